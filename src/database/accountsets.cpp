@@ -1,0 +1,249 @@
+#include "database/accountsets.h"
+
+#include "core/error.h"
+#include "database/schema.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zq::database {
+
+namespace {
+
+[[noreturn]] void fail(const QString &what, const QSqlError &e)
+{
+    throw Error(err::Database, what + QStringLiteral("：") + e.databaseText().trimmed(),
+                DbErrorKind::Other, e.nativeErrorCode());
+}
+
+QString quoteIdent(const QString &ident)
+{
+    QString q = ident;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString quoteValue(const QString &v)   // for ADO-style connection strings
+{
+    if (!v.contains(QLatin1Char(';')) && !v.contains(QLatin1Char('"')) && !v.contains(QLatin1Char('\''))
+        && v.trimmed() == v)
+        return v;
+    QString q = v;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+}  // namespace
+
+db::ServerAddress ServerLogin::address() const
+{
+    if (db::LocalServer::isLocalName(server)) return db::LocalServer().address();
+    db::ServerAddress a;
+    QString host = server.trimmed();
+    static const QRegularExpression portRe(QStringLiteral("^(.*)[,:](\\d+)$"));
+    const auto m = portRe.match(host);
+    if (m.hasMatch()) {
+        host = m.captured(1);
+        a.port = m.captured(2).toInt();
+    }
+    a.host = host;
+    a.user = user;
+    a.password = password;
+    return a;
+}
+
+QString masterDatabaseName() { return QStringLiteral("zq_master"); }
+
+QString connectionString(const ServerLogin &login, const QString &database, int timeout)
+{
+    return QStringLiteral("Provider=PostgreSQL;Server=%1;User ID=%2;PassWord=%3;DataBase=%4;ConnectionTimeout=%5")
+        .arg(quoteValue(login.server), quoteValue(login.user), quoteValue(login.password),
+             quoteValue(database))
+        .arg(timeout);
+}
+
+AdminSession::AdminSession(const ServerLogin &login, const QString &database)
+{
+    static QAtomicInt serial;
+    m_name = QStringLiteral("zq_admin_%1").arg(serial.fetchAndAddRelaxed(1));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    const db::ServerAddress a = login.address();
+    m_db.setHostName(a.host);
+    m_db.setPort(a.port);
+    m_db.setUserName(a.user);
+    m_db.setPassword(a.password);
+    m_db.setDatabaseName(database);
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    if (!m_db.open()) {
+        const QSqlError e = m_db.lastError();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw Error(err::Database,
+                    QStringLiteral("无法连接数据库 %1：%2").arg(database, e.databaseText().trimmed()),
+                    DbErrorKind::Unreachable, e.nativeErrorCode());
+    }
+    QSqlQuery(m_db).exec(QStringLiteral("set client_min_messages = warning"));
+}
+
+AdminSession::~AdminSession()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void AdminSession::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(m_db);
+    if (values.isEmpty()) {
+        if (!q.exec(sql)) fail(QStringLiteral("执行失败"), q.lastError());
+        return;
+    }
+    if (!q.prepare(sql)) fail(QStringLiteral("执行失败"), q.lastError());
+    for (const QVariant &v : values) q.addBindValue(v);
+    if (!q.exec()) fail(QStringLiteral("执行失败"), q.lastError());
+}
+
+QVariantList AdminSession::column(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) fail(QStringLiteral("查询失败"), q.lastError());
+    for (const QVariant &v : values) q.addBindValue(v);
+    if (!q.exec()) fail(QStringLiteral("查询失败"), q.lastError());
+    QVariantList out;
+    while (q.next()) out << q.value(0);
+    return out;
+}
+
+bool isValidDatabaseName(const QString &database)
+{
+    static const QRegularExpression re(QStringLiteral("^[a-z][a-z0-9_]{0,62}$"));
+    return re.match(database).hasMatch();
+}
+
+void ensureMaster(const ServerLogin &login)
+{
+    {
+        AdminSession admin(login, QStringLiteral("postgres"));
+        const auto found = admin.column(QStringLiteral("select 1 from pg_database where datname = ?"),
+                                        {masterDatabaseName()});
+        if (found.isEmpty()) admin.exec(QStringLiteral("create database ") + masterDatabaseName());
+    }
+    AdminSession master(login, masterDatabaseName());
+    master.exec(QStringLiteral(
+        "create table if not exists zq_DbList ("
+        " FDbName varchar(100) not null primary key,"
+        " FDbFileName varchar(63) not null unique,"
+        " FAcctAttrib varchar(20),"
+        " FCreateDate timestamp default now())"));
+}
+
+std::vector<AccountSet> listAccountSets(const ServerLogin &login)
+{
+    ensureMaster(login);
+    AdminSession master(login, masterDatabaseName());
+    QSqlQuery q(master.db());
+    if (!q.exec(QStringLiteral("select FDbName, FDbFileName from zq_DbList order by FDbName")))
+        fail(QStringLiteral("读取帐套列表失败"), q.lastError());
+    std::vector<AccountSet> out;
+    while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString()});
+    return out;
+}
+
+namespace {
+
+void applyInTransaction(AdminSession &s, const QStringList &script)
+{
+    s.exec(QStringLiteral("begin"));
+    try {
+        for (const QString &stmt : script) s.exec(stmt);
+        s.exec(QStringLiteral("commit"));
+    } catch (...) {
+        QSqlQuery(s.db()).exec(QStringLiteral("rollback"));
+        throw;
+    }
+}
+
+}  // namespace
+
+void createDatabaseWithSchema(const ServerLogin &login, const QString &database, const QString &templateDb)
+{
+    if (!isValidDatabaseName(database))
+        throw Error(err::DataLayer, QStringLiteral("数据库名称不合法：%1").arg(database));
+    {
+        AdminSession admin(login, QStringLiteral("postgres"));
+        QString sql = QStringLiteral("create database ") + quoteIdent(database);
+        if (!templateDb.isEmpty()) sql += QStringLiteral(" template ") + quoteIdent(templateDb);
+        admin.exec(sql);
+    }
+    if (!templateDb.isEmpty()) return;
+    try {
+        AdminSession s(login, database);
+        applyInTransaction(s, creationScript());
+    } catch (...) {
+        AdminSession admin(login, QStringLiteral("postgres"));
+        admin.exec(QStringLiteral("drop database if exists ") + quoteIdent(database) + QStringLiteral(" with (force)"));
+        throw;
+    }
+}
+
+QString createAccountSet(const ServerLogin &login, const QString &name, QString database)
+{
+    const QString shown = name.trimmed();
+    if (shown.isEmpty()) throw Error(err::DataLayer, QStringLiteral("帐套名称不能为空！"));
+    ensureMaster(login);
+    for (const AccountSet &a : listAccountSets(login)) {
+        if (a.name == shown)
+            throw Error(err::DataLayer, QStringLiteral("帐套“%1”已经存在！").arg(shown));
+    }
+    if (database.isEmpty()) {
+        const QString lowered = shown.toLower();
+        database = isValidDatabaseName(QStringLiteral("zq_") + lowered)
+                       ? QStringLiteral("zq_") + lowered
+                       : QStringLiteral("zq_acct_%1").arg(QDateTime::currentMSecsSinceEpoch());
+    }
+    createDatabaseWithSchema(login, database);
+    try {
+        AdminSession master(login, masterDatabaseName());
+        master.exec(QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values (?, ?, ?)"),
+                    {shown, database, accountAttribute()});
+    } catch (...) {
+        AdminSession admin(login, QStringLiteral("postgres"));
+        admin.exec(QStringLiteral("drop database if exists ") + quoteIdent(database) + QStringLiteral(" with (force)"));
+        throw;
+    }
+    return database;
+}
+
+void upgradeAccountSet(const ServerLogin &login, const QString &database)
+{
+    AdminSession s(login, database);
+    QHash<QString, QStringList> existing;
+    QSqlQuery q(s.db());
+    if (!q.exec(QStringLiteral("select table_name, column_name from information_schema.columns "
+                               "where table_schema = 'public'")))
+        fail(QStringLiteral("读取表结构失败"), q.lastError());
+    while (q.next()) existing[q.value(0).toString().toLower()] << q.value(1).toString().toLower();
+    applyInTransaction(s, upgradeScript(existing));
+}
+
+void dropAccountSet(const ServerLogin &login, const QString &name)
+{
+    QString database;
+    for (const AccountSet &a : listAccountSets(login)) {
+        if (a.name == name || a.database == name) database = a.database;
+    }
+    if (database.isEmpty()) throw Error(err::DataLayer, QStringLiteral("帐套“%1”不存在！").arg(name));
+    {
+        AdminSession admin(login, QStringLiteral("postgres"));
+        admin.exec(QStringLiteral("drop database if exists ") + quoteIdent(database) + QStringLiteral(" with (force)"));
+    }
+    AdminSession master(login, masterDatabaseName());
+    master.exec(QStringLiteral("delete from zq_DbList where FDbFileName = ?"), {database});
+}
+
+}  // namespace zq::database

@@ -1,0 +1,73 @@
+#pragma once
+// Account sets on a server: the master database and its list, creating,
+// upgrading and dropping an account set.
+
+#include "db/localserver.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace zq::database {
+
+// A server as the login registers it: "(local)" for the program's own
+// cluster, else a PostgreSQL host reached over TCP with login and password.
+struct ServerLogin {
+    QString server = db::LocalServer::localName();
+    QString user;
+    QString password;
+
+    db::ServerAddress address() const;
+};
+
+// The master database holding zq_DbList ("DataBase=Master" names it).
+QString masterDatabaseName();
+
+// ADO-style connection string to a database of the server.
+QString connectionString(const ServerLogin &login, const QString &database, int timeout = 10);
+
+// One open administrative session on one database, closed on destruction.
+class AdminSession {
+public:
+    AdminSession(const ServerLogin &login, const QString &database);
+    ~AdminSession();
+    AdminSession(const AdminSession &) = delete;
+    AdminSession &operator=(const AdminSession &) = delete;
+
+    // Runs one statement; values bind to "?" placeholders. Throws zq::Error.
+    void exec(const QString &sql, const QVariantList &values = {});
+    // Runs a statement and returns the first column of every row.
+    QVariantList column(const QString &sql, const QVariantList &values = {});
+    QSqlDatabase &db() { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+struct AccountSet {
+    QString name;       // FDbName, shown to users
+    QString database;   // FDbFileName
+};
+
+// Creates zq_master and zq_DbList when missing.
+void ensureMaster(const ServerLogin &login);
+std::vector<AccountSet> listAccountSets(const ServerLogin &login);
+// Creates a database with the whole schema and seed rows (in one
+// transaction) and lists it. The database name defaults to one made from
+// the account-set name. Returns the database name.
+QString createAccountSet(const ServerLogin &login, const QString &name, QString database = {});
+// Creates a database with the schema without listing it (test templates).
+void createDatabaseWithSchema(const ServerLogin &login, const QString &database,
+                              const QString &templateDb = {});
+// Brings an account set's schema up to what this program declares.
+void upgradeAccountSet(const ServerLogin &login, const QString &database);
+// Drops the account set's database and its list row.
+void dropAccountSet(const ServerLogin &login, const QString &name);
+
+// A database name is kept to [a-z0-9_], starting with a letter.
+bool isValidDatabaseName(const QString &database);
+
+}  // namespace zq::database

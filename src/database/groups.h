@@ -1,0 +1,14 @@
+#pragma once
+// The table groups of the account-set schema, one file each.
+
+#include "database/schema.h"
+
+namespace zq::database {
+
+Group groupSystem();        // settings, counters, server date and time
+Group groupGridFormats();   // saved grid layouts and print formats
+Group groupUsers();         // users, grants, right-code catalogue
+Group groupMessages();      // messages between users, operation log
+Group groupSettings();      // settings dialog keys, points rates, barcode split rules, report list
+
+}  // namespace zq::database

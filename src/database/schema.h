@@ -1,0 +1,53 @@
+#pragma once
+// The account-set schema, declared once as data. Creating a new account set
+// and bringing an old one up to date are both generated from these
+// declarations, so the two never disagree.
+//
+// Names are written unquoted in the spelling the code uses (FItemID);
+// PostgreSQL folds them to lower case, so SQL may use either spelling.
+
+#include <QString>
+#include <QHash>
+#include <QStringList>
+#include <vector>
+
+namespace zq::database {
+
+struct Column {
+    QString name;
+    QString type;          // e.g. "integer not null default 0", "numeric(18,4)"
+};
+
+struct Table {
+    QString name;
+    std::vector<Column> columns;
+    QString primaryKey;    // column list, or empty
+    QStringList extra;     // further statements after create: indexes, unique keys
+};
+
+// One group of tables with its procedures and seed rows, owned by the
+// library that writes them.
+struct Group {
+    QString name;
+    std::vector<Table> tables;
+    QStringList functions;   // "create or replace function ..." texts
+    QStringList seed;        // idempotent statements (on conflict do nothing)
+};
+
+// Every group of the account-set schema, in creation order.
+const std::vector<Group> &accountSetGroups();
+
+// The database version an account set made by this program carries in
+// t_systemprofile key "Ver"; the login compares it with what it needs.
+QString databaseVersion();
+// The edition code the account sets of this program are made for.
+QString accountAttribute();
+
+// The statements that create every table, function and seed row.
+QStringList creationScript();
+// The statements that bring an existing account set to the declared schema:
+// missing tables and columns are added, functions replaced, seeds re-run.
+// `existingColumns` maps lower-case table name to its lower-case columns.
+QStringList upgradeScript(const QHash<QString, QStringList> &existingColumns);
+
+}  // namespace zq::database

@@ -1,0 +1,175 @@
+#include "com/registry.h"
+
+#include "core/error.h"
+
+#include <QMetaMethod>
+#include <QMetaProperty>
+
+namespace zq::com {
+
+Registry &Registry::instance()
+{
+    static Registry r;
+    return r;
+}
+
+void Registry::add(const QString &progId, Creator creator)
+{
+    m_creators.insert(progId.toLower(), std::move(creator));
+}
+
+void Registry::alias(const QString &alias, const QString &progId)
+{
+    m_aliases.insert(alias.toLower(), progId.toLower());
+}
+
+void Registry::remove(const QString &progId)
+{
+    m_creators.remove(progId.toLower());
+}
+
+QString Registry::resolve(const QString &progId) const
+{
+    const QString key = progId.trimmed().toLower();
+    return m_aliases.value(key, key);
+}
+
+bool Registry::has(const QString &progId) const
+{
+    return m_creators.contains(resolve(progId));
+}
+
+std::unique_ptr<QObject> Registry::create(const QString &progId) const
+{
+    const auto it = m_creators.constFind(resolve(progId));
+    if (it == m_creators.constEnd() || !*it)
+        throw Error(err::ComponentMissing,
+                    QStringLiteral("部件“%1”不可用（component not available）").arg(progId));
+    QObject *obj = (*it)();
+    if (!obj)
+        throw Error(err::ComponentMissing,
+                    QStringLiteral("部件“%1”不可用（component not available）").arg(progId));
+    return std::unique_ptr<QObject>(obj);
+}
+
+std::unique_ptr<QObject> createObject(const QString &progId)
+{
+    return Registry::instance().create(progId);
+}
+
+namespace {
+
+QMetaMethod findMethod(const QMetaObject *mo, const QString &member, int argc)
+{
+    QMetaMethod fallback;
+    for (int i = 0; i < mo->methodCount(); ++i) {
+        const QMetaMethod m = mo->method(i);
+        if (m.methodType() == QMetaMethod::Signal || m.access() != QMetaMethod::Public) continue;
+        if (QString::fromLatin1(m.name()).compare(member, Qt::CaseInsensitive) != 0) continue;
+        if (m.parameterCount() == argc) return m;
+        // An overload with trailing optional parameters has a twin with fewer
+        // (moc clones them), so only an exact count is a match.
+        if (!fallback.isValid()) fallback = m;
+    }
+    Q_UNUSED(fallback);
+    return {};
+}
+
+}  // namespace
+
+QVariant call(QObject *obj, const QString &member, QVariantList &args)
+{
+    if (!obj) throw Error(91, QStringLiteral("对象变量未设置"));   // object variable not set
+    if (args.size() > 10)
+        throw Error(err::MemberMissing, QStringLiteral("参数太多：%1").arg(member));
+    const QMetaMethod m = findMethod(obj->metaObject(), member, int(args.size()));
+    if (!m.isValid())
+        throw Error(err::MemberMissing,
+                    QStringLiteral("对象不支持该属性或方法：%1.%2")
+                        .arg(QString::fromLatin1(obj->metaObject()->className()), member));
+
+    // Each argument converted into a value of the parameter's type; the
+    // member receives a pointer to that storage, so a reference parameter
+    // writes straight into it.
+    QVariantList storage;
+    storage.reserve(args.size());
+    for (int i = 0; i < args.size(); ++i) {
+        const QMetaType t = m.parameterMetaType(i);
+        if (t.id() == QMetaType::QVariant) {
+            storage.append(QVariant::fromValue(args[i]));
+            continue;
+        }
+        QVariant v = args[i];
+        if (v.metaType() != t) {
+            if (!v.isValid() || v.isNull()) {
+                v = QVariant(t);   // default value of the parameter type
+            } else if (!v.convert(t)) {
+                throw Error(err::TypeMismatch,
+                            QStringLiteral("类型不匹配：%1 的第 %2 个参数").arg(member).arg(i + 1));
+            }
+        }
+        storage.append(v);
+    }
+    QGenericArgument ga[10];
+    for (int i = 0; i < storage.size(); ++i) {
+        const QMetaType t = m.parameterMetaType(i);
+        void *data = t.id() == QMetaType::QVariant ? static_cast<void *>(&storage[i])
+                                                   : storage[i].data();
+        ga[i] = QGenericArgument(t.name(), data);
+    }
+
+    QVariant result;
+    const QMetaType rt = m.returnMetaType();
+    QGenericReturnArgument ret;
+    if (rt.isValid() && rt.id() != QMetaType::Void) {
+        result = rt.id() == QMetaType::QVariant ? QVariant() : QVariant(rt);
+        void *data = rt.id() == QMetaType::QVariant ? static_cast<void *>(&result) : result.data();
+        ret = QGenericReturnArgument(rt.name(), data);
+    }
+    const bool ok = m.invoke(obj, Qt::DirectConnection, ret, ga[0], ga[1], ga[2], ga[3], ga[4],
+                             ga[5], ga[6], ga[7], ga[8], ga[9]);
+    if (!ok)
+        throw Error(err::MemberMissing, QStringLiteral("无法调用 %1").arg(member));
+
+    for (int i = 0; i < args.size(); ++i) {
+        const QMetaType t = m.parameterMetaType(i);
+        args[i] = t.id() == QMetaType::QVariant ? storage[i].value<QVariant>() : storage[i];
+    }
+    return result;
+}
+
+QVariant call(QObject *obj, const QString &member, const QVariantList &args)
+{
+    QVariantList copy = args;
+    return call(obj, member, copy);
+}
+
+namespace {
+QMetaProperty findProperty(const QMetaObject *mo, const QString &name)
+{
+    for (int i = 0; i < mo->propertyCount(); ++i) {
+        const QMetaProperty p = mo->property(i);
+        if (QString::fromLatin1(p.name()).compare(name, Qt::CaseInsensitive) == 0) return p;
+    }
+    return {};
+}
+}  // namespace
+
+QVariant property(const QObject *obj, const QString &name)
+{
+    if (!obj) throw Error(91, QStringLiteral("对象变量未设置"));
+    const QMetaProperty p = findProperty(obj->metaObject(), name);
+    if (!p.isValid())
+        throw Error(err::MemberMissing, QStringLiteral("对象不支持该属性或方法：%1").arg(name));
+    return p.read(obj);
+}
+
+void setProperty(QObject *obj, const QString &name, const QVariant &value)
+{
+    if (!obj) throw Error(91, QStringLiteral("对象变量未设置"));
+    const QMetaProperty p = findProperty(obj->metaObject(), name);
+    if (!p.isValid() || !p.write(obj, value))
+        throw Error(err::MemberMissing, QStringLiteral("对象不支持该属性或方法：%1").arg(name));
+}
+
+}  // namespace zq::com

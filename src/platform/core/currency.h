@@ -1,0 +1,70 @@
+#pragma once
+// Fixed-point money, price and quantity: a 64-bit integer of ten-thousandths,
+// the exact type the store's amounts need (no binary floating point).
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+namespace zq {
+
+class Currency {
+public:
+    static constexpr int64_t Scale = 10000;
+
+    constexpr Currency() = default;
+    constexpr Currency(int v) : m_raw(int64_t(v) * Scale) {}        // NOLINT: whole numbers convert
+    constexpr Currency(int64_t v) : m_raw(v * Scale) {}             // NOLINT
+    static constexpr Currency fromRaw(int64_t raw) { Currency c; c.m_raw = raw; return c; }
+    // Nearest ten-thousandth, half away from zero.
+    static Currency fromDouble(double v);
+    // Parses "-1234.5678", "1,234.50", " 12 ", "1e3"; nullopt when not a number.
+    static std::optional<Currency> parse(const QString &text);
+    // Like parse, but an empty or bad text is 0.
+    static Currency fromString(const QString &text);
+    // Reads any QVariant: Currency, numbers, numeric text (as the database
+    // driver hands numeric columns), Null/empty as 0.
+    static Currency fromVariant(const QVariant &v);
+
+    constexpr int64_t raw() const { return m_raw; }
+    double toDouble() const { return double(m_raw) / Scale; }
+    int64_t toInt64Truncated() const { return m_raw / Scale; }
+    // Shortest exact decimal text: "12.5", "-0.0001", "3".
+    QString toString() const;
+    // Text with exactly `decimals` digits (0..4), half away from zero.
+    QString toString(int decimals) const;
+    QVariant toVariant() const { return QVariant::fromValue(*this); }
+
+    bool isZero() const { return m_raw == 0; }
+    Currency abs() const { return fromRaw(m_raw < 0 ? -m_raw : m_raw); }
+
+    // Rounding to `digits` decimals (0..4); negative digits round to tens etc.
+    Currency roundHalfAwayFromZero(int digits) const;
+    Currency roundHalfEven(int digits) const;   // banker's, as the platform's Round
+    Currency truncate(int digits) const;
+
+    Currency operator-() const { return fromRaw(-m_raw); }
+    Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
+    Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    friend Currency operator+(Currency a, Currency b) { return fromRaw(a.m_raw + b.m_raw); }
+    friend Currency operator-(Currency a, Currency b) { return fromRaw(a.m_raw - b.m_raw); }
+    // Products and quotients keep four decimals, rounding half to even as the
+    // currency type of the platform does.
+    friend Currency operator*(Currency a, Currency b);
+    friend Currency operator/(Currency a, Currency b);   // throws zq::Error on 0
+    Currency &operator*=(Currency o) { return *this = *this * o; }
+    Currency &operator/=(Currency o) { return *this = *this / o; }
+
+    friend constexpr auto operator<=>(Currency a, Currency b) = default;
+    friend constexpr bool operator==(Currency a, Currency b) = default;
+
+private:
+    int64_t m_raw = 0;
+};
+
+}  // namespace zq
+
+Q_DECLARE_METATYPE(zq::Currency)

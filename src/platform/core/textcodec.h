@@ -1,0 +1,17 @@
+#pragma once
+// The Chinese code page of printers, displays and text widths (GBK, with
+// GB18030 for characters GBK lacks).
+
+#include <QByteArray>
+#include <QString>
+
+namespace zq::text {
+
+// Encodes to GB18030 (a superset of GBK: every GBK character keeps its bytes).
+QByteArray toGbk(const QString &s);
+QString fromGbk(const QByteArray &bytes);
+// Width of a text as the store's printers and fixed-width fields count it:
+// one byte per ASCII character, two per Chinese character.
+int gbkLength(const QString &s);
+
+}  // namespace zq::text

@@ -1,0 +1,99 @@
+#pragma once
+// A connection to an account set opened from a connection string, with
+// statements, transactions and time-outs.
+//
+//   Connection cn(connString);
+//   Transaction t(cn);
+//   cn.Execute("update t_Stock set FName=? where FItemID=?", {name, id});
+//   t.commit();
+
+#include "db/datatypes.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+namespace zq::db {
+
+class Recordset;
+namespace detail { class ConnectionImpl; }
+
+class Connection {
+public:
+    Connection();
+    // Opens at once; throws zq::Error when the server cannot be reached.
+    explicit Connection(const QString &connectionString);
+    // Rolls back a transaction still open. Recordsets and commands opened
+    // on the connection keep it alive (without the transaction).
+    ~Connection();
+    Connection(Connection &&other) noexcept;
+    Connection &operator=(Connection &&other) noexcept;
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // "(local)" (or an empty server) is the program's own cluster; any other
+    // server is "host", "host,port" or "host:port" reached over TCP with
+    // the user and password of the text. DataBase "master" names the
+    // master database of the server.
+    void Open(const QString &connectionString = {});
+    void Close();
+    bool isOpen() const;
+    ObjectState State() const { return isOpen() ? ObjectState::Open : ObjectState::Closed; }
+
+    QString ConnectionString() const;
+    void setConnectionString(const QString &text);
+    // Seconds to wait for the server when opening; 0 waits as long as it takes.
+    int ConnectionTimeout() const;
+    void setConnectionTimeout(int seconds);
+    // Seconds a statement may run before the server cancels it (Timeout
+    // kind); 0 for no limit. 30 until set.
+    int CommandTimeout() const;
+    void setCommandTimeout(int seconds);
+
+    // Runs a statement with `?` placeholders bound to `params` in order;
+    // returns the number of rows it changed.
+    qint64 Execute(const QString &sql, const QVariantList &params = {});
+    // Runs a query and returns its rows as a read-only recordset.
+    std::shared_ptr<Recordset> OpenRecordset(const QString &sql, const QVariantList &params = {});
+
+    // Returns the new nesting level (1 for the outer transaction; inner
+    // levels are savepoints).
+    int BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool inTransaction() const;
+    int transactionLevel() const;
+
+    // The Qt connection, for code that needs the driver itself.
+    QSqlDatabase database() const;
+    QString connectionName() const;
+
+    const std::shared_ptr<detail::ConnectionImpl> &impl() const { return d; }
+
+private:
+    detail::ConnectionImpl &live() const;
+    std::shared_ptr<detail::ConnectionImpl> d;
+    QString m_connectionString;
+    int m_connectionTimeout = 15;
+};
+
+// Begins a transaction and rolls it back when it goes out of scope without
+// commit() (an exception on the way out included).
+class Transaction {
+public:
+    explicit Transaction(Connection &connection);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit();
+    void rollback();
+    bool active() const { return m_active; }
+
+private:
+    Connection &m_connection;
+    bool m_active = false;
+};
+
+}  // namespace zq::db

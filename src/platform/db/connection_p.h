@@ -1,0 +1,57 @@
+#pragma once
+// The live connection behind a Connection, shared by the recordsets and
+// commands opened on it so that it lasts as long as the last of them.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <vector>
+
+namespace zq::db::detail {
+
+class ConnectionImpl {
+public:
+    ConnectionImpl();
+    ~ConnectionImpl();
+    ConnectionImpl(const ConnectionImpl &) = delete;
+    ConnectionImpl &operator=(const ConnectionImpl &) = delete;
+
+    void open(const QString &connectionString, int connectionTimeout);
+    // Rolls back an open transaction, then closes.
+    void close() noexcept;
+    bool isOpen() const { return m_open; }
+    const QString &name() const { return m_name; }
+    QSqlDatabase database() const { return m_db; }
+
+    // Runs one statement with `?` placeholders bound in order; throws
+    // zq::Error. `timeout` in seconds, -1 for the connection's own.
+    QSqlQuery run(const QString &sql, const QVariantList &params = {}, int timeout = -1);
+
+    // Nested levels are savepoints. Each returns/keeps the nesting level.
+    int begin();
+    void commit();
+    void rollback();
+    int level() const { return m_level; }
+
+    int commandTimeout = 30;
+    QString connectionString;
+
+private:
+    void applyTimeout(int seconds);
+    void simple(const QString &sql);
+    [[noreturn]] void fail(const QSqlError &e);
+
+    QString m_name;
+    QSqlDatabase m_db;
+    bool m_open = false;
+    int m_level = 0;
+    int m_appliedTimeout = -1;   // -1: not known (a rollback may have undone it)
+    std::vector<QSqlQuery> m_failed;   // failed inside a transaction, freed when it ends
+};
+
+// Writes a statement and its time to stderr when ZQ_SQL_TRACE is set.
+void trace(const QString &sql, qint64 nanoseconds, const QString &connection);
+bool tracing();
+
+}  // namespace zq::db::detail

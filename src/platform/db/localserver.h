@@ -1,0 +1,60 @@
+#pragma once
+// The program's own PostgreSQL cluster: a private data folder, reached only
+// through a Unix socket inside it, so a store runs with no administrator.
+
+#include <QString>
+
+namespace zq::db {
+
+// Where a connection goes: host is a socket folder for the local server.
+struct ServerAddress {
+    QString host;
+    int port = 5432;
+    QString user;
+    QString password;
+    bool local = false;
+};
+
+class LocalServer {
+public:
+    // The server name the login registers for the local cluster.
+    static QString localName() { return QStringLiteral("(local)"); }
+    // "(local)", "local", "." and an empty name all mean the local cluster.
+    static bool isLocalName(const QString &server);
+    // The cluster's superuser: trust on the socket, no password.
+    static QString superUser() { return QStringLiteral("postgres"); }
+
+    // ZQ_DATA_DIR, else $XDG_DATA_HOME/ZqIkpRy (~/.local/share/ZqIkpRy).
+    static QString dataDir();
+    // ZQ_PGDATA, else dataDir()/pgdata.
+    static QString defaultPgdata();
+
+    explicit LocalServer(QString pgdata = defaultPgdata());
+
+    const QString &pgdata() const { return m_pgdata; }
+    QString socketDir() const { return m_pgdata; }
+    int port() const { return 5432; }
+    ServerAddress address() const;
+
+    bool initialised() const;
+    bool running() const;
+    // Creates the cluster (UTF-8, ICU locale zh-Hans-CN, socket only).
+    void init();
+    void start();
+    void stop();
+    // init() when needed, then start() when not running.
+    void ensureRunning();
+    // PGHOST=…, PGPORT=…, PGUSER=… lines for psql.
+    QString envText() const;
+
+    // The folder of PostgreSQL's programs (initdb, pg_ctl).
+    static QString binDir();
+
+private:
+    // Runs a server program, as the postgres user when we are root.
+    int runTool(const QString &tool, const QStringList &args, QString *output = nullptr) const;
+
+    QString m_pgdata;
+};
+
+}  // namespace zq::db

@@ -1,0 +1,331 @@
+#include "db/rowset_p.h"
+
+#include "db/connection_p.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace zq::db::detail {
+
+namespace {
+
+quint32 foldedHash(QAnyStringView name)
+{
+    // ASCII letters fold to lower case; other characters do not take part,
+    // so "FItemID", u"fitemid" and a UTF-8 literal hash alike.
+    quint32 h = 2166136261u;
+    name.visit([&h](auto s) {
+        for (auto ch : s) {
+            uint c;
+            if constexpr (std::is_same_v<decltype(ch), QChar>) c = ch.unicode();
+            else c = uchar(ch);
+            if (c >= 0x80) continue;
+            if (c >= 'A' && c <= 'Z') c |= 0x20;
+            h = (h ^ c) * 16777619u;
+        }
+    });
+    return h;
+}
+
+}  // namespace
+
+void NameIndex::build(const std::vector<FieldInfo> &fields)
+{
+    m_names.clear();
+    m_names.reserve(fields.size());
+    for (const auto &f : fields) m_names.push_back(f.name);
+    quint32 size = 8;
+    while (size < m_names.size() * 2 + 1) size <<= 1;
+    m_mask = size - 1;
+    m_slots.assign(size, -1);
+    for (int i = 0; i < int(m_names.size()); ++i) {
+        if (find(m_names[i]) >= 0) continue;   // a repeated name: the first one answers
+        quint32 s = foldedHash(m_names[i]) & m_mask;
+        while (m_slots[s] >= 0) s = (s + 1) & m_mask;
+        m_slots[s] = i;
+    }
+}
+
+int NameIndex::find(QAnyStringView name) const
+{
+    if (m_slots.empty()) return -1;
+    quint32 s = foldedHash(name) & m_mask;
+    while (m_slots[s] >= 0) {
+        const int i = m_slots[s];
+        if (QAnyStringView::compare(m_names[i], name, Qt::CaseInsensitive) == 0) return i;
+        s = (s + 1) & m_mask;
+    }
+    return -1;
+}
+
+int RowSet::appendRow()
+{
+    values.resize(values.size() + fields.size());
+    states.push_back(RowState::New);
+    ++visibleCount;
+    return rowCount() - 1;
+}
+
+RowEdit &RowSet::editOf(int r)
+{
+    auto it = edits.find(r);
+    if (it != edits.end()) return it->second;
+    RowEdit &e = edits[r];
+    if (states[r] == RowState::New) e.original.assign(fields.size(), QVariant());
+    else e.original.assign(row(r), row(r) + fields.size());
+    e.touched.assign(fields.size(), false);
+    return e;
+}
+
+void RowSet::setState(int r, RowState s)
+{
+    const bool was = isVisible(states[r]);
+    const bool now = isVisible(s);
+    states[r] = s;
+    if (was && !now) { --visibleCount; ++removeGen; }
+    if (!was && now) { ++visibleCount; ++rebuildGen; }
+}
+
+QVariant fromDriver(const QVariant &v, ValueKind kind)
+{
+    if (v.isNull()) return {};
+    switch (kind) {
+    case ValueKind::Currency:
+        if (v.typeId() == QMetaType::QString) {
+            const QString &text = *static_cast<const QString *>(v.constData());
+            if (auto c = numericFromText(text)) return QVariant::fromValue(*c);
+            QString digits;   // money text such as "$1,234.50"
+            for (QChar ch : text)
+                if (ch.isDigit() || ch == u'.' || ch == u'-') digits += ch;
+            if (auto c = Currency::parse(digits)) return QVariant::fromValue(*c);
+            return QVariant(text.toDouble());   // NaN, Infinity
+        }
+        if (v.typeId() == QMetaType::Double) return QVariant::fromValue(Currency::fromDouble(v.toDouble()));
+        return v;
+    case ValueKind::Double:
+        return v.typeId() == QMetaType::Double ? v : QVariant(v.toDouble());
+    case ValueKind::Int64:
+        return v.typeId() == QMetaType::LongLong ? v : QVariant(v.toLongLong());
+    case ValueKind::Int:
+        return v.typeId() == QMetaType::Int ? v : QVariant(v.toInt());
+    default:
+        return v;
+    }
+}
+
+std::vector<FieldInfo> fieldsOf(const QSqlQuery &q)
+{
+    const QSqlRecord rec = q.record();
+    std::vector<FieldInfo> fields;
+    fields.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        FieldInfo fi;
+        fi.name = f.name();
+        fi.serverType = f.typeID();
+        const int len = f.length();
+        const int prec = f.precision();
+        if (fi.serverType == 1700) {
+            fi.precision = len > 0 ? len : 0;
+            fi.scale = prec > 0 ? prec : 0;
+        } else if (fi.serverType == 1114 || fi.serverType == 1184) {
+            fi.definedSize = 16;
+            fi.precision = 19;
+        } else {
+            fi.definedSize = len;
+        }
+        fi.type = dataTypeOfServerType(fi.serverType, fi.scale);
+        fi.kind = valueKindOf(fi.type, fi.scale);
+        fi.attributes = FieldAttribute::MayBeNull | FieldAttribute::IsNullable;
+        if (len < 0 && (fi.kind == ValueKind::Text || fi.kind == ValueKind::Bytes)) {
+            fi.attributes |= FieldAttribute::Long;
+            fi.definedSize = 0x7fffffff;
+        }
+        if (fi.type == DataType::Char || (fi.kind != ValueKind::Text && fi.kind != ValueKind::Bytes))
+            fi.attributes |= FieldAttribute::Fixed;
+        fields.push_back(std::move(fi));
+    }
+    return fields;
+}
+
+void fetch(RowSet &set, QSqlQuery &q)
+{
+    set.fields = fieldsOf(q);
+    set.index.build(set.fields);
+    const int nc = set.columnCount();
+    std::vector<ValueKind> kinds;
+    for (const auto &f : set.fields) kinds.push_back(f.kind);
+    set.values.clear();
+    if (q.size() > 0) set.values.reserve(size_t(q.size()) * nc);
+    int rows = 0;
+    while (q.next()) {
+        for (int c = 0; c < nc; ++c) set.values.push_back(fromDriver(q.value(c), kinds[c]));
+        ++rows;
+    }
+    q.finish();
+    set.states.assign(rows, RowState::Unmodified);
+    set.edits.clear();
+    set.visibleCount = rows;
+    set.open = true;
+}
+
+Results runAndFetch(const std::shared_ptr<ConnectionImpl> &conn, const QString &sql, const QVariantList &params,
+                    int timeout)
+{
+    Results r;
+    QSqlQuery q = conn->run(sql, params, timeout);
+    r.main = std::make_shared<RowSet>();
+    r.main->conn = conn;
+    r.main->source = sql;
+    r.main->params = params;
+    r.isSelect = q.isSelect();
+    if (!r.isSelect) {
+        r.rowsAffected = q.numRowsAffected();
+        r.main->open = true;
+        return r;
+    }
+    fetch(*r.main, q);
+    r.rowsAffected = r.main->rowCount();
+
+    // Cursors live until the end of the transaction: outside one they are
+    // already gone, and their names are all there is to read.
+    std::vector<int> cursorCols;
+    for (int c = 0; c < r.main->columnCount(); ++c)
+        if (r.main->fields[c].serverType == 1790) cursorCols.push_back(c);
+    if (cursorCols.empty() || conn->level() == 0) return r;
+    for (int row = 0; row < r.main->rowCount(); ++row) {
+        for (int c : cursorCols) {
+            const QVariant name = r.main->row(row)[c];
+            if (isNull(name)) continue;
+            const QString cursor = quoteIdentifier(name.toString());
+            QSqlQuery fq = conn->run(QStringLiteral("FETCH ALL FROM ") + cursor, {}, timeout);
+            auto set = std::make_shared<RowSet>();
+            set->conn = conn;
+            set->source = sql;
+            fetch(*set, fq);
+            conn->run(QStringLiteral("CLOSE ") + cursor, {}, timeout);
+            r.cursors.push_back(std::move(set));
+        }
+    }
+    return r;
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+namespace {
+
+struct Token {
+    QString text;       // as written
+    QString upper;      // upper-cased word, empty for punctuation
+    bool word = false;
+    qsizetype begin = 0, end = 0;
+};
+
+// The tokens of a statement outside parentheses (a '(' itself is kept).
+std::vector<Token> topLevelTokens(const QString &s)
+{
+    std::vector<Token> out;
+    int depth = 0;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) { ++i; continue; }
+        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            while (i < n && s[i] != u'\n') ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            const qsizetype e = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = e < 0 ? n : e + 2;
+            continue;
+        }
+        Token t;
+        t.begin = i;
+        if (c == u'\'' ) {
+            ++i;
+            while (i < n) {
+                if (s[i] == u'\'') {
+                    if (i + 1 < n && s[i + 1] == u'\'') { i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+        } else if (c == u'"') {
+            ++i;
+            while (i < n) {
+                if (s[i] == u'"') {
+                    if (i + 1 < n && s[i + 1] == u'"') { i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            t.word = true;
+        } else if (isWordChar(c)) {
+            while (i < n && isWordChar(s[i])) ++i;
+            t.word = true;
+        } else {
+            ++i;
+        }
+        t.end = i;
+        t.text = s.mid(t.begin, t.end - t.begin);
+        if (t.word && c != u'"') t.upper = t.text.toUpper();
+        if (c == u'(') {
+            if (depth == 0) out.push_back(t);
+            ++depth;
+            continue;
+        }
+        if (c == u')') {
+            --depth;
+            continue;
+        }
+        if (depth == 0) out.push_back(std::move(t));
+    }
+    return out;
+}
+
+}  // namespace
+
+QString baseTableOf(const QString &sql)
+{
+    const std::vector<Token> t = topLevelTokens(sql);
+    if (t.empty() || t[0].upper != u"SELECT") return {};
+    size_t i = 1;
+    if (i < t.size() && t[i].upper == u"DISTINCT") return {};
+    for (; i < t.size() && t[i].upper != u"FROM"; ++i)
+        if (t[i].upper == u"INTO") return {};
+    if (++i >= t.size() || !t[i].word) return {};
+    if (t[i].upper == u"ONLY") ++i;
+    if (i >= t.size() || !t[i].word) return {};
+    const qsizetype begin = t[i].begin;
+    qsizetype end = t[i].end;
+    ++i;
+    if (i + 1 < t.size() && t[i].text == u"." && t[i + 1].word) {
+        end = t[i + 1].end;
+        i += 2;
+    }
+    const QString table = sql.mid(begin, end - begin);
+    static const QStringList ends = {QStringLiteral("WHERE"), QStringLiteral("ORDER"), QStringLiteral("LIMIT"),
+                                     QStringLiteral("OFFSET"), QStringLiteral("FOR"), QStringLiteral("FETCH")};
+    auto endsHere = [&](size_t k) { return k >= t.size() || t[k].text == u";" || ends.contains(t[k].upper); };
+    if (endsHere(i)) return table;
+    // An alias, with or without AS.
+    if (t[i].upper == u"AS") ++i;
+    static const QStringList notAlias = {QStringLiteral("JOIN"), QStringLiteral("INNER"), QStringLiteral("LEFT"),
+                                         QStringLiteral("RIGHT"), QStringLiteral("FULL"), QStringLiteral("CROSS"),
+                                         QStringLiteral("NATURAL"), QStringLiteral("GROUP"), QStringLiteral("HAVING"),
+                                         QStringLiteral("UNION"), QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
+                                         QStringLiteral("WINDOW")};
+    if (i < t.size() && t[i].word && !notAlias.contains(t[i].upper) && !ends.contains(t[i].upper)) ++i;
+    return endsHere(i) ? table : QString();
+}
+
+}  // namespace zq::db::detail

@@ -1,0 +1,21 @@
+#include "outside/registry.h"
+
+#include "com/registry.h"
+#include "outside/getip.h"
+#include "outside/gridexport.h"
+#include "outside/gridprinter.h"
+#include "outside/stringcipher.h"
+
+namespace zq::outside {
+
+void registerComponents()
+{
+    auto &r = com::Registry::instance();
+    r.add(QStringLiteral("XQDPrinter.DoPrint"), [] { return new GridPrinter; });
+    r.add(QStringLiteral("XQDExpImp.ExPData"), [] { return new GridExporter; });
+    r.add(QStringLiteral("EncryptStr.clsEncrypt"), [] { return new StringCipher; });
+    r.add(QStringLiteral("zq_getip.getip"), [] { return new GetIp; });
+    r.alias(QStringLiteral("ZqGetIP.GetIP"), QStringLiteral("zq_getip.getip"));
+}
+
+}  // namespace zq::outside

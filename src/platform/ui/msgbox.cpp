@@ -1,0 +1,210 @@
+#include "ui/msgbox.h"
+
+#include "core/error.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QQueue>
+#include <optional>
+
+namespace zq::ui {
+
+namespace {
+
+struct HookState {
+    bool installed = false;
+    QQueue<int> answers;
+    QQueue<std::optional<QString>> inputs;   // nullopt: cancel
+    QList<MsgBoxHook::Message> messages;
+};
+
+HookState &hook()
+{
+    static HookState s;
+    return s;
+}
+
+QString titleOr(const QString &title)
+{
+    return title.isEmpty() ? defaultMsgBoxTitle() : title;
+}
+
+QString buttonText(int answer)
+{
+    switch (answer) {
+    case mb::OK: return QStringLiteral("确定");
+    case mb::Cancel: return QStringLiteral("取消");
+    case mb::Abort: return QStringLiteral("终止(&A)");
+    case mb::Retry: return QStringLiteral("重试(&R)");
+    case mb::Ignore: return QStringLiteral("忽略(&I)");
+    case mb::Yes: return QStringLiteral("是(&Y)");
+    case mb::No: return QStringLiteral("否(&N)");
+    }
+    return {};
+}
+
+QMessageBox::ButtonRole buttonRole(int answer)
+{
+    switch (answer) {
+    case mb::OK:
+    case mb::Retry: return QMessageBox::AcceptRole;
+    case mb::Cancel: return QMessageBox::RejectRole;
+    case mb::Yes: return QMessageBox::YesRole;
+    case mb::No: return QMessageBox::NoRole;
+    default: return QMessageBox::ActionRole;
+    }
+}
+
+// The answer Esc (or the close box) gives; 0 where the box has none.
+int escapeAnswer(int buttons)
+{
+    const QList<int> answers = answersOf(buttons);
+    if (answers.contains(mb::Cancel)) return mb::Cancel;
+    if (answers.contains(mb::No)) return mb::No;
+    if (answers.size() == 1) return answers.first();
+    return 0;
+}
+
+QMessageBox::Icon iconFor(int style)
+{
+    switch (mb::iconOf(style)) {
+    case mb::Critical: return QMessageBox::Critical;
+    case mb::Question: return QMessageBox::Question;
+    case mb::Exclamation: return QMessageBox::Warning;
+    case mb::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+QList<int> answersOf(int buttons)
+{
+    switch (mb::buttonsOf(buttons)) {
+    case mb::OKCancel: return {mb::OK, mb::Cancel};
+    case mb::AbortRetryIgnore: return {mb::Abort, mb::Retry, mb::Ignore};
+    case mb::YesNoCancel: return {mb::Yes, mb::No, mb::Cancel};
+    case mb::YesNo: return {mb::Yes, mb::No};
+    case mb::RetryCancel: return {mb::Retry, mb::Cancel};
+    default: return {mb::OK};
+    }
+}
+
+int defaultAnswer(int buttons)
+{
+    const QList<int> answers = answersOf(buttons);
+    const int index = mb::defaultOf(buttons) >> 8;   // 0, 1, 2
+    return answers.value(index < answers.size() ? index : 0);
+}
+
+int MsgBox(const QString &prompt, int buttons, const QString &title)
+{
+    const QString shownTitle = titleOr(title);
+    HookState &h = hook();
+    if (h.installed) {
+        const int answer = h.answers.isEmpty() ? defaultAnswer(buttons) : h.answers.dequeue();
+        h.messages.append({prompt, buttons, shownTitle, answer, false, {}});
+        return answer;
+    }
+
+    QMessageBox box(iconFor(buttons), shownTitle, prompt, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QHash<QAbstractButton *, int> answerOf;
+    const int escape = escapeAnswer(buttons);
+    const int def = defaultAnswer(buttons);
+    for (int answer : answersOf(buttons)) {
+        QPushButton *b = box.addButton(buttonText(answer), buttonRole(answer));
+        answerOf.insert(b, answer);
+        if (answer == def) box.setDefaultButton(b);
+        if (answer == escape) box.setEscapeButton(b);
+    }
+    box.exec();
+    // A box closed without a button (only possible where Esc answers) gives
+    // the Esc answer.
+    return answerOf.value(box.clickedButton(), escape ? escape : def);
+}
+
+QString InputBox(const QString &prompt, const QString &title, const QString &defaultText,
+                 bool *cancelled)
+{
+    const QString shownTitle = titleOr(title);
+    HookState &h = hook();
+    if (h.installed) {
+        const std::optional<QString> queued =
+            h.inputs.isEmpty() ? std::optional<QString>(defaultText) : h.inputs.dequeue();
+        const QString text = queued.value_or(QString());
+        h.messages.append({prompt, mb::OKCancel, shownTitle, queued ? mb::OK : mb::Cancel, true,
+                           text});
+        if (cancelled) *cancelled = !queued;
+        return text;
+    }
+
+    QInputDialog dlg(QApplication::activeWindow());
+    dlg.setWindowTitle(shownTitle);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(defaultText);
+    dlg.setOkButtonText(buttonText(mb::OK));
+    dlg.setCancelButtonText(buttonText(mb::Cancel));
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    if (cancelled) *cancelled = !ok;
+    return ok ? dlg.textValue() : QString();
+}
+
+void showError(const zq::Error &error, const QString &title)
+{
+    MsgBox(error.description(), mb::Information, title);
+}
+
+void MsgBoxHook::install()
+{
+    hook().installed = true;
+}
+
+void MsgBoxHook::uninstall()
+{
+    hook().installed = false;
+    clear();
+}
+
+bool MsgBoxHook::installed()
+{
+    return hook().installed;
+}
+
+void MsgBoxHook::enqueue(int answer)
+{
+    hook().answers.enqueue(answer);
+}
+
+void MsgBoxHook::enqueueInput(const QString &text)
+{
+    hook().inputs.enqueue(text);
+}
+
+void MsgBoxHook::enqueueInputCancel()
+{
+    hook().inputs.enqueue(std::nullopt);
+}
+
+const QList<MsgBoxHook::Message> &MsgBoxHook::messages()
+{
+    return hook().messages;
+}
+
+MsgBoxHook::Message MsgBoxHook::last()
+{
+    return hook().messages.isEmpty() ? Message{} : hook().messages.last();
+}
+
+void MsgBoxHook::clear()
+{
+    HookState &h = hook();
+    h.answers.clear();
+    h.inputs.clear();
+    h.messages.clear();
+}
+
+}  // namespace zq::ui

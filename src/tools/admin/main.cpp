@@ -1,0 +1,132 @@
+// zqadmin: the program's own database server and its account sets, from the
+// command line ("帐套管理"). Used by scripts/server and scripts/acctset.
+
+#include "core/error.h"
+#include "database/accountsets.h"
+#include "db/localserver.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+QTextStream &errs()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+int usage()
+{
+    errs() << "usage:\n"
+              "  zqadmin server start|stop|status|env\n"
+              "  zqadmin acctset list   [--server S --user U --password P]\n"
+              "  zqadmin acctset create NAME [--dbname DB] [--server S --user U --password P]\n"
+              "  zqadmin acctset drop   NAME [--server S --user U --password P]\n"
+              "  zqadmin acctset upgrade DB [--server S --user U --password P]\n"
+              "A password given as \"-\" is read from standard input.\n";
+    return 2;
+}
+
+// Reads a line from standard input without echoing it on a terminal.
+QString readSecret()
+{
+    termios old {};
+    const bool tty = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &old) == 0;
+    if (tty) {
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        errs() << "password: ";
+        errs().flush();
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (tty) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        errs() << "\n";
+    }
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() < 2) return usage();
+    const QString area = args.takeFirst();
+    const QString verb = args.takeFirst();
+
+    zq::database::ServerLogin login;
+    QString dbname;
+    QStringList rest;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size()) throw zq::Error(2, QStringLiteral("缺少参数值：") + a);
+            return args[++i];
+        };
+        if (a == QLatin1String("--server")) login.server = value();
+        else if (a == QLatin1String("--user")) login.user = value();
+        else if (a == QLatin1String("--password")) {
+            login.password = value();
+            if (login.password == QLatin1String("-")) login.password = readSecret();
+        } else if (a == QLatin1String("--dbname")) dbname = value();
+        else rest << a;
+    }
+
+    try {
+        zq::db::LocalServer server;
+        const bool local = zq::db::LocalServer::isLocalName(login.server);
+        if (area == QLatin1String("server")) {
+            if (verb == QLatin1String("start")) {
+                server.ensureRunning();
+                out() << "server running: " << server.pgdata() << "\n";
+            } else if (verb == QLatin1String("stop")) {
+                server.stop();
+                out() << "server stopped\n";
+            } else if (verb == QLatin1String("status")) {
+                const bool up = server.running();
+                out() << (up ? "running" : (server.initialised() ? "stopped" : "not initialised")) << ": "
+                      << server.pgdata() << "\n";
+                return up ? 0 : 3;
+            } else if (verb == QLatin1String("env")) {
+                out() << server.envText();
+            } else {
+                return usage();
+            }
+            return 0;
+        }
+        if (area != QLatin1String("acctset")) return usage();
+        if (local) server.ensureRunning();
+        if (verb == QLatin1String("list")) {
+            for (const auto &a : zq::database::listAccountSets(login)) out() << a.name << "\t" << a.database << "\n";
+        } else if (verb == QLatin1String("create") && rest.size() == 1) {
+            const QString db = zq::database::createAccountSet(login, rest[0], dbname);
+            out() << "created account set " << rest[0] << " (database " << db << ")\n";
+        } else if (verb == QLatin1String("drop") && rest.size() == 1) {
+            zq::database::dropAccountSet(login, rest[0]);
+            out() << "dropped account set " << rest[0] << "\n";
+        } else if (verb == QLatin1String("upgrade") && rest.size() == 1) {
+            zq::database::upgradeAccountSet(login, rest[0]);
+            out() << "upgraded " << rest[0] << "\n";
+        } else {
+            return usage();
+        }
+    } catch (const zq::Error &e) {
+        errs() << e.description() << "\n";
+        return 1;
+    }
+    return 0;
+}

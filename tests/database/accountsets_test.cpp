@@ -1,0 +1,104 @@
+#include "core/error.h"
+#include "database/accountsets.h"
+#include "database/schema.h"
+#include "testenv.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace zq::database;
+
+namespace {
+
+bool listed(const QString &name)
+{
+    for (const auto &a : listAccountSets({}))
+        if (a.name == name) return true;
+    return false;
+}
+
+bool databaseExists(const QString &db)
+{
+    AdminSession admin({}, QStringLiteral("postgres"));
+    return !admin.column(QStringLiteral("select 1 from pg_database where datname = ?"), {db}).isEmpty();
+}
+
+}  // namespace
+
+TEST(AccountSets, CreateListsTheSetAndCarriesTheVersion)
+{
+    zqtest::masterConnString();   // starts the test server
+    const QString db = createAccountSet({}, QStringLiteral("门店一号"));
+    EXPECT_TRUE(isValidDatabaseName(db));
+    EXPECT_TRUE(listed(QStringLiteral("门店一号")));
+
+    AdminSession s({}, db);
+    const auto ver = s.column(QStringLiteral("select FValue from t_systemprofile where FKey = 'Ver'"));
+    ASSERT_EQ(ver.size(), 1);
+    EXPECT_EQ(ver[0].toString(), databaseVersion());
+
+    dropAccountSet({}, QStringLiteral("门店一号"));
+    EXPECT_FALSE(listed(QStringLiteral("门店一号")));
+    EXPECT_FALSE(databaseExists(db));
+}
+
+TEST(AccountSets, RefusesDuplicatesAndBadNamesWithoutLeavingAnything)
+{
+    zqtest::masterConnString();
+    createAccountSet({}, QStringLiteral("dup"), QStringLiteral("zq_dup"));
+    EXPECT_THROW(createAccountSet({}, QStringLiteral("dup"), QStringLiteral("zq_dup2")), zq::Error);
+    EXPECT_FALSE(databaseExists(QStringLiteral("zq_dup2")));
+
+    // A name that could change the statement never reaches the server.
+    EXPECT_THROW(createAccountSet({}, QStringLiteral("evil"), QStringLiteral("x\"; drop database zq_dup; --")),
+                 zq::Error);
+    EXPECT_FALSE(listed(QStringLiteral("evil")));
+    EXPECT_TRUE(databaseExists(QStringLiteral("zq_dup")));
+    dropAccountSet({}, QStringLiteral("dup"));
+}
+
+TEST(AccountSets, UpgradeRestoresMissingTablesAndColumns)
+{
+    QString db;
+    zqtest::freshAccountSet(&db);
+    {
+        AdminSession s({}, db);
+        s.exec(QStringLiteral("alter table t_PrintFormat drop column FPrintColor"));
+        s.exec(QStringLiteral("drop table t_BillFormat"));
+        s.exec(QStringLiteral("delete from t_systemprofile where FKey = 'Ver'"));
+    }
+    upgradeAccountSet({}, db);
+    AdminSession s({}, db);
+    s.exec(QStringLiteral("insert into t_BillFormat (FBillName, FColID, FColWidth, FColKey) values ('k', 0, 100, 'a')"));
+    s.exec(QStringLiteral("update t_PrintFormat set FPrintColor = 1"));
+    EXPECT_EQ(s.column(QStringLiteral("select FValue from t_systemprofile where FKey = 'Ver'")).value(0).toString(),
+              databaseVersion());
+    // A second run has nothing left to do and must not fail.
+    EXPECT_NO_THROW(upgradeAccountSet({}, db));
+}
+
+TEST(Procedures, ServerDateTimeAndCounters)
+{
+    QString db;
+    zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    EXPECT_EQ(s.column(QStringLiteral("select RtnValue from GetCurDate()")).value(0).toDate(), QDate::currentDate());
+    const QDateTime now = s.column(QStringLiteral("select RtnValue from GetCurTime()")).value(0).toDateTime();
+    EXPECT_LE(qAbs(now.secsTo(QDateTime::currentDateTime())), 5);
+
+    // Each key counts on its own; a block of numbers moves the counter by its size.
+    EXPECT_EQ(s.column(QStringLiteral("select zq_NextNum(0)")).value(0).toInt(), 1);
+    EXPECT_EQ(s.column(QStringLiteral("select zq_NextNum(0)")).value(0).toInt(), 2);
+    EXPECT_EQ(s.column(QStringLiteral("select zq_NextNum(2)")).value(0).toInt(), 1);
+    EXPECT_EQ(s.column(QStringLiteral("select zq_NextNum(0, 10)")).value(0).toInt(), 12);
+
+    // A rolled-back draw leaves the counter where it was.
+    s.exec(QStringLiteral("begin"));
+    s.column(QStringLiteral("select zq_NextNum(0)"));
+    s.exec(QStringLiteral("rollback"));
+    EXPECT_EQ(s.column(QStringLiteral("select zq_NextNum(0)")).value(0).toInt(), 13);
+}
+

@@ -1,0 +1,20 @@
+#pragma once
+// What every test executable gets from the shared test main: a QApplication
+// on the offscreen platform, settings and data folders of its own, and, on
+// first use, a private PostgreSQL cluster with a template account set.
+
+#include <QString>
+
+namespace zqtest {
+
+// ADO-style connection string to a new, empty account set cloned from the
+// template (the whole schema and seed rows). Each call makes another one.
+QString freshAccountSet(QString *dbName = nullptr);
+// Connection string to the master database (zq_master) of the test cluster.
+QString masterConnString();
+// Connection string to a database of the test cluster by name.
+QString connString(const QString &database);
+// The temporary folder of this test run (settings, data, scratch files).
+QString tempDir();
+
+}  // namespace zqtest
