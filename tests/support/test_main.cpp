@@ -2,6 +2,7 @@
 // data folders of the run's own, and a private database server on first use.
 
 #include "testenv.h"
+#include "core/currency.h"
 #include "ui/msgbox.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZqIkpRy"));
+    zq::registerCoreTypes();
     // No test ever waits on a real message box: each is recorded and answered.
     zq::ui::MsgBoxHook::install();
     return RUN_ALL_TESTS();

@@ -5,6 +5,8 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 
+#include <vector>
+
 namespace zq::com {
 
 Registry &Registry::instance()
@@ -77,11 +79,21 @@ QMetaMethod findMethod(const QMetaObject *mo, const QString &member, int argc)
 
 }  // namespace
 
+// The type of a parameter; a reference parameter ("QString&") has no meta
+// type of its own, so it is found by the name without the "&".
+QMetaType parameterType(const QMetaMethod &m, int i)
+{
+    QMetaType t = m.parameterMetaType(i);
+    if (t.isValid()) return t;
+    QByteArray name = m.parameterTypeName(i);
+    if (name.endsWith('&')) name.chop(1);
+    if (name.startsWith("const ")) name = name.mid(6);
+    return QMetaType::fromName(name);
+}
+
 QVariant call(QObject *obj, const QString &member, QVariantList &args)
 {
     if (!obj) throw Error(91, QStringLiteral("对象变量未设置"));   // object variable not set
-    if (args.size() > 10)
-        throw Error(err::MemberMissing, QStringLiteral("参数太多：%1").arg(member));
     const QMetaMethod m = findMethod(obj->metaObject(), member, int(args.size()));
     if (!m.isValid())
         throw Error(err::MemberMissing,
@@ -91,10 +103,14 @@ QVariant call(QObject *obj, const QString &member, QVariantList &args)
     // Each argument converted into a value of the parameter's type; the
     // member receives a pointer to that storage, so a reference parameter
     // writes straight into it.
+    QList<QMetaType> types;
     QVariantList storage;
     storage.reserve(args.size());
     for (int i = 0; i < args.size(); ++i) {
-        const QMetaType t = m.parameterMetaType(i);
+        const QMetaType t = parameterType(m, i);
+        if (!t.isValid())
+            throw Error(err::TypeMismatch, QStringLiteral("类型不匹配：%1 的第 %2 个参数").arg(member).arg(i + 1));
+        types << t;
         if (t.id() == QMetaType::QVariant) {
             storage.append(QVariant::fromValue(args[i]));
             continue;
@@ -110,31 +126,23 @@ QVariant call(QObject *obj, const QString &member, QVariantList &args)
         }
         storage.append(v);
     }
-    QGenericArgument ga[10];
-    for (int i = 0; i < storage.size(); ++i) {
-        const QMetaType t = m.parameterMetaType(i);
-        void *data = t.id() == QMetaType::QVariant ? static_cast<void *>(&storage[i])
-                                                   : storage[i].data();
-        ga[i] = QGenericArgument(t.name(), data);
-    }
 
+    // The member is called through the meta-object directly: no limit on
+    // the number of arguments, and references bind to our storage.
+    std::vector<void *> argv(size_t(args.size()) + 1, nullptr);
     QVariant result;
     const QMetaType rt = m.returnMetaType();
-    QGenericReturnArgument ret;
     if (rt.isValid() && rt.id() != QMetaType::Void) {
         result = rt.id() == QMetaType::QVariant ? QVariant() : QVariant(rt);
-        void *data = rt.id() == QMetaType::QVariant ? static_cast<void *>(&result) : result.data();
-        ret = QGenericReturnArgument(rt.name(), data);
+        argv[0] = rt.id() == QMetaType::QVariant ? static_cast<void *>(&result) : result.data();
     }
-    const bool ok = m.invoke(obj, Qt::DirectConnection, ret, ga[0], ga[1], ga[2], ga[3], ga[4],
-                             ga[5], ga[6], ga[7], ga[8], ga[9]);
-    if (!ok)
-        throw Error(err::MemberMissing, QStringLiteral("无法调用 %1").arg(member));
+    for (int i = 0; i < storage.size(); ++i)
+        argv[size_t(i) + 1] = types[i].id() == QMetaType::QVariant ? static_cast<void *>(&storage[i])
+                                                                   : storage[i].data();
+    QMetaObject::metacall(obj, QMetaObject::InvokeMetaMethod, m.methodIndex(), argv.data());
 
-    for (int i = 0; i < args.size(); ++i) {
-        const QMetaType t = m.parameterMetaType(i);
-        args[i] = t.id() == QMetaType::QVariant ? storage[i].value<QVariant>() : storage[i];
-    }
+    for (int i = 0; i < args.size(); ++i)
+        args[i] = types[i].id() == QMetaType::QVariant ? storage[i].value<QVariant>() : storage[i];
     return result;
 }
 

@@ -181,3 +181,21 @@ Currency operator/(Currency a, Currency b)
 }
 
 }  // namespace zq
+
+namespace zq {
+
+void registerCoreTypes()
+{
+    static const bool done = [] {
+        QMetaType::registerConverter<Currency, QString>([](const Currency &c) { return c.toString(); });
+        QMetaType::registerConverter<Currency, double>([](const Currency &c) { return c.toDouble(); });
+        QMetaType::registerConverter<QString, Currency>([](const QString &s) { return Currency::fromString(s); });
+        QMetaType::registerConverter<double, Currency>([](double d) { return Currency::fromDouble(d); });
+        QMetaType::registerConverter<int, Currency>([](int i) { return Currency(i); });
+        QMetaType::registerConverter<qlonglong, Currency>([](qlonglong i) { return Currency(int64_t(i)); });
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+}  // namespace zq

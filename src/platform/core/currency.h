@@ -68,3 +68,10 @@ private:
 }  // namespace zq
 
 Q_DECLARE_METATYPE(zq::Currency)
+
+namespace zq {
+// Lets QVariant convert Currency to and from text and numbers (so a
+// component called by name can take a Currency from a typed value). Call
+// once at start; calling again does no harm.
+void registerCoreTypes();
+}  // namespace zq

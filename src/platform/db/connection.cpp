@@ -20,14 +20,6 @@ namespace {
 
 QAtomicInteger<quint64> g_connectionCounter;
 
-// More than one statement: a ';' other than at the end.
-bool isBatch(const QString &sql)
-{
-    qsizetype end = sql.size();
-    while (end > 0 && (sql[end - 1].isSpace() || sql[end - 1] == u';')) --end;
-    return QStringView(sql).left(end).contains(u';');
-}
-
 ServerAddress addressOf(const ConnectionString &cs)
 {
     const QString server = cs.server().trimmed();
@@ -60,6 +52,13 @@ QString databaseOf(const ConnectionString &cs)
 }
 
 }  // namespace
+
+bool isBatch(const QString &sql)
+{
+    qsizetype end = sql.size();
+    while (end > 0 && (sql[end - 1].isSpace() || sql[end - 1] == u';')) --end;
+    return QStringView(sql).left(end).contains(u';');
+}
 
 bool tracing()
 {
@@ -157,6 +156,15 @@ void ConnectionImpl::simple(const QString &sql)
     const bool ok = q.exec(sql);
     if (tracing()) trace(sql, t.nsecsElapsed(), m_name);
     if (!ok) fail(q.lastError());
+    while (nextResult(q)) {}
+}
+
+bool ConnectionImpl::nextResult(QSqlQuery &q)
+{
+    if (q.nextResult()) return true;
+    const QSqlError e = q.lastError();
+    if (e.type() != QSqlError::NoError) fail(e);
+    return false;
 }
 
 void ConnectionImpl::applyTimeout(int seconds)
@@ -171,9 +179,7 @@ QSqlQuery ConnectionImpl::run(const QString &sql, const QVariantList &params, in
     if (!m_open) throw Error(errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
     applyTimeout(std::max(0, timeout < 0 ? commandTimeout : timeout));
     QSqlQuery q(m_db);
-    // Rows stream in one at a time, except for a batch of statements, whose
-    // last result is the one read (the driver returns it only this way).
-    q.setForwardOnly(!isBatch(sql));
+    q.setForwardOnly(true);   // rows stream in one at a time
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     QElapsedTimer t;
     t.start();
@@ -352,8 +358,13 @@ void Connection::setCommandTimeout(int seconds)
 
 qint64 Connection::Execute(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = live().run(sql, params);
-    return q.numRowsAffected();
+    detail::ConnectionImpl &conn = live();
+    QSqlQuery q = conn.run(sql, params);
+    qint64 n = q.numRowsAffected();
+    // Every statement of a batch runs; a failure in any of them is reported.
+    if (detail::isBatch(sql))
+        while (conn.nextResult(q)) n = q.numRowsAffected();
+    return n;
 }
 
 std::shared_ptr<Recordset> Connection::OpenRecordset(const QString &sql, const QVariantList &params)

@@ -27,6 +27,8 @@ public:
     // Runs one statement with `?` placeholders bound in order; throws
     // zq::Error. `timeout` in seconds, -1 for the connection's own.
     QSqlQuery run(const QString &sql, const QVariantList &params = {}, int timeout = -1);
+    // Moves to the next result of a batch; throws when its statement failed.
+    bool nextResult(QSqlQuery &q);
 
     // Nested levels are savepoints. Each returns/keeps the nesting level.
     int begin();
@@ -49,6 +51,10 @@ private:
     int m_appliedTimeout = -1;   // -1: not known (a rollback may have undone it)
     std::vector<QSqlQuery> m_failed;   // failed inside a transaction, freed when it ends
 };
+
+// More than one statement: a ';' other than at the end (one inside a quoted
+// text counts too, which only costs a look for further results).
+bool isBatch(const QString &sql);
 
 // Writes a statement and its time to stderr when ZQ_SQL_TRACE is set.
 void trace(const QString &sql, qint64 nanoseconds, const QString &connection);

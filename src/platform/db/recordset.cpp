@@ -206,10 +206,9 @@ void Recordset::openOn(const QString &sql, std::shared_ptr<detail::ConnectionImp
 {
     const QString uniqueTable = m_set ? m_set->uniqueTable : QString();
     detail::Results r = detail::runAndFetch(conn, sql, params);
-    std::shared_ptr<RowSet> first = r.main;
-    if (!r.cursors.empty()) {
-        first = r.cursors.front();
-        auto rest = std::make_shared<std::deque<std::shared_ptr<RowSet>>>(r.cursors.begin() + 1, r.cursors.end());
+    std::shared_ptr<RowSet> first = r.isSelect ? r.sets.front() : r.main;
+    if (r.sets.size() > 1) {
+        auto rest = std::make_shared<std::deque<std::shared_ptr<RowSet>>>(r.sets.begin() + 1, r.sets.end());
         for (auto &s : *rest) s->lock = lock;
         first->more = std::move(rest);
     }

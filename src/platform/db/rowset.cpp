@@ -162,7 +162,6 @@ void fetch(RowSet &set, QSqlQuery &q)
         for (int c = 0; c < nc; ++c) set.values.push_back(fromDriver(q.value(c), kinds[c]));
         ++rows;
     }
-    q.finish();
     set.states.assign(rows, RowState::Unmodified);
     set.edits.clear();
     set.visibleCount = rows;
@@ -174,17 +173,30 @@ Results runAndFetch(const std::shared_ptr<ConnectionImpl> &conn, const QString &
 {
     Results r;
     QSqlQuery q = conn->run(sql, params, timeout);
-    r.main = std::make_shared<RowSet>();
-    r.main->conn = conn;
-    r.main->source = sql;
-    r.main->params = params;
-    r.isSelect = q.isSelect();
+    const bool batch = isBatch(sql);
+    do {
+        if (q.isSelect()) {
+            auto set = std::make_shared<RowSet>();
+            set->conn = conn;
+            set->source = sql;
+            set->params = params;
+            fetch(*set, q);
+            r.sets.push_back(std::move(set));
+        } else {
+            r.rowsAffected = q.numRowsAffected();
+        }
+    } while (batch && conn->nextResult(q));
+    q.finish();
+
+    r.isSelect = !r.sets.empty();
     if (!r.isSelect) {
-        r.rowsAffected = q.numRowsAffected();
-        r.main->open = true;
+        r.main = std::make_shared<RowSet>();
+        r.main->conn = conn;
+        r.main->source = sql;
+        r.main->params = params;
         return r;
     }
-    fetch(*r.main, q);
+    r.main = r.sets.front();
     r.rowsAffected = r.main->rowCount();
 
     // Cursors live until the end of the transaction: outside one they are
@@ -192,7 +204,8 @@ Results runAndFetch(const std::shared_ptr<ConnectionImpl> &conn, const QString &
     std::vector<int> cursorCols;
     for (int c = 0; c < r.main->columnCount(); ++c)
         if (r.main->fields[c].serverType == 1790) cursorCols.push_back(c);
-    if (cursorCols.empty() || conn->level() == 0) return r;
+    if (cursorCols.empty() || conn->level() == 0 || r.sets.size() > 1) return r;
+    r.sets.clear();
     for (int row = 0; row < r.main->rowCount(); ++row) {
         for (int c : cursorCols) {
             const QVariant name = r.main->row(row)[c];
@@ -203,8 +216,9 @@ Results runAndFetch(const std::shared_ptr<ConnectionImpl> &conn, const QString &
             set->conn = conn;
             set->source = sql;
             fetch(*set, fq);
+            fq.finish();
             conn->run(QStringLiteral("CLOSE ") + cursor, {}, timeout);
-            r.cursors.push_back(std::move(set));
+            r.sets.push_back(std::move(set));
         }
     }
     return r;

@@ -103,13 +103,14 @@ QVariant fromDriver(const QVariant &v, ValueKind kind);
 // Field descriptions of a query's result.
 std::vector<FieldInfo> fieldsOf(const QSqlQuery &q);
 
-// Runs `sql` and reads its result. A result of cursors (a procedure that
-// returns refcursors) read inside a transaction gives the cursors' rows,
-// one result each, in order; `main` then keeps the row of cursor names and
-// other outputs.
+// Runs `sql` and reads its results. `sets` are the results to hand out in
+// order: the rows of each SELECT of a batch, or, for a result of cursors
+// (a procedure that returns refcursors) read inside a transaction, the
+// rows of each cursor. `main` is the first result as it came (for a
+// procedure, the row of its OUT arguments).
 struct Results {
     std::shared_ptr<RowSet> main;
-    std::vector<std::shared_ptr<RowSet>> cursors;
+    std::vector<std::shared_ptr<RowSet>> sets;
     qint64 rowsAffected = -1;
     bool isSelect = false;
 };

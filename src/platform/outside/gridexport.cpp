@@ -6,7 +6,6 @@
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>

@@ -95,7 +95,8 @@ QString resolvePort(const QString &portName)
 
 bool isSerialPath(const QString &path)
 {
-    static const QRegularExpression serial(QStringLiteral("^/dev/(tty(S|USB|ACM|AMA)[0-9]+|serial/.+)$"));
+    // Real lines, adapters, and pseudo-terminals (virtual ports made with socat).
+    static const QRegularExpression serial(QStringLiteral("^/dev/(tty(S|USB|ACM|AMA)[0-9]+|serial/.+|pts/[0-9]+)$"));
     return serial.match(path).hasMatch();
 }
 

@@ -60,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"raiseMultiLine", "do $$ begin raise exception E'第一行\\n第二行' using detail = 'x'; end $$",
                   zq::DbErrorKind::Other, "第一行\n第二行", true},
         ErrorCase{"timeout", "select pg_sleep(3)", zq::DbErrorKind::Timeout, "超时", false},
-        ErrorCase{"syntax", "selec 1", zq::DbErrorKind::Other, "selec", false}),
+        ErrorCase{"syntax", "selec 1", zq::DbErrorKind::Other, "selec", false},
+        ErrorCase{"laterInBatch", "update t_conn set FName = 'q' where FID = 2; insert into t_conn values (1, 'dup')",
+                  zq::DbErrorKind::UniqueViolation, "重复键", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionTest, RowLockedByAnotherConnectionIsALock)

@@ -188,6 +188,19 @@ TEST_F(RecordsetRead, OwnConnectionKeepsTemporaryTables)
     EXPECT_ZQ_ERROR(rs.Eof(), EXPECT_EQ(error.number(), errc::ObjectClosed));
 }
 
+TEST_F(RecordsetRead, EachSelectOfABatchIsAResult)
+{
+    Recordset rs;
+    rs.Open("insert into t_types(FID) values (1), (2); select FID from t_types; update t_types set FSmall = 1; "
+            "select count(*) as n from t_types where FSmall = 1",
+            cn);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    RecordsetPtr next = rs.NextRecordset();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->value("n").toInt(), 2);
+    EXPECT_EQ(next->NextRecordset(), nullptr);
+}
+
 TEST_F(RecordsetRead, ReadOnlyRecordsetRefusesChanges)
 {
     cn.Execute("insert into t_types(FID) values (1)");

@@ -8,6 +8,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace zq::print;
@@ -141,6 +146,39 @@ TEST(PortWriter, OldPortNamesResolveThroughSettings)
     EXPECT_TRUE(isSerialPath(QStringLiteral("/dev/ttyS0")));
     EXPECT_TRUE(isSerialPath(QStringLiteral("/dev/ttyUSB1")));
     EXPECT_FALSE(isSerialPath(QStringLiteral("/dev/usb/lp0")));
+}
+
+// A virtual serial port: what goes down the line arrives unchanged (no
+// newline translation), at the line settings asked for.
+TEST(PortWriter, SerialLineCarriesBytesUnchanged)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const QString line = QString::fromLocal8Bit(ptsname(master));
+    ASSERT_TRUE(isSerialPath(line)) << line.toStdString();
+
+    PortOptions options;
+    options.serial = SerialSettings::parse(QStringLiteral("2400,n,8,1"));
+    {
+        PortWriter port(line, options);
+        EXPECT_TRUE(port.isSerial());
+        port.writeRaw(esc::Init);
+        port.writeLine(QStringLiteral("找零"));
+        port.writeRaw(esc::LineFeed);
+    }
+    const QByteArray expected = bytes({0x1B, 0x40, 0xD5, 0xD2, 0xC1, 0xE3, 0x0D, 0x0A, 0x0A});
+    QByteArray got;
+    pollfd pfd{master, POLLIN, 0};
+    while (got.size() < expected.size() && poll(&pfd, 1, 2000) > 0) {
+        char buf[64];
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, int(n));
+    }
+    close(master);
+    EXPECT_EQ(got.toHex(' '), expected.toHex(' '));
 }
 
 TEST(PortWriter, SerialSettingsParse)

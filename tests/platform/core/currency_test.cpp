@@ -1,0 +1,77 @@
+#include "core/currency.h"
+#include "core/error.h"
+
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+using zq::Currency;
+
+TEST(Currency, ParsesExactDecimalText)
+{
+    struct Case { const char *text; int64_t raw; };
+    const Case cases[] = {
+        {"0", 0}, {"12.5", 125000}, {"-0.0001", -1}, {"1,234.56", 12345600},
+        {" 7 ", 70000}, {"2.67499", 26750}, {"-2.67495", -26750}, {"+3", 30000},
+        {"922337203685477.5807", INT64_MAX},
+    };
+    for (const Case &c : cases) {
+        const auto v = Currency::parse(QString::fromLatin1(c.text));
+        ASSERT_TRUE(v.has_value()) << c.text;
+        EXPECT_EQ(v->raw(), c.raw) << c.text;
+    }
+    for (const char *bad : {"", "abc", "1.2.3", "--1", "12a", "922337203685477.5808"})
+        EXPECT_FALSE(Currency::parse(QString::fromLatin1(bad)).has_value()) << bad;
+}
+
+TEST(Currency, RoundsHalfAwayAndHalfEven)
+{
+    struct Case { const char *value; int digits; const char *away; const char *even; };
+    const Case cases[] = {
+        {"2.675", 2, "2.68", "2.68"},
+        {"2.665", 2, "2.67", "2.66"},
+        {"-2.665", 2, "-2.67", "-2.66"},
+        {"0.5", 0, "1", "0"},
+        {"1.5", 0, "2", "2"},
+        {"-0.5", 0, "-1", "0"},
+        {"1234.5678", 3, "1234.568", "1234.568"},
+        {"15", -1, "20", "20"},
+        {"25", -1, "30", "20"},
+    };
+    for (const Case &c : cases) {
+        const Currency v = Currency::fromString(QString::fromLatin1(c.value));
+        EXPECT_EQ(v.roundHalfAwayFromZero(c.digits).toString(), QString::fromLatin1(c.away)) << c.value;
+        EXPECT_EQ(v.roundHalfEven(c.digits).toString(), QString::fromLatin1(c.even)) << c.value;
+    }
+}
+
+TEST(Currency, ArithmeticKeepsFourDecimalsAndRefusesOverflow)
+{
+    const Currency price = Currency::fromString(QStringLiteral("19.99"));
+    const Currency qty = Currency::fromString(QStringLiteral("3"));
+    EXPECT_EQ((price * qty).toString(), QStringLiteral("59.97"));
+    EXPECT_EQ((Currency(10) / Currency(3)).toString(), QStringLiteral("3.3333"));
+    EXPECT_EQ((Currency(-10) / Currency(3)).toString(), QStringLiteral("-3.3333"));
+    // 0.00005 of a unit is the half: the product rounds to the even digit.
+    EXPECT_EQ((Currency::fromString(QStringLiteral("0.0001")) * Currency::fromString(QStringLiteral("0.5"))).raw(), 0);
+    EXPECT_EQ((Currency::fromString(QStringLiteral("0.0003")) * Currency::fromString(QStringLiteral("0.5"))).raw(), 2);
+    EXPECT_THROW(Currency(1) / Currency(0), zq::Error);
+    EXPECT_THROW(Currency::fromRaw(INT64_MAX) * Currency(2), zq::Error);
+    EXPECT_EQ(Currency::fromString(QStringLiteral("12.345")).toString(2), QStringLiteral("12.35"));
+    EXPECT_EQ(Currency::fromString(QStringLiteral("-0.004")).toString(2), QStringLiteral("0.00"));
+}
+
+TEST(Currency, ReadsVariantsAsTheDriverHandsThem)
+{
+    zq::registerCoreTypes();
+    EXPECT_EQ(Currency::fromVariant(QVariant()).raw(), 0);
+    EXPECT_EQ(Currency::fromVariant(QVariant(QStringLiteral("123.4500"))).toString(), QStringLiteral("123.45"));
+    EXPECT_EQ(Currency::fromVariant(QVariant(0.1 + 0.2)).toString(), QStringLiteral("0.3"));
+    EXPECT_EQ(Currency::fromVariant(QVariant(qlonglong(5))).toString(), QStringLiteral("5"));
+    const QVariant v = QVariant::fromValue(Currency::fromString(QStringLiteral("8.5")));
+    EXPECT_EQ(v.toString(), QStringLiteral("8.5"));
+    EXPECT_DOUBLE_EQ(v.toDouble(), 8.5);
+    QVariant text(QStringLiteral("2.25"));
+    ASSERT_TRUE(text.convert(QMetaType::fromType<Currency>()));
+    EXPECT_EQ(text.value<Currency>().raw(), 22500);
+}
