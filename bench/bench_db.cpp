@@ -1,0 +1,149 @@
+// Reading a large result through a Recordset against a bare QSqlQuery loop
+// over the same rows, on a private server started for the run.
+//
+// The Recordset keeps every row and finds each field by name; the bare loop
+// only streams the rows and reads them by index. Both convert values the
+// same way (numeric text to Currency). The ratio is printed at the end.
+
+#include "db/connection.h"
+#include "db/localserver.h"
+#include "db/recordset.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace zq::db;
+using zq::Currency;
+
+namespace {
+
+constexpr int kRows = 100000;
+const char *const kSelect = "select FInterID, FEntryID, FItemID, FQty, FPrice, FAmount, FNote from t_bench";
+
+struct Server {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/zqbench-XXXXXX")};
+    std::unique_ptr<LocalServer> server;
+    std::unique_ptr<Connection> cn;
+
+    Server()
+    {
+        const QString pgdata = dir.path() + QStringLiteral("/pg");
+        qputenv("ZQ_PGDATA", QFile::encodeName(pgdata));
+        server = std::make_unique<LocalServer>(pgdata);
+        server->ensureRunning();
+        Connection admin(QStringLiteral("Provider=PostgreSQL;Server=(local);DataBase=postgres"));
+        admin.Execute("create database zq_bench");
+        cn = std::make_unique<Connection>(QStringLiteral("Provider=PostgreSQL;Server=(local);DataBase=zq_bench"));
+        cn->setCommandTimeout(0);
+        cn->Execute(R"(create table t_bench(FInterID int, FEntryID int, FItemID int, FQty numeric(18,4),
+                           FPrice numeric(18,4), FAmount numeric(18,4), FNote varchar(80));
+                       insert into t_bench
+                       select g / 10, g % 10, g % 997, (g % 50) * 0.5, 12.3456, (g % 50) * 0.5 * 12.3456,
+                              '备注 ' || g
+                       from generate_series(1, )" + QString::number(kRows) + R"() g;
+                       analyze t_bench)");
+    }
+    ~Server()
+    {
+        cn.reset();
+        server->stop();
+    }
+};
+
+Server *g_server = nullptr;
+
+void BM_Recordset(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Recordset rs;
+        rs.Open(QString::fromLatin1(kSelect), *g_server->cn, {}, LockType::ReadOnly);
+        qint64 ids = 0, raw = 0, text = 0;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            ids += rs.value("FInterID").toInt() + rs.value("FEntryID").toInt() + rs.value("FItemID").toInt();
+            raw += rs.value("FQty").value<Currency>().raw() + rs.value("FPrice").value<Currency>().raw() +
+                   rs.value("FAmount").value<Currency>().raw();
+            text += rs.value("FNote").toString().size();
+        }
+        benchmark::DoNotOptimize(ids + raw + text);
+        if (rs.RecordCount() != kRows) state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_BareQuery(benchmark::State &state)
+{
+    QSqlDatabase db = g_server->cn->database();
+    for (auto _ : state) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.exec(QString::fromLatin1(kSelect))) state.SkipWithError("query failed");
+        qint64 ids = 0, raw = 0, text = 0, rows = 0;
+        while (q.next()) {
+            ids += q.value(0).toInt() + q.value(1).toInt() + q.value(2).toInt();
+            for (int c = 3; c <= 5; ++c) raw += numericFromText(q.value(c).toString()).value_or(Currency()).raw();
+            text += q.value(6).toString().size();
+            ++rows;
+        }
+        benchmark::DoNotOptimize(ids + raw + text);
+        if (rows != kRows) state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_OpenOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Recordset rs;
+        rs.Open(QString::fromLatin1(kSelect), *g_server->cn, {}, LockType::ReadOnly);
+        benchmark::DoNotOptimize(rs.RecordCount());
+    }
+}
+BENCHMARK(BM_OpenOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Recordset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Prints the usual table and, at the end, the Recordset's time over the bare loop's.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto bare = times.find("BM_BareQuery/min_time:2.000");
+        const auto rs = times.find("BM_Recordset/min_time:2.000");
+        if (bare != times.end() && rs != times.end() && bare->second > 0)
+            std::printf("\nRecordset / bare QSqlQuery over %d rows: %.2fx (target: within 2x)\n", kRows,
+                        rs->second / bare->second);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Server server;
+    g_server = &server;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    g_server = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}
