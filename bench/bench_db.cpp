@@ -99,15 +99,6 @@ void BM_BareQuery(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_OpenOnly(benchmark::State &state)
-{
-    for (auto _ : state) {
-        Recordset rs;
-        rs.Open(QString::fromLatin1(kSelect), *g_server->cn, {}, LockType::ReadOnly);
-        benchmark::DoNotOptimize(rs.RecordCount());
-    }
-}
-BENCHMARK(BM_OpenOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Recordset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -1,8 +1,20 @@
 // ZqIkpRy: the main program. It logs the user in through the login
-// component and opens every other function by program identifier.
+// component, keeps the login context in its module and opens the main
+// window, from which every other function starts by program identifier.
 
+#include "app/appcomponents.h"
+#include "app/frmMain.h"
+#include "app/module1.h"
 #include "com/registry.h"
+#include "core/currency.h"
 #include "core/error.h"
+#include "login/components.h"
+#include "messages/messages.h"
+#include "oplog/logman.h"
+#include "outside/registry.h"
+#include "pageset/formatgrid.h"
+#include "ui/components.h"
+#include "users/userman.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -11,6 +23,10 @@
 #include <cstdio>
 
 namespace {
+
+// The edition this program opens and the oldest account set it works with.
+constexpr const char *Edition = "Ikponu";
+constexpr const char *MinDatabaseVersion = "6.5.20110901";
 
 // Without a display and without "-platform", Qt would abort; say so plainly.
 bool haveDisplay(int argc, char **argv)
@@ -22,6 +38,19 @@ bool haveDisplay(int argc, char **argv)
     return !env.value(QStringLiteral("DISPLAY")).isEmpty()
            || !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty()
            || !env.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty();
+}
+
+void registerComponents()
+{
+    zq::registerCoreTypes();
+    zq::ui::registerUiComponents();
+    zq::outside::registerComponents();
+    zq::pageset::registerFormatGrid();
+    zq::app::registerAppComponents();
+    zq::login::registerLoginComponents();
+    zq::users::registerUserComponents();
+    zq::messages::registerMessageComponents();
+    zq::oplog::registerLogComponents();
 }
 
 }  // namespace
@@ -39,15 +68,35 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZqIkpRy"));
     QApplication::setApplicationVersion(QStringLiteral(ZQ_VERSION));
+    registerComponents();
 
+    using namespace zq;
     try {
-        auto login = zq::com::createObject(QStringLiteral("ZqIkp_Login.Login"));
-        Q_UNUSED(login);
-    } catch (const zq::Error &e) {
+        auto getip = com::createObject(QStringLiteral("zq_getip.getip"));
+        auto login = com::createObject(QStringLiteral("ZqIkp_Login.Login"));
+        QVariantList verArgs{QCoreApplication::applicationFilePath()};
+        const QString version = com::call(getip.get(), QStringLiteral("GetFileVer"), verArgs).toString();
+        QVariantList loginArgs{QString::fromLatin1(Edition), QString::fromLatin1(MinDatabaseVersion), version};
+        com::call(login.get(), QStringLiteral("Login"), loginArgs);
+        // A cancelled or refused login ends here; the login window said why.
+        if (!com::property(login.get(), QStringLiteral("OK")).toBool()) return 0;
+
+        app::SetUserID(com::property(login.get(), QStringLiteral("UserID")).toString().toInt());
+        app::SetUserName(com::property(login.get(), QStringLiteral("UserName")).toString());
+        app::SetConnString(com::property(login.get(), QStringLiteral("Cnstr")).toString());
+        app::SetMasterConnString(com::property(login.get(), QStringLiteral("MasterPromptsTring")).toString());
+        app::SetAcctName(com::property(login.get(), QStringLiteral("AcctName")).toString());
+        login.reset();
+        getip.reset();
+
+        // The window ends the program itself when it closes.
+        app::frmMain mainWindow;
+        mainWindow.showMaximized();
+        return QApplication::exec();
+    } catch (const Error &e) {
         std::fprintf(stderr, "ZqIkpRy: %s\n", e.what());
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))
             QMessageBox::information(nullptr, QStringLiteral("提示"), e.description());
         return 1;
     }
-    return 0;
 }

@@ -67,6 +67,7 @@ private:
 
 }  // namespace zq
 
+Q_DECLARE_TYPEINFO(zq::Currency, Q_PRIMITIVE_TYPE);
 Q_DECLARE_METATYPE(zq::Currency)
 
 namespace zq {

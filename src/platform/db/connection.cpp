@@ -108,12 +108,7 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
         const QSqlError e = m_db.lastError();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        Error mapped = toError(e);
-        // A refused login or a missing database is as fatal to the caller
-        // as a server that cannot be reached.
-        throw Error(mapped.number(), mapped.description(),
-                    mapped.kind() == DbErrorKind::Other ? DbErrorKind::Unreachable : mapped.kind(),
-                    mapped.sqlState());
+        throw toError(e);   // a failed connection is of the Unreachable kind
     }
     m_open = true;
     m_level = 0;
@@ -174,12 +169,14 @@ void ConnectionImpl::applyTimeout(int seconds)
     m_appliedTimeout = seconds;
 }
 
-QSqlQuery ConnectionImpl::run(const QString &sql, const QVariantList &params, int timeout)
+QSqlQuery ConnectionImpl::run(const QString &sql, const QVariantList &params, int timeout, bool whole)
 {
     if (!m_open) throw Error(errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
     applyTimeout(std::max(0, timeout < 0 ? commandTimeout : timeout));
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);   // rows stream in one at a time
+    // A result read whole arrives at once with its row count, so its rows
+    // are stored without ever growing their block; otherwise rows stream.
+    q.setForwardOnly(!whole);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     QElapsedTimer t;
     t.start();

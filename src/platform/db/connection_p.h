@@ -25,8 +25,9 @@ public:
     QSqlDatabase database() const { return m_db; }
 
     // Runs one statement with `?` placeholders bound in order; throws
-    // zq::Error. `timeout` in seconds, -1 for the connection's own.
-    QSqlQuery run(const QString &sql, const QVariantList &params = {}, int timeout = -1);
+    // zq::Error. `timeout` in seconds, -1 for the connection's own. With
+    // `whole` the result comes in one piece and knows its size.
+    QSqlQuery run(const QString &sql, const QVariantList &params = {}, int timeout = -1, bool whole = false);
     // Moves to the next result of a batch; throws when its statement failed.
     bool nextResult(QSqlQuery &q);
 

@@ -67,7 +67,7 @@ Error toError(const QSqlError &e)
     const QString state = e.nativeErrorCode();
     const QString message = plainMessage(e);
     DbErrorKind kind = state.isEmpty() ? DbErrorKind::Other : errorKindOf(state);
-    if (kind == DbErrorKind::Other && !state.startsWith(u"P0") && looksUnreachable(e, e.text()))
+    if (state.isEmpty() && looksUnreachable(e, e.text()))
         kind = DbErrorKind::Unreachable;
 
     QString description;

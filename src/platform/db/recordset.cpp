@@ -261,9 +261,10 @@ void Recordset::Requery()
     const QString sql = set.source;
     const QVariantList params = set.params;
     const db::LockType lock = set.lock;
+    const QString uniqueTable = set.uniqueTable;
     m_editRow = -1;
-    m_set = std::make_shared<RowSet>();
-    m_set->uniqueTable = set.uniqueTable;
+    m_set = std::make_shared<RowSet>();   // clones keep the rows they had
+    m_set->uniqueTable = uniqueTable;
     openOn(sql, conn, params, lock);
     if (!filter.isEmpty()) setFilter(filter);
     if (!sort.isEmpty()) setSort(sort);
@@ -886,7 +887,8 @@ void Recordset::CancelBatch()
 
 RecordStatus Recordset::Status() const
 {
-    return statusOf(m_set->states[size_t(currentRowAny())]);
+    const int r = currentRowAny();
+    return statusOf(m_set->states[size_t(r)]);
 }
 
 std::shared_ptr<Recordset> Recordset::NextRecordset()

@@ -215,7 +215,6 @@ private:
     friend class Field;
     friend class FieldList;
     friend class Command;
-    friend class Connection;
 
     void adopt(std::shared_ptr<detail::RowSet> set);
     void openOn(const QString &sql, std::shared_ptr<detail::ConnectionImpl> conn, const QVariantList &params,

@@ -9,6 +9,13 @@ namespace zq::db::detail {
 
 namespace {
 
+template <class C>
+uint codeOf(C ch)
+{
+    if constexpr (std::is_same_v<C, QChar> || std::is_same_v<C, QLatin1Char>) return ch.unicode();
+    else return uchar(ch);
+}
+
 quint32 foldedHash(QAnyStringView name)
 {
     // ASCII letters fold to lower case; other characters do not take part,
@@ -16,15 +23,31 @@ quint32 foldedHash(QAnyStringView name)
     quint32 h = 2166136261u;
     name.visit([&h](auto s) {
         for (auto ch : s) {
-            uint c;
-            if constexpr (std::is_same_v<decltype(ch), QChar>) c = ch.unicode();
-            else c = uchar(ch);
+            uint c = codeOf(ch);
             if (c >= 0x80) continue;
             if (c >= 'A' && c <= 'Z') c |= 0x20;
             h = (h ^ c) * 16777619u;
         }
     });
     return h;
+}
+
+// Equal without regard to case; ASCII (every name the code writes) is
+// compared here, anything else by Qt's case folding.
+bool sameName(const QString &stored, QAnyStringView name)
+{
+    const bool ascii = name.visit([&stored](auto s) {
+        if (qsizetype(s.size()) != stored.size()) return false;
+        const QChar *p = stored.constData();
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const uint a = p[i].unicode(), b = codeOf(s[i]);
+            if (a >= 0x80 || b >= 0x80) return false;
+            if (a == b) continue;
+            if ((a | 0x20) != (b | 0x20) || (a | 0x20) < 'a' || (a | 0x20) > 'z') return false;
+        }
+        return true;
+    });
+    return ascii || QAnyStringView::compare(stored, name, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -52,7 +75,7 @@ int NameIndex::find(QAnyStringView name) const
     quint32 s = foldedHash(name) & m_mask;
     while (m_slots[s] >= 0) {
         const int i = m_slots[s];
-        if (QAnyStringView::compare(m_names[i], name, Qt::CaseInsensitive) == 0) return i;
+        if (sameName(m_names[i], name)) return i;
         s = (s + 1) & m_mask;
     }
     return -1;
@@ -86,7 +109,7 @@ void RowSet::setState(int r, RowState s)
     if (!was && now) { ++visibleCount; ++rebuildGen; }
 }
 
-QVariant fromDriver(const QVariant &v, ValueKind kind)
+QVariant fromDriver(QVariant v, ValueKind kind)
 {
     if (v.isNull()) return {};
     switch (kind) {
@@ -103,11 +126,11 @@ QVariant fromDriver(const QVariant &v, ValueKind kind)
         if (v.typeId() == QMetaType::Double) return QVariant::fromValue(Currency::fromDouble(v.toDouble()));
         return v;
     case ValueKind::Double:
-        return v.typeId() == QMetaType::Double ? v : QVariant(v.toDouble());
+        return v.typeId() == QMetaType::Double ? std::move(v) : QVariant(v.toDouble());
     case ValueKind::Int64:
-        return v.typeId() == QMetaType::LongLong ? v : QVariant(v.toLongLong());
+        return v.typeId() == QMetaType::LongLong ? std::move(v) : QVariant(v.toLongLong());
     case ValueKind::Int:
-        return v.typeId() == QMetaType::Int ? v : QVariant(v.toInt());
+        return v.typeId() == QMetaType::Int ? std::move(v) : QVariant(v.toInt());
     default:
         return v;
     }
@@ -156,11 +179,32 @@ void fetch(RowSet &set, QSqlQuery &q)
     std::vector<ValueKind> kinds;
     for (const auto &f : set.fields) kinds.push_back(f.kind);
     set.values.clear();
-    if (q.size() > 0) set.values.reserve(size_t(q.size()) * nc);
     int rows = 0;
-    while (q.next()) {
-        for (int c = 0; c < nc; ++c) set.values.push_back(fromDriver(q.value(c), kinds[c]));
-        ++rows;
+    if (q.size() >= 0) {
+        set.values.reserve(size_t(q.size()) * nc);
+        while (q.next()) {
+            for (int c = 0; c < nc; ++c) set.values.push_back(fromDriver(q.value(c), kinds[c]));
+            ++rows;
+        }
+    } else {
+        // Streamed rows: gathered in blocks, then moved once into place, so
+        // that a large result is never copied while it grows.
+        constexpr size_t blockRows = 2048;
+        std::vector<std::vector<QVariant>> blocks;
+        while (q.next()) {
+            if (blocks.empty() || blocks.back().size() == blockRows * nc) {
+                blocks.emplace_back();
+                blocks.back().reserve(blockRows * nc);
+            }
+            auto &b = blocks.back();
+            for (int c = 0; c < nc; ++c) b.push_back(fromDriver(q.value(c), kinds[c]));
+            ++rows;
+        }
+        set.values.reserve(size_t(rows) * nc);
+        for (auto &b : blocks) {
+            std::move(b.begin(), b.end(), std::back_inserter(set.values));
+            b = {};
+        }
     }
     set.states.assign(rows, RowState::Unmodified);
     set.edits.clear();
@@ -172,8 +216,9 @@ Results runAndFetch(const std::shared_ptr<ConnectionImpl> &conn, const QString &
                     int timeout)
 {
     Results r;
-    QSqlQuery q = conn->run(sql, params, timeout);
+    // A batch streams: the driver reads the results after the first only so.
     const bool batch = isBatch(sql);
+    QSqlQuery q = conn->run(sql, params, timeout, !batch);
     do {
         if (q.isSelect()) {
             auto set = std::make_shared<RowSet>();
@@ -211,7 +256,7 @@ Results runAndFetch(const std::shared_ptr<ConnectionImpl> &conn, const QString &
             const QVariant name = r.main->row(row)[c];
             if (isNull(name)) continue;
             const QString cursor = quoteIdentifier(name.toString());
-            QSqlQuery fq = conn->run(QStringLiteral("FETCH ALL FROM ") + cursor, {}, timeout);
+            QSqlQuery fq = conn->run(QStringLiteral("FETCH ALL FROM ") + cursor, {}, timeout, true);
             auto set = std::make_shared<RowSet>();
             set->conn = conn;
             set->source = sql;

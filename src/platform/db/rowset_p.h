@@ -99,7 +99,7 @@ struct RowSet {
 // The fields of a query's result, then all its rows.
 void fetch(RowSet &set, QSqlQuery &q);
 // A driver value as a field of `kind` holds it.
-QVariant fromDriver(const QVariant &v, ValueKind kind);
+QVariant fromDriver(QVariant v, ValueKind kind);
 // Field descriptions of a query's result.
 std::vector<FieldInfo> fieldsOf(const QSqlQuery &q);
 

@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "database/accountsets.h"
+#include "database/manager.h"
 #include "db/localserver.h"
 
 #include <QCoreApplication>
@@ -30,10 +31,12 @@ int usage()
     errs() << "usage:\n"
               "  zqadmin server start|stop|status|env\n"
               "  zqadmin acctset list   [--server S --user U --password P]\n"
-              "  zqadmin acctset create NAME [--dbname DB] [--server S --user U --password P]\n"
+              "  zqadmin acctset create NAME [--dbname DB] [--manager USER [--password PW]]\n"
+              "                              [--server S --user U --password P | --server-password P]\n"
               "  zqadmin acctset drop   NAME [--server S --user U --password P]\n"
               "  zqadmin acctset upgrade DB [--server S --user U --password P]\n"
-              "A password given as \"-\" is read from standard input.\n";
+              "A password given as \"-\" is read from standard input.\n"
+              "With --manager, --password is the manager's; the server's is then --server-password.\n";
     return 2;
 }
 
@@ -70,6 +73,11 @@ int main(int argc, char **argv)
 
     zq::database::ServerLogin login;
     QString dbname;
+    QString manager;
+    QString password;
+    bool passwordGiven = false;
+    QString serverPassword;
+    bool serverPasswordGiven = false;
     QStringList rest;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -80,11 +88,25 @@ int main(int argc, char **argv)
         if (a == QLatin1String("--server")) login.server = value();
         else if (a == QLatin1String("--user")) login.user = value();
         else if (a == QLatin1String("--password")) {
-            login.password = value();
-            if (login.password == QLatin1String("-")) login.password = readSecret();
-        } else if (a == QLatin1String("--dbname")) dbname = value();
+            password = value();
+            if (password == QLatin1String("-")) password = readSecret();
+            passwordGiven = true;
+        } else if (a == QLatin1String("--server-password")) {
+            serverPassword = value();
+            if (serverPassword == QLatin1String("-")) serverPassword = readSecret();
+            serverPasswordGiven = true;
+        } else if (a == QLatin1String("--manager")) manager = value();
+        else if (a == QLatin1String("--dbname")) dbname = value();
         else rest << a;
     }
+
+    // --password names the manager's password when a manager is made, else
+    // the server login's.
+    const bool withManager = !manager.isEmpty();
+    if (withManager && !(area == QLatin1String("acctset") && verb == QLatin1String("create"))) return usage();
+    if (passwordGiven && !withManager) login.password = password;
+    if (serverPasswordGiven) login.password = serverPassword;
+    const QString managerPassword = withManager ? password : QString();
 
     try {
         zq::db::LocalServer server;
@@ -114,7 +136,27 @@ int main(int argc, char **argv)
             for (const auto &a : zq::database::listAccountSets(login)) out() << a.name << "\t" << a.database << "\n";
         } else if (verb == QLatin1String("create") && rest.size() == 1) {
             const QString db = zq::database::createAccountSet(login, rest[0], dbname);
+            if (withManager) {
+                // An account set nobody can log into is no use: without its
+                // manager it goes again.
+                try {
+                    zq::database::addManager(login, db, manager, managerPassword);
+                } catch (const zq::Error &) {
+                    try {
+                        zq::database::dropAccountSet(login, rest[0]);
+                    } catch (const zq::Error &e) {
+                        errs() << e.description() << "\n";
+                    }
+                    throw;
+                }
+            }
             out() << "created account set " << rest[0] << " (database " << db << ")\n";
+            if (withManager) {
+                out() << "manager: " << manager << "\n";
+                out().flush();
+                if (managerPassword.isEmpty())
+                    errs() << "warning: the manager " << manager << " has no password; set one after logging in\n";
+            }
         } else if (verb == QLatin1String("drop") && rest.size() == 1) {
             zq::database::dropAccountSet(login, rest[0]);
             out() << "dropped account set " << rest[0] << "\n";

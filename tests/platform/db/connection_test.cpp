@@ -42,8 +42,12 @@ TEST_P(ErrorKinds, MapFromTheServerState)
     EXPECT_ZQ_ERROR(cn.Execute(QString::fromUtf8(c.sql)), {
         EXPECT_EQ(error.number(), zq::err::Database);
         EXPECT_EQ(error.kind(), c.kind) << error.description().toStdString();
-        if (c.exact) EXPECT_EQ(error.description(), QString::fromUtf8(c.description));
-        else EXPECT_TRUE(error.description().contains(QString::fromUtf8(c.description))) << error.description().toStdString();
+        if (c.exact) {
+            EXPECT_EQ(error.description(), QString::fromUtf8(c.description));
+        } else {
+            EXPECT_TRUE(error.description().contains(QString::fromUtf8(c.description)))
+                << error.description().toStdString();
+        }
         EXPECT_FALSE(error.description().contains("QPSQL"));
         EXPECT_FALSE(error.description().startsWith("ERROR"));
     });

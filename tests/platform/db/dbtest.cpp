@@ -2,18 +2,11 @@
 
 #include "testenv.h"
 
-#include <QFile>
-
 namespace dbtest {
 
 const QString &connString()
 {
-    static const QString cs = [] {
-        // The run's cluster lives in the test folder; "(local)" must find it.
-        if (qEnvironmentVariableIsEmpty("ZQ_PGDATA"))
-            qputenv("ZQ_PGDATA", QFile::encodeName(zqtest::tempDir() + QStringLiteral("/pg")));
-        return zqtest::freshAccountSet();
-    }();
+    static const QString cs = zqtest::freshAccountSet();
     return cs;
 }
 

@@ -61,7 +61,9 @@ TEST_P(Filter, ShowsTheMatchingRows)
     rs.setFilter(QString::fromUtf8(GetParam().text));
     const QString expected = QString::fromUtf8(GetParam().expected);
     EXPECT_EQ(rs.RecordCount(), expected.isEmpty() ? 0 : int(expected.count(',')) + 1);
-    if (!expected.isEmpty()) EXPECT_EQ(rs["FID"].toString(), expected.section(',', 0, 0));   // on the first row
+    if (!expected.isEmpty()) {
+        EXPECT_EQ(rs["FID"].toString(), expected.section(',', 0, 0));   // on the first row
+    }
     EXPECT_EQ(ids(rs), expected);
 }
 
@@ -160,8 +162,11 @@ TEST(Find, SearchesFromTheCurrentRow)
         if (c.from) rs.setAbsolutePosition(c.from);
         else { rs.MoveLast(); rs.MoveNext(); }
         EXPECT_EQ(rs.Find(QString::fromUtf8(c.criterion), c.skip, c.dir), c.expected != 0);
-        if (c.expected) EXPECT_EQ(rs["FID"].toInt(), c.expected);
-        else EXPECT_TRUE(c.dir == F ? rs.Eof() : rs.Bof());
+        if (c.expected) {
+            EXPECT_EQ(rs["FID"].toInt(), c.expected);
+        } else {
+            EXPECT_TRUE(c.dir == F ? rs.Eof() : rs.Bof());
+        }
     }
     rs.setAbsolutePosition(4);
     const Bookmark fourth = rs.Bookmark();

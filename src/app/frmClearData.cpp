@@ -1,0 +1,136 @@
+#include "app/frmClearData.h"
+
+#include "app/appdialogs.h"
+#include "app/maintenance.h"
+#include "app/module1.h"
+#include "com/registry.h"
+#include "core/error.h"
+#include "ui/msgbox.h"
+#include "ui/twips.h"
+#include "ui/waitcursor.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zq::app {
+
+namespace {
+QString dateText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+}  // namespace
+
+frmClearData::frmClearData(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmClearData"));
+    setWindowTitle(QStringLiteral("清除历史数据"));
+
+    Label1 = new QLabel(QStringLiteral("删除指定日期以前的单据："), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    dtpDate = new QDateEdit(QDate::currentDate(), this);
+    dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    dtpDate->setCalendarPopup(true);
+    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    lblDate = new QLabel(this);
+    lblDate->setObjectName(QStringLiteral("lblDate"));
+    Check1 = new QCheckBox(QStringLiteral("清除零库存的货号"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    chkClsBal = new QCheckBox(QStringLiteral("保留欠款余额、库存余额、财务余额"), this);
+    chkClsBal->setObjectName(QStringLiteral("chkClsBal"));
+    chkClsBal->setChecked(true);
+    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(Label1, 0, 0, 1, 2);
+    grid->addWidget(dtpDate, 1, 0);
+    grid->addWidget(lblDate, 1, 1);
+    grid->addWidget(Check1, 2, 0, 1, 2);
+    grid->addWidget(chkClsBal, 3, 0, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdExit);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(grid);
+    main->addStretch();
+    main->addLayout(buttons);
+    setMinimumSize(ui::twipsSize(4800, 2600));
+
+    connect(dtpDate, &QDateEdit::dateChanged, this, &frmClearData::dtpDate_Change);
+    connect(cmdOK, &QPushButton::clicked, this, &frmClearData::cmdOK_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmClearData::cmdExit_Click);
+    dtpDate_Change();
+}
+
+void frmClearData::dtpDate_Change()
+{
+    lblDate->setText(QStringLiteral("(不含") + dateText(dtpDate->date()) + QStringLiteral(")"));
+}
+
+void frmClearData::cmdExit_Click()
+{
+    reject();
+}
+
+void frmClearData::cmdOK_Click()
+{
+    const QDate picked = dtpDate->date();
+    if (GetCurYear() * 12 + GetCurPeriod() != picked.year() * 12 + picked.month()) {
+        ui::MsgBox(QStringLiteral("只能删除当前期间范围内的数据！"), ui::mb::Exclamation);
+        return;
+    }
+    if (ui::MsgBox(QStringLiteral("您是否真的要删除“") + dateText(picked) + QStringLiteral("”之前的单据？"),
+                   ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2)
+        != ui::mb::Yes)
+        return;
+    if (ui::MsgBox(QStringLiteral("删除数据之前最好先备份，是否现在就删除？"),
+                   ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2)
+        != ui::mb::Yes)
+        return;
+
+    ui::WaitCursor wait;
+    try {
+        // Nothing is removed unless a backup of this very database exists:
+        // an unlisted account set or a failed backup ends the run here.
+        if (!accountSetDatabase(GetMasterConnString(), GetAcctName())) {
+            wait.restore();
+            ui::MsgBox(QStringLiteral("数据库不存在！"), ui::mb::Information);
+            return;
+        }
+        m_backupFile = backupAccountSet(GetConnString());
+        ClearData();
+        wait.restore();
+        ui::MsgBox(QStringLiteral("清除数据完成！"), ui::mb::Exclamation);
+        accept();
+    } catch (const Error &e) {
+        wait.restore();
+        ui::showError(e);
+    }
+}
+
+void frmClearData::ClearData()
+{
+    clearOldData(GetConnString(), dtpDate->date(), Check1->isChecked(), !chkClsBal->isChecked());
+}
+
+void showClearOldData(QWidget *parent)
+{
+    try {
+        CheckRight(QStringLiteral("706"));
+        auto login = com::createObject(QStringLiteral("ZqIkp_Login.Login"));
+        if (!com::call(login.get(), QStringLiteral("CheckPwd"), {GetConnString(), GetUserID()}).toBool()) return;
+        frmClearData dlg(parent);
+        dlg.exec();
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+}  // namespace zq::app

@@ -1,0 +1,147 @@
+#pragma once
+// The main window: menu bar, picture menus of five groups with their
+// function buttons, the report panel and report menus, the member birthday
+// panel and the status bar. Every function of the system opens from here,
+// each in its own component created by program identifier.
+//
+// Places and sizes of the picture menu are kept in twips (each control's
+// "twips" property, a QRectF) and turned into pixels when placed.
+
+#include "app/appdata.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QTimer;
+
+namespace zq::ui { class FlexGrid; class ToolBands; }
+
+namespace zq::app {
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // ---- window state (shared by the window's routines) --------------------
+    bool FirstActivate = true;
+    bool InitClosed = false;
+    int CurCostStyle = 0;
+    int CurFunction = 0;
+    int CurMenuGroup = 1;
+    int HoverMenuGroup = 1;
+    std::array<int, 6> MenuButtonCount{0, 7, 5, 5, 7, 6};   // index = group 1..5
+    int ReportGroup = 2;
+    bool ReportMenusBuilt = false;
+    std::optional<std::vector<data::ReportRow>> ReportRows;
+    bool HeadOfficeLinked = false;
+    int BirthdayDays = 0;   // BirthDay_ActionDays
+    int HoOrgaID = 0;
+    QString HoOrgaName;
+    QString HoCnstr;
+
+    // ---- life cycle ------------------------------------------------------
+    // Runs from the constructor; errors are shown and end the load there.
+    void Form_Load();
+    // The first activation fills the status bar, counts today's birthdays,
+    // receives messages and runs the head-office exchange; later ones do nothing.
+    void Form_Activate();
+    // Layout of the maximised window; the first one also shows the groups
+    // the user may use and builds the report menus.
+    void Form_Resize();
+
+    // ---- settings and menus by rights ---------------------------------------
+    void LoadSystemProfile();
+    void LoadSystemMenu();
+    void ShowMenuGroups();
+    void ArrangeMenuButtons();
+    void ShowBirthdayReminder();
+    // Finds the store's customer in the head-office database (HoOrgaID,
+    // HoOrgaName, HoCnstr). Throws 1001 when the number is not there.
+    void FindHeadOfficeCustomer();
+
+    // ---- commands --------------------------------------------------------
+    void RunMenuTool(const QString &key);
+    void RunFunction(int code);
+    void NewBill(int code = 0);
+    void SearchBill();
+    void OpenReport(int reportId, int group);
+    void ChangeOperator();
+    void stbMain_PanelClick(QLabel *panel);
+    void TrunCate();
+    void Timer2_Timer();
+
+    // ---- report menus and panel ---------------------------------------------
+    void BuildReportMenus(bool HideOnly, bool Reload);
+    // section 0 = lblReport, 1 = lblReport_1, 2 = lblReport_2
+    void lblReport_Click(int section, int index);
+    void lblReport_MouseMove(int section, int index);
+
+    // ---- picture menu ----------------------------------------------------
+    void LoadMenuButtons();
+    void ImgMenu_Click(int group);
+    void ImgMenu_MouseMove(int group);
+    void ImgButton_Click(int button);
+    void lblSubMenu_Click(int button);
+    void ImgButton_MouseMove(int button);
+    void imgMain_MouseMove();
+    void imgHelp_Click();
+    void Label1_Click();
+    void Label1_MouseMove();
+    void imgOrder_MouseMove();
+
+    // ---- controls --------------------------------------------------------
+    ui::ToolBands *actBar() const { return m_actBar; }
+    QLabel *panel(const QString &key) const;
+    ui::FlexGrid *flexVip() const { return FlexVip; }
+
+    // The place of a picture-menu control in twips.
+    static QRectF twipsOf(const QWidget *w);
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildPictureMenu();
+    void buildStatusBar();
+    void firstLayout();
+    void updateInitMenu(bool allowedByRights);
+    void setTabPicture(int group, int state);
+    void showHelp();
+    void startCalculator();
+    void openHomePage();
+    void onlineUpgrade();
+    void closeOrReopenInit();
+    void setPanelText(const QString &key, const QString &text);
+
+    ui::ToolBands *m_actBar = nullptr;
+    QWidget *pctMenu = nullptr;
+    QWidget *imgMain = nullptr;
+    std::array<QLabel *, 6> ImgMenu{};
+    std::array<QLabel *, 10> ImgButton{};
+    std::array<QLabel *, 10> lblSubMenu{};
+    QLabel *imgHelp = nullptr;
+    QLabel *lblVer = nullptr;
+    QLabel *imgSep = nullptr;
+    std::array<QLabel *, 3> imgReport{};
+    std::array<std::vector<QLabel *>, 3> lblReport;   // 17, 8 and 6 labels
+    QLabel *imgOrder = nullptr;
+    QLabel *lblOrderOrgas = nullptr;
+    QLabel *Label1 = nullptr;
+    ui::FlexGrid *FlexVip = nullptr;
+    QTimer *Timer2 = nullptr;
+    bool m_firstLayoutDone = false;
+    bool m_exiting = false;
+};
+
+}  // namespace zq::app

@@ -1,0 +1,74 @@
+#include "app/frmSelClass.h"
+
+#include "app/appdata.h"
+#include "app/module1.h"
+#include "core/error.h"
+#include "ui/msgbox.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zq::app {
+
+frmSelClass::frmSelClass(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSelClass"));
+    setWindowTitle(QStringLiteral("选择班次"));
+    auto *label = new QLabel(QStringLiteral("收银班次："), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    cmbClass = new QComboBox(this);
+    cmbClass->setObjectName(QStringLiteral("cmbClass"));
+    cmbClass->setEditable(false);
+    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(cmbClass, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdExit);
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(row);
+    box->addLayout(buttons);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmSelClass::cmdOK_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmSelClass::cmdExit_Click);
+    Form_Load();
+}
+
+void frmSelClass::Form_Load()
+{
+    try {
+        cmbClass->addItems(data::shiftNames(GetConnString()));
+        cmbClass->setCurrentIndex(-1);
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmSelClass::cmdOK_Click()
+{
+    if (cmbClass->currentIndex() < 0) {
+        ui::MsgBox(QStringLiteral("请选择班次！"), ui::mb::Exclamation);
+        return;
+    }
+    m_className = cmbClass->currentText();
+    m_ok = true;
+    accept();
+}
+
+void frmSelClass::cmdExit_Click()
+{
+    m_ok = false;
+    reject();
+}
+
+}  // namespace zq::app

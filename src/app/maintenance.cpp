@@ -1,0 +1,233 @@
+#include "app/maintenance.h"
+
+#include "app/module1.h"
+#include "common/context.h"
+#include "core/error.h"
+#include "database/accountsets.h"
+#include "db/command.h"
+#include "db/connection.h"
+#include "db/connectionstring.h"
+#include "db/localserver.h"
+#include "db/recordset.h"
+#include "settings/settings.h"
+#include "ui/msgbox.h"
+#include "ui/waitcursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace zq::app {
+
+namespace {
+
+// A value of a libpq connection string: quoted, with \ and ' escaped.
+QString conninfoValue(const QString &v)
+{
+    QString q = v;
+    q.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    q.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+// Keeps file names to letters, digits, '_' and '-' whatever the database is called.
+QString fileSafe(const QString &name)
+{
+    QString out;
+    for (const QChar c : name)
+        out += (c.isLetterOrNumber() || c == u'_' || c == u'-') ? c : QChar(u'_');
+    return out.isEmpty() ? QStringLiteral("db") : out;
+}
+
+}  // namespace
+
+QString defaultBackupFolder()
+{
+    return db::LocalServer::dataDir() + QStringLiteral("/backup");
+}
+
+QString backupFolder()
+{
+    const QString set = settings::GetSetting(QString::fromLatin1(BackupFolderApp),
+                                             QString::fromLatin1(BackupFolderSection),
+                                             QString::fromLatin1(BackupFolderKey));
+    return set.trimmed().isEmpty() ? defaultBackupFolder() : set.trimmed();
+}
+
+QString reserveBackupFile(const QString &folder, const QString &database, const QDateTime &when)
+{
+    if (!QDir().mkpath(folder))
+        raise(QStringLiteral("无法创建备份文件夹“%1”。").arg(folder));
+    const QString stem = QDir(folder).filePath(fileSafe(database) + QLatin1Char('_')
+                                               + when.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    for (int n = 1; n < 10000; ++n) {
+        const QString path = n == 1 ? stem + QStringLiteral(".dump")
+                                    : stem + QStringLiteral("_%1.dump").arg(n);
+        QFile f(path);
+        // NewOnly fails when the name exists, also when another program
+        // took it a moment ago.
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        if (!f.exists())
+            raise(QStringLiteral("无法创建备份文件“%1”：%2").arg(path, f.errorString()));
+    }
+    raise(QStringLiteral("备份文件夹“%1”中找不到可用的文件名。").arg(folder));
+}
+
+QString backupAccountSet(const QString &connString, const QString &folder)
+{
+    const db::ConnectionString cs(connString);
+    const QString database = cs.database().trimmed();
+    if (database.isEmpty()) raise(QStringLiteral("连接字符串中没有帐套数据库，无法备份。"));
+
+    database::ServerLogin login;
+    login.server = cs.server();
+    login.user = cs.userId();
+    login.password = cs.password();
+    const db::ServerAddress a = login.address();
+
+    const QString path = reserveBackupFile(folder, database);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The password travels in the environment, never on the command line.
+    env.remove(QStringLiteral("PGPASSWORD"));
+    if (!a.password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), a.password);
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("15"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    const QString conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+                                 .arg(conninfoValue(a.host))
+                                 .arg(a.port)
+                                 .arg(conninfoValue(a.user), conninfoValue(database));
+    const QString exe = db::LocalServer::binDir() + QStringLiteral("/pg_dump");
+    p.start(exe, {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                  QStringLiteral("--file=") + path, QStringLiteral("--dbname=") + conninfo});
+
+    auto fail = [&](const QString &why) {
+        QFile::remove(path);
+        raise(QStringLiteral("备份帐套“%1”失败：%2").arg(database, why.trimmed()));
+    };
+    if (!p.waitForStarted(15000)) fail(QStringLiteral("无法启动 %1").arg(exe));
+    // The dump of a large set may take long; the window waits for it.
+    p.waitForFinished(-1);
+    const QString output = QString::fromLocal8Bit(p.readAll());
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        fail(output.isEmpty() ? QStringLiteral("pg_dump 退出代码 %1").arg(p.exitCode()) : output);
+    if (QFileInfo(path).size() == 0) fail(QStringLiteral("备份文件为空"));
+    return path;
+}
+
+std::optional<QString> accountSetDatabase(const QString &masterConnString, const QString &acctName)
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select FDbFileName from zq_DbList where FDbName = ?"), masterConnString, {acctName});
+    if (rs.Eof() || rs["FDbFileName"].isNull()) return std::nullopt;
+    return rs["FDbFileName"].toString();
+}
+
+void clearOldData(const QString &connString, const QDate &endDate, bool deleteItems, bool clearBalances)
+{
+    db::Connection cn(connString);
+    db::Command cmd(cn, QStringLiteral("sp_cleardata"), db::CommandType::StoredProc);
+    cmd.setCommandTimeout(0);
+    cmd.Parameters().Append(db::Command::CreateParameter(QStringLiteral("@EndDate"), db::DataType::DBDate,
+                                                         db::ParameterDirection::Input, 0, endDate));
+    cmd.Parameters().Append(db::Command::CreateParameter(QStringLiteral("@DelItem"), db::DataType::Integer,
+                                                         db::ParameterDirection::Input, 0, deleteItems ? 1 : 0));
+    cmd.Parameters().Append(db::Command::CreateParameter(QStringLiteral("@clsBal"), db::DataType::Integer,
+                                                         db::ParameterDirection::Input, 0, clearBalances ? 1 : 0));
+    cmd.Execute();
+}
+
+TruncateReport truncateAccountSets(const QString &masterConnString, const StatusText &status)
+{
+    TruncateReport report;
+    if (status) status(QStringLiteral("正在压缩帐套..."));
+    try {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("select FDbFileName from zq_DbList order by FDbName"), masterConnString);
+        for (; !rs.Eof(); rs.MoveNext())
+            if (!rs["FDbFileName"].isNull()) report.databases << rs["FDbFileName"].toString();
+    } catch (const Error &e) {
+        report.errors << e.description();
+    }
+
+    for (const QString &database : report.databases) {
+        db::ConnectionString cs(masterConnString);
+        cs.setValue(QStringLiteral("DataBase"), database);
+        db::Connection cn;
+        try {
+            cn.Open(cs.toString());
+        } catch (const Error &e) {
+            report.errors << database + QStringLiteral("：") + e.description();
+            continue;
+        }
+        cn.setCommandTimeout(0);
+        // The log first, as it is the larger gain; then the tables. VACUUM
+        // without FULL never locks users out, and gives back the empty pages
+        // at the end of each table like a shrink that only truncates.
+        for (const char *sql : {"CHECKPOINT", "VACUUM"}) {
+            ++report.statements;
+            try {
+                cn.Execute(QString::fromLatin1(sql));
+            } catch (const Error &e) {
+                report.errors << database + QStringLiteral("：") + e.description();
+            }
+        }
+    }
+    if (status) status(QString());
+    return report;
+}
+
+bool maintenanceDue(const QDateTime &now)
+{
+    const int day = now.date().day();
+    const int minute = now.time().minute();
+    return now.time().hour() == 16 && minute >= 10 && minute <= 12 && (day == 3 || day == 7);
+}
+
+namespace {
+
+// The run itself; its errors are shown together once it has ended.
+void truncateAndReport(const StatusText &status)
+{
+    TruncateReport report;
+    {
+        ui::WaitCursor wait;
+        report = truncateAccountSets(GetMasterConnString(), status);
+    }
+    if (!report.errors.isEmpty())
+        ui::MsgBox(QStringLiteral("压缩帐套时出现错误：\n") + report.errors.join(QLatin1Char('\n')),
+                   ui::mb::Information);
+}
+
+}  // namespace
+
+void runTruncate(QWidget *, const StatusText &status)
+{
+    try {
+        // Server-wide work on every account set: managers only.
+        if (!common::isManager(GetConnString(), GetUserID())) raise(QString::fromUtf8(common::kNoRight));
+        truncateAndReport(status);
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+bool runScheduledMaintenanceIfDue(QWidget *, const StatusText &status, const QDateTime &now)
+{
+    if (!maintenanceDue(now)) return false;
+    try {
+        // Another operator's computer reaches the schedule too; a clerk's
+        // session just lets it pass.
+        if (!common::isManager(GetConnString(), GetUserID())) return false;
+        truncateAndReport(status);
+    } catch (const Error &e) {
+        ui::showError(e);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zq::app

@@ -1,0 +1,63 @@
+#pragma once
+// Database work of the data tools: backing up an account set before its old
+// bills are cleared, the clearing itself, and the periodic checkpoint and
+// vacuum of every account set on the server.
+
+#include "app/appdialogs.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace zq::app {
+
+// Where the backup folder is set (per-user settings store). The default is
+// the "backup" folder under the program's data folder.
+inline constexpr const char *BackupFolderApp = "ZqIkpRy";
+inline constexpr const char *BackupFolderSection = "Maintenance";
+inline constexpr const char *BackupFolderKey = "BackupFolder";
+
+QString defaultBackupFolder();
+QString backupFolder();
+
+// Creates an empty file "<database>_<yyyyMMdd_HHmmss>.dump" in `folder` (the
+// folder made when missing); when that name is taken, "_2", "_3" … are added
+// until a name is free. The file is created exclusively, so two backups can
+// never share a name. Returns its path; throws zq::Error when the folder or
+// file cannot be made.
+QString reserveBackupFile(const QString &folder, const QString &database,
+                          const QDateTime &when = QDateTime::currentDateTime());
+
+// A full backup (pg_dump, custom format) of the database an account
+// connection string names, into a new file of `folder`. Returns the file's
+// path. Throws zq::Error, with the tool's own message, when the backup does
+// not complete; no partial file is left behind.
+QString backupAccountSet(const QString &connString, const QString &folder = backupFolder());
+
+// The database file name (FDbFileName) of an account set in the server's
+// zq_DbList; nullopt when the set is not listed.
+std::optional<QString> accountSetDatabase(const QString &masterConnString, const QString &acctName);
+
+// Runs sp_cleardata on the account set, without a time limit: removes the
+// bills dated before `endDate`, the products without stock when
+// `deleteItems`, and clears the balances when `clearBalances`.
+void clearOldData(const QString &connString, const QDate &endDate, bool deleteItems, bool clearBalances);
+
+// What a checkpoint-and-vacuum run did.
+struct TruncateReport {
+    QStringList databases;   // FDbFileName of every listed account set, in order
+    int statements = 0;      // statements sent
+    QStringList errors;      // "<database>：<description>", or the list's own failure
+};
+
+// For every account set in zq_DbList: CHECKPOINT (the write-ahead log is
+// recycled up to it) and VACUUM (dead rows freed, empty pages at the end of
+// each table given back). A failing statement or database does not stop the
+// run; its error goes into the report. `status` gets "正在压缩帐套..." at
+// the start and "" at the end.
+TruncateReport truncateAccountSets(const QString &masterConnString, const StatusText &status = {});
+
+}  // namespace zq::app

@@ -1,0 +1,94 @@
+#include "login/frmServer.h"
+
+#include "core/error.h"
+#include "db/localserver.h"
+#include "login/dialogstyle.h"
+#include "login/logindata.h"
+#include "ui/msgbox.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zq::login {
+
+QString EbmTools::DefaultServer() const { return db::LocalServer::localName(); }
+
+frmServer::frmServer(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmServer"));
+    setWindowTitle(QStringLiteral("注册服务器"));
+
+    auto *frame = new QGroupBox(this);
+    txtServer = new QLineEdit(frame);
+    txtServer->setObjectName(QStringLiteral("txtServer"));
+    txtUser = new QLineEdit(frame);
+    txtUser->setObjectName(QStringLiteral("txtUser"));
+    txtPwd = new QLineEdit(frame);
+    txtPwd->setObjectName(QStringLiteral("txtPwd"));
+    txtPwd->setEchoMode(QLineEdit::Password);
+    auto *form = new QFormLayout(frame);
+    form->addRow(QStringLiteral("服务器名称："), txtServer);
+    form->addRow(QStringLiteral("用户名称："), txtUser);
+    form->addRow(QStringLiteral("用户密码："), txtPwd);
+
+    cmdOk = new QPushButton(QStringLiteral("注册(&O)"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdExit);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(frame);
+    main->addLayout(buttons);
+
+    m_tools = new EbmTools(this);
+    m_tools->setObjectName(QStringLiteral("EbmTools"));
+
+    connect(cmdOk, &QPushButton::clicked, this, &frmServer::cmdOk_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmServer::cmdExit_Click);
+    makeFixedDialog(this);
+    Form_Load();
+}
+
+void frmServer::Form_Load()
+{
+    const RegisteredServer registered = registeredServer();
+    // PostgreSQL's administrator is "postgres"; a login registered before
+    // is proposed again.
+    txtUser->setText(registered.login.isEmpty() ? db::LocalServer::superUser() : registered.login);
+    txtServer->setText(registered.name.isEmpty() ? m_tools->DefaultServer() : registered.name);
+}
+
+void frmServer::cmdOk_Click()
+{
+    try {
+        if (txtServer->text().isEmpty()) {
+            ui::MsgBox(QStringLiteral("请输入服务器名称！"), ui::mb::Exclamation);
+            txtServer->setFocus();
+            return;
+        }
+        if (txtUser->text().isEmpty()) {
+            ui::MsgBox(QStringLiteral("请输入用户名称！"), ui::mb::Exclamation);
+            txtUser->setFocus();
+            return;
+        }
+        saveRegisteredServer(txtServer->text(), txtUser->text(), txtPwd->text());
+        m_isOk = true;
+        accept();
+    } catch (const zq::Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmServer::cmdExit_Click() { reject(); }
+
+}  // namespace zq::login

@@ -1,0 +1,306 @@
+// Clearing old data only behind a backup, backups that never share a
+// name, and the checkpoint-and-vacuum run kept to managers.
+
+#include "app/appdialogs.h"
+#include "app/frmClearData.h"
+#include "app/maintenance.h"
+#include "app/module1.h"
+#include "common/context.h"
+#include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "settings/settings.h"
+#include "testenv.h"
+#include "ui/msgbox.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using zq::ui::MsgBoxHook;
+namespace mb = zq::ui::mb;
+
+namespace {
+
+QVariant scalar(const QString &cn, const QString &sql, const QVariantList &params = {})
+{
+    zq::db::Recordset rs;
+    rs.Open(sql, cn, params);
+    return rs.Eof() ? QVariant() : rs.Fields(0).Value();
+}
+
+void exec(const QString &cn, const QString &sql, const QVariantList &params = {})
+{
+    zq::db::Connection c(cn);
+    c.Execute(sql, params);
+}
+
+int addUser(const QString &cn, const QString &name, bool manager)
+{
+    return scalar(cn, QStringLiteral("insert into t_User (FUserName, FManager) values (?, ?) returning FUserID"),
+                  {name, manager ? 1 : 0})
+        .toInt();
+}
+
+void setBackupFolder(const QString &folder)
+{
+    zq::settings::SaveSetting(QString::fromLatin1(zq::app::BackupFolderApp),
+                              QString::fromLatin1(zq::app::BackupFolderSection),
+                              QString::fromLatin1(zq::app::BackupFolderKey), folder);
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+bool isCustomDump(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(5) == "PGDMP";
+}
+
+// An account set of its own, listed or not in zq_DbList, with a stand-in
+// sp_cleardata that only records how it was called.
+class MaintenanceFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cn = zqtest::freshAccountSet(&dbName);
+        master = zqtest::masterConnString();
+        acctName = QStringLiteral("测试帐套 ") + dbName;
+        exec(cn, QStringLiteral("create table clear_calls (FEndDate date, FDelItem integer, FClsBal integer)"));
+        exec(cn, QStringLiteral("create function sp_cleardata(p_enddate date, p_delitem integer, p_clsbal integer) "
+                                "returns void language sql as $$ "
+                                "insert into clear_calls values (p_enddate, p_delitem, p_clsbal) $$"));
+        zq::app::SetConnString(cn);
+        zq::app::SetMasterConnString(master);
+        zq::app::SetAcctName(acctName);
+        zq::app::SetUserID(addUser(cn, QStringLiteral("boss"), true));
+        zq::app::SetIsManager(true);
+        const QDate today = QDate::currentDate();
+        zq::app::SetCurYear(today.year());
+        zq::app::SetCurPeriod(today.month());
+        MsgBoxHook::clear();
+    }
+    void TearDown() override
+    {
+        exec(master, QStringLiteral("delete from zq_DbList where FDbFileName = ?"), {dbName});
+        zq::settings::DeleteSetting(QString::fromLatin1(zq::app::BackupFolderApp),
+                                    QString::fromLatin1(zq::app::BackupFolderSection));
+        MsgBoxHook::clear();
+    }
+    void list()
+    {
+        exec(master, QStringLiteral("insert into zq_DbList (FDbName, FDbFileName) values (?, ?)"), {acctName, dbName});
+    }
+    int clearCalls() { return scalar(cn, QStringLiteral("select count(*) from clear_calls")).toInt(); }
+    QStringList prompts()
+    {
+        QStringList out;
+        for (const auto &m : MsgBoxHook::messages()) out << m.prompt;
+        return out;
+    }
+
+    QString cn, dbName, master, acctName;
+};
+
+using ClearOldData = MaintenanceFixture;
+
+TEST_F(ClearOldData, NothingIsRemovedWithoutABackup)
+{
+    const QString ask1 = QStringLiteral("您是否真的要删除“%1”之前的单据？")
+                             .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString ask2 = QStringLiteral("删除数据之前最好先备份，是否现在就删除？");
+    const QString done = QStringLiteral("清除数据完成！");
+    const QString blocker = zqtest::tempDir() + QStringLiteral("/not-a-folder");
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    const struct {
+        const char *name;
+        bool listed;
+        bool backupFails;
+        int monthShift;            // picked date moved by months
+        QList<int> answers;
+        QStringList expected;      // prompts; an entry "*" matches any error text
+        bool cleared;
+    } cases[] = {
+        {"outside the current month", true, false, -1, {}, {QStringLiteral("只能删除当前期间范围内的数据！")}, false},
+        {"first question answered No", true, false, 0, {mb::No}, {ask1}, false},
+        {"second question answered No", true, false, 0, {mb::Yes, mb::No}, {ask1, ask2}, false},
+        {"account set not listed", false, false, 0, {mb::Yes, mb::Yes}, {ask1, ask2, QStringLiteral("数据库不存在！")},
+         false},
+        {"backup fails", true, true, 0, {mb::Yes, mb::Yes}, {ask1, ask2, QStringLiteral("*")}, false},
+        {"backed up, then cleared", true, false, 0, {mb::Yes, mb::Yes}, {ask1, ask2, done}, true},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(master, QStringLiteral("delete from zq_DbList where FDbFileName = ?"), {dbName});
+        if (c.listed) list();
+        const QString folder = c.backupFails ? blocker + QStringLiteral("/backup")
+                                             : zqtest::tempDir() + QStringLiteral("/clear-%1").arg(++n);
+        setBackupFolder(folder);
+
+        zq::app::frmClearData dlg;
+        auto *date = dlg.findChild<QDateEdit *>(QStringLiteral("dtpDate"));
+        date->setDate(QDate::currentDate().addMonths(c.monthShift));
+        dlg.findChild<QCheckBox *>(QStringLiteral("Check1"))->setChecked(true);
+        dlg.findChild<QCheckBox *>(QStringLiteral("chkClsBal"))->setChecked(false);
+        MsgBoxHook::clear();
+        for (int a : c.answers) MsgBoxHook::enqueue(a);
+        dlg.cmdOK_Click();
+
+        const QStringList got = prompts();
+        ASSERT_EQ(got.size(), c.expected.size()) << got.join(QLatin1Char('|')).toStdString();
+        for (int i = 0; i < got.size(); ++i) {
+            if (c.expected[i] != u"*") {
+                EXPECT_EQ(got[i], c.expected[i]);
+            }
+        }
+        if (c.backupFails) {
+            EXPECT_TRUE(got.last().contains(QStringLiteral("备份")));
+        }
+        EXPECT_EQ(clearCalls(), c.cleared ? 1 : 0);
+        if (c.cleared) {
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            ASSERT_EQ(filesIn(folder).size(), 1);
+            EXPECT_TRUE(isCustomDump(dlg.lastBackupFile()));
+            EXPECT_EQ(scalar(cn, QStringLiteral("select FDelItem * 10 + FClsBal from clear_calls")).toInt(), 11);
+            EXPECT_EQ(scalar(cn, QStringLiteral("select FEndDate from clear_calls")).toDate(), QDate::currentDate());
+        } else if (!c.backupFails) {
+            EXPECT_TRUE(filesIn(folder).isEmpty());
+        }
+    }
+}
+
+TEST_F(ClearOldData, DateLabelAndDefaultChoices)
+{
+    zq::app::frmClearData dlg;
+    auto *date = dlg.findChild<QDateEdit *>(QStringLiteral("dtpDate"));
+    date->setDate(QDate(2011, 9, 15));
+    EXPECT_EQ(dlg.findChild<QLabel *>(QStringLiteral("lblDate"))->text(), QStringLiteral("(不含2011-09-15)"));
+    EXPECT_FALSE(dlg.findChild<QCheckBox *>(QStringLiteral("Check1"))->isChecked());
+    EXPECT_TRUE(dlg.findChild<QCheckBox *>(QStringLiteral("chkClsBal"))->isChecked());
+}
+
+TEST_F(ClearOldData, BackupNamesNeverCollide)
+{
+    const QString folder = zqtest::tempDir() + QStringLiteral("/names");
+    const QDateTime when(QDate(2011, 9, 3), QTime(14, 3, 0));
+    QStringList paths;
+    for (int i = 0; i < 3; ++i) paths << zq::app::reserveBackupFile(folder, QStringLiteral("acct01"), when);
+    EXPECT_EQ(paths, (QStringList{folder + QStringLiteral("/acct01_20110903_140300.dump"),
+                                  folder + QStringLiteral("/acct01_20110903_140300_2.dump"),
+                                  folder + QStringLiteral("/acct01_20110903_140300_3.dump")}));
+
+    // Two real backups within the same second: two complete files.
+    const QString first = zq::app::backupAccountSet(cn, folder);
+    const QString second = zq::app::backupAccountSet(cn, folder);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(isCustomDump(first));
+    EXPECT_TRUE(isCustomDump(second));
+    EXPECT_EQ(filesIn(folder).size(), 5);
+}
+
+// ------------------------------------------------------------ log truncation
+
+using TruncateAccountSets = MaintenanceFixture;
+
+TEST_F(TruncateAccountSets, ScheduleFiresOnlyInItsWindow)
+{
+    const struct {
+        int day, hour, minute;
+        bool due;
+    } cases[] = {
+        {3, 16, 9, false}, {3, 16, 10, true}, {3, 16, 12, true}, {3, 16, 13, false},
+        {7, 16, 11, true}, {4, 16, 10, false}, {3, 4, 10, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2:%3").arg(c.day).arg(c.hour).arg(c.minute).toStdString());
+        EXPECT_EQ(zq::app::maintenanceDue(QDateTime(QDate(2011, 9, c.day), QTime(c.hour, c.minute, 30))), c.due);
+    }
+}
+
+TEST_F(TruncateAccountSets, EveryListedSetIsProcessedAndFailuresAreReported)
+{
+    list();
+    const QString missing = QStringLiteral("zq_gone_") + dbName;
+    exec(master, QStringLiteral("insert into zq_DbList (FDbName, FDbFileName) values (?, ?)"),
+         {QStringLiteral("已删除的帐套 ") + dbName, missing});
+    QStringList status;
+    const zq::app::TruncateReport r =
+        zq::app::truncateAccountSets(master, [&](const QString &s) { status << s; });
+    exec(master, QStringLiteral("delete from zq_DbList where FDbFileName = ?"), {missing});
+
+    EXPECT_TRUE(r.databases.contains(dbName));
+    EXPECT_TRUE(r.databases.contains(missing));
+    EXPECT_EQ(status, (QStringList{QStringLiteral("正在压缩帐套..."), QString()}));
+    // The set that is gone fails to connect; ours gets both statements.
+    QStringList ours;
+    for (const QString &e : r.errors)
+        if (e.startsWith(dbName + QStringLiteral("："))) ours << e;
+    EXPECT_TRUE(ours.isEmpty()) << ours.join(QLatin1Char('\n')).toStdString();
+    int gone = 0;
+    for (const QString &e : r.errors) gone += e.startsWith(missing) ? 1 : 0;
+    EXPECT_EQ(gone, 1);
+    EXPECT_GE(r.statements, 2);
+}
+
+TEST_F(TruncateAccountSets, OnlyAManagerMayRunItAndTheScheduleReportsFailures)
+{
+    list();
+    const int clerk = addUser(cn, QStringLiteral("clerk"), false);
+    const int boss = zq::app::GetUserID();
+    const QDateTime due(QDate(2011, 9, 3), QTime(16, 10, 5));
+    const QString missing = QStringLiteral("zq_gone_") + dbName;
+    const QString refusal = QString::fromUtf8(zq::common::kNoRight);
+
+    const struct {
+        const char *name;
+        int user;
+        bool scheduled;
+        bool setGone;    // a listed account set whose database is gone
+        bool ran;
+        bool refused;
+    } cases[] = {
+        {"clerk from the menu", clerk, false, false, false, true},
+        {"clerk on the schedule", clerk, true, true, false, false},
+        {"manager from the menu", boss, false, false, true, false},
+        {"manager on the schedule", boss, true, true, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        zq::app::SetUserID(c.user);
+        if (c.setGone)
+            exec(master, QStringLiteral("insert into zq_DbList (FDbName, FDbFileName) values (?, ?)"),
+                 {QStringLiteral("已删除的帐套 ") + dbName, missing});
+        MsgBoxHook::clear();
+        QStringList status;
+        const auto record = [&](const QString &s) { status << s; };
+        if (c.scheduled)
+            EXPECT_EQ(zq::app::runScheduledMaintenanceIfDue(nullptr, record, due), c.ran);
+        else
+            zq::app::runTruncate(nullptr, record);
+        exec(master, QStringLiteral("delete from zq_DbList where FDbFileName = ?"), {missing});
+
+        EXPECT_EQ(!status.isEmpty(), c.ran);
+        const QStringList got = prompts();
+        EXPECT_EQ(got.contains(refusal), c.refused);
+        // A run reports what failed; no run, no report.
+        bool reported = false;
+        for (const QString &p : got)
+            reported = reported || (p.startsWith(QStringLiteral("压缩帐套时出现错误：")) && p.contains(missing));
+        EXPECT_EQ(reported, c.ran && c.setGone);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,492 @@
+// The settings dialog against a real account set: every setting written
+// once and read back, the points rates and split rules saved all or
+// nothing, and the head-office link kept enciphered.
+
+#include "app/appdialogs.h"
+#include "app/frmSetPara.h"
+#include "app/module1.h"
+#include "core/error.h"
+#include "crypto/crypto.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "outside/registry.h"
+#include "outside/stringcipher.h"
+#include "settings/settings.h"
+#include "testenv.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using zq::app::frmSetPara;
+using zq::ui::MsgBoxHook;
+namespace mb = zq::ui::mb;
+
+namespace {
+
+QVariant scalar(const QString &cn, const QString &sql, const QVariantList &params = {})
+{
+    zq::db::Recordset rs;
+    rs.Open(sql, cn, params);
+    return rs.Eof() ? QVariant() : rs.Fields(0).Value();
+}
+
+void exec(const QString &cn, const QString &sql, const QVariantList &params = {})
+{
+    zq::db::Connection c(cn);
+    c.Execute(sql, params);
+}
+
+QRadioButton *option(QWidget *dlg, const QString &key, int index)
+{
+    for (QRadioButton *b : dlg->findChildren<QRadioButton *>(QStringLiteral("opt_") + key))
+        if (b->property("Index").toInt() == index) return b;
+    return nullptr;
+}
+
+int checkedOption(QWidget *dlg, const QString &key)
+{
+    for (QRadioButton *b : dlg->findChildren<QRadioButton *>(QStringLiteral("opt_") + key))
+        if (b->isChecked()) return b->property("Index").toInt();
+    return -1;
+}
+
+class SettingsDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        zq::outside::registerComponents();
+        cn = zqtest::freshAccountSet(&dbName);
+        zq::app::SetConnString(cn);
+        zq::app::SetUserID(1);
+        zq::app::SetIsManager(true);
+        MsgBoxHook::clear();
+    }
+    void TearDown() override
+    {
+        zq::settings::DeleteSetting(QString::fromLatin1(zq::outside::SharedKeyApp),
+                                    QString::fromLatin1(zq::outside::SharedKeySection),
+                                    QString::fromLatin1(zq::outside::SharedKeyName));
+        MsgBoxHook::clear();
+    }
+
+    std::unique_ptr<frmSetPara> open()
+    {
+        auto dlg = std::make_unique<frmSetPara>();
+        return dlg;
+    }
+    QLineEdit *edit(QWidget *dlg, const QString &name) { return dlg->findChild<QLineEdit *>(name); }
+    QString value(const QString &key)
+    {
+        return scalar(cn, QStringLiteral("select FValue from t_systemprofile where FKey = ?"), {key}).toString();
+    }
+    QStringList prompts()
+    {
+        QStringList out;
+        for (const auto &m : MsgBoxHook::messages()) out << m.prompt;
+        return out;
+    }
+
+    QString cn, dbName;
+};
+
+enum class Kind { Text, Check, Option, Secret };
+
+struct KeyCase {
+    const char *key;
+    Kind kind;
+    const char *control;       // object name (option groups: opt_<key>)
+    const char *typed;         // text typed, "1"/"0" for a box, option index
+    const char *stored;        // FValue expected (secrets: after deciphering)
+    const char *description;   // FDescription expected; nullptr: NULL
+};
+
+// Every setting of the dialog, each moved away from what a new account set holds.
+const KeyCase AllKeys[] = {
+    {"StartYear", Kind::Text, "txt_StartYear", "2010", "2010", ""},
+    {"StartPeriod", Kind::Text, "txt_StartPeriod", "5", "5", ""},
+    // The current month follows the start month while that may change.
+    {"CurrentYear", Kind::Text, "txt_CurrentYear", nullptr, "2010", ""},
+    {"CurrentPeriod", Kind::Text, "txt_CurrentPeriod", nullptr, "5", ""},
+    {"CostStyle", Kind::Option, nullptr, "1", "1", "月加权平均价"},
+    {"BarCodeType", Kind::Option, nullptr, "1", "1", "EAN-8"},
+    {"LimitZeroStock", Kind::Check, "chk_LimitZeroStock", "1", "1", "禁止零库存销售"},
+    {"AutoProductNo", Kind::Check, "chk_AutoProductNo", "1", "1", "货号由系统自动产生"},
+    {"ProductNoAlone", Kind::Check, "chk_ProductNoAlone", "1", "1", "货号不允许重复"},
+    // A clear box still writes its caption.
+    {"MustInputSaler", Kind::Check, "chk_MustInputSaler", "0", "0", "零售单必须录入导购员"},
+    {"AllowEditColor", Kind::Check, "chk_AllowEditColor", "1", "1", "开单时直接编辑颜色"},
+    {"AutoDelRefBill", Kind::Check, "chk_AutoDelRefBill", "1", "1", "会员订单出库后自动删除"},
+    {"PriceDecimalBit", Kind::Text, "txt_PriceDecimalBit", "3", "3", ""},
+    {"AmountDecimalBit", Kind::Text, "txt_AmountDecimalBit", "0", "0", ""},
+    {"SizeColWidth", Kind::Text, "txt_SizeColWidth", "12", "12", ""},
+    {"JfExchangeAmount", Kind::Text, "txt_JfExchangeAmount", "100", "100", ""},
+    {"JfRate", Kind::Text, "txt_JfRate", "10", "10", ""},
+    {"JfRate_Sdyh", Kind::Text, "txt_JfRate_Sdyh", "20", "20", ""},
+    {"JfFormula", Kind::Option, nullptr, "1", "1", "会员积分=购买金额(元) * 积分比率"},
+    {"PriceFormula", Kind::Option, nullptr, "1", "1", "商品档案会员价"},
+    {"VipQk", Kind::Check, "chk_VipQk", "1", "1", "允许欠款(可以在会员档案限制具体欠款会员)"},
+    {"AmountBogusToVip", Kind::Text, "txt_AmountBogusToVip", "500", "500", ""},
+    {"BirthDay_ActionDay", Kind::Text, "txt_BirthDay_ActionDay", "7", "7", ""},
+    {"BirthDay_ZkRAte", Kind::Text, "txt_BirthDay_ZkRAte", "85", "85", ""},
+    {"BirthDay_JfRate", Kind::Text, "txt_BirthDay_JfRate", "2", "2", ""},
+    {"BirthDay_ActionDays", Kind::Text, "txt_BirthDay_ActionDays", "3", "3", ""},
+    {"DownLoadOrgaNo", Kind::Text, "txt_DownLoadOrgaNo", "C001", "C001", ""},
+    {"UpLoadOrgaNo", Kind::Text, "txt_UpLoadOrgaNo", "S01", "S01", ""},
+    {"MustUpLoad", Kind::Check, "chk_MustUpLoad", "1", "1", "下载之前自动上传销售单"},
+    {"DontDownLoadInPrice", Kind::Check, "chk_DontDownLoadInPrice", "1", "1", "不下载进货单上的进价和金额"},
+    {"AcceptStock", Kind::Text, "txt_AcceptStock", "总仓", "总仓", ""},
+    {"AcceptSupplier", Kind::Text, "txt_AcceptSupplier", "总部", "总部", ""},
+    {"Pos.Server", Kind::Secret, "txtServer", "hq.example.com:5433", "hq.example.com:5433", nullptr},
+    {"Pos.User", Kind::Secret, "txtUser", "store7", "store7", nullptr},
+    {"Pos.Pwd", Kind::Secret, "txtPwd", "Pa55;word'x", "Pa55;word'x", nullptr},
+    {"Pos.DownLoadDb", Kind::Secret, "txtDownLoadDb", "hq_down", "hq_down", nullptr},
+    {"Pos.UpLoadDb", Kind::Secret, "txtUpLoadDb", "hq_up", "hq_up", nullptr},
+    {"DownLoadPp", Kind::Secret, "txtDownLoadPp", "耐克,阿迪", "耐克,阿迪", nullptr},
+};
+
+TEST_F(SettingsDialog, EveryKeyIsWrittenOnceAndReadsBackAsSaved)
+{
+    ASSERT_EQ(std::size(AllKeys), 38u);
+    // A key stored in another letter case is still the cost style; a key the
+    // dialog does not know stays as it is.
+    exec(cn, QStringLiteral("delete from t_systemprofile where FKey = 'CostStyle'"));
+    exec(cn, QStringLiteral("insert into t_systemprofile (FKey, FValue) values ('COSTSTYLE', '0'), ('Closed', '1')"));
+
+    auto dlg = open();
+    EXPECT_EQ(checkedOption(dlg.get(), QStringLiteral("CostStyle")), 0);
+    EXPECT_EQ(edit(dlg.get(), QStringLiteral("txtUser"))->text(), QStringLiteral("sa"));   // never set
+    for (const KeyCase &k : AllKeys) {
+        SCOPED_TRACE(k.key);
+        if (!k.typed) continue;
+        const QString typed = QString::fromUtf8(k.typed);
+        switch (k.kind) {
+        case Kind::Text:
+        case Kind::Secret:
+            ASSERT_TRUE(edit(dlg.get(), QString::fromLatin1(k.control)));
+            edit(dlg.get(), QString::fromLatin1(k.control))->setText(typed);
+            break;
+        case Kind::Check:
+            ASSERT_TRUE(dlg->findChild<QCheckBox *>(QString::fromLatin1(k.control)));
+            dlg->findChild<QCheckBox *>(QString::fromLatin1(k.control))->setChecked(typed == u"1");
+            break;
+        case Kind::Option:
+            ASSERT_TRUE(option(dlg.get(), QString::fromLatin1(k.key), typed.toInt()));
+            option(dlg.get(), QString::fromLatin1(k.key), typed.toInt())->setChecked(true);
+            break;
+        }
+    }
+    dlg->cmdOK_Click();
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_TRUE(dlg->OK());
+    EXPECT_EQ(dlg->CurYear(), 2010);
+    EXPECT_EQ(dlg->CurPeriod(), 5);
+
+    const QString keyText = zq::outside::StringCipher::keyText();
+    for (const KeyCase &k : AllKeys) {
+        SCOPED_TRACE(k.key);
+        const QString key = QString::fromLatin1(k.key);
+        zq::db::Recordset rs;
+        rs.Open(QStringLiteral("select FKey, FValue, FDescription, FEditTime from t_systemprofile "
+                               "where lower(FKey) = lower(?)"),
+                cn, {key});
+        ASSERT_EQ(rs.RecordCount(), 1);
+        EXPECT_EQ(rs["FKey"].toString(), key);
+        if (k.kind == Kind::Secret) {
+            EXPECT_NE(rs["FValue"].toString(), QString::fromUtf8(k.stored));
+            bool ok = false;
+            EXPECT_EQ(zq::crypto::decryptShared(rs["FValue"].toString(), keyText, &ok), QString::fromUtf8(k.stored));
+            EXPECT_TRUE(ok);
+            EXPECT_TRUE(rs["FDescription"].isNull());
+            EXPECT_TRUE(rs["FEditTime"].isNull());
+        } else {
+            EXPECT_EQ(rs["FValue"].toString(), QString::fromUtf8(k.stored));
+            EXPECT_EQ(rs["FDescription"].toString(), QString::fromUtf8(k.description));
+            EXPECT_FALSE(rs["FEditTime"].isNull());
+        }
+    }
+    EXPECT_EQ(value(QStringLiteral("Closed")), QStringLiteral("1"));
+    EXPECT_EQ(zq::settings::GetSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("DefaultValue"),
+                                       QStringLiteral("SizeColWidth")),
+              QStringLiteral("680.28"));
+
+    // A new dialog shows what was saved; the start month may no longer
+    // change on its own, since it still equals the current month.
+    auto again = open();
+    for (const KeyCase &k : AllKeys) {
+        SCOPED_TRACE(k.key);
+        const QString stored = QString::fromUtf8(k.stored);
+        switch (k.kind) {
+        case Kind::Text:
+        case Kind::Secret:
+            EXPECT_EQ(edit(again.get(), QString::fromLatin1(k.control))->text(), stored);
+            break;
+        case Kind::Check:
+            EXPECT_EQ(again->findChild<QCheckBox *>(QString::fromLatin1(k.control))->isChecked(), stored == u"1");
+            break;
+        case Kind::Option:
+            EXPECT_EQ(checkedOption(again.get(), QString::fromLatin1(k.key)), stored.toInt());
+            break;
+        }
+    }
+    EXPECT_TRUE(edit(again.get(), QStringLiteral("txt_StartYear"))->isEnabled());
+
+    // Closing after an edit writes nothing and reports no save.
+    edit(again.get(), QStringLiteral("txt_JfRate"))->setText(QStringLiteral("99"));
+    again->Command2_Click();
+    EXPECT_FALSE(again->OK());
+    EXPECT_EQ(value(QStringLiteral("JfRate")), QStringLiteral("10"));
+}
+
+TEST_F(SettingsDialog, StartMonthIsFixedOnceAMonthHasBeenClosed)
+{
+    exec(cn, QStringLiteral("update t_systemprofile set FValue = case FKey when 'StartYear' then '2010' "
+                            "when 'StartPeriod' then '1' when 'CurrentYear' then '2011' else '3' end "
+                            "where FKey in ('StartYear', 'StartPeriod', 'CurrentYear', 'CurrentPeriod')"));
+    auto dlg = open();
+    // The start month is read first and copies itself into the current
+    // month; the stored current month must still win.
+    EXPECT_EQ(edit(dlg.get(), QStringLiteral("txt_CurrentYear"))->text(), QStringLiteral("2011"));
+    EXPECT_EQ(edit(dlg.get(), QStringLiteral("txt_CurrentPeriod"))->text(), QStringLiteral("3"));
+    EXPECT_FALSE(edit(dlg.get(), QStringLiteral("txt_StartYear"))->isEnabled());
+    EXPECT_FALSE(edit(dlg.get(), QStringLiteral("txt_StartPeriod"))->isEnabled());
+}
+
+TEST_F(SettingsDialog, SizeColumnWidthGoesToTheUserStoreInTwips)
+{
+    const struct {
+        const char *mm;
+        const char *twips;
+    } cases[] = {{"9", "510.21"}, {"", "0"}, {"10.5", "595.245"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mm);
+        auto dlg = open();
+        edit(dlg.get(), QStringLiteral("txt_SizeColWidth"))->setText(QString::fromLatin1(c.mm));
+        dlg->cmdOK_Click();
+        ASSERT_TRUE(dlg->OK());
+        EXPECT_EQ(zq::settings::GetSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("DefaultValue"),
+                                           QStringLiteral("SizeColWidth")),
+                  QString::fromLatin1(c.twips));
+    }
+}
+
+// ------------------------------------------------------------ points rates
+
+struct RateRow {
+    const char *from, *to, *rate;
+};
+
+QList<QStringList> storedRates(const QString &cn)
+{
+    zq::db::Recordset rs;
+    rs.Open(QStringLiteral("select FFromDate, FToDate, FJfRate from VipJfRate order by FFromDate"), cn);
+    QList<QStringList> out;
+    for (; !rs.Eof(); rs.MoveNext())
+        out << QStringList{rs["FFromDate"].toDate().toString(Qt::ISODate), rs["FToDate"].toDate().toString(Qt::ISODate),
+                           rs["FJfRate"].toCurrency().toString()};
+    return out;
+}
+
+void fillRates(zq::ui::FlexGrid *grid, std::initializer_list<RateRow> rows)
+{
+    int r = 1;
+    for (const RateRow &row : rows) {
+        grid->setTextMatrix(r, 0, QString::fromLatin1(row.from));
+        grid->setTextMatrix(r, 1, QString::fromLatin1(row.to));
+        grid->setTextMatrix(r, 2, QString::fromLatin1(row.rate));
+        ++r;
+    }
+}
+
+TEST_F(SettingsDialog, PointsRatesKeepOnlyCompleteRowsAndAFailingRowLeavesTheOldRates)
+{
+    auto dlg = open();
+    auto *grid = dlg->findChild<zq::ui::FlexGrid *>(QStringLiteral("FlexJf"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->Rows(), 21);   // 20 empty data rows
+    fillRates(grid, {{"2011-09-01", "2011-09-30", "2"},
+                     {"2011-10-01", "", "2"},             // no end date
+                     {"2011-11-01", "2011-11-30", "0"},   // no rate
+                     {"2011-12-01", "2011-12-31", "-1"},
+                     {"2012-01-01", "2012-01-31", "1.5"}});
+    dlg->cmdOK_Click();
+    ASSERT_TRUE(dlg->OK());
+    const QList<QStringList> saved = {{"2011-09-01", "2011-09-30", "2"}, {"2012-01-01", "2012-01-31", "1.5"}};
+    EXPECT_EQ(storedRates(cn), saved);
+
+    // The next save fails on its last rate: neither the rates nor any
+    // setting of that save may be left half written.
+    auto next = open();
+    grid = next->findChild<zq::ui::FlexGrid *>(QStringLiteral("FlexJf"));
+    EXPECT_EQ(grid->TextMatrix(2, 2), QStringLiteral("1.5"));
+    next->Command1_Click();
+    fillRates(grid, {{"2013-01-01", "2013-01-31", "3"}, {"2013-02-01", "2013-02-28", "1e20"}});
+    edit(next.get(), QStringLiteral("txt_JfRate"))->setText(QStringLiteral("7"));
+    MsgBoxHook::clear();
+    next->cmdOK_Click();
+    EXPECT_FALSE(next->OK());
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_NE(MsgBoxHook::last().prompt, QStringLiteral("保存成功！"));
+    EXPECT_EQ(storedRates(cn), saved);
+    EXPECT_EQ(value(QStringLiteral("JfRate")), QStringLiteral("1"));
+
+    // Cleared grid, saved: no rates at all.
+    next->Command1_Click();
+    next->cmdOK_Click();
+    EXPECT_TRUE(next->OK());
+    EXPECT_TRUE(storedRates(cn).isEmpty());
+}
+
+// ------------------------------------------------------------ split rules
+
+TEST_F(SettingsDialog, SplitRulesEndAtTheFirstRuleWithoutLength)
+{
+    exec(cn, QStringLiteral("insert into t_icitem_barcode_split (FOrder, FProductNoFrom, FProductNoLen, FColorFrom, "
+                            "FColorLen, FSizeFrom, FSizeLen, FSumLen) values (7, 1, 6, 7, 2, 9, 2, 10)"));
+    auto dlg = open();
+    auto *grid = dlg->findChild<zq::ui::FlexGrid *>(QStringLiteral("FlexBarCode"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->TextMatrix(1, 0), QStringLiteral("7"));
+    EXPECT_EQ(grid->TextMatrix(1, 7), QStringLiteral("10"));
+
+    // The total follows the size code unless typed into itself.
+    grid->setTextMatrix(1, grid->ColIndex(QStringLiteral("FSizeFrom")), QStringLiteral("11"));
+    emit grid->AfterEdit(1, grid->ColIndex(QStringLiteral("FSizeFrom")));
+    EXPECT_EQ(grid->TextMatrix(1, 7), QStringLiteral("12"));
+    grid->setTextMatrix(1, 7, QStringLiteral("13"));
+    emit grid->AfterEdit(1, 7);
+    EXPECT_EQ(grid->TextMatrix(1, 7), QStringLiteral("13"));
+    // An edit of an empty row gives it a total of -1: still a rule.
+    grid->setTextMatrix(2, 1, QStringLiteral("3"));
+    emit grid->AfterEdit(2, 1);
+    EXPECT_EQ(grid->TextMatrix(2, 7), QStringLiteral("-1"));
+    // Row 3 is empty, so row 4 is lost.
+    for (int c = 1; c < 8; ++c) grid->setTextMatrix(4, c, QStringLiteral("5"));
+    bool cancel = false;
+    emit grid->BeforeEdit(1, 0, cancel);
+    EXPECT_TRUE(cancel);
+
+    dlg->cmdOK_Click();
+    ASSERT_TRUE(dlg->OK());
+    zq::db::Recordset rs;
+    rs.Open(QStringLiteral("select FOrder, FProductNoFrom, FSizeFrom, FSizeLen, FSumLen from t_icitem_barcode_split "
+                           "order by FOrder"),
+            cn);
+    QList<QList<int>> rules;
+    for (; !rs.Eof(); rs.MoveNext())
+        rules << QList<int>{rs["FOrder"].toInt(), rs["FProductNoFrom"].toInt(), rs["FSizeFrom"].toInt(),
+                            rs["FSizeLen"].toInt(), rs["FSumLen"].toInt()};
+    const QList<QList<int>> expected = {{1, 1, 11, 2, 13}, {2, 3, 0, 0, -1}};
+    EXPECT_EQ(rules, expected);
+}
+
+// ------------------------------------------------------------ head-office link
+
+TEST_F(SettingsDialog, LinkPasswordIsStoredEncipheredAndReadBack)
+{
+    auto dlg = open();
+    edit(dlg.get(), QStringLiteral("txtServer"))->setText(QStringLiteral("hq.example.com"));
+    edit(dlg.get(), QStringLiteral("txtPwd"))->setText(QStringLiteral("Secr3t-Pwd"));
+    edit(dlg.get(), QStringLiteral("txtDownLoadPp"))->setText(QStringLiteral("A,B"));
+    dlg->cmdOK_Click();
+    ASSERT_TRUE(dlg->OK());
+
+    EXPECT_EQ(scalar(cn, QStringLiteral("select count(*) from t_systemprofile where FValue like ? "
+                                        "or FDescription like ?"),
+                     {QStringLiteral("%Secr3t%"), QStringLiteral("%Secr3t%")})
+                  .toInt(),
+              0);
+    zq::app::HeadOfficeLink link = zq::app::readHeadOfficeLink(cn);
+    EXPECT_EQ(link.server, QStringLiteral("hq.example.com"));
+    EXPECT_EQ(link.password, QStringLiteral("Secr3t-Pwd"));
+    EXPECT_EQ(link.user, QStringLiteral("sa"));
+    EXPECT_TRUE(link.linked());
+
+    // Saved again with another brand list and an empty password.
+    auto again = open();
+    EXPECT_EQ(edit(again.get(), QStringLiteral("txtPwd"))->text(), QStringLiteral("Secr3t-Pwd"));
+    EXPECT_EQ(edit(again.get(), QStringLiteral("txtPwd"))->echoMode(), QLineEdit::Password);
+    edit(again.get(), QStringLiteral("txtDownLoadPp"))->setText(QStringLiteral("C"));
+    edit(again.get(), QStringLiteral("txtPwd"))->clear();
+    again->cmdOK_Click();
+    ASSERT_TRUE(again->OK());
+    EXPECT_EQ(scalar(cn, QStringLiteral("select count(*) from t_systemprofile where lower(FKey) = 'downloadpp'"))
+                  .toInt(),
+              1);
+    link = zq::app::readHeadOfficeLink(cn);
+    EXPECT_EQ(link.brands, QStringLiteral("C"));
+    EXPECT_EQ(link.password, QString());
+    EXPECT_FALSE(value(QStringLiteral("Pos.Pwd")).isEmpty());
+
+    // A computer with another key cannot read the link: its settings dialog
+    // must not wipe what it cannot read, nor mix two keys in one link.
+    const QString storedServer = value(QStringLiteral("Pos.Server"));
+    const QString storedUpload = value(QStringLiteral("Pos.UpLoadDb"));
+    zq::settings::SaveSetting(QString::fromLatin1(zq::outside::SharedKeyApp),
+                              QString::fromLatin1(zq::outside::SharedKeySection),
+                              QString::fromLatin1(zq::outside::SharedKeyName), QStringLiteral("another key"));
+    EXPECT_THROW(zq::app::readHeadOfficeLink(cn), zq::Error);
+    MsgBoxHook::clear();
+    auto other = open();
+    EXPECT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_TRUE(edit(other.get(), QStringLiteral("txtServer"))->text().isEmpty());
+    edit(other.get(), QStringLiteral("txtUpLoadDb"))->setText(QStringLiteral("new_up"));
+    other->cmdOK_Click();
+    ASSERT_TRUE(other->OK());
+    EXPECT_EQ(value(QStringLiteral("Pos.Server")), storedServer);
+    EXPECT_EQ(value(QStringLiteral("Pos.UpLoadDb")), storedUpload);
+
+    // Typing the server sets the whole link up again under this key.
+    edit(other.get(), QStringLiteral("txtServer"))->setText(QStringLiteral("hq2"));
+    other->cmdOK_Click();
+    ASSERT_TRUE(other->OK());
+    link = zq::app::readHeadOfficeLink(cn);
+    EXPECT_EQ(link.server, QStringLiteral("hq2"));
+    EXPECT_EQ(link.uploadDb, QStringLiteral("new_up"));
+    EXPECT_EQ(link.user, QStringLiteral(""));
+}
+
+TEST_F(SettingsDialog, ConnectionTestReportsWhatHappened)
+{
+    const struct {
+        const char *name;
+        QString server, user, database;
+        QString prompt;   // empty: any text but the two fixed ones
+        int icon;
+    } cases[] = {
+        {"no server", QString(), QString(), QString(), QStringLiteral("请输入服务器名称！"), mb::Information},
+        {"reachable", QStringLiteral("(local)"), QStringLiteral("postgres"), dbName,
+         QStringLiteral("连接服务器“(local)”成功！"), mb::Information},
+        {"no such database", QStringLiteral("(local)"), QStringLiteral("postgres"), QStringLiteral("zq_no_such_db"),
+         QString(), mb::Information},
+        {"nobody listening", QStringLiteral("127.0.0.1:1"), QStringLiteral("sa"), QStringLiteral("hq"),
+         QStringLiteral("连接服务失败，\n请检查网络是否接通！"), mb::Exclamation},
+    };
+    auto dlg = open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        edit(dlg.get(), QStringLiteral("txtServer"))->setText(c.server);
+        edit(dlg.get(), QStringLiteral("txtUser"))->setText(c.user);
+        edit(dlg.get(), QStringLiteral("txtDownLoadDb"))->setText(c.database);
+        MsgBoxHook::clear();
+        dlg->cmdTest_Click();
+        ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+        const auto m = MsgBoxHook::last();
+        if (c.prompt.isEmpty()) {
+            EXPECT_FALSE(m.prompt.contains(QStringLiteral("成功")));
+            EXPECT_FALSE(m.prompt.contains(QStringLiteral("网络")));
+            EXPECT_TRUE(m.prompt.contains(QStringLiteral("zq_no_such_db"))) << m.prompt.toStdString();
+        } else {
+            EXPECT_EQ(m.prompt, c.prompt);
+        }
+        EXPECT_EQ(mb::iconOf(m.buttons), c.icon);
+    }
+}
+
+}  // namespace
