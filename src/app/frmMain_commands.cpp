@@ -123,7 +123,10 @@ void frmMain::RunMenuTool(const QString &key)
 
         const QString k = key.toLower();
         const QString cn = GetConnString();
+        // Opening balances change the books: the menu shows them to holders
+        // of right 707 only, and the commands check it again.
         auto runInit = [&](const char *member, const QVariantList &args = {}) {
+            CheckRight(QStringLiteral("707"));
             auto init = com::createObject(RunInitId);
             callMember(init.get(), "init", {cn, GetUserID()});
             callMember(init.get(), member, args);
@@ -216,6 +219,7 @@ void frmMain::RunMenuTool(const QString &key)
 
 void frmMain::closeOrReopenInit()
 {
+    CheckRight(QStringLiteral("707"));
     auto init = com::createObject(RunInitId);
     callMember(init.get(), "init", {GetConnString(), GetUserID()});
     callMember(init.get(), "CloseInit");
@@ -482,11 +486,10 @@ void frmMain::stbMain_PanelClick(QLabel *clicked)
 {
     if (!clicked) return;
     try {
-        const QString text = clicked->text();
-        auto is = [&](const char *key) {
-            QLabel *p = panel(QString::fromLatin1(key));
-            return p && p->text() == text;
-        };
+        // By the panel's key: before the first activation every panel reads
+        // empty, and an empty text must not stand for the operator panel.
+        const QString clickedKey = clicked->objectName();
+        auto is = [&](const char *key) { return clickedKey == QLatin1String(key); };
         if (is("curuser")) {
             ChangeOperator();
         } else if (is("msgbox")) {

@@ -10,5 +10,8 @@ Group groupGridFormats();   // saved grid layouts and print formats
 Group groupUsers();         // users, grants, right-code catalogue
 Group groupMessages();      // messages between users, operation log
 Group groupSettings();      // settings dialog keys, points rates, barcode split rules, report list
+Group groupArchive();       // archive records, item classes, field metadata, barcodes
+Group groupStock();         // stock bills, bill numbers, period balances, item cost, the stock engine
+Group groupPeriod();        // month close and reopen, cost calculation, clearing old bills
 
 }  // namespace zq::database

@@ -14,6 +14,9 @@ const std::vector<Group> &accountSetGroups()
         groupUsers(),
         groupMessages(),
         groupSettings(),
+        groupArchive(),
+        groupStock(),
+        groupPeriod(),
     };
     return groups;
 }

@@ -246,6 +246,7 @@ void frmUser::initFlexUser()
                 {"FUserID", ""}});
     g->setFixedRows(1);
     g->setFixedCols(0);
+    g->setLeftCol(0);   // the grid keeps its scroll position when the fixed columns go
     g->setRows(1);
     g->setEditable(FlexGrid::EditNone);
     g->setSelectionMode(FlexGrid::SelectionByRow);
@@ -343,6 +344,7 @@ void frmUser::initReportGrid()
     g->setRows(1);
     g->setFixedRows(1);
     g->setFixedCols(0);
+    g->setLeftCol(0);
     g->setEditable(FlexGrid::EditNone);
     g->setAllowUserResizing(FlexGrid::ResizeColumns);
     const char *const groups[] = {"销售报表", "采购报表", "仓库报表", "财务报表"};

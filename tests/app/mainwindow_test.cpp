@@ -6,11 +6,14 @@
 #include "fakes.h"
 #include "testenv.h"
 
+#include "app/appcomponents.h"
 #include "app/frmMain.h"
 #include "app/module1.h"
 #include "com/registry.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "outside/registry.h"
+#include "settings/settings.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
 
@@ -455,6 +458,30 @@ TEST_F(MainWindowTest, ClosingOrReopeningTheInitialisationFollowsTheDialog)
     }
     EXPECT_EQ(apptest::calls().size(), 4);
     EXPECT_EQ(apptest::calls().front(), QStringLiteral("init(cn,%1)").arg(id));
+}
+
+TEST_F(MainWindowTest, OnlineUpgradeNeedsRight930AndAsksBeforeWritingAnything)
+{
+    zq::outside::registerComponents();
+    zq::app::registerAppComponents();
+    const int clerk = addUser(QStringLiteral("clerk"), false, {{"181", "1"}});
+    auto w = openAs(clerk, QStringLiteral("clerk"));
+    w->RunMenuTool(QStringLiteral("updategrade"));
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(NoRight));
+
+    // No update server: the newest version is the running one, which still
+    // asks; No leaves the settings alone.
+    const int boss = addUser(QStringLiteral("boss"), true);
+    auto w2 = openAs(boss, QStringLiteral("boss"));
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::No);
+    w2->RunMenuTool(QStringLiteral("UpdateGrade"));
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt,
+              QStringLiteral("是否现在将软件升级到版本“") + zq::app::ProgramVersion() + QStringLiteral("”？"));
+    EXPECT_TRUE(zq::settings::GetSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("AutoUpdateExe"), QStringLiteral("ExeVer"))
+                    .isEmpty());
 }
 
 // ---------------------------------------------------------------------------

@@ -224,8 +224,9 @@ TEST_F(LoginTest, PasswordsAndUsersDecideTheLogin)
         EXPECT_EQ(w->isVisible(), !c.ok);
         if (!c.ok) {
             EXPECT_TRUE(login::state().userId.isEmpty());
-            if (QString::fromUtf8(c.message).startsWith(QStringLiteral("密码")))
+            if (QString::fromUtf8(c.message).startsWith(QStringLiteral("密码"))) {
                 EXPECT_TRUE(child<QLineEdit>(w.get(), "txtPassword")->text().isEmpty());
+            }
             continue;
         }
         const login::LoginState &s = login::state();
@@ -346,14 +347,18 @@ TEST_F(LoginTest, VersionChecksRecordTheProgramAndUpgradeOldAccountSets)
         MsgBoxHook::clear();
         EXPECT_TRUE(attempt(*w, QStringLiteral("Admin"), QStringLiteral("secret")));
         EXPECT_EQ(CountingUpdateDb::calls, c.upgrade ? 1 : 0);
-        if (c.upgrade) EXPECT_EQ(CountingUpdateDb::lastCnstr, login::state().cnstr);
+        if (c.upgrade) {
+            EXPECT_EQ(CountingUpdateDb::lastCnstr, login::state().cnstr);
+        }
         EXPECT_EQ(prompts(), c.messages);
         EXPECT_EQ(profile(QStringLiteral("ExeVer")), c.exeVerAfter);
         db::Recordset rs;
         rs.Open(QStringLiteral("select FEditTime > timestamp '2001-01-02' as touched from t_SystemProfile "
                                "where FKey = 'ExeVer'"),
                 cn);
-        if (!rs.Eof()) EXPECT_EQ(rs["touched"].toBool(), c.exeVerTouched);
+        if (!rs.Eof()) {
+            EXPECT_EQ(rs["touched"].toBool(), c.exeVerTouched);
+        }
         if (!c.messages.isEmpty()) {
             EXPECT_EQ(settings::GetSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("AutoUpdateExe"),
                                            QStringLiteral("ExeVer")),
@@ -639,7 +644,9 @@ TEST_F(LoginTest, ANewAccountSetsManagerLogsIn)
         EXPECT_TRUE(common::isManager(cn, id));
         EXPECT_EQ(storedPassword(id).isEmpty(), c.password.isEmpty());
         auto w = openLogin();
-        if (!c.password.isEmpty()) EXPECT_FALSE(attempt(*w, c.name, QString()));
+        if (!c.password.isEmpty()) {
+            EXPECT_FALSE(attempt(*w, c.name, QString()));
+        }
         EXPECT_TRUE(attempt(*w, c.name, c.password));
     }
     EXPECT_THROW(database::addManager(local, dbName, QStringLiteral("店长"), QString()), zq::Error);

@@ -492,6 +492,7 @@ TEST_F(UsersTest, ReportGridClicksToggleOnlyTickCells)
     w->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(4);
     auto *g = w->findChild<FlexGrid *>(QStringLiteral("FlexReport"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_EQ(userList(*w)->LeftCol(), 0);   // user names in view
     const QRect tickCell = g->cellRectPx(2, 4), nameCell = g->cellRectPx(1, 1);
     ASSERT_FALSE(tickCell.isEmpty());
     ASSERT_FALSE(nameCell.isEmpty());
@@ -504,7 +505,6 @@ TEST_F(UsersTest, ReportGridClicksToggleOnlyTickCells)
     EXPECT_EQ(g->TextMatrix(2, 7), QStringLiteral("1"));
     EXPECT_EQ(g->TextMatrix(1, 3), QString());
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRectPx(1, 0).center());
-    fprintf(stderr, "DEBUG %d %d %d %d rect %d %d %d %d  widget at %s\n", g->Row(), g->Col(), g->MouseRow(), g->MouseCol(), g->cellRectPx(1,0).x(), g->cellRectPx(1,0).y(), g->cellRectPx(1,0).width(), g->cellRectPx(1,0).height(), qPrintable(w->childAt(w->mapFromGlobal(g->viewport()->mapToGlobal(g->cellRectPx(1,0).center())))->metaObject()->className()));
     EXPECT_EQ(g->TextMatrix(1, 3), QStringLiteral("1"));
 }
 

@@ -368,6 +368,8 @@ struct FlexGrid::Impl {
         return w;
     }
     int firstScrollCol() const { return std::min(fixedCols + frozenCols, nCols()); }
+    bool horizontalScrollBarAtStart() const { return q->horizontalScrollBar()->value() <= firstScrollCol(); }
+    bool verticalScrollBarAtStart() const { return q->verticalScrollBar()->value() <= fixedRows; }
 
     int topRow() const { return std::max(q->verticalScrollBar()->value(), fixedRows); }
     int leftCol() const { return std::max(q->horizontalScrollBar()->value(), firstScrollCol()); }
@@ -1314,23 +1316,35 @@ void FlexGrid::setRows(int rows) { d->setRowCount(rows); }
 int FlexGrid::Cols() const { return d->nCols(); }
 void FlexGrid::setCols(int cols) { d->setColCount(cols); }
 int FlexGrid::FixedRows() const { return d->fixedRows; }
+static void scrollBarToMinimum(QScrollBar *bar, int minimum)
+{
+    if (bar->minimum() > minimum) bar->setMinimum(minimum);
+    bar->setValue(minimum);
+}
+
 void FlexGrid::setFixedRows(int n)
 {
     n = std::max(0, n);
     if (n > d->nRows()) d->setRowCount(n);
+    // A grid scrolled to its first row stays there when the fixed rows change.
+    const bool atTop = d->verticalScrollBarAtStart();
     d->fixedRows = n;
     if (d->row < n && d->nRows() > n) d->row = d->rowSel = n;
     d->changed();
+    if (atTop) scrollBarToMinimum(verticalScrollBar(), d->fixedRows);
 }
 int FlexGrid::FixedCols() const { return d->fixedCols; }
 void FlexGrid::setFixedCols(int n)
 {
     n = std::max(0, n);
     if (n > d->nCols()) d->setColCount(n);
+    // A grid scrolled to its first column stays there when the fixed columns change.
+    const bool atStart = d->horizontalScrollBarAtStart();
     d->fixedCols = n;
     d->frozenCols = std::min(d->frozenCols, d->nCols() - n);
     if (d->col < n && d->nCols() > n) d->col = d->colSel = n;
     d->changed();
+    if (atStart) scrollBarToMinimum(horizontalScrollBar(), d->firstScrollCol());
 }
 int FlexGrid::FrozenCols() const { return d->frozenCols; }
 void FlexGrid::setFrozenCols(int n)

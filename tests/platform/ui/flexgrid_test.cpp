@@ -494,3 +494,15 @@ TEST_F(GridFixture, MembersAreReachableByName)
 }
 
 }  // namespace
+
+TEST(FlexGridShape, DroppingTheFixedColumnShowsColumnZero)
+{
+    zq::ui::FlexGrid g;
+    g.setCols(4);
+    g.setFixedCols(0);
+    EXPECT_EQ(g.LeftCol(), 0);
+    g.setFixedRows(0);
+    EXPECT_EQ(g.TopRow(), 0);
+    g.setFixedCols(2);
+    EXPECT_EQ(g.LeftCol(), 2);
+}

@@ -1,0 +1,806 @@
+#include "archive/itemdata.h"
+
+#include "archive/codeshift.h"
+#include "archive/limits.h"
+#include "archive/numbering.h"
+#include "archive/shortcode.h"
+#include "archive/sqlnames.h"
+#include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "settings/settings.h"
+#include "ui/msgbox.h"
+#include "vb/vb.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+namespace zq::archive {
+
+namespace {
+
+const QString LineBreak = QStringLiteral("\r\n");
+
+// One "column = value" of an insert or update; a later one for the same
+// column replaces an earlier one.
+struct Assignment {
+    QString column;
+    QString expr;   // "?" or "cast(? as numeric)"…
+    QVariant value;
+};
+
+class Assignments {
+public:
+    void set(const QString &column, const QVariant &value, const QString &expr = QStringLiteral("?"))
+    {
+        const QString name = sqlName(column);
+        for (Assignment &a : m_items) {
+            if (a.column.compare(name, Qt::CaseInsensitive) == 0) {
+                a = {name, expr, value};
+                return;
+            }
+        }
+        m_items.push_back({name, expr, value});
+    }
+    void setSql(const QString &column, const QString &expr) { set(column, QVariant(), expr); }
+
+    QString insertSql(const QString &table, QVariantList &values) const
+    {
+        QStringList cols, exprs;
+        for (const Assignment &a : m_items) {
+            cols << a.column;
+            exprs << a.expr;
+            if (a.expr.contains(QLatin1Char('?'))) values << a.value;
+        }
+        return QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(table, cols.join(QStringLiteral(", ")), exprs.join(QStringLiteral(", ")));
+    }
+    QString updateSql(const QString &table, QVariantList &values) const
+    {
+        QStringList sets;
+        for (const Assignment &a : m_items) {
+            sets << a.column + QStringLiteral(" = ") + a.expr;
+            if (a.expr.contains(QLatin1Char('?'))) values << a.value;
+        }
+        return QStringLiteral("update %1 set %2").arg(table, sets.join(QStringLiteral(", ")));
+    }
+    bool isEmpty() const { return m_items.empty(); }
+
+private:
+    std::vector<Assignment> m_items;
+};
+
+// Columns the store writes itself; a grid row naming one is not used.
+bool isStoreColumn(const QString &name)
+{
+    static const QSet<QString> own = {QStringLiteral("fitemid"), QStringLiteral("fparentid"),
+                                      QStringLiteral("fquicknum"), QStringLiteral("fquicknum_wb"),
+                                      QStringLiteral("fdel"), QStringLiteral("fedittime")};
+    return own.contains(name.toLower());
+}
+
+// The number a cell's text stands for, as exact decimal text; "0" when the
+// text is no number.
+QString numberText(const QString &text)
+{
+    if (!vb::IsNumeric(text)) return QStringLiteral("0");
+    QString plain = text.trimmed();
+    plain.remove(QLatin1Char(',')).remove(QLatin1Char(' '));
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (decimal.match(plain).hasMatch()) return plain;
+    return QString::number(vb::cdbl(text), 'g', 17);
+}
+
+// A grid row's value as its data type stores it.
+void assignCell(Assignments &out, const FieldRow &row)
+{
+    const QString type = row.dataType.trimmed().toLower();
+    if (type == QLatin1String("char") || type == QLatin1String("varchar") || type == QLatin1String("text")) {
+        out.set(row.fieldName, row.value);
+    } else if (type == QLatin1String("int") || type == QLatin1String("smallint") || type == QLatin1String("tinyint") ||
+               type == QLatin1String("decimal")) {
+        out.set(row.fieldName, numberText(row.value), QStringLiteral("cast(? as numeric)"));
+    } else if (type == QLatin1String("bit")) {
+        out.set(row.fieldName, row.value == QLatin1String("1") ? 1 : 0);
+    } else if (type == QLatin1String("datetime")) {
+        const auto date = vb::parseDate(row.value);
+        out.set(row.fieldName, date ? QVariant(*date) : QVariant(), QStringLiteral("cast(? as timestamp)"));
+    } else {
+        raise(QStringLiteral("字段“%1”的数据类型“%2”无法保存！").arg(row.fieldName, row.dataType));
+    }
+}
+
+// The short codes of a record: for products its name, model and the user
+// fields that take part, joined in grid order; else its name.
+ShortCodes recordShortCodes(const FieldGrid &grid, int itemClassId)
+{
+    ShortCodes out;
+    QString wubi;
+    if (itemClassId != 4) {
+        out.pinyin = GetQuickNum(grid.rows.size() > 1 ? grid.rows[1].value : QString(), wubi);
+        out.wubi = wubi;
+        return out;
+    }
+    for (size_t r = 1; r < grid.rows.size(); ++r) {
+        const QString name = grid.rows[r].fieldName.trimmed();
+        if (name.compare(QLatin1String("FName"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("FModel"), Qt::CaseInsensitive) == 0 || isShortCodeUserField(name)) {
+            out.pinyin += GetQuickNum(grid.rows[r].value, wubi);
+            out.wubi += wubi;
+        }
+    }
+    return out;
+}
+
+// The product's size group named in the editor: a group of class 15.
+int sizeGroupId(db::Connection &cn, const QString &sizeName)
+{
+    if (sizeName.isEmpty() || sizeName == QStringLiteral("(无)")) return 0;
+    auto rs = cn.OpenRecordset(
+        QStringLiteral("select FItemID from t_Item where FItemClassID = 15 and FDetail = 0 and FName = ?"), {sizeName});
+    return rs->Eof() ? 0 : rs->Fields(QStringLiteral("FItemID")).toInt();
+}
+
+// The barcode rows from the recordset's current row on, numbered from 1;
+// empty barcodes are passed over and still counted.
+void insertBarCodes(db::Connection &cn, int itemId, db::Recordset &rs)
+{
+    for (int entry = 1; !rs.Eof(); rs.MoveNext(), ++entry) {
+        const QString code = rs[QStringLiteral("FBarCode")].toString();
+        if (code.trimmed().isEmpty()) continue;
+        cn.Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FExchange, FPriceStyleID, FPrice, "
+                                  "FEntryID) values (?, ?, coalesce(cast(? as numeric), 1), "
+                                  "coalesce(cast(cast(? as numeric) as integer), 0), coalesce(cast(? as numeric), 0), ?)"),
+                   {itemId, code, rs.value(QStringLiteral("FExchange")), rs.value(QStringLiteral("FPriceStyleID")),
+                    rs.value(QStringLiteral("FPrice")), entry});
+    }
+}
+
+// The product's prices carried by the price recordset's current row: the
+// price-style columns and the two purchase prices; Null leaves a column.
+void writePrices(db::Connection &cn, int itemId, db::Recordset &rs)
+{
+    if (rs.Eof() || rs.Bof()) return;
+    Assignments prices;
+    for (int i = 0; i < rs.Fields().Count(); ++i) {
+        const QString name = rs.Fields(i).Name();
+        const QString lower = name.toLower();
+        if (!(lower.startsWith(QLatin1String("fprice_")) || lower == QLatin1String("fpurprice") ||
+              lower == QLatin1String("fpurprice_freight")))
+            continue;
+        const QVariant v = rs.value(i);
+        if (vb::isNull(v)) continue;
+        prices.set(name, v, QStringLiteral("cast(? as numeric)"));
+    }
+    if (prices.isEmpty()) return;
+    QVariantList values;
+    const QString sql = prices.updateSql(QStringLiteral("t_ICItem"), values) + QStringLiteral(" where FItemID = ?");
+    values << itemId;
+    cn.Execute(sql, values);
+}
+
+// The in-store number of a new product: "3" + the id in 11 digits + the
+// EAN-13 check digit, or "7" + the id in 6 digits + the EAN-8 check digit.
+QString shopNumber(int itemId, int shopNumberLength)
+{
+    const QString id = QString::number(itemId);
+    if (shopNumberLength == 1)
+        return AddEan13CheckDigit(QStringLiteral("3") + QString(qMax<qsizetype>(0, 11 - id.size()), QLatin1Char('0')) + id);
+    return AddEan8CheckDigit(QStringLiteral("7") + QString(qMax<qsizetype>(0, 6 - id.size()), QLatin1Char('0')) + id);
+}
+
+Error rethrowAs(const Error &e, qint64 number) { return Error(number, e.description(), e.kind(), e.sqlState()); }
+
+}  // namespace
+
+struct ItemData::ListHead {
+    int classId = -1;
+    QString select;            // select list and tables
+    bool stockJoin = false;    // the select holds the stock join's "?"
+    Condition where;           // always-true condition and the code limit
+};
+
+ItemData::ItemData(Library &library, QObject *parent) : QObject(parent), m_lib(library) {}
+ItemData::~ItemData() = default;
+
+// ------------------------------------------------------------------ insertion
+
+bool ItemData::AddItem(const FieldGrid &grid, bool blnGroup, int lngItemClassID, int &lngParentID, int &lngItemID,
+                       const QString &SizeName, db::Recordset *rs_BarCode, db::Recordset *rsModifyPrice)
+{
+    lngParentID = -1;
+    const int cls = lngItemClassID;
+    try {
+        db::Connection cn(m_lib.connString);
+        QString table;
+        retryOnLock([&] { table = classTableOf(cn, cls); });
+        m_lib.SetCurTableName(table);
+
+        const QString N = grid.code(), M = grid.name();
+        QString D;
+        if (cls == 4) {
+            for (const FieldRow &r : grid.rows) {
+                if (r.fieldName.trimmed().compare(QLatin1String("FModel"), Qt::CaseInsensitive) == 0)
+                    D = r.text.trimmed();
+            }
+        }
+        const bool dotted = N.contains(QLatin1Char('.'));
+        const QString P = dotted ? parentCode(N) : QString();
+        if (!dotted) lngParentID = 0;
+
+        // Questions first: nothing is written until every answer is in.
+        short answer = 0;
+        bool shift = false, duplicateProductMet = false;
+        std::shared_ptr<db::Recordset> rows;
+        retryOnLock([&] {
+            rows = cn.OpenRecordset(QStringLiteral("select FItemID, FNumber, FName, FDetail from t_Item "
+                                                   "where FItemClassID = ? and (FNumber = ? or FName = ? or FNumber = ?) "
+                                                   "order by FNumber collate \"C\""),
+                                    {cls, N, M, dotted ? P : N});
+        });
+        for (; !rows->Eof(); rows->MoveNext()) {
+            const QString number = rows->Fields(QStringLiteral("FNumber")).toString();
+            if (dotted && number == P && rows->Fields(QStringLiteral("FDetail")).toInt() == 0)
+                lngParentID = rows->Fields(QStringLiteral("FItemID")).toInt();
+            if (number == N && !shift) {
+                emit AskDuplicate(QStringLiteral("代码“%1”已经存在，是否进行插入操作").arg(N) + LineBreak +
+                                      QStringLiteral("（自动将“%1”之后的代码后移一位）？").arg(N),
+                                  answer);
+                if (answer != ui::mb::Yes) return false;
+                if (lngParentID == -1) raise(QStringLiteral("请修改代码！"));
+                shift = true;
+            }
+            if (blnGroup || m_lib.garment) continue;
+            if (cls != 4) {
+                if (rows->Fields(QStringLiteral("FName")).toString() == M) {
+                    ui::MsgBox(QStringLiteral("名称不允许重复！"), ui::mb::Exclamation);
+                    return false;
+                }
+            } else if (!duplicateProductMet) {
+                std::shared_ptr<db::Recordset> same;
+                retryOnLock([&] {
+                    same = cn.OpenRecordset(QStringLiteral("select count(*) as n from t_ICItem "
+                                                           "where coalesce(FName, '') || coalesce(FModel, '') = ?"),
+                                            {M + D});
+                });
+                if (same->Fields(QStringLiteral("n")).toInt() > 0) {
+                    duplicateProductMet = true;
+                    emit AskDuplicate(QStringLiteral("名称“%1 %2”重复，是否继续？").arg(M, D), answer);
+                    if (answer == ui::mb::No) return false;
+                }
+            }
+        }
+        if (lngParentID == -1) raise(QStringLiteral("保存失败，上级组“%1”不存在！").arg(P));
+
+        const bool product = cls == 4;
+        const bool categorySet = !vb::isNull(m_lib.category) && m_lib.category.isValid();
+        retryOnLock([&] {
+            db::Transaction tx(cn);
+            if (shift) {
+                // The run to shift: this class's codes under the same parent.
+                auto last = cn.OpenRecordset(QStringLiteral("select max(FNumber collate \"C\") as FMax from t_Item "
+                                                            "where FParentID = ? and FItemClassID = ?"),
+                                             {lngParentID, cls});
+                if (last->Fields(QStringLiteral("FMax")).isNull()) raise(QStringLiteral("请修改代码！"));
+                shiftCodes(cn, cls, N, last->Fields(QStringLiteral("FMax")).toString(), 1);
+            }
+            lngItemID = Library::GetNewItemID(cn);
+            const int sizeGroup = product && m_lib.garment ? sizeGroupId(cn, SizeName) : 0;
+
+            Assignments item;
+            item.set(QStringLiteral("FItemID"), lngItemID);
+            item.set(QStringLiteral("FItemClassID"), cls);
+            item.set(QStringLiteral("FNumber"), N);
+            item.set(QStringLiteral("FParentID"), lngParentID);
+            item.set(QStringLiteral("FDetail"), blnGroup ? 0 : 1);
+            item.set(QStringLiteral("FName"), M);
+            item.set(QStringLiteral("FLevel"), levelOf(N));
+            item.setSql(QStringLiteral("FEditTime"), QStringLiteral("localtimestamp(0)"));
+            if (categorySet) item.set(QStringLiteral("FCateGory"), m_lib.category.toString());
+            if (product && m_lib.garment) item.set(QStringLiteral("FSizeGroupID"), sizeGroup);
+            QVariantList values;
+            cn.Execute(item.insertSql(QStringLiteral("t_Item"), values), values);
+
+            if (!blnGroup) {
+                Assignments row;
+                for (const FieldRow &r : grid.rows) {
+                    if (r.fieldName.trimmed().isEmpty() || isStoreColumn(r.fieldName.trimmed())) continue;
+                    assignCell(row, {r.text, r.fieldName.trimmed(), r.dataType, r.value});
+                }
+                // The class-table copy of the code and name is the t_Item one.
+                row.set(QStringLiteral("FNumber"), N);
+                row.set(QStringLiteral("FName"), M);
+                row.set(QStringLiteral("FItemID"), lngItemID);
+                row.set(QStringLiteral("FParentID"), lngParentID);
+                if (categorySet && tableExists(cn, table, QStringLiteral("FCateGory")))
+                    row.set(QStringLiteral("FCateGory"), m_lib.category.toString());
+                if ((cls == 1 || product) && !Library::isKmrAccount()) row.set(QStringLiteral("FInputer"), UserName());
+                const ShortCodes codes = recordShortCodes(grid, cls);
+                row.set(QStringLiteral("FQuickNum"), codes.pinyin);
+                row.set(QStringLiteral("FQuickNum_Wb"), codes.wubi);
+                if (product && m_lib.garment) row.set(QStringLiteral("FSizeID"), sizeGroup);
+                row.setSql(QStringLiteral("FEditTime"), QStringLiteral("localtimestamp(0)"));
+                values.clear();
+                cn.Execute(row.insertSql(table, values), values);
+
+                if (rs_BarCode) insertBarCodes(cn, lngItemID, *rs_BarCode);
+            }
+            if (table.compare(QLatin1String("t_PriceStyle"), Qt::CaseInsensitive) == 0)
+                cn.Execute(QStringLiteral("alter table t_ICItem add column if not exists FPrice_%1 numeric(18,6)")
+                               .arg(lngItemID));
+            if (product && !blnGroup && !m_lib.garment && m_lib.shopNumberOn)
+                cn.Execute(QStringLiteral("update t_ICItem set FShopNumber = ? where FItemID = ?"),
+                           {shopNumber(lngItemID, m_lib.shopNumberLength), lngItemID});
+            if (product && rsModifyPrice) writePrices(cn, lngItemID, *rsModifyPrice);
+            if (!blnGroup) updateGroupPaths(cn, cls, {GroupPathScope::Item, lngItemID, {}});
+            tx.commit();
+        });
+        return true;
+    } catch (const Error &e) {
+        throw rethrowAs(e, m_lib.options().dataError);
+    }
+}
+
+// ------------------------------------------------------------------ update
+
+bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID, const QString &strOldNumber,
+                          const QString & /*strOldName*/, const FieldGrid &grid, const QString &SizeName,
+                          db::Recordset *rs_BarCode, db::Recordset *rs_Ikpo_NewSizeRelation,
+                          db::Recordset *rsModifyPrice)
+{
+    const int cls = lngItemClassID, id = lngModifyItemID;
+    const QString &O = strOldNumber;
+    try {
+        db::Connection cn(m_lib.connString);
+        cn.setCommandTimeout(240);
+        QString table;
+        retryOnLock([&] { table = classTableOf(cn, cls); });
+        m_lib.SetCurTableName(table);
+
+        const QString N = grid.code(), M = grid.name();
+        const bool dotted = N.contains(QLatin1Char('.'));
+        const QString P = dotted ? parentCode(N) : QString();
+        int parentId = dotted ? -1 : 0;
+        // A group cannot become a member of itself.
+        if (blnGroup && N != O && N.startsWith(O + QLatin1Char('.')))
+            raise(QStringLiteral("保存失败，上级组“%1”不存在！").arg(P));
+
+        short answer = 0;
+        bool shift = false, nameAnswered = false;
+        std::shared_ptr<db::Recordset> rows;
+        retryOnLock([&] {
+            const QString parentClause =
+                dotted ? QStringLiteral(" or (FDetail = 0 and FNumber = cast(? as varchar))") : QString();
+            QVariantList values{cls, id, N, M};
+            if (dotted) values << P;
+            rows = cn.OpenRecordset(QStringLiteral("select FItemID, FNumber, FName, FDetail from t_Item where "
+                                                   "FItemClassID = ? and ((FItemID <> ? and (FNumber = ? or FName = ?))%1) "
+                                                   "order by FNumber collate \"C\"")
+                                        .arg(parentClause),
+                                    values);
+        });
+        for (; !rows->Eof(); rows->MoveNext()) {
+            const QString number = rows->Fields(QStringLiteral("FNumber")).toString();
+            const int rowId = rows->Fields(QStringLiteral("FItemID")).toInt();
+            if (dotted && number == P && rows->Fields(QStringLiteral("FDetail")).toInt() == 0 && rowId != id)
+                parentId = rowId;
+            if (number == N && rowId != id && !shift) {
+                emit AskDuplicate(QStringLiteral("代码“%1”已经存在，是否进行插入操作").arg(N) + LineBreak +
+                                      QStringLiteral("（自动将“%1”之后的代码后移一位）？").arg(N),
+                                  answer);
+                if (answer != ui::mb::Yes) return false;
+                if (parentId == -1) raise(QStringLiteral("请修改代码！"));
+                shift = true;
+            }
+            if (rows->Fields(QStringLiteral("FName")).toString() == M && !m_lib.garment && !nameAnswered) {
+                if (cls != 4 && cls != 15) raise(QStringLiteral("名称“%1”已经存在,修改失败！").arg(M));
+                emit AskDuplicate(QStringLiteral("名称“%1”重复，是否继续？").arg(M), answer);
+                if (answer == ui::mb::No) return false;
+                nameAnswered = true;
+            }
+        }
+        if (parentId == -1) raise(QStringLiteral("保存失败，上级组“%1”不存在！").arg(P));
+
+        const bool product = cls == 4;
+        retryOnLock([&] {
+            db::Transaction tx(cn);
+            if (shift) {
+                auto last = cn.OpenRecordset(QStringLiteral("select max(FNumber collate \"C\") as FMax from t_Item "
+                                                            "where FParentID = ? and FItemClassID = ?"),
+                                             {parentId, cls});
+                if (last->Fields(QStringLiteral("FMax")).isNull()) raise(QStringLiteral("请修改代码！"));
+                shiftCodes(cn, cls, N, last->Fields(QStringLiteral("FMax")).toString(), 1);
+            }
+            const int sizeGroup = product && m_lib.garment ? sizeGroupId(cn, SizeName) : 0;
+
+            Assignments item;
+            item.set(QStringLiteral("FNumber"), N);
+            item.set(QStringLiteral("FParentID"), parentId);
+            item.set(QStringLiteral("FName"), M);
+            item.set(QStringLiteral("FLevel"), levelOf(N));
+            item.setSql(QStringLiteral("FEditTime"), QStringLiteral("localtimestamp(0)"));
+            if (blnGroup && product && m_lib.garment) item.set(QStringLiteral("FSizeGroupID"), sizeGroup);
+            QVariantList values;
+            QString sql = item.updateSql(QStringLiteral("t_Item"), values) + QStringLiteral(" where FItemID = ?");
+            values << id;
+            cn.Execute(sql, values);
+
+            if (!blnGroup) {
+                const ShortCodes codes = recordShortCodes(grid, cls);
+                Assignments row;
+                for (const FieldRow &r : grid.rows) {
+                    if (r.fieldName.trimmed().isEmpty() || isStoreColumn(r.fieldName.trimmed())) continue;
+                    assignCell(row, {r.text, r.fieldName.trimmed(), r.dataType, r.value});
+                }
+                row.set(QStringLiteral("FNumber"), N);
+                row.set(QStringLiteral("FName"), M);
+                row.set(QStringLiteral("FParentID"), parentId);
+                row.set(QStringLiteral("FQuickNum"), codes.pinyin);
+                row.set(QStringLiteral("FQuickNum_Wb"), codes.wubi);
+                row.setSql(QStringLiteral("FEditTime"), QStringLiteral("localtimestamp(0)"));
+                values.clear();
+                sql = row.updateSql(table, values) + QStringLiteral(" where FItemID = ?");
+                values << id;
+                cn.Execute(sql, values);
+
+                if (product && m_lib.garment) {
+                    cn.Execute(QStringLiteral("update t_ICItem set FSizeID = ? where FItemID = ?"), {sizeGroup, id});
+                    cn.Execute(QStringLiteral("update t_Item set FSizeGroupID = ? where FItemID = ?"), {sizeGroup, id});
+                    if (rs_Ikpo_NewSizeRelation) {
+                        // The product's sizes in bills, balances and stock-takes
+                        // move to the sizes of its new group.
+                        static const char *const sizeTables[] = {"ICStockBillEntry_1", "ICOrderEntry_1", "ICBal_Entry",
+                                                                  "ICPD_BackDataDetail", "ICPD_DataEntry"};
+                        QStringList present;
+                        for (const char *t : sizeTables) {
+                            if (tableExists(cn, QLatin1String(t), QStringLiteral("FSizeID"))) present << QLatin1String(t);
+                        }
+                        db::Recordset &map = *rs_Ikpo_NewSizeRelation;
+                        if (map.RecordCount() > 0) map.MoveFirst();
+                        for (; !map.Eof(); map.MoveNext()) {
+                            for (const QString &t : present) {
+                                cn.Execute(QStringLiteral("update %1 set FSizeID = ? where FItemID = ? and FSizeID = ?")
+                                               .arg(t),
+                                           {map.value(QStringLiteral("FNewItemID")), id,
+                                            map.value(QStringLiteral("FOldItemID"))});
+                            }
+                        }
+                    }
+                }
+                if (rs_BarCode) {
+                    cn.Execute(QStringLiteral("delete from t_ICItem_BarCode where FItemID = ?"), {id});
+                    insertBarCodes(cn, id, *rs_BarCode);
+                }
+                if (product && rsModifyPrice) writePrices(cn, id, *rsModifyPrice);
+            } else if (N != O) {
+                // The group's descendants take its new code and level.
+                const QString oldPrefix = O + QLatin1Char('.');
+                const int levelShift = levelOf(N) - levelOf(O);
+                cn.Execute(QStringLiteral("update t_Item set FNumber = cast(? as varchar) || substr(FNumber, ?), "
+                                          "FLevel = length(FNumber) - length(replace(FNumber, '.', '')) + ?, "
+                                          "FEditTime = localtimestamp(0) "
+                                          "where FItemClassID = ? and left(FNumber, ?) = cast(? as varchar)"),
+                           {N, int(O.size()) + 1, levelShift, cls, int(oldPrefix.size()), oldPrefix});
+                cn.Execute(QStringLiteral("update %1 set FNumber = cast(? as varchar) || substr(FNumber, ?), "
+                                          "FEditTime = localtimestamp(0) where left(FNumber, ?) = cast(? as varchar)")
+                               .arg(table),
+                           {N, int(O.size()) + 1, int(oldPrefix.size()), oldPrefix});
+            }
+            if (blnGroup)
+                updateGroupPaths(cn, cls, {GroupPathScope::Subtree, 0, N + QLatin1Char('.')});
+            else
+                updateGroupPaths(cn, cls, {GroupPathScope::Item, id, {}});
+            tx.commit();
+        });
+        return true;
+    } catch (const Error &e) {
+        throw rethrowAs(e, m_lib.options().updateError);
+    }
+}
+
+// ------------------------------------------------------------------ deletion
+
+bool ItemData::DelItem(int lngItemClassID, int lngItemID, QString &strRtnInFo, bool blnIsCheck)
+{
+    const int cls = lngItemClassID, id = lngItemID;
+    try {
+        db::Connection cn(m_lib.connString);
+        // The first table that uses the record, if any.
+        QString usedIn;
+        retryOnLock([&] {
+            usedIn.clear();
+            auto refs = cn.OpenRecordset(QStringLiteral("select FTableRef, FFieldRef from t_ReferenceTable "
+                                                        "where FItemClassID = ?"),
+                                         {cls});
+            for (; !refs->Eof() && usedIn.isEmpty(); refs->MoveNext()) {
+                const QString table = refs->Fields(QStringLiteral("FTableRef")).toString().trimmed();
+                const QString field = refs->Fields(QStringLiteral("FFieldRef")).toString().trimmed();
+                // A table that this account set does not have uses nothing.
+                if (!tableExists(cn, table, field)) continue;
+                auto used = cn.OpenRecordset(QStringLiteral("select count(*) as n from %1 where %2 = ? and %2 <> 0")
+                                                 .arg(sqlName(table), sqlName(field)),
+                                             {id});
+                if (used->Fields(QStringLiteral("n")).toInt() > 0) usedIn = table;
+            }
+        });
+        if (!usedIn.isEmpty()) {
+            const int answer =
+                ui::MsgBox(QStringLiteral("您要删除的数据已经被使用过（表“%1”)，如果选择删除,").arg(usedIn) + LineBreak +
+                               QStringLiteral("系统将自动将其放入垃圾桶，以后将不可再使用该项目,") + LineBreak +
+                               QStringLiteral("是否真的要删除？"),
+                           ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2);
+            if (answer != ui::mb::Yes) return false;
+            // Both marks or neither.
+            retryOnLock([&] {
+                db::Transaction tx(cn);
+                cn.Execute(QStringLiteral("update t_Item set FDeleted = 1 where FItemID = ? and FItemClassID = ?"),
+                           {id, cls});
+                auto known = cn.OpenRecordset(
+                    QStringLiteral("select 1 from t_ItemClass where FItemClassID = ?"), {cls});
+                if (!known->Eof())
+                    cn.Execute(QStringLiteral("update %1 set FDel = 1 where FItemID = ?").arg(classTableOf(cn, cls)),
+                               {id});
+                tx.commit();
+            });
+            return true;
+        }
+        if (blnIsCheck) return true;
+
+        bool hasMembers = false;
+        retryOnLock([&] {
+            auto members = cn.OpenRecordset(
+                QStringLiteral("select count(*) as n from t_Item where FItemClassID = ? and FParentID = ? and FParentID <> 0"),
+                {cls, id});
+            hasMembers = members->Fields(QStringLiteral("n")).toInt() > 0;
+        });
+        if (hasMembers) {
+            strRtnInFo = QStringLiteral("您要删除的资料存在下级，请先删除其下级资料！");
+            return false;
+        }
+        QString table;
+        retryOnLock([&] { table = classTableOf(cn, cls); });
+        m_lib.SetCurTableName(table);
+        retryOnLock([&] {
+            db::Transaction tx(cn);
+            cn.Execute(QStringLiteral("delete from t_Item where FItemID = ?"), {id});
+            cn.Execute(QStringLiteral("delete from %1 where FItemID = ?").arg(table), {id});
+            if (tableExists(cn, QStringLiteral("t_ICItem_BarCode")))
+                cn.Execute(QStringLiteral("delete from t_ICItem_BarCode where FItemID = ?"), {id});
+            if (cls == 4) {
+                // A product removed for good takes its colours and picture along.
+                cn.Execute(QStringLiteral("delete from t_Color where FItemID = ?"), {id});
+                cn.Execute(QStringLiteral("delete from t_icitem_Picture where FItemID = ?"), {id});
+            }
+            tx.commit();
+        });
+        return true;
+    } catch (const Error &e) {
+        throw rethrowAs(e, m_lib.options().dataError);
+    }
+}
+
+// ------------------------------------------------------------------ codes
+
+int ItemData::GenParentID(const QString &strNumber, int lngItemClassID) const
+{
+    return archive::GenParentID(m_lib, strNumber, lngItemClassID);
+}
+
+void ItemData::SetParentID(const QString &strNumber, db::Connection &Cn, int lngItemClassID) const
+{
+    archive::SetParentID(m_lib, strNumber, Cn, lngItemClassID);
+}
+
+QString ItemData::InitNumber(int lngItemClassID, int lngParentID) const
+{
+    return archive::InitNumber(m_lib, lngItemClassID, lngParentID);
+}
+
+QString ItemData::NextNumber(const QString &strNumber) { return archive::NextNumber(strNumber); }
+QString ItemData::GenShortNumber(const QString &strNumber) { return archive::GenShortNumber(strNumber); }
+
+// ------------------------------------------------------------------ group paths
+
+void ItemData::UpdateGroupNumber(int itemClassID, int ItemID, int NewGroupID) const
+{
+    if (itemClassID != 1 && itemClassID != 4) return;
+    db::Connection cn(m_lib.connString);
+    cn.setCommandTimeout(0);
+    GroupPathScope scope;
+    if (ItemID > 0)
+        scope = {GroupPathScope::Item, ItemID, {}};
+    else if (NewGroupID > 0)
+        scope = {GroupPathScope::Children, NewGroupID, {}};
+    db::Transaction tx(cn);
+    updateGroupPaths(cn, itemClassID, scope);
+    tx.commit();
+}
+
+void ItemData::updateGroupPaths(db::Connection &cn, int itemClassId, const GroupPathScope &scope) const
+{
+    QString table;
+    if (itemClassId == 1)
+        table = QStringLiteral("t_Organization");
+    else if (itemClassId == 4)
+        table = QStringLiteral("t_ICItem");
+    else
+        return;
+
+    QString where;
+    QVariantList scopeValues;
+    switch (scope.kind) {
+    case GroupPathScope::Item:
+        where = QStringLiteral("r.FItemID = ?");
+        scopeValues << scope.id;
+        break;
+    case GroupPathScope::Children:
+        where = QStringLiteral("r.FParentID = ?");
+        scopeValues << scope.id;
+        break;
+    case GroupPathScope::Subtree:
+        where = QStringLiteral("left(r.FNumber, ?) = cast(? as varchar)");
+        scopeValues << int(scope.codePrefix.size()) << scope.codePrefix;
+        break;
+    case GroupPathScope::All:
+        where = QStringLiteral("1=1");
+        break;
+    }
+    cn.Execute(QStringLiteral("update %1 r set FGroup1 = '', FGroup2 = '', FGroup3 = '' where %2").arg(table, where),
+               scopeValues);
+    // A group is an ancestor of a record when its code and a "." begin the
+    // record's code; levels 1 to 3 are found through the group's parents.
+    const QString ancestors[] = {
+        QStringLiteral("from t_Item g where g.FParentID = 0"),
+        QStringLiteral("from t_Item g join t_Item p on p.FItemID = g.FParentID where p.FParentID = 0"),
+        QStringLiteral("from t_Item g join t_Item p on p.FItemID = g.FParentID "
+                       "join t_Item pp on pp.FItemID = p.FParentID where pp.FParentID = 0"),
+    };
+    for (int level = 1; level <= 3; ++level) {
+        QVariantList values{m_lib.options().groupPathSeparator, itemClassId};
+        values += scopeValues;
+        cn.Execute(QStringLiteral("update %1 r set FGroup%2 = g.FNumber || cast(? as varchar) || coalesce(g.FName, '') "
+                                  "%3 and g.FItemClassID = ? and g.FDetail = 0 "
+                                  "and left(r.FNumber, length(g.FNumber) + 1) = g.FNumber || '.' and %4")
+                       .arg(table)
+                       .arg(level)
+                       .arg(ancestors[level - 1], where),
+                   values);
+    }
+}
+
+// ------------------------------------------------------------------ lists
+
+std::shared_ptr<db::Recordset> ItemData::GetItemDetail(int lngClassID, bool /*bContailGroup*/, const Condition &cFilter,
+                                                       bool blnOrderByName, bool ShowStockQty,
+                                                       bool /*JoinBarCodeTable*/)
+{
+    const bool product = lngClassID == 4;
+    std::shared_ptr<db::Recordset> result;
+    m_lib.guarded([&] {
+        const QString disabled = settings::GetSetting(m_lib.options().settingsApp, QStringLiteral("TempValue"),
+                                                      QStringLiteral("DisabledViewOrgaGroupID"));
+        if (!m_head || m_head->classId != lngClassID) {
+            auto head = std::make_unique<ListHead>();
+            head->classId = lngClassID;
+            db::Connection cn(m_lib.connString);
+            const QString table = classTableOf(cn, lngClassID);
+            QString select = QStringLiteral("t2.*");
+            QString from = QStringLiteral("%1 t2 join t_Item t1 on t1.FItemID = t2.FItemID").arg(table);
+            auto refs = cn.OpenRecordset(QStringLiteral("select d.FFieldName, d.FAials, d.FConSQL, c.FTableName "
+                                                        "from t_ItemDetail d join t_ItemClass c "
+                                                        "on c.FItemClassID = d.FRefItemClassID "
+                                                        "where d.FItemClassID = ? and d.FRefItemClassID > 0 "
+                                                        "order by d.FFieldID, d.FInterID"),
+                                         {lngClassID});
+            for (; !refs->Eof(); refs->MoveNext()) {
+                const QString alias = sqlName(refs->Fields(QStringLiteral("FAials")).toString().trimmed());
+                const QString conSql = refs->Fields(QStringLiteral("FConSQL")).toString().trimmed();
+                if (!conSql.isEmpty()) select += QStringLiteral(", ") + conSql;
+                from += QStringLiteral(" left join %1 %2 on t2.%3 = %2.FItemID")
+                            .arg(sqlName(refs->Fields(QStringLiteral("FTableName")).toString().trimmed()), alias,
+                                 sqlName(refs->Fields(QStringLiteral("FFieldName")).toString().trimmed()));
+            }
+            head->where = {QStringLiteral("1=1"), {}};
+            if (product && !m_lib.garment) {
+                select += QStringLiteral(", Stock.FStockQty, floor(Stock.FStockQty / cast(case when "
+                                         "coalesce(t2.FExchange, 0) = 0 then 1 else t2.FExchange end "
+                                         "as numeric(18,6))) as FStockMainQty");
+                from += QStringLiteral(" left join sp_GetItemDetail(4, ?) Stock on Stock.FItemID = t2.FItemID");
+                head->stockJoin = true;
+                head->where &= GetGoodsLimitSql(m_lib, QStringLiteral("t2."));
+            } else if (product) {
+                select += QStringLiteral(", t1.FSizeGroupID, Size.FName as FSizeGroup");
+                from += QStringLiteral(" left join (select FItemID, FName from t_Item where FItemClassID = 15) Size "
+                                       "on Size.FItemID = t1.FSizeGroupID");
+            }
+            head->select = QStringLiteral("select %1 from %2").arg(select, from);
+            m_head = std::move(head);
+        }
+
+        QVariantList values;
+        if (m_head->stockJoin) values << (ShowStockQty ? 1 : 0);
+        Condition where = m_head->where;
+        if (!m_lib.numberPrefix.isEmpty()) {
+            where &= Condition{QStringLiteral("left(t2.FNumber, length(cast(? as varchar))) = cast(? as varchar)"),
+                               {m_lib.numberPrefix, m_lib.numberPrefix}};
+            m_lib.numberPrefix.clear();
+        } else {
+            where &= cFilter;
+        }
+        if (Library::isKmrAccount() && lngClassID == 1) where &= GetDeptLimitSql(m_lib);
+        if (!disabled.trimmed().isEmpty()) {
+            QVariantList ids;
+            for (const QString &e : disabled.split(QLatin1Char(','))) {
+                bool ok = false;
+                const int v = e.trimmed().toInt(&ok);
+                if (ok) ids << v;
+            }
+            if (!ids.isEmpty()) where &= inList(QStringLiteral("t2.FItemID"), ids, true);
+        }
+        where &= Condition{QStringLiteral("coalesce(t2.FDel, 0) = 0"), {}};
+        values += where.values;
+        m_lastStatement = QStringLiteral("%1 where %2 order by %3")
+                              .arg(m_head->select, where.sql,
+                                   blnOrderByName ? QStringLiteral("t2.FName") : QStringLiteral("t2.FNumber"));
+        auto rs = std::make_shared<db::Recordset>();
+        rs->Open(m_lastStatement, m_lib.connString, values);
+        result = rs;
+    });
+    return result;
+}
+
+std::shared_ptr<db::Recordset> ItemData::ReadItemDesc(int lngItemClassID, bool /*AskCheckGrant*/, bool ForView) const
+{
+    std::shared_ptr<db::Recordset> result;
+    m_lib.guarded([&] {
+        const QString hiddenPrices =
+            settings::GetSetting(m_lib.options().settingsApp, QStringLiteral("TempValue"),
+                                 QStringLiteral("DisViewPriceID:%1").arg(m_lib.userId));
+        QString sql = QStringLiteral("select * from t_ItemDetail where FItemClassID = ? and (%1 = 1 or "
+                                     "upper(FFieldName) in ('FITEMID', 'FNUMBER', 'FNAME', 'FEXCHANGE'))")
+                          .arg(ForView ? QStringLiteral("FVisibleForUse") : QStringLiteral("FVisibleForEdit"));
+        QVariantList values{lngItemClassID};
+        if (!m_lib.purchasePriceVisible)
+            sql += QStringLiteral(" and lower(FFieldName) not in ('fpurprice', 'fpjcost', 'fpurprice_freight')");
+        QVariantList styles;
+        for (const QString &e : hiddenPrices.split(QLatin1Char(','))) {
+            if (!e.trimmed().isEmpty()) styles << e.trimmed();
+        }
+        if (!styles.isEmpty()) {
+            // The price field of a style is "FPrice_" followed by its id.
+            const Condition hidden = inList(QStringLiteral("substr(FFieldName, 8, 10)"), styles);
+            sql += QStringLiteral(" and not (lower(FFieldName) like 'fprice\\_%' and ") + hidden.sql +
+                   QLatin1Char(')');
+            values += hidden.values;
+        }
+        if (!m_lib.garment) sql += QStringLiteral(" and lower(FFieldName) <> 'fsizegroup'");
+        sql += QStringLiteral(" order by FFieldID, FInterID");
+        auto rs = std::make_shared<db::Recordset>();
+        rs->Open(sql, m_lib.connString, values);
+        result = rs;
+    });
+    return result;
+}
+
+// ------------------------------------------------------------------ user
+
+QString ItemData::UserName()
+{
+    if (!m_userName.isEmpty()) return m_userName;
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select FUserName from t_User where FUserID = ?"), m_lib.connString, {m_lib.userId});
+    if (!rs.Eof()) m_userName = rs["FUserName"].toString();
+    return m_userName;
+}
+
+int ItemData::UserDeptID() const
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select d.FItemID from t_User u join t_DepartMent d on d.FName = u.FDeptName "
+                           "where u.FUserID = ?"),
+            m_lib.connString, {m_lib.userId});
+    return rs.Eof() ? 0 : rs["FItemID"].toInt();
+}
+
+}  // namespace zq::archive

@@ -1,0 +1,111 @@
+#pragma once
+// ItemData: the data object through which the archive windows store,
+// number, list and delete the records of every item class.
+//
+// Questions go to the holder through AskDuplicate (answer 6 yes, 7 no; no
+// answer leaves the variable as it was, 0 at the start of a call). Every
+// save runs in one transaction: a code shift that frees a taken code, the
+// new id, the t_Item row, the class-table row, barcodes, prices and the
+// group path columns commit together or not at all.
+
+#include "archive/condition.h"
+#include "archive/fieldgrid.h"
+#include "archive/library.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace zq::db {
+class Connection;
+class Recordset;
+}  // namespace zq::db
+
+namespace zq::archive {
+
+// Which records the group path columns are refreshed for.
+struct GroupPathScope {
+    enum Kind { All, Item, Children, Subtree } kind = All;
+    int id = 0;          // Item: the record; Children: the group
+    QString codePrefix;  // Subtree: records whose code begins with it
+};
+
+class ItemData : public QObject {
+    Q_OBJECT
+public:
+    explicit ItemData(Library &library = commonLibrary(), QObject *parent = nullptr);
+    ~ItemData() override;
+
+    Library &library() const { return m_lib; }
+
+    // Stores a new record (or group) from the editor's grid. Out: the parent
+    // group's id (0 at the top level) and the new id. False when the user
+    // declined a question or the name was refused; failures raise the
+    // build's data error (0x800403E9) with their description.
+    bool AddItem(const FieldGrid &grid, bool blnGroup, int lngItemClassID, int &lngParentID, int &lngItemID,
+                 const QString &SizeName = {}, db::Recordset *rs_BarCode = nullptr,
+                 db::Recordset *rsModifyPrice = nullptr);
+
+    // Stores the edited record. A group's descendants take its new code.
+    // False only when the user declined; every failure raises the build's
+    // update error (0x800403EA) with its description, nothing written.
+    bool ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID, const QString &strOldNumber,
+                    const QString &strOldName, const FieldGrid &grid, const QString &SizeName = {},
+                    db::Recordset *rs_BarCode = nullptr, db::Recordset *rs_Ikpo_NewSizeRelation = nullptr,
+                    db::Recordset *rsModifyPrice = nullptr);
+
+    // Removes a record: one in use (t_ReferenceTable) goes to the recycle
+    // bin after the user agrees; one with members is refused with the
+    // reason in `strRtnInFo`; with `blnIsCheck` a record in use nowhere is
+    // only reported deletable.
+    bool DelItem(int lngItemClassID, int lngItemID, QString &strRtnInFo, bool blnIsCheck = false);
+
+    // ---- codes ----
+    int GenParentID(const QString &strNumber, int lngItemClassID) const;
+    void SetParentID(const QString &strNumber, db::Connection &Cn, int lngItemClassID) const;
+    QString InitNumber(int lngItemClassID, int lngParentID) const;
+    static QString NextNumber(const QString &strNumber);
+    static QString GenShortNumber(const QString &strNumber);
+
+    // ---- lists ----
+    // The records of a class: every class-table column, the columns its
+    // reference fields add, and for products their stock (FStockQty,
+    // FStockMainQty) or, in the garment edition, their size group
+    // (FSizeGroupID, FSizeGroup). `cFilter` is a condition over t1 (t_Item)
+    // and t2 (the class table). The library's number prefix, when set,
+    // replaces the filter for this one list. Hidden records and what the
+    // user's limits keep out are left out.
+    std::shared_ptr<db::Recordset> GetItemDetail(int lngClassID, bool bContailGroup = false,
+                                                 const Condition &cFilter = {}, bool blnOrderByName = false,
+                                                 bool ShowStockQty = false, bool JoinBarCodeTable = false);
+    // The field definitions a list (`ForView`) or the editor shows, less
+    // the fields the user may not see.
+    std::shared_ptr<db::Recordset> ReadItemDesc(int lngItemClassID, bool AskCheckGrant = false,
+                                                bool ForView = false) const;
+    // The statement and values of the last list, for diagnosis.
+    const QString &lastListStatement() const { return m_lastStatement; }
+
+    // ---- user ----
+    QString UserName();
+    int UserDeptID() const;
+
+    // Refreshes FGroup1..FGroup3 (customers and products only): one record
+    // (`ItemID` > 0), the records directly under a group (`NewGroupID`), or
+    // the whole class.
+    void UpdateGroupNumber(int itemClassID, int ItemID, int NewGroupID = 0) const;
+    // The same on the caller's connection, for any scope.
+    void updateGroupPaths(db::Connection &connection, int itemClassId, const GroupPathScope &scope) const;
+
+signals:
+    void AskDuplicate(const QString &strMsg, short &ingAnswer);
+    void AddGroup(int lngItemID, int lngParentID, const QString &strName);
+
+private:
+    struct ListHead;
+    Library &m_lib;
+    std::unique_ptr<ListHead> m_head;
+    QString m_userName;
+    QString m_lastStatement;
+};
+
+}  // namespace zq::archive

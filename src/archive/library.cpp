@@ -1,0 +1,120 @@
+#include "archive/library.h"
+
+#include "com/registry.h"
+#include "common/context.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "settings/settings.h"
+#include "ui/flexgrid.h"
+#include "vb/vb.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+
+#include <algorithm>
+
+namespace zq::archive {
+
+Library::Library(Options options) : m_options(std::move(options)) {}
+Library::~Library() = default;
+
+bool Library::IsManager() const { return common::isManager(connString, userId); }
+
+bool Library::CheckRight(const QString &code, bool raise) const
+{
+    if (IsManager()) return true;
+    bool granted = false;
+    const common::RightMessages refusal{m_options.refusal, m_options.refusal};
+    try {
+        retryOnLock([&] { granted = common::CheckRight(connString, userId, code, raise, refusal); });
+    } catch (const Error &e) {
+        throw Error(e.description() == m_options.refusal ? m_options.refusalNumber : m_options.dataError,
+                    e.description(), e.kind(), e.sqlState());
+    }
+    return granted;
+}
+
+int Library::GetNewItemID(db::Connection &connection)
+{
+    auto rs = connection.OpenRecordset(QStringLiteral("select zq_NewItemID() as FItemID"));
+    return rs->Fields(QStringLiteral("FItemID")).toInt();
+}
+
+QString Library::GetClassTableName(int itemClassId) const
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select FTableName from t_ItemClass where FItemClassID = ?"), connString, {itemClassId});
+    return rs.Eof() ? QString() : rs["FTableName"].toString();
+}
+
+void Library::TurnOffIme()
+{
+    // The platform has no keyboard layouts to switch; closing the input
+    // method's composition and panel gives plain keys back to the grid.
+    if (auto *im = QGuiApplication::inputMethod()) {
+        im->reset();
+        im->hide();
+    }
+}
+
+bool Library::isKmrAccount()
+{
+    return settings::GetSetting(QStringLiteral("Quorvel"), QStringLiteral("LoginAcctAttrib"), QStringLiteral("KMR")) ==
+           QLatin1String("KMR");
+}
+
+QObject *Library::formatGrid()
+{
+    if (!m_formatGrid) m_formatGrid = com::createObject(QStringLiteral("XqdFmtGrid.FormatGrid"));
+    return m_formatGrid.get();
+}
+
+void Library::SaveGridWidths(ui::FlexGrid *grid, const QString &formatKey, bool update)
+{
+    QVariantList args{QVariant::fromValue(static_cast<QObject *>(grid)), connString, formatKey, update};
+    com::call(formatGrid(), QStringLiteral("WriteWidth"), args);
+}
+
+void Library::SetGridFormat(ui::FlexGrid *grid, const QString &formatKey)
+{
+    QVariantList args{QVariant::fromValue(static_cast<QObject *>(grid)), connString, formatKey};
+    com::call(formatGrid(), QStringLiteral("SetFormatWithoutHeader"), args);
+}
+
+void Library::ShowPageSet(ui::FlexGrid *grid, int colCount, const QString &formatKey, bool keepPageLayout)
+{
+    if (!m_pageSet) m_pageSet = com::createObject(QStringLiteral("XqdPageset.PageSet"));
+    QVariantList args{connString, formatKey, colCount, QVariant::fromValue(static_cast<QObject *>(grid))};
+    com::call(m_pageSet.get(), QStringLiteral("ShowPageSet"), args);
+    if (!keepPageLayout) SetGridFormat(grid, formatKey);
+}
+
+QString Library::FormatNumberText(double value)
+{
+    const double rounded = vb::Round(value, 4);
+    if (rounded == 0) return {};
+    const QString plain = QString::number(rounded, 'f', 4);
+    // Decimals of the shortest form: the fixed form without trailing zeros.
+    int decimals = 4;
+    while (decimals > 0 && plain.at(plain.size() - (5 - decimals)) == QLatin1Char('0')) --decimals;
+    decimals = std::clamp(decimals, 2, 4);
+    return vb::Format(rounded, QStringLiteral("#,0.") + QString(decimals, QLatin1Char('0')));
+}
+
+void Library::guarded(const std::function<void()> &step, qint64 number) const
+{
+    const qint64 n = number ? number : m_options.dataError;
+    try {
+        retryOnLock(step);
+    } catch (const Error &e) {
+        throw Error(n, e.description(), e.kind(), e.sqlState());
+    }
+}
+
+Library &commonLibrary()
+{
+    static Library library;
+    return library;
+}
+
+}  // namespace zq::archive

@@ -1,0 +1,86 @@
+#pragma once
+// The state of one build of the archive library and the small services its
+// windows and data objects share: the account and user of the current use,
+// the class being worked on, the rights check, new record ids, the calls to
+// the grid-format and page-setup components and number display.
+//
+// Each build keeps one Library (the common build's is commonLibrary()); the
+// entry members overwrite its values on every call, so the last caller
+// decides them for every window of the build that is still open.
+
+#include "archive/options.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace zq::db { class Connection; }
+namespace zq::ui { class FlexGrid; }
+
+namespace zq::archive {
+
+class Library {
+public:
+    explicit Library(Options options = commonOptions());
+    ~Library();
+    Library(const Library &) = delete;
+    Library &operator=(const Library &) = delete;
+
+    const Options &options() const { return m_options; }
+
+    // ---- state ----
+    QString connString;         // the account set
+    int userId = 0;
+    int itemClassId = 0;        // the class being browsed or edited
+    bool garment = false;       // garment edition: size groups, no name checks
+    QString numberPrefix;       // serves the next list query once
+    bool purchasePriceVisible = false;
+    bool shopNumberOn = false;  // make an in-store number for new products
+    int shopNumberLength = 0;
+    QVariant category;          // written into FCateGory of new records when set
+
+    QString GetCurTableName() const { return m_curTableName; }
+    void SetCurTableName(const QString &name) { m_curTableName = name; }
+
+    // ---- services ----
+    // Read afresh on every call; no user row is not a manager.
+    bool IsManager() const;
+    // A manager passes; anyone else needs a grant row holding "1". A refusal
+    // raises the build's refusal (0x800403E9 "禁止操作！") when `raise`.
+    bool CheckRight(const QString &code, bool raise = true) const;
+    // A new id for a t_Item row, on the caller's connection and inside its
+    // transaction: a rolled-back save leaves the counter as it was.
+    static int GetNewItemID(db::Connection &connection);
+    // FTableName of the class, empty when the class is missing.
+    QString GetClassTableName(int itemClassId) const;
+    // The input method goes back to plain keys while a grid cell is edited.
+    static void TurnOffIme();
+    // "KMR" accounts have code and department limits and no FInputer.
+    static bool isKmrAccount();
+
+    void SaveGridWidths(ui::FlexGrid *grid, const QString &formatKey, bool update = false);
+    void SetGridFormat(ui::FlexGrid *grid, const QString &formatKey);
+    void ShowPageSet(ui::FlexGrid *grid, int colCount, const QString &formatKey, bool keepPageLayout = false);
+
+    // The number rounded to 4 places (halves to even) with 2 to 4 decimals
+    // and thousands separators; empty for zero.
+    static QString FormatNumberText(double value);
+
+    // Runs a data step by the library's convention: a lock is retried a few
+    // times, any other failure is raised with `number` (the build's data
+    // error unless given) and its description.
+    void guarded(const std::function<void()> &step, qint64 number = 0) const;
+
+private:
+    Options m_options;
+    QString m_curTableName;
+    std::unique_ptr<QObject> m_formatGrid;
+    std::unique_ptr<QObject> m_pageSet;
+    QObject *formatGrid();
+};
+
+// The common build's library (XQDItemGy).
+Library &commonLibrary();
+
+}  // namespace zq::archive

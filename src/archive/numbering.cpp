@@ -1,0 +1,146 @@
+#include "archive/numbering.h"
+
+#include "archive/library.h"
+#include "archive/sqlnames.h"
+#include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "vb/vb.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace zq::archive {
+
+namespace {
+
+// A whole number in its shortest decimal form.
+QString numberText(double v)
+{
+    if (std::floor(v) == v && std::fabs(v) < 1e15) return QString::number(qint64(v));
+    return QString::number(v, 'g', 15);
+}
+
+}  // namespace
+
+QString RepeatString(const QString &text, int count)
+{
+    return count > 0 ? text.repeated(count) : QString();
+}
+
+int CountChar(const QString &text, QChar ch) { return int(text.count(ch)); }
+
+QString GenShortNumber(const QString &code) { return QString(code).remove(QLatin1Char('.')); }
+
+QString parentCode(const QString &code)
+{
+    const qsizetype dot = code.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : code.left(dot);
+}
+
+QString lastSegment(const QString &code)
+{
+    const qsizetype dot = code.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? code : code.mid(dot + 1);
+}
+
+QString NextNumber(const QString &code)
+{
+    const qsizetype dot = code.lastIndexOf(QLatin1Char('.'));
+    const QString head = dot < 0 ? QString() : code.left(dot + 1);
+    const QString tail = dot < 0 ? code : code.mid(dot + 1);
+    if (vb::IsNumeric(code) || code.endsWith(QLatin1Char('9'))) {
+        QString next = numberText(vb::Val(tail) + 1);
+        if (next.size() < tail.size()) next.prepend(RepeatString(QStringLiteral("0"), int(tail.size() - next.size())));
+        return head + next;
+    }
+    if (code.isEmpty()) return QStringLiteral("0001");
+    if (tail.isEmpty()) throw Error(5, QStringLiteral("无效的过程调用或参数"));
+    return head + tail.left(tail.size() - 1) + QChar(char16_t(tail.back().unicode() + 1));
+}
+
+QString shiftedCode(const QString &code, int steps)
+{
+    const qsizetype dot = code.lastIndexOf(QLatin1Char('.'));
+    const QString prefix = dot < 0 ? QString() : code.left(dot);
+    const QString seg = dot < 0 ? code : code.mid(dot + 1);
+    qsizetype zeros = 0;
+    while (zeros < seg.size() - 1 && seg.at(zeros) == QLatin1Char('0')) ++zeros;
+    const QString numberPart = seg.mid(zeros);
+    qsizetype digits = 0;
+    while (digits < numberPart.size() && numberPart.at(digits).isDigit()) ++digits;
+    const qint64 value = (digits ? numberPart.left(digits).toLongLong() : 0) + steps;
+    const QString number = QString::number(value);
+    const qsizetype growth = number.size() - numberPart.size();
+    const qsizetype kept = growth > zeros ? 0 : (growth < 0 ? zeros : zeros - growth);
+    return (dot < 0 ? QString() : prefix + QLatin1Char('.')) + QString(kept, QLatin1Char('0')) + number;
+}
+
+int GenParentID(const Library &library, const QString &number, int itemClassId)
+{
+    if (!number.contains(QLatin1Char('.'))) return 0;
+    int id = -1;
+    library.guarded([&] {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("select FItemID from t_Item where FDetail = 0 and FNumber = ? and FItemClassID = ?"),
+                library.connString, {parentCode(number), itemClassId});
+        id = rs.Eof() ? -1 : rs["FItemID"].toInt();
+    });
+    return id;
+}
+
+void SetParentID(const Library &library, const QString &number, db::Connection &connection, int itemClassId)
+{
+    if (!number.contains(QLatin1Char('.'))) return;
+    const QString parent = parentCode(number);
+    library.guarded([&] {
+        connection.Execute(QStringLiteral("update t_Item set FDetail = 0 where FNumber = ? and FItemClassID = ?"),
+                           {parent, itemClassId});
+        // The class's own table, whatever class the library was last used for.
+        const QString table = classTableOf(connection, itemClassId);
+        connection.Execute(QStringLiteral("delete from %1 where FNumber = ?").arg(table), {parent});
+    });
+}
+
+QString InitNumber(const Library &library, int itemClassId, int parentId)
+{
+    const NumberingRules &rules = library.options().numbering;
+    QString proposal;
+    library.guarded([&] {
+        db::Connection cn(library.connString);
+        // Byte order, so the maximum does not depend on the server's collation.
+        auto rs = cn.OpenRecordset(QStringLiteral("select max(FNumber collate \"C\") as FMax from t_Item "
+                                                  "where FItemClassID = ? and FParentID = ?"),
+                                   {itemClassId, parentId});
+        QSet<QString> siblings;
+        if (!rs->Fields(QStringLiteral("FMax")).isNull()) {
+            proposal = NextNumber(rs->Fields(QStringLiteral("FMax")).toString());
+            auto all = cn.OpenRecordset(
+                QStringLiteral("select FNumber from t_Item where FItemClassID = ? and FParentID = ?"),
+                {itemClassId, parentId});
+            for (; !all->Eof(); all->MoveNext()) siblings.insert(all->Fields(QStringLiteral("FNumber")).toString());
+        } else {
+            auto parent = cn.OpenRecordset(
+                QStringLiteral("select FNumber from t_Item where FItemClassID = ? and FItemID = ?"),
+                {itemClassId, parentId});
+            proposal = parent->Eof() ? rules.firstTopCode
+                                     : parent->Fields(QStringLiteral("FNumber")).toString() + QLatin1Char('.') +
+                                           rules.firstChildSegment;
+        }
+        // The text maximum need not be the last code ("9" sorts after "10"):
+        // step on past every code that is taken, under the parent or
+        // anywhere else in the class.
+        for (int round = 0; round < 1000; ++round) {
+            for (qsizetype n = 0; n <= siblings.size() && siblings.contains(proposal); ++n)
+                proposal = NextNumber(proposal);
+            auto taken = cn.OpenRecordset(
+                QStringLiteral("select 1 from t_Item where FItemClassID = ? and FNumber = ?"), {itemClassId, proposal});
+            if (taken->Eof()) return;
+            siblings.insert(proposal);
+        }
+    });
+    return proposal;
+}
+
+}  // namespace zq::archive

@@ -1,0 +1,87 @@
+#include "archive/shortcode.h"
+
+#include "archive/wordtable.h"
+#include "core/error.h"
+#include "vb/vb.h"
+
+namespace zq::archive {
+
+ShortCodes shortCodes(const QString &text)
+{
+    ShortCodes out;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        // Characters beyond the basic plane come as surrogate pairs; they are
+        // looked up whole. A lone surrogate is taken as it is.
+        qsizetype units = 1;
+        char32_t ch = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            units = 2;
+        }
+        if (const auto e = wordtable::find(ch)) {
+            if (e->pinyinInitial) out.pinyin += QLatin1Char(e->pinyinInitial);
+            if (!e->wubi.isEmpty()) out.wubi += e->wubi.front();
+        } else if (!QChar::isSpace(ch)) {
+            const QStringView piece(text.constData() + i, units);
+            out.pinyin += piece;
+            out.wubi += piece;
+        }
+        i += units;
+    }
+    return out;
+}
+
+QString shortCode(const QString &name, ShortCodeKind kind)
+{
+    ShortCodes codes = shortCodes(name);
+    return kind == ShortCodeKind::Pinyin ? std::move(codes.pinyin) : std::move(codes.wubi);
+}
+
+QString GetQuickNum(const QString &source, QString &wubi)
+{
+    ShortCodes codes = shortCodes(source);
+    wubi = std::move(codes.wubi);
+    return std::move(codes.pinyin);
+}
+
+bool isShortCodeUserField(const QString &fieldName)
+{
+    return fieldName.startsWith(QLatin1String("FSelf_"), Qt::CaseInsensitive)
+        && !fieldName.endsWith(QLatin1String("no"), Qt::CaseInsensitive);
+}
+
+int gs1CheckDigit(QStringView digits)
+{
+    int sum = 0;
+    bool tripled = true;  // the rightmost digit weighs 3
+    for (qsizetype i = digits.size() - 1; i >= 0; --i, tripled = !tripled) {
+        const QChar c = digits[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            throw Error(err::TypeMismatch, QStringLiteral("类型不匹配"));
+        sum += (c.unicode() - '0') * (tripled ? 3 : 1);
+    }
+    return (10 - sum % 10) % 10;
+}
+
+namespace {
+
+QString withCheckDigit(const QString &text, qsizetype count)
+{
+    if (text.size() < count || !vb::IsNumeric(text)) return {};
+    return text + QChar(u'0' + gs1CheckDigit(QStringView(text).left(count)));
+}
+
+}  // namespace
+
+QString AddEan13CheckDigit(const QString &digits)
+{
+    return withCheckDigit(digits, 12);
+}
+
+QString AddEan8CheckDigit(const QString &digits)
+{
+    return withCheckDigit(digits, 7);
+}
+
+}  // namespace zq::archive

@@ -1,0 +1,406 @@
+#include "database/groups.h"
+
+namespace zq::database {
+
+namespace {
+
+QString lit(const QString &text)
+{
+    QString q = text;
+    q.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+// The eight columns every class table starts with; a class that users
+// create gets exactly these.
+std::vector<Column> classColumns(std::vector<Column> extra = {})
+{
+    std::vector<Column> cols = {
+        {QStringLiteral("FItemID"), QStringLiteral("integer not null")},
+        {QStringLiteral("FNumber"), QStringLiteral("varchar(255)")},
+        {QStringLiteral("FName"), QStringLiteral("varchar(255)")},
+        {QStringLiteral("FParentID"), QStringLiteral("integer default 0")},
+        {QStringLiteral("FQuickNum"), QStringLiteral("varchar(255)")},
+        {QStringLiteral("FDel"), QStringLiteral("smallint default 0")},
+        {QStringLiteral("FEditTime"), QStringLiteral("timestamp")},
+        {QStringLiteral("FQuickNum_Wb"), QStringLiteral("varchar(255)")},
+    };
+    cols.insert(cols.end(), extra.begin(), extra.end());
+    return cols;
+}
+
+Table classTable(const QString &name, std::vector<Column> extra = {})
+{
+    return {name, classColumns(std::move(extra)), QStringLiteral("FItemID"),
+            {QStringLiteral("create index ix_%1_number on %1 (FNumber)").arg(name)}};
+}
+
+Column text(const char *name, int length = 255) { return {QString::fromLatin1(name), QStringLiteral("varchar(%1)").arg(length)}; }
+Column money(const char *name, const char *dflt = "0")
+{
+    return {QString::fromLatin1(name), QStringLiteral("numeric(18,6) default %1").arg(QString::fromLatin1(dflt))};
+}
+Column groupPath(int level) { return {QStringLiteral("FGroup%1").arg(level), QStringLiteral("varchar(255)")}; }
+Column category() { return {QStringLiteral("FCateGory"), QStringLiteral("varchar(50)")}; }
+
+struct SystemClass {
+    int id;
+    const char *name;
+    const char *table;
+};
+
+// The classes every account set starts with. Classes 7, 13 and 22 to 25
+// come with the libraries that own their tables.
+const SystemClass SystemClasses[] = {
+    {1, "客户", "t_Organization"}, {2, "供应商", "t_Supplier"}, {3, "费用项目", "t_ExpenseItem"},
+    {4, "商品", "t_ICItem"},       {5, "仓库", "t_Stock"},      {6, "价格类型", "t_PriceStyle"},
+    {10, "职员", "t_Emp"},         {11, "帐户", "t_Account"},   {14, "部门", "t_DepartMent"},
+    {15, "尺码", "t_Size"},        {21, "颜色", "t_colorlist"},
+};
+
+struct FieldSeed {
+    int classId;
+    int fieldId;
+    const char *name;
+    const char *type;
+    const char *desc;
+    int view, edit, must, use;
+    int system;
+    int refClass = 0;
+    const char *alias = nullptr;
+    const char *conSql = nullptr;
+    const char *showName = nullptr;
+};
+
+int lengthOf(const QString &type)
+{
+    if (type == QLatin1String("int")) return 10;
+    if (type == QLatin1String("decimal")) return 18;
+    if (type == QLatin1String("datetime")) return 10;
+    if (type == QLatin1String("bit")) return 1;
+    return 255;
+}
+
+QString fieldRow(const FieldSeed &f)
+{
+    const QString type = QString::fromLatin1(f.type);
+    auto orNull = [](const char *s) { return s ? lit(QString::fromUtf8(s)) : QStringLiteral("null"); };
+    return QStringLiteral("(%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, 1000, %13, 0, %14, %15, %16)")
+        .arg(f.classId)
+        .arg(f.fieldId)
+        .arg(lit(QString::fromLatin1(f.name)), lit(type))
+        .arg(lengthOf(type))
+        .arg(type == QLatin1String("decimal") ? 6 : 0)
+        .arg(lit(QString::fromUtf8(f.desc)))
+        .arg(f.refClass)
+        .arg(f.view)
+        .arg(f.edit)
+        .arg(f.must)
+        .arg(f.use)
+        .arg(f.system)
+        .arg(orNull(f.alias), orNull(f.conSql), orNull(f.showName));
+}
+
+std::vector<FieldSeed> fieldSeeds()
+{
+    std::vector<FieldSeed> out;
+    for (const SystemClass &c : SystemClasses) {
+        out.push_back({c.id, 0, "FItemID", "int", "内码", 0, 0, 0, 0, 1});
+        out.push_back({c.id, 1, "FNumber", "varchar", "代码", 1, 1, 1, 1, 1});
+        out.push_back({c.id, 2, "FName", "varchar", "名称", 1, 1, 1, 1, 1});
+        out.push_back({c.id, 99, "FParentID", "int", "父代码", 0, 0, 0, 0, 1});
+    }
+    const FieldSeed extra[] = {
+        {1, 3, "FBillerDeptID", "int", "部门", 1, 1, 0, 1, 1, 14, "t_BillerDept",
+         "t_BillerDept.FName as FBillerDeptName", "FBillerDeptName|部门"},
+        {1, 4, "FInputer", "varchar", "录入人", 1, 0, 0, 1, 1},
+        {4, 3, "FModel", "varchar", "规格型号", 1, 1, 0, 1, 1},
+        {4, 4, "FProductNo", "varchar", "款号", 1, 1, 0, 1, 1},
+        {4, 5, "FUnit", "varchar", "单位", 1, 1, 0, 1, 1},
+        {4, 6, "FMainUnit", "varchar", "包装单位", 1, 1, 0, 0, 1},
+        {4, 7, "FExchange", "decimal", "包装数", 1, 1, 0, 0, 1},
+        {4, 8, "Fpp", "varchar", "品牌", 1, 1, 0, 1, 1},
+        {4, 9, "FPurPrice", "decimal", "进价", 1, 1, 0, 1, 1},
+        {4, 10, "FPurPrice_Freight", "decimal", "含运费进价", 1, 1, 0, 0, 1},
+        {4, 11, "FPjCost", "decimal", "成本价", 1, 0, 0, 0, 1},
+        {4, 12, "FRetailPrice_1", "decimal", "零售价", 1, 1, 0, 1, 1},
+        {4, 13, "FShopNumber", "varchar", "店内码", 1, 0, 0, 1, 1},
+        {4, 14, "FInputer", "varchar", "录入人", 1, 0, 0, 0, 1},
+        {5, 3, "FVirtual", "bit", "虚拟仓", 1, 1, 0, 1, 1},
+        {6, 3, "FFormula", "varchar", "公式", 1, 1, 0, 1, 1},
+    };
+    out.insert(out.end(), std::begin(extra), std::end(extra));
+    return out;
+}
+
+struct Reference {
+    int classId;
+    const char *table;
+    const char *field;
+    const char *desc;
+};
+
+// Where records are used. Tables that are not there yet (the bill tables of
+// another library) are passed over by the deletion check.
+const Reference References[] = {
+    {1, "ICStockBill", "FOrgaID", "单据往来单位"},
+    {2, "ICStockBill", "FOrgaID", "单据往来单位"},
+    {4, "ICStockBillEntry", "FItemID", "单据商品"},
+    {4, "ICBal", "FItemID", "商品余额"},
+    {5, "ICStockBill", "FInStockID", "单据入库仓库"},
+    {5, "ICStockBill", "FOutStockID", "单据出库仓库"},
+    {5, "ICBal", "FStockID", "仓库余额"},
+    {6, "t_ICItem_BarCode", "FPriceStyleID", "条码价格类型"},
+    {14, "t_Organization", "FBillerDeptID", "客户部门"},
+    {15, "t_ICItem", "FSizeID", "商品尺码组"},
+};
+
+}  // namespace
+
+// The archive: the record tree of every item class, the classes with their
+// tables and field metadata, where records are used, barcodes, colours and
+// pictures of products, and the work shifts.
+Group groupArchive()
+{
+    Group g;
+    g.name = QStringLiteral("archive");
+    g.tables = {
+        {QStringLiteral("t_Item"),
+         {{QStringLiteral("FItemID"), QStringLiteral("integer not null")},
+          {QStringLiteral("FItemClassID"), QStringLiteral("integer not null")},
+          {QStringLiteral("FNumber"), QStringLiteral("varchar(255) not null default ''")},
+          {QStringLiteral("FName"), QStringLiteral("varchar(255)")},
+          {QStringLiteral("FParentID"), QStringLiteral("integer not null default 0")},
+          {QStringLiteral("FLevel"), QStringLiteral("integer not null default 0")},
+          {QStringLiteral("FDetail"), QStringLiteral("smallint not null default 1")},
+          {QStringLiteral("FDeleted"), QStringLiteral("smallint not null default 0")},
+          {QStringLiteral("FSizeGroupID"), QStringLiteral("integer default 0")},
+          {QStringLiteral("FEditTime"), QStringLiteral("timestamp")},
+          {QStringLiteral("FNewItem"), QStringLiteral("integer default 0")},
+          category()},
+         QStringLiteral("FItemID"),
+         {QStringLiteral("create index ix_t_Item_parent on t_Item (FItemClassID, FParentID)"),
+          QStringLiteral("create index ix_t_Item_name on t_Item (FItemClassID, FName)"),
+          // Codes are unique within a class, recycle bin included. Checked at
+          // commit so that a shift may pass through a taken code on its way.
+          // Colours (class 21) are rewritten by the store exchange and may
+          // repeat a code.
+          QStringLiteral("alter table t_Item add constraint ux_t_Item_number exclude using btree "
+                         "(FItemClassID with =, FNumber with =) where (FItemClassID <> 21) "
+                         "deferrable initially deferred")}},
+        {QStringLiteral("t_ItemClass"),
+         {{QStringLiteral("FItemClassID"), QStringLiteral("integer not null")},
+          {QStringLiteral("FNumber"), QStringLiteral("varchar(50)")},
+          {QStringLiteral("FName"), QStringLiteral("varchar(80) not null")},
+          {QStringLiteral("FTableName"), QStringLiteral("varchar(80) not null")},
+          {QStringLiteral("FImageID"), QStringLiteral("integer default 0")},
+          {QStringLiteral("FSystem"), QStringLiteral("smallint default 0")},
+          {QStringLiteral("FDefaultCategory"), QStringLiteral("integer default 0")}},
+         QStringLiteral("FItemClassID"),
+         {QStringLiteral("create unique index ix_t_ItemClass_name on t_ItemClass (FName)")}},
+        {QStringLiteral("t_ItemDetail"),
+         {{QStringLiteral("FInterID"), QStringLiteral("integer generated by default as identity")},
+          {QStringLiteral("FItemClassID"), QStringLiteral("integer not null")},
+          {QStringLiteral("FFieldID"), QStringLiteral("integer default 999")},
+          {QStringLiteral("FFieldName"), QStringLiteral("varchar(80) not null")},
+          {QStringLiteral("FDataType"), QStringLiteral("varchar(20) not null")},
+          {QStringLiteral("FLength"), QStringLiteral("integer default 0")},
+          {QStringLiteral("FDecimal"), QStringLiteral("integer default 0")},
+          {QStringLiteral("FFieldDesc"), QStringLiteral("varchar(80)")},
+          {QStringLiteral("FRefItemClassID"), QStringLiteral("integer default 0")},
+          {QStringLiteral("FAials"), QStringLiteral("varchar(80)")},
+          {QStringLiteral("FConSQL"), QStringLiteral("varchar(1000)")},
+          {QStringLiteral("FShowName"), QStringLiteral("varchar(500)")},
+          {QStringLiteral("FMainUnit"), QStringLiteral("varchar(80)")},
+          {QStringLiteral("FVisibleForView"), QStringLiteral("smallint default 1")},
+          {QStringLiteral("FVisibleForEdit"), QStringLiteral("smallint default 1")},
+          {QStringLiteral("FVisibleForUse"), QStringLiteral("smallint default 1")},
+          {QStringLiteral("FMust"), QStringLiteral("smallint default 0")},
+          {QStringLiteral("FColWidth"), QStringLiteral("integer default 1000")},
+          {QStringLiteral("FSystem"), QStringLiteral("smallint default 0")},
+          {QStringLiteral("FShowInReport"), QStringLiteral("smallint default 0")},
+          {QStringLiteral("FMustInputForCheck"), QStringLiteral("smallint default 0")},
+          {QStringLiteral("FDefaultValue"), QStringLiteral("varchar(255)")},
+          {QStringLiteral("FSelectText"), QStringLiteral("varchar(2000)")}},
+         QStringLiteral("FInterID"),
+         {QStringLiteral("create unique index ix_t_ItemDetail_field on t_ItemDetail (FItemClassID, lower(FFieldName))")}},
+        {QStringLiteral("t_ReferenceTable"),
+         {{QStringLiteral("FItemClassID"), QStringLiteral("integer not null")},
+          {QStringLiteral("FTableRef"), QStringLiteral("varchar(80) not null")},
+          {QStringLiteral("FFieldRef"), QStringLiteral("varchar(80) not null")},
+          {QStringLiteral("FDescription"), QStringLiteral("varchar(255)")}},
+         {},
+         {QStringLiteral("create unique index ix_t_ReferenceTable on t_ReferenceTable "
+                         "(FItemClassID, lower(FTableRef), lower(FFieldRef))")}},
+        classTable(QStringLiteral("t_Organization"),
+                   {text("FInputer", 50), groupPath(1), groupPath(2), groupPath(3),
+                    {QStringLiteral("FBillerDeptID"), QStringLiteral("integer default 0")}, category()}),
+        classTable(QStringLiteral("t_Supplier"), {category()}),
+        classTable(QStringLiteral("t_ExpenseItem"), {groupPath(1), groupPath(2), groupPath(3), category()}),
+        classTable(QStringLiteral("t_ICItem"),
+                   {text("FModel"), text("FProductNo", 80), text("FShopNumber", 20),
+                    {QStringLiteral("FSizeID"), QStringLiteral("integer default 0")}, money("FPurPrice"),
+                    money("FPurPrice_Freight"), money("FPjCost"), money("FRetailPrice_1"), text("FInputer", 50),
+                    groupPath(1), groupPath(2), groupPath(3), text("FUnit", 20), text("FMainUnit", 20),
+                    money("FExchange", "1"), text("FUnit1", 20), money("FExchange1"), text("FUnit2", 20),
+                    money("FExchange2"), text("Fpp", 80), text("FPurYear", 20), category()}),
+        classTable(QStringLiteral("t_Stock"), {{QStringLiteral("FVirtual"), QStringLiteral("smallint default 0")},
+                                               category()}),
+        classTable(QStringLiteral("t_PriceStyle"), {text("FFormula", 1000)}),
+        classTable(QStringLiteral("t_Emp"), {category()}),
+        classTable(QStringLiteral("t_Account"), {category()}),
+        classTable(QStringLiteral("t_DepartMent"), {category()}),
+        classTable(QStringLiteral("t_Size"), {category()}),
+        classTable(QStringLiteral("t_colorlist"), {category()}),
+        {QStringLiteral("t_ICItem_BarCode"),
+         {{QStringLiteral("FItemID"), QStringLiteral("integer not null")},
+          {QStringLiteral("FBarCode"), QStringLiteral("varchar(50) not null")},
+          money("FExchange", "1"),
+          {QStringLiteral("FPriceStyleID"), QStringLiteral("integer default 0")},
+          money("FPrice"),
+          {QStringLiteral("FEntryID"), QStringLiteral("integer")}},
+         {},
+         {QStringLiteral("create index ix_t_ICItem_BarCode_item on t_ICItem_BarCode (FItemID)"),
+          QStringLiteral("create index ix_t_ICItem_BarCode_code on t_ICItem_BarCode (FBarCode)")}},
+        {QStringLiteral("t_Color"),
+         {{QStringLiteral("FItemID"), QStringLiteral("integer not null")},
+          {QStringLiteral("FNumber"), QStringLiteral("varchar(50)")},
+          {QStringLiteral("FColor"), QStringLiteral("varchar(80)")},
+          {QStringLiteral("FEditTime"), QStringLiteral("timestamp")}},
+         {},
+         {QStringLiteral("create index ix_t_Color_item on t_Color (FItemID)")}},
+        {QStringLiteral("t_icitem_Picture"),
+         {{QStringLiteral("FID"), QStringLiteral("integer generated by default as identity")},
+          {QStringLiteral("FItemID"), QStringLiteral("integer not null")},
+          {QStringLiteral("FPicture"), QStringLiteral("bytea")},
+          {QStringLiteral("FPicPath"), QStringLiteral("varchar(500)")},
+          {QStringLiteral("FMemo"), QStringLiteral("varchar(255)")}},
+         QStringLiteral("FID"),
+         {QStringLiteral("create index ix_t_icitem_Picture_item on t_icitem_Picture (FItemID)")}},
+        {QStringLiteral("t_ClassName"),
+         {{QStringLiteral("FInterID"), QStringLiteral("integer generated by default as identity")},
+          {QStringLiteral("FName"), QStringLiteral("varchar(50) not null")}},
+         QStringLiteral("FInterID"),
+         {}},
+    };
+
+    g.functions = {
+        // A new archive record id, inside the caller's transaction. The
+        // counter row 10 holds the last id handed out (the product library
+        // draws its category and size ids from it too); it never falls behind
+        // ids written without it. Updated and read in one statement, so two
+        // sessions never get the same id and a rolled-back save moves nothing.
+        QStringLiteral(
+            "create or replace function zq_NewItemID() returns integer language sql as $$ "
+            "insert into ICMaxNum (FTranType, FMaxNum) "
+            "values (10, (select coalesce(max(FItemID), 0) + 1 from t_Item)) "
+            "on conflict (FTranType) do update set FMaxNum = "
+            "greatest(ICMaxNum.FMaxNum + 1, (select coalesce(max(FItemID), 0) + 1 from t_Item)) "
+            "returning FMaxNum $$"),
+        // Stock per product for the archive list: the sum over the real
+        // stores (not store 0, not a virtual store) at today's date, taken
+        // from the stock engine zq_StockBalance(end date) once it exists;
+        // no rows when stock is not asked for or for another class. The list
+        // statement joins this result on FItemID.
+        QStringLiteral(
+            "create or replace function sp_GetItemDetail(p_ItemClassID integer, p_AskStock integer) "
+            "returns table (FItemID integer, FStockQty numeric) language plpgsql stable as $$ "
+            "begin "
+            "  if coalesce(p_AskStock, 0) <> 1 or p_ItemClassID <> 4 then return; end if; "
+            "  if not exists (select 1 from pg_proc where proname = 'zq_stockbalance') then return; end if; "
+            "  return query select s.FItemID::integer, sum(s.FQty)::numeric "
+            "    from zq_StockBalance(current_date) s "
+            "    where coalesce(s.FStockID, 0) <> 0 "
+            "      and not exists (select 1 from t_Stock v where v.FItemID = s.FStockID and v.FVirtual = 1) "
+            "    group by s.FItemID; "
+            "end $$"),
+        // Moves a record or group of a class under another group (0 = the
+        // top level). Its code becomes the new group's code, ".", and its own
+        // last segment; when that code is taken in the class, the segment
+        // counts up (digits keep their width) to the first free code. Its
+        // level and parent follow, and so do the codes and levels of a
+        // group's descendants, in t_Item and in the class table. A group
+        // cannot go under itself or its own descendants. Returns the new code.
+        QStringLiteral(
+            "create or replace function sp_ItemChangeGroup(p_ItemClassID integer, p_ChangedItemID integer, "
+            "p_NewGroupID integer) returns varchar language plpgsql as $$ "
+            "declare "
+            "  v_old varchar; v_detail smallint; v_prefix varchar := ''; v_seg varchar; v_new varchar; "
+            "  v_table varchar; v_parent integer := coalesce(p_NewGroupID, 0); "
+            "begin "
+            "  select i.FNumber, i.FDetail into v_old, v_detail from t_Item i "
+            "   where i.FItemID = p_ChangedItemID and i.FItemClassID = p_ItemClassID; "
+            "  if not found then raise exception '要移动的项目不存在！'; end if; "
+            "  if v_parent <> 0 then "
+            "    select g.FNumber into v_prefix from t_Item g "
+            "     where g.FItemID = v_parent and g.FItemClassID = p_ItemClassID and g.FDetail = 0; "
+            "    if not found then raise exception '目标分类不存在！'; end if; "
+            "    if v_parent = p_ChangedItemID or left(v_prefix, length(v_old) + 1) = v_old || '.' then "
+            "      raise exception '不能将分类移到其自身或其下级分类中！'; "
+            "    end if; "
+            "    v_prefix := v_prefix || '.'; "
+            "  end if; "
+            "  v_seg := substring(v_old from '[^.]*$'); "
+            "  v_new := v_prefix || v_seg; "
+            "  while exists (select 1 from t_Item x where x.FItemClassID = p_ItemClassID "
+            "                 and x.FNumber = v_new and x.FItemID <> p_ChangedItemID) loop "
+            "    if v_seg !~ '^[0-9]+$' then "
+            "      raise exception '代码“%”已经存在，移动失败！', v_new; "
+            "    end if; "
+            "    v_seg := lpad((v_seg::numeric + 1)::text, length(v_seg), '0'); "
+            "    v_new := v_prefix || v_seg; "
+            "  end loop; "
+            "  select lower(c.FTableName) into v_table from t_ItemClass c where c.FItemClassID = p_ItemClassID; "
+            "  if p_ItemClassID = 4 then v_table := 't_icitem'; end if; "
+            "  if v_table is not null then "
+            "    execute format('update %I t set FNumber = $1 || substr(t.FNumber, length($2) + 1), "
+            "FEditTime = localtimestamp(0) from t_Item i where i.FItemID = t.FItemID and i.FItemClassID = $3 "
+            "and left(t.FNumber, length($2) + 1) = $2 || ''.''', v_table) using v_new, v_old, p_ItemClassID; "
+            "    execute format('update %I set FNumber = $1, FParentID = $2, FEditTime = localtimestamp(0) "
+            "where FItemID = $3', v_table) using v_new, v_parent, p_ChangedItemID; "
+            "  end if; "
+            "  update t_Item i set FNumber = v_new || substr(i.FNumber, length(v_old) + 1), "
+            "    FEditTime = localtimestamp(0) "
+            "   where i.FItemClassID = p_ItemClassID and left(i.FNumber, length(v_old) + 1) = v_old || '.'; "
+            "  update t_Item i set FNumber = v_new, FParentID = v_parent, FEditTime = localtimestamp(0) "
+            "   where i.FItemID = p_ChangedItemID; "
+            "  update t_Item i set FLevel = length(i.FNumber) - length(replace(i.FNumber, '.', '')) "
+            "   where i.FItemClassID = p_ItemClassID and (i.FItemID = p_ChangedItemID "
+            "      or left(i.FNumber, length(v_new) + 1) = v_new || '.'); "
+            "  return v_new; "
+            "end $$"),
+    };
+
+    QStringList classes;
+    for (const SystemClass &c : SystemClasses) {
+        classes << QStringLiteral("(%1, %2, %3, %4, 0, 1)")
+                       .arg(c.id)
+                       .arg(lit(QStringLiteral("%1").arg(c.id, 2, 10, QLatin1Char('0'))),
+                            lit(QString::fromUtf8(c.name)), lit(QString::fromLatin1(c.table)));
+    }
+    QStringList fields;
+    for (const FieldSeed &f : fieldSeeds()) fields << fieldRow(f);
+    QStringList refs;
+    for (const Reference &r : References) {
+        refs << QStringLiteral("(%1, %2, %3, %4)")
+                    .arg(r.classId)
+                    .arg(lit(QString::fromLatin1(r.table)), lit(QString::fromLatin1(r.field)),
+                         lit(QString::fromUtf8(r.desc)));
+    }
+    g.seed = {
+        QStringLiteral("insert into t_ItemClass (FItemClassID, FNumber, FName, FTableName, FImageID, FSystem) "
+                       "values %1 on conflict do nothing")
+            .arg(classes.join(QStringLiteral(", "))),
+        QStringLiteral("insert into t_ItemDetail (FItemClassID, FFieldID, FFieldName, FDataType, FLength, "
+                       "FDecimal, FFieldDesc, FRefItemClassID, FVisibleForView, FVisibleForEdit, FMust, "
+                       "FVisibleForUse, FColWidth, FSystem, FShowInReport, FAials, FConSQL, FShowName) "
+                       "values %1 on conflict do nothing")
+            .arg(fields.join(QStringLiteral(", "))),
+        QStringLiteral("insert into t_ReferenceTable (FItemClassID, FTableRef, FFieldRef, FDescription) "
+                       "values %1 on conflict do nothing")
+            .arg(refs.join(QStringLiteral(", "))),
+    };
+    return g;
+}
+
+}  // namespace zq::database

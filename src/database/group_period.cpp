@@ -1,0 +1,394 @@
+#include "database/groups.h"
+
+namespace zq::database {
+
+// The month close and its reopening, the monthly cost calculation and the
+// clearing of old bills. The tables they work on belong to the stock group;
+// messages raised here reach the user unchanged.
+Group groupPeriod()
+{
+    Group g;
+    g.name = QStringLiteral("period");
+    g.functions = {
+        // Writes a setting, keeping the spelling of a key that exists in any
+        // letter case.
+        QStringLiteral(R"SQL(
+create or replace function zq_SetSetting(p_key varchar, p_value varchar) returns void language plpgsql as $$
+begin
+  update t_systemprofile set FValue = p_value, FEditTime = localtimestamp(0) where lower(FKey) = lower(p_key);
+  if not found then
+    insert into t_systemprofile (FKey, FValue, FEditTime) values (p_key, p_value, localtimestamp(0));
+  end if;
+end $$)SQL"),
+
+        // What the bills in force dated p_from to p_end add to the balances
+        // with partners: purchases and returns on credit to the supplier
+        // (class 2), the unpaid part of counter sales to the member (class
+        // 13); payments to suppliers and receipts from members take their
+        // settled amount off, once the receipt and payment bills exist.
+        QString::fromUtf8(R"SQL(
+create or replace function zq_PartnerMoves(p_from date, p_end date)
+returns table (FItemClassID integer, FOrgaID integer, FAmount numeric)
+language plpgsql stable as $$
+#variable_conflict use_column
+begin
+  return query
+  select 2, h.FOrgaID::integer,
+         case when h.FTranType = 114 then -1 else 1 end * coalesce(h.FSumAmount, 0)
+  from ICStockBill h
+  where h.FTranType in (112, 114) and coalesce(h.FSettleID, 0) <> 0 and h.FOrgaID is not null
+    and coalesce(h.FDeleted, 0) = 0 and h.FDate between p_from and p_end
+  union all
+  select 13, h.FVipID::integer, coalesce(h.FQkAmount, 0)::numeric
+  from ICStockBill h
+  where h.FTranType = 99 and coalesce(h.FQkAmount, 0) <> 0 and coalesce(h.FVipID, 0) > 0
+    and coalesce(h.FDeleted, 0) = 0 and h.FDate between p_from and p_end;
+  if to_regclass('wlbill') is not null then
+    return query
+    select case when w.FTranType = 13 then 2 else 13 end, w.FOrgaID::integer,
+           -coalesce(w.FSettleAmount, 0)::numeric
+    from WLBill w
+    where w.FTranType in (13, 23) and w.FOrgaID is not null
+      and coalesce(w.FDeleted, 0) = 0 and w.FDate between p_from and p_end;
+  end if;
+end $$)SQL"),
+
+        // What the cash bills dated p_from to p_end add to the cash and loan
+        // balances. Empty until the cash bills are kept; their group replaces
+        // this function.
+        QStringLiteral(R"SQL(
+create or replace function zq_CashMoves(p_from date, p_end date)
+returns table (FItemClassID integer, FItemID integer, FAmount numeric)
+language sql stable as $$
+  select null::integer, null::integer, null::numeric where false
+$$)SQL"),
+
+        // Monthly weighted average cost of the open month, per product:
+        //   (opening value + amounts of the month's receipts)
+        //   / (opening quantity + quantity received),
+        // receipts being purchases (112), purchase returns (114, negative) and
+        // other receipts (115) in force, without price-adjustment lines.
+        // The price goes into t_icitem_cost; a product whose quantity comes to
+        // 0 or less keeps the row it has (a correction typed by the user).
+        // Then every issue line of the month (99 counter sale, 125 other issue,
+        // 27 lent, 17 returned, 31 transfer) of a product with a price takes
+        // it as unit cost; other issues and transfers move at cost, so their
+        // price and amount follow; counter sales get their cost and profit.
+        QString::fromUtf8(R"SQL(
+create or replace function sp_CacuCost() returns void language plpgsql as $$
+declare
+  v_year integer;
+  v_period integer;
+begin
+  perform pg_advisory_xact_lock(hashtext('zq_costing'));
+  v_year := zq_SettingInt('CurrentYear');
+  v_period := zq_SettingInt('CurrentPeriod');
+  if v_year is null or v_year not between 1 and 9999 or v_period is null or v_period not between 1 and 12 then
+    raise exception '当前会计期间设置有误，不能计算成本！';
+  end if;
+  if coalesce(zq_SettingInt('CostStyle'), 0) = 0 then
+    raise exception '系统采用最后进价法重算成本，禁止计算！';
+  end if;
+
+  insert into t_icitem_cost (FYear, FPeriod, FItemID, FPrice)
+  select v_year, v_period, s.item, round(sum(s.val) / sum(s.qty), 4)
+  from (
+    select b.FItemID as item, coalesce(b.FBegQty, 0) as qty, coalesce(b.FBegBal, 0) as val
+    from ICBal b where b.FYear = v_year and b.FPeriod = v_period
+    union all
+    select e.FItemID, case when h.FTranType = 114 then -1 else 1 end * coalesce(e.FQty, 0),
+           case when h.FTranType = 114 then -1 else 1 end * coalesce(e.FAmount, 0)
+    from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
+    where h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
+      and h.FTranType in (112, 114, 115) and coalesce(e.FEntryID, 0) >= 0
+  ) s
+  where s.item is not null
+  group by s.item
+  having sum(s.qty) > 0
+  on conflict (FYear, FPeriod, FItemID) do update set FPrice = excluded.FPrice;
+
+  update ICStockBillEntry e
+  set FUnitCost = c.FPrice,
+      FCost = round(coalesce(e.FQty, 0) * c.FPrice, 4),
+      FPrice = case when h.FTranType in (31, 125) then c.FPrice else e.FPrice end,
+      FAmount = case when h.FTranType in (31, 125) then round(coalesce(e.FQty, 0) * c.FPrice, 4) else e.FAmount end
+  from ICStockBill h, t_icitem_cost c
+  where h.FInterID = e.FInterID and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
+    and h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
+    and h.FTranType in (99, 125, 27, 17, 31) and coalesce(e.FEntryID, 0) >= 0;
+
+  update ICStockBill h
+  set FSumCost = t.cost, FSumProfit = coalesce(h.FSumAmount, 0) - t.cost
+  from (select e.FInterID as id, sum(coalesce(e.FCost, coalesce(e.FQty, 0) * coalesce(e.FUnitCost, 0))) as cost
+        from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
+        where b.FYear = v_year and b.FPeriod = v_period and b.FTranType = 99 and coalesce(b.FDeleted, 0) = 0
+          and coalesce(e.FEntryID, 0) >= 0
+        group by e.FInterID) t
+  where h.FInterID = t.id;
+
+  update ICStockBill h
+  set FSumAmount = t.amount
+  from (select e.FInterID as id, sum(coalesce(e.FAmount, 0)) as amount
+        from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
+        where b.FYear = v_year and b.FPeriod = v_period and b.FTranType in (31, 125)
+          and coalesce(b.FDeleted, 0) = 0 and coalesce(e.FEntryID, 0) >= 0
+        group by e.FInterID) t
+  where h.FInterID = t.id;
+end $$)SQL"),
+
+        // Closes the open month: under average costing its cost is worked out
+        // first; the stock at its last day (by colour and size, and by store
+        // with its value), the balances with partners and the cash balances
+        // become the opening balances of the next month, which becomes the
+        // open one. All in the caller's one statement, so all or nothing.
+        QString::fromUtf8(R"SQL(
+create or replace function sp_ClosePeriod() returns void language plpgsql as $$
+declare
+  v_year integer;
+  v_period integer;
+  v_from date;
+  v_end date;
+  v_next date;
+  v_nyear integer;
+  v_nperiod integer;
+  v_average boolean;
+begin
+  -- One close at a time: a second one waits and then closes the month after.
+  perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for update;
+  v_year := zq_SettingInt('CurrentYear');
+  v_period := zq_SettingInt('CurrentPeriod');
+  if v_year is null or v_year not between 1 and 9998 or v_period is null or v_period not between 1 and 12 then
+    raise exception '当前会计期间设置有误，不能结帐！';
+  end if;
+  if coalesce((select FValue from t_systemprofile where lower(FKey) = 'closed' order by FKey limit 1), '') <> '1' then
+    raise exception '系统未关闭初始化，不能月底结帐！';
+  end if;
+
+  v_from := make_date(v_year, v_period, 1);
+  v_next := (v_from + interval '1 month')::date;
+  v_end := v_next - 1;
+  v_nyear := extract(year from v_next);
+  v_nperiod := extract(month from v_next);
+  v_average := coalesce(zq_SettingInt('CostStyle'), 0) <> 0;
+  if v_average then
+    perform sp_CacuCost();
+  end if;
+
+  -- What an earlier close of this month wrote gives way.
+  delete from ICBal_Entry where FYear = v_nyear and FPeriod = v_nperiod;
+  delete from ICBal where FYear = v_nyear and FPeriod = v_nperiod;
+  delete from WLBal where FYear = v_nyear and FPeriod = v_nperiod;
+  delete from CashBal where FYear = v_nyear and FPeriod = v_nperiod;
+
+  insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty)
+  select v_nyear, v_nperiod, s.FStockID, s.FItemID, s.FColor, s.FSizeID, s.FQty
+  from zq_StockAt(v_end) s;
+
+  -- Under average costing the stock is valued at the month's price where
+  -- there is one; otherwise at its book value.
+  insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal)
+  select v_nyear, v_nperiod, s.FStockID, s.FItemID, s.FQty,
+         case when s.FQty <> 0 then round(v.bal / s.FQty, 4) else 0 end, v.bal
+  from zq_StockValueAt(v_end) s
+  left join t_icitem_cost c on v_average and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = s.FItemID
+  cross join lateral (select case when c.FItemID is not null then round(s.FQty * c.FPrice, 4)
+                                  else s.FAmount end as bal) v
+  where s.FQty <> 0 or v.bal <> 0;
+
+  insert into WLBal (FYear, FPeriod, FItemClassID, FOrgaID, FBegBal)
+  select v_nyear, v_nperiod, t.cls, t.orga, sum(t.amount)
+  from (select w.FItemClassID as cls, w.FOrgaID as orga, coalesce(w.FBegBal, 0) as amount
+        from WLBal w where w.FYear = v_year and w.FPeriod = v_period
+        union all
+        select m.FItemClassID, m.FOrgaID, m.FAmount from zq_PartnerMoves(v_from, v_end) m) t
+  where t.cls is not null and t.orga is not null
+  group by t.cls, t.orga
+  having sum(t.amount) <> 0;
+
+  insert into CashBal (FYear, FPeriod, FItemClassID, FItemID, FBegBal)
+  select v_nyear, v_nperiod, t.cls, t.item, sum(t.amount)
+  from (select b.FItemClassID as cls, b.FItemID as item, coalesce(b.FBegBal, b.FAmount, 0) as amount
+        from CashBal b where b.FYear = v_year and b.FPeriod = v_period
+        union all
+        select m.FItemClassID, m.FItemID, m.FAmount from zq_CashMoves(v_from, v_end) m) t
+  where t.cls is not null and t.item is not null
+  group by t.cls, t.item
+  having sum(t.amount) <> 0;
+
+  perform zq_SetSetting('CurrentYear', v_nyear::varchar);
+  perform zq_SetSetting('CurrentPeriod', v_nperiod::varchar);
+end $$)SQL"),
+
+        // Reopens the month before the open one: the balances its close wrote
+        // for the open month are removed and it becomes the open month again.
+        // The start month cannot be left backwards, nor a month whose bills
+        // were partly cleared away.
+        QString::fromUtf8(R"SQL(
+create or replace function sp_UnClosePeriod() returns void language plpgsql as $$
+declare
+  v_year integer;
+  v_period integer;
+  v_start_year integer;
+  v_start_period integer;
+  v_prev date;
+  v_cleared date;
+begin
+  perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for update;
+  v_year := zq_SettingInt('CurrentYear');
+  v_period := zq_SettingInt('CurrentPeriod');
+  if v_year is null or v_year not between 2 and 9999 or v_period is null or v_period not between 1 and 12 then
+    raise exception '当前会计期间设置有误，不能返回上月！';
+  end if;
+  v_start_year := zq_SettingInt('StartYear');
+  v_start_period := zq_SettingInt('StartPeriod');
+  if v_start_year is not null and v_start_period is not null
+     and v_year * 12 + v_period <= v_start_year * 12 + v_start_period then
+    raise exception '当前月份已经是启用月份，不能返回上月！';
+  end if;
+  v_prev := (make_date(v_year, v_period, 1) - interval '1 month')::date;
+  v_cleared := (select substring(FValue from '^\d{4}-\d{2}-\d{2}')::date
+                from t_systemprofile where lower(FKey) = 'cleardate' order by FKey limit 1);
+  if v_cleared is not null and v_cleared > v_prev then
+    raise exception '上月的单据已经清除，不能返回上月！';
+  end if;
+
+  delete from ICBal_Entry where FYear = v_year and FPeriod = v_period;
+  delete from ICBal where FYear = v_year and FPeriod = v_period;
+  delete from WLBal where FYear = v_year and FPeriod = v_period;
+  delete from CashBal where FYear = v_year and FPeriod = v_period;
+
+  perform zq_SetSetting('CurrentYear', extract(year from v_prev)::integer::varchar);
+  perform zq_SetSetting('CurrentPeriod', extract(month from v_prev)::integer::varchar);
+end $$)SQL"),
+
+        // Removes the bills dated before EndDate (stock bills, receipts and
+        // payments, orders). With clsBal 0 the balances are kept: the open
+        // month's opening balances first take in what the removed bills of
+        // that month did, so stock and amounts owed from EndDate on are
+        // unchanged. With clsBal 1 every balance row goes. With DelItem 1 the
+        // products without stock and without any remaining line go too.
+        // The day cleared up to is kept, so that the month cannot be reopened.
+        QString::fromUtf8(R"SQL(
+create or replace function sp_cleardata(EndDate date, DelItem integer, clsBal integer) returns void
+language plpgsql as $$
+declare
+  v_year integer;
+  v_period integer;
+  v_from date;
+  v_last date;
+begin
+  if EndDate is null then
+    raise exception '请指定删除日期！';
+  end if;
+  perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for update;
+  v_year := zq_SettingInt('CurrentYear');
+  v_period := zq_SettingInt('CurrentPeriod');
+  if v_year is null or v_year not between 1 and 9999 or v_period is null or v_period not between 1 and 12 then
+    raise exception '当前会计期间设置有误，不能清除数据！';
+  end if;
+  v_from := make_date(v_year, v_period, 1);
+  if EndDate >= (v_from + interval '1 month')::date then
+    raise exception '只能删除当前期间范围内的数据！';
+  end if;
+
+  if coalesce(clsBal, 0) = 1 then
+    delete from ICBal_Entry;
+    delete from ICBal;
+    delete from WLBal;
+    delete from CashBal;
+  elsif EndDate > v_from then
+    -- The open month now starts where the kept bills start.
+    v_last := EndDate - 1;
+    drop table if exists pg_temp.zq_clear_entry, pg_temp.zq_clear_bal, pg_temp.zq_clear_wl, pg_temp.zq_clear_cash;
+    create temp table zq_clear_entry on commit drop as select * from zq_StockAt(v_last);
+    create temp table zq_clear_bal on commit drop as select * from zq_StockValueAt(v_last);
+    create temp table zq_clear_wl on commit drop as
+      select t.cls, t.orga, sum(t.amount) as amount
+      from (select w.FItemClassID as cls, w.FOrgaID as orga, coalesce(w.FBegBal, 0) as amount
+            from WLBal w where w.FYear = v_year and w.FPeriod = v_period
+            union all
+            select m.FItemClassID, m.FOrgaID, m.FAmount from zq_PartnerMoves(v_from, v_last) m) t
+      where t.cls is not null and t.orga is not null
+      group by t.cls, t.orga;
+    create temp table zq_clear_cash on commit drop as
+      select t.cls, t.item, sum(t.amount) as amount
+      from (select b.FItemClassID as cls, b.FItemID as item, coalesce(b.FBegBal, b.FAmount, 0) as amount
+            from CashBal b where b.FYear = v_year and b.FPeriod = v_period
+            union all
+            select m.FItemClassID, m.FItemID, m.FAmount from zq_CashMoves(v_from, v_last) m) t
+      where t.cls is not null and t.item is not null
+      group by t.cls, t.item;
+
+    delete from ICBal_Entry where FYear = v_year and FPeriod = v_period;
+    delete from ICBal where FYear = v_year and FPeriod = v_period;
+    delete from WLBal where FYear = v_year and FPeriod = v_period;
+    delete from CashBal where FYear = v_year and FPeriod = v_period;
+    insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty)
+      select v_year, v_period, c.FStockID, c.FItemID, c.FColor, c.FSizeID, c.FQty from zq_clear_entry c;
+    insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal)
+      select v_year, v_period, c.FStockID, c.FItemID, c.FQty,
+             case when c.FQty <> 0 then round(c.FAmount / c.FQty, 4) else 0 end, c.FAmount
+      from zq_clear_bal c;
+    insert into WLBal (FYear, FPeriod, FItemClassID, FOrgaID, FBegBal)
+      select v_year, v_period, c.cls, c.orga, c.amount from zq_clear_wl c where c.amount <> 0;
+    insert into CashBal (FYear, FPeriod, FItemClassID, FItemID, FBegBal)
+      select v_year, v_period, c.cls, c.item, c.amount from zq_clear_cash c where c.amount <> 0;
+  end if;
+
+  delete from ICStockBillEntry where FInterID in (select h.FInterID from ICStockBill h where h.FDate < EndDate);
+  delete from ICStockBillEntry_1 where FInterID in (select h.FInterID from ICStockBill h where h.FDate < EndDate);
+  delete from ICStockBill where FDate < EndDate;
+  if to_regclass('wlbill') is not null then
+    if to_regclass('wlbillentry') is not null then
+      delete from WLBillEntry where FInterID in (select w.FInterID from WLBill w where w.FDate < EndDate);
+    end if;
+    delete from WLBill where FDate < EndDate;
+  end if;
+  if to_regclass('icorder') is not null then
+    if to_regclass('icorderentry') is not null then
+      delete from ICOrderEntry where FInterID in (select o.FInterID from ICOrder o where o.FDate < EndDate);
+    end if;
+    if to_regclass('icorderentry_1') is not null then
+      delete from ICOrderEntry_1 where FInterID in (select o.FInterID from ICOrder o where o.FDate < EndDate);
+    end if;
+    delete from ICOrder where FDate < EndDate;
+  end if;
+
+  if coalesce(DelItem, 0) = 1 and to_regclass('t_icitem') is not null then
+    drop table if exists pg_temp.zq_clear_items;
+    create temp table zq_clear_items on commit drop as
+      select i.FItemID from t_ICItem i
+      except select s.FItemID from zq_StockAt('infinity'::date) s
+      except select s.FItemID from zq_StockValueAt('infinity'::date) s
+      except select e.FItemID from ICStockBillEntry e
+      except select d.FItemID from ICStockBillEntry_1 d;
+    if to_regclass('icorderentry') is not null then
+      delete from zq_clear_items c where exists (select 1 from ICOrderEntry o where o.FItemID = c.FItemID);
+    end if;
+    if to_regclass('icinitdata') is not null then
+      delete from zq_clear_items c where exists (select 1 from ICInitData o where o.FItemID = c.FItemID);
+    end if;
+    delete from ICBal_Entry where FItemID in (select c.FItemID from zq_clear_items c);
+    delete from ICBal where FItemID in (select c.FItemID from zq_clear_items c);
+    delete from t_icitem_cost where FItemID in (select c.FItemID from zq_clear_items c);
+    if to_regclass('t_icitem_barcode') is not null then
+      delete from t_ICItem_BarCode where FItemID in (select c.FItemID from zq_clear_items c);
+    end if;
+    if to_regclass('t_icitem_picture') is not null then
+      delete from t_icitem_Picture where FItemID in (select c.FItemID from zq_clear_items c);
+    end if;
+    if to_regclass('t_item') is not null then
+      delete from t_Item where FItemClassID = 4 and FItemID in (select c.FItemID from zq_clear_items c);
+    end if;
+    delete from t_ICItem where FItemID in (select c.FItemID from zq_clear_items c);
+  end if;
+
+  perform zq_SetSetting('ClearDate', to_char(greatest(EndDate,
+      (select substring(FValue from '^\d{4}-\d{2}-\d{2}')::date from t_systemprofile
+       where lower(FKey) = 'cleardate' order by FKey limit 1)), 'YYYY-MM-DD'));
+end $$)SQL"),
+    };
+    return g;
+}
+
+}  // namespace zq::database

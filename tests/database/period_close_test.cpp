@@ -1,0 +1,220 @@
+#include "stock_fixture.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+using namespace stockfixture;
+using zq::database::AdminSession;
+using zq::db::Command;
+using zq::db::DataType;
+using zq::db::ParameterDirection;
+
+namespace {
+
+QString fixtureDb(QString *connString = nullptr)
+{
+    QString db;
+    const QString cs = zqtest::freshAccountSet(&db);
+    if (connString) *connString = cs;
+    AdminSession s({}, db);
+    loadFixture(s);
+    return db;
+}
+
+QString period(AdminSession &s)
+{
+    const QVariantList v = s.column(QStringLiteral(
+        "select string_agg(FValue, '-' order by FKey) from t_systemprofile where FKey in ('CurrentYear', 'CurrentPeriod')"));
+    // CurrentPeriod sorts first.
+    const QStringList parts = v.value(0).toString().split(QLatin1Char('-'));
+    return parts.size() == 2 ? parts[1] + QLatin1Char('-') + parts[0] : v.value(0).toString();
+}
+
+const char *const StockNow = "select concat_ws('/', FStockID, FItemID, FColor, FSizeID, trim_scale(FQty)) "
+                             "from zq_StockAt(?::date)";
+
+QStringList balances(AdminSession &s, int year, int month)
+{
+    QStringList out;
+    out += rows(s, QStringLiteral("select concat_ws('/', 'E', FStockID, FItemID, FColor, FSizeID, trim_scale(FBegQty)) "
+                                  "from ICBal_Entry where FYear = ? and FPeriod = ?"), {year, month});
+    out += rows(s, QStringLiteral("select concat_ws('/', 'S', FStockID, FItemID, trim_scale(FBegQty), "
+                                  "trim_scale(FBegBal)) from ICBal where FYear = ? and FPeriod = ?"), {year, month});
+    out += rows(s, QStringLiteral("select concat_ws('/', 'W', FItemClassID, FOrgaID, trim_scale(FBegBal)) "
+                                  "from WLBal where FYear = ? and FPeriod = ?"), {year, month});
+    out += rows(s, QStringLiteral("select concat_ws('/', 'C', FItemClassID, FItemID, trim_scale(FBegBal)) "
+                                  "from CashBal where FYear = ? and FPeriod = ?"), {year, month});
+    return out;
+}
+
+}  // namespace
+
+TEST(MonthClose, CarriesBalancesForwardAndReopenTakesThemBack)
+{
+    QString cs;
+    const QString db = fixtureDb(&cs);
+    AdminSession s({}, db);
+    const QStringList march = balances(s, 2024, 3);
+    const QStringList stockBefore = rows(s, QString::fromLatin1(StockNow), {QStringLiteral("2024-04-30")});
+
+    runProcedure(cs, QStringLiteral("sp_ClosePeriod"));
+    EXPECT_EQ(period(s), QStringLiteral("2024-4"));
+    // Stock at the month's end by colour and size; by store valued at the
+    // month's average cost (12.4 for 100, 10 for 200, the typed 8 for 300);
+    // the credit purchase owed to supplier 9, the unpaid part of the sale
+    // owed by member 77; cash unchanged.
+    EXPECT_EQ(balances(s, 2024, 4),
+              (QStringList{"E/1/100/blue/1/5", "E/1/100/red/1/11", "E/1/300//0/-2", "E/2/100/red/1/2",
+                           "E/2/200//0/7", "S/1/100/16/198.4", "S/1/300/-2/-16", "S/2/100/2/24.8", "S/2/200/7/70",
+                           "W/13/77/20", "W/2/9/630", "C/11/5/1000"}));
+    // Asked from the new month's balance, the stock is what it was.
+    EXPECT_EQ(rows(s, QString::fromLatin1(StockNow), {QStringLiteral("2024-04-30")}), stockBefore);
+
+    runProcedure(cs, QStringLiteral("sp_UnClosePeriod"));
+    EXPECT_EQ(period(s), QStringLiteral("2024-3"));
+    EXPECT_TRUE(balances(s, 2024, 4).isEmpty());
+    EXPECT_EQ(balances(s, 2024, 3), march);
+    EXPECT_EQ(rows(s, QString::fromLatin1(StockNow), {QStringLiteral("2024-04-30")}), stockBefore);
+
+    // Closing again gives the same balances.
+    runProcedure(cs, QStringLiteral("sp_ClosePeriod"));
+    EXPECT_EQ(balances(s, 2024, 4).size(), 12);
+}
+
+TEST(MonthClose, MovesTheOpenMonthAcrossTheYearAndBack)
+{
+    QString db;
+    const QString cs = zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    setSetting(s, QStringLiteral("Closed"), QStringLiteral("1"));
+    setSetting(s, QStringLiteral("CostStyle"), QStringLiteral("0"));
+    setSetting(s, QStringLiteral("StartYear"), QStringLiteral("2020"));
+    setSetting(s, QStringLiteral("StartPeriod"), QStringLiteral("1"));
+    const struct {
+        const char *year, *month, *next;
+    } cases[] = {{"2024", "12", "2025-1"}, {"2024", "1", "2024-2"}, {"2024", "09", "2024-10"}};
+    for (const auto &c : cases) {
+        setSetting(s, QStringLiteral("CurrentYear"), QString::fromLatin1(c.year));
+        setSetting(s, QStringLiteral("CurrentPeriod"), QString::fromLatin1(c.month));
+        runProcedure(cs, QStringLiteral("sp_ClosePeriod"));
+        EXPECT_EQ(period(s), QString::fromLatin1(c.next)) << c.year << "-" << c.month;
+        runProcedure(cs, QStringLiteral("sp_UnClosePeriod"));
+        EXPECT_EQ(period(s), QString::fromLatin1(c.year) + QLatin1Char('-') + QString::number(QString::fromLatin1(c.month).toInt()))
+            << c.year << "-" << c.month;
+    }
+    // The windows read the keys with their exact spelling.
+    EXPECT_EQ(s.column(QStringLiteral("select count(*) from t_systemprofile where FKey in ('CurrentYear', 'CurrentPeriod')"))
+                  .value(0).toInt(), 2);
+}
+
+TEST(MonthClose, RefusesWithAMessageAndChangesNothing)
+{
+    QString cs;
+    const QString db = fixtureDb(&cs);
+    AdminSession s({}, db);
+    const struct {
+        const char *procedure;
+        const char *key;
+        const char *value;   // nullptr removes the key
+        const char *message;
+    } cases[] = {
+        {"sp_ClosePeriod", "Closed", nullptr, "系统未关闭初始化，不能月底结帐！"},
+        {"sp_ClosePeriod", "Closed", "0", "系统未关闭初始化，不能月底结帐！"},
+        {"sp_ClosePeriod", "CurrentPeriod", "13", "当前会计期间设置有误，不能结帐！"},
+        {"sp_UnClosePeriod", "StartPeriod", "3", "当前月份已经是启用月份，不能返回上月！"},
+        {"sp_UnClosePeriod", "ClearDate", "2024-02-10", "上月的单据已经清除，不能返回上月！"},
+        {"sp_CacuCost", "CostStyle", "0", "系统采用最后进价法重算成本，禁止计算！"},
+        {"sp_CacuCost", "CostStyle", nullptr, "系统采用最后进价法重算成本，禁止计算！"},
+    };
+    for (const auto &c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        const QVariantList before =
+            s.column(QStringLiteral("select FValue from t_systemprofile where FKey = ?"), {key});
+        setSetting(s, key, c.value ? QVariant(QString::fromUtf8(c.value)) : QVariant());
+
+        EXPECT_EQ(failureOf([&] { runProcedure(cs, QString::fromLatin1(c.procedure)); }), QString::fromUtf8(c.message))
+            << c.procedure << " " << c.key;
+        EXPECT_EQ(period(s), c.key == std::string("CurrentPeriod") ? QStringLiteral("2024-13") : QStringLiteral("2024-3"));
+        EXPECT_TRUE(balances(s, 2024, 4).isEmpty()) << c.procedure;
+
+        setSetting(s, key, before.value(0));
+    }
+    // Every cost line is as it was.
+    EXPECT_EQ(s.column(QStringLiteral("select count(*) from ICStockBillEntry where FUnitCost is not null")).value(0).toInt(),
+              0);
+}
+
+TEST(CostCalculation, MonthlyWeightedAverageAfterTwoReceiptsAndASale)
+{
+    QString cs;
+    const QString db = fixtureDb(&cs);
+    AdminSession s({}, db);
+    runProcedure(cs, QStringLiteral("sp_CacuCost"));
+
+    // 100: (100 opening + 130 + 80) / (10 + 10 + 5) = 12.4; the blanked-out
+    // receipt and the price adjustment take no part. 200: 70 / 7. 300 has no
+    // receipt and keeps the price typed for it.
+    EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FItemID, trim_scale(FPrice)) from t_icitem_cost "
+                                     "where FYear = 2024 and FPeriod = 3")),
+              (QStringList{"100/12.4", "200/10", "300/8"}));
+    // Issue lines of the month take the cost; transfers move at cost; the
+    // next month's issue and the receipts are left alone.
+    EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FInterID, trim_scale(FUnitCost), trim_scale(FCost), "
+                                     "trim_scale(FPrice), trim_scale(FAmount)) from ICStockBillEntry "
+                                     "where FUnitCost is not null")),
+              (QStringList{"10/8/16/15/30", "3/12.4/37.2/20/60", "4/12.4/49.6/20/80", "5/12.4/12.4/20/20",
+                           "6/12.4/24.8/12.4/24.8"}));
+    EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FInterID, trim_scale(FSumCost), trim_scale(FSumProfit)) "
+                                     "from ICStockBill where FSumCost is not null")),
+              (QStringList{"10/16/14", "3/37.2/22.8", "5/12.4/7.6"}));
+
+    // A second run gives the same prices: the written costs feed nothing back.
+    runProcedure(cs, QStringLiteral("sp_CacuCost"));
+    EXPECT_EQ(s.column(QStringLiteral("select trim_scale(FPrice)::text from t_icitem_cost where FItemID = 100")).value(0),
+              QVariant(QStringLiteral("12.4")));
+}
+
+TEST(ClearData, KeepsStockAndAmountsOwedFromTheDayOn)
+{
+    QString cs;
+    const QString db = fixtureDb(&cs);
+    AdminSession s({}, db);
+    const QStringList stockBefore = rows(s, QString::fromLatin1(StockNow), {QStringLiteral("2024-04-30")});
+    const auto clear = [&](const char *day, int delItem, int clsBal) {
+        runProcedure(cs, QStringLiteral("sp_cleardata"),
+                     {Command::CreateParameter(QStringLiteral("@EndDate"), DataType::Date, ParameterDirection::Input,
+                                               0, QDate::fromString(QString::fromLatin1(day), Qt::ISODate)
+                                                      .startOfDay()),
+                      Command::CreateParameter(QStringLiteral("@DelItem"), DataType::Integer,
+                                               ParameterDirection::Input, 0, delItem),
+                      Command::CreateParameter(QStringLiteral("@clsBal"), DataType::Integer,
+                                               ParameterDirection::Input, 0, clsBal)});
+    };
+
+    EXPECT_EQ(failureOf([&] { clear("2024-04-01", 0, 0); }), QStringLiteral("只能删除当前期间范围内的数据！"));
+
+    clear("2024-03-15", 0, 0);
+    EXPECT_EQ(rows(s, QStringLiteral("select FInterID::text from ICStockBill where FDate < '2024-03-15' "
+                                     "union all select distinct FInterID::text from ICStockBillEntry "
+                                     "where FInterID in (1, 2, 3)")),
+              QStringList());
+    EXPECT_EQ(rows(s, QString::fromLatin1(StockNow), {QStringLiteral("2024-04-30")}), stockBefore);
+    // The month cannot be left backwards any more, and its close carries the
+    // same amounts owed as before the clearing.
+    EXPECT_EQ(failureOf([&] { runProcedure(cs, QStringLiteral("sp_UnClosePeriod")); }),
+              QStringLiteral("上月的单据已经清除，不能返回上月！"));
+    setSetting(s, QStringLiteral("CostStyle"), QStringLiteral("0"));
+    runProcedure(cs, QStringLiteral("sp_ClosePeriod"));
+    EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FItemClassID, FOrgaID, trim_scale(FBegBal)) from WLBal "
+                                     "where FYear = 2024 and FPeriod = 4")),
+              (QStringList{"13/77/20", "2/9/630"}));
+
+    clear("2024-04-10", 0, 1);
+    EXPECT_EQ(s.column(QStringLiteral("select (select count(*) from ICBal) + (select count(*) from ICBal_Entry) + "
+                                      "(select count(*) from WLBal) + (select count(*) from CashBal)"))
+                  .value(0).toInt(),
+              0);
+    EXPECT_EQ(s.column(QStringLiteral("select FValue from t_systemprofile where FKey = 'ClearDate'")).value(0),
+              QVariant(QStringLiteral("2024-04-10")));
+}
