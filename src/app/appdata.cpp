@@ -98,35 +98,24 @@ int birthdayCount(const QString &connString, int month, int day)
     return rs.Eof() ? 0 : rs["FCount"].toInt();
 }
 
-std::vector<BirthdayMember> birthdayMembers(const QString &connString, const QDate &from, int days,
-                                            const QDate &offerFrom, const QDate &offerTo)
+std::vector<BirthdayMember> birthdayMembersOn(const QString &connString, const QDate &day, const QDate &offerFrom,
+                                              const QDate &offerTo)
 {
     std::vector<BirthdayMember> members;
-    if (days <= 0 || !tableExists(connString, QStringLiteral("Vip"))) return members;
-    const bool bills = tableExists(connString, QStringLiteral("ICStockBill"));
-    const QString offer = bills ? QStringLiteral(
-                                      "exists (select 1 from ICStockBill b where b.FVipID = v.FVipID "
-                                      "and b.FRemark = '会员生日优惠' and b.FDate::date between ? and ?)")
-                                : QStringLiteral("false");
-    const QString sql = QStringLiteral(
-                            "select v.FVipID, v.FOwner, v.FPhone, %1 as FOffer from Vip v "
-                            "where extract(month from v.FBirthDate) = ? and extract(day from v.FBirthDate) = ? "
-                            "order by v.FVipID")
-                            .arg(offer);
-    db::Connection cn(connString);
-    for (int d = 0; d < days; ++d) {
-        const QDate day = from.addDays(d);
-        QVariantList params;
-        if (bills) params << offerFrom << offerTo;
-        params << day.month() << day.day();
-        auto rs = cn.OpenRecordset(sql, params);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            members.push_back({rs->Fields(QStringLiteral("FVipID")).toString(),
-                               rs->Fields(QStringLiteral("FOwner")).toString(),
-                               rs->Fields(QStringLiteral("FPhone")).toString(), day.month(), day.day(),
-                               rs->Fields(QStringLiteral("FOffer")).toBool()});
-        }
-    }
+    // The members' table comes with the member library.
+    if (!tableExists(connString, QStringLiteral("Vip"))) return members;
+    // EXISTS: one entry per member, however many offer bills it has.
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select v.FVipID, v.FOwner, v.FPhone, "
+                           "exists (select 1 from ICStockBill b where b.FVipID = v.FVipID and b.FRemark = ? "
+                           "and coalesce(b.FDeleted, 0) = 0 and b.FDate between ? and ?) as FOffer "
+                           "from Vip v "
+                           "where extract(month from v.FBirthDate) = ? and extract(day from v.FBirthDate) = ? "
+                           "order by v.FVipID"),
+            connString, {QStringLiteral("会员生日优惠"), offerFrom, offerTo, day.month(), day.day()});
+    for (; !rs.Eof(); rs.MoveNext())
+        members.push_back({rs["FVipID"].toString(), rs["FOwner"].toString(), rs["FPhone"].toString(),
+                           rs["FOffer"].toBool()});
     return members;
 }
 
@@ -141,22 +130,28 @@ std::optional<Organization> organizationByNumber(const QString &connString, cons
 QStringList shiftNames(const QString &connString)
 {
     QStringList names;
-    // The shift table comes with the counter library.
-    if (!tableExists(connString, QStringLiteral("t_ClassName"))) return names;
     db::Recordset rs;
-    rs.Open(QStringLiteral("select FName from t_ClassName group by FName order by FName"), connString);
+    rs.Open(QStringLiteral("Select FName from t_ClassName group by fname order by FName"), connString);
     for (; !rs.Eof(); rs.MoveNext()) names << rs["FName"].toString();
     return names;
 }
 
-void runProcedure(const QString &connString, const QString &procedure)
+void runProcedure(const QString &connString, const QString &procedure, int timeoutSeconds)
 {
     db::Command cmd;
     cmd.setActiveConnection(connString);
     cmd.setCommandText(procedure);
     cmd.setCommandType(db::CommandType::StoredProc);
-    cmd.setCommandTimeout(0);
+    cmd.setCommandTimeout(timeoutSeconds);
     cmd.Execute();
+}
+
+std::optional<QString> systemProfileValueExact(const QString &connString, const QString &key)
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select FValue from t_systemprofile where FKey = ?"), connString, {key});
+    if (rs.Eof()) return std::nullopt;
+    return rs["FValue"].toString();
 }
 
 std::optional<int> productByNumber(const QString &connString, const QString &productNo)
@@ -168,24 +163,226 @@ std::optional<int> productByNumber(const QString &connString, const QString &pro
     return rs["FItemID"].toInt();
 }
 
+namespace {
+
+QString quoted(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// One table of colour rows: its scope in the open month and later, written
+// over the alias t with its bound values.
+struct ColourTable {
+    QString name;
+    QString scope;
+    QVariantList scopeParams;
+};
+
+// Renames the colour in one table, merging the rows the new name makes twins.
+// The table's own columns say what a twin is: every column but the colour,
+// the colour entry id and the quantities (numeric columns named …qty) must
+// be equal. Identity columns are left to the table.
+void renameColourIn(db::Connection &cn, const ColourTable &table, std::optional<int> itemId, const QString &oldColour,
+                    const QString &newColour)
+{
+    QStringList keys, quantities;
+    bool hasEntryId = false;
+    auto cols = cn.OpenRecordset(QStringLiteral("select a.attname::text as FName, "
+                                                "(a.atttypid = 'numeric'::regtype) as FNumeric, "
+                                                "(a.attidentity <> '' or a.attgenerated <> '') as FAuto "
+                                                "from pg_attribute a where a.attrelid = to_regclass(?) "
+                                                "and a.attnum > 0 and not a.attisdropped order by a.attnum"),
+                                 {table.name});
+    for (; !cols->Eof(); cols->MoveNext()) {
+        const QString name = cols->Fields(QStringLiteral("FName")).toString();
+        const QString lower = name.toLower();
+        if (cols->Fields(QStringLiteral("FAuto")).toBool() || lower == QLatin1String("fcolor")) continue;
+        if (lower == QLatin1String("fcolorentryid")) hasEntryId = true;
+        else if (lower.endsWith(QLatin1String("qty")) && cols->Fields(QStringLiteral("FNumeric")).toBool())
+            quantities << quoted(name);
+        else keys << quoted(name);
+    }
+    const QString entryId = quoted(QStringLiteral("fcolorentryid"));
+    QString filter = QStringLiteral("t.FColor in (?::varchar, ?::varchar)");
+    QVariantList filterParams{oldColour, newColour};
+    if (itemId) {
+        filter += QStringLiteral(" and t.FItemID = ?");
+        filterParams << *itemId;
+    }
+    if (!table.scope.isEmpty()) {
+        filter += QStringLiteral(" and ") + table.scope;
+        filterParams += table.scopeParams;
+    }
+
+    // Twins first: every group that holds a row of the old name and another
+    // row becomes one row of the new name.
+    QStringList srcCols, grpCols, sameKey, insertCols, insertVals;
+    for (const QString &k : keys) {
+        srcCols << QStringLiteral("t.") + k;
+        grpCols << k;
+        sameKey << QStringLiteral("s.%1 is not distinct from g.%1").arg(k);
+        insertCols << k;
+        insertVals << QStringLiteral("g.") + k;
+    }
+    QStringList sums;
+    for (const QString &q : quantities) {
+        srcCols << QStringLiteral("t.") + q;
+        sums << QStringLiteral("sum(%1) as %1").arg(q);
+        insertCols << q;
+        insertVals << QStringLiteral("g.") + q;
+    }
+    if (hasEntryId) {
+        srcCols << QStringLiteral("t.") + entryId;
+        sums << QStringLiteral("coalesce(min(%1) filter (where native), min(%1)) as %1").arg(entryId);
+        insertCols << entryId;
+        insertVals << QStringLiteral("g.") + entryId;
+    }
+    insertCols << QStringLiteral("FColor");
+    insertVals << QStringLiteral("?::varchar");
+    const QString merge =
+        QStringLiteral("with src as (select t.ctid as rid, %1, (t.FColor = ?::varchar) as native from %2 t where %3), "
+                       "grp as (select %4%5 from src group by %4 having bool_or(not native) and count(*) > 1), "
+                       "gone as (delete from %2 t using src s, grp g where t.ctid = s.rid and %6 returning 1) "
+                       "insert into %2 (%7) select %8 from grp g")
+            .arg(srcCols.join(QLatin1String(", ")), table.name, filter, grpCols.join(QLatin1String(", ")),
+                 sums.isEmpty() ? QString() : QStringLiteral(", ") + sums.join(QLatin1String(", ")),
+                 sameKey.isEmpty() ? QStringLiteral("true") : sameKey.join(QLatin1String(" and ")),
+                 insertCols.join(QLatin1String(", ")), insertVals.join(QLatin1String(", ")));
+    QVariantList mergeParams{newColour};
+    mergeParams += filterParams;
+    mergeParams << newColour;
+    cn.Execute(merge, mergeParams);
+
+    // Then the rows without a twin take the new name.
+    QString rename = QStringLiteral("update %1 t set FColor = ? where t.FColor = ?").arg(table.name);
+    QVariantList renameParams{newColour, oldColour};
+    if (itemId) {
+        rename += QStringLiteral(" and t.FItemID = ?");
+        renameParams << *itemId;
+    }
+    if (!table.scope.isEmpty()) {
+        rename += QStringLiteral(" and ") + table.scope;
+        renameParams += table.scopeParams;
+    }
+    cn.Execute(rename, renameParams);
+}
+
+}  // namespace
+
 void renameColour(const QString &connString, std::optional<int> itemId, const QString &oldColour,
                   const QString &newColour)
 {
-    static const char *const tables[] = {"ICStockBillEntry_1", "ICOrderEntry_1", "ICBal_Entry"};
+    if (oldColour == newColour) return;
     db::Connection cn(connString);
     db::Transaction t(cn);
-    for (const char *table : tables) {
-        const QString name = QString::fromLatin1(table);
-        auto exists = cn.OpenRecordset(QStringLiteral("select to_regclass(?) is not null as FExists"), {name});
+    // The open month: closed months keep the names they were closed with.
+    int year = 0, period = 0;
+    auto rs = cn.OpenRecordset(QStringLiteral("select FKey, FValue from t_systemprofile "
+                                              "where lower(FKey) in ('currentyear', 'currentperiod')"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const int value = int(vb::Val(rs->Fields(QStringLiteral("FValue")).toString()));
+        if (rs->Fields(QStringLiteral("FKey")).toString().toLower() == QLatin1String("currentyear")) year = value;
+        else period = value;
+    }
+    if (year < 1 || year > 9999 || period < 1 || period > 12)
+        raise(QStringLiteral("当前会计期间设置有误，不能修改颜色！"));
+    const ColourTable tables[] = {
+        {QStringLiteral("ICStockBillEntry_1"),
+         QStringLiteral("exists (select 1 from ICStockBill h where h.FInterID = t.FInterID and h.FDate >= ?)"),
+         {QDate(year, period, 1)}},
+        {QStringLiteral("ICOrderEntry_1"), {}, {}},
+        {QStringLiteral("ICBal_Entry"), QStringLiteral("t.FYear * 12 + t.FPeriod >= ?"), {year * 12 + period}},
+    };
+    for (const ColourTable &table : tables) {
+        auto exists = cn.OpenRecordset(QStringLiteral("select to_regclass(?) is not null as FExists"), {table.name});
         if (!exists->Fields(QStringLiteral("FExists")).toBool()) continue;
-        if (itemId) {
-            cn.Execute(QStringLiteral("update %1 set FColor = ? where FItemID = ? and FColor = ?").arg(name),
-                       {newColour, *itemId, oldColour});
-        } else {
-            cn.Execute(QStringLiteral("update %1 set FColor = ? where FColor = ?").arg(name), {newColour, oldColour});
-        }
+        renameColourIn(cn, table, itemId, oldColour, newColour);
     }
     t.commit();
+}
+
+// ---- monthly item cost ------------------------------------------------------
+
+namespace {
+
+// The style-number condition over the product alias i.
+QString productNoFilter(const CostListScope &scope, QVariantList &params)
+{
+    if (scope.productNo.isEmpty()) return {};
+    params << scope.productNo;
+    return QStringLiteral(" and strpos(coalesce(i.FProductNo, ''), ?) > 0");
+}
+
+// Kind captions of the bill-line lists; the two-digit kinds are those of
+// older account sets.
+const char *const LineCaptions =
+    "case h.FTranType when 112 then '采购入库单' when 12 then '采购入库单' "
+    "when 114 then '采购退货单' when 14 then '采购退货单' "
+    "when 99 then '零售销售单' when 22 then '销售出库单' when 24 then '销售退货单' "
+    "when 15 then '其他入库单' when 115 then '其他入库单' when 25 then '其他出库单' when 125 then '其他出库单' "
+    "when 31 then '仓库调拨单' else h.FTranType::text end as FTranType";
+
+}  // namespace
+
+db::Recordset itemCosts(const QString &connString, const CostListScope &scope)
+{
+    QVariantList params{scope.year, scope.period};
+    const QString filter = productNoFilter(scope, params);
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select i.FItemID, i.FNumber, i.FName, i.Fpp, i.FPurYear, i.FProductNo, i.FRetailPrice_1, "
+                           "i.FPurPrice, c.FPrice, coalesce(i.FPurPrice, 0) - coalesce(c.FPrice, 0) as FDiffPrice "
+                           "from t_ICItem i "
+                           "left join t_icitem_cost c on c.FItemID = i.FItemID and c.FYear = ? and c.FPeriod = ? "
+                           "where coalesce(i.FDel, 0) = 0%1 order by i.FNumber")
+                .arg(filter),
+            connString, params);
+    return rs;
+}
+
+namespace {
+
+db::Recordset billLines(const QString &connString, const CostListScope &scope, const QString &costColumns,
+                        const QString &condition)
+{
+    QVariantList params;
+    const QString filter = productNoFilter(scope, params);
+    params << scope.year << scope.period;
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select %1, h.FBillNo, h.FInterID, h.FDate, e.FEntryID, i.FNumber, i.FName, i.FPurYear, "
+                           "i.Fpp, i.FItemID, i.FProductNo, i.FRetailPrice_1, i.FPurPrice, e.FQty, %2"
+                           "e.FPrice, e.FAmount "
+                           "from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
+                           "join t_ICItem i on i.FItemID = e.FItemID "
+                           "where coalesce(h.FDeleted, 0) = 0 and coalesce(e.FPreSend, 0) = 0 and (%3) "
+                           "and coalesce(e.FAmount, 0) = 0 and coalesce(e.FQty, 0) <> 0%4 "
+                           "and h.FYear = ? and h.FPeriod = ? order by h.FDate, h.FBillNo")
+                .arg(QString::fromUtf8(LineCaptions), costColumns, condition, filter),
+            connString, params);
+    return rs;
+}
+
+}  // namespace
+
+db::Recordset zeroPricePurchases(const QString &connString, const CostListScope &scope)
+{
+    return billLines(connString, scope, {}, QStringLiteral("h.FTranType in (112, 114, 12, 14)"));
+}
+
+db::Recordset zeroCostIssues(const QString &connString, const CostListScope &scope)
+{
+    return billLines(connString, scope, QStringLiteral("e.FUnitCost, e.FCost, "),
+                     QStringLiteral("h.FTranType in (22, 24, 99, 25, 125, 31) "
+                                    "or (h.FTranType in (15, 115) and coalesce(e.FUnitCost, 0) = 0)"));
+}
+
+void setItemCost(const QString &connString, int year, int period, int itemId, const Currency &price)
+{
+    db::Connection cn(connString);
+    cn.Execute(QStringLiteral("insert into t_icitem_cost (FYear, FPeriod, FItemID, FPrice) values (?, ?, ?, ?) "
+                              "on conflict (FYear, FPeriod, FItemID) do update set FPrice = excluded.FPrice"),
+               {year, period, itemId, QVariant::fromValue(price)});
 }
 
 }  // namespace zq::app::data

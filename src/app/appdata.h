@@ -2,6 +2,9 @@
 // What the main window and its small windows read and write in the account
 // set. Every value is a bound parameter; errors go to the caller.
 
+#include "core/currency.h"
+#include "db/recordset.h"
+
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -46,13 +49,13 @@ struct BirthdayMember {
     QString vipId;
     QString owner;
     QString phone;
-    int month = 0;
-    int day = 0;
-    bool offerUsed = false;   // a "会员生日优惠" bill dated in [offerFrom, offerTo]
+    bool offerUsed = false;   // a "会员生日优惠" bill in force dated in [offerFrom, offerTo]
 };
-// Members born on each day from `from` for `days` days, day by day.
-std::vector<BirthdayMember> birthdayMembers(const QString &connString, const QDate &from, int days,
-                                            const QDate &offerFrom, const QDate &offerTo);
+// Members born on the day's month and day, each once (in member id order),
+// whatever number of birthday-offer bills they have. Empty when the account
+// set has no member table yet.
+std::vector<BirthdayMember> birthdayMembersOn(const QString &connString, const QDate &day, const QDate &offerFrom,
+                                              const QDate &offerTo);
 
 // FItemID and FName of the head-office customer with the number.
 struct Organization {
@@ -64,15 +67,47 @@ std::optional<Organization> organizationByNumber(const QString &connString, cons
 // The distinct work-shift names, in name order.
 QStringList shiftNames(const QString &connString);
 
-// Runs a procedure without arguments and without a time limit.
-void runProcedure(const QString &connString, const QString &procedure);
+// Runs a procedure without arguments; `timeoutSeconds` 0 waits as long as it takes.
+void runProcedure(const QString &connString, const QString &procedure, int timeoutSeconds = 0);
 
-// Renames a colour in the colour rows of bills, orders and stock balances,
-// for one product (itemId) or for every product (nullopt), in one
-// transaction. Tables the account set does not have yet are left out.
+// FValue of the t_systemprofile row whose FKey is exactly `key` (with its
+// case); nullopt when there is no such row.
+std::optional<QString> systemProfileValueExact(const QString &connString, const QString &key);
+
+// Renames a colour in the colour rows of stock bills, orders and stock
+// balances, for one product (itemId) or for every product (nullopt), in one
+// transaction. Only the open month and later are touched: bills dated from
+// its first day and balances of its year and month on; orders belong to no
+// month and are all renamed. Rows that the new name makes twins of rows
+// already carrying it (same bill line or balance key) are merged into one,
+// their quantities added, keeping the colour entry id of the row that had
+// the new name. Tables the account set does not have yet are left out.
+// Equal names change nothing.
 void renameColour(const QString &connString, std::optional<int> itemId, const QString &oldColour,
-                  const QString &newColour);
+                    const QString &newColour);
 // FItemID of the first product with the style number.
 std::optional<int> productByNumber(const QString &connString, const QString &productNo);
+
+// ---- monthly item cost and the lines the calculation cannot use ------------
+
+// The month and the style-number filter (empty: every product; otherwise
+// products whose FProductNo contains the text) of the cost lists.
+struct CostListScope {
+    int year = 0;
+    int period = 0;
+    QString productNo;
+};
+// Products in force with the month's FPrice of t_icitem_cost (null when
+// none) and FDiffPrice = FPurPrice - FPrice, by code.
+db::Recordset itemCosts(const QString &connString, const CostListScope &scope);
+// Purchase receipt and return lines of the month with a quantity but no
+// amount; FTranType holds the kind's caption.
+db::Recordset zeroPricePurchases(const QString &connString, const CostListScope &scope);
+// Sale, issue, transfer and other-receipt lines of the month with a
+// quantity but no amount (other receipts only without a unit cost).
+db::Recordset zeroCostIssues(const QString &connString, const CostListScope &scope);
+// Sets the weighted average price of a product in a month (one row per
+// year, month and product).
+void setItemCost(const QString &connString, int year, int period, int itemId, const Currency &price);
 
 }  // namespace zq::app::data

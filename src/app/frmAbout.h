@@ -1,6 +1,7 @@
 #pragma once
-// About box: the program's version, when its file was built, and the
-// account set's database version. A click closes it.
+// About box: when the program file was written, the program's version and
+// the account set's database version. A click on the window's free surface
+// closes it; a click on a label does not.
 
 #include <QDialog>
 
@@ -13,6 +14,8 @@ class frmAbout : public QDialog {
 public:
     explicit frmAbout(QWidget *parent = nullptr);
 
+    // Fills the three labels in order; the first error is shown and leaves
+    // the labels not yet filled with their design text.
     void Form_Load();
 
 protected:

@@ -2,27 +2,144 @@
 
 #include "app/appdata.h"
 #include "app/module1.h"
+#include "com/registry.h"
 #include "core/error.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
 #include "ui/waitcursor.h"
+#include "vb/vb.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace zq::app {
 
+namespace {
+
+const char *const FormName = "frmCacuCost";
+
+struct ColumnDef {
+    const char *key;
+    const char *caption;   // nullptr: an id column, always hidden
+};
+
+const ColumnDef ItemCostColumns[] = {
+    {"FNumber", "商品代码"},      {"FName", "商品名称"},  {"FPp", "品牌"},
+    {"FPurYear", "采购年度"},     {"FProductNo", "货号"}, {"FRetailPrice_1", "零售价1"},
+    {"FPurPrice", "进价"},        {"FPrice", "加权平均价"}, {"FDiffPrice", "进价成本差"},
+    {"FItemID", nullptr},
+};
+
+const ColumnDef PurchaseColumns[] = {
+    {"FDate", "单据日期"},        {"FBillNo", "单据号码"}, {"FTranType", "单据类型"}, {"FNumber", "商品代码"},
+    {"FName", "商品名称"},        {"FPp", "品牌"},         {"FPurYear", "采购年度"},  {"FProductNo", "货号"},
+    {"FRetailPrice_1", "零售价1"}, {"Fqty", "数量"},        {"FPrice", "进价"},        {"FAmount", "金额"},
+    {"FItemID", nullptr},         {"FInterID", nullptr},
+};
+
+const ColumnDef IssueColumns[] = {
+    {"FDate", "单据日期"},        {"FBillNo", "单据号码"},   {"FTranType", "单据类型"}, {"FNumber", "商品代码"},
+    {"FName", "商品名称"},        {"FPp", "品牌"},           {"FPurYear", "采购年度"},  {"FProductNo", "货号"},
+    {"FPurPrice", "进价"},        {"FRetailPrice_1", "零售价"}, {"FQty", "数量"},       {"FPrice", "售价"},
+    {"FAmount", "金额"},          {"FUnitCost", "单位成本"}, {"FInterID", nullptr},    {"FEntryID", nullptr},
+};
+
+struct GridDef {
+    const ColumnDef *columns;
+    int count;
+};
+
+const GridDef Grids[3] = {
+    {ItemCostColumns, int(std::size(ItemCostColumns))},
+    {PurchaseColumns, int(std::size(PurchaseColumns))},
+    {IssueColumns, int(std::size(IssueColumns))},
+};
+
+QString layoutKey(int index) { return QString::fromLatin1(FormName) + QLatin1Char('.') + QString::number(index + 1); }
+
+// Prices (and, in the bill-line lists, amounts) show two decimals and
+// nothing for 0; every other value shows as it is.
+QString cellText(const QVariant &value, const QString &key, bool billList)
+{
+    const QString k = key.toLower();
+    const bool price = k.contains(QLatin1String("price")) || (billList && k.contains(QLatin1String("amount")));
+    if (vb::isNull(value)) return {};
+    if (price) return vb::toCurrency(value).isZero() ? QString() : vb::Format(value, QStringLiteral("0.00"));
+    return vb::toText(value);
+}
+
+// Replaces the grid's rows by the recordset's, column by column through the
+// column keys. A field missing from the result stops the filling there.
+void fill(ui::FlexGrid *grid, db::Recordset &rs, bool billList)
+{
+    grid->setRows(1);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const int row = grid->Rows();
+        grid->setRows(row + 1);
+        for (int c = 0; c < grid->Cols(); ++c) {
+            const QString key = grid->ColKey(c);
+            grid->setTextMatrix(row, c, cellText(rs[key].Value(), key, billList));
+        }
+    }
+}
+
+}  // namespace
+
+// ---- frmFind ------------------------------------------------------------------
+
+frmFind::frmFind(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmFind"));
+    setWindowTitle(QStringLiteral("查找"));
+    auto *label = new QLabel(QStringLiteral("商品货号："), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    cmdFind = new QPushButton(QStringLiteral("查找(&F)"), this);
+    cmdFind->setObjectName(QStringLiteral("cmdFind"));
+    cmdFind->setDefault(true);
+    auto *row = new QHBoxLayout(this);
+    row->addWidget(label);
+    row->addWidget(Text1, 1);
+    row->addWidget(cmdFind);
+    connect(cmdFind, &QPushButton::clicked, this, &frmFind::cmdFind_Click);
+}
+
+void frmFind::cmdFind_Click()
+{
+    if (Text1->text().isEmpty()) {
+        ui::MsgBox(QStringLiteral("请输入查找货号！"), ui::mb::Information);
+        Text1->setFocus();
+        return;
+    }
+    m_productNo = Text1->text();
+    m_ok = true;
+    accept();
+}
+
+// ---- frmCacuCost ----------------------------------------------------------------
+
 frmCacuCost::frmCacuCost(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmCacuCost"));
+    setObjectName(QString::fromLatin1(FormName));
     setWindowTitle(QStringLiteral("商品成本表"));
     auto *box = new QVBoxLayout(this);
     actBar = new ui::ToolBands(this);
-    actBar->addBand(QStringLiteral("actBar"), ui::BandKind::ToolBar);
-    actBar->addTool(QStringLiteral("actBar"), QStringLiteral("cacu"), QStringLiteral("重新计算成本"));
-    actBar->addTool(QStringLiteral("actBar"), QStringLiteral("exit"), QStringLiteral("关闭"));
+    actBar->setObjectName(QStringLiteral("actBar"));
+    const QString band = QStringLiteral("actBar");
+    actBar->addBand(band, ui::BandKind::ToolBar);
+    const struct {
+        const char *key, *caption;
+    } tools[] = {{"preview", "预览"}, {"print", "打印"},          {"pageset", "页面"},
+                 {"excel", "导出"},   {"refresh", "刷新"},        {"filter", "查找款号"},
+                 {"cacu", "重新计算成本"}, {"exit", "关闭"}};
+    for (const auto &t : tools) actBar->addTool(band, QString::fromLatin1(t.key), QString::fromUtf8(t.caption));
+
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     const char *const captions[] = {"商品成本表(&A)", "无进价的入库单(&B)", "无法计算成本商品明细(&C)"};
@@ -33,24 +150,190 @@ frmCacuCost::frmCacuCost(QWidget *parent) : QDialog(parent)
     }
     box->addWidget(SSTab1, 1);
     connect(actBar, &ui::ToolBands::ToolClick, this, &frmCacuCost::actBar_ToolClick);
-    resize(800, 500);
+    connect(Flex[0], &ui::FlexGrid::BeforeEdit, this, &frmCacuCost::Flex0_BeforeEdit);
+    connect(Flex[0], &ui::FlexGrid::AfterEdit, this, &frmCacuCost::Flex0_AfterEdit);
+    for (int i = 0; i < 3; ++i) {
+        connect(Flex[i], &ui::FlexGrid::AfterUserResize, this, [this, i](int, int) {
+            try {
+                SaveGridWidths(Flex[i], layoutKey(i), true);
+            } catch (const Error &e) {
+                ui::showError(e);
+            }
+        });
+    }
+    resize(900, 560);
+    setUpGrids();
+}
+
+void frmCacuCost::setUpGrids()
+{
+    bool layouts = true;
+    for (int i = 0; i < 3; ++i) {
+        ui::FlexGrid *g = Flex[i];
+        const GridDef &def = Grids[i];
+        g->setCols(def.count);
+        g->setRows(1);
+        g->setFixedRows(1);
+        g->setFixedCols(0);
+        for (int c = 0; c < def.count; ++c) {
+            g->setColKey(c, QString::fromLatin1(def.columns[c].key));
+            if (def.columns[c].caption) g->setTextMatrix(0, c, QString::fromUtf8(def.columns[c].caption));
+        }
+        // A saved layout that cannot be applied is reported once; the grids
+        // keep their columns all the same.
+        if (layouts) {
+            try {
+                SetGridFormat(g, layoutKey(i));
+            } catch (const Error &e) {
+                layouts = false;
+                ui::showError(e);
+            }
+        }
+        // After the layout, so that no saved layout shows an id.
+        for (int c = 0; c < def.count; ++c) {
+            if (!def.columns[c].caption) g->setColHidden(c, true);
+        }
+        g->setRowHeight(0, 420);
+        g->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
+        if (i == 0) {
+            g->setExplorerBar(ui::FlexGrid::ExplorerSortMove);
+            g->setEditable(ui::FlexGrid::EditKeyboardMouse);
+        } else {
+            g->setExplorerBar(ui::FlexGrid::ExplorerNone);
+            g->setEditable(ui::FlexGrid::EditNone);
+            g->setToolTip(QStringLiteral("双击查看明细表"));
+        }
+    }
 }
 
 void frmCacuCost::actBar_ToolClick(const QString &key)
 {
-    const QString k = key.toLower();
-    if (k == QLatin1String("cacu")) CalculateCost();
-    else if (k == QLatin1String("exit")) close();
+    try {
+        const int tab = SSTab1->currentIndex();
+        if (key == QLatin1String("preview") || key == QLatin1String("print")) {
+            bool printNow = key == QLatin1String("print");
+            PrintCostGrid(printNow);
+        } else if (key == QLatin1String("pageset")) {
+            // The hidden id columns stand last: one on the first tab, two on the others.
+            ui::FlexGrid *g = Flex[tab];
+            ShowPageSet(g, g->Cols() - (tab == 0 ? 1 : 2), layoutKey(tab));
+        } else if (key == QLatin1String("refresh")) {
+            SSTab1->setCurrentIndex(tab);
+            if (tab == 0) LoadItemCosts();
+            else if (tab == 1) LoadZeroPricePurchases();
+            else LoadZeroCostIssues();
+        } else if (key == QLatin1String("filter")) {
+            if (tab != 1) filterByProductNo();
+        } else if (key == QLatin1String("cacu")) {
+            CalculateCost();
+        } else if (key == QLatin1String("exit")) {
+            close();
+        }
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmCacuCost::filterByProductNo()
+{
+    frmFind find(this);
+    find.exec();
+    if (!find.OK()) return;
+    // The condition holds for this one load: the next refresh lists everything.
+    FilterProductNo = find.ProductNo();
+    const int tab = SSTab1->currentIndex();
+    if (tab == 2) LoadZeroCostIssues();
+    else LoadItemCosts();
+    FilterProductNo.clear();
 }
 
 void frmCacuCost::CalculateCost()
 {
-    if (ui::MsgBox(QStringLiteral("是否现在重新计算成本？"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes) return;
     try {
+        CheckRight(QString::fromLatin1(CostChangeRight));
+        if (ui::MsgBox(QStringLiteral("是否现在重新计算成本？"),
+                       ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) == ui::mb::No)
+            return;
         ui::WaitCursor wait;
-        data::runProcedure(GetConnString(), QStringLiteral("sp_CacuCost"));
+        data::runProcedure(GetConnString(), QStringLiteral("sp_CacuCost"), 30000);
         wait.restore();
         ui::MsgBox(QStringLiteral("成本计算完成！"), ui::mb::Information);
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmCacuCost::PrintCostGrid(bool &printNow)
+{
+    auto printer = com::createObject(QStringLiteral("XQDPrinter.DoPrint"));
+    const QVariantList conditions{QVariant(QVariantList{QString(), QString(), QString()})};
+    QVariantList args{printNow,
+                      GetConnString(),
+                      QString::fromLatin1(FormName),
+                      QString(),
+                      QVariant(conditions),
+                      QVariant::fromValue(static_cast<QObject *>(Flex[SSTab1->currentIndex()]))};
+    com::call(printer.get(), QStringLiteral("DoPrint"), args);
+    printNow = args.value(0).toBool();
+}
+
+void frmCacuCost::LoadItemCosts()
+{
+    ui::WaitCursor wait;
+    try {
+        auto rs = data::itemCosts(GetConnString(), {GetCurYear(), GetCurPeriod(), FilterProductNo});
+        fill(Flex[0], rs, false);
+    } catch (const Error &e) {
+        wait.restore();
+        ui::showError(e);
+    }
+}
+
+void frmCacuCost::LoadZeroPricePurchases()
+{
+    try {
+        auto rs = data::zeroPricePurchases(GetConnString(), {GetCurYear(), GetCurPeriod(), FilterProductNo});
+        fill(Flex[1], rs, true);
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmCacuCost::LoadZeroCostIssues()
+{
+    try {
+        auto rs = data::zeroCostIssues(GetConnString(), {GetCurYear(), GetCurPeriod(), FilterProductNo});
+        fill(Flex[2], rs, true);
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmCacuCost::Flex0_BeforeEdit(int row, int col, bool &cancel)
+{
+    Q_UNUSED(row);
+    // Only the average price can be corrected, and only by those who may
+    // change costs.
+    if (col != Flex[0]->ColIndex(QStringLiteral("FPrice"))) {
+        cancel = true;
+        return;
+    }
+    try {
+        CheckRight(QString::fromLatin1(CostChangeRight));
+    } catch (const Error &e) {
+        cancel = true;
+        ui::showError(e);
+    }
+}
+
+void frmCacuCost::Flex0_AfterEdit(int row, int col)
+{
+    Q_UNUSED(col);
+    ui::FlexGrid *g = Flex[0];
+    try {
+        const int itemId = int(vb::Val(g->TextMatrix(row, g->ColIndex(QStringLiteral("FItemID")))));
+        const Currency price = Currency::fromDouble(vb::Val(g->TextMatrix(row, g->ColIndex(QStringLiteral("FPrice")))));
+        data::setItemCost(GetConnString(), GetCurYear(), GetCurPeriod(), itemId, price);
     } catch (const Error &e) {
         ui::showError(e);
     }

@@ -13,10 +13,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace zq::app {
 
-frmClosePeriod::frmClosePeriod(std::function<void(const QString &)> periodPanel, QWidget *parent)
-    : QDialog(parent), m_periodPanel(std::move(periodPanel))
+frmClosePeriod::frmClosePeriod(StatusText periodPanel, StatusText tipPanel, QWidget *parent)
+    : QDialog(parent), m_periodPanel(std::move(periodPanel)), m_tipPanel(std::move(tipPanel))
 {
     setObjectName(QStringLiteral("frmClosePeriod"));
     setWindowTitle(QStringLiteral("月底结帐"));
@@ -45,23 +47,39 @@ frmClosePeriod::frmClosePeriod(std::function<void(const QString &)> periodPanel,
     connect(cmdCancel, &QPushButton::clicked, this, &frmClosePeriod::cmdCancel_Click);
 }
 
+namespace {
+
+// The open year or month as the procedure left it; nullopt without a row.
+std::optional<int> periodValue(const QString &cn, const QString &key)
+{
+    const auto text = data::systemProfileValueExact(cn, key);
+    if (!text) return std::nullopt;
+    const double n = vb::Round(vb::Val(*text));
+    if (n < -32768 || n > 32767) throw Error(6, QStringLiteral("溢出"));
+    return int(n);
+}
+
+}  // namespace
+
 void frmClosePeriod::cmdStart_Click()
 {
+    ui::WaitCursor wait;
     try {
-        ui::WaitCursor wait;
         const QString cn = GetConnString();
         data::runProcedure(cn, chkRev->isChecked() ? QStringLiteral("sp_UnClosePeriod")
                                                    : QStringLiteral("sp_ClosePeriod"));
-        const int year = int(vb::Val(data::systemProfileValue(cn, QStringLiteral("CurrentYear"))));
-        const int period = int(vb::Val(data::systemProfileValue(cn, QStringLiteral("CurrentPeriod"))));
-        SetCurYear(year);
-        SetCurPeriod(period);
-        const QString month = QString::number(year) + QStringLiteral("年") + QString::number(period) + QStringLiteral("月");
+        const auto year = periodValue(cn, QStringLiteral("CurrentYear"));
+        const auto period = periodValue(cn, QStringLiteral("CurrentPeriod"));
+        if (year) SetCurYear(*year);
+        if (period) SetCurPeriod(*period);
+        const QString month = QString::number(GetCurYear()) + QStringLiteral("年") + QString::number(GetCurPeriod())
+                              + QStringLiteral("月");
         if (m_periodPanel) m_periodPanel(QStringLiteral("当前月份：") + month);
-        wait.restore();
         ui::MsgBox(QStringLiteral("操作成功，当前月份：") + month, ui::mb::Information);
         accept();
     } catch (const Error &e) {
+        wait.restore();
+        if (m_tipPanel) m_tipPanel(QString());
         ui::showError(e);
     }
 }

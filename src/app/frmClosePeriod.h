@@ -4,9 +4,9 @@
 // brings the program's current year and month up to date from
 // t_systemprofile and shows them in the main window's period panel.
 
-#include <QDialog>
+#include "app/appdialogs.h"
 
-#include <functional>
+#include <QDialog>
 
 class QCheckBox;
 class QPushButton;
@@ -16,9 +16,15 @@ namespace zq::app {
 class frmClosePeriod : public QDialog {
     Q_OBJECT
 public:
-    // `periodPanel` receives the new text of the status-bar panel "currentperiod".
-    explicit frmClosePeriod(std::function<void(const QString &)> periodPanel, QWidget *parent = nullptr);
+    // `periodPanel` receives the new text of the main window's status-bar
+    // panel "currentperiod"; `tipPanel` that of its first panel "handletip",
+    // which a failure clears.
+    explicit frmClosePeriod(StatusText periodPanel, StatusText tipPanel = {}, QWidget *parent = nullptr);
 
+    // Runs the procedure the check box chooses, reads the open month back
+    // ("CurrentYear" and "CurrentPeriod", keys as written), reports it and
+    // closes. A failure is shown and leaves the window open and the
+    // program's month as it was.
     void cmdStart_Click();
     void cmdCancel_Click();
 
@@ -26,7 +32,8 @@ private:
     QCheckBox *chkRev = nullptr;
     QPushButton *cmdStart = nullptr;
     QPushButton *cmdCancel = nullptr;
-    std::function<void(const QString &)> m_periodPanel;
+    StatusText m_periodPanel;
+    StatusText m_tipPanel;
 };
 
 }  // namespace zq::app

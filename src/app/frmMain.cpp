@@ -5,6 +5,8 @@
 #include "app/module1.h"
 #include "com/registry.h"
 #include "core/error.h"
+#include "db/recordset.h"
+#include "outside/stringcipher.h"
 #include "settings/settings.h"
 #include "ui/colors.h"
 #include "ui/flexgrid.h"
@@ -24,6 +26,7 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -146,6 +149,16 @@ void setLook(QLabel *label, bool red, bool bold, bool underline)
     f.setBold(bold);
     f.setUnderline(underline);
     label->setFont(f);
+}
+
+// A number setting: its leading number rounded to a whole one, as a 16-bit
+// value. A missing value or a number beyond the range is an error.
+int settingNumber(const QVariant &value)
+{
+    if (vb::isNull(value)) throw Error(err::InvalidNull, QStringLiteral("无效使用 Null"));
+    const double n = vb::Round(vb::Val(value.toString()));
+    if (n < -32768 || n > 32767) throw Error(6, QStringLiteral("溢出"));
+    return int(n);
 }
 
 QString periodText(int year, int period)
@@ -437,12 +450,15 @@ void frmMain::Form_Load()
         // Formats of this program only; the desktop's settings stay as they are.
         ApplyRegionalFormats();
 
-        FlexVip->setCols(6);
-        FlexVip->setRows(4);
+        // Three rows of members, filled column by column; the hidden rows 3
+        // to 5 keep each member's id under its cell.
+        FlexVip->setCols(4);
+        FlexVip->setRows(6);
         FlexVip->setFixedRows(0);
         FlexVip->setFixedCols(0);
-        for (int c = 3; c <= 5; ++c) FlexVip->setColHidden(c, true);
-        for (int c = 0; c < 3; ++c) FlexVip->setColWidth(c, 3800);
+        FlexVip->setColHidden(-1, false);
+        for (int r = 3; r <= 5; ++r) FlexVip->setRowHidden(r, true);
+        FlexVip->setColWidth(-1, 2900);
         Timer2->start();
     } catch (const Error &e) {
         ui::showError(e);
@@ -512,8 +528,10 @@ void frmMain::closeEvent(QCloseEvent *event)
     m_exiting = true;
     Timer2->stop();
     event->accept();
-    // The program ends here, whatever other windows are open.
-    QCoreApplication::exit(0);
+    // The program ends here, whatever other windows are open. Outside any
+    // event loop there is nothing to end, and asking would make every later
+    // loop (a modal dialog's too) return at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)
@@ -557,34 +575,52 @@ void frmMain::firstLayout()
 void frmMain::LoadSystemProfile()
 {
     try {
-        const QString cn = GetConnString();
-        for (const auto &[key, value] : data::systemProfile(cn)) {
-            const QString k = key.trimmed().toLower();
-            const int number = int(vb::Val(value));
-            if (k == QLatin1String("currentyear")) SetCurYear(number);
-            else if (k == QLatin1String("currentperiod")) SetCurPeriod(number);
-            else if (k == QLatin1String("startyear")) SetStartYear(number);
-            else if (k == QLatin1String("startperiod")) SetStartPeriod(number);
-            else if (k == QLatin1String("closed")) {
-                if (value.trimmed() == QLatin1String("1")) {
-                    InitClosed = true;
+        db::Recordset rs;
+        rs.Open(QStringLiteral("select FKey, FValue from t_systemprofile"), GetConnString());
+        // An empty table fails on its first row, as reading a setting that is
+        // not there must.
+        rs.MoveFirst();
+        do {
+            const QString key = rs["FKey"].toString().toLower();
+            const QVariant value = rs["FValue"].Value();
+            if (key == QLatin1String("currentyear")) {
+                SetCurYear(settingNumber(value));
+            } else if (key == QLatin1String("currentperiod")) {
+                SetCurPeriod(settingNumber(value));
+            } else if (key == QLatin1String("startyear")) {
+                SetStartYear(settingNumber(value));
+            } else if (key == QLatin1String("startperiod")) {
+                SetStartPeriod(settingNumber(value));
+            } else if (key == QLatin1String("closed")) {
+                if (vb::toText(value) == QLatin1String("1")) {
                     m_actBar->tool(QStringLiteral("MnuCloseInit")).setCaption(QStringLiteral("返回初始化"));
+                    InitClosed = true;
                 }
-            } else if (k == QLatin1String("coststyle")) {
-                CurCostStyle = number;
-            } else if (k == QLatin1String("sizecolwidth")) {
+            } else if (key == QLatin1String("sizecolwidth")) {
+                if (vb::isNull(value)) throw Error(err::InvalidNull, QStringLiteral("无效使用 Null"));
                 // Millimetres in the account set, twips in the settings store.
                 settings::SaveSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("DefaultValue"),
-                                      QStringLiteral("SizeColWidth"), QString::number(vb::Val(value) * 56.69, 'g', 12));
-            } else if (k == QLatin1String("birthday_actiondays")) {
-                BirthdayDays = number;
+                                      QStringLiteral("SizeColWidth"),
+                                      QString::number(vb::Val(value.toString()) * 56.69, 'g', 12));
+            } else if (key == QLatin1String("pos.server")) {
+                // Stored enciphered: even an empty server is a non-empty text,
+                // so the deciphered text decides.
+                const QString server = vb::isNull(value) || value.toString().isEmpty()
+                                           ? QString()
+                                           : outside::StringCipher().UnEncryptStr(value.toString());
+                if (server.trimmed().isEmpty()) {
+                    m_actBar->tool(QStringLiteral("MnuUpLoad")).setVisible(false);
+                    m_actBar->tool(QStringLiteral("MnuDownLoad")).setVisible(false);
+                } else {
+                    HeadOfficeLinked = true;
+                }
+            } else if (key == QLatin1String("birthday_actiondays")) {
+                BirthdayDays = settingNumber(value);
+            } else if (key == QLatin1String("coststyle")) {
+                CurCostStyle = settingNumber(value);
             }
-        }
-        // The link settings are stored enciphered: only their plain text says
-        // whether a head office is set.
-        HeadOfficeLinked = readHeadOfficeLink(cn).linked();
-        m_actBar->tool(QStringLiteral("MnuUpLoad")).setVisible(HeadOfficeLinked);
-        m_actBar->tool(QStringLiteral("MnuDownLoad")).setVisible(HeadOfficeLinked);
+            rs.MoveNext();
+        } while (!rs.Eof());
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -681,42 +717,61 @@ void frmMain::ArrangeMenuButtons()
 void frmMain::ShowBirthdayReminder()
 {
     ui::WaitCursor wait;
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     try {
         FlexVip->Clear();
-        FlexVip->setRows(4);
+        FlexVip->setCols(4);
+        const QString cn = GetConnString();
         const QDate today = QDate::currentDate();
-        const auto members = data::birthdayMembers(GetConnString(), today, BirthdayDays,
-                                                   today.addDays(-BirthdayDays), today);
-        const int rows = int((members.size() + 2) / 3);
-        if (rows > FlexVip->Rows()) FlexVip->setRows(rows);
-        for (size_t j = 0; j < members.size(); ++j) {
-            const auto &m = members[j];
-            const int row = int(j / 3), col = int(j % 3);
-            FlexVip->setTextMatrix(row, col,
-                                   QString::number(j + 1) + QStringLiteral(".  ") + m.owner + QStringLiteral(" ") + m.phone
-                                       + QStringLiteral("  ") + QString::number(m.month) + QStringLiteral("月")
-                                       + QString::number(m.day) + QStringLiteral("日"));
-            FlexVip->setTextMatrix(row, col + 3, m.vipId);
-            if (m.offerUsed) FlexVip->setCellForeColor(row, col, row, col, 0x0000FF);
+        const int days = BirthdayDays;
+        int j = 0, row = 0, col = 0;
+        for (int d = 0; d < days; ++d) {
+            const QDate day = today.addDays(d);
+            for (const data::BirthdayMember &m : data::birthdayMembersOn(cn, day, today.addDays(-days), today)) {
+                if (col >= FlexVip->Cols()) {
+                    FlexVip->setCols(col + 1);
+                    FlexVip->setColWidth(col, FlexVip->ColWidth(0));
+                }
+                ++j;
+                FlexVip->setTextMatrix(row, col,
+                                       QString::number(j) + QStringLiteral(".  ") + m.owner + QStringLiteral(" ")
+                                           + m.phone + QStringLiteral("  ") + QString::number(day.month())
+                                           + QStringLiteral("月") + QString::number(day.day()) + QStringLiteral("日"));
+                FlexVip->setTextMatrix(row + 3, col, m.vipId);
+                if (m.offerUsed) FlexVip->setCellForeColor(row, col, row, col, ui::rgb(255, 0, 0));
+                if (++row > 2) {
+                    row = 0;
+                    ++col;
+                }
+            }
         }
-        lblOrderOrgas->setText(QStringLiteral("会员生日提醒(共") + QString::number(members.size()) + QStringLiteral("会员)"));
+        if (j <= 18) FlexVip->setRowHeightMin(500);
+        lblOrderOrgas->setText(QStringLiteral("会员生日提醒(共") + QString::number(j) + QStringLiteral("会员)"));
     } catch (const Error &e) {
         wait.restore();
         ui::showError(e);
     }
 }
 
+QString frmMain::ReplaceServerIp(const QString &serverName)
+{
+    auto getip = com::createObject(QStringLiteral("ZqGetIP.GetIP"));
+    QVariantList args{serverName};
+    return com::call(getip.get(), QStringLiteral("ReplaceIp"), args).toString();
+}
+
 void frmMain::FindHeadOfficeCustomer()
 {
     ui::WaitCursor wait;
     const HeadOfficeLink link = readHeadOfficeLink(GetConnString());
-    const QString server = ResolveServerName(link.server);
-    HoCnstr = BuildConnString(server, link.user, link.password, link.uploadDb);
+    HoCnstr = BuildConnString(ReplaceServerIp(link.server), link.user, link.password, link.uploadDb);
+    // The number is a bound value, quotes and all; the connection is not kept.
     const auto found = data::organizationByNumber(HoCnstr, link.downloadOrgaNo);
     if (!found) {
         wait.restore();
         throw Error(1001, QStringLiteral("目标帐套找不到客户编号“") + link.downloadOrgaNo
-                              + QStringLiteral("”，不能操作补货申请单！"));
+                        + QStringLiteral("”，不能操作补货申请单！"));
     }
     HoOrgaID = found->id;
     HoOrgaName = found->name;

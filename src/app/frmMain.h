@@ -31,20 +31,28 @@ public:
 
     // ---- window state (shared by the window's routines) --------------------
     bool FirstActivate = true;
-    bool InitClosed = false;
-    int CurCostStyle = 0;
+    bool InitClosed = false;          // opening balances closed ("Closed" = "1")
+    int CurCostStyle = 0;             // CostStyle: 0 last purchase price, else monthly average
     int CurFunction = 0;
-    int CurMenuGroup = 1;
+    int CurMenuGroup = 1;             // the selected picture-menu group, 1 to 5
     int HoverMenuGroup = 1;
     std::array<int, 6> MenuButtonCount{0, 7, 5, 5, 7, 6};   // index = group 1..5
     int ReportGroup = 2;
     bool ReportMenusBuilt = false;
     std::optional<std::vector<data::ReportRow>> ReportRows;
-    bool HeadOfficeLinked = false;
-    int BirthdayDays = 0;   // BirthDay_ActionDays
-    int HoOrgaID = 0;
+    bool HeadOfficeLinked = false;    // a head-office server is set
+    int BirthdayDays = 0;             // BirthDay_ActionDays
+    int HoOrgaID = 0;                 // the store's customer at the head office
     QString HoOrgaName;
-    QString HoCnstr;
+    QString HoCnstr;                  // connection string of the head office's upload set
+
+    // The same values under the names the period-close and head-office
+    // routines use.
+    int &CurrentGroup = CurMenuGroup;
+    int &CostStyleSetting = CurCostStyle;
+    int &HeadOfficeCustomerID = HoOrgaID;
+    QString &HeadOfficeCustomerName = HoOrgaName;
+    QString &HeadOfficeConnString = HoCnstr;
 
     // ---- life cycle ------------------------------------------------------
     // Runs from the constructor; errors are shown and end the load there.
@@ -57,14 +65,28 @@ public:
     void Form_Resize();
 
     // ---- settings and menus by rights ---------------------------------------
+    // Reads t_systemprofile row by row into the module's period, the window's
+    // values and menus and the per-user size-column width. An error (an empty
+    // table, a missing number, a number beyond 16 bits) is shown and stops the
+    // reading; what earlier rows set stays.
     void LoadSystemProfile();
+    // Administrative menu items by rights 707, 703 and 706 and the period
+    // rule for MnuInit. Errors go to the caller.
     void LoadSystemMenu();
     void ShowMenuGroups();
     void ArrangeMenuButtons();
+    // Members born on today and the next BirthdayDays - 1 days, in three rows
+    // filled column by column (columns added as needed); a member who used
+    // the birthday offer in the last BirthdayDays days is red. The member id
+    // stands three rows below, in the hidden rows 3 to 5.
     void ShowBirthdayReminder();
     // Finds the store's customer in the head-office database (HoOrgaID,
     // HoOrgaName, HoCnstr). Throws 1001 when the number is not there.
     void FindHeadOfficeCustomer();
+    void openReplenishment(const char *member);
+    // The head-office server name through ZqGetIP.GetIP ReplaceIp (a fresh
+    // component each call).
+    QString ReplaceServerIp(const QString &serverName);
 
     // ---- commands --------------------------------------------------------
     void RunMenuTool(const QString &key);

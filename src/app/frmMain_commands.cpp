@@ -141,8 +141,9 @@ void frmMain::RunMenuTool(const QString &key)
         } else if (k == QLatin1String("searchbill")) {
             SearchBill();
         } else if (k == QLatin1String("cacucost")) {
-            // Recalculating costs rewrites every cost of the month: managers only.
-            if (!IsManager()) zq::raise(QString::fromUtf8(common::kNoRight));
+            // The window shows purchase prices and costs; running the
+            // calculation and correcting a cost ask for their own right there.
+            CheckRight(QString::fromLatin1(CostViewRight));
             if (CurCostStyle != 0) {
                 frmCacuCost dlg(this);
                 dlg.exec();
@@ -203,6 +204,8 @@ void frmMain::RunMenuTool(const QString &key)
             frmUpLoad_SameAccount dlg(this);
             dlg.exec();
         } else if (k == QLatin1String("updatecolor")) {
+            // It rewrites bills and balances: not for everyone.
+            CheckRight(QString::fromLatin1(ColourChangeRight));
             frmbatmodcolor dlg(this);
             dlg.exec();
         } else if (k == QLatin1String("printbarcode")) {
@@ -389,13 +392,7 @@ void frmMain::NewBill(int code)
             return;
         }
         if (code == 205) {
-            FindHeadOfficeCustomer();
-            if (HoOrgaID == 0) {
-                ui::MsgBox(QStringLiteral("在总部服务器未找到客户！"), ui::mb::Exclamation);
-                return;
-            }
-            CheckRight(QStringLiteral("242"));
-            launch(OrderId, false, "NewOrderBill", {HoCnstr, HoOrgaID, HoOrgaName});
+            openReplenishment("NewOrderBill");
             return;
         }
         for (const BillRow &row : NewBillRows) {
@@ -404,6 +401,19 @@ void frmMain::NewBill(int code)
     } catch (const Error &e) {
         ui::showError(e);
     }
+}
+
+// The store's replenishment requests go to the head office under the
+// store's customer there; without that customer nothing opens.
+void frmMain::openReplenishment(const char *member)
+{
+    FindHeadOfficeCustomer();
+    if (HoOrgaID == 0) {
+        ui::MsgBox(QStringLiteral("在总部服务器未找到客户！"), ui::mb::Exclamation);
+        return;
+    }
+    CheckRight(QStringLiteral("242"));
+    launch(OrderId, false, member, {HoCnstr, HoOrgaID, HoOrgaName});
 }
 
 void frmMain::SearchBill()
@@ -419,13 +429,7 @@ void frmMain::SearchBill()
             return;
         }
         if (code == 205) {
-            FindHeadOfficeCustomer();
-            if (HoOrgaID == 0) {
-                ui::MsgBox(QStringLiteral("在总部服务器未找到客户！"), ui::mb::Exclamation);
-                return;
-            }
-            CheckRight(QStringLiteral("242"));
-            launch(OrderId, false, "QueryOrderBill", {HoCnstr, HoOrgaID, HoOrgaName});
+            openReplenishment("QueryOrderBill");
             return;
         }
         for (const BillRow &row : SearchBillRows) {
@@ -502,7 +506,8 @@ void frmMain::stbMain_PanelClick(QLabel *clicked)
             callMember(vip.get(), "VipBirthDay", {GetConnString(), month, day});
         } else if (is("currentperiod")) {
             CheckRight(QStringLiteral("703"));
-            frmClosePeriod dlg([this](const QString &t) { setPanelText(QStringLiteral("currentperiod"), t); }, this);
+            frmClosePeriod dlg([this](const QString &t) { setPanelText(QStringLiteral("currentperiod"), t); },
+                               [this](const QString &t) { setPanelText(QStringLiteral("handletip"), t); }, this);
             dlg.exec();
             // The opening-balance menu is there only in the first month, and
             // only for those who may enter opening balances.

@@ -46,18 +46,17 @@ frmSelClass::frmSelClass(QWidget *parent) : QDialog(parent)
 
 void frmSelClass::Form_Load()
 {
-    try {
-        cmbClass->addItems(data::shiftNames(GetConnString()));
-        cmbClass->setCurrentIndex(-1);
-    } catch (const Error &e) {
-        ui::showError(e);
-    }
+    // No handler: a list that cannot be read reaches the caller, which then
+    // opens no counter.
+    cmbClass->addItems(data::shiftNames(GetConnString()));
+    cmbClass->setCurrentIndex(-1);
 }
 
 void frmSelClass::cmdOK_Click()
 {
     if (cmbClass->currentIndex() < 0) {
         ui::MsgBox(QStringLiteral("请选择班次！"), ui::mb::Exclamation);
+        cmbClass->setFocus();
         return;
     }
     m_className = cmbClass->currentText();

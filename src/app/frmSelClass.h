@@ -1,6 +1,7 @@
 #pragma once
 // The work-shift choice before the counter opens: the distinct shift names
-// of t_ClassName; a confirmed choice sets OK and ClassName.
+// of t_ClassName; a confirmed choice sets OK and ClassName. The names are
+// read while the dialog is made: a failure throws zq::Error to the caller.
 
 #include <QDialog>
 #include <QString>

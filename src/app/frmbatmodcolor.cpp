@@ -68,6 +68,7 @@ bool frmbatmodcolor::eventFilter(QObject *watched, QEvent *event)
 void frmbatmodcolor::cmdOK_Click()
 {
     try {
+        CheckRight(QString::fromLatin1(ColourChangeRight));
         const QString cn = GetConnString();
         const QString productNo = txtProductNo->text();
         std::optional<int> itemId;

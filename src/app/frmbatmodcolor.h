@@ -1,6 +1,8 @@
 #pragma once
 // Batch colour change: renames a colour in the colour rows of bills, orders
-// and stock balances, for one style number or (after a question) for all.
+// and stock balances of the open month on, for one style number or (after a
+// question) for all, in one transaction, merging rows the new name makes
+// twins. Managers and holders of the product archive's change right only.
 
 #include <QDialog>
 
@@ -8,6 +10,9 @@ class QLineEdit;
 class QPushButton;
 
 namespace zq::app {
+
+// "商品档案 — 修改": colour names belong to the product archive.
+inline constexpr const char *ColourChangeRight = "B42";
 
 class frmbatmodcolor : public QDialog {
     Q_OBJECT

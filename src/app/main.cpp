@@ -5,6 +5,7 @@
 #include "app/appcomponents.h"
 #include "app/frmMain.h"
 #include "app/module1.h"
+#include "archive/components.h"
 #include "com/registry.h"
 #include "core/currency.h"
 #include "core/error.h"
@@ -51,6 +52,14 @@ void registerComponents()
     zq::users::registerUserComponents();
     zq::messages::registerMessageComponents();
     zq::oplog::registerLogComponents();
+    zq::archive::registerArchiveComponents();
+    // The archive menu opens the garment build's browser; until that build
+    // is registered, the common build's serves it.
+    auto &registry = zq::com::Registry::instance();
+    for (const char *cls : {"ViewItem", "SearchItem"}) {
+        const QString garment = QStringLiteral("ZqItem_Ikpo.") + QLatin1String(cls);
+        if (!registry.has(garment)) registry.alias(garment, QStringLiteral("XqdItemGy.") + QLatin1String(cls));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "archive/components.h"
 
+#include "archive/browsercomponents.h"
 #include "archive/codeshift.h"
+#include "archive/frmItem.h"
+#include "archive/itementry.h"
+#include "archive/toolcomponents.h"
+#include "archive/viewimg.h"
 #include "com/registry.h"
 
 namespace zq::archive {
@@ -9,6 +14,14 @@ void registerArchiveComponents()
 {
     com::Registry::instance().add(QStringLiteral("XQDItemGy.MoveNumberPosition"),
                                   [] { return new MoveNumberPosition(); });
+    // The record card's entry classes and the picture viewer.
+    com::Registry::instance().add(QStringLiteral("XqdItemGy.frmItem"), [] { return new frmItem(); });
+    com::Registry::instance().add(QStringLiteral("XqdItemGy.NewItem"), [] { return new NewItemEntry(); });
+    com::Registry::instance().add(QStringLiteral("XqdItemGy.ModifyItem"), [] { return new ModifyItemEntry(); });
+    com::Registry::instance().add(QStringLiteral("Zqikpo_picture.viewimg"), [] { return new viewimg(); });
+    // The browser, the item picker, the group tree and the code viewer.
+    registerBrowserComponents();
+    registerArchiveToolComponents();
 }
 
 }  // namespace zq::archive

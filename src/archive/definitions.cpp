@@ -36,6 +36,15 @@ int createUserClass(db::Connection &cn, const QString &name)
     return id;
 }
 
+void renameClass(db::Connection &cn, int itemClassId, const QString &newName)
+{
+    auto other = cn.OpenRecordset(QStringLiteral("select 1 from t_ItemClass where FName = ? and FItemClassID <> ?"),
+                                  {newName, itemClassId});
+    if (!other->Eof()) raise(QStringLiteral("类别名称“%1”重复，修改失败！").arg(newName));
+    if (cn.Execute(QStringLiteral("update t_ItemClass set FName = ? where FItemClassID = ?"), {newName, itemClassId}) == 0)
+        raise(QStringLiteral("档案类别“%1”不存在！").arg(itemClassId));
+}
+
 void deleteUserClass(db::Connection &cn, int itemClassId)
 {
     auto row = cn.OpenRecordset(QStringLiteral("select FTableName, coalesce(FSystem, 0) as FSystem from t_ItemClass "

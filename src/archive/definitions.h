@@ -16,6 +16,10 @@ namespace zq::archive {
 // " 操作失败，类别名称“…”已经存在！". Returns the id.
 int createUserClass(db::Connection &connection, const QString &name);
 
+// Gives a class (system classes included) the name `newName`. A name that
+// another class holds raises 0x800403E9 "类别名称“…”重复，修改失败！".
+void renameClass(db::Connection &connection, int itemClassId, const QString &newName);
+
 // Removes a class the system did not preset: its table, its field rows,
 // its records in t_Item and its t_ItemClass row. A preset class raises
 // "对不起，您不能删除系统预设的类别！".

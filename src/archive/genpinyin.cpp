@@ -65,8 +65,10 @@ void regenerateClass(db::Connection &cn, const ClassTable &cls, const GenPinyinP
 {
     const QString table = sqlName(cls.table);
     report(progress.tip, QStringLiteral("正在生成“") + cls.name + QStringLiteral("”拼音简码 ..."));
-    // A class whose table was never made has nothing to regenerate.
-    if (!tableExists(cn, table)) return;
+    // A class whose table was never made, or has no short codes, has
+    // nothing to regenerate.
+    if (!tableExists(cn, table, QStringLiteral("FQuickNum")) || !tableExists(cn, table, QStringLiteral("FQuickNum_Wb")))
+        return;
 
     int count = 0;
     if (!unlessTimedOut([&] {

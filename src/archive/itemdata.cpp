@@ -142,11 +142,13 @@ int sizeGroupId(db::Connection &cn, const QString &sizeName)
     return rs->Eof() ? 0 : rs->Fields(QStringLiteral("FItemID")).toInt();
 }
 
-// The barcode rows from the recordset's current row on, numbered from 1;
-// empty barcodes are passed over and still counted.
-void insertBarCodes(db::Connection &cn, int itemId, db::Recordset &rs)
+// The barcode rows from `start` (the recordset's row when the save began,
+// so a retried transaction reads the same rows) on, numbered from 1; empty
+// barcodes are passed over and still counted.
+void insertBarCodes(db::Connection &cn, int itemId, db::Recordset &rs, int start)
 {
-    for (int entry = 1; !rs.Eof(); rs.MoveNext(), ++entry) {
+    if (start > 0) rs.setAbsolutePosition(start);
+    for (int entry = 1; start > 0 && !rs.Eof(); rs.MoveNext(), ++entry) {
         const QString code = rs[QStringLiteral("FBarCode")].toString();
         if (code.trimmed().isEmpty()) continue;
         cn.Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FExchange, FPriceStyleID, FPrice, "
@@ -274,6 +276,7 @@ bool ItemData::AddItem(const FieldGrid &grid, bool blnGroup, int lngItemClassID,
         if (lngParentID == -1) raise(QStringLiteral("保存失败，上级组“%1”不存在！").arg(P));
 
         const bool product = cls == 4;
+        const int barCodeStart = rs_BarCode && !rs_BarCode->Eof() ? qMax(1, rs_BarCode->AbsolutePosition()) : 0;
         const bool categorySet = !vb::isNull(m_lib.category) && m_lib.category.isValid();
         retryOnLock([&] {
             db::Transaction tx(cn);
@@ -324,7 +327,7 @@ bool ItemData::AddItem(const FieldGrid &grid, bool blnGroup, int lngItemClassID,
                 values.clear();
                 cn.Execute(row.insertSql(table, values), values);
 
-                if (rs_BarCode) insertBarCodes(cn, lngItemID, *rs_BarCode);
+                if (rs_BarCode) insertBarCodes(cn, lngItemID, *rs_BarCode, barCodeStart);
             }
             if (table.compare(QLatin1String("t_PriceStyle"), Qt::CaseInsensitive) == 0)
                 cn.Execute(QStringLiteral("alter table t_ICItem add column if not exists FPrice_%1 numeric(18,6)")
@@ -403,6 +406,7 @@ bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID
         if (parentId == -1) raise(QStringLiteral("保存失败，上级组“%1”不存在！").arg(P));
 
         const bool product = cls == 4;
+        const int barCodeStart = rs_BarCode && !rs_BarCode->Eof() ? qMax(1, rs_BarCode->AbsolutePosition()) : 0;
         retryOnLock([&] {
             db::Transaction tx(cn);
             if (shift) {
@@ -470,7 +474,7 @@ bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID
                 }
                 if (rs_BarCode) {
                     cn.Execute(QStringLiteral("delete from t_ICItem_BarCode where FItemID = ?"), {id});
-                    insertBarCodes(cn, id, *rs_BarCode);
+                    insertBarCodes(cn, id, *rs_BarCode, barCodeStart);
                 }
                 if (product && rsModifyPrice) writePrices(cn, id, *rsModifyPrice);
             } else if (N != O) {

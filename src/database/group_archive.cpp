@@ -298,18 +298,16 @@ Group groupArchive()
             "greatest(ICMaxNum.FMaxNum + 1, (select coalesce(max(FItemID), 0) + 1 from t_Item)) "
             "returning FMaxNum $$"),
         // Stock per product for the archive list: the sum over the real
-        // stores (not store 0, not a virtual store) at today's date, taken
-        // from the stock engine zq_StockBalance(end date) once it exists;
-        // no rows when stock is not asked for or for another class. The list
-        // statement joins this result on FItemID.
+        // stores (not store 0, not a virtual store) at today's date from the
+        // stock engine; no rows when stock is not asked for or for another
+        // class. The list statement joins this result on FItemID.
         QStringLiteral(
             "create or replace function sp_GetItemDetail(p_ItemClassID integer, p_AskStock integer) "
             "returns table (FItemID integer, FStockQty numeric) language plpgsql stable as $$ "
             "begin "
             "  if coalesce(p_AskStock, 0) <> 1 or p_ItemClassID <> 4 then return; end if; "
-            "  if not exists (select 1 from pg_proc where proname = 'zq_stockbalance') then return; end if; "
-            "  return query select s.FItemID::integer, sum(s.FQty)::numeric "
-            "    from zq_StockBalance(current_date) s "
+            "  return query select s.FItemID, sum(s.FQty)::numeric "
+            "    from zq_StockValueAt(current_date) s "
             "    where coalesce(s.FStockID, 0) <> 0 "
             "      and not exists (select 1 from t_Stock v where v.FItemID = s.FStockID and v.FVirtual = 1) "
             "    group by s.FItemID; "

@@ -270,7 +270,7 @@ end $$)SQL"),
         // The day cleared up to is kept, so that the month cannot be reopened.
         QString::fromUtf8(R"SQL(
 create or replace function sp_cleardata(EndDate date, DelItem integer, clsBal integer) returns void
-language plpgsql as $$
+language plpgsql set client_min_messages = warning as $$
 declare
   v_year integer;
   v_period integer;
@@ -299,7 +299,7 @@ begin
   elsif EndDate > v_from then
     -- The open month now starts where the kept bills start.
     v_last := EndDate - 1;
-    drop table if exists pg_temp.zq_clear_entry, pg_temp.zq_clear_bal, pg_temp.zq_clear_wl, pg_temp.zq_clear_cash;
+    drop table if exists zq_clear_entry, zq_clear_bal, zq_clear_wl, zq_clear_cash;
     create temp table zq_clear_entry on commit drop as select * from zq_StockAt(v_last);
     create temp table zq_clear_bal on commit drop as select * from zq_StockValueAt(v_last);
     create temp table zq_clear_wl on commit drop as
@@ -355,7 +355,7 @@ begin
   end if;
 
   if coalesce(DelItem, 0) = 1 and to_regclass('t_icitem') is not null then
-    drop table if exists pg_temp.zq_clear_items;
+    drop table if exists zq_clear_items;
     create temp table zq_clear_items on commit drop as
       select i.FItemID from t_ICItem i
       except select s.FItemID from zq_StockAt('infinity'::date) s

@@ -43,7 +43,8 @@ Group groupSystem()
     };
     g.seed = {
         QStringLiteral("insert into t_systemprofile (FKey, FValue, FDescription) values "
-                       "('Ver', '%1', '数据库版本'), ('AcctAttrib', '%2', '帐套类型') "
+                       "('Ver', '%1', '数据库版本'), ('AcctAttrib', '%2', '帐套类型'), "
+                       "('Closed', '0', '初始化已关闭') "
                        "on conflict (FKey) do nothing")
             .arg(databaseVersion(), accountAttribute()),
     };

@@ -3,6 +3,7 @@
 // members called on it, so a test sees what the window handed over.
 
 #include "app/module1.h"
+#include "ui/flexgrid.h"
 
 #include <QObject>
 #include <QString>
@@ -108,13 +109,16 @@ public:
 
 namespace apptest {
 
-// The outside grid-format and page-setup components.
+// The outside grid-format and page-setup components. A saved layout may
+// show every column (showsEveryColumn), as a careless one would.
 class FakeFormatGrid : public QObject {
     Q_OBJECT
 public:
+    static inline bool showsEveryColumn = false;
     Q_INVOKABLE void SetFormatWithoutHeader(QObject *grid, const QString &cn, const QString &key)
     {
         record("SetFormatWithoutHeader", {grid ? grid->objectName() : QString(), cn, key});
+        if (auto *g = qobject_cast<zq::ui::FlexGrid *>(grid); g && showsEveryColumn) g->setColHidden(-1, false);
     }
     Q_INVOKABLE void WriteWidth(QObject *grid, const QString &cn, const QString &key, bool update)
     {
@@ -129,6 +133,20 @@ public:
     {
         record("ShowPageSet", {cn, key, cols, grid ? grid->objectName() : QString()});
         cols = 99;
+    }
+};
+
+// The grid printer: records the key, the title, the heading lines and the grid.
+class FakePrinter : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void DoPrint(bool &printNow, const QString &cn, const QString &key, const QString &title,
+                             const QVariant &lines, QObject *grid)
+    {
+        QStringList cells;
+        for (const QVariant &row : lines.toList())
+            for (const QVariant &cell : row.toList()) cells << QStringLiteral("[%1]").arg(cell.toString());
+        record("DoPrint", {printNow, cn, key, title, cells.join(QString()), grid ? grid->objectName() : QString()});
     }
 };
 

@@ -75,9 +75,10 @@ protected:
         master = zqtest::masterConnString();
         acctName = QStringLiteral("测试帐套 ") + dbName;
         exec(cn, QStringLiteral("create table clear_calls (FEndDate date, FDelItem integer, FClsBal integer)"));
-        exec(cn, QStringLiteral("create function sp_cleardata(p_enddate date, p_delitem integer, p_clsbal integer) "
+        // Replaces the account set's own procedure (same argument names).
+        exec(cn, QStringLiteral("create or replace function sp_cleardata(EndDate date, DelItem integer, clsBal integer) "
                                 "returns void language sql as $$ "
-                                "insert into clear_calls values (p_enddate, p_delitem, p_clsbal) $$"));
+                                "insert into clear_calls values (EndDate, DelItem, clsBal) $$"));
         zq::app::SetConnString(cn);
         zq::app::SetMasterConnString(master);
         zq::app::SetAcctName(acctName);

@@ -421,7 +421,7 @@ TEST_F(MainWindowTest, BillFunctionsTestTheirRightThenCallTheirComponent)
     EXPECT_EQ(apptest::calls(), (QStringList{init, "DoOtherBill(115)"}));
 }
 
-TEST_F(MainWindowTest, CostRecalculationIsForManagersOnly)
+TEST_F(MainWindowTest, CostWindowNeedsItsRightAndAverageCosting)
 {
     const int id = addUser(QStringLiteral("clerk"), false, {{"181", "1"}});
     auto w = openAs(id, QStringLiteral("clerk"));

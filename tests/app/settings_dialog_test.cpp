@@ -156,7 +156,7 @@ TEST_F(SettingsDialog, EveryKeyIsWrittenOnceAndReadsBackAsSaved)
     ASSERT_EQ(std::size(AllKeys), 38u);
     // A key stored in another letter case is still the cost style; a key the
     // dialog does not know stays as it is.
-    exec(cn, QStringLiteral("delete from t_systemprofile where FKey = 'CostStyle'"));
+    exec(cn, QStringLiteral("delete from t_systemprofile where FKey in ('CostStyle', 'Closed')"));
     exec(cn, QStringLiteral("insert into t_systemprofile (FKey, FValue) values ('COSTSTYLE', '0'), ('Closed', '1')"));
 
     auto dlg = open();

@@ -49,19 +49,21 @@ protected:
     void exec(const char *sql) { cn.Execute(QString::fromUtf8(sql)); }
     int count(const char *sql) { return cn.OpenRecordset(QString::fromUtf8(sql))->Fields()[0].toInt(); }
 
-    QStringList codes(const char *table, int id)
+    // "pinyin|wubi" of one record.
+    std::string codes(const char *table, int id)
     {
         auto rs = cn.OpenRecordset(
             QStringLiteral("select FQuickNum, FQuickNum_Wb from %1 where FItemID = ?").arg(QLatin1String(table)),
             {id});
-        return {rs->Fields()["FQuickNum"].toString(), rs->Fields()["FQuickNum_Wb"].toString()};
+        return (rs->Fields()["FQuickNum"].toString() + QLatin1Char('|') + rs->Fields()["FQuickNum_Wb"].toString())
+            .toStdString();
     }
 
     QString conn;
     zq::db::Connection cn;
 };
 
-const QStringList Old{QStringLiteral("OLD"), QStringLiteral("OLD")};
+const std::string Old = "OLD|OLD";
 
 }  // namespace
 
@@ -75,14 +77,14 @@ TEST_F(GenPinyin, RewritesEveryClassAndProductButTheExcludedOnes)
 
     regenerateShortCodes(conn, progress);
 
-    EXPECT_EQ(codes("t_Supplier", 101), (QStringList{"BJBH", "UYDW"}));
+    EXPECT_EQ(codes("t_Supplier", 101), "BJBH|UYDW");
     EXPECT_EQ(codes("t_Supplier", 0), Old);
     EXPECT_EQ(codes("t_PriceStyle", 201), Old);
     EXPECT_EQ(codes("t_Account", 301), Old);
     // Name, model (its blank dropped) and the short-code user field; the
     // "NO" field stays out.
-    EXPECT_EQ(codes("t_ICItem", 401), (QStringList{"HSPXA1N", "XQHAA1L"}));
-    EXPECT_EQ(codes("t_ICItem", 402), (QStringList{"YDF", "FFE"}));
+    EXPECT_EQ(codes("t_ICItem", 401), "HSPXA1N|XQHAA1L");
+    EXPECT_EQ(codes("t_ICItem", 402), "YDF|FFE");
 
     // An empty class shows its tip and nothing else; the supplier pass counts
     // the FItemID 0 row but does not step over it; the product pass runs
@@ -118,7 +120,7 @@ TEST_F(GenPinyin, FailureEndsTheRunAndKeepsWhatWasWritten)
     exec("insert into t_ItemDetail (FItemClassID, FFieldID, FFieldName, FDataType, FFieldDesc)"
          " values (4, 22, 'FSelf_2024101_9', 'varchar', '丢失')");
     EXPECT_THROW(regenerateShortCodes(conn), zq::Error);
-    EXPECT_EQ(codes("t_Supplier", 101), (QStringList{"BJBH", "UYDW"}));
+    EXPECT_EQ(codes("t_Supplier", 101), "BJBH|UYDW");
     EXPECT_EQ(codes("t_ICItem", 401), Old);
 }
 
@@ -137,7 +139,7 @@ TEST_F(GenPinyin, WindowReportsTheEndOrTheErrorAndReturnsToIdle)
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("生成首字拼音码完成！"));
     EXPECT_EQ(zq::ui::mb::iconOf(MsgBoxHook::last().buttons), zq::ui::mb::Information);
     EXPECT_TRUE(button->isEnabled());
-    EXPECT_EQ(codes("t_ICItem", 402), (QStringList{"YDF", "FFE"}));
+    EXPECT_EQ(codes("t_ICItem", 402), "YDF|FFE");
 
     exec("drop table t_ICItem cascade");
     MsgBoxHook::clear();

@@ -61,8 +61,9 @@ TEST_F(StockAtDate, ValueByStoreCountsPriceAdjustmentsButNoQuantityForThem)
 {
     AdminSession s({}, dbName);
     // Store 1 holds 10 + 10 + 5 - 3 - 3 - 1 - 2 = 16 pieces of product 100,
-    // valued at 100 + 130 + 80 + 15 (adjustment); the issues carry no cost yet.
+    // valued at 100 + 130 + 80 + 15 (adjustment) - 20 (the transfer at its
+    // amount); the sales and the lent line carry no cost yet.
     EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FStockID, FItemID, trim_scale(FQty), trim_scale(FAmount)) "
                                      "from zq_StockValueAt('2024-03-31', 1, 100)")),
-              QStringList{QStringLiteral("1/100/16/325")});
+              QStringList{QStringLiteral("1/100/16/305")});
 }

@@ -13,8 +13,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <vector>
+
+// Readable failures for text values.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace stockfixture {
 

@@ -63,22 +63,19 @@ QStringList prompts()
     return out;
 }
 
-// Runs `act` on the first visible top-level window of type W once it is
-// up (and `ready` says so), while the caller sits in that window's exec().
+// Runs `act` on the modal window of type W once it is up (and `ready`
+// says so), while the caller sits in that window's exec().
 template <class W>
 void whenShown(std::function<void(W *)> act, std::function<bool(W *)> ready = {})
 {
     auto *timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act, ready] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *f = qobject_cast<W *>(w);
-            if (!f || !f->isVisible() || (ready && !ready(f))) continue;
-            timer->stop();
-            timer->deleteLater();
-            act(f);
-            return;
-        }
+        auto *f = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!f || !f->isVisible() || (ready && !ready(f))) return;
+        timer->stop();
+        timer->deleteLater();
+        act(f);
     });
     timer->start();
 }
@@ -464,6 +461,7 @@ TEST_F(LoginTest, OperatorChangeChecksTheNewUserAndChangesOnlyTheUser)
         EXPECT_EQ(s.userName, QStringLiteral("Admin"));
     }
     EXPECT_TRUE(child<QLineEdit>(&w, "txtPassWord")->text().isEmpty());
+    w.close();
 
     // Through the component: a user without a password passes with an empty box.
     auto obj = com::createObject(QStringLiteral("ZqIkp_Login.Login"));

@@ -86,7 +86,14 @@ protected:
         return out;
     }
     // Every right the window offers: the fixed catalogue and one per report.
-    int offeredRights() { return scalar("select (select count(*) from t_RightCatalog) + (select count(*) from ReportList where FGroupID between 1 and 4)"); }
+    // The catalogue, the reports of groups 1 to 4, and four base-data rights
+    // for each archive class the catalogue does not already hold (4 and 13).
+    int offeredRights()
+    {
+        return scalar("select (select count(*) from t_RightCatalog)"
+                      " + (select count(*) from ReportList where FGroupID between 1 and 4)"
+                      " + 4 * (select count(*) from t_ItemClass where FItemClassID not in (4, 13))");
+    }
 
     std::unique_ptr<frmUser> open(int asUser)
     {
@@ -215,8 +222,7 @@ TEST_F(UsersTest, NonManagerIsRefusedEveryChange)
 // is updated in place, and an unchanged card keeps the user's store.
 TEST_F(UsersTest, ManagerAddsAndChangesUsers)
 {
-    exec("create table t_Stock (FItemID integer primary key, FNumber varchar(20), FName varchar(50))");
-    exec("insert into t_Stock values (7, '01', '一号店')");
+    exec("insert into t_Stock (FItemID, FNumber, FName) values (7, '01', '一号店')");
     // The id counter may run ahead of max(FUserID) + 1.
     exec("insert into ICMaxNum (FTranType, FMaxNum) values (60, 40) on conflict (FTranType) do update set FMaxNum = 40");
     auto w = open(1);
@@ -423,8 +429,7 @@ TEST_F(UsersTest, LastManagerCannotBeRemovedOrDemoted)
 // written once.
 TEST_F(UsersTest, SavingGrantsIsAllOrNothing)
 {
-    exec("create table t_ItemClass (FItemClassID integer, FNumber varchar(20), FName varchar(50))");
-    exec("insert into t_ItemClass values (4, '04', '商品'), (20, '20', '颜色')");
+    exec("insert into t_ItemClass (FItemClassID, FNumber, FName, FTableName) values (20, '20', '测试类别', 't_Self_20')");
     exec("insert into t_Grant (FUserID, FSubSystemID, FGrant) values "
          "(2, '212', '1'), (2, 'b134', '1'), (2, '188', '1'), (2, '177', '1'), (2, '599', '1'), (2, 'R999', '1'), (2, 'B994', '1')");
     exec("create function zq_test_fail() returns trigger language plpgsql as $$ "
@@ -435,8 +440,9 @@ TEST_F(UsersTest, SavingGrantsIsAllOrNothing)
     auto w = open(1);
     select(*w, QStringLiteral("clerk"));
     auto *base = w->findChild<FlexGrid *>(QStringLiteral("flexBase"));
-    ASSERT_EQ(base->Rows(), 4);   // products, VIP members, then class 20 only
-    EXPECT_EQ(base->TextMatrix(3, 9), QStringLiteral("20"));
+    // Products and VIP members, then one row for every other class.
+    ASSERT_EQ(base->Rows(), 3 + scalar("select count(*) from t_ItemClass where FItemClassID not in (4, 13)"));
+    EXPECT_GT(base->FindRow(QStringLiteral("20"), 3, 9), 2);
     EXPECT_EQ(base->TextMatrix(2, 8), QStringLiteral("1"));   // "b134" read as B134
     EXPECT_TRUE(chk(*w, "188")->isChecked());
 
@@ -452,7 +458,7 @@ TEST_F(UsersTest, SavingGrantsIsAllOrNothing)
     tool(*w, "grant");
     EXPECT_EQ(lastPrompt(), QStringLiteral("授权成功!"));
     const std::map<QString, QString> after = grants(2);
-    EXPECT_EQ(int(after.size()), offeredRights() + 4);   // one more class row
+    EXPECT_EQ(int(after.size()), offeredRights());   // class 20 included
     EXPECT_EQ(after.count(QStringLiteral("B201")), 1u);
     for (const char *gone : {"177", "599", "R999", "B994", "b134"})
         EXPECT_EQ(after.count(QString::fromLatin1(gone)), 0u) << gone;

@@ -17,7 +17,9 @@ Registry &Registry::instance()
 
 void Registry::add(const QString &progId, Creator creator)
 {
-    m_creators.insert(progId.toLower(), std::move(creator));
+    // A class of its own replaces an alias of the same name.
+    m_aliases.remove(progId.trimmed().toLower());
+    m_creators.insert(progId.trimmed().toLower(), std::move(creator));
 }
 
 void Registry::alias(const QString &alias, const QString &progId)

@@ -43,6 +43,19 @@ TEST(Registry, CreatesByIdentifierWithoutCaseAndThroughAliases)
     }
 }
 
+TEST(Registry, AClassOfItsOwnReplacesAnAlias)
+{
+    auto &r = zq::com::Registry::instance();
+    r.add(QStringLiteral("ZqTest_Common.View"), [] { return new Probe; });
+    r.alias(QStringLiteral("ZqTest_Garment.View"), QStringLiteral("ZqTest_Common.View"));
+    r.add(QStringLiteral("ZqTest_Garment.View"), [] {
+        auto *o = new Probe;
+        o->setObjectName(QStringLiteral("garment"));
+        return o;
+    });
+    EXPECT_EQ(zq::com::createObject(QStringLiteral("zqtest_garment.view"))->objectName(), QStringLiteral("garment"));
+}
+
 TEST(Registry, CallsMembersByNameAndWritesReferencesBack)
 {
     Probe p;

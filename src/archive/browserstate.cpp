@@ -1,0 +1,11 @@
+#include "archive/browserstate.h"
+
+namespace zq::archive {
+
+BrowserState &browserState()
+{
+    static BrowserState state;
+    return state;
+}
+
+}  // namespace zq::archive

@@ -1,0 +1,108 @@
+#include "archive/viewitem.h"
+
+#include "archive/FrmView.h"
+#include "archive/browserstate.h"
+#include "archive/itemdata.h"
+#include "archive/library.h"
+#include "db/recordset.h"
+
+namespace zq::archive {
+
+ViewItem::ViewItem(QObject *parent) : QObject(parent) {}
+
+ViewItem::~ViewItem() = default;
+
+void ViewItem::ShowItem(int ingItemClassID, const QString &strRemoteCnStr, const QVariant &, const QVariant &blnDupSelect,
+                        const QVariant &blnViewStatus, const QVariant &objItem, int UserID, bool AskInputQty,
+                        const QString &SearchValue, bool IkpoSoft)
+{
+    Library &lib = commonLibrary();
+    BrowserState &st = browserState();
+    lib.SetCurTableName(QString());
+    lib.garment = IkpoSoft;
+    if (!m_window || ingItemClassID != lib.itemClassId) {
+        if (m_window) m_window->hide();
+        m_window = std::make_unique<FrmView>();
+    }
+    lib.numberPrefix = SearchValue;
+    lib.itemClassId = ingItemClassID;
+    lib.userId = UserID;
+    lib.connString = strRemoteCnStr;
+    if (!blnViewStatus.isValid() || blnViewStatus.isNull()) {
+        st.viewStatus = 0;
+        m_window->setViewStatus(false);
+    } else {
+        st.viewStatus = blnViewStatus.toBool() ? 1 : 0;
+        m_window->setViewStatus(blnViewStatus.toBool());
+    }
+    m_window->setDupSelect(blnDupSelect.isValid() && !blnDupSelect.isNull() ? blnDupSelect.toBool() : true);
+    m_window->setMuliSelect(m_muliSelect);
+    if (auto *caller = qobject_cast<ViewItem *>(objItem.value<QObject *>())) m_window->setRefItem(caller);
+    st.askQty = AskInputQty;
+    st.pickOk = false;
+    if (st.viewStatus != 0) {
+        m_window->setModal(false);
+        m_window->show();
+        m_window->raise();
+    } else {
+        m_window->exec();
+    }
+}
+
+void ViewItem::setSoftType(const QString &type) { browserState().softType = type; }
+QString ViewItem::softType() const { return browserState().softType; }
+
+void ViewItem::setUserField(const QVariant &value)
+{
+    browserState().userField = value;
+    browserState().userFieldSet = true;
+}
+QVariant ViewItem::userField() const { return browserState().userField; }
+
+void ViewItem::setUserFieldValue(const QVariant &value) { commonLibrary().category = value; }
+QVariant ViewItem::userFieldValue() const { return commonLibrary().category; }
+
+void ViewItem::setUserButtonCaption(const QVariant &value) { browserState().userButtonCaption = value; }
+QVariant ViewItem::userButtonCaption() const { return browserState().userButtonCaption; }
+
+QVariant ViewItem::MuliSelect() const { return browserState().pickedCodes; }
+QString ViewItem::ItemNumber() const { return browserState().pickNumber; }
+QString ViewItem::ItemName() const { return browserState().pickName; }
+int ViewItem::ItemID() const { return browserState().pickId; }
+bool ViewItem::Isok() const { return browserState().pickOk; }
+
+void ViewItem::DoMuliSelectItem()
+{
+    emit MuliSelectItem(browserState().pickedCodes, browserState().pickedQtys, false);
+}
+
+void ViewItem::DoSelectItem() { emit SelectItem(browserState().pickNumber); }
+
+std::shared_ptr<db::Recordset> ViewItem::GetDetail(int lngClassID, bool bContailGroup, const QString &cConStr,
+                                                   const Condition &cFilter)
+{
+    Library &lib = commonLibrary();
+    lib.connString = cConStr;
+    ItemData data(lib);
+    return data.GetItemDetail(lngClassID, bContailGroup, cFilter);
+}
+
+// ------------------------------------------------------------------ SearchItem
+
+SearchItem::SearchItem(QObject *parent) : QObject(parent), m_view(std::make_unique<ViewItem>()) {}
+
+SearchItem::~SearchItem() = default;
+
+void SearchItem::ShowItem(int itemClassID, const QString &connString, int userID, const QString &searchValue,
+                          bool ikpoSoft)
+{
+    m_view->ShowItem(itemClassID, connString, QVariant(), true, false, QVariant(), userID, false, searchValue, ikpoSoft);
+}
+
+QString SearchItem::ItemNumber() const { return browserState().pickNumber; }
+QString SearchItem::ItemName() const { return browserState().pickName; }
+int SearchItem::ItemID() const { return browserState().pickId; }
+bool SearchItem::Isok() const { return browserState().pickOk; }
+QVariant SearchItem::MuliSelect() const { return browserState().pickedCodes; }
+
+}  // namespace zq::archive

@@ -1,0 +1,122 @@
+#pragma once
+// XqdItemGy.ViewItem: opens the archive browser on an item class, to look
+// through it (modeless) or to pick a record from it (modal). The pick goes
+// to the library-wide result read through Isok, ItemID, ItemNumber and
+// ItemName, and a multiple pick also to MuliSelectItem of the caller's own
+// object passed as objItem.
+//
+// XqdItemGy.SearchItem: the item picker, the same pick with the same result.
+
+#include "archive/condition.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace zq::db { class Recordset; }
+
+namespace zq::archive {
+
+class FrmView;
+
+enum EditMode { EditForAdd = 1, EditForModify = 2, EditForDel = 3, EditForPrint = 4, EditForCopy = 5 };
+
+class ViewItem : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString SoftType READ softType WRITE setSoftType)
+    Q_PROPERTY(QVariant UserField READ userField WRITE setUserField)
+    Q_PROPERTY(QVariant UserFieldValue READ userFieldValue WRITE setUserFieldValue)
+    Q_PROPERTY(QVariant UserButtonCaption READ userButtonCaption WRITE setUserButtonCaption)
+    Q_PROPERTY(QString OtherCondition READ otherCondition WRITE setOtherCondition)
+    Q_PROPERTY(QVariant MuliSelect READ MuliSelect WRITE setMuliSelect)
+    Q_PROPERTY(QString ItemNumber READ ItemNumber)
+    Q_PROPERTY(QString ItemName READ ItemName)
+    Q_PROPERTY(int ItemID READ ItemID)
+    Q_PROPERTY(bool Isok READ Isok)
+
+public:
+    explicit ViewItem(QObject *parent = nullptr);
+    ~ViewItem() override;
+
+    // Arguments left out arrive as invalid variants.
+    Q_INVOKABLE void ShowItem(int ingItemClassID, const QString &strRemoteCnStr, const QVariant &strLocalCnStr = {},
+                              const QVariant &blnDupSelect = {}, const QVariant &blnViewStatus = {},
+                              const QVariant &objItem = {}, int UserID = 0, bool AskInputQty = false,
+                              const QString &SearchValue = {}, bool IkpoSoft = false);
+
+    void setSoftType(const QString &type);
+    void setUserField(const QVariant &value);
+    void setUserFieldValue(const QVariant &value);
+    void setUserButtonCaption(const QVariant &value);
+    void setOtherCondition(const QString &) {}
+    QString softType() const;
+    QVariant userField() const;
+    QVariant userFieldValue() const;
+    QVariant userButtonCaption() const;
+    QString otherCondition() const { return {}; }
+    Q_INVOKABLE void UserButton_Click() { emit UserButtonClick(); }
+
+    void setMuliSelect(const QVariant &value) { m_muliSelect = value; }
+    QVariant MuliSelect() const;
+    QString ItemNumber() const;
+    QString ItemName() const;
+    int ItemID() const;
+    bool Isok() const;
+
+    Q_INVOKABLE void DoCheck(const QString &strNumber, QString &rtnMsg) { emit CheckLegality(strNumber, rtnMsg); }
+    Q_INVOKABLE void DoMuliSelectItem();
+    Q_INVOKABLE void DoSelectItem();
+    Q_INVOKABLE void DoCheckGrant(QString &rtnMsg, int CheckType, int lngItemClassID)
+    {
+        emit CheckGrant(rtnMsg, CheckType, lngItemClassID);
+    }
+
+    // The list of a class without a window; the connection string stays the
+    // library's for later calls.
+    std::shared_ptr<db::Recordset> GetDetail(int lngClassID, bool bContailGroup, const QString &cConStr,
+                                             const Condition &cFilter = {});
+
+    FrmView *window() const { return m_window.get(); }
+
+signals:
+    void SelectItem(const QString &strNumber);
+    void MuliSelectItem(const QStringList &strNumber, const QList<double> &dblQty, bool UnloadForm);
+    void CheckLegality(const QString &strNumber, QString &cReturnMsg);
+    void UserButtonClick();
+    void CheckGrant(QString &strRtnMsg, int CheckType, int lngItemClassID);
+
+private:
+    std::unique_ptr<FrmView> m_window;
+    QVariant m_muliSelect;
+};
+
+// The item picker: a modal pick from the browser of a class.
+class SearchItem : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString ItemNumber READ ItemNumber)
+    Q_PROPERTY(QString ItemName READ ItemName)
+    Q_PROPERTY(int ItemID READ ItemID)
+    Q_PROPERTY(bool Isok READ Isok)
+    Q_PROPERTY(QVariant MuliSelect READ MuliSelect)
+
+public:
+    explicit SearchItem(QObject *parent = nullptr);
+    ~SearchItem() override;
+
+    Q_INVOKABLE void ShowItem(int itemClassID, const QString &connString, int userID = 0,
+                              const QString &searchValue = {}, bool ikpoSoft = false);
+
+    QString ItemNumber() const;
+    QString ItemName() const;
+    int ItemID() const;
+    bool Isok() const;
+    QVariant MuliSelect() const;
+    ViewItem *viewItem() const { return m_view.get(); }
+
+private:
+    std::unique_ptr<ViewItem> m_view;
+};
+
+}  // namespace zq::archive

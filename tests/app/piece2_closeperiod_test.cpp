@@ -1,0 +1,138 @@
+// The month close window on a small account set: closing carries the
+// stock into the next month and moves the program's month; reopening
+// takes both back; a refusal of the database leaves everything as it was.
+
+#include "piece2_fixture.h"
+
+#include "app/frmClosePeriod.h"
+
+#include <QCheckBox>
+
+namespace {
+
+using zq::ui::MsgBoxHook;
+namespace mb = zq::ui::mb;
+
+class ClosePeriodTest : public apptest::AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        for (const auto &[key, value] : {std::pair{"CurrentYear", "2011"}, {"CurrentPeriod", "9"}, {"StartYear", "2011"},
+                                         {"StartPeriod", "9"}, {"Closed", "1"}, {"CostStyle", "0"}})
+            setSetting(QString::fromLatin1(key), QString::fromLatin1(value));
+        exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName) values (101, '01', '衬衫')"));
+        // Five shirts received in September, two sold.
+        exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FInStockID, FOutStockID) "
+                            "values (1, 112, '2011-09-05', 2011, 9, 1, null), (2, 99, '2011-09-20', 2011, 9, null, 1)"));
+        exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, "
+                            "FUnitCost, FCost) values (1, 1, 101, 'r1', 5, 10, 50, null, null), "
+                            "(2, 1, 101, 'r1', 2, 25, 50, 10, 20)"));
+        exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FSizeID, FColor, FQty) values "
+                            "(1, 101, 'r1', 3, '红', 5), (2, 101, 'r1', 3, '红', 2)"));
+        const int boss = addUser(QStringLiteral("boss"), true);
+        logIn(boss, QStringLiteral("boss"), true);
+        zq::app::SetCurYear(2011);
+        zq::app::SetCurPeriod(9);
+    }
+
+    struct Run {
+        bool accepted = false;
+        QStringList periodPanel;   // texts written into "currentperiod"
+        QStringList tipPanel;      // texts written into "handletip"
+    };
+
+    Run start(bool reopen)
+    {
+        Run run;
+        zq::app::frmClosePeriod dlg([&run](const QString &t) { run.periodPanel << t; },
+                                    [&run](const QString &t) { run.tipPanel << t; });
+        auto *chkRev = dlg.findChild<QCheckBox *>(QStringLiteral("chkRev"));
+        EXPECT_FALSE(chkRev->isChecked()) << "every opening starts with the box unticked";
+        chkRev->setChecked(reopen);
+        MsgBoxHook::clear();
+        dlg.cmdStart_Click();
+        run.accepted = dlg.result() == QDialog::Accepted;
+        return run;
+    }
+
+    QStringList stock(int period)
+    {
+        return rows(QStringLiteral("select FStockID || ':' || FItemID || ':' || FColor || ':' || FSizeID || ':' || "
+                                   "FBegQty::integer from ICBal_Entry where FYear = 2011 and FPeriod = ? order by 1"),
+                    {period});
+    }
+};
+
+TEST_F(ClosePeriodTest, CloseThenReopenMovesTheMonthAndItsBalances)
+{
+    const Run close = start(false);
+    EXPECT_TRUE(close.accepted);
+    EXPECT_EQ(zq::app::GetCurYear(), 2011);
+    EXPECT_EQ(zq::app::GetCurPeriod(), 10);
+    EXPECT_EQ(close.periodPanel, QStringList{QStringLiteral("当前月份：2011年10月")});
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("操作成功，当前月份：2011年10月"));
+    EXPECT_EQ(mb::iconOf(MsgBoxHook::last().buttons), mb::Information);
+    EXPECT_EQ(stock(10), QStringList{QStringLiteral("1:101:红:3:3")});
+    EXPECT_EQ(scalar(QStringLiteral("select FBegQty::integer || '/' || FBegBal::integer from ICBal "
+                                    "where FYear = 2011 and FPeriod = 10 and FItemID = 101"))
+                  .toString(),
+              QStringLiteral("3/30"));
+
+    const Run reopen = start(true);
+    EXPECT_TRUE(reopen.accepted);
+    EXPECT_EQ(zq::app::GetCurPeriod(), 9);
+    EXPECT_EQ(reopen.periodPanel, QStringList{QStringLiteral("当前月份：2011年9月")});
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("操作成功，当前月份：2011年9月"));
+    EXPECT_TRUE(stock(10).isEmpty()) << "the balances the close wrote are gone";
+    EXPECT_EQ(scalar(QStringLiteral("select FValue from t_systemprofile where FKey = 'CurrentPeriod'")).toString(),
+              QStringLiteral("9"));
+}
+
+TEST_F(ClosePeriodTest, ARefusalShowsTheDatabasesTextAndChangesNothing)
+{
+    struct Case {
+        const char *what;
+        bool reopen;
+        const char *setupSql;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"reopening the start month", true, nullptr, "当前月份已经是启用月份，不能返回上月！"},
+        {"closing before the opening balances", false, "update t_systemprofile set FValue = '0' where FKey = 'Closed'",
+         "系统未关闭初始化，不能月底结帐！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.setupSql) exec(QString::fromUtf8(c.setupSql));
+        const Run run = start(c.reopen);
+        EXPECT_FALSE(run.accepted) << "the window stays open";
+        ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+        EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(c.message));
+        EXPECT_EQ(mb::iconOf(MsgBoxHook::last().buttons), mb::Information);
+        EXPECT_TRUE(run.periodPanel.isEmpty());
+        EXPECT_EQ(run.tipPanel, QStringList{QString()}) << "the hint panel is cleared";
+        EXPECT_EQ(zq::app::GetCurYear(), 2011);
+        EXPECT_EQ(zq::app::GetCurPeriod(), 9);
+        EXPECT_TRUE(stock(10).isEmpty());
+    }
+}
+
+TEST_F(ClosePeriodTest, OnlyTheKeysAsWrittenAreReadBack)
+{
+    // A stray lower-case key is not the open month; without the key as
+    // written the program keeps its value.
+    exec(QStringLiteral("update t_systemprofile set FKey = 'currentyear' where FKey = 'CurrentYear'"));
+    exec(QStringLiteral("create or replace function sp_ClosePeriod() returns void language sql as $$ "
+                        "update t_systemprofile set FValue = '12' where FKey = 'CurrentPeriod'; "
+                        "update t_systemprofile set FValue = '2030' where FKey = 'currentyear' $$"));
+    zq::app::SetCurYear(1999);
+    const Run run = start(false);
+    EXPECT_TRUE(run.accepted);
+    EXPECT_EQ(zq::app::GetCurYear(), 1999);
+    EXPECT_EQ(zq::app::GetCurPeriod(), 12);
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("操作成功，当前月份：1999年12月"));
+}
+
+}  // namespace

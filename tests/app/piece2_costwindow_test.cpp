@@ -1,0 +1,298 @@
+// The cost window: who may open it and change costs, its three lists of
+// the open month, the price correction, the filter and the calculation.
+
+#include "piece2_fixture.h"
+
+#include "app/frmCacuCost.h"
+#include "app/frmMain.h"
+#include "ui/flexgrid.h"
+#include "ui/toolband.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using zq::app::frmCacuCost;
+using zq::ui::FlexGrid;
+using zq::ui::MsgBoxHook;
+namespace mb = zq::ui::mb;
+
+class CostWindowTest : public apptest::AccountSetTest {
+protected:
+    void SetUp() override
+    {
+        AccountSetTest::SetUp();
+        fake<apptest::FakeFormatGrid>(QStringLiteral("XqdFmtGrid.FormatGrid"));
+        fake<apptest::FakePageSet>(QStringLiteral("XqdPageset.PageSet"));
+        fake<apptest::FakePrinter>(QStringLiteral("XQDPrinter.DoPrint"));
+        setSetting(QStringLiteral("CurrentYear"), QStringLiteral("2011"));
+        setSetting(QStringLiteral("CurrentPeriod"), QStringLiteral("9"));
+        setSetting(QStringLiteral("CostStyle"), QStringLiteral("1"));
+        zq::app::SetCurYear(2011);
+        zq::app::SetCurPeriod(9);
+
+        exec(QStringLiteral(
+            "insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FPurPrice, FRetailPrice_1, Fpp, FPurYear, FDel) "
+            "values (1, '01.001', '衬衫', 'X01', 10, 20, '甲', '2011', 0), (2, '01.002', '长裤', 'X02', 10, 30, '甲', "
+            "'2011', 0), (3, '01.003', '袜子', 'Y01', 0, 5, null, null, 0), (4, '01.004', '旧鞋', 'X01', 5, 9, '乙', "
+            "'2010', 1)"));
+        exec(QStringLiteral("insert into t_icitem_cost (FYear, FPeriod, FItemID, FPrice) values "
+                            "(2011, 9, 2, 13.5), (2011, 8, 1, 7)"));
+        // Bills of September unless said: the lines without price or cost
+        // are the ones the lists are for.
+        exec(QStringLiteral(
+            "insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FYear, FPeriod, FDeleted) values "
+            "(10, 112, 'P10', '2011-09-02', 2011, 9, 0), (11, 114, 'P11', '2011-09-01', 2011, 9, 0), "
+            "(12, 112, 'P12', '2011-09-03', 2011, 9, 1), (13, 112, 'P13', '2011-09-03', 2011, 8, 0), "
+            "(20, 115, 'Q20', '2011-09-04', 2011, 9, 0), (21, 99, 'S21', '2011-09-05', 2011, 9, 0)"));
+        exec(QStringLiteral(
+            "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FQty, FPrice, FAmount, FUnitCost, FPreSend) "
+            "values (10, 1, 1, 5, 0, 0, null, 0), (10, 2, 2, 3, 10, 30, null, 0), (10, 3, 1, 2, 0, 0, null, 1), "
+            "(10, 4, 2, 0, 0, 0, null, 0), (11, 1, 2, -2, 0, 0, null, 0), (12, 1, 1, 1, 0, 0, null, 0), "
+            "(13, 1, 1, 1, 0, 0, null, 0), (20, 1, 1, 4, 0, 0, null, 0), (20, 2, 2, 1, 0, 0, 3, 0), "
+            "(21, 1, 2, 1, 0, 0, 3, 0), (21, 2, 1, 1, 25, 25, 0, 0)"));
+    }
+
+    std::unique_ptr<frmCacuCost> openAsManager()
+    {
+        const int boss = addUser(QStringLiteral("boss"), true);
+        logIn(boss, QStringLiteral("boss"), true);
+        auto w = std::make_unique<frmCacuCost>();
+        apptest::calls().clear();
+        return w;
+    }
+
+    // The grid's data rows, the named columns of each joined by "|".
+    static QStringList gridRows(FlexGrid *g, const QStringList &keys)
+    {
+        QStringList out;
+        for (int r = 1; r < g->Rows(); ++r) {
+            QStringList cells;
+            for (const QString &k : keys) cells << g->TextMatrix(r, g->ColIndex(k));
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    static QStringList itemRows(frmCacuCost &w)
+    {
+        return gridRows(w.grid(0), {"FNumber", "FPp", "FPurPrice", "FPrice", "FDiffPrice"});
+    }
+
+    static void click(frmCacuCost &w, int tab, const char *tool)
+    {
+        w.tabs()->setCurrentIndex(tab);
+        w.actBar_ToolClick(QString::fromLatin1(tool));
+    }
+
+    QStringList costRows()
+    {
+        return rows(QStringLiteral("select FYear || '/' || FPeriod || '/' || FItemID || '=' || FPrice::numeric(10,2) "
+                                   "from t_icitem_cost order by FYear, FPeriod, FItemID"));
+    }
+};
+
+TEST_F(CostWindowTest, RightsGuardTheWindowTheCalculationAndTheCorrection)
+{
+    // The main window: right 702 first, then the cost style.
+    struct Case {
+        const char *what;
+        std::vector<apptest::Grant> grants;
+        int costStyle;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"no right", {{"181", "1"}, {"703", "1"}}, 1, apptest::NoRight},
+        {"a refused right", {{"702", "0"}}, 1, apptest::NoRight},
+        {"last purchase price costing", {{"702", "1"}}, 0, "系统采用最后进价法重算成本，禁止计算！"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int id = addUser(QString::fromUtf8(c.what), false, std::initializer_list<apptest::Grant>{});
+        for (const auto &g : c.grants)
+            exec(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (?, ?, ?)"),
+                 {id, QString::fromLatin1(g.code), QString::fromLatin1(g.value)});
+        logIn(id, QStringLiteral("clerk"), false);
+        zq::app::frmMain main;
+        main.CostStyleSetting = c.costStyle;
+        MsgBoxHook::clear();
+        main.RunMenuTool(QStringLiteral("cacucost"));
+        EXPECT_EQ(prompts(), QStringList{QString::fromUtf8(c.message)});
+    }
+
+    // A viewer of costs may list them but neither recalculate nor correct.
+    const int viewer = addUser(QStringLiteral("viewer"), false, {{"702", "1"}});
+    logIn(viewer, QStringLiteral("viewer"), false);
+    frmCacuCost w;
+    click(w, 0, "refresh");
+    ASSERT_EQ(w.grid(0)->Rows(), 4);
+    MsgBoxHook::clear();
+    w.CalculateCost();
+    EXPECT_EQ(prompts(), QStringList{QString::fromUtf8(apptest::NoRight)}) << "refused before the question";
+
+    FlexGrid *g = w.grid(0);
+    const int priceCol = g->ColIndex(QStringLiteral("FPrice"));
+    MsgBoxHook::clear();
+    g->Select(1, priceCol);
+    g->EditCell();
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_EQ(prompts(), QStringList{QString::fromUtf8(apptest::NoRight)});
+    EXPECT_EQ(costRows(), (QStringList{"2011/8/1=7.00", "2011/9/2=13.50"}));
+}
+
+TEST_F(CostWindowTest, ListsShowTheOpenMonthWithPricesFormatted)
+{
+    apptest::FakeFormatGrid::showsEveryColumn = true;
+    auto w = openAsManager();
+    apptest::FakeFormatGrid::showsEveryColumn = false;
+
+    // Set-up: headers only, captions, and the ids hidden whatever the saved layout shows.
+    const struct {
+        int index;
+        int cols;
+        QStringList hidden;
+        const char *caption7;
+    } setups[] = {{0, 10, {"FItemID"}, "加权平均价"},
+                  {1, 14, {"FItemID", "FInterID"}, "数量"},
+                  {2, 16, {"FInterID", "FEntryID"}, "售价"}};
+    for (const auto &s : setups) {
+        FlexGrid *g = w->grid(s.index);
+        EXPECT_EQ(g->Cols(), s.cols);
+        EXPECT_EQ(g->Rows(), 1);
+        for (int c = 0; c < g->Cols(); ++c)
+            EXPECT_EQ(g->ColHidden(c), s.hidden.contains(g->ColKey(c))) << s.index << " " << g->ColKey(c).toStdString();
+        EXPECT_EQ(g->TextMatrix(0, s.index == 0 ? 7 : (s.index == 1 ? 9 : 11)), QString::fromUtf8(s.caption7));
+        EXPECT_EQ(g->RowHeight(0), 420);
+    }
+
+    click(*w, 0, "refresh");
+    // No cost row: empty price, the purchase price as difference; a price
+    // above the purchase price: a negative difference; 0 everywhere: empty
+    // cells; a deleted product and other months: absent.
+    EXPECT_EQ(itemRows(*w), (QStringList{"01.001|甲|10.00||10.00", "01.002|甲|10.00|13.50|-3.50", "01.003||||"}));
+
+    click(*w, 1, "refresh");
+    EXPECT_EQ(gridRows(w->grid(1), {"FDate", "FBillNo", "FTranType", "FNumber", "Fqty", "FPrice", "FAmount", "FInterID"}),
+              (QStringList{"2011-09-01|P11|采购退货单|01.002|-2|||11", "2011-09-02|P10|采购入库单|01.001|5|||10"}));
+
+    click(*w, 2, "refresh");
+    EXPECT_EQ(gridRows(w->grid(2), {"FBillNo", "FTranType", "FNumber", "FPurPrice", "FRetailPrice_1", "FQty", "FUnitCost",
+                                    "FEntryID"}),
+              (QStringList{"Q20|其他入库单|01.001|10.00|20.00|4||1", "S21|零售销售单|01.002|10.00|30.00|1|3|1"}));
+    EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << MsgBoxHook::last().prompt.toStdString();
+
+    // Page setup, print and preview of the selected tab.
+    apptest::calls().clear();
+    for (int tab = 0; tab < 3; ++tab) click(*w, tab, "pageset");
+    click(*w, 1, "preview");
+    click(*w, 2, "print");
+    EXPECT_EQ(apptest::calls(), (QStringList{"ShowPageSet(cn,frmCacuCost.1,9,Flex_0)",
+                                    "SetFormatWithoutHeader(Flex_0,cn,frmCacuCost.1)",
+                                    "ShowPageSet(cn,frmCacuCost.2,12,Flex_1)",
+                                    "SetFormatWithoutHeader(Flex_1,cn,frmCacuCost.2)",
+                                    "ShowPageSet(cn,frmCacuCost.3,14,Flex_2)",
+                                    "SetFormatWithoutHeader(Flex_2,cn,frmCacuCost.3)",
+                                    "DoPrint(false,cn,frmCacuCost,,[][][],Flex_1)",
+                                    "DoPrint(true,cn,frmCacuCost,,[][][],Flex_2)"}));
+}
+
+TEST_F(CostWindowTest, CorrectionWritesOneRowPerProductAndMonth)
+{
+    auto w = openAsManager();
+    click(*w, 0, "refresh");
+    FlexGrid *g = w->grid(0);
+    const int priceCol = g->ColIndex(QStringLiteral("FPrice"));
+
+    // Only the average price opens for editing.
+    g->Select(1, g->ColIndex(QStringLiteral("FPurPrice")));
+    g->EditCell();
+    EXPECT_FALSE(g->isEditing());
+
+    for (const char *typed : {"12.5", "11"}) {
+        g->Select(1, priceCol);
+        g->EditCell();
+        ASSERT_TRUE(g->isEditing());
+        g->setEditText(QString::fromLatin1(typed));
+        ASSERT_TRUE(g->FinishEditing());
+    }
+    EXPECT_EQ(costRows(), (QStringList{"2011/8/1=7.00", "2011/9/1=11.00", "2011/9/2=13.50"}));
+    EXPECT_EQ(g->TextMatrix(1, g->ColIndex(QStringLiteral("FDiffPrice"))), QStringLiteral("10.00"))
+        << "the difference waits for the next load";
+    EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << MsgBoxHook::last().prompt.toStdString();
+}
+
+TEST_F(CostWindowTest, FilterHoldsForOneLoadAndTheCalculationAsksFirst)
+{
+    auto w = openAsManager();
+
+    // The style-number dialog needs a text.
+    {
+        zq::app::frmFind find;
+        find.cmdFind_Click();
+        EXPECT_EQ(prompts(), QStringList{QStringLiteral("请输入查找货号！")});
+        EXPECT_FALSE(find.OK());
+        find.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("01"));
+        find.cmdFind_Click();
+        EXPECT_TRUE(find.OK());
+        EXPECT_EQ(find.ProductNo(), QStringLiteral("01"));
+    }
+
+    // The filter tool answered with "01"; on the purchase tab it asks nothing.
+    QStringList asked;
+    auto answer = [&asked](const char *text) {
+        QTimer::singleShot(0, [&asked, text] {
+            zq::app::frmFind *find = nullptr;
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (auto *f = qobject_cast<zq::app::frmFind *>(top); f && f->isVisible()) find = f;
+            }
+            if (!find) return;
+            asked << QString::fromLatin1(text);
+            find->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QString::fromLatin1(text));
+            find->cmdFind_Click();
+        });
+    };
+    MsgBoxHook::clear();
+    answer("01");
+    click(*w, 0, "filter");
+    EXPECT_EQ(gridRows(w->grid(0), {"FNumber"}), (QStringList{"01.001", "01.003"}));
+    EXPECT_TRUE(w->FilterProductNo.isEmpty());
+    click(*w, 0, "refresh");
+    EXPECT_EQ(w->grid(0)->Rows(), 4);
+    answer("01");
+    click(*w, 1, "filter");
+    QApplication::processEvents();
+    EXPECT_EQ(asked, QStringList{"01"});
+
+    // No runs nothing; Yes runs the procedure and leaves the lists alone.
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::No);
+    w->actBar_ToolClick(QStringLiteral("cacu"));
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("是否现在重新计算成本？"));
+    EXPECT_EQ(MsgBoxHook::last().buttons, mb::YesNo | mb::Question | mb::DefaultButton2);
+    EXPECT_EQ(costRows(), (QStringList{"2011/8/1=7.00", "2011/9/2=13.50"}));
+
+    click(*w, 0, "refresh");
+    const QStringList before = itemRows(*w);
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::Yes);
+    w->CalculateCost();
+    EXPECT_EQ(prompts(), (QStringList{"是否现在重新计算成本？", "成本计算完成！"}));
+    EXPECT_NE(costRows(), (QStringList{"2011/8/1=7.00", "2011/9/2=13.50"})) << "the month's prices were worked out";
+    EXPECT_EQ(itemRows(*w), before);
+
+    // A refusal of the database is shown as it is.
+    setSetting(QStringLiteral("CostStyle"), QStringLiteral("0"));
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::Yes);
+    w->CalculateCost();
+    EXPECT_EQ(prompts(), (QStringList{"是否现在重新计算成本？", "系统采用最后进价法重算成本，禁止计算！"}));
+    EXPECT_EQ(mb::iconOf(MsgBoxHook::last().buttons), mb::Information);
+}
+
+}  // namespace

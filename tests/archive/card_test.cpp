@@ -1,0 +1,713 @@
+#include "archive/components.h"
+#include "archive/frmBarCode.h"
+#include "archive/frmColor.h"
+#include "archive/frmItem.h"
+#include "archive/frmModifySizeGroup.h"
+#include "archive/frmPwd.h"
+#include "archive/itementry.h"
+#include "archive/priceformula.h"
+#include "archive/viewimg.h"
+#include "vb/vb.h"
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include "core/error.h"
+#include "crypto/crypto.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "testenv.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "ui/toolband.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace zq;
+using namespace zq::archive;
+using zq::ui::MsgBoxHook;
+
+namespace {
+
+// ---------------------------------------------------------------- formulas
+
+TEST(card_PriceFormula, ChainIsComputedInDependencyOrderFromWholeCaptions)
+{
+    // Styles: 零售价 = [进价]*2, 会员价 = [零售价]*0.9 (listed first, so order
+    // by id alone would use the old 零售价), 批发价 = [进价]+5, 价 is a
+    // caption whose characters occur everywhere but is named by nobody.
+    const std::vector<PriceStyleFormula> styles = {
+        {2, QStringLiteral("[零售价]*0.9"), QStringLiteral("会员价")},
+        {1, QStringLiteral("[进价]*2"), QStringLiteral("零售价")},
+        {3, QStringLiteral("[进价] + 5"), QStringLiteral("批发价")},
+        {4, QStringLiteral("[价]*3"), QStringLiteral("价")},
+        {5, QStringLiteral("([进价]-[未知])/4"), QString()},   // hidden style
+    };
+    const QMap<QString, double> shown = {{QStringLiteral("进价"), 10},   {QStringLiteral("零售价"), 1},
+                                         {QStringLiteral("会员价"), 1},  {QStringLiteral("批发价"), 1},
+                                         {QStringLiteral("价"), 7}};
+    struct Case {
+        const char *edited;
+        double purchase;
+        QMap<int, double> expected;   // exactly these styles change
+    } cases[] = {
+        {"进价", 10, {{1, 20}, {2, 18}, {3, 15}, {5, 2.5}}},
+        {"进价", 0, {{1, 0}, {2, 0}, {3, 5}, {5, 0}}},
+        // A typed 零售价 stays; only what depends on it follows.
+        {"零售价", 10, {{2, 0.9}}},
+        {"批发价", 10, {}},
+        // The row of a style whose formula names itself: the typed price stays,
+        // and formulas that merely share a character are not run.
+        {"价", 10, {}},
+    };
+    for (const Case &c : cases) {
+        QMap<QString, double> values = shown;
+        values[QStringLiteral("进价")] = c.purchase;
+        const QMap<int, double> got = recomputePriceStyles(styles, values, QString::fromUtf8(c.edited));
+        EXPECT_EQ(got.keys(), c.expected.keys()) << c.edited << " " << c.purchase;
+        for (auto it = c.expected.cbegin(); it != c.expected.cend(); ++it)
+            EXPECT_DOUBLE_EQ(got.value(it.key()), it.value()) << c.edited << " style " << it.key();
+    }
+}
+
+TEST(card_PriceFormula, Expressions)
+{
+    struct Case {
+        const char *text;
+        double value;
+    } cases[] = {{"1+2*3", 7}, {"(1+2)*3", 9}, {"-2*-3", 6}, {"10/4", 2.5}, {"[无此价]*2+1", 1},
+                 {"abc+4", 4},  {"12.345678", 12.345678}, {"6×2÷4", 3}};
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(evaluatePriceExpression(QString::fromUtf8(c.text)), c.value) << c.text;
+    for (const char *bad : {"1/0", "2*", "(1+2", "1 2"})
+        EXPECT_THROW(evaluatePriceExpression(QString::fromUtf8(bad)), Error) << bad;
+    // Cycles are left alone rather than looping.
+    const std::vector<PriceStyleFormula> cycle = {{1, QStringLiteral("[乙]+[进价]"), QStringLiteral("甲")},
+                                                  {2, QStringLiteral("[甲]+1"), QStringLiteral("乙")}};
+    EXPECT_TRUE(recomputePriceStyles(cycle, {{QStringLiteral("进价"), 1}}, QStringLiteral("进价")).isEmpty());
+}
+
+// ---------------------------------------------------------------- the card
+
+class card_Card : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lib.connString = zqtest::freshAccountSet();
+        cn = std::make_unique<db::Connection>(lib.connString);
+        lib.userId = scalar("insert into t_User (FUserID, FUserName, FManager) values (1, '管理员', 1) returning FUserID")
+                         .toInt();
+        // Products carry a barcode on the card; 规格型号 is required.
+        cn->Execute("alter table t_ICItem add column if not exists FBar_Code varchar(50)");
+        cn->Execute("insert into t_ItemDetail (FItemClassID, FFieldID, FFieldName, FDataType, FLength, FFieldDesc, "
+                    "FVisibleForEdit, FVisibleForUse) values (4, 20, 'FBar_Code', 'varchar', 50, '条形码', 1, 1)");
+        cn->Execute("update t_ItemDetail set FMust = 1 where FItemClassID = 4 and FFieldName = 'FModel'");
+        registerArchiveComponents();
+        MsgBoxHook::clear();
+    }
+    void TearDown() override { MsgBoxHook::clear(); }
+
+    QVariant scalar(const QString &sql, const QVariantList &values = {})
+    {
+        auto rs = cn->OpenRecordset(sql, values);
+        return rs->Eof() ? QVariant() : rs->value(0);
+    }
+    int addProduct(const QString &code, const QString &name, const QString &model = QStringLiteral("M"))
+    {
+        ItemData data(lib);
+        FieldGrid g;
+        g.rows = {{code, "FNumber", "varchar", code}, {name, "FName", "varchar", name}, {model, "FModel", "varchar", model}};
+        int parent = 0, id = 0;
+        EXPECT_TRUE(data.AddItem(g, false, 4, parent, id));
+        return id;
+    }
+    std::unique_ptr<frmItem> openCard(int mode, QList<int> range = {}, int current = 0)
+    {
+        auto card = std::make_unique<frmItem>(lib);
+        card->itemClassID = 4;
+        card->CaptionName = QStringLiteral("商品");
+        card->EditMode = mode;
+        card->InitNumber = QStringLiteral("01");
+        card->ModifyItemRange = range;
+        card->CurModifyID = current;
+        card->prepare();
+        card->show();
+        return card;
+    }
+    bool type(frmItem &card, const char *field, const QString &text)
+    {
+        const int row = card.rowOf(QLatin1String(field));
+        EXPECT_GT(row, 0) << field;
+        return card.typeInto(row, text);
+    }
+    QStringList prompts()
+    {
+        QStringList out;
+        for (const auto &m : MsgBoxHook::messages()) out << m.prompt;
+        return out;
+    }
+
+    Library lib;
+    std::unique_ptr<db::Connection> cn;
+};
+
+TEST_F(card_Card, AddWithRequiredFieldMissingIsRefusedThenStored)
+{
+    auto card = openCard(EditForAdd);
+    EXPECT_EQ(card->fieldGrid()->TextMatrix(1, 1), QStringLiteral("01"));
+    ASSERT_TRUE(type(*card, "FName", QStringLiteral("衬衫")));
+
+    EXPECT_FALSE(card->SaveCard());
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“规格型号”必须录入！"));
+    EXPECT_EQ(scalar("select count(*) from t_Item where FItemClassID = 4").toInt(), 0);
+    EXPECT_TRUE(card->isChanged());
+
+    ASSERT_TRUE(type(*card, "FModel", QStringLiteral("XL")));
+    EXPECT_TRUE(card->SaveCard());
+    EXPECT_EQ(scalar("select FModel from t_ICItem where FNumber = '01'").toString(), QStringLiteral("XL"));
+    EXPECT_TRUE(card->Isok());
+    // Cleared for the next record, with the next code.
+    EXPECT_EQ(card->fieldGrid()->TextMatrix(1, 1), QStringLiteral("02"));
+    EXPECT_TRUE(card->fieldGrid()->TextMatrix(2, 1).isEmpty());
+    EXPECT_FALSE(card->isChanged());
+}
+
+TEST_F(card_Card, ChangeARecordAndAnUnchangedCardStoresNothing)
+{
+    const int id = addProduct(QStringLiteral("01"), QStringLiteral("衬衫"));
+    auto card = openCard(EditForModify, {id}, 0);
+    EXPECT_EQ(card->valueOf(QStringLiteral("FName")), QStringLiteral("衬衫"));
+    EXPECT_TRUE(card->SaveCard());   // nothing changed
+    EXPECT_TRUE(MsgBoxHook::messages().isEmpty());
+    EXPECT_FALSE(card->Isok());
+
+    ASSERT_TRUE(type(*card, "FModel", QString()));
+    EXPECT_FALSE(card->SaveCard());
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“规格型号”必须录入！"));
+    ASSERT_TRUE(type(*card, "FModel", QStringLiteral("S")));
+    ASSERT_TRUE(type(*card, "FName", QStringLiteral("短袖衬衫")));
+    QStringList events;
+    QObject::connect(card.get(), &frmItem::AddItem, [&](bool isNew, int itemId, const QStringList &names, const QVariantList &) {
+        events << QStringLiteral("%1 %2 %3").arg(isNew).arg(itemId).arg(names.value(1));
+    });
+    EXPECT_TRUE(card->SaveCard());
+    EXPECT_TRUE(card->Isok());
+    EXPECT_EQ(events, QStringList{QStringLiteral("0 %1 FName").arg(id)});
+    EXPECT_EQ(scalar("select FName from t_Item where FItemID = ?", {id}).toString(), QStringLiteral("短袖衬衫"));
+    EXPECT_EQ(scalar("select FModel from t_ICItem where FItemID = ?", {id}).toString(), QStringLiteral("S"));
+}
+
+TEST_F(card_Card, DuplicateCodeAnsweredNoStoresNothingAnsweredYesShiftsAndStores)
+{
+    addProduct(QStringLiteral("01"), QStringLiteral("旧品"));
+    struct Case {
+        int answer;
+        bool stored;
+    } cases[] = {{ui::mb::No, false}, {ui::mb::Yes, true}};
+    for (const Case &c : cases) {
+        MsgBoxHook::clear();
+        auto card = openCard(EditForAdd);
+        ASSERT_TRUE(type(*card, "FName", QStringLiteral("新品")));
+        ASSERT_TRUE(type(*card, "FModel", QStringLiteral("N")));
+        MsgBoxHook::enqueue(c.answer);
+        EXPECT_EQ(card->SaveCard(), c.stored) << c.answer;
+        ASSERT_FALSE(MsgBoxHook::messages().isEmpty());
+        EXPECT_TRUE(MsgBoxHook::messages().first().prompt.startsWith(QStringLiteral("代码“01”已经存在")));
+        EXPECT_EQ(scalar("select FName from t_Item where FItemClassID = 4 and FNumber = '01'").toString(),
+                  c.stored ? QStringLiteral("新品") : QStringLiteral("旧品"));
+        EXPECT_EQ(scalar("select count(*) from t_Item where FItemClassID = 4").toInt(), c.stored ? 2 : 1);
+        if (!c.stored) {
+            EXPECT_EQ(card->fieldGrid()->TextMatrix(2, 1), QStringLiteral("新品"));   // the typing stays
+        }
+    }
+    EXPECT_EQ(scalar("select FNumber from t_Item where FName = '旧品'").toString(), QStringLiteral("02"));
+}
+
+TEST_F(card_Card, MovingAwayWithUnsavedEditsAsks)
+{
+    const int a = addProduct(QStringLiteral("01"), QStringLiteral("甲"));
+    const int b = addProduct(QStringLiteral("02"), QStringLiteral("乙"));
+    auto card = openCard(EditForModify, {a, b}, 0);
+    ui::ToolBands &tools = *card->toolBands();
+    EXPECT_FALSE(tools.tool("previous").Enabled());
+    EXPECT_TRUE(tools.tool("next").Enabled());
+
+    // Unchanged: moves without a question.
+    tools.clickTool("next");
+    EXPECT_TRUE(MsgBoxHook::messages().isEmpty());
+    EXPECT_EQ(card->valueOf("FName"), QStringLiteral("乙"));
+    EXPECT_FALSE(tools.tool("next").Enabled());
+
+    struct Case {
+        int answer;
+        const char *nameAfter;    // shown after the click
+        const char *storedName;   // of record b
+    } cases[] = {{ui::mb::Cancel, "乙二", "乙"}, {ui::mb::No, "甲", "乙"}, {ui::mb::Yes, "甲", "乙二"}};
+    for (const Case &c : cases) {
+        if (card->CurModifyID != 1) tools.clickTool("last");
+        ASSERT_TRUE(type(*card, "FName", QStringLiteral("乙二")));
+        MsgBoxHook::clear();
+        MsgBoxHook::enqueue(c.answer);
+        tools.clickTool("first");
+        ASSERT_EQ(MsgBoxHook::messages().size(), 1) << c.answer;
+        EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("数据已经改变，是否保存修改！"));
+        EXPECT_EQ(card->fieldGrid()->TextMatrix(2, 1), QString::fromUtf8(c.nameAfter)) << c.answer;
+        EXPECT_EQ(scalar("select FName from t_Item where FItemID = ?", {b}).toString(), QString::fromUtf8(c.storedName));
+    }
+}
+
+TEST_F(card_Card, BarcodesAreSavedWithTheRecordAndKeepTheirPackQuantity)
+{
+    cn->Execute("insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (900, 6, '1', '零售')");
+    cn->Execute("insert into t_PriceStyle (FItemID, FNumber, FName) values (900, '1', '零售')");
+    auto card = openCard(EditForAdd);
+    ASSERT_TRUE(type(*card, "FName", QStringLiteral("裤子")));
+    ASSERT_TRUE(type(*card, "FModel", QStringLiteral("L")));
+    ASSERT_TRUE(type(*card, "FBar_Code", QStringLiteral("111")));
+    ASSERT_NE(card->barCodes(), nullptr);
+    EXPECT_EQ(card->barCodes()->RecordCount(), 1);
+
+    // The barcode table: a second barcode packs 12 and has a price.
+    frmBarCode dialog(lib);
+    dialog.init(*card->barCodes());
+    EXPECT_EQ(dialog.grid()->TextMatrix(1, 1), QStringLiteral("111"));
+    dialog.typeInto(2, 1, QStringLiteral("222"));
+    EXPECT_EQ(dialog.grid()->TextMatrix(2, 2), QStringLiteral("1"));
+    dialog.typeInto(2, 2, QStringLiteral("12"));
+    dialog.typeInto(2, 3, QStringLiteral("99.5"));
+    dialog.typeInto(2, 1, QStringLiteral("223"));   // renamed: still packs 12
+    EXPECT_EQ(vb::Val(dialog.grid()->TextMatrix(2, 2)), 12);
+    dialog.toolBands()->clickTool("save");
+    ASSERT_TRUE(dialog.Isok());
+    card->setBarCodes(dialog.rs_BarCode());
+    // Renaming the first barcode on the card keeps its entry's pack quantity.
+    card->barCodes()->MoveFirst();
+    card->barCodes()->setValue(QStringLiteral("FExchange"), 6.0);
+    card->barCodes()->Update();
+    ASSERT_TRUE(type(*card, "FBar_Code", QStringLiteral("112")));
+
+    ASSERT_TRUE(card->SaveCard());
+    auto rs = cn->OpenRecordset("select FBarCode, FExchange, FPriceStyleID, FPrice from t_ICItem_BarCode b "
+                                "join t_Item i on i.FItemID = b.FItemID where i.FName = '裤子' order by FEntryID");
+    QStringList rows;
+    for (; !rs->Eof(); rs->MoveNext())
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(rs->value(0).toString())
+                    .arg(rs->value(1).toDouble())
+                    .arg(rs->value(2).toInt())
+                    .arg(rs->value(3).toDouble());
+    EXPECT_EQ(rows, (QStringList{"112 6 900 0", "223 12 900 99.5"}));
+
+    // The barcode of another product is asked about.
+    auto other = openCard(EditForAdd);
+    ASSERT_TRUE(type(*other, "FName", QStringLiteral("帽子")));
+    ASSERT_TRUE(type(*other, "FModel", QStringLiteral("F")));
+    ASSERT_TRUE(type(*other, "FBar_Code", QStringLiteral("223")));
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(ui::mb::No);
+    EXPECT_FALSE(other->SaveCard());
+    EXPECT_TRUE(MsgBoxHook::last().prompt.startsWith(QStringLiteral("条形码“223”与商品“01 裤子”")));
+}
+
+TEST_F(card_Card, ColoursAreSavedForTheProduct)
+{
+    const int id = addProduct(QStringLiteral("01"), QStringLiteral("衬衫"));
+    cn->Execute("insert into t_Color (FItemID, FColor) values (?, 'red')", {id});
+    frmColor dialog(lib);
+    dialog.init(id, QStringLiteral("A01"));
+    EXPECT_EQ(dialog.grid()->TextMatrix(0, 0), QStringLiteral("〖颜色集〗A01"));
+    struct Case {
+        const char *typed;
+        const char *refusal;   // empty: added
+    } cases[] = {{"Red", ""}, {"red", "色号重复，增加失败！"}, {"   ", ""}, {"蓝", ""}};
+    for (const Case &c : cases) {
+        MsgBoxHook::clear();
+        MsgBoxHook::enqueueInput(QString::fromUtf8(c.typed));
+        dialog.toolBands()->clickTool("add");
+        if (*c.refusal) {
+            EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(c.refusal));
+        }
+    }
+    EXPECT_TRUE(dialog.isChanged());
+    EXPECT_TRUE(dialog.SaveColors(false));
+    auto rs = cn->OpenRecordset("select FColor from t_Color where FItemID = ? order by FColor collate \"C\"", {id});
+    QStringList colours;
+    for (; !rs->Eof(); rs->MoveNext()) colours << rs->value(0).toString();
+    EXPECT_EQ(colours, (QStringList{"Red", "red", "蓝"}));
+
+    // Closing with changes answered No leaves the table alone.
+    dialog.grid()->Select(1, 0);
+    dialog.toolBands()->clickTool("delete");
+    MsgBoxHook::enqueue(ui::mb::No);
+    EXPECT_TRUE(dialog.SaveColors(true));
+    EXPECT_EQ(scalar("select count(*) from t_Color where FItemID = ?", {id}).toInt(), 3);
+}
+
+TEST_F(card_Card, PictureIsStoredAndReadBack)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString file = QDir(zqtest::tempDir()).filePath(QStringLiteral("A001.png"));
+    ASSERT_TRUE(image.save(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+
+    const int id = addProduct(QStringLiteral("01"), QStringLiteral("衬衫"));
+    {
+        auto card = openCard(EditForModify, {id}, 0);
+        EXPECT_TRUE(card->picturePath().isEmpty());
+        card->choosePicture(file);
+        ASSERT_TRUE(card->SaveCard());
+    }
+    EXPECT_EQ(scalar("select FPicture from t_icitem_Picture where FItemID = ?", {id}).toByteArray(), bytes);
+    QFile::remove(file);   // gone from where it was chosen: the card uses its own copy
+
+    auto card = openCard(EditForModify, {id}, 0);
+    EXPECT_EQ(card->picturePath(), QFileInfo(file).absoluteFilePath());
+    QFile cached(QDir(pictureCacheDir()).filePath("A001.png"));
+    ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cached.readAll(), bytes);
+    // Saving again while the chosen file is gone keeps the stored bytes.
+    ASSERT_TRUE(type(*card, "FModel", QStringLiteral("M2")));
+    ASSERT_TRUE(card->SaveCard());
+    EXPECT_EQ(scalar("select FPicture from t_icitem_Picture where FItemID = ?", {id}).toByteArray(), bytes);
+}
+
+TEST_F(card_Card, AutoSaveItemComputesTheLevelAndChecks)
+{
+    cn->Execute("update t_ItemDetail set FMust = 0 where FItemClassID = 4 and FFieldName = 'FModel'");
+    ItemData data(lib);
+    FieldGrid g;
+    g.rows = {{"01", "FNumber", "varchar", "01"}, {"男装", "FName", "varchar", "男装"}};
+    int parent = 0, group = 0;
+    ASSERT_TRUE(data.AddItem(g, true, 4, parent, group));
+    NewItemEntry entry(lib);
+    const int id = entry.AutoSaveItem(4, group, lib.connString, QStringLiteral("t_ICItem"), QStringLiteral("T恤"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(scalar("select FNumber || ' ' || FLevel || ' ' || FParentID from t_Item where FItemID = ?", {id}).toString(),
+              QStringLiteral("01.0001 1 %1").arg(group));
+    EXPECT_EQ(scalar("select FName from t_ICItem where FItemID = ?", {id}).toString(), QStringLiteral("T恤"));
+
+    cn->Execute("update t_ItemDetail set FMust = 1 where FItemClassID = 4 and FFieldName = 'FModel'");
+    EXPECT_THROW(entry.AutoSaveItem(4, group, lib.connString, QStringLiteral("t_ICItem"), QStringLiteral("裙")), Error);
+    EXPECT_EQ(scalar("select count(*) from t_Item where FName = '裙'").toInt(), 0);
+}
+
+TEST_F(card_Card, PassCodeIsKeptHashedAndCompared)
+{
+    crypto::setHashCost(crypto::HashCost::Minimal);
+    cn->Execute("delete from t_SystemProfile where lower(FKey) = 'sbjkkc'");
+    EXPECT_FALSE(frmPwd::CheckPassCode(lib.connString, QString()));   // none kept refuses all
+    frmPwd::StorePassCode(lib.connString, QStringLiteral("o'k1"));
+    EXPECT_NE(scalar("select FValue from t_SystemProfile where FKey = 'sbjkkc'").toString(), QStringLiteral("o'k1"));
+    struct Case {
+        const char *typed;
+        bool ok;
+    } cases[] = {{"o'k1", true}, {"o'k", false}, {"", false}, {"' or '1'='1", false}};
+    for (const Case &c : cases) {
+        frmPwd dialog(lib);
+        dialog.passwordBox()->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(dialog.passwordBox()->echoMode(), QLineEdit::Password);
+        dialog.confirm();
+        EXPECT_EQ(dialog.Isok(), c.ok) << c.typed;
+    }
+}
+
+TEST_F(card_Card, PriceFormulaChainOnTheCardIsShownAndStored)
+{
+    lib.purchasePriceVisible = true;
+    ItemData data(lib);
+    auto style = [&](const QString &code, const QString &name, const QString &formula) {
+        FieldGrid g;
+        g.rows = {{code, "FNumber", "varchar", code}, {name, "FName", "varchar", name}, {formula, "FFormula", "varchar", formula}};
+        int parent = 0, id = 0;
+        EXPECT_TRUE(data.AddItem(g, false, 6, parent, id));
+        cn->Execute("insert into t_ItemDetail (FItemClassID, FFieldID, FFieldName, FDataType, FLength, FFieldDesc, "
+                    "FVisibleForEdit, FVisibleForUse) values (4, ?, ?, 'decimal', 18, ?, 1, 1)",
+                    {30 + id % 50, QStringLiteral("FPrice_%1").arg(id), name});
+        return id;
+    };
+    // Listed before the style it depends on, and sharing characters with 进价.
+    const int member = style("1", "会员价", "[零售价]*0.9");
+    const int retail = style("2", "零售价", "[进价]*2");
+    const int other = style("3", "批发价", "[价格]+1");
+    struct Case {
+        const char *purchase;
+        const char *retail, *member;
+    } cases[] = {{"10", "20", "18"}, {"12.5", "25", "22.5"}, {"", "0", "0"}};
+    auto card = openCard(EditForAdd);
+    ASSERT_TRUE(type(*card, "FName", QStringLiteral("外套")));
+    ASSERT_TRUE(type(*card, "FModel", QStringLiteral("W")));
+    ASSERT_TRUE(card->typeInto(card->rowOf(QStringLiteral("FPrice_%1").arg(other)), QStringLiteral("7")));
+    for (const Case &c : cases) {
+        ASSERT_TRUE(type(*card, "FPurPrice", QString::fromUtf8(c.purchase)));
+        EXPECT_EQ(card->valueOf(QStringLiteral("FPrice_%1").arg(retail)), QString::fromUtf8(c.retail)) << c.purchase;
+        EXPECT_EQ(card->valueOf(QStringLiteral("FPrice_%1").arg(member)), QString::fromUtf8(c.member)) << c.purchase;
+        EXPECT_EQ(card->valueOf(QStringLiteral("FPrice_%1").arg(other)), QStringLiteral("7")) << c.purchase;
+    }
+    ASSERT_TRUE(type(*card, "FPurPrice", QStringLiteral("10")));
+    ASSERT_TRUE(card->SaveCard());
+    EXPECT_EQ(scalar(QStringLiteral("select FPrice_%1 || ' ' || FPrice_%2 from t_ICItem where FName = '外套'")
+                         .arg(retail)
+                         .arg(member))
+                  .toString()
+                  .replace(QRegularExpression("\\.?0+(?= |$)"), QString()),
+              QStringLiteral("20 18"));
+}
+
+TEST_F(card_Card, TypingIsFilteredByTheFieldType)
+{
+    cn->Execute("update t_ItemDetail set FLength = 5 where FItemClassID = 4 and FFieldName = 'FModel'");
+    auto card = openCard(EditForAdd);
+    struct Case {
+        const char *field;
+        const char *keys;
+        const char *result;
+    } cases[] = {
+        {"FModel", "abcdefg", "abcde"},   // exactly its length
+        {"FModel", "a'b", "ab"},
+        {"FNumber", "01。2", "01.2"},
+        {"FName", "甲。", "甲。"},
+    };
+    for (const Case &c : cases) {
+        const int row = card->rowOf(QLatin1String(c.field));
+        card->fieldGrid()->Select(row, 1);
+        card->fieldGrid()->EditCell();
+        ASSERT_TRUE(card->fieldGrid()->isEditing()) << c.field;
+        card->fieldGrid()->setEditText(QString());
+        QWidget *editor = card->fieldGrid()->editorWidget();
+        ASSERT_NE(editor, nullptr);
+        for (const QChar ch : QString::fromUtf8(c.keys)) {
+            QKeyEvent press(QEvent::KeyPress, ch.unicode() < 128 ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown),
+                            Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(editor, &press);
+        }
+        card->fieldGrid()->FinishEditing();
+        EXPECT_EQ(card->fieldGrid()->TextMatrix(row, 1), QString::fromUtf8(c.result)) << c.field << " " << c.keys;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(card_Card, EntryPointsOpenTheCardAndReportIsok)
+{
+    cn->Execute("update t_ItemDetail set FMust = 0 where FItemClassID = 4 and FFieldName = 'FModel'");
+    const int id = addProduct(QStringLiteral("01"), QStringLiteral("衬衫"));
+    struct Case {
+        const char *name;        // given by the opener
+        bool typeModel;          // the user types in the card before closing
+        int answer;              // to "数据已经改变…" on close, 0 when none is expected
+        bool isOk;
+    } cases[] = {
+        {"", false, 0, false},            // untouched: nothing stored
+        {"新名", false, ui::mb::No, false},  // a given name counts as a change
+        {"新名", false, ui::mb::Yes, true},
+    };
+    for (const Case &c : cases) {
+        MsgBoxHook::clear();
+        if (c.answer) MsgBoxHook::enqueue(c.answer);
+        setCardRunner([&](frmItem &card) {
+            EXPECT_EQ(card.fieldGrid()->TextMatrix(2, 1), QString::fromUtf8(c.name));
+            EXPECT_EQ(card.fieldGrid()->TextMatrix(1, 1), QStringLiteral("02"));
+            card.show();
+            card.close();
+        });
+        NewItemEntry entry(lib);
+        entry.NewItem(4, 0, lib.connString, 1, QStringLiteral("商品"), QStringLiteral("t_ICItem"), QString::fromUtf8(c.name));
+        EXPECT_EQ(entry.Isok(), c.isOk) << c.name << c.answer;
+        EXPECT_EQ(MsgBoxHook::messages().size(), c.answer ? 1 : 0);
+    }
+    EXPECT_EQ(scalar("select count(*) from t_Item where FName = '新名'").toInt(), 1);
+
+    // Modify: a flag the caller leaves out clears the garment edition.
+    lib.garment = true;
+    setCardRunner([&](frmItem &card) {
+        EXPECT_EQ(card.valueOf(QStringLiteral("FName")), QStringLiteral("衬衫"));
+        EXPECT_TRUE(card.typeInto(2, QStringLiteral("衬衣")));
+        EXPECT_TRUE(card.SaveCard());
+    });
+    ModifyItemEntry modify(lib);
+    modify.ModifyItem(4, id, lib.connString, 1, QStringLiteral("商品"));
+    setCardRunner({});
+    EXPECT_TRUE(modify.Isok());
+    EXPECT_FALSE(lib.garment);
+    EXPECT_EQ(scalar("select FName from t_Item where FItemID = ?", {id}).toString(), QStringLiteral("衬衣"));
+    EXPECT_THROW(modify.ModifyItem(70000, id, lib.connString, 1, QString()), Error);
+}
+
+TEST_F(card_Card, SizeGroupChangeMapsEveryOldSize)
+{
+    auto group = [&](int id, const char *name, std::vector<std::pair<int, const char *>> sizes) {
+        cn->Execute("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FDetail) values (?, 15, ?, ?, 0)",
+                    {id, QString::number(id), QString::fromUtf8(name)});
+        int n = 0;
+        for (auto [sid, sname] : sizes) {
+            cn->Execute("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID) values (?, 15, ?, ?, ?)",
+                        {sid, QStringLiteral("%1.%2").arg(id).arg(++n), QString::fromUtf8(sname), id});
+            cn->Execute("insert into t_Size (FItemID, FNumber, FName, FParentID) values (?, ?, ?, ?)",
+                        {sid, QStringLiteral("%1.%2").arg(id).arg(n), QString::fromUtf8(sname), id});
+        }
+    };
+    group(500, "字母", {{501, "S"}, {502, "M"}, {503, "L"}});
+    group(600, "数字", {{601, "1"}, {602, "2"}, {603, "2"}});
+    frmModifySizeGroup dialog(lib);
+    QString newName = QStringLiteral("数字");
+    dialog.init(500, QStringLiteral("字母"), newName);
+    ui::FlexGrid &g = *dialog.grid();
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(0, 0), QStringLiteral("旧尺码组(字母)"));
+    EXPECT_EQ(g.ColComboList(1), QStringLiteral("1|2|2"));
+    dialog.choose(1, QStringLiteral("2"));
+    dialog.choose(3, QStringLiteral("2"));
+    EXPECT_FALSE(dialog.confirm());
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("请指定旧尺码“M”对应的新尺码！"));
+    EXPECT_EQ(g.Row(), 2);
+    dialog.choose(2, QStringLiteral("X"));   // no such size: never mapped to 0
+    EXPECT_FALSE(dialog.confirm());
+    dialog.choose(2, QStringLiteral("1"));
+    ASSERT_TRUE(dialog.confirm());
+    QStringList map;
+    for (auto rs = dialog.SizeRelation(); !rs->Eof(); rs->MoveNext())
+        map << QStringLiteral("%1>%2").arg(rs->value(0).toInt()).arg(rs->value(1).toInt());
+    EXPECT_EQ(map, (QStringList{"501>602", "502>601", "503>602"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(card_Card, ChecksAfterACellEdit)
+{
+    cn->Execute("alter table t_ICItem add column FSupplierID integer, add column FBuyDate timestamp, "
+                "add column FSeason integer, add column FColorName varchar(20)");
+    const struct { int id; const char *field, *type, *desc; int ref; const char *select; } extra[] = {
+        {21, "FSupplierID", "int", "供应商", 2, nullptr},
+        {22, "FBuyDate", "datetime", "进货日期", 0, nullptr},
+        {23, "FSeason", "int", "季节", 0, "春|夏|秋"},
+        {24, "FColorName", "varchar", "颜色", 0, "红|蓝"},
+    };
+    for (const auto &f : extra)
+        cn->Execute("insert into t_ItemDetail (FItemClassID, FFieldID, FFieldName, FDataType, FLength, FFieldDesc, "
+                    "FRefItemClassID, FSelectText, FVisibleForEdit, FVisibleForUse) values (4, ?, ?, ?, 20, ?, ?, ?, 1, 1)",
+                    {f.id, f.field, f.type, QString::fromUtf8(f.desc), f.ref,
+                     f.select ? QVariant(QString::fromUtf8(f.select)) : QVariant()});
+    ItemData data(lib);
+    FieldGrid g;
+    g.rows = {{"S01", "FNumber", "varchar", "S01"}, {"华美", "FName", "varchar", "华美"}};
+    int parent = 0, supplier = 0;
+    ASSERT_TRUE(data.AddItem(g, false, 2, parent, supplier));
+
+    auto card = openCard(EditForAdd);
+    EXPECT_TRUE(card->fieldGrid()->TextMatrix(card->rowOf("FSupplierID"), 0).endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(card->fieldGrid()->TextMatrix(card->rowOf("FSeason"), 0).endsWith(QStringLiteral("...")));
+    struct Case {
+        const char *field, *typed;
+        const char *shown, *value;
+        const char *message;   // empty: none
+    } cases[] = {
+        {"FSupplierID", "S01", "华美", "", ""},   // value: the supplier's id (below)
+        {"FSupplierID", "没有", "", "", ""},
+        {"FSupplierID", "华美", "华美", "", ""},
+        {"FPurPrice", "12a", "", "0", "非法的数字格式!"},
+        {"FPurPrice", "", "", "0", ""},
+        {"FPurPrice", "12.50", "12.50", "12.5", ""},
+        {"FBuyDate", "2009-13-40", "", "", "非法的日期格式！"},
+        {"FBuyDate", "2009-12-31", "2009-12-31", "2009-12-31", ""},
+        {"FSeason", "夏", "夏", "2", ""},
+        {"FSeason", "秋", "秋", "3", ""},
+        {"FColorName", "蓝", "蓝", "蓝", ""},
+    };
+    lib.purchasePriceVisible = true;
+    card = openCard(EditForAdd);
+    for (const Case &c : cases) {
+        MsgBoxHook::clear();
+        const int row = card->rowOf(QLatin1String(c.field));
+        ASSERT_GT(row, 0) << c.field;
+        ASSERT_TRUE(card->typeInto(row, QString::fromUtf8(c.typed))) << c.field;
+        const QString where = QStringLiteral("%1 %2").arg(QLatin1String(c.field), QString::fromUtf8(c.typed));
+        EXPECT_EQ(card->fieldGrid()->TextMatrix(row, 1), QString::fromUtf8(c.shown)) << where.toStdString();
+        const QString value = QString::fromUtf8(c.shown) == QStringLiteral("华美") ? QString::number(supplier)
+                                                                                   : QString::fromUtf8(c.value);
+        EXPECT_EQ(card->valueOf(QLatin1String(c.field)), value) << where.toStdString();
+        EXPECT_EQ(MsgBoxHook::messages().isEmpty() ? QString() : MsgBoxHook::last().prompt, QString::fromUtf8(c.message))
+            << where.toStdString();
+    }
+    EXPECT_TRUE(card->isChanged());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(card_Card, GroupToolShortensTheCodeAndShowsOnlyCodeAndName)
+{
+    const struct { const char *proposed, *group; } cases[] = {
+        {"01.0003", "01.03"}, {"01.12", "01.12"}, {"01.3", "01.3"}, {"01.05", "01.05"}, {"07", "07"}};
+    for (const auto &c : cases) {
+        auto card = std::make_unique<frmItem>(lib);
+        card->itemClassID = 4;
+        card->EditMode = EditForAdd;
+        card->InitNumber = QString::fromUtf8(c.proposed);
+        card->prepare();
+        ui::FlexGrid &grid = *card->fieldGrid();
+        const QString caption1 = grid.TextMatrix(1, 0);
+        card->toolBands()->clickTool("group");
+        EXPECT_TRUE(card->isGroup());
+        EXPECT_EQ(grid.TextMatrix(1, 1), QString::fromUtf8(c.group)) << c.proposed;
+        EXPECT_EQ(grid.TextMatrix(1, 0), QStringLiteral("类别代码"));
+        EXPECT_TRUE(grid.RowHidden(3));
+        card->toolBands()->clickTool("group");
+        EXPECT_FALSE(card->isGroup());
+        EXPECT_EQ(grid.TextMatrix(1, 0), caption1);
+        EXPECT_FALSE(grid.RowHidden(3));
+        EXPECT_EQ(grid.TextMatrix(1, 1), QString::fromUtf8(c.group));   // the short code stays
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(card_Card, UnitGridReplacesUnitRowsAndIsStored)
+{
+    if (cn->Execute("update t_systemprofile set FValue = '1' where lower(FKey) = 'usemuliunit'") == 0)
+        cn->Execute("insert into t_systemprofile (FKey, FValue) values ('UseMuliUnit', '1')");
+    auto card = openCard(EditForAdd);
+    EXPECT_LT(card->rowOf("FMainUnit"), 0);
+    EXPECT_LT(card->rowOf("FExchange"), 0);
+    ASSERT_TRUE(type(*card, "FName", QStringLiteral("袜子")));
+    ASSERT_TRUE(type(*card, "FModel", QStringLiteral("均码")));
+    ASSERT_TRUE(type(*card, "FUnit", QStringLiteral("双")));
+    ui::FlexGrid &units = *card->unitGrid();
+    EXPECT_EQ(units.TextMatrix(1, 1), QStringLiteral("双"));
+    EXPECT_EQ(units.TextMatrix(1, 2), QStringLiteral("1"));
+    // Units are filled top down: a rate needs its name, row 3 needs row 2.
+    const struct { int row, col; bool opens; } order[] = {{1, 2, false}, {2, 2, false}, {3, 1, false}, {2, 1, true}};
+    for (const auto &o : order) {
+        units.Select(o.row, o.col);
+        units.EditCell();
+        EXPECT_EQ(units.isEditing(), o.opens) << o.row << "," << o.col;
+        if (units.isEditing()) {
+            units.setEditText(QStringLiteral("打"));
+            units.FinishEditing();
+        }
+    }
+    units.setTextMatrix(3, 1, QStringLiteral("箱"));
+    units.setTextMatrix(3, 2, QStringLiteral("120"));
+    ASSERT_TRUE(card->SaveCard());
+    EXPECT_EQ(scalar("select FUnit || '/' || FMainUnit || '/' || FExchange::float8 || '/' || FUnit1 || '/' || "
+                     "FExchange1::float8 || '/' || coalesce(FUnit2, '') || '/' || coalesce(FExchange2, 0)::float8 "
+                     "from t_ICItem where FName = '袜子'")
+                  .toString(),
+              QStringLiteral("双/打/1/箱/120//0"));
+}
+
+}  // namespace
