@@ -53,13 +53,6 @@ void registerComponents()
     zq::messages::registerMessageComponents();
     zq::oplog::registerLogComponents();
     zq::archive::registerArchiveComponents();
-    // The archive menu opens the garment build's browser; until that build
-    // is registered, the common build's serves it.
-    auto &registry = zq::com::Registry::instance();
-    for (const char *cls : {"ViewItem", "SearchItem"}) {
-        const QString garment = QStringLiteral("ZqItem_Ikpo.") + QLatin1String(cls);
-        if (!registry.has(garment)) registry.alias(garment, QStringLiteral("XqdItemGy.") + QLatin1String(cls));
-    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "archive/components.h"
 
+#include "archive/frmColor.h"
+
 #include "archive/browsercomponents.h"
 #include "archive/codeshift.h"
 #include "archive/frmItem.h"
@@ -19,6 +21,7 @@ void registerArchiveComponents()
     com::Registry::instance().add(QStringLiteral("XqdItemGy.NewItem"), [] { return new NewItemEntry(); });
     com::Registry::instance().add(QStringLiteral("XqdItemGy.ModifyItem"), [] { return new ModifyItemEntry(); });
     com::Registry::instance().add(QStringLiteral("Zqikpo_picture.viewimg"), [] { return new viewimg(); });
+    com::Registry::instance().add(QStringLiteral("XqdItemGy.frmColor"), [] { return new frmColor(); });
     // The browser, the item picker, the group tree and the code viewer.
     registerBrowserComponents();
     registerArchiveToolComponents();

@@ -17,7 +17,7 @@ class frmColor : public QDialog {
 public:
     explicit frmColor(Library &library = commonLibrary(), QWidget *parent = nullptr);
 
-    void init(int itemId, const QString &productNo);
+    Q_INVOKABLE void init(int itemId, const QString &productNo);
     // Writes the list; with `ask` the user is asked first. False when the
     // write failed (the list stays on screen).
     bool SaveColors(bool ask);

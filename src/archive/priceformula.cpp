@@ -2,122 +2,39 @@
 
 #include "core/error.h"
 
+#include <QRegularExpression>
 #include <QSet>
+
+#include <muParser.h>
 #include <cmath>
 
 namespace zq::archive {
 
-namespace {
-
-class Parser {
-public:
-    explicit Parser(const QString &text) : m_s(text) {}
-
-    double parse()
-    {
-        const double v = sum();
-        skipSpace();
-        if (m_i < m_s.size()) fail();
-        return v;
-    }
-
-private:
-    const QString m_s;
-    qsizetype m_i = 0;
-
-    [[noreturn]] void fail() const
-    {
-        throw Error(err::DataLayer, QStringLiteral("公式不对：%1").arg(m_s), DbErrorKind::Other);
-    }
-    void skipSpace()
-    {
-        while (m_i < m_s.size() && m_s.at(m_i).isSpace()) ++m_i;
-    }
-    bool eat(QChar c)
-    {
-        skipSpace();
-        if (m_i < m_s.size() && m_s.at(m_i) == c) {
-            ++m_i;
-            return true;
-        }
-        return false;
-    }
-    double sum()
-    {
-        double v = product();
-        for (;;) {
-            if (eat(QLatin1Char('+'))) v += product();
-            else if (eat(QLatin1Char('-'))) v -= product();
-            else return v;
-        }
-    }
-    double product()
-    {
-        double v = unary();
-        for (;;) {
-            if (eat(QLatin1Char('*')) || eat(QChar(0x00D7))) {
-                v *= unary();
-            } else if (eat(QLatin1Char('/')) || eat(QChar(0x00F7))) {
-                const double d = unary();
-                if (d == 0) throw Error(11, QStringLiteral("除数为零"), DbErrorKind::Other);
-                v /= d;
-            } else {
-                return v;
-            }
-        }
-    }
-    double unary()
-    {
-        if (eat(QLatin1Char('-'))) return -unary();
-        if (eat(QLatin1Char('+'))) return unary();
-        return primary();
-    }
-    double primary()
-    {
-        skipSpace();
-        if (m_i >= m_s.size()) fail();
-        const QChar c = m_s.at(m_i);
-        if (c == QLatin1Char('(')) {
-            ++m_i;
-            const double v = sum();
-            if (!eat(QLatin1Char(')'))) fail();
-            return v;
-        }
-        if (c == QLatin1Char('[')) {   // a price nobody substituted
-            const qsizetype end = m_s.indexOf(QLatin1Char(']'), m_i);
-            if (end < 0) fail();
-            m_i = end + 1;
-            return 0;
-        }
-        if (c.isDigit() || c == QLatin1Char('.')) {
-            const qsizetype start = m_i;
-            while (m_i < m_s.size() && (m_s.at(m_i).isDigit() || m_s.at(m_i) == QLatin1Char('.'))) ++m_i;
-            if (m_i < m_s.size() && (m_s.at(m_i) == QLatin1Char('e') || m_s.at(m_i) == QLatin1Char('E'))) {
-                qsizetype j = m_i + 1;
-                if (j < m_s.size() && (m_s.at(j) == QLatin1Char('+') || m_s.at(j) == QLatin1Char('-'))) ++j;
-                if (j < m_s.size() && m_s.at(j).isDigit()) {
-                    m_i = j;
-                    while (m_i < m_s.size() && m_s.at(m_i).isDigit()) ++m_i;
-                }
-            }
-            bool ok = false;
-            const double v = m_s.mid(start, m_i - start).toDouble(&ok);
-            if (!ok) fail();
-            return v;
-        }
-        if (c.isLetter() || c == QLatin1Char('_')) {   // an unknown name
-            while (m_i < m_s.size() && (m_s.at(m_i).isLetterOrNumber() || m_s.at(m_i) == QLatin1Char('_'))) ++m_i;
-            return 0;
-        }
-        fail();
-    }
-};
-
-}  // namespace
-
 double evaluatePriceExpression(const QString &expression)
 {
-    return Parser(expression).parse();
+    // A price nobody substituted and any name the formula does not know
+    // count as 0; what is left is plain arithmetic for the expression parser.
+    static const QRegularExpression unknownPrice(QStringLiteral("\\[[^\\]]*\\]"));
+    static const QRegularExpression unknownName(QStringLiteral("(?<![0-9.])[\\p{L}_][\\p{L}\\p{N}_]*"));
+    QString text = expression;
+    text.replace(unknownPrice, QStringLiteral("0"));
+    text.replace(unknownName, QStringLiteral("0"));
+    text.replace(QChar(0x00D7), QLatin1Char('*'));
+    text.replace(QChar(0x00F7), QLatin1Char('/'));
+    const auto bad = [&] {
+        return Error(err::DataLayer, QStringLiteral("公式不对：%1").arg(expression), DbErrorKind::Other);
+    };
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('?')) || text.contains(QLatin1Char('=')))
+        throw bad();
+    try {
+        mu::Parser parser;
+        parser.SetExpr(text.toStdString());
+        const double v = parser.Eval();
+        if (!std::isfinite(v)) throw bad();
+        return v;
+    } catch (const mu::Parser::exception_type &) {
+        throw bad();
+    }
 }
 
 bool formulaRefersTo(const QString &formula, const QString &caption)
