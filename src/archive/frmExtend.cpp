@@ -88,11 +88,7 @@ QString frmExtend::RemoteCnstr() const { return m_lib.connString; }
 
 void frmExtend::Form_Load()
 {
-    for (ui::SuperTextbox *box : {txtFromItem, txtToItem}) {
-        box->setItemClassID(m_itemClassId);
-        box->setUserID(m_lib.userId);
-        box->setIkpoSoft(m_lib.garment ? QStringLiteral("ikpo") : QString());
-    }
+    bindLookupBoxes(m_lib, m_itemClassId, {txtFromItem, txtToItem});
     txtFromItem->setText(m_from);
     txtToItem->setText(m_to);
     m_isOk = false;

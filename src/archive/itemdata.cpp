@@ -22,6 +22,17 @@ namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
 
+// Frees a taken code: the run of this class's codes under the same parent,
+// from the new code to the largest, moves up by one.
+void shiftRunUnderParent(db::Connection &cn, int cls, int parentId, const QString &fromNumber)
+{
+    auto last = cn.OpenRecordset(QStringLiteral("select max(FNumber collate \"C\") as FMax from t_Item "
+                                                "where FParentID = ? and FItemClassID = ?"),
+                                 {parentId, cls});
+    if (last->Fields(QStringLiteral("FMax")).isNull()) raise(QStringLiteral("请修改代码！"));
+    shiftCodes(cn, cls, fromNumber, last->Fields(QStringLiteral("FMax")).toString(), 1);
+}
+
 // One "column = value" of an insert or update; a later one for the same
 // column replaces an earlier one.
 struct Assignment {
@@ -280,14 +291,7 @@ bool ItemData::AddItem(const FieldGrid &grid, bool blnGroup, int lngItemClassID,
         const bool categorySet = !vb::isNull(m_lib.category) && m_lib.category.isValid();
         retryOnLock([&] {
             db::Transaction tx(cn);
-            if (shift) {
-                // The run to shift: this class's codes under the same parent.
-                auto last = cn.OpenRecordset(QStringLiteral("select max(FNumber collate \"C\") as FMax from t_Item "
-                                                            "where FParentID = ? and FItemClassID = ?"),
-                                             {lngParentID, cls});
-                if (last->Fields(QStringLiteral("FMax")).isNull()) raise(QStringLiteral("请修改代码！"));
-                shiftCodes(cn, cls, N, last->Fields(QStringLiteral("FMax")).toString(), 1);
-            }
+            if (shift) shiftRunUnderParent(cn, cls, lngParentID, N);
             lngItemID = Library::GetNewItemID(cn);
             const int sizeGroup = product && m_lib.garment ? sizeGroupId(cn, SizeName) : 0;
 
@@ -409,13 +413,7 @@ bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID
         const int barCodeStart = rs_BarCode && !rs_BarCode->Eof() ? qMax(1, rs_BarCode->AbsolutePosition()) : 0;
         retryOnLock([&] {
             db::Transaction tx(cn);
-            if (shift) {
-                auto last = cn.OpenRecordset(QStringLiteral("select max(FNumber collate \"C\") as FMax from t_Item "
-                                                            "where FParentID = ? and FItemClassID = ?"),
-                                             {parentId, cls});
-                if (last->Fields(QStringLiteral("FMax")).isNull()) raise(QStringLiteral("请修改代码！"));
-                shiftCodes(cn, cls, N, last->Fields(QStringLiteral("FMax")).toString(), 1);
-            }
+            if (shift) shiftRunUnderParent(cn, cls, parentId, N);
             const int sizeGroup = product && m_lib.garment ? sizeGroupId(cn, SizeName) : 0;
 
             Assignments item;

@@ -6,6 +6,7 @@
 #include "db/recordset.h"
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
+#include "ui/supertextbox.h"
 #include "vb/vb.h"
 
 #include <QGuiApplication>
@@ -115,6 +116,15 @@ Library &commonLibrary()
 {
     static Library library;
     return library;
+}
+
+void bindLookupBoxes(const Library &library, int itemClassId, std::initializer_list<ui::SuperTextbox *> boxes)
+{
+    for (ui::SuperTextbox *box : boxes) {
+        box->setItemClassID(itemClassId);
+        box->setUserID(library.userId);
+        box->setIkpoSoft(library.garment ? QStringLiteral("ikpo") : QString());
+    }
 }
 
 }  // namespace zq::archive

@@ -13,10 +13,14 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace zq::db { class Connection; }
-namespace zq::ui { class FlexGrid; }
+namespace zq::ui {
+class FlexGrid;
+class SuperTextbox;
+}  // namespace zq::ui
 
 namespace zq::archive {
 
@@ -82,5 +86,8 @@ private:
 
 // The common build's library (XQDItemGy).
 Library &commonLibrary();
+
+// Points look-up boxes at one archive class for the library's user and build.
+void bindLookupBoxes(const Library &library, int itemClassId, std::initializer_list<ui::SuperTextbox *> boxes);
 
 }  // namespace zq::archive
