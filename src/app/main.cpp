@@ -6,6 +6,7 @@
 #include "app/frmMain.h"
 #include "app/module1.h"
 #include "archive/components.h"
+#include "archive_garment/components.h"
 #include "com/registry.h"
 #include "core/currency.h"
 #include "core/error.h"
@@ -53,6 +54,7 @@ void registerComponents()
     zq::messages::registerMessageComponents();
     zq::oplog::registerLogComponents();
     zq::archive::registerArchiveComponents();
+    zq::garment::registerGarmentComponents();
 }
 
 }  // namespace

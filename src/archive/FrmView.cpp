@@ -90,7 +90,10 @@ bool isZeroOrNull(const QVariant &v)
 
 }  // namespace
 
-FrmView::FrmView(QWidget *parent) : QDialog(parent), m_lib(commonLibrary())
+FrmView::FrmView(QWidget *parent) : FrmView(commonLibrary(), QStringLiteral("XqdItemGy.frmItem"), parent) {}
+
+FrmView::FrmView(Library &library, const QString &cardProgId, QWidget *parent)
+    : QDialog(parent), m_lib(library), m_cardProgId(cardProgId)
 {
     setObjectName(QStringLiteral("FrmView"));
     setWindowTitle(QStringLiteral("基础资料"));
@@ -975,9 +978,9 @@ void FrmView::openCard(int mode, const QVariantList &range, int current, const Q
     }
     const int cls = treeClass();
     bool listening = false;
-    if (com::Registry::instance().has(QStringLiteral("XqdItemGy.frmItem"))) {
+    if (com::Registry::instance().has(m_cardProgId)) {
         // The card itself: its events keep the tree and the list current.
-        std::unique_ptr<QObject> card = com::createObject(QStringLiteral("XqdItemGy.frmItem"));
+        std::unique_ptr<QObject> card = com::createObject(m_cardProgId);
         m_card = card.get();
         com::setProperty(card.get(), QStringLiteral("EditMode"), mode);
         com::setProperty(card.get(), QStringLiteral("itemClassID"), cls);

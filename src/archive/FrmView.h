@@ -36,6 +36,9 @@ class FrmView : public QDialog {
 
 public:
     explicit FrmView(QWidget *parent = nullptr);
+    // A browser of another build: its library and the program id of the
+    // record card its add and change commands open.
+    FrmView(Library &library, const QString &cardProgId, QWidget *parent = nullptr);
     ~FrmView() override;
 
     int ShowType() const;
@@ -136,6 +139,7 @@ private:
     void toggleSetting(const QString &key, const QString &setting);
 
     Library &m_lib;
+    QString m_cardProgId;
     std::unique_ptr<ItemData> m_data;
     atvItem *m_tree = nullptr;
     ui::FlexGrid *m_flex = nullptr;

@@ -8,7 +8,12 @@
 
 namespace zq::archive {
 
-ViewItem::ViewItem(QObject *parent) : QObject(parent) {}
+ViewItem::ViewItem(QObject *parent) : ViewItem(commonLibrary(), QStringLiteral("XqdItemGy.frmItem"), parent) {}
+
+ViewItem::ViewItem(Library &library, const QString &cardProgId, QObject *parent)
+    : QObject(parent), m_lib(library), m_cardProgId(cardProgId)
+{
+}
 
 ViewItem::~ViewItem() = default;
 
@@ -16,13 +21,13 @@ void ViewItem::ShowItem(int ingItemClassID, const QString &strRemoteCnStr, const
                         const QVariant &blnViewStatus, const QVariant &objItem, int UserID, bool AskInputQty,
                         const QString &SearchValue, bool IkpoSoft)
 {
-    Library &lib = commonLibrary();
+    Library &lib = m_lib;
     BrowserState &st = browserState();
     lib.SetCurTableName(QString());
     lib.garment = IkpoSoft;
     if (!m_window || ingItemClassID != lib.itemClassId) {
         if (m_window) m_window->hide();
-        m_window = std::make_unique<FrmView>();
+        m_window = std::make_unique<FrmView>(m_lib, m_cardProgId);
     }
     lib.numberPrefix = SearchValue;
     lib.itemClassId = ingItemClassID;
@@ -59,8 +64,8 @@ void ViewItem::setUserField(const QVariant &value)
 }
 QVariant ViewItem::userField() const { return browserState().userField; }
 
-void ViewItem::setUserFieldValue(const QVariant &value) { commonLibrary().category = value; }
-QVariant ViewItem::userFieldValue() const { return commonLibrary().category; }
+void ViewItem::setUserFieldValue(const QVariant &value) { m_lib.category = value; }
+QVariant ViewItem::userFieldValue() const { return m_lib.category; }
 
 void ViewItem::setUserButtonCaption(const QVariant &value) { browserState().userButtonCaption = value; }
 QVariant ViewItem::userButtonCaption() const { return browserState().userButtonCaption; }
@@ -81,7 +86,7 @@ void ViewItem::DoSelectItem() { emit SelectItem(browserState().pickNumber); }
 std::shared_ptr<db::Recordset> ViewItem::GetDetail(int lngClassID, bool bContailGroup, const QString &cConStr,
                                                    const Condition &cFilter)
 {
-    Library &lib = commonLibrary();
+    Library &lib = m_lib;
     lib.connString = cConStr;
     ItemData data(lib);
     return data.GetItemDetail(lngClassID, bContailGroup, cFilter);

@@ -20,6 +20,7 @@ namespace zq::db { class Recordset; }
 namespace zq::archive {
 
 class FrmView;
+class Library;
 
 enum EditMode { EditForAdd = 1, EditForModify = 2, EditForDel = 3, EditForPrint = 4, EditForCopy = 5 };
 
@@ -38,6 +39,9 @@ class ViewItem : public QObject {
 
 public:
     explicit ViewItem(QObject *parent = nullptr);
+    // The browser of another build of the library (its own state, its own
+    // record card).
+    ViewItem(Library &library, const QString &cardProgId, QObject *parent = nullptr);
     ~ViewItem() override;
 
     // Arguments left out arrive as invalid variants.
@@ -88,6 +92,8 @@ signals:
     void CheckGrant(QString &strRtnMsg, int CheckType, int lngItemClassID);
 
 private:
+    Library &m_lib;
+    QString m_cardProgId;
     std::unique_ptr<FrmView> m_window;
     QVariant m_muliSelect;
 };

@@ -13,5 +13,7 @@ Group groupSettings();      // settings dialog keys, points rates, barcode split
 Group groupArchive();       // archive records, item classes, field metadata, barcodes
 Group groupStock();         // stock bills, bill numbers, period balances, item cost, the stock engine
 Group groupPeriod();        // month close and reopen, cost calculation, clearing old bills
+Group groupPicker();        // the item picker's search and stock by store
+Group groupArchiveTools();  // copying a group of products into another group
 
 }  // namespace zq::database

@@ -17,6 +17,8 @@ const std::vector<Group> &accountSetGroups()
         groupArchive(),
         groupStock(),
         groupPeriod(),
+        groupPicker(),
+        groupArchiveTools(),
     };
     return groups;
 }

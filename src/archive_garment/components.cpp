@@ -1,0 +1,9 @@
+#include "archive_garment/components.h"
+
+namespace zq::garment {
+
+void registerGarmentComponents()
+{
+}
+
+}  // namespace zq::garment
