@@ -687,7 +687,14 @@ void FrmView::actBar_ToolClick(const QString &key)
             m_lib.CheckRight(right(2));
             frmUpdateBatch dlg(m_lib, this);
             dlg.setItemClassID(cls);
-            dlg.setIdSource([this] { return GetUpdateInterID(); });
+            connect(&dlg, &frmUpdateBatch::GetUpdateInterID, this, [this](QString &strInterID) {
+                try {
+                    strInterID = GetUpdateInterID();
+                } catch (const Error &e) {
+                    strInterID.clear();
+                    ui::showError(e);
+                }
+            });
             dlg.exec();
         } else if (key == QLatin1String("export")) {
             ExportList();
@@ -1366,7 +1373,8 @@ bool FrmView::collectMultiPick()
 {
     BrowserState &st = browserState();
     const bool inputQty = m_bar->tool(QStringLiteral("inputqty")).Checked();
-    if (inputQty) {
+    // Quantities are asked for products only, and only for a multiple pick.
+    if (inputQty && m_layoutClass == 4 && !m_bar->tool(QStringLiteral("singleselect")).Checked()) {
         for (const char *k : {"FNumber", "FName", "FModel", "FExchange", "FStockQty"}) {
             if (m_flex->ColIndex(QLatin1String(k)) < 0) {
                 st.pickOk = false;
@@ -1391,7 +1399,7 @@ bool FrmView::collectMultiPick()
             rs.Update();
         }
         if (rs.RecordCount() > 0) rs.MoveFirst();
-        frmQty dlg(this);
+        frmQty dlg(m_lib, this);
         dlg.setRs(&rs);
         dlg.exec();
         st.pickOk = dlg.Isok();

@@ -2,6 +2,7 @@
 
 #include "archive/atvitem.h"
 #include "archive/editcode.h"
+#include "archive/searchitem.h"
 #include "archive/viewitem.h"
 #include "com/registry.h"
 #include "db/recordset.h"

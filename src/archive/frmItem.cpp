@@ -40,38 +40,10 @@ namespace zq::archive {
 
 namespace {
 
-const QString kBrivane = QStringLiteral("Brivane软件");
 const QString kDefault = QStringLiteral("DefaultValue");
-constexpr qint64 RequiredBack = 11533794;
-constexpr int Cols = 11;
-const char *const Keys[Cols] = {"", "", "FieldName", "DataType", "Length", "Scale", "RefClassID",
-                                "SelectText", "Must", "Value", "FDefaultValue"};
-
-QPixmap checkPicture(bool on)
-{
-    QPixmap pm(13, 13);
-    pm.fill(Qt::white);
-    QPainter p(&pm);
-    p.drawRect(0, 0, 12, 12);
-    if (on) {
-        p.setPen(QPen(Qt::black, 2));
-        p.drawLine(3, 6, 5, 9);
-        p.drawLine(5, 9, 10, 3);
-    }
-    return pm;
-}
-
 bool isNumberType(const QString &t)
 {
-    return t == QLatin1String("smallint") || t == QLatin1String("tinyint") || t == QLatin1String("int") ||
-           t == QLatin1String("decimal");
-}
-
-bool flagSet(db::Recordset &rs, const char *name)
-{
-    const QVariant v = rs.value(QLatin1String(name));
-    if (vb::isNull(v)) return false;
-    return v.toString() == QLatin1String("1") || v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return PropertyGrid::isNumberType(t);
 }
 
 QString textOf(db::Recordset &rs, const char *name)
@@ -159,6 +131,7 @@ void frmItem::buildWindow()
     connect(m_cmbSize, &QComboBox::activated, this, [this] { m_blnChanged = true; });
 
     m_flex = new ui::FlexGrid(fraMain);
+    m_grid = PropertyGrid(m_flex);
     mainLayout->addWidget(m_flex, 1);
     m_flexUnit = new ui::FlexGrid(fraMain);
     m_flexUnit->setRows(5);
@@ -307,32 +280,27 @@ void frmItem::buildWindow()
 
 QString frmItem::cell(int row, const QString &key) const
 {
-    const int c = m_flex->ColIndex(key);
-    return c < 0 || row < 1 || row >= m_flex->Rows() ? QString() : m_flex->TextMatrix(row, c);
+    return m_grid.cell(row, key);
 }
 
 void frmItem::setCell(int row, const QString &key, const QString &text)
 {
-    const int c = m_flex->ColIndex(key);
-    if (c >= 0 && row >= 1 && row < m_flex->Rows()) m_flex->setTextMatrix(row, c, text);
+    m_grid.setCell(row, key, text);
 }
 
 QString frmItem::caption(int row) const
 {
-    return m_flex->TextMatrix(row, 0);
+    return m_grid.caption(row);
 }
 
 int frmItem::rowOf(const QString &fieldName) const
 {
-    for (int r = 1; r < m_flex->Rows(); ++r)
-        if (cell(r, QStringLiteral("FieldName")).compare(fieldName, Qt::CaseInsensitive) == 0) return r;
-    return -1;
+    return m_grid.rowOf(fieldName);
 }
 
 QString frmItem::valueOf(const QString &fieldName) const
 {
-    const int r = rowOf(fieldName);
-    return r < 0 ? QString() : cell(r, QStringLiteral("Value"));
+    return m_grid.valueOf(fieldName);
 }
 
 QString frmItem::picturePath() const
@@ -342,9 +310,7 @@ QString frmItem::picturePath() const
 
 void frmItem::setBit(int row, bool on)
 {
-    m_flex->setTextMatrix(row, 1, QString());
-    m_flex->setCellPicture(row, 1, row, 1, checkPicture(on));
-    m_flex->setCellAlignment(row, 1, row, 1, ui::FlexGrid::AlignCenterCenter);
+    m_grid.setBit(row, on);
 }
 
 int frmItem::currentId() const
@@ -430,18 +396,7 @@ void frmItem::prepare()
             for (; !rs.Eof(); rs.MoveNext()) m_cmbSize->addItem(textOf(rs, "FName"));
         }
         buildFieldRows();
-        m_flex->setColWidth(0, settings::GetSetting(kBrivane, kDefault, QStringLiteral("Item.Col(0)Width"),
-                                                    QString::number(m_flex->ColWidth(0))).toInt());
-        m_flex->setColWidth(1, settings::GetSetting(kBrivane, kDefault, QStringLiteral("Item.Col(1)Width"),
-                                                    QString::number(std::max(m_flex->ColWidth(1), 4000))).toInt());
-        const QRect at = geometry();
-        auto place = [](const char *key, int pixels) {
-            const QString twips = settings::GetSetting(kBrivane, kDefault, QLatin1String(key),
-                                                       QString::number(qRound(ui::pixelsToTwips(pixels))));
-            return ui::twipsToPixels(twips.toDouble());
-        };
-        setGeometry(place("Item.WinLeft", at.x()), place("Item.WinTop", at.y()), place("Item.WinWidth", at.width()),
-                    place("Item.WinHeight", at.height()));
+        m_grid.restorePlacement(this, 4000);
         m_blnGroup = false;
         if (EditMode == EditForModify) {
             m_bands->tool(QStringLiteral("group")).setEnabled(false);
@@ -479,19 +434,7 @@ void frmItem::prepare()
 
 void frmItem::buildFieldRows()
 {
-    m_flex->setCols(Cols);
-    m_flex->setRows(1);
-    m_flex->setFixedRows(1);
-    m_flex->setFixedCols(0);
-    for (int c = 0; c < Cols; ++c) m_flex->setColKey(c, QString::fromLatin1(Keys[c]));
-    m_flex->setColHidden(-1, true);
-    m_flex->setColHidden(0, false);
-    m_flex->setColHidden(1, false);
-    m_flex->setEditable(ui::FlexGrid::EditKeyboardMouse);
-    m_flex->setRowHeightMin(310);
-    m_flex->setTextMatrix(0, 0, QStringLiteral("属性"));
-    m_flex->setTextMatrix(0, 1, QStringLiteral("属性值"));
-    m_captions.clear();
+    m_grid.layOut();
     m_intBarCodeRow = m_intExchangeRow = 0;
 
     auto desc = m_clsItemData->ReadItemDesc(itemClassID, true, false);
@@ -501,37 +444,10 @@ void frmItem::buildFieldRows()
         const QString lower = name.toLower();
         if (lower == QLatin1String("fpurprice") && !m_purchaseRight) continue;
         if ((lower == QLatin1String("fmainunit") || lower == QLatin1String("fexchange")) && m_multiUnit) continue;
-        const bool must = flagSet(d, "FMust");
-        if (!((flagSet(d, "FVisibleForUse") || must) && (flagSet(d, "FVisibleForEdit") || must))) continue;
-        const int r = m_flex->Rows();
-        m_flex->setRows(r + 1);
+        if (!PropertyGrid::shownInEditor(d)) continue;
+        const int r = m_grid.addField(d, false);
         if (lower == QLatin1String("fbar_code")) m_intBarCodeRow = r;
         if (lower == QLatin1String("fexchange")) m_intExchangeRow = r;
-        QString cap = textOf(d, "FFieldDesc").trimmed();
-        m_captions.insert(r, cap);
-        setCell(r, QStringLiteral("FieldName"), name);
-        const QString type = textOf(d, "FDataType").trimmed();
-        setCell(r, QStringLiteral("DataType"), type);
-        setCell(r, QStringLiteral("Length"), textOf(d, "FLength"));
-        setCell(r, QStringLiteral("Scale"), textOf(d, "FDecimal"));
-        const QString ref = textOf(d, "FRefItemClassID");
-        if (!ref.isEmpty()) {
-            setCell(r, QStringLiteral("RefClassID"), ref);
-            if (ref.toInt() > 0) cap += QStringLiteral("…");
-        }
-        const QString select = textOf(d, "FSelectText");
-        if (!select.isEmpty()) setCell(r, QStringLiteral("SelectText"), select);
-        setCell(r, QStringLiteral("Must"), must ? QStringLiteral("1") : QStringLiteral("0"));
-        if (must) m_flex->setCellBackColor(r, 0, r, 0, RequiredBack);
-        const bool bit = type.toLower() == QLatin1String("bit");
-        if (bit) setBit(r, false);
-        if (!select.isEmpty()) cap += QStringLiteral("...");
-        m_flex->setTextMatrix(r, 0, cap);
-        const QString dflt = textOf(d, "FDefaultValue");
-        if (!dflt.isEmpty()) {
-            if (bit && dflt == QLatin1String("1")) setBit(r, true);
-            else setCell(r, QStringLiteral("FDefaultValue"), dflt);
-        }
     }
     m_flex->setColAlignment(-1, ui::FlexGrid::AlignLeftCenter);
 }
@@ -556,13 +472,7 @@ void frmItem::closeEvent(QCloseEvent *event)
     } else {
         event->accept();
     }
-    settings::SaveSetting(kBrivane, kDefault, QStringLiteral("Item.Col(0)Width"), QString::number(m_flex->ColWidth(0)));
-    settings::SaveSetting(kBrivane, kDefault, QStringLiteral("Item.Col(1)Width"), QString::number(m_flex->ColWidth(1)));
-    const QRect at = geometry();
-    const std::pair<const char *, int> placeKeys[] = {
-        {"Item.WinLeft", at.x()}, {"Item.WinTop", at.y()}, {"Item.WinWidth", at.width()}, {"Item.WinHeight", at.height()}};
-    for (const auto &[key, pixels] : placeKeys)
-        settings::SaveSetting(kBrivane, kDefault, QLatin1String(key), QString::number(qRound(ui::pixelsToTwips(pixels))));
+    m_grid.savePlacement(this);
     if (itemClassID == 4)
         settings::SaveSetting(QStringLiteral("ZqSoft"), kDefault, QStringLiteral("ItemView.NoClearData"),
                               m_chkNoClear->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -777,11 +687,8 @@ void frmItem::FillDefaultValues(bool blnLookUp)
             m_flex->setTextMatrix(r, 1, dflt);
             const int refClass = cell(r, QStringLiteral("RefClassID")).toInt();
             if (blnLookUp && refClass > 0) {
-                db::Recordset rs;
-                rs.Open(QStringLiteral("select FItemID from t_Item where FItemClassID = ? and FDetail = 1 and "
-                                       "(FNumber = ? or FName = ?) limit 1"),
-                        m_lib.connString, {refClass, dflt, dflt});
-                if (!rs.Eof()) setCell(r, QStringLiteral("Value"), rs.value(0).toString());
+                const int id = findRecord(m_lib.connString, refClass, dflt);
+                if (id != 0) setCell(r, QStringLiteral("Value"), QString::number(id));
             } else {
                 setCell(r, QStringLiteral("Value"), dflt);
             }
@@ -884,12 +791,7 @@ void frmItem::onTool(const QString &key)
 
 bool frmItem::typeInto(int row, const QString &text)
 {
-    m_flex->Select(row, 1);
-    m_flex->EditCell();
-    if (!m_flex->isEditing()) return false;
-    m_flex->setEditText(text);
-    m_flex->FinishEditing();
-    return true;
+    return m_grid.typeInto(row, text);
 }
 
 void frmItem::beforeEdit(int row, int col, bool &cancel)
@@ -915,35 +817,13 @@ void frmItem::prepareEditor(int row, int)
     } else if (cell(row, QStringLiteral("DataType")) == QLatin1String("datetime")) {
         const auto d = vb::parseDate(m_flex->TextMatrix(row, 1));
         if (d) m_dtpDate->setDate(d->date());   // set while hidden: no write-back
-        const QRect r = m_flex->cellRectPx(row, 1);
-        if (!r.isEmpty()) {
-            m_dtpDate->setGeometry(QRect(m_flex->viewport()->mapTo(m_dtpDate->parentWidget(), r.topLeft()), r.size()));
-            m_dtpDate->show();
-            m_dtpDate->raise();
-        }
+        m_grid.placeOverCell(m_dtpDate, row);
     }
 }
 
 void frmItem::keyPressEdit(int row, int, int &keyAscii)
 {
-    if (row == 1 && keyAscii == 0x3002) keyAscii = '.';
-    const QString type = cell(row, QStringLiteral("DataType")).toLower();
-    if (type == QLatin1String("varchar") || type == QLatin1String("char")) {
-        if (keyAscii == '\'') {
-            keyAscii = 0;
-            return;
-        }
-        // A text field takes exactly its length (a selection is replaced).
-        const int length = cell(row, QStringLiteral("Length")).toInt();
-        const int kept = int(m_flex->EditText().size()) - m_flex->EditSelLength();
-        if (type == QLatin1String("varchar") && length > 0 && keyAscii >= 32 && kept >= length) keyAscii = 0;
-    } else if (type == QLatin1String("smallint") || type == QLatin1String("tinyint") || type == QLatin1String("int")) {
-        const bool ok = (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.' || keyAscii == '%' ||
-                        keyAscii == '\'' || keyAscii == 8;
-        if (!ok) keyAscii = 0;
-    } else if (type == QLatin1String("bit")) {
-        if (keyAscii != ' ') keyAscii = 0;
-    }
+    m_grid.filterKey(row, keyAscii);
 }
 
 void frmItem::keyDownGrid(int &keyCode, int)
@@ -985,12 +865,7 @@ void frmItem::afterRowColChange(int newRow)
 
 void frmItem::toggleBitRow()
 {
-    const int r = m_flex->Row();
-    if (cell(r, QStringLiteral("DataType")).toLower() == QLatin1String("bit")) {
-        const bool on = cell(r, QStringLiteral("Value")) == QLatin1String("0");
-        setBit(r, on);
-        setCell(r, QStringLiteral("Value"), on ? QStringLiteral("1") : QStringLiteral("0"));
-    }
+    m_grid.toggleBit(m_flex->Row());
     m_blnChanged = true;
 }
 
@@ -1030,49 +905,30 @@ void frmItem::afterEdit(int row, int col)
         }
         const int refClass = cell(row, QStringLiteral("RefClassID")).toInt();
         if (refClass != 0) {
-            db::Recordset rs;
-            rs.Open(QStringLiteral("select FName, FItemID from t_Item where FDetail = 1 and FItemClassID = ? and "
-                                   "(FNumber = ? or FName = ?) limit 1"),
-                    m_lib.connString, {refClass, text, text});
-            if (!rs.Eof()) {
-                m_flex->setTextMatrix(row, col, textOf(rs, "FName"));
-                setCell(row, QStringLiteral("Value"), rs.value(QStringLiteral("FItemID")).toString());
+            QString name;
+            const int id = findRecord(m_lib.connString, refClass, text, &name);
+            if (id != 0) {
+                m_flex->setTextMatrix(row, col, name);
+                setCell(row, QStringLiteral("Value"), QString::number(id));
             } else {
                 m_flex->setTextMatrix(row, col, {});
                 setCell(row, QStringLiteral("Value"), {});
             }
             return;
         }
-        const QString select = cell(row, QStringLiteral("SelectText"));
-        if (!select.isEmpty()) {
-            if (isNumberType(type)) {
-                const QStringList entries = select.split(QLatin1Char('|'));
-                setCell(row, QStringLiteral("Value"), QString::number(entries.indexOf(text) + 1));
-            } else if (type == QLatin1String("char") || type == QLatin1String("varchar")) {
-                setCell(row, QStringLiteral("Value"), text);
-            }
+        if (!cell(row, QStringLiteral("SelectText")).isEmpty()) {
+            m_grid.storeEdited(row, text);
             return;
         }
-        if (type == QLatin1String("char") || type == QLatin1String("varchar")) {
-            setCell(row, QStringLiteral("Value"), text);
-        } else if (isNumberType(type)) {
-            bool ok = true;
-            const double n = text.isEmpty() ? 0 : text.toDouble(&ok);
-            if (!ok) {
-                ui::MsgBox(QStringLiteral("非法的数字格式!"), ui::mb::Information);
-                m_flex->setTextMatrix(row, 1, {});
-                setCell(row, QStringLiteral("Value"), QStringLiteral("0"));
-            } else {
-                setCell(row, QStringLiteral("Value"), plainNumber(n));
-            }
-        } else if (type == QLatin1String("datetime")) {
-            if (text.isEmpty() || vb::parseDate(text).has_value()) {
-                setCell(row, QStringLiteral("Value"), text);
-            } else {
-                ui::MsgBox(QStringLiteral("非法的日期格式！"), ui::mb::Exclamation);
-                m_flex->setTextMatrix(row, 1, {});
-                setCell(row, QStringLiteral("Value"), {});
-            }
+        switch (m_grid.storeEdited(row, text)) {
+        case PropertyGrid::Stored::BadNumber:
+            ui::MsgBox(QStringLiteral("非法的数字格式!"), ui::mb::Information);
+            break;
+        case PropertyGrid::Stored::BadDate:
+            ui::MsgBox(QStringLiteral("非法的日期格式！"), ui::mb::Exclamation);
+            break;
+        case PropertyGrid::Stored::Ok:
+            break;
         }
         if (row == m_intBarCodeRow && row != 0) {
             ensureBarCodeList();
@@ -1133,7 +989,7 @@ void frmItem::recomputePrices(int row, int col)
         const QString f = cell(r, QStringLiteral("FieldName"));
         rowOfField.insert(f.toLower(), r);
         if (f.toLower().contains(QLatin1String("price")))
-            prices.insert(m_captions.value(r), vb::Val(m_flex->TextMatrix(r, 1)));
+            prices.insert(m_grid.plainCaption(r), vb::Val(m_flex->TextMatrix(r, 1)));
     }
     std::vector<PriceStyleFormula> styles;
     for (m_rsPriceStyle->MoveFirst(); !m_rsPriceStyle->Eof(); m_rsPriceStyle->MoveNext()) {
@@ -1141,10 +997,10 @@ void frmItem::recomputePrices(int row, int col)
         s.id = m_rsPriceStyle->value(0).toInt();
         s.formula = vb::isNull(m_rsPriceStyle->value(1)) ? QString() : m_rsPriceStyle->value(1).toString();
         const int r = rowOfField.value(QStringLiteral("fprice_%1").arg(s.id), -1);
-        if (r > 0) s.caption = m_captions.value(r);
+        if (r > 0) s.caption = m_grid.plainCaption(r);
         styles.push_back(s);
     }
-    const QMap<int, double> results = recomputePriceStyles(styles, prices, m_captions.value(row));
+    const QMap<int, double> results = recomputePriceStyles(styles, prices, m_grid.plainCaption(row));
     for (auto it = results.cbegin(); it != results.cend(); ++it) {
         const int r = rowOfField.value(QStringLiteral("fprice_%1").arg(it.key()), -1);
         if (r > 0) {
@@ -1352,7 +1208,7 @@ bool frmItem::saveSteps(bool askFirst)
             values[r - 1] = vb::Val(cell(r, QStringLiteral("Value"))) != 0 ? QVariant(QStringLiteral("√")) : QVariant(QString());
         else
             values[r - 1] = m_flex->TextMatrix(r, 1);
-        if (itemClassID == 6 && m_captions.value(r) == QLatin1String("计算公式") &&
+        if (itemClassID == 6 && m_grid.plainCaption(r) == QLatin1String("计算公式") &&
             !m_flex->TextMatrix(r, 1).trimmed().isEmpty()) {
             QString formula = m_flex->TextMatrix(r, 1);
             for (const char *c : {"[进价比率]", "[含运费进价]", "[进价]"}) formula.replace(QString::fromUtf8(c), QStringLiteral("1"));

@@ -6,6 +6,7 @@
 
 #include "archive/itemdata.h"
 #include "archive/library.h"
+#include "archive/propertygrid.h"
 #include "archive/viewitem.h"   // the library's EditMode
 
 #include <QDialog>
@@ -151,9 +152,9 @@ private:
     QString m_strCodeCaption, m_strNameCaption;
     int m_lngSizeGroupID = 0;
     QString m_strSizeGroupName;
-    QMap<int, QString> m_captions;   // row -> the field's own caption, without marks
 
     ui::FlexGrid *m_flex = nullptr;
+    PropertyGrid m_grid{nullptr};
     ui::FlexGrid *m_flexUnit = nullptr;
     ui::ToolBands *m_bands = nullptr;
     QTabWidget *m_stbItem = nullptr;

@@ -1,68 +1,188 @@
 #include "archive/frmPaste.h"
 
+#include "archive/condition.h"
+#include "archive/itemdata.h"
 #include "archive/library.h"
+#include "archive/shortcode.h"
+#include "archive/sqlnames.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "ui/msgbox.h"
+#include "ui/waitcursor.h"
+#include "vb/vb.h"
 
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <climits>
+#include <cmath>
 
 namespace zq::archive {
 
-frmPaste::frmPaste(Library &library, QWidget *parent) : QDialog(parent), m_lib(library)
+namespace {
+
+// The short codes of copied products whose names changed: pinyin and wubi
+// of the name, the model and the user fields that take part, as a saved
+// product gets them.
+void refreshShortCodes(db::Connection &cn, const QVariantList &ids)
 {
-    setWindowTitle(QStringLiteral("整类粘贴商品"));
-    auto *layout = new QVBoxLayout(this);
-    lblCopy = new QLabel(this);
-    layout->addWidget(lblCopy);
-    auto *row = new QHBoxLayout;
-    cmdOK = new QPushButton(QStringLiteral("确定"), this);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    row->addWidget(cmdOK);
-    row->addWidget(cancel);
-    layout->addLayout(row);
-    connect(cmdOK, &QPushButton::clicked, this, &frmPaste::cmdOK_Click);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    if (ids.isEmpty()) return;
+    QStringList columns{QStringLiteral("FName"), QStringLiteral("FModel")};
+    auto fields = cn.OpenRecordset(
+        QStringLiteral("select FFieldName from t_ItemDetail where FItemClassID = 4 order by FFieldID, FInterID"));
+    for (; !fields->Eof(); fields->MoveNext()) {
+        const QString field = fields->value(QStringLiteral("FFieldName")).toString().trimmed();
+        if (isShortCodeUserField(field) && tableExists(cn, QStringLiteral("t_ICItem"), field)) columns << sqlName(field);
+    }
+    const Condition in = inList(QStringLiteral("FItemID"), ids);
+    auto rows = cn.OpenRecordset(
+        QStringLiteral("select FItemID, %1 from t_ICItem where %2").arg(columns.join(QLatin1Char(',')), in.sql), in.values);
+    for (; !rows->Eof(); rows->MoveNext()) {
+        QString source;
+        for (const QString &c : columns) source += vb::toText(rows->value(c));
+        const ShortCodes codes = shortCodes(source);
+        cn.Execute(QStringLiteral("update t_ICItem set FQuickNum = ?, FQuickNum_Wb = ? where FItemID = ?"),
+                   {codes.pinyin, codes.wubi, rows->value(QStringLiteral("FItemID"))});
+    }
 }
 
-void frmPaste::init(int itemClassID, int &CopyItemID, int PasteItemID)
+}  // namespace
+
+frmPaste::frmPaste(Library &library, QWidget *parent) : QDialog(parent), m_lib(library)
+{
+    setObjectName(QStringLiteral("frmPaste"));
+    setWindowTitle(QStringLiteral("复制商品"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    txtCopyItem = new QLineEdit(this);
+    txtCopyItem->setObjectName(QStringLiteral("txtCopyItem"));
+    txtCopyItem->setEnabled(false);
+    txtOldBegChar = new QLineEdit(this);
+    txtOldBegChar->setObjectName(QStringLiteral("txtOldBegChar"));
+    txtNewBegChar = new QLineEdit(this);
+    txtNewBegChar->setObjectName(QStringLiteral("txtNewBegChar"));
+    cmdCopy = new QPushButton(QStringLiteral("确定(&O)"), this);
+    cmdCopy->setObjectName(QStringLiteral("cmdCopy"));
+    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+
+    auto label = [this](const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setStyleSheet(QStringLiteral("color: blue"));
+        return l;
+    };
+    auto *form = new QFormLayout;
+    form->addRow(label(QStringLiteral("复制源名称：")), txtCopyItem);
+    form->addRow(label(QStringLiteral("去掉复制源名称前面的文字个数：")), txtOldBegChar);
+    form->addRow(label(QStringLiteral("复制目标名称前面添加文字内容：")), txtNewBegChar);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdCopy);
+    buttons->addWidget(cmdExit);
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(form);
+    box->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(460, 160)));
+    if (parent) move(parent->geometry().center() - rect().center());
+
+    connect(cmdCopy, &QPushButton::clicked, this, &frmPaste::cmdCopy_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmPaste::cmdExit_Click);
+}
+
+frmPaste::frmPaste(QWidget *parent) : frmPaste(commonLibrary(), parent) {}
+
+void frmPaste::init(int itemClassID, int CopyItemID, int PasteItemID)
 {
     m_itemClassId = itemClassID;
     m_copyId = CopyItemID;
     m_pasteId = PasteItemID;
-    QString text;
+    m_loaded = false;
+}
+
+void frmPaste::showEvent(QShowEvent *event)
+{
+    if (!m_loaded) Form_Load();
+    QDialog::showEvent(event);
+}
+
+void frmPaste::Form_Load()
+{
+    m_loaded = true;
     try {
         db::Recordset rs;
-        rs.Open(QStringLiteral("select FNumber, FName from t_Item where FItemID = ? and FItemClassID = ? and "
-                               "coalesce(FDeleted, 0) = 0"),
-                m_lib.connString, {m_copyId, m_itemClassId});
-        if (!rs.Eof()) text = rs["FNumber"].toString() + QLatin1Char(' ') + rs["FName"].toString();
+        m_lib.guarded([&] {
+            rs.Open(QStringLiteral("select FNumber, FName from t_Item where FItemID = ?"), m_lib.connString, {m_copyId});
+        });
+        if (rs.Eof()) {
+            ui::MsgBox(QStringLiteral("复制项目已经被删除！"), ui::mb::Information);
+            cmdCopy->setEnabled(false);
+            return;
+        }
+        txtCopyItem->setText(rs["FNumber"].toString() + QStringLiteral("   ") + rs["FName"].toString());
     } catch (const Error &e) {
         ui::showError(e);
     }
-    const bool exists = !text.isEmpty();
-    lblCopy->setText(exists ? text : QStringLiteral("复制项目已经被删除！"));
-    cmdOK->setEnabled(exists);
 }
 
-QString frmPaste::copiedText() const { return lblCopy->text(); }
-bool frmPaste::canPaste() const { return cmdOK->isEnabled(); }
-
-void frmPaste::cmdOK_Click()
+int frmPaste::leadingNumber(const QString &text)
 {
+    const double n = vb::Val(text);
+    if (!std::isfinite(n) || n <= 0) return 0;
+    return n >= INT_MAX ? INT_MAX : int(n);   // a fraction counts its whole characters
+}
+
+QString frmPaste::selfDefineFields(const QString &connString)
+{
+    QString list;
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select FFieldName from t_ItemDetail where FItemClassID = 4 and "
+                           "(FSystem = 0 or left(FFieldName, 7) = 'FPrice_') order by FFieldID, FInterID"),
+            connString);
+    for (; !rs.Eof(); rs.MoveNext()) list += QLatin1Char(',') + rs["FFieldName"].toString().trimmed();
+    return list;
+}
+
+void frmPaste::cmdCopy_Click()
+{
+    ui::WaitCursor wait;
     try {
         db::Connection cn(m_lib.connString);
         cn.setCommandTimeout(0);
-        retryOnLock([&] { cn.Execute(QStringLiteral("select Sp_CopyItem(?, ?)"), {m_copyId, m_pasteId}); });
-        ui::MsgBox(QStringLiteral("复制项目成功!"), ui::mb::Information);
+        const QString fields = selfDefineFields(m_lib.connString);
+        const int drop = leadingNumber(txtOldBegChar->text());
+        const QString front = txtNewBegChar->text();
+        m_lib.guarded([&] {
+            db::Transaction tx(cn);
+            QVariantList ids;
+            auto rs = cn.OpenRecordset(QStringLiteral("select * from Sp_CopyItem(?, ?, ?, cast(? as varchar), "
+                                                      "cast(? as varchar)) as t(FItemID)"),
+                                       {m_copyId, m_pasteId, drop, front, fields});
+            for (; !rs->Eof(); rs->MoveNext()) ids << rs->value(QStringLiteral("FItemID")).toInt();
+            // The copies stand in another group, and renamed ones need codes
+            // made from their new names.
+            auto target = cn.OpenRecordset(QStringLiteral("select FNumber from t_Item where FItemID = ?"), {m_pasteId});
+            if (!target->Eof())
+                ItemData(m_lib).updateGroupPaths(
+                    cn, 4, {GroupPathScope::Subtree, 0, target->value(QStringLiteral("FNumber")).toString() + QLatin1Char('.')});
+            if (drop > 0 || !front.isEmpty()) refreshShortCodes(cn, ids);
+            tx.commit();
+            m_copied = int(ids.size());
+        });
+        wait.restore();
+        m_isOk = true;
+        ui::MsgBox(m_copied > 0 ? QStringLiteral("复制项目成功!") : QStringLiteral("复制源分类下没有可复制的商品！"),
+                   ui::mb::Information);
         accept();
     } catch (const Error &e) {
+        wait.restore();
         ui::showError(e);
     }
 }
+
+void frmPaste::cmdExit_Click() { reject(); }
 
 }  // namespace zq::archive

@@ -103,32 +103,58 @@ QString numberText(const QString &text)
     return QString::number(vb::cdbl(text), 'g', 17);
 }
 
-// A grid row's value as its data type stores it.
-void assignCell(Assignments &out, const FieldRow &row)
+// The caption users know a field by: its description, else its name.
+QString fieldCaption(db::Connection &cn, int itemClassId, const QString &fieldName)
 {
-    const QString type = row.dataType.trimmed().toLower();
-    if (type == QLatin1String("char") || type == QLatin1String("varchar") || type == QLatin1String("text")) {
-        out.set(row.fieldName, row.value);
-    } else if (type == QLatin1String("int") || type == QLatin1String("smallint") || type == QLatin1String("tinyint") ||
-               type == QLatin1String("decimal")) {
-        out.set(row.fieldName, numberText(row.value), QStringLiteral("cast(? as numeric)"));
-    } else if (type == QLatin1String("bit")) {
-        out.set(row.fieldName, row.value == QLatin1String("1") ? 1 : 0);
-    } else if (type == QLatin1String("datetime")) {
-        const auto date = vb::parseDate(row.value);
-        out.set(row.fieldName, date ? QVariant(*date) : QVariant(), QStringLiteral("cast(? as timestamp)"));
-    } else {
-        raise(QStringLiteral("字段“%1”的数据类型“%2”无法保存！").arg(row.fieldName, row.dataType));
-    }
+    auto rs = cn.OpenRecordset(QStringLiteral("select FFieldDesc from t_ItemDetail where FItemClassID = ? "
+                                              "and lower(FFieldName) = lower(?)"),
+                               {itemClassId, fieldName});
+    const QString desc = rs->Eof() ? QString() : rs->Fields(QStringLiteral("FFieldDesc")).toString().trimmed();
+    return desc.isEmpty() ? fieldName : desc;
 }
 
-// The short codes of a record: for products its name, model and the user
-// fields that take part, joined in grid order; else its name.
-ShortCodes recordShortCodes(const FieldGrid &grid, int itemClassId)
+// The class-table columns of the editor's grid rows with their values as
+// their data types store them. With `refuseBad`, text that is no date in a
+// date field or no number in a number field refuses the save naming the
+// field; otherwise it is stored as NULL or 0. An empty cell stores NULL
+// (dates) or 0 (numbers) either way.
+Assignments gridAssignments(db::Connection &cn, int itemClassId, const FieldGrid &grid, bool refuseBad)
+{
+    Assignments out;
+    for (const FieldRow &r : grid.rows) {
+        const QString column = r.fieldName.trimmed();
+        if (column.isEmpty() || isStoreColumn(column)) continue;
+        const QString type = r.dataType.trimmed().toLower();
+        const QString given = r.value.trimmed();
+        if (type == QLatin1String("char") || type == QLatin1String("varchar") || type == QLatin1String("text")) {
+            out.set(column, r.value);
+        } else if (type == QLatin1String("int") || type == QLatin1String("smallint") ||
+                   type == QLatin1String("tinyint") || type == QLatin1String("decimal")) {
+            if (refuseBad && !given.isEmpty() && !vb::IsNumeric(given))
+                raise(QStringLiteral("“%1”必须是数字，“%2”不是数字！").arg(fieldCaption(cn, itemClassId, column), given));
+            out.set(column, numberText(r.value), QStringLiteral("cast(? as numeric)"));
+        } else if (type == QLatin1String("bit")) {
+            out.set(column, r.value == QLatin1String("1") ? 1 : 0);
+        } else if (type == QLatin1String("datetime")) {
+            const auto date = vb::parseDate(r.value);
+            if (refuseBad && !given.isEmpty() && !date)
+                raise(QStringLiteral("“%1”必须是日期，“%2”不是有效的日期！").arg(fieldCaption(cn, itemClassId, column), given));
+            out.set(column, date ? QVariant(*date) : QVariant(), QStringLiteral("cast(? as timestamp)"));
+        } else {
+            raise(QStringLiteral("字段“%1”的数据类型“%2”无法保存！").arg(column, r.dataType));
+        }
+    }
+    return out;
+}
+
+// The short codes of a record: for products, when the build says so, its
+// name, model and the user fields that take part, joined in grid order;
+// else its name.
+ShortCodes recordShortCodes(const FieldGrid &grid, int itemClassId, bool productFromFields)
 {
     ShortCodes out;
     QString wubi;
-    if (itemClassId != 4) {
+    if (itemClassId != 4 || !productFromFields) {
         out.pinyin = GetQuickNum(grid.rows.size() > 1 ? grid.rows[1].value : QString(), wubi);
         out.wubi = wubi;
         return out;
@@ -143,6 +169,54 @@ ShortCodes recordShortCodes(const FieldGrid &grid, int itemClassId)
     }
     return out;
 }
+
+// What the class holds of a code: the group that would be its parent (0 at
+// the top level, -1 when no group of the class carries the parent code)
+// and whether a node other than `selfId` already holds it. Case-sensitive;
+// groups, records and the recycle bin alike.
+struct CodeState {
+    int parentId = -1;
+    bool taken = false;
+};
+
+CodeState readCodeState(db::Connection &cn, int cls, const QString &code, int selfId)
+{
+    CodeState state;
+    const bool dotted = code.contains(QLatin1Char('.'));
+    const QString parent = dotted ? parentCode(code) : QString();
+    if (!dotted) state.parentId = 0;
+    QVariantList values{cls, code, selfId};
+    QString sql = QStringLiteral("select FItemID, FNumber, FDetail from t_Item where FItemClassID = ? "
+                                 "and ((FNumber = ? and FItemID <> ?)");
+    if (dotted) {
+        sql += QStringLiteral(" or (FDetail = 0 and FNumber = ? and FItemID <> ?)");
+        values << parent << selfId;
+    }
+    sql += QStringLiteral(") order by FItemID");
+    for (auto rs = cn.OpenRecordset(sql, values); !rs->Eof(); rs->MoveNext()) {
+        const QString number = rs->Fields(QStringLiteral("FNumber")).toString();
+        if (dotted && number == parent && rs->Fields(QStringLiteral("FDetail")).toInt() == 0)
+            state.parentId = rs->Fields(QStringLiteral("FItemID")).toInt();
+        if (number == code) state.taken = true;
+    }
+    return state;
+}
+
+// Serialises the code checks and writes of one class: the check of a save
+// holds until its transaction ends, so two saves never both find a code free.
+void lockClassCodes(db::Connection &cn, int cls)
+{
+    cn.Execute(QStringLiteral("select pg_advisory_xact_lock(hashtext('t_Item.FNumber'), ?)"), {cls});
+}
+
+// A build's message about a code, the code put in where it has "%1".
+QString withCode(const QString &message, const QString &code)
+{
+    return message.contains(QLatin1String("%1")) ? message.arg(code) : message;
+}
+
+// The code constraint of t_Item, checked at commit.
+bool isCodeConflict(const Error &e) { return e.sqlState() == QLatin1String("23P01"); }
 
 // The product's size group named in the editor: a group of class 15.
 int sizeGroupId(db::Connection &cn, const QString &sizeName)
@@ -224,6 +298,8 @@ bool ItemData::AddItem(const FieldGrid &grid, bool blnGroup, int lngItemClassID,
 {
     lngParentID = -1;
     const int cls = lngItemClassID;
+    const Options &opt = m_lib.options();
+    const bool repeatable = opt.repeatableCodeClasses.contains(cls);
     try {
         db::Connection cn(m_lib.connString);
         QString table;
@@ -240,109 +316,127 @@ bool ItemData::AddItem(const FieldGrid &grid, bool blnGroup, int lngItemClassID,
         }
         const bool dotted = N.contains(QLatin1Char('.'));
         const QString P = dotted ? parentCode(N) : QString();
-        if (!dotted) lngParentID = 0;
 
-        // Questions first: nothing is written until every answer is in.
-        short answer = 0;
-        bool shift = false, duplicateProductMet = false;
-        std::shared_ptr<db::Recordset> rows;
-        retryOnLock([&] {
-            rows = cn.OpenRecordset(QStringLiteral("select FItemID, FNumber, FName, FDetail from t_Item "
-                                                   "where FItemClassID = ? and (FNumber = ? or FName = ? or FNumber = ?) "
-                                                   "order by FNumber collate \"C\""),
-                                    {cls, N, M, dotted ? P : N});
-        });
-        for (; !rows->Eof(); rows->MoveNext()) {
-            const QString number = rows->Fields(QStringLiteral("FNumber")).toString();
-            if (dotted && number == P && rows->Fields(QStringLiteral("FDetail")).toInt() == 0)
-                lngParentID = rows->Fields(QStringLiteral("FItemID")).toInt();
-            if (number == N && !shift) {
-                emit AskDuplicate(QStringLiteral("代码“%1”已经存在，是否进行插入操作").arg(N) + LineBreak +
-                                      QStringLiteral("（自动将“%1”之后的代码后移一位）？").arg(N),
-                                  answer);
-                if (answer != ui::mb::Yes) return false;
-                if (lngParentID == -1) raise(QStringLiteral("请修改代码！"));
-                shift = true;
-            }
-            if (blnGroup || m_lib.garment) continue;
-            if (cls != 4) {
-                if (rows->Fields(QStringLiteral("FName")).toString() == M) {
-                    ui::MsgBox(QStringLiteral("名称不允许重复！"), ui::mb::Exclamation);
-                    return false;
+        // Questions first, outside the transaction, so none is left open
+        // while the user answers; the transaction checks the code again.
+        bool shift = false;
+        const bool askCode = opt.askToShiftTakenCode && !repeatable;
+        const bool askNames = opt.checkNames && !m_lib.garment && !blnGroup;
+        if (askCode || askNames) {
+            short answer = 0;
+            bool duplicateProductMet = false;
+            int parentSeen = dotted ? -1 : 0;
+            std::shared_ptr<db::Recordset> rows;
+            retryOnLock([&] {
+                rows = cn.OpenRecordset(QStringLiteral("select FItemID, FNumber, FName, FDetail from t_Item "
+                                                       "where FItemClassID = ? and (FNumber = ? or FName = ? or FNumber = ?) "
+                                                       "order by FNumber collate \"C\""),
+                                        {cls, N, M, dotted ? P : N});
+            });
+            for (; !rows->Eof(); rows->MoveNext()) {
+                const QString number = rows->Fields(QStringLiteral("FNumber")).toString();
+                if (dotted && number == P && rows->Fields(QStringLiteral("FDetail")).toInt() == 0)
+                    parentSeen = rows->Fields(QStringLiteral("FItemID")).toInt();
+                if (askCode && number == N && !shift) {
+                    emit AskDuplicate(QStringLiteral("代码“%1”已经存在，是否进行插入操作").arg(N) + LineBreak +
+                                          QStringLiteral("（自动将“%1”之后的代码后移一位）？").arg(N),
+                                      answer);
+                    if (answer != ui::mb::Yes) return false;
+                    if (parentSeen == -1) raise(QStringLiteral("请修改代码！"));
+                    shift = true;
                 }
-            } else if (!duplicateProductMet) {
-                std::shared_ptr<db::Recordset> same;
-                retryOnLock([&] {
-                    same = cn.OpenRecordset(QStringLiteral("select count(*) as n from t_ICItem "
-                                                           "where coalesce(FName, '') || coalesce(FModel, '') = ?"),
-                                            {M + D});
-                });
-                if (same->Fields(QStringLiteral("n")).toInt() > 0) {
-                    duplicateProductMet = true;
-                    emit AskDuplicate(QStringLiteral("名称“%1 %2”重复，是否继续？").arg(M, D), answer);
-                    if (answer == ui::mb::No) return false;
+                if (!askNames) continue;
+                if (cls != 4) {
+                    if (rows->Fields(QStringLiteral("FName")).toString() == M) {
+                        ui::MsgBox(QStringLiteral("名称不允许重复！"), ui::mb::Exclamation);
+                        return false;
+                    }
+                } else if (!duplicateProductMet) {
+                    std::shared_ptr<db::Recordset> same;
+                    retryOnLock([&] {
+                        same = cn.OpenRecordset(QStringLiteral("select count(*) as n from t_ICItem "
+                                                               "where coalesce(FName, '') || coalesce(FModel, '') = ?"),
+                                                {M + D});
+                    });
+                    if (same->Fields(QStringLiteral("n")).toInt() > 0) {
+                        duplicateProductMet = true;
+                        emit AskDuplicate(QStringLiteral("名称“%1 %2”重复，是否继续？").arg(M, D), answer);
+                        if (answer == ui::mb::No) return false;
+                    }
                 }
             }
         }
-        if (lngParentID == -1) raise(QStringLiteral("保存失败，上级组“%1”不存在！").arg(P));
+        // The values are checked before anything is written.
+        const Assignments fields = blnGroup ? Assignments() : gridAssignments(cn, cls, grid, opt.refuseBadValues);
 
         const bool product = cls == 4;
         const int barCodeStart = rs_BarCode && !rs_BarCode->Eof() ? qMax(1, rs_BarCode->AbsolutePosition()) : 0;
         const bool categorySet = !vb::isNull(m_lib.category) && m_lib.category.isValid();
-        retryOnLock([&] {
-            db::Transaction tx(cn);
-            if (shift) shiftRunUnderParent(cn, cls, lngParentID, N);
-            lngItemID = Library::GetNewItemID(cn);
-            const int sizeGroup = product && m_lib.garment ? sizeGroupId(cn, SizeName) : 0;
+        const bool writeInputer = (cls == 1 || product) && opt.recordInputer && !Library::isKmrAccount() && !blnGroup;
+        const QString inputer = writeInputer ? UserName() : QString();
+        try {
+            // The whole transaction runs again after a deadlock: the check,
+            // the shift, the new id and every row.
+            retryOnLock([&] {
+                db::Transaction tx(cn);
+                lockClassCodes(cn, cls);
+                const CodeState state = readCodeState(cn, cls, N, 0);
+                lngParentID = state.parentId;
+                if (lngParentID == -1) raise(QStringLiteral("保存失败，上级组“%1”不存在！").arg(P));
+                if (state.taken && !shift && !repeatable) raise(withCode(opt.takenCodeOnAdd, N));
+                if (shift && state.taken) shiftRunUnderParent(cn, cls, lngParentID, N);
+                lngItemID = Library::GetNewItemID(cn);
+                const int sizeGroup = product && m_lib.garment ? sizeGroupId(cn, SizeName) : 0;
 
-            Assignments item;
-            item.set(QStringLiteral("FItemID"), lngItemID);
-            item.set(QStringLiteral("FItemClassID"), cls);
-            item.set(QStringLiteral("FNumber"), N);
-            item.set(QStringLiteral("FParentID"), lngParentID);
-            item.set(QStringLiteral("FDetail"), blnGroup ? 0 : 1);
-            item.set(QStringLiteral("FName"), M);
-            item.set(QStringLiteral("FLevel"), levelOf(N));
-            item.setSql(QStringLiteral("FEditTime"), QStringLiteral("localtimestamp(0)"));
-            if (categorySet) item.set(QStringLiteral("FCateGory"), m_lib.category.toString());
-            if (product && m_lib.garment) item.set(QStringLiteral("FSizeGroupID"), sizeGroup);
-            QVariantList values;
-            cn.Execute(item.insertSql(QStringLiteral("t_Item"), values), values);
+                Assignments item;
+                item.set(QStringLiteral("FItemID"), lngItemID);
+                item.set(QStringLiteral("FItemClassID"), cls);
+                item.set(QStringLiteral("FNumber"), N);
+                item.set(QStringLiteral("FParentID"), lngParentID);
+                item.set(QStringLiteral("FDetail"), blnGroup ? 0 : 1);
+                item.set(QStringLiteral("FName"), M);
+                item.set(QStringLiteral("FLevel"), levelOf(N));
+                item.setSql(QStringLiteral("FEditTime"), QStringLiteral("localtimestamp(0)"));
+                if (categorySet) item.set(QStringLiteral("FCateGory"), m_lib.category.toString());
+                if (product && m_lib.garment) item.set(QStringLiteral("FSizeGroupID"), sizeGroup);
+                QVariantList values;
+                cn.Execute(item.insertSql(QStringLiteral("t_Item"), values), values);
 
-            if (!blnGroup) {
-                Assignments row;
-                for (const FieldRow &r : grid.rows) {
-                    if (r.fieldName.trimmed().isEmpty() || isStoreColumn(r.fieldName.trimmed())) continue;
-                    assignCell(row, {r.text, r.fieldName.trimmed(), r.dataType, r.value});
+                if (!blnGroup) {
+                    Assignments row = fields;
+                    // The class-table copy of the code and name is the t_Item one.
+                    row.set(QStringLiteral("FNumber"), N);
+                    row.set(QStringLiteral("FName"), M);
+                    row.set(QStringLiteral("FItemID"), lngItemID);
+                    row.set(QStringLiteral("FParentID"), lngParentID);
+                    if (categorySet && tableExists(cn, table, QStringLiteral("FCateGory")))
+                        row.set(QStringLiteral("FCateGory"), m_lib.category.toString());
+                    if (writeInputer) row.set(QStringLiteral("FInputer"), inputer);
+                    const ShortCodes codes = recordShortCodes(grid, cls, opt.productShortCodeFromFields);
+                    row.set(QStringLiteral("FQuickNum"), codes.pinyin);
+                    row.set(QStringLiteral("FQuickNum_Wb"), codes.wubi);
+                    if (product && m_lib.garment) row.set(QStringLiteral("FSizeID"), sizeGroup);
+                    row.setSql(QStringLiteral("FEditTime"), QStringLiteral("localtimestamp(0)"));
+                    values.clear();
+                    cn.Execute(row.insertSql(table, values), values);
+
+                    if (rs_BarCode) insertBarCodes(cn, lngItemID, *rs_BarCode, barCodeStart);
                 }
-                // The class-table copy of the code and name is the t_Item one.
-                row.set(QStringLiteral("FNumber"), N);
-                row.set(QStringLiteral("FName"), M);
-                row.set(QStringLiteral("FItemID"), lngItemID);
-                row.set(QStringLiteral("FParentID"), lngParentID);
-                if (categorySet && tableExists(cn, table, QStringLiteral("FCateGory")))
-                    row.set(QStringLiteral("FCateGory"), m_lib.category.toString());
-                if ((cls == 1 || product) && !Library::isKmrAccount()) row.set(QStringLiteral("FInputer"), UserName());
-                const ShortCodes codes = recordShortCodes(grid, cls);
-                row.set(QStringLiteral("FQuickNum"), codes.pinyin);
-                row.set(QStringLiteral("FQuickNum_Wb"), codes.wubi);
-                if (product && m_lib.garment) row.set(QStringLiteral("FSizeID"), sizeGroup);
-                row.setSql(QStringLiteral("FEditTime"), QStringLiteral("localtimestamp(0)"));
-                values.clear();
-                cn.Execute(row.insertSql(table, values), values);
-
-                if (rs_BarCode) insertBarCodes(cn, lngItemID, *rs_BarCode, barCodeStart);
-            }
-            if (table.compare(QLatin1String("t_PriceStyle"), Qt::CaseInsensitive) == 0)
-                cn.Execute(QStringLiteral("alter table t_ICItem add column if not exists FPrice_%1 numeric(18,6)")
-                               .arg(lngItemID));
-            if (product && !blnGroup && !m_lib.garment && m_lib.shopNumberOn)
-                cn.Execute(QStringLiteral("update t_ICItem set FShopNumber = ? where FItemID = ?"),
-                           {shopNumber(lngItemID, m_lib.shopNumberLength), lngItemID});
-            if (product && rsModifyPrice) writePrices(cn, lngItemID, *rsModifyPrice);
-            if (!blnGroup) updateGroupPaths(cn, cls, {GroupPathScope::Item, lngItemID, {}});
-            tx.commit();
-        });
+                if (table.compare(QLatin1String("t_PriceStyle"), Qt::CaseInsensitive) == 0)
+                    cn.Execute(QStringLiteral("alter table t_ICItem add column if not exists FPrice_%1 numeric(18,6)")
+                                   .arg(lngItemID));
+                if (product && !blnGroup && !m_lib.garment && m_lib.shopNumberOn)
+                    cn.Execute(QStringLiteral("update t_ICItem set FShopNumber = ? where FItemID = ?"),
+                               {shopNumber(lngItemID, m_lib.shopNumberLength), lngItemID});
+                if (product && rsModifyPrice) writePrices(cn, lngItemID, *rsModifyPrice);
+                if (!blnGroup) updateGroupPaths(cn, cls, {GroupPathScope::Item, lngItemID, {}});
+                tx.commit();
+            });
+        } catch (const Error &e) {
+            // Another user's save took the code between check and commit.
+            if (isCodeConflict(e)) raise(withCode(opt.takenCodeOnAdd, N));
+            throw;
+        }
         return true;
     } catch (const Error &e) {
         throw rethrowAs(e, m_lib.options().dataError);
@@ -358,6 +452,7 @@ bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID
 {
     const int cls = lngItemClassID, id = lngModifyItemID;
     const QString &O = strOldNumber;
+    const Options &opt = m_lib.options();
     try {
         db::Connection cn(m_lib.connString);
         cn.setCommandTimeout(240);
@@ -369,132 +464,150 @@ bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID
         const bool dotted = N.contains(QLatin1Char('.'));
         const QString P = dotted ? parentCode(N) : QString();
         int parentId = dotted ? -1 : 0;
-        // A group cannot become a member of itself.
+        // A group never goes under itself or one of its own descendants.
         if (blnGroup && N != O && N.startsWith(O + QLatin1Char('.')))
-            raise(QStringLiteral("保存失败，上级组“%1”不存在！").arg(P));
+            raise(QStringLiteral("保存失败，“%1”不能成为自己的下级！").arg(O));
 
-        short answer = 0;
-        bool shift = false, nameAnswered = false;
-        std::shared_ptr<db::Recordset> rows;
-        retryOnLock([&] {
-            const QString parentClause =
-                dotted ? QStringLiteral(" or (FDetail = 0 and FNumber = cast(? as varchar))") : QString();
-            QVariantList values{cls, id, N, M};
-            if (dotted) values << P;
-            rows = cn.OpenRecordset(QStringLiteral("select FItemID, FNumber, FName, FDetail from t_Item where "
-                                                   "FItemClassID = ? and ((FItemID <> ? and (FNumber = ? or FName = ?))%1) "
-                                                   "order by FNumber collate \"C\"")
-                                        .arg(parentClause),
-                                    values);
-        });
-        for (; !rows->Eof(); rows->MoveNext()) {
-            const QString number = rows->Fields(QStringLiteral("FNumber")).toString();
-            const int rowId = rows->Fields(QStringLiteral("FItemID")).toInt();
-            if (dotted && number == P && rows->Fields(QStringLiteral("FDetail")).toInt() == 0 && rowId != id)
-                parentId = rowId;
-            if (number == N && rowId != id && !shift) {
-                emit AskDuplicate(QStringLiteral("代码“%1”已经存在，是否进行插入操作").arg(N) + LineBreak +
-                                      QStringLiteral("（自动将“%1”之后的代码后移一位）？").arg(N),
-                                  answer);
-                if (answer != ui::mb::Yes) return false;
-                if (parentId == -1) raise(QStringLiteral("请修改代码！"));
-                shift = true;
-            }
-            if (rows->Fields(QStringLiteral("FName")).toString() == M && !m_lib.garment && !nameAnswered) {
-                if (cls != 4 && cls != 15) raise(QStringLiteral("名称“%1”已经存在,修改失败！").arg(M));
-                emit AskDuplicate(QStringLiteral("名称“%1”重复，是否继续？").arg(M), answer);
-                if (answer == ui::mb::No) return false;
-                nameAnswered = true;
+        // Questions first, outside the transaction; the transaction checks
+        // the code again.
+        bool shift = false;
+        const bool askNames = opt.checkNames && !m_lib.garment;
+        if (opt.askToShiftTakenCode || askNames) {
+            short answer = 0;
+            bool nameAnswered = false;
+            std::shared_ptr<db::Recordset> rows;
+            retryOnLock([&] {
+                const QString parentClause =
+                    dotted ? QStringLiteral(" or (FDetail = 0 and FNumber = cast(? as varchar))") : QString();
+                QVariantList values{cls, id, N, M};
+                if (dotted) values << P;
+                rows = cn.OpenRecordset(QStringLiteral("select FItemID, FNumber, FName, FDetail from t_Item where "
+                                                       "FItemClassID = ? and ((FItemID <> ? and (FNumber = ? or FName = ?))%1) "
+                                                       "order by FNumber collate \"C\"")
+                                            .arg(parentClause),
+                                        values);
+            });
+            for (; !rows->Eof(); rows->MoveNext()) {
+                const QString number = rows->Fields(QStringLiteral("FNumber")).toString();
+                const int rowId = rows->Fields(QStringLiteral("FItemID")).toInt();
+                if (dotted && number == P && rows->Fields(QStringLiteral("FDetail")).toInt() == 0 && rowId != id)
+                    parentId = rowId;
+                if (opt.askToShiftTakenCode && number == N && rowId != id && !shift) {
+                    emit AskDuplicate(QStringLiteral("代码“%1”已经存在，是否进行插入操作").arg(N) + LineBreak +
+                                          QStringLiteral("（自动将“%1”之后的代码后移一位）？").arg(N),
+                                      answer);
+                    if (answer != ui::mb::Yes) return false;
+                    if (parentId == -1) raise(QStringLiteral("请修改代码！"));
+                    shift = true;
+                }
+                if (askNames && rows->Fields(QStringLiteral("FName")).toString() == M && !nameAnswered) {
+                    if (cls != 4 && cls != 15) raise(QStringLiteral("名称“%1”已经存在,修改失败！").arg(M));
+                    emit AskDuplicate(QStringLiteral("名称“%1”重复，是否继续？").arg(M), answer);
+                    if (answer == ui::mb::No) return false;
+                    nameAnswered = true;
+                }
             }
         }
-        if (parentId == -1) raise(QStringLiteral("保存失败，上级组“%1”不存在！").arg(P));
+        // The values are checked before anything is written.
+        const Assignments fields = blnGroup ? Assignments() : gridAssignments(cn, cls, grid, opt.refuseBadValues);
 
         const bool product = cls == 4;
         const int barCodeStart = rs_BarCode && !rs_BarCode->Eof() ? qMax(1, rs_BarCode->AbsolutePosition()) : 0;
-        retryOnLock([&] {
-            db::Transaction tx(cn);
-            if (shift) shiftRunUnderParent(cn, cls, parentId, N);
-            const int sizeGroup = product && m_lib.garment ? sizeGroupId(cn, SizeName) : 0;
+        try {
+            // The whole transaction runs again after a deadlock.
+            retryOnLock([&] {
+                db::Transaction tx(cn);
+                lockClassCodes(cn, cls);
+                const CodeState state = readCodeState(cn, cls, N, id);
+                parentId = state.parentId;
+                if (parentId == -1) raise(QStringLiteral("保存失败，上级组“%1”不存在！").arg(P));
+                if (state.taken && !shift) raise(withCode(opt.takenCodeOnModify, N));
+                if (shift && state.taken) shiftRunUnderParent(cn, cls, parentId, N);
+                const int sizeGroup = product && m_lib.garment ? sizeGroupId(cn, SizeName) : 0;
 
-            Assignments item;
-            item.set(QStringLiteral("FNumber"), N);
-            item.set(QStringLiteral("FParentID"), parentId);
-            item.set(QStringLiteral("FName"), M);
-            item.set(QStringLiteral("FLevel"), levelOf(N));
-            item.setSql(QStringLiteral("FEditTime"), QStringLiteral("localtimestamp(0)"));
-            if (blnGroup && product && m_lib.garment) item.set(QStringLiteral("FSizeGroupID"), sizeGroup);
-            QVariantList values;
-            QString sql = item.updateSql(QStringLiteral("t_Item"), values) + QStringLiteral(" where FItemID = ?");
-            values << id;
-            cn.Execute(sql, values);
-
-            if (!blnGroup) {
-                const ShortCodes codes = recordShortCodes(grid, cls);
-                Assignments row;
-                for (const FieldRow &r : grid.rows) {
-                    if (r.fieldName.trimmed().isEmpty() || isStoreColumn(r.fieldName.trimmed())) continue;
-                    assignCell(row, {r.text, r.fieldName.trimmed(), r.dataType, r.value});
-                }
-                row.set(QStringLiteral("FNumber"), N);
-                row.set(QStringLiteral("FName"), M);
-                row.set(QStringLiteral("FParentID"), parentId);
-                row.set(QStringLiteral("FQuickNum"), codes.pinyin);
-                row.set(QStringLiteral("FQuickNum_Wb"), codes.wubi);
-                row.setSql(QStringLiteral("FEditTime"), QStringLiteral("localtimestamp(0)"));
-                values.clear();
-                sql = row.updateSql(table, values) + QStringLiteral(" where FItemID = ?");
+                Assignments item;
+                item.set(QStringLiteral("FNumber"), N);
+                item.set(QStringLiteral("FParentID"), parentId);
+                item.set(QStringLiteral("FName"), M);
+                item.set(QStringLiteral("FLevel"), levelOf(N));
+                item.setSql(QStringLiteral("FEditTime"), QStringLiteral("localtimestamp(0)"));
+                if (blnGroup && product && m_lib.garment) item.set(QStringLiteral("FSizeGroupID"), sizeGroup);
+                QVariantList values;
+                QString sql = item.updateSql(QStringLiteral("t_Item"), values) + QStringLiteral(" where FItemID = ?");
                 values << id;
                 cn.Execute(sql, values);
 
-                if (product && m_lib.garment) {
-                    cn.Execute(QStringLiteral("update t_ICItem set FSizeID = ? where FItemID = ?"), {sizeGroup, id});
-                    cn.Execute(QStringLiteral("update t_Item set FSizeGroupID = ? where FItemID = ?"), {sizeGroup, id});
-                    if (rs_Ikpo_NewSizeRelation) {
-                        // The product's sizes in bills, balances and stock-takes
-                        // move to the sizes of its new group.
-                        static const char *const sizeTables[] = {"ICStockBillEntry_1", "ICOrderEntry_1", "ICBal_Entry",
-                                                                  "ICPD_BackDataDetail", "ICPD_DataEntry"};
-                        QStringList present;
-                        for (const char *t : sizeTables) {
-                            if (tableExists(cn, QLatin1String(t), QStringLiteral("FSizeID"))) present << QLatin1String(t);
-                        }
-                        db::Recordset &map = *rs_Ikpo_NewSizeRelation;
-                        if (map.RecordCount() > 0) map.MoveFirst();
-                        for (; !map.Eof(); map.MoveNext()) {
-                            for (const QString &t : present) {
-                                cn.Execute(QStringLiteral("update %1 set FSizeID = ? where FItemID = ? and FSizeID = ?")
-                                               .arg(t),
-                                           {map.value(QStringLiteral("FNewItemID")), id,
-                                            map.value(QStringLiteral("FOldItemID"))});
+                if (!blnGroup) {
+                    const ShortCodes codes = recordShortCodes(grid, cls, opt.productShortCodeFromFields);
+                    Assignments row = fields;
+                    row.set(QStringLiteral("FNumber"), N);
+                    row.set(QStringLiteral("FName"), M);
+                    row.set(QStringLiteral("FParentID"), parentId);
+                    row.set(QStringLiteral("FQuickNum"), codes.pinyin);
+                    row.set(QStringLiteral("FQuickNum_Wb"), codes.wubi);
+                    row.setSql(QStringLiteral("FEditTime"), QStringLiteral("localtimestamp(0)"));
+                    values.clear();
+                    sql = row.updateSql(table, values) + QStringLiteral(" where FItemID = ?");
+                    values << id;
+                    cn.Execute(sql, values);
+
+                    if (product && m_lib.garment) {
+                        cn.Execute(QStringLiteral("update t_ICItem set FSizeID = ? where FItemID = ?"), {sizeGroup, id});
+                        cn.Execute(QStringLiteral("update t_Item set FSizeGroupID = ? where FItemID = ?"), {sizeGroup, id});
+                        if (rs_Ikpo_NewSizeRelation) {
+                            // The product's sizes in bills, balances and stock-takes
+                            // move to the sizes of its new group.
+                            static const char *const sizeTables[] = {"ICStockBillEntry_1", "ICOrderEntry_1", "ICBal_Entry",
+                                                                      "ICPD_BackDataDetail", "ICPD_DataEntry"};
+                            QStringList present;
+                            for (const char *t : sizeTables) {
+                                if (tableExists(cn, QLatin1String(t), QStringLiteral("FSizeID"))) present << QLatin1String(t);
+                            }
+                            db::Recordset &map = *rs_Ikpo_NewSizeRelation;
+                            if (map.RecordCount() > 0) map.MoveFirst();
+                            for (; !map.Eof(); map.MoveNext()) {
+                                for (const QString &t : present) {
+                                    cn.Execute(QStringLiteral("update %1 set FSizeID = ? where FItemID = ? and FSizeID = ?")
+                                                   .arg(t),
+                                               {map.value(QStringLiteral("FNewItemID")), id,
+                                                map.value(QStringLiteral("FOldItemID"))});
+                                }
                             }
                         }
                     }
+                    if (rs_BarCode) {
+                        cn.Execute(QStringLiteral("delete from t_ICItem_BarCode where FItemID = ?"), {id});
+                        insertBarCodes(cn, id, *rs_BarCode, barCodeStart);
+                    }
+                    if (product && rsModifyPrice) writePrices(cn, id, *rsModifyPrice);
                 }
-                if (rs_BarCode) {
-                    cn.Execute(QStringLiteral("delete from t_ICItem_BarCode where FItemID = ?"), {id});
-                    insertBarCodes(cn, id, *rs_BarCode, barCodeStart);
+                if (N != O) {
+                    // The descendants take the new code and level; they are the
+                    // codes that go on with a "." after the old one, so "10…"
+                    // stays when "1" changes.
+                    const QString oldPrefix = O + QLatin1Char('.');
+                    const int levelShift = levelOf(N) - levelOf(O);
+                    cn.Execute(QStringLiteral("update t_Item set FNumber = cast(? as varchar) || substr(FNumber, ?), "
+                                              "FLevel = length(FNumber) - length(replace(FNumber, '.', '')) + ?, "
+                                              "FEditTime = localtimestamp(0) "
+                                              "where FItemClassID = ? and left(FNumber, ?) = cast(? as varchar)"),
+                               {N, int(O.size()) + 1, levelShift, cls, int(oldPrefix.size()), oldPrefix});
+                    cn.Execute(QStringLiteral("update %1 set FNumber = cast(? as varchar) || substr(FNumber, ?), "
+                                              "FEditTime = localtimestamp(0) where left(FNumber, ?) = cast(? as varchar)")
+                                   .arg(table),
+                               {N, int(O.size()) + 1, int(oldPrefix.size()), oldPrefix});
                 }
-                if (product && rsModifyPrice) writePrices(cn, id, *rsModifyPrice);
-            } else if (N != O) {
-                // The group's descendants take its new code and level.
-                const QString oldPrefix = O + QLatin1Char('.');
-                const int levelShift = levelOf(N) - levelOf(O);
-                cn.Execute(QStringLiteral("update t_Item set FNumber = cast(? as varchar) || substr(FNumber, ?), "
-                                          "FLevel = length(FNumber) - length(replace(FNumber, '.', '')) + ?, "
-                                          "FEditTime = localtimestamp(0) "
-                                          "where FItemClassID = ? and left(FNumber, ?) = cast(? as varchar)"),
-                           {N, int(O.size()) + 1, levelShift, cls, int(oldPrefix.size()), oldPrefix});
-                cn.Execute(QStringLiteral("update %1 set FNumber = cast(? as varchar) || substr(FNumber, ?), "
-                                          "FEditTime = localtimestamp(0) where left(FNumber, ?) = cast(? as varchar)")
-                               .arg(table),
-                           {N, int(O.size()) + 1, int(oldPrefix.size()), oldPrefix});
-            }
-            if (blnGroup)
-                updateGroupPaths(cn, cls, {GroupPathScope::Subtree, 0, N + QLatin1Char('.')});
-            else
-                updateGroupPaths(cn, cls, {GroupPathScope::Item, id, {}});
-            tx.commit();
-        });
+                if (blnGroup)
+                    updateGroupPaths(cn, cls, {GroupPathScope::Subtree, 0, N + QLatin1Char('.')});
+                else
+                    updateGroupPaths(cn, cls, {GroupPathScope::Item, id, {}});
+                tx.commit();
+            });
+        } catch (const Error &e) {
+            // Another user's save took the code between check and commit.
+            if (isCodeConflict(e)) raise(withCode(opt.takenCodeOnModify, N));
+            throw;
+        }
         return true;
     } catch (const Error &e) {
         throw rethrowAs(e, m_lib.options().updateError);
@@ -527,10 +640,14 @@ bool ItemData::DelItem(int lngItemClassID, int lngItemID, QString &strRtnInFo, b
             }
         });
         if (!usedIn.isEmpty()) {
+            // A check only reports: a node in use cannot simply be deleted.
+            if (blnIsCheck) return false;
+            const QString usedText = m_lib.options().inUseQuestionNamesTable
+                                         ? QStringLiteral("您要删除的数据已经被使用过（表“%1”)，如果选择删除,").arg(usedIn)
+                                         : QStringLiteral("您要删除的数据已经被使用过，如果选择删除,");
             const int answer =
-                ui::MsgBox(QStringLiteral("您要删除的数据已经被使用过（表“%1”)，如果选择删除,").arg(usedIn) + LineBreak +
-                               QStringLiteral("系统将自动将其放入垃圾桶，以后将不可再使用该项目,") + LineBreak +
-                               QStringLiteral("是否真的要删除？"),
+                ui::MsgBox(usedText + LineBreak + QStringLiteral("系统将自动将其放入垃圾桶，以后将不可再使用该项目,") +
+                               LineBreak + QStringLiteral("是否真的要删除？"),
                            ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2);
             if (answer != ui::mb::Yes) return false;
             // Both marks or neither.
@@ -619,6 +736,21 @@ void ItemData::UpdateGroupNumber(int itemClassID, int ItemID, int NewGroupID) co
     tx.commit();
 }
 
+void ItemData::UpdateGroupNumber(int itemClassID, int ItemID, const QString &GroupNumber) const
+{
+    if (itemClassID != 1 && itemClassID != 4) return;
+    GroupPathScope scope;
+    if (!GroupNumber.isEmpty())
+        scope = {GroupPathScope::Subtree, 0, GroupNumber + QLatin1Char('.')};
+    else if (ItemID > 0)
+        scope = {GroupPathScope::Item, ItemID, {}};
+    db::Connection cn(m_lib.connString);
+    cn.setCommandTimeout(0);
+    db::Transaction tx(cn);
+    updateGroupPaths(cn, itemClassID, scope);
+    tx.commit();
+}
+
 void ItemData::updateGroupPaths(db::Connection &cn, int itemClassId, const GroupPathScope &scope) const
 {
     QString table;
@@ -673,14 +805,19 @@ void ItemData::updateGroupPaths(db::Connection &cn, int itemClassId, const Group
 
 // ------------------------------------------------------------------ lists
 
-std::shared_ptr<db::Recordset> ItemData::GetItemDetail(int lngClassID, bool /*bContailGroup*/, const Condition &cFilter,
+std::shared_ptr<db::Recordset> ItemData::GetItemDetail(int lngClassID, bool bContailGroup, const Condition &cFilter,
                                                        bool blnOrderByName, bool ShowStockQty,
                                                        bool /*JoinBarCodeTable*/)
 {
     const bool product = lngClassID == 4;
+    const Options &opt = m_lib.options();
+    // With groups the node is the t_Item row (t1) and its class-table row
+    // (t2) may be missing; without them t2 leads.
+    const bool groups = opt.listGroups;
+    const QString node = groups ? QStringLiteral("t1") : QStringLiteral("t2");
     std::shared_ptr<db::Recordset> result;
     m_lib.guarded([&] {
-        const QString disabled = settings::GetSetting(m_lib.options().settingsApp, QStringLiteral("TempValue"),
+        const QString disabled = settings::GetSetting(opt.settingsApp, QStringLiteral("TempValue"),
                                                       QStringLiteral("DisabledViewOrgaGroupID"));
         if (!m_head || m_head->classId != lngClassID) {
             auto head = std::make_unique<ListHead>();
@@ -689,6 +826,11 @@ std::shared_ptr<db::Recordset> ItemData::GetItemDetail(int lngClassID, bool /*bC
             const QString table = classTableOf(cn, lngClassID);
             QString select = QStringLiteral("t2.*");
             QString from = QStringLiteral("%1 t2 join t_Item t1 on t1.FItemID = t2.FItemID").arg(table);
+            if (groups) {
+                select += QStringLiteral(", t1.FName as FGroupName, t1.FNumber as FGroupNumber, "
+                                         "t1.FItemID as FGroupItemID, t1.FDetail");
+                from = QStringLiteral("t_Item t1 left join %1 t2 on t2.FItemID = t1.FItemID").arg(table);
+            }
             auto refs = cn.OpenRecordset(QStringLiteral("select d.FFieldName, d.FAials, d.FConSQL, c.FTableName "
                                                         "from t_ItemDetail d join t_ItemClass c "
                                                         "on c.FItemClassID = d.FRefItemClassID "
@@ -703,7 +845,8 @@ std::shared_ptr<db::Recordset> ItemData::GetItemDetail(int lngClassID, bool /*bC
                             .arg(sqlName(refs->Fields(QStringLiteral("FTableName")).toString().trimmed()), alias,
                                  sqlName(refs->Fields(QStringLiteral("FFieldName")).toString().trimmed()));
             }
-            head->where = {QStringLiteral("1=1"), {}};
+            head->where = groups ? Condition{QStringLiteral("t1.FItemClassID = ?"), {lngClassID}}
+                                 : Condition{QStringLiteral("1=1"), {}};
             if (product && !m_lib.garment) {
                 select += QStringLiteral(", Stock.FStockQty, floor(Stock.FStockQty / cast(case when "
                                          "coalesce(t2.FExchange, 0) = 0 then 1 else t2.FExchange end "
@@ -723,14 +866,15 @@ std::shared_ptr<db::Recordset> ItemData::GetItemDetail(int lngClassID, bool /*bC
         QVariantList values;
         if (m_head->stockJoin) values << (ShowStockQty ? 1 : 0);
         Condition where = m_head->where;
+        if (groups && !bContailGroup) where &= Condition{QStringLiteral("t1.FDetail = 1"), {}};
         if (!m_lib.numberPrefix.isEmpty()) {
-            where &= Condition{QStringLiteral("left(t2.FNumber, length(cast(? as varchar))) = cast(? as varchar)"),
+            where &= Condition{QStringLiteral("left(%1.FNumber, length(cast(? as varchar))) = cast(? as varchar)").arg(node),
                                {m_lib.numberPrefix, m_lib.numberPrefix}};
             m_lib.numberPrefix.clear();
         } else {
             where &= cFilter;
         }
-        if (Library::isKmrAccount() && lngClassID == 1) where &= GetDeptLimitSql(m_lib);
+        if (lngClassID == 1 && (!opt.deptLimitKmrOnly || Library::isKmrAccount())) where &= GetDeptLimitSql(m_lib);
         if (!disabled.trimmed().isEmpty()) {
             QVariantList ids;
             for (const QString &e : disabled.split(QLatin1Char(','))) {
@@ -738,13 +882,16 @@ std::shared_ptr<db::Recordset> ItemData::GetItemDetail(int lngClassID, bool /*bC
                 const int v = e.trimmed().toInt(&ok);
                 if (ok) ids << v;
             }
-            if (!ids.isEmpty()) where &= inList(QStringLiteral("t2.FItemID"), ids, true);
+            if (!ids.isEmpty()) where &= inList(node + QStringLiteral(".FItemID"), ids, true);
         }
         where &= Condition{QStringLiteral("coalesce(t2.FDel, 0) = 0"), {}};
         values += where.values;
-        m_lastStatement = QStringLiteral("%1 where %2 order by %3")
-                              .arg(m_head->select, where.sql,
-                                   blnOrderByName ? QStringLiteral("t2.FName") : QStringLiteral("t2.FNumber"));
+        QString order;
+        if (groups)
+            order = blnOrderByName ? QStringLiteral("t1.FName") : QStringLiteral("t1.FDetail, t1.FNumber");
+        else
+            order = blnOrderByName ? QStringLiteral("t2.FName") : QStringLiteral("t2.FNumber");
+        m_lastStatement = QStringLiteral("%1 where %2 order by %3").arg(m_head->select, where.sql, order);
         auto rs = std::make_shared<db::Recordset>();
         rs->Open(m_lastStatement, m_lib.connString, values);
         result = rs;

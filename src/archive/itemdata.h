@@ -3,10 +3,12 @@
 // number, list and delete the records of every item class.
 //
 // Questions go to the holder through AskDuplicate (answer 6 yes, 7 no; no
-// answer leaves the variable as it was, 0 at the start of a call). Every
-// save runs in one transaction: a code shift that frees a taken code, the
-// new id, the t_Item row, the class-table row, barcodes, prices and the
-// group path columns commit together or not at all.
+// answer leaves the variable as it was, 0 at the start of a call); a build
+// that refuses taken codes and accepts repeated names (Options) asks none.
+// Every save runs in one transaction, run again as a whole after a
+// deadlock: the code checks, a code shift that frees a taken code, the new
+// id, the t_Item row, the class-table row, barcodes, prices and the group
+// path columns commit together or not at all.
 
 #include "archive/condition.h"
 #include "archive/fieldgrid.h"
@@ -41,14 +43,18 @@ public:
     // Stores a new record (or group) from the editor's grid. Out: the parent
     // group's id (0 at the top level) and the new id. False when the user
     // declined a question or the name was refused; failures raise the
-    // build's data error (0x800403E9) with their description.
+    // build's data error (0x800403E9) with their description. The code is
+    // checked and the rows written in one transaction, run again as a
+    // whole after a deadlock; a taken code is asked about or refused as the
+    // build says (Options).
     bool AddItem(const FieldGrid &grid, bool blnGroup, int lngItemClassID, int &lngParentID, int &lngItemID,
                  const QString &SizeName = {}, db::Recordset *rs_BarCode = nullptr,
                  db::Recordset *rsModifyPrice = nullptr);
 
-    // Stores the edited record. A group's descendants take its new code.
-    // False only when the user declined; every failure raises the build's
-    // update error (0x800403EA) with its description, nothing written.
+    // Stores the edited record. The nodes below it take its new code and
+    // level. False only when the user declined; every failure raises the
+    // build's update error (0x800403EA) with its description, nothing
+    // written.
     bool ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID, const QString &strOldNumber,
                     const QString &strOldName, const FieldGrid &grid, const QString &SizeName = {},
                     db::Recordset *rs_BarCode = nullptr, db::Recordset *rs_Ikpo_NewSizeRelation = nullptr,
@@ -56,8 +62,8 @@ public:
 
     // Removes a record: one in use (t_ReferenceTable) goes to the recycle
     // bin after the user agrees; one with members is refused with the
-    // reason in `strRtnInFo`; with `blnIsCheck` a record in use nowhere is
-    // only reported deletable.
+    // reason in `strRtnInFo`. With `blnIsCheck` nothing changes and nothing
+    // is asked: true when no table uses the record.
     bool DelItem(int lngItemClassID, int lngItemID, QString &strRtnInFo, bool blnIsCheck = false);
 
     // ---- codes ----
@@ -68,7 +74,8 @@ public:
     static QString GenShortNumber(const QString &strNumber);
 
     // ---- lists ----
-    // The records of a class: every class-table column, the columns its
+    // The records of a class (and its groups, when the build lists groups
+    // and `bContailGroup` asks): every class-table column, the columns its
     // reference fields add, and for products their stock (FStockQty,
     // FStockMainQty) or, in the garment edition, their size group
     // (FSizeGroupID, FSizeGroup). `cFilter` is a condition over t1 (t_Item)
@@ -93,6 +100,9 @@ public:
     // (`ItemID` > 0), the records directly under a group (`NewGroupID`), or
     // the whole class.
     void UpdateGroupNumber(int itemClassID, int ItemID, int NewGroupID = 0) const;
+    // The same by code: the records below the group `GroupNumber` when it
+    // is given, else the record `ItemID` (> 0), else the whole class.
+    void UpdateGroupNumber(int itemClassID, int ItemID, const QString &GroupNumber) const;
     // The same on the caller's connection, for any scope.
     void updateGroupPaths(db::Connection &connection, int itemClassId, const GroupPathScope &scope) const;
 

@@ -23,14 +23,18 @@ bool Library::IsManager() const { return common::isManager(connString, userId); 
 
 bool Library::CheckRight(const QString &code, bool raise) const
 {
+    if (m_options.refuseWithoutUser && userId == 0) {
+        if (raise) zq::raise(m_options.noGrantText(), m_options.refusalNumber);
+        return false;
+    }
     if (IsManager()) return true;
     bool granted = false;
-    const common::RightMessages refusal{m_options.refusal, m_options.refusal};
+    const common::RightMessages refusal{m_options.noGrantText(), m_options.refusal};
     try {
         retryOnLock([&] { granted = common::CheckRight(connString, userId, code, raise, refusal); });
     } catch (const Error &e) {
-        throw Error(e.description() == m_options.refusal ? m_options.refusalNumber : m_options.dataError,
-                    e.description(), e.kind(), e.sqlState());
+        const bool refused = e.description() == refusal.missing || e.description() == refusal.refused;
+        throw Error(refused ? m_options.refusalNumber : m_options.dataError, e.description(), e.kind(), e.sqlState());
     }
     return granted;
 }
@@ -62,6 +66,12 @@ bool Library::isKmrAccount()
 {
     return settings::GetSetting(QStringLiteral("Quorvel"), QStringLiteral("LoginAcctAttrib"), QStringLiteral("KMR")) ==
            QLatin1String("KMR");
+}
+
+void Library::dropComponents()
+{
+    m_formatGrid.reset();
+    m_pageSet.reset();
 }
 
 QObject *Library::formatGrid()

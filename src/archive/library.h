@@ -51,7 +51,9 @@ public:
     // Read afresh on every call; no user row is not a manager.
     bool IsManager() const;
     // A manager passes; anyone else needs a grant row holding "1". A refusal
-    // raises the build's refusal (0x800403E9 "禁止操作！") when `raise`.
+    // raises the build's refusal (0x800403E9; "禁止操作！" in the common
+    // build, "访问被拒绝！" / "对不起,您没有权限！" in the garment build) when
+    // `raise`, else returns false.
     bool CheckRight(const QString &code, bool raise = true) const;
     // A new id for a t_Item row, on the caller's connection and inside its
     // transaction: a rolled-back save leaves the counter as it was.
@@ -62,6 +64,10 @@ public:
     static void TurnOffIme();
     // "KMR" accounts have code and department limits and no FInputer.
     static bool isKmrAccount();
+
+    // Forgets the grid-format and page-setup objects so the next call
+    // creates them afresh, from what the registry holds then.
+    void dropComponents();
 
     void SaveGridWidths(ui::FlexGrid *grid, const QString &formatKey, bool update = false);
     void SetGridFormat(ui::FlexGrid *grid, const QString &formatKey);

@@ -1,6 +1,7 @@
 #include "archive/limits.h"
 
 #include "archive/library.h"
+#include "archive/sqlnames.h"
 #include "core/error.h"
 #include "db/recordset.h"
 
@@ -73,9 +74,11 @@ Condition GetGoodsLimitSql(const Library &library, const QString &aliasPrefix)
 
 Condition GetDeptLimitSql(const Library &library)
 {
-    const auto limit = userLimit(library, "FDisViewDeptID");
+    const Options &o = library.options();
+    const QByteArray column = sqlName(o.deptLimitColumn).toLatin1();
+    const auto limit = userLimit(library, column.constData());
     if (!limit) return {};
-    if (library.CheckRight(QStringLiteral("DeptNOLimitOrgaItem"), false)) return {};
+    if (!o.deptLimitLiftRight.isEmpty() && library.CheckRight(o.deptLimitLiftRight, false)) return {};
     const QString value = limit->trimmed();
     if (value.isEmpty() || value == QLatin1String("0")) return {};
     QVariantList ids;

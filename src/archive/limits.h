@@ -12,8 +12,9 @@ class Library;
 // ranges (t_User.FLimitGoods: "01,03-05"). `aliasPrefix` is "t2." or empty.
 Condition GetGoodsLimitSql(const Library &library, const QString &aliasPrefix);
 // The record's department (FBillerDeptID, Null read as 0) is one of the
-// user's (t_User.FDisViewDeptID; "0" or empty = all), unless the user holds
-// "DeptNOLimitOrgaItem".
+// user's (the t_User column the build names, FDisViewDeptID or FDeptIDList;
+// "0" or empty = all), unless the user holds the build's lifting right
+// ("DeptNOLimitOrgaItem" in the common build, none in the garment build).
 Condition GetDeptLimitSql(const Library &library);
 // Products only (when `productsOnly`): the brand Fpp is one of the user's
 // (t_User.FLimitPp), unless the user holds "790".

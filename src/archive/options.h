@@ -1,10 +1,13 @@
 #pragma once
 // What differs between the builds of the archive library that share this
-// data layer: the numbering of new codes, the refusal text of a rights check,
-// the error numbers the data members raise and the group path form.
+// data layer: the numbering of new codes, the refusal texts of a rights
+// check, the error numbers the data members raise, what a save does with a
+// taken code, a repeated name or a value that does not fit its field, the
+// form of the record lists and the group path form.
 
 #include "core/error.h"
 
+#include <QList>
 #include <QString>
 
 namespace zq::archive {
@@ -16,16 +19,60 @@ struct NumberingRules {
 
 struct Options {
     NumberingRules numbering;
-    // Refusal of CheckRight (missing grant row or "0").
+
+    // ---- rights ----
+    // Refusal of CheckRight when the grant row holds "0".
     QString refusal = QStringLiteral("禁止操作！");
+    // Refusal when there is no grant row (or no user); empty: `refusal`.
+    QString refusalNoGrant;
+    // No current user (id 0) is refused before anything is read, managers too.
+    bool refuseWithoutUser = false;
     qint64 refusalNumber = err::DataLayer;
+
     // Failures of the data members; the record update has its own number.
     qint64 dataError = err::DataLayer;
     qint64 updateError = err::RecordUpdate;
+
+    // ---- saving ----
+    // A code that another node of the class holds: asked about through
+    // AskDuplicate and made free by shifting the run after it (true), or
+    // refused with `takenCodeOnAdd` / `takenCodeOnModify` (false).
+    bool askToShiftTakenCode = true;
+    QString takenCodeOnAdd = QStringLiteral("代码重复！");
+    QString takenCodeOnModify = QStringLiteral("代码“%1”重复,修改失败！");   // %1 the code
+    // Classes whose new nodes may repeat a code (colours).
+    QList<int> repeatableCodeClasses;
+    // Repeated names are refused or asked about; otherwise accepted.
+    bool checkNames = true;
+    // Customers and products record who entered them (FInputer).
+    bool recordInputer = true;
+    // Product short codes run over name, model and short-code user fields;
+    // otherwise every class takes them from the name alone.
+    bool productShortCodeFromFields = true;
+    // Text that is no date in a date field, or no number in a number field,
+    // refuses the save naming the field; otherwise it is stored as NULL / 0.
+    bool refuseBadValues = false;
+    // The recycle-bin question names the table that uses the record.
+    bool inUseQuestionNamesTable = true;
+
+    // ---- lists ----
+    // GetItemDetail lists groups when asked (t_Item left joined to the class
+    // table), adds FGroupName, FGroupNumber, FGroupItemID and FDetail, and
+    // orders groups first.
+    bool listGroups = false;
+    // The department limit of customer lists: the t_User column that holds
+    // the visible departments, whether it applies to KMR accounts only, and
+    // the right that lifts it (empty: none).
+    QString deptLimitColumn = QStringLiteral("FDisViewDeptID");
+    bool deptLimitKmrOnly = true;
+    QString deptLimitLiftRight = QStringLiteral("DeptNOLimitOrgaItem");
+
     // Between a group's code and name in FGroup1..FGroup3.
     QString groupPathSeparator = QStringLiteral(" ");
     // Per-user settings application of the archive lists.
     QString settingsApp = QStringLiteral("ZqSyJxc");
+
+    QString noGrantText() const { return refusalNoGrant.isEmpty() ? refusal : refusalNoGrant; }
 };
 
 // The common build (XQDItemGy).

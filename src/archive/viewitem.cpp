@@ -92,22 +92,4 @@ std::shared_ptr<db::Recordset> ViewItem::GetDetail(int lngClassID, bool bContail
     return data.GetItemDetail(lngClassID, bContailGroup, cFilter);
 }
 
-// ------------------------------------------------------------------ SearchItem
-
-SearchItem::SearchItem(QObject *parent) : QObject(parent), m_view(std::make_unique<ViewItem>()) {}
-
-SearchItem::~SearchItem() = default;
-
-void SearchItem::ShowItem(int itemClassID, const QString &connString, int userID, const QString &searchValue,
-                          bool ikpoSoft)
-{
-    m_view->ShowItem(itemClassID, connString, QVariant(), true, false, QVariant(), userID, false, searchValue, ikpoSoft);
-}
-
-QString SearchItem::ItemNumber() const { return browserState().pickNumber; }
-QString SearchItem::ItemName() const { return browserState().pickName; }
-int SearchItem::ItemID() const { return browserState().pickId; }
-bool SearchItem::Isok() const { return browserState().pickOk; }
-QVariant SearchItem::MuliSelect() const { return browserState().pickedCodes; }
-
 }  // namespace zq::archive

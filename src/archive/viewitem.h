@@ -3,9 +3,7 @@
 // through it (modeless) or to pick a record from it (modal). The pick goes
 // to the library-wide result read through Isok, ItemID, ItemNumber and
 // ItemName, and a multiple pick also to MuliSelectItem of the caller's own
-// object passed as objItem.
-//
-// XqdItemGy.SearchItem: the item picker, the same pick with the same result.
+// object passed as objItem. The item picker (searchitem.h) shares that result.
 
 #include "archive/condition.h"
 
@@ -96,33 +94,6 @@ private:
     QString m_cardProgId;
     std::unique_ptr<FrmView> m_window;
     QVariant m_muliSelect;
-};
-
-// The item picker: a modal pick from the browser of a class.
-class SearchItem : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString ItemNumber READ ItemNumber)
-    Q_PROPERTY(QString ItemName READ ItemName)
-    Q_PROPERTY(int ItemID READ ItemID)
-    Q_PROPERTY(bool Isok READ Isok)
-    Q_PROPERTY(QVariant MuliSelect READ MuliSelect)
-
-public:
-    explicit SearchItem(QObject *parent = nullptr);
-    ~SearchItem() override;
-
-    Q_INVOKABLE void ShowItem(int itemClassID, const QString &connString, int userID = 0,
-                              const QString &searchValue = {}, bool ikpoSoft = false);
-
-    QString ItemNumber() const;
-    QString ItemName() const;
-    int ItemID() const;
-    bool Isok() const;
-    QVariant MuliSelect() const;
-    ViewItem *viewItem() const { return m_view.get(); }
-
-private:
-    std::unique_ptr<ViewItem> m_view;
 };
 
 }  // namespace zq::archive

@@ -5,6 +5,36 @@ namespace zq::garment {
 archive::Options garmentOptions()
 {
     archive::Options o;
+    // Codes: "01" at the top, three-character segments below.
+    o.numbering.firstTopCode = QStringLiteral("01");
+    o.numbering.firstChildSegment = QStringLiteral("001");
+
+    // Rights: no user is refused outright; a missing grant and a refused
+    // one have their own texts.
+    o.refusalNoGrant = QStringLiteral("访问被拒绝！");
+    o.refusal = QStringLiteral("对不起,您没有权限！");
+    o.refuseWithoutUser = true;
+
+    // A taken code is refused, never shifted; colours may repeat a code
+    // when they are added. Names may repeat.
+    o.askToShiftTakenCode = false;
+    o.takenCodeOnAdd = QStringLiteral("代码重复！");
+    o.takenCodeOnModify = QStringLiteral("代码“%1”重复,修改失败！");
+    o.repeatableCodeClasses = {21};
+    o.checkNames = false;
+    o.recordInputer = false;
+    o.productShortCodeFromFields = false;
+    o.refuseBadValues = true;
+    o.inUseQuestionNamesTable = false;
+
+    // Lists carry groups on request; customers are limited to the user's
+    // departments (FDeptIDList) whatever the account, and no right lifts it.
+    o.listGroups = true;
+    o.deptLimitColumn = QStringLiteral("FDeptIDList");
+    o.deptLimitKmrOnly = false;
+    o.deptLimitLiftRight.clear();
+
+    o.groupPathSeparator = QStringLiteral("-");
     return o;
 }
 

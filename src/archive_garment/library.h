@@ -1,7 +1,9 @@
 #pragma once
 // The garment build of the archive library (ZqItem_Ikpo): the same data
-// layer and windows as the common build, with its own numbering, rights
-// texts and error numbers, and one set of state of its own.
+// layer and windows as the common build, with its own numbering (three-
+// character segments below the top), rights texts, handling of taken codes
+// and repeated names, list form and department limit, and one set of state
+// of its own. Its record store is archive::ItemData(garmentLibrary()).
 
 #include "archive/library.h"
 #include "archive/options.h"

@@ -17,6 +17,7 @@
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
 
+#include <QCheckBox>
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
@@ -215,8 +216,8 @@ TEST_F(Browser, SearchFillsTheListWithTheMatches)
     } cases[] = {
         {0, frmSearch::ByName, QStringLiteral("红"), {"01.0001", "02"}},
         {g01, frmSearch::ByName, QStringLiteral("红"), {"01.0001"}},
-        // The user's % is a character, not a wildcard.
-        {0, frmSearch::ByName, QStringLiteral("%"), {"01.0002"}},
+        // A typed % is the search's wildcard; it stays a bound value.
+        {0, frmSearch::ByName, QStringLiteral("%"), {"01.0001", "01.0002", "02", "03"}},
         {0, frmSearch::ByNumber, QStringLiteral("0001"), {"01.0001"}},
         {0, frmSearch::ByShortCode, QStringLiteral("hx"), {"01.0001"}},
         {0, frmSearch::ByName, QStringLiteral("没有"), {}},
@@ -226,6 +227,7 @@ TEST_F(Browser, SearchFillsTheListWithTheMatches)
         w->ItemGroup()->SelectNodeByKey(c.group ? QStringLiteral("b_%1_1").arg(c.group) : QStringLiteral("a_0_1"));
         whenModal<frmSearch>([&](frmSearch *dlg) {
             dlg->setCriteria(c.field, c.text);
+            dlg->chkSelGroupDetail()->setChecked(c.group != 0);
             dlg->cmdOK_Click();
         });
         w->ShowSearch();

@@ -355,7 +355,9 @@ TEST_F(ArchiveData, DeletionChecksReferences)
         const char *state;         // "kept", "bin", "gone"
     } cases[] = {
         {"used, answer no", dept, false, {ui::mb::No}, false, "", "kept"},
-        {"used, check only still asks", dept, true, {ui::mb::Yes}, true, "", "bin"},
+        // A check asks nothing and changes nothing: the record is in use.
+        {"used, check only", dept, true, {}, false, "", "kept"},
+        {"used, answer yes", dept, false, {ui::mb::Yes}, true, "", "bin"},
         {"group with members", group, false, {}, false, "您要删除的资料存在下级，请先删除其下级资料！", "kept"},
         {"unused, check only", spare, true, {}, true, "", "kept"},
         {"unused", spare, false, {}, true, "", "gone"},

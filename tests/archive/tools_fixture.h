@@ -46,6 +46,7 @@ protected:
         lib.userId = Manager;
         zq::com::Registry::instance().add(QStringLiteral("XQDFmtGrid.FormatGrid"), [] { return new FakeFormatGrid; });
         FakeFormatGrid::calls.clear();
+        zq::archive::commonLibrary().dropComponents();
         zq::ui::MsgBoxHook::clear();
     }
     void TearDown() override { zq::ui::MsgBoxHook::clear(); }

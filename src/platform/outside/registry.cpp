@@ -1,6 +1,7 @@
 #include "outside/registry.h"
 
 #include "com/registry.h"
+#include "outside/filter.h"
 #include "outside/getip.h"
 #include "outside/gridexport.h"
 #include "outside/gridprinter.h"
@@ -16,6 +17,7 @@ void registerComponents()
     r.add(QStringLiteral("EncryptStr.clsEncrypt"), [] { return new StringCipher; });
     r.add(QStringLiteral("zq_getip.getip"), [] { return new GetIp; });
     r.alias(QStringLiteral("ZqGetIP.GetIP"), QStringLiteral("zq_getip.getip"));
+    r.add(QStringLiteral("XqdFilter.Filter"), [] { return new Filter; });
 }
 
 }  // namespace zq::outside

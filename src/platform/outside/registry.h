@@ -4,8 +4,8 @@
 
 namespace zq::outside {
 
-// Registers XQDPrinter.DoPrint, XQDExpImp.ExPData, EncryptStr.clsEncrypt and
-// zq_getip.getip (alias ZqGetIP.GetIP). Calling it again does no harm.
+// Registers XQDPrinter.DoPrint, XQDExpImp.ExPData, EncryptStr.clsEncrypt,
+// XqdFilter.Filter and zq_getip.getip (alias ZqGetIP.GetIP). Calling it again does no harm.
 void registerComponents();
 
 }  // namespace zq::outside

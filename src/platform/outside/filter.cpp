@@ -1,0 +1,86 @@
+#include "outside/filter.h"
+
+#include "settings/settings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace zq::outside {
+
+namespace {
+const QString App = QStringLiteral("XqdFilter");
+const QString Section = QStringLiteral("Find");
+}  // namespace
+
+FindDialog::FindDialog(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmFind"));
+    setWindowTitle(QStringLiteral("查找"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    cboType = new QComboBox(this);
+    cboType->setObjectName(QStringLiteral("cboType"));
+    cboType->addItem(QStringLiteral("代码"), 1);
+    cboType->addItem(QStringLiteral("名称"), 2);
+    txtValue = new QLineEdit(this);
+    txtValue->setObjectName(QStringLiteral("txtValue"));
+    optRange[0] = new QRadioButton(QStringLiteral("从头查找"), this);
+    optRange[1] = new QRadioButton(QStringLiteral("向上查找"), this);
+    optRange[2] = new QRadioButton(QStringLiteral("向下查找"), this);
+    for (int i = 0; i < 3; ++i) optRange[i]->setObjectName(QStringLiteral("optRange_%1").arg(i));
+    optRange[0]->setChecked(true);
+    cmdFind = new QPushButton(QStringLiteral("查找(&F)"), this);
+    cmdFind->setObjectName(QStringLiteral("cmdFind"));
+    cmdFind->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("查找项目："), cboType);
+    form->addRow(QStringLiteral("查找内容："), txtValue);
+    auto *ranges = new QHBoxLayout;
+    for (QRadioButton *o : optRange) ranges->addWidget(o);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdFind);
+    buttons->addWidget(cmdCancel);
+    auto *box = new QVBoxLayout(this);
+    box->addLayout(form);
+    box->addLayout(ranges);
+    box->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(320, 140)));
+
+    connect(cmdFind, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Filter::Filter(QObject *parent) : QObject(parent)
+{
+    m_type = settings::GetSetting(App, Section, QStringLiteral("FindType"), QStringLiteral("1")).toInt() == 2 ? 2 : 1;
+    m_value = settings::GetSetting(App, Section, QStringLiteral("FindValue"), QString());
+}
+
+bool Filter::DoFind()
+{
+    FindDialog dlg(QApplication::activeWindow());
+    dlg.cboType->setCurrentIndex(m_type == 2 ? 1 : 0);
+    dlg.txtValue->setText(m_value);
+    dlg.txtValue->selectAll();
+    dlg.optRange[m_range == 1 || m_range == 2 ? m_range : 0]->setChecked(true);
+    m_ok = dlg.exec() == QDialog::Accepted;
+    if (!m_ok) return false;
+    m_type = dlg.cboType->currentData().toInt();
+    m_value = dlg.txtValue->text();
+    m_range = dlg.optRange[1]->isChecked() ? 1 : dlg.optRange[2]->isChecked() ? 2 : 0;
+    settings::SaveSetting(App, Section, QStringLiteral("FindType"), QString::number(m_type));
+    settings::SaveSetting(App, Section, QStringLiteral("FindValue"), m_value);
+    return true;
+}
+
+}  // namespace zq::outside

@@ -1,0 +1,57 @@
+#pragma once
+// XqdFilter.Filter: the find dialog of list windows. DoFind asks what to
+// look for and where, then the caller reads FindType (1 the code column,
+// 2 the name column), FindValue and FindRange (0 from the first row, 1
+// upward from the current row, 2 downward from it). The last choice is kept
+// for the next find of the same user.
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace zq::outside {
+
+class FindDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit FindDialog(QWidget *parent = nullptr);
+
+    QComboBox *cboType = nullptr;
+    QLineEdit *txtValue = nullptr;
+    QRadioButton *optRange[3] = {};   // 0 from the top, 1 upward, 2 downward
+    QPushButton *cmdFind = nullptr;
+    QPushButton *cmdCancel = nullptr;
+};
+
+class Filter : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int FindType READ FindType WRITE setFindType)
+    Q_PROPERTY(QString FindValue READ FindValue WRITE setFindValue)
+    Q_PROPERTY(int FindRange READ FindRange WRITE setFindRange)
+    Q_PROPERTY(bool Isok READ Isok)
+public:
+    explicit Filter(QObject *parent = nullptr);
+
+    // Shows the dialog modally; true when the user chose to find.
+    Q_INVOKABLE bool DoFind();
+
+    int FindType() const { return m_type; }
+    void setFindType(int type) { m_type = type; }
+    QString FindValue() const { return m_value; }
+    void setFindValue(const QString &value) { m_value = value; }
+    int FindRange() const { return m_range; }
+    void setFindRange(int range) { m_range = range; }
+    bool Isok() const { return m_ok; }
+
+private:
+    int m_type = 1;
+    QString m_value;
+    int m_range = 0;
+    bool m_ok = false;
+};
+
+}  // namespace zq::outside
