@@ -1,3 +1,4 @@
+#include "modal.h"
 // The recycle bin: restoring only what can go back into use, purging only
 // with the delete right and only what nothing uses, and finding in its list.
 
@@ -200,19 +201,12 @@ TEST_F(BinDustBin, ListsTheClassColumnsAndFinds)
     // Through the find dialog component.
     zq::outside::registerComponents();
     g->Select(1, 0);
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer] {
-        if (auto *d = qobject_cast<zq::outside::FindDialog *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            d->cboType->setCurrentIndex(1);
-            d->txtValue->setText(QStringLiteral("hat"));
-            d->optRange[2]->setChecked(true);
-            d->cmdFind->click();
-        }
+    zqtest::whenModal<zq::outside::FindDialog>([](zq::outside::FindDialog *d) {
+        d->cboType->setCurrentIndex(1);
+        d->txtValue->setText(QStringLiteral("hat"));
+        d->optRange[2]->setChecked(true);
+        d->cmdFind->click();
     });
-    timer->start();
     w.toolBar()->clickTool(QStringLiteral("find"));
     EXPECT_EQ(g->Row(), 3);
     EXPECT_EQ(g->Col(), g->ColIndex(QStringLiteral("FName")));

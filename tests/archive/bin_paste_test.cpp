@@ -1,3 +1,4 @@
+#include "modal.h"
 // Copying the products of a group into another group: codes, names, prices
 // and listed fields of the copies, and nothing copied when anything fails.
 
@@ -184,18 +185,11 @@ TEST_F(BinPaste, TheBrowserPastesTheCopiedGroup)
     w->actBar_ToolClick(QStringLiteral("copy"));
     ASSERT_TRUE(w->ItemGroup()->SelectNodeByKey(QStringLiteral("b_%1_4").arg(other)));
     QString shown;
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, &shown] {
-        if (auto *dlg = qobject_cast<frmPaste *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            shown = dlg->findChild<QLineEdit *>(QStringLiteral("txtCopyItem"))->text();
-            dlg->findChild<QLineEdit *>(QStringLiteral("txtOldBegChar"))->setText(QStringLiteral("2"));
-            dlg->cmdCopy_Click();
-        }
+    zqtest::whenModal<frmPaste>([&shown](frmPaste *dlg) {
+        shown = dlg->findChild<QLineEdit *>(QStringLiteral("txtCopyItem"))->text();
+        dlg->findChild<QLineEdit *>(QStringLiteral("txtOldBegChar"))->setText(QStringLiteral("2"));
+        dlg->cmdCopy_Click();
     });
-    timer->start();
     w->actBar_ToolClick(QStringLiteral("paste"));
     EXPECT_EQ(shown, QStringLiteral("01.01   外套"));
     EXPECT_EQ(column(QStringLiteral("select FName from t_Item where FParentID = ?"), {other}), QStringList{"风衣"});

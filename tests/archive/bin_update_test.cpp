@@ -1,6 +1,7 @@
 // Batch update of one field: the checks of the typed value, the two ranges
 // and the count of rows changed; the browser's answer with its listed rows.
 
+#include "modal.h"
 #include "archive/FrmView.h"
 #include "archive/atvitem.h"
 #include "archive/components.h"
@@ -25,20 +26,7 @@ using namespace toolstest;
 
 namespace {
 
-template <typename W>
-void whenModal(std::function<void(W *)> fn)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (auto *w = qobject_cast<W *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start();
-}
+using zqtest::whenModal;
 
 const QString Done2 = QStringLiteral("更新成功！共更新 2 条记录。");
 const QString Done4 = QStringLiteral("更新成功！共更新 4 条记录。");

@@ -1,3 +1,4 @@
+#include "modal.h"
 #include "archive/FrmView.h"
 #include "archive/browserstate.h"
 #include "archive/components.h"
@@ -33,21 +34,7 @@ constexpr int Customers = 1, Products = 4;
 const QString NoRecord = QStringLiteral("请先选定一条记录！");
 const QString NoUser = QStringLiteral("此处禁止执行该操作,请从资料维护-->档案资料接口进入！");
 
-// Runs `fn` on the first modal window of type W once it is shown.
-template <typename W>
-void whenModal(std::function<void(W *)> fn)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (auto *w = qobject_cast<W *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start();
-}
+using zqtest::whenModal;
 
 // Stands in for the record card: remembers how the browser set it up.
 class FakeCard : public QObject {

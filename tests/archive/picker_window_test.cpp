@@ -4,6 +4,7 @@
 
 #include "picker_fixture.h"
 
+#include "modal.h"
 #include "archive/browserstate.h"
 #include "archive/components.h"
 #include "archive/frmSearchItem.h"
@@ -27,23 +28,11 @@ using namespace pickertest;
 
 namespace {
 
+using zqtest::whenModal;
+
 const QString App = QStringLiteral("ZqSyJxc");
 const QString Defaults = QStringLiteral("DefaultValue");
 
-// Runs `fn` on the picker once it is shown modally.
-void whenPickerOpens(std::function<void(frmSearchItem *)> fn)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (auto *w = qobject_cast<frmSearchItem *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start();
-}
 
 // Keeps what the windows ask of the grid-format and page-setup components.
 class FormatRecorder : public QObject {
@@ -165,7 +154,7 @@ TEST_F(PickerWindow, PicksReachTheCaller)
     };
 
     // List mode: the user searches everything, marks three rows and picks.
-    whenPickerOpens([&](frmSearchItem *w) {
+    whenModal<frmSearchItem>([&](frmSearchItem *w) {
         EXPECT_FALSE(w->inputMode());
         EXPECT_TRUE(w->chkSup()->isVisibleTo(w));
         EXPECT_EQ(w->Flex()->Rows(), 1);
@@ -188,7 +177,7 @@ TEST_F(PickerWindow, PicksReachTheCaller)
 
     // Input mode: quantity and price typed with the pick.
     setDefault("InputQty", "1");
-    whenPickerOpens([&](frmSearchItem *w) {
+    whenModal<frmSearchItem>([&](frmSearchItem *w) {
         ASSERT_TRUE(w->inputMode());
         const int r = rowOf(w, "01.0001");
         EXPECT_EQ(w->Flex()->TextMatrix(r, w->Flex()->ColIndex("FHisPrice")), QStringLiteral("11.00"));
@@ -210,7 +199,7 @@ TEST_F(PickerWindow, PicksReachTheCaller)
     // same row asks first; the window ends with Isok false.
     setDefault("UnClose", "1");
     ui::MsgBoxHook::clear();
-    whenPickerOpens([&](frmSearchItem *w) {
+    whenModal<frmSearchItem>([&](frmSearchItem *w) {
         ASSERT_TRUE(w->chkUnClose()->isChecked());
         const int r = rowOf(w, "01.0002");
         type(w, r, "FBillQty", "3");
@@ -234,7 +223,7 @@ TEST_F(PickerWindow, PicksReachTheCaller)
     // Single pick: code, name and price only; the lists stay.
     setDefault("UnClose", "0");
     form->setSingleSelect(true);
-    whenPickerOpens([&](frmSearchItem *w) {
+    whenModal<frmSearchItem>([&](frmSearchItem *w) {
         const int r = rowOf(w, "01.0001");
         type(w, r, "FBillPrice", "7");
         w->Flex()->Select(r, 0);
@@ -247,7 +236,7 @@ TEST_F(PickerWindow, PicksReachTheCaller)
     EXPECT_EQ(events.size(), 1);
 
     // Esc: no pick, the last one still readable.
-    whenPickerOpens([&](frmSearchItem *w) { QTest::keyClick(w, Qt::Key_Escape); });
+    whenModal<frmSearchItem>([&](frmSearchItem *w) { QTest::keyClick(w, Qt::Key_Escape); });
     doSearch(QStringLiteral("红衬衫"));
     EXPECT_FALSE(form->Isok());
     EXPECT_EQ(form->ItemNumber(), QStringLiteral("01.0001"));
@@ -284,7 +273,7 @@ TEST_F(PickerWindow, PurchasePricesFollowTheCallersUser)
         kmr(c.kmr);
         form.setGrantViewPurPrice(!c.shown);
         bool shown = !c.shown;
-        whenPickerOpens([&](frmSearchItem *w) {
+        whenModal<frmSearchItem>([&](frmSearchItem *w) {
             shown = w->Flex()->ColIndex(QStringLiteral("FPurPrice")) >= 0;
             w->actBar()->clickTool(QStringLiteral("pageset"));
             w->actBar()->clickTool(QStringLiteral("exit"));

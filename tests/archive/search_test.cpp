@@ -1,3 +1,4 @@
+#include "modal.h"
 #include "archive/FrmView.h"
 #include "archive/browserstate.h"
 #include "archive/components.h"
@@ -47,20 +48,7 @@ void useFormatRecorder()
     FormatRecorder::calls.clear();
 }
 
-template <typename W>
-void whenModal(std::function<void(W *)> fn)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (auto *w = qobject_cast<W *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start();
-}
+using zqtest::whenModal;
 
 QStringList codesOf(db::Recordset *rs)
 {

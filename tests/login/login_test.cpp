@@ -1,3 +1,4 @@
+#include "modal.h"
 // The login library driven through its real windows, offscreen, on a fresh
 // account set listed in the test server's zq_DbList.
 
@@ -61,23 +62,6 @@ QStringList prompts()
     QStringList out;
     for (const auto &m : MsgBoxHook::messages()) out << m.prompt;
     return out;
-}
-
-// Runs `act` on the modal window of type W once it is up (and `ready`
-// says so), while the caller sits in that window's exec().
-template <class W>
-void whenShown(std::function<void(W *)> act, std::function<bool(W *)> ready = {})
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, ready] {
-        auto *f = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!f || !f->isVisible() || (ready && !ready(f))) return;
-        timer->stop();
-        timer->deleteLater();
-        act(f);
-    });
-    timer->start();
 }
 
 template <class T>
@@ -394,7 +378,7 @@ TEST_F(LoginTest, TheUpgradeRestoresTheSchemaAndRaisesVer)
 TEST_F(LoginTest, TheComponentKeepsOneContextAndAnOkFlagPerObject)
 {
     auto first = com::createObject(QStringLiteral("ZqIkp_Login.Login"));
-    whenShown<login::frmLogin_2>(
+    zqtest::whenModal<login::frmLogin_2>(
         [this](login::frmLogin_2 *w) {
             auto *list = child<QComboBox>(w, "cmbDbList");
             list->setCurrentIndex(list->findText(acct));
@@ -417,7 +401,7 @@ TEST_F(LoginTest, TheComponentKeepsOneContextAndAnOkFlagPerObject)
     // A cancelled login on a second object: its flag stays false, the first
     // keeps its own, and the context is as the success left it.
     auto second = com::createObject(QStringLiteral("ZqIkp_Login.Login"));
-    whenShown<login::frmLogin_2>([](login::frmLogin_2 *w) {
+    zqtest::whenModal<login::frmLogin_2>([](login::frmLogin_2 *w) {
         QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdExit")), Qt::LeftButton);
     });
     com::call(second.get(), QStringLiteral("Login"),
@@ -465,7 +449,7 @@ TEST_F(LoginTest, OperatorChangeChecksTheNewUserAndChangesOnlyTheUser)
 
     // Through the component: a user without a password passes with an empty box.
     auto obj = com::createObject(QStringLiteral("ZqIkp_Login.Login"));
-    whenShown<login::frmReLogin>([](login::frmReLogin *f) {
+    zqtest::whenModal<login::frmReLogin>([](login::frmReLogin *f) {
         f->findChild<QComboBox *>(QStringLiteral("cmbUser"))->setEditText(QStringLiteral("张三"));
         QTest::keyClick(f->findChild<QLineEdit *>(QStringLiteral("txtPassWord")), Qt::Key_Return);
     });
@@ -495,7 +479,7 @@ TEST_F(LoginTest, CheckPwdIsTrueOnlyForTheRightPassword)
         MsgBoxHook::clear();
         auto obj = com::createObject(QStringLiteral("ZqIkp_Login.Login"));
         const QStringList typed = c.typed;
-        whenShown<QDialog>(
+        zqtest::whenModal<QDialog>(
             [typed](QDialog *f) {
                 auto *box = f->findChild<QLineEdit *>(QStringLiteral("txtPassword"));
                 for (const QString &t : typed) {
@@ -551,7 +535,7 @@ TEST_F(LoginTest, PasswordChangeChecksBeforeItWrites)
     // Both new boxes empty, through the component: no password any more, and
     // the login takes the user with an empty box.
     auto obj = com::createObject(QStringLiteral("ZqIkp_Login.Login"));
-    whenShown<login::frmPWD>([](login::frmPWD *f) {
+    zqtest::whenModal<login::frmPWD>([](login::frmPWD *f) {
         f->findChild<QLineEdit *>(QStringLiteral("txtOldPwD"))->setText(QStringLiteral("n;ew"));
         QTest::mouseClick(f->findChild<QPushButton *>(QStringLiteral("OkButton")), Qt::LeftButton);
     });
@@ -568,7 +552,7 @@ TEST_F(LoginTest, RegisteringAServerKeepsThePasswordEnciphered)
                           QStringLiteral("999"));
     const QString secret = QStringLiteral("Pa;ss'wo\"rd-明文");
     QString proposed;
-    whenShown<login::frmServer>([&](login::frmServer *f) {
+    zqtest::whenModal<login::frmServer>([&](login::frmServer *f) {
         proposed = f->findChild<QLineEdit *>(QStringLiteral("txtServer"))->text();
         auto *server = f->findChild<QLineEdit *>(QStringLiteral("txtServer"));
         server->clear();
