@@ -1250,6 +1250,8 @@ bool frmItem::saveSteps(bool askFirst)
     const QString sizeName = m_cmbSize->isVisible() || m_lib.garment ? m_cmbSize->currentText() : QString();
     const FieldGrid grid = FieldGrid::fromFlexGrid(*m_flex);
     int storedId = id;
+    // From here the record is committed: the holder's handlers cannot fail the save.
+    AfterCommit events;
     if (EditMode == EditForAdd) {
         int parentId = 0, newId = 0;
         if (!m_clsItemData->AddItem(grid, m_blnGroup, itemClassID, parentId, newId, sizeName, m_rsBarCode.get(),
@@ -1260,9 +1262,10 @@ bool frmItem::saveSteps(bool askFirst)
             const QString code = m_flex->TextMatrix(1, 1);
             const qsizetype dot = code.lastIndexOf(QLatin1Char('.'));
             const QString shortCode = dot >= 0 ? code.mid(dot + 1, 2) : code;
-            emit AddGroup(newId, parentId, shortCode + QLatin1Char(' ') + m_flex->TextMatrix(2, 1));
+            const QString label = shortCode + QLatin1Char(' ') + m_flex->TextMatrix(2, 1);
+            events.raise([&] { emit AddGroup(newId, parentId, label); });
         } else {
-            emit AddItem(true, newId, names, values);
+            events.raise([&] { emit AddItem(true, newId, names, values); });
         }
     } else {
         std::shared_ptr<db::Recordset> sizeMap;
@@ -1286,9 +1289,11 @@ bool frmItem::saveSteps(bool askFirst)
         if (!m_clsItemData->ModifyItem(itemClassID, m_blnGroup, id, m_strOldNumber, m_strOldName, grid, sizeName,
                                        m_rsBarCode.get(), sizeMap.get(), m_rsModifyPrice.get()))
             return false;
-        emit AddItem(false, id, names, values);
-        if (m_blnGroup)
-            emit ModifyGroup(cell(1, QStringLiteral("Value")), m_strOldNumber, cell(2, QStringLiteral("Value")));
+        events.raise([&] { emit AddItem(false, id, names, values); });
+        if (m_blnGroup) {
+            const QString code = cell(1, QStringLiteral("Value")), name = cell(2, QStringLiteral("Value"));
+            events.raise([&] { emit ModifyGroup(code, m_strOldNumber, name); });
+        }
     }
     if (itemClassID == 4 && !m_blnGroup) {
         SaveItemPicture(storedId);
@@ -1315,6 +1320,7 @@ bool frmItem::saveSteps(bool askFirst)
             m_strOldValue = next;
             m_flex->Select(2, 1);
             if (isVisible()) m_flex->EditCell();
+            events.report();
             return true;
         }
         ClearCard();
@@ -1329,6 +1335,7 @@ bool frmItem::saveSteps(bool askFirst)
     m_blnChanged = false;
     m_strOldValue = m_strOldNumber;
     m_isOk = true;
+    events.report();
     if (!ItemName.isEmpty() && isVisible()) close();
     return true;
 }

@@ -1,9 +1,11 @@
 #include "archive/propertygrid.h"
 
 #include "archive/priceformula.h"
+#include "core/error.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
+#include "ui/msgbox.h"
 #include "ui/twips.h"
 #include "vb/vb.h"
 
@@ -316,6 +318,21 @@ int findRecord(const QString &connString, int itemClass, const QString &text, QS
     if (rs.Eof()) return 0;
     if (name) *name = textOf(rs, "FName");
     return rs.value(QStringLiteral("FItemID")).toInt();
+}
+
+void AfterCommit::raise(const std::function<void()> &emitEvent)
+{
+    try {
+        emitEvent();
+    } catch (const Error &e) {
+        m_errors << e.description();
+    }
+}
+
+void AfterCommit::report() const
+{
+    if (m_errors.isEmpty()) return;
+    ui::MsgBox(QStringLiteral("数据已保存，但刷新显示时出错：") + m_errors.join(QStringLiteral("\r\n")), ui::mb::Information);
 }
 
 }  // namespace zq::archive

@@ -11,6 +11,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -102,5 +103,17 @@ private:
 // or whose name is `altName`: its id, and its name in `name`. 0 when none.
 int findRecord(const QString &connString, int itemClass, const QString &text, QString *name = nullptr,
                const QString &altName = {});
+
+// Raises the holder's events of a save that is already committed: a
+// failure in a handler is kept and reported apart, never as a failed save.
+class AfterCommit {
+public:
+    void raise(const std::function<void()> &emitEvent);
+    // One information box naming what failed; nothing when all went well.
+    void report() const;
+
+private:
+    QStringList m_errors;
+};
 
 }  // namespace zq::archive

@@ -731,31 +731,24 @@ bool frmItem::saveSteps(bool askFirst)
     const bool adding = EditMode == EditForAdd;
     // The record is committed once the data class returns; a failure of the
     // holder's handlers after that is reported apart and does not undo it.
-    QStringList handlerErrors;
-    auto raiseEvent = [&](const std::function<void()> &emitIt) {
-        try {
-            emitIt();
-        } catch (const Error &e) {
-            handlerErrors << e.description();
-        }
-    };
+    archive::AfterCommit events;
     if (adding) {
         int parentId = 0, newId = 0;
         if (!m_clsItemData->AddItem(grid, m_isGroupMode, itemClassID, parentId, newId)) return false;
         if (m_isGroupMode) {
             const QString label = groupLabel(m_flex->TextMatrix(1, 1), m_flex->TextMatrix(2, 1));
-            raiseEvent([&] { emit AddGroup(newId, parentId, label); });
+            events.raise([&] { emit AddGroup(newId, parentId, label); });
         } else {
-            raiseEvent([&] { emit AddItem(true, newId, names, values); });
+            events.raise([&] { emit AddItem(true, newId, names, values); });
         }
     } else {
         const int id = m_loadedId;
         if (id == 0) return false;
         if (!m_clsItemData->ModifyItem(itemClassID, m_isGroupMode, id, m_oldNumber, m_oldName, grid)) return false;
-        raiseEvent([&] { emit AddItem(false, id, names, values); });
+        events.raise([&] { emit AddItem(false, id, names, values); });
         if (m_isGroupMode) {
             const QString newCode = cell(1, kValue), newName = cell(2, kValue), oldCode = m_oldNumber;
-            raiseEvent([&] { emit ModifyGroup(newCode, oldCode, newName); });
+            events.raise([&] { emit ModifyGroup(newCode, oldCode, newName); });
         }
     }
     m_oldNumber = cell(1, kValue);
@@ -783,9 +776,7 @@ bool frmItem::saveSteps(bool askFirst)
     m_dataChanged = false;
     m_oldCellText = m_oldNumber;
     m_isOk = true;
-    if (!handlerErrors.isEmpty())
-        ui::MsgBox(QStringLiteral("数据已保存，但刷新显示时出错：") + handlerErrors.join(QStringLiteral("\r\n")),
-                   ui::mb::Information);
+    events.report();
     if (!ItemName.isEmpty() && isVisible()) close();
     return true;
 }

@@ -202,6 +202,35 @@ TEST_F(card_Card, ChangeARecordAndAnUnchangedCardStoresNothing)
     EXPECT_EQ(scalar("select FModel from t_ICItem where FItemID = ?", {id}).toString(), QStringLiteral("S"));
 }
 
+TEST_F(card_Card, HandlerFailureAfterCommitStillReportsTheSave)
+{
+    const int id = addProduct(QStringLiteral("01"), QStringLiteral("衬衫"));
+    const struct {
+        int mode;
+        QList<int> range;
+    } cases[] = {{EditForAdd, {}}, {EditForModify, {id}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        MsgBoxHook::clear();
+        auto card = openCard(c.mode, c.range, 0);
+        if (c.mode == EditForAdd) {
+            ASSERT_TRUE(type(*card, "FNumber", QStringLiteral("02")));
+            ASSERT_TRUE(type(*card, "FModel", QStringLiteral("L")));
+        }
+        QObject::connect(card.get(), &frmItem::AddItem, card.get(), [](bool, int, const QStringList &, const QVariantList &) {
+            throw Error(err::DataLayer, QStringLiteral("列表已关闭"));
+        });
+        ASSERT_TRUE(type(*card, "FName", QStringLiteral("长袖衬衫%1").arg(c.mode)));
+        EXPECT_TRUE(card->SaveCard());
+        EXPECT_TRUE(card->Isok());
+        EXPECT_FALSE(card->isChanged());
+        ASSERT_EQ(MsgBoxHook::messages().size(), 1) << prompts().join('|').toStdString();
+        EXPECT_TRUE(MsgBoxHook::last().prompt.startsWith(QStringLiteral("数据已保存")));
+        EXPECT_TRUE(MsgBoxHook::last().prompt.contains(QStringLiteral("列表已关闭")));
+    }
+    EXPECT_EQ(scalar("select count(*) from t_Item where FName like '长袖衬衫_'").toInt(), 2);
+}
+
 TEST_F(card_Card, DuplicateCodeAnsweredNoStoresNothingAnsweredYesShiftsAndStores)
 {
     addProduct(QStringLiteral("01"), QStringLiteral("旧品"));
