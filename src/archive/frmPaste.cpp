@@ -1,6 +1,7 @@
 #include "archive/frmPaste.h"
 
 #include "archive/condition.h"
+#include "archive/genpinyin.h"
 #include "archive/itemdata.h"
 #include "archive/library.h"
 #include "archive/shortcode.h"
@@ -22,35 +23,6 @@
 #include <cmath>
 
 namespace zq::archive {
-
-namespace {
-
-// The short codes of copied products whose names changed: pinyin and wubi
-// of the name, the model and the user fields that take part, as a saved
-// product gets them.
-void refreshShortCodes(db::Connection &cn, const QVariantList &ids)
-{
-    if (ids.isEmpty()) return;
-    QStringList columns{QStringLiteral("FName"), QStringLiteral("FModel")};
-    auto fields = cn.OpenRecordset(
-        QStringLiteral("select FFieldName from t_ItemDetail where FItemClassID = 4 order by FFieldID, FInterID"));
-    for (; !fields->Eof(); fields->MoveNext()) {
-        const QString field = fields->value(QStringLiteral("FFieldName")).toString().trimmed();
-        if (isShortCodeUserField(field) && tableExists(cn, QStringLiteral("t_ICItem"), field)) columns << sqlName(field);
-    }
-    const Condition in = inList(QStringLiteral("FItemID"), ids);
-    auto rows = cn.OpenRecordset(
-        QStringLiteral("select FItemID, %1 from t_ICItem where %2").arg(columns.join(QLatin1Char(',')), in.sql), in.values);
-    for (; !rows->Eof(); rows->MoveNext()) {
-        QString source;
-        for (const QString &c : columns) source += vb::toText(rows->value(c));
-        const ShortCodes codes = shortCodes(source);
-        cn.Execute(QStringLiteral("update t_ICItem set FQuickNum = ?, FQuickNum_Wb = ? where FItemID = ?"),
-                   {codes.pinyin, codes.wubi, rows->value(QStringLiteral("FItemID"))});
-    }
-}
-
-}  // namespace
 
 frmPaste::frmPaste(Library &library, QWidget *parent) : QDialog(parent), m_lib(library)
 {
@@ -168,7 +140,7 @@ void frmPaste::cmdCopy_Click()
             if (!target->Eof())
                 ItemData(m_lib).updateGroupPaths(
                     cn, 4, {GroupPathScope::Subtree, 0, target->value(QStringLiteral("FNumber")).toString() + QLatin1Char('.')});
-            if (drop > 0 || !front.isEmpty()) refreshShortCodes(cn, ids);
+            if (drop > 0 || !front.isEmpty()) refreshProductShortCodes(cn, ids);
             tx.commit();
             m_copied = int(ids.size());
         });

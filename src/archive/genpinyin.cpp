@@ -1,5 +1,6 @@
 #include "archive/genpinyin.h"
 
+#include "archive/condition.h"
 #include "archive/shortcode.h"
 #include "archive/sqlnames.h"
 #include "core/error.h"
@@ -93,21 +94,9 @@ void regenerateClass(db::Connection &cn, const ClassTable &cls, const GenPinyinP
     }
 }
 
-QStringList productSourceColumns(db::Connection &cn)
-{
-    QStringList columns{QStringLiteral("FItemID"), QStringLiteral("FName"), QStringLiteral("FModel")};
-    auto rs = cn.OpenRecordset(QStringLiteral(
-        "select FFieldName from t_ItemDetail where FItemClassID = 4 order by FFieldID, FInterID"));
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const QString field = rs->Fields()["FFieldName"].toString().trimmed();
-        if (isShortCodeUserField(field)) columns << sqlName(field);
-    }
-    return columns;
-}
-
 void regenerateProducts(db::Connection &cn, const GenPinyinProgress &progress)
 {
-    const QStringList columns = productSourceColumns(cn);
+    const QStringList columns = QStringList{QStringLiteral("FItemID")} + productShortCodeColumns(cn);
 
     int count = 0;
     if (!unlessTimedOut([&] {
@@ -144,6 +133,32 @@ void regenerateProducts(db::Connection &cn, const GenPinyinProgress &progress)
 }
 
 }  // namespace
+
+QStringList productShortCodeColumns(db::Connection &cn)
+{
+    QStringList columns{QStringLiteral("FName"), QStringLiteral("FModel")};
+    auto rs = cn.OpenRecordset(QStringLiteral(
+        "select FFieldName from t_ItemDetail where FItemClassID = 4 order by FFieldID, FInterID"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString field = rs->Fields()["FFieldName"].toString().trimmed();
+        if (isShortCodeUserField(field)) columns << sqlName(field);
+    }
+    return columns;
+}
+
+void refreshProductShortCodes(db::Connection &cn, const QVariantList &ids)
+{
+    if (ids.isEmpty()) return;
+    const QStringList columns = productShortCodeColumns(cn);
+    const Condition in = inList(QStringLiteral("FItemID"), ids);
+    auto rows = cn.OpenRecordset(
+        QStringLiteral("select FItemID, %1 from t_ICItem where %2").arg(columns.join(QLatin1Char(',')), in.sql), in.values);
+    for (; !rows->Eof(); rows->MoveNext()) {
+        QString source;
+        for (const QString &c : columns) source += vb::toText(rows->value(c));
+        writeCodes(cn, QStringLiteral("t_ICItem"), rows->value(QStringLiteral("FItemID")), shortCodes(source));
+    }
+}
 
 void regenerateShortCodes(const QString &connectionString, const GenPinyinProgress &progress)
 {

@@ -3,7 +3,11 @@
 // class table (but the price styles and the accounts) and every product.
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <functional>
+
+namespace zq::db { class Connection; }
 
 namespace zq::archive {
 
@@ -20,5 +24,13 @@ struct GenPinyinProgress {
 // A statement cancelled by the time-out is passed over (that record keeps
 // its codes); any other failure ends the run with its zq::Error.
 void regenerateShortCodes(const QString &connectionString, const GenPinyinProgress &progress = {});
+
+// The product columns whose text, joined in this order, makes a product's
+// short codes: name, model and the short-code user fields listed for
+// products (a listed field without its column fails the statement).
+QStringList productShortCodeColumns(db::Connection &cn);
+// Recomputes the short codes of the listed products on the caller's
+// connection (and so inside its transaction).
+void refreshProductShortCodes(db::Connection &cn, const QVariantList &ids);
 
 }  // namespace zq::archive
