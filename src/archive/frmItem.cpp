@@ -99,20 +99,7 @@ void frmItem::buildWindow()
     setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
     auto *layout = new QVBoxLayout(this);
     m_bands = new ui::ToolBands(this);
-    m_bands->addBand(QStringLiteral("tBar"), ui::BandKind::ToolBar);
-    struct T { const char *key, *caption, *tip; };
-    const T tools[] = {{"new", "新建", "Ctrl+N"},   {"save", "保存", "Ctrl+S"},     {"group", "分类", "Ctrl+A"},
-                       {"groupspt", "", ""},          {"first", "首条", "Ctrl+F"},   {"previous", "上条", "Ctrl+P"},
-                       {"next", "下条", "Ctrl+N"},    {"last", "末条", "Ctrl+L"},    {"movespt", "", ""},
-                       {"exit", "关闭", "ALT+X"}};
-    for (const T &t : tools) {
-        const QString key = QString::fromLatin1(t.key);
-        const bool sep = key.endsWith(QLatin1String("spt"));
-        ui::Tool tool = m_bands->addTool(QStringLiteral("tBar"), key, QString::fromUtf8(t.caption), {},
-                                         sep ? ui::ToolStyle::Separator : ui::ToolStyle::Button);
-        tool.setToolTip(QString::fromUtf8(t.tip));
-    }
-    for (const char *k : {"first", "previous", "next", "last", "movespt"}) m_bands->tool(QLatin1String(k)).setVisible(false);
+    addEditorTools(*m_bands);
     connect(m_bands, &ui::ToolBands::ToolClick, this, &frmItem::onTool);
 
     m_stbItem = new QTabWidget(this);
@@ -318,18 +305,9 @@ int frmItem::currentId() const
     return CurModifyID >= 0 && CurModifyID < ModifyItemRange.size() ? ModifyItemRange.at(CurModifyID) : 0;
 }
 
-QVariantList frmItem::modifyItemRange() const
-{
-    QVariantList out;
-    for (int id : ModifyItemRange) out << id;
-    return out;
-}
+QVariantList frmItem::modifyItemRange() const { return variantsOf(ModifyItemRange); }
 
-void frmItem::setModifyItemRange(const QVariantList &ids)
-{
-    ModifyItemRange.clear();
-    for (const QVariant &v : ids) ModifyItemRange << v.toInt();
-}
+void frmItem::setModifyItemRange(const QVariantList &ids) { ModifyItemRange = idsOf(ids); }
 
 int frmItem::exec()
 {
@@ -401,8 +379,7 @@ void frmItem::prepare()
         if (EditMode == EditForModify) {
             m_bands->tool(QStringLiteral("group")).setEnabled(false);
             m_bands->tool(QStringLiteral("groupspt")).setEnabled(false);
-            for (const char *k : {"first", "previous", "next", "last", "movespt"})
-                m_bands->tool(QLatin1String(k)).setVisible(true);
+            showMoveTools(*m_bands, true);
             LoadRecord();
         } else if (EditMode == EditForCopy) {
             LoadRecord();
@@ -498,11 +475,7 @@ void frmItem::keyPressEvent(QKeyEvent *event)
 void frmItem::LoadRecord()
 {
     const int id = currentId();
-    const int lower = 0, upper = int(ModifyItemRange.size()) - 1;
-    m_bands->tool(QStringLiteral("first")).setEnabled(CurModifyID > lower);
-    m_bands->tool(QStringLiteral("previous")).setEnabled(CurModifyID > lower);
-    m_bands->tool(QStringLiteral("next")).setEnabled(CurModifyID < upper);
-    m_bands->tool(QStringLiteral("last")).setEnabled(CurModifyID < upper);
+    enableMoveTools(*m_bands, CurModifyID, int(ModifyItemRange.size()));
     try {
         std::shared_ptr<db::Recordset> data;
         bool group = false;
@@ -707,8 +680,7 @@ void frmItem::NewRecord()
         if (EditMode == EditForModify) {
             m_bands->tool(QStringLiteral("group")).setEnabled(true);
             m_bands->tool(QStringLiteral("groupspt")).setEnabled(true);
-            for (const char *k : {"first", "previous", "next", "last", "movespt"})
-                m_bands->tool(QLatin1String(k)).setVisible(false);
+            showMoveTools(*m_bands, false);
             EditMode = EditForAdd;
         }
         ClearCard();
@@ -748,7 +720,6 @@ void frmItem::moveTo(int index)
 
 void frmItem::onTool(const QString &key)
 {
-    const int lower = 0, upper = int(ModifyItemRange.size()) - 1;
     if (key == QLatin1String("new")) {
         NewRecord();
     } else if (key == QLatin1String("save")) {
@@ -769,14 +740,8 @@ void frmItem::onTool(const QString &key)
             m_blnGroup = false;
         }
         ApplyGroupMode();
-    } else if (key == QLatin1String("first")) {
-        if (CurModifyID > lower) moveTo(lower);
-    } else if (key == QLatin1String("previous")) {
-        if (CurModifyID > lower) moveTo(CurModifyID - 1);
-    } else if (key == QLatin1String("next")) {
-        if (CurModifyID < upper) moveTo(CurModifyID + 1);
-    } else if (key == QLatin1String("last")) {
-        if (CurModifyID < upper) moveTo(upper);
+    } else if (const int to = moveTarget(key, CurModifyID, int(ModifyItemRange.size())); to >= 0) {
+        moveTo(to);
     } else if (key == QLatin1String("exit")) {
         close();
         return;

@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
+#include "ui/toolband.h"
 #include "ui/twips.h"
 #include "vb/vb.h"
 
@@ -333,6 +334,64 @@ void AfterCommit::report() const
 {
     if (m_errors.isEmpty()) return;
     ui::MsgBox(QStringLiteral("数据已保存，但刷新显示时出错：") + m_errors.join(QStringLiteral("\r\n")), ui::mb::Information);
+}
+
+namespace {
+const char *const MoveTools[] = {"first", "previous", "next", "last", "movespt"};
+}
+
+void addEditorTools(ui::ToolBands &bands)
+{
+    bands.addBand(QStringLiteral("tBar"), ui::BandKind::ToolBar);
+    struct T { const char *key, *caption, *tip; };
+    const T tools[] = {{"new", "新建", "Ctrl+N"},  {"save", "保存", "Ctrl+S"},    {"group", "分类", "Ctrl+A"},
+                       {"groupspt", "", ""},         {"first", "首条", "Ctrl+F"},  {"previous", "上条", "Ctrl+P"},
+                       {"next", "下条", "Ctrl+N"},   {"last", "末条", "Ctrl+L"},   {"movespt", "", ""},
+                       {"exit", "关闭", "ALT+X"}};
+    for (const T &t : tools) {
+        const QString key = QString::fromLatin1(t.key);
+        const bool sep = key.endsWith(QLatin1String("spt"));
+        ui::Tool tool = bands.addTool(QStringLiteral("tBar"), key, QString::fromUtf8(t.caption), {},
+                                      sep ? ui::ToolStyle::Separator : ui::ToolStyle::Button);
+        tool.setToolTip(QString::fromUtf8(t.tip));
+    }
+    showMoveTools(bands, false);
+}
+
+void showMoveTools(ui::ToolBands &bands, bool shown)
+{
+    for (const char *k : MoveTools) bands.tool(QLatin1String(k)).setVisible(shown);
+}
+
+void enableMoveTools(ui::ToolBands &bands, int current, int count)
+{
+    for (const char *k : MoveTools)
+        if (QLatin1String(k) != QLatin1String("movespt"))
+            bands.tool(QLatin1String(k)).setEnabled(moveTarget(QLatin1String(k), current, count) >= 0);
+}
+
+int moveTarget(const QString &tool, int current, int count)
+{
+    const int last = count - 1;
+    if (tool == QLatin1String("first")) return current > 0 ? 0 : -1;
+    if (tool == QLatin1String("previous")) return current > 0 ? current - 1 : -1;
+    if (tool == QLatin1String("next")) return current < last ? current + 1 : -1;
+    if (tool == QLatin1String("last")) return current < last ? last : -1;
+    return -1;
+}
+
+QList<int> idsOf(const QVariantList &ids)
+{
+    QList<int> out;
+    for (const QVariant &v : ids) out << v.toInt();
+    return out;
+}
+
+QVariantList variantsOf(const QList<int> &ids)
+{
+    QVariantList out;
+    for (int id : ids) out << id;
+    return out;
 }
 
 }  // namespace zq::archive

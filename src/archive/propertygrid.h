@@ -12,12 +12,16 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 class QWidget;
 
 namespace zq::db { class Recordset; }
-namespace zq::ui { class FlexGrid; }
+namespace zq::ui {
+class FlexGrid;
+class ToolBands;
+}  // namespace zq::ui
 
 namespace zq::archive {
 
@@ -115,5 +119,21 @@ public:
 private:
     QStringList m_errors;
 };
+
+// ---- the record editors' tool bar and record range ----
+
+// The tool band both record editors show: new, save, group, the four
+// moves (hidden until a range of records is shown) and exit.
+void addEditorTools(ui::ToolBands &bands);
+void showMoveTools(ui::ToolBands &bands, bool shown);
+// Enables the moves that lead somewhere from `current` of `count` records.
+void enableMoveTools(ui::ToolBands &bands, int current, int count);
+// The record a move tool goes to from `current` of `count`; -1 when it
+// is no move tool or leads nowhere.
+int moveTarget(const QString &tool, int current, int count);
+
+// The range of record ids as the browser hands it and back.
+QList<int> idsOf(const QVariantList &ids);
+QVariantList variantsOf(const QList<int> &ids);
 
 }  // namespace zq::archive

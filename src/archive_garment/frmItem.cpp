@@ -77,20 +77,7 @@ void frmItem::buildWindow()
     setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
     auto *layout = new QVBoxLayout(this);
     m_bands = new ui::ToolBands(this);
-    m_bands->addBand(QStringLiteral("tBar"), ui::BandKind::ToolBar);
-    struct T { const char *key, *caption, *tip; };
-    const T tools[] = {{"new", "新建", "Ctrl+N"},  {"save", "保存", "Ctrl+S"},    {"group", "分类", "Ctrl+A"},
-                       {"groupspt", "", ""},         {"first", "首条", "Ctrl+F"},  {"previous", "上条", "Ctrl+P"},
-                       {"next", "下条", "Ctrl+N"},   {"last", "末条", "Ctrl+L"},   {"movespt", "", ""},
-                       {"exit", "关闭", "ALT+X"}};
-    for (const T &t : tools) {
-        const QString key = QString::fromLatin1(t.key);
-        const bool sep = key.endsWith(QLatin1String("spt"));
-        ui::Tool tool = m_bands->addTool(QStringLiteral("tBar"), key, QString::fromUtf8(t.caption), {},
-                                         sep ? ui::ToolStyle::Separator : ui::ToolStyle::Button);
-        tool.setToolTip(QString::fromUtf8(t.tip));
-    }
-    setNavigation(false);
+    archive::addEditorTools(*m_bands);
     connect(m_bands, &ui::ToolBands::ToolClick, this, &frmItem::onTool);
 
     m_stbItem = new QTabWidget(this);
@@ -175,23 +162,9 @@ void frmItem::buildWindow()
     resize(ui::twipsToPixels(6000), ui::twipsToPixels(6500));
 }
 
-void frmItem::setNavigation(bool shown)
-{
-    for (const char *k : {"first", "previous", "next", "last", "movespt"}) m_bands->tool(QLatin1String(k)).setVisible(shown);
-}
+QVariantList frmItem::modifyItemRange() const { return archive::variantsOf(ModifyItemRange); }
 
-QVariantList frmItem::modifyItemRange() const
-{
-    QVariantList out;
-    for (int id : ModifyItemRange) out << id;
-    return out;
-}
-
-void frmItem::setModifyItemRange(const QVariantList &ids)
-{
-    ModifyItemRange.clear();
-    for (const QVariant &v : ids) ModifyItemRange << v.toInt();
-}
+void frmItem::setModifyItemRange(const QVariantList &ids) { ModifyItemRange = archive::idsOf(ids); }
 
 int frmItem::exec()
 {
@@ -226,7 +199,7 @@ void frmItem::prepare()
         if (EditMode == EditForModify) {
             m_bands->tool(QStringLiteral("group")).setEnabled(false);
             m_bands->tool(QStringLiteral("groupspt")).setEnabled(false);
-            setNavigation(true);
+            archive::showMoveTools(*m_bands, true);
             LoadCurrentRecord();
         } else if (EditMode == EditForCopy) {
             LoadCurrentRecord();
@@ -326,7 +299,6 @@ void frmItem::keyPressEvent(QKeyEvent *event)
 
 void frmItem::onTool(const QString &key)
 {
-    const int upper = int(ModifyItemRange.size()) - 1;
     if (key == QLatin1String("new")) {
         PrepareNewRecord();
     } else if (key == QLatin1String("save")) {
@@ -334,14 +306,8 @@ void frmItem::onTool(const QString &key)
     } else if (key == QLatin1String("group")) {
         if (!m_bands->tool(key).Enabled()) return;
         switchGroupMode();
-    } else if (key == QLatin1String("first")) {
-        if (CurModifyID > 0) moveTo(0);
-    } else if (key == QLatin1String("previous")) {
-        if (CurModifyID > 0) moveTo(CurModifyID - 1);
-    } else if (key == QLatin1String("next")) {
-        if (CurModifyID < upper) moveTo(CurModifyID + 1);
-    } else if (key == QLatin1String("last")) {
-        if (CurModifyID < upper) moveTo(upper);
+    } else if (const int to = archive::moveTarget(key, CurModifyID, int(ModifyItemRange.size())); to >= 0) {
+        moveTo(to);
     } else if (key == QLatin1String("exit")) {
         close();
         return;
@@ -397,13 +363,7 @@ void frmItem::moveTo(int index)
 bool frmItem::LoadCurrentRecord()
 {
     const int upper = int(ModifyItemRange.size()) - 1;
-    auto enableMoves = [&] {
-        m_bands->tool(QStringLiteral("first")).setEnabled(CurModifyID > 0);
-        m_bands->tool(QStringLiteral("previous")).setEnabled(CurModifyID > 0);
-        m_bands->tool(QStringLiteral("next")).setEnabled(CurModifyID < upper);
-        m_bands->tool(QStringLiteral("last")).setEnabled(CurModifyID < upper);
-    };
-    enableMoves();
+    archive::enableMoveTools(*m_bands, CurModifyID, int(ModifyItemRange.size()));
     if (CurModifyID < 0 || CurModifyID > upper) return false;
     const int id = ModifyItemRange.at(CurModifyID);
     const QScopedValueRollback busy(m_busy, true);
@@ -522,7 +482,7 @@ void frmItem::PrepareNewRecord()
         if (EditMode == EditForModify) {
             m_bands->tool(QStringLiteral("group")).setEnabled(true);
             m_bands->tool(QStringLiteral("groupspt")).setEnabled(true);
-            setNavigation(false);
+            archive::showMoveTools(*m_bands, false);
         }
         if (m_flex->isEditing()) m_flex->FinishEditing(true);
         ClearValues();

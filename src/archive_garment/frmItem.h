@@ -103,7 +103,6 @@ private:
     void prepareEditor(int row);
     void afterEdit(int row, int col);
     void enterMovesDown(int fromRow);
-    void setNavigation(bool shown);
     bool saveSteps(bool askFirst);
     QString proposeAfter(const QString &oldNumber) const;
     QString cell(int row, const QString &key) const { return m_grid.cell(row, key); }
