@@ -148,9 +148,10 @@ TEST_F(BinUpdate, ChecksTheValueAndCountsTheRowsItChanged)
         if (k.column == "FSelf_Date") stored = stored.left(10);
         if (k.column == "FRetailPrice_1") stored = QString::number(stored.toDouble());
         EXPECT_EQ(stored, k.stored == "supplier" ? QString::number(supplier) : k.stored);
-        if (k.rows == 2)
-            EXPECT_TRUE(vb::isNull(scalar(QStringLiteral("select %1 from t_ICItem where FItemID = ?").arg(k.column), {c})) ||
-                        scalar(QStringLiteral("select %1 from t_ICItem where FItemID = ?").arg(k.column), {c}).toDouble() == 0);
+        if (k.rows == 2) {
+            const QVariant untouched = scalar(QStringLiteral("select %1 from t_ICItem where FItemID = ?").arg(k.column), {c});
+            EXPECT_TRUE(vb::isNull(untouched) || untouched.toDouble() == 0);
+        }
         EXPECT_EQ(dlg.result() == QDialog::Accepted, k.rows > 0);
     }
 }

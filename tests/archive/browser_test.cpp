@@ -1,3 +1,4 @@
+#include "dbcheck.h"
 #include "modal.h"
 #include "archive/FrmView.h"
 #include "archive/browserstate.h"
@@ -99,11 +100,7 @@ protected:
         EXPECT_TRUE(data->AddItem(g, group, cls, parent, id)) << code.toStdString();
         return id;
     }
-    QVariant scalar(const QString &sql, const QVariantList &values = {})
-    {
-        auto rs = cn->OpenRecordset(sql, values);
-        return rs->Eof() ? QVariant() : rs->value(0);
-    }
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) { return zqtest::scalar(*cn, sql, values); }
 
     // A browsing window of the class, as the archive menu opens it.
     FrmView *browse(ViewItem &view, int cls, int user = 1)
@@ -392,8 +389,9 @@ TEST_F(Browser, InPlaceNameEditGoesThroughTheRecordUpdate)
             EXPECT_TRUE(ui::MsgBoxHook::messages().constLast().prompt.contains(c.message))
                 << ui::MsgBoxHook::messages().constLast().prompt.toStdString();
         }
-        if (c.message.startsWith(QStringLiteral("对不起")) || c.answer == ui::mb::No)
+        if (c.message.startsWith(QStringLiteral("对不起")) || c.answer == ui::mb::No) {
             EXPECT_EQ(w->Flex()->TextMatrix(row, nameCol), before);
+        }
         w->close();
     }
 }

@@ -1,3 +1,4 @@
+#include "dbcheck.h"
 #include "archive/components.h"
 #include "archive/frmBarCode.h"
 #include "archive/frmColor.h"
@@ -112,11 +113,7 @@ protected:
     }
     void TearDown() override { MsgBoxHook::clear(); }
 
-    QVariant scalar(const QString &sql, const QVariantList &values = {})
-    {
-        auto rs = cn->OpenRecordset(sql, values);
-        return rs->Eof() ? QVariant() : rs->value(0);
-    }
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) { return zqtest::scalar(*cn, sql, values); }
     int addProduct(const QString &code, const QString &name, const QString &model = QStringLiteral("M"))
     {
         ItemData data(lib);

@@ -1,3 +1,4 @@
+#include "dbcheck.h"
 #include "archive/codeshift.h"
 #include "archive/components.h"
 #include "archive/definitions.h"
@@ -39,17 +40,8 @@ protected:
     }
     void TearDown() override { settings::DeleteSetting(QStringLiteral("Quorvel")); }
 
-    QVariant scalar(const QString &sql, const QVariantList &values = {})
-    {
-        auto rs = cn->OpenRecordset(sql, values);
-        return rs->Eof() ? QVariant() : rs->value(0);
-    }
-    QStringList column(const QString &sql, const QVariantList &values = {})
-    {
-        QStringList out;
-        for (auto rs = cn->OpenRecordset(sql, values); !rs->Eof(); rs->MoveNext()) out << rs->value(0).toString();
-        return out;
-    }
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) { return zqtest::scalar(*cn, sql, values); }
+    QStringList column(const QString &sql, const QVariantList &values = {}) { return zqtest::column(*cn, sql, values); }
     QStringList codes(int cls)
     {
         return column(QStringLiteral("select FNumber from t_Item where FItemClassID = ? order by FNumber collate \"C\""),
@@ -79,16 +71,7 @@ protected:
     QList<short> answers;
 };
 
-qint64 errorNumberOf(const std::function<void()> &step, QString *description = nullptr)
-{
-    try {
-        step();
-    } catch (const Error &e) {
-        if (description) *description = e.description();
-        return e.number();
-    }
-    return 0;
-}
+using zqtest::errorNumberOf;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // archive library pointed at it, the grid-format component replaced by a
 // recorder, and helpers that write archive records directly.
 
+#include "dbcheck.h"
 #include "archive/library.h"
 #include "archive/sqlnames.h"
 #include "com/registry.h"
@@ -51,17 +52,8 @@ protected:
     }
     void TearDown() override { zq::ui::MsgBoxHook::clear(); }
 
-    QVariant scalar(const QString &sql, const QVariantList &values = {})
-    {
-        auto rs = cn->OpenRecordset(sql, values);
-        return rs->Eof() ? QVariant() : rs->value(0);
-    }
-    QStringList column(const QString &sql, const QVariantList &values = {})
-    {
-        QStringList out;
-        for (auto rs = cn->OpenRecordset(sql, values); !rs->Eof(); rs->MoveNext()) out << rs->value(0).toString();
-        return out;
-    }
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) { return zqtest::scalar(*cn, sql, values); }
+    QStringList column(const QString &sql, const QVariantList &values = {}) { return zqtest::column(*cn, sql, values); }
     bool columnExists(const QString &table, const QString &col)
     {
         return scalar(QStringLiteral("select count(*) from information_schema.columns "
@@ -116,15 +108,6 @@ private:
     int m_lastId = 1000;
 };
 
-inline qint64 errorNumberOf(const std::function<void()> &step, QString *description = nullptr)
-{
-    try {
-        step();
-    } catch (const zq::Error &e) {
-        if (description) *description = e.description();
-        return e.number();
-    }
-    return 0;
-}
+using zqtest::errorNumberOf;
 
 }  // namespace toolstest

@@ -2,6 +2,7 @@
 // id, the rights with the build's own refusals, and the garment editor
 // opened from the browser's commands.
 
+#include "dbcheck.h"
 #include "archive/FrmView.h"
 #include "archive/browserstate.h"
 #include "archive/viewitem.h"
@@ -41,11 +42,7 @@ protected:
     }
     void TearDown() override { MsgBoxHook::clear(); }
 
-    QVariant scalar(const QString &sql, const QVariantList &values = {})
-    {
-        auto rs = cn->OpenRecordset(sql, values);
-        return rs->Eof() ? QVariant() : rs->value(0);
-    }
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) { return zqtest::scalar(*cn, sql, values); }
     // The browser of departments, opened the way the archive menu opens it.
     archive::FrmView *browse(archive::ViewItem &view, int user)
     {

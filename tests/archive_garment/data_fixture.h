@@ -2,6 +2,7 @@
 // A fresh account set with a manager (user 1) and a clerk (user 2), the
 // garment build's library pointed at it, and its record store.
 
+#include "dbcheck.h"
 #include "archive/fieldgrid.h"
 #include "archive/itemdata.h"
 #include "archive_garment/library.h"
@@ -40,17 +41,8 @@ protected:
 
     static zq::archive::Library &lib() { return zq::garment::garmentLibrary(); }
 
-    QVariant scalar(const QString &sql, const QVariantList &values = {})
-    {
-        auto rs = cn->OpenRecordset(sql, values);
-        return rs->Eof() ? QVariant() : rs->value(0);
-    }
-    QStringList column(const QString &sql, const QVariantList &values = {})
-    {
-        QStringList out;
-        for (auto rs = cn->OpenRecordset(sql, values); !rs->Eof(); rs->MoveNext()) out << rs->value(0).toString();
-        return out;
-    }
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) { return zqtest::scalar(*cn, sql, values); }
+    QStringList column(const QString &sql, const QVariantList &values = {}) { return zqtest::column(*cn, sql, values); }
     QStringList codes(int cls)
     {
         return column(QStringLiteral("select FNumber from t_Item where FItemClassID = ? order by FNumber collate \"C\""),
@@ -88,16 +80,6 @@ protected:
     QStringList asked;   // AskDuplicate never comes in this build
 };
 
-// The error number of a step (0 when it passes) and its description.
-inline qint64 errorOf(const std::function<void()> &step, QString *description = nullptr)
-{
-    try {
-        step();
-    } catch (const zq::Error &e) {
-        if (description) *description = e.description();
-        return e.number();
-    }
-    return 0;
-}
+using zqtest::errorNumberOf;
 
 }  // namespace garmentdata

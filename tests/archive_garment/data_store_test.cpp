@@ -33,7 +33,7 @@ TEST_F(GarmentData, RightsRefuseWithTheirOwnTexts)
         const bool granted = !*c.refusal;
         EXPECT_EQ(lib().CheckRight(QString::fromLatin1(c.code), false), granted) << c.user << c.code;
         QString description;
-        EXPECT_EQ(errorOf([&] { lib().CheckRight(QString::fromLatin1(c.code)); }, &description),
+        EXPECT_EQ(errorNumberOf([&] { lib().CheckRight(QString::fromLatin1(c.code)); }, &description),
                   granted ? 0 : err::DataLayer)
             << c.user << c.code;
         EXPECT_EQ(description, QString::fromUtf8(c.refusal)) << c.user << c.code;
@@ -147,7 +147,7 @@ TEST_F(GarmentData, SaveRefusals)
     for (const auto &c : cases) {
         QString description;
         const QString code = QString::fromLatin1(c.code);
-        const qint64 number = errorOf(
+        const qint64 number = errorNumberOf(
             [&] {
                 int parent = 0, id = 0;
                 if (c.modifyId)
@@ -207,7 +207,7 @@ TEST_F(GarmentData, RecodingCarriesTheDescendantsOnly)
     // Never under itself or its own descendant.
     for (const char *code : {"5.002.001.003", "5.002.009"}) {
         QString description;
-        EXPECT_EQ(errorOf([&] {
+        EXPECT_EQ(errorNumberOf([&] {
                       data->ModifyItem(Customers, true, g1, QStringLiteral("5.002"), {},
                                        grid(QString::fromLatin1(code), "二区"));
                   },
@@ -245,12 +245,12 @@ TEST_F(GarmentData, BadValuesAreRefusedNamingTheField)
     for (const auto &c : cases) {
         QString description;
         int parent = 0, newId = 0;
-        EXPECT_EQ(errorOf([&] { data->AddItem(grid("02", "李四", fields(c.birthday, c.age)), false, Employees, parent, newId); },
+        EXPECT_EQ(errorNumberOf([&] { data->AddItem(grid("02", "李四", fields(c.birthday, c.age)), false, Employees, parent, newId); },
                           &description),
                   err::DataLayer)
             << c.birthday << c.age;
         EXPECT_EQ(description, QString::fromUtf8(c.refusal));
-        EXPECT_EQ(errorOf([&] {
+        EXPECT_EQ(errorNumberOf([&] {
                       data->ModifyItem(Employees, false, id, QStringLiteral("01"), {},
                                        grid("01", "张三丰", fields(c.birthday, c.age)));
                   },
@@ -294,7 +294,7 @@ TEST_F(GarmentData, ADeadlockRunsTheWholeChangeAgain)
     });
     classRowLocked.get_future().wait();
     bool saved = false;
-    const qint64 number = errorOf([&] {
+    const qint64 number = errorNumberOf([&] {
         saved = data->ModifyItem(Customers, false, id, QStringLiteral("01"), {}, grid("01", "乙"));
     });
     auto seen = nameSeenByOther.get_future();

@@ -1,3 +1,4 @@
+#include "dbcheck.h"
 #include "archive/fieldgrid.h"
 #include "archive/itemdata.h"
 #include "archive/viewitem.h"
@@ -75,11 +76,7 @@ protected:
         EXPECT_TRUE(data.AddItem(g, group, cls, parent, id)) << code.toStdString();
         return id;
     }
-    QVariant scalar(const QString &sql, const QVariantList &values = {})
-    {
-        auto rs = cn->OpenRecordset(sql, values);
-        return rs->Eof() ? QVariant() : rs->value(0);
-    }
+    QVariant scalar(const QString &sql, const QVariantList &values = {}) { return zqtest::scalar(*cn, sql, values); }
     std::unique_ptr<frmItem> open(int mode, QList<int> range = {}, int current = 0, const char *init = "01")
     {
         auto w = std::make_unique<frmItem>(lib);
