@@ -1,6 +1,7 @@
 // Clearing old data only behind a backup, backups that never share a
 // name, and the checkpoint-and-vacuum run kept to managers.
 
+#include "dbcheck.h"
 #include "app/appdialogs.h"
 #include "app/frmClearData.h"
 #include "app/maintenance.h"
@@ -27,18 +28,8 @@ namespace mb = zq::ui::mb;
 
 namespace {
 
-QVariant scalar(const QString &cn, const QString &sql, const QVariantList &params = {})
-{
-    zq::db::Recordset rs;
-    rs.Open(sql, cn, params);
-    return rs.Eof() ? QVariant() : rs.Fields(0).Value();
-}
-
-void exec(const QString &cn, const QString &sql, const QVariantList &params = {})
-{
-    zq::db::Connection c(cn);
-    c.Execute(sql, params);
-}
+using zqtest::exec;
+using zqtest::scalar;
 
 int addUser(const QString &cn, const QString &name, bool manager)
 {

@@ -2,6 +2,7 @@
 // A fresh account set logged in as the module expects, with the few writes
 // the main program's period, cost and colour tests need.
 
+#include "dbcheck.h"
 #include "fakes.h"
 #include "testenv.h"
 
@@ -49,18 +50,8 @@ protected:
         registered << progId;
     }
 
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        zq::db::Connection c(cn);
-        c.Execute(sql, params);
-    }
-
-    QVariant scalar(const QString &sql, const QVariantList &params = {})
-    {
-        zq::db::Recordset rs;
-        rs.Open(sql, cn, params);
-        return rs.Eof() ? QVariant() : rs.Fields(0).Value();
-    }
+    void exec(const QString &sql, const QVariantList &params = {}) { zqtest::exec(cn, sql, params); }
+    QVariant scalar(const QString &sql, const QVariantList &params = {}) { return zqtest::scalar(cn, sql, params); }
 
     // Rows of a query, each row's fields joined by "|" (Null as "-").
     QStringList rows(const QString &sql, const QVariantList &params = {})

@@ -2,6 +2,7 @@
 // once and read back, the points rates and split rules saved all or
 // nothing, and the head-office link kept enciphered.
 
+#include "dbcheck.h"
 #include "app/appdialogs.h"
 #include "app/frmSetPara.h"
 #include "app/module1.h"
@@ -30,18 +31,8 @@ namespace mb = zq::ui::mb;
 
 namespace {
 
-QVariant scalar(const QString &cn, const QString &sql, const QVariantList &params = {})
-{
-    zq::db::Recordset rs;
-    rs.Open(sql, cn, params);
-    return rs.Eof() ? QVariant() : rs.Fields(0).Value();
-}
-
-void exec(const QString &cn, const QString &sql, const QVariantList &params = {})
-{
-    zq::db::Connection c(cn);
-    c.Execute(sql, params);
-}
+using zqtest::exec;
+using zqtest::scalar;
 
 QRadioButton *option(QWidget *dlg, const QString &key, int index)
 {

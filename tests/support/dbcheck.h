@@ -19,6 +19,20 @@ inline QVariant scalar(zq::db::Connection &cn, const QString &sql, const QVarian
     return rs->Eof() ? QVariant() : rs->value(0);
 }
 
+// The same on a connection of its own to `connString`.
+inline QVariant scalar(const QString &connString, const QString &sql, const QVariantList &values = {})
+{
+    zq::db::Connection cn(connString);
+    return scalar(cn, sql, values);
+}
+
+// Runs a statement on a connection of its own to `connString`.
+inline void exec(const QString &connString, const QString &sql, const QVariantList &values = {})
+{
+    zq::db::Connection cn(connString);
+    cn.Execute(sql, values);
+}
+
 // The first column of every row, as text.
 inline QStringList column(zq::db::Connection &cn, const QString &sql, const QVariantList &values = {})
 {
