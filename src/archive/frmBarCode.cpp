@@ -12,6 +12,17 @@
 
 namespace zq::archive {
 
+std::shared_ptr<db::Recordset> newBarCodeList()
+{
+    auto rs = std::make_shared<db::Recordset>();
+    rs->Fields().Append(QStringLiteral("FBarCode"), db::DataType::VarChar, 20);
+    rs->Fields().Append(QStringLiteral("FExchange"), db::DataType::Double);
+    rs->Fields().Append(QStringLiteral("FPriceStyleID"), db::DataType::Integer);
+    rs->Fields().Append(QStringLiteral("FPrice"), db::DataType::Double);
+    rs->Open();
+    return rs;
+}
+
 frmBarCode::frmBarCode(Library &library, QWidget *parent)
     : QDialog(parent), m_lib(library), m_flex(new ui::FlexGrid(this)), m_bands(new ui::ToolBands(this))
 {
@@ -149,12 +160,7 @@ bool frmBarCode::save()
             return false;
         }
     }
-    auto rs = std::make_shared<db::Recordset>();
-    rs->Fields().Append(QStringLiteral("FBarCode"), db::DataType::VarChar, 20);
-    rs->Fields().Append(QStringLiteral("FExchange"), db::DataType::Double);
-    rs->Fields().Append(QStringLiteral("FPriceStyleID"), db::DataType::Integer);
-    rs->Fields().Append(QStringLiteral("FPrice"), db::DataType::Double);
-    rs->Open();
+    auto rs = newBarCodeList();
     auto add = [&](int r, int style, double price) {
         rs->AddNew();
         rs->setValue(QStringLiteral("FBarCode"), m_flex->TextMatrix(r, 1));

@@ -16,6 +16,10 @@ class ToolBands;
 
 namespace zq::archive {
 
+// An empty list of a product's barcodes as the card and this window hand it
+// on: FBarCode, FExchange, FPriceStyleID, FPrice.
+std::shared_ptr<db::Recordset> newBarCodeList();
+
 class frmBarCode : public QDialog {
     Q_OBJECT
 public:

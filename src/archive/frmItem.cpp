@@ -52,17 +52,6 @@ QString textOf(db::Recordset &rs, const char *name)
     return vb::isNull(v) ? QString() : v.toString();
 }
 
-std::shared_ptr<db::Recordset> newBarCodeList()
-{
-    auto rs = std::make_shared<db::Recordset>();
-    rs->Fields().Append(QStringLiteral("FBarCode"), db::DataType::VarChar, 20);
-    rs->Fields().Append(QStringLiteral("FExchange"), db::DataType::Double);
-    rs->Fields().Append(QStringLiteral("FPriceStyleID"), db::DataType::Integer);
-    rs->Fields().Append(QStringLiteral("FPrice"), db::DataType::Double);
-    rs->Open();
-    return rs;
-}
-
 void appendBarCode(db::Recordset &rs, const QString &code, double exchange, int style, double price)
 {
     rs.AddNew();

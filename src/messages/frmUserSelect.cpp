@@ -1,5 +1,6 @@
 #include "messages/frmUserSelect.h"
 
+#include "ui/button.h"
 #include "core/error.h"
 #include "messages/mdlMsg.h"
 #include "ui/flexgrid.h"
@@ -18,13 +19,6 @@ constexpr int kSelectedCol = 0;
 constexpr int kNameCol = 1;
 constexpr int kIdCol = 2;
 
-QPushButton *button(QWidget *parent, const char *name, const char *caption)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 }  // namespace
 
 frmUserSelect::frmUserSelect(QWidget *parent) : QDialog(parent)
@@ -58,10 +52,10 @@ frmUserSelect::frmUserSelect(QWidget *parent) : QDialog(parent)
     }, Qt::DirectConnection);
     connect(vsUser, &ui::FlexGrid::DblClick, this, &frmUserSelect::vsUser_DblClick);
 
-    QPushButton *cmdSelectAll = button(this, "cmdSelectAll", "全选");
-    QPushButton *cmdClearAll = button(this, "cmdClearAll", "全清");
-    QPushButton *cmdOK = button(this, "cmdOK", "确定(&O)");
-    QPushButton *cmdCancel = button(this, "cmdCancel", "取消(&C)");
+    QPushButton *cmdSelectAll = ui::namedButton(this, "cmdSelectAll", "全选");
+    QPushButton *cmdClearAll = ui::namedButton(this, "cmdClearAll", "全清");
+    QPushButton *cmdOK = ui::namedButton(this, "cmdOK", "确定(&O)");
+    QPushButton *cmdCancel = ui::namedButton(this, "cmdCancel", "取消(&C)");
     connect(cmdSelectAll, &QPushButton::clicked, this, &frmUserSelect::cmdSelectAll_Click);
     connect(cmdClearAll, &QPushButton::clicked, this, &frmUserSelect::cmdClearAll_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmUserSelect::cmdOK_Click);

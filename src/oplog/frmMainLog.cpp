@@ -1,5 +1,6 @@
 #include "oplog/frmMainLog.h"
 
+#include "ui/button.h"
 #include "com/registry.h"
 #include "common/context.h"
 #include "core/error.h"
@@ -46,13 +47,6 @@ QString cellText(const QVariant &v)
     return v.toString();
 }
 
-QPushButton *button(QWidget *parent, const char *name, const char *caption)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 
@@ -103,7 +97,7 @@ frmMainLog::frmMainLog(QWidget *parent) : QDialog(parent)
         {"cmdClose", "关闭", &frmMainLog::cmdClose_Click},
     };
     for (const auto &b : kButtons) {
-        QPushButton *w = button(this, b.name, b.caption);
+        QPushButton *w = ui::namedButton(this, b.name, b.caption);
         connect(w, &QPushButton::clicked, this, b.handler);
         buttons->addWidget(w);
     }
