@@ -2,7 +2,7 @@
 // link settings, by its number as a bound value; a missing number is error
 // 1001 and leaves the last customer found.
 
-#include "piece2_fixture.h"
+#include "window_fixture.h"
 
 #include "app/frmMain.h"
 #include "core/error.h"

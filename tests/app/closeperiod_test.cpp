@@ -2,7 +2,7 @@
 // stock into the next month and moves the program's month; reopening
 // takes both back; a refusal of the database leaves everything as it was.
 
-#include "piece2_fixture.h"
+#include "window_fixture.h"
 
 #include "app/frmClosePeriod.h"
 

@@ -2,7 +2,7 @@
 // column by column, each member once however many offer bills it has, red
 // when it used the offer within the look-back days.
 
-#include "piece2_fixture.h"
+#include "window_fixture.h"
 
 #include "app/frmMain.h"
 #include "ui/colors.h"

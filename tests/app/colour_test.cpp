@@ -1,7 +1,7 @@
 // Batch colour change: the open month only, twins merged, all or nothing,
 // and only for those who may change the product archive.
 
-#include "piece2_fixture.h"
+#include "window_fixture.h"
 
 #include "app/frmbatmodcolor.h"
 

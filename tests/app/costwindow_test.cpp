@@ -1,7 +1,7 @@
 // The cost window: who may open it and change costs, its three lists of
 // the open month, the price correction, the filter and the calculation.
 
-#include "piece2_fixture.h"
+#include "window_fixture.h"
 
 #include "app/frmCacuCost.h"
 #include "app/frmMain.h"

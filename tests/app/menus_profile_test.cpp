@@ -1,6 +1,6 @@
 // The main window's menus by rights and the settings it reads at start.
 
-#include "piece2_fixture.h"
+#include "window_fixture.h"
 
 #include "app/frmMain.h"
 #include "app/frmSelClass.h"
