@@ -315,6 +315,17 @@ Group groupArchive()
             "on conflict (FTranType) do update set FMaxNum = "
             "greatest(ICMaxNum.FMaxNum + 1, (select coalesce(max(FItemID), 0) + 1 from t_Item)) "
             "returning FMaxNum $$"),
+        // A new id for a class that users create (100 and up), from its own
+        // counter in the caller's transaction: never one that a class,
+        // deleted or not, has had before, and never the same for two
+        // sessions.
+        QStringLiteral(
+            "create or replace function zq_NewUserClassID() returns integer language sql as $$ "
+            "insert into ICMaxNum (FTranType, FMaxNum) "
+            "values (61, (select greatest(coalesce(max(FItemClassID), 0), 99) + 1 from t_ItemClass)) "
+            "on conflict (FTranType) do update set FMaxNum = "
+            "greatest(ICMaxNum.FMaxNum, (select greatest(coalesce(max(FItemClassID), 0), 99) from t_ItemClass)) + 1 "
+            "returning FMaxNum $$"),
         // Stock per product for the archive list: the sum over the real
         // stores (not store 0, not a virtual store) at today's date from the
         // stock engine; no rows when stock is not asked for or for another
