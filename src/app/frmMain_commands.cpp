@@ -465,11 +465,17 @@ void frmMain::ChangeOperator()
         auto login = com::createObject(QStringLiteral("ZqIkp_Login.Login"));
         callMember(login.get(), "ReLogin", {GetConnString()});
         if (!com::property(login.get(), QStringLiteral("OK")).toBool()) return;
-        SetUserID(com::property(login.get(), QStringLiteral("UserID")).toString().toInt());
-        SetUserName(com::property(login.get(), QStringLiteral("UserName")).toString());
+        const int userId = com::property(login.get(), QStringLiteral("UserID")).toString().toInt();
+        const QString userName = com::property(login.get(), QStringLiteral("UserName")).toString();
         login.reset();
+        // No one keeps the previous operator's manager flag: it goes first,
+        // and the new operator takes over only once his own was read.
+        SetIsManager(false);
+        const bool manager = common::isManager(GetConnString(), userId);
+        SetUserID(userId);
+        SetUserName(userName);
+        SetIsManager(manager);
         setPanelText(QStringLiteral("curuser"), QStringLiteral("操作员：") + GetUserName());
-        SetIsManager(common::isManager(GetConnString(), GetUserID()));
 
         // Nothing of the previous operator's rights may survive.
         for (const char *band : {"subMenuPurReport", "subMenuSaleReport", "subMenuStockReport", "subMenuCwReport"})

@@ -510,6 +510,8 @@ void frmSetPara::loadSettings()
             }
         }
     }
+    m_openedYear = int(wholeValue(txt_CurrentYear->text()));
+    m_openedPeriod = int(wholeValue(txt_CurrentPeriod->text()));
     if (wholeValue(txt_StartYear->text()) != wholeValue(txt_CurrentYear->text())
         || wholeValue(txt_StartPeriod->text()) != wholeValue(txt_CurrentPeriod->text())) {
         m_startEditable = false;
@@ -674,10 +676,11 @@ void frmSetPara::save()
             writeSetting(cn, key, QString::number(b->property("Index").toInt()), b->text(), now);
         } else if (name.startsWith(QLatin1String(TextPrefix))) {
             auto *e = qobject_cast<QLineEdit *>(w);
-            if (!e) continue;
+            if (!e || e == txt_CurrentYear || e == txt_CurrentPeriod) continue;
             writeSetting(cn, key, e->text(), QString(), now);
         }
     }
+    saveCurrentMonth(cn, now);
     // A link this computer cannot read stays as stored, unless the user sets
     // it up anew by typing the server: then all of it is written with this
     // computer's key, so the link never mixes two keys.
@@ -696,9 +699,35 @@ void frmSetPara::save()
     settings::SaveSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("DefaultValue"), QStringLiteral("SizeColWidth"),
                           QString::number(twips, 'g', 15));
     if (!keepLink) m_unreadable.clear();
-    m_curYear = int(wholeValue(txt_CurrentYear->text()));
-    m_curPeriod = int(wholeValue(txt_CurrentPeriod->text()));
     m_ok = true;
+}
+
+// The current month belongs to the month close and reopen. The dialog moves
+// it only along with the start month, before any month is closed, and only
+// when no other computer has moved it since the dialog opened; otherwise the
+// stored month stays and a changed start month is refused.
+void frmSetPara::saveCurrentMonth(db::Connection &cn, const QDateTime &now)
+{
+    auto stored = cn.OpenRecordset(QStringLiteral("select lower(FKey) as FKey, FValue from t_systemprofile "
+                                                  "where lower(FKey) in ('currentyear', 'currentperiod') for update"));
+    int year = 0, period = 0;
+    for (; !stored->Eof(); stored->MoveNext()) {
+        const int v = int(wholeValue(stored->Fields(QStringLiteral("FValue")).toString()));
+        (stored->Fields(QStringLiteral("FKey")).toString() == QLatin1String("currentyear") ? year : period) = v;
+    }
+    const int startYear = int(wholeValue(txt_StartYear->text()));
+    const int startPeriod = int(wholeValue(txt_StartPeriod->text()));
+    const bool unmoved = year == m_openedYear && period == m_openedPeriod;
+    if (m_startEditable && unmoved) {
+        writeSetting(cn, QStringLiteral("CurrentYear"), QString::number(startYear), QString(), now);
+        writeSetting(cn, QStringLiteral("CurrentPeriod"), QString::number(startPeriod), QString(), now);
+        year = startYear;
+        period = startPeriod;
+    } else if (m_startEditable && (startYear != m_openedYear || startPeriod != m_openedPeriod)) {
+        zq::raise(QStringLiteral("帐套当前月份已被其他用户改变，不能再修改启用月份！"));
+    }
+    m_curYear = year;
+    m_curPeriod = period;
 }
 
 void frmSetPara::Command2_Click()

@@ -17,6 +17,11 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
+class QDateTime;
+
+namespace zq::db {
+class Connection;
+}
 namespace zq::ui {
 class FlexGrid;
 }
@@ -59,6 +64,7 @@ private:
     void loadPointRates();
     void loadSplitRules();
     void save();
+    void saveCurrentMonth(db::Connection &cn, const QDateTime &now);
 
     void txt_StartYear_Change();
     void txt_StartPeriod_Change();
@@ -100,6 +106,9 @@ private:
     bool m_ok = false;
     int m_curYear = 0;
     int m_curPeriod = 0;
+    // The current month as the dialog read it.
+    int m_openedYear = 0;
+    int m_openedPeriod = 0;
     QWidget *m_currentPage = nullptr;
 };
 

@@ -1247,34 +1247,12 @@ void FrmView::storeEdit(int row, int col)
             }
             // A new name goes through the record update, so that the code
             // tree, uniqueness, short codes and both tables stay together.
-            db::Connection cn(m_lib.connString);
-            auto current = cn.OpenRecordset(QStringLiteral("select t1.FNumber, t1.FName, t1.FDetail, t2.* from t_Item t1 "
-                                                           "join %1 t2 on t2.FItemID = t1.FItemID where t1.FItemID = ?")
-                                                .arg(table),
-                                            {id});
-            if (current->Eof()) zq::raise(QStringLiteral("数据已经被删除!"));
-            const QString code = current->value(QStringLiteral("FNumber")).toString();
-            const QString oldName = current->value(QStringLiteral("FName")).toString();
             const QString name = text.trimmed();
-            FieldGrid grid;
-            grid.rows.push_back({code, QStringLiteral("FNumber"), QStringLiteral("varchar"), code});
-            grid.rows.push_back({name, QStringLiteral("FName"), QStringLiteral("varchar"), name});
-            if (treeClass() == 4) {
-                // The product's short code also takes its model and the user
-                // fields that join it.
-                for (int i = 0; i < current->Fields().Count(); ++i) {
-                    const QString field = current->Fields(i).Name();
-                    if (field.compare(QLatin1String("FModel"), Qt::CaseInsensitive) != 0 && !isShortCodeUserField(field))
-                        continue;
-                    const QString v = current->value(i).toString();
-                    grid.rows.push_back({v, field, QStringLiteral("varchar"), v});
-                }
-            }
-            const bool group = current->value(QStringLiteral("FDetail")).toInt() == 0;
-            if (!itemData().ModifyItem(treeClass(), group, id, code, oldName, grid)) {
+            if (!itemData().RenameItem(treeClass(), id, name)) {
                 m_flex->setTextMatrix(row, col, m_previousText);
                 return;
             }
+            db::Connection cn(m_lib.connString);
             m_flex->setTextMatrix(row, col, name);
             retryOnLock([&] { cn.Execute(QStringLiteral("update t_Item set FNewItem = -1 where FItemID = ?"), {id}); });
         } else {

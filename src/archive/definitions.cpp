@@ -11,8 +11,8 @@ int createUserClass(db::Connection &cn, const QString &name)
 {
     auto same = cn.OpenRecordset(QStringLiteral("select 1 from t_ItemClass where FName = ?"), {name});
     if (!same->Eof()) raise(QStringLiteral(" 操作失败，类别名称“%1”已经存在！").arg(name));
-    auto top = cn.OpenRecordset(QStringLiteral("select coalesce(max(FItemClassID), 0) + 1 as n from t_ItemClass"));
-    const int id = qMax(100, top->Fields(QStringLiteral("n")).toInt());
+    auto next = cn.OpenRecordset(QStringLiteral("select zq_NewUserClassID() as n"));
+    const int id = next->Fields(QStringLiteral("n")).toInt();
     const QString table = QStringLiteral("t_Self_%1").arg(id);
 
     // Left-overs of an earlier class with this id go first.

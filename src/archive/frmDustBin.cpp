@@ -1,5 +1,6 @@
 #include "archive/frmDustBin.h"
 
+#include "archive/itemdata.h"
 #include "archive/library.h"
 #include "archive/sqlnames.h"
 #include "com/registry.h"
@@ -224,33 +225,15 @@ void frmDustBin::Clear()
     ui::WaitCursor wait;
     try {
         db::Connection cn(m_lib.connString);
-        const bool barCodes = tableExists(cn, QStringLiteral("t_ICItem_BarCode"));
         for (int id : ids) {
             m_lib.guarded([&] {
                 db::Transaction tx(cn);
-                auto refs = cn.OpenRecordset(QStringLiteral("select FTableRef, FFieldRef from t_ReferenceTable "
-                                                            "where FItemClassID = ?"),
-                                             {m_itemClassId});
-                for (; !refs->Eof(); refs->MoveNext()) {
-                    const QString table = refs->value(QStringLiteral("FTableRef")).toString().trimmed();
-                    const QString field = refs->value(QStringLiteral("FFieldRef")).toString().trimmed();
-                    if (!tableExists(cn, table, field)) continue;
-                    auto used = cn.OpenRecordset(QStringLiteral("select 1 from %1 where %2 = ? and %2 <> 0 limit 1")
-                                                     .arg(sqlName(table), sqlName(field)),
-                                                 {id});
-                    if (!used->Eof()) return;
-                }
+                if (!lockAndFindUse(cn, m_itemClassId, id).isEmpty()) return;
                 auto members = cn.OpenRecordset(
                     QStringLiteral("select 1 from t_Item where FItemClassID = ? and FParentID = ? limit 1"),
                     {m_itemClassId, id});
                 if (!members->Eof()) return;
-                cn.Execute(QStringLiteral("delete from t_Item where FItemID = ?"), {id});
-                cn.Execute(QStringLiteral("delete from %1 where FItemID = ?").arg(sqlName(m_table)), {id});
-                if (barCodes) cn.Execute(QStringLiteral("delete from t_ICItem_BarCode where FItemID = ?"), {id});
-                if (m_itemClassId == Products) {
-                    cn.Execute(QStringLiteral("delete from t_Color where FItemID = ?"), {id});
-                    cn.Execute(QStringLiteral("delete from t_icitem_Picture where FItemID = ?"), {id});
-                }
+                deleteForGood(cn, m_itemClassId, m_table, id);
                 tx.commit();
             });
         }

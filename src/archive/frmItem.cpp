@@ -977,13 +977,9 @@ void frmItem::recomputePrices(int row, int col)
 void frmItem::PickRefItem()
 {
     const int refClass = cell(m_flex->Row(), QStringLiteral("RefClassID")).toInt();
-    // A pick leaves the library's user and edition as they were.
     const int userId = m_lib.userId;
     const bool garment = m_lib.garment;
-    auto restore = qScopeGuard([&] {
-        m_lib.userId = userId;
-        m_lib.garment = garment;
-    });
+    KeepLibraryState keep(m_lib);
     auto viewer = com::createObject(QStringLiteral("XqdItemGy.ViewItem"));
     QVariantList args{refClass, m_lib.connString, QString(), false, false, QVariant(), userId, false, QString(), garment};
     com::call(viewer.get(), QStringLiteral("ShowItem"), args);
@@ -1016,11 +1012,7 @@ void frmItem::onBarCodeButton()
         if (cell(m_flex->Row(), QStringLiteral("RefClassID")).toInt() > 0) {
             const int refClass = cell(m_flex->Row(), QStringLiteral("RefClassID")).toInt();
             const int userId = m_lib.userId;
-            const bool garment = m_lib.garment;
-            auto restore = qScopeGuard([&] {
-                m_lib.userId = userId;
-                m_lib.garment = garment;
-            });
+            KeepLibraryState keep(m_lib);
             auto viewer = com::createObject(QStringLiteral("XqdItemGy.ViewItem"));
             QVariantList args{refClass, m_lib.connString, QString(), false, false, QVariant(), userId};
             com::call(viewer.get(), QStringLiteral("ShowItem"), args);

@@ -45,45 +45,6 @@ public:
     }
 };
 
-// A column expression taken from field metadata: "column" or "alias.column",
-// each part a plain SQL name.
-QString checkedExpression(const QString &expression)
-{
-    const QStringList parts = expression.split(QLatin1Char('.'));
-    if (parts.size() > 2) raise(QStringLiteral("无效的表名或字段名“%1”！").arg(expression));
-    for (const QString &p : parts) sqlName(p);
-    return expression;
-}
-
-// The select items of a select-list fragment, split at commas outside
-// brackets.
-QStringList selectItems(const QString &list)
-{
-    QStringList out;
-    QString current;
-    int depth = 0;
-    for (QChar ch : list) {
-        if (ch == QLatin1Char('(')) ++depth;
-        if (ch == QLatin1Char(')')) --depth;
-        if (ch == QLatin1Char(',') && depth == 0) {
-            out << current.trimmed();
-            current.clear();
-        } else {
-            current += ch;
-        }
-    }
-    if (!current.trimmed().isEmpty()) out << current.trimmed();
-    return out;
-}
-
-// The expression of a select item, without its " as alias".
-QString withoutAlias(const QString &item)
-{
-    static const QRegularExpression as(QStringLiteral("\\s+as\\s+"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = as.match(item);
-    return (m.hasMatch() ? item.left(m.capturedStart()) : item).trimmed();
-}
-
 bool isNumberType(const QString &type)
 {
     static const QStringList numbers = {QStringLiteral("int"),     QStringLiteral("smallint"), QStringLiteral("tinyint"),
@@ -303,11 +264,11 @@ QString frmSearch::GetSearchFieldName(const QString &caption, const QString &ali
             // A reference field is searched on the display part named like
             // the caption, through the matching select item of the list.
             const QStringList parts = rs["FShowName"].toString().split(QLatin1Char(';'));
-            const QStringList items = selectItems(rs["FConSQL"].toString());
+            const QList<SelectItem> items = checkedSelectItems(rs["FConSQL"].toString());
             for (int i = 0; i < parts.size(); ++i) {
                 const QStringList keyAndCaption = parts.at(i).split(QLatin1Char('|'));
                 if (keyAndCaption.size() < 2 || keyAndCaption.at(1) != caption) continue;
-                if (i < items.size()) result = checkedExpression(withoutAlias(items.at(i)));
+                if (i < items.size()) result = items.at(i).expression;
                 return;
             }
         });

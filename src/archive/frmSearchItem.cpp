@@ -111,7 +111,8 @@ ProductLimits productLimits(const Library &lib, const QString &connString)
                 high << (dash >= 0 ? e.mid(dash + 1) : e);
             }
         }
-        if (!low.isEmpty()) {
+        // No t_User row: an empty list of code ranges, which no code meets.
+        if (!low.isEmpty() || !goods) {
             out.codeLow = textArray(low);
             out.codeHigh = textArray(high);
         }

@@ -1,8 +1,10 @@
 #include "archive/frmUpdateBatch.h"
 
-#include "archive/browserstate.h"
 #include "archive/condition.h"
+#include "archive/itemdata.h"
 #include "archive/library.h"
+#include "archive/limits.h"
+#include "archive/propertygrid.h"
 #include "archive/sqlnames.h"
 #include "com/registry.h"
 #include "core/error.h"
@@ -22,6 +24,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace zq::archive {
@@ -55,39 +58,36 @@ QString numberText(const QString &typed)
     return QString::number(vb::Val(typed), 'g', 17);
 }
 
-// The browser opened as a picker takes over the library's shared values;
-// the window that opened it gets its own back afterwards.
-class SharedValues {
+// What the record card shows this user and lets him change, which is all
+// that batch update offers: codes, the in-store number and audit fields are
+// never offered, purchase prices and costs need the cost right (and the
+// purchase price the card's purchase right), price styles the price right.
+class CardRights {
 public:
-    explicit SharedValues(Library &lib) : m_lib(lib), m_state(browserState()) { save(lib, m_own); save(commonLibrary(), m_common); }
-    ~SharedValues()
+    explicit CardRights(const Library &lib)
     {
-        restore(commonLibrary(), m_common);
-        restore(m_lib, m_own);
-        browserState() = m_state;
+        const bool kmr = Library::isKmrAccount();
+        m_costs = lib.CheckRight(kmr ? QStringLiteral("802") : QStringLiteral("702"), false);
+        m_purchase = m_costs && lib.CheckRight(kmr ? QStringLiteral("803") : QStringLiteral("703"), false);
+        m_prices = lib.CheckRight(kmr ? QStringLiteral("805") : QStringLiteral("705"), false);
+    }
+    bool offers(db::Recordset &desc) const
+    {
+        static const QStringList never = {QStringLiteral("fitemid"),     QStringLiteral("fnumber"),
+                                          QStringLiteral("fproductno"),  QStringLiteral("fparentid"),
+                                          QStringLiteral("fbar_code"),   QStringLiteral("fshopnumber"),
+                                          QStringLiteral("finputer"),    QStringLiteral("fquicknum"),
+                                          QStringLiteral("fquicknum_wb")};
+        const QString name = desc.value(QStringLiteral("FFieldName")).toString().trimmed().toLower();
+        if (never.contains(name) || !PropertyGrid::shownInEditor(desc)) return false;
+        if (name == QLatin1String("fpurprice")) return m_purchase;
+        if (name == QLatin1String("fpurprice_freight") || name == QLatin1String("fpjcost")) return m_costs;
+        if (name.startsWith(QLatin1String("fprice_"))) return m_prices;
+        return true;
     }
 
 private:
-    struct Values {
-        QString connString, table;
-        int userId = 0, itemClassId = 0;
-        bool garment = false;
-    };
-    static void save(const Library &l, Values &v)
-    {
-        v = {l.connString, l.GetCurTableName(), l.userId, l.itemClassId, l.garment};
-    }
-    static void restore(Library &l, const Values &v)
-    {
-        l.connString = v.connString;
-        l.SetCurTableName(v.table);
-        l.userId = v.userId;
-        l.itemClassId = v.itemClassId;
-        l.garment = v.garment;
-    }
-    Library &m_lib;
-    BrowserState m_state;
-    Values m_own, m_common;
+    bool m_costs = false, m_purchase = false, m_prices = false;
 };
 
 }  // namespace
@@ -160,17 +160,15 @@ void frmUpdateBatch::Form_Load()
     try {
         QStringList captions;
         m_lib.guarded([&] {
-            captions.clear();
             db::Connection cn(m_lib.connString);
             m_table = classTableOf(cn, m_itemClassId);
-            auto rs = cn.OpenRecordset(
-                QStringLiteral("select FFieldDesc from t_ItemDetail where FItemClassID = ? and "
-                               "coalesce(FFieldDesc, '') <> '' and lower(FFieldName) not in "
-                               "('fitemid', 'fnumber', 'fproductno', 'fparentid', 'fbar_code') "
-                               "order by FFieldID, FInterID"),
-                {m_itemClassId});
-            for (; !rs->Eof(); rs->MoveNext()) captions << rs->value(QStringLiteral("FFieldDesc")).toString();
         });
+        const CardRights rights(m_lib);
+        auto rs = ItemData(m_lib).ReadItemDesc(m_itemClassId, true, false);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QString caption = rs->value(QStringLiteral("FFieldDesc")).toString();
+            if (!caption.isEmpty() && rights.offers(*rs)) captions << caption;
+        }
         {
             const QSignalBlocker block(cmbItem);
             cmbItem->clear();
@@ -221,7 +219,7 @@ void frmUpdateBatch::cmdRef_Click()
         return;
     }
     try {
-        SharedValues keep(m_lib);
+        KeepLibraryState keep(m_lib);
         auto picker = com::createObject(QStringLiteral("XqdItemGy.ViewItem"));
         com::call(picker.get(), QStringLiteral("ShowItem"),
                   QVariantList{m_field.refClass, m_lib.connString, m_lib.connString, true});
@@ -307,25 +305,37 @@ void frmUpdateBatch::cmdUPdate_Click()
             placeholder = QStringLiteral("cast(? as numeric)");
         }
 
-        Condition where;
+        // The rows the user's own list shows (his limits, no recycled
+        // record); "listed only" narrows them to what the browser lists.
+        QList<int> rows = rowsOfTheUsersList();
         if (optRange[1]->isChecked()) {
             QString ids;
             emit GetUpdateInterID(ids);
-            QVariantList listed;
+            QSet<int> listed;
             for (const QString &part : ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 bool ok = false;
-                const qint64 id = part.trimmed().toLongLong(&ok);
+                const int id = part.trimmed().toInt(&ok);
                 if (ok && id != 0) listed << id;
             }
-            where = inList(QStringLiteral("FItemID"), listed);
+            rows.removeIf([&](int id) { return !listed.contains(id); });
         }
-        QVariantList values{bound};
-        values += where.values;
-        const QString sql = QStringLiteral("update %1 set %2 = %3, FEditTime = localtimestamp(0) where %4")
-                                .arg(sqlName(m_table), sqlName(m_field.name), placeholder,
-                                     where.isEmpty() ? QStringLiteral("1=1") : where.sql);
         qint64 changed = 0;
-        m_lib.guarded([&] { changed = cn.Execute(sql, values); });
+        if (m_field.name.compare(QLatin1String("FName"), Qt::CaseInsensitive) == 0) {
+            m_updated = 0;
+            ItemData data(m_lib);
+            for (int id : std::as_const(rows)) {
+                if (!data.RenameItem(m_itemClassId, id, value)) break;
+                m_updated = ++changed;
+            }
+        } else {
+            QStringList ids;
+            for (int id : std::as_const(rows)) ids << QString::number(id);
+            const QString sql = QStringLiteral("update %1 set %2 = %3, FEditTime = localtimestamp(0) "
+                                               "where FItemID = any(cast(? as integer[]))")
+                                    .arg(sqlName(m_table), sqlName(m_field.name), placeholder);
+            const QVariantList values{bound, QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}')};
+            if (!rows.isEmpty()) m_lib.guarded([&] { changed = cn.Execute(sql, values); });
+        }
         m_updated = changed;
         if (changed == 0) {
             ui::MsgBox(QStringLiteral("没有记录被更新！"), ui::mb::Information);
@@ -336,6 +346,16 @@ void frmUpdateBatch::cmdUPdate_Click()
     } catch (const Error &e) {
         ui::showError(e);
     }
+}
+
+QList<int> frmUpdateBatch::rowsOfTheUsersList()
+{
+    // The product list adds the brand limit to the records' own limits.
+    const Condition brands = m_itemClassId == 4 ? GetBrandLimitSql(m_lib, false) : Condition{};
+    QList<int> out;
+    for (auto rs = ItemData(m_lib).GetItemDetail(m_itemClassId, false, brands); !rs->Eof(); rs->MoveNext())
+        out << rs->value(QStringLiteral("FItemID")).toInt();
+    return out;
 }
 
 void frmUpdateBatch::cmdExit_Click() { reject(); }

@@ -5,6 +5,7 @@
 // archive browser after the modify right of the class has passed.
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class QComboBox;
@@ -60,6 +61,8 @@ public:
 
 private:
     QString key(const char *suffix) const;
+    // The ids of the records the user's own list of the class shows.
+    QList<int> rowsOfTheUsersList();
 
     Library &m_lib;
     int m_itemClassId = 0;

@@ -12,6 +12,7 @@
 #include "ui/msgbox.h"
 #include "vb/vb.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -281,11 +282,16 @@ Error rethrowAs(const Error &e, qint64 number) { return Error(number, e.descript
 
 }  // namespace
 
+// The select list and tables of a class's list, kept between lists of the
+// same class, account set and edition. The user's limits are read for every
+// list, never kept.
 struct ItemData::ListHead {
     int classId = -1;
+    QString connString;
+    bool garment = false;
     QString select;            // select list and tables
     bool stockJoin = false;    // the select holds the stock join's "?"
-    Condition where;           // always-true condition and the code limit
+    Condition where;           // always-true condition of the class
 };
 
 ItemData::ItemData(Library &library, QObject *parent) : QObject(parent), m_lib(library) {}
@@ -614,83 +620,134 @@ bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID
     }
 }
 
+bool ItemData::RenameItem(int itemClassId, int itemId, const QString &name)
+{
+    FieldGrid grid;
+    QString code, oldName, sizeName;
+    bool group = false;
+    m_lib.guarded([&] {
+        db::Connection cn(m_lib.connString);
+        auto current = cn.OpenRecordset(
+            QStringLiteral("select t1.FNumber, t1.FName, t1.FDetail, s.FName as FSizeGroupName, t2.* from t_Item t1 "
+                           "join %1 t2 on t2.FItemID = t1.FItemID left join t_Item s on s.FItemID = t1.FSizeGroupID "
+                           "and s.FItemClassID = 15 where t1.FItemID = ?")
+                .arg(classTableOf(cn, itemClassId)),
+            {itemId});
+        if (current->Eof()) zq::raise(QStringLiteral("数据已经被删除!"));
+        code = current->value(QStringLiteral("FNumber")).toString();
+        oldName = current->value(QStringLiteral("FName")).toString();
+        group = current->value(QStringLiteral("FDetail")).toInt() == 0;
+        // The garment edition stores the size group the card names.
+        sizeName = current->value(QStringLiteral("FSizeGroupName")).toString();
+        grid.rows.clear();
+        grid.rows.push_back({code, QStringLiteral("FNumber"), QStringLiteral("varchar"), code});
+        grid.rows.push_back({name, QStringLiteral("FName"), QStringLiteral("varchar"), name});
+        if (itemClassId != 4) return;
+        // The product's short code also takes its model and the user
+        // fields that join it; they go back as they are, each as its type.
+        QHash<QString, QString> types;
+        for (auto d = cn.OpenRecordset(QStringLiteral("select lower(FFieldName), FDataType from t_ItemDetail "
+                                                      "where FItemClassID = 4"));
+             !d->Eof(); d->MoveNext())
+            types.insert(d->value(0).toString().trimmed(), d->value(1).toString().trimmed());
+        for (int i = 0; i < current->Fields().Count(); ++i) {
+            const QString field = current->Fields(i).Name();
+            if (field.compare(QLatin1String("FModel"), Qt::CaseInsensitive) != 0 && !isShortCodeUserField(field))
+                continue;
+            const QVariant stored = current->value(i);
+            if (vb::isNull(stored)) continue;
+            const QString type = types.value(field.toLower(), QStringLiteral("varchar"));
+            const QString v = type.compare(QLatin1String("datetime"), Qt::CaseInsensitive) == 0
+                                  ? stored.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                  : stored.toString();
+            grid.rows.push_back({v, field, type, v});
+        }
+    });
+    return ModifyItem(itemClassId, group, itemId, code, oldName, grid, sizeName);
+}
+
 // ------------------------------------------------------------------ deletion
+
+QString lockAndFindUse(db::Connection &cn, int itemClassId, int itemId)
+{
+    lockClassCodes(cn, itemClassId);
+    cn.Execute(QStringLiteral("select 1 from t_Item where FItemID = ? for update"), {itemId});
+    auto refs = cn.OpenRecordset(QStringLiteral("select FTableRef, FFieldRef from t_ReferenceTable "
+                                                "where FItemClassID = ?"),
+                                 {itemClassId});
+    for (; !refs->Eof(); refs->MoveNext()) {
+        const QString table = refs->Fields(QStringLiteral("FTableRef")).toString().trimmed();
+        const QString field = refs->Fields(QStringLiteral("FFieldRef")).toString().trimmed();
+        // A table that this account set does not have uses nothing.
+        if (!tableExists(cn, table, field)) continue;
+        auto used = cn.OpenRecordset(QStringLiteral("select 1 from %1 where %2 = ? and %2 <> 0 limit 1")
+                                         .arg(sqlName(table), sqlName(field)),
+                                     {itemId});
+        if (!used->Eof()) return table;
+    }
+    return {};
+}
+
+void deleteForGood(db::Connection &cn, int itemClassId, const QString &table, int itemId)
+{
+    cn.Execute(QStringLiteral("delete from t_Item where FItemID = ?"), {itemId});
+    cn.Execute(QStringLiteral("delete from %1 where FItemID = ?").arg(sqlName(table)), {itemId});
+    if (tableExists(cn, QStringLiteral("t_ICItem_BarCode")))
+        cn.Execute(QStringLiteral("delete from t_ICItem_BarCode where FItemID = ?"), {itemId});
+    if (itemClassId == 4) {
+        // A product removed for good takes its colours and picture along.
+        cn.Execute(QStringLiteral("delete from t_Color where FItemID = ?"), {itemId});
+        cn.Execute(QStringLiteral("delete from t_icitem_Picture where FItemID = ?"), {itemId});
+    }
+}
 
 bool ItemData::DelItem(int lngItemClassID, int lngItemID, QString &strRtnInFo, bool blnIsCheck)
 {
     const int cls = lngItemClassID, id = lngItemID;
     try {
         db::Connection cn(m_lib.connString);
-        // The first table that uses the record, if any.
+        // The record is locked, checked and deleted in one transaction, so
+        // no use and no member can appear between the check and the delete.
         QString usedIn;
-        retryOnLock([&] {
-            usedIn.clear();
-            auto refs = cn.OpenRecordset(QStringLiteral("select FTableRef, FFieldRef from t_ReferenceTable "
-                                                        "where FItemClassID = ?"),
-                                         {cls});
-            for (; !refs->Eof() && usedIn.isEmpty(); refs->MoveNext()) {
-                const QString table = refs->Fields(QStringLiteral("FTableRef")).toString().trimmed();
-                const QString field = refs->Fields(QStringLiteral("FFieldRef")).toString().trimmed();
-                // A table that this account set does not have uses nothing.
-                if (!tableExists(cn, table, field)) continue;
-                auto used = cn.OpenRecordset(QStringLiteral("select count(*) as n from %1 where %2 = ? and %2 <> 0")
-                                                 .arg(sqlName(table), sqlName(field)),
-                                             {id});
-                if (used->Fields(QStringLiteral("n")).toInt() > 0) usedIn = table;
-            }
-        });
-        if (!usedIn.isEmpty()) {
-            // A check only reports: a node in use cannot simply be deleted.
-            if (blnIsCheck) return false;
-            const QString usedText = m_lib.options().inUseQuestionNamesTable
-                                         ? QStringLiteral("您要删除的数据已经被使用过（表“%1”)，如果选择删除,").arg(usedIn)
-                                         : QStringLiteral("您要删除的数据已经被使用过，如果选择删除,");
-            const int answer =
-                ui::MsgBox(usedText + LineBreak + QStringLiteral("系统将自动将其放入垃圾桶，以后将不可再使用该项目,") +
-                               LineBreak + QStringLiteral("是否真的要删除？"),
-                           ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2);
-            if (answer != ui::mb::Yes) return false;
-            // Both marks or neither.
-            retryOnLock([&] {
-                db::Transaction tx(cn);
-                cn.Execute(QStringLiteral("update t_Item set FDeleted = 1 where FItemID = ? and FItemClassID = ?"),
-                           {id, cls});
-                auto known = cn.OpenRecordset(
-                    QStringLiteral("select 1 from t_ItemClass where FItemClassID = ?"), {cls});
-                if (!known->Eof())
-                    cn.Execute(QStringLiteral("update %1 set FDel = 1 where FItemID = ?").arg(classTableOf(cn, cls)),
-                               {id});
-                tx.commit();
-            });
-            return true;
-        }
-        if (blnIsCheck) return true;
-
-        bool hasMembers = false;
-        retryOnLock([&] {
-            auto members = cn.OpenRecordset(
-                QStringLiteral("select count(*) as n from t_Item where FItemClassID = ? and FParentID = ? and FParentID <> 0"),
-                {cls, id});
-            hasMembers = members->Fields(QStringLiteral("n")).toInt() > 0;
-        });
-        if (hasMembers) {
-            strRtnInFo = QStringLiteral("您要删除的资料存在下级，请先删除其下级资料！");
-            return false;
-        }
-        QString table;
-        retryOnLock([&] { table = classTableOf(cn, cls); });
-        m_lib.SetCurTableName(table);
+        bool hasMembers = false, deleted = false;
         retryOnLock([&] {
             db::Transaction tx(cn);
-            cn.Execute(QStringLiteral("delete from t_Item where FItemID = ?"), {id});
-            cn.Execute(QStringLiteral("delete from %1 where FItemID = ?").arg(table), {id});
-            if (tableExists(cn, QStringLiteral("t_ICItem_BarCode")))
-                cn.Execute(QStringLiteral("delete from t_ICItem_BarCode where FItemID = ?"), {id});
-            if (cls == 4) {
-                // A product removed for good takes its colours and picture along.
-                cn.Execute(QStringLiteral("delete from t_Color where FItemID = ?"), {id});
-                cn.Execute(QStringLiteral("delete from t_icitem_Picture where FItemID = ?"), {id});
-            }
+            usedIn = lockAndFindUse(cn, cls, id);
+            hasMembers = deleted = false;
+            if (!usedIn.isEmpty() || blnIsCheck) return;
+            auto members = cn.OpenRecordset(QStringLiteral("select 1 from t_Item where FItemClassID = ? and "
+                                                           "FParentID = ? and FParentID <> 0 limit 1"),
+                                            {cls, id});
+            hasMembers = !members->Eof();
+            if (hasMembers) return;
+            const QString table = classTableOf(cn, cls);
+            m_lib.SetCurTableName(table);
+            deleteForGood(cn, cls, table, id);
+            tx.commit();
+            deleted = true;
+        });
+        if (usedIn.isEmpty()) {
+            if (hasMembers) strRtnInFo = QStringLiteral("您要删除的资料存在下级，请先删除其下级资料！");
+            return blnIsCheck || deleted;
+        }
+        // A check only reports: a node in use cannot simply be deleted.
+        if (blnIsCheck) return false;
+        const QString usedText = m_lib.options().inUseQuestionNamesTable
+                                     ? QStringLiteral("您要删除的数据已经被使用过（表“%1”)，如果选择删除,").arg(usedIn)
+                                     : QStringLiteral("您要删除的数据已经被使用过，如果选择删除,");
+        const int answer =
+            ui::MsgBox(usedText + LineBreak + QStringLiteral("系统将自动将其放入垃圾桶，以后将不可再使用该项目,") +
+                           LineBreak + QStringLiteral("是否真的要删除？"),
+                       ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2);
+        if (answer != ui::mb::Yes) return false;
+        // Both marks or neither.
+        retryOnLock([&] {
+            db::Transaction tx(cn);
+            cn.Execute(QStringLiteral("update t_Item set FDeleted = 1 where FItemID = ? and FItemClassID = ?"),
+                       {id, cls});
+            auto known = cn.OpenRecordset(QStringLiteral("select 1 from t_ItemClass where FItemClassID = ?"), {cls});
+            if (!known->Eof())
+                cn.Execute(QStringLiteral("update %1 set FDel = 1 where FItemID = ?").arg(classTableOf(cn, cls)), {id});
             tx.commit();
         });
         return true;
@@ -819,9 +876,12 @@ std::shared_ptr<db::Recordset> ItemData::GetItemDetail(int lngClassID, bool bCon
     m_lib.guarded([&] {
         const QString disabled = settings::GetSetting(opt.settingsApp, QStringLiteral("TempValue"),
                                                       QStringLiteral("DisabledViewOrgaGroupID"));
-        if (!m_head || m_head->classId != lngClassID) {
+        if (!m_head || m_head->classId != lngClassID || m_head->connString != m_lib.connString ||
+            m_head->garment != m_lib.garment) {
             auto head = std::make_unique<ListHead>();
             head->classId = lngClassID;
+            head->connString = m_lib.connString;
+            head->garment = m_lib.garment;
             db::Connection cn(m_lib.connString);
             const QString table = classTableOf(cn, lngClassID);
             QString select = QStringLiteral("t2.*");
@@ -839,8 +899,9 @@ std::shared_ptr<db::Recordset> ItemData::GetItemDetail(int lngClassID, bool bCon
                                          {lngClassID});
             for (; !refs->Eof(); refs->MoveNext()) {
                 const QString alias = sqlName(refs->Fields(QStringLiteral("FAials")).toString().trimmed());
-                const QString conSql = refs->Fields(QStringLiteral("FConSQL")).toString().trimmed();
-                if (!conSql.isEmpty()) select += QStringLiteral(", ") + conSql;
+                const QString shown =
+                    selectListText(checkedSelectItems(refs->Fields(QStringLiteral("FConSQL")).toString()));
+                if (!shown.isEmpty()) select += QStringLiteral(", ") + shown;
                 from += QStringLiteral(" left join %1 %2 on t2.%3 = %2.FItemID")
                             .arg(sqlName(refs->Fields(QStringLiteral("FTableName")).toString().trimmed()), alias,
                                  sqlName(refs->Fields(QStringLiteral("FFieldName")).toString().trimmed()));
@@ -853,7 +914,6 @@ std::shared_ptr<db::Recordset> ItemData::GetItemDetail(int lngClassID, bool bCon
                                          "as numeric(18,6))) as FStockMainQty");
                 from += QStringLiteral(" left join sp_GetItemDetail(4, ?) Stock on Stock.FItemID = t2.FItemID");
                 head->stockJoin = true;
-                head->where &= GetGoodsLimitSql(m_lib, QStringLiteral("t2."));
             } else if (product) {
                 select += QStringLiteral(", t1.FSizeGroupID, Size.FName as FSizeGroup");
                 from += QStringLiteral(" left join (select FItemID, FName from t_Item where FItemClassID = 15) Size "
@@ -866,6 +926,7 @@ std::shared_ptr<db::Recordset> ItemData::GetItemDetail(int lngClassID, bool bCon
         QVariantList values;
         if (m_head->stockJoin) values << (ShowStockQty ? 1 : 0);
         Condition where = m_head->where;
+        if (product && !m_lib.garment) where &= GetGoodsLimitSql(m_lib, QStringLiteral("t2."));
         if (groups && !bContailGroup) where &= Condition{QStringLiteral("t1.FDetail = 1"), {}};
         if (!m_lib.numberPrefix.isEmpty()) {
             where &= Condition{QStringLiteral("left(%1.FNumber, length(cast(? as varchar))) = cast(? as varchar)").arg(node),

@@ -32,6 +32,14 @@ struct GroupPathScope {
     QString codePrefix;  // Subtree: records whose code begins with it
 };
 
+// Inside the caller's transaction: locks the record, and the code writes of
+// its class so that nothing is put under it meanwhile, and returns the first
+// table of t_ReferenceTable that uses it; empty when none does.
+QString lockAndFindUse(db::Connection &connection, int itemClassId, int itemId);
+// Inside the caller's transaction: removes the record for good with its
+// class-table row (`table`), barcodes and, for a product, colours and picture.
+void deleteForGood(db::Connection &connection, int itemClassId, const QString &table, int itemId);
+
 class ItemData : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +67,11 @@ public:
                     const QString &strOldName, const FieldGrid &grid, const QString &SizeName = {},
                     db::Recordset *rs_BarCode = nullptr, db::Recordset *rs_Ikpo_NewSizeRelation = nullptr,
                     db::Recordset *rsModifyPrice = nullptr);
+
+    // Gives a record a new name through ModifyItem, so that both tables,
+    // the name checks and the short codes stay together; the rest of the
+    // record stays as it is. False when the user declined a question.
+    bool RenameItem(int itemClassId, int itemId, const QString &name);
 
     // Removes a record: one in use (t_ReferenceTable) goes to the recycle
     // bin after the user agrees; one with members is refused with the

@@ -1,5 +1,6 @@
 #include "archive/library.h"
 
+#include "archive/browserstate.h"
 #include "com/registry.h"
 #include "common/context.h"
 #include "db/connection.h"
@@ -18,6 +19,56 @@ namespace zq::archive {
 
 Library::Library(Options options) : m_options(std::move(options)) {}
 Library::~Library() = default;
+
+Library::State Library::state() const
+{
+    return {connString, numberPrefix, m_curTableName, userId, itemClassId, shopNumberLength,
+            garment, purchasePriceVisible, shopNumberOn, category};
+}
+
+void Library::setState(const State &s)
+{
+    connString = s.connString;
+    numberPrefix = s.numberPrefix;
+    m_curTableName = s.curTableName;
+    userId = s.userId;
+    itemClassId = s.itemClassId;
+    shopNumberLength = s.shopNumberLength;
+    garment = s.garment;
+    purchasePriceVisible = s.purchasePriceVisible;
+    shopNumberOn = s.shopNumberOn;
+    category = s.category;
+}
+
+// How the browser was opened; the pick results are the nested use's answer.
+struct KeepLibraryState::Opening {
+    int viewStatus = 0;
+    bool askQty = false, priceStyleEdit = false, userFieldSet = false;
+    QString softType;
+    QVariant userField, userButtonCaption;
+};
+
+KeepLibraryState::KeepLibraryState(Library &library)
+    : m_lib(library), m_own(library.state()), m_common(commonLibrary().state()), m_opening(std::make_unique<Opening>())
+{
+    const BrowserState &b = browserState();
+    *m_opening = {b.viewStatus, b.askQty, b.priceStyleEdit, b.userFieldSet, b.softType, b.userField,
+                  b.userButtonCaption};
+}
+
+KeepLibraryState::~KeepLibraryState()
+{
+    commonLibrary().setState(m_common);
+    m_lib.setState(m_own);
+    BrowserState &b = browserState();
+    b.viewStatus = m_opening->viewStatus;
+    b.askQty = m_opening->askQty;
+    b.priceStyleEdit = m_opening->priceStyleEdit;
+    b.userFieldSet = m_opening->userFieldSet;
+    b.softType = m_opening->softType;
+    b.userField = m_opening->userField;
+    b.userButtonCaption = m_opening->userButtonCaption;
+}
 
 bool Library::IsManager() const { return common::isManager(connString, userId); }
 

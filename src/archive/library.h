@@ -47,6 +47,16 @@ public:
     QString GetCurTableName() const { return m_curTableName; }
     void SetCurTableName(const QString &name) { m_curTableName = name; }
 
+    // All of the state above, taken and put back as one.
+    struct State {
+        QString connString, numberPrefix, curTableName;
+        int userId = 0, itemClassId = 0, shopNumberLength = 0;
+        bool garment = false, purchasePriceVisible = false, shopNumberOn = false;
+        QVariant category;
+    };
+    State state() const;
+    void setState(const State &state);
+
     // ---- services ----
     // Read afresh on every call; no user row is not a manager.
     bool IsManager() const;
@@ -92,6 +102,25 @@ private:
 
 // The common build's library (XQDItemGy).
 Library &commonLibrary();
+
+// Keeps a library's whole state across a nested use, with the common
+// build's (which the pickers serve) and the way the browser was opened: a
+// picker or another window opened from inside overwrites them, and the
+// keeper puts them back when it goes, so the window underneath goes on with
+// its own class, user and limits. The latest pick stays readable.
+class KeepLibraryState {
+public:
+    explicit KeepLibraryState(Library &library);
+    ~KeepLibraryState();
+    KeepLibraryState(const KeepLibraryState &) = delete;
+    KeepLibraryState &operator=(const KeepLibraryState &) = delete;
+
+private:
+    struct Opening;
+    Library &m_lib;
+    Library::State m_own, m_common;
+    std::unique_ptr<Opening> m_opening;
+};
 
 // Points look-up boxes at one archive class for the library's user and build.
 void bindLookupBoxes(const Library &library, int itemClassId, std::initializer_list<ui::SuperTextbox *> boxes);

@@ -53,7 +53,8 @@ Condition GetGoodsLimitSql(const Library &library, const QString &aliasPrefix)
                                        .hasMatch())
         raise(QStringLiteral("无效的别名“%1”！").arg(aliasPrefix));
     const auto limit = userLimit(library, "FLimitGoods");
-    if (!limit) return {};
+    // Someone the account set does not know sees no goods at all.
+    if (!limit) return {QStringLiteral("1=0"), {}};
     const QString code = aliasPrefix + QStringLiteral("FNumber");
     QStringList alternatives;
     QVariantList values;

@@ -9,7 +9,8 @@ namespace zq::archive {
 class Library;
 
 // KMR accounts only: the code lies under one of the user's code prefixes or
-// ranges (t_User.FLimitGoods: "01,03-05"). `aliasPrefix` is "t2." or empty.
+// ranges (t_User.FLimitGoods: "01,03-05"); a user without a t_User row sees
+// nothing. `aliasPrefix` is "t2." or empty.
 Condition GetGoodsLimitSql(const Library &library, const QString &aliasPrefix);
 // The record's department (FBillerDeptID, Null read as 0) is one of the
 // user's (the t_User column the build names, FDisViewDeptID or FDeptIDList;

@@ -20,6 +20,40 @@ QString sqlName(const QString &name)
     return name;
 }
 
+QString checkedExpression(const QString &expression)
+{
+    const QStringList parts = expression.split(QLatin1Char('.'));
+    if (parts.size() > 2) raise(QStringLiteral("无效的表名或字段名“%1”！").arg(expression));
+    for (const QString &p : parts) sqlName(p.trimmed());
+    return expression.trimmed();
+}
+
+QList<SelectItem> checkedSelectItems(const QString &list)
+{
+    static const QRegularExpression as(QStringLiteral("\\s+as\\s+"), QRegularExpression::CaseInsensitiveOption);
+    QList<SelectItem> out;
+    for (const QString &raw : list.split(QLatin1Char(','))) {
+        const QString item = raw.trimmed();
+        if (item.isEmpty()) continue;
+        const QRegularExpressionMatch m = as.match(item);
+        if (!m.hasMatch()) {
+            out.append(SelectItem{checkedExpression(item), {}});
+            continue;
+        }
+        out.append(SelectItem{checkedExpression(item.left(m.capturedStart())),
+                    sqlName(item.mid(m.capturedEnd()).trimmed())});
+    }
+    return out;
+}
+
+QString selectListText(const QList<SelectItem> &items)
+{
+    QStringList out;
+    for (const SelectItem &i : items)
+        out << (i.name.isEmpty() ? i.expression : i.expression + QStringLiteral(" as ") + i.name);
+    return out.join(QStringLiteral(", "));
+}
+
 QString classTableOf(db::Connection &connection, int itemClassId)
 {
     auto rs = connection.OpenRecordset(QStringLiteral("select FTableName from t_ItemClass where FItemClassID = ?"),

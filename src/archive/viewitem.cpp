@@ -6,6 +6,8 @@
 #include "archive/library.h"
 #include "db/recordset.h"
 
+#include <optional>
+
 namespace zq::archive {
 
 ViewItem::ViewItem(QObject *parent) : ViewItem(commonLibrary(), QStringLiteral("XqdItemGy.frmItem"), parent) {}
@@ -23,11 +25,17 @@ void ViewItem::ShowItem(int ingItemClassID, const QString &strRemoteCnStr, const
 {
     Library &lib = m_lib;
     BrowserState &st = browserState();
+    // A pick is a nested use: once its window closes, the library is back
+    // as its caller had it. A browsing window keeps the state it is given.
+    const bool browsing = blnViewStatus.isValid() && !blnViewStatus.isNull() && blnViewStatus.toBool();
+    std::optional<KeepLibraryState> keep;
+    if (!browsing) keep.emplace(lib);
     lib.SetCurTableName(QString());
     lib.garment = IkpoSoft;
-    if (!m_window || ingItemClassID != lib.itemClassId) {
+    if (!m_window || ingItemClassID != m_windowClass) {
         if (m_window) m_window->hide();
         m_window = std::make_unique<FrmView>(m_lib, m_cardProgId);
+        m_windowClass = ingItemClassID;
     }
     lib.numberPrefix = SearchValue;
     lib.itemClassId = ingItemClassID;

@@ -93,6 +93,7 @@ private:
     Library &m_lib;
     QString m_cardProgId;
     std::unique_ptr<FrmView> m_window;
+    int m_windowClass = 0;   // the class m_window was made for
     QVariant m_muliSelect;
 };
 

@@ -233,11 +233,17 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database)
 
 void dropAccountSet(const ServerLogin &login, const QString &name)
 {
-    QString database;
+    // The name shown or the database name, of exactly one listed account
+    // set: a name that stands for two is refused, never guessed.
+    QStringList matches;
     for (const AccountSet &a : listAccountSets(login)) {
-        if (a.name == name || a.database == name) database = a.database;
+        if (a.name == name || a.database == name) matches << a.database;
     }
-    if (database.isEmpty()) throw Error(err::DataLayer, QStringLiteral("帐套“%1”不存在！").arg(name));
+    if (matches.isEmpty()) throw Error(err::DataLayer, QStringLiteral("帐套“%1”不存在！").arg(name));
+    if (matches.size() > 1)
+        throw Error(err::DataLayer, QStringLiteral("“%1”对应多个帐套（数据库 %2），未删除任何帐套！")
+                                        .arg(name, matches.join(QStringLiteral("、"))));
+    const QString database = matches.front();
     {
         AdminSession admin(login, QStringLiteral("postgres"));
         admin.exec(QStringLiteral("drop database if exists ") + quoteIdent(database) + QStringLiteral(" with (force)"));

@@ -140,19 +140,36 @@ struct Reference {
     const char *desc;
 };
 
-// Where records are used. Tables that are not there yet (the bill tables of
+// Where records are used: one row for every class a declared column holds
+// (Column::holds). Tables that are not there yet (the bill tables of
 // another library) are passed over by the deletion check.
 const Reference References[] = {
     {1, "ICStockBill", "FOrgaID", "单据往来单位"},
     {2, "ICStockBill", "FOrgaID", "单据往来单位"},
+    {1, "WLBal", "FOrgaID", "往来期初余额"},
+    {2, "WLBal", "FOrgaID", "往来期初余额"},
     {4, "ICStockBillEntry", "FItemID", "单据商品"},
+    {4, "ICStockBillEntry_1", "FItemID", "单据商品尺码"},
     {4, "ICBal", "FItemID", "商品余额"},
+    {4, "ICBal_Entry", "FItemID", "商品尺码余额"},
+    {4, "t_icitem_cost", "FItemID", "商品成本"},
     {5, "ICStockBill", "FInStockID", "单据入库仓库"},
     {5, "ICStockBill", "FOutStockID", "单据出库仓库"},
+    {5, "ICStockBillEntry", "FInStockID", "单据分录入库仓库"},
+    {5, "ICStockBillEntry", "FOutStockID", "单据分录出库仓库"},
+    {5, "ICStockBillEntry", "FTjStockID", "调价仓库"},
     {5, "ICBal", "FStockID", "仓库余额"},
+    {5, "ICBal_Entry", "FStockID", "仓库尺码余额"},
+    {5, "t_User", "FStockID", "用户所属仓库"},
     {6, "t_ICItem_BarCode", "FPriceStyleID", "条码价格类型"},
+    {10, "ICStockBillEntry", "FSalerID", "单据营业员"},
+    {10, "CashBal", "FItemID", "职员借款余额"},
+    {11, "ICStockBill", "FAcctID", "单据帐户"},
+    {11, "CashBal", "FItemID", "帐户余额"},
     {14, "t_Organization", "FBillerDeptID", "客户部门"},
     {15, "t_ICItem", "FSizeID", "商品尺码组"},
+    {15, "ICStockBillEntry_1", "FSizeID", "单据尺码"},
+    {15, "ICBal_Entry", "FSizeID", "尺码余额"},
 };
 
 }  // namespace
@@ -234,12 +251,13 @@ Group groupArchive()
                          "(FItemClassID, lower(FTableRef), lower(FFieldRef))")}},
         classTable(QStringLiteral("t_Organization"),
                    {text("FInputer", 50), groupPath(1), groupPath(2), groupPath(3),
-                    {QStringLiteral("FBillerDeptID"), QStringLiteral("integer default 0")}, category()}),
+                    {QStringLiteral("FBillerDeptID"), QStringLiteral("integer default 0"), {ArchiveClass::Department}},
+                    category()}),
         classTable(QStringLiteral("t_Supplier"), {category()}),
         classTable(QStringLiteral("t_ExpenseItem"), {groupPath(1), groupPath(2), groupPath(3), category()}),
         classTable(QStringLiteral("t_ICItem"),
                    {text("FModel"), text("FProductNo", 80), text("FShopNumber", 20),
-                    {QStringLiteral("FSizeID"), QStringLiteral("integer default 0")}, money("FPurPrice"),
+                    {QStringLiteral("FSizeID"), QStringLiteral("integer default 0"), {ArchiveClass::Size}}, money("FPurPrice"),
                     money("FPurPrice_Freight"), money("FPjCost"), money("FRetailPrice_1"), text("FInputer", 50),
                     groupPath(1), groupPath(2), groupPath(3), text("FUnit", 20), text("FMainUnit", 20),
                     money("FExchange", "1"), text("FUnit1", 20), money("FExchange1"), text("FUnit2", 20),
@@ -256,7 +274,7 @@ Group groupArchive()
          {{QStringLiteral("FItemID"), QStringLiteral("integer not null")},
           {QStringLiteral("FBarCode"), QStringLiteral("varchar(50) not null")},
           money("FExchange", "1"),
-          {QStringLiteral("FPriceStyleID"), QStringLiteral("integer default 0")},
+          {QStringLiteral("FPriceStyleID"), QStringLiteral("integer default 0"), {ArchiveClass::PriceStyle}},
           money("FPrice"),
           {QStringLiteral("FEntryID"), QStringLiteral("integer")}},
          {},
@@ -296,6 +314,17 @@ Group groupArchive()
             "values (10, (select coalesce(max(FItemID), 0) + 1 from t_Item)) "
             "on conflict (FTranType) do update set FMaxNum = "
             "greatest(ICMaxNum.FMaxNum + 1, (select coalesce(max(FItemID), 0) + 1 from t_Item)) "
+            "returning FMaxNum $$"),
+        // A new id for a class that users create (100 and up), from its own
+        // counter in the caller's transaction: never one that a class,
+        // deleted or not, has had before, and never the same for two
+        // sessions.
+        QStringLiteral(
+            "create or replace function zq_NewUserClassID() returns integer language sql as $$ "
+            "insert into ICMaxNum (FTranType, FMaxNum) "
+            "values (61, (select greatest(coalesce(max(FItemClassID), 0), 99) + 1 from t_ItemClass)) "
+            "on conflict (FTranType) do update set FMaxNum = "
+            "greatest(ICMaxNum.FMaxNum, (select greatest(coalesce(max(FItemClassID), 0), 99) from t_ItemClass)) + 1 "
             "returning FMaxNum $$"),
         // Stock per product for the archive list: the sum over the real
         // stores (not store 0, not a virtual store) at today's date from the

@@ -4,10 +4,12 @@ namespace zq::database {
 
 namespace {
 
-Column col(const char *name, const char *type)
+Column col(const char *name, const char *type, QList<int> holds = {})
 {
-    return {QString::fromLatin1(name), QString::fromLatin1(type)};
+    return {QString::fromLatin1(name), QString::fromLatin1(type), std::move(holds)};
 }
+
+using C = ArchiveClass;
 
 const char *const Money = "numeric(18,4)";
 const char *const MoneyZero = "numeric(18,4) default 0";
@@ -22,10 +24,11 @@ Table stockBill()
              col("FTranType", "integer not null"),
              col("FDate", "date"),
              col("FBillNo", "varchar(50)"),
-             col("FInStockID", "integer"),
-             col("FOutStockID", "integer"),
-             col("FOrgaID", "integer"),
-             col("FAcctID", "integer"),
+             col("FInStockID", "integer", {C::Store}),
+             col("FOutStockID", "integer", {C::Store}),
+             // Members of a counter sale are Vip rows, not archive records.
+             col("FOrgaID", "integer", {C::Customer, C::Supplier}),
+             col("FAcctID", "integer", {C::Account}),
              col("FSettleID", "integer default 0"),
              col("FRemark", "varchar(255)"),
              col("FBillerID", "integer"),
@@ -83,8 +86,8 @@ Table stockBillEntry()
     return {QStringLiteral("ICStockBillEntry"),
             {col("FInterID", "integer not null"),
              col("FEntryID", "integer default 0"),
-             col("FTjStockID", "integer"),
-             col("FItemID", "integer"),
+             col("FTjStockID", "integer", {C::Store}),
+             col("FItemID", "integer", {C::Product}),
              col("FRowKey", "varchar(255)"),
              col("FQty", MoneyZero),
              col("FPrice", MoneyZero),
@@ -98,7 +101,7 @@ Table stockBillEntry()
              col("FHisPrice", Money),
              col("FUnitCost", Money),
              col("FCost", Money),
-             col("FSalerID", "integer default 0"),
+             col("FSalerID", "integer default 0", {C::Employee}),
              col("FPreSend", "smallint default 0"),
              col("FRefInterID", "integer default 0"),
              col("FRefEntryID", "integer default 0"),
@@ -106,8 +109,8 @@ Table stockBillEntry()
              col("FRtnQty", Money),
              col("FSaleQty", Money),
              col("FSdyh", "smallint default 0"),
-             col("FInStockID", "integer"),
-             col("FOutStockID", "integer")},
+             col("FInStockID", "integer", {C::Store}),
+             col("FOutStockID", "integer", {C::Store})},
             {},
             {QStringLiteral("create index ix_ICStockBillEntry_bill on ICStockBillEntry (FInterID, FEntryID)"),
              QStringLiteral("create index ix_ICStockBillEntry_item on ICStockBillEntry (FItemID)"),
@@ -119,9 +122,9 @@ Table stockBillDetail()
 {
     return {QStringLiteral("ICStockBillEntry_1"),
             {col("FInterID", "integer not null"),
-             col("FItemID", "integer"),
+             col("FItemID", "integer", {C::Product}),
              col("FRowKey", "varchar(255)"),
-             col("FSizeID", "integer default 0"),
+             col("FSizeID", "integer default 0", {C::Size}),
              col("FColor", "varchar(100) default ''"),
              col("FColorEntryID", "integer default 0"),
              col("FQty", MoneyZero)},
@@ -152,24 +155,27 @@ Group groupStock()
          {}},
         // Stock on the first day of a month, by store and product ...
         {QStringLiteral("ICBal"),
-         {col("FYear", "integer not null"), col("FPeriod", "integer not null"), col("FStockID", "integer not null"),
-          col("FItemID", "integer not null"), col("FBegQty", MoneyZero), col("FBegPrice", MoneyZero),
+         {col("FYear", "integer not null"), col("FPeriod", "integer not null"),
+          col("FStockID", "integer not null", {C::Store}), col("FItemID", "integer not null", {C::Product}),
+          col("FBegQty", MoneyZero), col("FBegPrice", MoneyZero),
           col("FBegBal", MoneyZero)},
          QStringLiteral("FYear, FPeriod, FStockID, FItemID"),
          {}},
         // ... and by colour and size. No unique key: a size-group change of a
         // product may map two sizes onto one, and readers sum.
         {QStringLiteral("ICBal_Entry"),
-         {col("FYear", "integer not null"), col("FPeriod", "integer not null"), col("FStockID", "integer not null"),
-          col("FItemID", "integer not null"), col("FColor", "varchar(100) default ''"),
-          col("FSizeID", "integer default 0"), col("FBegQty", MoneyZero)},
+         {col("FYear", "integer not null"), col("FPeriod", "integer not null"),
+          col("FStockID", "integer not null", {C::Store}), col("FItemID", "integer not null", {C::Product}),
+          col("FColor", "varchar(100) default ''"), col("FSizeID", "integer default 0", {C::Size}),
+          col("FBegQty", MoneyZero)},
          {},
          {QStringLiteral("create index ix_ICBal_Entry_key on ICBal_Entry (FYear, FPeriod, FStockID, FItemID)")}},
         // Opening balance owed to (suppliers, class 2) or by (members, class
         // 13; customers, class 1) a partner in a month.
         {QStringLiteral("WLBal"),
          {col("FYear", "integer not null"), col("FPeriod", "integer not null"),
-          col("FItemClassID", "integer not null"), col("FOrgaID", "integer not null"), col("FBegBal", MoneyZero)},
+          col("FItemClassID", "integer not null"),
+          col("FOrgaID", "integer not null", {C::Customer, C::Supplier}), col("FBegBal", MoneyZero)},
          QStringLiteral("FYear, FPeriod, FItemClassID, FOrgaID"),
          {}},
         // Opening balance of a cash account (class 11) or an employee's loan
@@ -177,13 +183,13 @@ Group groupStock()
         // FAmount without a month; the month close reads FBegBal first.
         {QStringLiteral("CashBal"),
          {col("FYear", "integer"), col("FPeriod", "integer"), col("FItemClassID", "integer"),
-          col("FItemID", "integer"), col("FBegBal", Money), col("FAmount", Money)},
+          col("FItemID", "integer", {C::Employee, C::Account}), col("FBegBal", Money), col("FAmount", Money)},
          {},
          {QStringLiteral("create index ix_CashBal_period on CashBal (FYear, FPeriod)")}},
         // Weighted average unit cost of a product in a month.
         {QStringLiteral("t_icitem_cost"),
-         {col("FYear", "integer not null"), col("FPeriod", "integer not null"), col("FItemID", "integer not null"),
-          col("FPrice", MoneyZero)},
+         {col("FYear", "integer not null"), col("FPeriod", "integer not null"),
+          col("FItemID", "integer not null", {C::Product}), col("FPrice", MoneyZero)},
          QStringLiteral("FYear, FPeriod, FItemID"),
          {}},
     };

@@ -129,7 +129,7 @@ Group groupUsers()
           // Argon2id salt and digest; empty or null means no password.
           {QStringLiteral("FPassWord"), QStringLiteral("bytea check (octet_length(FPassWord) <= 80)")},
           {QStringLiteral("FMaxOddMent"), QStringLiteral("numeric(18,4)")},
-          {QStringLiteral("FStockID"), QStringLiteral("integer default 0")},
+          {QStringLiteral("FStockID"), QStringLiteral("integer default 0"), {ArchiveClass::Store}},
           {QStringLiteral("FDays"), QStringLiteral("smallint default 0")},
           // Limits kept in the database by hand; no window writes them.
           {QStringLiteral("FDeptName"), QStringLiteral("varchar(80)")},

@@ -8,14 +8,28 @@
 
 #include <QString>
 #include <QHash>
+#include <QList>
 #include <QStringList>
 #include <vector>
 
 namespace zq::database {
 
+// Archive classes, as t_Item.FItemClassID numbers them, for `Column::holds`.
+struct ArchiveClass {
+    static constexpr int Customer = 1, Supplier = 2, Product = 4, Store = 5, PriceStyle = 6, Employee = 10,
+                         Account = 11, Department = 14, Size = 15;
+};
+
 struct Column {
     QString name;
     QString type;          // e.g. "integer not null default 0", "numeric(18,4)"
+    // The archive classes whose record ids (t_Item.FItemID) the column
+    // holds: one class, or several when the row's kind decides which (a
+    // bill's partner is a customer or a supplier). Every class listed needs
+    // a t_ReferenceTable row for the column, so that a record in use is
+    // never deleted outright; the schema test checks it. Empty: no archive
+    // id, or the record's own id or rows (barcodes, colours, pictures).
+    QList<int> holds = {};
 };
 
 struct Table {

@@ -1,6 +1,7 @@
 #include "login/frmLogin_2.h"
 
 #include "com/registry.h"
+#include "common/context.h"
 #include "core/error.h"
 #include "crypto/crypto.h"
 #include "db/connection.h"
@@ -373,10 +374,10 @@ bool frmLogin_2::LoginSuccess()
         if (versions.hasAcctAttrib && versions.acctAttrib.trimmed().toLower() != edition())
             return refuse(QStringLiteral("对不起，不能用该程序打开这个帐套！"), ui::mb::Exclamation, nullptr);
 
-        switch (CompareVersion(s.exeVersion, versions.exeVer)) {
-        case 2:
-            retryOnLock([&] { recordProgramVersion(s.cnstr, s.exeVersion); });
-            break;
+        // A program older than the one recorded hands over to the upgrade
+        // program; a newer one is recorded after the password check.
+        const int programAge = CompareVersion(s.exeVersion, versions.exeVer);
+        switch (programAge) {
         case 1: {
             wait.restore();
             ui::MsgBox(QStringLiteral("当前安装的程序版本(") + s.exeVersion + QStringLiteral(")低于数据库中记载的最新版本(")
@@ -399,14 +400,6 @@ bool frmLogin_2::LoginSuccess()
             break;
         }
 
-        // Versions compare as numbers, segment by segment; a missing "Ver"
-        // is older than any.
-        if (compareVersions(versions.ver, s.minDbVersion) < 0) {
-            auto upgrade = com::createObject(QStringLiteral("ZqIKPRy_UpdateGrade.UpdateDb"));
-            QVariantList args{s.cnstr};
-            com::call(upgrade.get(), QStringLiteral("UpdateDatabase"), args);
-        }
-
         if (!m_users || m_usersDatabase != *database) loadUsers(s.cnstr, *database);
         const UserRow *found = nullptr;
         for (const UserRow &u : *m_users) {
@@ -423,6 +416,20 @@ bool frmLogin_2::LoginSuccess()
             txtPassword->setFocus();
             return refuse(QStringLiteral("密码不正确，请重新输入！"), ui::mb::Information, nullptr);
         }
+
+        // Only a user who gave his password changes the account set, and
+        // only a manager upgrades it. Versions compare as numbers, segment
+        // by segment; a missing "Ver" is older than any.
+        if (compareVersions(versions.ver, s.minDbVersion) < 0) {
+            bool manager = false;
+            retryOnLock([&] { manager = common::isManager(s.cnstr, found->id); });
+            if (!manager)
+                return refuse(QStringLiteral("帐套需要升级，请由管理员登录完成升级！"), ui::mb::Information, nullptr);
+            auto upgrade = com::createObject(QStringLiteral("ZqIKPRy_UpdateGrade.UpdateDb"));
+            QVariantList args{s.cnstr};
+            com::call(upgrade.get(), QStringLiteral("UpdateDatabase"), args);
+        }
+        if (programAge == 2) retryOnLock([&] { recordProgramVersion(s.cnstr, s.exeVersion); });
 
         s.userId = QString::number(found->id);
         s.userName = userName;

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace apptest {
 
 // "Member(arg,arg,…)" for every call, the account connection string shown as "cn".
@@ -80,10 +82,13 @@ public:
     static inline bool answerOk = false;
     static inline int nextUserId = 0;
     static inline QString nextUserName;
+    // Runs while the dialog is open (another computer at work).
+    static inline std::function<void()> meanwhile;
 
     Q_INVOKABLE void ReLogin(const QString &cn)
     {
         record("ReLogin", {cn});
+        if (meanwhile) meanwhile();
         m_ok = answerOk;
     }
     bool OK() const { return m_ok; }

@@ -3,6 +3,7 @@
 // launchers (with and without their components), the operator change and
 // the status-bar panels.
 
+#include "dbcheck.h"
 #include "fakes.h"
 #include "testenv.h"
 
@@ -561,6 +562,32 @@ TEST_F(MainWindowTest, OperatorChangeRebuildsMenusForTheNewUser)
     w->RunMenuTool(QStringLiteral("mnuCLOSEperiod"));
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
     EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(NoRight));
+}
+
+// The look-up of the new operator fails: the previous manager's flag is not
+// kept, and the operator does not change.
+TEST_F(MainWindowTest, OperatorChangeWhoseLookUpFailsKeepsNoManagerFlag)
+{
+    fake<apptest::FakeLogin>(QStringLiteral("ZqIkp_Login.Login"));
+    const int boss = addUser(QStringLiteral("boss"), true);
+    const int clerk = addUser(QStringLiteral("小王"), false);
+    auto w = openAs(boss, QStringLiteral("boss"));
+    w->Form_Activate();
+    ASSERT_TRUE(zq::app::IsManager());
+    MsgBoxHook::clear();
+
+    apptest::FakeLogin::answerOk = true;
+    apptest::FakeLogin::nextUserId = clerk;
+    apptest::FakeLogin::nextUserName = QStringLiteral("小王");
+    apptest::FakeLogin::meanwhile = [] {
+        zqtest::exec(zq::app::GetConnString(), QStringLiteral("alter table t_User rename column FManager to FManager_"));
+    };
+    stbMainClick(*w, QStringLiteral("curuser"));
+    apptest::FakeLogin::meanwhile = nullptr;
+    EXPECT_FALSE(zq::app::IsManager());
+    EXPECT_EQ(zq::app::GetUserID(), boss);
+    EXPECT_EQ(w->panel(QStringLiteral("curuser"))->text(), QStringLiteral("操作员：boss"));
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -249,6 +249,54 @@ TEST_F(SettingsDialog, StartMonthIsFixedOnceAMonthHasBeenClosed)
     EXPECT_FALSE(edit(dlg.get(), QStringLiteral("txt_StartPeriod"))->isEnabled());
 }
 
+// Another computer closes the month while the dialog stands open: saving
+// the dialog never takes the account set back to the month it showed.
+TEST_F(SettingsDialog, SavingAfterAnotherComputerClosedTheMonthKeepsTheClosedMonth)
+{
+    const struct {
+        const char *name;
+        const char *start;     // StartYear-StartPeriod stored
+        const char *typedStart; // typed into the start month; nullptr: untouched
+        bool saved;
+    } cases[] = {
+        {"start month fixed", "2024-1", nullptr, true},
+        {"start month open, untouched", "2024-3", nullptr, true},
+        {"start month open, changed", "2024-3", "2024-2", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        cn = zqtest::freshAccountSet();
+        zq::app::SetConnString(cn);
+        MsgBoxHook::clear();
+        const QStringList start = QString::fromLatin1(c.start).split(QLatin1Char('-'));
+        exec(cn, QStringLiteral("update t_systemprofile set FValue = case FKey when 'StartYear' then ? "
+                                "when 'StartPeriod' then ? when 'CurrentYear' then '2024' when 'CurrentPeriod' then '3' "
+                                "else '1' end where FKey in ('StartYear', 'StartPeriod', 'CurrentYear', "
+                                "'CurrentPeriod', 'Closed')"),
+             {start[0], start[1]});
+
+        auto dlg = open();
+        ASSERT_EQ(edit(dlg.get(), QStringLiteral("txt_CurrentPeriod"))->text(), QStringLiteral("3"));
+        exec(cn, QStringLiteral("select sp_ClosePeriod()"));
+        ASSERT_EQ(value(QStringLiteral("CurrentPeriod")), QStringLiteral("4"));
+
+        edit(dlg.get(), QStringLiteral("txt_JfRate"))->setText(QStringLiteral("7"));
+        if (c.typedStart) {
+            const QStringList typed = QString::fromLatin1(c.typedStart).split(QLatin1Char('-'));
+            edit(dlg.get(), QStringLiteral("txt_StartYear"))->setText(typed[0]);
+            edit(dlg.get(), QStringLiteral("txt_StartPeriod"))->setText(typed[1]);
+        }
+        dlg->cmdOK_Click();
+        EXPECT_EQ(dlg->OK(), c.saved);
+        EXPECT_EQ(value(QStringLiteral("CurrentYear")), QStringLiteral("2024"));
+        EXPECT_EQ(value(QStringLiteral("CurrentPeriod")), QStringLiteral("4"));
+        EXPECT_EQ(value(QStringLiteral("StartPeriod")), start[1]);
+        EXPECT_EQ(value(QStringLiteral("JfRate")), c.saved ? QStringLiteral("7") : QStringLiteral("1"));
+        if (c.saved) EXPECT_EQ(dlg->CurPeriod(), 4);
+        if (!c.saved) EXPECT_EQ(prompts(), QStringList{QStringLiteral("帐套当前月份已被其他用户改变，不能再修改启用月份！")});
+    }
+}
+
 TEST_F(SettingsDialog, SizeColumnWidthGoesToTheUserStoreInTwips)
 {
     const struct {

@@ -29,7 +29,7 @@ namespace {
 using zqtest::whenModal;
 
 const QString Done2 = QStringLiteral("更新成功！共更新 2 条记录。");
-const QString Done4 = QStringLiteral("更新成功！共更新 4 条记录。");
+const QString Done3 = QStringLiteral("更新成功！共更新 3 条记录。");
 const QString NoneChanged = QStringLiteral("没有记录被更新！");
 const QString Confirm = QStringLiteral("注意，该操作将直接更新修改数据并不可以恢复，是否继续？");
 
@@ -95,6 +95,14 @@ protected:
         dlg.cmdUPdate_Click();
     }
 
+    static QStringList offeredCaptions(frmUpdateBatch &dlg)
+    {
+        auto *box = dlg.findChild<QComboBox *>(QStringLiteral("cmbItem"));
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+        return out;
+    }
+
     int group = 0, a = 0, b = 0, c = 0, d = 0, supplier = 0;
 };
 
@@ -109,7 +117,7 @@ TEST_F(BinUpdate, ChecksTheValueAndCountsTheRowsItChanged)
         qint64 rows;         // -1: refused before the statement
         QString stored;      // what a's column then holds
     } cases[] = {
-        {"text, whole table (recycled rows too)", "规格型号", "M-1", false, "FModel", Done4, 4, "M-1"},
+        {"text, whole list (no recycled row)", "规格型号", "M-1", false, "FModel", Done3, 3, "M-1"},
         {"number, listed rows", "零售价", "1,234.5", true, "FRetailPrice_1", Done2, 2, "1234.5"},
         {"number refused", "零售价", "12a", true, "FRetailPrice_1",
          "更新项目字段类型为数值型，必须录入数字！", -1, "0"},
@@ -177,8 +185,7 @@ TEST_F(BinUpdate, OffersOnlyPlainFieldsAndRemembersTheChoice)
         dlg.setItemClassID(Products);
         dlg.Form_Load();
         auto *box = dlg.findChild<QComboBox *>(QStringLiteral("cmbItem"));
-        QStringList offered;
-        for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+        const QStringList offered = offeredCaptions(dlg);
         for (const char *hidden : {"内码", "代码", "款号", "父代码", "条码"})
             EXPECT_FALSE(offered.contains(QString::fromUtf8(hidden))) << hidden;
         EXPECT_TRUE(offered.contains(QStringLiteral("名称")));
@@ -234,8 +241,37 @@ TEST_F(BinUpdate, PicksAReferredValueAndKeepsTheBrowsersValues)
     EXPECT_EQ(common.GetCurTableName(), QStringLiteral("t_ICItem"));
     // The update still goes to the products.
     run(dlg, QStringLiteral("主供应商"), QStringLiteral("甲厂"), false);
-    EXPECT_EQ(dlg.updatedRows(), 4);
+    EXPECT_EQ(dlg.updatedRows(), 3);
     registerArchiveComponents();
+}
+
+// A clerk without the cost and price rights, limited to one brand: he is
+// offered what his card lets him change, a new name reaches both tables and
+// the short code, and only the rows of his own list change.
+TEST_F(BinUpdate, AClerkChangesWhatHisCardAndHisListShow)
+{
+    cn->Execute(QStringLiteral("update t_User set FLimitPp = '耐克' where FUserID = 2"));
+    cn->Execute(QStringLiteral("update t_ICItem set Fpp = case when FItemID = ? then '阿迪' else '耐克' end"), {c});
+    lib.userId = Clerk;
+    lib.itemClassId = Products;
+    frmUpdateBatch dlg(lib);
+    dlg.setItemClassID(Products);
+    dlg.Form_Load();
+    const QStringList offered = offeredCaptions(dlg);
+    for (const char *hidden : {"进价", "含运费进价", "成本价", "录入人", "店内码", "代码"})
+        EXPECT_FALSE(offered.contains(QString::fromUtf8(hidden))) << hidden;
+    for (const char *shown : {"名称", "规格型号", "零售价", "主色"})
+        EXPECT_TRUE(offered.contains(QString::fromUtf8(shown))) << shown;
+
+    cn->Execute(QStringLiteral("update t_ICItem set FQuickNum = 'OLD'"));
+    run(dlg, QStringLiteral("名称"), QStringLiteral("新衬衫"), false);
+    EXPECT_EQ(ui::MsgBoxHook::last().prompt, Done2);
+    EXPECT_EQ(column(QStringLiteral("select t1.FItemID from t_Item t1 join t_ICItem t2 on t2.FItemID = t1.FItemID "
+                                    "where t1.FName = '新衬衫' and t2.FName = '新衬衫' and t2.FQuickNum <> 'OLD' "
+                                    "order by t1.FItemID")),
+              (QStringList{QString::number(a), QString::number(b)}));
+    EXPECT_EQ(scalar(QStringLiteral("select FName from t_Item where FItemID = ?"), {c}).toString(), QStringLiteral("长裤"));
+    EXPECT_EQ(scalar(QStringLiteral("select FName from t_ICItem where FItemID = ?"), {d}).toString(), QStringLiteral("旧款"));
 }
 
 // Through the browser: its tool opens the window and its answer restricts

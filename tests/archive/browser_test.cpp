@@ -4,6 +4,7 @@
 #include "archive/browserstate.h"
 #include "archive/components.h"
 #include "archive/frmQty.h"
+#include "archive/frmItem.h"
 #include "archive/frmSearch.h"
 #include "archive/itemdata.h"
 #include "archive/library.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -481,6 +483,56 @@ TEST_F(Browser, CommandsNeedingARecordRefuseWithoutOne)
     EXPECT_EQ(FakeCard::lastMode, int(EditForModify));
     EXPECT_EQ(FakeCard::lastRange.size(), 2);
     EXPECT_EQ(FakeCard::lastCurrent, 1);
+    w->close();
+}
+
+// A clerk limited to one brand opens a product's card from his browser and
+// picks a supplier for a reference field with F7: the browser still lists
+// his brand only, and the card goes on as his.
+TEST_F(Browser, BrandLimitHoldsAfterAReferencePickOnTheCard)
+{
+    cn->Execute(QStringLiteral("alter table t_ICItem add column FSupplierID integer default 0"));
+    cn->Execute(QStringLiteral("insert into t_ItemDetail (FItemClassID, FFieldID, FFieldName, FDataType, FFieldDesc, "
+                               "FRefItemClassID, FVisibleForView, FVisibleForEdit, FVisibleForUse, FAials) "
+                               "values (4, 30, 'FSupplierID', 'int', '供应商', 2, 1, 1, 1, 't_SupplierRef')"));
+    const int grp = add(Products, "01", "衬衫", true);
+    const int nike = add(Products, "01.0001", "耐克衫", false, {{"耐克", "Fpp", "varchar", "耐克"}});
+    add(Products, "01.0002", "阿迪衫", false, {{"阿迪", "Fpp", "varchar", "阿迪"}});
+    const int supplier = add(2, "01", "甲厂");
+    cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager, FLimitPp) values (2, '小王', 0, '耐克')"));
+    lib.userId = 2;
+
+    ViewItem view;
+    FrmView *w = browse(view, Products, 2);
+    const QString node = QStringLiteral("b_%1_4").arg(grp);
+    w->ItemGroup()->SelectNodeByKey(node);
+    ASSERT_EQ(listed(w), QStringList{"01.0001"});
+
+    frmItem card(lib);
+    card.itemClassID = Products;
+    card.CaptionName = QStringLiteral("商品");
+    card.EditMode = EditForModify;
+    card.ModifyItemRange = {nike};
+    card.CurModifyID = 0;
+    card.prepare();
+    card.show();
+    const int row = card.rowOf(QStringLiteral("FSupplierID"));
+    ASSERT_GT(row, 0);
+    card.fieldGrid()->Select(row, 1);
+    whenModal<FrmView>([&](FrmView *picker) {
+        picker->ItemGroup()->SelectNodeByKey(QStringLiteral("a_0_2"));
+        picker->Flex()->Select(rowOf(picker, "01"), 0);
+        picker->Flex_DblClick();
+    });
+    QTest::keyClick(card.fieldGrid(), Qt::Key_F7);
+    EXPECT_EQ(card.valueOf(QStringLiteral("FSupplierID")), QString::number(supplier));
+    card.hide();
+
+    EXPECT_EQ(lib.itemClassId, Products);
+    EXPECT_EQ(lib.userId, 2);
+    w->ItemGroup()->SelectNodeByKey(QStringLiteral("a_0_4"));
+    w->ItemGroup()->SelectNodeByKey(node);
+    EXPECT_EQ(listed(w), QStringList{"01.0001"});
     w->close();
 }
 

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace zq;
 using namespace zq::archive;
 
@@ -400,6 +404,136 @@ TEST_F(ArchiveData, ListQueryAppliesPrefixFilterLimitsAndReferences)
         EXPECT_TRUE(rs->Fields(QStringLiteral("FStockQty")).isNull());
     }
     EXPECT_EQ(listed, QStringList({"01", "011", "03", "04", "05"}));
+}
+
+// Records that bills, balances and users hold are in use: deleting one
+// asks and at most puts it into the recycle bin.
+TEST_F(ArchiveData, RecordsHeldByBillsBalancesAndUsersAreInUse)
+{
+    constexpr int Stores = 5, Employees = 10, Accounts = 11, Sizes = 15;
+    const struct {
+        int cls;
+        const char *use;   // inserts a row holding the id (?)
+    } cases[] = {
+        {Accounts, "insert into ICStockBill (FInterID, FTranType, FAcctID) values (1, 1, ?)"},
+        {Employees, "insert into ICStockBillEntry (FInterID, FSalerID) values (1, ?)"},
+        {Sizes, "insert into ICStockBillEntry_1 (FInterID, FSizeID) values (1, ?)"},
+        {Sizes, "insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FSizeID) values (2024, 1, 1, 1, ?)"},
+        {Stores, "insert into ICStockBillEntry (FInterID, FTjStockID) values (1, ?)"},
+        {Stores, "insert into t_User (FUserID, FUserName, FStockID) values (7, '店员', ?)"},
+        {Suppliers, "insert into WLBal (FYear, FPeriod, FItemClassID, FOrgaID) values (2024, 1, 2, ?)"},
+        {Accounts, "insert into CashBal (FYear, FPeriod, FItemClassID, FItemID) values (2024, 1, 11, ?)"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.use);
+        const int id = add(c.cls, QStringLiteral("9%1").arg(++n), QStringLiteral("记录%1").arg(n));
+        cn->Execute(QString::fromLatin1(c.use), {id});
+        ui::MsgBoxHook::clear();
+        ui::MsgBoxHook::enqueue(ui::mb::No);
+        QString info;
+        EXPECT_FALSE(data->DelItem(c.cls, id, info));
+        ASSERT_EQ(ui::MsgBoxHook::messages().size(), 1);
+        EXPECT_TRUE(ui::MsgBoxHook::last().prompt.startsWith(QStringLiteral("您要删除的数据已经被使用过")));
+        EXPECT_EQ(scalar("select FDeleted from t_Item where FItemID = ?", {id}).toInt(), 0);
+        for (const char *clear : {"delete from ICStockBill", "delete from ICStockBillEntry", "delete from t_User where FUserID = 7"})
+            cn->Execute(QString::fromLatin1(clear));
+    }
+}
+
+// A bill that takes a product while it is being deleted: the delete waits
+// for the bill and then finds the product in use, instead of removing a
+// product the bill now holds.
+TEST_F(ArchiveData, DeleteWaitsForABillThatTakesTheRecordMeanwhile)
+{
+    const int product = add(Products, "01", "衬衫");
+    std::atomic<bool> locked = false;
+    std::thread bill([&] {
+        db::Connection other(lib.connString);
+        db::Transaction tx(other);
+        other.Execute(QStringLiteral("select 1 from t_Item where FItemID = ? for key share"), {product});
+        other.Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FItemID) values (1, ?)"), {product});
+        locked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        tx.commit();
+    });
+    while (!locked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ui::MsgBoxHook::enqueue(ui::mb::No);
+    QString info;
+    const bool deleted = data->DelItem(Products, product, info);
+    bill.join();
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(ui::MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(scalar("select count(*) from t_Item where FItemID = ?", {product}).toInt(), 1);
+}
+
+// The shown columns of a reference field come from field metadata, which
+// users with the field tools can edit: only plain columns reach the list.
+TEST_F(ArchiveData, ReferenceColumnsOfTheListArePlainColumnsOnly)
+{
+    const int dept = add(Departments, "01", "销售部");
+    add(Customers, "01", "甲", false, {{"x", "FBillerDeptID", "int", QString::number(dept)}});
+    const struct {
+        const char *conSql;
+        bool listed;
+    } cases[] = {
+        {"t_BillerDept.FName as FBillerDeptName", true},
+        {"t_BillerDept.FName AS FBillerDeptName, t_BillerDept.FNumber", true},
+        {"t_BillerDept.FName as FBillerDeptName, (select max(FUserName) from t_User) as FLeak", false},
+        {"t_BillerDept.FName as FBillerDeptName; drop table t_User", false},
+        {"t_BillerDept.FName as FBillerDeptName --", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.conSql);
+        cn->Execute(QStringLiteral("update t_ItemDetail set FConSQL = ? where FItemClassID = 1 and "
+                                   "FFieldName = 'FBillerDeptID'"),
+                    {QString::fromLatin1(c.conSql)});
+        ItemData fresh(lib);
+        std::shared_ptr<db::Recordset> rs;
+        const qint64 error = errorNumberOf([&] { rs = fresh.GetItemDetail(Customers); });
+        EXPECT_EQ(error == 0, c.listed);
+        if (c.listed) {
+            EXPECT_EQ(rs->Fields(QStringLiteral("FBillerDeptName")).toString(), QStringLiteral("销售部"));
+        }
+    }
+    EXPECT_EQ(scalar("select count(*) from t_User").toInt(), 1);
+}
+
+// One data object serves one user after another (an operator change, a
+// second build's window): each list holds that user's goods limit and that
+// edition's columns, never the first one's.
+TEST_F(ArchiveData, ListsFollowTheUserAndEditionOfEachCall)
+{
+    settings::SaveSetting(QStringLiteral("Quorvel"), QStringLiteral("LoginAcctAttrib"), QStringLiteral("KMR"),
+                          QStringLiteral("KMR"));
+    cn->Execute(QStringLiteral("update t_User set FLimitGoods = '01' where FUserID = 1"));
+    cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager, FLimitGoods) values (2, '乙', 0, '02')"));
+    for (const char *code : {"01", "02"}) add(Products, code, code);
+    const struct {
+        int user;
+        bool garment;
+        QStringList codes;
+        const char *column;   // a column the edition's list has
+    } cases[] = {
+        {1, false, {"01"}, "FStockQty"},
+        {2, false, {"02"}, "FStockQty"},
+        {99, false, {}, "FStockQty"},   // no user row
+        {1, true, {"01", "02"}, "FSizeGroup"},
+        {2, false, {"02"}, "FStockQty"},
+    };
+    ItemData data(lib);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.user);
+        lib.userId = c.user;
+        lib.garment = c.garment;
+        QStringList listed;
+        auto rs = data.GetItemDetail(Products);
+        EXPECT_TRUE(rs->Fields().contains(QString::fromLatin1(c.column)));
+        for (; !rs->Eof(); rs->MoveNext()) listed << rs->Fields(QStringLiteral("FNumber")).toString();
+        EXPECT_EQ(listed, c.codes);
+    }
+    lib.userId = 1;
+    lib.garment = false;
 }
 
 TEST_F(ArchiveData, RightsAndNewIds)

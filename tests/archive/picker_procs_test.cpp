@@ -71,6 +71,7 @@ TEST_F(PickerProcs, SearchKindsLimitsStockAndLastDeal)
         {"brand limit", 1, "", {"01.0001", "01.0002"}, Clerk},
         {"brand and code limits in KMR accounts", 1, "", {}, Clerk, true},
         {"code range and prefix, right 790 lifts brands", 1, "", {"01.0001", "01.0002", "02.0002"}, 4, true},
+        {"someone without a user row in a KMR account sees nothing", 1, "", {}, 99, true},
         {"user bound to a store", 1, "红衬衫", {"01.0001"}, 3, false, {}, false, 0, 0, 45},
     };
     for (const Case &c : cases) {

@@ -58,6 +58,26 @@ TEST_F(ArchiveTools, AddedClassGetsItsTableFieldsAndTheNextFreeId)
     EXPECT_EQ(scalar("select count(*) from t_ItemClass where FItemClassID >= 100").toInt(), 2);
 }
 
+// A deleted class's id is never handed out again: rows elsewhere that
+// still carry it (grants, layouts) must not fall to a new class.
+TEST_F(ArchiveTools, AClassIdIsNeverHandedOutTwice)
+{
+    DefineWindow d(lib, Suppliers);
+    ui::MsgBoxHook::enqueueInput("品牌");
+    d.w.cmdAddGrp_Click();
+    ASSERT_EQ(d.w.itemClassID(), 100);
+    d.choose("品牌");
+    ui::MsgBoxHook::enqueue(ui::mb::Yes);
+    ui::MsgBoxHook::enqueue(ui::mb::Yes);
+    d.w.cmdDeleteGrp_Click();
+    ASSERT_EQ(scalar("select count(*) from t_ItemClass where FItemClassID = 100").toInt(), 0);
+
+    ui::MsgBoxHook::enqueueInput("颜色组");
+    d.w.cmdAddGrp_Click();
+    EXPECT_EQ(d.w.itemClassID(), 101);
+    EXPECT_EQ(scalar("select FTableName from t_ItemClass where FName = '颜色组'").toString(), QStringLiteral("t_Self_101"));
+}
+
 // Renaming and deleting are judged by the rights on the class chosen in
 // the window, not on the class the browser opened it for.
 TEST_F(ArchiveTools, RenameAndDeleteCheckTheRightOnTheChosenClass)

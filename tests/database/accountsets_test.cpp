@@ -60,6 +60,29 @@ TEST(AccountSets, RefusesDuplicatesAndBadNamesWithoutLeavingAnything)
     dropAccountSet({}, QStringLiteral("dup"));
 }
 
+// A name that stands for two listed account sets drops neither.
+TEST(AccountSets, DropMatchesExactlyOneListedSet)
+{
+    zqtest::masterConnString();
+    createAccountSet({}, QStringLiteral("甲店"), QStringLiteral("zq_drop_a"));
+    createAccountSet({}, QStringLiteral("zq_drop_a2"), QStringLiteral("zq_drop_b"));
+    {
+        // Shown name of the second equals the database of the first.
+        AdminSession master({}, masterDatabaseName());
+        master.exec(QStringLiteral("update zq_DbList set FDbName = 'zq_drop_a' where FDbFileName = 'zq_drop_b'"));
+    }
+    EXPECT_THROW(dropAccountSet({}, QStringLiteral("zq_drop_a")), zq::Error);
+    EXPECT_TRUE(databaseExists(QStringLiteral("zq_drop_a")));
+    EXPECT_TRUE(databaseExists(QStringLiteral("zq_drop_b")));
+    EXPECT_TRUE(listed(QStringLiteral("甲店")));
+
+    dropAccountSet({}, QStringLiteral("甲店"));
+    EXPECT_FALSE(databaseExists(QStringLiteral("zq_drop_a")));
+    EXPECT_TRUE(databaseExists(QStringLiteral("zq_drop_b")));
+    dropAccountSet({}, QStringLiteral("zq_drop_b"));
+    EXPECT_FALSE(listed(QStringLiteral("zq_drop_a")));
+}
+
 TEST(AccountSets, UpgradeRestoresMissingTablesAndColumns)
 {
     QString db;

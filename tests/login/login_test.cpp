@@ -351,6 +351,36 @@ TEST_F(LoginTest, VersionChecksRecordTheProgramAndUpgradeOldAccountSets)
     }
 }
 
+// Nothing is written to an account set for someone who has not given his
+// password, and only a manager upgrades it.
+TEST_F(LoginTest, OnlyACheckedManagerUpgradesAndRecordsTheProgram)
+{
+    com::Registry::instance().add(QStringLiteral("ZqIKPRy_UpdateGrade.UpdateDb"), [] { return new CountingUpdateDb; });
+    const struct {
+        const char *user, *password;
+        bool ok;
+        bool upgrade;
+        const char *message;
+    } cases[] = {
+        {"Admin", "wrong", false, false, "密码不正确，请重新输入！"},
+        {"nobody", "", false, false, "用户名称“nobody”不存在！"},
+        {"张三", "", false, false, "帐套需要升级，请由管理员登录完成升级！"},
+        {"Admin", "secret", true, true, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.user);
+        setProfile(QStringLiteral("Ver"), QStringLiteral("6.5.20110101"));
+        setProfile(QStringLiteral("ExeVer"), QStringLiteral("6.4.0.0"));
+        CountingUpdateDb::calls = 0;
+        auto w = openLogin();
+        MsgBoxHook::clear();
+        EXPECT_EQ(attempt(*w, QString::fromUtf8(c.user), QString::fromUtf8(c.password)), c.ok);
+        EXPECT_EQ(CountingUpdateDb::calls, c.upgrade ? 1 : 0);
+        EXPECT_EQ(profile(QStringLiteral("ExeVer")), c.ok ? QStringLiteral("6.5.0.0") : QStringLiteral("6.4.0.0"));
+        EXPECT_EQ(prompts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
+    }
+}
+
 TEST_F(LoginTest, TheUpgradeRestoresTheSchemaAndRaisesVer)
 {
     {
