@@ -3,6 +3,7 @@
 #include "app/module1.h"
 #include "common/context.h"
 #include "core/error.h"
+#include "core/privatefiles.h"
 #include "database/accountsets.h"
 #include "db/command.h"
 #include "db/connection.h"
@@ -58,7 +59,8 @@ QString backupFolder()
 
 QString reserveBackupFile(const QString &folder, const QString &database, const QDateTime &when)
 {
-    if (!QDir().mkpath(folder))
+    // The dump holds every password hash and all of the store's data.
+    if (!makePrivateDir(folder))
         raise(QStringLiteral("无法创建备份文件夹“%1”。").arg(folder));
     const QString stem = QDir(folder).filePath(fileSafe(database) + QLatin1Char('_')
                                                + when.toString(QStringLiteral("yyyyMMdd_HHmmss")));
@@ -68,7 +70,7 @@ QString reserveBackupFile(const QString &folder, const QString &database, const 
         QFile f(path);
         // NewOnly fails when the name exists, also when another program
         // took it a moment ago.
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnlyFile)) return path;
         if (!f.exists())
             raise(QStringLiteral("无法创建备份文件“%1”：%2").arg(path, f.errorString()));
     }
@@ -115,6 +117,7 @@ QString backupAccountSet(const QString &connString, const QString &folder)
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         fail(output.isEmpty() ? QStringLiteral("pg_dump 退出代码 %1").arg(p.exitCode()) : output);
     if (QFileInfo(path).size() == 0) fail(QStringLiteral("备份文件为空"));
+    if (!makePrivateFile(path)) fail(QStringLiteral("无法设置备份文件的权限"));
     return path;
 }
 

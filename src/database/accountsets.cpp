@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace zq::database {
 
@@ -109,14 +110,38 @@ void AdminSession::exec(const QString &sql, const QVariantList &values)
 
 QVariantList AdminSession::column(const QString &sql, const QVariantList &values)
 {
+    QVariantList out;
+    for (const QVariantList &row : rows(sql, values)) out << row.value(0);
+    return out;
+}
+
+QList<QVariantList> AdminSession::rows(const QString &sql, const QVariantList &values)
+{
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) fail(QStringLiteral("查询失败"), q.lastError());
     for (const QVariant &v : values) q.addBindValue(v);
     if (!q.exec()) fail(QStringLiteral("查询失败"), q.lastError());
-    QVariantList out;
-    while (q.next()) out << q.value(0);
+    QList<QVariantList> out;
+    const int n = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < n; ++i) row << q.value(i);
+        out << row;
+    }
     return out;
+}
+
+void AdminSession::transaction(const std::function<void()> &work)
+{
+    exec(QStringLiteral("begin"));
+    try {
+        work();
+        exec(QStringLiteral("commit"));
+    } catch (...) {
+        QSqlQuery(m_db).exec(QStringLiteral("rollback"));
+        throw;
+    }
 }
 
 bool isValidDatabaseName(const QString &database)
@@ -154,22 +179,6 @@ std::vector<AccountSet> listAccountSets(const ServerLogin &login)
     return out;
 }
 
-namespace {
-
-void applyInTransaction(AdminSession &s, const QStringList &script)
-{
-    s.exec(QStringLiteral("begin"));
-    try {
-        for (const QString &stmt : script) s.exec(stmt);
-        s.exec(QStringLiteral("commit"));
-    } catch (...) {
-        QSqlQuery(s.db()).exec(QStringLiteral("rollback"));
-        throw;
-    }
-}
-
-}  // namespace
-
 void createDatabaseWithSchema(const ServerLogin &login, const QString &database, const QString &templateDb)
 {
     if (!isValidDatabaseName(database))
@@ -183,7 +192,10 @@ void createDatabaseWithSchema(const ServerLogin &login, const QString &database,
     if (!templateDb.isEmpty()) return;
     try {
         AdminSession s(login, database);
-        applyInTransaction(s, creationScript());
+        const QStringList script = creationScript();
+        s.transaction([&] {
+            for (const QString &stmt : script) s.exec(stmt);
+        });
     } catch (...) {
         AdminSession admin(login, QStringLiteral("postgres"));
         admin.exec(QStringLiteral("drop database if exists ") + quoteIdent(database) + QStringLiteral(" with (force)"));
@@ -217,18 +229,6 @@ QString createAccountSet(const ServerLogin &login, const QString &name, QString 
         throw;
     }
     return database;
-}
-
-void upgradeAccountSet(const ServerLogin &login, const QString &database)
-{
-    AdminSession s(login, database);
-    QHash<QString, QStringList> existing;
-    QSqlQuery q(s.db());
-    if (!q.exec(QStringLiteral("select table_name, column_name from information_schema.columns "
-                               "where table_schema = 'public'")))
-        fail(QStringLiteral("读取表结构失败"), q.lastError());
-    while (q.next()) existing[q.value(0).toString().toLower()] << q.value(1).toString().toLower();
-    applyInTransaction(s, upgradeScript(existing));
 }
 
 void dropAccountSet(const ServerLogin &login, const QString &name)

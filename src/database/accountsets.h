@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace zq::database {
@@ -40,6 +41,11 @@ public:
     void exec(const QString &sql, const QVariantList &values = {});
     // Runs a statement and returns the first column of every row.
     QVariantList column(const QString &sql, const QVariantList &values = {});
+    // Runs a statement and returns every row.
+    QList<QVariantList> rows(const QString &sql, const QVariantList &values = {});
+    // Runs `work` in one transaction: committed when it returns, rolled back
+    // when it throws.
+    void transaction(const std::function<void()> &work);
     QSqlDatabase &db() { return m_db; }
 
 private:

@@ -52,7 +52,7 @@ QStringList creationScript()
     return out;
 }
 
-QStringList upgradeScript(const QHash<QString, QStringList> &existing)
+QStringList missingTablesScript(const QHash<QString, QStringList> &existing)
 {
     QStringList out;
     for (const Group &g : accountSetGroups()) {
@@ -69,8 +69,6 @@ QStringList upgradeScript(const QHash<QString, QStringList> &existing)
             }
         }
     }
-    for (const Group &g : accountSetGroups()) out += g.functions;
-    for (const Group &g : accountSetGroups()) out += g.seed;
     return out;
 }
 

@@ -59,9 +59,11 @@ QString accountAttribute();
 
 // The statements that create every table, function and seed row.
 QStringList creationScript();
-// The statements that bring an existing account set to the declared schema:
-// missing tables and columns are added, functions replaced, seeds re-run.
+// The statements that add what an existing account set lacks of the
+// declared tables: whole tables with their indexes, and columns.
 // `existingColumns` maps lower-case table name to its lower-case columns.
-QStringList upgradeScript(const QHash<QString, QStringList> &existingColumns);
+// Indexes, constraints and functions that changed are settled against the
+// account set itself (upgradeAccountSet).
+QStringList missingTablesScript(const QHash<QString, QStringList> &existingColumns);
 
 }  // namespace zq::database

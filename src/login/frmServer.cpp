@@ -61,7 +61,7 @@ frmServer::frmServer(QWidget *parent)
 
 void frmServer::Form_Load()
 {
-    const RegisteredServer registered = registeredServer();
+    const RegisteredServer registered = registeredServer(false);
     // PostgreSQL's administrator is "postgres"; a login registered before
     // is proposed again.
     txtUser->setText(registered.login.isEmpty() ? db::LocalServer::superUser() : registered.login);

@@ -34,12 +34,13 @@ std::optional<UserRow> oneUser(const QString &cn, const QString &where, const QV
 
 }  // namespace
 
-RegisteredServer registeredServer()
+RegisteredServer registeredServer(bool withPassword)
 {
     RegisteredServer r;
     r.name = settings::GetSetting(app(), serverSection(), QStringLiteral("ServerName"));
     r.login = settings::GetSetting(app(), serverSection(), QStringLiteral("LoginUser"));
-    r.password = settings::GetSecret(app(), serverSection(), QStringLiteral("LoginPwd"));
+    if (withPassword)
+        r.password = settings::GetSecret(app(), serverSection(), QStringLiteral("LoginPwd"));
     return r;
 }
 

@@ -25,7 +25,9 @@ struct RegisteredServer {
     QString password;   // deciphered
 };
 
-RegisteredServer registeredServer();
+// The stored password is read (and deciphered) only `withPassword`. Raises
+// zq::Error when the key to stored secrets is refused.
+RegisteredServer registeredServer(bool withPassword = true);
 // The password is stored enciphered with the user's own key.
 void saveRegisteredServer(const QString &name, const QString &login, const QString &password);
 

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using zq::ui::MsgBoxHook;
 namespace mb = zq::ui::mb;
 
@@ -201,6 +203,42 @@ TEST_F(ClearOldData, BackupNamesNeverCollide)
     EXPECT_TRUE(isCustomDump(first));
     EXPECT_TRUE(isCustomDump(second));
     EXPECT_EQ(filesIn(folder).size(), 5);
+}
+
+// The dump holds every password hash; the settings folder holds the key to
+// the stored secrets. Folders made on the way are private too.
+TEST_F(ClearOldData, BackupAndSettingsFilesAreTheOwnersAlone)
+{
+    auto mode = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const mode_t previousMask = ::umask(022);
+    const QString backupFolder = zqtest::tempDir() + QStringLiteral("/private/backup");
+    setBackupFolder(backupFolder);
+    const QString dump = zq::app::backupAccountSet(cn);
+
+    const QByteArray previousConfig = qgetenv("ZQ_CONFIG_DIR");
+    const QString config = zqtest::tempDir() + QStringLiteral("/privcfg/ZqIkpRy");
+    qputenv("ZQ_CONFIG_DIR", QFile::encodeName(config));
+    zq::settings::SaveSecret(QStringLiteral("App"), QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("pw"));
+    const struct { QString path; int mode; } made[] = {
+        {zqtest::tempDir() + QStringLiteral("/private"), 0700}, {backupFolder, 0700}, {dump, 0600},
+        {zqtest::tempDir() + QStringLiteral("/privcfg"), 0700}, {config, 0700},
+        {zq::settings::settingsFile(), 0600}, {zq::settings::secretKeyFile(), 0600},
+    };
+    for (const auto &m : made) EXPECT_EQ(mode(m.path), m.mode) << m.path.toStdString();
+
+    // What an older program left open is narrowed when next used.
+    ::chmod(QFile::encodeName(config).constData(), 0755);
+    ::chmod(QFile::encodeName(zq::settings::settingsFile()).constData(), 0644);
+    EXPECT_EQ(zq::settings::GetSetting(QStringLiteral("App"), QStringLiteral("S"), QStringLiteral("X"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_EQ(mode(config), 0700);
+    EXPECT_EQ(mode(zq::settings::settingsFile()), 0600);
+
+    qputenv("ZQ_CONFIG_DIR", previousConfig);
+    ::umask(previousMask);
 }
 
 // ------------------------------------------------------------ log truncation

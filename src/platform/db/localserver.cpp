@@ -9,9 +9,13 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <QtEndian>
+
+#include <algorithm>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace zq::db {
@@ -25,8 +29,60 @@ QString env(const char *name)
     return QProcessEnvironment::systemEnvironment().value(QString::fromLatin1(name));
 }
 
+// Lets `uid` search `dir` (and nothing more) through an entry of the
+// folder's access list; everyone else keeps the rights they had. False when
+// the file system keeps no access lists.
+bool allowSearchTo(const QByteArray &dir, uid_t uid, mode_t mode)
+{
+    enum : quint16 { UserObj = 0x01, User = 0x02, GroupObj = 0x04, Group = 0x08, Mask = 0x10, Other = 0x20 };
+    constexpr quint32 Version = 2, NoId = 0xffffffffu;
+    constexpr char Name[] = "system.posix_acl_access";
+    struct Entry {
+        quint16 tag, perm;
+        quint32 id;
+    };
+    std::vector<Entry> acl;
+    QByteArray raw(4096, '\0');
+    const ssize_t n = ::getxattr(dir.constData(), Name, raw.data(), size_t(raw.size()));
+    if (n >= 4 && (n - 4) % 8 == 0 && qFromLittleEndian<quint32>(raw.constData()) == Version) {
+        for (ssize_t at = 4; at < n; at += 8)
+            acl.push_back({qFromLittleEndian<quint16>(raw.constData() + at), qFromLittleEndian<quint16>(raw.constData() + at + 2),
+                           qFromLittleEndian<quint32>(raw.constData() + at + 4)});
+    } else {
+        acl = {{UserObj, quint16((mode >> 6) & 7), NoId}, {GroupObj, quint16((mode >> 3) & 7), NoId},
+               {Other, quint16(mode & 7), NoId}};
+    }
+    auto find = [&](quint16 tag, quint32 id) {
+        return std::find_if(acl.begin(), acl.end(), [&](const Entry &e) { return e.tag == tag && e.id == id; });
+    };
+    if (auto e = find(User, uid); e != acl.end()) e->perm |= 1;
+    else acl.push_back({User, 1, quint32(uid)});
+    // The mask bounds the named entries: it must let the search through,
+    // and keeps what the owning group had.
+    if (auto m = find(Mask, NoId); m != acl.end()) {
+        m->perm |= 1;
+    } else {
+        quint16 perm = 0;
+        for (const Entry &e : acl)
+            if (e.tag == GroupObj || e.tag == User || e.tag == Group) perm |= e.perm;
+        acl.push_back({Mask, perm, NoId});
+    }
+    std::sort(acl.begin(), acl.end(),
+              [](const Entry &a, const Entry &b) { return a.tag != b.tag ? a.tag < b.tag : a.id < b.id; });
+    QByteArray out(4 + 8 * qsizetype(acl.size()), '\0');
+    qToLittleEndian<quint32>(Version, out.data());
+    for (size_t i = 0; i < acl.size(); ++i) {
+        char *at = out.data() + 4 + 8 * i;
+        qToLittleEndian<quint16>(acl[i].tag, at);
+        qToLittleEndian<quint16>(acl[i].perm, at + 2);
+        qToLittleEndian<quint32>(acl[i].id, at + 4);
+    }
+    return ::setxattr(dir.constData(), Name, out.constData(), size_t(out.size()), 0) == 0;
+}
+
 // The server cannot run as root; as root we hand its folder to "postgres"
-// and make sure that user can walk down to it (search bit only).
+// and let that user alone walk down to it. Giving every user the search bit
+// would open root's home to anyone who guesses a file name.
 void prepareFolderForPostgres(const QString &pgdata)
 {
     const passwd *pw = ::getpwnam("postgres");
@@ -38,8 +94,13 @@ void prepareFolderForPostgres(const QString &pgdata)
     while (!d.isRoot()) {
         struct stat st {};
         const QByteArray p = QFile::encodeName(d.absolutePath());
-        if (::stat(p.constData(), &st) == 0 && !(st.st_mode & S_IXOTH))
-            ::chmod(p.constData(), st.st_mode | S_IXOTH);
+        const bool found = ::stat(p.constData(), &st) == 0;
+        const bool reachable = (st.st_mode & S_IXOTH) || (st.st_uid == pw->pw_uid && (st.st_mode & S_IXUSR));
+        if (found && !reachable && !allowSearchTo(p, pw->pw_uid, st.st_mode))
+            throw Error(err::Database,
+                        QStringLiteral("postgres 用户无法进入文件夹 %1，且该文件系统不能单独为它授权："
+                                       "请把 ZQ_DATA_DIR 或 ZQ_PGDATA 设在 postgres 可进入的文件夹中")
+                            .arg(d.absolutePath()));
         if (!d.cdUp()) break;
     }
 }

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "core/error.h"
+#include "core/privatefiles.h"
 #include "crypto/crypto.h"
 
 #include <QDir>
@@ -57,7 +58,8 @@ QString storedName(const QStringList &existing, const QString &name)
 // whether every group was already there.
 class Store {
 public:
-    Store() : m_ini(settingsFile(), QSettings::IniFormat) {}
+    // A file left readable by an older program is narrowed on first use.
+    Store() : m_ini(settingsFile(), QSettings::IniFormat) { makePrivateFile(m_ini.fileName()); }
 
     bool enter(const QString &group)
     {
@@ -74,7 +76,7 @@ public:
     void flush()
     {
         m_ini.sync();
-        if (m_ini.status() != QSettings::NoError)
+        if (m_ini.status() != QSettings::NoError || !makePrivateFile(m_ini.fileName()))
             throw Error(FileAccessError, QStringLiteral("路径/文件访问错误：%1").arg(m_ini.fileName()));
     }
 
@@ -89,11 +91,37 @@ QString valueText(const QVariant &v)
     return v.toString();
 }
 
+[[noreturn]] void refuseKeyFile(const QString &path, const QString &why)
+{
+    throw Error(FileAccessError, QStringLiteral("密钥文件“%1”%2，为保护保存的密码已拒绝使用。"
+                                                "请删除它或改为只有本用户可读写（chmod 600）后再试。")
+                                     .arg(path, why));
+}
+
+// The key, or nothing when there is no key file. A key file that is a link,
+// belongs to another user or can be read or written by others is refused:
+// anyone who could read or replace it could read or forge the secrets.
 QByteArray readKeyFile(const QString &path)
 {
     const QByteArray local = QFile::encodeName(path);
-    const int fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
+    const int fd = ::open(local.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ELOOP) refuseKeyFile(path, QStringLiteral("是符号链接"));
+        return {};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        refuseKeyFile(path, QStringLiteral("不是普通文件"));
+    }
+    if (st.st_uid != ::geteuid()) {
+        ::close(fd);
+        refuseKeyFile(path, QStringLiteral("属于其他用户"));
+    }
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        ::close(fd);
+        refuseKeyFile(path, QStringLiteral("可被其他用户读取或修改"));
+    }
     QByteArray key(crypto::KeyBytes + 1, '\0');
     qsizetype got = 0;
     while (got < key.size()) {
@@ -116,7 +144,7 @@ QByteArray userKey(bool create)
     QByteArray key = readKeyFile(path);
     if (!key.isEmpty() || !create) return key;
     const QByteArray local = QFile::encodeName(path);
-    const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         if (errno == EEXIST) {
             key = readKeyFile(path);
@@ -142,7 +170,7 @@ QString configDir()
     if (dir.isEmpty())
         dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
             + QLatin1String("/ZqIkpRy");
-    QDir().mkpath(dir);
+    makePrivateDir(dir);
     return dir;
 }
 
@@ -225,14 +253,9 @@ QString GetSecret(const QString &app, const QString &section, const QString &key
 {
     const QString stored = GetSetting(app, section, key);
     if (stored.isEmpty()) return {};
-    try {
-        const QByteArray k = userKey(false);
-        if (k.isEmpty()) return {};
-        return crypto::open(stored, k).value_or(QString());
-    } catch (const Error &) {
-        // A key file that cannot be read means the value cannot be read.
-        return {};
-    }
+    const QByteArray k = userKey(false);
+    if (k.isEmpty()) return {};
+    return crypto::open(stored, k).value_or(QString());
 }
 
 }  // namespace zq::settings

@@ -7,8 +7,10 @@
 // group, each section a group inside it. Names compare without regard to
 // case; an entry keeps the spelling it was first saved with.
 //
-// Secrets are stored enciphered with the user's own key, 32 random bytes in
-// `secret.key` beside the INI file, created readable by the user alone.
+// The folder and its files are the user's alone (0700, 0600). Secrets are
+// stored enciphered with the user's own key, 32 random bytes in `secret.key`
+// beside the INI file; a key file that is a link, another user's, or open to
+// others is refused.
 
 #include <QList>
 #include <QPair>
@@ -35,10 +37,11 @@ void DeleteSetting(const QString &app, const QString &section, const QString &ke
 QList<QPair<QString, QString>> GetAllSettings(const QString &app, const QString &section);
 
 // Stores `plain` enciphered. Raises zq::Error when the key file cannot be
-// made or read.
+// made or read, or is refused.
 void SaveSecret(const QString &app, const QString &section, const QString &key, const QString &plain);
 // The deciphered value; empty when missing or when it does not decipher
-// (another user's key, a hand-edited value). Never raises.
+// (another user's key, a hand-edited value). Raises zq::Error, saying why,
+// when the key file is refused.
 QString GetSecret(const QString &app, const QString &section, const QString &key);
 
 }  // namespace zq::settings

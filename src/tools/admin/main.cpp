@@ -7,6 +7,7 @@
 #include "db/localserver.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -30,35 +31,50 @@ int usage()
 {
     errs() << "usage:\n"
               "  zqadmin server start|stop|status|env\n"
-              "  zqadmin acctset list   [--server S --user U --password P]\n"
-              "  zqadmin acctset create NAME [--dbname DB] [--manager USER [--password PW]]\n"
-              "                              [--server S --user U --password P | --server-password P]\n"
-              "  zqadmin acctset drop   NAME [--server S --user U --password P]\n"
-              "  zqadmin acctset upgrade DB [--server S --user U --password P]\n"
-              "A password given as \"-\" is read from standard input.\n"
-              "With --manager, --password is the manager's; the server's is then --server-password.\n";
+              "  zqadmin acctset list   [--server S --user U PASSWORD]\n"
+              "  zqadmin acctset create NAME [--dbname DB] [--manager USER [PASSWORD]]\n"
+              "                              [--server S --user U PASSWORD | SERVER-PASSWORD]\n"
+              "  zqadmin acctset drop   NAME [--server S --user U PASSWORD]\n"
+              "  zqadmin acctset upgrade DB [--server S --user U PASSWORD]\n"
+              "PASSWORD is --password - (read from standard input) or --password-file FILE\n"
+              "(its first line); SERVER-PASSWORD likewise --server-password - or\n"
+              "--server-password-file FILE. Passwords are never taken on the command line,\n"
+              "where every user of the machine could see them.\n"
+              "With --manager, PASSWORD is the manager's; the server's is then SERVER-PASSWORD.\n";
     return 2;
 }
 
-// Reads a line from standard input without echoing it on a terminal.
-QString readSecret()
+// Reads a line from standard input without echoing it on a terminal. One
+// stream for the whole run, so a second read finds what the first left.
+QString readSecret(const char *prompt)
 {
+    static QTextStream in(stdin);
     termios old {};
     const bool tty = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &old) == 0;
     if (tty) {
         termios quiet = old;
         quiet.c_lflag &= ~tcflag_t(ECHO);
         ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-        errs() << "password: ";
+        errs() << prompt << ": ";
         errs().flush();
     }
-    QTextStream in(stdin);
     const QString line = in.readLine();
     if (tty) {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &old);
         errs() << "\n";
     }
     return line;
+}
+
+// The first line of a password file, without its line end.
+QString readPasswordFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw zq::Error(2, QStringLiteral("无法读取密码文件“%1”：%2").arg(path, f.errorString()));
+    QByteArray line = f.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    return QString::fromUtf8(line);
 }
 
 }  // namespace
@@ -79,25 +95,41 @@ int main(int argc, char **argv)
     QString serverPassword;
     bool serverPasswordGiven = false;
     QStringList rest;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        auto value = [&]() -> QString {
-            if (i + 1 >= args.size()) throw zq::Error(2, QStringLiteral("缺少参数值：") + a);
-            return args[++i];
-        };
-        if (a == QLatin1String("--server")) login.server = value();
-        else if (a == QLatin1String("--user")) login.user = value();
-        else if (a == QLatin1String("--password")) {
-            password = value();
-            if (password == QLatin1String("-")) password = readSecret();
-            passwordGiven = true;
-        } else if (a == QLatin1String("--server-password")) {
-            serverPassword = value();
-            if (serverPassword == QLatin1String("-")) serverPassword = readSecret();
-            serverPasswordGiven = true;
-        } else if (a == QLatin1String("--manager")) manager = value();
-        else if (a == QLatin1String("--dbname")) dbname = value();
-        else rest << a;
+    try {
+        for (int i = 0; i < args.size(); ++i) {
+            const QString &a = args[i];
+            auto value = [&]() -> QString {
+                if (i + 1 >= args.size()) throw zq::Error(2, QStringLiteral("缺少参数值：") + a);
+                return args[++i];
+            };
+            // "-" only: a password itself on the command line shows in the
+            // process list to every user.
+            auto fromStdin = [&](const char *prompt) -> QString {
+                if (value() != QLatin1String("-"))
+                    throw zq::Error(2, QStringLiteral("%1 只接受 -（从标准输入读取）；也可用 %1-file 文件").arg(a));
+                return readSecret(prompt);
+            };
+            if (a == QLatin1String("--server")) login.server = value();
+            else if (a == QLatin1String("--user")) login.user = value();
+            else if (a == QLatin1String("--password")) {
+                password = fromStdin("password");
+                passwordGiven = true;
+            } else if (a == QLatin1String("--password-file")) {
+                password = readPasswordFile(value());
+                passwordGiven = true;
+            } else if (a == QLatin1String("--server-password")) {
+                serverPassword = fromStdin("server password");
+                serverPasswordGiven = true;
+            } else if (a == QLatin1String("--server-password-file")) {
+                serverPassword = readPasswordFile(value());
+                serverPasswordGiven = true;
+            } else if (a == QLatin1String("--manager")) manager = value();
+            else if (a == QLatin1String("--dbname")) dbname = value();
+            else rest << a;
+        }
+    } catch (const zq::Error &e) {
+        errs() << e.description() << "\n";
+        return usage();
     }
 
     // --password names the manager's password when a manager is made, else

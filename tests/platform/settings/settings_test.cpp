@@ -3,6 +3,7 @@
 #include "settings/settings.h"
 
 #include "core/error.h"
+#include "dbcheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zq::settings;
 
@@ -183,4 +186,60 @@ TEST_F(SettingsStore, SecretThatDoesNotDecipherReadsEmpty)
     bad.close();
     EXPECT_EQ(GetSecret(App, QStringLiteral("Pos"), QStringLiteral("Other")), QString());
     EXPECT_THROW(SaveSecret(App, QStringLiteral("Pos"), QStringLiteral("Other"), QStringLiteral("y")), zq::Error);
+}
+
+TEST_F(SettingsStore, KeyFileThatOthersCouldReadOrReplaceIsRefused)
+{
+    const QString section = QStringLiteral("Pos");
+    const QString name = QStringLiteral("PassWord");
+    SaveSecret(App, section, name, QStringLiteral("secret"));
+    const QString key = secretKeyFile();
+    QByteArray original;
+    {
+        QFile f(key);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        original = f.readAll();
+    }
+    const QByteArray local = QFile::encodeName(key);
+    const QByteArray moved = local + ".real";
+
+    const struct {
+        const char *what;
+        std::function<void()> spoil;
+        QString why;
+    } cases[] = {
+        {"group may read", [&] { ::chmod(local.constData(), 0640); }, QStringLiteral("可被其他用户读取或修改")},
+        {"all may read", [&] { ::chmod(local.constData(), 0604); }, QStringLiteral("可被其他用户读取或修改")},
+        {"others may write", [&] { ::chmod(local.constData(), 0602); }, QStringLiteral("可被其他用户读取或修改")},
+        {"a link to a private file",
+         [&] {
+             ::rename(local.constData(), moved.constData());
+             ::symlink(moved.constData(), local.constData());
+         },
+         QStringLiteral("是符号链接")},
+        {"another user's", [&] { ASSERT_EQ(::chown(local.constData(), 65534, 65534), 0); },
+         QStringLiteral("属于其他用户")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (QByteArrayView(c.what) == "another user's" && ::geteuid() != 0) continue;   // only root can give it away
+        ::unlink(local.constData());
+        ::unlink(moved.constData());
+        {
+            QFile f(key);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner));
+            f.write(original);
+        }
+        ASSERT_EQ(GetSecret(App, section, name), QStringLiteral("secret"));
+        c.spoil();
+
+        QString read, saved;
+        EXPECT_EQ(zqtest::errorNumberOf([&] { GetSecret(App, section, name); }, &read), 75);
+        EXPECT_EQ(zqtest::errorNumberOf([&] { SaveSecret(App, section, name, QStringLiteral("new")); }, &saved), 75);
+        EXPECT_TRUE(read.contains(c.why) && read.contains(key)) << read.toStdString();
+        EXPECT_EQ(saved, read);
+        QFile f(QFile::exists(QString::fromLocal8Bit(moved)) ? QString::fromLocal8Bit(moved) : key);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), original);   // never overwritten
+    }
 }

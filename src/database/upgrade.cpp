@@ -1,0 +1,186 @@
+// Bringing an existing account set to the declared schema.
+//
+// Adding what is missing is not enough: a function whose argument list
+// changed would stay beside the new one (and calls become ambiguous), and an
+// index or constraint whose definition changed would keep the old rule. So
+// the declarations are first made in a scratch schema inside the upgrade's
+// transaction, where PostgreSQL itself tells what they amount to; whatever
+// the account set has under the same names that differs goes, and the
+// declaration is made again.
+
+#include "database/accountsets.h"
+#include "database/schema.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <optional>
+
+namespace zq::database {
+
+namespace {
+
+const QString Probe = QStringLiteral("zq_upgrade_probe");
+
+bool isFunctionDeclaration(const QString &stmt)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*create\\s+(or\\s+replace\\s+)?function\\s"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(stmt).hasMatch();
+}
+
+// An index or a constraint as the catalog describes it.
+struct SchemaObject {
+    QString name;
+    QString kind;        // "i" index, "c" constraint
+    QString definition;  // pg_get_indexdef / pg_get_constraintdef, table named without its schema
+    QString drop;        // statement that drops it
+};
+
+// Indexes and constraints of a table of `schema`; indexes that carry a
+// constraint count as the constraint.
+QList<SchemaObject> objectsOf(AdminSession &s, const QString &schema, const QString &table)
+{
+    const auto rows = s.rows(QStringLiteral(R"SQL(
+select k.conname, 'c', pg_get_constraintdef(k.oid),
+       format('alter table %1$I.%2$I drop constraint %3$I', n.nspname, t.relname, k.conname)
+from pg_constraint k
+join pg_class t on t.oid = k.conrelid
+join pg_namespace n on n.oid = t.relnamespace
+where n.nspname = ? and t.relname = lower(?) and k.contype in ('c', 'f', 'p', 'u', 'x')
+union all
+select ic.relname, 'i', replace(pg_get_indexdef(ic.oid), ' ON ' || quote_ident(n.nspname) || '.', ' ON '),
+       format('drop index %I.%I', n.nspname, ic.relname)
+from pg_index i
+join pg_class ic on ic.oid = i.indexrelid
+join pg_class t on t.oid = i.indrelid
+join pg_namespace n on n.oid = t.relnamespace
+where n.nspname = ? and t.relname = lower(?)
+  and not exists (select 1 from pg_constraint k where k.conindid = i.indexrelid and k.contype in ('p', 'u', 'x'))
+)SQL"),
+                             {schema, table, schema, table});
+    QList<SchemaObject> out;
+    for (const QVariantList &r : rows)
+        out.push_back({r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()});
+    return out;
+}
+
+// What the account set has in public under `name`: the constraint of that
+// name on `table`, else the index of that name wherever it is (index names
+// are one per schema).
+std::optional<SchemaObject> publicObject(AdminSession &s, const QString &table, const QString &name)
+{
+    for (const SchemaObject &o : objectsOf(s, QStringLiteral("public"), table))
+        if (o.name == name) return o;
+    const auto rows = s.rows(QStringLiteral(R"SQL(
+select t.relname from pg_class ic
+join pg_index i on i.indexrelid = ic.oid
+join pg_class t on t.oid = i.indrelid
+where ic.relnamespace = 'public'::regnamespace and ic.relname = ?
+)SQL"),
+                             {name});
+    if (rows.isEmpty()) return std::nullopt;
+    for (const SchemaObject &o : objectsOf(s, QStringLiteral("public"), rows[0][0].toString()))
+        if (o.name == name) return o;
+    return std::nullopt;
+}
+
+struct Replacements {
+    QStringList drops;     // stale functions, indexes and constraints
+    QStringList remakes;   // index and constraint declarations to run again
+};
+
+// Declared indexes and constraints of tables the account set already had:
+// each statement runs again where what it makes is missing or differs.
+void compareTableObjects(AdminSession &s, const QSet<QString> &existingTables, Replacements &r)
+{
+    for (const Group &g : accountSetGroups()) {
+        for (const Table &t : g.tables) {
+            if (t.extra.isEmpty() || !existingTables.contains(t.name.toLower())) continue;
+            s.exec(QStringLiteral("create table %1.%2 (like public.%2)").arg(Probe, t.name));
+            QSet<QString> seen;
+            for (const QString &stmt : t.extra) {
+                s.exec(stmt);
+                bool stale = false;
+                for (const SchemaObject &made : objectsOf(s, Probe, t.name)) {
+                    if (seen.contains(made.name)) continue;
+                    seen.insert(made.name);
+                    const auto have = publicObject(s, t.name, made.name);
+                    if (have && have->kind == made.kind && have->definition == made.definition) continue;
+                    stale = true;
+                    if (have) r.drops << have->drop;
+                }
+                if (stale) r.remakes << stmt;
+            }
+        }
+    }
+}
+
+// Functions of the account set named like a declared one whose argument
+// list, result or defaults differ from every declaration of that name.
+void compareFunctions(AdminSession &s, Replacements &r)
+{
+    for (const Group &g : accountSetGroups())
+        for (const QString &stmt : g.functions)
+            if (isFunctionDeclaration(stmt)) s.exec(stmt);
+    const auto stale = s.column(QStringLiteral(R"SQL(
+select format('drop function public.%I(%s)', o.proname, pg_get_function_identity_arguments(o.oid))
+from pg_proc o
+where o.pronamespace = 'public'::regnamespace
+  and o.proname in (select d.proname from pg_proc d where d.pronamespace = ?::regnamespace)
+  and not exists (
+    select 1 from pg_proc d
+    where d.pronamespace = ?::regnamespace and d.proname = o.proname
+      and d.prokind = o.prokind
+      and d.proargtypes = o.proargtypes
+      and d.prorettype = o.prorettype and d.proretset = o.proretset
+      and d.proallargtypes is not distinct from o.proallargtypes
+      and d.proargmodes is not distinct from o.proargmodes
+      and d.proargnames is not distinct from o.proargnames
+      and d.pronargdefaults = o.pronargdefaults)
+)SQL"),
+                                      {Probe, Probe});
+    for (const QVariant &v : stale) r.drops << v.toString();
+}
+
+Replacements compareWithDeclarations(AdminSession &s, const QSet<QString> &existingTables)
+{
+    Replacements r;
+    s.exec(QStringLiteral("create schema ") + Probe);
+    // Unqualified names now land in the scratch schema and still find the
+    // account set's tables; only the signatures matter, not the bodies.
+    s.exec(QStringLiteral("set local search_path = %1, public").arg(Probe));
+    s.exec(QStringLiteral("set local check_function_bodies = off"));
+    compareFunctions(s, r);
+    compareTableObjects(s, existingTables, r);
+    s.exec(QStringLiteral("drop schema %1 cascade").arg(Probe));
+    s.exec(QStringLiteral("reset search_path"));
+    s.exec(QStringLiteral("reset check_function_bodies"));
+    r.drops.removeDuplicates();
+    return r;
+}
+
+}  // namespace
+
+void upgradeAccountSet(const ServerLogin &login, const QString &database)
+{
+    AdminSession s(login, database);
+    QHash<QString, QStringList> existing;
+    for (const QVariantList &row : s.rows(QStringLiteral("select table_name, column_name from information_schema.columns "
+                                                         "where table_schema = 'public'")))
+        existing[row[0].toString().toLower()] << row[1].toString().toLower();
+    const QSet<QString> existingTables(existing.keyBegin(), existing.keyEnd());
+
+    s.transaction([&] {
+        for (const QString &stmt : missingTablesScript(existing)) s.exec(stmt);
+        const Replacements r = compareWithDeclarations(s, existingTables);
+        for (const QString &stmt : r.drops) s.exec(stmt);
+        for (const QString &stmt : r.remakes) s.exec(stmt);
+        for (const Group &g : accountSetGroups())
+            for (const QString &stmt : g.functions) s.exec(stmt);
+        for (const Group &g : accountSetGroups())
+            for (const QString &stmt : g.seed) s.exec(stmt);
+    });
+}
+
+}  // namespace zq::database

@@ -1,0 +1,114 @@
+// zqadmin as scripts/acctset runs it: passwords come from standard input or
+// a file, never from the command line.
+
+#include "crypto/crypto.h"
+#include "database/accountsets.h"
+#include "testenv.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace zq::database;
+
+namespace {
+
+struct ToolRun {
+    int code = -1;
+    QString errors;
+};
+
+ToolRun zqadmin(const QStringList &args, const QByteArray &input)
+{
+    QProcess p;
+    p.start(QStringLiteral(ZQADMIN_PATH), args);
+    if (!p.waitForStarted(30000)) return {};
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+}
+
+const QString FileArg = QStringLiteral("{file}");
+
+struct PasswordCase {
+    const char *name;
+    QStringList options;       // after "acctset create NAME --manager boss"; {file} is a password file
+    QByteArray input;          // standard input
+    int code;
+    QString managerPassword;   // what the manager's hash must match when made
+};
+
+void PrintTo(const PasswordCase &c, std::ostream *os) { *os << c.name; }
+
+class AdminPasswords : public ::testing::TestWithParam<PasswordCase> {};
+
+TEST_P(AdminPasswords, ComeFromStandardInputOrAFileOnly)
+{
+    const PasswordCase &c = GetParam();
+    zqtest::masterConnString();   // starts the test server
+    const QString secretOnCommandLine = QStringLiteral("Cmd!Line#Secret");
+    const QString file = zqtest::tempDir() + QStringLiteral("/manager.pw");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("文件 pass word\r\nsecond line\n");
+    }
+    const QString set = QStringLiteral("admin_") + QString::fromLatin1(c.name).toLower();
+    QStringList args{QStringLiteral("acctset"), QStringLiteral("create"), set, QStringLiteral("--manager"),
+                     QStringLiteral("boss")};
+    for (const QString &o : c.options)
+        args << (o == FileArg ? file : o == QLatin1String("{secret}") ? secretOnCommandLine : o);
+
+    const ToolRun run = zqadmin(args, c.input);
+
+    EXPECT_EQ(run.code, c.code) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains(secretOnCommandLine));
+    QString database;
+    for (const AccountSet &a : listAccountSets({}))
+        if (a.name == set) database = a.database;
+    if (c.code != 0) {
+        EXPECT_TRUE(database.isEmpty());
+        return;
+    }
+    ASSERT_FALSE(database.isEmpty());
+    {
+        AdminSession s({}, database);
+        const QVariantList stored =
+            s.column(QStringLiteral("select FPassWord from t_User where FUserName = 'boss'"));
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_TRUE(zq::crypto::verifyPassword(c.managerPassword, stored[0].toByteArray()));
+    }
+    dropAccountSet({}, set);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, AdminPasswords,
+    ::testing::Values(
+        PasswordCase{"ManagerOnCommandLine", {QStringLiteral("--password"), QStringLiteral("{secret}")}, {}, 2, {}},
+        PasswordCase{"ServerOnCommandLine",
+                     {QStringLiteral("--password"), QStringLiteral("-"), QStringLiteral("--server-password"),
+                      QStringLiteral("{secret}")},
+                     "m\n", 2, {}},
+        PasswordCase{"MissingFile", {QStringLiteral("--password-file"), QStringLiteral("/nonexistent/pw")}, {}, 2, {}},
+        PasswordCase{"ManagerFromFile", {QStringLiteral("--password-file"), FileArg}, {}, 0,
+                     QStringLiteral("文件 pass word")},
+        PasswordCase{"ManagerFromStandardInput", {QStringLiteral("--password"), QStringLiteral("-")},
+                     "标准 input\n", 0, QStringLiteral("标准 input")},
+        // Two reads of one input: the second must find its own line.
+        PasswordCase{"BothFromStandardInput",
+                     {QStringLiteral("--server-password"), QStringLiteral("-"), QStringLiteral("--password"),
+                      QStringLiteral("-")},
+                     "server pw\nmanager pw\n", 0, QStringLiteral("manager pw")},
+        PasswordCase{"ServerFromFileManagerFromInput",
+                     {QStringLiteral("--server-password-file"), FileArg, QStringLiteral("--password"),
+                      QStringLiteral("-")},
+                     "from input\n", 0, QStringLiteral("from input")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Upgrading account sets made from older declarations of the schema.
+
+#include "core/error.h"
+#include "database/accountsets.h"
+#include "testenv.h"
+
+#include <gtest/gtest.h>
+
+using namespace zq::database;
+
+namespace {
+
+struct OlderShape {
+    const char *name;
+    QStringList older;   // turns a current account set into what an older declaration made
+    QString probe;       // one value that shows the shape
+};
+
+void PrintTo(const OlderShape &c, std::ostream *os) { *os << c.name; }
+
+QString probeValue(AdminSession &s, const QString &sql) { return s.column(sql).value(0).toString(); }
+
+const QString StockAtCall = QStringLiteral(
+    "select (select count(*) from pg_proc where proname = 'zq_stockat') || ':' "
+    "|| (select count(*) from zq_StockAt(current_date))");
+const QString ItemNumberRule =
+    QStringLiteral("select pg_get_constraintdef(oid) from pg_constraint where conname = 'ux_t_item_number'");
+const QString ClassNameIndex =
+    QStringLiteral("select indexdef from pg_indexes where indexname = 'ix_t_itemclass_name'");
+
+class UpgradeFromOlder : public ::testing::TestWithParam<OlderShape> {};
+
+TEST_P(UpgradeFromOlder, EndsAsANewAccountSet)
+{
+    const OlderShape &c = GetParam();
+    QString db;
+    zqtest::freshAccountSet(&db);
+    QString expected;
+    {
+        AdminSession s({}, db);
+        expected = probeValue(s, c.probe);
+        for (const QString &stmt : c.older) s.exec(stmt);
+    }
+
+    upgradeAccountSet({}, db);
+
+    AdminSession s({}, db);
+    EXPECT_EQ(probeValue(s, c.probe), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, UpgradeFromOlder,
+    ::testing::Values(
+        // The older stock engine had no bill to leave out; beside the new one
+        // every call with defaults would be ambiguous.
+        OlderShape{"FunctionGainedAnArgument",
+                   {QStringLiteral(
+                       "create function zq_StockAt(p_end date, p_stock integer default null, "
+                       "p_item integer default null, p_color varchar default null, p_size integer default null) "
+                       "returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, "
+                       "FQty numeric) language sql as $$ select 1, 1, ''::varchar, 0, 1::numeric $$")},
+                   StockAtCall},
+        // create or replace cannot change a result type: the old one must go first.
+        OlderShape{"FunctionResultChanged",
+                   {QStringLiteral("drop function zq_NextNum(integer, integer)"),
+                    QStringLiteral("create function zq_NextNum(p_key integer, p_count integer default 1) "
+                                   "returns bigint language sql as $$ select 0::bigint $$")},
+                   QStringLiteral("select pg_get_function_result('zq_nextnum'::regproc)")},
+        OlderShape{"FunctionLostADefault",
+                   {QStringLiteral("drop function zq_NextNum(integer, integer)"),
+                    QStringLiteral("create function zq_NextNum(p_key integer, p_count integer) "
+                                   "returns integer language sql as $$ select 0 $$")},
+                   QStringLiteral("select pg_get_function_arguments('zq_nextnum'::regproc)")},
+        OlderShape{"ConstraintRuleChanged",
+                   {QStringLiteral("alter table t_Item drop constraint ux_t_Item_number"),
+                    QStringLiteral("alter table t_Item add constraint ux_t_Item_number exclude using btree "
+                                   "(FItemClassID with =, FNumber with =)")},
+                   ItemNumberRule},
+        OlderShape{"ConstraintMissing",
+                   {QStringLiteral("alter table t_Item drop constraint ux_t_Item_number")},
+                   ItemNumberRule},
+        OlderShape{"IndexMissing",
+                   {QStringLiteral("drop index ix_t_Item_name")},
+                   QStringLiteral("select indexdef from pg_indexes where indexname = 'ix_t_item_name'")},
+        // A plain index that has since become unique.
+        OlderShape{"IndexBecameUnique",
+                   {QStringLiteral("drop index ix_t_ItemClass_name"),
+                    QStringLiteral("create index ix_t_ItemClass_name on t_ItemClass (FName)")},
+                   ClassNameIndex},
+        // An index name now taken by a constraint's.
+        OlderShape{"IndexNameNowAConstraint",
+                   {QStringLiteral("alter table t_Item drop constraint ux_t_Item_number"),
+                    QStringLiteral("create index ux_t_Item_number on t_Item (FNumber)")},
+                   ItemNumberRule}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Upgrade, LeavesAnUpToDateSetAsItIs)
+{
+    // Rebuilding every index of a large store at each upgrade would take long.
+    const QString objects = QStringLiteral(
+        "select string_agg(oid::text, ',' order by oid) from ("
+        " select oid from pg_class where relnamespace = 'public'::regnamespace and relkind = 'i'"
+        " union all select oid from pg_constraint where connamespace = 'public'::regnamespace"
+        " union all select oid from pg_proc where pronamespace = 'public'::regnamespace) o");
+    QString db;
+    zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    const QString before = probeValue(s, objects);
+    upgradeAccountSet({}, db);
+    EXPECT_EQ(probeValue(s, objects), before);
+}
+
+TEST(Upgrade, DataAgainstANewRuleLeavesTheSetAsItWas)
+{
+    QString db;
+    zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    s.exec(QStringLiteral("drop index ix_t_ItemClass_name"));
+    s.exec(QStringLiteral("create index ix_t_ItemClass_name on t_ItemClass (FName)"));
+    s.exec(QStringLiteral("insert into t_ItemClass (FItemClassID, FName, FTableName) "
+                          "select 9001, FName, FTableName from t_ItemClass order by FItemClassID limit 1"));
+    const QString older = probeValue(s, ClassNameIndex);
+
+    EXPECT_THROW(upgradeAccountSet({}, db), zq::Error);
+
+    EXPECT_EQ(probeValue(s, ClassNameIndex), older);
+    EXPECT_TRUE(s.column(QStringLiteral("select 1 from pg_namespace where nspname like 'zq%'")).isEmpty());
+}
+
+}  // namespace
