@@ -4,6 +4,7 @@
 
 #include "com/registry.h"
 #include "core/error.h"
+#include "keyboard.h"
 #include "ui/flexgrid.h"
 
 #include <QApplication>
@@ -527,34 +528,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     }
 
-    // Where a key goes when a clerk types: the editor once it is open.
-    QWidget *typingTarget() { return grid->isEditing() ? grid->editorWidget() : static_cast<QWidget *>(grid); }
-
-    // One key event as the keyboard gives it (QTest would add presses of
-    // the modifier keys), passed up the parents when left.
-    static void send(QWidget *to, QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString &text = {})
-    {
-        QKeyEvent event(type, key, mods, text);
-        QApplication::sendEvent(to, &event);
-    }
-    void press(QWidget *to, int key, Qt::KeyboardModifiers mods, const QString &text = {})
-    {
-        send(to, QEvent::KeyPress, key, mods, text);
-        send(to, QEvent::KeyRelease, key, mods, text);
-    }
-
-    // Shift held for each capital letter, as on a keyboard.
-    void typeAsUser(const QString &text)
-    {
-        for (QChar ch : text) {
-            const bool capital = ch.isUpper();
-            if (capital) send(typingTarget(), QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
-            const int key = ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : ch.unicode();
-            press(typingTarget(), key, capital ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
-            if (capital) send(typingTarget(), QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
-        }
-    }
-
     Host host;
     FlexGrid *grid = nullptr;
 };
@@ -580,7 +553,7 @@ TEST_P(OpenEditorLeftKeys, GoToTheEditorOnceAndThenToTheWindow)
         KeyCount editor;
         grid->editorWidget()->installEventFilter(&editor);
         host.keys = 0;
-        send(toGrid ? static_cast<QWidget *>(grid) : grid->editorWidget(), QEvent::KeyPress, k.key, k.mods);
+        zqtest::sendKey(toGrid ? static_cast<QWidget *>(grid) : grid->editorWidget(), QEvent::KeyPress, k.key, k.mods);
         grid->editorWidget()->removeEventFilter(&editor);
         EXPECT_EQ(editor.presses, 1);
         EXPECT_EQ(host.keys, 1);
@@ -604,14 +577,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OpenEditor, CapitalLettersTypeThroughHeldShift)
 {
-    typeAsUser(QStringLiteral("LYQ2026"));
+    zqtest::typeIntoGrid(grid, QStringLiteral("LYQ2026"));
     ASSERT_TRUE(grid->isEditing());
     EXPECT_EQ(grid->EditText(), QStringLiteral("LYQ2026"));
     QTest::keyClick(grid->editorWidget(), Qt::Key_Return);
     EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("LYQ2026"));
 
     grid->Select(2, 1);
-    typeAsUser(QStringLiteral("A"));
+    zqtest::typeIntoGrid(grid, QStringLiteral("A"));
     EXPECT_EQ(grid->EditText(), QStringLiteral("A"));
 }
 
