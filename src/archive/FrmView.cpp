@@ -2,6 +2,7 @@
 
 #include "archive/browserstate.h"
 #include "archive/condition.h"
+#include "archive/frmColor.h"
 #include "archive/frmQty.h"
 #include "archive/frmSearch.h"
 #include "archive/frmSearchBarCode.h"
@@ -535,12 +536,17 @@ void FrmView::FillList(db::Recordset &rs)
             m_flex->Select(FirstRecordRow, 0);
             m_flex->ShowCell(FirstRecordRow, 0);
         }
-        setWindowTitle(m_tree->GroupCaption() + QStringLiteral(" 项目,共") + QString::number(m_flex->Rows() - 2) +
-                       QStringLiteral("条记录"));
+        showCount();
     } catch (const Error &e) {
         m_flex->setRedraw(true);
         ui::showError(e);
     }
+}
+
+void FrmView::showCount()
+{
+    setWindowTitle(m_tree->GroupCaption() + QStringLiteral(" 项目,共") + QString::number(m_flex->Rows() - FirstRecordRow) +
+                   QStringLiteral("条记录"));
 }
 
 QString FrmView::tableOfSelectedNode() const
@@ -579,6 +585,27 @@ void FrmView::ShowGroupRecords()
                                            m_bar->tool(QStringLiteral("showstockqty")).Checked(), false);
         if (rs) FillList(*rs);
     });
+}
+
+// The tree and the list read afresh where the user stands: the same class,
+// group and record, when they still exist.
+void FrmView::Refresh()
+{
+    const QString node = m_tree->SelectedNode().Key;
+    const int row = currentRow();
+    const QString record = row >= FirstRecordRow ? cellByKey(row, QStringLiteral("FItemID")) : QString();
+    m_refreshClass = treeClass();
+    int c = m_lib.itemClassId, user = m_lib.userId;
+    QString conn = m_lib.connString;
+    m_tree->InitTree(c, conn, QVariant(), QVariant(), c > 0, user);
+    if (node.isEmpty() || !m_tree->SelectNodeByKey(node)) ShowGroupRecords();
+    if (record.isEmpty()) return;
+    for (int r = FirstRecordRow; r < m_flex->Rows(); ++r) {
+        if (cellByKey(r, QStringLiteral("FItemID")) != record) continue;
+        m_flex->Select(r, 0);
+        m_flex->ShowCell(r, 0);
+        break;
+    }
 }
 
 void FrmView::GoUpGroup()
@@ -668,11 +695,10 @@ void FrmView::actBar_ToolClick(const QString &key)
             m_bar->popupBand(QStringLiteral("PopupBand1"), QCursor::pos());
         } else if (key == QLatin1String("color")) {
             if (currentRow() < FirstRecordRow) return;
-            auto color = com::createObject(QStringLiteral("XqdItemGy.frmColor"));
-            QVariantList args{int(vb::Val(cellByKey(currentRow(), QStringLiteral("FItemID")))),
-                              cellByKey(currentRow(), QStringLiteral("FProductNo"))};
-            com::call(color.get(), QStringLiteral("init"), args);
-            com::call(color.get(), QStringLiteral("exec"));
+            frmColor dlg(m_lib, this);
+            dlg.init(int(vb::Val(cellByKey(currentRow(), QStringLiteral("FItemID")))),
+                     cellByKey(currentRow(), QStringLiteral("FProductNo")));
+            dlg.exec();
             raise();
         } else if (key == QLatin1String("define") || key == QLatin1String("pageset")) {
             m_lib.CheckRight(right(2));
@@ -696,6 +722,8 @@ void FrmView::actBar_ToolClick(const QString &key)
                 }
             });
             dlg.exec();
+        } else if (key == QLatin1String("search")) {
+            ShowSearch();
         } else if (key == QLatin1String("export")) {
             ExportList();
         } else if (key == QLatin1String("new")) {
@@ -707,11 +735,7 @@ void FrmView::actBar_ToolClick(const QString &key)
             m_lib.CheckRight(right(3));
             DeleteRecord();
         } else if (key == QLatin1String("refresh")) {
-            m_refreshClass = cls;
-            int c = m_lib.itemClassId, user = m_lib.userId;
-            QString conn = m_lib.connString;
-            m_tree->InitTree(c, conn, QVariant(), QVariant(), c > 0, user);
-            ShowGroupRecords();
+            Refresh();
         } else if (key == QLatin1String("dustbin")) {
             m_lib.CheckRight(right(2));
             frmDustBin dlg(m_lib, this);
@@ -743,7 +767,7 @@ void FrmView::actBar_ToolClick(const QString &key)
             setEditMode(tool.Checked());
         } else if (key == QLatin1String("exit")) {
             browserState().pickOk = false;
-            if (!m_refItem) {
+            if (!m_refItem || !m_lib.options().exitHidesAfterCommand) {
                 close();
             } else {
                 saveWindowPlace();
@@ -855,12 +879,7 @@ void FrmView::handleKey(int key, Qt::KeyboardModifiers modifiers)
             PrintList();
             break;
         case Qt::Key_R:
-            if (ctrl) {
-                m_refreshClass = treeClass();
-                int c = m_lib.itemClassId, user = m_lib.userId;
-                QString conn = m_lib.connString;
-                m_tree->InitTree(c, conn, QVariant(), QVariant(), c != 0, user);
-            }
+            if (ctrl) Refresh();
             break;
         case Qt::Key_Backspace:
             GoUpGroup();
@@ -1114,6 +1133,7 @@ void FrmView::DeleteRecord()
         } else if (!info.isEmpty()) {
             ui::MsgBox(info, ui::mb::Information);
         }
+        showCount();
         const int now = qMin(m_flex->Row(), m_flex->Rows() - 1);
         if (now >= FirstRecordRow) {
             m_flex->Select(now, 0);
@@ -1187,6 +1207,7 @@ void FrmView::onCardAddItem(bool NewItem, int ModifyItemID, const QStringList &a
         const int col = m_flex->ColIndex(arrFieldName[i]);
         if (col >= 0) m_flex->setTextMatrix(target, col, valueText(ArrFieldValue[i]));
     }
+    if (NewItem) showCount();
 }
 
 // ------------------------------------------------------------------ in-place editing

@@ -59,6 +59,7 @@ public:
     void FillList(db::Recordset &rs);
     void ShowGroupRecords();
     void GoUpGroup();
+    void Refresh();
 
     // ---- commands ----
     // Every surface (tool, menu, key) runs a command through here, so the
@@ -115,6 +116,7 @@ private:
     void buildTools();
     void Form_Unload();
     void layoutPanes();
+    void showCount();
     void saveWindowPlace();
     void applyFont();
     void loadRights();

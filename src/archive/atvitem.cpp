@@ -186,21 +186,27 @@ void atvItem::AddGroupNode(int groupId, int parentId, const QString &caption)
     QTreeWidgetItem *parent = parentId ? itemByKey(QStringLiteral("b_%1_%2").arg(parentId).arg(cls)) : nullptr;
     if (!parent) parent = classNode(cls);
     if (!parent) return;
-    // The caption is the group's name; its code is read back from the data.
-    QString code;
+    // The node reads as a loaded one does, from the stored code and name;
+    // the caption (the editor's "code name" label) serves when they cannot
+    // be read.
+    QString code, name, text = caption;
     if (!m_connString.isEmpty()) {
         db::Connection cn(m_connString);
         auto rs = cn.OpenRecordset(QStringLiteral("select FNumber, FName from t_Item where FItemID = ?"), {groupId});
-        if (!rs->Eof()) code = rs->Fields(QStringLiteral("FNumber")).toString();
+        if (!rs->Eof()) {
+            code = rs->Fields(QStringLiteral("FNumber")).toString();
+            name = rs->Fields(QStringLiteral("FName")).toString();
+            text = nodeText(code, name);
+        }
     }
-    auto *node = new QTreeWidgetItem(parent, {nodeText(code, caption)});
+    auto *node = new QTreeWidgetItem(parent, {text});
     const QString table = classNode(cls)->data(0, TagRole).toString().section(QLatin1Char('.'), 0, 0);
     node->setData(0, KeyRole, QStringLiteral("b_%1_%2").arg(groupId).arg(cls));
     node->setData(0, TagRole, table + QLatin1Char('.') + code);
     node->setData(0, ClassRole, cls);
     node->setData(0, GroupRole, groupId);
     node->setData(0, CodeRole, code);
-    node->setData(0, NameRole, caption);
+    node->setData(0, NameRole, name);
 }
 
 void atvItem::ModifyGroupNode(const QString &newNumber, const QString &oldNumber, const QString &newName)

@@ -36,6 +36,7 @@ public:
     // ---- state ----
     QString connString;         // the account set
     int userId = 0;
+    QString userName;           // as the caller gave it; nothing reads it
     int itemClassId = 0;        // the class being browsed or edited
     bool garment = false;       // garment edition: size groups, no name checks
     QString numberPrefix;       // serves the next list query once

@@ -69,6 +69,10 @@ struct Options {
 
     // Between a group's code and name in FGroup1..FGroup3.
     QString groupPathSeparator = QStringLiteral(" ");
+    // The browser's close tool hides a window that has run a record command
+    // (its caller may still want it) instead of closing it.
+    bool exitHidesAfterCommand = true;
+
     // Per-user settings application of the archive lists.
     QString settingsApp = QStringLiteral("ZqSyJxc");
 

@@ -13,7 +13,7 @@ namespace zq::archive {
 ViewItem::ViewItem(QObject *parent) : ViewItem(commonLibrary(), QStringLiteral("XqdItemGy.frmItem"), parent) {}
 
 ViewItem::ViewItem(Library &library, const QString &cardProgId, QObject *parent)
-    : QObject(parent), m_lib(library), m_cardProgId(cardProgId)
+    : ViewItemBase(library, parent), m_cardProgId(cardProgId)
 {
 }
 
@@ -79,19 +79,19 @@ void ViewItem::setUserButtonCaption(const QVariant &value) { browserState().user
 QVariant ViewItem::userButtonCaption() const { return browserState().userButtonCaption; }
 
 QVariant ViewItem::MuliSelect() const { return browserState().pickedCodes; }
-QString ViewItem::ItemNumber() const { return browserState().pickNumber; }
-QString ViewItem::ItemName() const { return browserState().pickName; }
-int ViewItem::ItemID() const { return browserState().pickId; }
-bool ViewItem::Isok() const { return browserState().pickOk; }
+QString ViewItemBase::ItemNumber() const { return browserState().pickNumber; }
+QString ViewItemBase::ItemName() const { return browserState().pickName; }
+int ViewItemBase::ItemID() const { return browserState().pickId; }
+bool ViewItemBase::Isok() const { return browserState().pickOk; }
 
 void ViewItem::DoMuliSelectItem()
 {
     emit MuliSelectItem(browserState().pickedCodes, browserState().pickedQtys, false);
 }
 
-void ViewItem::DoSelectItem() { emit SelectItem(browserState().pickNumber); }
+void ViewItemBase::DoSelectItem() { emit SelectItem(browserState().pickNumber); }
 
-std::shared_ptr<db::Recordset> ViewItem::GetDetail(int lngClassID, bool bContailGroup, const QString &cConStr,
+std::shared_ptr<db::Recordset> ViewItemBase::GetDetail(int lngClassID, bool bContailGroup, const QString &cConStr,
                                                    const Condition &cFilter)
 {
     Library &lib = m_lib;

@@ -22,7 +22,47 @@ class Library;
 
 enum EditMode { EditForAdd = 1, EditForModify = 2, EditForDel = 3, EditForPrint = 4, EditForCopy = 5 };
 
-class ViewItem : public QObject {
+// What every build's browser entry offers: the latest pick, the check and
+// grant events a caller may answer, and the list of a class without a
+// window, on the build's library.
+class ViewItemBase : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString ItemNumber READ ItemNumber)
+    Q_PROPERTY(QString ItemName READ ItemName)
+    Q_PROPERTY(int ItemID READ ItemID)
+    Q_PROPERTY(bool Isok READ Isok)
+
+public:
+    explicit ViewItemBase(Library &library, QObject *parent = nullptr) : QObject(parent), m_lib(library) {}
+
+    QString ItemNumber() const;
+    QString ItemName() const;
+    int ItemID() const;
+    bool Isok() const;
+
+    Q_INVOKABLE void DoCheck(const QString &strNumber, QString &rtnMsg) { emit CheckLegality(strNumber, rtnMsg); }
+    Q_INVOKABLE void DoSelectItem();
+    Q_INVOKABLE void DoCheckGrant(QString &rtnMsg, int CheckType, int lngItemClassID)
+    {
+        emit CheckGrant(rtnMsg, CheckType, lngItemClassID);
+    }
+
+    // The list of a class without a window; the connection string stays the
+    // library's for later calls.
+    std::shared_ptr<db::Recordset> GetDetail(int lngClassID, bool bContailGroup, const QString &cConStr,
+                                             const Condition &cFilter = {});
+
+signals:
+    void SelectItem(const QString &strNumber);
+    void CheckLegality(const QString &strNumber, QString &cReturnMsg);
+    void UserButtonClick();
+    void CheckGrant(QString &strRtnMsg, int CheckType, int lngItemClassID);
+
+protected:
+    Library &m_lib;
+};
+
+class ViewItem : public ViewItemBase {
     Q_OBJECT
     Q_PROPERTY(QString SoftType READ softType WRITE setSoftType)
     Q_PROPERTY(QVariant UserField READ userField WRITE setUserField)
@@ -30,10 +70,6 @@ class ViewItem : public QObject {
     Q_PROPERTY(QVariant UserButtonCaption READ userButtonCaption WRITE setUserButtonCaption)
     Q_PROPERTY(QString OtherCondition READ otherCondition WRITE setOtherCondition)
     Q_PROPERTY(QVariant MuliSelect READ MuliSelect WRITE setMuliSelect)
-    Q_PROPERTY(QString ItemNumber READ ItemNumber)
-    Q_PROPERTY(QString ItemName READ ItemName)
-    Q_PROPERTY(int ItemID READ ItemID)
-    Q_PROPERTY(bool Isok READ Isok)
 
 public:
     explicit ViewItem(QObject *parent = nullptr);
@@ -62,35 +98,14 @@ public:
 
     void setMuliSelect(const QVariant &value) { m_muliSelect = value; }
     QVariant MuliSelect() const;
-    QString ItemNumber() const;
-    QString ItemName() const;
-    int ItemID() const;
-    bool Isok() const;
-
-    Q_INVOKABLE void DoCheck(const QString &strNumber, QString &rtnMsg) { emit CheckLegality(strNumber, rtnMsg); }
     Q_INVOKABLE void DoMuliSelectItem();
-    Q_INVOKABLE void DoSelectItem();
-    Q_INVOKABLE void DoCheckGrant(QString &rtnMsg, int CheckType, int lngItemClassID)
-    {
-        emit CheckGrant(rtnMsg, CheckType, lngItemClassID);
-    }
-
-    // The list of a class without a window; the connection string stays the
-    // library's for later calls.
-    std::shared_ptr<db::Recordset> GetDetail(int lngClassID, bool bContailGroup, const QString &cConStr,
-                                             const Condition &cFilter = {});
 
     FrmView *window() const { return m_window.get(); }
 
 signals:
-    void SelectItem(const QString &strNumber);
     void MuliSelectItem(const QStringList &strNumber, const QList<double> &dblQty, bool UnloadForm);
-    void CheckLegality(const QString &strNumber, QString &cReturnMsg);
-    void UserButtonClick();
-    void CheckGrant(QString &strRtnMsg, int CheckType, int lngItemClassID);
 
 private:
-    Library &m_lib;
     QString m_cardProgId;
     std::unique_ptr<FrmView> m_window;
     int m_windowClass = 0;   // the class m_window was made for

@@ -1,8 +1,7 @@
 #include "archive_garment/components.h"
 
-#include "archive/viewitem.h"
 #include "archive_garment/frmItem.h"
-#include "archive_garment/library.h"
+#include "archive_garment/viewitem.h"
 #include "com/registry.h"
 
 namespace zq::garment {
@@ -11,9 +10,7 @@ void registerGarmentComponents()
 {
     auto &registry = com::Registry::instance();
     registry.add(QStringLiteral("ZqItem_Ikpo.frmItem"), [] { return new frmItem(); });
-    // The common browser over the garment library, opening this build's editor.
-    registry.add(QStringLiteral("ZqItem_Ikpo.ViewItem"),
-                 [] { return new archive::ViewItem(garmentLibrary(), QStringLiteral("ZqItem_Ikpo.frmItem")); });
+    registry.add(QStringLiteral("ZqItem_Ikpo.ViewItem"), [] { return new ViewItem(); });
 }
 
 }  // namespace zq::garment

@@ -35,12 +35,15 @@ archive::Options garmentOptions()
     o.deptLimitLiftRight.clear();
 
     o.groupPathSeparator = QStringLiteral("-");
+    o.exitHidesAfterCommand = false;
     return o;
 }
 
 archive::Library &garmentLibrary()
 {
     static archive::Library library(garmentOptions());
+    static const bool garmentTools = library.garment = true;   // size groups and the garment tools
+    Q_UNUSED(garmentTools);
     return library;
 }
 

@@ -3,6 +3,7 @@
 // nothing, and the head-office link kept enciphered.
 
 #include "dbcheck.h"
+#include "keyboard.h"
 #include "app/appdialogs.h"
 #include "app/frmSetPara.h"
 #include "app/module1.h"
@@ -423,6 +424,28 @@ TEST_F(SettingsDialog, SplitRulesEndAtTheFirstRuleWithoutLength)
                             rs["FSizeLen"].toInt(), rs["FSumLen"].toInt()};
     const QList<QList<int>> expected = {{1, 1, 11, 2, 13}, {2, 3, 0, 0, -1}};
     EXPECT_EQ(rules, expected);
+}
+
+// Shift for a capital, other modifiers and function keys while a rule's
+// cell is being typed into: the cell takes what it is typed, the dialog stays.
+TEST_F(SettingsDialog, SplitRuleCellTakesKeysWithModifiers)
+{
+    auto dlg = open();
+    dlg->show();
+    auto *grid = dlg->findChild<zq::ui::FlexGrid *>(QStringLiteral("FlexBarCode"));
+    ASSERT_TRUE(grid);
+    grid->Select(1, 1);
+    grid->setFocus();
+    zqtest::typeIntoGrid(grid, QStringLiteral("1"));
+    ASSERT_TRUE(grid->isEditing());
+    for (int key : {int(Qt::Key_Shift), int(Qt::Key_Control), int(Qt::Key_Alt), int(Qt::Key_F5)})
+        zqtest::sendKey(grid->editorWidget(), QEvent::KeyPress, key, Qt::NoModifier);
+    zqtest::typeIntoGrid(grid, QStringLiteral("A2"));
+    zqtest::sendKey(grid->editorWidget(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(grid->TextMatrix(1, 1).startsWith(QStringLiteral("1"))) << grid->TextMatrix(1, 1).toStdString();
+    EXPECT_TRUE(grid->TextMatrix(1, 1).endsWith(QStringLiteral("2"))) << grid->TextMatrix(1, 1).toStdString();
 }
 
 // ------------------------------------------------------------ head-office link

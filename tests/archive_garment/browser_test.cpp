@@ -5,10 +5,15 @@
 #include "dbcheck.h"
 #include "archive/FrmView.h"
 #include "archive/browserstate.h"
-#include "archive/viewitem.h"
+#include "archive/atvitem.h"
+#include "archive/fieldgrid.h"
+#include "archive/frmColor.h"
+#include "archive/frmSearch.h"
+#include "archive/itemdata.h"
 #include "archive_garment/components.h"
 #include "archive_garment/frmItem.h"
 #include "archive_garment/library.h"
+#include "archive_garment/viewitem.h"
 #include "com/registry.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -18,6 +23,8 @@
 #include "ui/msgbox.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -43,13 +50,22 @@ protected:
     void TearDown() override { MsgBoxHook::clear(); }
 
     QVariant scalar(const QString &sql, const QVariantList &values = {}) { return zqtest::scalar(*cn, sql, values); }
-    // The browser of departments, opened the way the archive menu opens it.
-    archive::FrmView *browse(archive::ViewItem &view, int user)
+    // The browser of departments, modeless as the archive menu opens it.
+    archive::FrmView *browse(garment::ViewItem &view, int user, int cls = Departments)
     {
-        view.ShowItem(Departments, conn, {}, true, true, {}, user);
+        view.ShowItem(cls, conn, true, user);
         archive::FrmView *w = view.window();
         QApplication::processEvents();
         return w;
+    }
+    int addDepartment(const QString &code, const QString &name, bool group = false)
+    {
+        archive::ItemData data(garment::garmentLibrary());
+        archive::FieldGrid g;
+        g.rows = {{code, "FNumber", "varchar", code}, {name, "FName", "varchar", name}};
+        int parent = 0, id = 0;
+        EXPECT_TRUE(data.AddItem(g, group, Departments, parent, id)) << code.toStdString();
+        return id;
     }
 
     QString conn;
@@ -59,7 +75,7 @@ protected:
 TEST_F(GarmentBrowser, RightsUseTheBuildsRefusalsAndTheEditorAddsAndChanges)
 {
     auto object = com::createObject(QStringLiteral("ZqItem_Ikpo.ViewItem"));
-    auto *view = qobject_cast<archive::ViewItem *>(object.get());
+    auto *view = qobject_cast<garment::ViewItem *>(object.get());
     ASSERT_TRUE(view);
 
     // No grant row, then a grant of "0": the build's two refusals.
@@ -94,6 +110,128 @@ TEST_F(GarmentBrowser, RightsUseTheBuildsRefusalsAndTheEditorAddsAndChanges)
     ASSERT_GT(id, 0);
     EXPECT_EQ(scalar("select FName from t_Department where FItemID = ?", {id}).toString(), QStringLiteral("销售部"));
     EXPECT_EQ(garment::garmentLibrary().connString, conn);
+    w->close();
+}
+
+// The entry as callers reach it, by name and with their arguments: no view
+// flag or a false one is the modal pick, a true one the modeless browser
+// that outlives the object.
+TEST_F(GarmentBrowser, ShowItemPicksModallyAndBrowsesModeless)
+{
+    garment::garmentLibrary().connString = conn;
+    addDepartment(QStringLiteral("01"), QStringLiteral("销售部"));
+    addDepartment(QStringLiteral("02"), QStringLiteral("财务部"));
+    auto object = com::createObject(QStringLiteral("ZqItem_Ikpo.ViewItem"));
+
+    struct PickCase {
+        const char *what;
+        QVariantList args;
+        bool pick;
+    } picks[] = {
+        {"no view flag", {Departments, conn}, true},
+        {"false", {Departments, conn, false, Manager}, true},
+        {"closed without a pick", {Departments, conn, false, Manager}, false},
+    };
+    for (const PickCase &c : picks) {
+        SCOPED_TRACE(c.what);
+        zqtest::whenModal<archive::FrmView>([&c](archive::FrmView *w) {
+            EXPECT_FALSE(w->ViewStatus());
+            if (!c.pick) {
+                w->actBar_ToolClick(QStringLiteral("exit"));
+                return;
+            }
+            ASSERT_EQ(w->Flex()->Rows(), 4);
+            w->Flex()->Select(3, 0);
+            w->Flex_DblClick();
+        });
+        com::call(object.get(), QStringLiteral("ShowItem"), c.args);
+        EXPECT_EQ(com::property(object.get(), QStringLiteral("isok")).toBool(), c.pick);
+        // A pick stays readable after a window closed without one.
+        EXPECT_EQ(com::property(object.get(), QStringLiteral("ItemName")).toString(), QStringLiteral("财务部"));
+        EXPECT_EQ(com::property(object.get(), QStringLiteral("ItemNumber")).toString(), QStringLiteral("02"));
+    }
+
+    com::call(object.get(), QStringLiteral("ShowItem"), {0, conn, true, Manager});
+    QPointer<archive::FrmView> w = qobject_cast<garment::ViewItem *>(object.get())->window();
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(com::property(object.get(), QStringLiteral("Isok")).toBool());
+    object.reset();
+    QApplication::processEvents();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isModal());
+    EXPECT_TRUE(w->ItemGroup()->SelectNodeByKey(QStringLiteral("a_0_5")));   // every class is there
+    w->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(w);
+}
+
+TEST_F(GarmentBrowser, ToolsSearchRefreshAndTheListCount)
+{
+    garment::garmentLibrary().connString = conn;
+    const int group = addDepartment(QStringLiteral("01"), QStringLiteral("门店"), true);
+    addDepartment(QStringLiteral("01.001"), QStringLiteral("一店"));
+    addDepartment(QStringLiteral("01.002"), QStringLiteral("二店"));
+    garment::ViewItem view;
+    archive::FrmView *w = browse(view, Manager, 0);
+    ASSERT_TRUE(w);
+    const QString node = QStringLiteral("b_%1_%2").arg(group).arg(Departments);
+    ASSERT_TRUE(w->ItemGroup()->SelectNodeByKey(node));
+    // The node shows the group's code once.
+    EXPECT_EQ(w->ItemGroup()->tree()->currentItem()->text(0), QStringLiteral("01 门店"));
+    ASSERT_EQ(w->Flex()->Rows(), 4);
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("共2条记录"))) << w->windowTitle().toStdString();
+
+    // Refresh keeps the class, the group and the row.
+    w->Flex()->Select(3, 0);
+    w->actBar_ToolClick(QStringLiteral("refresh"));
+    EXPECT_EQ(w->ItemGroup()->SelectedNode().Key, node);
+    EXPECT_EQ(w->Flex()->Row(), 3);
+    EXPECT_EQ(w->Flex()->TextMatrix(3, w->Flex()->ColIndex(QStringLiteral("FName"))), QStringLiteral("二店"));
+
+    // A group the editor adds reads as the loaded ones do; a record the
+    // editor adds counts at once.
+    const int sub = addDepartment(QStringLiteral("01.003"), QStringLiteral("三店组"), true);
+    w->onCardAddGroup(sub, group, QStringLiteral("003 三店组"));
+    ASSERT_TRUE(w->ItemGroup()->SelectNodeByKey(QStringLiteral("b_%1_%2").arg(sub).arg(Departments)));
+    EXPECT_EQ(w->ItemGroup()->tree()->currentItem()->text(0), QStringLiteral("01.003 三店组"));
+    ASSERT_TRUE(w->ItemGroup()->SelectNodeByKey(node));
+    w->onCardAddItem(true, 999, {QStringLiteral("FName")}, {QStringLiteral("四店")});
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("共3条记录"))) << w->windowTitle().toStdString();
+
+    // The search tool opens the search of the class.
+    bool searched = false;
+    zqtest::whenModal<archive::frmSearch>([&](archive::frmSearch *dlg) {
+        searched = true;
+        dlg->reject();
+    });
+    w->actBar_ToolClick(QStringLiteral("search"));
+    EXPECT_TRUE(searched);
+    EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << MsgBoxHook::last().prompt.toStdString();
+    w->close();
+}
+
+// 色号 opens the product's colours on the account set the browser serves,
+// whatever the common build's library holds.
+TEST_F(GarmentBrowser, ColourToolWorksOnTheBrowsedAccountSet)
+{
+    cn->Execute("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                "values (700, 4, '01', '衬衫', 0, 1)");
+    cn->Execute("insert into t_ICItem (FItemID, FNumber, FName, FProductNo) values (700, '01', '衬衫', 'A01')");
+    cn->Execute("insert into t_Color (FItemID, FColor) values (700, '红')");
+    garment::ViewItem view;
+    archive::FrmView *w = browse(view, Manager, 4);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->Flex()->Rows(), 3);
+    w->Flex()->Select(2, 0);
+    QStringList shown;
+    zqtest::whenModal<archive::frmColor>([&](archive::frmColor *dlg) {
+        for (int r = 1; r < dlg->grid()->Rows(); ++r) shown << dlg->grid()->TextMatrix(r, 0);
+        dlg->close();
+    });
+    w->actBar_ToolClick(QStringLiteral("color"));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("红")});
+    EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << MsgBoxHook::last().prompt.toStdString();
     w->close();
 }
 

@@ -130,6 +130,33 @@ struct Recorder {
     QList<Event> events;
 };
 
+// A new store, employee or expense item is entered with the fields its
+// class has beyond code and name.
+TEST_F(EditorTest, PresetClassesOfferTheirOwnFields)
+{
+    const struct {
+        int cls;
+        const char *field, *caption;
+    } cases[] = {{3, "FObjClassID", "核算类别"}, {5, "FBegChar", "单据前缀"}, {10, "FPhone", "电话"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        frmItem w(lib);
+        w.itemClassID = c.cls;
+        w.EditMode = EditForAdd;
+        w.InitNumber = QStringLiteral("01");
+        w.prepare();
+        const int row = w.rowOf(QLatin1String(c.field));
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(w.fieldGrid()->TextMatrix(row, 0), QString::fromUtf8(c.caption));
+        ASSERT_TRUE(w.typeInto(w.rowOf(QStringLiteral("FName")), QStringLiteral("名")));
+        ASSERT_TRUE(w.typeInto(row, QStringLiteral("7")));
+        EXPECT_TRUE(w.SaveRecord()) << lastPrompt().toStdString();
+    }
+    EXPECT_EQ(scalar("select FPhone from t_Emp").toString(), QStringLiteral("7"));
+    EXPECT_EQ(scalar("select FBegChar from t_Stock").toString(), QStringLiteral("7"));
+    EXPECT_EQ(scalar("select FObjClassID from t_ExpenseItem").toInt(), 7);
+}
+
 TEST_F(EditorTest, AddRecordsAndAGroupThenChangeTheGroup)
 {
     garment::registerGarmentComponents();

@@ -103,6 +103,50 @@ TEST(AccountSets, UpgradeRestoresMissingTablesAndColumns)
     EXPECT_NO_THROW(upgradeAccountSet({}, db));
 }
 
+// The preset classes' own fields: in the field descriptions the record
+// editor offers, and as columns of the class tables, in a new account set
+// and again after an upgrade of one that lacks them.
+TEST(AccountSets, PresetClassesCarryTheirFieldsNewAndUpgraded)
+{
+    const struct {
+        int cls;
+        const char *table, *field, *type, *caption;
+    } fields[] = {
+        {3, "t_ExpenseItem", "FObjClassID", "int", "核算类别"},
+        {5, "t_Stock", "FBegChar", "varchar", "单据前缀"},
+        {10, "t_Emp", "FPhone", "varchar", "电话"},
+    };
+    QString db;
+    zqtest::freshAccountSet(&db);
+    auto check = [&](const char *when) {
+        AdminSession s({}, db);
+        for (const auto &f : fields) {
+            SCOPED_TRACE(std::string(when) + " " + f.field);
+            const auto row = s.column(QStringLiteral("select FDataType || '|' || FFieldDesc || '|' || FVisibleForEdit "
+                                                     "|| '|' || FVisibleForUse from t_ItemDetail "
+                                                     "where FItemClassID = ? and FFieldName = ?"),
+                                      {f.cls, QString::fromLatin1(f.field)});
+            ASSERT_EQ(row.size(), 1);
+            EXPECT_EQ(row[0].toString(),
+                      QStringLiteral("%1|%2|1|1").arg(QString::fromLatin1(f.type), QString::fromUtf8(f.caption)));
+            EXPECT_NO_THROW(s.exec(QStringLiteral("update %1 set %2 = null").arg(QString::fromLatin1(f.table),
+                                                                                 QString::fromLatin1(f.field))));
+        }
+    };
+    check("new");
+    {
+        AdminSession s({}, db);
+        for (const auto &f : fields) {
+            s.exec(QStringLiteral("delete from t_ItemDetail where FItemClassID = ? and FFieldName = ?"),
+                   {f.cls, QString::fromLatin1(f.field)});
+            s.exec(QStringLiteral("alter table %1 drop column %2").arg(QString::fromLatin1(f.table),
+                                                                       QString::fromLatin1(f.field)));
+        }
+    }
+    upgradeAccountSet({}, db);
+    check("upgraded");
+}
+
 TEST(Procedures, ServerDateTimeAndCounters)
 {
     QString db;

@@ -89,7 +89,9 @@ Error toError(const QSqlError &e)
         description = QStringLiteral("执行超时：") + message;
         break;
     default:
-        description = message;
+        // Our own procedures raise their messages in the program's words;
+        // anything else the server says follows ours.
+        description = state == u"P0001" ? message : QStringLiteral("数据库操作失败：") + message;
         break;
     }
     return Error(err::Database, description, kind, state);

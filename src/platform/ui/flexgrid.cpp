@@ -261,6 +261,35 @@ struct FlexGrid::Impl {
     bool quietEdit = false;               // text changed by the grid, not the user
     bool validating = false;
     std::optional<QString> pendingText;   // a check box being toggled
+    const QEvent *fromEditor = nullptr;   // a key the open editor left, on its way up
+    bool forwarding = false;              // a copy is on its way to the editor
+    bool cameBack = false;                // ... and the editor handed it back up
+
+    // A key or composed input that reaches the grid while its editor is
+    // open goes to the editor, once. The editor leaves some keys (Shift
+    // alone, function keys) to its parents, and the grid is one of them:
+    // such a key, whether the editor had it first or was handed it by the
+    // grid, goes on to the grid's own parents like any key nobody took,
+    // and never back into the editor.
+    void forwardToEditor(QEvent *event)
+    {
+        if (forwarding) {
+            cameBack = true;
+            event->accept();
+            return;
+        }
+        if (event == fromEditor) {
+            fromEditor = nullptr;
+            event->ignore();
+            return;
+        }
+        const std::unique_ptr<QEvent> copy(event->clone());
+        forwarding = true;
+        cameBack = false;
+        QCoreApplication::sendEvent(editLine ? static_cast<QWidget *>(editLine) : editor, copy.get());
+        forwarding = false;
+        event->setAccepted(!cameBack && copy->isAccepted());
+    }
 
     // Mouse
     Drag drag = Drag::None;
@@ -2089,12 +2118,10 @@ void FlexGrid::keyPressEvent(QKeyEvent *event)
 {
     if (d->editing && d->editor) {
         // Keys sent to the grid while its editor is open belong to the editor.
-        QWidget *target = d->editLine ? static_cast<QWidget *>(d->editLine) : d->editor;
-        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
-                       ushort(event->count()));
-        QCoreApplication::sendEvent(target, &copy);
+        d->forwardToEditor(event);
         return;
     }
+    d->fromEditor = nullptr;
     int key = event->key();
     const int shift = shiftState(event->modifiers());
     int code = vkFromQt(key, event->modifiers());
@@ -2354,10 +2381,17 @@ void FlexGrid::inputMethodEvent(QInputMethodEvent *event)
     // goes on in it; the editor starts with its text selected, so it is replaced.
     if (!d->editing && d->editable != EditNone && !d->isBoolCol(d->col)) d->startEdit(true);
     if (d->editing && d->editLine) {
-        QCoreApplication::sendEvent(d->editLine, event);
+        d->forwardToEditor(event);
         return;
     }
     QAbstractScrollArea::inputMethodEvent(event);
+}
+
+bool FlexGrid::viewportEvent(QEvent *event)
+{
+    // Keys and input reach the viewport only on their way up from the editor.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) d->fromEditor = event;
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
@@ -2366,6 +2400,7 @@ bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
                                      || (d->combo && watched == d->combo->lineEdit()));
     if (!ours) return QAbstractScrollArea::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
+        d->fromEditor = nullptr;
         // An editable combo's line and the combo both see the key; handle it once.
         if (watched == d->combo && d->editLine) return false;
         return d->editorKey(static_cast<QKeyEvent *>(event));

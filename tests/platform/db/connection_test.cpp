@@ -65,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                   zq::DbErrorKind::Other, "第一行\n第二行", true},
         ErrorCase{"timeout", "select pg_sleep(3)", zq::DbErrorKind::Timeout, "超时", false},
         ErrorCase{"syntax", "selec 1", zq::DbErrorKind::Other, "selec", false},
+        // The server's own words come after the program's.
+        ErrorCase{"missingTable", "select * from t_nothere", zq::DbErrorKind::Other,
+                  "数据库操作失败：relation \"t_nothere\" does not exist", true},
         ErrorCase{"laterInBatch", "update t_conn set FName = 'q' where FID = 2; insert into t_conn values (1, 'dup')",
                   zq::DbErrorKind::UniqueViolation, "重复键", false}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -4,9 +4,12 @@
 
 #include "com/registry.h"
 #include "core/error.h"
+#include "keyboard.h"
 #include "ui/flexgrid.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -491,6 +494,115 @@ TEST_F(GridFixture, MembersAreReachableByName)
     zq::com::setProperty(&grid, QStringLiteral("rows"), 7);
     EXPECT_EQ(grid.Rows(), 7);
     EXPECT_EQ(zq::com::property(&grid, QStringLiteral("Row")).toInt(), 1);
+}
+
+// A grid inside a window that counts the keys and input reaching it, with
+// the editor open on (1, 1).
+class OpenEditor : public ::testing::Test {
+protected:
+    struct Host : QWidget {
+        int keys = 0, input = 0;
+        void keyPressEvent(QKeyEvent *) override { ++keys; }
+        void inputMethodEvent(QInputMethodEvent *) override { ++input; }
+    };
+    // Counts the key presses a widget is handed.
+    struct KeyCount : QObject {
+        int presses = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress) ++presses;
+            return false;
+        }
+    };
+
+    void SetUp() override
+    {
+        host.resize(400, 300);
+        grid = new FlexGrid(&host);
+        grid->resize(400, 300);
+        grid->setRows(4);
+        grid->setCols(4);
+        grid->setEditable(FlexGrid::EditKeyboard);
+        grid->Select(1, 1);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    }
+
+    Host host;
+    FlexGrid *grid = nullptr;
+};
+
+// Keys an open editor has no use for: they used to bounce between the grid
+// and its editor until the stack ran out.
+struct LeftKey {
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+};
+
+class OpenEditorLeftKeys : public OpenEditor, public ::testing::WithParamInterface<LeftKey> {};
+
+TEST_P(OpenEditorLeftKeys, GoToTheEditorOnceAndThenToTheWindow)
+{
+    const LeftKey k = GetParam();
+    for (bool toGrid : {false, true}) {
+        SCOPED_TRACE(toGrid ? "sent to the grid" : "typed into the editor");
+        grid->setTextMatrix(1, 1, QStringLiteral("ab"));
+        grid->EditCell();
+        ASSERT_TRUE(grid->isEditing());
+        KeyCount editor;
+        grid->editorWidget()->installEventFilter(&editor);
+        host.keys = 0;
+        zqtest::sendKey(toGrid ? static_cast<QWidget *>(grid) : grid->editorWidget(), QEvent::KeyPress, k.key, k.mods);
+        grid->editorWidget()->removeEventFilter(&editor);
+        EXPECT_EQ(editor.presses, 1);
+        EXPECT_EQ(host.keys, 1);
+        EXPECT_TRUE(grid->isEditing());
+        EXPECT_EQ(grid->EditText(), QStringLiteral("ab"));
+        QTest::keyClick(grid->editorWidget(), Qt::Key_Escape);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, OpenEditorLeftKeys,
+    ::testing::Values(LeftKey{"Shift", Qt::Key_Shift, Qt::ShiftModifier},
+                      LeftKey{"Control", Qt::Key_Control, Qt::ControlModifier},
+                      LeftKey{"Alt", Qt::Key_Alt, Qt::AltModifier}, LeftKey{"Meta", Qt::Key_Meta, Qt::MetaModifier},
+                      LeftKey{"AltGr", Qt::Key_AltGr, Qt::GroupSwitchModifier},
+                      LeftKey{"CapsLock", Qt::Key_CapsLock, Qt::NoModifier},
+                      LeftKey{"F1", Qt::Key_F1, Qt::NoModifier}, LeftKey{"F5", Qt::Key_F5, Qt::NoModifier},
+                      LeftKey{"F12", Qt::Key_F12, Qt::NoModifier},
+                      LeftKey{"ShiftF7", Qt::Key_F7, Qt::ShiftModifier}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(OpenEditor, CapitalLettersTypeThroughHeldShift)
+{
+    zqtest::typeIntoGrid(grid, QStringLiteral("LYQ2026"));
+    ASSERT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->EditText(), QStringLiteral("LYQ2026"));
+    QTest::keyClick(grid->editorWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("LYQ2026"));
+
+    grid->Select(2, 1);
+    zqtest::typeIntoGrid(grid, QStringLiteral("A"));
+    EXPECT_EQ(grid->EditText(), QStringLiteral("A"));
+}
+
+TEST_F(OpenEditor, ChineseInputGoesIntoTheEditorOnce)
+{
+    auto commit = [](QWidget *to, const QString &text) {
+        QInputMethodEvent event(QString(), {});
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(to, &event);
+    };
+    commit(grid, QStringLiteral("女装"));   // opens the editor
+    ASSERT_TRUE(grid->isEditing());
+    commit(grid->editorWidget(), QStringLiteral("上衣"));
+    commit(grid, QStringLiteral("夏"));   // handed to the open editor
+    EXPECT_EQ(grid->EditText(), QStringLiteral("女装上衣夏"));
+    EXPECT_EQ(host.input, 0);
+    QTest::keyClick(grid->editorWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("女装上衣夏"));
 }
 
 }  // namespace
