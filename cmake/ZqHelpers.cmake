@@ -1,3 +1,23 @@
+# Unity builds: each target's sources are compiled in batches, so the Qt and
+# standard headers are read once per batch instead of once per file. On by
+# default; -DZQ_UNITY=OFF turns it off.
+option(ZQ_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(ZQ_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (0: one batch per target)")
+if(ZQ_UNITY)
+  # Batches of a modest size: a name clash between two files of one target
+  # fails to compile at once, and the error names both files.
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZQ_UNITY_BATCH_SIZE})
+endif()
+
+# zq_no_unity(FILES...): compile these sources of the current directory on
+# their own, outside the batches. For a file whose file-local names
+# (anonymous namespace, static, using) clash with another file's of the same
+# target where renaming them is not wanted.
+function(zq_no_unity)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # zq_library(NAME DIR DEPS...) : a static library from every source under DIR.
 # Sources are globbed so that a new file needs no edit here.
 function(zq_library name)

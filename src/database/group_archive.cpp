@@ -4,13 +4,6 @@ namespace zq::database {
 
 namespace {
 
-QString lit(const QString &text)
-{
-    QString q = text;
-    q.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
 // The eight columns every class table starts with; a class that users
 // create gets exactly these.
 std::vector<Column> classColumns(std::vector<Column> extra = {})

@@ -4,13 +4,6 @@ namespace zq::database {
 
 namespace {
 
-QString lit(const QString &text)
-{
-    QString q = text;
-    q.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
 struct Setting {
     const char *key;
     const char *value;         // SQL expression of the default value

@@ -7,13 +7,6 @@ namespace {
 // Counter key of ICMaxNum that user ids are drawn from.
 constexpr int UserIdCounter = 60;
 
-QString lit(const QString &text)
-{
-    QString q = text;
-    q.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
 QString litOrNull(const QString &text) { return text.isNull() ? QStringLiteral("null") : lit(text); }
 
 // Kinds of right code in the catalogue. Report rights ("R" + group + report)

@@ -16,4 +16,8 @@ Group groupPeriod();        // month close and reopen, cost calculation, clearin
 Group groupPicker();        // the item picker's search and stock by store
 Group groupArchiveTools();  // copying a group of products into another group
 
+// The text as a quoted SQL string literal, for seed rows and function bodies
+// written into the schema script (the script has no bound values).
+QString lit(const QString &text);
+
 }  // namespace zq::database

@@ -26,6 +26,13 @@ const std::vector<Group> &accountSetGroups()
 QString databaseVersion() { return QStringLiteral("6.5.20110901"); }
 QString accountAttribute() { return QStringLiteral("Ikponu"); }
 
+QString lit(const QString &text)
+{
+    QString q = text;
+    q.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
 namespace {
 
 QString createTable(const Table &t)

@@ -2,26 +2,17 @@
 // The hourglass pointer for the length of a scope: set on construction,
 // restored on leaving the scope, also when an error leaves it.
 
-#include <QApplication>
-#include <QCursor>
-
 namespace zq::ui {
 
 class WaitCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    WaitCursor();
     ~WaitCursor() { restore(); }
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
 
     // Puts the normal pointer back early (before a message box, say).
-    void restore()
-    {
-        if (m_active) {
-            QApplication::restoreOverrideCursor();
-            m_active = false;
-        }
-    }
+    void restore();
 
 private:
     bool m_active = true;
