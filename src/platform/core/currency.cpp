@@ -1,5 +1,6 @@
 #include "core/currency.h"
 
+#include "core/decimal6.h"
 #include "core/error.h"
 
 #include <cmath>
@@ -193,6 +194,14 @@ void registerCoreTypes()
         QMetaType::registerConverter<double, Currency>([](double d) { return Currency::fromDouble(d); });
         QMetaType::registerConverter<int, Currency>([](int i) { return Currency(i); });
         QMetaType::registerConverter<qlonglong, Currency>([](qlonglong i) { return Currency(int64_t(i)); });
+        QMetaType::registerConverter<Decimal6, QString>([](const Decimal6 &d) { return d.toString(); });
+        QMetaType::registerConverter<Decimal6, double>([](const Decimal6 &d) { return d.toDouble(); });
+        QMetaType::registerConverter<QString, Decimal6>([](const QString &s) { return Decimal6::fromString(s); });
+        QMetaType::registerConverter<double, Decimal6>([](double d) { return Decimal6::fromDouble(d); });
+        QMetaType::registerConverter<int, Decimal6>([](int i) { return Decimal6(i); });
+        QMetaType::registerConverter<qlonglong, Decimal6>([](qlonglong i) { return Decimal6(int64_t(i)); });
+        QMetaType::registerConverter<Currency, Decimal6>([](const Currency &c) { return Decimal6::fromCurrency(c); });
+        QMetaType::registerConverter<Decimal6, Currency>([](const Decimal6 &d) { return d.toCurrency(); });
         return true;
     }();
     Q_UNUSED(done);

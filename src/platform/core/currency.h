@@ -71,8 +71,8 @@ Q_DECLARE_TYPEINFO(zq::Currency, Q_PRIMITIVE_TYPE);
 Q_DECLARE_METATYPE(zq::Currency)
 
 namespace zq {
-// Lets QVariant convert Currency to and from text and numbers (so a
-// component called by name can take a Currency from a typed value). Call
-// once at start; calling again does no harm.
+// Lets QVariant convert Currency and Decimal6 to and from text, numbers and
+// each other (so a component called by name can take one from a typed
+// value). Call once at start; calling again does no harm.
 void registerCoreTypes();
 }  // namespace zq
