@@ -6,6 +6,7 @@
 // object passed as objItem. The item picker (searchitem.h) shares that result.
 
 #include "archive/condition.h"
+#include "core/currency.h"
 
 #include <QObject>
 #include <QPointer>
@@ -84,7 +85,7 @@ public:
 
 signals:
     void SelectItem(const QString &strNumber);
-    void MuliSelectItem(const QStringList &strNumber, const QList<double> &dblQty, bool UnloadForm);
+    void MuliSelectItem(const QStringList &strNumber, const QList<zq::Currency> &dblQty, bool UnloadForm);
     void CheckLegality(const QString &strNumber, QString &cReturnMsg);
     void UserButtonClick();
     void CheckGrant(QString &strRtnMsg, int CheckType, int lngItemClassID);
