@@ -380,8 +380,10 @@ db::Recordset zeroCostIssues(const QString &connString, const CostListScope &sco
 void setItemCost(const QString &connString, int year, int period, int itemId, const Currency &price)
 {
     db::Connection cn(connString);
-    cn.Execute(QStringLiteral("insert into t_icitem_cost (FYear, FPeriod, FItemID, FPrice) values (?, ?, ?, ?) "
-                              "on conflict (FYear, FPeriod, FItemID) do update set FPrice = excluded.FPrice"),
+    // Marked, so that the month's recalculation keeps what the user set.
+    cn.Execute(QStringLiteral("insert into t_icitem_cost (FYear, FPeriod, FItemID, FPrice, FCorrected) "
+                              "values (?, ?, ?, ?, 1) on conflict (FYear, FPeriod, FItemID) "
+                              "do update set FPrice = excluded.FPrice, FCorrected = 1"),
                {year, period, itemId, QVariant::fromValue(price)});
 }
 

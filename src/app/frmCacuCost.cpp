@@ -311,7 +311,6 @@ void frmCacuCost::LoadZeroCostIssues()
 
 void frmCacuCost::Flex0_BeforeEdit(int row, int col, bool &cancel)
 {
-    Q_UNUSED(row);
     // Only the average price can be corrected, and only by those who may
     // change costs.
     if (col != Flex[0]->ColIndex(QStringLiteral("FPrice"))) {
@@ -320,6 +319,7 @@ void frmCacuCost::Flex0_BeforeEdit(int row, int col, bool &cancel)
     }
     try {
         CheckRight(QString::fromLatin1(CostChangeRight));
+        m_textBeforeEdit = Flex[0]->TextMatrix(row, col);
     } catch (const Error &e) {
         cancel = true;
         ui::showError(e);
@@ -328,12 +328,20 @@ void frmCacuCost::Flex0_BeforeEdit(int row, int col, bool &cancel)
 
 void frmCacuCost::Flex0_AfterEdit(int row, int col)
 {
-    Q_UNUSED(col);
     ui::FlexGrid *g = Flex[0];
+    const QString typed = g->TextMatrix(row, col);
+    // Leaving the cell as it was writes nothing: its text is the rounded
+    // display, not a price anybody typed.
+    if (typed == m_textBeforeEdit) return;
+    const auto price = typed.trimmed().isEmpty() ? Currency() : Currency::parse(typed);
+    if (!price) {
+        ui::MsgBox(QStringLiteral("“%1”非法的数字格式!").arg(g->TextMatrix(0, col)), ui::mb::Information);
+        g->setTextMatrix(row, col, m_textBeforeEdit);
+        return;
+    }
     try {
-        const int itemId = int(vb::Val(g->TextMatrix(row, g->ColIndex(QStringLiteral("FItemID")))));
-        const Currency price = Currency::fromDouble(vb::Val(g->TextMatrix(row, g->ColIndex(QStringLiteral("FPrice")))));
-        data::setItemCost(GetConnString(), GetCurYear(), GetCurPeriod(), itemId, price);
+        const int itemId = g->TextMatrix(row, g->ColIndex(QStringLiteral("FItemID"))).toInt();
+        data::setItemCost(GetConnString(), GetCurYear(), GetCurPeriod(), itemId, *price);
     } catch (const Error &e) {
         ui::showError(e);
     }

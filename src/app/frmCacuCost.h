@@ -7,7 +7,8 @@
 // Everything belongs to the program's current year and month. The window
 // shows purchase prices and costs: the main window opens it only for
 // holders of CostViewRight; running the calculation and correcting a price
-// need CostChangeRight as well (managers hold both).
+// need CostChangeRight as well (managers hold both). A corrected price is
+// kept by later calculations of the same month.
 
 #include <QDialog>
 #include <QString>
@@ -83,6 +84,7 @@ private:
     QTabWidget *SSTab1 = nullptr;
     ui::FlexGrid *Flex[3] = {};
     ui::ToolBands *actBar = nullptr;
+    QString m_textBeforeEdit;   // of the price cell being edited
 };
 
 }  // namespace zq::app

@@ -1282,7 +1282,17 @@ void FrmView::storeEdit(int row, int col)
             if (!tableExists(cn, table, column)) zq::raise(QStringLiteral("“%1”不能在列表中修改！").arg(m_flex->TextMatrix(1, col)));
             const QString type = m_flex->TextMatrix(0, col);
             const bool number = type.endsWith(QLatin1String("int")) || type == QLatin1String("decimal");
-            const QVariant value = number ? QVariant(QString::number(vb::Val(text), 'g', 15)) : QVariant(text);
+            QVariant value = text;
+            if (number) {
+                // Exactly what was typed; text that is no number is refused, naming the field.
+                const auto typed = text.trimmed().isEmpty() ? Decimal6() : Decimal6::parse(text);
+                if (!typed) {
+                    ui::MsgBox(QStringLiteral("“%1”非法的数字格式!").arg(m_flex->TextMatrix(1, col)), ui::mb::Information);
+                    m_flex->setTextMatrix(row, col, m_previousText);
+                    return;
+                }
+                value = typed->toString();
+            }
             retryOnLock([&] {
                 cn.Execute(QStringLiteral("update %1 set %2 = %3, FEditTime = localtimestamp(0) where FItemID = ?")
                                .arg(table, column, number ? QStringLiteral("cast(? as numeric)") : QStringLiteral("?")),
@@ -1408,7 +1418,7 @@ bool FrmView::collectMultiPick()
     st.pickedQtys.clear();
     for (int r : rows) {
         st.pickedCodes << cellByKey(r, QStringLiteral("FNumber"));
-        st.pickedQtys << 0.0;
+        st.pickedQtys << Currency();
         if (m_flex->Cols() > 0) m_flex->setCellBackColor(r, 0, r, m_flex->Cols() - 1, PickedColor);
     }
     st.pickOk = true;

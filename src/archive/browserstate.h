@@ -3,6 +3,8 @@
 // of the process beside the library's own state: how the last caller opened
 // the browser and the result of the latest pick in any of its windows.
 
+#include "core/currency.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,7 +25,7 @@ struct BrowserState {
 
     // The latest multiple pick: codes and quantities side by side.
     QStringList pickedCodes;
-    QList<double> pickedQtys;
+    QList<Currency> pickedQtys;
 
     // Kept for callers that set them; nothing in the library reads them.
     QString softType;

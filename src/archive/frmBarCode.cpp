@@ -16,9 +16,11 @@ std::shared_ptr<db::Recordset> newBarCodeList()
 {
     auto rs = std::make_shared<db::Recordset>();
     rs->Fields().Append(QStringLiteral("FBarCode"), db::DataType::VarChar, 20);
-    rs->Fields().Append(QStringLiteral("FExchange"), db::DataType::Double);
+    // Exact as the columns they copy.
+    const int nullable = db::FieldAttribute::MayBeNull | db::FieldAttribute::IsNullable;
+    rs->Fields().Append(QStringLiteral("FExchange"), db::DataType::Numeric, 0, nullable, 18, Decimal6::Decimals);
     rs->Fields().Append(QStringLiteral("FPriceStyleID"), db::DataType::Integer);
-    rs->Fields().Append(QStringLiteral("FPrice"), db::DataType::Double);
+    rs->Fields().Append(QStringLiteral("FPrice"), db::DataType::Numeric, 0, nullable, 18, Decimal6::Decimals);
     rs->Open();
     return rs;
 }

@@ -41,6 +41,8 @@ namespace zq::archive {
 namespace {
 
 const QString kDefault = QStringLiteral("DefaultValue");
+constexpr int PriceAttributes = db::FieldAttribute::MayBeNull | db::FieldAttribute::IsNullable;
+
 bool isNumberType(const QString &t)
 {
     return PropertyGrid::isNumberType(t);
@@ -52,7 +54,17 @@ QString textOf(db::Recordset &rs, const char *name)
     return vb::isNull(v) ? QString() : v.toString();
 }
 
-void appendBarCode(db::Recordset &rs, const QString &code, double exchange, int style, double price)
+// Decimals a computed price keeps: the store's price setting, 2 when unset.
+int priceDecimals(const QString &connString)
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select FValue from t_systemprofile where lower(FKey) = 'pricedecimalbit'"), connString);
+    if (rs.Eof()) return 2;
+    const auto digits = Currency::parse(textOf(rs, "FValue"));
+    return digits ? std::clamp(int(digits->toInt64Truncated()), 0, Decimal6::Decimals) : 2;
+}
+
+void appendBarCode(db::Recordset &rs, const QString &code, const QVariant &exchange, int style, const QVariant &price)
 {
     rs.AddNew();
     rs.setValue(QStringLiteral("FBarCode"), code);
@@ -503,8 +515,8 @@ void frmItem::LoadRecord()
                         m_lib.connString, {id});
                 for (; !rs.Eof(); rs.MoveNext())
                     appendBarCode(*m_rsBarCode, rs[QStringLiteral("FBarCode")].toString(),
-                                  rs[QStringLiteral("FExchange")].isNull() ? 1.0 : rs[QStringLiteral("FExchange")].toDouble(),
-                                  rs[QStringLiteral("FPriceStyleID")].toInt(), rs[QStringLiteral("FPrice")].toDouble());
+                                  rs[QStringLiteral("FExchange")].isNull() ? QVariant(1) : rs[QStringLiteral("FExchange")].Value(),
+                                  rs[QStringLiteral("FPriceStyleID")].toInt(), rs[QStringLiteral("FPrice")].Value());
                 if (!m_rsBarCode->Eof() || m_rsBarCode->RecordCount() > 0) m_rsBarCode->MoveFirst();
             }
         }
@@ -541,8 +553,8 @@ void frmItem::LoadRecord()
                     if (on) setBit(r, true);
                     setCell(r, QStringLiteral("Value"), on ? QStringLiteral("1") : QStringLiteral("0"));
                 } else if (isNumberType(type)) {
-                    if (!vb::isNull(v) && v.toDouble() != 0) {
-                        const QString text = plainNumber(v.toDouble());
+                    if (!vb::isNull(v) && !Decimal6::fromVariant(v).isZero()) {
+                        const QString text = Decimal6::fromVariant(v).toString();
                         m_flex->setTextMatrix(r, 1, text);
                         setCell(r, QStringLiteral("Value"), text);
                     }
@@ -920,8 +932,11 @@ void frmItem::ensurePriceRecord()
     if (m_rsModifyPrice && m_rsModifyPrice->RecordCount() > 0) return;
     auto rs = std::make_shared<db::Recordset>();
     for (m_rsPriceStyle->MoveFirst(); !m_rsPriceStyle->Eof(); m_rsPriceStyle->MoveNext())
-        rs->Fields().Append(QStringLiteral("FPrice_") + m_rsPriceStyle->value(0).toString(), db::DataType::Double);
-    if (rs->Fields().Count() == 0) rs->Fields().Append(QStringLiteral("FNoPriceStyle"), db::DataType::Double);
+        rs->Fields().Append(QStringLiteral("FPrice_") + m_rsPriceStyle->value(0).toString(), db::DataType::Numeric,
+                            0, PriceAttributes, 18, Decimal6::Decimals);
+    if (rs->Fields().Count() == 0)
+        rs->Fields().Append(QStringLiteral("FNoPriceStyle"), db::DataType::Numeric, 0, PriceAttributes, 18,
+                            Decimal6::Decimals);
     rs->Open();
     rs->AddNew();
     rs->Update();
@@ -935,15 +950,16 @@ void frmItem::recomputePrices(int row, int col)
         m_rsPriceStyle->Open(QStringLiteral("select FItemID, FFormula from t_PriceStyle order by FItemID"),
                              m_lib.connString);
         m_rsPriceStyle->Detach();
+        m_priceDecimals = priceDecimals(m_lib.connString);
     }
     // Prices shown on the card, by their captions.
-    QMap<QString, double> prices;
+    QMap<QString, Decimal6> prices;
     QMap<QString, int> rowOfField;
     for (int r = 1; r < m_flex->Rows(); ++r) {
         const QString f = cell(r, QStringLiteral("FieldName"));
         rowOfField.insert(f.toLower(), r);
         if (f.toLower().contains(QLatin1String("price")))
-            prices.insert(m_grid.plainCaption(r), vb::Val(m_flex->TextMatrix(r, 1)));
+            prices.insert(m_grid.plainCaption(r), Decimal6::fromString(m_flex->TextMatrix(r, 1)));
     }
     std::vector<PriceStyleFormula> styles;
     for (m_rsPriceStyle->MoveFirst(); !m_rsPriceStyle->Eof(); m_rsPriceStyle->MoveNext()) {
@@ -954,22 +970,24 @@ void frmItem::recomputePrices(int row, int col)
         if (r > 0) s.caption = m_grid.plainCaption(r);
         styles.push_back(s);
     }
-    const QMap<int, double> results = recomputePriceStyles(styles, prices, m_grid.plainCaption(row));
+    const QMap<int, Decimal6> results =
+        recomputePriceStyles(styles, prices, m_grid.plainCaption(row), m_priceDecimals);
     for (auto it = results.cbegin(); it != results.cend(); ++it) {
         const int r = rowOfField.value(QStringLiteral("fprice_%1").arg(it.key()), -1);
         if (r > 0) {
-            m_flex->setTextMatrix(r, 1, plainNumber(it.value()));
-            setCell(r, QStringLiteral("Value"), plainNumber(it.value()));
+            m_flex->setTextMatrix(r, 1, it.value().toString());
+            setCell(r, QStringLiteral("Value"), it.value().toString());
         }
     }
     ensurePriceRecord();
     db::Recordset &rec = *m_rsModifyPrice;
     rec.MoveFirst();
     const QString edited = cell(row, QStringLiteral("FieldName"));
-    if (rec.Fields().contains(edited)) rec.setValue(edited, vb::Val(m_flex->TextMatrix(row, col)));
+    if (rec.Fields().contains(edited))
+        rec.setValue(edited, Decimal6::fromString(m_flex->TextMatrix(row, col)).toVariant());
     for (auto it = results.cbegin(); it != results.cend(); ++it) {
         const QString name = QStringLiteral("FPrice_%1").arg(it.key());
-        if (rec.Fields().contains(name)) rec.setValue(name, it.value());
+        if (rec.Fields().contains(name)) rec.setValue(name, it.value().toVariant());
     }
     rec.Update();
 }

@@ -148,6 +148,7 @@ private:
     std::shared_ptr<db::Recordset> m_rsBarCode;
     std::shared_ptr<db::Recordset> m_rsModifyPrice;
     std::shared_ptr<db::Recordset> m_rsPriceStyle;
+    int m_priceDecimals = 2;   // the store's price decimals, read with the price styles
     QString m_strOldNumber, m_strOldName, m_strOldValue;
     QString m_strCodeCaption, m_strNameCaption;
     int m_lngSizeGroupID = 0;

@@ -267,7 +267,7 @@ void frmQty::ConfirmQuantities()
     const int colNumber = Flex->ColIndex(QStringLiteral("FNumber"));
     for (int r = first; r < Flex->Rows(); ++r) {
         st.pickedCodes << Flex->TextMatrix(r, colNumber);
-        st.pickedQtys << number(Flex->TextMatrix(r, colQty)).toDouble();
+        st.pickedQtys << number(Flex->TextMatrix(r, colQty));
     }
     m_ok = true;
     accept();

@@ -382,10 +382,10 @@ QString frmSearchItem::cell(int row, const QString &key) const
     return c < 0 ? QString() : m_flex->TextMatrix(row, c);
 }
 
-double frmSearchItem::num(int row, const QString &key) const
+Currency frmSearchItem::num(int row, const QString &key) const
 {
     const int c = col(key);
-    return c < 0 ? 0.0 : m_flex->ValueMatrix(row, c);
+    return c < 0 ? Currency() : m_flex->ValueMatrixCurrency(row, c);
 }
 
 bool frmSearchItem::rowPicked(int row) const

@@ -7,6 +7,7 @@
 // once to the caller while the window stays open.
 
 #include "archive/library.h"
+#include "core/currency.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -131,7 +132,7 @@ private:
     bool hasCol(const QString &key) const;
     int col(const QString &key) const;
     QString cell(int row, const QString &key) const;
-    double num(int row, const QString &key) const;
+    zq::Currency num(int row, const QString &key) const;
     bool rowPicked(int row) const;
     int firstDataRow() const;
     QString setting(const QString &key, const QString &dflt = {}) const;

@@ -42,6 +42,7 @@ inline QString cellText(const QVariant &v)
 {
     if (db::isNull(v)) return {};
     if (v.metaType() == QMetaType::fromType<Currency>()) return plainNumber(v.value<Currency>().toDouble());
+    if (v.metaType() == QMetaType::fromType<Decimal6>()) return v.value<Decimal6>().toString();
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: return plainNumber(v.toDouble());

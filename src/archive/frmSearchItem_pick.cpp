@@ -108,8 +108,8 @@ void frmSearchItem::PickCurrentRow()
 
         st.pickName = cell(row, QStringLiteral("FName"));
         st.pickNumber = cell(row, QStringLiteral("FNumber"));
-        st.pickId = int(std::lround(num(row, QStringLiteral("FItemID"))));
-        ps.selectPrice = hasCol(QStringLiteral("FBillPrice")) ? num(row, QStringLiteral("FBillPrice")) : 0.0;
+        st.pickId = int(num(row, QStringLiteral("FItemID")).toInt64Truncated());
+        ps.selectPrice = hasCol(QStringLiteral("FBillPrice")) ? num(row, QStringLiteral("FBillPrice")) : Currency();
 
         if (m_singleSelect) {
             st.pickOk = true;
@@ -118,34 +118,34 @@ void frmSearchItem::PickCurrentRow()
         }
 
         if (hasCol(QStringLiteral("FHisPrice"))) {
-            const double h = num(row, QStringLiteral("FHisPrice")), p = ps.selectPrice;
+            const Currency h = num(row, QStringLiteral("FHisPrice")), p = ps.selectPrice;
             const int yesFirst = ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton1;
             auto confirm = [&](const QString &text) { return ask(text, yesFirst) == ui::mb::Yes; };
             if (h > 0 && p > h && tran == 24 && !confirm(QStringLiteral("您输入的价格高于上次售价，是否继续？"))) return;
             if (h > 0 && p < h && tran == 14 && !confirm(QStringLiteral("您输入的价格低于上次进价，是否继续？"))) return;
             if (h > 0 && p > h && tran == 12 && !confirm(QStringLiteral("您输入的价格高于上次进价，是否继续？"))) return;
             // Under the purchase price, then under the minimum sale price.
-            auto underPrice = [&](double floor, const QString &refused) {
+            auto underPrice = [&](Currency floor, const QString &refused) {
                 if (m_underPriceHandle == 1) return true;
                 if (m_underPriceHandle == 2)
-                    return confirm(QStringLiteral("建议该商品不低于“") + plainNumber(floor) +
+                    return confirm(QStringLiteral("建议该商品不低于“") + floor.toString() +
                                    QStringLiteral("”销售，是否继续？"));
                 ask(refused, ui::mb::Exclamation);
                 return false;
             };
             if (tran == 22 && hasCol(QStringLiteral("FPurPrice"))) {
-                const double c = num(row, QStringLiteral("FPurPrice"));
+                const Currency c = num(row, QStringLiteral("FPurPrice"));
                 if (c > 0 && p < c &&
-                    !underPrice(c, QStringLiteral("建议该商品不低于“") + plainNumber(c) + QStringLiteral("”销售！")))
+                    !underPrice(c, QStringLiteral("建议该商品不低于“") + c.toString() + QStringLiteral("”销售！")))
                     return;
             }
             const int m = int(vb::Val(settings::GetSetting(App, QStringLiteral("TempValue"),
                                                            QStringLiteral("AllowUnderSalePriceID"), QStringLiteral("0"))));
             const QString minKey = QStringLiteral("FPrice_%1").arg(m);
             if (tran == 22 && m > 0 && hasCol(minKey)) {
-                const double l = num(row, minKey);
+                const Currency l = num(row, minKey);
                 if (l > 0 && p < l &&
-                    !underPrice(l, QStringLiteral("该商品不低于“") + plainNumber(l) + QStringLiteral("”销售!")))
+                    !underPrice(l, QStringLiteral("该商品不低于“") + l.toString() + QStringLiteral("”销售!")))
                     return;
             }
         }
@@ -170,7 +170,7 @@ void frmSearchItem::FillSelectItems()
 {
     try {
         QStringList codes;
-        QList<double> qtys;
+        QList<Currency> qtys;
         if (m_inputMode) {
             const int row = m_flex->Row();
             codes << cell(row, QStringLiteral("FNumber"));
@@ -179,12 +179,12 @@ void frmSearchItem::FillSelectItems()
             const int n = m_flex->SelectedRows();
             for (int i = 0; i < n; ++i) {
                 codes << cell(m_flex->SelectedRow(i), QStringLiteral("FNumber"));
-                qtys << 0.0;
+                qtys << Currency();
             }
             // No row marked: the current one.
             if (n == 0 && m_flex->Row() >= firstDataRow()) {
                 codes << cell(m_flex->Row(), QStringLiteral("FNumber"));
-                qtys << 0.0;
+                qtys << Currency();
             }
         }
         BrowserState &st = browserState();
@@ -259,7 +259,7 @@ void frmSearchItem::ModifyCurItem()
     m_lib.CheckRight(QStringLiteral("B%1%2").arg(m_classId).arg(2));
     const int row = m_flex->Row();
     if (row < firstDataRow() || row >= m_flex->Rows()) return;
-    const int id = int(std::lround(num(row, QStringLiteral("FItemID"))));
+    const int id = int(num(row, QStringLiteral("FItemID")).toInt64Truncated());
     // The editor resets the library's garment flag; this window keeps its own.
     const bool garment = m_lib.garment;
     auto entry = com::createObject(QStringLiteral("XqdItemGy.ModifyItem"));
@@ -297,8 +297,8 @@ void frmSearchItem::ShowStockByStore()
 {
     try {
         const int row = m_flex->Row();
-        auto rs = stockByStore(m_lib, m_connString, int(std::lround(num(row, QStringLiteral("FItemID")))));
-        const double exchange = num(row, QStringLiteral("FExchange"));
+        auto rs = stockByStore(m_lib, m_connString, int(num(row, QStringLiteral("FItemID")).toInt64Truncated()));
+        const double exchange = num(row, QStringLiteral("FExchange")).toDouble();   // shown only
         m_txtStockQty->clear();
         QString text, line;
         int stores = 0;

@@ -5,15 +5,98 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <muParser.h>
-#include <cmath>
+#include <optional>
 
 namespace zq::archive {
 
-double evaluatePriceExpression(const QString &expression)
+namespace {
+
+// Recursive descent over + - * / and parentheses, every step on exact
+// decimals, so that 19.99*1.1 is 21.989 and not 21.988999...
+class ExactExpression {
+public:
+    explicit ExactExpression(const QString &text) : m_text(text) {}
+
+    std::optional<Decimal6> evaluate()
+    {
+        auto v = sum();
+        skipBlanks();
+        if (!v || m_pos != m_text.size()) return std::nullopt;
+        return v;
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (m_pos < m_text.size() && m_text[m_pos].isSpace()) ++m_pos;
+    }
+    bool take(QChar c)
+    {
+        skipBlanks();
+        if (m_pos < m_text.size() && m_text[m_pos] == c) { ++m_pos; return true; }
+        return false;
+    }
+    std::optional<Decimal6> sum()
+    {
+        auto v = product();
+        while (v) {
+            if (take(QLatin1Char('+'))) { auto r = product(); if (!r) return r; v = *v + *r; }
+            else if (take(QLatin1Char('-'))) { auto r = product(); if (!r) return r; v = *v - *r; }
+            else break;
+        }
+        return v;
+    }
+    std::optional<Decimal6> product()
+    {
+        auto v = factor();
+        while (v) {
+            if (take(QLatin1Char('*'))) { auto r = factor(); if (!r) return r; v = *v * *r; }
+            else if (take(QLatin1Char('/'))) { auto r = factor(); if (!r) return r; v = *v / *r; }
+            else break;
+        }
+        return v;
+    }
+    std::optional<Decimal6> factor()
+    {
+        if (take(QLatin1Char('-'))) { auto v = factor(); if (v) v = -*v; return v; }
+        if (take(QLatin1Char('+'))) return factor();
+        if (take(QLatin1Char('('))) {
+            auto v = sum();
+            if (!v || !take(QLatin1Char(')'))) return std::nullopt;
+            return v;
+        }
+        return number();
+    }
+    std::optional<Decimal6> number()
+    {
+        skipBlanks();
+        const qsizetype start = m_pos;
+        auto digitOrPoint = [&](qsizetype i) {
+            return i < m_text.size() && (m_text[i].isDigit() || m_text[i] == QLatin1Char('.'));
+        };
+        while (digitOrPoint(m_pos)) ++m_pos;
+        if (m_pos == start) return std::nullopt;
+        if (m_pos < m_text.size() && (m_text[m_pos] == QLatin1Char('e') || m_text[m_pos] == QLatin1Char('E'))) {
+            qsizetype i = m_pos + 1;
+            if (i < m_text.size() && (m_text[i] == QLatin1Char('+') || m_text[i] == QLatin1Char('-'))) ++i;
+            if (i < m_text.size() && m_text[i].isDigit()) {
+                while (i < m_text.size() && m_text[i].isDigit()) ++i;
+                m_pos = i;
+            }
+        }
+        return Decimal6::parse(m_text.mid(start, m_pos - start));
+    }
+
+    const QString &m_text;
+    qsizetype m_pos = 0;
+};
+
+}  // namespace
+
+Decimal6 evaluatePriceExpression(const QString &expression)
 {
     // A price nobody substituted and any name the formula does not know
-    // count as 0; what is left is plain arithmetic for the expression parser.
+    // count as 0; what is left is plain arithmetic.
     static const QRegularExpression unknownPrice(QStringLiteral("\\[[^\\]]*\\]"));
     static const QRegularExpression unknownName(QStringLiteral("(?<![0-9.])[\\p{L}_][\\p{L}\\p{N}_]*"));
     QString text = expression;
@@ -24,17 +107,14 @@ double evaluatePriceExpression(const QString &expression)
     const auto bad = [&] {
         return Error(err::DataLayer, QStringLiteral("公式不对：%1").arg(expression), DbErrorKind::Other);
     };
-    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('?')) || text.contains(QLatin1Char('=')))
-        throw bad();
+    std::optional<Decimal6> v;
     try {
-        mu::Parser parser;
-        parser.SetExpr(text.toStdString());
-        const double v = parser.Eval();
-        if (!std::isfinite(v)) throw bad();
-        return v;
-    } catch (const mu::Parser::exception_type &) {
+        v = ExactExpression(text).evaluate();
+    } catch (const Error &) {   // division by zero, a result out of range
         throw bad();
     }
+    if (!v) throw bad();
+    return *v;
 }
 
 bool formulaRefersTo(const QString &formula, const QString &caption)
@@ -51,18 +131,19 @@ QString plainNumber(double value)
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-QString substitutePrices(QString formula, const QMap<QString, double> &valueByCaption)
+QString substitutePrices(QString formula, const QMap<QString, Decimal6> &valueByCaption)
 {
     for (auto it = valueByCaption.cbegin(); it != valueByCaption.cend(); ++it) {
         if (it.key().isEmpty()) continue;
         formula.replace(QLatin1Char('[') + it.key() + QLatin1Char(']'),
-                        QLatin1Char('(') + plainNumber(it.value()) + QLatin1Char(')'));
+                        QLatin1Char('(') + it.value().toString() + QLatin1Char(')'));
     }
     return formula;
 }
 
-QMap<int, double> recomputePriceStyles(const std::vector<PriceStyleFormula> &styles,
-                                       QMap<QString, double> valueByCaption, const QString &editedCaption)
+QMap<int, Decimal6> recomputePriceStyles(const std::vector<PriceStyleFormula> &styles,
+                                         QMap<QString, Decimal6> valueByCaption, const QString &editedCaption,
+                                         int decimals)
 {
     // The styles that depend on the edited price, directly or through others.
     QSet<QString> changed{editedCaption};
@@ -83,7 +164,7 @@ QMap<int, double> recomputePriceStyles(const std::vector<PriceStyleFormula> &sty
         }
     }
     // Evaluate a style once none of the styles it names is still waiting.
-    QMap<int, double> out;
+    QMap<int, Decimal6> out;
     QSet<int> pending = affected;
     for (bool progress = true; progress && !pending.isEmpty();) {
         progress = false;
@@ -97,7 +178,8 @@ QMap<int, double> recomputePriceStyles(const std::vector<PriceStyleFormula> &sty
                 }
             }
             if (!ready) continue;
-            const double v = evaluatePriceExpression(substitutePrices(s.formula, valueByCaption));
+            const Decimal6 v =
+                evaluatePriceExpression(substitutePrices(s.formula, valueByCaption)).roundHalfAwayFromZero(decimals);
             out.insert(s.id, v);
             if (!s.caption.isEmpty()) valueByCaption.insert(s.caption, v);
             pending.remove(s.id);

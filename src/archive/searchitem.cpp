@@ -80,12 +80,12 @@ void SearchItem::DoMuliSelectItem()
 int SearchItem::SupplierID() const { return pickerState().supplierId; }
 void SearchItem::setSupplierID(int id) { pickerState().supplierId = id; }
 QStringList SearchItem::SelectItem_Number() const { return browserState().pickedCodes; }
-QList<double> SearchItem::SelectItem_Qty() const { return browserState().pickedQtys; }
+QList<Currency> SearchItem::SelectItem_Qty() const { return browserState().pickedQtys; }
 bool SearchItem::Isok() const { return browserState().pickOk; }
 QString SearchItem::ItemNumber() const { return browserState().pickNumber; }
 QString SearchItem::ItemName() const { return browserState().pickName; }
 int SearchItem::ItemID() const { return browserState().pickId; }
-double SearchItem::SelectPrice() const { return pickerState().selectPrice; }
+Currency SearchItem::SelectPrice() const { return pickerState().selectPrice; }
 int SearchItem::TranType() const { return pickerState().tranType; }
 void SearchItem::setTranType(int type) { pickerState().tranType = type; }
 bool SearchItem::GrantViewPurPrice() const { return pickerState().purchasePriceRight; }

@@ -8,6 +8,8 @@
 // The results are the library's (BrowserState), so ViewItem and every
 // SearchItem of the process report the last pick made through any of them.
 
+#include "core/currency.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -26,7 +28,7 @@ struct PickerState {
     int tranType = 0;                 // the caller's bill type
     bool purchasePriceRight = false;  // purchase prices may be shown
     bool isQt = false;                // kept for callers; nothing reads it
-    double selectPrice = 0;           // the price typed with the last pick
+    Currency selectPrice;             // the price typed with the last pick
 };
 
 PickerState &pickerState();
@@ -35,12 +37,12 @@ class SearchItem : public QObject {
     Q_OBJECT
     Q_PROPERTY(int SupplierID READ SupplierID WRITE setSupplierID)
     Q_PROPERTY(QStringList SelectItem_Number READ SelectItem_Number)
-    Q_PROPERTY(QList<double> SelectItem_Qty READ SelectItem_Qty)
+    Q_PROPERTY(QList<zq::Currency> SelectItem_Qty READ SelectItem_Qty)
     Q_PROPERTY(bool Isok READ Isok)
     Q_PROPERTY(QString ItemNumber READ ItemNumber)
     Q_PROPERTY(QString ItemName READ ItemName)
     Q_PROPERTY(int ItemID READ ItemID)
-    Q_PROPERTY(double SelectPrice READ SelectPrice)
+    Q_PROPERTY(zq::Currency SelectPrice READ SelectPrice)
     Q_PROPERTY(int TranType READ TranType WRITE setTranType)
     Q_PROPERTY(bool GrantViewPurPrice READ GrantViewPurPrice WRITE setGrantViewPurPrice)
     Q_PROPERTY(bool SingleSelect READ SingleSelect WRITE setSingleSelect)
@@ -67,12 +69,12 @@ public:
     int SupplierID() const;
     void setSupplierID(int id);
     QStringList SelectItem_Number() const;
-    QList<double> SelectItem_Qty() const;
+    QList<Currency> SelectItem_Qty() const;
     bool Isok() const;
     QString ItemNumber() const;
     QString ItemName() const;
     int ItemID() const;
-    double SelectPrice() const;
+    Currency SelectPrice() const;
     int TranType() const;
     void setTranType(int type);
     bool GrantViewPurPrice() const;
@@ -81,7 +83,7 @@ public:
     void setSingleSelect(bool on) { m_singleSelect = on; }
 
 signals:
-    void MuliSelectItem(const QStringList &strNumber, const QList<double> &dblQty, bool UnloadForm);
+    void MuliSelectItem(const QStringList &strNumber, const QList<zq::Currency> &dblQty, bool UnloadForm);
 
 private:
     Library &m_lib;

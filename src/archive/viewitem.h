@@ -6,6 +6,7 @@
 // object passed as objItem. The item picker (searchitem.h) shares that result.
 
 #include "archive/condition.h"
+#include "core/currency.h"
 
 #include <QObject>
 #include <QPointer>
@@ -103,7 +104,7 @@ public:
     FrmView *window() const { return m_window.get(); }
 
 signals:
-    void MuliSelectItem(const QStringList &strNumber, const QList<double> &dblQty, bool UnloadForm);
+    void MuliSelectItem(const QStringList &strNumber, const QList<zq::Currency> &dblQty, bool UnloadForm);
 
 private:
     QString m_cardProgId;

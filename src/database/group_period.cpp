@@ -68,8 +68,9 @@ $$)SQL"),
         //   / (opening quantity + quantity received),
         // receipts being purchases (112), purchase returns (114, negative) and
         // other receipts (115) in force, without price-adjustment lines.
-        // The price goes into t_icitem_cost; a product whose quantity comes to
-        // 0 or less keeps the row it has (a correction typed by the user).
+        // The price goes into t_icitem_cost; a price the user corrected in the
+        // cost window stays, and so does the row of a product whose quantity
+        // comes to 0 or less.
         // Then every issue line of the month (99 counter sale, 125 other issue,
         // 27 lent, 17 returned, 31 transfer) of a product with a price takes
         // it as unit cost; other issues and transfers move at cost, so their
@@ -105,7 +106,8 @@ begin
   where s.item is not null
   group by s.item
   having sum(s.qty) > 0
-  on conflict (FYear, FPeriod, FItemID) do update set FPrice = excluded.FPrice;
+  on conflict (FYear, FPeriod, FItemID) do update set FPrice = excluded.FPrice
+    where coalesce(t_icitem_cost.FCorrected, 0) = 0;
 
   update ICStockBillEntry e
   set FUnitCost = c.FPrice,

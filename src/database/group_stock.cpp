@@ -186,10 +186,12 @@ Group groupStock()
           col("FItemID", "integer", {C::Employee, C::Account}), col("FBegBal", Money), col("FAmount", Money)},
          {},
          {QStringLiteral("create index ix_CashBal_period on CashBal (FYear, FPeriod)")}},
-        // Weighted average unit cost of a product in a month.
+        // Weighted average unit cost of a product in a month; FCorrected 1
+        // when a user set it, and then the calculation leaves it alone.
         {QStringLiteral("t_icitem_cost"),
          {col("FYear", "integer not null"), col("FPeriod", "integer not null"),
-          col("FItemID", "integer not null", {C::Product}), col("FPrice", MoneyZero)},
+          col("FItemID", "integer not null", {C::Product}), col("FPrice", MoneyZero),
+          col("FCorrected", "smallint default 0")},
          QStringLiteral("FYear, FPeriod, FItemID"),
          {}},
     };

@@ -226,6 +226,62 @@ TEST_F(CostWindowTest, CorrectionWritesOneRowPerProductAndMonth)
     EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << MsgBoxHook::last().prompt.toStdString();
 }
 
+TEST_F(CostWindowTest, CorrectionWritesOnlyTypedPricesAndTheRecalculationKeepsThem)
+{
+    exec(QStringLiteral("update t_icitem_cost set FPrice = 12.3456 where FItemID = 2"));
+    auto w = openAsManager();
+    click(*w, 0, "refresh");
+    FlexGrid *g = w->grid(0);
+    const int priceCol = g->ColIndex(QStringLiteral("FPrice"));
+    auto september = [this] {
+        return rows(QStringLiteral("select FItemID || '=' || FPrice::text from t_icitem_cost "
+                                   "where FYear = 2011 and FPeriod = 9 order by FItemID"));
+    };
+    const QString refused = QStringLiteral("“加权平均价”非法的数字格式!");
+
+    struct Case {
+        const char *what;
+        int row;                   // 1 to 3: products 1 to 3
+        const char *typed;         // nullptr: the cell is opened and left as it was
+        QStringList costs;         // the month's rows afterwards
+        QString message;
+        const char *shown;         // the cell afterwards
+    };
+    const Case cases[] = {
+        {"a stored price left as shown", 2, nullptr, {"2=12.3456"}, {}, "12.35"},
+        {"a product without a cost row left alone", 1, nullptr, {"2=12.3456"}, {}, ""},
+        {"text that is no number", 1, "abc", {"2=12.3456"}, refused, ""},
+        {"a number with a separator", 1, "1,234.5", {"1=1234.5000", "2=12.3456"}, {}, "1,234.5"},
+        {"four decimals", 3, "0.0125", {"1=1234.5000", "2=12.3456", "3=0.0125"}, {}, "0.0125"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MsgBoxHook::clear();
+        g->Select(c.row, priceCol);
+        g->EditCell();
+        ASSERT_TRUE(g->isEditing());
+        if (c.typed) g->setEditText(QString::fromUtf8(c.typed));
+        g->FinishEditing();
+        EXPECT_EQ(september(), c.costs);
+        EXPECT_EQ(prompts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(g->TextMatrix(c.row, priceCol), QString::fromUtf8(c.shown));
+    }
+
+    // The month's calculation works out the other products (2 included: its
+    // price was only left as shown) and keeps what was set by hand.
+    exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FDel) values (5, '01.005', '帽子', 0)"));
+    exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FQty, FPrice, FAmount, FPreSend) "
+                        "values (10, 5, 5, 4, 2.5, 10, 0), (10, 6, 3, 1, 7, 7, 0)"));
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::Yes);
+    w->CalculateCost();
+    EXPECT_EQ(prompts(), (QStringList{"是否现在重新计算成本？", "成本计算完成！"}));
+    EXPECT_EQ(september(), (QStringList{"1=1234.5000", "2=5.0000", "3=0.0125", "5=2.5000"}));
+    EXPECT_EQ(rows(QStringLiteral("select FUnitCost::text from ICStockBillEntry where FInterID = 21 order by FEntryID")),
+              (QStringList{"5.0000", "1234.5000"}))
+        << "sales are costed at the corrected prices";
+}
+
 TEST_F(CostWindowTest, FilterHoldsForOneLoadAndTheCalculationAsksFirst)
 {
     auto w = openAsManager();

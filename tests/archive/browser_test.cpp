@@ -271,11 +271,11 @@ TEST_F(Browser, PicksSeveralRecordsWithQuantities)
         bool inputQty;
         bool stockColumn;
         QStringList codes;       // empty: no event
-        QList<double> qtys;
+        QList<Currency> qtys;
         QString message;
     } cases[] = {
         {"codes only", false, false, {"01.0001", "01.0003"}, {0, 0}, {}},
-        {"quantities", true, true, {"01.0001", "01.0003"}, {5, 2.5}, {}},
+        {"quantities", true, true, {"01.0001", "01.0003"}, {5, Currency::fromString(QStringLiteral("2.5"))}, {}},
         {"quantities need the columns", true, false, {}, {}, QStringLiteral("请在点击工具-->自定义档案属性中设置！")},
     };
     for (const auto &c : cases) {
@@ -293,9 +293,9 @@ TEST_F(Browser, PicksSeveralRecordsWithQuantities)
         ViewItem caller;
         caller.setMuliSelect(true);
         QList<QStringList> gotCodes;
-        QList<QList<double>> gotQtys;
+        QList<QList<Currency>> gotQtys;
         QObject::connect(&caller, &ViewItem::MuliSelectItem,
-                         [&](const QStringList &codes, const QList<double> &qtys, bool unload) {
+                         [&](const QStringList &codes, const QList<Currency> &qtys, bool unload) {
                              gotCodes << codes;
                              gotQtys << qtys;
                              EXPECT_FALSE(unload);
@@ -310,7 +310,7 @@ TEST_F(Browser, PicksSeveralRecordsWithQuantities)
             if (c.inputQty && c.stockColumn) {
                 whenModal<frmQty>([&](frmQty *q) {
                     EXPECT_EQ(q->grid()->Rows(), 3);
-                    for (int i = 0; i < c.qtys.size(); ++i) q->setQuantity(i, QString::number(c.qtys[i]));
+                    for (int i = 0; i < c.qtys.size(); ++i) q->setQuantity(i, c.qtys[i].toString());
                     q->cmdOK_Click();
                 });
             }
@@ -396,6 +396,51 @@ TEST_F(Browser, InPlaceNameEditGoesThroughTheRecordUpdate)
         }
         w->close();
     }
+}
+
+TEST_F(Browser, InPlaceNumberEditsStoreWhatWasTypedOrAreRefused)
+{
+    const int grp = add(Products, "01", "衬衫", true);
+    const int red = add(Products, "01.0001", "红衬衫");
+    cn->Execute(QStringLiteral("update t_ICItem set FRetailPrice_1 = 8 where FItemID = ?"), {red});
+    ViewItem view;
+    FrmView *w = browse(view, Products);
+    w->ItemGroup()->SelectNodeByKey(QStringLiteral("b_%1_4").arg(grp));
+    w->actBar()->clickTool(QStringLiteral("edit"));
+    const int col = w->Flex()->ColIndex(QStringLiteral("FRetailPrice_1"));
+    const int row = rowOf(w, QStringLiteral("01.0001"));
+    ASSERT_GE(col, 0);
+    ASSERT_GE(row, 2);
+
+    const struct {
+        const char *typed;
+        const char *stored;
+        bool refused;
+    } cases[] = {
+        {"1,234.5", "1234.5", false},
+        {"12.00004", "12.00004", false},
+        {"abc", "12.00004", true},
+        {"12a", "12.00004", true},
+        {" ", "0", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui::MsgBoxHook::clear();
+        w->Flex()->Select(row, col);
+        const QString before = w->Flex()->TextMatrix(row, col);
+        w->Flex()->setTextMatrix(row, col, QString::fromLatin1(c.typed));
+        w->storeEdit(row, col);
+        const QVariant stored = scalar(QStringLiteral("select FRetailPrice_1 from t_ICItem where FItemID = ?"), {red});
+        EXPECT_EQ(Decimal6::fromVariant(stored).toString(), QString::fromLatin1(c.stored));
+        if (c.refused) {
+            ASSERT_EQ(ui::MsgBoxHook::messages().size(), 1);
+            EXPECT_EQ(ui::MsgBoxHook::last().prompt, QStringLiteral("“零售价”非法的数字格式!"));
+            EXPECT_EQ(w->Flex()->TextMatrix(row, col), before);
+        } else {
+            EXPECT_TRUE(ui::MsgBoxHook::messages().isEmpty()) << ui::MsgBoxHook::last().prompt.toStdString();
+        }
+    }
+    w->close();
 }
 
 TEST_F(Browser, ColumnWidthIsStoredForItsField)

@@ -49,30 +49,30 @@ TEST(card_PriceFormula, ChainIsComputedInDependencyOrderFromWholeCaptions)
         {4, QStringLiteral("[价]*3"), QStringLiteral("价")},
         {5, QStringLiteral("([进价]-[未知])/4"), QString()},   // hidden style
     };
-    const QMap<QString, double> shown = {{QStringLiteral("进价"), 10},   {QStringLiteral("零售价"), 1},
-                                         {QStringLiteral("会员价"), 1},  {QStringLiteral("批发价"), 1},
-                                         {QStringLiteral("价"), 7}};
+    const QMap<QString, Decimal6> shown = {{QStringLiteral("进价"), 10},   {QStringLiteral("零售价"), 1},
+                                           {QStringLiteral("会员价"), 1},  {QStringLiteral("批发价"), 1},
+                                           {QStringLiteral("价"), 7}};
     struct Case {
         const char *edited;
-        double purchase;
-        QMap<int, double> expected;   // exactly these styles change
+        int purchase;
+        QMap<int, const char *> expected;   // exactly these styles change
     } cases[] = {
-        {"进价", 10, {{1, 20}, {2, 18}, {3, 15}, {5, 2.5}}},
-        {"进价", 0, {{1, 0}, {2, 0}, {3, 5}, {5, 0}}},
+        {"进价", 10, {{1, "20"}, {2, "18"}, {3, "15"}, {5, "2.5"}}},
+        {"进价", 0, {{1, "0"}, {2, "0"}, {3, "5"}, {5, "0"}}},
         // A typed 零售价 stays; only what depends on it follows.
-        {"零售价", 10, {{2, 0.9}}},
+        {"零售价", 10, {{2, "0.9"}}},
         {"批发价", 10, {}},
         // The row of a style whose formula names itself: the typed price stays,
         // and formulas that merely share a character are not run.
         {"价", 10, {}},
     };
     for (const Case &c : cases) {
-        QMap<QString, double> values = shown;
+        QMap<QString, Decimal6> values = shown;
         values[QStringLiteral("进价")] = c.purchase;
-        const QMap<int, double> got = recomputePriceStyles(styles, values, QString::fromUtf8(c.edited));
+        const QMap<int, Decimal6> got = recomputePriceStyles(styles, values, QString::fromUtf8(c.edited), 6);
         EXPECT_EQ(got.keys(), c.expected.keys()) << c.edited << " " << c.purchase;
         for (auto it = c.expected.cbegin(); it != c.expected.cend(); ++it)
-            EXPECT_DOUBLE_EQ(got.value(it.key()), it.value()) << c.edited << " style " << it.key();
+            EXPECT_EQ(got.value(it.key()).toString(), QString::fromLatin1(it.value())) << c.edited << " style " << it.key();
     }
 }
 
@@ -80,17 +80,18 @@ TEST(card_PriceFormula, Expressions)
 {
     struct Case {
         const char *text;
-        double value;
-    } cases[] = {{"1+2*3", 7}, {"(1+2)*3", 9}, {"-2*-3", 6}, {"10/4", 2.5}, {"[无此价]*2+1", 1},
-                 {"abc+4", 4},  {"12.345678", 12.345678}, {"6×2÷4", 3}};
+        const char *value;
+    } cases[] = {{"1+2*3", "7"}, {"(1+2)*3", "9"}, {"-2*-3", "6"}, {"10/4", "2.5"}, {"[无此价]*2+1", "1"},
+                 {"abc+4", "4"},  {"12.345678", "12.345678"}, {"6×2÷4", "3"}, {"19.99*1.1", "21.989"},
+                 {"0.1+0.2-0.3", "0"}, {"10/3", "3.333333"}, {"2.5e-1*4", "1"}};
     for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(evaluatePriceExpression(QString::fromUtf8(c.text)), c.value) << c.text;
-    for (const char *bad : {"1/0", "2*", "(1+2", "1 2"})
+        EXPECT_EQ(evaluatePriceExpression(QString::fromUtf8(c.text)).toString(), QString::fromLatin1(c.value)) << c.text;
+    for (const char *bad : {"1/0", "2*", "(1+2", "1 2", "1.2.3", "9999999999999*9"})
         EXPECT_THROW(evaluatePriceExpression(QString::fromUtf8(bad)), Error) << bad;
     // Cycles are left alone rather than looping.
     const std::vector<PriceStyleFormula> cycle = {{1, QStringLiteral("[乙]+[进价]"), QStringLiteral("甲")},
                                                   {2, QStringLiteral("[甲]+1"), QStringLiteral("乙")}};
-    EXPECT_TRUE(recomputePriceStyles(cycle, {{QStringLiteral("进价"), 1}}, QStringLiteral("进价")).isEmpty());
+    EXPECT_TRUE(recomputePriceStyles(cycle, {{QStringLiteral("进价"), 1}}, QStringLiteral("进价"), 2).isEmpty());
 }
 
 // ---------------------------------------------------------------- the card
@@ -141,6 +142,19 @@ protected:
         const int row = card.rowOf(QLatin1String(field));
         EXPECT_GT(row, 0) << field;
         return card.typeInto(row, text);
+    }
+    // A price style with its formula, shown on the product card as a price row.
+    int style(const QString &code, const QString &name, const QString &formula)
+    {
+        ItemData data(lib);
+        FieldGrid g;
+        g.rows = {{code, "FNumber", "varchar", code}, {name, "FName", "varchar", name}, {formula, "FFormula", "varchar", formula}};
+        int parent = 0, id = 0;
+        EXPECT_TRUE(data.AddItem(g, false, 6, parent, id));
+        cn->Execute("insert into t_ItemDetail (FItemClassID, FFieldID, FFieldName, FDataType, FLength, FFieldDesc, "
+                    "FVisibleForEdit, FVisibleForUse) values (4, ?, ?, 'decimal', 18, ?, 1, 1)",
+                    {30 + id % 50, QStringLiteral("FPrice_%1").arg(id), name});
+        return id;
     }
     QStringList prompts()
     {
@@ -448,17 +462,6 @@ TEST_F(card_Card, PassCodeIsKeptHashedAndCompared)
 TEST_F(card_Card, PriceFormulaChainOnTheCardIsShownAndStored)
 {
     lib.purchasePriceVisible = true;
-    ItemData data(lib);
-    auto style = [&](const QString &code, const QString &name, const QString &formula) {
-        FieldGrid g;
-        g.rows = {{code, "FNumber", "varchar", code}, {name, "FName", "varchar", name}, {formula, "FFormula", "varchar", formula}};
-        int parent = 0, id = 0;
-        EXPECT_TRUE(data.AddItem(g, false, 6, parent, id));
-        cn->Execute("insert into t_ItemDetail (FItemClassID, FFieldID, FFieldName, FDataType, FLength, FFieldDesc, "
-                    "FVisibleForEdit, FVisibleForUse) values (4, ?, ?, 'decimal', 18, ?, 1, 1)",
-                    {30 + id % 50, QStringLiteral("FPrice_%1").arg(id), name});
-        return id;
-    };
     // Listed before the style it depends on, and sharing characters with 进价.
     const int member = style("1", "会员价", "[零售价]*0.9");
     const int retail = style("2", "零售价", "[进价]*2");
@@ -485,6 +488,47 @@ TEST_F(card_Card, PriceFormulaChainOnTheCardIsShownAndStored)
                   .toString()
                   .replace(QRegularExpression("\\.?0+(?= |$)"), QString()),
               QStringLiteral("20 18"));
+}
+
+TEST_F(card_Card, ComputedPricesAreExactAndRoundedToThePriceDecimals)
+{
+    lib.purchasePriceVisible = true;
+    const int retail = style("1", "零售价", "[进价]*1.1");
+    const int third = style("2", "三分价", "[进价]/3");
+    struct Case {
+        const char *decimals;   // the store's price decimals; nullptr: not set
+        const char *purchase;
+        const char *retail, *third;
+    } cases[] = {
+        {nullptr, "19.99", "21.99", "6.66"},
+        {"2", "2.675", "2.94", "0.89"},    // 2.9425 and 0.891666...
+        {"3", "19.99", "21.989", "6.663"},
+        {"6", "12.00004", "13.200044", "4.000013"},
+        {"0", "-5", "-6", "-2"},           // -5.5 and -1.666...: half away from zero
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.purchase);
+        cn->Execute("delete from t_systemprofile where lower(FKey) = 'pricedecimalbit'");
+        if (c.decimals)
+            cn->Execute("insert into t_systemprofile (FKey, FValue) values ('PriceDecimalBit', ?)",
+                        {QString::fromLatin1(c.decimals)});
+        auto card = openCard(EditForAdd);
+        const QString name = QStringLiteral("外套%1").arg(++n);
+        ASSERT_TRUE(type(*card, "FName", name));
+        ASSERT_TRUE(type(*card, "FModel", QStringLiteral("W")));
+        ASSERT_TRUE(type(*card, "FPurPrice", QString::fromLatin1(c.purchase)));
+        EXPECT_EQ(card->valueOf(QStringLiteral("FPrice_%1").arg(retail)), QString::fromLatin1(c.retail));
+        EXPECT_EQ(card->valueOf(QStringLiteral("FPrice_%1").arg(third)), QString::fromLatin1(c.third));
+        ASSERT_TRUE(card->SaveCard());
+        db::Recordset rs;
+        rs.Open(QStringLiteral("select FPurPrice, FPrice_%1, FPrice_%2 from t_ICItem where FName = ?").arg(retail).arg(third),
+                lib.connString, {name});
+        ASSERT_FALSE(rs.Eof());
+        EXPECT_EQ(rs.Fields(0).toDecimal6().toString(), QString::fromLatin1(c.purchase));
+        EXPECT_EQ(rs.Fields(1).toDecimal6().toString(), QString::fromLatin1(c.retail));
+        EXPECT_EQ(rs.Fields(2).toDecimal6().toString(), QString::fromLatin1(c.third));
+    }
 }
 
 TEST_F(card_Card, TypingIsFilteredByTheFieldType)

@@ -136,9 +136,9 @@ TEST_F(PickerWindow, PicksReachTheCaller)
     auto *form = qobject_cast<SearchItem *>(obj.get());
     ASSERT_NE(form, nullptr);
     QList<QStringList> events;
-    QList<QList<double>> eventQtys;
+    QList<QList<Currency>> eventQtys;
     QList<bool> unloads;
-    QObject::connect(form, &SearchItem::MuliSelectItem, [&](const QStringList &codes, const QList<double> &qtys, bool u) {
+    QObject::connect(form, &SearchItem::MuliSelectItem, [&](const QStringList &codes, const QList<Currency> &qtys, bool u) {
         events << codes;
         eventQtys << qtys;
         unloads << u;
@@ -169,7 +169,7 @@ TEST_F(PickerWindow, PicksReachTheCaller)
     doSearch(QString());
     EXPECT_TRUE(form->Isok());
     EXPECT_EQ(form->property("SelectItem_Number").toStringList(), (QStringList{"01.0001", "01.0002", "02.0002"}));
-    EXPECT_EQ(form->SelectItem_Qty(), (QList<double>{0, 0, 0}));
+    EXPECT_EQ(form->SelectItem_Qty(), (QList<Currency>{0, 0, 0}));
     EXPECT_EQ(form->ItemNumber(), QStringLiteral("01.0002"));
     // Closing reset what the caller set.
     EXPECT_EQ(form->SupplierID(), 0);
@@ -190,8 +190,8 @@ TEST_F(PickerWindow, PicksReachTheCaller)
     doSearch(QStringLiteral("红衬衫"));
     EXPECT_TRUE(form->Isok());
     EXPECT_EQ(form->SelectItem_Number(), QStringList{"01.0001"});
-    EXPECT_EQ(form->SelectItem_Qty(), QList<double>{5});
-    EXPECT_DOUBLE_EQ(form->SelectPrice(), 10.5);
+    EXPECT_EQ(form->SelectItem_Qty(), QList<Currency>{5});
+    EXPECT_EQ(form->SelectPrice(), Currency::fromString(QStringLiteral("10.5")));
     EXPECT_EQ(form->ItemName(), QStringLiteral("红衬衫"));
     EXPECT_TRUE(events.isEmpty());
 
@@ -217,7 +217,7 @@ TEST_F(PickerWindow, PicksReachTheCaller)
     EXPECT_FALSE(form->Isok());
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events[0], QStringList{"01.0002"});
-    EXPECT_EQ(eventQtys[0], QList<double>{3});
+    EXPECT_EQ(eventQtys[0], QList<Currency>{3});
     EXPECT_FALSE(unloads[0]);
 
     // Single pick: code, name and price only; the lists stay.
@@ -231,7 +231,7 @@ TEST_F(PickerWindow, PicksReachTheCaller)
     });
     doSearch(QStringLiteral("红衬衫"));
     EXPECT_TRUE(form->Isok());
-    EXPECT_DOUBLE_EQ(form->SelectPrice(), 7);
+    EXPECT_EQ(form->SelectPrice(), Currency(7));
     EXPECT_EQ(form->SelectItem_Number(), QStringList{"01.0002"});
     EXPECT_EQ(events.size(), 1);
 
@@ -314,8 +314,8 @@ TEST_F(PickerWindow, TypesQuantityAndPriceWithKeys)
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(browserState().pickOk);
     EXPECT_EQ(browserState().pickedCodes, QStringList{"01.0001"});
-    EXPECT_EQ(browserState().pickedQtys, QList<double>{4});
-    EXPECT_DOUBLE_EQ(pickerState().selectPrice, 13.5);
+    EXPECT_EQ(browserState().pickedQtys, QList<Currency>{4});
+    EXPECT_EQ(pickerState().selectPrice, Currency::fromString(QStringLiteral("13.5")));
 }
 
 // The checks of a pick in input mode by the caller's bill type.

@@ -454,14 +454,14 @@ TEST_F(SearchQty, EntryGivesTheCallerCodesAndQuantities)
         const char *pieces1, *qty1;
         bool ok;
         QStringList codes;
-        QList<double> qtys;
+        QList<Currency> qtys;
     } cases[] = {
         {"pieces make the quantity", {{1, "FMainQty", "3", true}}, false, Tool, "3", "36", true, {"A", "B", "C"},
          {36, 0, 0}},
         {"the quantity makes whole pieces", {{1, "FQty", "30", false}}, false, Tool, "2", "30", true,
          {"A", "B", "C"}, {30, 0, 0}},
         {"letters do not go in, sign and point do", {{1, "FQty", "-1a.5", false}}, false, Tool, "-1", "-1.5", true,
-         {"A", "B", "C"}, {-1.5, 0, 0}},
+         {"A", "B", "C"}, {Currency::fromString(QStringLiteral("-1.5")), 0, 0}},
         {"no units per piece: pieces are the quantity", {{2, "FMainQty", "4", false}}, false, Tool, "", "", true,
          {"A", "B", "C"}, {0, 4, 0}},
         {"enter walks down and confirms on the last row",

@@ -17,7 +17,7 @@ public:
 
     constexpr Currency() = default;
     constexpr Currency(int v) : m_raw(int64_t(v) * Scale) {}        // NOLINT: whole numbers convert
-    constexpr Currency(int64_t v) : m_raw(v * Scale) {}             // NOLINT
+    Currency(int64_t v);                                            // NOLINT; zq::Error 6 when out of range
     static constexpr Currency fromRaw(int64_t raw) { Currency c; c.m_raw = raw; return c; }
     // Nearest ten-thousandth, half away from zero.
     static Currency fromDouble(double v);
@@ -25,8 +25,8 @@ public:
     static std::optional<Currency> parse(const QString &text);
     // Like parse, but an empty or bad text is 0.
     static Currency fromString(const QString &text);
-    // Reads any QVariant: Currency, numbers, numeric text (as the database
-    // driver hands numeric columns), Null/empty as 0.
+    // Reads any QVariant: Currency, Decimal6 (half away from zero), numbers,
+    // numeric text (as the database driver hands numeric columns), Null/empty as 0.
     static Currency fromVariant(const QVariant &v);
 
     constexpr int64_t raw() const { return m_raw; }
@@ -39,20 +39,21 @@ public:
     QVariant toVariant() const { return QVariant::fromValue(*this); }
 
     bool isZero() const { return m_raw == 0; }
-    Currency abs() const { return fromRaw(m_raw < 0 ? -m_raw : m_raw); }
+    Currency abs() const { return m_raw < 0 ? -*this : *this; }
 
     // Rounding to `digits` decimals (0..4); negative digits round to tens etc.
     Currency roundHalfAwayFromZero(int digits) const;
     Currency roundHalfEven(int digits) const;   // banker's, as the platform's Round
     Currency truncate(int digits) const;
 
-    Currency operator-() const { return fromRaw(-m_raw); }
-    Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
-    Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
-    friend Currency operator+(Currency a, Currency b) { return fromRaw(a.m_raw + b.m_raw); }
-    friend Currency operator-(Currency a, Currency b) { return fromRaw(a.m_raw - b.m_raw); }
-    // Products and quotients keep four decimals, rounding half to even as the
-    // currency type of the platform does.
+    // All arithmetic raises zq::Error 6 ("溢出") on overflow. Products and
+    // quotients keep four decimals, rounding half to even as the currency
+    // type of the platform does.
+    Currency operator-() const;
+    Currency &operator+=(Currency o) { return *this = *this + o; }
+    Currency &operator-=(Currency o) { return *this = *this - o; }
+    friend Currency operator+(Currency a, Currency b);
+    friend Currency operator-(Currency a, Currency b);
     friend Currency operator*(Currency a, Currency b);
     friend Currency operator/(Currency a, Currency b);   // throws zq::Error on 0
     Currency &operator*=(Currency o) { return *this = *this * o; }
@@ -71,8 +72,8 @@ Q_DECLARE_TYPEINFO(zq::Currency, Q_PRIMITIVE_TYPE);
 Q_DECLARE_METATYPE(zq::Currency)
 
 namespace zq {
-// Lets QVariant convert Currency to and from text and numbers (so a
-// component called by name can take a Currency from a typed value). Call
-// once at start; calling again does no harm.
+// Lets QVariant convert Currency and Decimal6 to and from text, numbers and
+// each other (so a component called by name can take one from a typed
+// value). Call once at start; calling again does no harm.
 void registerCoreTypes();
 }  // namespace zq

@@ -23,7 +23,7 @@ enum class Cat { Null, Bool, Number, Date, Text, Bytes, Other };
 Cat categoryOf(const QVariant &v)
 {
     if (isNull(v)) return Cat::Null;
-    if (v.metaType() == QMetaType::fromType<Currency>()) return Cat::Number;
+    if (isExactDecimal(v)) return Cat::Number;
     switch (v.typeId()) {
     case QMetaType::Bool: return Cat::Bool;
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
@@ -42,17 +42,23 @@ int sign(auto d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 int compareNumbers(const QVariant &a, const QVariant &b)
 {
     const QMetaType cur = QMetaType::fromType<Currency>();
+    const QMetaType dec = QMetaType::fromType<Decimal6>();
     auto isFloat = [](const QVariant &v) { return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float; };
     if (isFloat(a) || isFloat(b)) {
-        auto d = [&](const QVariant &v) { return v.metaType() == cur ? v.value<Currency>().toDouble() : v.toDouble(); };
+        auto d = [&](const QVariant &v) {
+            if (v.metaType() == cur) return v.value<Currency>().toDouble();
+            if (v.metaType() == dec) return v.value<Decimal6>().toDouble();
+            return v.toDouble();
+        };
         const double x = d(a), y = d(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    // Whole numbers and Currency: compare in ten-thousandths, wide enough for both.
+    // Whole numbers, Currency and Decimal6: compare in millionths, wide enough for all.
     auto raw = [&](const QVariant &v) -> __int128 {
-        if (v.metaType() == cur) return v.value<Currency>().raw();
-        if (v.typeId() == QMetaType::ULongLong) return __int128(v.toULongLong()) * Currency::Scale;
-        return __int128(v.toLongLong()) * Currency::Scale;
+        if (v.metaType() == cur) return __int128(v.value<Currency>().raw()) * (Decimal6::Scale / Currency::Scale);
+        if (v.metaType() == dec) return v.value<Decimal6>().raw();
+        if (v.typeId() == QMetaType::ULongLong) return __int128(v.toULongLong()) * Decimal6::Scale;
+        return __int128(v.toLongLong()) * Decimal6::Scale;
     };
     return sign(raw(a) - raw(b));
 }
@@ -363,9 +369,12 @@ private:
         switch (m_tok.kind) {
         case Tok::String: literal = m_tok.text; break;
         case Tok::Number: {
-            const auto c = Currency::parse(m_tok.text);
-            if (!c) bad(m_text, QStringLiteral("数字“%1”无法识别").arg(m_tok.text));
-            literal = (f.kind == ValueKind::Double) ? QVariant(m_tok.text.toDouble()) : QVariant::fromValue(*c);
+            // Six decimals as written; a number past Decimal6's range still reads as Currency.
+            const auto d = Decimal6::parse(m_tok.text);
+            const auto c = d ? std::nullopt : Currency::parse(m_tok.text);
+            if (!d && !c) bad(m_text, QStringLiteral("数字“%1”无法识别").arg(m_tok.text));
+            if (f.kind == ValueKind::Double) literal = QVariant(m_tok.text.toDouble());
+            else literal = d ? QVariant::fromValue(*d) : QVariant::fromValue(*c);
             break;
         }
         case Tok::Date: literal = dateLiteral(m_tok.text, m_text); break;
@@ -386,8 +395,8 @@ private:
         }
         // Whole-number fields compare with the literal as written (1.5 stays 1.5).
         ValueKind target = f.kind;
-        if (target == ValueKind::Int || target == ValueKind::Int64) target = ValueKind::Currency;
-        if (target == ValueKind::Double && literal.metaType() == QMetaType::fromType<Currency>()) target = ValueKind::Currency;
+        if (target == ValueKind::Int || target == ValueKind::Int64)
+            target = literal.metaType() == QMetaType::fromType<Decimal6>() ? ValueKind::Decimal6 : ValueKind::Currency;
         try {
             n->value = coerceValue(literal, target);
         } catch (const Error &) {

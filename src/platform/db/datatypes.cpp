@@ -1,6 +1,7 @@
 #include "db/datatypes.h"
 
 #include "core/error.h"
+#include "core/fixedpoint.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -46,6 +47,22 @@ QDateTime dateTimeFromText(const QString &t)
     return d.isValid() ? d.startOfDay() : QDateTime();
 }
 
+// A value as the exact decimal type T (Currency or Decimal6): text must be a
+// number; the other decimal type, numbers and Null convert.
+template <class T>
+QVariant exactDecimal(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<T>()) return v;
+    const int id = v.typeId();
+    if (id == QMetaType::QString) {
+        const auto d = T::parse(v.toString());
+        if (!d) mismatch(v, "数值");
+        return QVariant::fromValue(*d);
+    }
+    if (id == QMetaType::QDate || id == QMetaType::QDateTime || id == QMetaType::QByteArray) mismatch(v, "数值");
+    return QVariant::fromValue(T::fromVariant(v));
+}
+
 }  // namespace
 
 ValueKind valueKindOf(DataType type, int numericScale)
@@ -57,7 +74,8 @@ ValueKind valueKindOf(DataType type, int numericScale)
     case DataType::Single: case DataType::Double: return ValueKind::Double;
     case DataType::Currency: return ValueKind::Currency;
     case DataType::Decimal: case DataType::Numeric:
-        return numericScale > 4 ? ValueKind::Double : ValueKind::Currency;
+        // Never binary floating point: prices and costs carry six decimals.
+        return numericScale > 4 ? ValueKind::Decimal6 : ValueKind::Currency;
     case DataType::Boolean: return ValueKind::Bool;
     case DataType::Guid: case DataType::Char: case DataType::WChar: case DataType::VarChar:
     case DataType::LongVarChar: case DataType::VarWChar: case DataType::LongVarWChar:
@@ -78,7 +96,7 @@ QMetaType metaTypeOf(DataType type, int numericScale)
     case ValueKind::Int64: return QMetaType::fromType<qlonglong>();
     case ValueKind::Double: return QMetaType::fromType<double>();
     // A Null numeric travels as a Null text: the server gives it the column's type.
-    case ValueKind::Currency: return QMetaType::fromType<QString>();
+    case ValueKind::Currency: case ValueKind::Decimal6: return QMetaType::fromType<QString>();
     case ValueKind::Bool: return QMetaType::fromType<bool>();
     case ValueKind::Text: return QMetaType::fromType<QString>();
     case ValueKind::Bytes: return QMetaType::fromType<QByteArray>();
@@ -151,7 +169,9 @@ QString dataTypeName(DataType type)
 bool isNumericType(DataType type)
 {
     switch (valueKindOf(type)) {
-    case ValueKind::Int: case ValueKind::Int64: case ValueKind::Double: case ValueKind::Currency: return true;
+    case ValueKind::Int: case ValueKind::Int64: case ValueKind::Double: case ValueKind::Currency:
+    case ValueKind::Decimal6:
+        return true;
     default: return false;
     }
 }
@@ -161,10 +181,12 @@ bool isTextType(DataType type)
     return valueKindOf(type) == ValueKind::Text;
 }
 
-std::optional<Currency> numericFromText(QStringView t)
+namespace {
+
+// The server's numeric text: an optional minus, digits, an optional point
+// and digits. Anything else takes the general parser.
+std::optional<int64_t> rawFromNumericText(QStringView t, int decimals)
 {
-    // The server's numeric text: an optional minus, digits, an optional
-    // point and digits. Anything else takes the general parser.
     const qsizetype n = t.size();
     qsizetype i = 0;
     bool neg = false;
@@ -172,25 +194,47 @@ std::optional<Currency> numericFromText(QStringView t)
     int64_t whole = 0, frac = 0;
     int fracDigits = 0, wholeDigits = 0;
     int roundDigit = -1;
+    const int maxWhole = 18 - decimals;   // leaves the scaled value inside 64 bits
     for (; i < n; ++i) {
         const char16_t c = t[i].unicode();
         if (c == u'.') break;
-        if (c < u'0' || c > u'9' || ++wholeDigits > 14) return Currency::parse(t.toString());
+        if (c < u'0' || c > u'9' || ++wholeDigits > maxWhole) return fixed::parse(t.toString(), decimals);
         whole = whole * 10 + (c - u'0');
     }
     if (i < n) {
         for (++i; i < n; ++i) {
             const char16_t c = t[i].unicode();
-            if (c < u'0' || c > u'9') return Currency::parse(t.toString());
-            if (fracDigits < 4) { frac = frac * 10 + (c - u'0'); ++fracDigits; }
+            if (c < u'0' || c > u'9') return fixed::parse(t.toString(), decimals);
+            if (fracDigits < decimals) { frac = frac * 10 + (c - u'0'); ++fracDigits; }
             else if (roundDigit < 0) roundDigit = c - u'0';
         }
     }
-    if (wholeDigits == 0 && fracDigits == 0) return Currency::parse(t.toString());
-    while (fracDigits < 4) { frac *= 10; ++fracDigits; }
-    int64_t raw = whole * Currency::Scale + frac;
+    if (wholeDigits == 0 && fracDigits == 0) return fixed::parse(t.toString(), decimals);
+    while (fracDigits < decimals) { frac *= 10; ++fracDigits; }
+    int64_t raw = whole * fixed::pow10(decimals) + frac;
     if (roundDigit >= 5) ++raw;
-    return Currency::fromRaw(neg ? -raw : raw);
+    return neg ? -raw : raw;
+}
+
+}  // namespace
+
+std::optional<Currency> numericFromText(QStringView t)
+{
+    const auto raw = rawFromNumericText(t, 4);
+    if (!raw) return std::nullopt;
+    return Currency::fromRaw(*raw);
+}
+
+std::optional<Decimal6> decimal6FromText(QStringView t)
+{
+    const auto raw = rawFromNumericText(t, Decimal6::Decimals);
+    if (!raw) return std::nullopt;
+    return Decimal6::fromRaw(*raw);
+}
+
+bool isExactDecimal(const QVariant &v)
+{
+    return v.metaType() == QMetaType::fromType<Currency>() || v.metaType() == QMetaType::fromType<Decimal6>();
 }
 
 QVariant coerceValue(const QVariant &v, ValueKind kind)
@@ -198,6 +242,7 @@ QVariant coerceValue(const QVariant &v, ValueKind kind)
     if (isNull(v)) return {};
     const int id = v.typeId();
     const bool isCurrency = v.metaType() == QMetaType::fromType<Currency>();
+    const bool isDecimal6 = v.metaType() == QMetaType::fromType<Decimal6>();
     switch (kind) {
     case ValueKind::Any:
         return v;
@@ -206,6 +251,8 @@ QVariant coerceValue(const QVariant &v, ValueKind kind)
         qlonglong n = 0;
         if (isCurrency) {
             n = v.value<Currency>().roundHalfEven(0).toInt64Truncated();
+        } else if (isDecimal6) {
+            n = v.value<Decimal6>().roundHalfEven(0).raw() / Decimal6::Scale;
         } else if (id == QMetaType::Bool) {
             n = v.toBool() ? -1 : 0;
         } else if (id == QMetaType::Double || id == QMetaType::Float) {
@@ -229,22 +276,14 @@ QVariant coerceValue(const QVariant &v, ValueKind kind)
     }
     case ValueKind::Double: {
         if (isCurrency) return QVariant(v.value<Currency>().toDouble());
+        if (isDecimal6) return QVariant(v.value<Decimal6>().toDouble());
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok) mismatch(v, "数值");
         return QVariant(d);
     }
-    case ValueKind::Currency: {
-        if (isCurrency) return v;
-        if (id == QMetaType::QString) {
-            const auto c = Currency::parse(v.toString());
-            if (!c) mismatch(v, "数值");
-            return QVariant::fromValue(*c);
-        }
-        if (id == QMetaType::QDate || id == QMetaType::QDateTime || id == QMetaType::QByteArray)
-            mismatch(v, "数值");
-        return QVariant::fromValue(Currency::fromVariant(v));
-    }
+    case ValueKind::Currency: return exactDecimal<Currency>(v);
+    case ValueKind::Decimal6: return exactDecimal<Decimal6>(v);
     case ValueKind::Bool: {
         if (id == QMetaType::QString) {
             const QString s = v.toString().trimmed().toLower();
@@ -256,11 +295,13 @@ QVariant coerceValue(const QVariant &v, ValueKind kind)
             return QVariant(d != 0);
         }
         if (isCurrency) return QVariant(!v.value<Currency>().isZero());
+        if (isDecimal6) return QVariant(!v.value<Decimal6>().isZero());
         return QVariant(v.toBool());
     }
     case ValueKind::Text:
         if (id == QMetaType::QString) return v;
         if (isCurrency) return QVariant(v.value<Currency>().toString());
+        if (isDecimal6) return QVariant(v.value<Decimal6>().toString());
         if (id == QMetaType::QDateTime)
             return QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         return QVariant(v.toString());
@@ -304,6 +345,7 @@ QVariant bindValue(const QVariant &v, QMetaType nullType)
 {
     if (isNull(v)) return nullType.isValid() ? QVariant(nullType) : QVariant(QMetaType::fromType<QString>());
     if (v.metaType() == QMetaType::fromType<Currency>()) return QVariant(v.value<Currency>().toString());
+    if (v.metaType() == QMetaType::fromType<Decimal6>()) return QVariant(v.value<Decimal6>().toString());
     switch (v.typeId()) {
     case QMetaType::QString:
         // The driver takes a null QString for Null; an empty text is a value.
@@ -321,6 +363,7 @@ QString valueText(const QVariant &v)
 {
     if (isNull(v)) return QStringLiteral("Null");
     if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toString();
+    if (v.metaType() == QMetaType::fromType<Decimal6>()) return v.value<Decimal6>().toString();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     return v.toString();

@@ -7,6 +7,7 @@
 // an Integer), so they survive a trip through a QVariant unchanged.
 
 #include "core/currency.h"
+#include "core/decimal6.h"
 
 #include <QMetaType>
 #include <QString>
@@ -25,7 +26,7 @@ enum class DataType {
     Date = 7,              // a date with a time of day, held as QDateTime
     Boolean = 11,
     Variant = 12,          // any value, kept as given
-    Decimal = 14,          // held as zq::Currency
+    Decimal = 14,          // as Numeric
     TinyInt = 16,
     UnsignedTinyInt = 17,
     BigInt = 20,           // int8, held as qint64
@@ -33,7 +34,7 @@ enum class DataType {
     Binary = 128,          // bytea, held as QByteArray
     Char = 129,            // char(n)
     WChar = 130,
-    Numeric = 131,         // numeric(p,s): zq::Currency up to four decimals, double beyond
+    Numeric = 131,         // numeric(p,s): zq::Currency up to four decimals, zq::Decimal6 beyond
     DBDate = 133,          // date, held as QDate
     DBTime = 134,          // time, held as QTime
     DBTimeStamp = 135,     // timestamp, held as QDateTime
@@ -77,7 +78,7 @@ constexpr int EOF_ = -3;   // EOF itself is a C macro
 using Bookmark = int;
 
 // The kind of value a field holds in memory, derived once from its type.
-enum class ValueKind : quint8 { Any, Int, Int64, Double, Currency, Bool, Text, Bytes, Date, DateTime, Time };
+enum class ValueKind : quint8 { Any, Int, Int64, Double, Currency, Decimal6, Bool, Text, Bytes, Date, DateTime, Time };
 
 ValueKind valueKindOf(DataType type, int numericScale = 0);
 // The Qt type of a field's values; used for typed Nulls.
@@ -94,20 +95,25 @@ bool isTextType(DataType type);
 // numeric field).
 QVariant coerceValue(const QVariant &v, ValueKind kind);
 
-// Exact numeric text as the server sends it ("-12.3400") to Currency; a
-// text with more than four decimals rounds half away from zero. Falls back
-// to Currency::parse for anything unusual; nullopt when not a number.
+// Exact numeric text as the server sends it ("-12.3400") to Currency or
+// Decimal6; digits past the type's decimals round half away from zero.
+// Falls back to the general parser for anything unusual; nullopt when not a
+// number.
 std::optional<Currency> numericFromText(QStringView text);
+std::optional<Decimal6> decimal6FromText(QStringView text);
 
-// The value to hand to the driver for a bound parameter: Currency as exact
-// numeric text, an empty (but not Null) text or byte array kept empty
+// True for a Currency or Decimal6 value: the exact decimals of the layer.
+bool isExactDecimal(const QVariant &v);
+
+// The value to hand to the driver for a bound parameter: Currency and
+// Decimal6 as exact numeric text, an empty (but not Null) text or byte array kept empty
 // rather than Null, Null as a Null of the given type.
 QVariant bindValue(const QVariant &v, QMetaType nullType = {});
 
 // True for Null: an invalid QVariant or a typed Null.
 inline bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
-// Texts of values for messages and criteria, Currency included.
+// Texts of values for messages and criteria, exact decimals included.
 QString valueText(const QVariant &v);
 
 }  // namespace zq::db

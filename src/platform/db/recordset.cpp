@@ -97,6 +97,11 @@ Currency Field::toCurrency() const
     return Currency::fromVariant(Value());
 }
 
+Decimal6 Field::toDecimal6() const
+{
+    return Decimal6::fromVariant(Value());
+}
+
 bool Field::toBool() const
 {
     const QVariant v = Value();

@@ -11,7 +11,7 @@
 // Fields are found by name without regard to case (the server folds
 // unquoted names to lower case, the code writes `FItemID`). Null is an
 // invalid QVariant, apart from the empty text. numeric columns read as
-// zq::Currency (double beyond four decimals), integers as int or qint64,
+// zq::Currency (zq::Decimal6 beyond four decimals), integers as int or qint64,
 // dates as QDate/QDateTime, bytea as QByteArray.
 //
 // With LockType::Optimistic an Update or Delete goes to the server at once;
@@ -72,6 +72,7 @@ public:
     qint64 toLongLong() const;
     double toDouble() const;
     Currency toCurrency() const;
+    Decimal6 toDecimal6() const;
     bool toBool() const;
     QDate toDate() const;
     QDateTime toDateTime() const;

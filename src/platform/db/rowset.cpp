@@ -125,6 +125,14 @@ QVariant fromDriver(QVariant v, ValueKind kind)
         }
         if (v.typeId() == QMetaType::Double) return QVariant::fromValue(Currency::fromDouble(v.toDouble()));
         return v;
+    case ValueKind::Decimal6:
+        if (v.typeId() == QMetaType::QString) {
+            const QString &text = *static_cast<const QString *>(v.constData());
+            if (auto d = decimal6FromText(text)) return QVariant::fromValue(*d);
+            return QVariant(text.toDouble());   // NaN, Infinity
+        }
+        if (v.typeId() == QMetaType::Double) return QVariant::fromValue(Decimal6::fromDouble(v.toDouble()));
+        return v;
     case ValueKind::Double:
         return v.typeId() == QMetaType::Double ? std::move(v) : QVariant(v.toDouble());
     case ValueKind::Int64:

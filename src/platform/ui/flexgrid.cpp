@@ -1414,6 +1414,13 @@ Currency FlexGrid::ValueMatrixCurrency(int row, int col) const
     return Currency::parse(d->rows[row].cells[col].text.trimmed()).value_or(Currency());
 }
 
+Decimal6 FlexGrid::ValueMatrixDecimal6(int row, int col) const
+{
+    d->checkCell(row, col);
+    if (d->isCheckCell(row, col)) return d->checked(row, col) ? Decimal6(-1) : Decimal6(0);
+    return Decimal6::parse(d->rows[row].cells[col].text.trimmed()).value_or(Decimal6());
+}
+
 QString FlexGrid::displayText(int row, int col) const
 {
     d->checkCell(row, col);

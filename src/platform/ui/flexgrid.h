@@ -12,6 +12,7 @@
 // that a handler connected directly may change.
 
 #include "core/currency.h"
+#include "core/decimal6.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -141,6 +142,7 @@ public:
     // Number in the cell's text ("1,234.50" -> 1234.5); empty or not a number is 0.
     Q_INVOKABLE double ValueMatrix(int row, int col) const;
     zq::Currency ValueMatrixCurrency(int row, int col) const;
+    zq::Decimal6 ValueMatrixDecimal6(int row, int col) const;   // prices with six decimals
     // The text as shown: the column's format applied, check-box cells as "√"/"".
     Q_INVOKABLE QString displayText(int row, int col) const;
     // Text of the current cell.

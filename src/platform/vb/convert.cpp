@@ -46,6 +46,11 @@ Decimal Decimal::fromCurrency(Currency c)
     return *parse(c.toString());
 }
 
+Decimal Decimal::fromDecimal6(Decimal6 d)
+{
+    return *parse(d.toString());
+}
+
 std::optional<Decimal> Decimal::parse(const QString &plain)
 {
     Decimal d;
@@ -170,7 +175,7 @@ bool isNumberType(const QVariant &v)
     case QMetaType::Double: case QMetaType::Float:
         return true;
     default:
-        return v.metaType() == QMetaType::fromType<Currency>();
+        return v.metaType() == QMetaType::fromType<Currency>() || v.metaType() == QMetaType::fromType<Decimal6>();
     }
 }
 
@@ -178,6 +183,7 @@ std::optional<Decimal> numberOf(const QVariant &v)
 {
     if (isNull(v)) return std::nullopt;
     if (v.metaType() == QMetaType::fromType<Currency>()) return Decimal::fromCurrency(v.value<Currency>());
+    if (v.metaType() == QMetaType::fromType<Decimal6>()) return Decimal::fromDecimal6(v.value<Decimal6>());
     switch (v.typeId()) {
     case QMetaType::Double: case QMetaType::Float:
         return Decimal::fromDouble(v.toDouble());
@@ -220,6 +226,7 @@ QString toText(const QVariant &v)
 {
     if (isNull(v)) return {};
     if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toString();
+    if (v.metaType() == QMetaType::fromType<Decimal6>()) return v.value<Decimal6>().toString();
     switch (v.typeId()) {
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -243,6 +250,7 @@ double toDouble(const QVariant &v)
         break;
     }
     if (v.metaType() == QMetaType::fromType<Currency>()) return v.value<Currency>().toDouble();
+    if (v.metaType() == QMetaType::fromType<Decimal6>()) return v.value<Decimal6>().toDouble();
     if (detail::isDateType(v)) return toSerial(CDate(v));
     if (detail::isNumberType(v)) return v.toDouble();
     const auto d = detail::parseNumericText(v.toString());

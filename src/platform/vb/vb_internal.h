@@ -4,6 +4,7 @@
 // nearest binary double.
 
 #include "core/currency.h"
+#include "core/decimal6.h"
 
 #include <QString>
 #include <QVariant>
@@ -24,6 +25,7 @@ struct Decimal {
     // reliably: 2.675 reads as 2.675, 0.1 + 0.2 as 0.3.
     static Decimal fromDouble(double d);
     static Decimal fromCurrency(Currency c);
+    static Decimal fromDecimal6(Decimal6 d);
     // "[+-]digits[.digits][(e|d)[+-]digits]"; nullopt for anything else.
     static std::optional<Decimal> parse(const QString &plain);
 

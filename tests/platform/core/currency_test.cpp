@@ -3,6 +3,8 @@
 
 #include <QVariant>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using zq::Currency;
@@ -59,6 +61,38 @@ TEST(Currency, ArithmeticKeepsFourDecimalsAndRefusesOverflow)
     EXPECT_THROW(Currency::fromRaw(INT64_MAX) * Currency(2), zq::Error);
     EXPECT_EQ(Currency::fromString(QStringLiteral("12.345")).toString(2), QStringLiteral("12.35"));
     EXPECT_EQ(Currency::fromString(QStringLiteral("-0.004")).toString(2), QStringLiteral("0.00"));
+}
+
+TEST(Currency, EveryWayOutOfRangeRaisesOverflow)
+{
+    const Currency top = Currency::fromRaw(INT64_MAX);
+    const Currency bottom = Currency::fromRaw(INT64_MIN);
+    const Currency tick = Currency::fromRaw(1);
+    const std::pair<const char *, std::function<Currency()>> cases[] = {
+        {"sum", [&] { return top + tick; }},
+        {"difference", [&] { return bottom - tick; }},
+        {"negation", [&] { return -bottom; }},
+        {"absolute value", [&] { return bottom.abs(); }},
+        {"added in place", [&] { Currency c = top; c += tick; return c; }},
+        {"taken in place", [&] { Currency c = bottom; c -= tick; return c; }},
+        {"product", [&] { return top * Currency(2); }},
+        {"quotient", [&] { return top / Currency::fromString(QStringLiteral("0.5")); }},
+        {"whole number", [] { return Currency(int64_t(1) << 62); }},
+        {"double", [] { return Currency::fromDouble(1e16); }},
+        {"rounding up", [&] { return top.roundHalfAwayFromZero(0); }},
+    };
+    for (const auto &[what, op] : cases) {
+        try {
+            const Currency c = op();
+            ADD_FAILURE() << what << " gave " << c.toString().toStdString();
+        } catch (const zq::Error &e) {
+            EXPECT_EQ(e.number(), 6) << what;
+        }
+    }
+    // The edges themselves are fine.
+    EXPECT_EQ((top - tick + tick).raw(), INT64_MAX);
+    EXPECT_EQ((bottom + tick).abs().raw(), INT64_MAX);
+    EXPECT_EQ(Currency::fromDouble(2.675).toString(2), QStringLiteral("2.68")) << "the double as written";
 }
 
 TEST(Currency, ReadsVariantsAsTheDriverHandsThem)

@@ -1,10 +1,12 @@
 #include "dbtest.h"
 
+#include "db/command.h"
 #include "db/dberror.h"
 
 using namespace zq::db;
 using dbtest::DbTest;
 using zq::Currency;
+using zq::Decimal6;
 
 namespace {
 
@@ -16,7 +18,7 @@ protected:
         cn.Execute(R"(drop table if exists t_types;
             create table t_types(FID int primary key, FBig bigint, FSmall smallint, FQty numeric(18,4),
                 FRate numeric(10,6), FAny numeric, FNote varchar(80), FCode char(5), FText text, FDay date,
-                FTime timestamp, FFlag bool, FPic bytea, FReal float8))");
+                FTime timestamp, FFlag bool, FPic bytea, FReal float8, FPrice numeric(18,6)))");
     }
 };
 
@@ -40,7 +42,7 @@ TEST_F(RecordsetRead, ValuesComeBackInTheirOwnTypes)
         {"FBig", QMetaType::fromType<qlonglong>(), qlonglong(-9000000000LL)},
         {"FSmall", QMetaType::fromType<int>(), 3},
         {"FQty", QMetaType::fromType<Currency>(), QVariant::fromValue(Currency::fromRaw(123456789012345678LL))},
-        {"FRate", QMetaType::fromType<double>(), 1.234567},
+        {"FRate", QMetaType::fromType<Decimal6>(), QVariant::fromValue(Decimal6::fromRaw(1234567))},
         {"FAny", QMetaType::fromType<Currency>(), QVariant::fromValue(Currency::fromRaw(25000))},
         {"FNote", QMetaType::fromType<QString>(), QStringLiteral("衬衫")},
         {"FCode", QMetaType::fromType<QString>(), QStringLiteral("ab   ")},
@@ -134,6 +136,48 @@ TEST_F(RecordsetRead, CurrencyRoundTripsThroughNumeric)
     }
     EXPECT_EQ(cn.OpenRecordset("select FQty from t_types where FID = 100")->value("FQty").value<Currency>(),
               Currency::fromRaw(-1));
+}
+
+TEST_F(RecordsetRead, SixDecimalColumnsKeepEveryDigitBothWays)
+{
+    // Twelve digits before the point and six after: more than a double holds.
+    const char *prices[] = {"12.00004", "-0.000001", "999999999999.999999", "-123456789012.345678", "19.99", "0"};
+    Recordset rs;
+    rs.Open("select FID, FPrice from t_types", cn);
+    int id = 200;
+    for (const char *p : prices) {
+        rs.AddNew();
+        rs["FID"] = ++id;
+        rs["FPrice"] = Decimal6::fromString(QString::fromLatin1(p)).toVariant();
+        rs.Update();
+    }
+    // Bound by a command whose parameter is numeric with six decimals.
+    Command ins(cn, "insert into t_types(FID, FPrice) values (?, ?)");
+    ins.Parameters().Append(Command::CreateParameter("id", DataType::Integer));
+    Parameter price = Command::CreateParameter("price", DataType::Numeric);
+    price.setNumericScale(6);
+    ins.Parameters().Append(price);
+    ins.Execute({300, QStringLiteral("123456.654321")});
+
+    Recordset back;
+    back.Open("select FID, FPrice, FPrice::text as FServer from t_types where FID > 200 order by FID", cn);
+    QStringList read, held;
+    for (; !back.Eof(); back.MoveNext()) {
+        EXPECT_EQ(back["FPrice"].Value().metaType(), QMetaType::fromType<Decimal6>()) << back["FID"].toInt();
+        read << back["FPrice"].toDecimal6().toString();
+        held << Decimal6::fromString(back["FServer"].toString()).toString();
+    }
+    QStringList expected;
+    for (const char *p : prices) expected << QString::fromLatin1(p);
+    expected << QStringLiteral("123456.654321");
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(held, expected);
+
+    // A filter compares all six decimals.
+    back.setFilter(QStringLiteral("FPrice = 12.00004"));
+    EXPECT_EQ(back.RecordCount(), 1);
+    back.setFilter(QStringLiteral("FPrice > 999999999999.999998"));
+    EXPECT_EQ(dbtest::column(back, "FID"), QStringList{QStringLiteral("203")});
 }
 
 TEST_F(RecordsetRead, MovingAroundTheRows)

@@ -104,17 +104,19 @@ TEST_F(GridFixture, ValueMatrixReadsFormattedNumbers)
     struct Case {
         const char *text;
         double value;
-        qint64 raw;   // ten-thousandths
+        qint64 raw;    // ten-thousandths
+        qint64 raw6;   // millionths
     };
     const Case cases[] = {
-        {"1,234.50", 1234.5, 12345000}, {"", 0, 0},          {"abc", 0, 0},
-        {"-1,234.5", -1234.5, -12345000}, {" 12 ", 12, 120000}, {"0.0001", 0.0001, 1},
-        {"12abc", 0, 0},
+        {"1,234.50", 1234.5, 12345000, 1234500000}, {"", 0, 0, 0},          {"abc", 0, 0, 0},
+        {"-1,234.5", -1234.5, -12345000, -1234500000}, {" 12 ", 12, 120000, 12000000}, {"0.0001", 0.0001, 1, 100},
+        {"12abc", 0, 0, 0}, {"12.00004", 12.00004, 120000, 12000040},
     };
     for (const Case &k : cases) {
         grid.setTextMatrix(1, 1, QString::fromUtf8(k.text));
         EXPECT_DOUBLE_EQ(grid.ValueMatrix(1, 1), k.value) << k.text;
         EXPECT_EQ(grid.ValueMatrixCurrency(1, 1).raw(), k.raw) << k.text;
+        EXPECT_EQ(grid.ValueMatrixDecimal6(1, 1).raw(), k.raw6) << k.text;
     }
 }
 
