@@ -15,5 +15,6 @@ Group groupStock();         // stock bills, bill numbers, period balances, item 
 Group groupPeriod();        // month close and reopen, cost calculation, clearing old bills
 Group groupPicker();        // the item picker's search and stock by store
 Group groupArchiveTools();  // copying a group of products into another group
+Group groupBillData();      // orders, receipts and payments, opening balances, the cost chain
 
 }  // namespace zq::database
