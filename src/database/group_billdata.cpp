@@ -4,14 +4,6 @@ namespace zq::database {
 
 namespace {
 
-Column col(const char *name, const char *type)
-{
-    return {QString::fromLatin1(name), QString::fromLatin1(type)};
-}
-
-const char *const Money = "numeric(18,4)";
-const char *const MoneyZero = "numeric(18,4) default 0";
-
 // Orders: purchase orders (kind 11), VIP orders and replenishment requests
 // (kind 21). Each kind writes its own subset of the header columns.
 Table order()

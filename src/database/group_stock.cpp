@@ -4,14 +4,6 @@ namespace zq::database {
 
 namespace {
 
-Column col(const char *name, const char *type)
-{
-    return {QString::fromLatin1(name), QString::fromLatin1(type)};
-}
-
-const char *const Money = "numeric(18,4)";
-const char *const MoneyZero = "numeric(18,4) default 0";
-
 // Bill headers of every stock bill kind. Kinds write different subsets: the
 // purchase bills the supplier and settlement, transfers both stores, the
 // counter its payment split, the lending bills the member, owner and phone.

@@ -5,6 +5,16 @@
 
 namespace zq::database {
 
+// A column declared by name and type.
+inline Column col(const char *name, const char *type)
+{
+    return {QString::fromLatin1(name), QString::fromLatin1(type)};
+}
+
+// Money and quantities of the bill tables.
+inline constexpr const char *Money = "numeric(18,4)";
+inline constexpr const char *MoneyZero = "numeric(18,4) default 0";
+
 Group groupSystem();        // settings, counters, server date and time
 Group groupGridFormats();   // saved grid layouts and print formats
 Group groupUsers();         // users, grants, right-code catalogue
