@@ -7,6 +7,7 @@
 #include "app/module1.h"
 #include "archive/components.h"
 #include "archive_garment/components.h"
+#include "billdata/components.h"
 #include "com/registry.h"
 #include "core/currency.h"
 #include "core/error.h"
@@ -55,6 +56,7 @@ void registerComponents()
     zq::oplog::registerLogComponents();
     zq::archive::registerArchiveComponents();
     zq::garment::registerGarmentComponents();
+    zq::billdata::registerBillDataComponents();
 }
 
 }  // namespace

@@ -12,16 +12,6 @@
 
 namespace zq::archive {
 
-Condition inList(const QString &column, const QVariantList &values, bool negate)
-{
-    if (values.isEmpty()) return {negate ? QStringLiteral("1=1") : QStringLiteral("1=0"), {}};
-    QStringList marks;
-    for (qsizetype i = 0; i < values.size(); ++i) marks << QStringLiteral("?");
-    return {QStringLiteral("%1 %2in (%3)").arg(column, negate ? QStringLiteral("not ") : QString(),
-                                                marks.join(QStringLiteral(", "))),
-            values};
-}
-
 namespace {
 
 // The user's limit column, or nothing when there is no user row.

@@ -66,7 +66,7 @@ QDateTime GetServerTime(const QString &connString)
 
 int GetNewInterID(db::Connection &connection, int key, int count)
 {
-    auto rs = connection.OpenRecordset(QStringLiteral("select zq_NextNum(?, ?) as FMaxNum"), {key, count});
+    auto rs = connection.OpenRecordset(QStringLiteral("select zq_NewInterID(?, ?) as FMaxNum"), {key, count});
     return rs->Fields(QStringLiteral("FMaxNum")).toInt();
 }
 

@@ -42,9 +42,10 @@ bool CheckRight(const QString &connString, int userId, const QString &code, bool
 QDate GetServerDate(const QString &connString);
 QDateTime GetServerTime(const QString &connString);
 
-// Draws the next value(s) of a counter of ICMaxNum on the caller's
-// connection, inside its transaction: a rolled-back save moves nothing.
-// Returns the last number of the block.
+// Draws the next value(s) of a counter of ICMaxNum (zq_NewInterID) on the
+// caller's connection, inside its transaction: a rolled-back save moves
+// nothing. Returns the last number of the block; a key that numbers a table
+// never falls below that table's highest id.
 int GetNewInterID(db::Connection &connection, int key, int count = 1);
 
 // The first IPv4 address of this computer that is not a loopback.

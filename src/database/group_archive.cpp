@@ -166,6 +166,8 @@ const Reference References[] = {
     {15, "t_ICItem", "FSizeID", "商品尺码组"},
     {15, "ICStockBillEntry_1", "FSizeID", "单据尺码"},
     {15, "ICBal_Entry", "FSizeID", "尺码余额"},
+    {4, "ICOrderEntry", "FItemID", "订单商品"},
+    {15, "ICOrderEntry_1", "FSizeID", "订单尺码"},
 };
 
 }  // namespace
@@ -259,7 +261,8 @@ Group groupArchive()
                     money("FPurPrice_Freight"), money("FPjCost"), money("FRetailPrice_1"), text("FInputer", 50),
                     groupPath(1), groupPath(2), groupPath(3), text("FUnit", 20), text("FMainUnit", 20),
                     money("FExchange", "1"), text("FUnit1", 20), money("FExchange1"), text("FUnit2", 20),
-                    money("FExchange2"), text("Fpp", 80), text("FPurYear", 20), category()}),
+                    money("FExchange2"), text("Fpp", 80), text("FPurYear", 20), category(),
+                    {QStringLiteral("FSupplierID"), QStringLiteral("integer")}}),
         classTable(QStringLiteral("t_Stock"), {{QStringLiteral("FVirtual"), QStringLiteral("smallint default 0")},
                                                category(), text("FBegChar", 20)}),
         classTable(QStringLiteral("t_PriceStyle"), {text("FFormula", 1000)}),

@@ -4,16 +4,6 @@ namespace zq::database {
 
 namespace {
 
-Column col(const char *name, const char *type, QList<int> holds = {})
-{
-    return {QString::fromLatin1(name), QString::fromLatin1(type), std::move(holds)};
-}
-
-using C = ArchiveClass;
-
-const char *const Money = "numeric(18,4)";
-const char *const MoneyZero = "numeric(18,4) default 0";
-
 // Bill headers of every stock bill kind. Kinds write different subsets: the
 // purchase bills the supplier and settlement, transfers both stores, the
 // counter its payment split, the lending bills the member, owner and phone.
@@ -221,6 +211,17 @@ begin
   return v_month;
 end $$)SQL"),
 
+        // The base month of a stock question: of p_end, or, for the stock
+        // before a bill, of that bill's date (today's while the bill has no
+        // header yet).
+        QStringLiteral(R"SQL(
+create or replace function zq_StockBase(p_end date, p_before_bill integer) returns date
+language sql stable as $$
+  select zq_StockBaseMonth(case when p_before_bill is null then p_end
+                                else coalesce((select h.FDate from ICStockBill h where h.FInterID = p_before_bill),
+                                              current_date) end)
+$$)SQL"),
+
         // Every movement of stock by the bills in force dated from p_from
         // (null: from the first) to p_end, one row per line and store it
         // touches, at line level:
@@ -233,9 +234,14 @@ end $$)SQL"),
         // FNetQty is the quantity moved; FValue the book value at cost of it
         // (receipts at their amounts, issues at their cost). Callers apply
         // FSign. No other routine repeats these rules.
+        // p_before_bill keeps only the bills with a lower inner id: the cost
+        // chain orders bills by inner id, not by date.
+        QStringLiteral("drop function if exists zq_StockLegs(date, date, integer, integer, integer)"),
+        QStringLiteral("drop function if exists zq_StockAt(date, integer, integer, varchar, integer, integer)"),
+        QStringLiteral("drop function if exists zq_StockValueAt(date, integer, integer, integer)"),
         QStringLiteral(R"SQL(
 create or replace function zq_StockLegs(p_from date, p_end date, p_stock integer default null,
-    p_item integer default null, p_skip_bill integer default null)
+    p_item integer default null, p_skip_bill integer default null, p_before_bill integer default null)
 returns table (FInterID integer, FTranType integer, FDate date, FEntryID integer, FRowKey varchar,
     FStockID integer, FItemID integer, FSign integer, FLineQty numeric, FNetQty numeric, FValue numeric)
 language sql stable as $$
@@ -264,6 +270,7 @@ language sql stable as $$
     where coalesce(h.FDeleted, 0) = 0
       and (p_from is null or h.FDate >= p_from) and h.FDate <= p_end
       and (p_skip_bill is null or h.FInterID <> p_skip_bill)
+      and (p_before_bill is null or h.FInterID < p_before_bill)
       and (p_item is null or e.FItemID = p_item)
       and (coalesce(e.FEntryID, 0) >= 0 or k.side = 'I')
   ) x
@@ -274,15 +281,19 @@ $$)SQL"),
         // opening balance of the base month plus the bills from its first day
         // on, split by colour and size through the lines' detail rows. A
         // lent line's detail rows give up their share of what was sold.
-        // Only rows with stock are returned; p_skip_bill leaves one bill out.
+        // Only rows with stock are returned; p_skip_bill leaves one bill out;
+        // p_before_bill asks for the stock before that bill (p_end is then
+        // not used).
         QStringLiteral(R"SQL(
 create or replace function zq_StockAt(p_end date, p_stock integer default null, p_item integer default null,
-    p_color varchar default null, p_size integer default null, p_skip_bill integer default null)
+    p_color varchar default null, p_size integer default null, p_skip_bill integer default null,
+    p_before_bill integer default null)
 returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, FQty numeric)
 language plpgsql stable as $$
 #variable_conflict use_column
 declare
-  v_base date := zq_StockBaseMonth(p_end);
+  v_base date := zq_StockBase(p_end, p_before_bill);
+  v_end date := case when p_before_bill is null then p_end else 'infinity'::date end;
 begin
   return query
   select s.st, s.it, s.co, s.sz, sum(s.q)
@@ -296,7 +307,7 @@ begin
     select l.FStockID, l.FItemID, coalesce(d.FColor, '')::varchar, coalesce(d.FSizeID, 0),
            l.FSign * case when l.FNetQty = l.FLineQty then coalesce(d.FQty, 0)
                           else coalesce(round(d.FQty * l.FNetQty / nullif(l.FLineQty, 0), 4), 0) end
-    from zq_StockLegs(v_base, p_end, p_stock, p_item, p_skip_bill) l
+    from zq_StockLegs(v_base, v_end, p_stock, p_item, p_skip_bill, p_before_bill) l
     join ICStockBillEntry_1 d on d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
     where l.FEntryID >= 0
   ) s
@@ -307,15 +318,17 @@ end $$)SQL"),
 
         // Stock and its book value at cost at the end of p_end by store and
         // product: opening quantity and value of the base month plus the
-        // bills from its first day on, price adjustments included.
+        // bills from its first day on, price adjustments included;
+        // p_before_bill as in zq_StockAt.
         QStringLiteral(R"SQL(
 create or replace function zq_StockValueAt(p_end date, p_stock integer default null, p_item integer default null,
-    p_skip_bill integer default null)
+    p_skip_bill integer default null, p_before_bill integer default null)
 returns table (FStockID integer, FItemID integer, FQty numeric, FAmount numeric)
 language plpgsql stable as $$
 #variable_conflict use_column
 declare
-  v_base date := zq_StockBaseMonth(p_end);
+  v_base date := zq_StockBase(p_end, p_before_bill);
+  v_end date := case when p_before_bill is null then p_end else 'infinity'::date end;
 begin
   return query
   select s.st, s.it, sum(s.q), sum(s.v)
@@ -326,11 +339,19 @@ begin
       and (p_stock is null or b.FStockID = p_stock) and (p_item is null or b.FItemID = p_item)
     union all
     select l.FStockID, l.FItemID, l.FSign * l.FNetQty, l.FSign * l.FValue
-    from zq_StockLegs(v_base, p_end, p_stock, p_item, p_skip_bill) l
+    from zq_StockLegs(v_base, v_end, p_stock, p_item, p_skip_bill, p_before_bill) l
   ) s
   group by s.st, s.it
   having sum(s.q) <> 0 or sum(s.v) <> 0;
 end $$)SQL"),
+
+        // The stock of a product in a store before a bill: the bills in force
+        // with a lower inner id, never the bill itself.
+        QStringLiteral(R"SQL(
+create or replace function sp_GetStockQty(p_StockID integer, p_ItemID integer, p_InterID integer,
+    out RtnQty numeric) language sql stable as $$
+  select coalesce(sum(v.FQty), 0) from zq_StockValueAt('infinity', p_StockID, p_ItemID, null, p_InterID) v
+$$)SQL"),
 
         // Next daily number of a bill kind, drawn and stored in one statement
         // inside the caller's transaction.

@@ -16,11 +16,13 @@ Group groupSystem()
           {QStringLiteral("FEditTime"), QStringLiteral("timestamp default now()")}},
          QStringLiteral("FKey"),
          {}},
-        // One counter per key; drawn with zq_NextNum inside the caller's
-        // transaction so a rolled-back save moves nothing.
+        // One counter per key (docs/architecture.md lists the keys); drawn
+        // with zq_NewInterID inside the caller's transaction so a rolled-back
+        // save moves nothing.
         {QStringLiteral("ICMaxNum"),
          {{QStringLiteral("FTranType"), QStringLiteral("integer not null")},
-          {QStringLiteral("FMaxNum"), QStringLiteral("integer not null default 0")}},
+          {QStringLiteral("FMaxNum"), QStringLiteral("integer not null default 0")},
+          {QStringLiteral("FDescription"), QStringLiteral("varchar(255) default ''")}},
          QStringLiteral("FTranType"),
          {}},
     };
@@ -32,14 +34,40 @@ Group groupSystem()
         QStringLiteral(
             "create or replace function GetCurTime(out RtnValue timestamp) language sql stable as $$ "
             "select localtimestamp(0) $$"),
-        // Next value of a counter: updated and read in one statement, so two
-        // sessions never get the same number.
+        // A block of p_count ids (at least one) from counter p_key; returns
+        // its last id. The counter row is raised and read in one statement,
+        // so two sessions never share an id, and inside the caller's
+        // transaction. Bills copied in by the exchange carry ids the counter
+        // never handed out, so a key that numbers a table never falls below
+        // that table's highest id: key 0 the stock bills, 2 the cash bills
+        // and deferred expenses, 4 receipts and payments, 11 the orders.
+        QString::fromUtf8(R"SQL(
+create or replace function zq_NewInterID(p_key integer, p_count integer default 1) returns integer
+language plpgsql as $$
+declare
+  v_count integer := greatest(coalesce(p_count, 1), 1);
+  v_floor integer := 0;
+  v_table text;
+  v_max integer;
+  v_id integer;
+begin
+  foreach v_table in array case p_key when 0 then array['icstockbill'] when 2 then array['cashbill', 'fx_assets']
+                                      when 4 then array['wlbill'] when 11 then array['icorder']
+                                      else array[]::text[] end loop
+    if to_regclass(v_table) is not null then
+      execute format('select coalesce(max(FInterID), 0) from %I', v_table) into v_max;
+      v_floor := greatest(v_floor, v_max);
+    end if;
+  end loop;
+  insert into ICMaxNum (FTranType, FMaxNum, FDescription) values (p_key, v_floor + v_count, '')
+  on conflict (FTranType) do update set FMaxNum = greatest(ICMaxNum.FMaxNum, v_floor) + v_count
+  returning FMaxNum into v_id;
+  return v_id;
+end $$)SQL"),
+        // The same, under the name the earlier callers use.
         QStringLiteral(
             "create or replace function zq_NextNum(p_key integer, p_count integer default 1) "
-            "returns integer language sql as $$ "
-            "insert into ICMaxNum (FTranType, FMaxNum) values (p_key, p_count) "
-            "on conflict (FTranType) do update set FMaxNum = ICMaxNum.FMaxNum + excluded.FMaxNum "
-            "returning FMaxNum $$"),
+            "returns integer language sql as $$ select zq_NewInterID(p_key, p_count) $$"),
     };
     g.seed = {
         QStringLiteral("insert into t_systemprofile (FKey, FValue, FDescription) values "

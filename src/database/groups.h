@@ -5,6 +5,19 @@
 
 namespace zq::database {
 
+// A column declared by name and type; `holds` names the archive classes
+// whose ids it holds (see Column::holds).
+inline Column col(const char *name, const char *type, QList<int> holds = {})
+{
+    return {QString::fromLatin1(name), QString::fromLatin1(type), std::move(holds)};
+}
+
+using C = ArchiveClass;
+
+// Money and quantities of the bill tables.
+inline constexpr const char *Money = "numeric(18,4)";
+inline constexpr const char *MoneyZero = "numeric(18,4) default 0";
+
 Group groupSystem();        // settings, counters, server date and time
 Group groupGridFormats();   // saved grid layouts and print formats
 Group groupUsers();         // users, grants, right-code catalogue
@@ -15,6 +28,7 @@ Group groupStock();         // stock bills, bill numbers, period balances, item 
 Group groupPeriod();        // month close and reopen, cost calculation, clearing old bills
 Group groupPicker();        // the item picker's search and stock by store
 Group groupArchiveTools();  // copying a group of products into another group
+Group groupBillData();      // orders, receipts and payments, opening balances, the cost chain
 
 // The text as a quoted SQL string literal, for seed rows and function bodies
 // written into the schema script (the script has no bound values).

@@ -19,6 +19,7 @@ const std::vector<Group> &accountSetGroups()
         groupPeriod(),
         groupPicker(),
         groupArchiveTools(),
+        groupBillData(),
     };
     return groups;
 }

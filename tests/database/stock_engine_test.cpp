@@ -67,3 +67,18 @@ TEST_F(StockAtDate, ValueByStoreCountsPriceAdjustmentsButNoQuantityForThem)
                                      "from zq_StockValueAt('2024-03-31', 1, 100)")),
               QStringList{QStringLiteral("1/100/16/305")});
 }
+
+TEST_F(StockAtDate, BeforeABillCountsTheLowerInnerIdsWhateverTheirDates)
+{
+    AdminSession s({}, dbName);
+    const char *const before = "select concat_ws('/', FStockID, FItemID, FColor, FSizeID, trim_scale(FQty)) "
+                               "from zq_StockAt(null, ?, 100, null, null, null, ?)";
+    // Bill 3 itself (the sale of 3 red) is not counted yet.
+    EXPECT_EQ(rows(s, QString::fromLatin1(before), {1, 3}),
+              (QStringList{QStringLiteral("1/100/blue/1/9"), QStringLiteral("1/100/red/1/16")}));
+    // Bill 9, dated in April, comes before bill 10 of March.
+    EXPECT_EQ(rows(s, QString::fromLatin1(before), {2, 10}), QStringList{QStringLiteral("2/100/red/1/1")});
+    EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FStockID, FItemID, FColor, FSizeID, trim_scale(FQty)) "
+                                     "from zq_StockAt('2024-03-25', 2, 100)")),
+              QStringList{QStringLiteral("2/100/red/1/2")});
+}

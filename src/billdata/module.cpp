@@ -1,0 +1,129 @@
+#include "billdata/module.h"
+
+#include "common/context.h"
+#include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+
+#include <QStringList>
+
+namespace zq::billdata {
+
+ModuleState &moduleState()
+{
+    static ModuleState state;
+    return state;
+}
+
+QString GetConnString() { return moduleState().connString; }
+void SetConnString(const QString &connString) { moduleState().connString = connString; }
+
+int GetCostStyle()
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select zq_CostStyle() as FStyle"), GetConnString());
+    return rs["FStyle"].toInt();
+}
+
+int GetNewInterID(db::Connection &connection, int key, int count)
+{
+    return common::GetNewInterID(connection, key, count);
+}
+
+QString billNoPrefix(int kind)
+{
+    switch (kind) {
+    case kind::PurchaseOrder: return QStringLiteral("CD");
+    case kind::VipOrder: return QStringLiteral("XD");
+    case kind::Payment: return QStringLiteral("Fkd");
+    case 14: return QStringLiteral("JT");
+    case kind::OtherReceipt: return QStringLiteral("QR");
+    case kind::LentBack: return QStringLiteral("JR");
+    case kind::Receipt: return QStringLiteral("SK");
+    case kind::Lent: return QStringLiteral("JC");
+    case kind::Transfer: return QStringLiteral("DB");
+    case kind::OtherIssue: return QStringLiteral("QC");
+    case kind::CounterSale: return QStringLiteral("pos");
+    case kind::Purchase: return QStringLiteral("ZP");
+    case kind::PurchaseReturn: return QStringLiteral("ZT");
+    case kind::PriceAdjustment: return QStringLiteral("Tj");
+    default: return {};
+    }
+}
+
+QString GetNewBillNo(db::Connection &connection, int kind, const QDate &billDate, QString &prefix)
+{
+    auto rs = connection.OpenRecordset(QStringLiteral("select zq_NextBillSeq(?, ?) as FMaxNum"),
+                                       {QString::number(kind), billDate});
+    const int number = rs->Fields(QStringLiteral("FMaxNum")).toInt();
+    if (prefix.isEmpty()) prefix = billNoPrefix(kind);
+    return prefix + billDate.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-')
+           + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+QString headerTable(int kind)
+{
+    switch (kind) {
+    case kind::PurchaseOrder:
+    case kind::VipOrder: return QStringLiteral("ICOrder");
+    case kind::Payment:
+    case kind::Receipt: return QStringLiteral("WLBill");
+    case kind::PriceAdjustment: return QStringLiteral("ICSpTjd");
+    default: return QStringLiteral("ICStockBill");
+    }
+}
+
+QList<int> parseInterIds(const QString &text)
+{
+    QList<int> ids;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = part.trimmed().toInt(&ok);
+        if (!ok) zq::raise(QStringLiteral("单据内码“%1”有误！").arg(part.trimmed()));
+        if (id != 0 && !ids.contains(id)) ids << id;
+    }
+    return ids;
+}
+
+namespace {
+
+void setChecker(int kind, const QList<int> &ids, int checker)
+{
+    if (ids.isEmpty()) zq::raise(QStringLiteral("没有需要审核的单据!"));
+    QStringList list;
+    for (int id : ids) list << QString::number(id);
+    const QString table = headerTable(kind);
+    // ICSpTjd keeps one kind only; the other tables keep several.
+    const QString ofKind = table == QLatin1String("ICSpTjd") ? QString() : QStringLiteral(" and FTranType = ?");
+    QVariantList values{checker, list.join(QLatin1Char(','))};
+    if (!ofKind.isEmpty()) values << kind;
+    zq::retryOnLock([&] {
+        db::Connection cn(GetConnString());
+        cn.Execute(QStringLiteral("update %1 set FCheckerID = ? where FInterID = any(string_to_array(?, ',')::integer[])%2")
+                       .arg(table, ofKind),
+                   values);
+    });
+}
+
+}  // namespace
+
+void CheckBills(int kind, const QList<int> &ids, int checker) { setChecker(kind, ids, checker); }
+void UnCheckBills(int kind, const QList<int> &ids) { setChecker(kind, ids, 0); }
+
+Currency GetStockQty(db::Connection &connection, int stockId, int itemId, int interId)
+{
+    auto rs = connection.OpenRecordset(QStringLiteral("select RtnQty from sp_GetStockQty(?, ?, ?)"),
+                                       {stockId, itemId, interId});
+    return rs->Fields(QStringLiteral("RtnQty")).toCurrency();
+}
+
+Period currentPeriod(const QString &connString)
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select coalesce(zq_SettingInt('CurrentYear'), 0) as FYear, "
+                           "coalesce(zq_SettingInt('CurrentPeriod'), 0) as FPeriod"),
+            connString);
+    return {rs["FYear"].toInt(), rs["FPeriod"].toInt()};
+}
+
+}  // namespace zq::billdata

@@ -1,0 +1,91 @@
+#pragma once
+// The module routines every class of the bill data layer shares: the
+// connection string, year and period its classes were given, the list limits
+// of the user last asked about, counters of inner ids and bill numbers, the
+// cost style, checking a list of bills and the stock before a bill.
+
+#include "core/currency.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace zq::db { class Connection; }
+
+namespace zq::billdata {
+
+// Bill kinds (FTranType) the layer numbers, saves or checks.
+namespace kind {
+constexpr int PurchaseOrder = 11;
+constexpr int Payment = 13;
+constexpr int LentBack = 17;
+constexpr int VipOrder = 21;
+constexpr int Receipt = 23;
+constexpr int Lent = 27;
+constexpr int Transfer = 31;
+constexpr int PriceAdjustment = 50;
+constexpr int CounterSale = 99;
+constexpr int Purchase = 112;
+constexpr int PurchaseReturn = 114;
+constexpr int OtherReceipt = 115;
+constexpr int OtherIssue = 125;
+}  // namespace kind
+
+// Counter keys of ICMaxNum the layer draws from.
+namespace counter {
+constexpr int StockBill = 0;
+constexpr int PartnerBill = 4;
+constexpr int Order = 11;
+}  // namespace counter
+
+// State shared by every object of the layer in the process.
+struct ModuleState {
+    QString connString;
+    int curYear = 0;
+    int curPeriod = 0;
+    int userDays = 0;      // FDays of the user the lists serve; 0 no limit
+    int userStockId = 0;   // FStockID of that user; 0 every store
+};
+ModuleState &moduleState();
+
+QString GetConnString();
+void SetConnString(const QString &connString);
+
+// 1 last purchase price (the cost chain keeps costs), 2 monthly weighted
+// average. Read from the account set at each call.
+int GetCostStyle();
+
+// The last id of a block of `count` ids of counter `key` (zq_NewInterID),
+// on the caller's connection inside its transaction.
+int GetNewInterID(db::Connection &connection, int key, int count = 1);
+
+// The number prefix of a bill kind ("" for a kind without one).
+QString billNoPrefix(int kind);
+// Prefix + yyMMdd + "-" + the day's number of the kind (at least three
+// digits), drawn on the caller's connection inside its transaction. An empty
+// `prefix` takes the kind's and is written back; counter sales of every
+// store share kind 99's counter.
+QString GetNewBillNo(db::Connection &connection, int kind, const QDate &billDate, QString &prefix);
+
+// The table that keeps the headers of a bill kind.
+QString headerTable(int kind);
+// Inner ids from a comma-separated list ("15,18,0"): the 0 that list windows
+// end with is dropped; any element that is not a whole number is refused.
+QList<int> parseInterIds(const QString &text);
+// Makes `checker` the checker of the listed bills of `kind` (only rows of
+// that kind); UnCheckBills clears it. An empty list is refused.
+void CheckBills(int kind, const QList<int> &ids, int checker);
+void UnCheckBills(int kind, const QList<int> &ids);
+
+// The stock of a product in a store before a bill (sp_GetStockQty).
+Currency GetStockQty(db::Connection &connection, int stockId, int itemId, int interId);
+
+// The open month of the account set, read at the call.
+struct Period {
+    int year = 0;
+    int month = 0;
+    int index() const { return year * 12 + month; }
+};
+Period currentPeriod(const QString &connString);
+
+}  // namespace zq::billdata

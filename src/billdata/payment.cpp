@@ -1,0 +1,32 @@
+#include "billdata/payment.h"
+
+#include "db/connection.h"
+
+#include <QVariant>
+
+namespace zq::billdata {
+
+int savePayment(db::Connection &connection, PaymentBill &bill)
+{
+    int interId = bill.oldInterId;
+    if (interId > 0) {
+        connection.Execute(QStringLiteral("delete from WLBill where FInterID = ?"), {interId});
+    } else {
+        interId = GetNewInterID(connection, counter::PartnerBill);
+    }
+    if (bill.billNo.isEmpty()) {
+        QString prefix;
+        bill.billNo = GetNewBillNo(connection, bill.kind, bill.date, prefix);
+    }
+    connection.Execute(
+        QStringLiteral("insert into WLBill (FInterID, FTranType, FSettleID, FEmpID, FDate, FBillNo, FAcctID, FOrgaID, "
+                       "FSettleAmount, FSumAmount, FOddMent, FMemo, FBillerID, FCheckerID, FDeleted, FSysTime, "
+                       "FOrderBillID, FStockBillID) "
+                       "values (?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, localtimestamp(0), ?, ?)"),
+        {interId, bill.kind, bill.empId, bill.date, bill.billNo, bill.acctId, bill.orgaId,
+         QVariant::fromValue(bill.sumAmount + bill.oddment), QVariant::fromValue(bill.sumAmount),
+         QVariant::fromValue(bill.oddment), bill.memo, bill.billerId, bill.orderBillId, bill.stockBillId});
+    return interId;
+}
+
+}  // namespace zq::billdata

@@ -1,0 +1,436 @@
+#include "database/groups.h"
+
+namespace zq::database {
+
+namespace {
+
+// Orders: purchase orders (kind 11), VIP orders and replenishment requests
+// (kind 21). Each kind writes its own subset of the header columns.
+Table order()
+{
+    return {QStringLiteral("ICOrder"),
+            {col("FInterID", "integer not null"),
+             col("FTranType", "integer not null"),
+             col("FDate", "date"),
+             col("FBillNo", "varchar(50)"),
+             col("FOrgaID", "integer"),
+             col("FRemark", "varchar(255)"),
+             col("FBillerID", "integer"),
+             col("FCheckerID", "integer default 0"),
+             col("FSumQty", MoneyZero),
+             col("FSumAmount", MoneyZero),
+             col("FSumRetailAmount", MoneyZero),
+             col("FEarnest", MoneyZero),
+             col("FAcctID", "integer"),
+             col("FDeleted", "smallint default 0"),
+             col("FSysTime", "timestamp(0)"),
+             col("FJhDate", "date"),
+             // VIP orders
+             col("FPhone", "varchar(50)"),
+             col("FOwner", "varchar(100)"),
+             // Replenishment requests
+             col("FBillKey", "varchar(100)"),
+             col("Ftype", "varchar(20)"),
+             col("FClosed", "smallint default 0"),
+             col("FOrgaInput", "smallint default 0"),
+             col("FPrintTimes", "integer default 0"),
+             col("FOutStockDate", "date")},
+            QStringLiteral("FInterID"),
+            {QStringLiteral("create index ix_ICOrder_kind_date on ICOrder (FTranType, FDate)")}};
+}
+
+Table orderEntry()
+{
+    return {QStringLiteral("ICOrderEntry"),
+            {col("FInterID", "integer not null"),
+             col("FEntryID", "integer not null"),
+             col("FItemID", "integer"),
+             col("FRowKey", "varchar(255)"),
+             col("FQty", MoneyZero),
+             col("FZkRate", Money),
+             col("FPrice", MoneyZero),
+             col("FAmount", MoneyZero),
+             col("FRetailPrice", Money),
+             col("FRetailAmount", Money),
+             col("FMemo", "varchar(255)"),
+             col("FSalerID", "integer default 0"),
+             col("FUnitCost", Money),
+             col("FPreSend", "smallint default 0"),
+             col("FSaleQty", MoneyZero),
+             col("FItemIDKey", "varchar(255)")},
+            QStringLiteral("FInterID, FEntryID"),
+            {QStringLiteral("create index ix_ICOrderEntry_item on ICOrderEntry (FItemID)")}};
+}
+
+// Colour and size rows of the order lines, joined on FInterID and FRowKey.
+Table orderDetail()
+{
+    return {QStringLiteral("ICOrderEntry_1"),
+            {col("FInterID", "integer not null"),
+             col("FItemID", "integer"),
+             col("FRowKey", "varchar(255)"),
+             col("FSizeID", "integer default 0"),
+             col("FColor", "varchar(100) default ''"),
+             col("FColorEntryID", "integer default 0"),
+             col("FQty", MoneyZero),
+             col("FEntryID", "integer default 0")},
+            {},
+            {QStringLiteral("create index ix_ICOrderEntry_1_line on ICOrderEntry_1 (FInterID, FRowKey)"),
+             QStringLiteral("create index ix_ICOrderEntry_1_item on ICOrderEntry_1 (FItemID)")}};
+}
+
+// Receipts (23) and payments (13); a deposit of an order names it in
+// FOrderBillID.
+Table partnerBill()
+{
+    return {QStringLiteral("WLBill"),
+            {col("FInterID", "integer not null"),
+             col("FTranType", "integer not null"),
+             col("FDate", "date"),
+             col("FBillNo", "varchar(50)"),
+             col("FSettleID", "integer default 0"),
+             col("FEmpID", "integer default 0"),
+             col("FAcctID", "integer"),
+             col("FOrgaID", "integer"),
+             col("FSettleAmount", MoneyZero),
+             col("FSumAmount", MoneyZero),
+             col("FOddMent", MoneyZero),
+             col("FMemo", "varchar(255)"),
+             col("FBillerID", "integer"),
+             col("FCheckerID", "integer default 0"),
+             col("FDeleted", "smallint default 0"),
+             col("FSysTime", "timestamp(0)"),
+             col("FOrderBillID", "integer default 0"),
+             col("FStockBillID", "integer default 0")},
+            QStringLiteral("FInterID"),
+            {QStringLiteral("create index ix_WLBill_kind_date on WLBill (FTranType, FDate)"),
+             QStringLiteral("create index ix_WLBill_order on WLBill (FOrderBillID)")}};
+}
+
+Table itemSizeTable(const char *name)
+{
+    return {QString::fromLatin1(name), {col("FItemID", "integer"), col("FSizeID", "integer default 0")}, {}, {}};
+}
+
+}  // namespace
+
+// The bill data layer's tables beyond the stock bills: orders, receipts and
+// payments, price adjustment bills, the opening balances; and the procedures
+// of the last-purchase-price cost chain and of the opening-balance close.
+Group groupBillData()
+{
+    Group g;
+    g.name = QStringLiteral("billdata");
+    g.tables = {
+        order(),
+        orderEntry(),
+        orderDetail(),
+        partnerBill(),
+        {QStringLiteral("ICSpTjd"), {col("FInterID", "integer not null"), col("FCheckerID", "integer default 0")},
+         QStringLiteral("FInterID"), {}},
+        // The variables barcode labels may print: one per user field.
+        {QStringLiteral("barcode_fieldname"), {col("FVarCaption", "varchar(255)"), col("FVarName", "varchar(80)")},
+         {}, {}},
+        itemSizeTable("ICBillEntry_1"),
+        itemSizeTable("ICPD_BillEntry"),
+        // Opening balances typed in before the first month: stock by store
+        // and product, and by colour and size; with partners; of cash
+        // accounts (class 11) and employee loans (class 10).
+        {QStringLiteral("ICInitData"),
+         {col("FStockID", "integer"), col("FItemID", "integer"), col("FQty", MoneyZero), col("FPrice", MoneyZero),
+          col("FAmount", MoneyZero)},
+         {},
+         {QStringLiteral("create index ix_ICInitData_item on ICInitData (FItemID)")}},
+        {QStringLiteral("ICInitData_Entry"),
+         {col("FStockID", "integer"), col("FItemID", "integer"), col("FColor", "varchar(100) default ''"),
+          col("FSizeID", "integer default 0"), col("FQty", MoneyZero)},
+         {},
+         {}},
+        {QStringLiteral("WLInitData"),
+         {col("FItemClassID", "integer"), col("FOrgaID", "integer"), col("FAmount", MoneyZero)}, {}, {}},
+        {QStringLiteral("CashInitData"),
+         {col("FItemClassID", "integer"), col("FItemID", "integer"), col("FAmount", MoneyZero)}, {}, {}},
+    };
+
+    g.functions = {
+        // 1 = last purchase price (the cost chain keeps costs), 2 = monthly
+        // weighted average (sp_CacuCost). Setting CostStyle "1" is the
+        // average; anything else, or no row, the last purchase price.
+        QStringLiteral(R"SQL(
+create or replace function zq_CostStyle() returns integer language sql stable as $$
+  select case when zq_SettingInt('CostStyle') = 1 then 2 else 1 end
+$$)SQL"),
+
+        // Rewrites the price-adjustment lines of one purchase bill (of one
+        // product, or of all) from its lines. Where a line's price differs
+        // from the price in force before it (FHisPrice) at four decimals, a
+        // receipt revalues the stock each store holds before the bill, one
+        // line per store with stock; a return its own quantity in its own
+        // store. Purchase lines number from 1: the adjustment of line n has
+        // FEntryID -n, FQty 0, FPrice the difference, FMemo the quantity.
+        QStringLiteral(R"SQL(
+create or replace function zq_WritePriceAdjustments(p_InterID integer, p_ItemID integer default null)
+returns void language plpgsql as $$
+declare
+  v_kind integer;
+  v_store integer;
+  l record;
+  s record;
+  v_diff numeric;
+begin
+  select h.FTranType, coalesce(nullif(h.FInStockID, 0), h.FOutStockID) into v_kind, v_store
+  from ICStockBill h where h.FInterID = p_InterID;
+  delete from ICStockBillEntry e
+  where e.FInterID = p_InterID and e.FEntryID < 0 and (p_ItemID is null or e.FItemID = p_ItemID);
+  if v_kind is null or v_kind not in (112, 114) then
+    return;
+  end if;
+  for l in select e.FEntryID, e.FItemID, coalesce(e.FQty, 0) as qty, coalesce(e.FPrice, 0) as price,
+                  coalesce(e.FHisPrice, 0) as his
+           from ICStockBillEntry e
+           where e.FInterID = p_InterID and e.FEntryID > 0 and e.FItemID is not null
+             and (p_ItemID is null or e.FItemID = p_ItemID)
+           order by e.FEntryID loop
+    v_diff := round(l.price - l.his, 4);
+    continue when v_diff = 0;
+    for s in select v_store as store, l.qty as qty where v_kind = 114 and v_store is not null
+             union all
+             select v.FStockID, v.FQty
+             from zq_StockValueAt('infinity', null, l.FItemID, null, p_InterID) v
+             join t_Stock t on t.FItemID = v.FStockID
+             where v_kind = 112 and v.FQty <> 0
+             order by 1 loop
+      insert into ICStockBillEntry (FInterID, FEntryID, FTjStockID, FItemID, FQty, FPrice, FAmount, FMemo, FHisPrice)
+      values (p_InterID, -l.FEntryID, s.store, l.FItemID, 0, v_diff, round(v_diff * s.qty, 4),
+              trim_scale(s.qty)::text, l.his);
+    end loop;
+  end loop;
+end $$)SQL"),
+
+        // The last purchase price p of a product is in force after bill
+        // p_after: the later counter sales and lent goods take it as unit
+        // cost, the later other receipts, issues and transfers as price.
+        QStringLiteral(R"SQL(
+create or replace function zq_SetLaterCosts(p_ItemID integer, p_after integer, p_price numeric)
+returns void language sql as $$
+  update ICStockBillEntry e set FUnitCost = p_price, FCost = round(coalesce(e.FQty, 0) * p_price, 4)
+  from ICStockBill h
+  where h.FInterID = e.FInterID and h.FInterID > p_after and h.FTranType in (17, 27, 99)
+    and e.FItemID = p_ItemID and e.FEntryID >= 0;
+  update ICStockBillEntry e set FPrice = p_price, FAmount = round(coalesce(e.FQty, 0) * p_price, 4)
+  from ICStockBill h
+  where h.FInterID = e.FInterID and h.FInterID > p_after and h.FTranType in (115, 125, 31)
+    and e.FItemID = p_ItemID and e.FEntryID >= 0;
+$$)SQL"),
+
+        // The later purchase bills in force of a product after bill p_after,
+        // by inner id.
+        QStringLiteral(R"SQL(
+create or replace function zq_LaterPurchases(p_ItemID integer, p_after integer)
+returns table (FInterID integer) language sql stable as $$
+  select distinct h.FInterID from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
+  where h.FTranType in (112, 114) and coalesce(h.FDeleted, 0) = 0 and h.FInterID > p_after
+    and e.FItemID = p_ItemID and e.FEntryID >= 0
+  order by 1
+$$)SQL"),
+
+        // Under last-purchase-price costing, after purchase bill p_InterID
+        // was saved or restored (p_ReGen) or is being removed (not p_ReGen):
+        // per product of the bill, the price in force from the bill on is its
+        // price (a saved receipt) or the price before it; every later
+        // purchase line in force takes the running price as FHisPrice, and a
+        // receipt whose price differs moves it on (with the product's
+        // FPurPrice and FSupplierID) and sets the costs after it; then the
+        // adjustment lines of the later purchase bills are rewritten. One
+        // product at a time across sessions, in the caller's transaction.
+        QStringLiteral(R"SQL(
+create or replace function zq_CacuSptjd(p_InterID integer, p_ReGen boolean) returns void language plpgsql as $$
+declare
+  v_kind integer;
+  v_item integer;
+  v_price numeric;
+  r record;
+begin
+  if zq_CostStyle() <> 1 then
+    return;
+  end if;
+  select h.FTranType into v_kind from ICStockBill h where h.FInterID = p_InterID;
+  for v_item in select distinct e.FItemID from ICStockBillEntry e
+                where e.FInterID = p_InterID and e.FEntryID >= 0 and e.FItemID is not null order by 1 loop
+    perform pg_advisory_xact_lock(10103, v_item);
+    select case when v_kind = 112 and p_ReGen then coalesce(e.FPrice, 0) else coalesce(e.FHisPrice, 0) end
+      into v_price
+    from ICStockBillEntry e where e.FInterID = p_InterID and e.FEntryID >= 0 and e.FItemID = v_item
+    order by e.FEntryID desc limit 1;
+    update t_ICItem set FPurPrice = v_price where FItemID = v_item;
+    if v_kind = 112 then
+      perform zq_SetLaterCosts(v_item, p_InterID, v_price);
+    end if;
+    for r in select h.FInterID, h.FTranType, h.FOrgaID, e.FEntryID, coalesce(e.FPrice, 0) as price
+             from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
+             where h.FInterID in (select p.FInterID from zq_LaterPurchases(v_item, p_InterID) p)
+               and e.FItemID = v_item and e.FEntryID >= 0
+             order by h.FInterID, e.FEntryID loop
+      update ICStockBillEntry set FHisPrice = v_price
+      where FInterID = r.FInterID and FEntryID = r.FEntryID and FItemID = v_item;
+      if r.FTranType = 112 and round(r.price - v_price, 4) <> 0 then
+        v_price := r.price;
+        perform zq_SetLaterCosts(v_item, r.FInterID, v_price);
+        update t_ICItem set FPurPrice = v_price, FSupplierID = r.FOrgaID where FItemID = v_item;
+      end if;
+    end loop;
+    perform zq_WritePriceAdjustments(p.FInterID, v_item) from zq_LaterPurchases(v_item, p_InterID) p;
+  end loop;
+end $$)SQL"),
+
+        // Under last-purchase-price costing, after bill p_InterID moved stock
+        // without setting a price: the stock before each later purchase bill
+        // of its products changed, so their adjustment lines are rewritten;
+        // no price moves. Call it while the bill's lines are still there.
+        QStringLiteral(R"SQL(
+create or replace function zq_RecacuSptjd(p_InterID integer) returns void language plpgsql as $$
+declare
+  v_item integer;
+begin
+  if zq_CostStyle() <> 1 then
+    return;
+  end if;
+  for v_item in select distinct e.FItemID from ICStockBillEntry e
+                where e.FInterID = p_InterID and e.FEntryID >= 0 and e.FItemID is not null order by 1 loop
+    perform pg_advisory_xact_lock(10103, v_item);
+    perform zq_WritePriceAdjustments(p.FInterID, v_item) from zq_LaterPurchases(v_item, p_InterID) p;
+  end loop;
+end $$)SQL"),
+
+        // Sets a flag of the opening-balance close; only a row that exists.
+        QStringLiteral(R"SQL(
+create or replace function zq_SetInitFlag(p_key varchar, p_value varchar) returns void language sql as $$
+  update t_systemprofile set FValue = p_value, FEditTime = localtimestamp(0) where lower(FKey) = lower(p_key)
+$$)SQL"),
+
+        // The start month compared with the open month: <0 before, 0 the
+        // same, >0 after (a missing setting counts as 0).
+        QStringLiteral(R"SQL(
+create or replace function zq_StartAgainstCurrent() returns integer language sql stable as $$
+  select (coalesce(zq_SettingInt('StartYear'), 0) * 12 + coalesce(zq_SettingInt('StartPeriod'), 0))
+       - (coalesce(zq_SettingInt('CurrentYear'), 0) * 12 + coalesce(zq_SettingInt('CurrentPeriod'), 0))
+$$)SQL"),
+
+        // The opening stock of a product over all stores at its average
+        // price: the amounts over the quantities (no row when they sum to 0).
+        QStringLiteral(R"SQL(
+create or replace function zq_InitAveragePrice() returns table (FItemID integer, FPrice numeric)
+language sql stable as $$
+  select d.FItemID, round(sum(coalesce(d.FAmount, 0)) / sum(coalesce(d.FQty, 0)), 4)
+  from ICInitData d where d.FItemID is not null
+  group by d.FItemID having sum(coalesce(d.FQty, 0)) <> 0
+$$)SQL"),
+
+        // Closes the opening stock into the balances of the start month: by
+        // store and product (its price the amounts over the quantities, 0
+        // when these sum to 0) and by colour and size. Products take their
+        // average opening price as cost price, and so do the bill lines not
+        // costed yet. One statement, so all or nothing.
+        QStringLiteral(R"SQL(
+create or replace function zq_CloseICInit(p_year integer, p_period integer) returns void language plpgsql as $$
+begin
+  delete from ICBal where FYear = p_year and FPeriod = p_period;
+  delete from ICBal_Entry where FYear = p_year and FPeriod = p_period;
+  insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal)
+  select p_year, p_period, d.FStockID, d.FItemID, sum(coalesce(d.FQty, 0)),
+         case when sum(coalesce(d.FQty, 0)) <> 0
+              then round(sum(coalesce(d.FAmount, 0)) / sum(coalesce(d.FQty, 0)), 4) else 0 end,
+         sum(coalesce(d.FAmount, 0))
+  from ICInitData d where d.FStockID is not null and d.FItemID is not null
+  group by d.FStockID, d.FItemID;
+  insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty)
+  select p_year, p_period, d.FStockID, d.FItemID, coalesce(d.FColor, ''), coalesce(d.FSizeID, 0),
+         sum(coalesce(d.FQty, 0))
+  from ICInitData_Entry d where d.FStockID is not null and d.FItemID is not null
+  group by d.FStockID, d.FItemID, coalesce(d.FColor, ''), coalesce(d.FSizeID, 0);
+  perform zq_SetInitFlag('ICClosed', '1');
+  update t_ICItem i set FPjCost = c.FPrice from zq_InitAveragePrice() c where i.FItemID = c.FItemID;
+  update ICStockBillEntry e set FUnitCost = c.FPrice, FCost = round(coalesce(e.FQty, 0) * c.FPrice, 4)
+  from zq_InitAveragePrice() c
+  where e.FItemID = c.FItemID and e.FEntryID >= 0 and coalesce(e.FUnitCost, 0) = 0;
+end $$)SQL"),
+
+        QString::fromUtf8(R"SQL(
+create or replace function zq_UnCloseICInit() returns void language plpgsql as $$
+begin
+  if zq_StartAgainstCurrent() < 0 then
+    raise exception '启用期间与当前期间不一致，不能返回初始化！';
+  end if;
+  delete from ICBal;
+  delete from ICBal_Entry;
+  perform zq_SetInitFlag('ICClosed', '0');
+end $$)SQL"),
+
+        // Removes the balances with partners and the opening pseudo bills
+        // (kind -22 for a customer, -12 for any other partner, inner id
+        // minus the partner's id); the close writes them anew.
+        QStringLiteral(R"SQL(
+create or replace function zq_ClearWLInit() returns void language plpgsql as $$
+begin
+  delete from WLBal;
+  if to_regclass('wlsettlebal') is not null then
+    execute 'delete from WLSettleBal';
+  end if;
+  delete from ICStockBill where FTranType in (-12, -22);
+end $$)SQL"),
+
+        QString::fromUtf8(R"SQL(
+create or replace function zq_CloseWLInit() returns void language plpgsql as $$
+declare
+  v_year integer := coalesce(zq_SettingInt('StartYear'), 0);
+  v_period integer := coalesce(zq_SettingInt('StartPeriod'), 0);
+begin
+  if zq_StartAgainstCurrent() <> 0 then
+    raise exception '帐套当前月份与启用月份不一致,不能关闭初始化!';
+  end if;
+  perform zq_ClearWLInit();
+  insert into WLBal (FYear, FPeriod, FItemClassID, FOrgaID, FBegBal)
+  select v_year, v_period, w.FItemClassID, w.FOrgaID, sum(coalesce(w.FAmount, 0))
+  from WLInitData w where w.FItemClassID is not null and w.FOrgaID is not null
+  group by w.FItemClassID, w.FOrgaID;
+  insert into ICStockBill (FInterID, FOrgaID, FTranType, FSumAmount)
+  select -w.FOrgaID, w.FOrgaID, case when w.FItemClassID = 1 then -22 else -12 end, sum(coalesce(w.FAmount, 0))
+  from WLInitData w where w.FItemClassID is not null and w.FOrgaID is not null
+  group by w.FItemClassID, w.FOrgaID;
+  perform zq_SetInitFlag('WLClosed', '1');
+end $$)SQL"),
+
+        QString::fromUtf8(R"SQL(
+create or replace function zq_UnCloseWLInit() returns void language plpgsql as $$
+begin
+  if zq_StartAgainstCurrent() <> 0 then
+    raise exception '帐套当前月份与启用月份不一致,不能返回初始化!';
+  end if;
+  perform zq_ClearWLInit();
+  perform zq_SetInitFlag('WLClosed', '0');
+end $$)SQL"),
+
+        // The opening cash balances become the balances of the start month
+        // (FBegBal, and FAmount as the bill layer has always written it).
+        QStringLiteral(R"SQL(
+create or replace function zq_CloseCashInit() returns void language plpgsql as $$
+begin
+  delete from CashBal;
+  insert into CashBal (FYear, FPeriod, FItemClassID, FItemID, FBegBal, FAmount)
+  select zq_SettingInt('StartYear'), zq_SettingInt('StartPeriod'), c.FItemClassID, c.FItemID,
+         coalesce(c.FAmount, 0), coalesce(c.FAmount, 0)
+  from CashInitData c;
+  perform zq_SetInitFlag('CashClosed', '1');
+end $$)SQL"),
+
+        QStringLiteral(R"SQL(
+create or replace function zq_UnCloseCashInit() returns void language plpgsql as $$
+begin
+  delete from CashBal;
+  perform zq_SetInitFlag('CashClosed', '0');
+end $$)SQL"),
+    };
+    return g;
+}
+
+}  // namespace zq::database
