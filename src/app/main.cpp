@@ -15,6 +15,7 @@
 #include "oplog/logman.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
+#include "products/components.h"
 #include "ui/components.h"
 #include "users/userman.h"
 
@@ -55,6 +56,7 @@ void registerComponents()
     zq::oplog::registerLogComponents();
     zq::archive::registerArchiveComponents();
     zq::garment::registerGarmentComponents();
+    zq::products::registerProductComponents();
 }
 
 }  // namespace

@@ -612,7 +612,7 @@ namespace {
 
 TEST_F(card_Card, ChecksAfterACellEdit)
 {
-    cn->Execute("alter table t_ICItem add column FSupplierID integer, add column FBuyDate timestamp, "
+    cn->Execute("alter table t_ICItem add column if not exists FSupplierID integer, add column FBuyDate timestamp, "
                 "add column FSeason integer, add column FColorName varchar(20)");
     const struct { int id; const char *field, *type, *desc; int ref; const char *select; } extra[] = {
         {21, "FSupplierID", "int", "供应商", 2, nullptr},
