@@ -102,7 +102,7 @@ void ItemData::prepare(const ui::FlexGrid &flex, const Companions &with)
     QByteArray picture;
     if (!with.picturePath.isEmpty()) {
         QFile file(with.picturePath);
-        if (!file.open(QIODevice::ReadOnly)) raise(QStringLiteral("无法读取图片文件“%1”！").arg(with.picturePath));
+        if (!file.open(QIODevice::ReadOnly)) raise(QStringLiteral("无法读取图片文件：%1").arg(with.picturePath));
         picture = file.readAll();
     }
     hooks.write = [with, picture](db::Connection &cn, int itemId) {
