@@ -16,6 +16,7 @@
 #include "oplog/logman.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
+#include "products/components.h"
 #include "ui/components.h"
 #include "users/userman.h"
 
@@ -57,6 +58,7 @@ void registerComponents()
     zq::archive::registerArchiveComponents();
     zq::garment::registerGarmentComponents();
     zq::billdata::registerBillDataComponents();
+    zq::products::registerProductComponents();
 }
 
 }  // namespace

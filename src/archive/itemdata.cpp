@@ -203,6 +203,17 @@ CodeState readCodeState(db::Connection &cn, int cls, const QString &code, int se
     return state;
 }
 
+// The level of a node added under `groupId` (0: the top) of a class whose
+// parents are given, not read from the code; the group must exist.
+int groupLevelBelow(db::Connection &cn, int cls, int groupId)
+{
+    if (groupId == 0) return 0;
+    auto rs = cn.OpenRecordset(
+        QStringLiteral("select FLevel from t_Item where FItemID = ? and FItemClassID = ? and FDetail = 0"), {groupId, cls});
+    if (rs->Eof()) raise(QStringLiteral("保存失败，上级组不存在！"));
+    return rs->Fields(QStringLiteral("FLevel")).toInt() + 1;
+}
+
 // Serialises the code checks and writes of one class: the check of a save
 // holds until its transaction ends, so two saves never both find a code free.
 void lockClassCodes(db::Connection &cn, int cls)
@@ -295,6 +306,11 @@ struct ItemData::ListHead {
 };
 
 ItemData::ItemData(Library &library, QObject *parent) : QObject(parent), m_lib(library) {}
+
+int ItemData::productSizeGroup(db::Connection &cn, const QString &sizeName) const
+{
+    return m_hooks.sizeGroupId ? *m_hooks.sizeGroupId : sizeGroupId(cn, sizeName);
+}
 ItemData::~ItemData() = default;
 
 // ------------------------------------------------------------------ insertion
@@ -302,10 +318,12 @@ ItemData::~ItemData() = default;
 bool ItemData::AddItem(const FieldGrid &grid, bool blnGroup, int lngItemClassID, int &lngParentID, int &lngItemID,
                        const QString &SizeName, db::Recordset *rs_BarCode, db::Recordset *rsModifyPrice)
 {
-    lngParentID = -1;
     const int cls = lngItemClassID;
     const Options &opt = m_lib.options();
-    const bool repeatable = opt.repeatableCodeClasses.contains(cls);
+    const bool byGroup = opt.parentByGroupClasses.contains(cls);
+    const int givenParent = byGroup ? lngParentID : 0;
+    lngParentID = -1;
+    const bool repeatable = byGroup || opt.repeatableCodeClasses.contains(cls);
     try {
         db::Connection cn(m_lib.connString);
         QString table;
@@ -387,12 +405,19 @@ bool ItemData::AddItem(const FieldGrid &grid, bool blnGroup, int lngItemClassID,
                 db::Transaction tx(cn);
                 lockClassCodes(cn, cls);
                 const CodeState state = readCodeState(cn, cls, N, 0);
-                lngParentID = state.parentId;
-                if (lngParentID == -1) raise(QStringLiteral("保存失败，上级组“%1”不存在！").arg(P));
+                int level = levelOf(N);
+                if (byGroup) {
+                    lngParentID = givenParent;
+                    level = groupLevelBelow(cn, cls, givenParent);
+                } else {
+                    lngParentID = state.parentId;
+                    if (lngParentID == -1) raise(QStringLiteral("保存失败，上级组“%1”不存在！").arg(P));
+                }
                 if (state.taken && !shift && !repeatable) raise(withCode(opt.takenCodeOnAdd, N));
+                if (m_hooks.check) m_hooks.check(cn, 0);
                 if (shift && state.taken) shiftRunUnderParent(cn, cls, lngParentID, N);
                 lngItemID = Library::GetNewItemID(cn);
-                const int sizeGroup = product && m_lib.garment ? sizeGroupId(cn, SizeName) : 0;
+                const int sizeGroup = product && m_lib.garment ? productSizeGroup(cn, SizeName) : 0;
 
                 Assignments item;
                 item.set(QStringLiteral("FItemID"), lngItemID);
@@ -401,14 +426,14 @@ bool ItemData::AddItem(const FieldGrid &grid, bool blnGroup, int lngItemClassID,
                 item.set(QStringLiteral("FParentID"), lngParentID);
                 item.set(QStringLiteral("FDetail"), blnGroup ? 0 : 1);
                 item.set(QStringLiteral("FName"), M);
-                item.set(QStringLiteral("FLevel"), levelOf(N));
+                item.set(QStringLiteral("FLevel"), level);
                 item.setSql(QStringLiteral("FEditTime"), QStringLiteral("localtimestamp(0)"));
                 if (categorySet) item.set(QStringLiteral("FCateGory"), m_lib.category.toString());
                 if (product && m_lib.garment) item.set(QStringLiteral("FSizeGroupID"), sizeGroup);
                 QVariantList values;
                 cn.Execute(item.insertSql(QStringLiteral("t_Item"), values), values);
 
-                if (!blnGroup) {
+                if (!blnGroup || opt.groupRowClasses.contains(cls)) {
                     Assignments row = fields;
                     // The class-table copy of the code and name is the t_Item one.
                     row.set(QStringLiteral("FNumber"), N);
@@ -436,6 +461,7 @@ bool ItemData::AddItem(const FieldGrid &grid, bool blnGroup, int lngItemClassID,
                                {shopNumber(lngItemID, m_lib.shopNumberLength), lngItemID});
                 if (product && rsModifyPrice) writePrices(cn, lngItemID, *rsModifyPrice);
                 if (!blnGroup) updateGroupPaths(cn, cls, {GroupPathScope::Item, lngItemID, {}});
+                if (m_hooks.write) m_hooks.write(cn, lngItemID);
                 tx.commit();
             });
         } catch (const Error &e) {
@@ -459,6 +485,7 @@ bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID
     const int cls = lngItemClassID, id = lngModifyItemID;
     const QString &O = strOldNumber;
     const Options &opt = m_lib.options();
+    const bool byGroup = opt.parentByGroupClasses.contains(cls);
     try {
         db::Connection cn(m_lib.connString);
         cn.setCommandTimeout(240);
@@ -478,7 +505,7 @@ bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID
         // the code again.
         bool shift = false;
         const bool askNames = opt.checkNames && !m_lib.garment;
-        if (opt.askToShiftTakenCode || askNames) {
+        if (!byGroup && ((opt.askToShiftTakenCode && opt.shiftTakenCodeOnModify) || askNames)) {
             short answer = 0;
             bool nameAnswered = false;
             std::shared_ptr<db::Recordset> rows;
@@ -498,7 +525,7 @@ bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID
                 const int rowId = rows->Fields(QStringLiteral("FItemID")).toInt();
                 if (dotted && number == P && rows->Fields(QStringLiteral("FDetail")).toInt() == 0 && rowId != id)
                     parentId = rowId;
-                if (opt.askToShiftTakenCode && number == N && rowId != id && !shift) {
+                if (opt.askToShiftTakenCode && opt.shiftTakenCodeOnModify && number == N && rowId != id && !shift) {
                     emit AskDuplicate(QStringLiteral("代码“%1”已经存在，是否进行插入操作").arg(N) + LineBreak +
                                           QStringLiteral("（自动将“%1”之后的代码后移一位）？").arg(N),
                                       answer);
@@ -524,18 +551,32 @@ bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID
             retryOnLock([&] {
                 db::Transaction tx(cn);
                 lockClassCodes(cn, cls);
+                if (!opt.goneOnModify.isEmpty()) {
+                    auto self = cn.OpenRecordset(
+                        QStringLiteral("select 1 from t_Item where FItemID = ? and FItemClassID = ?"), {id, cls});
+                    if (self->Eof()) raise(opt.goneOnModify);
+                }
                 const CodeState state = readCodeState(cn, cls, N, id);
-                parentId = state.parentId;
-                if (parentId == -1) raise(QStringLiteral("保存失败，上级组“%1”不存在！").arg(P));
-                if (state.taken && !shift) raise(withCode(opt.takenCodeOnModify, N));
+                int level = levelOf(N);
+                if (byGroup) {
+                    // A size stays in its group whatever its code.
+                    auto self = cn.OpenRecordset(QStringLiteral("select FParentID, FLevel from t_Item where FItemID = ?"), {id});
+                    parentId = self->Eof() ? 0 : self->Fields(QStringLiteral("FParentID")).toInt();
+                    level = self->Eof() ? 0 : self->Fields(QStringLiteral("FLevel")).toInt();
+                } else {
+                    parentId = state.parentId;
+                    if (state.taken && !shift) raise(withCode(opt.takenCodeOnModify, N));
+                    if (parentId == -1) raise(QStringLiteral("保存失败，上级组“%1”不存在！").arg(P));
+                }
+                if (m_hooks.check) m_hooks.check(cn, id);
                 if (shift && state.taken) shiftRunUnderParent(cn, cls, parentId, N);
-                const int sizeGroup = product && m_lib.garment ? sizeGroupId(cn, SizeName) : 0;
+                const int sizeGroup = product && m_lib.garment ? productSizeGroup(cn, SizeName) : 0;
 
                 Assignments item;
                 item.set(QStringLiteral("FNumber"), N);
                 item.set(QStringLiteral("FParentID"), parentId);
                 item.set(QStringLiteral("FName"), M);
-                item.set(QStringLiteral("FLevel"), levelOf(N));
+                item.set(QStringLiteral("FLevel"), level);
                 item.setSql(QStringLiteral("FEditTime"), QStringLiteral("localtimestamp(0)"));
                 if (blnGroup && product && m_lib.garment) item.set(QStringLiteral("FSizeGroupID"), sizeGroup);
                 QVariantList values;
@@ -543,7 +584,7 @@ bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID
                 values << id;
                 cn.Execute(sql, values);
 
-                if (!blnGroup) {
+                if (!blnGroup || opt.groupRowClasses.contains(cls)) {
                     const ShortCodes codes = recordShortCodes(grid, cls, opt.productShortCodeFromFields);
                     Assignments row = fields;
                     row.set(QStringLiteral("FNumber"), N);
@@ -607,6 +648,7 @@ bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID
                     updateGroupPaths(cn, cls, {GroupPathScope::Subtree, 0, N + QLatin1Char('.')});
                 else
                     updateGroupPaths(cn, cls, {GroupPathScope::Item, id, {}});
+                if (m_hooks.write) m_hooks.write(cn, id);
                 tx.commit();
             });
         } catch (const Error &e) {

@@ -16,7 +16,9 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace zq::db {
 class Connection;
@@ -40,6 +42,18 @@ QString lockAndFindUse(db::Connection &connection, int itemClassId, int itemId);
 // class-table row (`table`), barcodes and, for a product, colours and picture.
 void deleteForGood(db::Connection &connection, int itemClassId, const QString &table, int itemId);
 
+// What a store built on this one adds to each save of a record, inside
+// the save's transaction and under its code lock, so that it commits or
+// rolls back with the record and is run again with it after a deadlock.
+struct SaveHooks {
+    // Before anything is written; `selfId` is the record changed (0 on add).
+    std::function<void(db::Connection &, int selfId)> check;
+    // After the record's rows; `itemId` is its id.
+    std::function<void(db::Connection &, int itemId)> write;
+    // A product's size group by id; unset: by the size name the save is given.
+    std::optional<int> sizeGroupId;
+};
+
 class ItemData : public QObject {
     Q_OBJECT
 public:
@@ -49,7 +63,8 @@ public:
     Library &library() const { return m_lib; }
 
     // Stores a new record (or group) from the editor's grid. Out: the parent
-    // group's id (0 at the top level) and the new id. False when the user
+    // group's id (0 at the top level) and the new id; in, for the classes
+    // whose parent is not read from the code (sizes), the group to add under. False when the user
     // declined a question or the name was refused; failures raise the
     // build's data error (0x800403E9) with their description. The code is
     // checked and the rows written in one transaction, run again as a
@@ -78,6 +93,9 @@ public:
     // reason in `strRtnInFo`. With `blnIsCheck` nothing changes and nothing
     // is asked: true when no table uses the record.
     bool DelItem(int lngItemClassID, int lngItemID, QString &strRtnInFo, bool blnIsCheck = false);
+
+    // Applies to every later AddItem and ModifyItem of this object.
+    void setSaveHooks(SaveHooks hooks) { m_hooks = std::move(hooks); }
 
     // ---- codes ----
     int GenParentID(const QString &strNumber, int lngItemClassID) const;
@@ -124,11 +142,14 @@ signals:
     void AddGroup(int lngItemID, int lngParentID, const QString &strName);
 
 private:
+    int productSizeGroup(db::Connection &cn, const QString &sizeName) const;
+
     struct ListHead;
     Library &m_lib;
     std::unique_ptr<ListHead> m_head;
     QString m_userName;
     QString m_lastStatement;
+    SaveHooks m_hooks;
 };
 
 }  // namespace zq::archive

@@ -22,6 +22,20 @@ QString numberText(double v)
     return QString::number(v, 'g', 15);
 }
 
+// `proposal`, or the first code after it that no node of the class holds,
+// under the parent or anywhere else; `known` are codes already known taken.
+QString firstFreeCode(db::Connection &cn, int itemClassId, QString proposal, QSet<QString> known)
+{
+    for (int round = 0; round < 1000; ++round) {
+        for (qsizetype n = 0; n <= known.size() && known.contains(proposal); ++n) proposal = NextNumber(proposal);
+        auto taken = cn.OpenRecordset(QStringLiteral("select 1 from t_Item where FItemClassID = ? and FNumber = ?"),
+                                      {itemClassId, proposal});
+        if (taken->Eof()) break;
+        known.insert(proposal);
+    }
+    return proposal;
+}
+
 }  // namespace
 
 QString RepeatString(const QString &text, int count)
@@ -128,19 +142,20 @@ QString InitNumber(const Library &library, int itemClassId, int parentId)
                                      : parent->Fields(QStringLiteral("FNumber")).toString() + QLatin1Char('.') +
                                            rules.firstChildSegment;
         }
-        // The text maximum need not be the last code ("9" sorts after "10"):
-        // step on past every code that is taken, under the parent or
-        // anywhere else in the class.
-        for (int round = 0; round < 1000; ++round) {
-            for (qsizetype n = 0; n <= siblings.size() && siblings.contains(proposal); ++n)
-                proposal = NextNumber(proposal);
-            auto taken = cn.OpenRecordset(
-                QStringLiteral("select 1 from t_Item where FItemClassID = ? and FNumber = ?"), {itemClassId, proposal});
-            if (taken->Eof()) return;
-            siblings.insert(proposal);
-        }
+        // The text maximum need not be the last code ("9" sorts after "10").
+        proposal = firstFreeCode(cn, itemClassId, proposal, siblings);
     });
     return proposal;
+}
+
+QString FreeNumber(const Library &library, int itemClassId, const QString &code)
+{
+    QString free;
+    library.guarded([&] {
+        db::Connection cn(library.connString);
+        free = firstFreeCode(cn, itemClassId, code, {});
+    });
+    return free;
 }
 
 }  // namespace zq::archive

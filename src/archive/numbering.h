@@ -48,5 +48,8 @@ void SetParentID(const Library &library, const QString &number, db::Connection &
 // the top of an empty class. A proposal that some record of the class holds
 // already ("9" is the text maximum over "10") moves on to the next free code.
 QString InitNumber(const Library &library, int itemClassId, int parentId);
+// `code` when no node of the class holds it, else the first code after it
+// (NextNumber, step by step) that is free.
+QString FreeNumber(const Library &library, int itemClassId, const QString &code);
 
 }  // namespace zq::archive

@@ -38,8 +38,19 @@ struct Options {
     // AskDuplicate and made free by shifting the run after it (true), or
     // refused with `takenCodeOnAdd` / `takenCodeOnModify` (false).
     bool askToShiftTakenCode = true;
+    // The same question when a change takes a code; otherwise the change is
+    // refused with `takenCodeOnModify`.
+    bool shiftTakenCodeOnModify = true;
     QString takenCodeOnAdd = QStringLiteral("代码重复！");
     QString takenCodeOnModify = QStringLiteral("代码“%1”重复,修改失败！");   // %1 the code
+    // A change of a record that is no longer there fails with this text;
+    // empty: it changes nothing and passes.
+    QString goneOnModify;
+    // Sizes: a record's parent is the group it is added under (its code is
+    // no dotted path and may repeat from one group to the next), and a
+    // group has a class-table row of its own too.
+    QList<int> parentByGroupClasses = {15};
+    QList<int> groupRowClasses = {15};
     // Classes whose new nodes may repeat a code (colours).
     QList<int> repeatableCodeClasses;
     // Repeated names are refused or asked about; otherwise accepted.

@@ -281,17 +281,18 @@ void PropertyGrid::placeOverCell(QWidget *widget, int row) const
     widget->raise();
 }
 
-void PropertyGrid::restorePlacement(QWidget *window, int minValueWidth)
+void PropertyGrid::restorePlacement(QWidget *window, int minValueWidth, const QString &app)
 {
-    m_flex->setColWidth(0, settings::GetSetting(kPlacementApp, kDefault, QStringLiteral("Item.Col(0)Width"),
+    const QString placeApp = app.isEmpty() ? kPlacementApp : app;
+    m_flex->setColWidth(0, settings::GetSetting(placeApp, kDefault, QStringLiteral("Item.Col(0)Width"),
                                                 QString::number(m_flex->ColWidth(0)))
                                .toInt());
-    m_flex->setColWidth(1, settings::GetSetting(kPlacementApp, kDefault, QStringLiteral("Item.Col(1)Width"),
+    m_flex->setColWidth(1, settings::GetSetting(placeApp, kDefault, QStringLiteral("Item.Col(1)Width"),
                                                 QString::number(std::max(m_flex->ColWidth(1), minValueWidth)))
                                .toInt());
     const QRect at = window->geometry();
-    auto place = [](const char *key, int pixels) {
-        const QString twips = settings::GetSetting(kPlacementApp, kDefault, QLatin1String(key),
+    auto place = [&placeApp](const char *key, int pixels) {
+        const QString twips = settings::GetSetting(placeApp, kDefault, QLatin1String(key),
                                                    QString::number(qRound(ui::pixelsToTwips(pixels))));
         return ui::twipsToPixels(twips.toDouble());
     };
@@ -299,15 +300,16 @@ void PropertyGrid::restorePlacement(QWidget *window, int minValueWidth)
                         place("Item.WinHeight", at.height()));
 }
 
-void PropertyGrid::savePlacement(QWidget *window) const
+void PropertyGrid::savePlacement(QWidget *window, const QString &app) const
 {
-    settings::SaveSetting(kPlacementApp, kDefault, QStringLiteral("Item.Col(0)Width"), QString::number(m_flex->ColWidth(0)));
-    settings::SaveSetting(kPlacementApp, kDefault, QStringLiteral("Item.Col(1)Width"), QString::number(m_flex->ColWidth(1)));
+    const QString placeApp = app.isEmpty() ? kPlacementApp : app;
+    settings::SaveSetting(placeApp, kDefault, QStringLiteral("Item.Col(0)Width"), QString::number(m_flex->ColWidth(0)));
+    settings::SaveSetting(placeApp, kDefault, QStringLiteral("Item.Col(1)Width"), QString::number(m_flex->ColWidth(1)));
     const QRect at = window->geometry();
     const std::pair<const char *, int> placeKeys[] = {
         {"Item.WinLeft", at.x()}, {"Item.WinTop", at.y()}, {"Item.WinWidth", at.width()}, {"Item.WinHeight", at.height()}};
     for (const auto &[key, pixels] : placeKeys)
-        settings::SaveSetting(kPlacementApp, kDefault, QLatin1String(key), QString::number(qRound(ui::pixelsToTwips(pixels))));
+        settings::SaveSetting(placeApp, kDefault, QLatin1String(key), QString::number(qRound(ui::pixelsToTwips(pixels))));
 }
 
 int findRecord(const QString &connString, int itemClass, const QString &text, QString *name, const QString &altName)

@@ -42,13 +42,15 @@ struct SystemClass {
     const char *table;
 };
 
-// The classes every account set starts with. Classes 7, 13 and 22 to 25
-// come with the libraries that own their tables.
+// The classes every account set starts with. Classes 7 and 13 come with
+// the libraries that own their tables; 22 to 25 hold the pick lists of the
+// product card (brand, year, season, unit).
 const SystemClass SystemClasses[] = {
     {1, "客户", "t_Organization"}, {2, "供应商", "t_Supplier"}, {3, "费用项目", "t_ExpenseItem"},
     {4, "商品", "t_ICItem"},       {5, "仓库", "t_Stock"},      {6, "价格类型", "t_PriceStyle"},
     {10, "职员", "t_Emp"},         {11, "帐户", "t_Account"},   {14, "部门", "t_DepartMent"},
-    {15, "尺码", "t_Size"},        {21, "颜色", "t_colorlist"},
+    {15, "尺码", "t_Size"},        {21, "颜色", "t_colorlist"}, {22, "商品品牌", "t_Pp"},
+    {23, "商品年份", "t_PurYear"}, {24, "商品季节", "t_Quarter"}, {25, "商品单位", "t_Unit"},
 };
 
 struct FieldSeed {
@@ -107,18 +109,6 @@ std::vector<FieldSeed> fieldSeeds()
         {1, 3, "FBillerDeptID", "int", "部门", 1, 1, 0, 1, 1, 14, "t_BillerDept",
          "t_BillerDept.FName as FBillerDeptName", "FBillerDeptName|部门"},
         {1, 4, "FInputer", "varchar", "录入人", 1, 0, 0, 1, 1},
-        {4, 3, "FModel", "varchar", "规格型号", 1, 1, 0, 1, 1},
-        {4, 4, "FProductNo", "varchar", "款号", 1, 1, 0, 1, 1},
-        {4, 5, "FUnit", "varchar", "单位", 1, 1, 0, 1, 1},
-        {4, 6, "FMainUnit", "varchar", "包装单位", 1, 1, 0, 0, 1},
-        {4, 7, "FExchange", "decimal", "包装数", 1, 1, 0, 0, 1},
-        {4, 8, "Fpp", "varchar", "品牌", 1, 1, 0, 1, 1},
-        {4, 9, "FPurPrice", "decimal", "进价", 1, 1, 0, 1, 1},
-        {4, 10, "FPurPrice_Freight", "decimal", "含运费进价", 1, 1, 0, 0, 1},
-        {4, 11, "FPjCost", "decimal", "成本价", 1, 0, 0, 0, 1},
-        {4, 12, "FRetailPrice_1", "decimal", "零售价", 1, 1, 0, 1, 1},
-        {4, 13, "FShopNumber", "varchar", "店内码", 1, 0, 0, 1, 1},
-        {4, 14, "FInputer", "varchar", "录入人", 1, 0, 0, 0, 1},
         {3, 3, "FObjClassID", "int", "核算类别", 1, 1, 0, 1, 1},
         {5, 3, "FVirtual", "bit", "虚拟仓", 1, 1, 0, 1, 1},
         {5, 4, "FBegChar", "varchar", "单据前缀", 1, 1, 0, 1, 1},
@@ -126,6 +116,28 @@ std::vector<FieldSeed> fieldSeeds()
         {6, 3, "FFormula", "varchar", "公式", 1, 1, 0, 1, 1},
     };
     out.insert(out.end(), std::begin(extra), std::end(extra));
+    // Products: the product card lays its grid out in this order and takes
+    // the code and the name as its first two rows.
+    const FieldSeed product[] = {
+        {4, 3, "FProductNo", "varchar", "货号", 1, 1, 0, 1, 1},
+        {4, 4, "FSizeID", "int", "尺码组", 1, 1, 0, 1, 1},
+        {4, 5, "Fpp", "varchar", "品牌", 1, 1, 0, 1, 1},
+        {4, 6, "FPurYear", "varchar", "年份", 1, 1, 0, 1, 1},
+        {4, 7, "FQuarter", "varchar", "季节", 1, 1, 0, 1, 1},
+        {4, 8, "FUnit", "varchar", "单位", 1, 1, 0, 1, 1},
+        {4, 9, "FPurPrice", "decimal", "进价", 1, 1, 0, 1, 1},
+        {4, 10, "FRetailPrice_1", "decimal", "零售价", 1, 1, 0, 1, 1},
+        {4, 11, "FRetailPrice_2", "decimal", "零售价2", 1, 1, 0, 0, 1},
+        {4, 12, "FVipPrice", "decimal", "会员价", 1, 1, 0, 0, 1},
+        {4, 13, "FPjCost", "decimal", "成本价", 1, 0, 0, 0, 1},
+        {4, 14, "FModel", "varchar", "规格型号", 1, 1, 0, 1, 1},
+        {4, 15, "FMainUnit", "varchar", "包装单位", 1, 1, 0, 0, 1},
+        {4, 16, "FExchange", "decimal", "包装数", 1, 1, 0, 0, 1},
+        {4, 17, "FPurPrice_Freight", "decimal", "含运费进价", 1, 1, 0, 0, 1},
+        {4, 18, "FShopNumber", "varchar", "店内码", 1, 0, 0, 1, 1},
+        {4, 19, "FInputer", "varchar", "录入人", 1, 0, 0, 0, 1},
+    };
+    out.insert(out.end(), std::begin(product), std::end(product));
     return out;
 }
 
@@ -168,6 +180,29 @@ const Reference References[] = {
     {15, "ICBal_Entry", "FSizeID", "尺码余额"},
     {4, "ICOrderEntry", "FItemID", "订单商品"},
     {15, "ICOrderEntry_1", "FSizeID", "订单尺码"},
+    {15, "t_ICItem_BarCode", "FSizeID", "条码尺码"},
+    {2, "t_ICItem", "FSupplierID", "商品供应商"},
+    {2, "ICOrder", "FOrgaID", "订单供应商"},
+    {11, "ICOrder", "FAcctID", "订单帐户"},
+    {10, "ICOrderEntry", "FSalerID", "订单营业员"},
+    {4, "ICOrderEntry_1", "FItemID", "订单商品尺码"},
+    {1, "WLBill", "FOrgaID", "收付款往来单位"},
+    {2, "WLBill", "FOrgaID", "收付款往来单位"},
+    {10, "WLBill", "FEmpID", "收付款经手人"},
+    {11, "WLBill", "FAcctID", "收付款帐户"},
+    {4, "ICBillEntry_1", "FItemID", "单据商品尺码"},
+    {15, "ICBillEntry_1", "FSizeID", "单据尺码"},
+    {4, "ICPD_BillEntry", "FItemID", "盘点商品"},
+    {15, "ICPD_BillEntry", "FSizeID", "盘点尺码"},
+    {5, "ICInitData", "FStockID", "期初仓库"},
+    {4, "ICInitData", "FItemID", "期初商品"},
+    {5, "ICInitData_Entry", "FStockID", "期初仓库尺码"},
+    {4, "ICInitData_Entry", "FItemID", "期初商品尺码"},
+    {15, "ICInitData_Entry", "FSizeID", "期初尺码"},
+    {1, "WLInitData", "FOrgaID", "往来期初"},
+    {2, "WLInitData", "FOrgaID", "往来期初"},
+    {10, "CashInitData", "FItemID", "职员借款期初"},
+    {11, "CashInitData", "FItemID", "帐户期初"},
 };
 
 }  // namespace
@@ -192,16 +227,18 @@ Group groupArchive()
           {QStringLiteral("FSizeGroupID"), QStringLiteral("integer default 0")},
           {QStringLiteral("FEditTime"), QStringLiteral("timestamp")},
           {QStringLiteral("FNewItem"), QStringLiteral("integer default 0")},
+          text("FFullName"),
           category()},
          QStringLiteral("FItemID"),
          {QStringLiteral("create index ix_t_Item_parent on t_Item (FItemClassID, FParentID)"),
           QStringLiteral("create index ix_t_Item_name on t_Item (FItemClassID, FName)"),
           // Codes are unique within a class, recycle bin included. Checked at
           // commit so that a shift may pass through a taken code on its way.
-          // Colours (class 21) are rewritten by the store exchange and may
-          // repeat a code.
+          // Sizes (class 15) repeat their codes from one size group to the
+          // next; colours (class 21) are rewritten by the store exchange and
+          // may repeat a code.
           QStringLiteral("alter table t_Item add constraint ux_t_Item_number exclude using btree "
-                         "(FItemClassID with =, FNumber with =) where (FItemClassID <> 21) "
+                         "(FItemClassID with =, FNumber with =) where (FItemClassID not in (15, 21)) "
                          "deferrable initially deferred")}},
         {QStringLiteral("t_ItemClass"),
          {{QStringLiteral("FItemClassID"), QStringLiteral("integer not null")},
@@ -262,25 +299,46 @@ Group groupArchive()
                     groupPath(1), groupPath(2), groupPath(3), text("FUnit", 20), text("FMainUnit", 20),
                     money("FExchange", "1"), text("FUnit1", 20), money("FExchange1"), text("FUnit2", 20),
                     money("FExchange2"), text("Fpp", 80), text("FPurYear", 20), category(),
-                    {QStringLiteral("FSupplierID"), QStringLiteral("integer")}}),
+                    // Every later reader's product columns are declared here.
+                    text("FQuarter", 20), text("FShortName", 80), {QStringLiteral("FSupplierID"), QStringLiteral("integer"), {ArchiveClass::Supplier}},
+                    text("FSex", 20), text("FGoodsLevel", 50), text("FItemType", 80), text("FPriceFormula", 255),
+                    text("FOrderShow", 255), text("FBarCode_Ikpo", 50), money("FRetailPrice_2"), money("FVipPrice"),
+                    money("FCifPrice"), money("FSalePrice_1"), money("FSalePrice_2"), money("FSalePrice_3"),
+                    money("FSalePrice_4"), money("FJfFactor"), money("FUnitTcRate"), money("FUnitTcAmount"),
+                    {QStringLiteral("FDisZk"), QStringLiteral("smallint default 0")},
+                    {QStringLiteral("fdontjf"), QStringLiteral("smallint default 0")},
+                    {QStringLiteral("fpresenditem"), QStringLiteral("smallint default 0")}}),
         classTable(QStringLiteral("t_Stock"), {{QStringLiteral("FVirtual"), QStringLiteral("smallint default 0")},
                                                category(), text("FBegChar", 20)}),
         classTable(QStringLiteral("t_PriceStyle"), {text("FFormula", 1000)}),
         classTable(QStringLiteral("t_Emp"), {category(), text("FPhone", 50)}),
         classTable(QStringLiteral("t_Account"), {category()}),
         classTable(QStringLiteral("t_DepartMent"), {category()}),
-        classTable(QStringLiteral("t_Size"), {category()}),
+        // Size groups (FParentID 0) and their sizes, each also a class-15
+        // node of t_Item with the same id, code and name.
+        classTable(QStringLiteral("t_Size"), {category(), text("FSplitBarCode"), text("FFullName")}),
         classTable(QStringLiteral("t_colorlist"), {category()}),
+        classTable(QStringLiteral("t_Pp")),
+        classTable(QStringLiteral("t_PurYear")),
+        classTable(QStringLiteral("t_Quarter")),
+        classTable(QStringLiteral("t_Unit")),
         {QStringLiteral("t_ICItem_BarCode"),
          {{QStringLiteral("FItemID"), QStringLiteral("integer not null")},
           {QStringLiteral("FBarCode"), QStringLiteral("varchar(50) not null")},
           money("FExchange", "1"),
           {QStringLiteral("FPriceStyleID"), QStringLiteral("integer default 0"), {ArchiveClass::PriceStyle}},
           money("FPrice"),
-          {QStringLiteral("FEntryID"), QStringLiteral("integer")}},
+          {QStringLiteral("FEntryID"), QStringLiteral("integer")},
+          // The colour and size a barcode names (size 0: none) and what the
+          // labels print with it.
+          {QStringLiteral("FSizeID"), QStringLiteral("integer default 0"), {ArchiveClass::Size}},
+          text("FColor", 80),
+          text("FSize", 80),
+          text("FProductNo", 80),
+          {QStringLiteral("FEditTime"), QStringLiteral("timestamp")}},
          {},
          {QStringLiteral("create index ix_t_ICItem_BarCode_item on t_ICItem_BarCode (FItemID)"),
-          QStringLiteral("create index ix_t_ICItem_BarCode_code on t_ICItem_BarCode (FBarCode)")}},
+          QStringLiteral("create unique index ux_t_ICItem_BarCode_code on t_ICItem_BarCode (FBarCode)")}},
         {QStringLiteral("t_Color"),
          {{QStringLiteral("FItemID"), QStringLiteral("integer not null")},
           {QStringLiteral("FNumber"), QStringLiteral("varchar(50)")},
@@ -304,6 +362,13 @@ Group groupArchive()
     };
 
     g.functions = {
+        // Product categories are the class-4 groups of the archive; this is
+        // the read-only form every product window reads them in. Writes go
+        // through the archive data layer.
+        QStringLiteral(
+            "create or replace view t_CateGory as "
+            "select FItemID, 1 as FTypeID, FParentID, FNumber, FName, coalesce(FSizeGroupID, 0) as FSizeGroupID, "
+            "FEditTime from t_Item where FItemClassID = 4 and FDetail = 0 and coalesce(FDeleted, 0) = 0"),
         // A new archive record id, inside the caller's transaction. The
         // counter row 10 holds the last id handed out (the product library
         // draws its category and size ids from it too); it never falls behind

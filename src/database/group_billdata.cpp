@@ -13,7 +13,7 @@ Table order()
              col("FTranType", "integer not null"),
              col("FDate", "date"),
              col("FBillNo", "varchar(50)"),
-             col("FOrgaID", "integer"),
+             col("FOrgaID", "integer", {C::Supplier}),
              col("FRemark", "varchar(255)"),
              col("FBillerID", "integer"),
              col("FCheckerID", "integer default 0"),
@@ -21,7 +21,7 @@ Table order()
              col("FSumAmount", MoneyZero),
              col("FSumRetailAmount", MoneyZero),
              col("FEarnest", MoneyZero),
-             col("FAcctID", "integer"),
+             col("FAcctID", "integer", {C::Account}),
              col("FDeleted", "smallint default 0"),
              col("FSysTime", "timestamp(0)"),
              col("FJhDate", "date"),
@@ -44,7 +44,7 @@ Table orderEntry()
     return {QStringLiteral("ICOrderEntry"),
             {col("FInterID", "integer not null"),
              col("FEntryID", "integer not null"),
-             col("FItemID", "integer"),
+             col("FItemID", "integer", {C::Product}),
              col("FRowKey", "varchar(255)"),
              col("FQty", MoneyZero),
              col("FZkRate", Money),
@@ -53,7 +53,7 @@ Table orderEntry()
              col("FRetailPrice", Money),
              col("FRetailAmount", Money),
              col("FMemo", "varchar(255)"),
-             col("FSalerID", "integer default 0"),
+             col("FSalerID", "integer default 0", {C::Employee}),
              col("FUnitCost", Money),
              col("FPreSend", "smallint default 0"),
              col("FSaleQty", MoneyZero),
@@ -67,9 +67,9 @@ Table orderDetail()
 {
     return {QStringLiteral("ICOrderEntry_1"),
             {col("FInterID", "integer not null"),
-             col("FItemID", "integer"),
+             col("FItemID", "integer", {C::Product}),
              col("FRowKey", "varchar(255)"),
-             col("FSizeID", "integer default 0"),
+             col("FSizeID", "integer default 0", {C::Size}),
              col("FColor", "varchar(100) default ''"),
              col("FColorEntryID", "integer default 0"),
              col("FQty", MoneyZero),
@@ -89,9 +89,9 @@ Table partnerBill()
              col("FDate", "date"),
              col("FBillNo", "varchar(50)"),
              col("FSettleID", "integer default 0"),
-             col("FEmpID", "integer default 0"),
-             col("FAcctID", "integer"),
-             col("FOrgaID", "integer"),
+             col("FEmpID", "integer default 0", {C::Employee}),
+             col("FAcctID", "integer", {C::Account}),
+             col("FOrgaID", "integer", {C::Customer, C::Supplier}),
              col("FSettleAmount", MoneyZero),
              col("FSumAmount", MoneyZero),
              col("FOddMent", MoneyZero),
@@ -109,7 +109,7 @@ Table partnerBill()
 
 Table itemSizeTable(const char *name)
 {
-    return {QString::fromLatin1(name), {col("FItemID", "integer"), col("FSizeID", "integer default 0")}, {}, {}};
+    return {QString::fromLatin1(name), {col("FItemID", "integer", {C::Product}), col("FSizeID", "integer default 0", {C::Size})}, {}, {}};
 }
 
 }  // namespace
@@ -137,19 +137,19 @@ Group groupBillData()
         // and product, and by colour and size; with partners; of cash
         // accounts (class 11) and employee loans (class 10).
         {QStringLiteral("ICInitData"),
-         {col("FStockID", "integer"), col("FItemID", "integer"), col("FQty", MoneyZero), col("FPrice", MoneyZero),
+         {col("FStockID", "integer", {C::Store}), col("FItemID", "integer", {C::Product}), col("FQty", MoneyZero), col("FPrice", MoneyZero),
           col("FAmount", MoneyZero)},
          {},
          {QStringLiteral("create index ix_ICInitData_item on ICInitData (FItemID)")}},
         {QStringLiteral("ICInitData_Entry"),
-         {col("FStockID", "integer"), col("FItemID", "integer"), col("FColor", "varchar(100) default ''"),
-          col("FSizeID", "integer default 0"), col("FQty", MoneyZero)},
+         {col("FStockID", "integer", {C::Store}), col("FItemID", "integer", {C::Product}), col("FColor", "varchar(100) default ''"),
+          col("FSizeID", "integer default 0", {C::Size}), col("FQty", MoneyZero)},
          {},
          {}},
         {QStringLiteral("WLInitData"),
-         {col("FItemClassID", "integer"), col("FOrgaID", "integer"), col("FAmount", MoneyZero)}, {}, {}},
+         {col("FItemClassID", "integer"), col("FOrgaID", "integer", {C::Customer, C::Supplier}), col("FAmount", MoneyZero)}, {}, {}},
         {QStringLiteral("CashInitData"),
-         {col("FItemClassID", "integer"), col("FItemID", "integer"), col("FAmount", MoneyZero)}, {}, {}},
+         {col("FItemClassID", "integer"), col("FItemID", "integer", {C::Employee, C::Account}), col("FAmount", MoneyZero)}, {}, {}},
     };
 
     g.functions = {

@@ -1,0 +1,185 @@
+#include "products/itemdata.h"
+
+#include "archive/fieldgrid.h"
+#include "archive/numbering.h"
+#include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "products/module.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+
+#include <QFile>
+
+namespace zq::products {
+
+namespace {
+
+constexpr int Products = 4;
+
+// The style number the grid holds: the shown text of its FProductNo row.
+QString styleNumberOf(const ui::FlexGrid &flex)
+{
+    const int nameCol = flex.ColIndex(QStringLiteral("FieldName"));
+    for (int r = 1; nameCol >= 0 && r < flex.Rows(); ++r) {
+        if (flex.TextMatrix(r, nameCol).trimmed().compare(QLatin1String("FProductNo"), Qt::CaseInsensitive) == 0)
+            return flex.TextMatrix(r, 1);
+    }
+    return {};
+}
+
+int sizeGroupOf(const ui::FlexGrid &flex)
+{
+    const int nameCol = flex.ColIndex(QStringLiteral("FieldName"));
+    const int valueCol = flex.ColIndex(QStringLiteral("Value"));
+    for (int r = 1; nameCol >= 0 && valueCol >= 0 && r < flex.Rows(); ++r) {
+        if (flex.TextMatrix(r, nameCol).trimmed().compare(QLatin1String("FSizeID"), Qt::CaseInsensitive) == 0)
+            return flex.TextMatrix(r, valueCol).trimmed().toInt();
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::vector<ColorEntry> splitColors(const QString &text)
+{
+    std::vector<ColorEntry> out;
+    for (const QString &entry : text.split(QLatin1Char(','))) {
+        if (entry.isEmpty()) continue;
+        const qsizetype star = entry.indexOf(QLatin1Char('*'));
+        if (star < 0)
+            out.push_back({QString(), entry});
+        else
+            out.push_back({entry.left(star), entry.mid(star + 1)});
+    }
+    return out;
+}
+
+QString joinColors(const std::vector<ColorEntry> &colors)
+{
+    QStringList entries;
+    for (const ColorEntry &c : colors)
+        entries << (c.number.isEmpty() ? c.name : c.number + QLatin1Char('*') + c.name);
+    return entries.join(QLatin1Char(','));
+}
+
+ItemData::ItemData(QObject *parent)
+    : QObject(parent), m_store(std::make_unique<archive::ItemData>(productLibrary()))
+{
+    connect(m_store.get(), &archive::ItemData::AskDuplicate, this,
+            [this](const QString &msg, short &answer) { emit AskDuplicate(msg, answer); });
+}
+
+ItemData::~ItemData() = default;
+
+bool ItemData::categoryExists(const QString &code) const
+{
+    if (!code.contains(QLatin1Char('.'))) return true;
+    const QString parent = archive::parentCode(code);
+    bool found = false;
+    productLibrary().guarded([&] {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("select FItemID from t_CateGory where FTypeID = 1 and FNumber = ?"), GetConnString(),
+                {parent});
+        found = !rs.Eof();
+    });
+    if (!found) ui::MsgBox(QStringLiteral("上级代码“%1”不存在！").arg(parent), ui::mb::Exclamation);
+    return found;
+}
+
+void ItemData::prepare(const ui::FlexGrid &flex, const Companions &with)
+{
+    archive::SaveHooks hooks;
+    hooks.sizeGroupId = sizeGroupOf(flex);
+    // Checked under the code lock, so two stations never both take it.
+    const QString styleNumber = styleNumberOf(flex);
+    hooks.check = [styleNumber](db::Connection &cn, int selfId) {
+        if (!IsProductNoAlone(cn)) return;
+        auto rs = cn.OpenRecordset(QStringLiteral("select count(*) as n from t_ICItem where FProductNo = ? and FItemID <> ?"),
+                                   {styleNumber, selfId});
+        if (rs->Fields(QStringLiteral("n")).toInt() > 0) raise(QStringLiteral("禁止货号重复！"));
+    };
+    QByteArray picture;
+    if (!with.picturePath.isEmpty()) {
+        QFile file(with.picturePath);
+        if (!file.open(QIODevice::ReadOnly)) raise(QStringLiteral("无法读取图片文件：%1").arg(with.picturePath));
+        picture = file.readAll();
+    }
+    hooks.write = [with, picture](db::Connection &cn, int itemId) {
+        if (with.writeColors) {
+            cn.Execute(QStringLiteral("delete from t_Color where FItemID = ?"), {itemId});
+            for (const ColorEntry &c : splitColors(with.colorText))
+                cn.Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor, FEditTime) "
+                                          "values (?, ?, ?, localtimestamp(0))"),
+                           {itemId, c.number, c.name});
+        }
+        if (!with.picturePath.isEmpty())
+            cn.Execute(QStringLiteral("insert into t_icitem_Picture (FItemID, FPicture, FPicPath, FMemo) values (?, ?, ?, '')"),
+                       {itemId, picture, with.picturePath});
+    };
+    m_store->setSaveHooks(std::move(hooks));
+}
+
+bool ItemData::AddItem(ui::FlexGrid &Flex, int &lngItemID, const Companions &with)
+{
+    const archive::FieldGrid grid = archive::FieldGrid::fromFlexGrid(Flex);
+    if (!categoryExists(grid.code())) return false;
+    try {
+        prepare(Flex, with);
+    } catch (const Error &e) {
+        throw Error(err::DataLayer, e.description());
+    }
+    int parentId = 0;
+    return m_store->AddItem(grid, false, Products, parentId, lngItemID);
+}
+
+bool ItemData::ModifyItem(int lngModifyItemID, ui::FlexGrid &Flex, const Companions &with)
+{
+    const archive::FieldGrid grid = archive::FieldGrid::fromFlexGrid(Flex);
+    if (!categoryExists(grid.code())) return false;
+    try {
+        prepare(Flex, with);
+    } catch (const Error &e) {
+        throw Error(err::RecordUpdate, e.description());
+    }
+    QString oldNumber;
+    productLibrary().guarded([&] {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("select FNumber from t_Item where FItemID = ? and FItemClassID = ?"), GetConnString(),
+                {lngModifyItemID, Products});
+        oldNumber = rs.Eof() ? grid.code() : rs.value(0).toString();
+    });
+    return m_store->ModifyItem(Products, false, lngModifyItemID, oldNumber, QString(), grid);
+}
+
+QString ItemData::InitNumber(int /*lngItemClassID*/, int lngParentID) const
+{
+    return archive::InitNumber(productLibrary(), Products, lngParentID);
+}
+
+QString ItemData::NextNumber(const QString &strNumber) { return archive::NextNumber(strNumber); }
+
+QString ItemData::NumberAfterLast(int categoryId) const
+{
+    QString last;
+    productLibrary().guarded([&] {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("select max(FNumber collate \"C\") from t_Item where FItemClassID = ? and FDetail = 1 "
+                               "and FParentID = ?"),
+                GetConnString(), {Products, categoryId});
+        if (!rs.Eof() && !rs.value(0).isNull()) last = rs.value(0).toString();
+    });
+    return last.isEmpty() ? QString() : FreeNumber(archive::NextNumber(last));
+}
+
+QString ItemData::FreeNumber(const QString &code) const
+{
+    return archive::FreeNumber(productLibrary(), Products, code);
+}
+
+std::shared_ptr<db::Recordset> ItemData::ReadItemDesc(int lngItemClassID, bool AskCheckGrant, bool ForView) const
+{
+    return m_store->ReadItemDesc(lngItemClassID, AskCheckGrant, ForView);
+}
+
+}  // namespace zq::products

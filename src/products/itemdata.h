@@ -1,0 +1,83 @@
+#pragma once
+// ItemData of the product library: the store of product rows behind the
+// product card. A product is a class-4 archive record (t_Item and t_ICItem
+// with one id), so the store writes through the shared archive data layer
+// with the library's options: the code check, a shift that frees a taken
+// code, the new id, both rows, the style-number check, the colours and the
+// picture of a new product commit in one transaction under the class's
+// code lock, or none of them does.
+
+#include "archive/itemdata.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace zq::db { class Recordset; }
+namespace zq::ui { class FlexGrid; }
+
+namespace zq::products {
+
+// One colour of a product: its code ("" when given without one) and name.
+struct ColorEntry {
+    QString number;
+    QString name;
+    bool operator==(const ColorEntry &) const = default;
+};
+// The colours of a colour text: entries separated by ",", each the code,
+// "*" and the name, or the name alone; empty entries are passed over.
+std::vector<ColorEntry> splitColors(const QString &text);
+// The colour text of a product's colours, the inverse of splitColors.
+QString joinColors(const std::vector<ColorEntry> &colors);
+
+// What a save of the card writes with the product, in its transaction.
+struct SaveCompanions {
+    bool writeColors = false;   // the product's colours become `colorText`, whole
+    QString colorText;
+    QString picturePath;        // stored as a new picture of the product when not empty
+};
+
+class ItemData : public QObject {
+    Q_OBJECT
+public:
+    explicit ItemData(QObject *parent = nullptr);
+    ~ItemData() override;
+
+    using Companions = SaveCompanions;
+
+    // Inserts the product shown in the card's grid. False when the code's
+    // category does not exist (said in a message) or the user declined to
+    // shift codes; failures raise 0x800403E9 with their description.
+    bool AddItem(ui::FlexGrid &Flex, int &lngItemID, const Companions &with = {});
+    // Updates the product from the grid; a taken code, a product that is
+    // gone and every failure raise 0x800403EA.
+    bool ModifyItem(int lngModifyItemID, ui::FlexGrid &Flex, const Companions &with = {});
+
+    // The first free code under a category (the code after the largest of
+    // its codes, or its code and ".0001"); "01" on an empty class.
+    QString InitNumber(int lngItemClassID, int lngParentID) const;
+    static QString NextNumber(const QString &strNumber);
+    // The code after the largest product code of a category (0: products
+    // without one), stepping past codes that are taken; empty when the
+    // category has no product.
+    QString NumberAfterLast(int categoryId) const;
+    // `code` or, when taken, the first code after it that is free.
+    QString FreeNumber(const QString &code) const;
+
+    std::shared_ptr<db::Recordset> ReadItemDesc(int lngItemClassID, bool AskCheckGrant = false,
+                                                bool ForView = false) const;
+
+signals:
+    void AskDuplicate(const QString &strMsg, short &ingAnswer);
+    void AddGroup(int lngItemID, int lngParentID, const QString &strName);
+
+private:
+    // False (after telling the user) when a dotted code's category is missing.
+    bool categoryExists(const QString &code) const;
+    void prepare(const ui::FlexGrid &flex, const Companions &with);
+
+    std::unique_ptr<archive::ItemData> m_store;
+};
+
+}  // namespace zq::products

@@ -1,0 +1,254 @@
+#include "product_fixture.h"
+
+#include "com/registry.h"
+#include "db/recordset.h"
+#include "modal.h"
+#include "products/components.h"
+#include "products/frmColorList.h"
+#include "products/frmItem.h"
+#include "settings/settings.h"
+#include "ui/toolband.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QDate>
+
+using namespace zq;
+using namespace producttest;
+using products::frmItem;
+using ui::MsgBoxHook;
+
+namespace {
+
+class ProductCard : public ProductData {
+protected:
+    void SetUp() override
+    {
+        ProductData::SetUp();
+        products::registerProductComponents();
+        settings::SaveSetting(QStringLiteral("ZqIkpo"), QStringLiteral("DefaultValue"), QStringLiteral("Genname"),
+                              QStringLiteral("0"));
+        settings::SaveSetting(QStringLiteral("ZqSoft"), QStringLiteral("DefaultValue"), QStringLiteral("ItemView.Group1"),
+                              QStringLiteral("-1"));
+    }
+    QStringList comboItems(QComboBox *combo)
+    {
+        QStringList out;
+        for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+        return out;
+    }
+};
+
+}  // namespace
+
+// A bill meets an unknown style number: the card opens without a category,
+// the clerk picks one in the combos, and one save stores the product with
+// its size group, name, automatic style number and colours, then closes
+// and hands back the new id.
+TEST_F(ProductCard, AddFromABillThroughSpItem)
+{
+    setProfile("AutoProductNo", "1");
+    settings::SaveSetting(QStringLiteral("ZqIkpo"), QStringLiteral("DefaultValue"), QStringLiteral("Genname"),
+                          QStringLiteral("3"));
+    auto spitem = com::createObject(QStringLiteral("ZqIkp_BaseItem.spItem"));
+    QString styleNo;
+    zqtest::whenModal<frmItem>([&](frmItem *card) {
+        EXPECT_EQ(card->windowTitle(), QStringLiteral("新增"));
+        EXPECT_TRUE(card->categoryFrame()->isVisibleTo(card));
+        EXPECT_EQ(comboItems(card->groupCombo(1)), QStringList({"男装"}));
+        card->chooseGroup(1, 0);
+        EXPECT_EQ(comboItems(card->groupCombo(2)), QStringList({"衬衫"}));
+        card->chooseGroup(2, 0);
+        EXPECT_EQ(card->shownOf("FNumber"), "01.02.0001");
+        EXPECT_EQ(card->valueOf("FNumber"), "01.02.0001");
+        EXPECT_EQ(card->shownOf("FSizeID"), "男装码");
+        EXPECT_EQ(card->valueOf("FSizeID"), QString::number(sizeGroup));
+        EXPECT_EQ(card->valueOf("FName"), "男装衬衫");
+        styleNo = card->valueOf("FProductNo");
+        card->colorBox()->setText(QStringLiteral("01*红,白"));
+        card->SaveProduct();
+    });
+    com::call(spitem.get(), QStringLiteral("AddItem"), {products::GetConnString(), Manager, QStringLiteral("P-77")});
+    EXPECT_TRUE(com::property(spitem.get(), QStringLiteral("OK")).toBool());
+    const int id = com::property(spitem.get(), QStringLiteral("newItemID")).toInt();
+    ASSERT_GT(id, 0);
+    // The automatic number, not the bill's: yymmdd and a random tail.
+    EXPECT_TRUE(styleNo.startsWith(QDate::currentDate().toString(QStringLiteral("yyMMdd")))) << styleNo.toStdString();
+    EXPECT_TRUE(styleNo.size() > 6 && styleNo.size() <= 12) << styleNo.toStdString();
+    EXPECT_EQ(scalar("select FNumber || '|' || FName || '|' || FProductNo || '|' || FSizeID || '|' || FParentID "
+                     "from t_ICItem where FItemID = ?", {id}).toString(),
+              QStringLiteral("01.02.0001|男装衬衫|%1|%2|%3").arg(styleNo).arg(sizeGroup).arg(shirts));
+    EXPECT_EQ(column("select FNumber || '*' || FColor from t_Color where FItemID = ? order by FNumber desc", {id}),
+              QStringList({"01*红", "*白"}));
+}
+
+// Changing a product: loaded exactly, saved in place, the caller told.
+TEST_F(ProductCard, ModifyThroughSpItem)
+{
+    auto g = grid(QStringLiteral("01.02.001"), QStringLiteral("甲"), QStringLiteral("A1"), QStringLiteral("129.500001"));
+    int id = 0;
+    ASSERT_TRUE(store->AddItem(*g, id, {true, QStringLiteral("01*红,白"), {}}));
+    auto spitem = com::createObject(QStringLiteral("ZqIkp_BaseItem.spitem"));
+    zqtest::whenModal<frmItem>([&](frmItem *card) {
+        EXPECT_EQ(card->windowTitle(), QStringLiteral("修改"));
+        EXPECT_TRUE(card->toolBands()->tool(QStringLiteral("next")).Visible());
+        EXPECT_FALSE(card->categoryFrame()->isVisibleTo(card));
+        EXPECT_EQ(card->shownOf("FRetailPrice_1"), "129.500001");
+        EXPECT_EQ(card->shownOf("FSizeID"), "(无)");
+        EXPECT_EQ(card->valueOf("FSizeID"), "0");
+        EXPECT_EQ(card->colorBox()->text(), "01*红,白");
+        EXPECT_FALSE(card->isChanged());
+        // A saved product keeps its size group.
+        EXPECT_FALSE(card->typeInto(card->rowOf("FSizeID"), QStringLiteral("男装码")));
+        EXPECT_TRUE(card->typeInto(card->rowOf("FName"), QStringLiteral("甲改")));
+        EXPECT_TRUE(card->isChanged());
+        MsgBoxHook::clear();
+        EXPECT_TRUE(card->SaveProduct());
+        EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("保存数据成功！"));
+        card->close();
+    });
+    com::call(spitem.get(), QStringLiteral("ModifyItem"), {products::GetConnString(), Manager, id});
+    EXPECT_TRUE(com::property(spitem.get(), QStringLiteral("OK")).toBool());
+    EXPECT_EQ(scalar("select FName || '|' || FRetailPrice_1 from t_ICItem where FItemID = ?", {id}).toString(),
+              "甲改|129.500001");
+}
+
+// The purchase price is shown only to a user with right 702, asked each
+// time a card opens.
+TEST_F(ProductCard, PurchasePriceFollowsTheCurrentUser)
+{
+    const struct {
+        int user;
+        const char *grant;   // nullptr: no row
+        bool shown;
+    } cases[] = {{Manager, nullptr, true}, {Clerk, nullptr, false}, {Clerk, "0", false}, {Clerk, "1", true}};
+    for (const auto &c : cases) {
+        cn->Execute(QStringLiteral("delete from t_Grant"));
+        if (c.grant)
+            cn->Execute(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (?, '702', ?)"),
+                        {c.user, QLatin1String(c.grant)});
+        products::SetUserID(c.user);
+        frmItem card;
+        card.init(0, shirts, QStringLiteral("01.02"), products::EditForAdd, {});
+        card.prepare();
+        EXPECT_EQ(card.rowOf("FPurPrice") > 0, c.shown) << c.user << (c.grant ? c.grant : "-");
+        EXPECT_EQ(card.rowOf("FPjCost"), -1);   // not shown for editing in any case
+        EXPECT_EQ(card.shownOf("FNumber"), "01.02.0001");
+        EXPECT_FALSE(card.categoryFrame()->isVisibleTo(&card));
+    }
+}
+
+// Opened by the product list on a category: each save adds a product and
+// keeps the card open for the next one, with or without the values kept.
+TEST_F(ProductCard, AddFromTheListKeepsTheCardOpen)
+{
+    for (const bool keep : {true, false}) {
+        frmItem card;
+        QList<int> added;
+        QObject::connect(&card, &frmItem::AddItem, [&](int id) { added << id; });
+        card.init(0, shirts, QStringLiteral("01.02"), products::EditForAdd, {});
+        card.prepare();
+        card.keepDataOption()->setChecked(keep);
+        const QString code = card.shownOf("FNumber");
+        card.typeInto(card.rowOf("FName"), QStringLiteral("款%1").arg(keep));
+        card.typeInto(card.rowOf("FRetailPrice_1"), QStringLiteral("88"));
+        ASSERT_TRUE(card.SaveProduct());
+        ASSERT_EQ(added.size(), 1);
+        EXPECT_EQ(scalar("select FNumber from t_ICItem where FItemID = ?", {added.at(0)}).toString(), code);
+        EXPECT_EQ(card.ItemID(), 0);
+        EXPECT_EQ(card.shownOf("FNumber"), products::ItemData::NextNumber(code));
+        EXPECT_EQ(card.shownOf("FRetailPrice_1"), keep ? QStringLiteral("88") : QString());
+        EXPECT_TRUE(card.Isok());
+        // A required field left empty is named and nothing is written.
+        card.typeInto(card.rowOf("FName"), QString());
+        MsgBoxHook::clear();
+        EXPECT_FALSE(card.SaveProduct());
+        EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“名称”必须输入！"));
+    }
+    EXPECT_EQ(productCodes(), QStringList({"01.02.0001", "01.02.0002"}));
+}
+
+// Moving to another product asks before unsaved edits are dropped; the
+// ends are said.
+TEST_F(ProductCard, PreviousAndNextAskFirst)
+{
+    const int first = add(QStringLiteral("01.02.001"), QStringLiteral("甲"));
+    add(QStringLiteral("01.02.002"), QStringLiteral("乙"));
+    frmItem card;
+    card.init(first, 0, {}, products::EditForModify, {});
+    card.prepare();
+    card.typeInto(card.rowOf("FName"), QStringLiteral("甲改"));
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(ui::mb::Cancel);
+    card.toolBands()->clickTool(QStringLiteral("next"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("数据已经改变，是否保存修改！"));
+    EXPECT_EQ(card.shownOf("FName"), "甲改");
+    MsgBoxHook::enqueue(ui::mb::No);
+    card.toolBands()->clickTool(QStringLiteral("next"));
+    EXPECT_EQ(card.shownOf("FName"), "乙");
+    card.toolBands()->clickTool(QStringLiteral("next"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("已经到最后一条！"));
+    EXPECT_EQ(card.shownOf("FNumber"), "01.02.002");
+    card.toolBands()->clickTool(QStringLiteral("previous"));
+    EXPECT_EQ(card.shownOf("FName"), "甲");
+    EXPECT_EQ(scalar("select FName from t_ICItem where FItemID = ?", {first}).toString(), "甲");
+}
+
+// A new product after one of category 01.1 is numbered in 01.1, not in 01.10;
+// a copy takes the source's values under a new code.
+TEST_F(ProductCard, NewProductAndCopyNumberInTheCategory)
+{
+    addCategory(QStringLiteral("01.1"), QStringLiteral("一"));
+    addCategory(QStringLiteral("01.10"), QStringLiteral("十"));
+    const int source = add(QStringLiteral("01.1.0001"), QStringLiteral("丙"), QStringLiteral("C1"));
+    add(QStringLiteral("01.10.0005"), QStringLiteral("丁"));
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '红')"), {source});
+    {
+        frmItem card;
+        card.init(source, 0, {}, products::EditForModify, {});
+        card.prepare();
+        card.toolBands()->clickTool(QStringLiteral("new"));
+        EXPECT_EQ(card.shownOf("FNumber"), "01.1.0002");
+        EXPECT_EQ(card.shownOf("FName"), QString());
+        EXPECT_EQ(card.editMode(), products::EditForAdd);
+        EXPECT_FALSE(card.toolBands()->tool(QStringLiteral("next")).Visible());
+    }
+    frmItem copy;
+    copy.init(source, 0, {}, products::EditForCopy, {});
+    copy.prepare();
+    EXPECT_EQ(copy.windowTitle(), QStringLiteral("新增"));
+    EXPECT_EQ(copy.ItemID(), 0);
+    EXPECT_EQ(copy.editMode(), products::EditForAdd);
+    EXPECT_EQ(copy.shownOf("FNumber"), "01.1.0002");
+    EXPECT_EQ(copy.shownOf("FProductNo"), "C1");
+    EXPECT_EQ(copy.colorBox()->text(), "01*红");
+}
+
+// The colour list: the archive's colours on the left less those chosen,
+// the product's on the right; OK gives the chosen ones, each with ",".
+TEST_F(ProductCard, ColourListMovesEntries)
+{
+    for (const auto &[code, name] : {std::pair{"02", "蓝"}, std::pair{"01", "红"}, std::pair{"", "白"}})
+        cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (zq_NewItemID(), 21, ?, ?)"),
+                    {QLatin1String(code), QString::fromUtf8(name)});
+    products::frmColorList dialog;
+    dialog.init(0, QStringLiteral("01*红,黑,"));
+    auto texts = [](QListWidget *list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+        return out;
+    };
+    EXPECT_EQ(texts(dialog.chosenList()), QStringList({"01*红", "黑"}));
+    EXPECT_EQ(texts(dialog.archiveList()), QStringList({"白", "02*蓝"}));
+    dialog.archiveList()->setCurrentRow(1);
+    dialog.moveRight();
+    dialog.chosenList()->setCurrentRow(0);
+    dialog.moveLeft();
+    EXPECT_EQ(texts(dialog.archiveList()), QStringList({"白", "01*红"}));
+    dialog.confirm();
+    EXPECT_TRUE(dialog.OK());
+    EXPECT_EQ(dialog.ColorList(), "黑,02*蓝,");
+}
