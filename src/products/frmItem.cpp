@@ -41,7 +41,6 @@ const QString kOwnApp = QStringLiteral("ZqIkp_BaseItem");
 const QString kCardApp = QStringLiteral("ZqIkpBZb");
 const QString kNameRuleApp = QStringLiteral("ZqIkpo");
 const QString kListApp = QStringLiteral("ZqSoft");
-const QString kValue = QStringLiteral("Value");
 
 QString setting(const QString &app, const QString &key, const QString &dflt)
 {

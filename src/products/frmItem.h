@@ -31,6 +31,9 @@ class ToolBands;
 
 namespace zq::products {
 
+// The field grid's value column.
+inline const QString kValue = QStringLiteral("Value");
+
 enum EditMode { EditForAdd = 1, EditForModify = 2, EditForDel = 3, EditForPrint = 4, EditForCopy = 5 };
 
 class frmItem : public QDialog {

@@ -16,7 +16,6 @@
 namespace zq::products {
 
 namespace {
-const QString kValue = QStringLiteral("Value");
 const QString kNone = QStringLiteral("(无)");
 }  // namespace
 

@@ -24,7 +24,6 @@ namespace zq::products {
 
 namespace {
 
-const QString kValue = QStringLiteral("Value");
 
 // A stored number as the card shows it: exact, without trailing zeros;
 // empty for zero.
