@@ -95,8 +95,10 @@ public:
     void placeOverCell(QWidget *widget, int row) const;
 
     // Column widths and the window's place, in twips, under "Item.…" of the
-    // record editors' settings; a missing value keeps the current one.
-    void restorePlacement(QWidget *window, int minValueWidth = 0);
+    // record editors' settings. A missing width fits the column's texts (the
+    // values at least minValueWidth wide); a missing place keeps the
+    // current one.
+    void restorePlacement(QWidget *window, int minValueWidth = 4000);
     void savePlacement(QWidget *window) const;
 
 private:
