@@ -5,6 +5,7 @@
 #include "com/registry.h"
 #include "core/error.h"
 #include "ui/flexgrid.h"
+#include "ui/gridfit.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
 #include "ui/waitcursor.h"
@@ -179,6 +180,8 @@ void frmCacuCost::setUpGrids()
             g->setColKey(c, QString::fromLatin1(def.columns[c].key));
             if (def.columns[c].caption) g->setTextMatrix(0, c, QString::fromUtf8(def.columns[c].caption));
         }
+        // The captions show whole unless the user's saved layout says otherwise.
+        ui::widenToFit(g, 0, def.count - 1);
         // A saved layout that cannot be applied is reported once; the grids
         // keep their columns all the same.
         if (layouts) {

@@ -5,46 +5,29 @@
 // store's bills to the head office) and the offline counter's pair
 // frmDownLoad_SameAccount / frmUpLoad_SameAccount.
 //
-// What they do now: without link settings they say "请先进行参数设置！" and
-// open the settings dialog; with them they count down five seconds, reach
-// the head-office database named by the settings and report whether it
-// answered. They cannot be closed while that runs.
+// The exchange itself is not built yet. Until it is, each window says so
+// plainly when it opens (the not-available error of module1.h, saying that
+// nothing was sent or received) and closes: nothing may look like an
+// exchange that took place.
 
 #include <QDialog>
 #include <QString>
 
 class QLabel;
-class QTimer;
 
 namespace zq::app {
 
 class HeadOfficeExchange : public QDialog {
     Q_OBJECT
-public:
-    enum class Direction { Download, Upload };
-
-    bool finished() const { return m_done; }
-    // Runs the exchange at once (the end of the countdown).
-    void RunExchange();
-
 protected:
-    HeadOfficeExchange(Direction direction, const QString &caption, QWidget *parent);
+    HeadOfficeExchange(const QString &caption, QWidget *parent);
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
     void Form_Load();
-    void Timer1_Timer();
-    void finish();
 
-    Direction m_direction;
     QLabel *lblTip = nullptr;
-    QTimer *Timer1 = nullptr;
-    int m_count = 5;
     bool m_loaded = false;
-    bool m_done = false;
-    QString m_hoConnString;
 };
 
 class frmDownLoad : public HeadOfficeExchange {

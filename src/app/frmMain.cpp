@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QThread>
@@ -219,6 +220,18 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 }
 
 frmMain::~frmMain() = default;
+
+void frmMain::showAtStart()
+{
+    // Nine tenths of the screen's free area, centred.
+    if (const QScreen *screen = this->screen()) {
+        const QRect free = screen->availableGeometry();
+        QRect normal(QPoint(), free.size() * 9 / 10);
+        normal.moveCenter(free.center());
+        setGeometry(normal);
+    }
+    showMaximized();
+}
 
 void frmMain::buildMenus()
 {

@@ -55,6 +55,10 @@ public:
     QString &HeadOfficeConnString = HoCnstr;
 
     // ---- life cycle ------------------------------------------------------
+    // Shows the window maximised over a normal size that fills most of the
+    // screen, so it stays usable where nothing maximises it (no window
+    // manager) and once it is restored.
+    void showAtStart();
     // Runs from the constructor; errors are shown and end the load there.
     void Form_Load();
     // The first activation fills the status bar, counts today's birthdays,

@@ -10,7 +10,6 @@
 #include "app/frmAbout.h"
 #include "app/frmCacuCost.h"
 #include "app/frmClosePeriod.h"
-#include "app/frmDefPrint.h"
 #include "app/frmDownLoad.h"
 #include "app/frmSelClass.h"
 #include "app/frmbatmodcolor.h"
@@ -172,7 +171,7 @@ void frmMain::RunMenuTool(const QString &key)
             auto designer = com::createObject(QStringLiteral("ZqDesiger_Dll.Desiger"));
             callMember(designer.get(), "RunDesiger", {cn, 0});
         } else if (k == QLatin1String("mnuposdesiger")) {
-            (new frmDefPrint(this))->show();
+            throw functionNotAvailable(QStringLiteral("小票打印格式设置"));
         } else if (k == QLatin1String("mnutruncate")) {
             TrunCate();
         } else if (k == QLatin1String("mnuexit")) {
@@ -280,7 +279,9 @@ void frmMain::onlineUpgrade()
         auto getip = com::createObject(QStringLiteral("zq_getip.getip"));
         running = callMember(getip.get(), "GetFileVer", {QCoreApplication::applicationFilePath()}).toString();
     }
-    if (CompareVersions(newest, running) < 0) {
+    // The version already running is nothing to upgrade to: without an
+    // update server the service reports just that one.
+    if (CompareVersions(newest, running) <= 0) {
         ui::MsgBox(QStringLiteral("当前版本已经是最高版本，不需要升级！"), ui::mb::Information);
         return;
     }

@@ -11,6 +11,7 @@
 #include "outside/stringcipher.h"
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
+#include "ui/gridfit.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
 #include "ui/waitcursor.h"
@@ -307,6 +308,8 @@ void frmSetPara::buildBasicTab(QWidget *page)
         FlexBarCode->setTextMatrix(0, c, QString::fromUtf8(headers[c]));
         FlexBarCode->setColWidth(c, c == 0 ? 435 : 900);
     }
+    // Wider where a caption needs it.
+    ui::widenToFit(FlexBarCode, 0, SplitColumnCount - 1);
     FlexBarCode->setEditable(ui::FlexGrid::EditKeyboardMouse);
     connect(FlexBarCode, &ui::FlexGrid::BeforeEdit, this, &frmSetPara::FlexBarCode_BeforeEdit,
             Qt::DirectConnection);

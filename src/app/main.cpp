@@ -77,6 +77,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("ZqIkpRy"));
     QApplication::setApplicationVersion(QStringLiteral(ZQ_VERSION));
     registerComponents();
+    // The login's windows already speak the program's language.
+    zq::app::ApplyRegionalFormats();
 
     using namespace zq;
     try {
@@ -99,7 +101,7 @@ int main(int argc, char **argv)
 
         // The window ends the program itself when it closes.
         app::frmMain mainWindow;
-        mainWindow.showMaximized();
+        mainWindow.showAtStart();
         return QApplication::exec();
     } catch (const Error &e) {
         std::fprintf(stderr, "ZqIkpRy: %s\n", e.what());

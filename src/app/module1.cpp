@@ -9,8 +9,10 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTimeEdit>
+#include <QTranslator>
 
 #include <memory>
 
@@ -114,6 +116,13 @@ void ShowPageSet(ui::FlexGrid *grid, int colCount, const QString &formatKey, boo
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
 
+Error functionNotAvailable(const QString &caption, const QString &consequence)
+{
+    QString text = QStringLiteral("功能“%1”尚未提供（component not available）。").arg(caption);
+    if (!consequence.isEmpty()) text += consequence;
+    return Error(err::ComponentMissing, text);
+}
+
 QString ProgramVersion()
 {
     QString version = QCoreApplication::applicationVersion();
@@ -175,6 +184,14 @@ void ApplyRegionalFormats()
     // Chinese (China) writes decimals with a leading zero and '.' as the
     // separator; dates and times get the program's formats above.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // Qt's own dialogs (save, print, preview) speak the same language.
+    static QTranslator *qtTexts = nullptr;
+    if (!qtTexts && qApp) {
+        qtTexts = new QTranslator(qApp);
+        if (qtTexts->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtTexts);
+    }
     static RegionalFormats *filter = nullptr;
     if (!filter && qApp) {
         filter = new RegionalFormats(qApp);

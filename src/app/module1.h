@@ -4,6 +4,7 @@
 // shares.
 
 #include "common/context.h"
+#include "core/error.h"
 
 #include <QDate>
 #include <QString>
@@ -64,6 +65,12 @@ QString ProgramFolder();
 // The program's own version, four dotted numbers.
 QString ProgramVersion();
 
+// What the launcher of a function whose window is not built yet shows:
+// error 429 in the words of a missing component, so nobody takes an empty
+// window for a working one. `consequence`, when given, follows as its own
+// sentence.
+Error functionNotAvailable(const QString &caption, const QString &consequence = {});
+
 // Versions compare segment by segment as numbers ("6.10" is newer than
 // "6.5"); a missing segment counts as 0. Negative, 0 or positive.
 int CompareVersions(const QString &a, const QString &b);
@@ -72,7 +79,8 @@ int CompareVersions(const QString &a, const QString &b);
 // program only: the desktop's regional settings are never touched.
 inline constexpr const char *ShortDateFormat = "yyyy-MM-dd";
 inline constexpr const char *TimeFormat = "HH:mm:ss";
-// Makes the program's locale the default one and gives every date and time
+// Makes the program's locale the default one, loads Qt's own translations
+// for it (Debian's qt6-translations-l10n) and gives every date and time
 // field that has not chosen a display format of its own the formats above.
 // Calling it again does no harm.
 void ApplyRegionalFormats();

@@ -375,7 +375,7 @@ void frmItem::prepare()
             for (; !rs.Eof(); rs.MoveNext()) m_cmbSize->addItem(textOf(rs, "FName"));
         }
         buildFieldRows();
-        m_grid.restorePlacement(this, 4000);
+        m_grid.restorePlacement(this);
         m_blnGroup = false;
         if (EditMode == EditForModify) {
             m_bands->tool(QStringLiteral("group")).setEnabled(false);

@@ -283,6 +283,9 @@ void PropertyGrid::placeOverCell(QWidget *widget, int row) const
 
 void PropertyGrid::restorePlacement(QWidget *window, int minValueWidth, const QString &app)
 {
+    // Until the user sets widths of their own, the captions fit and so do
+    // the values, never narrower than minValueWidth.
+    m_flex->AutoSize(0, 1);
     const QString placeApp = app.isEmpty() ? kPlacementApp : app;
     m_flex->setColWidth(0, settings::GetSetting(placeApp, kDefault, QStringLiteral("Item.Col(0)Width"),
                                                 QString::number(m_flex->ColWidth(0)))

@@ -95,9 +95,10 @@ public:
     void placeOverCell(QWidget *widget, int row) const;
 
     // Column widths and the window's place, in twips, under "Item.…" of the
-    // record editors' settings (or of the settings application `app`); a
-    // missing value keeps the current one.
-    void restorePlacement(QWidget *window, int minValueWidth = 0, const QString &app = {});
+    // record editors' settings (or of the settings application `app`). A
+    // missing width fits the column's texts (the values at least
+    // minValueWidth wide); a missing place keeps the current one.
+    void restorePlacement(QWidget *window, int minValueWidth = 4000, const QString &app = {});
     void savePlacement(QWidget *window, const QString &app = {}) const;
 
 private:

@@ -4,21 +4,41 @@
 #include "core/error.h"
 #include "vb/vb.h"
 
+#include <utility>
+
 namespace zq::archive {
+
+namespace {
+
+// The character at `i` (a surrogate pair is one character) and its length
+// in UTF-16 units.
+std::pair<char32_t, qsizetype> characterAt(const QString &text, qsizetype i)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(text[i], text[i + 1]), 2};
+    return {text[i].unicode(), 1};
+}
+
+}  // namespace
 
 ShortCodes shortCodes(const QString &text)
 {
     ShortCodes out;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n;) {
-        // Characters beyond the basic plane come as surrogate pairs; they are
-        // looked up whole. A lone surrogate is taken as it is.
-        qsizetype units = 1;
-        char32_t ch = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            units = 2;
+        // A phrase decides the reading of its characters (银行 is YH, not
+        // YX); the wubi code stays one key per character.
+        if (const auto phrase = wordtable::longestPhrase(QStringView(text).mid(i))) {
+            out.pinyin += phrase->initials;
+            for (const qsizetype end = i + phrase->length; i < end;) {
+                const auto [ch, units] = characterAt(text, i);
+                if (const auto e = wordtable::find(ch); e && !e->wubi.isEmpty()) out.wubi += e->wubi.front();
+                i += units;
+            }
+            continue;
         }
+        // A lone surrogate is taken as it is.
+        const auto [ch, units] = characterAt(text, i);
         if (const auto e = wordtable::find(ch)) {
             if (e->pinyinInitial) out.pinyin += QLatin1Char(e->pinyinInitial);
             if (!e->wubi.isEmpty()) out.wubi += e->wubi.front();

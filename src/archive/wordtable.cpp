@@ -1,16 +1,9 @@
 #include "archive/wordtable.h"
 
-#include <algorithm>
+#include "archive/wordtable_data.h"
 
-// Parallel arrays written by wordtable_gen.py, sorted by code point. The
-// initials hold '.' for "no reading"; each wubi code takes four places,
-// padded with '.'.
-namespace zq::archive::wordtable_data {
-extern const std::size_t kCount;
-extern const char32_t kChars[];
-extern const char kInitials[];
-extern const char kWubi[];
-}  // namespace zq::archive::wordtable_data
+#include <algorithm>
+#include <string_view>
 
 namespace zq::archive::wordtable {
 
@@ -37,6 +30,44 @@ std::optional<Entry> find(char32_t ch)
 std::size_t size()
 {
     return data::kCount;
+}
+
+namespace {
+
+// The index of the phrase of `group` that equals `key`, or -1.
+int findInGroup(const data::PhraseGroup &group, std::u16string_view key)
+{
+    const auto at = [&group](int i) {
+        return std::u16string_view(group.text + std::size_t(i) * std::size_t(group.units), std::size_t(group.units));
+    };
+    int lo = 0, hi = group.count;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (at(mid) < key)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < group.count && at(lo) == key ? lo : -1;
+}
+
+}  // namespace
+
+std::optional<Phrase> longestPhrase(QStringView text)
+{
+    // The groups are listed shortest first.
+    for (std::size_t g = data::kPhraseGroupCount; g-- > 0;) {
+        const data::PhraseGroup &group = data::kPhraseGroups[g];
+        if (text.size() < group.units) continue;
+        const std::u16string_view key(reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(group.units));
+        const int i = findInGroup(group, key);
+        if (i < 0) continue;
+        const char *initials = group.initials + std::size_t(i) * std::size_t(group.units);
+        qsizetype letters = 0;
+        while (letters < group.units && initials[letters] != kNone) ++letters;
+        return Phrase{group.units, QLatin1StringView(initials, letters)};
+    }
+    return std::nullopt;
 }
 
 }  // namespace zq::archive::wordtable

@@ -1,12 +1,16 @@
 #pragma once
-// The character table behind the short codes: for each Chinese character its
-// pinyin initial and its wubi 86 code. It is generated when the program is
-// built, from Debian's unicode-data (Unihan readings: the first kMandarin
-// reading, or the first dictionary reading when there is none) and
-// rime-data-wubi (wubi86.dict.yaml: the full code of each character), and
-// compiled in, so there is no word file to ship or open.
+// The tables behind the short codes: for each Chinese character its pinyin
+// initial and its wubi 86 code, and the phrases whose reading decides how a
+// character with several readings is read (银行 is yin hang, 行走 xing zou).
+// They are generated when the program is built, from Debian's
+// rime-data-pinyin-simp (pinyin_simp.dict.yaml: phrases, and the most used
+// reading of each character), unicode-data (Unihan readings, for characters
+// that dictionary lacks) and rime-data-wubi (wubi86.dict.yaml: the full code
+// of each character), and compiled in, so there is no word file to ship or
+// open.
 
 #include <QLatin1StringView>
+#include <QStringView>
 #include <cstddef>
 #include <optional>
 
@@ -23,5 +27,14 @@ std::optional<Entry> find(char32_t ch);
 
 // Number of characters in the table.
 std::size_t size();
+
+struct Phrase {
+    qsizetype length = 0;       // in UTF-16 units
+    QLatin1StringView initials; // upper-case, one per character
+};
+
+// The longest phrase of two or more characters that `text` begins with, or
+// none.
+std::optional<Phrase> longestPhrase(QStringView text);
 
 }  // namespace zq::archive::wordtable

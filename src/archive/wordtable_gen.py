@@ -1,14 +1,24 @@
 #!/usr/bin/env python3
-"""Builds the character table behind the pinyin and wubi short codes.
+"""Builds the character and phrase tables behind the pinyin and wubi short codes.
 
-    wordtable_gen.py UNIHAN_READINGS WUBI_DICT OUTPUT.cpp
+    wordtable_gen.py UNIHAN_READINGS PINYIN_DICT WUBI_DICT OUTPUT.cpp
 
 UNIHAN_READINGS is Unihan_Readings.txt (plain or .bz2) of Debian's
-unicode-data; WUBI_DICT is wubi86.dict.yaml of Debian's rime-data-wubi.
-The output is a C++ source with three parallel arrays sorted by code point:
-the characters, the upper-case pinyin initial of each ('.' when the
-character has no reading) and its wubi 86 code padded to four places with
-'.' (all '.' when it has none). wordtable.cpp searches them.
+unicode-data; PINYIN_DICT is pinyin_simp.dict.yaml of Debian's
+rime-data-pinyin-simp (characters and phrases with their readings and how
+often each is used); WUBI_DICT is wubi86.dict.yaml of Debian's
+rime-data-wubi.
+
+The output is a C++ source (layout in wordtable_data.h) with
+- three parallel arrays sorted by code point: the characters, the
+  upper-case pinyin initial of each ('.' when the character has no reading)
+  and its wubi 86 code padded to four places with '.';
+- the phrases of two or more characters, grouped by their length in UTF-16
+  units and sorted within a group, each with the initials of its most used
+  reading (padded with '.' to the group's length).
+
+A character's own initial is that of its most used reading in the pinyin
+dictionary; a character the dictionary lacks takes its Unihan reading.
 """
 
 import bz2
@@ -81,8 +91,8 @@ def read_pinyin(path):
     return initials
 
 
-def read_wubi(path):
-    best = {}  # code point -> (length, weight, code)
+def dict_body(path):
+    """The entry lines of a Rime dictionary, split at tabs."""
     in_body = False
     with open(path, encoding="utf-8") as f:
         for line in f:
@@ -92,21 +102,65 @@ def read_wubi(path):
                 continue
             if not line or line.startswith("#"):
                 continue
-            parts = line.split("\t")
-            if len(parts) < 2 or len(parts[0]) != 1:
-                continue
-            code = parts[1].strip().lower()
-            if not code or not code.isascii() or not code.isalpha() or code.startswith("z") or len(code) > WUBI_WIDTH:
-                continue
-            cp = ord(parts[0])
-            if not is_ideograph(cp):
-                continue
-            weight = int(parts[2]) if len(parts) > 2 and parts[2].strip().isdigit() else 0
-            # The full code (the longest) is the character's code; the
-            # shorter ones are abbreviations of it.
-            key = (len(code), weight, code)
-            if cp not in best or key > best[cp]:
-                best[cp] = key
+            yield line.split("\t")
+
+
+def weight_of(parts):
+    return int(parts[2]) if len(parts) > 2 and parts[2].strip().isdigit() else 0
+
+
+def read_rime_pinyin(path):
+    """Most used reading of each character and of each phrase, as initials.
+
+    Returns ({code point: initial}, {phrase: initials}); of equal weights
+    the first listed wins."""
+    best_char = {}    # cp -> (weight, initial)
+    best_phrase = {}  # text -> (weight, initials)
+    for parts in dict_body(path):
+        if len(parts) < 2:
+            continue
+        text = parts[0]
+        if not text or not all(is_ideograph(ord(c)) for c in text):
+            continue
+        syllables = parts[1].split()
+        if len(syllables) != len(text):
+            continue
+        letters = [initial_of(s) for s in syllables]
+        if not all(letters):
+            continue
+        weight = weight_of(parts)
+        initials = "".join(letters)
+        if len(text) == 1:
+            cp = ord(text)
+            if cp not in best_char or weight > best_char[cp][0]:
+                best_char[cp] = (weight, initials)
+        elif text not in best_phrase or weight > best_phrase[text][0]:
+            best_phrase[text] = (weight, initials)
+    if not best_char or not best_phrase:
+        sys.exit("wordtable_gen: no readings read from " + path)
+    return ({cp: v[1] for cp, v in best_char.items()}, {t: v[1] for t, v in best_phrase.items()})
+
+
+def utf16_units(text):
+    return len(text.encode("utf-16-be")) // 2
+
+
+def read_wubi(path):
+    best = {}  # code point -> (length, weight, code)
+    for parts in dict_body(path):
+        if len(parts) < 2 or len(parts[0]) != 1:
+            continue
+        code = parts[1].strip().lower()
+        if not code or not code.isascii() or not code.isalpha() or code.startswith("z") or len(code) > WUBI_WIDTH:
+            continue
+        cp = ord(parts[0])
+        if not is_ideograph(cp):
+            continue
+        # The full code (the longest) is the character's code; the
+        # shorter ones are abbreviations of it.
+        key = (len(code), weight_of(parts), code)
+        if cp not in best or key > best[cp]:
+            best[cp] = key
     if not best:
         sys.exit("wordtable_gen: no wubi entries read from " + path)
     return {cp: key[2].upper() for cp, key in best.items()}
@@ -118,18 +172,25 @@ def chunks(seq, n):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
     initials = read_pinyin(sys.argv[1])
     if not initials:
         sys.exit("wordtable_gen: no readings read from " + sys.argv[1])
-    wubi = read_wubi(sys.argv[2])
+    char_initials, phrases = read_rime_pinyin(sys.argv[2])
+    initials.update(char_initials)
+    wubi = read_wubi(sys.argv[3])
     chars = sorted(set(initials) | set(wubi))
 
+    groups = {}  # UTF-16 length -> [(text, initials)]
+    for text, letters in phrases.items():
+        groups.setdefault(utf16_units(text), []).append((text, letters))
+
     out = []
-    out.append("// Generated by wordtable_gen.py from Debian's unicode-data (Unihan)")
-    out.append("// and rime-data-wubi (wubi86.dict.yaml). Do not edit.")
-    out.append("#include <cstddef>")
+    out.append("// Generated by wordtable_gen.py from Debian's unicode-data (Unihan),")
+    out.append("// rime-data-pinyin-simp (pinyin_simp.dict.yaml) and rime-data-wubi")
+    out.append("// (wubi86.dict.yaml). Do not edit.")
+    out.append('#include "archive/wordtable_data.h"')
     out.append("namespace zq::archive::wordtable_data {")
     out.append("extern const std::size_t kCount = %d;" % len(chars))
     out.append("extern const char32_t kChars[] = {")
@@ -144,9 +205,28 @@ def main():
     for part in chunks(chars, 24):
         out.append('  "' + "".join(wubi.get(cp, "").ljust(WUBI_WIDTH, ".") for cp in part) + '"')
     out.append(";")
+
+    names = []
+    for units in sorted(groups):
+        entries = sorted(groups[units], key=lambda e: e[0].encode("utf-16-be"))
+        name = "kPhrases%d" % units
+        names.append((units, len(entries), name))
+        out.append("static const char16_t %sText[] =" % name)
+        for part in chunks(entries, 40):
+            out.append('  u"' + "".join(t for t, _ in part) + '"')
+        out.append(";")
+        out.append("static const char %sInitials[] =" % name)
+        for part in chunks(entries, 40):
+            out.append('  "' + "".join(i.ljust(units, ".") for _, i in part) + '"')
+        out.append(";")
+    out.append("extern const std::size_t kPhraseGroupCount = %d;" % len(names))
+    out.append("extern const PhraseGroup kPhraseGroups[] = {")
+    for units, count, name in names:
+        out.append("  {%d, %d, %sText, %sInitials}," % (units, count, name, name))
+    out.append("};")
     out.append("}  // namespace zq::archive::wordtable_data")
 
-    with open(sys.argv[3], "w", encoding="utf-8") as f:
+    with open(sys.argv[4], "w", encoding="utf-8") as f:
         f.write("\n".join(out) + "\n")
 
 

@@ -53,9 +53,27 @@ QString upgradeProgram() { return QCoreApplication::applicationDirPath() + QStri
 QString serverNotFound(const QString &server)
 {
     return QStringLiteral("找不到服务器“") + server + QStringLiteral("”，可能由以下原因引起：\r\n")
-           + QStringLiteral("  ◎ 服务器上的SQL SERVER服务未启动；\r\n")
+           + QStringLiteral("  ◎ 服务器上的PostgreSQL数据库服务未启动；\r\n")
            + QStringLiteral("  ◎ 网络故障，请检查网络设置；\r\n")
            + QStringLiteral("  ◎ 检查网络服务器名称“") + server + QStringLiteral("”是否存在；");
+}
+
+// On a first start nothing is registered yet; the program's own server,
+// when it has been set up on this machine, is the one meant, so the clerk
+// is not sent to the registration first.
+bool registerLocalServerIfItAnswers()
+{
+    db::LocalServer local;
+    if (!local.initialised()) return false;
+    try {
+        local.ensureRunning();
+    } catch (const zq::Error &) {
+        // Not startable: the registration window asks, as for any server.
+        return false;
+    }
+    if (!local.running()) return false;
+    saveRegisteredServer(db::LocalServer::localName(), db::LocalServer::superUser(), QString());
+    return true;
 }
 
 QComboBox *editableCombo(QWidget *parent, const QString &name)
@@ -207,6 +225,7 @@ void frmLogin_2::ListAccountSets()
     ui::WaitCursor wait;
     try {
         m_registered = registeredServer();
+        if (m_registered.name.isEmpty() && registerLocalServerIfItAnswers()) m_registered = registeredServer();
         m_serverName = ReplaceServerIp(m_registered.name);
         if (m_serverName.isEmpty()) {
             wait.restore();

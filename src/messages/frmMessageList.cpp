@@ -6,6 +6,7 @@
 #include "messages/frmOutMsg.h"
 #include "messages/mdlMsg.h"
 #include "ui/flexgrid.h"
+#include "ui/gridfit.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
 #include "ui/twips.h"
@@ -159,6 +160,9 @@ void frmMessageList::loadMessageList()
             if (fieldOf[c] >= 0) vsMsg->setTextMatrix(r, c, cellText(rs->value(fieldOf[c])));
         if (inbox && rs->value(readField).toInt() == 0) vsMsg->setCellFontBold(r, 0, r, vsMsg->Cols() - 1, true);
     }
+    // A date and time is read whole or not at all.
+    for (int c = 0; c < vsMsg->Cols(); ++c)
+        if (vsMsg->ColKey(c).endsWith(QLatin1String("Date"), Qt::CaseInsensitive)) ui::widenToFit(vsMsg, c);
     vsMsg->setRedraw(true);
 }
 

@@ -327,7 +327,7 @@ void frmItem::loadSteps()
     m_flex->setColAlignment(-1, ui::FlexGrid::AlignLeftCenter);
     m_flex->setFixedAlignment(0, ui::FlexGrid::AlignCenterCenter);
     m_flex->setFixedAlignment(1, ui::FlexGrid::AlignCenterCenter);
-    m_grid.restorePlacement(this, 0, kCardApp);
+    m_grid.restorePlacement(this, 4000, kCardApp);
 
     if (m_editMode == EditForModify) {
         for (const char *k : {"previous", "next", "movespt"}) m_bands->tool(QLatin1String(k)).setVisible(true);

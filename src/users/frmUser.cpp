@@ -3,6 +3,7 @@
 #include "common/context.h"
 #include "core/error.h"
 #include "ui/flexgrid.h"
+#include "ui/gridfit.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
 #include "ui/twips.h"
@@ -419,6 +420,7 @@ void frmUser::LoadUserList()
         return;
     }
     m_filling = false;
+    ui::widenToFit(FlexUser, 0, FlexUser->Cols() - 1);
     EnableGrantEditing(false);
     GrantsLocked = true;
     // The first user is selected at once, so the tabs always show the
@@ -825,6 +827,7 @@ void frmUser::m_UserAtt_SaveSuccess(bool DoNew, int UserID, const QString &UserN
                      vb::Format(QVariant::fromValue(MaxOddMent), QStringLiteral("#,0.00")));
     g->setTextMatrix(r, g->ColIndex(QStringLiteral("FStock")), StockName);
     g->setTextMatrix(r, g->ColIndex(QStringLiteral("FDays")), QString::number(Days));
+    ui::widenToFit(g, 0, g->Cols() - 1);
     if (r != g->Row()) {
         g->Select(r, 0);   // runs the selection of the new row
         return;

@@ -2,6 +2,7 @@
 // the open month, the price correction, the filter and the calculation.
 
 #include "window_fixture.h"
+#include "gridcheck.h"
 
 #include "app/frmCacuCost.h"
 #include "app/frmMain.h"
@@ -168,6 +169,7 @@ TEST_F(CostWindowTest, ListsShowTheOpenMonthWithPricesFormatted)
             EXPECT_EQ(g->ColHidden(c), s.hidden.contains(g->ColKey(c))) << s.index << " " << g->ColKey(c).toStdString();
         EXPECT_EQ(g->TextMatrix(0, s.index == 0 ? 7 : (s.index == 1 ? 9 : 11)), QString::fromUtf8(s.caption7));
         EXPECT_EQ(g->RowHeight(0), 420);
+        EXPECT_EQ(zqtest::cutCells(*g), QStringList()) << "captions of grid " << s.index;
     }
 
     click(*w, 0, "refresh");

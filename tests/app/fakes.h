@@ -163,4 +163,15 @@ public:
     Q_INVOKABLE QString ReplaceIp(const QString &name) const { return QStringLiteral("10.0.0.9") + name.mid(name.indexOf(QLatin1Char(':'))); }
 };
 
+// An update service that has a version newer than any running one.
+class FakeNewerVersion : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE QString getmaxver(const QString &program) const
+    {
+        record("getmaxver", {program});
+        return QStringLiteral("99.0.0.0");
+    }
+};
+
 }  // namespace apptest

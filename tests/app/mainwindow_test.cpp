@@ -18,16 +18,23 @@
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <tuple>
 
 using zq::app::frmMain;
 using zq::ui::MsgBoxHook;
@@ -372,6 +379,61 @@ TEST_F(MainWindowTest, MissingComponentShowsComponentNotAvailable)
     EXPECT_EQ(zq::app::GetUserID(), id) << "a failed operator change changes nothing";
 }
 
+// Functions whose windows are not built yet say so as a missing component
+// does, open nothing, and an exchange never looks as if it took place.
+TEST_F(MainWindowTest, FunctionsNotBuiltYetSayTheyAreNotAvailable)
+{
+    fake<apptest::FakeReceiveMsg>(QStringLiteral("zqikpnu_Message.receiveMsg"));
+    const int id = addUser(QStringLiteral("boss"), true);
+    auto w = openAs(id, QStringLiteral("boss"));
+    w->show();
+    QCoreApplication::processEvents();
+    const QString nothingExchanged = QStringLiteral("没有与总部交换任何数据。");
+    const struct {
+        const char *what;
+        std::function<void(frmMain &)> run;
+        const char *caption;
+        bool exchange;
+    } cases[] = {
+        {"receipt layout", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuPosDesiger")); }, "小票打印格式设置", false},
+        {"download", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuDownLoad")); }, "下载配货单", true},
+        {"upload", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuUpLoad")); }, "上传Pos单", true},
+        {"offline download", [](frmMain &m) { m.RunMenuTool(QStringLiteral("download_1")); }, "下载离线销售档案资料", true},
+        {"offline upload", [](frmMain &m) { m.RunMenuTool(QStringLiteral("upload_1")); }, "上传离线Pos销售单", true},
+        {"start of a linked store",
+         [](frmMain &m) {
+             m.HeadOfficeLinked = true;
+             m.FirstActivate = true;
+             m.Form_Activate();
+         },
+         "下载配货单", true},
+        {"exit of a linked store",
+         [](frmMain &m) {
+             m.HeadOfficeLinked = true;
+             MsgBoxHook::enqueue(mb::Yes);
+             m.close();
+         },
+         "下载配货单", true},
+    };
+    for (const auto &c : cases) {
+        MsgBoxHook::clear();
+        c.run(*w);
+        QStringList prompts;
+        for (const auto &m : MsgBoxHook::messages()) prompts << m.prompt;
+        const QString expected = QStringLiteral("功能“%1”尚未提供（component not available）。").arg(QString::fromUtf8(c.caption))
+                                 + (c.exchange ? nothingExchanged : QString());
+        ASSERT_TRUE(prompts.contains(expected)) << c.what << ": " << prompts.join(QLatin1Char('|')).toStdString();
+        for (const auto &m : MsgBoxHook::messages()) {
+            EXPECT_FALSE(m.prompt.contains(QStringLiteral("连接正常"))) << c.what;
+            if (m.prompt == expected) EXPECT_EQ(mb::iconOf(m.buttons), mb::Information) << c.what;
+        }
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.what;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(top != w.get() && top->isVisible() && top->windowTitle() == QString::fromUtf8(c.caption))
+                << c.what << " left a window open";
+    }
+}
+
 struct LaunchCase {
     const char *what;
     int function;
@@ -461,7 +523,7 @@ TEST_F(MainWindowTest, ClosingOrReopeningTheInitialisationFollowsTheDialog)
     EXPECT_EQ(apptest::calls().front(), QStringLiteral("init(cn,%1)").arg(id));
 }
 
-TEST_F(MainWindowTest, OnlineUpgradeNeedsRight930AndAsksBeforeWritingAnything)
+TEST_F(MainWindowTest, OnlineUpgradeNeedsRight930AndOffersOnlyANewerVersion)
 {
     zq::outside::registerComponents();
     zq::app::registerAppComponents();
@@ -471,18 +533,30 @@ TEST_F(MainWindowTest, OnlineUpgradeNeedsRight930AndAsksBeforeWritingAnything)
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
     EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(NoRight));
 
-    // No update server: the newest version is the running one, which still
-    // asks; No leaves the settings alone.
+    // No update server: the newest version is the running one, so there is
+    // nothing to offer.
     const int boss = addUser(QStringLiteral("boss"), true);
     auto w2 = openAs(boss, QStringLiteral("boss"));
     MsgBoxHook::clear();
-    MsgBoxHook::enqueue(mb::No);
     w2->RunMenuTool(QStringLiteral("UpdateGrade"));
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
-    EXPECT_EQ(MsgBoxHook::last().prompt,
-              QStringLiteral("是否现在将软件升级到版本“") + zq::app::ProgramVersion() + QStringLiteral("”？"));
-    EXPECT_TRUE(zq::settings::GetSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("AutoUpdateExe"), QStringLiteral("ExeVer"))
-                    .isEmpty());
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("当前版本已经是最高版本，不需要升级！"));
+    EXPECT_EQ(mb::iconOf(MsgBoxHook::last().buttons), mb::Information);
+
+    // A newer version is offered; No leaves the settings alone.
+    fake<apptest::FakeNewerVersion>(QStringLiteral("Zq_GetIP.GetMaxVer"));
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::No);
+    w2->RunMenuTool(QStringLiteral("UpdateGrade"));
+    EXPECT_EQ(apptest::calls(), QStringList{QStringLiteral("getmaxver(ikpry)")});
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("是否现在将软件升级到版本“99.0.0.0”？"));
+    for (const auto &[app, section, key] : {std::tuple{"ZqSyJxc", "AutoUpdateExe", "ExeVer"},
+                                            std::tuple{"ZqSyJcx", "DefaultValue", "UPdateProg"}})
+        EXPECT_TRUE(zq::settings::GetSetting(QString::fromLatin1(app), QString::fromLatin1(section),
+                                             QString::fromLatin1(key))
+                        .isEmpty())
+            << key;
 }
 
 // ---------------------------------------------------------------------------
@@ -521,6 +595,33 @@ TEST_F(MainWindowTest, FirstActivationFillsTheStatusBarOnce)
     QDateEdit edit(QDate(2011, 9, 1));
     edit.ensurePolished();
     EXPECT_EQ(edit.text(), QStringLiteral("2011-09-01"));
+}
+
+// Qt's own dialogs follow the program's language once the main window has
+// loaded (the program also does this at start, before the login).
+TEST_F(MainWindowTest, StandardDialogsSpeakTheProgramsLanguage)
+{
+    const int id = addUser(QStringLiteral("boss"), true);
+    auto w = openAs(id, QStringLiteral("boss"));
+    QFileDialog save(w.get());
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    const auto *box = save.findChild<QDialogButtonBox *>();
+    ASSERT_NE(box, nullptr);
+    QStringList buttons;
+    for (QAbstractButton *b : box->buttons()) buttons << b->text();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("保存(&S)"))) << buttons.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(QLatin1Char('|')).toStdString();
+
+    const struct {
+        const char *context, *source, *shown;
+    } texts[] = {
+        {"QFileDialog", "Save As", "另存为"},
+        {"QPrintPreviewDialog", "Print Preview", "打印预览"},
+        {"QPrintDialog", "Print", "打印"},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(QCoreApplication::translate(t.context, t.source), QString::fromUtf8(t.shown)) << t.source;
 }
 
 TEST_F(MainWindowTest, OperatorChangeRebuildsMenusForTheNewUser)
@@ -591,6 +692,30 @@ TEST_F(MainWindowTest, OperatorChangeWhoseLookUpFailsKeepsNoManagerFlag)
 }
 
 // ---------------------------------------------------------------------------
+
+// The program shows its window through showAtStart: maximised and laid out,
+// over a normal size that is usable by itself once the window is restored.
+TEST_F(MainWindowTest, OpensMaximisedOverANormalSizeThatFillsMostOfTheScreen)
+{
+    fake<apptest::FakeReceiveMsg>(QStringLiteral("zqikpnu_Message.receiveMsg"));
+    const int id = addUser(QStringLiteral("boss"), true);
+    zq::app::SetUserID(id);
+    zq::app::SetUserName(QStringLiteral("boss"));
+    frmMain w;
+    w.showAtStart();
+    QCoreApplication::processEvents();
+    const QRect free = w.screen()->availableGeometry();
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_TRUE(w.ReportMenusBuilt) << "laid out as maximised";
+
+    w.showNormal();
+    QCoreApplication::processEvents();
+    const QRect normal = w.geometry();
+    EXPECT_GE(normal.width(), free.width() * 8 / 10);
+    EXPECT_GE(normal.height(), free.height() * 8 / 10);
+    EXPECT_TRUE(free.contains(normal)) << normal.x() << "," << normal.y() << " " << normal.width() << "x"
+                                       << normal.height();
+}
 
 TEST_F(MainWindowTest, ClosingAsksFirstAndNoKeepsTheWindow)
 {

@@ -3,6 +3,7 @@
 // nothing, and the head-office link kept enciphered.
 
 #include "dbcheck.h"
+#include "gridcheck.h"
 #include "keyboard.h"
 #include "app/appdialogs.h"
 #include "app/frmSetPara.h"
@@ -392,6 +393,9 @@ TEST_F(SettingsDialog, SplitRulesEndAtTheFirstRuleWithoutLength)
     auto dlg = open();
     auto *grid = dlg->findChild<zq::ui::FlexGrid *>(QStringLiteral("FlexBarCode"));
     ASSERT_TRUE(grid);
+    // The set widths are the least; no caption is cut.
+    EXPECT_EQ(zqtest::cutCells(*grid), QStringList());
+    for (int c = 1; c < grid->Cols(); ++c) EXPECT_GE(grid->ColWidth(c), 900) << c;
     EXPECT_EQ(grid->TextMatrix(1, 0), QStringLiteral("7"));
     EXPECT_EQ(grid->TextMatrix(1, 7), QStringLiteral("10"));
 

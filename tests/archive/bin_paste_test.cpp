@@ -89,7 +89,8 @@ TEST_F(BinPaste, CopiesTheGroupsProductsUnderTheTarget)
     const int newSub = scalar(QStringLiteral("select FItemID from t_Item where FNumber = '02.01' and FItemClassID = 4")).toInt();
     const QString group1 = QStringLiteral("02 夏装");
     EXPECT_EQ(row("02.0002").toStdString(), QStringLiteral("夏季衬衫|%1|1|02.0002|99.5|40|70|春|M||XJCSMC|%2").arg(dst).arg(group1).toStdString());
-    EXPECT_EQ(row("02.0003").toStdString(), QStringLiteral("夏季长裤|%1|1|02.0003|99.5|40|70|春|M||XJZKMC|%2").arg(dst).arg(group1).toStdString());
+    // 长裤 is chang ku: the copy's short code is made again by phrase.
+    EXPECT_EQ(row("02.0003").toStdString(), QStringLiteral("夏季长裤|%1|1|02.0003|99.5|40|70|春|M||XJCKMC|%2").arg(dst).arg(group1).toStdString());
     EXPECT_EQ(row("02.01.0001").toStdString(), QStringLiteral("夏季风衣|%1|2|02.01.0001|99.5|40|70|春|M||XJFYMC|%2").arg(newSub).arg(group1).toStdString());
     EXPECT_EQ(scalar(QStringLiteral("select FName from t_Item where FItemID = ?"), {newSub}).toString(), QStringLiteral("外套"));
     // Colours go along; barcodes stay with the original.

@@ -114,6 +114,38 @@ TEST_F(GenPinyin, RewritesEveryClassAndProductButTheExcludedOnes)
     }
 }
 
+// Codes stored when each character took its first reading are made again
+// from the phrases, by the window's button.
+TEST_F(GenPinyin, StoredCodesOfNamesWithSeveralReadingsAreMadeAgain)
+{
+    exec("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FDetail) values"
+         " (102, 2, '02', '重庆长乐鞋业', 1), (103, 2, '03', '厦门银行', 1),"
+         " (403, 4, '03', '长款连衣裙', 1), (404, 4, '04', '藏青弹力裤', 1)");
+    exec("insert into t_Supplier (FItemID, FNumber, FName, FQuickNum, FQuickNum_Wb) values"
+         " (102, '02', '重庆长乐鞋业', 'ZQZLXY', 'OLD'), (103, '03', '厦门银行', 'SMYX', 'OLD')");
+    exec("insert into t_ICItem (FItemID, FNumber, FName, FQuickNum, FQuickNum_Wb) values"
+         " (403, '03', '长款连衣裙', 'ZKLYQ', 'OLD'), (404, '04', '藏青弹力裤', 'ZQDLK', 'OLD')");
+    Library library;
+    library.connString = conn;
+    frmGenPinyin form(library);
+    form.Command1_Click();
+
+    const struct {
+        const char *table;
+        int id;
+        const char *pinyin;
+    } cases[] = {
+        {"t_Supplier", 102, "CQCLXY"},
+        {"t_Supplier", 103, "XMYH"},
+        {"t_ICItem", 403, "CKLYQ"},
+        {"t_ICItem", 404, "CQTLK"},
+    };
+    for (const auto &c : cases) {
+        const std::string stored = codes(c.table, c.id);
+        EXPECT_EQ(stored.substr(0, stored.find('|')), c.pinyin) << c.table << " " << c.id;
+    }
+}
+
 TEST_F(GenPinyin, FailureEndsTheRunAndKeepsWhatWasWritten)
 {
     // A field listed for products whose column is missing.

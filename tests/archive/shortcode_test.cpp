@@ -25,8 +25,8 @@ TEST(ShortCode, BuildsPinyinInitialsAndWubiKeysCharacterByCharacter)
     const ShortCodeCase cases[] = {
         {u"", u"", u""},
         {u"北京百货", u"BJBH", u"UYDW"},
-        // A character with several readings takes its customary one: 行 is xíng.
-        {u"中国银行", u"ZGYX", u"KLQT"},
+        // A phrase decides how its characters read: 银行 is yín háng.
+        {u"中国银行", u"ZGYH", u"KLQT"},
         {u"红色皮鞋", u"HSPX", u"XQHA"},
         // Letters (case kept), digits and punctuation stay; blanks of any
         // width disappear.
@@ -48,6 +48,60 @@ TEST(ShortCode, BuildsPinyinInitialsAndWubiKeysCharacterByCharacter)
         QString wubi = QStringLiteral("left over");
         EXPECT_EQ(GetQuickNum(text, wubi), codes.pinyin);
         EXPECT_EQ(wubi, codes.wubi);
+    }
+}
+
+// Everyday names of a garment store whose characters have several
+// readings: each is read by the longest phrase it begins, and a character
+// outside any phrase takes its most used reading.
+TEST(ShortCode, NamesAreReadByPhraseThenByTheCommonestReading)
+{
+    const struct {
+        const char16_t *text;
+        const char16_t *pinyin;
+    } cases[] = {
+        // products
+        {u"长款连衣裙", u"CKLYQ"},
+        {u"长袖衬衫", u"CXCS"},
+        {u"重磅卫衣", u"ZBWY"},
+        {u"弹力牛仔裤", u"TLNZK"},
+        {u"行政夹克", u"XZJK"},
+        // colours
+        {u"藏青色", u"CQS"},
+        {u"深藏青", u"SCQ"},
+        {u"银灰色", u"YHS"},
+        // stores, suppliers and accounts
+        {u"重庆长乐鞋业", u"CQCLXY"},
+        {u"重庆 长乐鞋业 2店", u"CQCLXY2D"},
+        {u"厦门银行", u"XMYH"},
+        {u"乐清专卖店", u"YQZMD"},
+        {u"长沙步行街店", u"CSBXJD"},
+        {u"大厦店", u"DSD"},
+        {u"银行存款", u"YHCK"},
+        {u"调价单", u"TJD"},
+        // the longest phrase wins, then reading goes on after it
+        {u"行长", u"HZ"},
+        {u"长行", u"CX"},
+        // alone, a character takes its most used reading
+        {u"长", u"C"},
+        {u"重", u"Z"},
+        {u"行", u"X"},
+        {u"乐", u"L"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        const ShortCodes codes = shortCodes(text);
+        EXPECT_EQ(codes.pinyin, QString::fromUtf16(c.pinyin));
+        // Wubi stays one key per character, phrase or not.
+        QString wubi;
+        for (QChar ch : text) {
+            if (const auto e = wordtable::find(ch.unicode()))
+                wubi += e->wubi.front();
+            else if (!ch.isSpace())
+                wubi += ch;
+        }
+        EXPECT_EQ(codes.wubi, wubi);
     }
 }
 

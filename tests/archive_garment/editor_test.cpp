@@ -1,4 +1,5 @@
 #include "dbcheck.h"
+#include "gridcheck.h"
 #include "archive/fieldgrid.h"
 #include "archive/itemdata.h"
 #include "archive/viewitem.h"
@@ -9,6 +10,7 @@
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "settings/settings.h"
 #include "testenv.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -320,6 +322,29 @@ TEST_F(EditorTest, MovingWithUnsavedEditsAsksFirst)
     ASSERT_TRUE(w->SaveRecord());
     EXPECT_EQ(scalar("select FName from t_Item where FItemID = ?", {a}).toString(), QStringLiteral("甲一"));
     EXPECT_EQ(scalar("select FName from t_Item where FItemClassID = 1 and FNumber = '02'").toString(), QStringLiteral("丙"));
+}
+
+// Until the user sets widths of his own, every caption and a long name show
+// whole; widths he left are kept.
+TEST_F(EditorTest, ColumnsFitCaptionsAndValuesUntilTheUserSetsWidths)
+{
+    const QString app = QStringLiteral("Brivane软件");
+    settings::DeleteSetting(app);
+    const QString longName = QStringLiteral("重庆长乐鞋业有限公司南岸区第一分公司");
+    const int id = put(Customers, "01", longName);
+    {
+        auto w = open(EditForModify, {id}, 0);
+        ui::FlexGrid *g = w->fieldGrid();
+        ASSERT_EQ(g->TextMatrix(2, 1), longName);
+        EXPECT_EQ(zqtest::cutCells(*g), QStringList());
+        EXPECT_GE(g->ColWidth(1), 4000);
+    }
+    settings::SaveSetting(app, QStringLiteral("DefaultValue"), QStringLiteral("Item.Col(0)Width"), QStringLiteral("900"));
+    settings::SaveSetting(app, QStringLiteral("DefaultValue"), QStringLiteral("Item.Col(1)Width"), QStringLiteral("1500"));
+    auto w = open(EditForModify, {id}, 0);
+    EXPECT_EQ(w->fieldGrid()->ColWidth(0), 900);
+    EXPECT_EQ(w->fieldGrid()->ColWidth(1), 1500);
+    settings::DeleteSetting(app);
 }
 
 TEST_F(EditorTest, BadInputIsRefusedNamingTheField)

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -286,7 +287,7 @@ TEST_F(LoginTest, AServerThatCannotBeReachedIsNamed)
     w.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("找不到服务器“127.0.0.1:1”，可能由以下原因引起：\r\n"
-                                                    "  ◎ 服务器上的SQL SERVER服务未启动；\r\n"
+                                                    "  ◎ 服务器上的PostgreSQL数据库服务未启动；\r\n"
                                                     "  ◎ 网络故障，请检查网络设置；\r\n"
                                                     "  ◎ 检查网络服务器名称“127.0.0.1:1”是否存在；")});
     EXPECT_EQ(child<QComboBox>(&w, "cmbDbList")->count(), 0);
@@ -575,6 +576,45 @@ TEST_F(LoginTest, PasswordChangeChecksBeforeItWrites)
     EXPECT_TRUE(attempt(*w, QStringLiteral("Admin"), QString()));
 }
 
+// On a first start nothing is registered: the program's own server, set up
+// and answering, is registered without a question and its account sets are
+// listed at once.
+TEST_F(LoginTest, FirstStartRegistersTheLocalServerWhenItAnswers)
+{
+    settings::DeleteSetting(QStringLiteral("ZqSyJxc"));
+    login::frmLogin_2 w;
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_GE(child<QComboBox>(&w, "cmbDbList")->findText(acct), 0);
+    EXPECT_TRUE(child<QPushButton>(&w, "cmdLogin")->isEnabled());
+
+    const login::RegisteredServer r = login::registeredServer();
+    EXPECT_EQ(r.name, QStringLiteral("(local)"));
+    EXPECT_EQ(r.login, QStringLiteral("postgres"));
+    EXPECT_TRUE(r.password.isEmpty());
+}
+
+// The program's own server points at a folder where no server was ever set
+// up while the guard lives: the first start has nothing to register.
+class NoLocalServer {
+public:
+    NoLocalServer() : m_previous(qgetenv("ZQ_PGDATA")) { qputenv("ZQ_PGDATA", QFile::encodeName(m_empty.path())); }
+    ~NoLocalServer() { restore(); }
+    void restore()
+    {
+        if (m_previous.isEmpty())
+            qunsetenv("ZQ_PGDATA");
+        else
+            qputenv("ZQ_PGDATA", m_previous);
+    }
+
+private:
+    QByteArray m_previous;
+    QTemporaryDir m_empty;
+};
+
 TEST_F(LoginTest, RegisteringAServerKeepsThePasswordEnciphered)
 {
     settings::DeleteSetting(QStringLiteral("ZqSyJxc"));
@@ -582,7 +622,9 @@ TEST_F(LoginTest, RegisteringAServerKeepsThePasswordEnciphered)
                           QStringLiteral("999"));
     const QString secret = QStringLiteral("Pa;ss'wo\"rd-明文");
     QString proposed;
+    NoLocalServer noLocal;
     zqtest::whenModal<login::frmServer>([&](login::frmServer *f) {
+        noLocal.restore();
         proposed = f->findChild<QLineEdit *>(QStringLiteral("txtServer"))->text();
         auto *server = f->findChild<QLineEdit *>(QStringLiteral("txtServer"));
         server->clear();

@@ -1,6 +1,7 @@
 #include "com/registry.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "gridcheck.h"
 #include "messages/frmInMsg.h"
 #include "messages/frmMessageList.h"
 #include "messages/frmOutMsg.h"
@@ -154,6 +155,11 @@ TEST_F(MessagesTest, MessageComposedInTheWindowsReachesEachReceiverOnceAndReadin
     frmMessageList *list = board(1);
     zq::ui::FlexGrid *g = list->grid();
     ASSERT_EQ(g->Rows(), 2);
+    // Dates and times show whole, in the bold of an unread message too.
+    for (const char *key : {"FReceiveDate", "FSendDate"}) {
+        const int c = g->ColIndex(QString::fromLatin1(key));
+        EXPECT_EQ(zqtest::cutCells(*g, c, c), QStringList()) << key;
+    }
     EXPECT_EQ(gridColumn(g, "FTitle"), QStringList{"盘点通知"});
     EXPECT_EQ(gridColumn(g, "FBiller"), QStringList{"user05"});
     EXPECT_TRUE(g->cellProperty(zq::ui::FlexGrid::PropFontBold, 1, 1).toBool());

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "crypto/crypto.h"
 #include "database/accountsets.h"
+#include "gridcheck.h"
 #include "testenv.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -281,6 +282,26 @@ TEST_F(UsersTest, ManagerAddsAndChangesUsers)
     EXPECT_EQ(column("select FDuty || '/' || FStockID from t_User where FUserID = ?", {zhang})[0].toString(), QStringLiteral("组长/7"));
     EXPECT_EQ(list->TextMatrix(3, list->ColIndex(QStringLiteral("FDuty"))), QStringLiteral("组长"));
     EXPECT_EQ(list->Rows(), 5);
+}
+
+// The list shows its captions and values whole, as loaded and after the
+// card added a user with longer texts.
+TEST_F(UsersTest, UserListShowsCaptionsAndValuesWhole)
+{
+    exec("insert into t_Stock (FItemID, FNumber, FName) values (7, '01', '重庆解放碑步行街旗舰店')");
+    exec("update t_User set FStockID = 7, FDays = 365 where FUserID = 2");
+    auto w = open(1);
+    FlexGrid *list = userList(*w);
+    EXPECT_EQ(zqtest::cutCells(*list), QStringList());
+
+    withCard(*w, [&] { tool(*w, "newuser"); }, [&](frmUserAtt &card) {
+        type(card, "txtUserName", QStringLiteral("欧阳晓明（收银一组）"));
+        type(card, "txtDuty", QStringLiteral("收银组长兼仓库管理员"));
+        type(card, "txtMaxOddMent", QStringLiteral("99.5"));
+        save(card);
+    });
+    ASSERT_EQ(list->Rows(), 4);
+    EXPECT_EQ(zqtest::cutCells(*list), QStringList());
 }
 
 // A manager grants rights in the tabs, saves them, copies them onto another
