@@ -1,6 +1,7 @@
 #include "archive/propertygrid.h"
 
 #include "archive/priceformula.h"
+#include "core/decimal6.h"
 #include "core/error.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
@@ -224,14 +225,17 @@ PropertyGrid::Stored PropertyGrid::storeEdited(int row, const QString &text)
     if (type == QLatin1String("char") || type == QLatin1String("varchar")) {
         setCell(row, QStringLiteral("Value"), text);
     } else if (isNumberType(type)) {
-        bool ok = true;
-        const double n = text.isEmpty() ? 0 : text.toDouble(&ok);
-        if (!ok) {
-            m_flex->setTextMatrix(row, 1, {});
-            setCell(row, QStringLiteral("Value"), QStringLiteral("0"));
+        // Exactly what was typed, to the field's decimals; text that is no
+        // number leaves the cell as it was.
+        const auto n = text.trimmed().isEmpty() ? Decimal6() : Decimal6::parse(text);
+        if (!n) {
+            m_flex->setTextMatrix(row, 1, cell(row, QStringLiteral("Value")));
             return Stored::BadNumber;
         }
-        setCell(row, QStringLiteral("Value"), plainNumber(n));
+        bool hasScale = false;
+        const int scale = cell(row, QStringLiteral("Scale")).toInt(&hasScale);
+        const Decimal6 kept = hasScale && scale >= 0 && scale <= Decimal6::Decimals ? n->roundHalfAwayFromZero(scale) : *n;
+        setCell(row, QStringLiteral("Value"), kept.toString());
     } else if (type == QLatin1String("datetime")) {
         if (!text.isEmpty() && !vb::parseDate(text).has_value()) {
             m_flex->setTextMatrix(row, 1, {});
@@ -249,7 +253,7 @@ int PropertyGrid::firstUnstorableRow(int fromRow) const
         const QString type = dataType(r);
         const QString value = cell(r, QStringLiteral("Value")).trimmed();
         if (value.isEmpty()) continue;
-        if (isNumberType(type) && !vb::IsNumeric(value)) return r;
+        if (isNumberType(type) && !Decimal6::parse(value)) return r;
         if (type == QLatin1String("datetime") && !vb::parseDate(value).has_value()) return r;
     }
     return -1;

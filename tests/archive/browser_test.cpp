@@ -536,7 +536,7 @@ TEST_F(Browser, CommandsNeedingARecordRefuseWithoutOne)
 // his brand only, and the card goes on as his.
 TEST_F(Browser, BrandLimitHoldsAfterAReferencePickOnTheCard)
 {
-    cn->Execute(QStringLiteral("alter table t_ICItem add column FSupplierID integer default 0"));
+    cn->Execute(QStringLiteral("alter table t_ICItem add column if not exists FSupplierID integer default 0"));
     cn->Execute(QStringLiteral("insert into t_ItemDetail (FItemClassID, FFieldID, FFieldName, FDataType, FFieldDesc, "
                                "FRefItemClassID, FVisibleForView, FVisibleForEdit, FVisibleForUse, FAials) "
                                "values (4, 30, 'FSupplierID', 'int', '供应商', 2, 1, 1, 1, 't_SupplierRef')"));
