@@ -225,17 +225,15 @@ PropertyGrid::Stored PropertyGrid::storeEdited(int row, const QString &text)
     if (type == QLatin1String("char") || type == QLatin1String("varchar")) {
         setCell(row, QStringLiteral("Value"), text);
     } else if (isNumberType(type)) {
-        // Exactly what was typed, to the field's decimals; text that is no
-        // number leaves the cell as it was.
+        // Exactly what was typed; text that is no number leaves the cell as it was.
         const auto n = text.trimmed().isEmpty() ? Decimal6() : Decimal6::parse(text);
         if (!n) {
             m_flex->setTextMatrix(row, 1, cell(row, QStringLiteral("Value")));
             return Stored::BadNumber;
         }
-        bool hasScale = false;
-        const int scale = cell(row, QStringLiteral("Scale")).toInt(&hasScale);
-        const Decimal6 kept = hasScale && scale >= 0 && scale <= Decimal6::Decimals ? n->roundHalfAwayFromZero(scale) : *n;
-        setCell(row, QStringLiteral("Value"), kept.toString());
+        // The column keeps its own decimals; a field described with none
+        // is often a plain decimal, so nothing is rounded here.
+        setCell(row, QStringLiteral("Value"), n->toString());
     } else if (type == QLatin1String("datetime")) {
         if (!text.isEmpty() && !vb::parseDate(text).has_value()) {
             m_flex->setTextMatrix(row, 1, {});

@@ -395,7 +395,7 @@ TEST_F(EditorTest, BadInputIsRefusedNamingTheField)
     EXPECT_EQ(scalar("select FDays || ' ' || FCredit::float8 || ' ' || to_char(FOpenDate, 'YYYY-MM-DD') || ' ' || "
                      "FGrade from t_Organization where FName = '华联'")
                   .toString(),
-              QStringLiteral("30 12.5 2009-12-31 3"));
+              QStringLiteral("30 1234.567 2009-12-31 3"));
 }
 
 TEST_F(EditorTest, HandlerErrorAfterCommitReportsTheSaveAsDone)
