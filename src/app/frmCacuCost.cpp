@@ -338,7 +338,7 @@ void frmCacuCost::Flex0_AfterEdit(int row, int col)
     if (typed == m_textBeforeEdit) return;
     const auto price = typed.trimmed().isEmpty() ? Currency() : Currency::parse(typed);
     if (!price) {
-        ui::MsgBox(QStringLiteral("“%1”非法的数字格式!").arg(g->TextMatrix(0, col)), ui::mb::Information);
+        ui::refuseNumber(g->TextMatrix(0, col));
         g->setTextMatrix(row, col, m_textBeforeEdit);
         return;
     }

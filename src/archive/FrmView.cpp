@@ -1287,7 +1287,7 @@ void FrmView::storeEdit(int row, int col)
                 // Exactly what was typed; text that is no number is refused, naming the field.
                 const auto typed = text.trimmed().isEmpty() ? Decimal6() : Decimal6::parse(text);
                 if (!typed) {
-                    ui::MsgBox(QStringLiteral("“%1”非法的数字格式!").arg(m_flex->TextMatrix(1, col)), ui::mb::Information);
+                    ui::refuseNumber(m_flex->TextMatrix(1, col));
                     m_flex->setTextMatrix(row, col, m_previousText);
                     return;
                 }

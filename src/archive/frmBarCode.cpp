@@ -1,5 +1,6 @@
 #include "archive/frmBarCode.h"
 
+#include "core/decimal6.h"
 #include "core/error.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
@@ -25,6 +26,16 @@ std::shared_ptr<db::Recordset> newBarCodeList()
     return rs;
 }
 
+namespace {
+
+// Prices show two decimals, more only when they carry more.
+QString priceText(Decimal6 price)
+{
+    return price.roundHalfAwayFromZero(2) == price ? price.toString(2) : price.toString();
+}
+
+}  // namespace
+
 frmBarCode::frmBarCode(Library &library, QWidget *parent)
     : QDialog(parent), m_lib(library), m_flex(new ui::FlexGrid(this)), m_bands(new ui::ToolBands(this))
 {
@@ -42,6 +53,7 @@ frmBarCode::frmBarCode(Library &library, QWidget *parent)
         if (row < 1 || col < 1) cancel = true;
         else if (m_flex->TextMatrix(row - 1, 1).isEmpty()) cancel = true;
         else if (col > 1 && m_flex->TextMatrix(row, 1).isEmpty()) cancel = true;
+        if (!cancel) m_textBeforeEdit = m_flex->TextMatrix(row, col);
     });
     connect(m_flex, &ui::FlexGrid::KeyDown, this, [this](int &code, int) {
         if (code != 13) return;
@@ -100,25 +112,24 @@ void frmBarCode::init(db::Recordset &list)
         // Read through a clone so the caller's list keeps its place.
         db::Recordset rs = list.Clone();
         QString prevCode;
-        double prevExchange = 0;
+        Decimal6 prevExchange;
         bool first = true;
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString code = rs.value(QStringLiteral("FBarCode")).toString();
-            const double exchange = rs.value(QStringLiteral("FExchange")).toDouble();
+            const Decimal6 exchange = Decimal6::fromVariant(rs.value(QStringLiteral("FExchange")));
             if (first || code != prevCode || exchange != prevExchange) {
                 const int r = m_flex->Rows();
                 m_flex->setRows(r + 1);
                 m_flex->setTextMatrix(r, 0, QString::number(r));
                 m_flex->setTextMatrix(r, 1, code);
-                m_flex->setTextMatrix(r, 2, vb::Format(exchange, QStringLiteral("0.##")));
+                m_flex->setTextMatrix(r, 2, exchange.toString());
             }
             first = false;
             prevCode = code;
             prevExchange = exchange;
             const int c = m_flex->ColIndex(QStringLiteral("F") + rs.value(QStringLiteral("FPriceStyleID")).toString());
             if (c >= 0)
-                m_flex->setTextMatrix(m_flex->Rows() - 1, c,
-                                      vb::Format(rs.value(QStringLiteral("FPrice")).toDouble(), QStringLiteral("0.00")));
+                m_flex->setTextMatrix(m_flex->Rows() - 1, c, priceText(Decimal6::fromVariant(rs.value(QStringLiteral("FPrice")))));
         }
         m_flex->setFixedAlignment(-1, ui::FlexGrid::AlignCenterCenter);
         while (m_flex->Rows() < 6) {
@@ -149,37 +160,44 @@ void frmBarCode::afterEdit(int row, int col)
             m_flex->setTextMatrix(row, 2, QStringLiteral("1"));
         return;
     }
-    m_flex->setTextMatrix(row, col, vb::Format(vb::Val(m_flex->TextMatrix(row, col)), QStringLiteral("0.00")));
+    const QString typed = m_flex->TextMatrix(row, col);
+    const auto n = typed.trimmed().isEmpty() ? Decimal6() : Decimal6::parse(typed);
+    if (!n) {
+        ui::refuseNumber(m_flex->TextMatrix(0, col));
+        m_flex->setTextMatrix(row, col, m_textBeforeEdit);
+        return;
+    }
+    m_flex->setTextMatrix(row, col, col == 2 ? n->toString() : priceText(*n));
 }
 
 bool frmBarCode::save()
 {
     for (int r = 1; r < m_flex->Rows(); ++r) {
         if (m_flex->TextMatrix(r, 1).trimmed().isEmpty()) continue;
-        if (vb::Val(m_flex->TextMatrix(r, 2)) < 1) {
+        if (Decimal6::fromString(m_flex->TextMatrix(r, 2)) < Decimal6(1)) {
             ui::MsgBox(QStringLiteral("请输入包装数（最小是1）！"), ui::mb::Information);
             m_flex->Select(r, 2);
             return false;
         }
     }
     auto rs = newBarCodeList();
-    auto add = [&](int r, int style, double price) {
+    auto add = [&](int r, int style, Decimal6 price) {
         rs->AddNew();
         rs->setValue(QStringLiteral("FBarCode"), m_flex->TextMatrix(r, 1));
-        rs->setValue(QStringLiteral("FExchange"), vb::Val(m_flex->TextMatrix(r, 2)));
+        rs->setValue(QStringLiteral("FExchange"), Decimal6::fromString(m_flex->TextMatrix(r, 2)).toVariant());
         rs->setValue(QStringLiteral("FPriceStyleID"), style);
-        rs->setValue(QStringLiteral("FPrice"), price);
+        rs->setValue(QStringLiteral("FPrice"), price.toVariant());
         rs->Update();
     };
     for (int r = 1; r < m_flex->Rows(); ++r) {
         if (m_flex->TextMatrix(r, 1).trimmed().isEmpty()) continue;
         if (m_flex->Cols() <= 3) {   // no price style: the barcode still comes back
-            add(r, 0, 0);
+            add(r, 0, Decimal6());
             continue;
         }
         for (int c = 3; c < m_flex->Cols(); ++c) {
-            const double price = vb::Val(m_flex->TextMatrix(r, c));
-            if (c == 3 || price > 0) add(r, m_flex->ColKey(c).mid(1).toInt(), price);
+            const Decimal6 price = Decimal6::fromString(m_flex->TextMatrix(r, c));
+            if (c == 3 || price > Decimal6()) add(r, m_flex->ColKey(c).mid(1).toInt(), price);
         }
     }
     if (rs->RecordCount() > 0) rs->MoveFirst();

@@ -45,6 +45,7 @@ private:
     ui::ToolBands *m_bands;
     std::shared_ptr<db::Recordset> m_result;
     bool m_isOk = false;
+    QString m_textBeforeEdit;
 };
 
 }  // namespace zq::archive

@@ -888,7 +888,7 @@ void frmItem::afterEdit(int row, int col)
         }
         switch (m_grid.storeEdited(row, text)) {
         case PropertyGrid::Stored::BadNumber:
-            ui::MsgBox(QStringLiteral("非法的数字格式!"), ui::mb::Information);
+            ui::refuseNumber(m_grid.plainCaption(row));
             break;
         case PropertyGrid::Stored::BadDate:
             ui::MsgBox(QStringLiteral("非法的日期格式！"), ui::mb::Exclamation);

@@ -1,6 +1,7 @@
 #include "archive/propertygrid.h"
 
 #include "archive/priceformula.h"
+#include "core/decimal6.h"
 #include "core/error.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
@@ -224,14 +225,15 @@ PropertyGrid::Stored PropertyGrid::storeEdited(int row, const QString &text)
     if (type == QLatin1String("char") || type == QLatin1String("varchar")) {
         setCell(row, QStringLiteral("Value"), text);
     } else if (isNumberType(type)) {
-        bool ok = true;
-        const double n = text.isEmpty() ? 0 : text.toDouble(&ok);
-        if (!ok) {
-            m_flex->setTextMatrix(row, 1, {});
-            setCell(row, QStringLiteral("Value"), QStringLiteral("0"));
+        // Exactly what was typed; text that is no number leaves the cell as it was.
+        const auto n = text.trimmed().isEmpty() ? Decimal6() : Decimal6::parse(text);
+        if (!n) {
+            m_flex->setTextMatrix(row, 1, cell(row, QStringLiteral("Value")));
             return Stored::BadNumber;
         }
-        setCell(row, QStringLiteral("Value"), plainNumber(n));
+        // The column keeps its own decimals; a field described with none
+        // is often a plain decimal, so nothing is rounded here.
+        setCell(row, QStringLiteral("Value"), n->toString());
     } else if (type == QLatin1String("datetime")) {
         if (!text.isEmpty() && !vb::parseDate(text).has_value()) {
             m_flex->setTextMatrix(row, 1, {});
@@ -249,7 +251,7 @@ int PropertyGrid::firstUnstorableRow(int fromRow) const
         const QString type = dataType(r);
         const QString value = cell(r, QStringLiteral("Value")).trimmed();
         if (value.isEmpty()) continue;
-        if (isNumberType(type) && !vb::IsNumeric(value)) return r;
+        if (isNumberType(type) && !Decimal6::parse(value)) return r;
         if (type == QLatin1String("datetime") && !vb::parseDate(value).has_value()) return r;
     }
     return -1;

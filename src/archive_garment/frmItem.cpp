@@ -612,7 +612,7 @@ void frmItem::afterEdit(int row, int col)
         const QString field = QStringLiteral("“") + m_grid.plainCaption(row) + QStringLiteral("”");
         switch (m_grid.storeEdited(row, text)) {
         case PropertyGrid::Stored::BadNumber:
-            ui::MsgBox(field + QStringLiteral("非法的数字格式!"), ui::mb::Information);
+            ui::refuseNumber(m_grid.plainCaption(row));
             break;
         case PropertyGrid::Stored::BadDate:
             ui::MsgBox(field + QStringLiteral("非法的日期格式！"), ui::mb::Exclamation);

@@ -354,6 +354,70 @@ TEST_F(card_Card, BarcodesAreSavedWithTheRecordAndKeepTheirPackQuantity)
     EXPECT_TRUE(MsgBoxHook::last().prompt.startsWith(QStringLiteral("条形码“223”与商品“01 裤子”")));
 }
 
+TEST_F(card_Card, TypedNumbersAreStoredExactlyAndTextThatIsNoNumberIsRefused)
+{
+    cn->Execute("alter table t_ICItem add column if not exists FUnitPrice numeric(18,6)");
+    cn->Execute("insert into t_ItemDetail (FItemClassID, FFieldID, FFieldName, FDataType, FLength, FDecimal, FFieldDesc, "
+                "FVisibleForEdit, FVisibleForUse) values (4, 21, 'FUnitPrice', 'decimal', 18, 6, '单价', 1, 1)");
+    struct Case {
+        const char *typed;
+        const char *stored;    // after "7" was typed first
+        bool refused;
+    } cases[] = {{"12.345678", "12.345678", false}, {"1,234.5", "1234.5", false}, {" -0.000001 ", "-0.000001", false},
+                 {"abc", "7", true}, {"1.2.3", "7", true}};
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString name = QStringLiteral("价%1").arg(++n);
+        auto card = openCard(EditForAdd);
+        ASSERT_TRUE(type(*card, "FName", name));
+        ASSERT_TRUE(type(*card, "FModel", QStringLiteral("M")));
+        ASSERT_TRUE(type(*card, "FUnitPrice", QStringLiteral("7")));
+        MsgBoxHook::clear();
+        ASSERT_TRUE(type(*card, "FUnitPrice", QString::fromUtf8(c.typed)));
+        EXPECT_EQ(prompts(), c.refused ? QStringList{QStringLiteral("“单价”非法的数字格式!")} : QStringList()) << c.typed;
+        if (c.refused) {
+            EXPECT_EQ(card->fieldGrid()->TextMatrix(card->rowOf(QStringLiteral("FUnitPrice")), 1), QStringLiteral("7"));
+        }
+        ASSERT_TRUE(card->SaveCard()) << c.typed;
+        const QVariant stored = scalar("select c.FUnitPrice::text from t_ICItem c join t_Item i on i.FItemID = c.FItemID "
+                                       "where i.FName = ?", {name});
+        EXPECT_EQ(Decimal6::fromVariant(stored).toString(), QString::fromLatin1(c.stored)) << c.typed;
+    }
+}
+
+TEST_F(card_Card, BarcodePricesAndPackQuantitiesAreExact)
+{
+    cn->Execute("insert into t_PriceStyle (FItemID, FNumber, FName) values (900, '1', '零售')");
+    struct Case {
+        int col;               // 2 pack quantity, 3 price
+        const char *typed;
+        const char *shown;
+        const char *stored;    // empty when refused
+    } cases[] = {{3, "12.345678", "12.345678", "12.345678"}, {3, "1,234.5", "1234.50", "1234.5"},
+                 {2, "2.5", "2.5", "2.5"}, {3, "abc", "5.00", ""}, {2, "x1", "3", ""}};
+    for (const Case &c : cases) {
+        auto list = newBarCodeList();
+        frmBarCode dialog(lib);
+        dialog.init(*list);
+        dialog.typeInto(1, 1, QStringLiteral("111"));
+        dialog.typeInto(1, 2, QStringLiteral("3"));
+        dialog.typeInto(1, 3, QStringLiteral("5"));
+        MsgBoxHook::clear();
+        dialog.typeInto(1, c.col, QString::fromUtf8(c.typed));
+        const bool refused = *c.stored == 0;
+        const QString caption = c.col == 2 ? QStringLiteral("包装数") : QStringLiteral("零售");
+        EXPECT_EQ(prompts(), refused ? QStringList{QStringLiteral("“%1”非法的数字格式!").arg(caption)} : QStringList())
+            << c.typed;
+        EXPECT_EQ(dialog.grid()->TextMatrix(1, c.col), QString::fromLatin1(c.shown)) << c.typed;
+        dialog.toolBands()->clickTool("save");
+        ASSERT_TRUE(dialog.Isok()) << c.typed;
+        auto rs = dialog.rs_BarCode();
+        ASSERT_EQ(rs->RecordCount(), 1);
+        const QString want = refused ? (c.col == 2 ? QStringLiteral("3") : QStringLiteral("5")) : QString::fromLatin1(c.stored);
+        EXPECT_EQ(Decimal6::fromVariant(rs->value(c.col == 2 ? "FExchange" : "FPrice")).toString(), want) << c.typed;
+    }
+}
+
 TEST_F(card_Card, ColoursAreSavedForTheProduct)
 {
     const int id = addProduct(QStringLiteral("01"), QStringLiteral("衬衫"));
@@ -687,9 +751,10 @@ TEST_F(card_Card, ChecksAfterACellEdit)
         {"FSupplierID", "S01", "华美", "", ""},   // value: the supplier's id (below)
         {"FSupplierID", "没有", "", "", ""},
         {"FSupplierID", "华美", "华美", "", ""},
-        {"FPurPrice", "12a", "", "0", "非法的数字格式!"},
-        {"FPurPrice", "", "", "0", ""},
+        {"FPurPrice", "12a", "", "", "“进价”非法的数字格式!"},
+        {"FPurPrice", "", "", "", ""},
         {"FPurPrice", "12.50", "12.50", "12.5", ""},
+        {"FPurPrice", "12.5.0", "12.5", "12.5", "“进价”非法的数字格式!"},   // the price stays
         {"FBuyDate", "2009-13-40", "", "", "非法的日期格式！"},
         {"FBuyDate", "2009-12-31", "2009-12-31", "2009-12-31", ""},
         {"FSeason", "夏", "夏", "2", ""},

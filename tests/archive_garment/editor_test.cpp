@@ -355,10 +355,12 @@ TEST_F(EditorTest, BadInputIsRefusedNamingTheField)
         const char *shown, *value;
         const char *message;   // empty: none
     } cases[] = {
-        {"FDays", "3x", "", "0", "“账期天数”非法的数字格式!"},
+        {"FDays", "3x", "", "", "“账期天数”非法的数字格式!"},
         {"FDays", "30", "30", "30", ""},
-        {"FCredit", "1e", "", "0", "“信用额度”非法的数字格式!"},
+        {"FCredit", "1e", "", "", "“信用额度”非法的数字格式!"},
         {"FCredit", "12.50", "12.50", "12.5", ""},
+        {"FCredit", "1,2.3.4", "12.5", "12.5", "“信用额度”非法的数字格式!"},   // the amount stays
+        {"FCredit", "1,234.567", "1,234.567", "1234.567", ""},
         {"FOpenDate", "2009-13-40", "", "", "“开户日期”非法的日期格式！"},
         {"FOpenDate", "2009-12-31", "2009-12-31", "2009-12-31", ""},
         {"FGrade", "丙", "丙", "3", ""},
@@ -418,7 +420,7 @@ TEST_F(EditorTest, BadInputIsRefusedNamingTheField)
     EXPECT_EQ(scalar("select FDays || ' ' || FCredit::float8 || ' ' || to_char(FOpenDate, 'YYYY-MM-DD') || ' ' || "
                      "FGrade from t_Organization where FName = '华联'")
                   .toString(),
-              QStringLiteral("30 12.5 2009-12-31 3"));
+              QStringLiteral("30 1234.567 2009-12-31 3"));
 }
 
 TEST_F(EditorTest, HandlerErrorAfterCommitReportsTheSaveAsDone)

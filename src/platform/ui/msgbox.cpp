@@ -207,4 +207,9 @@ void MsgBoxHook::clear()
     h.messages.clear();
 }
 
+void refuseNumber(const QString &caption)
+{
+    MsgBox(QStringLiteral("“%1”非法的数字格式!").arg(caption), mb::Information);
+}
+
 }  // namespace zq::ui

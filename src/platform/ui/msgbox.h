@@ -63,6 +63,8 @@ QString InputBox(const QString &prompt, const QString &title = {}, const QString
 
 // The common catch of a window: the error's description in an information box.
 void showError(const zq::Error &error, const QString &title = {});
+// The one answer to a typed number that does not parse, naming its field.
+void refuseNumber(const QString &caption);
 
 // Answers for the answer list of the buttons a box shows, in order (e.g.
 // YesNoCancel gives Yes, No, Cancel); the default answer of a style.
