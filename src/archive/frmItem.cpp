@@ -1,3 +1,4 @@
+#include "core/decimal6.h"
 #include "archive/frmItem.h"
 
 #include "archive/ViewPicture.h"
@@ -526,8 +527,9 @@ void frmItem::LoadRecord()
                 if (!rate) return;
                 const QVariant v = data->value(QLatin1String(rate));
                 if (vb::isNull(v)) return;
-                if (onlyPositive && v.toDouble() <= 0) return;
-                m_flexUnit->setTextMatrix(r, 2, plainNumber(v.toDouble()));
+                const Decimal6 number = Decimal6::fromVariant(v);
+                if (onlyPositive && number <= Decimal6()) return;
+                m_flexUnit->setTextMatrix(r, 2, number.toString());
             };
             for (int r = 1; r <= 4; ++r) m_flexUnit->setTextMatrix(r, 1, {}), m_flexUnit->setTextMatrix(r, 2, {});
             put(1, "FUnit", nullptr, false);
@@ -1052,8 +1054,8 @@ void frmItem::onBarCodeButton()
                                        "where FItemID = ? and FBarCode is not null and FBarCode <> ? order by FBarCode"),
                         m_lib.connString, {currentId(), shown});
                 for (; !rs.Eof(); rs.MoveNext())
-                    appendBarCode(*m_rsBarCode, rs.value(0).toString(), rs.value(1).toDouble(), rs.value(2).toInt(),
-                                  rs.value(3).toDouble());
+                    appendBarCode(*m_rsBarCode, rs.value(0).toString(), rs.value(1), rs.value(2).toInt(),
+                                  rs.value(3));
             }
         }
         frmBarCode dialog(m_lib, this);

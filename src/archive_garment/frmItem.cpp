@@ -3,6 +3,7 @@
 #include "archive/fieldgrid.h"
 #include "archive/priceformula.h"
 #include "archive/viewitem.h"   // EditMode
+#include "core/decimal6.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -415,8 +416,9 @@ bool frmItem::LoadCurrentRecord()
                         setCell(r, kValue, on ? QStringLiteral("1") : QStringLiteral("0"));
                     }
                 } else if (PropertyGrid::isNumberType(type)) {
-                    if (!null && v.toDouble() != 0) {
-                        const QString text = archive::plainNumber(v.toDouble());
+                    const Decimal6 number = null ? Decimal6() : Decimal6::fromVariant(v);
+                    if (!number.isZero()) {
+                        const QString text = number.toString();
                         m_flex->setTextMatrix(r, 1, text);
                         setCell(r, kValue, text);
                     }
