@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 #include "ui/colors.h"
 #include "ui/flexgrid.h"
+#include "ui/gridfit.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
 #include "ui/twips.h"
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QThread>
@@ -759,12 +761,21 @@ void frmMain::ShowBirthdayReminder()
                 }
             }
         }
-        if (j <= 18) FlexVip->setRowHeightMin(500);
+        ui::widenToFit(FlexVip, 0, FlexVip->Cols() - 1);
+        if (j <= 18) FlexVip->setRowHeightMin(qMin(500, birthdayRowFit()));
         lblOrderOrgas->setText(QStringLiteral("会员生日提醒(共") + QString::number(j) + QStringLiteral("会员)"));
     } catch (const Error &e) {
         wait.restore();
         ui::showError(e);
     }
+}
+
+// The tallest row that lets the three visible rows fit the panel with room
+// for a horizontal scroll bar, so a short list never needs a vertical one.
+int frmMain::birthdayRowFit() const
+{
+    const int height = FlexVip->height() - 2 * FlexVip->frameWidth() - FlexVip->horizontalScrollBar()->sizeHint().height();
+    return int(ui::pixelsToTwips(height / 3));
 }
 
 QString frmMain::ReplaceServerIp(const QString &serverName)

@@ -141,6 +141,7 @@ private:
     void buildPictureMenu();
     void buildStatusBar();
     void firstLayout();
+    int birthdayRowFit() const;
     void updateInitMenu(bool allowedByRights);
     void setTabPicture(int group, int state);
     void showHelp();

@@ -7,8 +7,11 @@
 #include "app/frmMain.h"
 #include "ui/colors.h"
 #include "ui/flexgrid.h"
+#include "ui/twips.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QScrollBar>
 
 #include <memory>
 
@@ -26,6 +29,10 @@ protected:
         const int boss = addUser(QStringLiteral("boss"), true);
         logIn(boss, QStringLiteral("boss"), true);
         w = std::make_unique<frmMain>();
+        w->FirstActivate = false;  // no messages or exchange at the first activation
+        // Shown at its own size, so the panel under the picture menu is laid out.
+        w->show();
+        QCoreApplication::processEvents();
         MsgBoxHook::clear();
     }
 
@@ -101,9 +108,16 @@ TEST_F(BirthdayTest, EachMemberOnceInDayOrderAndRedAfterTheOffer)
         EXPECT_TRUE(w->flexVip()->RowHidden(e.row + 3));
     }
     EXPECT_TRUE(cell(1, 1).isEmpty());
+    for (int col = 0; col <= 1; ++col)
+        EXPECT_GE(zq::ui::twipsToPixels(w->flexVip()->ColWidth(col)),
+                  w->flexVip()->fontMetrics().horizontalAdvance(cell(0, col)))
+            << "column " << col << " shows its members whole";
     EXPECT_EQ(w->flexVip()->Cols(), 4);
     EXPECT_EQ(caption(), QStringLiteral("会员生日提醒(共4会员)"));
-    EXPECT_EQ(w->flexVip()->RowHeightMin(), 500);
+    // Three rows fit the panel under the picture menu: no scroll bar.
+    EXPECT_GT(w->flexVip()->RowHeightMin(), 0);
+    EXPECT_LE(w->flexVip()->RowHeightMin(), 500);
+    EXPECT_EQ(w->flexVip()->verticalScrollBar()->maximum(), 0);
 
     // A new run starts from nothing.
     w->BirthdayDays = 1;
@@ -149,8 +163,14 @@ TEST_F(BirthdayTest, ColumnsGrowAndShortListsSetTheRowHeight)
         }
         const int shown = c.days > 0 ? c.count : 0;
         EXPECT_EQ(caption(), QStringLiteral("会员生日提醒(共%1会员)").arg(shown));
-        const bool heightSet = shown <= 18;
-        EXPECT_EQ(w->flexVip()->RowHeightMin(), heightSet ? 500 : 0);
+        if (shown <= 18) {
+            EXPECT_GT(w->flexVip()->RowHeightMin(), 0);
+            EXPECT_LE(w->flexVip()->RowHeightMin(), 500);
+        } else {
+            EXPECT_EQ(w->flexVip()->RowHeightMin(), 0);
+        }
+        QCoreApplication::processEvents();  // the scroll bars as the clerk sees them
+        EXPECT_EQ(w->flexVip()->verticalScrollBar()->maximum(), 0) << "three rows fit the panel";
     }
 }
 
