@@ -27,17 +27,14 @@ void registerOnce()
     zq::billgrid::registerBillGridComponents();
 }
 
-void BillGridTest::SetUp()
+void BillGridTest::SetUpTestSuite()
 {
     registerOnce();
     cs = zqtest::freshAccountSet();
     cn = std::make_unique<zq::db::Connection>(cs);
     cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, '管理员', 1), (2, '店员', 0)"));
-    zq::billgrid::SetConnString(cs);
-    zq::billgrid::SetUserID(Manager);
-    zq::billgrid::SetActionWhenShortStock(0);
-    zq::ui::MsgBoxHook::clear();
-    auto addSize = [this](int parent, const QString &code, const QString &name) {
+    cn->Execute(QStringLiteral("create temp table keep_settings as select * from t_systemprofile"));
+    auto addSize = [](int parent, const QString &code, const QString &name) {
         const int id = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
         cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
                                    "values (?, 15, ?, ?, ?, ?)"),
@@ -49,6 +46,24 @@ void BillGridTest::SetUp()
     sizeGroup = addSize(0, QStringLiteral("01"), QStringLiteral("男装码"));
     size31 = addSize(sizeGroup, QStringLiteral("01.01"), QStringLiteral("31"));
     size32 = addSize(sizeGroup, QStringLiteral("01.02"), QStringLiteral("32"));
+}
+
+void BillGridTest::TearDownTestSuite() { cn.reset(); }
+
+void BillGridTest::SetUp()
+{
+    // What a test adds goes; the users, sizes and settings of the suite stay.
+    for (const char *sql :
+         {"delete from t_ICItem", "delete from t_Item where FItemClassID <> 15", "delete from t_Grant",
+          "delete from t_Color", "delete from t_ICItem_BarCode", "delete from t_icitem_barcode_split",
+          "delete from ICStockBill", "delete from ICInitData", "delete from ICInitData_Entry", "delete from WLBal",
+          "delete from WLBill", "delete from t_systemprofile",
+          "insert into t_systemprofile select * from keep_settings"})
+        cn->Execute(QLatin1String(sql));
+    zq::billgrid::SetConnString(cs);
+    zq::billgrid::SetUserID(Manager);
+    zq::billgrid::SetActionWhenShortStock(0);
+    zq::ui::MsgBoxHook::clear();
 }
 
 void BillGridTest::TearDown()

@@ -4,6 +4,7 @@
 // window named frmPurRkd holding one Bill control.
 
 #include "billgrid/bill.h"
+#include "billgrid/billrecordsets.h"
 #include "billgrid/module.h"
 #include "com/registry.h"
 #include "dbcheck.h"
@@ -24,6 +25,9 @@ void registerOnce();
 
 class BillGridTest : public ::testing::Test {
 protected:
+    // One account set per suite; each test starts from its users and sizes.
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
@@ -42,11 +46,11 @@ protected:
     void typeProductNo(int row, const QString &text);
     void pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
-    QString cs;
-    std::unique_ptr<zq::db::Connection> cn;
+    static inline QString cs;
+    static inline std::unique_ptr<zq::db::Connection> cn;
+    static inline int sizeGroup = 0, size31 = 0, size32 = 0;
     std::unique_ptr<QWidget> host;
     zq::billgrid::Bill *bill = nullptr;
-    int sizeGroup = 0, size31 = 0, size32 = 0;
 };
 
 }  // namespace billgridtest
