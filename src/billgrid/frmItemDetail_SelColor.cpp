@@ -289,17 +289,19 @@ void frmItemDetail_SelColor::onAfterRowColChange(int, int, int newRow, int newCo
 
     ui::FlexGrid *s = m_flexStock;
     if (s->Rows() > 1) s->setCellBackColor(1, 0, s->Rows() - 1, s->Cols() - 1, kWhite);
+    // A colour without a stock row has no stock.
     const QString color = m_flex->TextMatrix(newRow, 0);
+    m_curStock = Currency();
     for (int r = 1; r < s->Rows(); ++r) {
         if (s->TextMatrix(r, 0) != color) continue;
         if (newCol < s->Cols()) {
             s->Select(r, newCol);
             s->ShowCell(r, newCol);
+            m_curStock = s->ValueMatrixCurrency(r, newCol);
         }
         s->setCellBackColor(r, 0, r, s->Cols() - 1, kStockRowTint);
         break;
     }
-    m_curStock = s->Rows() > 1 ? s->ValueMatrixCurrency(s->Row(), s->Col()) : Currency();
     m_lblStockQty->setText(QStringLiteral("库存：") + m_curStock.toString());
 }
 

@@ -3,6 +3,9 @@
 // the totals row, the whole-bill discount and the balance after the bill.
 
 #include "billgrid_fixture.h"
+#include "billgrid/frmItemDetail_SelColor.h"
+#include "keyboard.h"
+#include "modal.h"
 
 namespace billgridtest {
 
@@ -138,6 +141,79 @@ TEST_F(GridData, TotalsStopAtTheFirstEmptyLine)
     EXPECT_EQ(grid()->TextMatrix(51, col("FAmount")), QStringLiteral("0.00"));
     EXPECT_EQ(grid()->TextMatrix(51, col("FQty")), QStringLiteral("0"));
     EXPECT_EQ(grid()->TextMatrix(50, 0), QStringLiteral("50"));
+}
+
+// The matrix as a clerk fills it: a keypad digit on the quantity of a sized
+// line opens it; typed cells, Enter to the right, keypad + saves.
+TEST_F(GridData, ColourBySizeMatrixSavesExactQuantities)
+{
+    const int item = addProduct(QStringLiteral("S1"), QStringLiteral("10"), QStringLiteral("4"), {}, sizeGroup);
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FColor, FNumber) values (?, '红', '01'), (?, '黑', '02')"),
+                {item, item});
+    const int store = addStore(QStringLiteral("总仓"));
+    addBill(10, 112, store, item, {{"黑", size31, 3}, {"红", size31, 2}, {"红", size32, 2}});
+    zq::billgrid::SetActionWhenShortStock(1);
+    makeBill(114);
+    bill->setStockName(QStringLiteral("总仓"));
+    typeProductNo(1, QStringLiteral("S1"));
+    grid()->Select(1, col("FQty"));
+    auto typeCell = [](zq::billgrid::frmItemDetail_SelColor *d, int row, int c, const QString &text) {
+        d->matrix()->Select(row, c);
+        if (!d->matrix()->isEditing()) d->matrix()->EditCell();
+        d->matrix()->setEditText(QString());
+        zqtest::typeIntoGrid(d->matrix(), text);
+        zqtest::sendKey(d->matrix()->editorWidget(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    };
+    QStringList seen;
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        zq::ui::FlexGrid *m = d->matrix();
+        seen << m->TextMatrix(1, 0) << m->TextMatrix(2, 0) << m->TextMatrix(0, 1) << m->TextMatrix(0, 3)
+             << d->stockGrid()->TextMatrix(1, 1);
+        typeCell(d, 1, 1, QStringLiteral("5"));   // more than the 3 in stock on a return
+        typeCell(d, 2, 1, QStringLiteral("1.5"));
+        seen << m->TextMatrix(1, 1) << QString::number(m->Col());
+        typeCell(d, 2, 2, QStringLiteral("1.5"));
+        seen << m->TextMatrix(2, 3) << m->TextMatrix(3, 3);
+        zqtest::sendKey(m, QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    });
+    zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_1, Qt::KeypadModifier, QStringLiteral("1"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("黑"), QStringLiteral("红"), QStringLiteral("31"),
+                                 QStringLiteral("合计"), QStringLiteral("3"), QStringLiteral("3"),
+                                 QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("6")}));
+    ASSERT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+              QStringLiteral("货号：品S1，颜色：黑，尺码：31，库存只剩下“3”，不足出库！"));
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("6"));   // 3 + 1.5 + 1.5, never rounded on the way
+    EXPECT_EQ(cell(1, "FAmount"), QStringLiteral("24.00"));
+    EXPECT_EQ(grid()->Col(), col("FPrice"));
+    auto detail = bill->GetBillDetail();
+    ASSERT_EQ(detail->RecordCount(), 3);
+    QStringList rows;
+    for (detail->MoveFirst(); !detail->Eof(); detail->MoveNext())
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(detail->value("FColor").toString(), detail->value("FColorEntryID").toString(),
+                         detail->value("FSizeID").toInt() == size31 ? QStringLiteral("31") : QStringLiteral("32"),
+                         zq::Currency::fromVariant(detail->value("Fqty")).toString(), detail->value("FDel").toString());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("黑 1 31 3 0"), QStringLiteral("红 2 31 1.5 0"),
+                                 QStringLiteral("红 2 32 1.5 0")}));
+
+    // Saved again: the first set stays, marked deleted; a cancel changes nothing.
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        typeCell(d, 1, 1, QString());
+        d->SaveDetail();
+    });
+    bill->ShowColorSizeDialog();
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));
+    EXPECT_EQ(detail->RecordCount(), 5);
+    detail->MoveFirst();
+    EXPECT_EQ(detail->value("FDel").toInt(), 1);
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        typeCell(d, 1, 1, QStringLiteral("9"));
+        d->reject();
+    });
+    bill->ShowColorSizeDialog();
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));
+    EXPECT_EQ(detail->RecordCount(), 5);
 }
 
 }  // namespace
