@@ -1,15 +1,14 @@
 #include "billgrid/module.h"
 
 #include "archive/library.h"
-#include "com/registry.h"
 #include "common/context.h"
+#include "common/gridformat.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "ui/flexgrid.h"
 #include "vb/vb.h"
 
 #include <QTime>
-#include <memory>
 #include <random>
 
 namespace zq::billgrid {
@@ -20,7 +19,6 @@ struct ModuleState {
     QString connString;
     int userId = 0;
     int shortStockAction = 0;
-    std::unique_ptr<QObject> formatGrid;   // XqdFmtGrid.FormatGrid, made on first use
 };
 
 ModuleState &state()
@@ -28,15 +26,6 @@ ModuleState &state()
     static ModuleState s;
     return s;
 }
-
-QObject *formatGrid()
-{
-    auto &s = state();
-    if (!s.formatGrid) s.formatGrid = com::createObject(QStringLiteral("XqdFmtGrid.FormatGrid"));
-    return s.formatGrid.get();
-}
-
-QVariant gridArg(ui::FlexGrid *grid) { return QVariant::fromValue(static_cast<QObject *>(grid)); }
 
 }  // namespace
 
@@ -59,12 +48,12 @@ bool CheckRight(const QString &code, bool raise)
 
 void SetGridFormat(ui::FlexGrid *grid, const QString &formatKey)
 {
-    com::call(formatGrid(), QStringLiteral("SetFormatWithoutHeader"), {gridArg(grid), GetConnString(), formatKey});
+    common::SetGridFormat(grid, GetConnString(), formatKey);
 }
 
 void SaveGridWidths(ui::FlexGrid *grid, const QString &formatKey, bool update)
 {
-    com::call(formatGrid(), QStringLiteral("WriteWidth"), {gridArg(grid), GetConnString(), formatKey, update});
+    common::SaveGridWidths(grid, GetConnString(), formatKey, update);
 }
 
 void ColorEditableCols(ui::FlexGrid *grid, ui::FlexGrid *, const std::vector<short> &editable)

@@ -216,6 +216,40 @@ TEST_F(GridData, ColourBySizeMatrixSavesExactQuantities)
     EXPECT_EQ(detail->RecordCount(), 5);
 }
 
+// AllowEditColor on: colours are typed into the matrix, not taken from the
+// product's list; adding a colour needs right B41.
+TEST_F(GridData, FreeColourEntryTypesItsColours)
+{
+    const int item = addProduct(QStringLiteral("S1"), QStringLiteral("10"), {}, {}, sizeGroup);
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FColor, FNumber) values (?, '红', '01')"), {item});
+    setProfile("AllowEditColor", "1");
+    makeBill(112, Clerk);
+    typeProductNo(1, QStringLiteral("S1"));
+    grid()->Select(1, col("FQty"));
+    QStringList seen;
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        zq::ui::FlexGrid *m = d->matrix();
+        seen << d->objectName() << QString::number(m->Rows()) << m->TextMatrix(1, 0);
+        d->AddColor();   // the clerk may not add colours
+        m->Select(1, 0);
+        if (!m->isEditing()) m->EditCell();
+        zqtest::typeIntoGrid(m, QStringLiteral("蓝 "));
+        zqtest::sendKey(m->editorWidget(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        m->setTextMatrix(1, 2, QStringLiteral("4"));
+        d->SaveDetail();
+    });
+    zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_5, Qt::KeypadModifier, QStringLiteral("5"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("frmItemDetail"), QStringLiteral("3"), QString()}));
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("对不起,当前用户未经授权！"));
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("4"));
+    auto detail = bill->GetBillDetail();
+    ASSERT_EQ(detail->RecordCount(), 1);
+    detail->MoveFirst();
+    EXPECT_EQ(detail->value("FColor").toString(), QStringLiteral("蓝"));
+    EXPECT_EQ(detail->value("FSizeID").toInt(), size32);
+    EXPECT_EQ(zqtest::scalar(*cn, QStringLiteral("select count(*) from t_Color where FItemID = ?"), {item}).toInt(), 1);
+}
+
 }  // namespace
 
 }  // namespace billgridtest
