@@ -1,16 +1,11 @@
 #include "billgrid/bill.h"
 
 #include "billgrid/billrecordsets.h"
-#include "billgrid/frmFind.h"
-#include "billgrid/frmInputBarcode.h"
-#include "billgrid/frmItemDetail_SelColor.h"
 #include "billgrid/module.h"
-#include "com/registry.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
-#include "ui/twips.h"
 #include "vb/vb.h"
 
 #include <QMenu>
