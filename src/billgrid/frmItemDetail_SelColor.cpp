@@ -335,10 +335,10 @@ void frmItemDetail_SelColor::onAfterEdit(int row, int col)
     }
 }
 
-// What an entry above the stock does on a return: cut to the stock, or asked.
+// What an entry above the stock does on the checked kinds: cut to the stock, or asked.
 void frmItemDetail_SelColor::checkShortStock(int row, int col)
 {
-    if (m_tranType != 114 && m_tranType != 25) return;
+    if (!m_shortKinds.contains(m_tranType)) return;
     const int action = GetActionWhenShortStock();
     const Currency value = m_flex->ValueMatrixCurrency(row, col);
     if ((action != 1 && action != 2) || value <= m_curStock) return;

@@ -36,6 +36,9 @@ public:
     ui::FlexGrid *stockGrid() const { return m_flexStock; }
     Currency currentStock() const { return m_curStock; }
 
+    // The bill kinds whose entries the shortage rule checks against the stock.
+    void setShortStockKinds(const QList<int> &kinds) { m_shortKinds = kinds; }
+
     void SaveDetail();
     void AddColor();
     void CalcTotals();
@@ -88,6 +91,7 @@ private:
     bool m_isOk = false;
     bool m_loaded = false;
     Currency m_curStock;
+    QList<int> m_shortKinds{114, 25};
 };
 
 class frmItemDetail : public frmItemDetail_SelColor {
