@@ -8,6 +8,7 @@
 #include "archive/components.h"
 #include "archive_garment/components.h"
 #include "billdata/components.h"
+#include "billgrid/components.h"
 #include "com/registry.h"
 #include "core/currency.h"
 #include "core/error.h"
@@ -59,6 +60,7 @@ void registerComponents()
     zq::garment::registerGarmentComponents();
     zq::billdata::registerBillDataComponents();
     zq::products::registerProductComponents();
+    zq::billgrid::registerBillGridComponents();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/module1.h"
 
 #include "com/registry.h"
+#include "common/gridformat.h"
 #include "core/error.h"
 #include "ui/flexgrid.h"
 
@@ -27,20 +28,12 @@ struct ModuleState {
     common::LoginContext ctx;
     bool manager = false;
     int curYear = 0, curPeriod = 0, startYear = 0, startPeriod = 0;
-    std::unique_ptr<QObject> formatGrid;   // XqdFmtGrid.FormatGrid, made on first use
     std::unique_ptr<QObject> pageSet;      // XqdPageset.PageSet, made on first use
 };
 ModuleState &state()
 {
     static ModuleState s;
     return s;
-}
-
-QObject *formatGrid()
-{
-    auto &s = state();
-    if (!s.formatGrid) s.formatGrid = com::createObject(QStringLiteral("XqdFmtGrid.FormatGrid"));
-    return s.formatGrid.get();
 }
 
 QObject *pageSet()
@@ -96,14 +89,12 @@ QString ResolveServerName(const QString &serverName)
 
 void SetGridFormat(ui::FlexGrid *grid, const QString &formatKey)
 {
-    QVariantList args{gridArg(grid), GetConnString(), formatKey};
-    com::call(formatGrid(), QStringLiteral("SetFormatWithoutHeader"), args);
+    common::SetGridFormat(grid, GetConnString(), formatKey);
 }
 
 void SaveGridWidths(ui::FlexGrid *grid, const QString &formatKey, bool update)
 {
-    QVariantList args{gridArg(grid), GetConnString(), formatKey, update};
-    com::call(formatGrid(), QStringLiteral("WriteWidth"), args);
+    common::SaveGridWidths(grid, GetConnString(), formatKey, update);
 }
 
 void ShowPageSet(ui::FlexGrid *grid, int colCount, const QString &formatKey, bool keepPageLayout)

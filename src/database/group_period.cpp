@@ -25,9 +25,11 @@ end $$)SQL"),
         // with partners: purchases and returns on credit to the supplier
         // (class 2), the unpaid part of counter sales to the member (class
         // 13); payments to suppliers and receipts from members take their
-        // settled amount off, once the receipt and payment bills exist.
+        // settled amount off. p_skip_stockbill and p_skip_wlbill leave one
+        // stock bill and one receipt or payment out.
         QString::fromUtf8(R"SQL(
-create or replace function zq_PartnerMoves(p_from date, p_end date)
+create or replace function zq_PartnerMoves(p_from date, p_end date, p_skip_stockbill integer default null,
+    p_skip_wlbill integer default null)
 returns table (FItemClassID integer, FOrgaID integer, FAmount numeric)
 language plpgsql stable as $$
 #variable_conflict use_column
@@ -38,19 +40,20 @@ begin
   from ICStockBill h
   where h.FTranType in (112, 114) and coalesce(h.FSettleID, 0) <> 0 and h.FOrgaID is not null
     and coalesce(h.FDeleted, 0) = 0 and h.FDate between p_from and p_end
+    and h.FInterID is distinct from p_skip_stockbill
   union all
   select 13, h.FVipID::integer, coalesce(h.FQkAmount, 0)::numeric
   from ICStockBill h
   where h.FTranType = 99 and coalesce(h.FQkAmount, 0) <> 0 and coalesce(h.FVipID, 0) > 0
-    and coalesce(h.FDeleted, 0) = 0 and h.FDate between p_from and p_end;
-  if to_regclass('wlbill') is not null then
-    return query
-    select case when w.FTranType = 13 then 2 else 13 end, w.FOrgaID::integer,
-           -coalesce(w.FSettleAmount, 0)::numeric
-    from WLBill w
-    where w.FTranType in (13, 23) and w.FOrgaID is not null
-      and coalesce(w.FDeleted, 0) = 0 and w.FDate between p_from and p_end;
-  end if;
+    and coalesce(h.FDeleted, 0) = 0 and h.FDate between p_from and p_end
+    and h.FInterID is distinct from p_skip_stockbill
+  union all
+  select case when w.FTranType = 13 then 2 else 13 end, w.FOrgaID::integer,
+         -coalesce(w.FSettleAmount, 0)::numeric
+  from WLBill w
+  where w.FTranType in (13, 23) and w.FOrgaID is not null
+    and coalesce(w.FDeleted, 0) = 0 and w.FDate between p_from and p_end
+    and w.FInterID is distinct from p_skip_wlbill;
 end $$)SQL"),
 
         // What the cash bills dated p_from to p_end add to the cash and loan

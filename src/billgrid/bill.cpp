@@ -1,0 +1,356 @@
+#include "billgrid/bill.h"
+
+#include "billgrid/billrecordsets.h"
+#include "billgrid/module.h"
+#include "core/error.h"
+#include "db/connection.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "vb/vb.h"
+
+#include <QMenu>
+#include <QResizeEvent>
+
+namespace zq::billgrid {
+
+namespace {
+
+struct BillColumn {
+    const char *key;
+    const char *caption;
+};
+
+// The 17 columns of the line grid, in their order; every other place finds
+// a column by its key.
+constexpr BillColumn kBillColumns[] = {
+    {"FOrder", ""},         {"FNumber", "商品代码"},     {"FProductNo", "商品货号"}, {"FName", "商品名称"},
+    {"FUnit", "单位"},      {"FRetailPrice_1", "零售价"}, {"FZkRate", "折率(%)"},     {"FQty", "数量"},
+    {"FPrice", "单价"},     {"FAmount", "金额"},          {"FRetailAmount", "零售金额"}, {"FHisPrice", "上次进价"},
+    {"FMemo", "备注"},      {"FPurYear", "采购年度"},     {"FItemID", ""},            {"FRowKey", ""},
+    {"FAskSize", ""},
+};
+constexpr int kBillCols = 17;
+constexpr int kTotalGridHeightPx = 24;
+
+bool isPurchaseKind(int kind) { return kind == 112 || kind == 114; }
+
+}  // namespace
+
+std::optional<Currency> NewLinePrice(int tranType, int costStyle, const Currency &purPrice, const Currency &pjCost)
+{
+    const bool byCost = !isPurchaseKind(tranType) && costStyle != 0;
+    if (byCost && !pjCost.isZero()) return pjCost;
+    if (!purPrice.isZero()) return purPrice;
+    return std::nullopt;
+}
+
+Bill::Bill(QWidget *parent) : QWidget(parent)
+{
+    m_flex = new ui::FlexGrid(this);
+    m_flex->setObjectName(QStringLiteral("Flex"));
+    m_total = new ui::FlexGrid(this);
+    m_total->setObjectName(QStringLiteral("Flextotal"));
+    m_total->setEditable(ui::FlexGrid::EditNone);
+    m_total->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_total->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_total->setFocusPolicy(Qt::NoFocus);
+    m_total->setFixedHeight(kTotalGridHeightPx);
+    m_total->setFontBold(true);
+    m_detail = NewBillDetailRs();
+
+    m_menu = new QMenu(QStringLiteral("工具"), this);
+    m_menu->setObjectName(QStringLiteral("MnuTool"));
+    auto add = [this](const char *name, const QString &caption, auto slot) {
+        QAction *a = m_menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+    };
+    add("MnuFind", QStringLiteral("查找货号"), &Bill::FindProductNo);
+    add("MnuModify", QStringLiteral("修改货号"), &Bill::ModifyProduct);
+    m_menu->addSeparator();
+    add("MnuInsertRow", QStringLiteral("插入行"), &Bill::InsertTableRow);
+    add("MnuDelete", QStringLiteral("删除行"), &Bill::DeleteTableRow);
+
+    connect(m_flex, &ui::FlexGrid::BeforeRowColChange, this, &Bill::onBeforeRowColChange, Qt::DirectConnection);
+    connect(m_flex, &ui::FlexGrid::AfterRowColChange, this, &Bill::onAfterRowColChange);
+    connect(m_flex, &ui::FlexGrid::BeforeEdit, this, &Bill::onBeforeEdit, Qt::DirectConnection);
+    connect(m_flex, &ui::FlexGrid::AfterEdit, this, &Bill::AfterCellEdit);
+    connect(m_flex, &ui::FlexGrid::KeyDown, this, [this](int &code, int) { onKey(code); }, Qt::DirectConnection);
+    connect(m_flex, &ui::FlexGrid::KeyDownEdit, this, [this](int, int, int &code, int) { onKey(code); },
+            Qt::DirectConnection);
+    connect(m_flex, &ui::FlexGrid::KeyPressEdit, this, &Bill::onKeyPressEdit, Qt::DirectConnection);
+    connect(m_flex, &ui::FlexGrid::DblClick, this, &Bill::onDblClick);
+    connect(m_flex, &ui::FlexGrid::MouseDown, this, &Bill::onMouseDown);
+    connect(m_flex, &ui::FlexGrid::AfterScroll, this,
+            [this](int, int, int, int newLeftCol) { m_total->setLeftCol(newLeftCol); });
+    connect(m_flex, &ui::FlexGrid::AfterUserResize, this, &Bill::onAfterUserResize);
+    connect(m_flex, &ui::FlexGrid::AfterUserFreeze, this, &Bill::onAfterUserFreeze);
+    connect(m_flex, &ui::FlexGrid::StartEdit, this, [](int, int, bool &) { TurnOffIme(); });
+}
+
+Bill::~Bill() = default;
+
+QObject *Bill::BillGrid() const { return m_flex; }
+QObject *Bill::BillTotal() const { return m_total; }
+
+int Bill::col(const char *key) const { return m_flex->ColIndex(QLatin1String(key)); }
+
+bool Bill::hasProduct(int row) const
+{
+    return row >= 1 && row < m_flex->Rows() && m_flex->ValueMatrix(row, col("FItemID")) > 0;
+}
+
+bool Bill::asksSize(int row) const { return m_flex->ValueMatrix(row, col("FAskSize")) > 0; }
+
+QString Bill::formatKey() const
+{
+    const QWidget *host = window();
+    return (host && host != this ? host->objectName() : QString()) + QString::number(m_tranType);
+}
+
+void Bill::setDisableEdit(bool on)
+{
+    m_disableEdit = on;
+    m_flex->setEditable(on ? ui::FlexGrid::EditNone : ui::FlexGrid::EditKeyboardMouse);
+}
+
+bool Bill::Enabled() const { return m_flex->isEnabled(); }
+void Bill::setEnabledGrid(bool on) { m_flex->setEnabled(on); }
+void Bill::setActionWhenShortStock(int action) { SetActionWhenShortStock(action); }
+int Bill::actionWhenShortStock() const { return GetActionWhenShortStock(); }
+
+void Bill::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int w = width(), h = height();
+    m_flex->setGeometry(0, 0, w, std::max(0, h - m_total->height()));
+    m_total->setGeometry(0, m_flex->height(), w, m_total->height());
+}
+
+// ---------------------------------------------------------------- set-up
+
+void Bill::init(int TranType, const QString &NewPromptString, int &New_UserID, const QString &tmp_BillID,
+                bool DisEditPrice)
+{
+    SetUserID(New_UserID);
+    SetConnString(NewPromptString);
+    m_detail = NewBillDetailRs();
+    m_tranType = TranType;
+    m_tmpBillId = tmp_BillID;
+    try {
+        m_canAddProduct = CheckRight(QStringLiteral("B41"), false);
+        setUpGrid(DisEditPrice);
+        readSettings();
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void Bill::setUpGrid(bool disEditPrice)
+{
+    ui::FlexGrid *g = m_flex;
+    g->setRedraw(false);
+    g->setCols(kBillCols);
+    g->setRows(kGridRows);
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    g->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
+    g->setAllowUserFreezing(ui::FlexGrid::FreezeColumns);
+    g->setEditable(m_disableEdit ? ui::FlexGrid::EditNone : ui::FlexGrid::EditKeyboardMouse);
+    for (int c = 0; c < kBillCols; ++c) g->setColKey(c, QLatin1String(kBillColumns[c].key));
+
+    m_editable.assign(kBillCols + 1, 0);
+    m_editable[size_t(col("FProductNo"))] = 1;
+    m_editable[size_t(col("FQty"))] = 1;
+    if ((isPurchaseKind(m_tranType) || m_tranType == 0) && !disEditPrice) {
+        m_editable[size_t(col("FPrice"))] = 1;
+        m_editable[size_t(col("FZkRate"))] = 1;
+    }
+    m_editable[size_t(col("FMemo"))] = 1;
+
+    for (int c = 0; c < kBillCols; ++c) g->setTextMatrix(0, c, QString::fromUtf8(kBillColumns[c].caption));
+    SetGridFormat(g, formatKey());
+    for (int c = 0; c < kBillCols; ++c) g->setFixedAlignment(c, ui::FlexGrid::AlignCenterCenter);
+    for (const char *hidden : {"FItemID", "FRowKey", "FAskSize"}) g->setColHidden(col(hidden), true);
+    NumberGridRows(g);
+    const int last = g->Rows() - 1;
+    g->setTextMatrix(last, 1, QStringLiteral("合计"));
+    g->setCellAlignment(last, 1, last, 1, ui::FlexGrid::AlignCenterCenter);
+    HideTotalsRow(g);
+    g->setRowHeight(0, 420);
+    g->Select(1, col("FProductNo"));
+    g->ShowCell(1, col("FProductNo"));
+
+    SetGridFormat(m_total, formatKey());
+    SyncTotalGrid(g, m_total);
+    m_total->setTextMatrix(last, 1, QStringLiteral("合计"));
+    m_total->setCellAlignment(last, 1, last, 1, ui::FlexGrid::AlignCenterCenter);
+
+    HideFlexCol();
+    ColorEditableCols(g, m_total, m_editable);
+    g->setCellBackColor(1, 0, 1, kBillCols - 1, kTintCurrentLine);
+    g->setRedraw(true);
+}
+
+void Bill::readSettings()
+{
+    RunDataStep([this] {
+        db::Connection cn(GetConnString());
+        auto rs = cn.OpenRecordset(QStringLiteral("select FKey, FValue from t_systemprofile "
+                                                  "where lower(FKey) in ('coststyle', 'alloweditcolor')"));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QString key = rs->value("FKey").toString().toLower();
+            const QString value = rs->value("FValue").toString().trimmed();
+            if (key == QLatin1String("coststyle"))
+                m_costStyle = int(vb::Round(vb::Val(value)));
+            else if (key == QLatin1String("alloweditcolor"))
+                m_allowEditColor = value == QLatin1String("1");
+        }
+    });
+}
+
+void Bill::HideFlexCol()
+{
+    if (!CheckRight(QStringLiteral("702"), false)) {
+        for (const char *key : {"FZkRate", "FPrice", "FAmount", "FHisPrice"}) m_flex->setColHidden(col(key), true);
+    }
+    if (!isPurchaseKind(m_tranType)) m_flex->setColHidden(col("FHisPrice"), true);
+    for (int c = 0; c < m_flex->Cols() && c < m_total->Cols(); ++c) {
+        m_total->setColHidden(c, m_flex->ColHidden(c));
+        m_total->setColWidth(c, m_flex->ColWidth(c));
+    }
+}
+
+void Bill::Reinit(int TranType, const QString &NewPromptString, int New_UserID, const QString &tmp_BillID)
+{
+    SetUserID(New_UserID);
+    SetConnString(NewPromptString);
+    m_tranType = TranType;
+    m_tmpBillId = tmp_BillID;
+}
+
+// ---------------------------------------------------------------- grid events
+
+void Bill::onBeforeRowColChange(int oldRow, int, int newRow, int newCol, bool &cancel)
+{
+    if (newRow == 1 || hasProduct(newRow - 1)) {
+        if (oldRow > 0 && oldRow < m_flex->Rows())
+            m_flex->setCellBackColor(oldRow, 0, oldRow, m_flex->Cols() - 1, kWhite);
+        ColorEditableCols(m_flex, m_total, m_editable);
+        if (newRow > 0) m_flex->setCellBackColor(newRow, 0, newRow, m_flex->Cols() - 1, kTintCurrentLine);
+        if (newCol == 0) cancel = true;
+    } else {
+        // The cursor never goes below the first empty line.
+        cancel = true;
+    }
+}
+
+void Bill::onAfterRowColChange(int oldRow, int oldCol, int newRow, int newCol)
+{
+    emit AfterRowColChange(oldRow, oldCol, newRow, newCol);
+    try {
+        const bool oldIsLine = oldRow > 0 && oldRow < m_flex->Rows() - 1;
+        if (oldIsLine && !hasProduct(oldRow)) m_flex->setTextMatrix(oldRow, col("FProductNo"), QString());
+        // An empty line left between lines goes when the cursor leaves it.
+        if (!m_removingEmptyLine && newRow != oldRow && oldIsLine && !hasProduct(oldRow) && hasProduct(oldRow + 1)) {
+            m_removingEmptyLine = true;
+            m_flex->setRow(oldRow);
+            m_removingEmptyLine = false;
+            DeleteTableRow();
+        }
+        m_enteredCellText = m_flex->TextMatrix(m_flex->Row(), m_flex->Col());
+        TurnOffIme();
+    } catch (const Error &e) {
+        m_removingEmptyLine = false;
+        ui::showError(e);
+    }
+}
+
+void Bill::onBeforeEdit(int row, int c, bool &cancel)
+{
+    const bool product = hasProduct(row);
+    const int productCol = col("FProductNo");
+    if (c < 0 || c >= int(m_editable.size()) || !m_editable[size_t(c)]) cancel = true;
+    if (m_disableEdit) cancel = true;
+    if (row > 1 && !hasProduct(row - 1)) cancel = true;
+    if (product && c == productCol) cancel = true;
+    if (!product && c != productCol) cancel = true;
+    if (asksSize(row) && c == col("FQty")) cancel = true;
+    if (c == col("FMemo")) TurnOffIme();
+}
+
+void Bill::onKey(int &keyCode)
+{
+    try {
+        const int row = m_flex->Row();
+        if (keyCode == 13) {
+            if (hasProduct(row) || m_flex->Col() != col("FProductNo")) {
+                keyCode = 0;
+                MoveToNextCell();
+            }
+        } else if (keyCode >= 96 && keyCode <= 105 && asksSize(row) && m_flex->Col() == col("FQty")) {
+            keyCode = 0;
+            if (m_flex->isEditing()) m_flex->FinishEditing(true);
+            ShowColorSizeDialog();
+            bringHostForward();
+            m_flex->Select(row, col("FPrice"));
+        }
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void Bill::onKeyPressEdit(int, int c, int &keyAscii)
+{
+    if (m_flex->ColKey(c).toLower() != QLatin1String("fprice")) return;
+    if (keyAscii == 0x3002) keyAscii = '.';   // the input method's full stop
+    const bool passes = (keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8 || keyAscii == '.';
+    if (!passes) keyAscii = 0;
+}
+
+void Bill::onDblClick()
+{
+    const int row = m_flex->Row();
+    if (!asksSize(row) || m_flex->Col() != col("FQty")) return;
+    try {
+        ShowColorSizeDialog();
+        bringHostForward();
+        m_flex->Select(row, col("FPrice"));
+        m_flex->setFocus();
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void Bill::onMouseDown(int button, int shift, int x, int y)
+{
+    emit MouseDown(button, shift, x, y);
+    if (button == 2 && !m_disableEdit) m_menu->popup(QCursor::pos());
+}
+
+void Bill::onAfterUserResize(int, int c)
+{
+    if (c < 0) return;
+    if (m_flex->ColWidth(c) < 50) m_flex->setColWidth(c, 0);
+    m_total->setColWidth(c, m_flex->ColWidth(c));
+    try {
+        SaveGridWidths(m_flex, formatKey(), true);
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void Bill::onAfterUserFreeze()
+{
+    if (m_flex->FrozenCols() > 1) m_total->setFrozenCols(m_flex->FrozenCols() - 1);
+}
+
+void Bill::bringHostForward()
+{
+    if (QWidget *host = window()) {
+        host->raise();
+        host->activateWindow();
+    }
+}
+
+}  // namespace zq::billgrid

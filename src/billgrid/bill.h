@@ -1,0 +1,167 @@
+#pragma once
+// ZqTable_IkpoNu.Bill: the line grid of a stock bill entered line by line
+// (purchase receipts and returns, transfers, other receipts and issues,
+// purchase orders, stock taking, opening stock). One line holds one product
+// with its quantity, prices and amounts; its split by colour and size lies
+// beside the grid in the detail recordset. The host calls init, fills or
+// clears the grid, reads the lines back (BillData, GetBillDetail, SumQty,
+// SumAmount) and hands them to the bill data layer.
+
+#include "core/currency.h"
+#include "db/recordset.h"
+
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+class QMenu;
+
+namespace zq::ui { class FlexGrid; }
+
+namespace zq::billgrid {
+
+// The price a new line takes from its product: the purchase price on
+// purchase bills (and under cost style 0), else the average cost first;
+// nothing (the retail price) when the chosen prices are 0.
+std::optional<Currency> NewLinePrice(int tranType, int costStyle, const Currency &purPrice, const Currency &pjCost);
+
+class Bill : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool DisableEdit READ DisableEdit WRITE setDisableEdit)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledGrid)
+    Q_PROPERTY(int ModifyInterID READ ModifyInterID WRITE setModifyInterID)
+    Q_PROPERTY(QString StockName READ StockName WRITE setStockName)
+    Q_PROPERTY(int StockID READ StockID WRITE setStockID)
+    Q_PROPERTY(int ActionWhenShortStock WRITE setActionWhenShortStock READ actionWhenShortStock)
+
+public:
+    // Header, 50 lines and the totals row when set up or loaded.
+    static constexpr int kGridRows = 52;
+
+    explicit Bill(QWidget *parent = nullptr);
+    ~Bill() override;
+
+    // ---- set-up ----
+    Q_INVOKABLE void init(int TranType, const QString &NewPromptString, int &New_UserID, const QString &tmp_BillID,
+                          bool DisEditPrice = false);
+    Q_INVOKABLE void Reinit(int TranType, const QString &NewPromptString, int New_UserID, const QString &tmp_BillID);
+    Q_INVOKABLE void HideFlexCol();
+
+    Q_INVOKABLE QObject *BillGrid() const;
+    Q_INVOKABLE QObject *BillTotal() const;
+    ui::FlexGrid *flex() const { return m_flex; }
+    ui::FlexGrid *flexTotal() const { return m_total; }
+
+    bool DisableEdit() const { return m_disableEdit; }
+    void setDisableEdit(bool on);
+    bool Enabled() const;
+    void setEnabledGrid(bool on);
+    int ModifyInterID() const { return m_modifyInterId; }
+    void setModifyInterID(int id) { m_modifyInterId = id; }
+    QString StockName() const { return m_stockName; }
+    void setStockName(const QString &name) { m_stockName = name; }
+    int StockID() const { return m_stockId; }
+    void setStockID(int id) { m_stockId = id; }
+    void setActionWhenShortStock(int action);
+    int actionWhenShortStock() const;
+
+    int tranType() const { return m_tranType; }
+    const std::vector<short> &editableCols() const { return m_editable; }
+    bool canAddProduct() const { return m_canAddProduct; }
+    int costStyleValue() const { return m_costStyle; }
+    bool allowEditColor() const { return m_allowEditColor; }
+    bool changedMark() const { return m_changed; }
+
+    // ---- lines in and out ----
+    Q_INVOKABLE void FillData(db::RecordsetPtr &rs, const QString &TableName = {}, bool DisDel = false);
+    Q_INVOKABLE void FillData_Init(int StockID);
+    Q_INVOKABLE db::RecordsetPtr BillData();
+    Q_INVOKABLE db::RecordsetPtr GetBillDetail() const { return m_detail; }
+    Q_INVOKABLE void setRsBillDetail(const db::RecordsetPtr &rs) { m_detail = rs; }
+
+    // ---- totals and balance ----
+    Q_INVOKABLE void TotalAmount();
+    Q_INVOKABLE Currency SumQty() const;
+    Q_INVOKABLE Currency SumAmount() const;
+    Q_INVOKABLE Currency EndQkBal() const;
+    Q_INVOKABLE void OrgaNization(int OrgaID);
+    Q_INVOKABLE void RecacuQkBal();
+    Q_INVOKABLE void BillZkRate(const Currency &ZkRate);
+
+    // ---- row commands ----
+    Q_INVOKABLE void InsertTableRow();
+    Q_INVOKABLE void DeleteTableRow();
+    Q_INVOKABLE void ClearTableData();
+    Q_INVOKABLE void ReadBarCode();
+    Q_INVOKABLE void AddItemToBill(int ItemID);
+    Q_INVOKABLE void SaveDataOK() { m_changed = false; }
+
+    // ---- what the grid's events run (public so hosts and tests reach them) ----
+    void AfterCellEdit(int row, int col);
+    void MoveToNextCell();
+    void ShowColorSizeDialog();
+    void FindProductNo();
+    void ModifyProduct();
+
+signals:
+    void AfterRowColChange(int OldRow, int OldCol, int NewRow, int NewCol);
+    void MouseDown(int Button, int Shift, int X, int Y);
+    void ChangeStockQty(const QString &CurStockQty, const QString &OtherStockQty);
+    void ChangeSettleBal(const zq::Currency &EndQkBal);
+    void Changed();
+    void ZorderTop();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int col(const char *key) const;
+    bool hasProduct(int row) const;
+    bool asksSize(int row) const;
+    QString formatKey() const;
+    void setUpGrid(bool disEditPrice);
+    void readSettings();
+    void fillProduct(int row, int itemId);
+    void recalcLine(int row, int col);
+    void SearchProductForLine();
+    void AddProductForLine();
+    void finishLoad(int nextLine);
+    void fillLine(int row, db::Recordset &rs, bool openingStock);
+    void loadDetail(const QString &sql, const QVariantList &values);
+    void bringHostForward();
+    void refuseReadOnly();
+
+    // grid events
+    void onBeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool &cancel);
+    void onAfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
+    void onBeforeEdit(int row, int col, bool &cancel);
+    void onKey(int &keyCode);
+    void onKeyPressEdit(int row, int col, int &keyAscii);
+    void onDblClick();
+    void onMouseDown(int button, int shift, int x, int y);
+    void onAfterUserResize(int row, int col);
+    void onAfterUserFreeze();
+
+    ui::FlexGrid *m_flex = nullptr;
+    ui::FlexGrid *m_total = nullptr;
+    QMenu *m_menu = nullptr;
+
+    int m_tranType = 0;
+    QString m_tmpBillId;
+    QString m_stockName;
+    int m_stockId = 0;
+    int m_modifyInterId = 0;
+    bool m_disableEdit = false;
+    std::vector<short> m_editable;
+    bool m_canAddProduct = false;
+    int m_costStyle = 0;
+    bool m_allowEditColor = false;
+    QString m_enteredCellText;
+    int m_orgaId = 0;
+    Currency m_curQkBal;
+    db::RecordsetPtr m_detail;
+    bool m_changed = false;
+    bool m_removingEmptyLine = false;
+};
+
+}  // namespace zq::billgrid

@@ -1,0 +1,264 @@
+// Row entry of the Bill control: looking a typed style number up, filling
+// the line from its product, recomputing a line as its cells are typed, the
+// Enter walk, and the roads to the product catalogue.
+
+#include "billgrid/bill.h"
+
+#include "billgrid/module.h"
+#include "com/registry.h"
+#include "core/error.h"
+#include "db/connection.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "vb/vb.h"
+
+namespace zq::billgrid {
+
+namespace {
+
+Currency cellValue(const ui::FlexGrid *g, int row, int col) { return g->ValueMatrixCurrency(row, col); }
+
+// The product id an "@" text names: the leading number after it, whole.
+int idOfAtText(const QString &text) { return int(vb::Round(vb::Val(text.mid(1)))); }
+
+}  // namespace
+
+void Bill::recalcLine(int row, int c)
+{
+    ui::FlexGrid *g = m_flex;
+    const int qtyCol = col("FQty"), priceCol = col("FPrice"), rateCol = col("FZkRate"), amountCol = col("FAmount");
+    const Currency qty = cellValue(g, row, qtyCol);
+    const Currency retail = cellValue(g, row, col("FRetailPrice_1"));
+    if (c == qtyCol) {
+        g->setTextMatrix(row, col("FRetailAmount"), FormatAmount(qty * retail));
+        g->setTextMatrix(row, amountCol, FormatAmount(qty * cellValue(g, row, priceCol)));
+    } else if (c == priceCol) {
+        g->setTextMatrix(row, priceCol, FormatPrice(cellValue(g, row, priceCol)));
+        const Currency price = cellValue(g, row, priceCol);
+        if (!retail.isZero())
+            g->setTextMatrix(row, rateCol, PlainNumber((price / retail * Currency(100)).roundHalfEven(2)));
+        g->setTextMatrix(row, amountCol, FormatAmount(price * qty));
+    } else if (c == rateCol) {
+        g->setTextMatrix(row, priceCol, FormatPrice(retail * cellValue(g, row, rateCol) / Currency(100)));
+        g->setTextMatrix(row, amountCol, FormatAmount(qty * cellValue(g, row, priceCol)));
+    }
+}
+
+void Bill::AfterCellEdit(int row, int c)
+{
+    ui::FlexGrid *g = m_flex;
+    const int productCol = col("FProductNo");
+    try {
+        if (c != productCol) {
+            recalcLine(row, c);
+            TotalAmount();
+            m_changed = true;
+            emit Changed();
+            return;
+        }
+        const QString text = g->TextMatrix(row, productCol);
+        if (text == m_enteredCellText) return;
+
+        // Counting the matches of the typed text.
+        const bool byId = text.startsWith(QLatin1Char('@'));
+        int count = 0, itemId = 0;
+        RunDataStep([&] {
+            db::Connection cn(GetConnString());
+            if (byId) {
+                itemId = idOfAtText(text);
+                auto rs = cn.OpenRecordset(QStringLiteral("select count(*) from t_icitem where FItemID = ?"), {itemId});
+                count = rs->value(0).toInt();
+            } else {
+                auto rs = cn.OpenRecordset(QStringLiteral("select FItemID from t_icitem where "
+                                                          "(FProductNo = ? or FBarCode_Ikpo = ?) and coalesce(FDel, 0) = 0"),
+                                           {text, text});
+                count = rs->RecordCount();
+                if (count == 1) itemId = rs->value(0).toInt();
+            }
+        });
+        if (count > 1) {
+            SearchProductForLine();
+            return;
+        }
+        if (count == 0) {
+            if (m_tranType != 114 && m_canAddProduct
+                && ui::MsgBox(QStringLiteral("货号“") + text + QStringLiteral("”不存在，是否立即增加？"),
+                              ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2)
+                       == ui::mb::Yes) {
+                AddProductForLine();
+            } else {
+                SearchProductForLine();
+            }
+            return;
+        }
+        fillProduct(row, itemId);
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void Bill::fillProduct(int row, int itemId)
+{
+    ui::FlexGrid *g = m_flex;
+    db::RecordsetPtr item;
+    RunDataStep([&] {
+        db::Connection cn(GetConnString());
+        item = cn.OpenRecordset(QStringLiteral("select FItemID, FProductNo, FName, FNumber, FPurYear, FQuarter, "
+                                               "FRetailPrice_1, FPurPrice, FPjCost, FUnit, FSizeID from t_icitem "
+                                               "where FItemID = ? and coalesce(FDel, 0) = 0"),
+                                {itemId});
+    });
+    const int productCol = col("FProductNo");
+    for (int c = productCol; c < g->Cols(); ++c) g->setTextMatrix(row, c, QString());
+    if (item->Eof()) return;
+    auto text = [&](const char *field) { return item->value(QLatin1String(field)).toString(); };
+    auto value = [&](const char *field) { return Currency::fromVariant(item->value(QLatin1String(field))); };
+
+    g->setTextMatrix(row, productCol, text("FProductNo"));
+    g->setTextMatrix(row, col("FName"), text("FName"));
+    g->setTextMatrix(row, col("FNumber"), text("FNumber"));
+    g->setTextMatrix(row, col("FPurYear"), text("FPurYear") + QLatin1Char('.') + text("FQuarter"));
+    const Currency retail = value("FRetailPrice_1");
+    g->setTextMatrix(row, col("FRetailPrice_1"), FormatAmount(retail));
+    g->setTextMatrix(row, col("FZkRate"), QStringLiteral("100"));
+    if (!item->Fields("FPurPrice").isNull()) g->setTextMatrix(row, col("FHisPrice"), PlainNumber(value("FPurPrice")));
+
+    // The price of the new line.
+    if (const auto price = NewLinePrice(m_tranType, m_costStyle, value("FPurPrice"), value("FPjCost"))) {
+        g->setTextMatrix(row, col("FPrice"), FormatPrice(*price));
+        const Currency written = g->ValueMatrixCurrency(row, col("FPrice"));
+        if (!retail.isZero())
+            g->setTextMatrix(row, col("FZkRate"), PlainNumber((written / retail * Currency(100)).roundHalfEven(2)));
+    } else {
+        g->setTextMatrix(row, col("FPrice"), FormatAmount(retail));
+    }
+    g->setTextMatrix(row, col("FAmount"), FormatAmount(Currency()));
+    g->setTextMatrix(row, col("FUnit"), text("FUnit"));
+    g->setTextMatrix(row, col("FItemID"), text("FItemID"));
+    if (item->value("FSizeID").toInt() > 0) g->setTextMatrix(row, col("FAskSize"), QStringLiteral("1"));
+    g->setTextMatrix(row, col("FRowKey"), GetNewRowKey(itemId, g));
+    TotalAmount();
+}
+
+void Bill::SearchProductForLine()
+{
+    const int row = m_flex->Row(), productCol = col("FProductNo");
+    try {
+        auto picker = com::createObject(QStringLiteral("XqdItemGy.SearchItem"));
+        QVariantList args{GetConnString(), 4, QVariant(), m_flex->TextMatrix(row, productCol), GetUserID(), false, true};
+        com::call(picker.get(), QStringLiteral("DoSearch"), args);
+        const int picked = picker->property("ItemID").toInt();
+        if (picker->property("Isok").toBool() && picked > 0) {
+            m_flex->setTextMatrix(row, productCol, QLatin1Char('@') + QString::number(picked));
+            AfterCellEdit(row, productCol);
+        } else {
+            m_flex->setTextMatrix(row, productCol, QString());
+        }
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void Bill::AddProductForLine()
+{
+    const int row = m_flex->Row(), productCol = col("FProductNo");
+    try {
+        auto spitem = com::createObject(QStringLiteral("ZqIkp_BaseItem.spitem"));
+        com::call(spitem.get(), QStringLiteral("AddItem"),
+                  {GetConnString(), GetUserID(), m_flex->TextMatrix(row, productCol)});
+        if (spitem->property("OK").toBool()) {
+            m_flex->setTextMatrix(row, productCol,
+                                  QLatin1Char('@') + QString::number(spitem->property("newItemID").toInt()));
+            AfterCellEdit(row, productCol);
+        }
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void Bill::MoveToNextCell()
+{
+    ui::FlexGrid *g = m_flex;
+    try {
+        if (g->isEditing()) g->FinishEditing();
+        const int row = g->Row(), qtyCol = col("FQty"), memoCol = col("FMemo");
+        if (hasProduct(row) && asksSize(row) && g->ValueMatrixCurrency(row, qtyCol).isZero() && g->Col() == qtyCol
+            && !m_disableEdit) {
+            ShowColorSizeDialog();
+            bringHostForward();
+        }
+        for (int c = g->Col() + 1; c < g->Cols(); ++c) {
+            if (c < g->FixedCols() || c == memoCol || g->ColWidth(c) <= 100 || !m_editable[size_t(c)]
+                || g->ColHidden(c))
+                continue;
+            g->Select(row, c);
+            g->ShowCell(row, c);
+            return;
+        }
+        // The line is complete: the last line before the totals row grows the grid.
+        if (hasProduct(row) && row == g->Rows() - 2) InsertGridRow(g, m_total);
+        int target = -1;
+        for (int c = g->FixedCols(); c < g->Cols() && target < 0; ++c)
+            if (m_editable[size_t(c)] && !g->ColHidden(c)) target = c;
+        if (row == g->Rows() - 2 || target < 0) return;
+        g->Select(row + 1, target);
+        g->ShowCell(row + 1, target);
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void Bill::AddItemToBill(int ItemID)
+{
+    const int row = m_flex->Row(), productCol = col("FProductNo");
+    try {
+        MarkDetailDeleted(*m_detail, m_flex->TextMatrix(row, col("FRowKey")));
+        m_flex->setTextMatrix(row, productCol, QLatin1Char('@') + QString::number(ItemID));
+    } catch (const Error &e) {
+        ui::showError(e);
+        return;
+    }
+    AfterCellEdit(row, productCol);
+}
+
+void Bill::ModifyProduct()
+{
+    ui::FlexGrid *g = m_flex;
+    const int row = g->Row();
+    if (!hasProduct(row)) {
+        ui::MsgBox(QStringLiteral("请选择要修改的行！"), ui::mb::Exclamation);
+        return;
+    }
+    try {
+        CheckRight(QStringLiteral("B42"), true);
+        const int itemId = int(g->ValueMatrix(row, col("FItemID")));
+        auto spitem = com::createObject(QStringLiteral("ZqIkp_BaseItem.spitem"));
+        com::call(spitem.get(), QStringLiteral("ModifyItem"), {GetConnString(), GetUserID(), itemId});
+        if (!spitem->property("OK").toBool()) return;
+        db::RecordsetPtr item;
+        RunDataStep([&] {
+            db::Connection cn(GetConnString());
+            item = cn.OpenRecordset(QStringLiteral("select FProductNo, FName, FPurYear, FQuarter, FRetailPrice_1, FUnit "
+                                                   "from t_icitem where FItemID = ?"),
+                                    {itemId});
+        });
+        if (item->Eof()) return;
+        const Currency retail = Currency::fromVariant(item->value("FRetailPrice_1"));
+        const Currency qty = g->ValueMatrixCurrency(row, col("FQty"));
+        g->setTextMatrix(row, col("FProductNo"), item->value("FProductNo").toString());
+        g->setTextMatrix(row, col("FName"), item->value("FName").toString());
+        g->setTextMatrix(row, col("FPurYear"),
+                         item->value("FPurYear").toString() + QLatin1Char('.') + item->value("FQuarter").toString());
+        g->setTextMatrix(row, col("FRetailPrice_1"), FormatAmount(retail));
+        g->setTextMatrix(row, col("FUnit"), item->value("FUnit").toString());
+        g->setTextMatrix(row, col("FZkRate"), QStringLiteral("100"));
+        g->setTextMatrix(row, col("FPrice"), FormatPrice(retail));
+        g->setTextMatrix(row, col("FAmount"), FormatAmount(qty * g->ValueMatrixCurrency(row, col("FPrice"))));
+        g->setTextMatrix(row, col("FRetailAmount"), FormatAmount(qty * retail));
+        TotalAmount();
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+}  // namespace zq::billgrid

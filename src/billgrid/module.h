@@ -1,0 +1,89 @@
+#pragma once
+// The control library's module state and routines, shared by every Bill
+// control and dialog of the library in the process: the account and user
+// they work for, the stock shortage rule, the rights check with the
+// library's refusal texts, saved grid layouts, and the row helpers of a
+// bill grid whose last row is the hidden totals row.
+
+#include "core/currency.h"
+#include "db/recordset.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace zq::ui { class FlexGrid; }
+
+namespace zq::billgrid {
+
+void SetConnString(const QString &connString);
+QString GetConnString();
+void SetUserID(int userId);
+int GetUserID();
+// What the colour by size dialogs do with an entry above the stock:
+// 0 nothing, 1 cut it to the stock, 2 ask.
+void SetActionWhenShortStock(int action);
+int GetActionWhenShortStock();
+
+// A manager passes; anyone else needs a grant row holding "1". A refusal
+// raises 0x800403E9 "对不起,当前用户未经授权！" (no grant row) or
+// "对不起,您没有权限！" when `raise`, else returns false.
+bool CheckRight(const QString &code, bool raise);
+
+// The user's saved column layout of the key, and storing the widths.
+void SetGridFormat(ui::FlexGrid *grid, const QString &formatKey);
+void SaveGridWidths(ui::FlexGrid *grid, const QString &formatKey, bool update = false);
+
+inline constexpr int kTintReadOnly = 0xFFFCF0;   // RGB(240, 252, 255)
+inline constexpr int kTintCurrentLine = 0xD1EEC1;   // RGB(193, 238, 209)
+inline constexpr int kWhite = 0xFFFFFF;
+
+// Columns whose flag is 0 get the read-only tint from row 1 down, the
+// others white.
+void ColorEditableCols(ui::FlexGrid *grid, ui::FlexGrid *totalGrid, const std::vector<short> &editable);
+
+void TurnOffIme();
+
+// Runs a database step of the library: a lock is tried again a few times,
+// any other failure becomes 0x800403E9 with its description.
+void RunDataStep(const std::function<void()> &step);
+
+// The supplier's (class 2), member's (13) or customer's (1) open balance
+// before the stock bill (0: none left out); 0 when there is none.
+Currency GetCurWLBal(int stockBillInterId, int partnerClass, int orgaId);
+
+// A new line key: "hmmss.<item id><random fraction>" (hour, minute, second
+// without leading zeros). A key already in `grid`'s FRowKey column is drawn
+// again.
+QString GetNewRowKey(int itemId, const ui::FlexGrid *grid = nullptr);
+
+// Renumbers column 0 of rows `from` to Rows - 2.
+void NumberGridRows(ui::FlexGrid *grid, int from = 1);
+// Shows every row and hides the last, the totals row.
+void HideTotalsRow(ui::FlexGrid *grid);
+// Gives the totals grid the line grid's rows, columns, widths, hidden flags
+// and alignment, its last row the only one shown.
+void SyncTotalGrid(ui::FlexGrid *grid, ui::FlexGrid *totalGrid);
+// Grows the grid by `count` rows: the former totals row becomes an empty
+// line and the new last row the hidden totals row.
+void GrowBillGrid(ui::FlexGrid *grid, int count);
+
+// An empty line at the cursor's row (the grid grows by 10 when the cursor is
+// on the last line); the cursor goes one row down, column 1.
+void InsertGridRow(ui::FlexGrid *grid, ui::FlexGrid *totalGrid);
+// Removes the cursor's row; an empty line comes in before the totals row.
+void DeleteGridRow(ui::FlexGrid *grid, ui::FlexGrid *totalGrid);
+
+// Every record of the line key (exact case) gets FDel = 1.
+void MarkDetailDeleted(db::Recordset &detail, const QString &rowKey);
+
+// Marks the lines whose FProductNo equals the style number (case ignored)
+// with "▲" and red text; the first gets the cursor.
+void MarkProductNo(ui::FlexGrid *grid, const QString &productNo);
+
+// Number forms of the grid: "#,0.00", "0.00" and plain text.
+QString FormatAmount(const Currency &value);
+QString FormatPrice(const Currency &value);
+QString PlainNumber(const Currency &value);
+
+}  // namespace zq::billgrid

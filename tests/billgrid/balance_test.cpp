@@ -1,0 +1,255 @@
+// The database questions of the grid: a product's stock by colour and size
+// while a bill is entered, and the balance with a partner before a bill;
+// the totals row, the whole-bill discount and the balance after the bill.
+
+#include "billgrid_fixture.h"
+#include "billgrid/frmItemDetail_SelColor.h"
+#include "keyboard.h"
+#include "modal.h"
+
+namespace billgridtest {
+
+namespace {
+
+class GridData : public BillGridTest {
+protected:
+    // A store of that name (class 5 in both of its tables).
+    int addStore(const QString &name)
+    {
+        const int id = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
+        cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                                   "values (?, 5, ?, ?, 0, 1)"),
+                    {id, QString::number(id), name});
+        cn->Execute(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (?, ?, ?)"),
+                    {id, QString::number(id), name});
+        return id;
+    }
+    // A bill of today into (or, for issues, out of) the store, one line of
+    // the product with its colour and size rows.
+    void addBill(int interId, int kind, int store, int item, QList<std::tuple<const char *, int, int>> rows,
+                 int orga = 0, const char *amount = "0")
+    {
+        const bool issue = kind == 125 || kind == 99 || kind == 27;
+        cn->Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FInStockID, FOutStockID, "
+                                   "FOrgaID, FSettleID, FSumAmount, FDeleted) values (?, ?, current_date, ?, ?, ?, 1, "
+                                   "cast(? as numeric), 0)"),
+                    {interId, kind, issue ? 0 : store, issue ? store : 0, orga, QLatin1String(amount)});
+        int qty = 0;
+        for (const auto &[color, size, q] : rows) {
+            qty += q;
+            cn->Execute(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FSizeID, FColor, "
+                                       "FColorEntryID, FQty) values (?, ?, 'K', ?, ?, 1, ?)"),
+                        {interId, item, size, QString::fromUtf8(color), q});
+        }
+        cn->Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty) "
+                                   "values (?, 1, ?, 'K', ?)"),
+                    {interId, item, qty});
+    }
+    QStringList stockRows(int item, const QString &store, int leaveOut)
+    {
+        QStringList out;
+        for (auto rs = cn->OpenRecordset(QStringLiteral("select * from sp_GetStockQty_EditBill(?, ?, ?)"),
+                                         {item, store, leaveOut});
+             !rs->Eof(); rs->MoveNext())
+            out << QStringLiteral("%1/%2=%3")
+                       .arg(rs->value("FColor").toString())
+                       .arg(rs->value("FSizeID").toInt() == size31 ? 31 : 32)
+                       .arg(zq::Currency::fromVariant(rs->value("FQty")).toString());
+        return out;
+    }
+};
+
+TEST_F(GridData, StockByColourAndSizeLeavesTheEditedBillOut)
+{
+    const int item = addProduct(QStringLiteral("S1"), QStringLiteral("10"), {}, {}, sizeGroup);
+    const int main = addStore(QStringLiteral("总仓")), shop = addStore(QStringLiteral("门店"));
+    addBill(10, 112, main, item, {{"红", size31, 5}, {"黑", size32, 3}});
+    addBill(11, 125, main, item, {{"红", size31, 2}});
+    addBill(12, 112, shop, item, {{"红", size31, 7}});
+    EXPECT_EQ(stockRows(item, QStringLiteral("总仓"), 0),
+              (QStringList{QStringLiteral("黑/32=3"), QStringLiteral("红/31=3")}));
+    EXPECT_EQ(stockRows(item, QStringLiteral("总仓"), 11),
+              (QStringList{QStringLiteral("黑/32=3"), QStringLiteral("红/31=5")}));
+    EXPECT_EQ(stockRows(item, QStringLiteral("总仓"), 10), QStringList{QStringLiteral("红/31=-2")});
+    EXPECT_TRUE(stockRows(item, QStringLiteral("无此仓"), 0).isEmpty());
+}
+
+TEST_F(GridData, PartnerBalanceBeforeABillAndAfterIt)
+{
+    const int store = addStore(QStringLiteral("总仓"));
+    const int item = addProduct(QStringLiteral("A1"), QStringLiteral("10"));
+    cn->Execute(QStringLiteral("insert into WLBal (FYear, FPeriod, FItemClassID, FOrgaID, FBegBal) values "
+                               "(extract(year from current_date), extract(month from current_date), 2, 9, 1000), "
+                               "(extract(year from current_date), extract(month from current_date), 13, 9, 77)"));
+    addBill(10, 112, store, item, {}, 9, "250");
+    addBill(11, 114, store, item, {}, 9, "50");
+    cn->Execute(QStringLiteral("insert into WLBill (FInterID, FTranType, FDate, FOrgaID, FSettleAmount, FDeleted) "
+                               "values (20, 13, current_date, 9, 100, 0), (21, 23, current_date, 9, 7, 0)"));
+    auto balance = [&](int kind, int stockBill, int wlBill) {
+        return zqtest::scalar(*cn, QStringLiteral("select amount from sp_GetCurWLBal(?, ?, ?, ?)"),
+                              {9, kind, stockBill, wlBill});
+    };
+    EXPECT_EQ(zq::Currency::fromVariant(balance(2, 0, 0)), zq::Currency(1100));
+    EXPECT_EQ(zq::Currency::fromVariant(balance(2, 10, 0)), zq::Currency(850));
+    EXPECT_EQ(zq::Currency::fromVariant(balance(2, 0, 20)), zq::Currency(1200));
+    EXPECT_EQ(zq::Currency::fromVariant(balance(13, 0, 0)), zq::Currency(70));   // a member, class 13
+    EXPECT_FALSE(balance(1, 0, 0).isValid() && !balance(1, 0, 0).isNull());      // nothing: null
+
+    // The grid's balance is the supplier's before the bill being modified.
+    makeBill(112);
+    QList<zq::Currency> announced;
+    QObject::connect(bill, &zq::billgrid::Bill::ChangeSettleBal,
+                     [&](const zq::Currency &v) { announced << v; });
+    bill->setModifyInterID(10);
+    bill->OrgaNization(9);
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.last(), zq::Currency(850));
+    grid()->setTextMatrix(1, col("FItemID"), QString::number(item));
+    grid()->setTextMatrix(1, col("FRetailPrice_1"), QStringLiteral("99.99"));
+    grid()->setTextMatrix(1, col("FQty"), QStringLiteral("3"));
+    int changed = 0;
+    QObject::connect(bill, &zq::billgrid::Bill::Changed, [&] { ++changed; });
+    bill->BillZkRate(zq::Currency(85));
+    EXPECT_EQ(cell(1, "FPrice"), QStringLiteral("84.99"));
+    EXPECT_EQ(cell(1, "FAmount"), QStringLiteral("254.97"));
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(bill->EndQkBal(), zq::Currency(850) + zq::Currency::fromDouble(254.97));
+    EXPECT_EQ(announced.last(), bill->EndQkBal());
+    bill->Reinit(114, cs, Manager, QStringLiteral("tmp1"));
+    EXPECT_EQ(bill->EndQkBal(), zq::Currency(850) - zq::Currency::fromDouble(254.97));
+    bill->setModifyInterID(0);
+    bill->OrgaNization(4242);   // no balance at all
+    EXPECT_EQ(announced.last(), -zq::Currency::fromDouble(254.97));
+}
+
+TEST_F(GridData, TotalsStopAtTheFirstEmptyLine)
+{
+    makeBill(112);
+    for (int r : {1, 2, 3, 5}) {
+        grid()->setTextMatrix(r, col("FItemID"), QStringLiteral("1"));
+        grid()->setTextMatrix(r, col("FQty"), QStringLiteral("2.5"));
+        grid()->setTextMatrix(r, col("FAmount"), QStringLiteral("1,000.10"));
+    }
+    EXPECT_EQ(bill->SumQty(), zq::Currency());   // nothing before the first recomputation
+    bill->TotalAmount();
+    EXPECT_EQ(grid()->TextMatrix(51, col("FQty")), QStringLiteral("7.5"));
+    EXPECT_EQ(grid()->TextMatrix(51, col("FAmount")), QStringLiteral("3,000.30"));
+    EXPECT_EQ(bill->flexTotal()->TextMatrix(51, col("FQty")), QStringLiteral("7.5"));
+    EXPECT_FALSE(bill->flexTotal()->RowHidden(51));
+    EXPECT_TRUE(bill->flexTotal()->RowHidden(50));
+    bill->ClearTableData();
+    EXPECT_EQ(grid()->TextMatrix(51, col("FAmount")), QStringLiteral("0.00"));
+    EXPECT_EQ(grid()->TextMatrix(51, col("FQty")), QStringLiteral("0"));
+    EXPECT_EQ(grid()->TextMatrix(50, 0), QStringLiteral("50"));
+}
+
+// The matrix as a clerk fills it: a keypad digit on the quantity of a sized
+// line opens it; typed cells, Enter to the right, keypad + saves.
+TEST_F(GridData, ColourBySizeMatrixSavesExactQuantities)
+{
+    const int item = addProduct(QStringLiteral("S1"), QStringLiteral("10"), QStringLiteral("4"), {}, sizeGroup);
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FColor, FNumber) values (?, '红', '01'), (?, '黑', '02')"),
+                {item, item});
+    const int store = addStore(QStringLiteral("总仓"));
+    addBill(10, 112, store, item, {{"黑", size31, 3}, {"红", size31, 2}, {"红", size32, 2}});
+    zq::billgrid::SetActionWhenShortStock(1);
+    makeBill(114);
+    bill->setStockName(QStringLiteral("总仓"));
+    typeProductNo(1, QStringLiteral("S1"));
+    grid()->Select(1, col("FQty"));
+    auto typeCell = [](zq::billgrid::frmItemDetail_SelColor *d, int row, int c, const QString &text) {
+        d->matrix()->Select(row, c);
+        if (!d->matrix()->isEditing()) d->matrix()->EditCell();
+        d->matrix()->setEditText(QString());
+        zqtest::typeIntoGrid(d->matrix(), text);
+        zqtest::sendKey(d->matrix()->editorWidget(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    };
+    QStringList seen;
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        zq::ui::FlexGrid *m = d->matrix();
+        seen << m->TextMatrix(1, 0) << m->TextMatrix(2, 0) << m->TextMatrix(0, 1) << m->TextMatrix(0, 3)
+             << d->stockGrid()->TextMatrix(1, 1);
+        typeCell(d, 1, 1, QStringLiteral("5"));   // more than the 3 in stock on a return
+        typeCell(d, 2, 1, QStringLiteral("1.5"));
+        seen << m->TextMatrix(1, 1) << QString::number(m->Col());
+        typeCell(d, 2, 2, QStringLiteral("1.5"));
+        seen << m->TextMatrix(2, 3) << m->TextMatrix(3, 3);
+        zqtest::sendKey(m, QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+    });
+    zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_1, Qt::KeypadModifier, QStringLiteral("1"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("黑"), QStringLiteral("红"), QStringLiteral("31"),
+                                 QStringLiteral("合计"), QStringLiteral("3"), QStringLiteral("3"),
+                                 QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("6")}));
+    ASSERT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+              QStringLiteral("货号：品S1，颜色：黑，尺码：31，库存只剩下“3”，不足出库！"));
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("6"));   // 3 + 1.5 + 1.5, never rounded on the way
+    EXPECT_EQ(cell(1, "FAmount"), QStringLiteral("24.00"));
+    EXPECT_EQ(grid()->Col(), col("FPrice"));
+    auto detail = bill->GetBillDetail();
+    ASSERT_EQ(detail->RecordCount(), 3);
+    QStringList rows;
+    for (detail->MoveFirst(); !detail->Eof(); detail->MoveNext())
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(detail->value("FColor").toString(), detail->value("FColorEntryID").toString(),
+                         detail->value("FSizeID").toInt() == size31 ? QStringLiteral("31") : QStringLiteral("32"),
+                         zq::Currency::fromVariant(detail->value("Fqty")).toString(), detail->value("FDel").toString());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("黑 1 31 3 0"), QStringLiteral("红 2 31 1.5 0"),
+                                 QStringLiteral("红 2 32 1.5 0")}));
+
+    // Saved again: the first set stays, marked deleted; a cancel changes nothing.
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        typeCell(d, 1, 1, QString());
+        d->SaveDetail();
+    });
+    bill->ShowColorSizeDialog();
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));
+    EXPECT_EQ(detail->RecordCount(), 5);
+    detail->MoveFirst();
+    EXPECT_EQ(detail->value("FDel").toInt(), 1);
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        typeCell(d, 1, 1, QStringLiteral("9"));
+        d->reject();
+    });
+    bill->ShowColorSizeDialog();
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));
+    EXPECT_EQ(detail->RecordCount(), 5);
+}
+
+// AllowEditColor on: colours are typed into the matrix, not taken from the
+// product's list; adding a colour needs right B41.
+TEST_F(GridData, FreeColourEntryTypesItsColours)
+{
+    const int item = addProduct(QStringLiteral("S1"), QStringLiteral("10"), {}, {}, sizeGroup);
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FColor, FNumber) values (?, '红', '01')"), {item});
+    setProfile("AllowEditColor", "1");
+    makeBill(112, Clerk);
+    typeProductNo(1, QStringLiteral("S1"));
+    grid()->Select(1, col("FQty"));
+    QStringList seen;
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        zq::ui::FlexGrid *m = d->matrix();
+        seen << d->objectName() << QString::number(m->Rows()) << m->TextMatrix(1, 0);
+        d->AddColor();   // the clerk may not add colours
+        m->Select(1, 0);
+        if (!m->isEditing()) m->EditCell();
+        zqtest::typeIntoGrid(m, QStringLiteral("蓝 "));
+        zqtest::sendKey(m->editorWidget(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        m->setTextMatrix(1, 2, QStringLiteral("4"));
+        d->SaveDetail();
+    });
+    zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_5, Qt::KeypadModifier, QStringLiteral("5"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("frmItemDetail"), QStringLiteral("3"), QString()}));
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("对不起,当前用户未经授权！"));
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("4"));
+    auto detail = bill->GetBillDetail();
+    ASSERT_EQ(detail->RecordCount(), 1);
+    detail->MoveFirst();
+    EXPECT_EQ(detail->value("FColor").toString(), QStringLiteral("蓝"));
+    EXPECT_EQ(detail->value("FSizeID").toInt(), size32);
+    EXPECT_EQ(zqtest::scalar(*cn, QStringLiteral("select count(*) from t_Color where FItemID = ?"), {item}).toInt(), 1);
+}
+
+}  // namespace
+
+}  // namespace billgridtest

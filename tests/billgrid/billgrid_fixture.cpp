@@ -1,0 +1,133 @@
+#include "billgrid_fixture.h"
+
+#include "billgrid/components.h"
+#include "keyboard.h"
+#include "outside/registry.h"
+#include "pageset/formatgrid.h"
+#include "products/components.h"
+#include "archive/components.h"
+#include "archive_garment/components.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+namespace billgridtest {
+
+void registerOnce()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    zq::registerCoreTypes();
+    zq::outside::registerComponents();
+    zq::pageset::registerFormatGrid();
+    zq::archive::registerArchiveComponents();
+    zq::garment::registerGarmentComponents();
+    zq::products::registerProductComponents();
+    zq::billgrid::registerBillGridComponents();
+}
+
+void BillGridTest::SetUpTestSuite()
+{
+    registerOnce();
+    cs = zqtest::freshAccountSet();
+    cn = std::make_unique<zq::db::Connection>(cs);
+    cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, '管理员', 1), (2, '店员', 0)"));
+    cn->Execute(QStringLiteral("create temp table keep_settings as select * from t_systemprofile"));
+    auto addSize = [](int parent, const QString &code, const QString &name) {
+        const int id = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
+        cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                                   "values (?, 15, ?, ?, ?, ?)"),
+                    {id, code, name, parent, parent ? 1 : 0});
+        cn->Execute(QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values (?, ?, ?, ?)"),
+                    {id, code, name, parent});
+        return id;
+    };
+    sizeGroup = addSize(0, QStringLiteral("01"), QStringLiteral("男装码"));
+    size31 = addSize(sizeGroup, QStringLiteral("01.01"), QStringLiteral("31"));
+    size32 = addSize(sizeGroup, QStringLiteral("01.02"), QStringLiteral("32"));
+}
+
+void BillGridTest::TearDownTestSuite() { cn.reset(); }
+
+void BillGridTest::SetUp()
+{
+    // What a test adds goes; the users, sizes and settings of the suite stay.
+    for (const char *sql :
+         {"delete from t_ICItem", "delete from t_Item where FItemClassID <> 15", "delete from t_Grant",
+          "delete from t_Color", "delete from t_ICItem_BarCode", "delete from t_icitem_barcode_split",
+          "delete from ICStockBill", "delete from ICInitData", "delete from ICInitData_Entry", "delete from WLBal",
+          "delete from WLBill", "delete from t_systemprofile",
+          "insert into t_systemprofile select * from keep_settings"})
+        cn->Execute(QLatin1String(sql));
+    zq::billgrid::SetConnString(cs);
+    zq::billgrid::SetUserID(Manager);
+    zq::billgrid::SetActionWhenShortStock(0);
+    zq::ui::MsgBoxHook::clear();
+}
+
+void BillGridTest::TearDown()
+{
+    host.reset();
+    zq::ui::MsgBoxHook::clear();
+}
+
+int BillGridTest::addProduct(const QString &productNo, const QString &retail, const QVariant &purPrice,
+                             const QVariant &pjCost, int sizeGroupId)
+{
+    const int id = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
+    cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                               "values (?, 4, ?, ?, 0, 1)"),
+                {id, QStringLiteral("P") + productNo, QStringLiteral("品") + productNo});
+    cn->Execute(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FPurYear, FQuarter, "
+                               "FRetailPrice_1, FPurPrice, FPjCost, FSizeID, FDel) "
+                               "values (?, ?, ?, ?, '件', '2012', '4', cast(? as numeric), cast(? as numeric), "
+                               "cast(? as numeric), ?, 0)"),
+                {id, QStringLiteral("P") + productNo, QStringLiteral("品") + productNo, productNo, retail, purPrice,
+                 pjCost, sizeGroupId});
+    return id;
+}
+
+void BillGridTest::grant(int userId, const char *code, const char *value)
+{
+    cn->Execute(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (?, ?, ?)"),
+                {userId, QLatin1String(code), QLatin1String(value)});
+}
+
+void BillGridTest::setProfile(const char *key, const char *value)
+{
+    cn->Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue) values (?, ?) "
+                               "on conflict (FKey) do update set FValue = excluded.FValue"),
+                {QLatin1String(key), QLatin1String(value)});
+}
+
+zq::billgrid::Bill *BillGridTest::makeBill(int tranType, int userId, bool disEditPrice)
+{
+    host = std::make_unique<QWidget>();
+    host->setObjectName(QStringLiteral("frmPurRkd"));
+    auto *layout = new QVBoxLayout(host.get());
+    bill = new zq::billgrid::Bill(host.get());
+    layout->addWidget(bill);
+    host->resize(1000, 500);
+    host->show();
+    int user = userId;
+    bill->init(tranType, cs, user, QStringLiteral("tmp1"), disEditPrice);
+    return bill;
+}
+
+void BillGridTest::typeProductNo(int row, const QString &text)
+{
+    grid()->Select(row, col("FProductNo"));
+    zqtest::typeIntoGrid(grid(), text);
+    pressKey(Qt::Key_Return);
+}
+
+void BillGridTest::pressKey(int key, Qt::KeyboardModifiers mods)
+{
+    QWidget *to = grid()->isEditing() ? grid()->editorWidget() : grid();
+    zqtest::sendKey(to, QEvent::KeyPress, key, mods, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+    to = grid()->isEditing() ? grid()->editorWidget() : grid();
+    zqtest::sendKey(to, QEvent::KeyRelease, key, mods);
+}
+
+}  // namespace billgridtest

@@ -1,0 +1,217 @@
+// Row entry as a clerk does it: style numbers typed and committed with
+// Enter, quantities, prices and rates typed, the Enter walk, and the lines
+// kept without gaps.
+
+#include "billgrid_fixture.h"
+#include "keyboard.h"
+#include "modal.h"
+
+#include <QDialog>
+
+namespace billgridtest {
+
+namespace {
+
+struct PriceCase {
+    const char *name;
+    int tranType;
+    const char *costStyle;
+    const char *retail;
+    QVariant purPrice, pjCost;
+    const char *price, *rate;
+};
+
+class PriceRule : public BillGridTest, public ::testing::WithParamInterface<PriceCase> {};
+
+TEST_P(PriceRule, NewLineTakesThePriceOfItsKind)
+{
+    const PriceCase &c = GetParam();
+    setProfile("CostStyle", c.costStyle);
+    const int id = addProduct(QStringLiteral("A100"), QLatin1String(c.retail), c.purPrice, c.pjCost);
+    makeBill(c.tranType);
+    typeProductNo(1, QStringLiteral("A100"));
+    EXPECT_EQ(cell(1, "FItemID"), QString::number(id));
+    EXPECT_EQ(cell(1, "FPrice"), QLatin1String(c.price));
+    EXPECT_EQ(cell(1, "FZkRate"), QLatin1String(c.rate));
+    EXPECT_EQ(cell(1, "FAmount"), QStringLiteral("0.00"));
+    EXPECT_EQ(cell(1, "FPurYear"), QStringLiteral("2012.4"));
+    EXPECT_FALSE(cell(1, "FRowKey").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PriceRule,
+    ::testing::Values(PriceCase{"receiptPurPrice", 112, "0", "200", QStringLiteral("90"), {}, "90.00", "45"},
+                      PriceCase{"receiptNoPurPrice", 112, "1", "1234.5", {}, QStringLiteral("55"), "1,234.50", "100"},
+                      PriceCase{"receiptRetailZero", 114, "0", "0", QStringLiteral("90"), {}, "90.00", "100"},
+                      PriceCase{"transferAverageCost", 31, "1", "200", QStringLiteral("90"), QStringLiteral("55"),
+                                "55.00", "27.5"},
+                      PriceCase{"transferStyleZero", 31, "0", "200", QStringLiteral("90"), QStringLiteral("55"),
+                                "90.00", "45"},
+                      PriceCase{"otherIssueNoCosts", 125, "1", "80", QStringLiteral("0"), QStringLiteral("0"), "80.00",
+                                "100"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BillGridTest, TypedCellsRecomputeTheLine)
+{
+    addProduct(QStringLiteral("A1"), QStringLiteral("99.99"), QStringLiteral("60"));
+    makeBill(112);
+    int changed = 0;
+    QObject::connect(bill, &zq::billgrid::Bill::Changed, [&] { ++changed; });
+    typeProductNo(1, QStringLiteral("A1"));
+    EXPECT_EQ(changed, 0);   // a product fill is no change of the user's
+    pressKey(Qt::Key_Return);   // style number -> rate
+    EXPECT_EQ(grid()->Col(), col("FZkRate"));
+    pressKey(Qt::Key_Return);   // rate -> quantity
+    ASSERT_EQ(grid()->Col(), col("FQty"));
+    zqtest::typeIntoGrid(grid(), QStringLiteral("3"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(cell(1, "FAmount"), QStringLiteral("180.00"));
+    EXPECT_EQ(cell(1, "FRetailAmount"), QStringLiteral("299.97"));
+    ASSERT_EQ(grid()->Col(), col("FPrice"));
+    zqtest::typeIntoGrid(grid(), QStringLiteral("5a-0。5"));   // letters and "-" are swallowed, 。 is a point
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(cell(1, "FPrice"), QStringLiteral("50.50"));
+    EXPECT_EQ(cell(1, "FZkRate"), QStringLiteral("50.51"));
+    EXPECT_EQ(cell(1, "FAmount"), QStringLiteral("151.50"));
+    grid()->Select(1, col("FZkRate"));
+    zqtest::typeIntoGrid(grid(), QStringLiteral("85"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(cell(1, "FPrice"), QStringLiteral("84.99"));
+    EXPECT_EQ(cell(1, "FAmount"), QStringLiteral("254.97"));
+    EXPECT_EQ(changed, 3);
+    EXPECT_EQ(bill->SumAmount(), zq::Currency::fromDouble(254.97));
+    EXPECT_EQ(bill->SumQty(), zq::Currency(3));
+    EXPECT_EQ(bill->flexTotal()->TextMatrix(51, col("FRetailAmount")), QStringLiteral("299.97"));
+    EXPECT_TRUE(bill->changedMark());
+    bill->SaveDataOK();
+    EXPECT_FALSE(bill->changedMark());
+}
+
+TEST_F(BillGridTest, EnterOnTheLastLineGrowsTheGridByTen)
+{
+    const int id = addProduct(QStringLiteral("A1"), QStringLiteral("10"), QStringLiteral("6"));
+    makeBill(112);
+    for (int r = 1; r <= 50; ++r) {
+        grid()->setTextMatrix(r, col("FItemID"), QString::number(id));
+        grid()->setTextMatrix(r, col("FProductNo"), QStringLiteral("A1"));
+    }
+    grid()->Select(50, col("FPrice"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(grid()->Rows(), 62);
+    EXPECT_EQ(grid()->Row(), 51);
+    EXPECT_EQ(grid()->Col(), col("FProductNo"));
+    EXPECT_TRUE(grid()->RowHidden(61));
+    EXPECT_FALSE(grid()->RowHidden(51));
+    EXPECT_EQ(grid()->TextMatrix(60, 0), QStringLiteral("60"));
+    EXPECT_EQ(grid()->TextMatrix(61, 1), QStringLiteral("合计"));
+    EXPECT_TRUE(grid()->TextMatrix(51, 1).isEmpty());
+    // A line that is not the last: the cursor goes one line down.
+    grid()->Select(49, col("FPrice"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(grid()->Rows(), 62);
+    EXPECT_EQ(grid()->Row(), 50);
+}
+
+TEST_F(BillGridTest, LinesStayWithoutGaps)
+{
+    addProduct(QStringLiteral("A1"), QStringLiteral("10"));
+    addProduct(QStringLiteral("B2"), QStringLiteral("20"));
+    makeBill(112);
+    typeProductNo(1, QStringLiteral("A1"));
+    typeProductNo(2, QStringLiteral("B2"));
+    // The cursor never passes the first empty line, nor goes into column 0.
+    grid()->Select(5, col("FProductNo"));
+    EXPECT_EQ(grid()->Row(), 2);
+    grid()->Select(3, col("FProductNo"));
+    EXPECT_EQ(grid()->Row(), 3);
+    grid()->Select(2, 0);
+    EXPECT_EQ(grid()->Col(), col("FProductNo"));
+    // Leaving the first empty line after the lines keeps it.
+    grid()->Select(1, col("FProductNo"));
+    EXPECT_EQ(cell(2, "FProductNo"), QStringLiteral("B2"));
+    // An empty line inserted between lines goes when the cursor leaves it.
+    grid()->Select(2, col("FProductNo"));
+    bill->InsertTableRow();
+    grid()->Select(2, col("FProductNo"));
+    EXPECT_TRUE(cell(2, "FItemID").isEmpty());
+    EXPECT_EQ(cell(3, "FProductNo"), QStringLiteral("B2"));
+    grid()->Select(1, col("FProductNo"));
+    EXPECT_EQ(cell(2, "FProductNo"), QStringLiteral("B2"));
+    // The inserted line grew the grid by one; its removal keeps the count.
+    EXPECT_EQ(grid()->Rows(), 53);
+    EXPECT_TRUE(grid()->RowHidden(52));
+    EXPECT_FALSE(grid()->RowHidden(51));
+    EXPECT_EQ(grid()->TextMatrix(2, 0), QStringLiteral("2"));
+}
+
+TEST_F(BillGridTest, CellsOpenOnlyWhereTheLineAllows)
+{
+    const int sized = addProduct(QStringLiteral("S1"), QStringLiteral("10"), {}, {}, sizeGroup);
+    makeBill(112);
+    typeProductNo(1, QStringLiteral("S1"));
+    EXPECT_EQ(cell(1, "FAskSize"), QStringLiteral("1"));
+    EXPECT_EQ(cell(1, "FItemID"), QString::number(sized));
+    auto opens = [&](int row, const char *key) {
+        grid()->Select(row, col(key));
+        grid()->EditCell();
+        const bool open = grid()->isEditing();
+        grid()->FinishEditing(true);
+        return open;
+    };
+    EXPECT_FALSE(opens(1, "FQty"));         // sized: by colour and size only
+    EXPECT_FALSE(opens(1, "FProductNo"));   // filled line
+    EXPECT_FALSE(opens(1, "FName"));
+    EXPECT_TRUE(opens(1, "FPrice"));
+    EXPECT_TRUE(opens(2, "FProductNo"));
+    bill->setDisableEdit(true);
+    EXPECT_FALSE(opens(1, "FPrice"));
+}
+
+TEST_F(BillGridTest, UnknownStyleNumberAsksOrSearches)
+{
+    grant(Clerk, "B41", "1");
+    makeBill(112, Clerk);
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::No);
+    zqtest::whenModal<QDialog>([](QDialog *d) { d->reject(); });
+    typeProductNo(1, QStringLiteral("ZZ9"));
+    ASSERT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("货号“ZZ9”不存在，是否立即增加？"));
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().buttons, zq::ui::mb::YesNo | zq::ui::mb::Question | zq::ui::mb::DefaultButton2);
+    EXPECT_TRUE(cell(1, "FProductNo").isEmpty());   // the search was cancelled
+    // A purchase return never offers to add.
+    zq::ui::MsgBoxHook::clear();
+    makeBill(114, Clerk);
+    zqtest::whenModal<QDialog>([](QDialog *d) { d->reject(); });
+    typeProductNo(1, QStringLiteral("ZZ9"));
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+    EXPECT_TRUE(cell(1, "FProductNo").isEmpty());
+}
+
+TEST_F(BillGridTest, AddItemToBillReplacesTheLineAndItsKey)
+{
+    const int a = addProduct(QStringLiteral("A1"), QStringLiteral("10"));
+    const int b = addProduct(QStringLiteral("B2"), QStringLiteral("20"));
+    makeBill(112);
+    typeProductNo(1, QStringLiteral("A1"));
+    const QString oldKey = cell(1, "FRowKey");
+    zq::billgrid::AddDetailRecord(*bill->GetBillDetail(), oldKey, a, QStringLiteral("红"), 1, size31, 2);
+    grid()->Select(1, col("FPrice"));
+    bill->AddItemToBill(b);
+    EXPECT_EQ(cell(1, "FItemID"), QString::number(b));
+    EXPECT_NE(cell(1, "FRowKey"), oldKey);
+    auto detail = bill->GetBillDetail();
+    detail->MoveFirst();
+    EXPECT_EQ(detail->value("FDel").toInt(), 1);
+}
+
+TEST(RowKey, KeysOfOneProductDifferWithinATick)
+{
+    QSet<QString> keys;
+    for (int i = 0; i < 2000; ++i) keys.insert(zq::billgrid::GetNewRowKey(7));
+    EXPECT_EQ(keys.size(), 2000);
+    EXPECT_TRUE(keys.begin()->contains(QStringLiteral(".70.")));
+}
+
+}  // namespace
+
+}  // namespace billgridtest
