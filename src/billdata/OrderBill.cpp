@@ -2,6 +2,7 @@
 
 #include "billdata/module.h"
 #include "billdata/payment.h"
+#include "billdata/stockbill.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -42,17 +43,6 @@ const char *const BillFrom =
 QString whereOf(const db::Condition &filter)
 {
     return filter.isEmpty() ? QString() : QStringLiteral(" where ") + filter.sql;
-}
-
-db::RecordsetPtr openList(const QString &sql, const QVariantList &values)
-{
-    auto rs = std::make_shared<db::Recordset>();
-    try {
-        zq::retryOnLock([&] { rs->Open(sql, GetConnString(), values); });
-    } catch (const zq::Error &e) {
-        zq::raise(e.description());
-    }
-    return rs;
 }
 
 void refuseCheckedDeposit(db::Connection &cn, int interId)
