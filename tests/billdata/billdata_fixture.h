@@ -92,6 +92,40 @@ inline RecordsetPtr cells(const QStringList &rows)
     return rs;
 }
 
+// The retail grid's lines: "item qty amount unitcost refinter refentry refkind".
+inline RecordsetPtr retailLines(const QStringList &rows)
+{
+    auto rs = std::make_shared<Recordset>();
+    for (const char *name : {"FItemID", "FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
+        rs->Fields().Append(QString::fromLatin1(name), DataType::Integer);
+    rs->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+    for (const char *name : {"FQty", "FPrice", "FAmount", "FZkRate", "FRetailPrice", "FRetailAmount", "FUnitCost"})
+        money(*rs, name);
+    rs->Open();
+    for (const QString &row : rows) {
+        const QStringList p = row.split(QLatin1Char(' '));
+        const Currency qty = Currency::fromString(p[1]), amount = Currency::fromString(p[2]);
+        rs->AddNew();
+        (*rs)["FItemID"] = p[0].toInt();
+        (*rs)["FQty"] = QVariant::fromValue(qty);
+        (*rs)["FAmount"] = QVariant::fromValue(amount);
+        (*rs)["FPrice"] = QVariant::fromValue(amount / qty);
+        (*rs)["FRetailPrice"] = cur("100");
+        (*rs)["FRetailAmount"] = QVariant::fromValue(qty * Currency(100));
+        (*rs)["FUnitCost"] = QVariant::fromValue(Currency::fromString(p[3]));
+        (*rs)["FRefInterID"] = p[4].toInt();
+        (*rs)["FRefEntryID"] = p[5].toInt();
+        (*rs)["FRefTranType"] = p[6].toInt();
+        (*rs)["FSizeID"] = 0;
+        (*rs)["FColor"] = QString();
+        (*rs)["FSalerID"] = 0;
+        (*rs)["FPreSend"] = 0;
+        rs->Update();
+    }
+    if (rs->RecordCount() > 0) rs->MoveFirst();
+    return rs;
+}
+
 inline void setSetting(const QString &cs, const char *key, const QVariant &value)
 {
     zqtest::exec(cs, QStringLiteral("delete from t_systemprofile where lower(FKey) = lower(?)"), {QString::fromLatin1(key)});

@@ -10,40 +10,6 @@ using namespace zq::billdata;
 
 namespace {
 
-// The retail grid's lines: "item qty amount unitcost refinter refentry refkind".
-RecordsetPtr saleLines(const QStringList &rows)
-{
-    auto rs = std::make_shared<Recordset>();
-    for (const char *name : {"FItemID", "FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
-        rs->Fields().Append(QString::fromLatin1(name), DataType::Integer);
-    rs->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
-    for (const char *name : {"FQty", "FPrice", "FAmount", "FZkRate", "FRetailPrice", "FRetailAmount", "FUnitCost"})
-        money(*rs, name);
-    rs->Open();
-    for (const QString &row : rows) {
-        const QStringList p = row.split(QLatin1Char(' '));
-        const Currency qty = Currency::fromString(p[1]), amount = Currency::fromString(p[2]);
-        rs->AddNew();
-        (*rs)["FItemID"] = p[0].toInt();
-        (*rs)["FQty"] = QVariant::fromValue(qty);
-        (*rs)["FAmount"] = QVariant::fromValue(amount);
-        (*rs)["FPrice"] = QVariant::fromValue(amount / qty);
-        (*rs)["FRetailPrice"] = cur("100");
-        (*rs)["FRetailAmount"] = QVariant::fromValue(qty * Currency(100));
-        (*rs)["FUnitCost"] = QVariant::fromValue(Currency::fromString(p[3]));
-        (*rs)["FRefInterID"] = p[4].toInt();
-        (*rs)["FRefEntryID"] = p[5].toInt();
-        (*rs)["FRefTranType"] = p[6].toInt();
-        (*rs)["FSizeID"] = 0;
-        (*rs)["FColor"] = QString();
-        (*rs)["FSalerID"] = 0;
-        (*rs)["FPreSend"] = 0;
-        rs->Update();
-    }
-    if (rs->RecordCount() > 0) rs->MoveFirst();
-    return rs;
-}
-
 RecordsetPtr gifts(const QStringList &rows)
 {
     auto rs = std::make_shared<Recordset>();
@@ -96,7 +62,7 @@ protected:
     // points before the reduction, 5 points spent.
     int save(const QStringList &rows, int modify = 0, bool autoDel = false, const char *jfExchange = "5")
     {
-        QVariantList args{2, QDate(2011, 9, 20), QVariant::fromValue(saleLines(rows)), cur("200"), cur("150"),
+        QVariantList args{2, QDate(2011, 9, 20), QVariant::fromValue(retailLines(rows)), cur("200"), cur("150"),
                           cur("20"), cur("20"), cur("10"), QStringLiteral("备注"), QStringLiteral("早班"), cur("0"),
                           1, 1, cur("200"), cur("30"), cur("0"), QVariant::fromValue(gifts({"100 1"})), cur("100"),
                           autoDel, cur("0"), cur(jfExchange), cur("0"), QStringLiteral("一号机"), modify,
