@@ -46,9 +46,7 @@ Credit::Credit(QObject *parent) : QObject(parent) {}
 
 void Credit::Init(const QString &NewPromptString, int New_CurYear, int New_CurPeriod)
 {
-    SetConnString(NewPromptString);
-    moduleState().curYear = New_CurYear;
-    moduleState().curPeriod = New_CurPeriod;
+    InitModule(NewPromptString, New_CurYear, New_CurPeriod);
 }
 
 void Credit::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int StockID, const QString &Remark,
@@ -62,15 +60,8 @@ void Credit::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
     try {
         db::Connection cn(GetConnString());
         inTransaction(cn, [&](db::Connection &c) {
-            if (ModifyInterID > 0) {
-                clearForSaveOver(c, ModifyInterID, lendingRemoval());
-                interId = ModifyInterID;
-                billNo = BillNo;
-            } else {
-                QString prefix;
-                interId = GetNewInterID(c, counter::StockBill);
-                billNo = GetNewBillNo(c, kind, BillDate, prefix);
-            }
+            billNo = BillNo;
+            interId = takeBillId(c, ModifyInterID, kind, BillDate, billNo, lendingRemoval());
             const RetailTotals totals = writeRetailLines(c, interId, lines, RetailTables{});
             c.Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, %1, FBillerID, "
                                      "FSysTime, FVipID, FBillNo, FSumQty, FSumAmount, FSumRetailAmount, FRemark, FPhone, "

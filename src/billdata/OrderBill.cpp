@@ -84,9 +84,7 @@ OrderBill::OrderBill(QObject *parent) : QObject(parent) {}
 
 void OrderBill::Init(const QString &NewPromptString, int NewCurYear, int NewCurPeriod)
 {
-    SetConnString(NewPromptString);
-    moduleState().curYear = NewCurYear;
-    moduleState().curPeriod = NewCurPeriod;
+    InitModule(NewPromptString, NewCurYear, NewCurPeriod);
 }
 
 QString OrderBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int OrgaID, const QString &Remark,

@@ -21,30 +21,20 @@ BillRemoval otherRemoval()
     return how;
 }
 
-const QStringList &otherLineFields()
-{
-    static const QStringList names{QStringLiteral("FItemID"), QStringLiteral("FRowKey"), QStringLiteral("FQty"),
-                                   QStringLiteral("FPrice"), QStringLiteral("FAmount"), QStringLiteral("FRetailPrice"),
-                                   QStringLiteral("FRetailAmount"), QStringLiteral("FZkRate"), QStringLiteral("FMemo")};
-    return names;
-}
-
 }  // namespace
 
 OtherBill::OtherBill(QObject *parent) : QObject(parent) {}
 
 void OtherBill::Init(const QString &NewPromptString, int NewCurYear, int NewCurPeriod)
 {
-    SetConnString(NewPromptString);
-    moduleState().curYear = NewCurYear;
-    moduleState().curPeriod = NewCurPeriod;
+    InitModule(NewPromptString, NewCurYear, NewCurPeriod);
 }
 
 bool OtherBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int InStockID, const QString &Cause,
                          int OutStockID, const QString &Remark, int BillerID, int &OldInterID,
                          db::RecordsetPtr &RsBill, const db::RecordsetPtr &rsBillDetail)
 {
-    const RowValues lines = readRows(RsBill.get(), otherLineFields());
+    const RowValues lines = readRows(RsBill.get(), stockLineFields());
     const RowValues details = readAllRows(rsBillDetail.get(), detailFields());
     const int outStock = TranType == kind::OtherIssue ? InStockID : OutStockID;
 
@@ -52,15 +42,8 @@ bool OtherBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo, i
     int interId = 0;
     QString billNo;
     inTransaction(cn, [&](db::Connection &c) {
-        if (OldInterID > 0) {
-            clearForSaveOver(c, OldInterID, otherRemoval());
-            interId = OldInterID;
-            billNo = BillNo;
-        } else {
-            QString prefix;
-            interId = GetNewInterID(c, counter::StockBill);
-            billNo = GetNewBillNo(c, TranType, BillDate, prefix);
-        }
+        billNo = BillNo;
+        interId = takeBillId(c, OldInterID, TranType, BillDate, billNo, otherRemoval());
 
         // The lines from 0, price and amount as cost; the totals from them.
         Currency sumQty, sumAmount, sumRetail;

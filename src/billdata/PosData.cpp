@@ -62,9 +62,7 @@ PosData::PosData(QObject *parent) : QObject(parent) {}
 
 void PosData::Init(const QString &NewPromptString, int New_CurYear, int New_CurPeriod)
 {
-    SetConnString(NewPromptString);
-    moduleState().curYear = New_CurYear;
-    moduleState().curPeriod = New_CurPeriod;
+    InitModule(NewPromptString, New_CurYear, New_CurPeriod);
 }
 
 int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &BillData, const Currency &SumAmount,
@@ -102,13 +100,8 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                     billNo = old->Fields(QStringLiteral("FBillNo")).toString();
                     posGetMoney = old->Fields(QStringLiteral("FPosGetMoney")).toInt() != 0 ? 1 : 0;
                 }
-                clearForSaveOver(c, StockBillID, saleRemoval());
-                interId = StockBillID;
-            } else {
-                QString prefix = BillNoBegChar;
-                interId = GetNewInterID(c, counter::StockBill);
-                billNo = GetNewBillNo(c, kind::CounterSale, BillDate, prefix);
             }
+            interId = takeBillId(c, StockBillID, kind::CounterSale, BillDate, billNo, saleRemoval(), BillNoBegChar);
 
             // 2. Sale lines from 0, each with its share of the odd-ment.
             RetailTables tables;

@@ -21,24 +21,13 @@ BillRemoval purchaseRemoval()
     return how;
 }
 
-const QStringList &purchaseLineFields()
-{
-    static const QStringList names{QStringLiteral("FItemID"), QStringLiteral("FRowKey"), QStringLiteral("FQty"),
-                                   QStringLiteral("FPrice"), QStringLiteral("FAmount"), QStringLiteral("FRetailPrice"),
-                                   QStringLiteral("FRetailAmount"), QStringLiteral("FZkRate"), QStringLiteral("FMemo"),
-                                   QStringLiteral("FHisPrice")};
-    return names;
-}
-
 }  // namespace
 
 PurRkd::PurRkd(QObject *parent) : QObject(parent) {}
 
 void PurRkd::Init(const QString &NewPromptString, int NewCurYear, int NewCurPeriod)
 {
-    SetConnString(NewPromptString);
-    moduleState().curYear = NewCurYear;
-    moduleState().curPeriod = NewCurPeriod;
+    InitModule(NewPromptString, NewCurYear, NewCurPeriod);
 }
 
 bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int StockID, int OrgaID, int AcctID,
@@ -46,7 +35,7 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
                       const Currency &SumQty, const Currency &SumAmount, const db::RecordsetPtr &rsBillDetail)
 {
     // 1. Nothing to save.
-    const RowValues lines = readRows(RsBill.get(), purchaseLineFields());
+    const RowValues lines = readRows(RsBill.get(), stockLineFields());
     if (lines.isEmpty()) zq::raise(QStringLiteral("没有数据可以保存!"));
     const RowValues details = readAllRows(rsBillDetail.get(), detailFields());
 
@@ -55,15 +44,8 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
     QString billNo;
     inTransaction(cn, [&](db::Connection &c) {
         // 2. The old bill gives way under its id, or a new id and number.
-        if (OldInterID > 0) {
-            clearForSaveOver(c, OldInterID, purchaseRemoval());
-            interId = OldInterID;
-            billNo = BillNo;
-        } else {
-            QString prefix;
-            interId = GetNewInterID(c, counter::StockBill);
-            billNo = GetNewBillNo(c, TranType, BillDate, prefix);
-        }
+        billNo = BillNo;
+        interId = takeBillId(c, OldInterID, TranType, BillDate, billNo, purchaseRemoval());
 
         // 3. The lines, numbered from 1; a receipt sets the product's
         // purchase price and supplier.

@@ -55,9 +55,7 @@ SFKData::SFKData(QObject *parent) : QObject(parent) {}
 
 void SFKData::Init(const QString &NewPromptString, int NewCurYear, int NewCurPeriod)
 {
-    SetConnString(NewPromptString);
-    moduleState().curYear = NewCurYear;
-    moduleState().curPeriod = NewCurPeriod;
+    InitModule(NewPromptString, NewCurYear, NewCurPeriod);
 }
 
 int SFKData::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int AcctID, int OrgaID, int EmpID,

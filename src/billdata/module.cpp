@@ -18,6 +18,14 @@ ModuleState &moduleState()
 QString GetConnString() { return moduleState().connString; }
 void SetConnString(const QString &connString) { moduleState().connString = connString; }
 
+void InitModule(const QString &connString, int curYear, int curPeriod)
+{
+    ModuleState &state = moduleState();
+    state.connString = connString;
+    state.curYear = curYear;
+    state.curPeriod = curPeriod;
+}
+
 int GetCostStyle()
 {
     db::Recordset rs;

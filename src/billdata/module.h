@@ -50,6 +50,8 @@ ModuleState &moduleState();
 
 QString GetConnString();
 void SetConnString(const QString &connString);
+// What every bill class's Init does: connection string, year and period.
+void InitModule(const QString &connString, int curYear, int curPeriod);
 
 // 1 last purchase price (the cost chain keeps costs), 2 monthly weighted
 // average. Read from the account set at each call.

@@ -151,6 +151,28 @@ void clearForSaveOver(db::Connection &cn, int interId, const BillRemoval &how)
     erase(cn, interId, how);
 }
 
+int takeBillId(db::Connection &cn, int oldId, int kind, const QDate &date, QString &billNo, const BillRemoval &how,
+               const QString &prefix)
+{
+    if (oldId > 0) {
+        clearForSaveOver(cn, oldId, how);
+        return oldId;
+    }
+    QString kindPrefix = prefix;
+    const int interId = GetNewInterID(cn, counter::StockBill);
+    billNo = GetNewBillNo(cn, kind, date, kindPrefix);
+    return interId;
+}
+
+const QStringList &stockLineFields()
+{
+    static const QStringList names{QStringLiteral("FItemID"), QStringLiteral("FRowKey"), QStringLiteral("FQty"),
+                                   QStringLiteral("FPrice"), QStringLiteral("FAmount"), QStringLiteral("FRetailPrice"),
+                                   QStringLiteral("FRetailAmount"), QStringLiteral("FZkRate"), QStringLiteral("FMemo"),
+                                   QStringLiteral("FHisPrice")};
+    return names;
+}
+
 void writeDetailRows(db::Connection &cn, int interId, const RowValues &details)
 {
     // detailFields(): FItemID, FRowKey, FSizeID, FColor, FColorEntryID, FQty, FDel

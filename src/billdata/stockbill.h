@@ -82,6 +82,18 @@ void restoreStockBill(int interId, const BillRemoval &how);
 // save then writes the bill again under the same id.
 void clearForSaveOver(db::Connection &cn, int interId, const BillRemoval &how);
 
+// The stock bill grid's lines as the save reads them: FItemID, FRowKey,
+// FQty, FPrice, FAmount, FRetailPrice, FRetailAmount, FZkRate, FMemo,
+// FHisPrice.
+const QStringList &stockLineFields();
+
+// The id and number of the bill a save writes, inside its transaction:
+// those of bill `oldId` when above 0 (cleared by clearForSaveOver; `billNo`
+// is kept as passed), else a new id and a new number of the kind (the
+// kind's prefix unless `prefix` names another).
+int takeBillId(db::Connection &cn, int oldId, int kind, const QDate &date, QString &billNo, const BillRemoval &how,
+               const QString &prefix = {});
+
 // The grid's colour and size rows of the bill (those with FDel 0), then one
 // size-0 row for every line of a product without size group.
 void writeDetailRows(db::Connection &cn, int interId, const RowValues &details);

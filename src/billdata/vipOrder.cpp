@@ -44,9 +44,7 @@ vipOrder::vipOrder(QObject *parent) : QObject(parent) {}
 
 void vipOrder::Init(const QString &NewPromptString, int New_CurYear, int New_CurPeriod)
 {
-    SetConnString(NewPromptString);
-    moduleState().curYear = New_CurYear;
-    moduleState().curPeriod = New_CurPeriod;
+    InitModule(NewPromptString, New_CurYear, New_CurPeriod);
 }
 
 void vipOrder::SaveData(int /*TranType*/, const QDate &BillDate, QString &BillNo, const Currency &Earnest, int AcctID,

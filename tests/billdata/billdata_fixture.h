@@ -139,6 +139,7 @@ protected:
     void SetUp() override
     {
         cs = zqtest::freshAccountSet();
+        zq::billdata::moduleState() = {};   // no list limits left by an earlier test
         zq::billdata::SetConnString(cs);
         setSetting(cs, "CurrentYear", 2011);
         setSetting(cs, "CurrentPeriod", 9);

@@ -191,49 +191,46 @@ TEST_F(Purchases, TwoConnectionsSavingAtOnceGetTheirOwnIdsAndNumbers)
     EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 112 and FDate = '2011-09-05'").toInt(), 2);
 }
 
-struct RemoveCase {
-    const char *name;
-    bool blankOut;
-    int checker;
-    const char *date;
-    const char *refusal;   // empty: done
-};
-
-class PurchaseRemoval : public Purchases, public ::testing::WithParamInterface<RemoveCase> {};
-
-// Through the bill list's path: PublicData's month rule passes bills of the
-// open month; the class refuses checked ones, checked before the month.
-TEST_P(PurchaseRemoval, RefusesCheckedAndEarlierBills)
+// Checked bills are refused before bills of an earlier month, for delete
+// and blank out alike; a bill removed takes the cost chain back.
+TEST_F(Purchases, RemovalRefusesCheckedAndEarlierBills)
 {
-    const RemoveCase &c = GetParam();
-    QString billNo;
-    const int id = save(112, QDate(2011, 9, 5), {"100 k1 20 13 12.5"}, {"100 k1 300 红 20 0"}, billNo);
-    exec("update ICStockBill set FCheckerID = ?, FDate = ?::date, FPeriod = extract(month from ?::date) "
-         "where FInterID = ?",
-         {c.checker, QString::fromLatin1(c.date), QString::fromLatin1(c.date), id});
-    QString message;
-    const qint64 error = zqtest::errorNumberOf([&] { pur.DeleteBill(112, id, c.blankOut); }, &message);
-    EXPECT_EQ(message, QString::fromUtf8(c.refusal).replace(QStringLiteral("%1"), billNo));
-    const QString state = scalar("select FDeleted from ICStockBill where FInterID = ?", {id}).toString();
-    if (error) {
-        EXPECT_EQ(state, QStringLiteral("0"));
-        EXPECT_EQ(product(), QStringLiteral("13/9"));
-    } else {
-        EXPECT_EQ(state, c.blankOut ? QStringLiteral("1") : QString());
-        EXPECT_EQ(product(), QStringLiteral("12.5/9"));   // the chain without the bill
-        EXPECT_EQ(scalar("select count(*) from ICStockBillEntry where FInterID = ?", {id}).toInt(), c.blankOut ? 3 : 0);
+    const struct {
+        const char *name;
+        bool blankOut;
+        int checker;
+        const char *date;
+        const char *refusal;   // empty: done
+    } cases[] = {{"delete", false, 0, "2011-09-05", ""},
+                 {"blank out", true, 0, "2011-09-05", ""},
+                 {"checked delete", false, 1, "2011-09-05", "删除单据失败，单据“%1”已经审核！"},
+                 {"checked blank out", true, 1, "2011-09-05", "删除单据失败，单据“%1”已经审核！"},
+                 {"earlier month", false, 0, "2011-08-05", "对不起,不能删除以前月份的单据!"},
+                 {"checked earlier month", true, 1, "2011-08-05", "删除单据失败，单据“%1”已经审核！"}};
+    for (const auto &c : cases) {
+        QString billNo;
+        const int id = save(112, QDate(2011, 9, 5), {"100 k1 20 13 12.5"}, {"100 k1 300 红 20 0"}, billNo);
+        exec("update ICStockBill set FCheckerID = ?, FDate = ?::date, FPeriod = extract(month from ?::date) "
+             "where FInterID = ?",
+             {c.checker, QString::fromLatin1(c.date), QString::fromLatin1(c.date), id});
+        QString message;
+        const qint64 error = zqtest::errorNumberOf([&] { pur.DeleteBill(112, id, c.blankOut); }, &message);
+        EXPECT_EQ(message, QString::fromUtf8(c.refusal).replace(QStringLiteral("%1"), billNo)) << c.name;
+        const QString state = scalar("select FDeleted from ICStockBill where FInterID = ?", {id}).toString();
+        if (error) {
+            EXPECT_EQ(state, QStringLiteral("0")) << c.name;
+            EXPECT_EQ(product(), QStringLiteral("13/9")) << c.name;
+        } else {
+            EXPECT_EQ(state, c.blankOut ? QStringLiteral("1") : QString()) << c.name;
+            EXPECT_EQ(product(), QStringLiteral("12.5/9")) << c.name;   // the chain without the bill
+            EXPECT_EQ(scalar("select count(*) from ICStockBillEntry where FInterID = ?", {id}).toInt(),
+                      c.blankOut ? 3 : 0)
+                << c.name;
+        }
+        exec("delete from ICStockBill where FInterID = ?", {id});
+        exec("update t_ICItem set FPurPrice = 12.5, FSupplierID = 9 where FItemID = 100");
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PurchaseRemoval,
-    ::testing::Values(RemoveCase{"Delete", false, 0, "2011-09-05", ""},
-                      RemoveCase{"BlankOut", true, 0, "2011-09-05", ""},
-                      RemoveCase{"CheckedDelete", false, 1, "2011-09-05", "删除单据失败，单据“%1”已经审核！"},
-                      RemoveCase{"CheckedBlankOut", true, 1, "2011-09-05", "删除单据失败，单据“%1”已经审核！"},
-                      RemoveCase{"EarlierMonth", false, 0, "2011-08-05", "对不起,不能删除以前月份的单据!"},
-                      RemoveCase{"CheckedEarlierMonth", true, 1, "2011-08-05", "删除单据失败，单据“%1”已经审核！"}),
-    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Purchases, BlankOutRestoreAndDeleteThroughTheBillList)
 {
@@ -276,10 +273,19 @@ TEST_F(Purchases, ListsShowColourAndSizeRowsAndMarks)
     EXPECT_EQ(simple->Fields("FDeleted").toString() + simple->Fields("FChecked").toString(), QStringLiteral("※※"));
     EXPECT_EQ(simple->Fields("FSupplier").toString(), QStringLiteral("供应商九"));
 
-    // A user bound to store 2 sees none of store 1's bills.
-    moduleState().userStockId = 2;
-    EXPECT_EQ(pur.GetBillList_Simple(112, one)->RecordCount(), 0);
-    moduleState().userStockId = 0;
+    // Through the bill list: a user bound to store 2 sees none of store 1's
+    // bills; a user with a day window of 7 sees the last seven days.
+    exec("insert into t_User (FUserID, FUserName, FStockID, FDays) values (2, '李四', 2, 0), (3, '赵六', 0, 7)");
+    PublicData data;
+    EXPECT_EQ(data.GetBillData(112, one, 2, false)->RecordCount(), 0);
+    EXPECT_EQ(data.GetBillData(112, one, 1, false)->RecordCount(), 1);
+    const QDate today = QDate::currentDate();
+    QString older, recent;
+    save(112, today.addDays(-7), {"200 k1 1 5 5"}, {}, older);
+    save(112, today.addDays(-6), {"200 k1 1 5 5"}, {}, recent);
+    QStringList listed;
+    for (auto rs = data.GetBillData(112, {}, 3, false); !rs->Eof(); rs->MoveNext()) listed << rs->Fields("FBillNo").toString();
+    EXPECT_EQ(listed, QStringList{recent});
 }
 
 }  // namespace
