@@ -42,6 +42,8 @@ void registerBillKeeper(std::initializer_list<int> kinds, BillKeeperCreator crea
     for (int k : kinds) keepers().insert(k, creator);
 }
 
+BillKeeperCreator billKeeperCreator(int kind) { return keepers().value(kind); }
+
 std::unique_ptr<BillKeeper> createBillKeeper(int kind)
 {
     const auto it = keepers().constFind(kind);
