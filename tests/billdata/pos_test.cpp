@@ -108,6 +108,13 @@ TEST_F(Sales, ASaleWritesLinesGiftsPaymentPointsAndJournal)
     auto back = zq::com::call(pos.get(), QStringLiteral("GetPosBill"), QVariantList{id}).value<RecordsetPtr>();
     ASSERT_EQ(back->RecordCount(), 3);
     EXPECT_EQ(back->Fields("FVipNo").toString() + back->Fields("FStockName").toString(), QStringLiteral("V001门店"));
+
+    // The bill list: one row per sale, or one per size row.
+    PublicData data;
+    auto simple = data.GetBillData(99, {}, 1, false);
+    ASSERT_EQ(simple->RecordCount(), 1);
+    EXPECT_EQ(simple->Fields("FVipCard").toString() + simple->Fields("FDeleted").toString(), QStringLiteral("V001王五"));
+    EXPECT_EQ(data.GetBillData(99, {}, 1, true)->RecordCount(), 3);
 }
 
 // Each step through the bill list and the counter, with the member, the

@@ -162,6 +162,26 @@ TEST_F(Purchases, AFailedSaveOverLeavesTheOldBillAsItWas)
               before);
 }
 
+// Under average costing the month's costs follow the commit; when that
+// fails the bill stays saved and its id and number come back with the error.
+TEST_F(Purchases, ACostRunThatFailsAfterTheCommitLeavesTheBillSaved)
+{
+    setSetting(cs, "CostStyle", "1");
+    exec("create or replace function sp_CacuCost() returns void language plpgsql as "
+         "$$ begin raise exception 'no cost'; end $$");
+    QString billNo, message;
+    int id = 0;
+    RecordsetPtr rs = lines({"200 k1 2 5 5"});
+    EXPECT_NE(zqtest::errorNumberOf([&] {
+                  pur.SaveData(112, QDate(2011, 9, 5), billNo, 1, 9, 5, {}, 1, 0, id, rs, {}, {}, cells({}));
+              }, &message),
+              0);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("单据已保存，但成本计算出错："))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("no cost")));
+    EXPECT_EQ(billNo, QStringLiteral("ZP110905-001"));
+    EXPECT_EQ(scalar("select FBillNo from ICStockBill where FInterID = ?", {id}).toString(), billNo);
+}
+
 TEST_F(Purchases, ABillCheckedOrBlankedOutMeanwhileIsNotSavedOver)
 {
     QString billNo, message;
