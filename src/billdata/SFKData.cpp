@@ -97,11 +97,7 @@ int SFKData::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
 void SFKData::DeleteBill(int /*TranType*/, int InterID, db::Connection *Cn, bool DoBlankOut)
 {
     try {
-        if (Cn) {
-            removePartnerBill(*Cn, InterID, DoBlankOut);
-            return;
-        }
-        inOwnTransaction([&](db::Connection &cn) { removePartnerBill(cn, InterID, DoBlankOut); });
+        onCallersOrOwn(Cn, [&](db::Connection &cn) { removePartnerBill(cn, InterID, DoBlankOut); });
     } catch (const zq::Error &e) {
         zq::raise(e.description());
     }
@@ -147,36 +143,15 @@ QList<int> SFKData::GetBillInterID(int TranType, const db::Condition &strFilter)
     return ids;
 }
 
-namespace {
-
 // Receipts and payments alike, by id.
-void setPartnerChecker(const QList<int> &ids, int checker)
+int SFKData::CheckBill(const QList<int> &InterID, int CheckerID)
 {
-    QVariantList values;
-    for (int id : ids) values << id;
-    const db::Condition listed = db::inList(QStringLiteral("FInterID"), values);
-    try {
-        inOwnTransaction([&](db::Connection &cn) {
-            cn.Execute(QStringLiteral("update WLBill set FCheckerID = ? where ") + listed.sql,
-                       QVariantList{checker} + listed.values);
-        });
-    } catch (const zq::Error &e) {
-        zq::raise(e.description());
-    }
+    return CheckBills(kind::Payment, InterID, CheckerID) + CheckBills(kind::Receipt, InterID, CheckerID);
 }
 
-}  // namespace
-
-void SFKData::CheckBill(const QList<int> &InterID, int CheckerID)
+int SFKData::UnCheckBill(const QList<int> &InterID, int /*CheckerID*/)
 {
-    if (InterID.isEmpty()) zq::raise(QStringLiteral("没有需要审核的单据!"));
-    setPartnerChecker(InterID, CheckerID);
-}
-
-void SFKData::UnCheckBill(const QList<int> &InterID, int /*CheckerID*/)
-{
-    if (InterID.isEmpty()) zq::raise(QStringLiteral("没有需要反审核的单据!"));
-    setPartnerChecker(InterID, 0);
+    return UnCheckBills(kind::Payment, InterID) + UnCheckBills(kind::Receipt, InterID);
 }
 
 void SFKData::UnblankOut(int InterID)

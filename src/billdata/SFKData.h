@@ -36,8 +36,10 @@ public:
     }
     bool hasSimpleList() const override { return false; }
     Q_INVOKABLE QList<int> GetBillInterID(int TranType, const zq::db::Condition &strFilter);
-    Q_INVOKABLE void CheckBill(const QList<int> &InterID, int CheckerID);
-    Q_INVOKABLE void UnCheckBill(const QList<int> &InterID, int CheckerID);
+    // Receipts and payments in force in the other state; returns how many
+    // changed.
+    Q_INVOKABLE int CheckBill(const QList<int> &InterID, int CheckerID);
+    Q_INVOKABLE int UnCheckBill(const QList<int> &InterID, int CheckerID);
     Q_INVOKABLE void UnblankOut(int InterID) override;
 };
 

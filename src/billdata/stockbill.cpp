@@ -43,6 +43,14 @@ void inOwnTransaction(const std::function<void(db::Connection &)> &work)
     inTransaction(cn, work);
 }
 
+void onCallersOrOwn(db::Connection *cn, const std::function<void(db::Connection &)> &work)
+{
+    if (cn)
+        work(*cn);
+    else
+        inOwnTransaction(work);
+}
+
 void inTransaction(db::Connection &cn, const std::function<void(db::Connection &)> &work)
 {
     zq::retryOnLock([&] {
@@ -115,17 +123,12 @@ void erase(db::Connection &cn, int interId, const BillRemoval &how)
 
 void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillRemoval &how)
 {
-    auto work = [&](db::Connection &c) {
+    onCallersOrOwn(cn, [&](db::Connection &c) {
         const LockedBill bill = lockStockBill(c, interId);
         if (!refuseRemoval(bill, how, true)) return;
         markAndWithdraw(c, interId, bill, how);
         if (!blankOut) erase(c, interId, how);
-    };
-    if (cn) {
-        work(*cn);
-        return;
-    }
-    inOwnTransaction(work);
+    });
 }
 
 void restoreStockBill(int interId, const BillRemoval &how)

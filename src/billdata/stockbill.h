@@ -33,6 +33,8 @@ inline Currency money(const QVariant &v) { return Currency::fromVariant(v); }
 // Runs `work` in a transaction on a connection of its own and commits; a
 // deadlock or lock time-out reruns the whole transaction a few times.
 void inOwnTransaction(const std::function<void(db::Connection &)> &work);
+// On `cn`, inside the caller's transaction, when given; else as above.
+void onCallersOrOwn(db::Connection *cn, const std::function<void(db::Connection &)> &work);
 // The same on a connection the caller keeps open for what follows.
 void inTransaction(db::Connection &cn, const std::function<void(db::Connection &)> &work);
 

@@ -107,11 +107,7 @@ void vipOrder::SaveData(int /*TranType*/, const QDate &BillDate, QString &BillNo
 void vipOrder::DeleteBill(int /*TranType*/, int InterID, db::Connection *Cn, bool DoBlankOut)
 {
     try {
-        if (Cn) {
-            removeVipOrder(*Cn, InterID, DoBlankOut);
-            return;
-        }
-        inOwnTransaction([&](db::Connection &cn) { removeVipOrder(cn, InterID, DoBlankOut); });
+        onCallersOrOwn(Cn, [&](db::Connection &cn) { removeVipOrder(cn, InterID, DoBlankOut); });
     } catch (const zq::Error &e) {
         zq::raise(e.description());
     }

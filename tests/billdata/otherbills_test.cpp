@@ -177,7 +177,12 @@ TEST_F(OtherBills, ReceiptsAndPaymentsNumberApartAndRefuseCheckedOrEarlierBills)
 
     const QList<int> ids = sfk.GetBillInterID(13, {});
     ASSERT_EQ(ids.size(), 2);
-    sfk.CheckBill({ids[0]}, 1);
+    // Only bills in force and unchecked are checked; the count says so.
+    EXPECT_EQ(sfk.CheckBill({ids[0]}, 1), 1);
+    EXPECT_EQ(sfk.CheckBill({ids[0]}, 1), 0);
+    sfk.DeleteBill(13, ids[1], true);
+    EXPECT_EQ(sfk.CheckBill({ids[1]}, 1), 0);
+    sfk.UnblankOut(ids[1]);
     QString message;
     EXPECT_NE(zqtest::errorNumberOf([&] { sfk.DeleteBill(13, ids[0], true); }, &message), 0);
     EXPECT_EQ(message, QStringLiteral("对不起，该单据已经审核，不能删除或修改！"));
