@@ -2,6 +2,7 @@
 
 #include "billdata/module.h"
 #include "billdata/payment.h"
+#include "billdata/stockbill.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -44,17 +45,6 @@ QString whereOf(const db::Condition &filter)
     return filter.isEmpty() ? QString() : QStringLiteral(" where ") + filter.sql;
 }
 
-db::RecordsetPtr openList(const QString &sql, const QVariantList &values)
-{
-    auto rs = std::make_shared<db::Recordset>();
-    try {
-        zq::retryOnLock([&] { rs->Open(sql, GetConnString(), values); });
-    } catch (const zq::Error &e) {
-        zq::raise(e.description());
-    }
-    return rs;
-}
-
 void refuseCheckedDeposit(db::Connection &cn, int interId)
 {
     auto rs = cn.OpenRecordset(
@@ -94,9 +84,7 @@ OrderBill::OrderBill(QObject *parent) : QObject(parent) {}
 
 void OrderBill::Init(const QString &NewPromptString, int NewCurYear, int NewCurPeriod)
 {
-    SetConnString(NewPromptString);
-    moduleState().curYear = NewCurYear;
-    moduleState().curPeriod = NewCurPeriod;
+    InitModule(NewPromptString, NewCurYear, NewCurPeriod);
 }
 
 QString OrderBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int OrgaID, const QString &Remark,

@@ -84,14 +84,14 @@ void PublicData::DelBill(int InterID, int TranType, int /*CurYear*/, int /*CurPe
     keeperFor(TranType, open)->DeleteBill(TranType, InterID, nullptr, DoBlankOut);
 }
 
-void PublicData::CheckBill(int TranType, const QString &InterID, int UserID)
+int PublicData::CheckBill(int TranType, const QString &InterID, int UserID)
 {
-    CheckBills(TranType, parseInterIds(InterID), UserID);
+    return CheckBills(TranType, parseInterIds(InterID), UserID);
 }
 
-void PublicData::UnCheckBill(int TranType, const QString &InterID, int /*UserID*/)
+int PublicData::UnCheckBill(int TranType, const QString &InterID, int /*UserID*/)
 {
-    UnCheckBills(TranType, parseInterIds(InterID));
+    return UnCheckBills(TranType, parseInterIds(InterID));
 }
 
 void PublicData::CacuSptjd(db::Connection &Cn, int InterID, bool ReGen)

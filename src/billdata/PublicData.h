@@ -28,9 +28,10 @@ public:
     // refused.
     Q_INVOKABLE void UnblankOut(int InterID, int TranType, int CurYear, int CurPeriod);
     Q_INVOKABLE void DelBill(int InterID, int TranType, int CurYear, int CurPeriod, bool DoBlankOut = false);
-    // InterID: a comma-separated list of inner ids ("15,18,0").
-    Q_INVOKABLE void CheckBill(int TranType, const QString &InterID, int UserID);
-    Q_INVOKABLE void UnCheckBill(int TranType, const QString &InterID, int UserID);
+    // InterID: a comma-separated list of inner ids ("15,18,0"). Only bills
+    // in force in the other state change; returns how many did.
+    Q_INVOKABLE int CheckBill(int TranType, const QString &InterID, int UserID);
+    Q_INVOKABLE int UnCheckBill(int TranType, const QString &InterID, int UserID);
 
     // The cost chain after purchase bill InterID was saved or restored
     // (ReGen) or before it goes (not ReGen); RecacuSptjd after a bill that

@@ -1,6 +1,12 @@
 #include "billdata/billkeeper.h"
 
+#include "billdata/Credit.h"
 #include "billdata/OrderBill.h"
+#include "billdata/OtherBill.h"
+#include "billdata/PosData.h"
+#include "billdata/PurRkd.h"
+#include "billdata/SFKData.h"
+#include "billdata/vipOrder.h"
 #include "billdata/module.h"
 #include "core/error.h"
 
@@ -12,9 +18,20 @@ namespace {
 
 QHash<int, BillKeeperCreator> &keepers()
 {
-    static QHash<int, BillKeeperCreator> map = {
-        {kind::PurchaseOrder, [] { return std::unique_ptr<BillKeeper>(std::make_unique<OrderBill>()); }},
-    };
+    static QHash<int, BillKeeperCreator> map = [] {
+        QHash<int, BillKeeperCreator> m;
+        const auto add = [&m]<typename T>(std::initializer_list<int> kinds) {
+            for (int k : kinds) m.insert(k, [] { return std::unique_ptr<BillKeeper>(std::make_unique<T>()); });
+        };
+        add.template operator()<OrderBill>({kind::PurchaseOrder});
+        add.template operator()<PurRkd>({kind::Purchase, kind::PurchaseReturn});
+        add.template operator()<OtherBill>({kind::Transfer, kind::OtherReceipt, kind::OtherIssue});
+        add.template operator()<PosData>({kind::CounterSale});
+        add.template operator()<Credit>({kind::Lent, kind::LentBack});
+        add.template operator()<SFKData>({kind::Payment, kind::Receipt});
+        add.template operator()<vipOrder>({kind::VipOrder});
+        return m;
+    }();
     return map;
 }
 
@@ -24,6 +41,8 @@ void registerBillKeeper(std::initializer_list<int> kinds, BillKeeperCreator crea
 {
     for (int k : kinds) keepers().insert(k, creator);
 }
+
+BillKeeperCreator billKeeperCreator(int kind) { return keepers().value(kind); }
 
 std::unique_ptr<BillKeeper> createBillKeeper(int kind)
 {

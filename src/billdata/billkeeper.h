@@ -37,6 +37,9 @@ public:
 using BillKeeperCreator = std::function<std::unique_ptr<BillKeeper>()>;
 
 void registerBillKeeper(std::initializer_list<int> kinds, BillKeeperCreator creator);
+// The creator that keeps a kind now (empty when none), so that whoever puts
+// another in its place can put it back.
+BillKeeperCreator billKeeperCreator(int kind);
 // Throws zq::Error 0x800403E9 for a kind no class keeps.
 std::unique_ptr<BillKeeper> createBillKeeper(int kind);
 

@@ -2,6 +2,7 @@
 
 #include "common/context.h"
 #include "core/error.h"
+#include "db/condition.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 
@@ -17,6 +18,14 @@ ModuleState &moduleState()
 
 QString GetConnString() { return moduleState().connString; }
 void SetConnString(const QString &connString) { moduleState().connString = connString; }
+
+void InitModule(const QString &connString, int curYear, int curPeriod)
+{
+    ModuleState &state = moduleState();
+    state.connString = connString;
+    state.curYear = curYear;
+    state.curPeriod = curPeriod;
+}
 
 int GetCostStyle()
 {
@@ -87,28 +96,37 @@ QList<int> parseInterIds(const QString &text)
 
 namespace {
 
-void setChecker(int kind, const QList<int> &ids, int checker)
+// Only bills in force in the other state change: a check leaves checked
+// bills alone, an uncheck unchecked ones. Returns how many changed.
+int setChecker(int kind, const QList<int> &ids, int checker)
 {
-    if (ids.isEmpty()) zq::raise(QStringLiteral("没有需要审核的单据!"));
-    QStringList list;
-    for (int id : ids) list << QString::number(id);
+    if (ids.isEmpty())
+        zq::raise(checker > 0 ? QStringLiteral("没有需要审核的单据!") : QStringLiteral("没有需要反审核的单据!"));
+    QVariantList listed;
+    for (int id : ids) listed << id;
+    const db::Condition which = db::inList(QStringLiteral("FInterID"), listed);
     const QString table = headerTable(kind);
-    // ICSpTjd keeps one kind only; the other tables keep several.
-    const QString ofKind = table == QLatin1String("ICSpTjd") ? QString() : QStringLiteral(" and FTranType = ?");
-    QVariantList values{checker, list.join(QLatin1Char(','))};
-    if (!ofKind.isEmpty()) values << kind;
+    // ICSpTjd keeps one kind only and no blank-out mark.
+    const bool adjustments = table == QLatin1String("ICSpTjd");
+    QString sql = QStringLiteral("update %1 set FCheckerID = ? where %2 and coalesce(FCheckerID, 0) %3 0")
+                      .arg(table, which.sql, checker > 0 ? QStringLiteral("=") : QStringLiteral(">"));
+    QVariantList values = QVariantList{checker} + which.values;
+    if (!adjustments) {
+        sql += QStringLiteral(" and FTranType = ? and coalesce(FDeleted, 0) = 0");
+        values << kind;
+    }
+    qint64 changed = 0;
     zq::retryOnLock([&] {
         db::Connection cn(GetConnString());
-        cn.Execute(QStringLiteral("update %1 set FCheckerID = ? where FInterID = any(string_to_array(?, ',')::integer[])%2")
-                       .arg(table, ofKind),
-                   values);
+        changed = cn.Execute(sql, values);
     });
+    return int(changed);
 }
 
 }  // namespace
 
-void CheckBills(int kind, const QList<int> &ids, int checker) { setChecker(kind, ids, checker); }
-void UnCheckBills(int kind, const QList<int> &ids) { setChecker(kind, ids, 0); }
+int CheckBills(int kind, const QList<int> &ids, int checker) { return setChecker(kind, ids, checker); }
+int UnCheckBills(int kind, const QList<int> &ids) { return setChecker(kind, ids, 0); }
 
 Currency GetStockQty(db::Connection &connection, int stockId, int itemId, int interId)
 {

@@ -50,6 +50,8 @@ ModuleState &moduleState();
 
 QString GetConnString();
 void SetConnString(const QString &connString);
+// What every bill class's Init does: connection string, year and period.
+void InitModule(const QString &connString, int curYear, int curPeriod);
 
 // 1 last purchase price (the cost chain keeps costs), 2 monthly weighted
 // average. Read from the account set at each call.
@@ -72,10 +74,11 @@ QString headerTable(int kind);
 // Inner ids from a comma-separated list ("15,18,0"): the 0 that list windows
 // end with is dropped; any element that is not a whole number is refused.
 QList<int> parseInterIds(const QString &text);
-// Makes `checker` the checker of the listed bills of `kind` (only rows of
-// that kind); UnCheckBills clears it. An empty list is refused.
-void CheckBills(int kind, const QList<int> &ids, int checker);
-void UnCheckBills(int kind, const QList<int> &ids);
+// Makes `checker` the checker of the listed bills of `kind` that are in
+// force and unchecked; UnCheckBills clears it on those checked. An empty
+// list is refused. Both return how many bills changed.
+int CheckBills(int kind, const QList<int> &ids, int checker);
+int UnCheckBills(int kind, const QList<int> &ids);
 
 // The stock of a product in a store before a bill (sp_GetStockQty).
 Currency GetStockQty(db::Connection &connection, int stockId, int itemId, int interId);

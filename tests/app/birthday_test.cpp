@@ -36,17 +36,16 @@ protected:
         MsgBoxHook::clear();
     }
 
-    void createMembers()
-    {
-        exec(QStringLiteral("create table Vip (FVipID integer primary key, FOwner varchar(50), FPhone varchar(30), "
-                            "FBirthDate date)"));
-    }
+    // The account set has the members' table; each list starts without
+    // members.
+    void createMembers() { exec(QStringLiteral("delete from Vip")); }
 
     // Born `offset` days from today (a leap year, so 29 February exists).
     void addMember(int id, const QString &owner, const QString &phone, int offset)
     {
         const QDate d = today.addDays(offset);
-        exec(QStringLiteral("insert into Vip values (?, ?, ?, ?)"), {id, owner, phone, QDate(1992, d.month(), d.day())});
+        exec(QStringLiteral("insert into Vip (FVipID, FOwner, FPhone, FBirthDate) values (?, ?, ?, ?)"),
+             {id, owner, phone, QDate(1992, d.month(), d.day())});
     }
 
     void addOfferBill(int interId, int vipId, int daysAgo, const char *remark = "会员生日优惠", int deleted = 0)
@@ -131,7 +130,7 @@ TEST_F(BirthdayTest, ColumnsGrowAndShortListsSetTheRowHeight)
 {
     struct Case {
         const char *what;
-        bool members;     // the member table exists
+        bool members;     // members are listed
         int count;        // members born today
         int days;
         int cols;
@@ -139,7 +138,7 @@ TEST_F(BirthdayTest, ColumnsGrowAndShortListsSetTheRowHeight)
         int lastRow, lastCol;
     };
     const Case cases[] = {
-        {"no member table yet", false, 0, 7, 4, QString(), 0, 0},
+        {"no members yet", false, 0, 7, 4, QString(), 0, 0},
         {"thirteen members", true, 13, 1, 5, QStringLiteral("13.  会员13 139  ") + when(today), 0, 4},
         {"nineteen members leave the height", true, 19, 1, 7, QStringLiteral("19.  会员19 139  ") + when(today), 0, 6},
         {"no days", true, 19, 0, 4, QString(), 0, 0},
@@ -148,7 +147,6 @@ TEST_F(BirthdayTest, ColumnsGrowAndShortListsSetTheRowHeight)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.members) {
-            exec(QStringLiteral("drop table if exists Vip"));
             createMembers();
             for (int i = 1; i <= c.count; ++i)
                 addMember(i, QStringLiteral("会员%1").arg(i), QStringLiteral("139"), 0);

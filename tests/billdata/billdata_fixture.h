@@ -5,6 +5,8 @@
 // (with a size group) and 200 (without), and a helper to write stock bills.
 
 #include "billdata/module.h"
+#include "core/decimal6.h"
+#include "db/recordset.h"
 #include "dbcheck.h"
 #include "testenv.h"
 
@@ -17,6 +19,112 @@
 inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace billfixture {
+
+using zq::Currency;
+using zq::db::DataType;
+namespace FieldAttribute = zq::db::FieldAttribute;
+using zq::db::Recordset;
+using zq::db::RecordsetPtr;
+
+inline QVariant cur(const char *text) { return QVariant::fromValue(Currency::fromString(QString::fromLatin1(text))); }
+
+inline void money(Recordset &rs, const char *name)
+{
+    rs.Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, FieldAttribute::MayBeNull, 18, 4);
+}
+
+// The grid's lines: "item rowkey qty price [last purchase price]".
+inline RecordsetPtr lines(const QStringList &rows)
+{
+    auto rs = std::make_shared<Recordset>();
+    rs->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+    rs->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+    for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount"}) money(*rs, name);
+    // Prices keep six decimals in the grid.
+    rs->Fields().Append(QStringLiteral("FPrice"), DataType::Numeric, 0, FieldAttribute::MayBeNull, 18, 6);
+    rs->Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
+    money(*rs, "FHisPrice");
+    rs->Open();
+    for (const QString &row : rows) {
+        const QStringList p = row.split(QLatin1Char(' '));
+        const Currency qty = Currency::fromString(p[2]), price = zq::Decimal6::fromString(p[3]).toCurrency();
+        rs->AddNew();
+        (*rs)["FItemID"] = p[0].toInt();
+        (*rs)["FRowKey"] = p[1];
+        (*rs)["FQty"] = QVariant::fromValue(qty);
+        (*rs)["FZkRate"] = cur("100");
+        (*rs)["FPrice"] = QVariant::fromValue(zq::Decimal6::fromString(p[3]));
+        (*rs)["FAmount"] = QVariant::fromValue(qty * price);
+        (*rs)["FRetailPrice"] = cur("50");
+        (*rs)["FRetailAmount"] = QVariant::fromValue(qty * Currency(50));
+        (*rs)["FMemo"] = QStringLiteral("备注");
+        if (p.size() > 4) (*rs)["FHisPrice"] = p[4];
+        rs->Update();
+    }
+    if (rs->RecordCount() > 0) rs->MoveFirst();
+    return rs;
+}
+
+// The grid's colour and size cells: "item rowkey size colour qty del".
+inline RecordsetPtr cells(const QStringList &rows)
+{
+    auto rs = std::make_shared<Recordset>();
+    rs->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+    rs->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+    rs->Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
+    rs->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+    rs->Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
+    money(*rs, "FQty");
+    rs->Fields().Append(QStringLiteral("FDel"), DataType::Integer);
+    rs->Open();
+    for (const QString &row : rows) {
+        const QStringList p = row.split(QLatin1Char(' '));
+        rs->AddNew();
+        (*rs)["FItemID"] = p[0].toInt();
+        (*rs)["FRowKey"] = p[1];
+        (*rs)["FSizeID"] = p[2].toInt();
+        (*rs)["FColor"] = p[3];
+        (*rs)["FColorEntryID"] = 1;
+        (*rs)["FQty"] = QVariant::fromValue(Currency::fromString(p[4]));
+        (*rs)["FDel"] = p[5].toInt();
+        rs->Update();
+    }
+    return rs;
+}
+
+// The retail grid's lines: "item qty amount unitcost refinter refentry refkind".
+inline RecordsetPtr retailLines(const QStringList &rows)
+{
+    auto rs = std::make_shared<Recordset>();
+    for (const char *name : {"FItemID", "FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
+        rs->Fields().Append(QString::fromLatin1(name), DataType::Integer);
+    rs->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+    for (const char *name : {"FQty", "FPrice", "FAmount", "FZkRate", "FRetailPrice", "FRetailAmount", "FUnitCost"})
+        money(*rs, name);
+    rs->Open();
+    for (const QString &row : rows) {
+        const QStringList p = row.split(QLatin1Char(' '));
+        const Currency qty = Currency::fromString(p[1]), amount = Currency::fromString(p[2]);
+        rs->AddNew();
+        (*rs)["FItemID"] = p[0].toInt();
+        (*rs)["FQty"] = QVariant::fromValue(qty);
+        (*rs)["FAmount"] = QVariant::fromValue(amount);
+        (*rs)["FPrice"] = QVariant::fromValue(amount / qty);
+        (*rs)["FRetailPrice"] = cur("100");
+        (*rs)["FRetailAmount"] = QVariant::fromValue(qty * Currency(100));
+        (*rs)["FUnitCost"] = QVariant::fromValue(Currency::fromString(p[3]));
+        (*rs)["FRefInterID"] = p[4].toInt();
+        (*rs)["FRefEntryID"] = p[5].toInt();
+        (*rs)["FRefTranType"] = p[6].toInt();
+        (*rs)["FSizeID"] = 0;
+        (*rs)["FColor"] = QString();
+        (*rs)["FSalerID"] = 0;
+        (*rs)["FPreSend"] = 0;
+        rs->Update();
+    }
+    if (rs->RecordCount() > 0) rs->MoveFirst();
+    return rs;
+}
 
 inline void setSetting(const QString &cs, const char *key, const QVariant &value)
 {
@@ -31,6 +139,7 @@ protected:
     void SetUp() override
     {
         cs = zqtest::freshAccountSet();
+        zq::billdata::moduleState() = {};   // no list limits left by an earlier test
         zq::billdata::SetConnString(cs);
         setSetting(cs, "CurrentYear", 2011);
         setSetting(cs, "CurrentPeriod", 9);

@@ -7,74 +7,8 @@
 using namespace billfixture;
 using namespace zq::billdata;
 using zq::Currency;
-using zq::db::DataType;
-namespace FieldAttribute = zq::db::FieldAttribute;
-using zq::db::Recordset;
-using zq::db::RecordsetPtr;
 
 namespace {
-
-QVariant cur(const char *text) { return QVariant::fromValue(Currency::fromString(QString::fromLatin1(text))); }
-
-void money(Recordset &rs, const char *name)
-{
-    rs.Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, FieldAttribute::MayBeNull, 18, 4);
-}
-
-// The grid's lines: "item rowkey qty price".
-RecordsetPtr lines(const QStringList &rows)
-{
-    auto rs = std::make_shared<Recordset>();
-    rs->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-    rs->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-    for (const char *name : {"FQty", "FZkRate", "FPrice", "FAmount", "FRetailPrice", "FRetailAmount"}) money(*rs, name);
-    rs->Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
-    rs->Open();
-    for (const QString &row : rows) {
-        const QStringList p = row.split(QLatin1Char(' '));
-        const Currency qty = Currency::fromString(p[2]), price = Currency::fromString(p[3]);
-        rs->AddNew();
-        (*rs)["FItemID"] = p[0].toInt();
-        (*rs)["FRowKey"] = p[1];
-        (*rs)["FQty"] = QVariant::fromValue(qty);
-        (*rs)["FZkRate"] = cur("100");
-        (*rs)["FPrice"] = QVariant::fromValue(price);
-        (*rs)["FAmount"] = QVariant::fromValue(qty * price);
-        (*rs)["FRetailPrice"] = cur("50");
-        (*rs)["FRetailAmount"] = QVariant::fromValue(qty * Currency(50));
-        (*rs)["FMemo"] = QStringLiteral("备注");
-        rs->Update();
-    }
-    if (rs->RecordCount() > 0) rs->MoveFirst();
-    return rs;
-}
-
-// The grid's colour and size cells: "item rowkey size colour qty del".
-RecordsetPtr cells(const QStringList &rows)
-{
-    auto rs = std::make_shared<Recordset>();
-    rs->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-    rs->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-    rs->Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
-    rs->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
-    rs->Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
-    money(*rs, "FQty");
-    rs->Fields().Append(QStringLiteral("FDel"), DataType::Integer);
-    rs->Open();
-    for (const QString &row : rows) {
-        const QStringList p = row.split(QLatin1Char(' '));
-        rs->AddNew();
-        (*rs)["FItemID"] = p[0].toInt();
-        (*rs)["FRowKey"] = p[1];
-        (*rs)["FSizeID"] = p[2].toInt();
-        (*rs)["FColor"] = p[3];
-        (*rs)["FColorEntryID"] = 1;
-        (*rs)["FQty"] = QVariant::fromValue(Currency::fromString(p[4]));
-        (*rs)["FDel"] = p[5].toInt();
-        rs->Update();
-    }
-    return rs;
-}
 
 class Orders : public BillData {
 protected:

@@ -5,12 +5,14 @@
 #include "com/registry.h"
 #include "billdata/components.h"
 
+#include <QHash>
+
 using namespace billfixture;
 using namespace zq::billdata;
 
 namespace {
 
-// Stands for the classes of the kinds not kept here yet: records what
+// Stands for the classes of the kinds while a test runs: records what
 // PublicData passed on.
 struct Passed {
     QString op;
@@ -40,9 +42,19 @@ protected:
     void SetUp() override
     {
         BillData::SetUp();
-        registerBillKeeper({13, 21, 99, 112}, [] { return std::make_unique<FakeKeeper>(); });
+        for (int kind : Kinds) {
+            real.insert(kind, billKeeperCreator(kind));
+            registerBillKeeper({kind}, [] { return std::make_unique<FakeKeeper>(); });
+        }
         passed = {};
     }
+    void TearDown() override
+    {
+        for (int kind : Kinds) registerBillKeeper({kind}, real.value(kind));
+    }
+
+    const QList<int> Kinds{13, 21, 99, 112};
+    QHash<int, BillKeeperCreator> real;
 };
 
 enum class Op { Delete, BlankOut, Restore };

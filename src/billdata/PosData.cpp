@@ -1,0 +1,272 @@
+#include "billdata/PosData.h"
+
+#include "billdata/PublicData.h"
+#include "billdata/module.h"
+#include "billdata/stockbill.h"
+#include "core/error.h"
+#include "db/connection.h"
+
+namespace zq::billdata {
+
+namespace {
+
+// The member's purchases and points of the sale: added (sign 1) or taken
+// back (-1). The points spent in the sale go and come back with it.
+void moveMember(db::Connection &cn, int interId, int sign)
+{
+    cn.Execute(QStringLiteral("update Vip v set FSumBuyAmount = coalesce(v.FSumBuyAmount, 0) + ? * coalesce(h.FSumAmount, 0), "
+                              "FSumJf_Un = coalesce(v.FSumJf_Un, 0) + ? * (coalesce(h.FSumJf, 0) - coalesce(h.FJfExchange, 0)), "
+                              "FSumJf = coalesce(v.FSumJf, 0) + ? * (coalesce(h.FSumJf, 0) - coalesce(h.FJfExchange, 0)) "
+                              "from ICStockBill h where h.FInterID = ? and v.FVipID = h.FVipID"),
+               {sign, sign, sign, interId});
+    cn.Execute(QStringLiteral("update VipJf_History set FDeleted = ? where FBillInterID = ?"), {sign > 0 ? 0 : 1, interId});
+}
+
+BillRemoval saleRemoval()
+{
+    BillRemoval how;
+    how.missing = vanishedRefusal();
+    how.earlierMonth = QStringLiteral("对不起,不能作废或删除以前月份的单据!");
+    how.monthFirst = true;
+    how.monthOnSaveOver = true;
+    how.withdraw = [](db::Connection &cn, int id, int) {
+        moveReferencedQty(cn, id, QStringLiteral("FSaleQty"), true, -1);
+        moveMember(cn, id, -1);
+        PublicData().RecacuSptjd(cn, id);
+    };
+    how.reapply = [](db::Connection &cn, int id, int) {
+        moveMember(cn, id, 1);
+        moveReferencedQty(cn, id, QStringLiteral("FSaleQty"), true, 1);
+        PublicData().RecacuSptjd(cn, id);
+    };
+    how.erase = [](db::Connection &cn, int id) {
+        cn.Execute(QStringLiteral("delete from VipJf_History where FBillInterID = ?"), {id});
+    };
+    return how;
+}
+
+const QStringList &giftFields()
+{
+    static const QStringList names{QStringLiteral("FItemID"), QStringLiteral("FColor"), QStringLiteral("FSizeID"),
+                                   QStringLiteral("FQty"), QStringLiteral("FRetailPrice"), QStringLiteral("FUnitCost"),
+                                   QStringLiteral("FMemo")};
+    return names;
+}
+enum Gift { GItem, GColor, GSize, GQty, GRetailPrice, GUnitCost, GMemo };
+
+QVariant saleValue(const Currency &c) { return QVariant::fromValue(c); }
+
+}  // namespace
+
+PosData::PosData(QObject *parent) : QObject(parent) {}
+
+void PosData::Init(const QString &NewPromptString, int New_CurYear, int New_CurPeriod)
+{
+    InitModule(NewPromptString, New_CurYear, New_CurPeriod);
+}
+
+int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &BillData, const Currency &SumAmount,
+                      const Currency &GetCash, const Currency &GetBlank, const Currency &GetDyq,
+                      const Currency &OddMent, const QString &BillRemark, const QString &ClassName,
+                      const Currency &QkAmount, int VipID, int BillerID, const Currency &GetAmount,
+                      const Currency &ChangeAmount, const Currency &GetQk, const db::RecordsetPtr &rsPreSendItem,
+                      const Currency &SumJf, bool AutoDelRefBill, const Currency &AmountBogusToVip,
+                      const Currency &JfExchange, const Currency &GetJfAmount, const QString &Machine,
+                      int StockBillID, const QString &BillNoBegChar)
+{
+    const RowValues lines = readRows(BillData.get(), retailLineFields());
+    const RowValues gifts = readRows(rsPreSendItem.get(), giftFields());
+
+    // The sale's points after what was paid other than in money: one value,
+    // rounded once, for the header, the member and the journal.
+    const Currency taken = OddMent + GetDyq + GetJfAmount;
+    const Currency points =
+        (SumAmount.isZero() ? SumJf : SumJf - (taken * SumJf / SumAmount).roundHalfEven(2)).roundHalfEven(2);
+    const Currency oddBase = OddMent.abs() + SumAmount;
+
+    int interId = 0;
+    try {
+        db::Connection cn(GetConnString());
+        inTransaction(cn, [&](db::Connection &c) {
+            // 1. The sale changed gives way under its id and number, or a new
+            // id and number.
+            QString billNo;
+            int posGetMoney = 0;
+            if (StockBillID > 0) {
+                auto old = c.OpenRecordset(QStringLiteral("select FBillNo, coalesce(FPosGetMoney, 0) as FPosGetMoney "
+                                                          "from ICStockBill where FInterID = ?"),
+                                           {StockBillID});
+                if (!old->Eof()) {
+                    billNo = old->Fields(QStringLiteral("FBillNo")).toString();
+                    posGetMoney = old->Fields(QStringLiteral("FPosGetMoney")).toInt() != 0 ? 1 : 0;
+                }
+            }
+            interId = takeBillId(c, StockBillID, kind::CounterSale, BillDate, billNo, saleRemoval(), BillNoBegChar);
+
+            // 2. Sale lines from 0, each with its share of the odd-ment.
+            RetailTables tables;
+            tables.oddMentAndRefKind = true;
+            const RetailTotals sale = writeRetailLines(c, interId, lines, tables, [&](const Currency &amount) {
+                return oddBase.isZero() || SumAmount.isZero() ? Currency() : (amount * OddMent / oddBase).roundHalfEven(2);
+            });
+            Currency sumQty = sale.qty, sumCost = sale.cost, sumRetail = sale.retail;
+
+            // 3. Gift lines after them, keyed by their product.
+            for (const QVariantList &g : gifts) {
+                const Currency qty = money(g[GQty]), unitCost = money(g[GUnitCost]);
+                const Currency retail = qty * money(g[GRetailPrice]);
+                const QString rowKey = g[GItem].toString();
+                c.Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FRowKey, FItemID, FQty, FRetailPrice, "
+                                         "FUnitCost, FPrice, FAmount, FZkRate, FZkAmount, FSalerID, FRefInterID, "
+                                         "FRefEntryID, FRetailAmount, FPreSend, FCost, FMemo) "
+                                         "values (?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, ?, 1, ?, ?)"),
+                          {interId, rowKey, g[GItem], g[GQty], g[GRetailPrice], g[GUnitCost], saleValue(retail),
+                           saleValue(qty * unitCost), g[GMemo]});
+                sumCost += qty * unitCost;
+                sumRetail += retail;
+                sumQty += qty;
+                writeRetailSizeRow(c, tables.sizes, interId, rowKey, g[GItem], g[GColor], g[GSize], g[GQty]);
+            }
+
+            // 4. The header.
+            c.Execute(QStringLiteral(
+                          "insert into ICStockBill (FInterID, FTranType, FDate, FOutStockID, FBillerID, FYear, FPeriod, "
+                          "FSysTime, FVipID, FBillNo, FGetCash, FBzkBillAmount, FSumQty, FSumAmount, FSumRetailAmount, "
+                          "FSumZkAmount, FGetDyq, FGetBlank, FSumCost, FSumProfit, FSumOddMent, FRemark, FClassName, "
+                          "FSettleID, FQkAmount, FOrgaID, FGetAmount, FChange, FSumJf, FSeason, FMonth, FJfExchange, "
+                          "FGetJfAmount, FMachine, FPosGetMoney, FGetQk, FDeleted, FCheckerID) "
+                          "values (?, 99, ?, ?, ?, ?, ?, localtimestamp(0), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
+                      {interId, BillDate, StockID, BillerID, BillDate.year(), BillDate.month(), VipID, billNo,
+                       saleValue(GetCash), saleValue(sale.amount), saleValue(sumQty), saleValue(SumAmount), saleValue(sumRetail),
+                       saleValue(sale.discount + OddMent), saleValue(GetDyq), saleValue(GetBlank), saleValue(sumCost), saleValue(SumAmount - sumCost),
+                       saleValue(OddMent), BillRemark, ClassName, QkAmount.isZero() ? 0 : 1, saleValue(QkAmount), VipID,
+                       saleValue(GetAmount), saleValue(ChangeAmount), saleValue(points), seasonText(BillDate), monthText(BillDate),
+                       saleValue(JfExchange), saleValue(GetJfAmount), Machine, posGetMoney, saleValue(GetQk)});
+
+            // 5. The member: purchases, points and the journal. Points spent
+            // must be there, the member's row locked.
+            if (VipID > 0) {
+                auto member = c.OpenRecordset(
+                    QStringLiteral("select coalesce(FSumJf_Un, 0) as FSumJf_Un from Vip where FVipID = ? for update"),
+                    {VipID});
+                const Currency held = member->Eof() ? Currency() : member->Fields(QStringLiteral("FSumJf_Un")).toCurrency();
+                if (JfExchange > held)
+                    zq::raise(QStringLiteral("对不起，会员可用积分（%1）不足，不能兑换%2积分！")
+                                  .arg(held.toString(2), JfExchange.toString(2)));
+                moveMember(c, interId, 1);
+                c.Execute(QStringLiteral("update Vip set FEditTime = localtimestamp(0), "
+                                         "FBogus = case when coalesce(FSumBuyAmount, 0) >= ? then 0 else FBogus end "
+                                         "where FVipID = ?"),
+                          {saleValue(AmountBogusToVip), VipID});
+                auto biller = c.OpenRecordset(QStringLiteral("select FUserName from t_User where FUserID = ?"), {BillerID});
+                if (biller->Eof()) zq::raise(QStringLiteral("操作员（%1）不存在！").arg(BillerID));
+                const QString billerName = biller->Fields(QStringLiteral("FUserName")).toString();
+                const QString journal = QStringLiteral("insert into VipJf_History (FBillInterID, FVipID, FDate, Fjf, "
+                                                       "FBiller, FMemo) values (?, ?, ?, ?, ?, ?)");
+                c.Execute(journal, {interId, VipID, BillDate, saleValue(points), billerName,
+                                    QStringLiteral("消费增加积分,消费金额：") + SumAmount.roundHalfAwayFromZero(2).toString(2)});
+                if (!JfExchange.isZero())
+                    c.Execute(journal, {interId, VipID, BillDate, saleValue(-JfExchange), billerName,
+                                        QStringLiteral("积分兑换金额：") + GetJfAmount.roundHalfAwayFromZero(2).toString(2)
+                                            + QStringLiteral(",单号:") + billNo});
+            }
+
+            // 6. The lent and order lines sold from, and the orders sold out.
+            moveReferencedQty(c, interId, QStringLiteral("FSaleQty"), true, 1);
+            if (AutoDelRefBill) {
+                const QString refs = QStringLiteral("select FRefInterID from ICStockBillEntry "
+                                                    "where FInterID = ? and FRefTranType = 21");
+                c.Execute(QStringLiteral("delete from ICOrderEntry e where e.FInterID in (%1) "
+                                         "and coalesce(e.FQty, 0) = coalesce(e.FSaleQty, 0) and exists (select 1 from "
+                                         "ICOrder o where o.FInterID = e.FInterID and o.FTranType = 21)")
+                              .arg(refs),
+                          {interId});
+                c.Execute(QStringLiteral("delete from ICOrder o where o.FTranType = 21 and o.FInterID in (%1) "
+                                         "and not exists (select 1 from ICOrderEntry e where e.FInterID = o.FInterID)")
+                              .arg(refs),
+                          {interId});
+            }
+
+            // 7. A changed sale moves the cost chain after it.
+            if (StockBillID > 0) PublicData().RecacuSptjd(c, interId);
+        });
+    } catch (const zq::Error &e) {
+        zq::raise(e.description());
+    }
+    BillData.reset();
+    return interId;
+}
+
+void PosData::DeleteBill(int /*TranType*/, int InterID, db::Connection *Cn, bool DoBlankOut)
+{
+    try {
+        removeStockBill(Cn, InterID, DoBlankOut, saleRemoval());
+    } catch (const zq::Error &e) {
+        zq::raise(e.description());
+    }
+}
+
+void PosData::UnblankOut(int InterID) { restoreStockBill(InterID, saleRemoval()); }
+
+namespace {
+
+StockBillList saleList(bool detail)
+{
+    StockBillList list;
+    list.head = QStringLiteral(
+                    "t1.FInterID, t1.FDate, t1.FBillNo, coalesce(t11.FVipNo, '') || coalesce(t11.FOwner, '') as FVipCard, "
+                    "t1.FSysTime, t1.FSumAmount, t9.FUserName as FBiller, t1.FSumRetailAmount, t1.FSumQty, ")
+                + (detail ? QStringLiteral("t5.FName as FSaler, ") : QString())
+                + QStringLiteral("t10.FUserName as FChecker, t1.FRemark, t1.FGetCash, t1.FGetDyq, t1.FGetBlank, "
+                                 "t1.FQkAmount, t1.FSumCost as FCost, t1.FSumProfit as FProfit, t4.FName as FStockName, "
+                                 "t1.FMachine, ");
+    list.joins = QStringLiteral("left join t_Stock t4 on t4.FItemID = t1.FOutStockID "
+                                "left join t_Emp t5 on t5.FItemID = a2.FSalerID "
+                                "left join Vip t11 on t11.FVipID = t1.FVipID");
+    list.groupBy = QStringLiteral(", t4.FName, t11.FVipNo, t11.FOwner");
+    list.limits = listLimits(QStringLiteral("t4.FItemID = ?"));
+    list.order = QStringLiteral("t1.FDate desc, t1.FBillNo desc");
+    return list;
+}
+
+}  // namespace
+
+db::RecordsetPtr PosData::GetBillList(int /*TranType*/, const db::Condition &strFilter)
+{
+    return listStockBills(kind::CounterSale, saleList(true), strFilter, true);
+}
+
+db::RecordsetPtr PosData::GetBillList_Simple(int /*TranType*/, const db::Condition &strFilter)
+{
+    return listStockBills(kind::CounterSale, saleList(false), strFilter, false);
+}
+
+db::RecordsetPtr PosData::GetPosBill(int BillID)
+{
+    return openList(
+        QStringLiteral(
+            "select t1.FInterID, t1.FDate as FBillDate, null as FDate, t1.FBillNo, "
+            "t11.FVipNo || ' ' || t11.FOwner as FVipCard, t1.FPrintTimes, t1.FSysTime, t2.FQty, t2.FPrice, t2.FAmount, "
+            "t5.FName as FSaler, case coalesce(t3.FJfFactor, 0) when 0 then 1 else t3.FJfFactor end as FJfFactor, "
+            "t3.FName, t1.FRemark, t1.FDeleted, t12.FColor, t13.FName as FSize, t2.FRtnQty, t2.FSaleQty, "
+            "t3.FProductNo, t3.FUnit, t2.FZkRate, t2.FRetailPrice, t2.FRetailAmount, t2.FPreSend, "
+            "t9.FUserName as FBiller, t10.FUserName as FChecker, t4.FName as FStockname, t2.FItemID, t12.FSizeID, "
+            "t3.FSizeID as FSizeGroupID, t3.FRetailPrice_2 as FSalePrice, t2.FSdyh, t2.FUnitCost, t2.FSalerID, "
+            "t1.FPhone, t1.FOwner, t11.FVipNo, t1.FVipID as FVipId, t2.FRefInterID, t2.FRefEntryID, t1.FClassName, "
+            "t4.FItemID as FStockID, t1.FMachine "
+            "from ICStockBill t1 "
+            "join ICStockBillEntry t2 on t2.FInterID = t1.FInterID "
+            "left join t_ICItem t3 on t3.FItemID = t2.FItemID "
+            "join t_Stock t4 on t4.FItemID = t1.FOutStockID "
+            "left join t_Emp t5 on t5.FItemID = t2.FSalerID "
+            "left join t_User t9 on t9.FUserID = t1.FBillerID "
+            "left join t_User t10 on t10.FUserID = t1.FCheckerID "
+            "left join Vip t11 on t11.FVipID = t1.FVipID "
+            "join ICStockBillEntry_1 t12 on t12.FInterID = t2.FInterID and t12.FRowKey = t2.FRowKey "
+            "left join t_Size t13 on t13.FItemID = t12.FSizeID "
+            "where t1.FInterID = ? and t1.FTranType = 99 order by t2.FRowKey collate \"C\""),
+        {BillID});
+}
+
+}  // namespace zq::billdata

@@ -1,0 +1,128 @@
+#include "billdata/PurRkd.h"
+
+#include "billdata/PublicData.h"
+#include "billdata/module.h"
+#include "billdata/stockbill.h"
+#include "core/error.h"
+#include "db/connection.h"
+
+namespace zq::billdata {
+
+namespace {
+
+// Under last-purchase-price costing the chain is worked out without the
+// bill when it goes and with it when it comes back.
+BillRemoval purchaseRemoval()
+{
+    BillRemoval how;
+    how.earlierMonth = QStringLiteral("对不起,不能删除以前月份的单据!");
+    how.withdraw = [](db::Connection &cn, int id, int) { PublicData().CacuSptjd(cn, id, false); };
+    how.reapply = [](db::Connection &cn, int id, int) { PublicData().CacuSptjd(cn, id, true); };
+    return how;
+}
+
+}  // namespace
+
+PurRkd::PurRkd(QObject *parent) : QObject(parent) {}
+
+void PurRkd::Init(const QString &NewPromptString, int NewCurYear, int NewCurPeriod)
+{
+    InitModule(NewPromptString, NewCurYear, NewCurPeriod);
+}
+
+bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int StockID, int OrgaID, int AcctID,
+                      const QString &Remark, int BillerID, int SettleID, int &OldInterID, db::RecordsetPtr &RsBill,
+                      const Currency &SumQty, const Currency &SumAmount, const db::RecordsetPtr &rsBillDetail)
+{
+    // 1. Nothing to save.
+    const RowValues lines = readRows(RsBill.get(), stockLineFields());
+    if (lines.isEmpty()) zq::raise(QStringLiteral("没有数据可以保存!"));
+    const RowValues details = readAllRows(rsBillDetail.get(), detailFields());
+
+    db::Connection cn(GetConnString());
+    int interId = 0;
+    QString billNo;
+    inTransaction(cn, [&](db::Connection &c) {
+        // 2. The old bill gives way under its id, or a new id and number.
+        billNo = BillNo;
+        interId = takeBillId(c, OldInterID, TranType, BillDate, billNo, purchaseRemoval());
+
+        // 3. The lines, numbered from 1; a receipt sets the product's
+        // purchase price and supplier.
+        Currency retail;
+        int entry = 0;
+        for (const QVariantList &l : lines) {
+            c.Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, "
+                                     "FAmount, FRetailPrice, FRetailAmount, FZkRate, FMemo, FHisPrice) "
+                                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {interId, ++entry, l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8], l[9]});
+            retail += money(l[6]);
+            if (TranType == kind::Purchase)
+                c.Execute(QStringLiteral("update t_ICItem set FPurPrice = ?, FSupplierID = ? where FItemID = ?"),
+                          {l[3], OrgaID, l[0]});
+        }
+
+        // 4. The header.
+        c.Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOrgaID, "
+                                 "FAcctID, FSettleID, FRemark, FBillerID, FYear, FPeriod, FSysTime, FSumQty, "
+                                 "FSumAmount, FSumRetailAmount, FSeason, FMonth, FDeleted) "
+                                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, localtimestamp(0), ?, ?, ?, ?, ?, 0)"),
+                  {interId, TranType, BillDate, billNo, StockID, OrgaID, AcctID, SettleID, Remark, BillerID,
+                   BillDate.year(), BillDate.month(), QVariant::fromValue(SumQty), QVariant::fromValue(SumAmount),
+                   QVariant::fromValue(retail), seasonText(BillDate), monthText(BillDate)});
+
+        // 5. The price-adjustment lines: the stock held before the bill,
+        // revalued where a line's price differs from the last one.
+        c.Execute(QStringLiteral("select zq_WritePriceAdjustments(?)"), {interId});
+
+        // 6. The colour and size rows.
+        writeDetailRows(c, interId, details);
+
+        // 7. The cost chain with the bill's new prices.
+        PublicData().CacuSptjd(c, interId, true);
+    });
+    OldInterID = interId;
+    BillNo = billNo;
+    RsBill.reset();
+    costAfterCommit(cn);
+    return true;
+}
+
+void PurRkd::UnblankOut(int InterID) { restoreStockBill(InterID, purchaseRemoval()); }
+
+void PurRkd::DeleteBill(int /*TranType*/, int InterID, db::Connection *Cn, bool DoBlankOut)
+{
+    removeStockBill(Cn, InterID, DoBlankOut, purchaseRemoval());
+}
+
+namespace {
+
+StockBillList purchaseList()
+{
+    StockBillList list;
+    list.head = QStringLiteral(
+        "t1.FDate, t1.FBillNo, case when coalesce(t1.FSettleID, 0) = 0 then '现金' else '欠款' end as FSettle, "
+        "t1.FInterID, t1.FSumRetailAmount, t1.FPrintTimes, t1.FSysTime, t1.FSumQty, t5.FName as FStockName, "
+        "t6.FName as FAcctName, t1.FRemark, t4.FName as FSupplier, t1.FSettleID, t9.FUserName as FBiller, "
+        "t10.FUserName as FChecker, t1.FSumAmount, ");
+    list.joins = QStringLiteral("left join t_Supplier t4 on t4.FItemID = t1.FOrgaID "
+                                "left join t_Stock t5 on t5.FItemID = t1.FInStockID "
+                                "left join t_Account t6 on t6.FItemID = t1.FAcctID");
+    list.groupBy = QStringLiteral(", t4.FName, t5.FName, t6.FName");
+    list.limits = listLimits(QStringLiteral("t5.FItemID = ?"));
+    return list;
+}
+
+}  // namespace
+
+db::RecordsetPtr PurRkd::GetBillList(int TranType, const db::Condition &strFilter)
+{
+    return listStockBills(TranType, purchaseList(), strFilter, true);
+}
+
+db::RecordsetPtr PurRkd::GetBillList_Simple(int TranType, const db::Condition &strFilter)
+{
+    return listStockBills(TranType, purchaseList(), strFilter, false);
+}
+
+}  // namespace zq::billdata

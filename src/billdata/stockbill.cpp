@@ -1,0 +1,345 @@
+#include "billdata/stockbill.h"
+
+#include "billdata/module.h"
+#include "core/error.h"
+#include "db/connection.h"
+
+namespace zq::billdata {
+
+QString seasonText(const QDate &date)
+{
+    return QStringLiteral("%1年%2季度").arg(date.year()).arg((date.month() - 1) / 3 + 1);
+}
+
+QString monthText(const QDate &date)
+{
+    return QStringLiteral("%1年%2月").arg(date.year()).arg(date.month(), 2, 10, QLatin1Char('0'));
+}
+
+RowValues readRows(db::Recordset *rs, const QStringList &names)
+{
+    RowValues rows;
+    if (!rs || !rs->isOpen()) return rows;
+    QList<int> index;
+    for (const QString &name : names) index << rs->fieldIndex(name);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QVariantList row;
+        for (int i : index) row << (i >= 0 ? rs->value(i) : QVariant());
+        rows << row;
+    }
+    return rows;
+}
+
+RowValues readAllRows(db::Recordset *rs, const QStringList &names)
+{
+    if (!rs || !rs->isOpen() || rs->RecordCount() == 0) return {};
+    rs->MoveFirst();
+    return readRows(rs, names);
+}
+
+void inOwnTransaction(const std::function<void(db::Connection &)> &work)
+{
+    db::Connection cn(GetConnString());
+    inTransaction(cn, work);
+}
+
+void onCallersOrOwn(db::Connection *cn, const std::function<void(db::Connection &)> &work)
+{
+    if (cn)
+        work(*cn);
+    else
+        inOwnTransaction(work);
+}
+
+void inTransaction(db::Connection &cn, const std::function<void(db::Connection &)> &work)
+{
+    zq::retryOnLock([&] {
+        db::Transaction transaction(cn);
+        work(cn);
+        transaction.commit();
+    });
+}
+
+LockedBill lockStockBill(db::Connection &cn, int interId)
+{
+    auto rs = cn.OpenRecordset(
+        QStringLiteral("select FTranType, coalesce(FCheckerID, 0) as FCheckerID, coalesce(FDeleted, 0) as FDeleted, "
+                       "FDate, coalesce(FYear, 0) as FYear, coalesce(FPeriod, 0) as FPeriod, FBillNo "
+                       "from ICStockBill where FInterID = ? for update"),
+        {interId});
+    LockedBill bill;
+    if (rs->Eof()) return bill;
+    bill.found = true;
+    bill.kind = rs->Fields(QStringLiteral("FTranType")).toInt();
+    bill.checkerId = rs->Fields(QStringLiteral("FCheckerID")).toInt();
+    bill.live = rs->Fields(QStringLiteral("FDeleted")).toInt() == 0;
+    bill.date = rs->Fields(QStringLiteral("FDate")).toDate();
+    bill.year = rs->Fields(QStringLiteral("FYear")).toInt();
+    bill.period = rs->Fields(QStringLiteral("FPeriod")).toInt();
+    bill.billNo = rs->Fields(QStringLiteral("FBillNo")).toString();
+    return bill;
+}
+
+QString checkedRefusal(const QString &billNo)
+{
+    return QStringLiteral("删除单据失败，单据“%1”已经审核！").arg(billNo);
+}
+
+QString vanishedRefusal() { return QStringLiteral("删除单据失败，单据已经不存在！"); }
+
+namespace {
+
+// The refusals of a removal, in the class's order; false when a missing
+// bill passes silently.
+bool refuseRemoval(const LockedBill &bill, const BillRemoval &how, bool monthRule)
+{
+    if (!bill.found) {
+        if (how.missing.isEmpty()) return false;
+        zq::raise(how.missing);
+    }
+    const ModuleState &state = moduleState();
+    const bool earlier = monthRule && bill.index() < state.curYear * 12 + state.curPeriod;
+    if (how.monthFirst && earlier) zq::raise(how.earlierMonth);
+    if (bill.checkerId > 0) zq::raise(checkedRefusal(bill.billNo));
+    if (earlier) zq::raise(how.earlierMonth);
+    return true;
+}
+
+void markAndWithdraw(db::Connection &cn, int interId, const LockedBill &bill, const BillRemoval &how)
+{
+    if (!bill.live) return;
+    cn.Execute(QStringLiteral("update ICStockBill set FDeleted = 1 where FInterID = ?"), {interId});
+    if (how.withdraw) how.withdraw(cn, interId, bill.kind);
+}
+
+// The header's lines and colour and size rows go with it.
+void erase(db::Connection &cn, int interId, const BillRemoval &how)
+{
+    if (how.erase) how.erase(cn, interId);
+    cn.Execute(QStringLiteral("delete from ICStockBill where FInterID = ?"), {interId});
+}
+
+}  // namespace
+
+void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillRemoval &how)
+{
+    onCallersOrOwn(cn, [&](db::Connection &c) {
+        const LockedBill bill = lockStockBill(c, interId);
+        if (!refuseRemoval(bill, how, true)) return;
+        markAndWithdraw(c, interId, bill, how);
+        if (!blankOut) erase(c, interId, how);
+    });
+}
+
+void restoreStockBill(int interId, const BillRemoval &how)
+{
+    inOwnTransaction([&](db::Connection &cn) {
+        const LockedBill bill = lockStockBill(cn, interId);
+        if (!bill.found || bill.live) return;
+        cn.Execute(QStringLiteral("update ICStockBill set FDeleted = 0 where FInterID = ?"), {interId});
+        if (how.reapply) how.reapply(cn, interId, bill.kind);
+    });
+}
+
+void clearForSaveOver(db::Connection &cn, int interId, const BillRemoval &how)
+{
+    const LockedBill bill = lockStockBill(cn, interId);
+    if (!bill.found) zq::raise(vanishedRefusal());
+    BillRemoval rules = how;
+    if (rules.earlierMonth.isEmpty()) rules.earlierMonth = QStringLiteral("对不起,不能删除以前月份的单据!");
+    refuseRemoval(bill, rules, how.monthOnSaveOver);
+    if (!bill.live) zq::raise(QStringLiteral("单据“%1”已经作废，不能修改！").arg(bill.billNo));
+    if (how.refuseSaveOver) how.refuseSaveOver(cn, interId, bill.kind);
+    markAndWithdraw(cn, interId, bill, how);
+    erase(cn, interId, how);
+}
+
+int takeBillId(db::Connection &cn, int oldId, int kind, const QDate &date, QString &billNo, const BillRemoval &how,
+               const QString &prefix)
+{
+    if (oldId > 0) {
+        clearForSaveOver(cn, oldId, how);
+        return oldId;
+    }
+    QString kindPrefix = prefix;
+    const int interId = GetNewInterID(cn, counter::StockBill);
+    billNo = GetNewBillNo(cn, kind, date, kindPrefix);
+    return interId;
+}
+
+const QStringList &stockLineFields()
+{
+    static const QStringList names{QStringLiteral("FItemID"), QStringLiteral("FRowKey"), QStringLiteral("FQty"),
+                                   QStringLiteral("FPrice"), QStringLiteral("FAmount"), QStringLiteral("FRetailPrice"),
+                                   QStringLiteral("FRetailAmount"), QStringLiteral("FZkRate"), QStringLiteral("FMemo"),
+                                   QStringLiteral("FHisPrice")};
+    return names;
+}
+
+void writeDetailRows(db::Connection &cn, int interId, const RowValues &details)
+{
+    // detailFields(): FItemID, FRowKey, FSizeID, FColor, FColorEntryID, FQty, FDel
+    for (const QVariantList &row : details) {
+        if (row[6].toInt() != 0) continue;
+        cn.Execute(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FSizeID, FColor, "
+                                  "FColorEntryID, FQty) values (?, ?, ?, ?, ?, ?, ?)"),
+                   {interId, row[0], row[1], row[2], row[3], row[4], row[5]});
+    }
+    cn.Execute(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FSizeID, FColor, "
+                              "FColorEntryID, FQty) "
+                              "select e.FInterID, e.FItemID, e.FRowKey, 0, '', 0, e.FQty from ICStockBillEntry e "
+                              "left join t_ICItem i on i.FItemID = e.FItemID "
+                              "where e.FInterID = ? and coalesce(i.FSizeID, 0) = 0"),
+               {interId});
+}
+
+void costAfterCommit(db::Connection &cn)
+{
+    if (GetCostStyle() == 1) return;
+    try {
+        cn.Execute(QStringLiteral("select sp_CacuCost()"));
+    } catch (const zq::Error &e) {
+        zq::raise(QStringLiteral("单据已保存，但成本计算出错：") + e.description());
+    }
+}
+
+db::Condition listLimits(const QString &storeSql, int storePlaceholders)
+{
+    const ModuleState &state = moduleState();
+    db::Condition limits;
+    if (state.userDays > 0) {
+        const QDate today = QDate::currentDate();
+        limits &= db::Condition{QStringLiteral("t1.FDate between ? and ?"),
+                                {today.addDays(1 - state.userDays), today.addDays(1)}};
+    }
+    if (state.userStockId > 0) {
+        QVariantList stores;
+        for (int i = 0; i < storePlaceholders; ++i) stores << state.userStockId;
+        limits &= db::Condition{storeSql, stores};
+    }
+    return limits;
+}
+
+db::RecordsetPtr openList(const QString &sql, const QVariantList &values)
+{
+    auto rs = std::make_shared<db::Recordset>();
+    try {
+        zq::retryOnLock([&] { rs->Open(sql, GetConnString(), values); });
+    } catch (const zq::Error &e) {
+        zq::raise(e.description());
+    }
+    return rs;
+}
+
+const QStringList &retailLineFields()
+{
+    static const QStringList names{
+        QStringLiteral("FItemID"),     QStringLiteral("FSizeID"),      QStringLiteral("FColor"),
+        QStringLiteral("FQty"),        QStringLiteral("FPrice"),       QStringLiteral("FAmount"),
+        QStringLiteral("FZkRate"),     QStringLiteral("FRetailPrice"), QStringLiteral("FRetailAmount"),
+        QStringLiteral("FSalerID"),    QStringLiteral("FPreSend"),     QStringLiteral("FUnitCost"),
+        QStringLiteral("FRefInterID"), QStringLiteral("FRefEntryID"),  QStringLiteral("FRefTranType")};
+    return names;
+}
+
+void writeRetailSizeRow(db::Connection &cn, const QString &table, int interId, const QString &rowKey,
+                        const QVariant &item, const QVariant &color, const QVariant &size, const QVariant &qty)
+{
+    cn.Execute(QStringLiteral("insert into %1 (FInterID, FRowKey, FItemID, FColor, FSizeID, FColorEntryID, FQty) "
+                              "values (?, ?, ?, coalesce(?, ''), coalesce(?, 0), 0, ?)")
+                   .arg(table),
+               {interId, rowKey, item, color, size, qty});
+}
+
+RetailTotals writeRetailLines(db::Connection &cn, int interId, const RowValues &lines, const RetailTables &tables,
+                              const std::function<Currency(const Currency &amount)> &oddShare)
+{
+    QStringList columns{QStringLiteral("FInterID"), QStringLiteral("FEntryID"), QStringLiteral("FRowKey"),
+                        QStringLiteral("FItemID"), QStringLiteral("FQty"), QStringLiteral("FPrice"),
+                        QStringLiteral("FAmount"), QStringLiteral("FZkRate"), QStringLiteral("FRetailPrice"),
+                        QStringLiteral("FRetailAmount"), QStringLiteral("FSalerID"), QStringLiteral("FPreSend"),
+                        QStringLiteral("FUnitCost")};
+    if (tables.cost) columns << QStringLiteral("FZkAmount") << QStringLiteral("FCost");
+    if (tables.lines == QLatin1String("ICStockBillEntry"))
+        columns << QStringLiteral("FRefInterID") << QStringLiteral("FRefEntryID");
+    if (tables.oddMentAndRefKind) columns << QStringLiteral("FRefTranType") << QStringLiteral("FOddMentEntry");
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(tables.lines, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const auto orZero = [](const QVariant &v) { return v.isNull() ? QVariant(0) : v; };
+
+    RetailTotals totals;
+    for (const QVariantList &l : lines) {
+        const Currency qty = money(l[RQty]), amount = money(l[RAmount]), retail = money(l[RRetailAmount]);
+        const Currency cost = qty * money(l[RUnitCost]);
+        const QString rowKey = QString::number(totals.lines);
+        QVariantList values{interId, totals.lines, rowKey, l[RItem], l[RQty], l[RPrice], l[RAmount], l[RZkRate],
+                            l[RRetailPrice], l[RRetailAmount], orZero(l[RSaler]), orZero(l[RPreSend]), l[RUnitCost]};
+        if (tables.cost) values << QVariant::fromValue(retail - amount) << QVariant::fromValue(cost);
+        if (tables.lines == QLatin1String("ICStockBillEntry")) values << orZero(l[RRefInter]) << orZero(l[RRefEntry]);
+        if (tables.oddMentAndRefKind)
+            values << orZero(l[RRefKind]) << QVariant::fromValue(oddShare ? oddShare(amount) : Currency());
+        cn.Execute(insert, values);
+        writeRetailSizeRow(cn, tables.sizes, interId, rowKey, l[RItem], l[RColor], l[RSize], l[RQty]);
+        totals.qty += qty;
+        totals.amount += amount;
+        totals.retail += retail;
+        totals.discount += retail - amount;
+        totals.cost += cost;
+        ++totals.lines;
+    }
+    return totals;
+}
+
+void moveReferencedQty(db::Connection &cn, int interId, const QString &column, bool byRefKind, int sign)
+{
+    auto refs = cn.OpenRecordset(
+        QStringLiteral("select %1 as FKind, FRefInterID, FRefEntryID, sum(coalesce(FQty, 0)) as FQty "
+                       "from ICStockBillEntry where FInterID = ? and coalesce(FRefInterID, 0) > 0 and %2 "
+                       "group by 1, 2, 3 order by 1, 2, 3")
+            .arg(byRefKind ? QStringLiteral("FRefTranType") : QStringLiteral("27"),
+                 byRefKind ? QStringLiteral("FRefTranType in (21, 27)") : QStringLiteral("true")),
+        {interId});
+    for (; !refs->Eof(); refs->MoveNext()) {
+        const bool lent = refs->Fields(QStringLiteral("FKind")).toInt() == kind::Lent;
+        const QVariant qty = QVariant::fromValue(refs->Fields(QStringLiteral("FQty")).toCurrency() * Currency(sign));
+        const qint64 moved = cn.Execute(
+            QStringLiteral("update %1 l set %2 = coalesce(l.%2, 0) + ? "
+                           "where l.FInterID = ? and l.FEntryID = ? and exists (select 1 from %3 h "
+                           "where h.FInterID = l.FInterID and h.FTranType = ?) "
+                           "and (? < 0 or coalesce(l.FQty, 0) - coalesce(l.FSaleQty, 0) - %4 >= ?)")
+                .arg(lent ? QStringLiteral("ICStockBillEntry") : QStringLiteral("ICOrderEntry"), column,
+                     lent ? QStringLiteral("ICStockBill") : QStringLiteral("ICOrder"),
+                     lent ? QStringLiteral("coalesce(l.FRtnQty, 0)") : QStringLiteral("0")),
+            {qty, refs->Fields(QStringLiteral("FRefInterID")).Value(), refs->Fields(QStringLiteral("FRefEntryID")).Value(),
+             lent ? kind::Lent : kind::VipOrder, sign, qty});
+        if (moved == 0 && sign > 0)
+            zq::raise(QStringLiteral("对不起，引用的借出单或会员订单行已没有足够的未结数量！"));
+    }
+}
+
+db::RecordsetPtr listStockBills(int kind, const StockBillList &list, const db::Condition &filter, bool detail)
+{
+    static const QString detailColumns = QStringLiteral(
+        "a4.FNumber, a4.FProductNo, a4.FName, a4.FUnit, a3.FColor, a5.FName as FSize, a3.FQty, a2.FPrice, "
+        "a3.FQty * a2.FPrice as FAmount, a2.FRetailPrice, a2.FRetailPrice * a3.FQty as FRetailAmount, a2.FZkRate, "
+        "a2.FMemo, ");
+    QString sql = QStringLiteral("select ") + list.head + (detail ? detailColumns : QString()) + list.deletedMark
+                  + QStringLiteral(", case when coalesce(t1.FCheckerID, 0) = 0 then '' else '※' end as FChecked "
+                                   "from ICStockBill t1 "
+                                   "join ICStockBillEntry a2 on a2.FInterID = t1.FInterID and a2.FEntryID >= 0 "
+                                   "join ICStockBillEntry_1 a3 on a3.FInterID = a2.FInterID and a3.FRowKey = a2.FRowKey "
+                                   "join t_ICItem a4 on a4.FItemID = a3.FItemID "
+                                   "left join t_Size a5 on a5.FItemID = a3.FSizeID ")
+                  + list.joins
+                  + QStringLiteral(" left join t_User t9 on t9.FUserID = t1.FBillerID "
+                                   "left join t_User t10 on t10.FUserID = t1.FCheckerID "
+                                   "where t1.FTranType = ?")
+                  + filter.andClause() + list.limits.andClause();
+    if (!detail) sql += QStringLiteral(" group by t1.FInterID, t9.FUserName, t10.FUserName") + list.groupBy;
+    sql += QStringLiteral(" order by ") + list.order;
+    return openList(sql, QVariantList{kind} + filter.values + list.limits.values);
+}
+
+}  // namespace zq::billdata

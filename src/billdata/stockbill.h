@@ -1,0 +1,168 @@
+#pragma once
+// What the stock bill classes share: the season and month texts, reading
+// the grid's recordsets, the colour and size rows, one transaction per
+// change with the bill's header locked, the removal and restore pattern,
+// the cost run after a commit and the limits of the listing user.
+
+#include "core/currency.h"
+#include "db/condition.h"
+#include "db/recordset.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+namespace zq::db { class Connection; }
+
+namespace zq::billdata {
+
+// "2012年4季度" and "2012年03月".
+QString seasonText(const QDate &date);
+QString monthText(const QDate &date);
+
+// The named fields of every row of `rs` from its current row on (a field
+// the recordset lacks reads as null). Read once before a transaction, so a
+// rerun of the transaction sees the same rows.
+using RowValues = QList<QVariantList>;
+RowValues readRows(db::Recordset *rs, const QStringList &names);
+// The same from the first row on.
+RowValues readAllRows(db::Recordset *rs, const QStringList &names);
+inline Currency money(const QVariant &v) { return Currency::fromVariant(v); }
+
+// Runs `work` in a transaction on a connection of its own and commits; a
+// deadlock or lock time-out reruns the whole transaction a few times.
+void inOwnTransaction(const std::function<void(db::Connection &)> &work);
+// On `cn`, inside the caller's transaction, when given; else as above.
+void onCallersOrOwn(db::Connection *cn, const std::function<void(db::Connection &)> &work);
+// The same on a connection the caller keeps open for what follows.
+void inTransaction(db::Connection &cn, const std::function<void(db::Connection &)> &work);
+
+// The header of a stock bill as a change finds it, its row locked until
+// the transaction ends.
+struct LockedBill {
+    bool found = false;
+    int kind = 0;
+    int checkerId = 0;
+    bool live = true;      // FDeleted 0 (null counts as 0)
+    QDate date;
+    int year = 0;
+    int period = 0;
+    QString billNo;
+    int index() const { return year * 12 + period; }
+};
+LockedBill lockStockBill(db::Connection &cn, int interId);
+
+QString checkedRefusal(const QString &billNo);
+QString vanishedRefusal();
+
+// How a class removes, blanks out and restores its bills.
+struct BillRemoval {
+    QString missing;         // refusal for a missing bill; empty passes silently
+    QString earlierMonth;    // refusal for a bill dated before the open month
+    bool monthFirst = false; // the month rule comes before the checked rule
+    bool monthOnSaveOver = false;
+    // Takes the bill's effects back (marked blanked out already, rows still
+    // there): the cost chain without it, quantities it raised, points.
+    std::function<void(db::Connection &, int interId, int kind)> withdraw;
+    // Applies them again after a restore.
+    std::function<void(db::Connection &, int interId, int kind)> reapply;
+    // What goes beyond the header and its rows when the bill is deleted.
+    std::function<void(db::Connection &, int interId)> erase;
+    // Further refusals before a save over the bill.
+    std::function<void(db::Connection &, int interId, int kind)> refuseSaveOver;
+};
+
+// Blanks a bill out or deletes it: on `cn` inside the caller's transaction
+// when given, else in a transaction of its own.
+void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillRemoval &how);
+// Restores a blanked-out bill in a transaction of its own; a live or
+// missing bill is left as it is.
+void restoreStockBill(int interId, const BillRemoval &how);
+// Inside a save over bill `interId`: refuses a bill gone, checked or
+// blanked out meanwhile, takes its effects back and removes its rows; the
+// save then writes the bill again under the same id.
+void clearForSaveOver(db::Connection &cn, int interId, const BillRemoval &how);
+
+// The stock bill grid's lines as the save reads them: FItemID, FRowKey,
+// FQty, FPrice, FAmount, FRetailPrice, FRetailAmount, FZkRate, FMemo,
+// FHisPrice.
+const QStringList &stockLineFields();
+
+// The id and number of the bill a save writes, inside its transaction:
+// those of bill `oldId` when above 0 (cleared by clearForSaveOver; `billNo`
+// is kept as passed), else a new id and a new number of the kind (the
+// kind's prefix unless `prefix` names another).
+int takeBillId(db::Connection &cn, int oldId, int kind, const QDate &date, QString &billNo, const BillRemoval &how,
+               const QString &prefix = {});
+
+// The grid's colour and size rows of the bill (those with FDel 0), then one
+// size-0 row for every line of a product without size group.
+void writeDetailRows(db::Connection &cn, int interId, const RowValues &details);
+inline const QStringList &detailFields()
+{
+    static const QStringList names{QStringLiteral("FItemID"), QStringLiteral("FRowKey"), QStringLiteral("FSizeID"),
+                                   QStringLiteral("FColor"), QStringLiteral("FColorEntryID"), QStringLiteral("FQty"),
+                                   QStringLiteral("FDel")};
+    return names;
+}
+
+// The lines of the retail sale grid (counter sales, goods lent out and
+// returned, VIP orders): numbered from 0 with the number as line key, one
+// size row each. Fields read: retailLineFields().
+enum RetailField { RItem, RSize, RColor, RQty, RPrice, RAmount, RZkRate, RRetailPrice, RRetailAmount, RSaler,
+                   RPreSend, RUnitCost, RRefInter, RRefEntry, RRefKind };
+const QStringList &retailLineFields();
+struct RetailTotals {
+    Currency qty, amount, retail, discount, cost;
+    int lines = 0;
+};
+struct RetailTables {
+    QString lines = QStringLiteral("ICStockBillEntry");
+    QString sizes = QStringLiteral("ICStockBillEntry_1");
+    bool oddMentAndRefKind = false;   // counter sales keep the odd-ment share and the reference's kind
+    bool cost = true;                 // FZkAmount and FCost
+};
+RetailTotals writeRetailLines(db::Connection &cn, int interId, const RowValues &lines, const RetailTables &tables,
+                              const std::function<Currency(const Currency &amount)> &oddShare = {});
+// One size row of a retail line.
+void writeRetailSizeRow(db::Connection &cn, const QString &table, int interId, const QString &rowKey,
+                        const QVariant &item, const QVariant &color, const QVariant &size, const QVariant &qty);
+
+// Raises (sign 1) or lowers (-1) `column` (FSaleQty or FRtnQty) of the lent
+// lines (kind 27) and, by the reference's kind, VIP order lines (kind 21)
+// that bill interId's lines name. Raising a line past its open quantity
+// (quantity less sold and returned) is refused; the update locks the line,
+// so of two bills taking the last pieces one is refused.
+void moveReferencedQty(db::Connection &cn, int interId, const QString &column, bool byRefKind, int sign);
+
+// Under the average cost styles the month's costs are worked out again
+// after a commit (sp_CacuCost). Its failure does not undo the save: it is
+// raised as "单据已保存，但成本计算出错：" and the description.
+void costAfterCommit(db::Connection &cn);
+
+// The day window and bound store of the listing user: t1.FDate within the
+// last FDays days (to tomorrow), and `storeSql` (one "?" per store
+// placeholder) for a bound store.
+db::Condition listLimits(const QString &storeSql, int storePlaceholders = 1);
+
+// A list statement opened on the module connection; a lock reruns it a few
+// times; any error is raised as 0x800403E9 with its description.
+db::RecordsetPtr openList(const QString &sql, const QVariantList &values);
+
+// The list pattern of the stock bills of a kind: header t1, lines a2,
+// colour and size rows a3, product a4, size a5 and the class's `joins`;
+// then the caller's filter and the listing user's limits. In detail one
+// row per colour and size row, else one per bill (`groupBy` names the
+// joined columns shown beside t1's).
+struct StockBillList {
+    QString head;        // header columns, each followed by ", "
+    QString joins;       // left joins of the class
+    QString groupBy;     // ", t4.FName, ..." for the simple list
+    QString deletedMark = QStringLiteral("case when coalesce(t1.FDeleted, 0) = 0 then '' else '※' end as FDeleted");
+    db::Condition limits;
+    QString order = QStringLiteral("t1.FDate desc, t1.FInterID desc, t1.FBillNo");
+};
+db::RecordsetPtr listStockBills(int kind, const StockBillList &list, const db::Condition &filter, bool detail);
+
+}  // namespace zq::billdata

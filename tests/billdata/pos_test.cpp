@@ -1,0 +1,179 @@
+#include "billdata_fixture.h"
+
+#include "billdata/PosData.h"
+#include "billdata/PublicData.h"
+#include "billdata/components.h"
+#include "com/registry.h"
+
+using namespace billfixture;
+using namespace zq::billdata;
+
+namespace {
+
+RecordsetPtr gifts(const QStringList &rows)
+{
+    auto rs = std::make_shared<Recordset>();
+    rs->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+    rs->Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
+    rs->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+    rs->Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 50);
+    for (const char *name : {"FQty", "FRetailPrice", "FUnitCost"}) money(*rs, name);
+    rs->Open();
+    for (const QString &row : rows) {
+        const QStringList p = row.split(QLatin1Char(' '));
+        rs->AddNew();
+        (*rs)["FItemID"] = p[0].toInt();
+        (*rs)["FSizeID"] = 0;
+        (*rs)["FQty"] = QVariant::fromValue(Currency::fromString(p[1]));
+        (*rs)["FRetailPrice"] = cur("10");
+        (*rs)["FUnitCost"] = cur("4");
+        (*rs)["FMemo"] = QStringLiteral("赠品");
+        rs->Update();
+    }
+    if (rs->RecordCount() > 0) rs->MoveFirst();
+    return rs;
+}
+
+// Member 1 (provisional, 100 bought, 50 points) at store 2; lent bill 60
+// with a line of 5 pieces; VIP order 70 of 2 pieces; purchase order 71
+// whose one line is sold out.
+class Sales : public BillData {
+protected:
+    void SetUp() override
+    {
+        BillData::SetUp();
+        registerBillDataComponents();
+        exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
+             "values (1, 'V001', '王五', 100, 50, 50, 1)");
+        exec("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FDeleted) "
+             "values (60, 27, '2011-09-01', 'JC1', 2, 0)");
+        exec("insert into ICStockBillEntry (FInterID, FEntryID, FRowKey, FItemID, FQty) values (60, 0, '0', 200, 5)");
+        exec("insert into ICOrder (FInterID, FTranType, FDate, FBillNo) values (70, 21, '2011-09-01', 'XD1'), "
+             "(71, 11, '2011-09-01', 'CD1')");
+        exec("insert into ICOrderEntry (FInterID, FEntryID, FRowKey, FItemID, FQty, FSaleQty) "
+             "values (70, 0, 'a', 200, 2, 0), (70, 1, 'b', 100, 1, 0), (71, 0, 'c', 200, 3, 3)");
+        exec("insert into ICOrderEntry_1 (FInterID, FRowKey, FItemID, FQty) values (70, 'a', 200, 2), "
+             "(70, 'b', 100, 1), (71, 'c', 200, 3)");
+        pos = zq::com::createObject(QStringLiteral("zq_billdata_ikpnu.posdata"));
+        zq::com::call(pos.get(), QStringLiteral("Init"), QVariantList{cs, 2011, 9});
+    }
+
+    // The counter's call: SumAmount 200, odd-ment 10, vouchers 20, 100
+    // points before the reduction, 5 points spent.
+    int save(const QStringList &rows, int modify = 0, bool autoDel = false, const char *jfExchange = "5")
+    {
+        QVariantList args{2, QDate(2011, 9, 20), QVariant::fromValue(retailLines(rows)), cur("200"), cur("150"),
+                          cur("20"), cur("20"), cur("10"), QStringLiteral("备注"), QStringLiteral("早班"), cur("0"),
+                          1, 1, cur("200"), cur("30"), cur("0"), QVariant::fromValue(gifts({"100 1"})), cur("100"),
+                          autoDel, cur("0"), cur(jfExchange), cur("0"), QStringLiteral("一号机"), modify,
+                          QString()};
+        const int id = zq::com::call(pos.get(), QStringLiteral("SaveData"), args).toInt();
+        EXPECT_EQ(args[2].value<RecordsetPtr>(), nullptr);
+        return id;
+    }
+    QString state()
+    {
+        return scalar("select concat_ws('/', trim_scale(FSumBuyAmount), trim_scale(FSumJf), trim_scale(FSumJf_Un), FBogus, "
+                      "(select string_agg(trim_scale(Fjf)::text || ':' || FDeleted, ',' order by FID) "
+                      "from VipJf_History), "
+                      "(select trim_scale(coalesce(FSaleQty, 0)) from ICStockBillEntry where FInterID = 60), "
+                      "(select trim_scale(FSaleQty) from ICOrderEntry where FInterID = 70 and FEntryID = 0)) "
+                      "from Vip where FVipID = 1")
+            .toString();
+    }
+
+    std::unique_ptr<QObject> pos;
+};
+
+TEST_F(Sales, ASaleWritesLinesGiftsPaymentPointsAndJournal)
+{
+    const int id = save({"200 1 120 40 60 0 27", "200 2 80 40 70 0 21"});
+    EXPECT_EQ(scalar("select concat_ws('/', FBillNo, FOutStockID, trim_scale(FSumQty), trim_scale(FBzkBillAmount), "
+                     "trim_scale(FSumRetailAmount), trim_scale(FSumZkAmount), trim_scale(FSumCost), "
+                     "trim_scale(FSumProfit), trim_scale(FSumJf), FSeason, FMonth, FSettleID, FOrgaID, FDeleted) "
+                     "from ICStockBill where FInterID = ?", {id}).toString(),
+              QStringLiteral("pos110920-001/2/4/200/310/110/124/76/85/2011年3季度/2011年09月/0/1/0"));
+    // A gift keeps the columns' defaults where a sale line has its number
+    // and odd-ment share.
+    EXPECT_EQ(column("select concat_ws('/', FEntryID, FRowKey, trim_scale(FOddMentEntry), trim_scale(FZkAmount), "
+                     "FPreSend, trim_scale(FCost)) from ICStockBillEntry where FInterID = ? order by FRowKey", {id}),
+              (QStringList{"0/0/5.71/-20/0/40", "1/1/3.81/120/0/80", "0/100/0/1/4"}));
+    EXPECT_EQ(column("select FRowKey from ICStockBillEntry_1 where FInterID = ? order by FRowKey", {id}),
+              (QStringList{"0", "1", "100"}));
+    // 85 points earned less 5 spent; the provisional member is promoted.
+    EXPECT_EQ(state(), QStringLiteral("300/130/130/0/85:0,-5:0/1/2"));
+    EXPECT_EQ(column("select FMemo from VipJf_History order by FID"),
+              (QStringList{"消费增加积分,消费金额：200.00", "积分兑换金额：0.00,单号:pos110920-001"}));
+
+    auto back = zq::com::call(pos.get(), QStringLiteral("GetPosBill"), QVariantList{id}).value<RecordsetPtr>();
+    ASSERT_EQ(back->RecordCount(), 3);
+    EXPECT_EQ(back->Fields("FVipNo").toString() + back->Fields("FStockName").toString(), QStringLiteral("V001门店"));
+
+    // The bill list: one row per sale, or one per size row.
+    PublicData data;
+    auto simple = data.GetBillData(99, {}, 1, false);
+    ASSERT_EQ(simple->RecordCount(), 1);
+    EXPECT_EQ(simple->Fields("FVipCard").toString() + simple->Fields("FDeleted").toString(), QStringLiteral("V001王五"));
+    EXPECT_EQ(data.GetBillData(99, {}, 1, true)->RecordCount(), 3);
+}
+
+// Each step through the bill list and the counter, with the member, the
+// journal and the lent and order lines after it.
+TEST_F(Sales, BlankOutRestoreModifyAndDeleteTakeEffectsBackExactlyOnce)
+{
+    const int id = save({"200 1 120 40 60 0 27", "200 2 80 40 70 0 21"});
+    const QString saved = QStringLiteral("300/130/130/0/85:0,-5:0/1/2");
+    PublicData data;
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+        QString state;
+    } steps[] = {
+        {"blank out", [&] { data.DelBill(id, 99, 2011, 9, true); }, QStringLiteral("100/50/50/0/85:1,-5:1/0/0")},
+        {"restore", [&] { data.UnblankOut(id, 99, 2011, 9); }, saved},
+        {"restore again", [&] { data.UnblankOut(id, 99, 2011, 9); }, saved},
+        {"modify", [&] { EXPECT_EQ(save({"200 1 120 40 60 0 27", "200 2 80 40 70 0 21"}, id), id); }, saved},
+        {"delete", [&] { data.DelBill(id, 99, 2011, 9, false); }, QStringLiteral("100/50/50/0/0/0")},
+    };
+    for (const Step &s : steps) {
+        s.run();
+        EXPECT_EQ(state(), s.state) << s.name;
+    }
+    EXPECT_EQ(scalar("select count(*) from ICStockBillEntry where FInterID = ?", {id}).toInt(), 0);
+}
+
+TEST_F(Sales, RefusesPointsAndPiecesThatAreNotThere)
+{
+    QString message;
+    EXPECT_NE(zqtest::errorNumberOf([&] { save({"200 1 120 40 60 0 27"}, 0, false, "60"); }, &message), 0);
+    EXPECT_TRUE(message.contains(QStringLiteral("积分"))) << message.toStdString();
+    EXPECT_NE(zqtest::errorNumberOf([&] { save({"200 6 120 40 60 0 27"}); }, &message), 0);
+    EXPECT_EQ(message, QStringLiteral("对不起，引用的借出单或会员订单行已没有足够的未结数量！"));
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 0);
+    EXPECT_EQ(state(), QStringLiteral("100/50/50/1/0/0"));
+}
+
+TEST_F(Sales, SoldOutOrderLinesGoOnlyFromTheOrdersTheSaleNames)
+{
+    save({"200 2 80 40 70 0 21"}, 0, true);
+    // Order 70 keeps its open line and all its size rows; the purchase
+    // order's sold-out line stays.
+    EXPECT_EQ(column("select concat_ws('/', FInterID, FEntryID) from ICOrderEntry order by 1"),
+              (QStringList{"70/1", "71/0"}));
+    EXPECT_EQ(scalar("select count(*) from ICOrderEntry_1").toInt(), 3);
+    save({"100 1 80 40 70 1 21"}, 0, true);
+    EXPECT_EQ(column("select FInterID from ICOrder order by 1"), QStringList{"71"});
+    EXPECT_EQ(column("select FInterID from ICOrderEntry_1"), QStringList{"71"});
+}
+
+TEST_F(Sales, AModifiedCheckedSaleIsRefusedAndStays)
+{
+    const int id = save({"200 1 120 40 60 0 27"});
+    exec("update ICStockBill set FCheckerID = 1 where FInterID = ?", {id});
+    QString message;
+    EXPECT_NE(zqtest::errorNumberOf([&] { save({"200 2 120 40 60 0 27"}, id); }, &message), 0);
+    EXPECT_EQ(message, QStringLiteral("删除单据失败，单据“pos110920-001”已经审核！"));
+    EXPECT_EQ(state(), QStringLiteral("300/130/130/0/85:0,-5:0/1/0"));
+}
+
+}  // namespace
