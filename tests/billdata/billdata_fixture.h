@@ -163,8 +163,7 @@ protected:
     }
     QStringList column(const char *sql, const QVariantList &values = {})
     {
-        zq::db::Connection cn(cs);
-        return zqtest::column(cn, QString::fromUtf8(sql), values);
+        return zqtest::column(zqtest::testConnection(cs), QString::fromUtf8(sql), values);
     }
 
     // A stock bill with one line per entry of `lines` (entry numbers from 1):

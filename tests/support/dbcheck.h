@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "testenv.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -19,18 +20,18 @@ inline QVariant scalar(zq::db::Connection &cn, const QString &sql, const QVarian
     return rs->Eof() ? QVariant() : rs->value(0);
 }
 
-// The same on a connection of its own to `connString`.
+// The same on the test's own connection to `connString` (testConnection()),
+// apart from every connection the code under test opens.
 inline QVariant scalar(const QString &connString, const QString &sql, const QVariantList &values = {})
 {
-    zq::db::Connection cn(connString);
-    return scalar(cn, sql, values);
+    return scalar(testConnection(connString), sql, values);
 }
 
-// Runs a statement on a connection of its own to `connString`.
+// Runs a statement, committed at once, on the test's own connection to
+// `connString`.
 inline void exec(const QString &connString, const QString &sql, const QVariantList &values = {})
 {
-    zq::db::Connection cn(connString);
-    cn.Execute(sql, values);
+    testConnection(connString).Execute(sql, values);
 }
 
 // The first column of every row, as text.

@@ -12,9 +12,20 @@
 
 #include <cstdlib>
 
+namespace {
+
+// Closes the connections the helpers opened for a test once it has ended,
+// so no test sees another's session.
+class TestConnectionCloser : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo &) override { zqtest::closeTestConnections(); }
+};
+
+}  // namespace
+
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TestConnectionCloser);
 
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Everything the run writes stays in its temporary folder.
@@ -34,5 +45,7 @@ int main(int argc, char **argv)
     zq::registerCoreTypes();
     // No test ever waits on a real message box: each is recorded and answered.
     zq::ui::MsgBoxHook::install();
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    zqtest::closeTestConnections();
+    return failed;
 }

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "database/accountsets.h"
+#include "db/connection.h"
 #include "db/localserver.h"
 
 #include <QAtomicInt>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <map>
 #include <memory>
 
 namespace zqtest {
@@ -76,6 +78,28 @@ QString freshAccountSet(QString *dbName)
     zq::database::createDatabaseWithSchema(localLogin(), name, QString::fromLatin1(kTemplate));
     if (dbName) *dbName = name;
     return zq::database::connectionString(localLogin(), name);
+}
+
+namespace {
+
+std::map<QString, std::unique_ptr<zq::db::Connection>> &testConnections()
+{
+    static std::map<QString, std::unique_ptr<zq::db::Connection>> open;
+    return open;
+}
+
+}  // namespace
+
+zq::db::Connection &testConnection(const QString &connString)
+{
+    auto &slot = testConnections()[connString];
+    if (!slot) slot = std::make_unique<zq::db::Connection>(connString);
+    return *slot;
+}
+
+void closeTestConnections()
+{
+    testConnections().clear();
 }
 
 QString masterConnString()

@@ -5,6 +5,10 @@
 
 #include <QString>
 
+namespace zq::db {
+class Connection;
+}
+
 namespace zqtest {
 
 // ADO-style connection string to a new, empty account set cloned from the
@@ -16,5 +20,12 @@ QString masterConnString();
 QString connString(const QString &database);
 // The temporary folder of this test run (settings, data, scratch files).
 QString tempDir();
+
+// One connection to `connString` for the running test, opened on first use
+// and closed when the test ends (or by closeTestConnections()). The helpers
+// of dbcheck.h run on it: each new connection is a new server process, the
+// dearest step of most tests here.
+zq::db::Connection &testConnection(const QString &connString);
+void closeTestConnections();
 
 }  // namespace zqtest
