@@ -2,6 +2,7 @@
 // program and the other libraries reach them. One account set for the
 // suite: each test works on classes and codes of its own.
 
+#include "data_fixture.h"
 #include "dbcheck.h"
 #include "archive/FrmView.h"
 #include "archive/atvitem.h"
@@ -71,11 +72,7 @@ protected:
     int put(int cls, const QString &code, const QString &name, bool group = false)
     {
         archive::ItemData data(garment::garmentLibrary());
-        archive::FieldGrid g;
-        g.rows = {{code, "FNumber", "varchar", code}, {name, "FName", "varchar", name}};
-        int parent = 0, id = 0;
-        EXPECT_TRUE(data.AddItem(g, group, cls, parent, id)) << code.toStdString();
-        return id;
+        return garmentdata::addRecord(data, cls, code, name, group);
     }
     archive::FrmView *browse(garment::ViewItem &view, int user, int cls)
     {

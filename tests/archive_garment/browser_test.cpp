@@ -2,6 +2,7 @@
 // id, the rights with the build's own refusals, and the garment editor
 // opened from the browser's commands.
 
+#include "data_fixture.h"
 #include "dbcheck.h"
 #include "archive/FrmView.h"
 #include "archive/browserstate.h"
@@ -62,11 +63,7 @@ protected:
     int addDepartment(const QString &code, const QString &name, bool group = false)
     {
         archive::ItemData data(garment::garmentLibrary());
-        archive::FieldGrid g;
-        g.rows = {{code, "FNumber", "varchar", code}, {name, "FName", "varchar", name}};
-        int parent = 0, id = 0;
-        EXPECT_TRUE(data.AddItem(g, group, Departments, parent, id)) << code.toStdString();
-        return id;
+        return garmentdata::addRecord(data, Departments, code, name, group);
     }
 
     QString conn;
