@@ -226,21 +226,19 @@ TEST_F(GarmentCommands, FieldEditorNeedsTheModifyRight)
     for (bool granted : {false, true}) {
         SCOPED_TRACE(granted ? "B142" : "no right");
         if (granted) grant(QStringLiteral("B142"));
+        // Refused, the editor never opens and actBar_ToolClick returns at once.
         int classes = -1;
-        zqtest::whenModal<archive::frmDefineField>([&](archive::frmDefineField *dlg) {
-            classes = dlg->findChild<QComboBox *>(QStringLiteral("cmbItemClass"))->count();
-            dlg->close();
-        });
+        if (granted)
+            zqtest::whenModal<archive::frmDefineField>([&](archive::frmDefineField *dlg) {
+                classes = dlg->findChild<QComboBox *>(QStringLiteral("cmbItemClass"))->count();
+                dlg->close();
+            });
         MsgBoxHook::clear();
         w->actBar_ToolClick(QStringLiteral("define"));
-        if (granted) {
+        if (granted)
             EXPECT_GT(classes, 5);
-        } else {
+        else
             EXPECT_EQ(MsgBoxHook::last().prompt, NoGrant);
-            QApplication::processEvents();
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (auto *dlg = qobject_cast<archive::frmDefineField *>(top)) dlg->close();
-        }
     }
     w->close();
 }
