@@ -6,7 +6,9 @@
 #include "archive/frmQty.h"
 #include "archive/frmSearch.h"
 #include "archive/frmSearchBarCode.h"
+#include "archive/frmDefineField.h"
 #include "archive/frmDustBin.h"
+#include "archive/frmMoveGroup.h"
 #include "archive/frmPaste.h"
 #include "archive/frmUpdateBatch.h"
 #include "archive/frmGenPinyin.h"
@@ -32,11 +34,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -124,6 +129,18 @@ void FrmView::buildUi()
     auto *barLayout = new QVBoxLayout(m_barHost);
     barLayout->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_barHost);
+    m_tip = new QFrame(this);
+    m_tip->setObjectName(QStringLiteral("nuvTip"));
+    m_tip->setFrameShape(QFrame::StyledPanel);
+    auto *tipLayout = new QHBoxLayout(m_tip);
+    tipLayout->setContentsMargins(6, 2, 6, 2);
+    tipLayout->addWidget(new QLabel(QStringLiteral("辅助资料"), m_tip));
+    m_lblCount = new QLabel(QStringLiteral("记录数："), m_tip);
+    m_lblCount->setObjectName(QStringLiteral("lblCount"));
+    tipLayout->addSpacing(ui::twipsToPixels(1200));
+    tipLayout->addWidget(m_lblCount, 1);
+    m_tip->setVisible(m_lib.options().browser.countLabel);
+    outer->addWidget(m_tip);
     auto *body = new QWidget(this);
     outer->addWidget(body, 1);
 
@@ -176,6 +193,7 @@ void FrmView::buildUi()
                                                                  : QString()));
         action->setObjectName(name);
         m_menuItems.insert(name, action);
+        if (!menuItemOffered(name)) action->setVisible(false);
         if (!action->isSeparator())
             connect(action, &QAction::triggered, this, [this, name] { runMenu(name); });
     }
@@ -195,6 +213,8 @@ void FrmView::buildUi()
         m_treeActive = true;
         for (const char *n : {"MnuLine1", "MnuSearch", "MnuLine2", "MnuChangeGroup"})
             m_menuItems.value(QLatin1String(n))->setVisible(false);
+        for (QAction *a : std::as_const(m_menuItems))
+            if (!menuItemOffered(a->objectName())) a->setVisible(false);
         const bool onGroup = m_tree->GroupID() != 0;
         m_menuItems.value(QStringLiteral("MnuModify"))->setEnabled(onGroup);
         m_menuItems.value(QStringLiteral("MnuDelete"))->setEnabled(onGroup);
@@ -247,6 +267,7 @@ void FrmView::buildTools()
         {"main", "new", "增加", "新增资料(Ctrl+N)"},
         {"main", "modify", "修改", "修改资料(Ctrl+M)"},
         {"main", "delete", "删除", "删除资料"},
+        {"main", "movegroup", "转移分类", nullptr},
         {"main", "dustbin", "垃圾桶", "显示已经被放入垃圾桶的资料"},
         {"main", "showall", "显示大类全部档案", nullptr},
         {"main", "exit", "关闭", nullptr},
@@ -266,10 +287,24 @@ void FrmView::buildTools()
         {"hidden", "requery", "查询商品的客户编码", nullptr},
         {"hidden", "batchgenvip", "批量生成会员卡", nullptr},
     };
-    for (const auto &t : tools) {
-        ui::Tool tool = m_bar->addTool(QLatin1String(t.band), QLatin1String(t.key), QString::fromUtf8(t.caption));
+    // A build that names its tools shows those, in its order; the others
+    // stay reachable by key from the hidden band.
+    const QStringList offered = m_lib.options().browser.tools;
+    auto add = [this](const QString &band, const auto &t) {
+        ui::Tool tool = m_bar->addTool(band, QLatin1String(t.key), QString::fromUtf8(t.caption));
         if (t.tip) tool.setToolTip(QString::fromUtf8(t.tip));
+    };
+    for (const QString &key : offered) {
+        for (const auto &t : tools)
+            if (key == QLatin1String(t.key)) add(QStringLiteral("main"), t);
     }
+    for (const auto &t : tools) {
+        if (offered.isEmpty())
+            add(QLatin1String(t.band), t);
+        else if (!offered.contains(QLatin1String(t.key)))
+            add(QStringLiteral("hidden"), t);
+    }
+    if (offered.isEmpty()) m_bar->tool(QStringLiteral("movegroup")).setVisible(false);
     m_bar->tool(QStringLiteral("batchgenvip")).setVisible(false);
     connect(m_bar, &ui::ToolBands::ToolClick, this, &FrmView::actBar_ToolClick);
 }
@@ -282,6 +317,18 @@ int FrmView::treeClass() const { return m_tree->ItemClassID(); }
 void FrmView::setRefItem(ViewItem *item) { m_refItem = item; }
 
 QString FrmView::right(int digit) const { return QStringLiteral("B%1%2").arg(treeClass()).arg(digit); }
+
+bool FrmView::menuItemOffered(const QString &name) const
+{
+    const QStringList &offered = m_lib.options().browser.menuItems;
+    return offered.isEmpty() || offered.contains(name);
+}
+
+void FrmView::checkPrintRight() const
+{
+    const QString code = m_lib.options().browser.printRight;
+    if (!code.isEmpty()) m_lib.CheckRight(code);
+}
 
 void FrmView::guard(const std::function<void()> &step)
 {
@@ -338,13 +385,7 @@ void FrmView::Form_Load()
             .setChecked(settingText(QStringLiteral("ShowStockQtyOnViewItem"), QStringLiteral("1")) == QLatin1String("1"));
         applyFont();
         ui::WaitCursor wait;
-        const int left = settingText(QStringLiteral("ItemView.WinLeft"), QString::number(x())).toInt();
-        const int top = settingText(QStringLiteral("ItemView.WinTop"), QString::number(y())).toInt();
-        int w = settingText(QStringLiteral("ItemView.WinWidth"), QString::number(width())).toInt();
-        int h = settingText(QStringLiteral("ItemView.WinHeight"), QString::number(height())).toInt();
-        if (w < 100) w = 1000;
-        if (h < 100) h = 1000;
-        setGeometry(left, top, w, h);
+        restoreWindowPlace(m_lib, this, QStringLiteral("ItemView"));
         m_bar->tool(QStringLiteral("singleselect"))
             .setChecked(settingText(QStringLiteral("ItemView.SingleSelect"), QStringLiteral("0")) == QLatin1String("1"));
         m_bar->tool(QStringLiteral("inputqty"))
@@ -372,20 +413,11 @@ void FrmView::Form_Load()
 
 void FrmView::applyFont()
 {
-    const QString font = settingText(QStringLiteral("ItemView.Font"), QStringLiteral("宋体,10"));
-    if (!font.isEmpty()) {
-        const QStringList parts = font.split(QLatin1Char(','));
-        QFont f = this->font();
-        f.setFamily(parts.value(0));
-        const double size = parts.value(1).toDouble();
-        if (size > 0) f.setPointSizeF(size);
-        setFont(f);
-        m_flex->setFont(f);
-        m_tree->setFont(f);
-    }
-    m_flex->setRowHeightMin(int(vb::roundHalfAway(vb::Val(settingText(QStringLiteral("ItemView.RowHeight"),
-                                                                     QStringLiteral("280"))),
-                                                 0)));
+    const ListLook look = listLook(m_lib, font());
+    setFont(look.font);
+    m_flex->setFont(look.font);
+    m_tree->setFont(look.font);
+    m_flex->setRowHeightMin(look.rowHeight);
 }
 
 void FrmView::resizeEvent(QResizeEvent *event)
@@ -412,10 +444,7 @@ void FrmView::layoutPanes()
 void FrmView::saveWindowPlace()
 {
     saveSettingText(QStringLiteral("ItemView.GroupWidth"), QString::number(m_tree->width()));
-    saveSettingText(QStringLiteral("ItemView.WinWidth"), QString::number(width()));
-    saveSettingText(QStringLiteral("ItemView.WinHeight"), QString::number(height()));
-    saveSettingText(QStringLiteral("ItemView.WinLeft"), QString::number(qMax(0, x())));
-    saveSettingText(QStringLiteral("ItemView.WinTop"), QString::number(qMax(0, y())));
+    archive::saveWindowPlace(m_lib, this, QStringLiteral("ItemView"));
 }
 
 void FrmView::Form_Unload()
@@ -508,17 +537,33 @@ void FrmView::FillList(db::Recordset &rs)
     m_flex->setRows(2);
     try {
         const int cols = m_flex->Cols();
+        // A list with groups: a group has no class-table row, so its code,
+        // name and id come from t_Item, and each row carries its picture.
+        const bool groups = rs.Fields().contains(QStringLiteral("FGroupNumber"));
+        const bool marked = rs.Fields().contains(QStringLiteral("FDetail"));
+        const bool blankZero = m_lib.options().browser.blankZeroPrices;
         for (; !rs.Eof(); rs.MoveNext()) {
             const int row = m_flex->Rows();
             m_flex->setRows(row + 1);
             for (int c = 0; c < cols; ++c) {
                 const QString key = m_flex->ColKey(c);
-                if (key.isEmpty() || !rs.Fields().contains(key)) continue;
-                const QVariant v = rs.value(key);
+                const QString lower = key.toLower();
+                QVariant v;
+                if (groups && lower == QLatin1String("fnumber")) {
+                    v = rs.value("FGroupNumber");
+                } else if (groups && lower == QLatin1String("fname")) {
+                    v = rs.value("FName");
+                    if (vb::isNull(v)) v = rs.value("FGroupName");
+                } else if (groups && lower == QLatin1String("fitemid")) {
+                    v = rs.value("FGroupItemID");
+                } else {
+                    if (key.isEmpty() || !rs.Fields().contains(key)) continue;
+                    v = rs.value(key);
+                }
                 QString text;
                 if (key.compare(QLatin1String("fpurprice"), Qt::CaseInsensitive) == 0) {
                     text = valueText(v);
-                } else if (key != QLatin1String("FRetailPrice_FieldName") &&
+                } else if (blankZero && key != QLatin1String("FRetailPrice_FieldName") &&
                            (key.startsWith(QLatin1String("FSum")) || key == QLatin1String("FSalePrice") ||
                             key == QLatin1String("FRetailPrice") || key == QLatin1String("FVipPrice") ||
                             key.contains(QLatin1String("Price_")))) {
@@ -529,6 +574,12 @@ void FrmView::FillList(db::Recordset &rs)
                     text = valueText(v);
                 }
                 if (!text.isEmpty()) m_flex->setTextMatrix(row, c, text);
+            }
+            if (marked && cols > 0) {
+                const QVariant detail = rs.value("FDetail");
+                const bool group = !(detail.toBool() || detail.toInt() == 1);
+                m_flex->setRowData(row, group);
+                m_flex->setCellPicture(row, 0, row, 0, rowPicture(group));
             }
         }
         m_flex->setRedraw(true);
@@ -545,8 +596,24 @@ void FrmView::FillList(db::Recordset &rs)
 
 void FrmView::showCount()
 {
-    setWindowTitle(m_tree->GroupCaption() + QStringLiteral(" 项目,共") + QString::number(m_flex->Rows() - FirstRecordRow) +
-                   QStringLiteral("条记录"));
+    const QString count = QString::number(m_flex->Rows() - FirstRecordRow);
+    if (m_lib.options().browser.countLabel) {
+        m_lblCount->setText(QStringLiteral("共") + count + QStringLiteral("条记录"));
+        setWindowTitle(m_tree->ClassName() + QStringLiteral(" 项目"));
+        return;
+    }
+    setWindowTitle(m_tree->GroupCaption() + QStringLiteral(" 项目,共") + count + QStringLiteral("条记录"));
+}
+
+bool FrmView::isGroupRow(int row) const
+{
+    return row >= FirstRecordRow && row < m_flex->Rows() && m_flex->RowData(row).toBool();
+}
+
+QPixmap FrmView::rowPicture(bool group) const
+{
+    const int size = qMax(12, m_flex->fontMetrics().height() - 2);
+    return style()->standardIcon(group ? QStyle::SP_DirIcon : QStyle::SP_FileIcon).pixmap(size, size);
 }
 
 QString FrmView::tableOfSelectedNode() const
@@ -566,18 +633,21 @@ void FrmView::ShowGroupRecords()
         m_layoutClass = cls;
         m_bar->tool(QStringLiteral("color")).setVisible(cls == 4 && m_lib.garment);
         Condition where{QStringLiteral("1=1"), {}};
+        // A list with groups leads with t_Item (t1): a group has no class-table row.
+        const QString node = m_lib.options().listGroups ? QStringLiteral("t1") : QStringLiteral("t2");
         if (m_bar->tool(QStringLiteral("showall")).Checked()) {
             db::Recordset rs;
             rs.Open(QStringLiteral("select FNumber from t_Item where FItemClassID = ? and FItemID = ?"), m_lib.connString,
                     {cls, m_tree->GroupID()});
             if (!rs.Eof()) {
                 const QString code = rs["FNumber"].toString();
-                where &= Condition{QStringLiteral("left(t2.FNumber, length(cast(? as varchar))) = cast(? as varchar) "
-                                                  "and t2.FNumber <> cast(? as varchar)"),
+                where &= Condition{QStringLiteral("left(%1.FNumber, length(cast(? as varchar))) = cast(? as varchar) "
+                                                  "and %1.FNumber <> cast(? as varchar)")
+                                       .arg(node),
                                    {code, code, code}};
             }
         } else {
-            where &= Condition{QStringLiteral("t2.FParentID = ?"), {m_tree->GroupID()}};
+            where &= Condition{QStringLiteral("%1.FParentID = ?").arg(node), {m_tree->GroupID()}};
         }
         if (m_lib.itemClassId == 4) where &= GetBrandLimitSql(m_lib, true);
         m_flex->setRows(2);
@@ -632,7 +702,7 @@ void FrmView::GoUpGroup()
 
 void FrmView::requireUser() const
 {
-    if (m_lib.userId == 0) zq::raise(NoUserMessage);
+    if (m_lib.options().browser.commandsNeedUser && m_lib.userId == 0) zq::raise(NoUserMessage);
 }
 
 bool FrmView::treeIsActive() const
@@ -685,7 +755,7 @@ void FrmView::actBar_ToolClick(const QString &key)
         if (needsUser(key)) requireUser();
         const int cls = treeClass();
         if (key == QLatin1String("print")) {
-            m_lib.CheckRight(QStringLiteral("801"));
+            checkPrintRight();
             PrintList();
         } else if (key == QLatin1String("tool")) {
             m_lib.CheckRight(right(2));
@@ -702,10 +772,10 @@ void FrmView::actBar_ToolClick(const QString &key)
             raise();
         } else if (key == QLatin1String("define") || key == QLatin1String("pageset")) {
             m_lib.CheckRight(right(2));
-            auto dlg = com::createObject(QStringLiteral("XqdItemGy.frmDefineField"));
-            com::setProperty(dlg.get(), QStringLiteral("itemClassID"), cls);
-            com::call(dlg.get(), QStringLiteral("exec"));
-            if (com::property(dlg.get(), QStringLiteral("Isok")).toBool()) {
+            frmDefineField dlg(m_lib, this);
+            dlg.setItemClassID(cls);
+            dlg.exec();
+            if (dlg.Isok()) {
                 BuildLayout();
                 applyFont();
             }
@@ -736,8 +806,10 @@ void FrmView::actBar_ToolClick(const QString &key)
             DeleteRecord();
         } else if (key == QLatin1String("refresh")) {
             Refresh();
+        } else if (key == QLatin1String("movegroup")) {
+            ChangeGroup();
         } else if (key == QLatin1String("dustbin")) {
-            m_lib.CheckRight(right(2));
+            if (m_lib.options().browser.dustbinNeedsRight) m_lib.CheckRight(right(2));
             frmDustBin dlg(m_lib, this);
             dlg.init(cls);
             dlg.exec();
@@ -875,7 +947,7 @@ void FrmView::handleKey(int key, Qt::KeyboardModifiers modifiers)
             if (ctrl) runMenu(QStringLiteral("MnuModify"));
             break;
         case Qt::Key_F8:
-            m_lib.CheckRight(QStringLiteral("801"));
+            checkPrintRight();
             PrintList();
             break;
         case Qt::Key_R:
@@ -978,7 +1050,11 @@ void FrmView::PrintList()
 void FrmView::ExportList()
 {
     try {
-        m_lib.CheckRight(QStringLiteral("801"));
+        const int digit = m_lib.options().browser.exportRightDigit;
+        if (digit > 0)
+            m_lib.CheckRight(QStringLiteral("B%1%2").arg(m_layoutClass).arg(digit));
+        else
+            checkPrintRight();
         auto exporter = com::createObject(QStringLiteral("XQDExpImp.ExPData"));
         QVariantList args{QVariant::fromValue<QObject *>(m_flex), m_tree->GroupName()};
         const bool ok = com::call(exporter.get(), QStringLiteral("DoExp"), args).toBool();
@@ -1129,6 +1205,7 @@ void FrmView::DeleteRecord()
             ui::MsgBox(QStringLiteral("数据已经被删除!"), ui::mb::Information);
             m_flex->RemoveItem(row);
         } else if (data.DelItem(treeClass(), id, info, false)) {
+            if (isGroupRow(row)) m_tree->RemoveGroupNode(id);
             m_flex->RemoveItem(row);
         } else if (!info.isEmpty()) {
             ui::MsgBox(info, ui::mb::Information);
@@ -1148,20 +1225,22 @@ void FrmView::ChangeGroup()
         m_lib.CheckRight(right(2));
         m_treeActive = false;
         requireRecord();
-        auto picker = com::createObject(QStringLiteral("XqdItemGy.frmMoveGroup"));
-        QVariantList args{m_layoutClass, true};
-        com::call(picker.get(), QStringLiteral("init"), args);
-        com::call(picker.get(), QStringLiteral("exec"));
-        if (!com::property(picker.get(), QStringLiteral("Isok")).toBool()) return;
-        const int group = com::property(picker.get(), QStringLiteral("NewGroupID")).toInt();
+        frmMoveGroup picker(m_lib, this);
+        picker.init(m_layoutClass, true);
+        picker.exec();
+        if (!picker.Isok()) return;
+        const int group = picker.NewGroupID();
         ui::WaitCursor wait;
+        // Every chosen row moves, and the group columns follow, or none does.
         db::Connection cn(m_lib.connString);
         cn.setCommandTimeout(2400);
+        db::Transaction tx(cn);
         for (int row : selectedRows()) {
             cn.Execute(QStringLiteral("select sp_ItemChangeGroup(?, ?, ?)"),
                        {m_layoutClass, int(vb::Val(cellByKey(row, QStringLiteral("FItemID")))), group});
         }
-        itemData().UpdateGroupNumber(m_layoutClass, 0, group);
+        itemData().updateGroupPaths(cn, m_layoutClass, {GroupPathScope::Children, group, {}});
+        tx.commit();
         ShowGroupRecords();
     } catch (const Error &e) {
         ui::showError(e);
@@ -1245,7 +1324,7 @@ bool FrmView::canEditCell(int row, int col)
 
 void FrmView::markCurrentRow(int row)
 {
-    if (!m_bar->tool(QStringLiteral("edit")).Checked()) return;
+    if (!m_bar->tool(QStringLiteral("edit")).Checked() && !m_lib.options().browser.alwaysMarkRow) return;
     if (m_flex->Rows() <= 1 || m_flex->Cols() == 0) return;
     if (m_flex->Rows() > FirstRecordRow)
         m_flex->setCellBackColor(FirstRecordRow, 0, m_flex->Rows() - 1, m_flex->Cols() - 1, White);
@@ -1328,7 +1407,7 @@ void FrmView::storeColumnWidth(int col)
 void FrmView::showListMenu(const QPoint &globalPos)
 {
     for (QAction *a : std::as_const(m_menuItems)) {
-        if (a->objectName() != QLatin1String("MnuMuliBarCode")) a->setVisible(true);
+        if (a->objectName() != QLatin1String("MnuMuliBarCode")) a->setVisible(menuItemOffered(a->objectName()));
     }
     m_menuItems.value(QStringLiteral("MnuModify"))->setEnabled(true);
     m_menuItems.value(QStringLiteral("MnuDelete"))->setEnabled(true);
@@ -1343,7 +1422,15 @@ void FrmView::Flex_DblClick()
     try {
         if (row < FirstRecordRow) {
             // Picking needs a record, from the mouse, a key and the menu alike.
-            if (!m_viewStatus) zq::raise(NoRecordMessage);
+            if (!m_viewStatus && !m_lib.options().browser.singlePick) zq::raise(NoRecordMessage);
+            return;
+        }
+        if (isGroupRow(row)) {
+            // A sub-group opens in the tree, which lists it.
+            m_tree->Expand();
+            m_tree->SelectNodeByKey(QStringLiteral("b_%1_%2")
+                                        .arg(qint64(vb::Val(cellByKey(row, QStringLiteral("FItemID")))))
+                                        .arg(treeClass()));
             return;
         }
         if (m_viewStatus) {
@@ -1365,6 +1452,12 @@ void FrmView::pick()
     st.pickNumber = cellByKey(row, QStringLiteral("FNumber"));
     st.pickId = int(vb::Val(cellByKey(row, QStringLiteral("FItemID"))));
     st.pickOk = true;
+    if (m_lib.options().browser.singlePick) {
+        // Closing clears the pick flag of a window closed without a pick.
+        close();
+        st.pickOk = true;
+        return;
+    }
     if (m_flex->Cols() > 0) m_flex->setCellBackColor(row, 0, row, m_flex->Cols() - 1, PickedColor);
     const bool single = m_bar->tool(QStringLiteral("singleselect")).Checked() || !m_muliSelect.isValid() ||
                         m_muliSelect.isNull();

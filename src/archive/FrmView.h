@@ -13,6 +13,8 @@
 #include <memory>
 
 class QFrame;
+class QLabel;
+class QPixmap;
 class QMenu;
 class QAction;
 class QPushButton;
@@ -97,6 +99,7 @@ public:
     ui::FlexGrid *Flex() const { return m_flex; }
     atvItem *ItemGroup() const { return m_tree; }
     ui::ToolBands *actBar() const { return m_bar; }
+    QLabel *lblCount() const { return m_lblCount; }
     QMenu *MnuEdit() const { return m_menu; }
     QAction *menuItem(const QString &name) const;
     ItemData &itemData();
@@ -123,6 +126,10 @@ private:
     int treeClass() const;
     QString tableOfSelectedNode() const;
     QString right(int digit) const;
+    bool menuItemOffered(const QString &name) const;
+    void checkPrintRight() const;
+    bool isGroupRow(int row) const;
+    QPixmap rowPicture(bool group) const;
     void requireUser() const;
     void requireRecord() const;
     bool treeIsActive() const;
@@ -148,6 +155,8 @@ private:
     QFrame *m_drag = nullptr;
     ui::ToolBands *m_bar = nullptr;
     QWidget *m_barHost = nullptr;
+    QFrame *m_tip = nullptr;
+    QLabel *m_lblCount = nullptr;
     QTimer *m_timer = nullptr;
     QMenu *m_menu = nullptr;
     QHash<QString, QAction *> m_menuItems;

@@ -171,6 +171,17 @@ TreeNode atvItem::nodeOf(const QTreeWidgetItem *item)
     return node;
 }
 
+QString atvItem::ClassName() const
+{
+    const QTreeWidgetItem *node = classNode(ItemClassID());
+    return node ? node->data(0, NameRole).toString() : QString();
+}
+
+void atvItem::Expand()
+{
+    if (QTreeWidgetItem *item = m_tree->currentItem()) m_tree->expandItem(item);
+}
+
 TreeNode atvItem::SelectedNode() const { return nodeOf(m_tree->currentItem()); }
 
 TreeNode atvItem::TitleNode() const

@@ -45,6 +45,8 @@ public:
     int GroupID() const;
     QString GroupName() const;
     QString GroupCaption() const;
+    // The name of the class the selected node belongs to.
+    Q_INVOKABLE QString ClassName() const;
     QVariant CategoryValue() const { return m_category; }
     void setCategoryValue(const QVariant &value) { m_category = value; }
 
@@ -56,6 +58,8 @@ public:
     Q_INVOKABLE void RemoveGroupNode(int groupId);
     // Chooses the node (GroupClick follows); false when there is none.
     Q_INVOKABLE bool SelectNodeByKey(const QString &key);
+    // Opens the selected node's branch.
+    Q_INVOKABLE void Expand();
 
     QTreeWidget *tree() const { return m_tree; }
 

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,6 +115,17 @@ void frmSearch::buildUi()
     buttons->addWidget(m_cmdExit);
     outer->addLayout(buttons);
 
+    if (m_lib.options().browser.plainSearch) {
+        // One field and one text: Enter moves from the field to the text and
+        // runs the search from there.
+        m_chkLike->hide();
+        m_chkSelGroupDetail->hide();
+        m_cmdQuery->setDefault(false);
+        m_cmdQuery->setAutoDefault(false);
+        m_cmdExit->setAutoDefault(false);
+        m_cmbContext->installEventFilter(this);
+        connect(m_txtValue, &QLineEdit::returnPressed, this, &frmSearch::txtValue_Enter);
+    }
     connect(m_cmdQuery, &QPushButton::clicked, this, &frmSearch::cmdQuery_Click);
     connect(m_cmdExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_chkLike, &QCheckBox::clicked, this, [this](bool on) {
@@ -141,26 +153,40 @@ void frmSearch::showEvent(QShowEvent *event)
     m_txtValue->setFocus();
 }
 
+bool frmSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_cmbContext && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_txtValue->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSearch::txtValue_Enter()
+{
+    if (m_txtValue->text().isEmpty() &&
+        ui::MsgBox(QStringLiteral("未输入搜索值，将显示全部，是否继续？"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes)
+        return;
+    cmdQuery_Click();
+}
+
 void frmSearch::Form_Load()
 {
     if (m_loaded) return;
     m_loaded = true;
     m_ok = false;
+    if (m_lib.options().browser.plainSearch) {
+        loadFields();
+        m_cmbContext->setCurrentIndex(-1);
+        return;
+    }
     m_chkSelGroupDetail->setChecked(setting("SearchGroupDetail", QStringLiteral("0")) != QLatin1String("0"));
     m_chkLike->setChecked(setting("ItemView.Like", QStringLiteral("0")) != QLatin1String("0"));
     try {
-        retryOnLock([&] {
-            m_cmbContext->clear();
-            db::Recordset rs;
-            rs.Open(QStringLiteral("select FFieldDesc from t_ItemDetail where FItemClassID = ? and "
-                                   "((FVisibleForView = 1 and FVisibleForUse = 1) or FRefItemClassID > 0) "
-                                   "order by FFieldID, FInterID"),
-                    m_lib.connString, {m_itemClassId});
-            for (; !rs.Eof(); rs.MoveNext()) {
-                if (rs["FFieldDesc"].isNull()) continue;
-                m_cmbContext->addItem(rs["FFieldDesc"].toString());
-            }
-        });
+        loadFields();
         // The second field (the name, after the code) unless the list is shorter.
         m_cmbContext->setCurrentIndex(m_cmbContext->count() > 1 ? 1 : m_cmbContext->count() - 1);
         if (setting("Search.ItemClassID", QStringLiteral("0")).toInt() == m_itemClassId) {
@@ -174,6 +200,26 @@ void frmSearch::Form_Load()
             settings::DeleteSetting(m_lib.options().settingsApp, Section, QStringLiteral("Search.Value"));
             m_txtValue->clear();
         }
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmSearch::loadFields()
+{
+    try {
+        retryOnLock([&] {
+            m_cmbContext->clear();
+            db::Recordset rs;
+            rs.Open(QStringLiteral("select FFieldDesc from t_ItemDetail where FItemClassID = ? and "
+                                   "((FVisibleForView = 1 and FVisibleForUse = 1) or FRefItemClassID > 0) "
+                                   "order by FFieldID, FInterID"),
+                    m_lib.connString, {m_itemClassId});
+            for (; !rs.Eof(); rs.MoveNext()) {
+                if (rs["FFieldDesc"].isNull()) continue;
+                m_cmbContext->addItem(rs["FFieldDesc"].toString());
+            }
+        });
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -334,6 +380,14 @@ Condition frmSearch::buildFilter()
         any.sql += QStringLiteral(" or ") + name.sql + QStringLiteral(" or ") + quick.sql;
         any.values += name.values + quick.values;
         where = any;
+    } else if (m_lib.options().browser.plainSearch) {
+        // Whatever the field, the short code may hold the text too; an empty
+        // text finds the records with no value in a number or date field.
+        where = m_kind != 0 && text.isEmpty() ? Condition{QStringLiteral("%1 is null").arg(column), {}}
+                                              : match(column, text);
+        const Condition quick = contains(QStringLiteral("t2.FQuickNum"), text);
+        where.sql = where.sql + QStringLiteral(" or ") + quick.sql;
+        where.values += quick.values;
     } else if (caption.contains(QStringLiteral("代码")) || caption.contains(QStringLiteral("名称"))) {
         where = match(column, text);
         const Condition quick = contains(QStringLiteral("t2.FQuickNum"), text);
@@ -387,6 +441,10 @@ void frmSearch::cmdQuery_Click()
 
 void frmSearch::done(int result)
 {
+    if (m_lib.options().browser.plainSearch) {
+        QDialog::done(result);
+        return;
+    }
     saveSetting("Search.ItemClassID", QString::number(m_itemClassId));
     saveSetting("Search.Item", QString::number(m_cmbContext->currentIndex()));
     saveSetting("Search.Value", m_txtValue->text());

@@ -69,13 +69,17 @@ public slots:
     // Builds the filter and runs the search; closes the dialog when it ran.
     void cmdQuery_Click();
     void cmdOK_Click() { cmdQuery_Click(); }
+    // Enter in the text box; an empty text is asked about first.
+    void txtValue_Enter();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildUi();
+    void loadFields();
     // The column expression of a caption: "t2." + its column, or for a
     // reference field the column of the display part named like it.
     QString GetSearchFieldName(const QString &caption, const QString &alias);

@@ -11,6 +11,7 @@
 #include "vb/vb.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 #include <QInputMethod>
 
 #include <algorithm>
@@ -186,6 +187,57 @@ void bindLookupBoxes(const Library &library, int itemClassId, std::initializer_l
         box->setUserID(library.userId);
         box->setIkpoSoft(library.garment ? QStringLiteral("ikpo") : QString());
     }
+}
+
+namespace {
+
+QString lookSetting(const Library &library, const QString &key, const QString &dflt)
+{
+    return settings::GetSetting(library.options().settingsApp, QStringLiteral("DefaultValue"), key, dflt);
+}
+
+}  // namespace
+
+ListLook listLook(const Library &library, const QFont &base)
+{
+    ListLook look{base, 280};
+    const QString font = lookSetting(library, QStringLiteral("ItemView.Font"), QStringLiteral("宋体,10"));
+    if (!font.isEmpty()) {
+        const QStringList parts = font.split(QLatin1Char(','));
+        look.font.setFamily(parts.value(0));
+        const double size = parts.value(1).toDouble();
+        if (size > 0) look.font.setPointSizeF(size);
+    }
+    look.rowHeight = int(vb::roundHalfAway(vb::Val(lookSetting(library, QStringLiteral("ItemView.RowHeight"),
+                                                                QStringLiteral("280"))),
+                                           0));
+    return look;
+}
+
+void restoreWindowPlace(const Library &library, QWidget *window, const QString &prefix)
+{
+    auto read = [&](const char *key, int own) {
+        return lookSetting(library, prefix + QLatin1Char('.') + QLatin1String(key), QString::number(own)).toInt();
+    };
+    const int left = read("WinLeft", window->x());
+    const int top = read("WinTop", window->y());
+    int w = read("WinWidth", window->width());
+    int h = read("WinHeight", window->height());
+    if (w < 100) w = 1000;
+    if (h < 100) h = 1000;
+    window->setGeometry(left, top, w, h);
+}
+
+void saveWindowPlace(const Library &library, const QWidget *window, const QString &prefix)
+{
+    auto save = [&](const char *key, int value) {
+        settings::SaveSetting(library.options().settingsApp, QStringLiteral("DefaultValue"),
+                              prefix + QLatin1Char('.') + QLatin1String(key), QString::number(value));
+    };
+    save("WinWidth", window->width());
+    save("WinHeight", window->height());
+    save("WinLeft", qMax(0, window->x()));
+    save("WinTop", qMax(0, window->y()));
 }
 
 }  // namespace zq::archive

@@ -10,11 +10,14 @@
 
 #include "archive/options.h"
 
+#include <QFont>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+
+class QWidget;
 
 namespace zq::db { class Connection; }
 namespace zq::ui {
@@ -122,6 +125,20 @@ private:
     Library::State m_own, m_common;
     std::unique_ptr<Opening> m_opening;
 };
+
+// The font and row height (twips) of the archive lists, from the user's
+// settings ("宋体,10" and 280 when missing); an empty font text keeps `base`.
+struct ListLook {
+    QFont font;
+    int rowHeight = 280;
+};
+ListLook listLook(const Library &library, const QFont &base);
+
+// A window's place and size under `prefix` ("ItemView", "SearchItem"): read
+// with the window's own as defaults (a width or height under 100 becomes
+// 1000), written with a negative left or top as 0.
+void restoreWindowPlace(const Library &library, QWidget *window, const QString &prefix);
+void saveWindowPlace(const Library &library, const QWidget *window, const QString &prefix);
 
 // Points look-up boxes at one archive class for the library's user and build.
 void bindLookupBoxes(const Library &library, int itemClassId, std::initializer_list<ui::SuperTextbox *> boxes);

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace zq::archive {
 
@@ -86,6 +87,39 @@ struct Options {
 
     // Per-user settings application of the archive lists.
     QString settingsApp = QStringLiteral("ZqSyJxc");
+
+    // ---- browser and search ----
+    struct Browser {
+        // The tools on the browser's bar, in this order; the others stay
+        // reachable by key only. Empty: every tool. The same for the items
+        // of the list's context menu.
+        QStringList tools;
+        QStringList menuItems;
+        // The right that printing the list needs; empty: none.
+        QString printRight = QStringLiteral("801");
+        // Export needs "B" + the listed class + this digit; 0: `printRight`.
+        int exportRightDigit = 0;
+        // Opening the recycle bin needs the class's modify right.
+        bool dustbinNeedsRight = true;
+        // Record commands need a user who came in through the archive
+        // maintenance ("此处禁止执行该操作…"); otherwise CheckRight alone decides.
+        bool commandsNeedUser = true;
+        // A pick takes the one current row and closes the window; a
+        // double-click on a caption row does nothing.
+        bool singlePick = false;
+        // A title band over the list counts its rows ("共N条记录") and the
+        // caption names the class; otherwise the caption holds both.
+        bool countLabel = false;
+        // The current row is marked whether or not the list is being edited.
+        bool alwaysMarkRow = false;
+        // Zero prices show as empty cells.
+        bool blankZeroPrices = true;
+        // The search dialog: one field and one text, nothing remembered; every
+        // field matches the short code too, and Enter on an empty text asks
+        // before listing everything.
+        bool plainSearch = false;
+    };
+    Browser browser;
 
     QString noGrantText() const { return refusalNoGrant.isEmpty() ? refusal : refusalNoGrant; }
 };

@@ -36,6 +36,24 @@ archive::Options garmentOptions()
 
     o.groupPathSeparator = QStringLiteral("-");
     o.exitHidesAfterCommand = false;
+
+    // The browser: nine tools and four menu items; printing needs no right,
+    // export the class's own (digit 5), the recycle bin none; a pick takes
+    // one row; the title band counts the rows.
+    o.browser.tools = {QStringLiteral("pageset"), QStringLiteral("search"),    QStringLiteral("print"),
+                       QStringLiteral("new"),     QStringLiteral("modify"),    QStringLiteral("delete"),
+                       QStringLiteral("movegroup"), QStringLiteral("dustbin"), QStringLiteral("exit")};
+    o.browser.menuItems = {QStringLiteral("MnuAdd"), QStringLiteral("MnuModify"), QStringLiteral("MnuDelete"),
+                           QStringLiteral("MnuCopy")};
+    o.browser.printRight.clear();
+    o.browser.exportRightDigit = 5;
+    o.browser.dustbinNeedsRight = false;
+    o.browser.commandsNeedUser = false;
+    o.browser.singlePick = true;
+    o.browser.countLabel = true;
+    o.browser.alwaysMarkRow = true;
+    o.browser.blankZeroPrices = false;
+    o.browser.plainSearch = true;
     return o;
 }
 

@@ -23,6 +23,7 @@
 #include "ui/msgbox.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -140,9 +141,10 @@ TEST_F(ArchiveEntry, MainMenuOpensTheWholeArchiveToMaintain)
             EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(c.refusal));
         } else {
             EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << MsgBoxHook::last().prompt.toStdString();
-            // The caption counts the new record with those added before.
-            EXPECT_TRUE(view->windowTitle().contains(QStringLiteral("共%1条记录").arg(++added)))
-                << view->windowTitle().toStdString();
+            // The title band counts the new record with those added before;
+            // the caption names the class.
+            EXPECT_EQ(view->lblCount()->text(), QStringLiteral("共%1条记录").arg(++added));
+            EXPECT_EQ(view->windowTitle(), QStringLiteral("供应商 项目"));
         }
         view->close();
         QApplication::processEvents();

@@ -2,6 +2,7 @@
 // id, the rights with the build's own refusals, and the garment editor
 // opened from the browser's commands.
 
+#include "data_fixture.h"
 #include "dbcheck.h"
 #include "archive/FrmView.h"
 #include "archive/browserstate.h"
@@ -23,6 +24,7 @@
 #include "ui/msgbox.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -61,11 +63,7 @@ protected:
     int addDepartment(const QString &code, const QString &name, bool group = false)
     {
         archive::ItemData data(garment::garmentLibrary());
-        archive::FieldGrid g;
-        g.rows = {{code, "FNumber", "varchar", code}, {name, "FName", "varchar", name}};
-        int parent = 0, id = 0;
-        EXPECT_TRUE(data.AddItem(g, group, Departments, parent, id)) << code.toStdString();
-        return id;
+        return garmentdata::addRecord(data, Departments, code, name, group);
     }
 
     QString conn;
@@ -180,7 +178,9 @@ TEST_F(GarmentBrowser, ToolsSearchRefreshAndTheListCount)
     // The node shows the group's code once.
     EXPECT_EQ(w->ItemGroup()->tree()->currentItem()->text(0), QStringLiteral("01 门店"));
     ASSERT_EQ(w->Flex()->Rows(), 4);
-    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("共2条记录"))) << w->windowTitle().toStdString();
+    // The title band counts the rows; the caption names the class.
+    EXPECT_EQ(w->lblCount()->text(), QStringLiteral("共2条记录"));
+    EXPECT_EQ(w->windowTitle(), w->ItemGroup()->ClassName() + QStringLiteral(" 项目"));
 
     // Refresh keeps the class, the group and the row.
     w->Flex()->Select(3, 0);
@@ -196,8 +196,9 @@ TEST_F(GarmentBrowser, ToolsSearchRefreshAndTheListCount)
     ASSERT_TRUE(w->ItemGroup()->SelectNodeByKey(QStringLiteral("b_%1_%2").arg(sub).arg(Departments)));
     EXPECT_EQ(w->ItemGroup()->tree()->currentItem()->text(0), QStringLiteral("01.003 三店组"));
     ASSERT_TRUE(w->ItemGroup()->SelectNodeByKey(node));
+    // The sub-group is a row of its parent's list, and counts with the records.
     w->onCardAddItem(true, 999, {QStringLiteral("FName")}, {QStringLiteral("四店")});
-    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("共3条记录"))) << w->windowTitle().toStdString();
+    EXPECT_EQ(w->lblCount()->text(), QStringLiteral("共4条记录"));
 
     // The search tool opens the search of the class.
     bool searched = false;

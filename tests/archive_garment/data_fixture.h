@@ -22,6 +22,26 @@ namespace garmentdata {
 constexpr int Customers = 1, Suppliers = 2, Employees = 10, Departments = 14, Colours = 21;
 constexpr int Manager = 1, Clerk = 2;
 
+// The editor's grid: the code, the name and further fields.
+inline zq::archive::FieldGrid recordGrid(const QString &code, const QString &name,
+                                         std::vector<zq::archive::FieldRow> more = {})
+{
+    zq::archive::FieldGrid g;
+    g.rows = {{code, QStringLiteral("FNumber"), QStringLiteral("varchar"), code},
+              {name, QStringLiteral("FName"), QStringLiteral("varchar"), name}};
+    g.rows.insert(g.rows.end(), more.begin(), more.end());
+    return g;
+}
+
+// A record or group added as the editor adds one; its id.
+inline int addRecord(zq::archive::ItemData &data, int cls, const QString &code, const QString &name,
+                     bool group = false, std::vector<zq::archive::FieldRow> more = {})
+{
+    int parent = 0, id = 0;
+    EXPECT_TRUE(data.AddItem(recordGrid(code, name, std::move(more)), group, cls, parent, id)) << code.toStdString();
+    return id;
+}
+
 class GarmentData : public ::testing::Test {
 protected:
     void SetUp() override
@@ -56,23 +76,16 @@ protected:
             .toString();
     }
 
-    // The editor's grid: the code, the name and further fields.
     static zq::archive::FieldGrid grid(const QString &code, const QString &name,
                                        std::vector<zq::archive::FieldRow> more = {})
     {
-        zq::archive::FieldGrid g;
-        g.rows = {{code, QStringLiteral("FNumber"), QStringLiteral("varchar"), code},
-                  {name, QStringLiteral("FName"), QStringLiteral("varchar"), name}};
-        g.rows.insert(g.rows.end(), more.begin(), more.end());
-        return g;
+        return recordGrid(code, name, std::move(more));
     }
 
     int add(int cls, const QString &code, const QString &name, bool group = false,
             std::vector<zq::archive::FieldRow> more = {})
     {
-        int parent = 0, id = 0;
-        EXPECT_TRUE(data->AddItem(grid(code, name, std::move(more)), group, cls, parent, id)) << code.toStdString();
-        return id;
+        return addRecord(*data, cls, code, name, group, std::move(more));
     }
 
     std::unique_ptr<zq::db::Connection> cn;
