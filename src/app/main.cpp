@@ -17,6 +17,7 @@
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
 #include "products/components.h"
+#include "stockreport/stockreport.h"
 #include "ui/components.h"
 #include "users/userman.h"
 
@@ -59,6 +60,7 @@ void registerComponents()
     zq::garment::registerGarmentComponents();
     zq::billdata::registerBillDataComponents();
     zq::products::registerProductComponents();
+    zq::stockreport::registerStockReportComponents();
 }
 
 }  // namespace

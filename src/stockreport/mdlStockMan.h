@@ -1,0 +1,40 @@
+#pragma once
+// The stock report library's module: the login values the host hands over,
+// and the small routines every report window and the query class share.
+
+#include <QString>
+
+namespace zq::ui { class FlexGrid; }
+
+namespace zq::stockreport::Internal {
+
+QString GetConnString();
+void SetConnString(const QString &value);
+int GetUserID();
+void SetUserID(int value);
+QString GetUserName();
+void SetUserName(const QString &value);
+
+int GetCurYear();
+int GetCurPeriod();
+// 1 purchase price, 2 average cost; read once.
+int GetCostStyle();
+// The store the user is bound to; empty when none.
+QString GetUserStockName();
+
+// A lock on the way is tried again a few times; a refusal raises
+// "对不起,您没有权限！" when `raise`.
+bool CheckRight(const QString &code, bool raise = true);
+bool CanSeePurPrice();
+
+void ShowPageSet(ui::FlexGrid *grid, int cols, const QString &formatKey, const QString &title, bool onlyFont);
+void SaveGridWidths(ui::FlexGrid *grid, const QString &formatKey, bool doUpdate = false);
+void SetGridFormat(ui::FlexGrid *grid, const QString &formatKey, bool onlyFont);
+void ExportGrid(ui::FlexGrid *grid, const QString &title);
+// Width of one size column in twips.
+int GetSizeColWidth();
+
+// Forgets the cached cost style and components (a test's fresh start).
+void resetModule();
+
+}  // namespace zq::stockreport::Internal

@@ -1,0 +1,121 @@
+#include "stockreport/reportframe.h"
+
+#include "com/registry.h"
+#include "core/error.h"
+#include "stockreport/mdlStockMan.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "ui/titlelabel.h"
+#include "ui/toolband.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zq::stockreport::Internal {
+
+ReportWindow::ReportWindow(const QString &name, const QString &caption, const QString &formatKey,
+                           const QString &pageTitle, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_formatKey(formatKey), m_pageTitle(pageTitle)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    actBar = new ui::ToolBands(this);
+    actBar->addBand(QStringLiteral("main"), ui::BandKind::ToolBar, QStringLiteral("工具栏"));
+    connect(actBar, &ui::ToolBands::ToolClick, this, &ReportWindow::actBar_ToolClick);
+
+    nuvTip = new ui::TitleLabel(this);
+    nuvTip->setObjectName(QStringLiteral("nuvTip"));
+    outer->addWidget(nuvTip);
+    m_body = new QVBoxLayout;
+    outer->addLayout(m_body, 1);
+
+    Flex = new ui::FlexGrid(this);
+    Flex->setObjectName(QStringLiteral("Flex"));
+    m_body->addWidget(Flex, 1);
+    connect(Flex, &ui::FlexGrid::AfterUserResize, this, [this](int, int col) {
+        if (col < 0) return;
+        try {
+            afterColumnResize(col);
+        } catch (const Error &e) {
+            ui::showError(e);
+        }
+    });
+}
+
+void ReportWindow::addTools(std::initializer_list<ToolDef> tools, const QString &band)
+{
+    for (const ToolDef &t : tools) actBar->addTool(band, QString::fromLatin1(t.key), QString::fromUtf8(t.caption));
+}
+
+int ReportWindow::pageSetColumns() const { return Flex->Cols(); }
+
+void ReportWindow::afterColumnResize(int) { SaveGridWidths(Flex, m_formatKey, true); }
+
+void ReportWindow::actBar_ToolClick(const QString &key)
+{
+    try {
+        if (key == QLatin1String("print")) {
+            PrintReport(true);
+        } else if (key == QLatin1String("preview")) {
+            PrintReport(false);
+        } else if (key == QLatin1String("pageset")) {
+            ShowPageSet(Flex, pageSetColumns(), m_formatKey, m_pageTitle, fontsOnlyPageSet());
+            afterPageSet();
+        } else if (key == QLatin1String("excel")) {
+            ExportGrid(Flex, exportTitle());
+        } else if (key == QLatin1String("filter")) {
+            if (runCriteria()) FillData();
+        } else if (key == QLatin1String("refresh")) {
+            FillData();
+        } else if (key == QLatin1String("exit")) {
+            close();
+        } else {
+            onTool(key);
+        }
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void ReportWindow::PrintReport(bool printNow)
+{
+    try {
+        auto printer = com::createObject(QStringLiteral("XQDPrinter.DoPrint"));
+        const QString title = printTitle();
+        com::call(printer.get(), QStringLiteral("DoPrint"),
+                  {printNow, GetConnString(), m_formatKey, title.isEmpty() ? QVariant() : QVariant(title),
+                   QVariantList{QVariant(headerCells())}, QVariant::fromValue(static_cast<QObject *>(Flex))});
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void ReportWindow::firstActivation()
+{
+    if (runCriteria()) FillData();
+}
+
+bool ReportWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && m_firstActivation) {
+        m_firstActivation = false;
+        // After the activation has finished, so a dialog opens over a shown window.
+        QTimer::singleShot(0, this, [this] {
+            try {
+                firstActivation();
+            } catch (const Error &e) {
+                ui::showError(e);
+            }
+        });
+    }
+    return handled;
+}
+
+}  // namespace zq::stockreport::Internal

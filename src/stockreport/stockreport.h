@@ -1,0 +1,46 @@
+#pragma once
+// The stock report library's public classes: Report opens the report
+// windows for the host; StockReport runs their queries.
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace zq::db { class Recordset; }
+
+namespace zq::stockreport {
+
+class Report : public QObject {
+    Q_OBJECT
+public:
+    explicit Report(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Keeps the login values and opens report ReportID (1 bill summary,
+    // 2 stock balance, 3 receive-issue-balance, 4 summary by bill kind,
+    // 5 stock ledger, 6 stock analysis) modeless; any other number opens
+    // nothing. The window opened last is returned for callers that drive it.
+    Q_INVOKABLE void ShowReport(const QString &cnstr, int newUserID, const QString &newUserName, int ReportID);
+    QWidget *lastWindow() const { return m_last; }
+
+private:
+    QWidget *m_last = nullptr;
+};
+
+class StockReport : public QObject {
+    Q_OBJECT
+public:
+    explicit StockReport(QObject *parent = nullptr) : QObject(parent) {}
+
+    // The ledger of a product: by colour and size when `size` is given, else
+    // over all of them; an empty store name is every store.
+    std::shared_ptr<db::Recordset> GetStockMxz(int itemID, const QString &color, const QString &size,
+                                               const QDate &fromDate, const QDate &toDate,
+                                               const QString &stockName);
+};
+
+// Registers Zq_StockReport_Ikpnu.Report and .StockReport.
+void registerStockReportComponents();
+
+}  // namespace zq::stockreport

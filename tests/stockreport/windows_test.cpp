@@ -1,0 +1,180 @@
+// The stock report windows on a real account set: what they show equals the
+// stock engine, and the store and cost rights hold in every view.
+
+#include "../database/stock_fixture.h"
+
+#include "outside/registry.h"
+#include "pageset/formatgrid.h"
+#include "stockreport/FrmRp_StockMxz.h"
+#include "stockreport/frmRp_StockBal.h"
+#include "stockreport/mdlStockMan.h"
+#include "stockreport/stockreport.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "ui/toolband.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace stockfixture;
+using namespace zq::stockreport;
+using namespace zq::stockreport::Internal;
+using zq::database::AdminSession;
+
+namespace {
+
+constexpr int Manager = 7, Bound = 5, NoCostRight = 6;
+
+class StockReportWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        connString = zqtest::freshAccountSet(&dbName);
+        AdminSession s({}, dbName);
+        loadReportFixture(s);
+        s.exec(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (7, 'manager', 1)"));
+        zq::outside::registerComponents();
+        zq::pageset::registerFormatGrid();
+        registerStockReportComponents();
+    }
+    void SetUp() override
+    {
+        resetModule();
+        zq::ui::MsgBoxHook::clear();
+    }
+
+    // A stock balance window of the user, filled once.
+    static std::unique_ptr<frmRp_StockBal> balance(int user)
+    {
+        Report report;
+        report.ShowReport(connString, user, QStringLiteral("u"), 2);
+        std::unique_ptr<frmRp_StockBal> w(qobject_cast<frmRp_StockBal *>(report.lastWindow()));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->actBar_ToolClick(QStringLiteral("refresh"));
+        return w;
+    }
+
+    static QString column(const zq::ui::FlexGrid &g, int row, const char *key)
+    {
+        return g.TextMatrix(row, g.ColIndex(QString::fromLatin1(key)));
+    }
+
+    static inline QString dbName, connString;
+};
+
+}  // namespace
+
+TEST_F(StockReportWindows, BalanceTotalsEqualTheEngineAndCostFollowsTheStyle)
+{
+    auto w = balance(Manager);
+    const zq::ui::FlexGrid &g = *w->Flex;
+    ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    // The cost style "1" opens on the average cost.
+    EXPECT_EQ(w->cmbPrice->currentIndex(), 1);
+    const int last = g.Rows() - 1;
+    EXPECT_EQ(g.TextMatrix(last, 0), QStringLiteral("合计"));
+    AdminSession s({}, dbName);
+    const QString engine = s.column(QStringLiteral("select trim_scale(sum(FQty)) from zq_StockAt('2100-01-01')")).value(0).toString();
+    EXPECT_EQ(column(g, last, "FQty"), engine);
+    EXPECT_EQ(w->sizeGroupMap(), QStringLiteral("50|0;"));
+    // Every store row names its store; the sizes sit under their captions.
+    QStringList stores;
+    for (int r = g.FixedRows(); r < last; ++r)
+        if (!column(g, r, "FNumber").isEmpty()) stores << column(g, r, "FStock");
+    stores.removeDuplicates();
+    stores.sort();
+    EXPECT_EQ(stores, (QStringList{QStringLiteral("总仓"), QStringLiteral("门店")}));
+}
+
+TEST_F(StockReportWindows, BoundUserWithoutCostRightSeesHisStoreAndNoCost)
+{
+    // User 5 is bound to 门店 and holds no right 702.
+    auto w = balance(Bound);
+    const zq::ui::FlexGrid &g = *w->Flex;
+    const zq::ui::Tool stores = w->actBar->tool(QStringLiteral("stockname"));
+    EXPECT_EQ(stores.listCount(), 1);
+    EXPECT_EQ(stores.item(0), QStringLiteral("门店"));
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        if (column(g, r, "FNumber") == QStringLiteral("合计")) continue;
+        if (!column(g, r, "FNumber").isEmpty()) EXPECT_EQ(column(g, r, "FStock"), QStringLiteral("门店"));
+        EXPECT_TRUE(column(g, r, "FPrice").isEmpty());
+        EXPECT_TRUE(column(g, r, "FAmount").isEmpty());
+    }
+    EXPECT_TRUE(g.ColHidden(g.ColIndex(QStringLiteral("FAmount"))));
+    EXPECT_FALSE(column(g, g.Rows() - 1, "FRetailAmount").isEmpty());
+}
+
+TEST_F(StockReportWindows, SearchTextIsTakenLiterally)
+{
+    auto w = balance(Manager);
+    for (const char *text : {"'", "%", "_"}) {
+        w->setSearch({1, QString::fromLatin1(text)});
+        w->FillData();
+        QStringList numbers;
+        for (int r = w->Flex->FixedRows(); r < w->Flex->Rows(); ++r)
+            if (!column(*w->Flex, r, "FNumber").isEmpty()) numbers << column(*w->Flex, r, "FNumber");
+        numbers.removeDuplicates();
+        EXPECT_EQ(numbers, (QStringList{QStringLiteral("01.01.001"), QStringLiteral("合计")})) << text;
+    }
+}
+
+TEST_F(StockReportWindows, LedgerShowsTheEngineAndHidesCostWithoutTheRight)
+{
+    struct LedgerCase {
+        const char *what;
+        int user;
+        const char *color, *size;
+        bool costShown;
+    };
+    const LedgerCase cases[] = {
+        {"manager, every colour and size", Manager, "", "", true},
+        {"no cost right, one colour and size", NoCostRight, "red", "S", false},
+    };
+    AdminSession s({}, dbName);
+    for (const LedgerCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUserID(c.user);
+        SetConnString(connString);
+        FrmRp_StockMxz w;
+        w.Init(100, QStringLiteral("01.01.001"), QStringLiteral("A'%_1"), QString::fromLatin1(c.color),
+               QString::fromLatin1(c.size), QDate(2024, 3, 10), QDate(2024, 4, 30), QString());
+        w.FillData();
+        const zq::ui::FlexGrid &g = *w.Flex;
+        ASSERT_GT(g.Rows(), 3);
+        EXPECT_EQ(column(g, 2, "FTranType"), QStringLiteral("期初余额"));
+        EXPECT_EQ(g.cellProperty(zq::ui::FlexGrid::PropBackColor, 2, 0).toLongLong(), 0xF2F9F3);
+        const QString engine = *c.size ? QStringLiteral("select trim_scale(coalesce(sum(FQty), 0)) from zq_StockAt('2024-04-30', null, 100, 'red', 1)")
+                                       : QStringLiteral("select trim_scale(coalesce(sum(FQty), 0)) from zq_StockAt('2024-04-30', null, 100)");
+        EXPECT_EQ(column(g, g.Rows() - 1, "FTranType"), QStringLiteral("本月合计"));
+        EXPECT_EQ(column(g, g.Rows() - 1, "FEndQty"), s.column(engine).value(0).toString());
+        bool anyCost = false;
+        for (int r = 2; r < g.Rows(); ++r)
+            for (const char *key : {"FInPrice", "FInBal", "FOutPrice", "FOutBal", "FSalePrice", "FSaleAmount", "FEndPrice", "FEndBal"})
+                anyCost = anyCost || !column(g, r, key).isEmpty();
+        EXPECT_EQ(anyCost, c.costShown);
+        EXPECT_EQ(w.lblStock->text(), QStringLiteral("查询仓库：(全部仓库)"));
+    }
+}
+
+TEST_F(StockReportWindows, BoundUserLedgerIsHisStoreWhateverItIsGiven)
+{
+    SetUserID(Bound);
+    SetConnString(connString);
+    FrmRp_StockMxz w;
+    w.Init(100, QStringLiteral("01.01.001"), QStringLiteral("A'%_1"), QString(), QString(), QDate(2024, 3, 1),
+           QDate(2024, 3, 31), QStringLiteral("总仓"));
+    EXPECT_EQ(w.criteria().StockName, QStringLiteral("门店"));
+}
+
+TEST_F(StockReportWindows, OtherReportNumbersOpenNothingButKeepTheLogin)
+{
+    Report report;
+    for (int id : {0, 7}) {
+        report.ShowReport(QStringLiteral("cn%1").arg(id), id, QStringLiteral("u"), id);
+        EXPECT_EQ(report.lastWindow(), nullptr);
+        EXPECT_EQ(GetConnString(), QStringLiteral("cn%1").arg(id));
+        EXPECT_EQ(GetUserID(), id);
+    }
+}
