@@ -16,6 +16,7 @@
 #include "oplog/logman.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
+#include "pageset/pageset.h"
 #include "products/components.h"
 #include "stockreport/stockreport.h"
 #include "ui/components.h"
@@ -51,6 +52,7 @@ void registerComponents()
     zq::ui::registerUiComponents();
     zq::outside::registerComponents();
     zq::pageset::registerFormatGrid();
+    zq::pageset::registerPageSet();
     zq::app::registerAppComponents();
     zq::login::registerLoginComponents();
     zq::users::registerUserComponents();
