@@ -56,9 +56,9 @@ FrmRp_StockMxz::FrmRp_StockMxz(QWidget *parent)
 {
     addTools({{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"}, {"refresh", "刷新"},
               {"export", "导出"}, {"exit", "关闭"}});
-    auto *labels = new QGridLayout(nuvTip);
+    auto *labels = new QGridLayout(panel());
     auto label = [this](const char *name, const char *text) {
-        auto *l = new QLabel(QString::fromUtf8(text), nuvTip);
+        auto *l = new QLabel(QString::fromUtf8(text), panel());
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };

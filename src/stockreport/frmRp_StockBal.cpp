@@ -73,21 +73,22 @@ frmRp_StockBal::frmRp_StockBal(QWidget *parent)
     }
 
     // The criteria on the title panel.
-    auto *panel = new QHBoxLayout(nuvTip);
-    panel->setContentsMargins(nuvTip->sizeHint().width(), 2, 4, 2);
-    cmbPrice = new QComboBox(nuvTip);
+    nuvTip->layout()->setContentsMargins(nuvTip->sizeHint().width(), 2, 4, 2);
+    auto *panel = new QHBoxLayout(this->panel());
+    panel->setContentsMargins(0, 0, 0, 0);
+    cmbPrice = new QComboBox(this->panel());
     cmbPrice->setObjectName(QStringLiteral("cmbPrice"));
-    cmbFilter = new QComboBox(nuvTip);
+    cmbFilter = new QComboBox(this->panel());
     cmbFilter->setObjectName(QStringLiteral("cmbFilter"));
-    dtpDate = new QDateEdit(nuvTip);
+    dtpDate = new QDateEdit(this->panel());
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setCalendarPopup(true);
     dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    chkStock = new QCheckBox(nuvTip);
+    chkStock = new QCheckBox(this->panel());
     chkStock->setObjectName(QStringLiteral("chkStock"));
-    lblStock = new QLabel(QStringLiteral("汇总仓库"), nuvTip);
+    lblStock = new QLabel(QStringLiteral("汇总仓库"), this->panel());
     lblStock->setObjectName(QStringLiteral("lblStock"));
-    txtFrozen = new QLineEdit(QStringLiteral("0"), nuvTip);
+    txtFrozen = new QLineEdit(QStringLiteral("0"), this->panel());
     txtFrozen->setObjectName(QStringLiteral("txtFrozen"));
     txtFrozen->setAlignment(Qt::AlignCenter);
     txtFrozen->setMaximumWidth(40);
@@ -95,15 +96,15 @@ frmRp_StockBal::frmRp_StockBal(QWidget *parent)
     bold.setBold(true);
     txtFrozen->setFont(bold);
     panel->addStretch();
-    panel->addWidget(new QLabel(QStringLiteral("价格类型："), nuvTip));
+    panel->addWidget(new QLabel(QStringLiteral("价格类型："), this->panel()));
     panel->addWidget(cmbPrice);
-    panel->addWidget(new QLabel(QStringLiteral("高级条件："), nuvTip));
+    panel->addWidget(new QLabel(QStringLiteral("高级条件："), this->panel()));
     panel->addWidget(cmbFilter);
-    panel->addWidget(new QLabel(QStringLiteral("小于等于"), nuvTip));
+    panel->addWidget(new QLabel(QStringLiteral("小于等于"), this->panel()));
     panel->addWidget(dtpDate);
     panel->addWidget(chkStock);
     panel->addWidget(lblStock);
-    panel->addWidget(new QLabel(QStringLiteral("冻结列："), nuvTip));
+    panel->addWidget(new QLabel(QStringLiteral("冻结列："), this->panel()));
     panel->addWidget(txtFrozen);
 
     // The category tree beside the grid, while its component is there.
@@ -400,7 +401,7 @@ void frmRp_StockBal::showLedger()
     const QDate from(GetCurYear(), GetCurPeriod(), 1);
     auto *ledger = new FrmRp_StockMxz;
     ledger->Init(item["FItemID"].toInt(), number, productNo, color, size, from, QDate::currentDate(), store);
-    ledger->showMaximized();
+    ledger->showReport();
 }
 
 }  // namespace zq::stockreport::Internal

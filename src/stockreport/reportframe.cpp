@@ -10,6 +10,8 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QHBoxLayout>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,6 +34,15 @@ ReportWindow::ReportWindow(const QString &name, const QString &caption, const QS
     nuvTip = new ui::TitleLabel(this);
     nuvTip->setObjectName(QStringLiteral("nuvTip"));
     outer->addWidget(nuvTip);
+    auto *tipLayout = new QHBoxLayout(nuvTip);
+    tipLayout->setContentsMargins(0, 2, 4, 2);
+    m_panel = new QWidget(nuvTip);
+    // The panel's own font, not the title's large bold one.
+    QFont plain = font();
+    plain.setBold(false);
+    plain.setPointSizeF(font().pointSizeF());
+    m_panel->setFont(plain);
+    tipLayout->addWidget(m_panel, 1);
     m_body = new QVBoxLayout;
     outer->addLayout(m_body, 1);
 
@@ -46,6 +57,12 @@ ReportWindow::ReportWindow(const QString &name, const QString &caption, const QS
             ui::showError(e);
         }
     });
+}
+
+void ReportWindow::showReport()
+{
+    if (QScreen *s = screen()) setGeometry(s->availableGeometry());
+    showMaximized();
 }
 
 void ReportWindow::addTools(std::initializer_list<ToolDef> tools, const QString &band)

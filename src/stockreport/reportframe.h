@@ -37,6 +37,9 @@ public:
     // Print (true) or preview (false) the grid under the window's header.
     void PrintReport(bool printNow);
     QString formatKey() const { return m_formatKey; }
+    // Shows the window over the whole screen (also where no window manager
+    // maximises it).
+    void showReport();
 
 protected:
     ReportWindow(const QString &name, const QString &caption, const QString &formatKey, const QString &pageTitle,
@@ -46,6 +49,9 @@ protected:
     // The area under the title panel; the grid sits in it unless a window
     // lays it out otherwise.
     QBoxLayout *body() const { return m_body; }
+    // The area on the title panel for labels and criteria, in the window's
+    // own font.
+    QWidget *panel() const { return m_panel; }
 
     // Asks for criteria; true when the user confirmed them.
     virtual bool runCriteria() { return false; }
@@ -68,6 +74,7 @@ private:
     QString m_formatKey;
     QString m_pageTitle;
     QBoxLayout *m_body = nullptr;
+    QWidget *m_panel = nullptr;
     bool m_firstActivation = true;
 };
 

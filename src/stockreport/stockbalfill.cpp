@@ -15,6 +15,7 @@ constexpr qint64 lastSubtotalColor = 0xF4FFFF;
 constexpr qint64 totalColor = 0xFFFFC0;
 const char *const productKeys[] = {"FNumber", "FName", "FShortName", "FPp", "FPurYear", "FStock", "FProductNo", "FColor"};
 const char *const productCaptions[] = {"商品代码", "商品名称", "简称", "品牌", "采购年度", "仓库", "货号", "颜色"};
+const int productWidths[] = {1000, 1400, 900, 900, 900, 1000, 1300, 800};
 
 QString amountText(Currency v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
 QString priceText(const QVariant &v) { return vb::Format(v, QStringLiteral("0.00")); }
@@ -182,6 +183,7 @@ void initStockBalColumns(ui::FlexGrid &grid)
     for (int c = 0; c < stockBalSizeCol; ++c) {
         grid.setColKey(c, QString::fromLatin1(productKeys[c]));
         grid.setTextMatrix(0, c, QString::fromUtf8(productCaptions[c]));
+        grid.setColWidth(c, productWidths[c]);
     }
 }
 
@@ -190,17 +192,18 @@ SizeHeader buildStockBalColumns(ui::FlexGrid &grid, const std::vector<SizeName> 
     SizeHeader header = buildSizeHeader(grid, stockBalSizeCol, sizes, sizeWidth);
     const struct {
         const char *key, *caption, *averageCaption;
-        int align;
-    } tail[] = {{"FQty", "库存数", nullptr, ui::FlexGrid::AlignCenterCenter},
-                {"Fprice", "进价", "平均价", ui::FlexGrid::AlignRightCenter},
-                {"FAmount", "进价金额", "平均价金额", ui::FlexGrid::AlignRightCenter},
-                {"FRetailPrice", "零售价", nullptr, ui::FlexGrid::AlignRightCenter},
-                {"FRetailAmount", "零售金额", nullptr, ui::FlexGrid::AlignRightCenter}};
+        int align, width;
+    } tail[] = {{"FQty", "库存数", nullptr, ui::FlexGrid::AlignCenterCenter, 800},
+                {"Fprice", "进价", "平均价", ui::FlexGrid::AlignRightCenter, 900},
+                {"FAmount", "进价金额", "平均价金额", ui::FlexGrid::AlignRightCenter, 1300},
+                {"FRetailPrice", "零售价", nullptr, ui::FlexGrid::AlignRightCenter, 900},
+                {"FRetailAmount", "零售金额", nullptr, ui::FlexGrid::AlignRightCenter, 1300}};
     for (const auto &t : tail) {
         grid.setCols(grid.Cols() + 1);
         const int col = grid.Cols() - 1;
         grid.setColKey(col, QString::fromLatin1(t.key));
         grid.setColAlignment(col, t.align);
+        grid.setColWidth(col, t.width);
     }
     for (int row = 0; row < grid.FixedRows(); ++row) {
         for (int c = 0; c < stockBalSizeCol; ++c) grid.setTextMatrix(row, c, QString::fromUtf8(productCaptions[c]));

@@ -17,14 +17,14 @@ void Report::ShowReport(const QString &cnstr, int newUserID, const QString &newU
     SetConnString(cnstr);
     SetUserID(newUserID);
     SetUserName(newUserName);
-    QWidget *window = nullptr;
+    ReportWindow *window = nullptr;
     switch (ReportID) {
     case 2: window = new frmRp_StockBal; break;
     case 5: window = new FrmRp_StockMxz; break;
     default: return;
     }
     m_last = window;
-    window->showMaximized();
+    window->showReport();
 }
 
 std::shared_ptr<db::Recordset> StockReport::GetStockMxz(int itemID, const QString &color, const QString &size,
