@@ -124,6 +124,10 @@ frmRp_StockBal::frmRp_StockBal(QWidget *parent)
         split->addWidget(ItemGroup);
         split->addWidget(Flex);
         split->setStretchFactor(1, 1);
+        const int twips = int(vb::Val(settings::GetSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("DefaultValue"),
+                                                           QStringLiteral("QueryStock.GroupWidth"), QStringLiteral("2625"))));
+        split->setSizes({twips > 0 ? twips / 15 : 175, 1000});
+        connect(ItemGroup, SIGNAL(GroupClick()), this, SLOT(ItemGroup_Click()));
     } else {
         // Without a tree every product is in view.
         actBar->tool(QStringLiteral("showall")).setChecked(true);
@@ -165,7 +169,7 @@ frmRp_StockBal::frmRp_StockBal(QWidget *parent)
         cmbPrice->setCurrentIndex(GetCostStyle() == 1 ? 0 : 1);
         txtFrozen->setText(settings::GetSetting(QStringLiteral("zqsyjxc"), QStringLiteral("Defaultvalue"),
                                                 QStringLiteral("forzencols"), QStringLiteral("0")));
-        if (ItemGroup) com::call(ItemGroup, QStringLiteral("LoadGroup"), {GetConnString()});
+        if (ItemGroup) com::call(ItemGroup, QStringLiteral("Load"), {GetConnString()});
         loadLists();
         applyFrozen();
     } catch (const Error &e) {
@@ -249,6 +253,13 @@ void frmRp_StockBal::hideCostColumns()
 }
 
 void frmRp_StockBal::afterPageSet() { hideCostColumns(); }
+
+void frmRp_StockBal::ItemGroup_Click()
+{
+    pickCategory({com::property(ItemGroup, QStringLiteral("GroupID")).toInt(),
+                  com::property(ItemGroup, QStringLiteral("Text")).toString(),
+                  com::property(ItemGroup, QStringLiteral("GroupNumber")).toString()});
+}
 
 void frmRp_StockBal::pickCategory(const CategoryPick &pick)
 {

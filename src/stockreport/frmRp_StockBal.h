@@ -44,6 +44,9 @@ public:
     void showLedger();
     QString sizeGroupMap() const { return m_header.mapText(); }
 
+public slots:
+    void ItemGroup_Click();
+
 protected:
     bool runCriteria() override;
     void onTool(const QString &key) override;

@@ -5,6 +5,7 @@
 
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
+#include "products/components.h"
 #include "stockreport/FrmRp_StockMxz.h"
 #include "stockreport/frmRp_StockBal.h"
 #include "stockreport/mdlStockMan.h"
@@ -38,6 +39,7 @@ protected:
         zq::outside::registerComponents();
         zq::pageset::registerFormatGrid();
         registerStockReportComponents();
+        zq::products::registerProductComponents();
     }
     void SetUp() override
     {
@@ -52,7 +54,8 @@ protected:
         report.ShowReport(connString, user, QStringLiteral("u"), 2);
         std::unique_ptr<frmRp_StockBal> w(qobject_cast<frmRp_StockBal *>(report.lastWindow()));
         w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->actBar_ToolClick(QStringLiteral("refresh"));
+        // Every product: the root with "显示全部".
+        w->actBar_ToolClick(QStringLiteral("showall"));
         return w;
     }
 
@@ -117,6 +120,35 @@ TEST_F(StockReportWindows, SearchTextIsTakenLiterally)
             if (!column(*w->Flex, r, "FNumber").isEmpty()) numbers << column(*w->Flex, r, "FNumber");
         numbers.removeDuplicates();
         EXPECT_EQ(numbers, (QStringList{QStringLiteral("01.01.001"), QStringLiteral("合计")})) << text;
+    }
+}
+
+TEST_F(StockReportWindows, CategoryPickTakesItsProductsOrAllBelowIt)
+{
+    auto w = balance(Manager);
+    ASSERT_NE(w->ItemGroup, nullptr);
+    w->setSearch({1, QStringLiteral("B1x")});
+    struct PickCase {
+        const char *what;
+        bool showAll;
+        CategoryPick pick;
+        QStringList numbers;
+    };
+    const PickCase cases[] = {
+        {"directly in the category", false, {7, QStringLiteral("衬衫"), QStringLiteral("01.01")}, {"01.01.001"}},
+        {"everything under its number", true, {99, QStringLiteral("服装"), QStringLiteral("01")}, {"01.01.001", "01.02.001"}},
+        {"the root with everything", true, {0, QStringLiteral("商品档案"), QString()}, {"01.01.001", "01.02.001", "02.001"}},
+    };
+    for (const PickCase &c : cases) {
+        w->actBar->tool(QStringLiteral("showall")).setChecked(c.showAll);
+        // A pick clears the search.
+        w->pickCategory(c.pick);
+        QStringList numbers;
+        for (int r = w->Flex->FixedRows(); r < w->Flex->Rows(); ++r) {
+            const QString n = column(*w->Flex, r, "FNumber");
+            if (!n.isEmpty() && n != QStringLiteral("合计") && !numbers.contains(n)) numbers << n;
+        }
+        EXPECT_EQ(numbers, c.numbers) << c.what;
     }
 }
 
