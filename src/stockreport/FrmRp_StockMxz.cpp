@@ -81,22 +81,11 @@ FrmRp_StockMxz::FrmRp_StockMxz(QWidget *parent)
     connect(Flex, &ui::FlexGrid::DblClick, this, &FrmRp_StockMxz::Flex_DblClick);
     try {
         m_canSeeCost = CheckRight(QStringLiteral("702"), false);
-        Flex->setCols(int(std::size(ledgerColumns)));
-        Flex->setRows(2);
-        Flex->setFixedRows(2);
-        Flex->setFixedCols(0);
+        std::vector<HeaderColumn> header;
+        for (const LedgerColumn &col : ledgerColumns) header.push_back({col.key, col.top, col.bottom});
+        layTwoRowHeader(*Flex, header);
         Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
         Flex->setSelectionMode(ui::FlexGrid::SelectionByRow);
-        for (int c = 0; c < Flex->Cols(); ++c) {
-            const LedgerColumn &col = ledgerColumns[c];
-            Flex->setColKey(c, QString::fromLatin1(col.key));
-            Flex->setTextMatrix(0, c, QString::fromUtf8(col.top));
-            Flex->setTextMatrix(1, c, QString::fromUtf8(col.bottom));
-            Flex->setMergeCol(c, true);
-        }
-        Flex->setMergeCells(ui::FlexGrid::MergeFixedOnly);
-        Flex->setMergeRow(0, true);
-        Flex->setMergeRow(1, true);
         SetGridFormat(Flex, ledgerKey, false);
         Flex->setCellAlignment(0, 0, 1, Flex->Cols() - 1, ui::FlexGrid::AlignCenterCenter);
         Flex->setColHidden(Flex->ColIndex(QStringLiteral("FInterID")), true);

@@ -127,6 +127,28 @@ int GetSizeColWidth()
     return ok ? int(qRound(width)) : 500;
 }
 
+QStringList storeChoices(const QString &allStores)
+{
+    const QString bound = GetUserStockName();
+    if (!bound.isEmpty()) return {bound};
+    QStringList names{allStores};
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select FName from t_Stock order by FNumber"), GetConnString());
+    for (; !rs.Eof(); rs.MoveNext()) names << rs["FName"].toString();
+    return names;
+}
+
+QVariant storeFilter(const QString &name, const QString &allStores)
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select coalesce((select s.FItemID from t_User u join t_Stock s on s.FItemID = u.FStockID "
+                           "where u.FUserID = ?), "
+                           "case when ?::boolean then null else coalesce((select s.FItemID from t_Stock s where s.FName = ? "
+                           "order by s.FNumber limit 1), -1) end) as FStockID"),
+            GetConnString(), {GetUserID(), name.isEmpty() || name == allStores, name});
+    return rs["FStockID"].Value();
+}
+
 void resetModule()
 {
     ModuleState &s = state();

@@ -3,6 +3,8 @@
 // and the small routines every report window and the query class share.
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace zq::ui { class FlexGrid; }
 
@@ -33,6 +35,13 @@ void SetGridFormat(ui::FlexGrid *grid, const QString &formatKey, bool onlyFont);
 void ExportGrid(ui::FlexGrid *grid, const QString &title);
 // Width of one size column in twips.
 int GetSizeColWidth();
+
+// The stores a criteria dialog offers: the user's own store alone when he
+// is bound to one, else `allStores` and every store by number.
+QStringList storeChoices(const QString &allStores);
+// The store a query reads: the user's own when he is bound to one, null
+// for `allStores` (or empty), else the store of that name (-1: none).
+QVariant storeFilter(const QString &name, const QString &allStores);
 
 // Forgets the cached cost style and components (a test's fresh start).
 void resetModule();

@@ -17,6 +17,24 @@
 
 namespace zq::stockreport::Internal {
 
+void layTwoRowHeader(ui::FlexGrid &grid, const std::vector<HeaderColumn> &columns)
+{
+    grid.setCols(int(columns.size()));
+    grid.setRows(2);
+    grid.setFixedRows(2);
+    grid.setFixedCols(0);
+    for (int c = 0; c < grid.Cols(); ++c) {
+        grid.setColKey(c, QString::fromLatin1(columns[size_t(c)].key));
+        grid.setTextMatrix(0, c, QString::fromUtf8(columns[size_t(c)].top));
+        grid.setTextMatrix(1, c, QString::fromUtf8(columns[size_t(c)].bottom));
+        grid.setMergeCol(c, true);
+    }
+    grid.setMergeCells(ui::FlexGrid::MergeFixedOnly);
+    grid.setMergeRow(0, true);
+    grid.setMergeRow(1, true);
+    grid.setCellAlignment(0, 0, 1, grid.Cols() - 1, ui::FlexGrid::AlignCenterCenter);
+}
+
 ReportWindow::ReportWindow(const QString &name, const QString &caption, const QString &formatKey,
                            const QString &pageTitle, QWidget *parent)
     : QWidget(parent, Qt::Window), m_formatKey(formatKey), m_pageTitle(pageTitle)

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <initializer_list>
+#include <vector>
 
 namespace zq::ui {
 class FlexGrid;
@@ -24,6 +25,16 @@ struct ToolDef {
     const char *key;
     const char *caption;
 };
+
+struct HeaderColumn {
+    const char *key;
+    const char *top;      // header row 0
+    const char *bottom;   // header row 1
+};
+
+// Two fixed header rows over these columns, no data rows; equal
+// neighbouring header cells merge, all centred.
+void layTwoRowHeader(ui::FlexGrid &grid, const std::vector<HeaderColumn> &columns);
 
 class ReportWindow : public QWidget {
     Q_OBJECT

@@ -38,6 +38,12 @@ public:
     std::shared_ptr<db::Recordset> GetStockMxz(int itemID, const QString &color, const QString &size,
                                                const QDate &fromDate, const QDate &toDate,
                                                const QString &stockName);
+
+    // Per product: the stock at the start of `fromDate`, receipts and issues
+    // to `toDate` by bill kind, their sums and the stock at the end. One
+    // store by name, or "(全部仓库)"; a user bound to a store reads his own.
+    std::shared_ptr<db::Recordset> GetTranType_Hzb(const QDate &fromDate, const QDate &toDate,
+                                                   const QString &stockName);
 };
 
 // Registers Zq_StockReport_Ikpnu.Report and .StockReport.

@@ -8,6 +8,7 @@
 #include "products/components.h"
 #include "stockreport/FrmRp_StockMxz.h"
 #include "stockreport/frmRp_StockBal.h"
+#include "stockreport/frmRp_TranTypeHzb.h"
 #include "stockreport/mdlStockMan.h"
 #include "stockreport/stockreport.h"
 #include "ui/flexgrid.h"
@@ -208,5 +209,49 @@ TEST_F(StockReportWindows, OtherReportNumbersOpenNothingButKeepTheLogin)
         EXPECT_EQ(report.lastWindow(), nullptr);
         EXPECT_EQ(GetConnString(), QStringLiteral("cn%1").arg(id));
         EXPECT_EQ(GetUserID(), id);
+    }
+}
+
+TEST_F(StockReportWindows, SummaryByBillKindRunsFromTheEngineOpeningToItsClosing)
+{
+    struct KindCase {
+        const char *what;
+        int user;
+        QDate from, to;
+        const char *store;
+        QVariant engineStore;
+    };
+    const KindCase cases[] = {
+        {"the open month from its 1st, every store", Manager, {2024, 3, 1}, {2024, 3, 31}, "(全部仓库)", {}},
+        {"the 10th of the open month, one store", Manager, {2024, 3, 10}, {2024, 4, 30}, "总仓", 1},
+        {"the 10th of an earlier month", Manager, {2024, 2, 10}, {2024, 3, 20}, "(全部仓库)", {}},
+        {"a bound user reads his store whatever he names", Bound, {2024, 3, 1}, {2024, 4, 30}, "(全部仓库)", 2},
+    };
+    AdminSession s({}, dbName);
+    for (const KindCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetConnString(connString);
+        SetUserID(c.user);
+        auto rs = StockReport().GetTranType_Hzb(c.from, c.to, QString::fromUtf8(c.store));
+        auto engine = [&](const QDate &at, int item) {
+            return zq::Currency::fromVariant(
+                s.column(QStringLiteral("select coalesce(sum(FQty), 0) from zq_StockAt(?, ?, ?)"), {at, c.engineStore, item})
+                    .value(0));
+        };
+        int products = 0;
+        for (; !rs->Eof(); rs->MoveNext(), ++products) {
+            const int item = rs->Fields("FItemID").toInt();
+            const zq::Currency begin = rs->Fields("FBegQty").toCurrency(), end = rs->Fields("FEndQty").toCurrency();
+            EXPECT_EQ(begin, engine(c.from.addDays(-1), item)) << item;
+            EXPECT_EQ(end, engine(c.to, item)) << item;
+            EXPECT_EQ(end, begin + rs->Fields("FSumIn").toCurrency() - rs->Fields("FSumOut").toCurrency()) << item;
+        }
+        EXPECT_GT(products, 0);
+        // The window shows the same rows and a total row after them.
+        frmRp_TranTypeHzb w;
+        w.setCriteria(c.from, c.to, QString::fromUtf8(c.store));
+        w.FillData();
+        EXPECT_EQ(w.Flex->Rows(), 2 + products + 1);
+        EXPECT_EQ(column(*w.Flex, w.Flex->Rows() - 1, "FName"), QStringLiteral("々合计々"));
     }
 }
