@@ -1,6 +1,7 @@
 #include "stockreport/stockreport.h"
 
 #include "com/registry.h"
+#include "core/error.h"
 #include "db/command.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -73,6 +74,76 @@ std::shared_ptr<db::Recordset> StockReport::GetTranType_Hzb(const QDate &fromDat
             " group by m.FItemID) t2 on t1.FItemID = t2.FItemID "
             "order by t1.FNumber, t1.FProductNo"),
         {fromDate, store, fromDate, toDate, store});
+}
+
+namespace {
+
+// The expression behind a grouping caption, over the engine's rows (d) and
+// the product (t4), store (t5), supplier (t7) and size (t10) of each.
+QString groupingExpression(const QString &caption)
+{
+    static const char *const categoryName =
+        "(select c.FName from t_CateGory c where c.FTypeID = 1 and c.FParentID %1 "
+        "and left(t4.FNumber, length(c.FNumber)) = c.FNumber order by length(c.FNumber) desc limit 1)";
+    static const struct {
+        const char *caption, *expression;
+    } groupings[] = {{"货号", "t4.FProductNo"}, {"商品代码", "t4.FItemID"}, {"商品名称", "t4.FName"},
+                     {"品牌", "t4.Fpp"},        {"供应商", "t7.FName"},     {"仓库", "t5.FName"},
+                     {"颜色", "d.FColor"},      {"尺码", "t10.FName"},      {"采购年度", "t4.FPurYear"},
+                     {"采购季度", "t4.FQuarter"}};
+    if (caption == QStringLiteral("商品分类1")) return QString::fromLatin1(categoryName).arg(QStringLiteral("= 0"));
+    if (caption == QStringLiteral("商品分类2")) return QString::fromLatin1(categoryName).arg(QStringLiteral("> 0"));
+    for (const auto &g : groupings)
+        if (caption == QString::fromUtf8(g.caption)) return QString::fromLatin1(g.expression);
+    raise(QStringLiteral("汇总依据不正确：") + caption);
+}
+
+}  // namespace
+
+std::shared_ptr<db::Recordset> StockReport::SFCHzb(const QDate &fromDate, const QDate &toDate,
+                                                   const QString &totalName1, const QString &totalName2,
+                                                   const QString &fieldName, const db::Condition &condition)
+{
+    const bool retail = fieldName.compare(QStringLiteral("FRetailPrice_1"), Qt::CaseInsensitive) == 0;
+    // Retail: quantity times today's retail price; cost: the engine's book value.
+    const QString value = retail ? QStringLiteral("d.FQty * coalesce(t4.FRetailPrice_1, 0)") : QStringLiteral("d.FValue");
+    const QString g1 = groupingExpression(totalName1);
+    const QString g2 = totalName2.isEmpty() ? QStringLiteral("''") : groupingExpression(totalName2);
+    const QString figures = QStringLiteral(
+        "case when d.part = 'B' then d.FQty else 0 end as bq, case when d.part = 'B' then %1 else 0 end as ba, "
+        "case when d.part = 'R' and d.FEntryID >= 0 and d.FSide = 'I' then d.FQty else 0 end as iq, "
+        "case when d.part = 'R' and d.FEntryID >= 0 and d.FSide = 'I' then %1 else 0 end as ia, "
+        "case when d.part = 'R' and d.FEntryID < 0 then %2 else 0 end as tj, "
+        "case when d.part = 'R' and d.FSide = 'O' then -d.FQty else 0 end as oq, "
+        "case when d.part = 'R' and d.FSide = 'O' then -(%1) else 0 end as oa")
+                                .arg(value, retail ? QStringLiteral("0") : QStringLiteral("d.FValue"));
+    const QString summary =
+        QStringLiteral(
+            "select coalesce(m.g1, '') as FTotal1, coalesce(m.g2, '') as FTotal2, sum(m.bq) as FBegQty, "
+            "sum(m.ba) as FBegAmount, sum(m.iq) as FInQty, sum(m.tj) as FtjAmount, sum(m.ia) as FInAmount, "
+            "sum(m.oq) as FOutQty, sum(m.oa) as FOutAmount, sum(m.bq + m.iq - m.oq) as FEndQty, "
+            "sum(m.ba + m.ia + m.tj - m.oa) as FEndAmount from ("
+            " select (%1)::text as g1, (%2)::text as g2, %3"
+            " from (select b.*, 'B'::char as part from zq_StockDetail(null, ?::date - 1, ?::integer) b"
+            "       union all select r.*, 'R'::char from zq_StockDetail(?::date, ?::date, ?::integer) r) d"
+            " join t_ICItem t4 on t4.FItemID = d.FItemID left join t_Stock t5 on t5.FItemID = d.FStockID"
+            " left join t_Supplier t7 on t7.FItemID = t4.FSupplierID left join t_Size t10 on t10.FItemID = d.FSizeID"
+            " where true%4) m group by 1, 2")
+            .arg(g1, g2, figures, condition.andClause());
+    QString sql;
+    if (totalName1 == QStringLiteral("商品代码"))
+        sql = QStringLiteral("select t4.*, t1.* from (%1) t1 left join t_ICItem t4 on t1.FTotal1 = t4.FItemID::text").arg(summary);
+    else if (totalName2 == QStringLiteral("商品代码"))
+        sql = QStringLiteral("select t4.*, t1.* from (%1) t1 left join t_ICItem t4 on t1.FTotal2 = t4.FItemID::text").arg(summary);
+    else
+        sql = QStringLiteral("select t1.* from (%1) t1").arg(summary);
+    sql += QStringLiteral(" order by t1.FTotal1, t1.FTotal2");
+    // A user bound to a store reads that store only.
+    const QVariant store = storeFilter(QString(), QString());
+    QVariantList values{fromDate, store, fromDate, toDate, store};
+    values += condition.values;
+    db::Connection cn(GetConnString());
+    return cn.OpenRecordset(sql, values);
 }
 
 void registerStockReportComponents()

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include "db/condition.h"
+
 #include <memory>
 
 namespace zq::db { class Recordset; }
@@ -38,6 +40,14 @@ public:
     std::shared_ptr<db::Recordset> GetStockMxz(int itemID, const QString &color, const QString &size,
                                                const QDate &fromDate, const QDate &toDate,
                                                const QString &stockName);
+
+    // Opening, receipts, price adjustments, issues and closing by one or two
+    // groupings (captions "货号", "商品代码", … "采购季度"; empty second for
+    // none), at retail ("FRetailPrice_1") or at book cost (anything else).
+    // `condition` restricts products (t4) and stores (t5), its values bound.
+    std::shared_ptr<db::Recordset> SFCHzb(const QDate &fromDate, const QDate &toDate, const QString &totalName1,
+                                          const QString &totalName2, const QString &fieldName,
+                                          const db::Condition &condition = {});
 
     // Per product: the stock at the start of `fromDate`, receipts and issues
     // to `toDate` by bill kind, their sums and the stock at the end. One

@@ -255,3 +255,53 @@ TEST_F(StockReportWindows, SummaryByBillKindRunsFromTheEngineOpeningToItsClosing
         EXPECT_EQ(column(*w.Flex, w.Flex->Rows() - 1, "FName"), QStringLiteral("々合计々"));
     }
 }
+
+TEST_F(StockReportWindows, ReceiveIssueBalanceAgreesWithTheEngineByGrouping)
+{
+    struct SfcCase {
+        const char *what;
+        QDate from, to;
+        const char *total1, *total2, *field;
+    };
+    const SfcCase cases[] = {
+        {"by store at cost, from the 1st", {2024, 3, 1}, {2024, 3, 31}, "仓库", "", "FPjCost"},
+        {"by store at cost, from the 10th", {2024, 3, 10}, {2024, 4, 30}, "仓库", "", "FPurPrice"},
+        {"by store and colour, from the 10th of an earlier month", {2024, 2, 10}, {2024, 3, 31}, "仓库", "颜色", "FPjCost"},
+        {"by product and category at retail", {2024, 3, 10}, {2024, 4, 30}, "商品代码", "商品分类1", "FRetailPrice_1"},
+    };
+    AdminSession s({}, dbName);
+    s.exec(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                          "select 900, 4, '01', '服装', 0, 0 where not exists (select 1 from t_Item where FItemID = 900)"));
+    const QStringList itemsBefore = rows(s, QStringLiteral("select concat_ws('/', FItemID, FGroup1, FGroup2) from t_ICItem"));
+    SetConnString(connString);
+    SetUserID(Manager);
+    for (const SfcCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto rs = StockReport().SFCHzb(c.from, c.to, QString::fromUtf8(c.total1), QString::fromUtf8(c.total2),
+                                       QString::fromLatin1(c.field));
+        zq::Currency begin, end, endAmount, sumIn, sumOut;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const zq::Currency b = rs->Fields("FBegQty").toCurrency(), e = rs->Fields("FEndQty").toCurrency();
+            EXPECT_EQ(e, b + rs->Fields("FInQty").toCurrency() - rs->Fields("FOutQty").toCurrency());
+            if (QString::fromLatin1(c.field) == QStringLiteral("FRetailPrice_1")) EXPECT_TRUE(rs->Fields("FtjAmount").toCurrency().isZero());
+            if (QString::fromUtf8(c.total1) == QStringLiteral("仓库") && QString::fromUtf8(c.total2).isEmpty()) {
+                const QVariant store = rs->Fields("FTotal1").toString() == QStringLiteral("总仓") ? 1 : 2;
+                const QVariantList engine = s.rows(QStringLiteral("select coalesce(sum(FQty), 0), coalesce(sum(FAmount), 0) "
+                                                                  "from zq_StockValueAt(?, ?)"), {c.to, store}).value(0);
+                EXPECT_EQ(e, zq::Currency::fromVariant(engine.value(0)));
+                EXPECT_EQ(rs->Fields("FEndAmount").toCurrency(), zq::Currency::fromVariant(engine.value(1)));
+            }
+            if (rs->Fields("FTotal1").toString() == QStringLiteral("100") && QString::fromUtf8(c.total2) == QStringLiteral("商品分类1"))
+                EXPECT_EQ(rs->Fields("FTotal2").toString(), QStringLiteral("服装"));
+            begin += b;
+            end += e;
+        }
+        const auto engineQty = [&](const QDate &at) {
+            return zq::Currency::fromVariant(s.column(QStringLiteral("select coalesce(sum(FQty), 0) from zq_StockAt(?)"), {at}).value(0));
+        };
+        EXPECT_EQ(begin, engineQty(c.from.addDays(-1)));
+        EXPECT_EQ(end, engineQty(c.to));
+    }
+    // The category names come from the query; no product is rewritten.
+    EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FItemID, FGroup1, FGroup2) from t_ICItem")), itemsBefore);
+}
