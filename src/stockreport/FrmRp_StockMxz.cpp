@@ -46,8 +46,6 @@ const LedgerColumn ledgerColumns[] = {
     {"FInterID", "", "", nullptr, false, false},
 };
 
-QString shortDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
 }  // namespace
 
 FrmRp_StockMxz::FrmRp_StockMxz(QWidget *parent)
@@ -62,12 +60,7 @@ FrmRp_StockMxz::FrmRp_StockMxz(QWidget *parent)
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
-    lblTitle = label("lblTitle", "商品库存台帐");
-    QFont titleFont(QStringLiteral("楷体_GB2312"));
-    titleFont.setPointSizeF(21.75);
-    titleFont.setBold(true);
-    lblTitle->setFont(titleFont);
-    lblTitle->setForegroundRole(QPalette::Highlight);
+    lblTitle = addTitleLabel(QStringLiteral("商品库存台帐"));
     lblItem = label("lblItem", "商品名称：");
     lblProductno = label("lblProductno", "货号：");
     lblStock = label("lblStock", "查询仓库：");

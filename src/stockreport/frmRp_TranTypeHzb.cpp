@@ -34,17 +34,7 @@ const std::vector<HeaderColumn> tranTypeColumns = {
     {"FSumOut", outGroup, "小计"},      {"FEndQty", "期末结存", "期末结存"}};
 constexpr int firstQtyCol = 4;
 
-QString dialogKey(const char *suffix) { return QStringLiteral("frmRp_TranTypeHzb_1.") + QLatin1String(suffix); }
-QString setting(const char *suffix, const QString &dflt)
-{
-    return settings::GetSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("DefaultValue"), dialogKey(suffix), dflt);
-}
-void keep(const char *suffix, const QString &value)
-{
-    settings::SaveSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("DefaultValue"), dialogKey(suffix), value);
-}
-QString dateText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
+const QString tranTypeDialog = QStringLiteral("frmRp_TranTypeHzb_1");
 }  // namespace
 
 frmRp_TranTypeHzb_1::frmRp_TranTypeHzb_1(QWidget *parent) : QDialog(parent)
@@ -83,11 +73,11 @@ frmRp_TranTypeHzb_1::frmRp_TranTypeHzb_1(QWidget *parent) : QDialog(parent)
     cmbStock->addItems(storeChoices(QStringLiteral("(全部仓库)")));
     // A remembered value that no longer fits falls back to the default.
     const QDate today = QDate::currentDate();
-    const QDate from = QDate::fromString(setting("FromDate", QString()), QStringLiteral("yyyy-MM-dd"));
-    const QDate to = QDate::fromString(setting("ToDate", QString()), QStringLiteral("yyyy-MM-dd"));
+    const QDate from = dateOfText(criteriaSetting(tranTypeDialog, "FromDate"));
+    const QDate to = dateOfText(criteriaSetting(tranTypeDialog, "ToDate"));
     dtpfromDate->setDate(from.isValid() ? from : today);
     dtpToDate->setDate(to.isValid() ? to : today);
-    const int stock = setting("Stock", QStringLiteral("0")).toInt();
+    const int stock = criteriaSetting(tranTypeDialog, "Stock", QStringLiteral("0")).toInt();
     cmbStock->setCurrentIndex(stock >= 0 && stock < cmbStock->count() ? stock : 0);
 }
 
@@ -97,9 +87,9 @@ void frmRp_TranTypeHzb_1::cmdOK_Click()
     m_to = dtpToDate->date();
     m_stock = cmbStock->currentText();
     m_ok = true;
-    keep("Stock", QString::number(cmbStock->currentIndex()));
-    keep("FromDate", dateText(m_from));
-    keep("ToDate", dateText(m_to));
+    keepCriteria(tranTypeDialog, "Stock", QString::number(cmbStock->currentIndex()));
+    keepCriteria(tranTypeDialog, "FromDate", shortDate(m_from));
+    keepCriteria(tranTypeDialog, "ToDate", shortDate(m_to));
     accept();
 }
 
@@ -110,12 +100,7 @@ frmRp_TranTypeHzb::frmRp_TranTypeHzb(QWidget *parent)
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "条件"},
               {"refresh", "刷新"}, {"exit", "关闭"}});
     auto *labels = new QGridLayout(panel());
-    lblTitle = new QLabel(QStringLiteral("商品分事务进出汇总表"), panel());
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont titleFont(QStringLiteral("楷体_GB2312"));
-    titleFont.setPointSizeF(21.75);
-    titleFont.setBold(true);
-    lblTitle->setFont(titleFont);
+    lblTitle = addTitleLabel(QStringLiteral("商品分事务进出汇总表"));
     lblDate = new QLabel(QStringLiteral("报表日期："), panel());
     lblDate->setObjectName(QStringLiteral("lblDate"));
     lblStock = new QLabel(QStringLiteral("仓库名称："), panel());
@@ -139,7 +124,7 @@ void frmRp_TranTypeHzb::setCriteria(const QDate &from, const QDate &to, const QS
     m_from = from;
     m_to = to;
     m_stock = stockName;
-    lblDate->setText(QStringLiteral("报表日期：") + dateText(from) + QStringLiteral(" ～ ") + dateText(to));
+    lblDate->setText(QStringLiteral("报表日期：") + shortDate(from) + QStringLiteral(" ～ ") + shortDate(to));
     lblStock->setText(QStringLiteral("仓库：") + stockName);
 }
 

@@ -149,6 +149,21 @@ QVariant storeFilter(const QString &name, const QString &allStores)
     return rs["FStockID"].Value();
 }
 
+QString criteriaSetting(const QString &dialog, const char *suffix, const QString &dflt)
+{
+    return settings::GetSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("DefaultValue"),
+                                dialog + QLatin1Char('.') + QLatin1String(suffix), dflt);
+}
+
+void keepCriteria(const QString &dialog, const char *suffix, const QString &value)
+{
+    settings::SaveSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("DefaultValue"),
+                          dialog + QLatin1Char('.') + QLatin1String(suffix), value);
+}
+
+QString shortDate(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QDate dateOfText(const QString &text) { return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd")); }
+
 void resetModule()
 {
     ModuleState &s = state();

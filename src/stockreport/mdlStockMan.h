@@ -2,6 +2,7 @@
 // The stock report library's module: the login values the host hands over,
 // and the small routines every report window and the query class share.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,6 +43,14 @@ QStringList storeChoices(const QString &allStores);
 // The store a query reads: the user's own when he is bound to one, null
 // for `allStores` (or empty), else the store of that name (-1: none).
 QVariant storeFilter(const QString &name, const QString &allStores);
+
+// What a criteria dialog remembers of its last choices: application
+// "ZqSyJxc", section "DefaultValue", key the dialog's name, "." and a suffix.
+QString criteriaSetting(const QString &dialog, const char *suffix, const QString &dflt = QString());
+void keepCriteria(const QString &dialog, const char *suffix, const QString &value);
+// Dates as the reports show and remember them.
+QString shortDate(const QDate &date);
+QDate dateOfText(const QString &text);
 
 // Forgets the cached cost style and components (a test's fresh start).
 void resetModule();

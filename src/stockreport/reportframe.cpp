@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -75,6 +76,18 @@ ReportWindow::ReportWindow(const QString &name, const QString &caption, const QS
             ui::showError(e);
         }
     });
+}
+
+QLabel *ReportWindow::addTitleLabel(const QString &text)
+{
+    auto *label = new QLabel(text, m_panel);
+    label->setObjectName(QStringLiteral("lblTitle"));
+    QFont titleFont(QStringLiteral("楷体_GB2312"));
+    titleFont.setPointSizeF(21.75);
+    titleFont.setBold(true);
+    label->setFont(titleFont);
+    label->setForegroundRole(QPalette::Highlight);
+    return label;
 }
 
 void ReportWindow::showReport()

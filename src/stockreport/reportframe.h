@@ -18,6 +18,7 @@ class ToolBands;
 }  // namespace zq::ui
 
 class QBoxLayout;
+class QLabel;
 
 namespace zq::stockreport::Internal {
 
@@ -63,6 +64,9 @@ protected:
     // The area on the title panel for labels and criteria, in the window's
     // own font.
     QWidget *panel() const { return m_panel; }
+    void setFormatKey(const QString &key) { m_formatKey = key; }
+    // The report title on the title panel, in the frame's title font.
+    QLabel *addTitleLabel(const QString &text);
 
     // Asks for criteria; true when the user confirmed them.
     virtual bool runCriteria() { return false; }

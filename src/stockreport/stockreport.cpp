@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "stockreport/FrmRp_StockMxz.h"
+#include "stockreport/frmRp_SfCHzb.h"
 #include "stockreport/frmRp_StockBal.h"
 #include "stockreport/frmRp_TranTypeHzb.h"
 #include "stockreport/mdlStockMan.h"
@@ -22,6 +23,7 @@ void Report::ShowReport(const QString &cnstr, int newUserID, const QString &newU
     ReportWindow *window = nullptr;
     switch (ReportID) {
     case 2: window = new frmRp_StockBal; break;
+    case 3: window = new frmRp_SfCHzb; break;
     case 4: window = new frmRp_TranTypeHzb; break;
     case 5: window = new FrmRp_StockMxz; break;
     default: return;

@@ -7,6 +7,7 @@
 #include "pageset/formatgrid.h"
 #include "products/components.h"
 #include "stockreport/FrmRp_StockMxz.h"
+#include "stockreport/frmRp_SfCHzb.h"
 #include "stockreport/frmRp_StockBal.h"
 #include "stockreport/frmRp_TranTypeHzb.h"
 #include "stockreport/mdlStockMan.h"
@@ -304,4 +305,31 @@ TEST_F(StockReportWindows, ReceiveIssueBalanceAgreesWithTheEngineByGrouping)
     }
     // The category names come from the query; no product is rewritten.
     EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FItemID, FGroup1, FGroup2) from t_ICItem")), itemsBefore);
+}
+
+TEST_F(StockReportWindows, ReceiveIssueBalanceWindowSubtotalsEachFirstGrouping)
+{
+    SetConnString(connString);
+    SetUserID(Manager);
+    frmRp_SfCHzb w;
+    w.takeCriteria({QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("货号"), QStringLiteral("颜色"),
+                    QStringLiteral("(全部仓库)"), QStringLiteral("进价"), QStringLiteral("FPurPrice"), QString(), {}});
+    w.FillData();
+    const zq::ui::FlexGrid &g = *w.Flex;
+    EXPECT_EQ(w.formatKey(), QStringLiteral("frmRp_SfCHzb货号颜色"));
+    ASSERT_GT(g.Rows(), 3);
+    EXPECT_EQ(g.TextMatrix(g.Rows() - 1, 0), QStringLiteral("合计"));
+    QStringList subtotals;
+    for (int r = 2; r < g.Rows(); ++r)
+        if (column(g, r, "FTotal2").endsWith(QStringLiteral("(小计)"))) subtotals << column(g, r, "FTotal2");
+    EXPECT_EQ(subtotals, QStringList{QStringLiteral("A'%_1(小计)")});
+    AdminSession s({}, dbName);
+    EXPECT_EQ(column(g, g.Rows() - 1, "FEndQty"),
+              s.column(QStringLiteral("select trim_scale(sum(FQty)) from zq_StockAt('2024-03-31')")).value(0).toString());
+
+    // Without the cost right only the retail price is offered.
+    SetUserID(NoCostRight);
+    frmRp_SfcHzb_1 dialog;
+    EXPECT_EQ(dialog.cmbPrice->count(), 1);
+    EXPECT_EQ(dialog.cmbPrice->itemText(0), QStringLiteral("零售价"));
 }
