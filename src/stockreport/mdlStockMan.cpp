@@ -149,15 +149,15 @@ QVariant storeFilter(const QString &name, const QString &allStores)
     return rs["FStockID"].Value();
 }
 
-QString criteriaSetting(const QString &dialog, const char *suffix, const QString &dflt)
+QString criteriaSetting(const QString &dialog, const char *suffix, const QString &dflt, const QString &section)
 {
-    return settings::GetSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("DefaultValue"),
+    return settings::GetSetting(QStringLiteral("ZqSyJxc"), section,
                                 dialog + QLatin1Char('.') + QLatin1String(suffix), dflt);
 }
 
-void keepCriteria(const QString &dialog, const char *suffix, const QString &value)
+void keepCriteria(const QString &dialog, const char *suffix, const QString &value, const QString &section)
 {
-    settings::SaveSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("DefaultValue"),
+    settings::SaveSetting(QStringLiteral("ZqSyJxc"), section,
                           dialog + QLatin1Char('.') + QLatin1String(suffix), value);
 }
 

@@ -46,8 +46,10 @@ QVariant storeFilter(const QString &name, const QString &allStores);
 
 // What a criteria dialog remembers of its last choices: application
 // "ZqSyJxc", section "DefaultValue", key the dialog's name, "." and a suffix.
-QString criteriaSetting(const QString &dialog, const char *suffix, const QString &dflt = QString());
-void keepCriteria(const QString &dialog, const char *suffix, const QString &value);
+QString criteriaSetting(const QString &dialog, const char *suffix, const QString &dflt = QString(),
+                        const QString &section = QStringLiteral("DefaultValue"));
+void keepCriteria(const QString &dialog, const char *suffix, const QString &value,
+                  const QString &section = QStringLiteral("DefaultValue"));
 // Dates as the reports show and remember them.
 QString shortDate(const QDate &date);
 QDate dateOfText(const QString &text);

@@ -7,9 +7,12 @@
 #include "db/recordset.h"
 #include "stockreport/FrmRp_StockMxz.h"
 #include "stockreport/frmRp_SfCHzb.h"
+#include "stockreport/frmRp_StockFx.h"
 #include "stockreport/frmRp_StockBal.h"
 #include "stockreport/frmRp_TranTypeHzb.h"
 #include "stockreport/mdlStockMan.h"
+
+#include <QPointer>
 
 namespace zq::stockreport {
 
@@ -26,6 +29,13 @@ void Report::ShowReport(const QString &cnstr, int newUserID, const QString &newU
     case 3: window = new frmRp_SfCHzb; break;
     case 4: window = new frmRp_TranTypeHzb; break;
     case 5: window = new FrmRp_StockMxz; break;
+    case 6: {
+        // One stock analysis for the library, shown again with what it holds.
+        static QPointer<frmRp_StockFx> analysis;
+        if (!analysis) analysis = new frmRp_StockFx;
+        window = analysis;
+        break;
+    }
     default: return;
     }
     m_last = window;
@@ -146,6 +156,31 @@ std::shared_ptr<db::Recordset> StockReport::SFCHzb(const QDate &fromDate, const 
     values += condition.values;
     db::Connection cn(GetConnString());
     return cn.OpenRecordset(sql, values);
+}
+
+std::shared_ptr<db::Recordset> StockReport::Rp_StockFxb(int fromYear, int fromPeriod, const QString &stockName,
+                                                        const QString &fieldName, const QString &totalName1,
+                                                        const QString &totalName2)
+{
+    if (fromPeriod < 1 || fromPeriod > 12 || fromYear < 1 || fromYear > 9999) raise(QStringLiteral("查询月份不正确！"));
+    const bool retail = fieldName.compare(QStringLiteral("FRetailPrice_1"), Qt::CaseInsensitive) == 0;
+    // The purchase price is a cost: only with the right to see it.
+    if (!retail) CheckRight(QStringLiteral("702"));
+    const QDate monthEnd = QDate(fromYear, fromPeriod, 1).addMonths(1).addDays(-1);
+    const QString g1 = groupingExpression(totalName1);
+    const QString g2 = totalName2.isEmpty() ? QStringLiteral("''") : groupingExpression(totalName2);
+    const QString sql =
+        QStringLiteral(
+            "select coalesce(m.g1, '未指定') as FTotal1, coalesce(m.g2, '未指定') as FTotal2, sum(m.q) as FQty, "
+            "round(sum(m.q * m.price), 2) as FAmount from ("
+            " select (%1)::text as g1, (%2)::text as g2, d.FQty as q, coalesce(t4.%3, 0) as price"
+            " from zq_StockDetail(null, ?::date, ?::integer) d join t_ICItem t4 on t4.FItemID = d.FItemID"
+            " left join t_Stock t5 on t5.FItemID = d.FStockID left join t_Supplier t7 on t7.FItemID = t4.FSupplierID"
+            " left join t_Size t10 on t10.FItemID = d.FSizeID) m "
+            "group by m.g1, m.g2 having sum(m.q) <> 0 order by coalesce(m.g1, ''), coalesce(m.g2, '')")
+            .arg(g1, g2, retail ? QStringLiteral("FRetailPrice_1") : QStringLiteral("FPurPrice"));
+    db::Connection cn(GetConnString());
+    return cn.OpenRecordset(sql, {monthEnd, storeFilter(stockName, QStringLiteral("(全部仓库)"))});
 }
 
 void registerStockReportComponents()

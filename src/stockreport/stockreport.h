@@ -49,6 +49,13 @@ public:
                                           const QString &totalName2, const QString &fieldName,
                                           const db::Condition &condition = {});
 
+    // The stock at the end of a month by one or two groupings, its quantity
+    // and its value at "FRetailPrice_1" or "FPurPrice"; a group without a
+    // value is "未指定".
+    std::shared_ptr<db::Recordset> Rp_StockFxb(int fromYear, int fromPeriod, const QString &stockName,
+                                               const QString &fieldName, const QString &totalName1,
+                                               const QString &totalName2);
+
     // Per product: the stock at the start of `fromDate`, receipts and issues
     // to `toDate` by bill kind, their sums and the stock at the end. One
     // store by name, or "(全部仓库)"; a user bound to a store reads his own.

@@ -9,6 +9,7 @@
 #include "stockreport/FrmRp_StockMxz.h"
 #include "stockreport/frmRp_SfCHzb.h"
 #include "stockreport/frmRp_StockBal.h"
+#include "stockreport/frmRp_StockFx.h"
 #include "stockreport/frmRp_TranTypeHzb.h"
 #include "stockreport/mdlStockMan.h"
 #include "stockreport/stockreport.h"
@@ -18,6 +19,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -332,4 +334,32 @@ TEST_F(StockReportWindows, ReceiveIssueBalanceWindowSubtotalsEachFirstGrouping)
     frmRp_SfcHzb_1 dialog;
     EXPECT_EQ(dialog.cmbPrice->count(), 1);
     EXPECT_EQ(dialog.cmbPrice->itemText(0), QStringLiteral("零售价"));
+}
+
+TEST_F(StockReportWindows, StockAnalysisCrossTableEqualsTheEngineAtMonthEnd)
+{
+    SetConnString(connString);
+    SetUserID(Manager);
+    AdminSession s({}, dbName);
+    for (const auto &[year, period] : {std::pair{2024, 2}, std::pair{2024, 3}, std::pair{2024, 4}}) {
+        SCOPED_TRACE(period);
+        frmRp_StockFx w;
+        w.takeCriteria({QStringLiteral("仓库"), QStringLiteral("颜色"), year, period, QStringLiteral("(全部仓库)"),
+                        QStringLiteral("零售价"), QStringLiteral("FRetailPrice_1")});
+        w.FillData();
+        const zq::ui::FlexGrid &g = *w.Flex;
+        const QDate end = QDate(year, period, 1).addMonths(1).addDays(-1);
+        EXPECT_EQ(g.TextMatrix(g.Rows() - 1, 0), QStringLiteral("合计"));
+        EXPECT_EQ(g.TextMatrix(g.Rows() - 1, g.Cols() - 2),
+                  s.column(QStringLiteral("select trim_scale(coalesce(sum(FQty), 0)) from zq_StockAt(?)"), {end}).value(0).toString());
+    }
+    // A month that is no month stops in the dialog.
+    frmRp_StockFx_1 dialog;
+    dialog.cmbTotal1->setCurrentIndex(0);
+    dialog.cmbTotal2->setCurrentIndex(1);
+    dialog.txtYear->setText(QStringLiteral("2024"));
+    dialog.txtPeriod->setText(QStringLiteral("13"));
+    dialog.cmdOK_Click();
+    EXPECT_FALSE(dialog.IsOk());
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("查询月份不正确！"));
 }
