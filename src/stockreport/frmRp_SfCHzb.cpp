@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "db/recordset.h"
 #include "outside/conditionbuilder.h"
+#include "stockreport/criteriadialog.h"
 #include "stockreport/mdlStockMan.h"
 #include "stockreport/stockreport.h"
 #include "ui/flexgrid.h"
@@ -40,9 +41,6 @@ int rememberedIndex(const char *suffix, int count)
 
 frmRp_SfcHzb_1::frmRp_SfcHzb_1(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(sfcDialog);
-    setWindowTitle(QStringLiteral("设置查询条件"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     stab = new QTabWidget(this);
     stab->setObjectName(QStringLiteral("stab"));
     auto *basic = new QWidget;
@@ -52,14 +50,8 @@ frmRp_SfcHzb_1::frmRp_SfcHzb_1(QWidget *parent) : QDialog(parent)
         c->setObjectName(QString::fromLatin1(name));
         return c;
     };
-    dtpfromDate = new QDateEdit(basic);
-    dtpfromDate->setObjectName(QStringLiteral("dtpfromDate"));
-    dtpToDate = new QDateEdit(basic);
-    dtpToDate->setObjectName(QStringLiteral("dtpToDate"));
-    for (QDateEdit *d : {dtpfromDate, dtpToDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    dtpfromDate = criteriaDateBox(basic, "dtpfromDate");
+    dtpToDate = criteriaDateBox(basic, "dtpToDate");
     cmbStock = combo("cmbStock");
     cmbPrice = combo("cmbPrice");
     cmbTotal1 = combo("cmbTotal1");
@@ -76,19 +68,12 @@ frmRp_SfcHzb_1::frmRp_SfcHzb_1(QWidget *parent) : QDialog(parent)
     stab->addTab(Filter, QStringLiteral("高级条件"));
     connect(Filter, &outside::ConditionBuilder::ShowMessage, this,
             [](const QString &text, int style) { ui::MsgBox(text, style); });
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdExit);
-    buttons->addStretch();
-    auto *outer = new QHBoxLayout(this);
-    outer->addWidget(stab, 1);
-    outer->addLayout(buttons);
+    auto *content = new QVBoxLayout;
+    content->addWidget(stab);
+    const CriteriaButtons buttons = setUpCriteriaDialog(this, sfcDialog, QStringLiteral("设置查询条件"), content, true);
+    cmdOK = buttons.ok;
+    cmdExit = buttons.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_SfcHzb_1::cmdOK_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
 
     try {
         const QDate today = QDate::currentDate();

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "settings/settings.h"
+#include "stockreport/criteriadialog.h"
 #include "ui/msgbox.h"
 
 #include <QComboBox>
@@ -20,9 +21,6 @@ QString searchKey(const char *suffix) { return QStringLiteral("frmRp_StockBal_1.
 
 frmRp_StockBal_1::frmRp_StockBal_1(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmRp_StockBal_1"));
-    setWindowTitle(QStringLiteral("查询条件"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *form = new QFormLayout;
     cmbSearch = new QComboBox(this);
     cmbSearch->setObjectName(QStringLiteral("cmbSearch"));
@@ -31,21 +29,11 @@ frmRp_StockBal_1::frmRp_StockBal_1(QWidget *parent) : QDialog(parent)
     txtValue->setObjectName(QStringLiteral("txtValue"));
     form->addRow(QStringLiteral("搜索依据："), cmbSearch);
     form->addRow(QStringLiteral("包含文字："), txtValue);
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdExit);
-    auto *outer = new QVBoxLayout(this);
-    outer->addLayout(form);
-    outer->addLayout(buttons);
+    const CriteriaButtons buttons = setUpCriteriaDialog(this, QStringLiteral("frmRp_StockBal_1"), QStringLiteral("查询条件"), form);
+    cmdOK = buttons.ok;
+    cmdExit = buttons.exit;
     setFixedSize(sizeHint());
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_StockBal_1::cmdOK_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmRp_StockBal_1::cmdExit_Click);
 
     const QString index = settings::GetSetting(searchApp, searchSection, searchKey("Index"), QStringLiteral("0"));
     bool ok = false;
@@ -56,12 +44,6 @@ frmRp_StockBal_1::frmRp_StockBal_1(QWidget *parent) : QDialog(parent)
         ui::MsgBox(QStringLiteral("无效的过程调用或参数"), ui::mb::Information);
     txtValue->setText(settings::GetSetting(searchApp, searchSection, searchKey("Value")));
     txtValue->selectAll();
-}
-
-void frmRp_StockBal_1::cmdExit_Click()
-{
-    m_ok = false;
-    reject();
 }
 
 void frmRp_StockBal_1::cmdOK_Click()

@@ -31,7 +31,6 @@ public:
     StockSearch Search() const { return m_search; }
 
     void cmdOK_Click();
-    void cmdExit_Click();
 
 private:
     bool m_ok = false;

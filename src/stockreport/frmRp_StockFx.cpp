@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/recordset.h"
+#include "stockreport/criteriadialog.h"
 #include "stockreport/mdlStockMan.h"
 #include "stockreport/stockreport.h"
 #include "ui/flexgrid.h"
@@ -37,9 +38,6 @@ void selectRemembered(QComboBox *box, const char *suffix)
 
 frmRp_StockFx_1::frmRp_StockFx_1(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(fxDialog);
-    setWindowTitle(QStringLiteral("库存统计分析表"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *form = new QFormLayout;
     txtYear = new QLineEdit(this);
     txtYear->setObjectName(QStringLiteral("txtYear"));
@@ -61,19 +59,10 @@ frmRp_StockFx_1::frmRp_StockFx_1(QWidget *parent) : QDialog(parent)
     cmbStock = combo("cmbStock", "仓库名称：");
     cmbTotal1 = combo("cmbTotal1", "纵向汇总：");
     cmbTotal2 = combo("cmbTotal2", "横向汇总：");
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdExit);
-    auto *outer = new QVBoxLayout(this);
-    outer->addLayout(form);
-    outer->addLayout(buttons);
+    const CriteriaButtons buttons = setUpCriteriaDialog(this, fxDialog, QStringLiteral("库存统计分析表"), form);
+    cmdOK = buttons.ok;
+    cmdExit = buttons.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_StockFx_1::cmdOK_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(txtYear, &QLineEdit::returnPressed, txtPeriod, qOverload<>(&QWidget::setFocus));
     connect(txtPeriod, &QLineEdit::returnPressed, cmbPrice, qOverload<>(&QWidget::setFocus));
 

@@ -3,6 +3,7 @@
 #include "com/registry.h"
 #include "core/error.h"
 #include "db/recordset.h"
+#include "stockreport/criteriadialog.h"
 #include "stockreport/mdlStockMan.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
@@ -17,9 +18,6 @@ namespace zq::stockreport::Internal {
 
 frmRp_StockMxz_1::frmRp_StockMxz_1(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmRp_StockMxz_1"));
-    setWindowTitle(QStringLiteral("库存台帐"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
     auto *boxes = new QVBoxLayout(frame);
@@ -52,19 +50,12 @@ frmRp_StockMxz_1::frmRp_StockMxz_1(QWidget *parent) : QDialog(parent)
     boxes->addLayout(itemRow);
     txtColor = box("txtColor", "颜色：");
     txtSize = box("txtSize", "尺码：");
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdExit);
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(frame);
-    outer->addLayout(buttons);
+    auto *content = new QVBoxLayout;
+    content->addWidget(frame);
+    const CriteriaButtons buttons = setUpCriteriaDialog(this, QStringLiteral("frmRp_StockMxz_1"), QStringLiteral("库存台帐"), content);
+    cmdOK = buttons.ok;
+    cmdExit = buttons.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_StockMxz_1::cmdOK_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &frmRp_StockMxz_1::cmdExit_Click);
     connect(txtItem, &ui::SuperTextbox::LostFocus, this, [this] {
         try {
             txtItem_LostFocus();
@@ -166,12 +157,6 @@ void frmRp_StockMxz_1::cmdOK_Click()
     }
     m_ok = true;
     accept();
-}
-
-void frmRp_StockMxz_1::cmdExit_Click()
-{
-    m_ok = false;
-    reject();
 }
 
 }  // namespace zq::stockreport::Internal

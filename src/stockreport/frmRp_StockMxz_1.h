@@ -33,7 +33,6 @@ public:
     const LedgerCriteria &criteria() const { return m_criteria; }
 
     void cmdOK_Click();
-    void cmdExit_Click();
     // Resolves the typed product code, through the product search when no
     // product has it.
     void txtItem_LostFocus();

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
+#include "stockreport/criteriadialog.h"
 #include "stockreport/mdlStockMan.h"
 #include "stockreport/stockreport.h"
 #include "ui/flexgrid.h"
@@ -39,36 +40,18 @@ const QString tranTypeDialog = QStringLiteral("frmRp_TranTypeHzb_1");
 
 frmRp_TranTypeHzb_1::frmRp_TranTypeHzb_1(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmRp_TranTypeHzb_1"));
-    setWindowTitle(QStringLiteral("设置查询条件"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *form = new QFormLayout;
-    dtpfromDate = new QDateEdit(this);
-    dtpfromDate->setObjectName(QStringLiteral("dtpfromDate"));
-    dtpToDate = new QDateEdit(this);
-    dtpToDate->setObjectName(QStringLiteral("dtpToDate"));
-    for (QDateEdit *d : {dtpfromDate, dtpToDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    dtpfromDate = criteriaDateBox(this, "dtpfromDate");
+    dtpToDate = criteriaDateBox(this, "dtpToDate");
     cmbStock = new QComboBox(this);
     cmbStock->setObjectName(QStringLiteral("cmbStock"));
     form->addRow(QStringLiteral("起始日期："), dtpfromDate);
     form->addRow(QStringLiteral("截止日期："), dtpToDate);
     form->addRow(QStringLiteral("仓库："), cmbStock);
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdExit);
-    auto *outer = new QVBoxLayout(this);
-    outer->addLayout(form);
-    outer->addLayout(buttons);
+    const CriteriaButtons buttons = setUpCriteriaDialog(this, tranTypeDialog, QStringLiteral("设置查询条件"), form);
+    cmdOK = buttons.ok;
+    cmdExit = buttons.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_TranTypeHzb_1::cmdOK_Click);
-    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
 
     cmbStock->addItems(storeChoices(QStringLiteral("(全部仓库)")));
     // A remembered value that no longer fits falls back to the default.
