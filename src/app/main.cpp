@@ -17,7 +17,9 @@
 #include "oplog/logman.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
+#include "pageset/pageset.h"
 #include "products/components.h"
+#include "stockreport/stockreport.h"
 #include "ui/components.h"
 #include "users/userman.h"
 
@@ -51,6 +53,7 @@ void registerComponents()
     zq::ui::registerUiComponents();
     zq::outside::registerComponents();
     zq::pageset::registerFormatGrid();
+    zq::pageset::registerPageSet();
     zq::app::registerAppComponents();
     zq::login::registerLoginComponents();
     zq::users::registerUserComponents();
@@ -61,6 +64,7 @@ void registerComponents()
     zq::billdata::registerBillDataComponents();
     zq::products::registerProductComponents();
     zq::billgrid::registerBillGridComponents();
+    zq::stockreport::registerStockReportComponents();
 }
 
 }  // namespace

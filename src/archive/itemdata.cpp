@@ -214,12 +214,16 @@ int groupLevelBelow(db::Connection &cn, int cls, int groupId)
     return rs->Fields(QStringLiteral("FLevel")).toInt() + 1;
 }
 
+}  // namespace
+
 // Serialises the code checks and writes of one class: the check of a save
 // holds until its transaction ends, so two saves never both find a code free.
 void lockClassCodes(db::Connection &cn, int cls)
 {
     cn.Execute(QStringLiteral("select pg_advisory_xact_lock(hashtext('t_Item.FNumber'), ?)"), {cls});
 }
+
+namespace {
 
 // A build's message about a code, the code put in where it has "%1".
 QString withCode(const QString &message, const QString &code)

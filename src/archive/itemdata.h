@@ -34,6 +34,9 @@ struct GroupPathScope {
     QString codePrefix;  // Subtree: records whose code begins with it
 };
 
+// Inside the caller's transaction: holds the code writes of the class
+// until the transaction ends, so codes checked free stay free.
+void lockClassCodes(db::Connection &connection, int itemClassId);
 // Inside the caller's transaction: locks the record, and the code writes of
 // its class so that nothing is put under it meanwhile, and returns the first
 // table of t_ReferenceTable that uses it; empty when none does.

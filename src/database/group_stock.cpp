@@ -232,8 +232,10 @@ $$)SQL"),
         //   price-adjustment lines (negative FEntryID) revalue FTjStockID and
         //   move no quantity.
         // FNetQty is the quantity moved; FValue the book value at cost of it
-        // (receipts at their amounts, issues at their cost). Callers apply
-        // FSign. No other routine repeats these rules.
+        // (receipts at their amounts, issues at their cost); FBillAmount the
+        // line's own amount for what it moves (a sale's takings). Callers
+        // apply FSign; FSide tells a receipt ('I', a purchase return too)
+        // from an issue ('O'). No other routine repeats these rules.
         // p_before_bill keeps only the bills with a lower inner id: the cost
         // chain orders bills by inner id, not by date.
         QStringLiteral("drop function if exists zq_StockLegs(date, date, integer, integer, integer)"),
@@ -243,12 +245,18 @@ $$)SQL"),
 create or replace function zq_StockLegs(p_from date, p_end date, p_stock integer default null,
     p_item integer default null, p_skip_bill integer default null, p_before_bill integer default null)
 returns table (FInterID integer, FTranType integer, FDate date, FEntryID integer, FRowKey varchar,
-    FStockID integer, FItemID integer, FSign integer, FLineQty numeric, FNetQty numeric, FValue numeric)
+    FStockID integer, FItemID integer, FSign integer, FLineQty numeric, FNetQty numeric, FValue numeric,
+    FSide char, FBillAmount numeric)
 language sql stable as $$
   select x.FInterID, x.FTranType, x.FDate, x.FEntryID, x.FRowKey, x.stock, x.FItemID, x.sign,
-         x.lineQty, x.netQty, x.value
+         x.lineQty, x.netQty, x.value, x.side, x.billAmount
   from (
     select h.FInterID, h.FTranType, h.FDate, coalesce(e.FEntryID, 0) as FEntryID, e.FRowKey, e.FItemID,
+           case when coalesce(e.FEntryID, 0) < 0 then 'I' else k.side end as side,
+           case when coalesce(e.FEntryID, 0) < 0 then 0
+                when h.FTranType = 27 then round(coalesce(e.FAmount, 0) * (coalesce(e.FQty, 0) - coalesce(e.FSaleQty, 0))
+                                                 / nullif(e.FQty, 0), 4)
+                else coalesce(e.FAmount, 0) end as billAmount,
            case when coalesce(e.FEntryID, 0) < 0 then e.FTjStockID
                 when k.side = 'I' then h.FInStockID else h.FOutStockID end as stock,
            case when coalesce(e.FEntryID, 0) < 0 then 1 else k.sign end as sign,
@@ -277,18 +285,23 @@ language sql stable as $$
   where x.stock is not null and x.FItemID is not null and (p_stock is null or x.stock = p_stock)
 $$)SQL"),
 
-        // Stock at the end of p_end by store, product, colour and size: the
-        // opening balance of the base month plus the bills from its first day
-        // on, split by colour and size through the lines' detail rows. A
-        // lent line's detail rows give up their share of what was sold.
-        // Only rows with stock are returned; p_skip_bill leaves one bill out;
-        // p_before_bill asks for the stock before that bill (p_end is then
-        // not used).
+        // Every movement of stock down to colour and size: each leg of
+        // zq_StockLegs shared over its line's colour-size rows by quantity
+        // (a lent line's open quantity, its value and its amount the same
+        // way; a line without such rows, and a price adjustment, as colour
+        // '' size 0), signed. With p_from null the base month's opening comes
+        // first (FTranType 0, FInterID null: ICBal_Entry's quantities, ICBal's
+        // value shared over them by quantity) and the legs run from the base
+        // month on; with p_from the legs dated p_from to p_end alone.
+        // Shares are cut so that each line's rows add up to the line exactly:
+        // summed per store and product they equal zq_StockValueAt.
         QStringLiteral(R"SQL(
-create or replace function zq_StockAt(p_end date, p_stock integer default null, p_item integer default null,
-    p_color varchar default null, p_size integer default null, p_skip_bill integer default null,
-    p_before_bill integer default null)
-returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, FQty numeric)
+create or replace function zq_StockDetail(p_from date, p_end date, p_stock integer default null,
+    p_item integer default null, p_color varchar default null, p_size integer default null,
+    p_skip_bill integer default null, p_before_bill integer default null)
+returns table (FInterID integer, FTranType integer, FDate date, FEntryID integer, FStockID integer,
+    FItemID integer, FColor varchar, FSizeID integer, FSign integer, FSide char, FQty numeric, FValue numeric,
+    FBillAmount numeric)
 language plpgsql stable as $$
 #variable_conflict use_column
 declare
@@ -296,25 +309,75 @@ declare
   v_end date := case when p_before_bill is null then p_end else 'infinity'::date end;
 begin
   return query
-  select s.st, s.it, s.co, s.sz, sum(s.q)
-  from (
-    select b.FStockID as st, b.FItemID as it, coalesce(b.FColor, '')::varchar as co,
-           coalesce(b.FSizeID, 0) as sz, coalesce(b.FBegQty, 0) as q
-    from ICBal_Entry b
-    where b.FYear = extract(year from v_base) and b.FPeriod = extract(month from v_base)
-      and (p_stock is null or b.FStockID = p_stock) and (p_item is null or b.FItemID = p_item)
+  with legs as (
+    select l.*, row_number() over () as leg
+    from zq_StockLegs(coalesce(p_from, v_base), v_end, p_stock, p_item, p_skip_bill, p_before_bill) l
+  ), rows as (
+    select g.leg, coalesce(d.FColor, '')::varchar as co, coalesce(d.FSizeID, 0) as sz, coalesce(d.FQty, 0) as dq,
+           sum(coalesce(d.FQty, 0)) over (partition by g.leg order by d.FColor, d.FSizeID, d.ctid) as cum,
+           sum(coalesce(d.FQty, 0)) over (partition by g.leg) as tot
+    from legs g
+    join ICStockBillEntry_1 d on d.FInterID = g.FInterID and d.FRowKey = g.FRowKey and d.FItemID = g.FItemID
+    where g.FEntryID >= 0
+  ), shared as (
+    select r.leg, r.co, r.sz, r.cum - r.dq as lo, r.cum as hi, r.tot from rows r where r.tot <> 0
     union all
-    select l.FStockID, l.FItemID, coalesce(d.FColor, '')::varchar, coalesce(d.FSizeID, 0),
-           l.FSign * case when l.FNetQty = l.FLineQty then coalesce(d.FQty, 0)
-                          else coalesce(round(d.FQty * l.FNetQty / nullif(l.FLineQty, 0), 4), 0) end
-    from zq_StockLegs(v_base, v_end, p_stock, p_item, p_skip_bill, p_before_bill) l
-    join ICStockBillEntry_1 d on d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
-    where l.FEntryID >= 0
-  ) s
-  where (p_color is null or s.co = p_color) and (p_size is null or s.sz = p_size)
-  group by s.st, s.it, s.co, s.sz
-  having sum(s.q) <> 0;
+    select g.leg, ''::varchar, 0, 0::numeric, 1::numeric, 1::numeric from legs g
+    where not exists (select 1 from rows r where r.leg = g.leg and r.tot <> 0)
+  ), ob as (
+    select b.FStockID as st, b.FItemID as it, coalesce(b.FBegQty, 0) as bq, coalesce(b.FBegBal, 0) as bv
+    from ICBal b
+    where p_from is null and b.FYear = extract(year from v_base) and b.FPeriod = extract(month from v_base)
+      and (p_stock is null or b.FStockID = p_stock) and (p_item is null or b.FItemID = p_item)
+  ), oe as (
+    select e.FStockID as st, e.FItemID as it, coalesce(e.FColor, '')::varchar as co, coalesce(e.FSizeID, 0) as sz,
+           coalesce(e.FBegQty, 0) as q,
+           sum(coalesce(e.FBegQty, 0)) over (partition by e.FStockID, e.FItemID order by e.FColor, e.FSizeID, e.ctid) as cum,
+           sum(coalesce(e.FBegQty, 0)) over (partition by e.FStockID, e.FItemID) as tot
+    from ICBal_Entry e
+    where p_from is null and e.FYear = extract(year from v_base) and e.FPeriod = extract(month from v_base)
+      and (p_stock is null or e.FStockID = p_stock) and (p_item is null or e.FItemID = p_item)
+  ), x as (
+    select null::integer as iid, 0 as kind, v_base as dt, 0 as entry, oe.st, oe.it, oe.co, oe.sz, 1 as sign,
+           'I'::char as side, oe.q as q,
+           case when oe.tot = 0 then 0::numeric
+                else round(coalesce(ob.bv, 0) * oe.cum / oe.tot, 4) - round(coalesce(ob.bv, 0) * (oe.cum - oe.q) / oe.tot, 4) end as v,
+           0::numeric as a
+    from oe left join ob on ob.st = oe.st and ob.it = oe.it
+    union all
+    select null, 0, v_base, 0, ob.st, ob.it, ''::varchar, 0, 1, 'I'::char,
+           case when exists (select 1 from oe where oe.st = ob.st and oe.it = ob.it) then 0 else ob.bq end,
+           case when exists (select 1 from oe where oe.st = ob.st and oe.it = ob.it and oe.tot <> 0) then 0 else ob.bv end,
+           0::numeric
+    from ob
+    union all
+    select g.FInterID, g.FTranType, g.FDate, g.FEntryID, g.FStockID, g.FItemID, s.co, s.sz, g.FSign, g.FSide,
+           g.FSign * (round(g.FNetQty * s.hi / s.tot, 4) - round(g.FNetQty * s.lo / s.tot, 4)),
+           g.FSign * (round(g.FValue * s.hi / s.tot, 4) - round(g.FValue * s.lo / s.tot, 4)),
+           round(g.FBillAmount * s.hi / s.tot, 4) - round(g.FBillAmount * s.lo / s.tot, 4)
+    from legs g join shared s on s.leg = g.leg
+  )
+  select x.iid, x.kind, x.dt, x.entry, x.st, x.it, x.co, x.sz, x.sign, x.side, x.q, x.v, x.a
+  from x
+  where (x.q <> 0 or x.v <> 0 or x.a <> 0 or x.kind <> 0)
+    and (p_color is null or x.co = p_color) and (p_size is null or x.sz = p_size);
 end $$)SQL"),
+
+        // Stock at the end of p_end by store, product, colour and size: the
+        // sum of the detail. Only rows with stock are returned; p_skip_bill
+        // leaves one bill out; p_before_bill asks for the stock before that
+        // bill (p_end is then not used).
+        QStringLiteral(R"SQL(
+create or replace function zq_StockAt(p_end date, p_stock integer default null, p_item integer default null,
+    p_color varchar default null, p_size integer default null, p_skip_bill integer default null,
+    p_before_bill integer default null)
+returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, FQty numeric)
+language sql stable as $$
+  select d.FStockID, d.FItemID, d.FColor, d.FSizeID, sum(d.FQty)
+  from zq_StockDetail(null, p_end, p_stock, p_item, p_color, p_size, p_skip_bill, p_before_bill) d
+  group by d.FStockID, d.FItemID, d.FColor, d.FSizeID
+  having sum(d.FQty) <> 0
+$$)SQL"),
 
         // Stock and its book value at cost at the end of p_end by store and
         // product: opening quantity and value of the base month plus the
@@ -344,6 +407,179 @@ begin
   group by s.st, s.it
   having sum(s.q) <> 0 or sum(s.v) <> 0;
 end $$)SQL"),
+
+        // What the stock reports call a kind of movement.
+        QStringLiteral(R"SQL(
+create or replace function zq_StockKindName(p_kind integer, p_side char, p_entry integer default 0)
+returns varchar language sql immutable as $$
+  select case when p_entry < 0 then '调价'
+              when p_kind = 112 then '采购入库' when p_kind = 114 then '采购退货'
+              when p_kind = 115 then '其他入库' when p_kind = 17 then '外借入库'
+              when p_kind = 31 and p_side = 'I' then '调拨入库' when p_kind = 31 then '调拨出库'
+              when p_kind = 125 then '其他出库' when p_kind = 27 then '外借出库'
+              when p_kind = 99 then 'Pos单' else p_kind::varchar end::varchar
+$$)SQL"),
+
+        // Stock on hand at the end of p_EndDate by store, product, colour and
+        // size for the stock balance. Stores: one by name, "全部仓库(含虚仓)"
+        // or empty all, "全部仓库(不含虚仓)" those that are not virtual; a
+        // user bound to a store gets that store whatever the name. With
+        // p_TotalStock 1 the stores are summed into store 0. Products not
+        // deleted, directly in category p_ParentID and/or under the number
+        // p_CodePrefix, or found by p_SearchKind (1 style number, 2 name,
+        // 3 brand containing the text as typed; 4 retail price 1 equal to the
+        // text's leading number), of year p_PurYear and quarter p_Quarter
+        // (null: any). p_InterID leaves one bill out (0: none). The size
+        // groups of the result are left in tmp_SizeGroup, a temporary table
+        // of the caller's connection.
+        QStringLiteral(R"SQL(
+create or replace function sp_GetICInventory(p_EndDate date, p_StockName varchar, p_InterID integer,
+    p_TotalStock integer, p_UserID integer, p_ParentID integer default null, p_CodePrefix varchar default null,
+    p_SearchKind smallint default 0, p_SearchText varchar default null, p_PurYear varchar default null,
+    p_Quarter varchar default null)
+returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, FQty numeric)
+language plpgsql volatile as $$
+#variable_conflict use_column
+declare
+  v_bound integer;
+  v_text varchar := coalesce(p_SearchText, '');
+  v_price numeric;
+begin
+  select s.FItemID into v_bound
+  from t_User u join t_Stock s on s.FItemID = u.FStockID where u.FUserID = p_UserID limit 1;
+  v_price := coalesce((substring(v_text from '^\s*([-+]?[0-9]*\.?[0-9]+)'))::numeric, 0);
+
+  if to_regclass('pg_temp.tmp_SizeGroup') is null then
+    create temp table tmp_SizeGroup as
+      select s.FItemID as FParentID, s.FNumber, s.FName as FSize from t_Size s with no data;
+  end if;
+  if to_regclass('pg_temp.zq_InventoryRows') is null then
+    create temp table zq_InventoryRows (FStockID integer, FItemID integer, FColor varchar, FSizeID integer,
+                                        FQty numeric);
+  end if;
+  truncate tmp_SizeGroup;
+  truncate zq_InventoryRows;
+
+  insert into zq_InventoryRows
+  select case when p_TotalStock = 1 then 0 else d.FStockID end, d.FItemID, d.FColor, d.FSizeID, sum(d.FQty)
+  from zq_StockDetail(null, p_EndDate, v_bound, null, null, null, nullif(p_InterID, 0)) d
+  join t_ICItem t2 on t2.FItemID = d.FItemID
+  where coalesce(t2.FDel, 0) = 0
+    and (v_bound is not null
+         or coalesce(p_StockName, '') in ('', '全部仓库(含虚仓)')
+         or (p_StockName = '全部仓库(不含虚仓)'
+             and exists (select 1 from t_Stock v where v.FItemID = d.FStockID and coalesce(v.FVirtual, 0) = 0))
+         or exists (select 1 from t_Stock v where v.FItemID = d.FStockID and v.FName = p_StockName))
+    and (p_ParentID is null or t2.FParentID = p_ParentID)
+    and (coalesce(p_CodePrefix, '') = '' or left(t2.FNumber, length(p_CodePrefix) + 1) = p_CodePrefix || '.')
+    and (coalesce(p_SearchKind, 0) = 0
+         or (p_SearchKind = 1 and strpos(coalesce(t2.FProductNo, ''), v_text) > 0)
+         or (p_SearchKind = 2 and strpos(coalesce(t2.FName, ''), v_text) > 0)
+         or (p_SearchKind = 3 and strpos(coalesce(t2.Fpp, ''), v_text) > 0)
+         or (p_SearchKind = 4 and coalesce(t2.FRetailPrice_1, 0) = v_price))
+    and (p_PurYear is null or t2.FPurYear = p_PurYear)
+    and (p_Quarter is null or coalesce(t2.FQuarter, '') = p_Quarter)
+  group by 1, d.FItemID, d.FColor, d.FSizeID
+  having sum(d.FQty) <> 0;
+
+  insert into tmp_SizeGroup
+  select s.FParentID, s.FNumber, s.FName from t_Size s
+  where s.FParentID > 0
+    and s.FParentID in (select t2.FSizeID from zq_InventoryRows r join t_ICItem t2 on t2.FItemID = r.FItemID);
+
+  return query select r.FStockID, r.FItemID, r.FColor, r.FSizeID, r.FQty from zq_InventoryRows r;
+end $$)SQL"),
+
+        // The stock ledger of one product: "期初余额" (the stock and value at
+        // the end of the day before p_FromDate), a row per bill and store in
+        // the range by date and inner id, "本月合计" after each month, and
+        // the balance after every row. p_Size is a size name in the
+        // product's size group, p_Color its colour; both null: every colour
+        // and size. An empty store name is every store.
+        QStringLiteral(R"SQL(
+create or replace function Rp_StockMxz(p_ItemID integer, p_Color varchar, p_Size varchar, p_FromDate date,
+    p_ToDate date, p_StockName varchar)
+returns table (FDate date, FTranType varchar, FBillNo varchar, FExp varchar, FStockInterID integer,
+    FInQty numeric, FInPrice numeric, FInBal numeric, FOutQty numeric, FOutPrice numeric, FOutBal numeric,
+    FSalePrice numeric, FSaleAmount numeric, FEndQty numeric, FEndPrice numeric, FEndBal numeric)
+language plpgsql stable as $$
+#variable_conflict use_column
+declare
+  v_stock integer;
+  v_size integer;
+  v_qty numeric := 0;
+  v_bal numeric := 0;
+  v_month date;
+  m record;
+  v_in numeric := 0; v_inbal numeric := 0; v_out numeric := 0; v_outbal numeric := 0; v_sale numeric := 0;
+begin
+  if coalesce(p_StockName, '') <> '' then
+    v_stock := coalesce((select s.FItemID from t_Stock s where s.FName = p_StockName order by s.FNumber limit 1), -1);
+  end if;
+  if p_Size is not null then
+    v_size := coalesce((select z.FItemID from t_Size z join t_ICItem i on i.FSizeID = z.FParentID
+                        where i.FItemID = p_ItemID and z.FParentID > 0 and z.FName = p_Size
+                        order by z.FNumber limit 1), -1);
+  end if;
+
+  select coalesce(sum(d.FQty), 0), coalesce(sum(d.FValue), 0) into v_qty, v_bal
+  from zq_StockDetail(null, p_FromDate - 1, v_stock, p_ItemID, p_Color, v_size) d;
+  return query select null::date, '期初余额'::varchar, null::varchar, null::varchar, null::integer,
+      0::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric,
+      v_qty, case when v_qty <> 0 then round(v_bal / v_qty, 4) else 0 end, v_bal;
+
+  for m in
+    select d.FDate as dt, d.FInterID as iid, d.FStockID as st, (d.FEntryID < 0) as adj,
+           zq_StockKindName(d.FTranType, min(d.FSide), min(d.FEntryID)) as kind,
+           sum(case when d.FSide = 'I' then d.FQty else 0 end) as inq,
+           sum(case when d.FSide = 'I' then d.FValue else 0 end) as inbal,
+           -sum(case when d.FSide = 'O' then d.FQty else 0 end) as outq,
+           -sum(case when d.FSide = 'O' then d.FValue else 0 end) as outbal,
+           sum(case when d.FTranType = 99 then d.FBillAmount else 0 end) as sale,
+           h.FBillNo as billno, h.FRemark as remark
+    from zq_StockDetail(p_FromDate, p_ToDate, v_stock, p_ItemID, p_Color, v_size) d
+    join ICStockBill h on h.FInterID = d.FInterID
+    group by d.FDate, d.FInterID, d.FStockID, (d.FEntryID < 0), d.FTranType, d.FSide, h.FBillNo, h.FRemark
+    order by d.FDate, d.FInterID, d.FStockID, (d.FEntryID < 0), d.FSide
+  loop
+    if v_month is not null and date_trunc('month', m.dt) <> v_month then
+      return query select null::date, '本月合计'::varchar, null::varchar, null::varchar, null::integer,
+          v_in, case when v_in <> 0 then round(v_inbal / v_in, 4) else 0 end, v_inbal,
+          v_out, case when v_out <> 0 then round(v_outbal / v_out, 4) else 0 end, v_outbal,
+          case when v_out <> 0 then round(v_sale / v_out, 4) else 0 end, v_sale,
+          v_qty, case when v_qty <> 0 then round(v_bal / v_qty, 4) else 0 end, v_bal;
+      v_in := 0; v_inbal := 0; v_out := 0; v_outbal := 0; v_sale := 0;
+    end if;
+    v_month := date_trunc('month', m.dt);
+    v_qty := v_qty + m.inq - m.outq;
+    v_bal := v_bal + m.inbal - m.outbal;
+    v_in := v_in + m.inq; v_inbal := v_inbal + m.inbal;
+    v_out := v_out + m.outq; v_outbal := v_outbal + m.outbal; v_sale := v_sale + m.sale;
+    return query select m.dt, m.kind, m.billno, m.remark, m.iid,
+        m.inq, case when m.inq <> 0 then round(m.inbal / m.inq, 4) else 0 end, m.inbal,
+        m.outq, case when m.outq <> 0 then round(m.outbal / m.outq, 4) else 0 end, m.outbal,
+        case when m.outq <> 0 and m.sale <> 0 then round(m.sale / m.outq, 4) else 0 end, m.sale,
+        v_qty, case when v_qty <> 0 then round(v_bal / v_qty, 4) else 0 end, v_bal;
+  end loop;
+  if v_month is not null then
+    return query select null::date, '本月合计'::varchar, null::varchar, null::varchar, null::integer,
+        v_in, case when v_in <> 0 then round(v_inbal / v_in, 4) else 0 end, v_inbal,
+        v_out, case when v_out <> 0 then round(v_outbal / v_out, 4) else 0 end, v_outbal,
+        case when v_out <> 0 then round(v_sale / v_out, 4) else 0 end, v_sale,
+        v_qty, case when v_qty <> 0 then round(v_bal / v_qty, 4) else 0 end, v_bal;
+  end if;
+end $$)SQL"),
+
+        // The ledger of a product over every colour and size.
+        QStringLiteral(R"SQL(
+create or replace function Rp_StockMxz_WithoutColorSize(p_ItemID integer, p_FromDate date, p_ToDate date,
+    p_StockName varchar)
+returns table (FDate date, FTranType varchar, FBillNo varchar, FExp varchar, FStockInterID integer,
+    FInQty numeric, FInPrice numeric, FInBal numeric, FOutQty numeric, FOutPrice numeric, FOutBal numeric,
+    FSalePrice numeric, FSaleAmount numeric, FEndQty numeric, FEndPrice numeric, FEndBal numeric)
+language sql stable as $$
+  select * from Rp_StockMxz(p_ItemID, null, null, p_FromDate, p_ToDate, p_StockName)
+$$)SQL"),
 
         // The stock of a product in a store before a bill: the bills in force
         // with a lower inner id, never the bill itself.

@@ -6,6 +6,7 @@
 #include "db/recordset.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace zq::products {
 
@@ -85,6 +86,13 @@ bool IsProductNoAlone()
 {
     db::Connection cn(GetConnString());
     return IsProductNoAlone(cn);
+}
+
+QString leadingDecimal(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d*)?|\\.\\d+))"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("0");
 }
 
 }  // namespace zq::products

@@ -45,4 +45,8 @@ bool IsAutoProductNo();
 bool IsProductNoAlone();
 bool IsProductNoAlone(db::Connection &connection);
 
+// The number a typed text begins with, as exact decimal text ("12.5abc"
+// gives "12.5"); "0" when it begins with no number.
+QString leadingDecimal(const QString &text);
+
 }  // namespace zq::products

@@ -159,6 +159,36 @@ inline void loadFixture(zq::database::AdminSession &s)
                 });
 }
 
+// The stock reports' account set: the fixture above, stores 1 (总仓) and
+// 2 (门店, virtual), size group 50 with S and M, the products (style
+// numbers that hold a quote and wildcards), a user bound to store 2 (5) and
+// one bound to none (6), and bills that make February lead to March.
+inline void loadReportFixture(zq::database::AdminSession &s)
+{
+    loadFixture(s);
+    s.exec(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName, FVirtual) values "
+                          "(1, '01', '总仓', 0), (2, '02', '门店', 1)"));
+    s.exec(QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values "
+                          "(50, '50', '童装', 0), (1, '01', 'S', 50), (3, '02', 'M', 50)"));
+    s.exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FParentID, FSizeID, FProductNo, Fpp, "
+                          "FRetailPrice_1, FPurYear, FQuarter) values "
+                          "(100, '01.01.001', '衬衫', 7, 50, 'A''%_1', '牌', 30, '2024', '春'), "
+                          "(200, '01.02.001', '袜子', 8, 0, 'B1x', '牌', 5, '2023', null), "
+                          "(300, '02.001', '帽子', 9, 0, 'C2', null, 12.5, '2024', '夏')"));
+    s.exec(QStringLiteral("insert into t_User (FUserID, FUserName, FStockID) values (5, 'bound', 2), (6, 'free', 0)"));
+    // February's balance and bills lead to March's: 3 red, then 3 red and
+    // 4 blue received.
+    s.exec(QStringLiteral("insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal) "
+                          "values (2024, 2, 1, 100, 3, 10, 30)"));
+    // A colour-size split over two rows of one line: 3 of 5 red, 2 blue.
+    insertBills(s,
+                {{.id = 19, .kind = 115, .date = "2024-02-20", .inStock = 1, .sumAmount = "70"},
+                 {.id = 20, .kind = 112, .date = "2024-03-28", .inStock = 1, .sumAmount = "50"}},
+                {{19, 1, 100, "k19", "7", "10", "70"}, {20, 1, 100, "k20", "5", "10", "50"}},
+                {{19, 100, "k19", "red", 1, "3"}, {19, 100, "k19", "blue", 1, "4"},
+                 {20, 100, "k20", "red", 3, "3"}, {20, 100, "k20", "blue", 3, "2"}});
+}
+
 // The first column of every row of a query, as text, sorted.
 inline QStringList rows(zq::database::AdminSession &s, const QString &sql, const QVariantList &values = {})
 {

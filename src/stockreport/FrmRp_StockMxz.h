@@ -1,0 +1,53 @@
+#pragma once
+// The stock ledger of one product: opening balance, the bills in the range,
+// month totals and the balance after every row.
+
+#include "stockreport/reportframe.h"
+
+#include <QDate>
+
+class QLabel;
+
+namespace zq::stockreport::Internal {
+
+struct LedgerCriteria {
+    int ItemID = 0;
+    QString ItemNumber, ProductNo, Color, Size;
+    QDate FromDate, ToDate;
+    QString StockName;
+};
+
+class FrmRp_StockMxz : public ReportWindow {
+    Q_OBJECT
+public:
+    explicit FrmRp_StockMxz(QWidget *parent = nullptr);
+
+    QLabel *lblTitle = nullptr;
+    QLabel *lblItem = nullptr;
+    QLabel *lblProductno = nullptr;
+    QLabel *lblStock = nullptr;
+    QLabel *lblDate = nullptr;
+
+    void Init(int ItemID, const QString &ItemNumber, const QString &ProductNo, const QString &Color,
+              const QString &Size, const QDate &FromDate, const QDate &ToDate, const QString &StockName);
+    const LedgerCriteria &criteria() const { return m_criteria; }
+    void FillData() override;
+    // Opens the bill of the current row.
+    void Flex_DblClick();
+
+protected:
+    bool runCriteria() override;
+    void onTool(const QString &key) override;
+    QStringList headerCells() const override;
+    int pageSetColumns() const override;
+    void firstActivation() override;
+
+private:
+    void takeCriteria(const LedgerCriteria &c);
+
+    LedgerCriteria m_criteria;
+    bool m_preset = false;
+    bool m_canSeeCost = false;
+};
+
+}  // namespace zq::stockreport::Internal

@@ -1,0 +1,25 @@
+#pragma once
+// What the stock reports' criteria dialogs share: a fixed dialog with the
+// report's name and caption, "确定(&O)" and "取消(&C)" (the cancel button,
+// Esc) and date boxes in the reports' date form.
+
+#include <QDialog>
+
+class QBoxLayout;
+class QDateEdit;
+class QPushButton;
+
+namespace zq::stockreport::Internal {
+
+struct CriteriaButtons {
+    QPushButton *ok = nullptr;
+    QPushButton *exit = nullptr;
+};
+
+// Names and captions the dialog and lays out `content` with the two buttons
+// beside it (vertical) or under it; the cancel button rejects the dialog.
+CriteriaButtons setUpCriteriaDialog(QDialog *dialog, const QString &name, const QString &caption, QLayout *content,
+                                    bool buttonsBeside = false);
+QDateEdit *criteriaDateBox(QWidget *parent, const char *name);
+
+}  // namespace zq::stockreport::Internal

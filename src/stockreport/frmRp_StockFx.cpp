@@ -1,0 +1,261 @@
+#include "stockreport/frmRp_StockFx.h"
+
+#include "core/error.h"
+#include "db/recordset.h"
+#include "stockreport/criteriadialog.h"
+#include "stockreport/mdlStockMan.h"
+#include "stockreport/stockreport.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "ui/waitcursor.h"
+#include "vb/vb.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zq::stockreport::Internal {
+
+namespace {
+
+const QString fxDialog = QStringLiteral("frmRp_StockFx_1");
+const QString fxSection = QStringLiteral("StockReport");
+const QString fxKey = QStringLiteral("frmRp_StockFx");
+constexpr qint64 fxTotalColor = 0xC0C0FF;
+const char *const fxGroupings[] = {"货号", "品牌", "供应商", "仓库", "颜色", "尺码", "商品分类1", "商品分类2", "采购年度", "采购季度"};
+
+void selectRemembered(QComboBox *box, const char *suffix)
+{
+    const int i = criteriaSetting(fxDialog, suffix, QStringLiteral("0"), fxSection).toInt();
+    box->setCurrentIndex(i >= 0 && i < box->count() ? i : -1);
+}
+
+}  // namespace
+
+frmRp_StockFx_1::frmRp_StockFx_1(QWidget *parent) : QDialog(parent)
+{
+    auto *form = new QFormLayout;
+    txtYear = new QLineEdit(this);
+    txtYear->setObjectName(QStringLiteral("txtYear"));
+    txtPeriod = new QLineEdit(this);
+    txtPeriod->setObjectName(QStringLiteral("txtPeriod"));
+    auto *month = new QHBoxLayout;
+    month->addWidget(txtYear);
+    month->addWidget(new QLabel(QStringLiteral("年"), this));
+    month->addWidget(txtPeriod);
+    month->addWidget(new QLabel(QStringLiteral("月"), this));
+    form->addRow(QStringLiteral("查询月份："), month);
+    auto combo = [&](const char *name, const char *label) {
+        auto *c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        form->addRow(QString::fromUtf8(label), c);
+        return c;
+    };
+    cmbPrice = combo("cmbPrice", "单价类型：");
+    cmbStock = combo("cmbStock", "仓库名称：");
+    cmbTotal1 = combo("cmbTotal1", "纵向汇总：");
+    cmbTotal2 = combo("cmbTotal2", "横向汇总：");
+    const CriteriaButtons buttons = setUpCriteriaDialog(this, fxDialog, QStringLiteral("库存统计分析表"), form);
+    cmdOK = buttons.ok;
+    cmdExit = buttons.exit;
+    connect(cmdOK, &QPushButton::clicked, this, &frmRp_StockFx_1::cmdOK_Click);
+    connect(txtYear, &QLineEdit::returnPressed, txtPeriod, qOverload<>(&QWidget::setFocus));
+    connect(txtPeriod, &QLineEdit::returnPressed, cmbPrice, qOverload<>(&QWidget::setFocus));
+
+    try {
+        cmbTotal2->addItem(QString());
+        for (const char *caption : fxGroupings) {
+            cmbTotal1->addItem(QString::fromUtf8(caption));
+            if (QString::fromUtf8(caption) != QStringLiteral("货号")) cmbTotal2->addItem(QString::fromUtf8(caption));
+        }
+        if (CanSeePurPrice()) cmbPrice->addItem(QStringLiteral("进价"));
+        cmbPrice->addItem(QStringLiteral("零售价"));
+        cmbStock->addItems(storeChoices(QStringLiteral("(全部仓库)")));
+        selectRemembered(cmbTotal1, "Total");
+        selectRemembered(cmbTotal2, "Total.2");
+        selectRemembered(cmbPrice, "Price");
+        selectRemembered(cmbStock, "Stock");
+        if (cmbStock->currentIndex() < 0) cmbStock->setCurrentIndex(0);
+        txtYear->setText(criteriaSetting(fxDialog, "Year", QString::number(GetCurYear()), fxSection));
+        txtPeriod->setText(criteriaSetting(fxDialog, "Period", QString::number(GetCurPeriod()), fxSection));
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+frmRp_StockFx_1::~frmRp_StockFx_1()
+{
+    try {
+        keepCriteria(fxDialog, "Total", QString::number(cmbTotal1->currentIndex()), fxSection);
+        keepCriteria(fxDialog, "Total.2", QString::number(cmbTotal2->currentIndex()), fxSection);
+        keepCriteria(fxDialog, "Stock", QString::number(cmbStock->currentIndex()), fxSection);
+        keepCriteria(fxDialog, "Price", QString::number(cmbPrice->currentIndex()), fxSection);
+        keepCriteria(fxDialog, "Year", txtYear->text(), fxSection);
+        keepCriteria(fxDialog, "Period", txtPeriod->text(), fxSection);
+    } catch (const Error &e) {
+        ui::MsgBox(e.description());
+    }
+}
+
+void frmRp_StockFx_1::cmdOK_Click()
+{
+    if (cmbTotal1->currentText().isEmpty()) {
+        ui::MsgBox(QStringLiteral("请选择汇总依据！"), ui::mb::Exclamation);
+        cmbTotal1->setFocus();
+        return;
+    }
+    if (cmbTotal1->currentText() == cmbTotal2->currentText()) {
+        ui::MsgBox(QStringLiteral("横向汇总依据与纵向汇总依据不能一样！"), ui::mb::Information);
+        cmbTotal1->setFocus();
+        return;
+    }
+    // A month that is no month, or no price type, never reaches the query.
+    const int year = int(vb::Round(vb::Val(txtYear->text())));
+    const int period = int(vb::Round(vb::Val(txtPeriod->text())));
+    if (year < 1 || year > 9999 || period < 1 || period > 12) {
+        ui::MsgBox(QStringLiteral("查询月份不正确！"), ui::mb::Exclamation);
+        (year < 1 || year > 9999 ? txtYear : txtPeriod)->setFocus();
+        return;
+    }
+    const QString price = cmbPrice->currentText();
+    if (price.isEmpty()) {
+        ui::MsgBox(QStringLiteral("请选择价格类型！"), ui::mb::Exclamation);
+        cmbPrice->setFocus();
+        return;
+    }
+    m_criteria = {cmbTotal1->currentText(), cmbTotal2->currentText(), year, period, cmbStock->currentText(), price,
+                  price == QStringLiteral("零售价") ? QStringLiteral("FRetailPrice_1") : QStringLiteral("FPurPrice")};
+    m_ok = true;
+    accept();
+}
+
+frmRp_StockFx::frmRp_StockFx(QWidget *parent)
+    : ReportWindow(QStringLiteral("frmRp_StockFx"), QStringLiteral("库存统计分析表"), fxKey,
+                   QStringLiteral("库存统计分析表"), parent)
+{
+    addTools({{"preview", "预览"}, {"print", "打印"}, {"excel", "导出"}, {"filter", "条件"}, {"refresh", "刷新"},
+              {"pageset", "页面"}, {"exit", "关闭"}});
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto *labels = new QGridLayout(panel());
+    lblTitle = addTitleLabel(QStringLiteral("库存统计分析表"));
+    lblDate = new QLabel(QStringLiteral("查询月份："), panel());
+    lblDate->setObjectName(QStringLiteral("lblDate"));
+    lblStock = new QLabel(QStringLiteral("仓库名称："), panel());
+    lblStock->setObjectName(QStringLiteral("lblStock"));
+    labels->addWidget(lblTitle, 0, 0, 1, 2, Qt::AlignCenter);
+    labels->addWidget(lblDate, 1, 0);
+    labels->addWidget(lblStock, 1, 1);
+    Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
+}
+
+void frmRp_StockFx::takeCriteria(const FxCriteria &c)
+{
+    m_criteria = c;
+    lblStock->setText(QStringLiteral("仓库名称：") + c.StockName);
+    lblDate->setText(QStringLiteral("查询月份：%1年%2月").arg(c.QueryYear).arg(c.QueryPeriod));
+}
+
+bool frmRp_StockFx::runCriteria()
+{
+    frmRp_StockFx_1 dialog(this);
+    dialog.exec();
+    if (!dialog.IsOk()) return false;
+    takeCriteria(dialog.criteria());
+    return true;
+}
+
+void frmRp_StockFx::FillData()
+{
+    ui::WaitCursor wait;
+    const FxCriteria &c = m_criteria;
+    auto rs = StockReport().Rp_StockFxb(c.QueryYear, c.QueryPeriod, c.StockName, c.PriceFieldName, c.TotalName1,
+                                        c.TotalName2);
+    const QString amountCaption = c.PriceName + QStringLiteral("金额");
+    ui::FlexGrid &g = *Flex;
+    g.setCols(1);
+    g.setRows(2);
+    g.setFixedRows(2);
+    g.setFixedCols(0);
+    g.setTextMatrix(0, 0, c.TotalName1);
+    g.setTextMatrix(1, 0, c.TotalName1);
+    g.setColWidth(0, 1500);
+    g.setColAlignment(0, ui::FlexGrid::AlignLeftCenter);
+    auto addPair = [&](const QString &label) {
+        g.setCols(g.Cols() + 2);
+        const int qty = g.Cols() - 2;
+        g.setTextMatrix(0, qty, label);
+        g.setTextMatrix(0, qty + 1, label);
+        g.setTextMatrix(1, qty, QStringLiteral("数量"));
+        g.setTextMatrix(1, qty + 1, amountCaption);
+        g.setColWidth(qty, 900);
+        g.setColWidth(qty + 1, 1200);
+        g.setColAlignment(qty, ui::FlexGrid::AlignCenterCenter);
+        g.setColAlignment(qty + 1, ui::FlexGrid::AlignRightCenter);
+        return qty;
+    };
+    QString lastTotal1;
+    bool first = true;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString total2 = rs->Fields("FTotal2").toString();
+        const QString label = total2.isEmpty() ? QStringLiteral("(空)") : total2;
+        const QString total1 = rs->Fields("FTotal1").toString();
+        if (first || total1 != lastTotal1) {
+            first = false;
+            lastTotal1 = total1;
+            g.setRows(g.Rows() + 1);
+            g.setTextMatrix(g.Rows() - 1, 0, total1);
+        }
+        int col = -1;
+        for (int c2 = 1; c2 < g.Cols() && col < 0; ++c2)
+            if (g.TextMatrix(0, c2) == label) col = c2;
+        if (col < 0) col = addPair(label);
+        g.setTextMatrix(g.Rows() - 1, col, rs->Fields("FQty").toCurrency().toString());
+        g.setTextMatrix(g.Rows() - 1, col + 1, vb::Format(rs->Fields("FAmount").toCurrency().toVariant(), QStringLiteral("#,0.00")));
+    }
+    // Totals from the figures as read, exact.
+    auto cellValue = [&](int row, int col) {
+        const QString text = g.TextMatrix(row, col).remove(QLatin1Char(','));
+        return text.isEmpty() ? Currency() : Currency::fromString(text);
+    };
+    g.setRows(g.Rows() + 1);
+    const int totalRow = g.Rows() - 1;
+    g.setTextMatrix(totalRow, 0, QStringLiteral("合计"));
+    for (int col = 1; col < g.Cols(); ++col) {
+        Currency sum;
+        for (int r = 2; r < totalRow; ++r) sum += cellValue(r, col);
+        const bool qty = g.TextMatrix(1, col) == QStringLiteral("数量");
+        g.setTextMatrix(totalRow, col, qty ? sum.toString() : vb::Format(sum.toVariant(), QStringLiteral("#,0.00")));
+    }
+    const int totalCol = addPair(QStringLiteral("合计"));
+    for (int r = 2; r <= totalRow; ++r) {
+        Currency qty, amount;
+        for (int col = 1; col < totalCol; ++col) {
+            if (g.TextMatrix(1, col) == QStringLiteral("数量")) qty += cellValue(r, col);
+            else if (g.TextMatrix(1, col) == amountCaption) amount += cellValue(r, col);
+        }
+        g.setTextMatrix(r, totalCol, qty.toString());
+        g.setTextMatrix(r, totalCol + 1, vb::Format(amount.toVariant(), QStringLiteral("#,0.00")));
+    }
+    g.setCellAlignment(0, 0, 1, g.Cols() - 1, ui::FlexGrid::AlignCenterCenter);
+    g.setMergeCells(ui::FlexGrid::MergeFixedOnly);
+    g.setMergeRow(0, true);
+    g.setMergeCol(0, true);
+    SetGridFormat(Flex, fxKey, true);
+    g.setCellBackColor(totalRow, 0, totalRow, g.Cols() - 1, fxTotalColor);
+}
+
+QStringList frmRp_StockFx::headerCells() const { return {lblDate->text(), lblStock->text()}; }
+
+QString frmRp_StockFx::printTitle() const { return lblTitle->text(); }
+
+void frmRp_StockFx::afterColumnResize(int col)
+{
+    if (Flex->ColWidth(col) < 100) Flex->setColWidth(col, 0);
+    ReportWindow::afterColumnResize(col);
+}
+
+}  // namespace zq::stockreport::Internal

@@ -1,0 +1,169 @@
+#include "stockreport/reportframe.h"
+
+#include "com/registry.h"
+#include "core/error.h"
+#include "stockreport/mdlStockMan.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "ui/titlelabel.h"
+#include "ui/toolband.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zq::stockreport::Internal {
+
+void layTwoRowHeader(ui::FlexGrid &grid, const std::vector<HeaderColumn> &columns)
+{
+    grid.setCols(int(columns.size()));
+    grid.setRows(2);
+    grid.setFixedRows(2);
+    grid.setFixedCols(0);
+    for (int c = 0; c < grid.Cols(); ++c) {
+        grid.setColKey(c, QString::fromLatin1(columns[size_t(c)].key));
+        grid.setTextMatrix(0, c, QString::fromUtf8(columns[size_t(c)].top));
+        grid.setTextMatrix(1, c, QString::fromUtf8(columns[size_t(c)].bottom));
+        grid.setMergeCol(c, true);
+    }
+    grid.setMergeCells(ui::FlexGrid::MergeFixedOnly);
+    grid.setMergeRow(0, true);
+    grid.setMergeRow(1, true);
+    grid.setCellAlignment(0, 0, 1, grid.Cols() - 1, ui::FlexGrid::AlignCenterCenter);
+}
+
+ReportWindow::ReportWindow(const QString &name, const QString &caption, const QString &formatKey,
+                           const QString &pageTitle, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_formatKey(formatKey), m_pageTitle(pageTitle)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    actBar = new ui::ToolBands(this);
+    actBar->addBand(QStringLiteral("main"), ui::BandKind::ToolBar, QStringLiteral("工具栏"));
+    connect(actBar, &ui::ToolBands::ToolClick, this, &ReportWindow::actBar_ToolClick);
+
+    nuvTip = new ui::TitleLabel(this);
+    nuvTip->setObjectName(QStringLiteral("nuvTip"));
+    outer->addWidget(nuvTip);
+    auto *tipLayout = new QHBoxLayout(nuvTip);
+    tipLayout->setContentsMargins(0, 2, 4, 2);
+    m_panel = new QWidget(nuvTip);
+    // The panel's own font, not the title's large bold one.
+    QFont plain = font();
+    plain.setBold(false);
+    plain.setPointSizeF(font().pointSizeF());
+    m_panel->setFont(plain);
+    tipLayout->addWidget(m_panel, 1);
+    m_body = new QVBoxLayout;
+    outer->addLayout(m_body, 1);
+
+    Flex = new ui::FlexGrid(this);
+    Flex->setObjectName(QStringLiteral("Flex"));
+    m_body->addWidget(Flex, 1);
+    connect(Flex, &ui::FlexGrid::AfterUserResize, this, [this](int, int col) {
+        if (col < 0) return;
+        try {
+            afterColumnResize(col);
+        } catch (const Error &e) {
+            ui::showError(e);
+        }
+    });
+}
+
+QLabel *ReportWindow::addTitleLabel(const QString &text)
+{
+    auto *label = new QLabel(text, m_panel);
+    label->setObjectName(QStringLiteral("lblTitle"));
+    QFont titleFont(QStringLiteral("楷体_GB2312"));
+    titleFont.setPointSizeF(21.75);
+    titleFont.setBold(true);
+    label->setFont(titleFont);
+    label->setForegroundRole(QPalette::Highlight);
+    return label;
+}
+
+void ReportWindow::showReport()
+{
+    if (QScreen *s = screen()) setGeometry(s->availableGeometry());
+    showMaximized();
+}
+
+void ReportWindow::addTools(std::initializer_list<ToolDef> tools, const QString &band)
+{
+    for (const ToolDef &t : tools) actBar->addTool(band, QString::fromLatin1(t.key), QString::fromUtf8(t.caption));
+}
+
+int ReportWindow::pageSetColumns() const { return Flex->Cols(); }
+
+void ReportWindow::afterColumnResize(int) { SaveGridWidths(Flex, m_formatKey, true); }
+
+void ReportWindow::actBar_ToolClick(const QString &key)
+{
+    try {
+        if (key == QLatin1String("print")) {
+            PrintReport(true);
+        } else if (key == QLatin1String("preview")) {
+            PrintReport(false);
+        } else if (key == QLatin1String("pageset")) {
+            ShowPageSet(Flex, pageSetColumns(), m_formatKey, m_pageTitle, fontsOnlyPageSet());
+            afterPageSet();
+        } else if (key == QLatin1String("excel")) {
+            ExportGrid(Flex, exportTitle());
+        } else if (key == QLatin1String("filter")) {
+            if (runCriteria()) FillData();
+        } else if (key == QLatin1String("refresh")) {
+            FillData();
+        } else if (key == QLatin1String("exit")) {
+            close();
+        } else {
+            onTool(key);
+        }
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void ReportWindow::PrintReport(bool printNow)
+{
+    try {
+        auto printer = com::createObject(QStringLiteral("XQDPrinter.DoPrint"));
+        const QString title = printTitle();
+        com::call(printer.get(), QStringLiteral("DoPrint"),
+                  {printNow, GetConnString(), m_formatKey, title.isEmpty() ? QVariant() : QVariant(title),
+                   QVariantList{QVariant(headerCells())}, QVariant::fromValue(static_cast<QObject *>(Flex))});
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void ReportWindow::firstActivation()
+{
+    if (runCriteria()) FillData();
+}
+
+bool ReportWindow::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && m_firstActivation) {
+        m_firstActivation = false;
+        // After the activation has finished, so a dialog opens over a shown window.
+        QTimer::singleShot(0, this, [this] {
+            try {
+                firstActivation();
+            } catch (const Error &e) {
+                ui::showError(e);
+            }
+        });
+    }
+    return handled;
+}
+
+}  // namespace zq::stockreport::Internal

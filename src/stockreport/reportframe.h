@@ -1,0 +1,96 @@
+#pragma once
+// The frame every stock report window shares: title panel, grid and a
+// toolbar whose tools are told apart by key. The frame runs the common
+// tools (print, preview, page setup, export, criteria, refresh, close),
+// saves column widths after a resize and asks for criteria on the first
+// activation; each window supplies its query and what differs.
+
+#include <QStringList>
+#include <QWidget>
+
+#include <initializer_list>
+#include <vector>
+
+namespace zq::ui {
+class FlexGrid;
+class TitleLabel;
+class ToolBands;
+}  // namespace zq::ui
+
+class QBoxLayout;
+class QLabel;
+
+namespace zq::stockreport::Internal {
+
+struct ToolDef {
+    const char *key;
+    const char *caption;
+};
+
+struct HeaderColumn {
+    const char *key;
+    const char *top;      // header row 0
+    const char *bottom;   // header row 1
+};
+
+// Two fixed header rows over these columns, no data rows; equal
+// neighbouring header cells merge, all centred.
+void layTwoRowHeader(ui::FlexGrid &grid, const std::vector<HeaderColumn> &columns);
+
+class ReportWindow : public QWidget {
+    Q_OBJECT
+public:
+    ui::FlexGrid *Flex = nullptr;
+    ui::TitleLabel *nuvTip = nullptr;
+    ui::ToolBands *actBar = nullptr;
+
+    // Runs a tool as a click on it does (errors shown, never thrown).
+    void actBar_ToolClick(const QString &key);
+    // Print (true) or preview (false) the grid under the window's header.
+    void PrintReport(bool printNow);
+    QString formatKey() const { return m_formatKey; }
+    // Shows the window over the whole screen (also where no window manager
+    // maximises it).
+    void showReport();
+
+protected:
+    ReportWindow(const QString &name, const QString &caption, const QString &formatKey, const QString &pageTitle,
+                 QWidget *parent = nullptr);
+
+    void addTools(std::initializer_list<ToolDef> tools, const QString &band = QStringLiteral("main"));
+    // The area under the title panel; the grid sits in it unless a window
+    // lays it out otherwise.
+    QBoxLayout *body() const { return m_body; }
+    // The area on the title panel for labels and criteria, in the window's
+    // own font.
+    QWidget *panel() const { return m_panel; }
+    void setFormatKey(const QString &key) { m_formatKey = key; }
+    // The report title on the title panel, in the frame's title font.
+    QLabel *addTitleLabel(const QString &text);
+
+    // Asks for criteria; true when the user confirmed them.
+    virtual bool runCriteria() { return false; }
+    virtual void FillData() {}
+    // A tool key the frame does not know.
+    virtual void onTool(const QString &key) { Q_UNUSED(key); }
+    virtual QStringList headerCells() const { return {}; }
+    virtual QString printTitle() const { return {}; }
+    virtual QString exportTitle() const { return windowTitle(); }
+    virtual int pageSetColumns() const;
+    virtual bool fontsOnlyPageSet() const { return false; }
+    virtual void afterPageSet() {}
+    virtual void afterColumnResize(int col);
+    // What the first activation does: ask for criteria and run them.
+    virtual void firstActivation();
+
+    bool event(QEvent *event) override;
+
+private:
+    QString m_formatKey;
+    QString m_pageTitle;
+    QBoxLayout *m_body = nullptr;
+    QWidget *m_panel = nullptr;
+    bool m_firstActivation = true;
+};
+
+}  // namespace zq::stockreport::Internal

@@ -1,0 +1,193 @@
+#include "stockreport/stockreport.h"
+
+#include "com/registry.h"
+#include "core/error.h"
+#include "db/command.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "stockreport/FrmRp_StockMxz.h"
+#include "stockreport/frmRp_SfCHzb.h"
+#include "stockreport/frmRp_StockFx.h"
+#include "stockreport/frmRp_StockBal.h"
+#include "stockreport/frmRp_TranTypeHzb.h"
+#include "stockreport/mdlStockMan.h"
+
+#include <QPointer>
+
+namespace zq::stockreport {
+
+using namespace Internal;
+
+void Report::ShowReport(const QString &cnstr, int newUserID, const QString &newUserName, int ReportID)
+{
+    SetConnString(cnstr);
+    SetUserID(newUserID);
+    SetUserName(newUserName);
+    ReportWindow *window = nullptr;
+    switch (ReportID) {
+    case 2: window = new frmRp_StockBal; break;
+    case 3: window = new frmRp_SfCHzb; break;
+    case 4: window = new frmRp_TranTypeHzb; break;
+    case 5: window = new FrmRp_StockMxz; break;
+    case 6: {
+        // One stock analysis for the library, shown again with what it holds.
+        static QPointer<frmRp_StockFx> analysis;
+        if (!analysis) analysis = new frmRp_StockFx;
+        window = analysis;
+        break;
+    }
+    default: return;
+    }
+    m_last = window;
+    window->showReport();
+}
+
+std::shared_ptr<db::Recordset> StockReport::GetStockMxz(int itemID, const QString &color, const QString &size,
+                                                        const QDate &fromDate, const QDate &toDate,
+                                                        const QString &stockName)
+{
+    db::Connection cn(GetConnString());
+    if (!size.isEmpty()) {
+        return cn.OpenRecordset(
+            QStringLiteral("select * from Rp_StockMxz(?::integer, ?::varchar, ?::varchar, ?::date, ?::date, ?::varchar)"),
+            {itemID, color.isNull() ? QStringLiteral("") : color, size, fromDate, toDate, stockName});
+    }
+    return cn.OpenRecordset(
+        QStringLiteral("select * from Rp_StockMxz_WithoutColorSize(?::integer, ?::date, ?::date, ?::varchar)"),
+        {itemID, fromDate, toDate, stockName});
+}
+
+std::shared_ptr<db::Recordset> StockReport::GetTranType_Hzb(const QDate &fromDate, const QDate &toDate,
+                                                            const QString &stockName)
+{
+    const QVariant store = storeFilter(stockName, QStringLiteral("(全部仓库)"));
+    db::Connection cn(GetConnString());
+    return cn.OpenRecordset(
+        QStringLiteral(
+            "select t1.FNumber, t1.FName, t1.FProductNo, t1.FUnit, t2.* from t_ICItem t1 join ("
+            " select m.FItemID, sum(m.beg) as FBegQty,"
+            "  sum(case when m.kind = 112 then m.q else 0 end) as F112,"
+            "  -sum(case when m.kind = 114 then m.q else 0 end) as F114,"
+            "  sum(case when m.kind = 17 then m.q else 0 end) as F17,"
+            "  sum(case when m.kind = 115 then m.q else 0 end) as F115,"
+            "  sum(case when m.kind = 31 and m.side = 'I' then m.q else 0 end) as F31_1,"
+            "  sum(case when m.side = 'I' then m.q else 0 end) as FSumIn,"
+            "  -sum(case when m.kind = 125 then m.q else 0 end) as F125,"
+            "  -sum(case when m.kind = 31 and m.side = 'O' then m.q else 0 end) as F31_2,"
+            "  -sum(case when m.kind = 27 then m.q else 0 end) as F27,"
+            "  -sum(case when m.kind = 99 then m.q else 0 end) as F99,"
+            "  -sum(case when m.side = 'O' then m.q else 0 end) as FSumOut,"
+            "  sum(m.beg) + sum(m.q) as FEndQty"
+            " from (select d.FItemID, 0 as kind, 'B'::char as side, d.FQty as beg, 0::numeric as q"
+            "       from zq_StockDetail(null, ?::date - 1, ?::integer) d"
+            "       union all"
+            "       select d.FItemID, d.FTranType, d.FSide, 0, d.FQty"
+            "       from zq_StockDetail(?::date, ?::date, ?::integer) d where d.FEntryID >= 0) m"
+            " group by m.FItemID) t2 on t1.FItemID = t2.FItemID "
+            "order by t1.FNumber, t1.FProductNo"),
+        {fromDate, store, fromDate, toDate, store});
+}
+
+namespace {
+
+// The expression behind a grouping caption, over the engine's rows (d) and
+// the product (t4), store (t5), supplier (t7) and size (t10) of each.
+QString groupingExpression(const QString &caption)
+{
+    static const char *const categoryName =
+        "(select c.FName from t_CateGory c where c.FTypeID = 1 and c.FParentID %1 "
+        "and left(t4.FNumber, length(c.FNumber)) = c.FNumber order by length(c.FNumber) desc limit 1)";
+    static const struct {
+        const char *caption, *expression;
+    } groupings[] = {{"货号", "t4.FProductNo"}, {"商品代码", "t4.FItemID"}, {"商品名称", "t4.FName"},
+                     {"品牌", "t4.Fpp"},        {"供应商", "t7.FName"},     {"仓库", "t5.FName"},
+                     {"颜色", "d.FColor"},      {"尺码", "t10.FName"},      {"采购年度", "t4.FPurYear"},
+                     {"采购季度", "t4.FQuarter"}};
+    if (caption == QStringLiteral("商品分类1")) return QString::fromLatin1(categoryName).arg(QStringLiteral("= 0"));
+    if (caption == QStringLiteral("商品分类2")) return QString::fromLatin1(categoryName).arg(QStringLiteral("> 0"));
+    for (const auto &g : groupings)
+        if (caption == QString::fromUtf8(g.caption)) return QString::fromLatin1(g.expression);
+    raise(QStringLiteral("汇总依据不正确：") + caption);
+}
+
+}  // namespace
+
+std::shared_ptr<db::Recordset> StockReport::SFCHzb(const QDate &fromDate, const QDate &toDate,
+                                                   const QString &totalName1, const QString &totalName2,
+                                                   const QString &fieldName, const db::Condition &condition)
+{
+    const bool retail = fieldName.compare(QStringLiteral("FRetailPrice_1"), Qt::CaseInsensitive) == 0;
+    // Retail: quantity times today's retail price; cost: the engine's book value.
+    const QString value = retail ? QStringLiteral("d.FQty * coalesce(t4.FRetailPrice_1, 0)") : QStringLiteral("d.FValue");
+    const QString g1 = groupingExpression(totalName1);
+    const QString g2 = totalName2.isEmpty() ? QStringLiteral("''") : groupingExpression(totalName2);
+    const QString figures = QStringLiteral(
+        "case when d.part = 'B' then d.FQty else 0 end as bq, case when d.part = 'B' then %1 else 0 end as ba, "
+        "case when d.part = 'R' and d.FEntryID >= 0 and d.FSide = 'I' then d.FQty else 0 end as iq, "
+        "case when d.part = 'R' and d.FEntryID >= 0 and d.FSide = 'I' then %1 else 0 end as ia, "
+        "case when d.part = 'R' and d.FEntryID < 0 then %2 else 0 end as tj, "
+        "case when d.part = 'R' and d.FSide = 'O' then -d.FQty else 0 end as oq, "
+        "case when d.part = 'R' and d.FSide = 'O' then -(%1) else 0 end as oa")
+                                .arg(value, retail ? QStringLiteral("0") : QStringLiteral("d.FValue"));
+    const QString summary =
+        QStringLiteral(
+            "select coalesce(m.g1, '') as FTotal1, coalesce(m.g2, '') as FTotal2, sum(m.bq) as FBegQty, "
+            "sum(m.ba) as FBegAmount, sum(m.iq) as FInQty, sum(m.tj) as FtjAmount, sum(m.ia) as FInAmount, "
+            "sum(m.oq) as FOutQty, sum(m.oa) as FOutAmount, sum(m.bq + m.iq - m.oq) as FEndQty, "
+            "sum(m.ba + m.ia + m.tj - m.oa) as FEndAmount from ("
+            " select (%1)::text as g1, (%2)::text as g2, %3"
+            " from (select b.*, 'B'::char as part from zq_StockDetail(null, ?::date - 1, ?::integer) b"
+            "       union all select r.*, 'R'::char from zq_StockDetail(?::date, ?::date, ?::integer) r) d"
+            " join t_ICItem t4 on t4.FItemID = d.FItemID left join t_Stock t5 on t5.FItemID = d.FStockID"
+            " left join t_Supplier t7 on t7.FItemID = t4.FSupplierID left join t_Size t10 on t10.FItemID = d.FSizeID"
+            " where true%4) m group by 1, 2")
+            .arg(g1, g2, figures, condition.andClause());
+    QString sql;
+    if (totalName1 == QStringLiteral("商品代码"))
+        sql = QStringLiteral("select t4.*, t1.* from (%1) t1 left join t_ICItem t4 on t1.FTotal1 = t4.FItemID::text").arg(summary);
+    else if (totalName2 == QStringLiteral("商品代码"))
+        sql = QStringLiteral("select t4.*, t1.* from (%1) t1 left join t_ICItem t4 on t1.FTotal2 = t4.FItemID::text").arg(summary);
+    else
+        sql = QStringLiteral("select t1.* from (%1) t1").arg(summary);
+    sql += QStringLiteral(" order by t1.FTotal1, t1.FTotal2");
+    // A user bound to a store reads that store only.
+    const QVariant store = storeFilter(QString(), QString());
+    QVariantList values{fromDate, store, fromDate, toDate, store};
+    values += condition.values;
+    db::Connection cn(GetConnString());
+    return cn.OpenRecordset(sql, values);
+}
+
+std::shared_ptr<db::Recordset> StockReport::Rp_StockFxb(int fromYear, int fromPeriod, const QString &stockName,
+                                                        const QString &fieldName, const QString &totalName1,
+                                                        const QString &totalName2)
+{
+    if (fromPeriod < 1 || fromPeriod > 12 || fromYear < 1 || fromYear > 9999) raise(QStringLiteral("查询月份不正确！"));
+    const bool retail = fieldName.compare(QStringLiteral("FRetailPrice_1"), Qt::CaseInsensitive) == 0;
+    // The purchase price is a cost: only with the right to see it.
+    if (!retail) CheckRight(QStringLiteral("702"));
+    const QDate monthEnd = QDate(fromYear, fromPeriod, 1).addMonths(1).addDays(-1);
+    const QString g1 = groupingExpression(totalName1);
+    const QString g2 = totalName2.isEmpty() ? QStringLiteral("''") : groupingExpression(totalName2);
+    const QString sql =
+        QStringLiteral(
+            "select coalesce(m.g1, '未指定') as FTotal1, coalesce(m.g2, '未指定') as FTotal2, sum(m.q) as FQty, "
+            "round(sum(m.q * m.price), 2) as FAmount from ("
+            " select (%1)::text as g1, (%2)::text as g2, d.FQty as q, coalesce(t4.%3, 0) as price"
+            " from zq_StockDetail(null, ?::date, ?::integer) d join t_ICItem t4 on t4.FItemID = d.FItemID"
+            " left join t_Stock t5 on t5.FItemID = d.FStockID left join t_Supplier t7 on t7.FItemID = t4.FSupplierID"
+            " left join t_Size t10 on t10.FItemID = d.FSizeID) m "
+            "group by m.g1, m.g2 having sum(m.q) <> 0 order by coalesce(m.g1, ''), coalesce(m.g2, '')")
+            .arg(g1, g2, retail ? QStringLiteral("FRetailPrice_1") : QStringLiteral("FPurPrice"));
+    db::Connection cn(GetConnString());
+    return cn.OpenRecordset(sql, {monthEnd, storeFilter(stockName, QStringLiteral("(全部仓库)"))});
+}
+
+void registerStockReportComponents()
+{
+    com::Registry &r = com::Registry::instance();
+    r.add(QStringLiteral("Zq_StockReport_Ikpnu.Report"), [] { return new Report; });
+    r.add(QStringLiteral("Zq_StockReport_Ikpnu.StockReport"), [] { return new StockReport; });
+}
+
+}  // namespace zq::stockreport

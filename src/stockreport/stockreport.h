@@ -1,0 +1,69 @@
+#pragma once
+// The stock report library's public classes: Report opens the report
+// windows for the host; StockReport runs their queries.
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+
+#include "db/condition.h"
+
+#include <memory>
+
+namespace zq::db { class Recordset; }
+
+namespace zq::stockreport {
+
+class Report : public QObject {
+    Q_OBJECT
+public:
+    explicit Report(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Keeps the login values and opens report ReportID (1 bill summary,
+    // 2 stock balance, 3 receive-issue-balance, 4 summary by bill kind,
+    // 5 stock ledger, 6 stock analysis) modeless; any other number opens
+    // nothing. The window opened last is returned for callers that drive it.
+    Q_INVOKABLE void ShowReport(const QString &cnstr, int newUserID, const QString &newUserName, int ReportID);
+    QWidget *lastWindow() const { return m_last; }
+
+private:
+    QWidget *m_last = nullptr;
+};
+
+class StockReport : public QObject {
+    Q_OBJECT
+public:
+    explicit StockReport(QObject *parent = nullptr) : QObject(parent) {}
+
+    // The ledger of a product: by colour and size when `size` is given, else
+    // over all of them; an empty store name is every store.
+    std::shared_ptr<db::Recordset> GetStockMxz(int itemID, const QString &color, const QString &size,
+                                               const QDate &fromDate, const QDate &toDate,
+                                               const QString &stockName);
+
+    // Opening, receipts, price adjustments, issues and closing by one or two
+    // groupings (captions "货号", "商品代码", … "采购季度"; empty second for
+    // none), at retail ("FRetailPrice_1") or at book cost (anything else).
+    // `condition` restricts products (t4) and stores (t5), its values bound.
+    std::shared_ptr<db::Recordset> SFCHzb(const QDate &fromDate, const QDate &toDate, const QString &totalName1,
+                                          const QString &totalName2, const QString &fieldName,
+                                          const db::Condition &condition = {});
+
+    // The stock at the end of a month by one or two groupings, its quantity
+    // and its value at "FRetailPrice_1" or "FPurPrice"; a group without a
+    // value is "未指定".
+    std::shared_ptr<db::Recordset> Rp_StockFxb(int fromYear, int fromPeriod, const QString &stockName,
+                                               const QString &fieldName, const QString &totalName1,
+                                               const QString &totalName2);
+
+    // Per product: the stock at the start of `fromDate`, receipts and issues
+    // to `toDate` by bill kind, their sums and the stock at the end. One
+    // store by name, or "(全部仓库)"; a user bound to a store reads his own.
+    std::shared_ptr<db::Recordset> GetTranType_Hzb(const QDate &fromDate, const QDate &toDate,
+                                                   const QString &stockName);
+};
+
+// Registers Zq_StockReport_Ikpnu.Report and .StockReport.
+void registerStockReportComponents();
+
+}  // namespace zq::stockreport

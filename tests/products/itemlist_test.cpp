@@ -1,0 +1,201 @@
+#include "product_fixture.h"
+
+#include "com/registry.h"
+#include "modal.h"
+#include "products/components.h"
+#include "products/ctlGroup.h"
+#include "products/frmItemList.h"
+#include "products/frmSearch.h"
+#include "products/spitem.h"
+#include "settings/settings.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace zq;
+using namespace producttest;
+using products::frmItemList;
+using ui::MsgBoxHook;
+
+namespace {
+
+class ProductList : public ProductData {
+protected:
+    void SetUp() override
+    {
+        ProductData::SetUp();
+        products::registerProductComponents();
+        settings::SaveSetting(QStringLiteral("ZqIkpry"), QStringLiteral("DefaultValue"), QStringLiteral("DisEditProduct"),
+                              QStringLiteral("0"));
+        cn->Execute(QStringLiteral("insert into t_ItemDetail (FItemClassID, FFieldID, FFieldName, FDataType, FFieldDesc, "
+                                   "FVisibleForView) values (4, 30, 'FCifPrice', 'decimal', '到仓价', 1), "
+                                   "(4, 31, 'FSalePrice_1', 'decimal', '批发价1', 1), (4, 32, 'FDisZk', 'bit', '不打折', 1)"));
+        white = add(QStringLiteral("01.02.001"), QStringLiteral("白衬衫"), QStringLiteral("A100"));
+        blue = add(QStringLiteral("01.02.002"), QStringLiteral("蓝衬衫"), QStringLiteral("A200"));
+        binned = add(QStringLiteral("01.02.003"), QStringLiteral("旧衬衫"), QStringLiteral("A300"));
+        cn->Execute(QStringLiteral("update t_ICItem set FDel = 1 where FItemID = ?"), {binned});
+        cn->Execute(QStringLiteral("update t_ICItem set FRetailPrice_1 = 1234.5, FDisZk = 1 where FItemID = ?"), {white});
+    }
+    void grant(int user, const char *right)
+    {
+        cn->Execute(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (?, ?, '1')"),
+                    {user, QLatin1String(right)});
+    }
+    static QStringList keys(const frmItemList &w)
+    {
+        QStringList out;
+        for (int c = 0; c < w.Flex->Cols(); ++c) out << w.Flex->ColKey(c);
+        return out;
+    }
+    static QStringList cells(const frmItemList &w, const char *key)
+    {
+        QStringList out;
+        const int c = w.Flex->ColIndex(QLatin1String(key));
+        for (int r = 1; r < w.Flex->Rows(); ++r) out << w.Flex->TextMatrix(r, c);
+        return out;
+    }
+    int white = 0, blue = 0, binned = 0;
+};
+
+}  // namespace
+
+// The columns follow the field layout less what the user may not see; the
+// chosen category lists its live products with formatted cells.
+TEST_F(ProductList, ShowsTheCategorysProductsByTheLayout)
+{
+    struct Case {
+        int user;
+        std::vector<const char *> rights;
+        bool purchase, wholesale;
+    };
+    const Case cases[] = {{Manager, {}, true, true}, {Clerk, {}, false, false}, {Clerk, {"702", "709"}, true, true}};
+    for (const Case &c : cases) {
+        for (const char *r : c.rights) grant(c.user, r);
+        products::SetUserID(c.user);
+        frmItemList w;
+        w.Form_Load();
+        const QStringList k = keys(w);
+        EXPECT_EQ(k.contains(QStringLiteral("FPurPrice")), c.purchase) << c.user;
+        EXPECT_EQ(k.contains(QStringLiteral("FCifPrice")), c.purchase) << c.user;
+        EXPECT_EQ(k.contains(QStringLiteral("FSalePrice_1")), c.wholesale) << c.user;
+        EXPECT_TRUE(k.contains(QStringLiteral("FPjCost")));
+        EXPECT_TRUE(w.Flex->ColHidden(w.Flex->ColIndex(QStringLiteral("FItemID"))));
+    }
+
+    products::SetUserID(Manager);
+    frmItemList w;
+    w.Form_Load();
+    ASSERT_TRUE(w.ItemGroup->SelectGroup(shirts));
+    EXPECT_EQ(cells(w, "FNumber"), QStringList({"01.02.001", "01.02.002"}));
+    EXPECT_EQ(cells(w, "FRetailPrice_1"), QStringList({"1,234.50", "0.00"}));
+    EXPECT_EQ(cells(w, "FDisZk"), QStringList({"√", ""}));
+    EXPECT_EQ(w.lblCount->text(), QStringLiteral("共2条记录"));
+
+    // A card's save reports back: a change rewrites the row in place.
+    cn->Execute(QStringLiteral("update t_ICItem set FDisZk = 0, FName = '米白衬衫' where FItemID = ?"), {white});
+    w.FillProductList(white, true);
+    EXPECT_EQ(cells(w, "FName"), QStringList({"米白衬衫", "蓝衬衫"}));
+    EXPECT_EQ(cells(w, "FDisZk"), QStringList({"", ""}));
+
+    // A search lists across categories until a category is picked again.
+    zqtest::whenModal<products::frmSearch>([](products::frmSearch *dlg) {
+        dlg->txtValue->setText(QStringLiteral("A"));
+        dlg->cmdQuery_Click();
+    });
+    w.runTool(QStringLiteral("search"));
+    EXPECT_EQ(cells(w, "FProductNo"), QStringList({"A100", "A200"}));
+    ASSERT_TRUE(w.ItemGroup->SelectGroup(menswear));
+    EXPECT_EQ(w.Flex->Rows(), 1);
+    EXPECT_TRUE(w.searchCondition().isEmpty());
+}
+
+// Deleting: a product nothing uses goes for good with its colours; one in
+// use goes to the recycle bin when the user agrees, and stays otherwise.
+TEST_F(ProductList, DeleteRemovesOrRecycles)
+{
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '白')"), {white});
+    cn->Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID) values (1, 1, ?)"), {blue});
+    frmItemList w;
+    w.Form_Load();
+    ASSERT_TRUE(w.ItemGroup->SelectGroup(shirts));
+
+    struct Case {
+        int row;
+        std::vector<int> answers;
+        const char *lastPrompt;
+        int rowsAfter;
+    };
+    const Case cases[] = {
+        {2, {ui::mb::Yes, ui::mb::No}, "该货号已经被使用过，不能删除，是否将其放入垃圾箱中？", 3},
+        {2, {ui::mb::Yes, ui::mb::Yes}, "该货号已经被使用过，不能删除，是否将其放入垃圾箱中？", 2},
+        {1, {ui::mb::Yes}, "是否删除货号“A100 白衬衫”？", 1},
+    };
+    for (const Case &c : cases) {
+        MsgBoxHook::clear();
+        for (int a : c.answers) MsgBoxHook::enqueue(a);
+        w.Flex->setRow(c.row);
+        QTest::keyClick(w.Flex, Qt::Key_Delete);
+        EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(c.lastPrompt));
+        EXPECT_EQ(w.Flex->Rows(), c.rowsAfter);
+    }
+    EXPECT_EQ(scalar("select FDel || '/' || (select FDeleted from t_Item where FItemID = ?) from t_ICItem "
+                     "where FItemID = ?", {blue, blue}).toString(),
+              QStringLiteral("1/1"));
+    EXPECT_EQ(scalar("select (select count(*) from t_ICItem where FItemID = ?) + (select count(*) from t_Item "
+                     "where FItemID = ?) + (select count(*) from t_Color where FItemID = ?)",
+                     {white, white, white}).toInt(),
+              0);
+    EXPECT_EQ(column("select FContext from t_userLog order by FContext"),
+              QStringList({"删除商品:A100", "删除商品到垃圾箱:A200"}));
+}
+
+// The head-office lock stops adds and changes before any right; a category
+// with sub-categories takes no products; a clerk without B43 deletes nothing.
+TEST_F(ProductList, LockRightsAndFinestCategory)
+{
+    frmItemList w;
+    w.Form_Load();
+    settings::SaveSetting(QStringLiteral("ZqIkpry"), QStringLiteral("DefaultValue"), QStringLiteral("DisEditProduct"),
+                          QStringLiteral("1"));
+    products::SetUserID(Clerk);
+    struct Case {
+        const char *key, *message;
+    };
+    for (const Case c : {Case{"new", "与总部相连接版本，禁止增加款号！"}, Case{"copynew", "与总部相连接版本，禁止增加款号！"},
+                         Case{"modify", "与总部相连接版本，禁止修改款号！"}, Case{"batchupdate", "与总部相连接版本，禁止修改款号！"},
+                         Case{"delete", "访问被拒绝！"}}) {
+        MsgBoxHook::clear();
+        w.runTool(QLatin1String(c.key));
+        EXPECT_EQ(MsgBoxHook::messages().size(), 1) << c.key;
+        EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(c.message)) << c.key;
+    }
+    settings::SaveSetting(QStringLiteral("ZqIkpry"), QStringLiteral("DefaultValue"), QStringLiteral("DisEditProduct"),
+                          QStringLiteral("0"));
+    ASSERT_TRUE(w.ItemGroup->SelectGroup(menswear));
+    MsgBoxHook::clear();
+    w.runTool(QStringLiteral("new"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("请在最细一级分类下增加！"));
+    EXPECT_EQ(scalar("select count(*) from t_ICItem").toInt(), 3);
+}
+
+// A bill picks a product from the list: ShowItem in pick mode, a double
+// click on a row raises SelectItem with its id and hides the window.
+TEST_F(ProductList, PickModeRaisesSelectItem)
+{
+    auto spitem = com::createObject(QStringLiteral("ZqIkp_BaseItem.spitem"));
+    int picked = 0;
+    QObject::connect(static_cast<products::SpItem *>(spitem.get()), &products::SpItem::SelectItem,
+                     [&](int id) { picked = id; });
+    zqtest::whenModal<frmItemList>([&](frmItemList *w) {
+        ASSERT_TRUE(w->ItemGroup->SelectGroup(shirts));
+        w->Flex->setRow(2);
+        emit w->Flex->DblClick();
+    });
+    com::call(spitem.get(), QStringLiteral("ShowItem"), {products::GetConnString(), Manager, true});
+    EXPECT_EQ(picked, blue);
+    auto *list = static_cast<products::SpItem *>(spitem.get())->listWindow();
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(list->ItemNumber(), QStringLiteral("01.02.002"));
+}

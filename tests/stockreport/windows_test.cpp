@@ -1,0 +1,365 @@
+// The stock report windows on a real account set: what they show equals the
+// stock engine, and the store and cost rights hold in every view.
+
+#include "../database/stock_fixture.h"
+
+#include "outside/registry.h"
+#include "pageset/formatgrid.h"
+#include "products/components.h"
+#include "stockreport/FrmRp_StockMxz.h"
+#include "stockreport/frmRp_SfCHzb.h"
+#include "stockreport/frmRp_StockBal.h"
+#include "stockreport/frmRp_StockFx.h"
+#include "stockreport/frmRp_TranTypeHzb.h"
+#include "stockreport/mdlStockMan.h"
+#include "stockreport/stockreport.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "ui/toolband.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace stockfixture;
+using namespace zq::stockreport;
+using namespace zq::stockreport::Internal;
+using zq::database::AdminSession;
+
+namespace {
+
+constexpr int Manager = 7, Bound = 5, NoCostRight = 6;
+
+class StockReportWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        connString = zqtest::freshAccountSet(&dbName);
+        AdminSession s({}, dbName);
+        loadReportFixture(s);
+        s.exec(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (7, 'manager', 1)"));
+        zq::outside::registerComponents();
+        zq::pageset::registerFormatGrid();
+        registerStockReportComponents();
+        zq::products::registerProductComponents();
+    }
+    void SetUp() override
+    {
+        resetModule();
+        zq::ui::MsgBoxHook::clear();
+    }
+
+    // A stock balance window of the user, filled once.
+    static std::unique_ptr<frmRp_StockBal> balance(int user)
+    {
+        Report report;
+        report.ShowReport(connString, user, QStringLiteral("u"), 2);
+        std::unique_ptr<frmRp_StockBal> w(qobject_cast<frmRp_StockBal *>(report.lastWindow()));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Every product: the root with "显示全部".
+        w->actBar_ToolClick(QStringLiteral("showall"));
+        return w;
+    }
+
+    static QString column(const zq::ui::FlexGrid &g, int row, const char *key)
+    {
+        return g.TextMatrix(row, g.ColIndex(QString::fromLatin1(key)));
+    }
+
+    static inline QString dbName, connString;
+};
+
+}  // namespace
+
+TEST_F(StockReportWindows, BalanceTotalsEqualTheEngineAndCostFollowsTheStyle)
+{
+    auto w = balance(Manager);
+    const zq::ui::FlexGrid &g = *w->Flex;
+    ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    // The cost style "1" opens on the average cost.
+    EXPECT_EQ(w->cmbPrice->currentIndex(), 1);
+    const int last = g.Rows() - 1;
+    EXPECT_EQ(g.TextMatrix(last, 0), QStringLiteral("合计"));
+    AdminSession s({}, dbName);
+    const QString engine = s.column(QStringLiteral("select trim_scale(sum(FQty)) from zq_StockAt('2100-01-01')")).value(0).toString();
+    EXPECT_EQ(column(g, last, "FQty"), engine);
+    EXPECT_EQ(w->sizeGroupMap(), QStringLiteral("50|0;"));
+    // Every store row names its store; the sizes sit under their captions.
+    QStringList stores;
+    for (int r = g.FixedRows(); r < last; ++r)
+        if (!column(g, r, "FNumber").isEmpty()) stores << column(g, r, "FStock");
+    stores.removeDuplicates();
+    stores.sort();
+    EXPECT_EQ(stores, (QStringList{QStringLiteral("总仓"), QStringLiteral("门店")}));
+}
+
+TEST_F(StockReportWindows, BoundUserWithoutCostRightSeesHisStoreAndNoCost)
+{
+    // User 5 is bound to 门店 and holds no right 702.
+    auto w = balance(Bound);
+    const zq::ui::FlexGrid &g = *w->Flex;
+    const zq::ui::Tool stores = w->actBar->tool(QStringLiteral("stockname"));
+    EXPECT_EQ(stores.listCount(), 1);
+    EXPECT_EQ(stores.item(0), QStringLiteral("门店"));
+    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+        if (column(g, r, "FNumber") == QStringLiteral("合计")) continue;
+        if (!column(g, r, "FNumber").isEmpty()) EXPECT_EQ(column(g, r, "FStock"), QStringLiteral("门店"));
+        EXPECT_TRUE(column(g, r, "FPrice").isEmpty());
+        EXPECT_TRUE(column(g, r, "FAmount").isEmpty());
+    }
+    EXPECT_TRUE(g.ColHidden(g.ColIndex(QStringLiteral("FAmount"))));
+    EXPECT_FALSE(column(g, g.Rows() - 1, "FRetailAmount").isEmpty());
+}
+
+TEST_F(StockReportWindows, SearchTextIsTakenLiterally)
+{
+    auto w = balance(Manager);
+    for (const char *text : {"'", "%", "_"}) {
+        w->setSearch({1, QString::fromLatin1(text)});
+        w->FillData();
+        QStringList numbers;
+        for (int r = w->Flex->FixedRows(); r < w->Flex->Rows(); ++r)
+            if (!column(*w->Flex, r, "FNumber").isEmpty()) numbers << column(*w->Flex, r, "FNumber");
+        numbers.removeDuplicates();
+        EXPECT_EQ(numbers, (QStringList{QStringLiteral("01.01.001"), QStringLiteral("合计")})) << text;
+    }
+}
+
+TEST_F(StockReportWindows, CategoryPickTakesItsProductsOrAllBelowIt)
+{
+    auto w = balance(Manager);
+    ASSERT_NE(w->ItemGroup, nullptr);
+    w->setSearch({1, QStringLiteral("B1x")});
+    struct PickCase {
+        const char *what;
+        bool showAll;
+        CategoryPick pick;
+        QStringList numbers;
+    };
+    const PickCase cases[] = {
+        {"directly in the category", false, {7, QStringLiteral("衬衫"), QStringLiteral("01.01")}, {"01.01.001"}},
+        {"everything under its number", true, {99, QStringLiteral("服装"), QStringLiteral("01")}, {"01.01.001", "01.02.001"}},
+        {"the root with everything", true, {0, QStringLiteral("商品档案"), QString()}, {"01.01.001", "01.02.001", "02.001"}},
+    };
+    for (const PickCase &c : cases) {
+        w->actBar->tool(QStringLiteral("showall")).setChecked(c.showAll);
+        // A pick clears the search.
+        w->pickCategory(c.pick);
+        QStringList numbers;
+        for (int r = w->Flex->FixedRows(); r < w->Flex->Rows(); ++r) {
+            const QString n = column(*w->Flex, r, "FNumber");
+            if (!n.isEmpty() && n != QStringLiteral("合计") && !numbers.contains(n)) numbers << n;
+        }
+        EXPECT_EQ(numbers, c.numbers) << c.what;
+    }
+}
+
+TEST_F(StockReportWindows, LedgerShowsTheEngineAndHidesCostWithoutTheRight)
+{
+    struct LedgerCase {
+        const char *what;
+        int user;
+        const char *color, *size;
+        bool costShown;
+    };
+    const LedgerCase cases[] = {
+        {"manager, every colour and size", Manager, "", "", true},
+        {"no cost right, one colour and size", NoCostRight, "red", "S", false},
+    };
+    AdminSession s({}, dbName);
+    for (const LedgerCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUserID(c.user);
+        SetConnString(connString);
+        FrmRp_StockMxz w;
+        w.Init(100, QStringLiteral("01.01.001"), QStringLiteral("A'%_1"), QString::fromLatin1(c.color),
+               QString::fromLatin1(c.size), QDate(2024, 3, 10), QDate(2024, 4, 30), QString());
+        w.FillData();
+        const zq::ui::FlexGrid &g = *w.Flex;
+        ASSERT_GT(g.Rows(), 3);
+        EXPECT_EQ(column(g, 2, "FTranType"), QStringLiteral("期初余额"));
+        EXPECT_EQ(g.cellProperty(zq::ui::FlexGrid::PropBackColor, 2, 0).toLongLong(), 0xF2F9F3);
+        const QString engine = *c.size ? QStringLiteral("select trim_scale(coalesce(sum(FQty), 0)) from zq_StockAt('2024-04-30', null, 100, 'red', 1)")
+                                       : QStringLiteral("select trim_scale(coalesce(sum(FQty), 0)) from zq_StockAt('2024-04-30', null, 100)");
+        EXPECT_EQ(column(g, g.Rows() - 1, "FTranType"), QStringLiteral("本月合计"));
+        EXPECT_EQ(column(g, g.Rows() - 1, "FEndQty"), s.column(engine).value(0).toString());
+        bool anyCost = false;
+        for (int r = 2; r < g.Rows(); ++r)
+            for (const char *key : {"FInPrice", "FInBal", "FOutPrice", "FOutBal", "FSalePrice", "FSaleAmount", "FEndPrice", "FEndBal"})
+                anyCost = anyCost || !column(g, r, key).isEmpty();
+        EXPECT_EQ(anyCost, c.costShown);
+        EXPECT_EQ(w.lblStock->text(), QStringLiteral("查询仓库：(全部仓库)"));
+    }
+}
+
+TEST_F(StockReportWindows, BoundUserLedgerIsHisStoreWhateverItIsGiven)
+{
+    SetUserID(Bound);
+    SetConnString(connString);
+    FrmRp_StockMxz w;
+    w.Init(100, QStringLiteral("01.01.001"), QStringLiteral("A'%_1"), QString(), QString(), QDate(2024, 3, 1),
+           QDate(2024, 3, 31), QStringLiteral("总仓"));
+    EXPECT_EQ(w.criteria().StockName, QStringLiteral("门店"));
+}
+
+TEST_F(StockReportWindows, OtherReportNumbersOpenNothingButKeepTheLogin)
+{
+    Report report;
+    for (int id : {0, 7}) {
+        report.ShowReport(QStringLiteral("cn%1").arg(id), id, QStringLiteral("u"), id);
+        EXPECT_EQ(report.lastWindow(), nullptr);
+        EXPECT_EQ(GetConnString(), QStringLiteral("cn%1").arg(id));
+        EXPECT_EQ(GetUserID(), id);
+    }
+}
+
+TEST_F(StockReportWindows, SummaryByBillKindRunsFromTheEngineOpeningToItsClosing)
+{
+    struct KindCase {
+        const char *what;
+        int user;
+        QDate from, to;
+        const char *store;
+        QVariant engineStore;
+    };
+    const KindCase cases[] = {
+        {"the open month from its 1st, every store", Manager, {2024, 3, 1}, {2024, 3, 31}, "(全部仓库)", {}},
+        {"the 10th of the open month, one store", Manager, {2024, 3, 10}, {2024, 4, 30}, "总仓", 1},
+        {"the 10th of an earlier month", Manager, {2024, 2, 10}, {2024, 3, 20}, "(全部仓库)", {}},
+        {"a bound user reads his store whatever he names", Bound, {2024, 3, 1}, {2024, 4, 30}, "(全部仓库)", 2},
+    };
+    AdminSession s({}, dbName);
+    for (const KindCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetConnString(connString);
+        SetUserID(c.user);
+        auto rs = StockReport().GetTranType_Hzb(c.from, c.to, QString::fromUtf8(c.store));
+        auto engine = [&](const QDate &at, int item) {
+            return zq::Currency::fromVariant(
+                s.column(QStringLiteral("select coalesce(sum(FQty), 0) from zq_StockAt(?, ?, ?)"), {at, c.engineStore, item})
+                    .value(0));
+        };
+        int products = 0;
+        for (; !rs->Eof(); rs->MoveNext(), ++products) {
+            const int item = rs->Fields("FItemID").toInt();
+            const zq::Currency begin = rs->Fields("FBegQty").toCurrency(), end = rs->Fields("FEndQty").toCurrency();
+            EXPECT_EQ(begin, engine(c.from.addDays(-1), item)) << item;
+            EXPECT_EQ(end, engine(c.to, item)) << item;
+            EXPECT_EQ(end, begin + rs->Fields("FSumIn").toCurrency() - rs->Fields("FSumOut").toCurrency()) << item;
+        }
+        EXPECT_GT(products, 0);
+        // The window shows the same rows and a total row after them.
+        frmRp_TranTypeHzb w;
+        w.setCriteria(c.from, c.to, QString::fromUtf8(c.store));
+        w.FillData();
+        EXPECT_EQ(w.Flex->Rows(), 2 + products + 1);
+        EXPECT_EQ(column(*w.Flex, w.Flex->Rows() - 1, "FName"), QStringLiteral("々合计々"));
+    }
+}
+
+TEST_F(StockReportWindows, ReceiveIssueBalanceAgreesWithTheEngineByGrouping)
+{
+    struct SfcCase {
+        const char *what;
+        QDate from, to;
+        const char *total1, *total2, *field;
+    };
+    const SfcCase cases[] = {
+        {"by store at cost, from the 1st", {2024, 3, 1}, {2024, 3, 31}, "仓库", "", "FPjCost"},
+        {"by store at cost, from the 10th", {2024, 3, 10}, {2024, 4, 30}, "仓库", "", "FPurPrice"},
+        {"by store and colour, from the 10th of an earlier month", {2024, 2, 10}, {2024, 3, 31}, "仓库", "颜色", "FPjCost"},
+        {"by product and category at retail", {2024, 3, 10}, {2024, 4, 30}, "商品代码", "商品分类1", "FRetailPrice_1"},
+    };
+    AdminSession s({}, dbName);
+    s.exec(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                          "select 900, 4, '01', '服装', 0, 0 where not exists (select 1 from t_Item where FItemID = 900)"));
+    const QStringList itemsBefore = rows(s, QStringLiteral("select concat_ws('/', FItemID, FGroup1, FGroup2) from t_ICItem"));
+    SetConnString(connString);
+    SetUserID(Manager);
+    for (const SfcCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto rs = StockReport().SFCHzb(c.from, c.to, QString::fromUtf8(c.total1), QString::fromUtf8(c.total2),
+                                       QString::fromLatin1(c.field));
+        zq::Currency begin, end, endAmount, sumIn, sumOut;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const zq::Currency b = rs->Fields("FBegQty").toCurrency(), e = rs->Fields("FEndQty").toCurrency();
+            EXPECT_EQ(e, b + rs->Fields("FInQty").toCurrency() - rs->Fields("FOutQty").toCurrency());
+            if (QString::fromLatin1(c.field) == QStringLiteral("FRetailPrice_1")) EXPECT_TRUE(rs->Fields("FtjAmount").toCurrency().isZero());
+            if (QString::fromUtf8(c.total1) == QStringLiteral("仓库") && QString::fromUtf8(c.total2).isEmpty()) {
+                const QVariant store = rs->Fields("FTotal1").toString() == QStringLiteral("总仓") ? 1 : 2;
+                const QVariantList engine = s.rows(QStringLiteral("select coalesce(sum(FQty), 0), coalesce(sum(FAmount), 0) "
+                                                                  "from zq_StockValueAt(?, ?)"), {c.to, store}).value(0);
+                EXPECT_EQ(e, zq::Currency::fromVariant(engine.value(0)));
+                EXPECT_EQ(rs->Fields("FEndAmount").toCurrency(), zq::Currency::fromVariant(engine.value(1)));
+            }
+            if (rs->Fields("FTotal1").toString() == QStringLiteral("100") && QString::fromUtf8(c.total2) == QStringLiteral("商品分类1"))
+                EXPECT_EQ(rs->Fields("FTotal2").toString(), QStringLiteral("服装"));
+            begin += b;
+            end += e;
+        }
+        const auto engineQty = [&](const QDate &at) {
+            return zq::Currency::fromVariant(s.column(QStringLiteral("select coalesce(sum(FQty), 0) from zq_StockAt(?)"), {at}).value(0));
+        };
+        EXPECT_EQ(begin, engineQty(c.from.addDays(-1)));
+        EXPECT_EQ(end, engineQty(c.to));
+    }
+    // The category names come from the query; no product is rewritten.
+    EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FItemID, FGroup1, FGroup2) from t_ICItem")), itemsBefore);
+}
+
+TEST_F(StockReportWindows, ReceiveIssueBalanceWindowSubtotalsEachFirstGrouping)
+{
+    SetConnString(connString);
+    SetUserID(Manager);
+    frmRp_SfCHzb w;
+    w.takeCriteria({QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("货号"), QStringLiteral("颜色"),
+                    QStringLiteral("(全部仓库)"), QStringLiteral("进价"), QStringLiteral("FPurPrice"), QString(), {}});
+    w.FillData();
+    const zq::ui::FlexGrid &g = *w.Flex;
+    EXPECT_EQ(w.formatKey(), QStringLiteral("frmRp_SfCHzb货号颜色"));
+    ASSERT_GT(g.Rows(), 3);
+    EXPECT_EQ(g.TextMatrix(g.Rows() - 1, 0), QStringLiteral("合计"));
+    QStringList subtotals;
+    for (int r = 2; r < g.Rows(); ++r)
+        if (column(g, r, "FTotal2").endsWith(QStringLiteral("(小计)"))) subtotals << column(g, r, "FTotal2");
+    EXPECT_EQ(subtotals, QStringList{QStringLiteral("A'%_1(小计)")});
+    AdminSession s({}, dbName);
+    EXPECT_EQ(column(g, g.Rows() - 1, "FEndQty"),
+              s.column(QStringLiteral("select trim_scale(sum(FQty)) from zq_StockAt('2024-03-31')")).value(0).toString());
+
+    // Without the cost right only the retail price is offered.
+    SetUserID(NoCostRight);
+    frmRp_SfcHzb_1 dialog;
+    EXPECT_EQ(dialog.cmbPrice->count(), 1);
+    EXPECT_EQ(dialog.cmbPrice->itemText(0), QStringLiteral("零售价"));
+}
+
+TEST_F(StockReportWindows, StockAnalysisCrossTableEqualsTheEngineAtMonthEnd)
+{
+    SetConnString(connString);
+    SetUserID(Manager);
+    AdminSession s({}, dbName);
+    for (const auto &[year, period] : {std::pair{2024, 2}, std::pair{2024, 3}, std::pair{2024, 4}}) {
+        SCOPED_TRACE(period);
+        frmRp_StockFx w;
+        w.takeCriteria({QStringLiteral("仓库"), QStringLiteral("颜色"), year, period, QStringLiteral("(全部仓库)"),
+                        QStringLiteral("零售价"), QStringLiteral("FRetailPrice_1")});
+        w.FillData();
+        const zq::ui::FlexGrid &g = *w.Flex;
+        const QDate end = QDate(year, period, 1).addMonths(1).addDays(-1);
+        EXPECT_EQ(g.TextMatrix(g.Rows() - 1, 0), QStringLiteral("合计"));
+        EXPECT_EQ(g.TextMatrix(g.Rows() - 1, g.Cols() - 2),
+                  s.column(QStringLiteral("select trim_scale(coalesce(sum(FQty), 0)) from zq_StockAt(?)"), {end}).value(0).toString());
+    }
+    // A month that is no month stops in the dialog.
+    frmRp_StockFx_1 dialog;
+    dialog.cmbTotal1->setCurrentIndex(0);
+    dialog.cmbTotal2->setCurrentIndex(1);
+    dialog.txtYear->setText(QStringLiteral("2024"));
+    dialog.txtPeriod->setText(QStringLiteral("13"));
+    dialog.cmdOK_Click();
+    EXPECT_FALSE(dialog.IsOk());
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("查询月份不正确！"));
+}
