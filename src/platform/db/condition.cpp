@@ -14,4 +14,15 @@ Condition inList(const QString &column, const QVariantList &values, bool negate)
             values};
 }
 
+QString likeLiteral(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace zq::db

@@ -29,6 +29,10 @@ struct Condition {
 // "column in (?, ?, …)" over the given values; an empty list gives "1=0".
 Condition inList(const QString &column, const QVariantList &values, bool negate = false);
 
+// The text with backslash, "%" and "_" escaped, so that inside a LIKE pattern
+// (PostgreSQL's default escape character) it matches only itself.
+QString likeLiteral(const QString &text);
+
 }  // namespace zq::db
 
 Q_DECLARE_METATYPE(zq::db::Condition)

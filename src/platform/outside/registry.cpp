@@ -1,6 +1,7 @@
 #include "outside/registry.h"
 
 #include "com/registry.h"
+#include "outside/conditionbuilder.h"
 #include "outside/filter.h"
 #include "outside/getip.h"
 #include "outside/gridexport.h"
@@ -18,6 +19,7 @@ void registerComponents()
     r.add(QStringLiteral("zq_getip.getip"), [] { return new GetIp; });
     r.alias(QStringLiteral("ZqGetIP.GetIP"), QStringLiteral("zq_getip.getip"));
     r.add(QStringLiteral("XqdFilter.Filter"), [] { return new Filter; });
+    r.add(QStringLiteral("Zq_Filter.Filter"), [] { return new ConditionBuilder; });
 }
 
 }  // namespace zq::outside

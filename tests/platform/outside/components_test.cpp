@@ -39,6 +39,8 @@ TEST_F(OutsideComponents, EachIdentifierAndSpellingCreatesItsComponent)
         {"zq_getip.getip", "ReplaceIp"},
         {"ZqGetIP.GetIP", "GetFileVer"},
         {"ZQ_GETIP.GETIP", "ReplaceIp"},
+        {"Zq_Filter.Filter", "GetCondition"},
+        {"zq_filter.filter", "SetFieldList"},
     };
     for (const Case &c : cases) {
         std::unique_ptr<QObject> obj;
