@@ -8,6 +8,7 @@
 #include "archive/components.h"
 #include "archive_garment/components.h"
 #include "billdata/components.h"
+#include "bills/components.h"
 #include "com/registry.h"
 #include "core/currency.h"
 #include "core/error.h"
@@ -58,6 +59,7 @@ void registerComponents()
     zq::archive::registerArchiveComponents();
     zq::garment::registerGarmentComponents();
     zq::billdata::registerBillDataComponents();
+    zq::bills::registerBillComponents();
     zq::products::registerProductComponents();
 }
 

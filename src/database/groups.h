@@ -29,6 +29,7 @@ Group groupPeriod();        // month close and reopen, cost calculation, clearin
 Group groupPicker();        // the item picker's search and stock by store
 Group groupArchiveTools();  // copying a group of products into another group
 Group groupBillData();      // orders, receipts and payments, opening balances, the cost chain
+Group groupBills();         // bill list layouts, transfer schemes, print templates
 
 // The text as a quoted SQL string literal, for seed rows and function bodies
 // written into the schema script (the script has no bound values).

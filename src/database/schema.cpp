@@ -20,6 +20,7 @@ const std::vector<Group> &accountSetGroups()
         groupPicker(),
         groupArchiveTools(),
         groupBillData(),
+        groupBills(),
     };
     return groups;
 }
