@@ -125,10 +125,76 @@ QStringList billFormatSeed()
     return seed;
 }
 
+
+// The print rows of one bill: one row per line, colour and size (a line
+// without colour rows prints its own quantity), each carrying the header;
+// with p_ProductNoTotal the rows are summed per style, colour and size. The
+// rows go back to the caller, so two users printing never meet.
+QString printDataFunction(const char *name, const char *header, const char *lines, const char *cells,
+                          const char *parties)
+{
+    return QStringLiteral(R"SQL(
+create or replace function %1(p_InterID integer, p_ProductNoTotal boolean, p_DxAmount varchar(255))
+returns table (FInterID integer, FBillNo varchar, FDate date, FSupplier varchar, FInStock varchar,
+               FOutStock varchar, FBiller varchar, FChecker varchar, FRemark varchar, FSumQty numeric,
+               FSumAmount numeric, FSumRetailAmount numeric, FDxAmount varchar, FEntryID integer,
+               FProductNo varchar, FProductName varchar, FColor varchar, FSize varchar, FSizeID integer,
+               FQty numeric, FPrice numeric, FAmount numeric, FRetailPrice numeric, FRetailAmount numeric)
+language sql stable as $$
+  with r as (
+    select h.FInterID, h.FBillNo::varchar as FBillNo, h.FDate, %5, bu.FUserName::varchar as FBiller,
+           cu.FUserName::varchar as FChecker, h.FRemark::varchar as FRemark, h.FSumQty, h.FSumAmount,
+           h.FSumRetailAmount, p_DxAmount as FDxAmount, e.FEntryID, i.FProductNo::varchar as FProductNo,
+           i.FName::varchar as FProductName, coalesce(c.FColor, '')::varchar as FColor,
+           sz.FName::varchar as FSize, coalesce(i.FSizeID, 0) as FSizeID,
+           coalesce(c.FQty, e.FQty) as FQty, e.FPrice, e.FRetailPrice
+    from %2 h
+    join %3 e on e.FInterID = h.FInterID
+    join t_ICItem i on i.FItemID = e.FItemID
+    left join %4 c on c.FInterID = e.FInterID and c.FRowKey = e.FRowKey and c.FItemID = e.FItemID
+    left join t_Size sz on sz.FItemID = c.FSizeID and c.FSizeID > 0
+    left join t_User bu on bu.FUserID = h.FBillerID
+    left join t_User cu on cu.FUserID = h.FCheckerID and h.FCheckerID > 0
+    where h.FInterID = p_InterID
+  )
+  select FInterID, FBillNo, FDate, FSupplier, FInStock, FOutStock, FBiller, FChecker, FRemark, FSumQty,
+         FSumAmount, FSumRetailAmount, FDxAmount, FEntryID, FProductNo, FProductName, FColor, FSize, FSizeID,
+         FQty, FPrice, FQty * FPrice, FRetailPrice, FQty * FRetailPrice
+  from r where not p_ProductNoTotal
+  union all
+  select min(FInterID), min(FBillNo), min(FDate), min(FSupplier), min(FInStock), min(FOutStock), min(FBiller),
+         min(FChecker), min(FRemark), min(FSumQty), min(FSumAmount), min(FSumRetailAmount), min(FDxAmount),
+         min(FEntryID), FProductNo, min(FProductName), FColor, FSize, min(FSizeID), sum(FQty), min(FPrice),
+         sum(FQty * FPrice), min(FRetailPrice), sum(FQty * FRetailPrice)
+  from r where p_ProductNoTotal
+  group by FProductNo, FColor, FSize
+  order by 15, 17, 18, 14
+$$)SQL")
+        .arg(QLatin1String(name), QLatin1String(header), QLatin1String(lines), QLatin1String(cells),
+             QLatin1String(parties));
+}
+
+QStringList printDataFunctions()
+{
+    const char *stockParties =
+        "(select s.FName from t_Supplier s where s.FItemID = h.FOrgaID)::varchar as FSupplier, "
+        "(select t.FName from t_Stock t where t.FItemID = h.FInStockID)::varchar as FInStock, "
+        "(select t.FName from t_Stock t where t.FItemID = h.FOutStockID)::varchar as FOutStock";
+    return {
+        printDataFunction("sp_GenPurBillPrintData", "ICStockBill", "ICStockBillEntry", "ICStockBillEntry_1",
+                          stockParties),
+        printDataFunction("sp_GenOtherBillPrintData", "ICStockBill", "ICStockBillEntry", "ICStockBillEntry_1",
+                          stockParties),
+        printDataFunction("sp_GenOrderBillPrintData", "ICOrder", "ICOrderEntry", "ICOrderEntry_1",
+                          "(select s.FName from t_Supplier s where s.FItemID = h.FOrgaID)::varchar as FSupplier, "
+                          "null::varchar as FInStock, null::varchar as FOutStock"),
+    };
+}
+
 }  // namespace
 
-// Bill list layouts, transfer schemes and print templates of the bill entry
-// library.
+// Bill list layouts, transfer schemes, print templates and the print data
+// of the bill entry library.
 Group groupBills()
 {
     Group g;
@@ -160,6 +226,7 @@ Group groupBills()
          {},
          {QStringLiteral("create unique index ix_TDBill_name on TDBill (FTranType, FTDBillName)")}},
     };
+    g.functions = printDataFunctions();
     g.seed = billFormatSeed();
     return g;
 }
