@@ -103,6 +103,17 @@ TEST_F(BillList, MainContentShowsOneRowABillAndTheFilterOptionsLimitIt)
     EXPECT_EQ(column("FBillNo"), (QStringList{"CD6", "合计"}));
     EXPECT_EQ(list.lblFilter->text(), QStringLiteral(" 未审核  未作废 "));
 
+    // Dates compare as dates; a text that is no date is refused by the builder.
+    filter("单据日期", "大于等于", QStringLiteral("2011-09-09"), 0, 0, false, false);
+    EXPECT_EQ(column("FBillNo"), (QStringList{"CD8", "合计"}));
+    frmSearchBill_1 bad;
+    bad.Init(11);
+    bad.Filter1->Grid()->setTextMatrix(1, zq::outside::ConditionBuilder::ColField, QStringLiteral("单据日期"));
+    bad.Filter1->Grid()->setTextMatrix(1, zq::outside::ConditionBuilder::ColCompare, QStringLiteral("等于"));
+    bad.Filter1->Grid()->setTextMatrix(1, zq::outside::ConditionBuilder::ColValue, QStringLiteral("9月"));
+    bad.cmdOk_Click();
+    EXPECT_FALSE(bad.OK());
+
     order(9, QStringLiteral("none"), {});
     filter("单据号码", "等于", QStringLiteral("CD9"), 0, 0, false, false);
     EXPECT_EQ(list.Flex->Rows(), 1);

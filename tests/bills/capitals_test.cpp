@@ -40,3 +40,30 @@ INSTANTIATE_TEST_SUITE_P(
                       CapitalCase{1000000000, nullptr}));
 
 }  // namespace
+
+// The whole-bill discount dialog: one rate from 1 to 100 percent.
+#include "bills/frmBillZkRate.h"
+#include "ui/msgbox.h"
+
+#include <QLineEdit>
+
+namespace {
+
+TEST(BillZkRate, TakesARateFromOneToAHundredPercent)
+{
+    const struct { const char *text; const char *rate; } cases[] = {
+        {"100", "100"}, {"85%", "85"}, {"85.5", "85.5"}, {"1", "1"},
+        {"0", nullptr}, {"", nullptr}, {"abc", nullptr}, {"100.5", nullptr},
+    };
+    for (const auto &c : cases) {
+        zq::ui::MsgBoxHook::clear();
+        zq::bills::frmBillZkRate dialog;
+        dialog.txtZkRate->setText(QString::fromUtf8(c.text));
+        dialog.cmdOK_Click();
+        EXPECT_EQ(dialog.OK(), c.rate != nullptr) << c.text;
+        if (c.rate) EXPECT_EQ(dialog.ZkRate().toString(), QString::fromLatin1(c.rate)) << c.text;
+        else EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("折扣率必须介于1-100之间！")) << c.text;
+    }
+}
+
+}  // namespace
