@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -141,6 +142,7 @@ frmSearchBill::~frmSearchBill() = default;
 void frmSearchBill::Init(int tranType)
 {
     m_kind = tranType;
+    if (QScreen *s = screen()) resize(s->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
     try {
         loadWindow();
@@ -163,10 +165,11 @@ void frmSearchBill::loadWindow()
     m_headOffice = common::readHeadOfficeLink(GetConnString()).linked();
 }
 
+// The first time the window comes up, the filter dialog asks what to list.
 bool frmSearchBill::event(QEvent *e)
 {
     const bool handled = QWidget::event(e);
-    if (e->type() == QEvent::WindowActivate && m_filterPending) {
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && m_filterPending) {
         m_filterPending = false;
         QMetaObject::invokeMethod(this, [this] { AskFilter(); }, Qt::QueuedConnection);
     }
