@@ -3,6 +3,8 @@
 // main window's menu dispatch and timer call them. Every entry shows its own
 // errors (information box) and never throws, unless its comment says so.
 
+#include "common/headoffice.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -30,23 +32,9 @@ SettingsResult showSystemSettings(QWidget *parent);
 // "请先进行参数设置！" (exclamation) then the settings dialog (right 704).
 SettingsResult askForHeadOfficeSettings(QWidget *parent);
 
-// The head-office link as stored (deciphered). Every Pos.* value is held
-// enciphered, so even an empty server is a non-empty FValue: test whether a
-// head office is linked with readHeadOfficeLink(cn).linked(), never by the
-// raw value. Throws zq::Error when the settings cannot be read or a stored
-// value does not decipher with this computer's key setting.
-struct HeadOfficeLink {
-    QString server;      // Pos.Server
-    QString user;        // Pos.User
-    QString password;    // Pos.Pwd
-    QString downloadDb;  // Pos.DownLoadDb
-    QString uploadDb;    // Pos.UpLoadDb
-    QString brands;      // DownLoadPp
-    QString downloadOrgaNo;  // DownLoadOrgaNo (plain)
-    QString uploadOrgaNo;    // UpLoadOrgaNo (plain)
-    bool linked() const { return !server.trimmed().isEmpty(); }
-};
-HeadOfficeLink readHeadOfficeLink(const QString &connString);
+// The head-office link (common/headoffice.h).
+using common::HeadOfficeLink;
+using common::readHeadOfficeLink;
 
 // Tools menu "清除历史数据" (MnuClearData): checks right 706, has the user
 // type the password again (ZqIkp_Login.Login CheckPwd), then shows

@@ -2,6 +2,7 @@
 
 #include "app/appdialogs.h"
 #include "app/module1.h"
+#include "common/headoffice.h"
 #include "com/registry.h"
 #include "core/error.h"
 #include "crypto/crypto.h"
@@ -54,14 +55,7 @@ QString encipher(const QString &plain)
     return crypto::encryptShared(plain, outside::StringCipher::keyText());
 }
 
-// The plain text, or nullopt when this computer's key cannot read it.
-std::optional<QString> decipher(const QString &stored)
-{
-    bool ok = false;
-    const QString plain = crypto::decryptShared(stored, outside::StringCipher::keyText(), &ok);
-    if (!ok) return std::nullopt;
-    return plain;
-}
+std::optional<QString> decipher(const QString &stored) { return common::decipherSetting(stored); }
 
 struct SettingRow {
     QString key;
@@ -819,34 +813,6 @@ SettingsResult askForHeadOfficeSettings(QWidget *parent)
 {
     ui::MsgBox(QStringLiteral("请先进行参数设置！"), ui::mb::Exclamation);
     return showSystemSettings(parent);
-}
-
-HeadOfficeLink readHeadOfficeLink(const QString &connString)
-{
-    HeadOfficeLink link;
-    link.user = QStringLiteral("sa");
-    const QHash<QString, QString *> secret = {
-        {QStringLiteral("pos.server"), &link.server},         {QStringLiteral("pos.user"), &link.user},
-        {QStringLiteral("pos.pwd"), &link.password},          {QStringLiteral("pos.downloaddb"), &link.downloadDb},
-        {QStringLiteral("pos.uploaddb"), &link.uploadDb},     {QStringLiteral("downloadpp"), &link.brands},
-    };
-    const QHash<QString, QString *> plain = {
-        {QStringLiteral("downloadorgano"), &link.downloadOrgaNo},
-        {QStringLiteral("uploadorgano"), &link.uploadOrgaNo},
-    };
-    for (const SettingRow &row : readSettingRows(connString)) {
-        if (row.value.isNull()) continue;
-        const QString key = row.key.toLower();
-        if (QString *target = secret.value(key)) {
-            const auto text = decipher(row.value.toString());
-            if (!text)
-                raise(QStringLiteral("通讯参数“%1”无法用本机的密钥解密，请检查密钥设置。").arg(row.key));
-            *target = *text;
-        } else if (QString *target = plain.value(key)) {
-            *target = row.value.toString();
-        }
-    }
-    return link;
 }
 
 }  // namespace zq::app

@@ -9,6 +9,7 @@
 #include "archive_garment/components.h"
 #include "billdata/components.h"
 #include "billgrid/components.h"
+#include "bills/components.h"
 #include "com/registry.h"
 #include "core/currency.h"
 #include "core/error.h"
@@ -62,6 +63,7 @@ void registerComponents()
     zq::archive::registerArchiveComponents();
     zq::garment::registerGarmentComponents();
     zq::billdata::registerBillDataComponents();
+    zq::bills::registerBillComponents();
     zq::products::registerProductComponents();
     zq::billgrid::registerBillGridComponents();
     zq::stockreport::registerStockReportComponents();

@@ -7,6 +7,7 @@
 
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QRandomGenerator>
 
 namespace zq::common {
 
@@ -21,10 +22,12 @@ bool CheckRight(const QString &connString, int userId, const QString &code, bool
                 const RightMessages &messages)
 {
     db::Recordset rs;
-    rs.Open(QStringLiteral("select u.FManager, g.FGrant from t_User u "
-                           "left join t_Grant g on g.FUserID = u.FUserID and lower(g.FSubSystemID) = lower(?) "
-                           "where u.FUserID = ?"),
-            connString, {code, userId});
+    retryOnLock([&] {
+        rs.Open(QStringLiteral("select u.FManager, g.FGrant from t_User u "
+                               "left join t_Grant g on g.FUserID = u.FUserID and lower(g.FSubSystemID) = lower(?) "
+                               "where u.FUserID = ?"),
+                connString, {code, userId});
+    });
     QString refusal;
     if (rs.Eof()) {
         refusal = messages.missing;
@@ -68,6 +71,14 @@ int GetNewInterID(db::Connection &connection, int key, int count)
 {
     auto rs = connection.OpenRecordset(QStringLiteral("select zq_NewInterID(?, ?) as FMaxNum"), {key, count});
     return rs->Fields(QStringLiteral("FMaxNum")).toInt();
+}
+
+QString GetNewWorkKey(const QString &connString)
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select zq_NextNum(50) - 1 as FNumber"), connString);
+    const quint32 random = QRandomGenerator::global()->bounded(100000000u);
+    return QStringLiteral("%1.%2").arg(rs["FNumber"].toLongLong()).arg(random, 8, 10, QLatin1Char('0'));
 }
 
 QString localIpAddress()

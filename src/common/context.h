@@ -35,6 +35,7 @@ bool isManager(const QString &connString, int userId);
 // A manager passes without a read; anyone else needs a t_Grant row for the
 // code (compared without case) holding "1". When refused: throws
 // zq::Error 0x800403E9 with the message when `raise`, else returns false.
+// A read that meets a lock is tried again a few times before it fails.
 bool CheckRight(const QString &connString, int userId, const QString &code, bool raise = true,
                 const RightMessages &messages = {});
 
@@ -47,6 +48,12 @@ QDateTime GetServerTime(const QString &connString);
 // nothing. Returns the last number of the block; a key that numbers a table
 // never falls below that table's highest id.
 int GetNewInterID(db::Connection &connection, int key, int count = 1);
+
+// A key for one window's rows in the shared work tables: the work-key
+// counter's number before the advance (zq_NextNum(50)), ".", and eight
+// random digits. The counter is raised atomically, so two windows never
+// share a number.
+QString GetNewWorkKey(const QString &connString);
 
 // The first IPv4 address of this computer that is not a loopback.
 QString localIpAddress();

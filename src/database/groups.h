@@ -30,6 +30,7 @@ Group groupPicker();        // the item picker's search and stock by store
 Group groupArchiveTools();  // copying a group of products into another group
 Group groupBillData();      // orders, receipts and payments, opening balances, the cost chain
 Group groupBillGrid();      // stock by colour and size while a bill is entered, partner balances
+Group groupBills();         // bill list layouts, transfer schemes, print templates
 
 // The text as a quoted SQL string literal, for seed rows and function bodies
 // written into the schema script (the script has no bound values).

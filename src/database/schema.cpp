@@ -21,6 +21,7 @@ const std::vector<Group> &accountSetGroups()
         groupArchiveTools(),
         groupBillData(),
         groupBillGrid(),
+        groupBills(),
     };
     return groups;
 }

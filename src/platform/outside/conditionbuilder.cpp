@@ -5,6 +5,7 @@
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,7 +22,7 @@ const QString BuilderSection = QStringLiteral("Condition");
 const QString AndWord = QStringLiteral("并且");
 const QString OrWord = QStringLiteral("或者");
 
-enum class ValueKind { Free, Number, Choice, Record };
+enum class ValueKind { Free, Number, Choice, Record, Date };
 
 ValueKind kindOf(const QString &caption)
 {
@@ -29,6 +30,7 @@ ValueKind kindOf(const QString &caption)
     if (caption.endsWith(QLatin1Char('('))) return ValueKind::Number;
     static const QRegularExpression record(QStringLiteral("\\d{3}\\)$"));
     if (record.match(caption).hasMatch()) return ValueKind::Record;
+    if (caption.endsWith(QStringLiteral("日期"))) return ValueKind::Date;
     return ValueKind::Free;
 }
 
@@ -114,7 +116,8 @@ QString ConditionBuilder::shownCaption(const QString &caption)
     case ValueKind::Choice: return caption.section(QLatin1Char('@'), 0, 0);
     case ValueKind::Number: return caption.chopped(1);
     case ValueKind::Record: return caption.chopped(4);
-    case ValueKind::Free: break;
+    case ValueKind::Free:
+    case ValueKind::Date: break;
     }
     return caption;
 }
@@ -191,6 +194,9 @@ db::Condition ConditionBuilder::GetCondition(bool &valid)
         const ValueKind kind = kindOf(full);
         if (kind == ValueKind::Number && !isDecimal(value))
             return fail(QStringLiteral("第%1行的值必须是数字！").arg(r));
+        const QDate date = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
+        if (kind == ValueKind::Date && cmp->op && !date.isValid())
+            return fail(QStringLiteral("第%1行的值必须是日期（如2011-09-01）！").arg(r));
         if (kind == ValueKind::Choice && !full.section(QLatin1Char('@'), 1).split(QLatin1Char('|')).contains(value))
             return fail(QStringLiteral("第%1行的值不在可选范围内！").arg(r));
         if (!first && join != AndWord && join != OrWord)
@@ -205,9 +211,11 @@ db::Condition ConditionBuilder::GetCondition(bool &valid)
         if (cmp->op) {
             if (kind == ValueKind::Number)
                 term = QStringLiteral("%1 %2 cast(? as numeric)").arg(expr, QLatin1String(cmp->op));
+            else if (kind == ValueKind::Date)
+                term = QStringLiteral("%1 %2 cast(? as date)").arg(expr, QLatin1String(cmp->op));
             else
                 term = QStringLiteral("%1 %2 ?").arg(expr, QLatin1String(cmp->op));
-            values << value;
+            values << (kind == ValueKind::Date ? QVariant(date) : QVariant(value));
         } else {
             term = QStringLiteral("coalesce(cast(%1 as varchar), '') %2like ?")
                        .arg(expr, cmp->negate ? QStringLiteral("not ") : QString());

@@ -7,6 +7,7 @@
 #include "outside/gridexport.h"
 #include "outside/gridprinter.h"
 #include "outside/stringcipher.h"
+#include "outside/tdprinter.h"
 
 namespace zq::outside {
 
@@ -20,6 +21,7 @@ void registerComponents()
     r.alias(QStringLiteral("ZqGetIP.GetIP"), QStringLiteral("zq_getip.getip"));
     r.add(QStringLiteral("XqdFilter.Filter"), [] { return new Filter; });
     r.add(QStringLiteral("Zq_Filter.Filter"), [] { return new ConditionBuilder; });
+    r.add(QStringLiteral("ZqTdPrinter.Printer"), [] { return new TdPrinter; });
 }
 
 }  // namespace zq::outside

@@ -1,0 +1,62 @@
+#include "bills/RunBill.h"
+
+#include "bills/billkinds.h"
+#include "bills/billwindows.h"
+#include "bills/frmSearchBill.h"
+#include "bills/module.h"
+#include "db/recordset.h"
+#include "vb/vb.h"
+
+namespace zq::bills {
+
+void RunBill::Init(const QString &New_PromptString, int New_UserID, const QString &New_UserName)
+{
+    SetConnString(New_PromptString);
+    SetUserID(New_UserID);
+    SetUserName(New_UserName);
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select FKey, FValue from t_systemprofile where FKey in ('CurrentYear', 'CurrentPeriod')"),
+            New_PromptString);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const int value = int(qRound(vb::Val(rs["FValue"].toString())));
+        if (rs["FKey"].toString() == QLatin1String("CurrentYear")) SetCurYear(value);
+        else SetCurPeriod(value);
+    }
+}
+
+void RunBill::PrintBarCode() { openBillWindow(QStringLiteral("frmPrintBarCode"), {}, false); }
+void RunBill::DoJcd() { openBillWindow(QStringLiteral("frmCredit"), {27, 0}, false); }
+void RunBill::DoJrd() { openBillWindow(QStringLiteral("frmCredit"), {17, 0}, false); }
+void RunBill::DoJhd() { openBillWindow(QStringLiteral("frmPurRkd"), {112, 0, false}, false); }
+void RunBill::DoThd() { openBillWindow(QStringLiteral("frmPurRkd"), {114, 0, false}, false); }
+void RunBill::DoOtherBill(int TranType) { openBillWindow(QStringLiteral("frmOtherBill"), {TranType, 0}, false); }
+void RunBill::DoFkd() { openBillWindow(QStringLiteral("frmFkd"), {}, false); }
+void RunBill::DoSkd() { openBillWindow(QStringLiteral("frmSkd"), {}, true); }
+void RunBill::DoPurOrder() { openBillWindow(QStringLiteral("frmOrderBill"), {}, false); }
+void RunBill::DoVipOrder() { openBillWindow(QStringLiteral("frmVipOrder"), {}, false); }
+
+void RunBill::SearchBill(int TranType)
+{
+    auto *window = new frmSearchBill;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->Init(TranType);
+    window->show();
+}
+
+void RunBill::ViewBill(int TranType, int BillID)
+{
+    if (TranType == 0) {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("select FTranType from ICStockBill where FInterID = ?"), GetConnString(), {BillID});
+        if (rs.Eof()) return;
+        TranType = rs["FTranType"].toInt();
+    }
+    const BillWindow window = billWindow(TranType);
+    if (window.name.isEmpty()) return;
+    QVariantList init;
+    if (window.initTakesKind) init << TranType;
+    init << BillID;
+    openBillWindow(window.name, init, true);
+}
+
+}  // namespace zq::bills

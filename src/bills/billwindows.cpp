@@ -1,0 +1,55 @@
+#include "bills/billwindows.h"
+
+#include "com/registry.h"
+#include "core/error.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QHash>
+
+namespace zq::bills {
+
+namespace {
+QHash<QString, BillWindowCreator> &creators()
+{
+    static QHash<QString, BillWindowCreator> table;
+    return table;
+}
+}  // namespace
+
+void registerBillWindow(const QString &name, BillWindowCreator creator)
+{
+    creators().insert(name.toLower(), std::move(creator));
+}
+
+bool hasBillWindow(const QString &name) { return creators().contains(name.toLower()); }
+
+void openBillWindow(const QString &name, const QVariantList &init, bool modal)
+{
+    const BillWindowCreator creator = creators().value(name.toLower());
+    if (!creator)
+        throw Error(err::ComponentMissing, QStringLiteral("部件“%1”不可用（component not available）").arg(name));
+    QWidget *window = creator();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    try {
+        if (!init.isEmpty()) com::call(window, QStringLiteral("Init"), init);
+    } catch (...) {
+        delete window;
+        throw;
+    }
+    if (!modal) {
+        window->show();
+        return;
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        dialog->exec();
+        return;
+    }
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    loop.exec();
+}
+
+}  // namespace zq::bills

@@ -1,0 +1,16 @@
+#include "bills/components.h"
+
+#include "bills/RunBill.h"
+#include "bills/TDPrint.h"
+#include "com/registry.h"
+
+namespace zq::bills {
+
+void registerBillComponents()
+{
+    auto &registry = com::Registry::instance();
+    registry.add(QStringLiteral("ZqDj_Ikpnu.RunBill"), [] { return new RunBill; });
+    registry.add(QStringLiteral("ZqDj_Ikpnu.TDPrint"), [] { return new TDPrint; });
+}
+
+}  // namespace zq::bills

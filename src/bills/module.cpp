@@ -1,0 +1,44 @@
+#include "bills/module.h"
+
+#include "common/context.h"
+
+namespace zq::bills {
+
+namespace {
+struct ModuleState {
+    QString connString;
+    int userId = 0;
+    QString userName;
+    int curYear = 0;
+    int curPeriod = 0;
+};
+
+ModuleState &state()
+{
+    static ModuleState s;
+    return s;
+}
+}  // namespace
+
+QString GetConnString() { return state().connString; }
+void SetConnString(const QString &connString) { state().connString = connString; }
+int GetUserID() { return state().userId; }
+void SetUserID(int userId) { state().userId = userId; }
+QString GetUserName() { return state().userName; }
+void SetUserName(const QString &userName) { state().userName = userName; }
+int GetCurYear() { return state().curYear; }
+void SetCurYear(int year) { state().curYear = year; }
+int GetCurPeriod() { return state().curPeriod; }
+void SetCurPeriod(int period) { state().curPeriod = period; }
+
+bool CheckRight(const QString &code, bool raiseIfDenied)
+{
+    static const common::RightMessages refusal{QStringLiteral("没有权限！"), QStringLiteral("没有权限！")};
+    return common::CheckRight(GetConnString(), GetUserID(), code, raiseIfDenied, refusal);
+}
+
+QString GetNewWorkKey() { return common::GetNewWorkKey(GetConnString()); }
+
+QDate GetServerDate() { return common::GetServerDate(GetConnString()); }
+
+}  // namespace zq::bills

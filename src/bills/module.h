@@ -1,0 +1,28 @@
+#pragma once
+// The bill entry library's module state: the login context RunBill.Init
+// hands over and the open period, shared by every window of the library and
+// read at each use, so a later Init reaches the windows already open.
+
+#include <QDate>
+#include <QString>
+
+namespace zq::bills {
+
+QString GetConnString();
+void SetConnString(const QString &connString);
+int GetUserID();
+void SetUserID(int userId);
+QString GetUserName();
+void SetUserName(const QString &userName);
+int GetCurYear();
+void SetCurYear(int year);
+int GetCurPeriod();
+void SetCurPeriod(int period);
+
+// The rights check of this library: refusals say "没有权限！".
+bool CheckRight(const QString &code, bool raiseIfDenied = true);
+// A new work key for a window's rows in the shared work tables.
+QString GetNewWorkKey();
+QDate GetServerDate();
+
+}  // namespace zq::bills

@@ -1,0 +1,15 @@
+#pragma once
+// An amount written in Chinese capital numerals, as bills print it: every
+// place keeps its digit and unit, zeros included (100 is 壹佰零拾零元零角零分整).
+
+#include <QString>
+
+namespace zq::common {
+
+// The amount is taken as the exact decimal of its 15-digit text and rounded
+// to 分 half away from zero first, so the words agree with the printed
+// figure. A negative amount reads "负" + the words of its size. Ten or more
+// integer digits after rounding raise zq::Error 0x800403E9.
+QString capitalAmount(double amount);
+
+}  // namespace zq::common

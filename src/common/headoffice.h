@@ -1,0 +1,32 @@
+#pragma once
+// The head-office link of an account set, as its settings hold it.
+
+#include <QString>
+
+#include <optional>
+
+namespace zq::common {
+
+// The link as stored (deciphered). Every Pos.* value is held enciphered, so
+// even an empty server is a non-empty FValue: test whether a head office is
+// linked with readHeadOfficeLink(cn).linked(), never by the raw value.
+// Throws zq::Error when the settings cannot be read or a stored value does
+// not decipher with this computer's key setting.
+struct HeadOfficeLink {
+    QString server;      // Pos.Server
+    QString user;        // Pos.User
+    QString password;    // Pos.Pwd
+    QString downloadDb;  // Pos.DownLoadDb
+    QString uploadDb;    // Pos.UpLoadDb
+    QString brands;      // DownLoadPp
+    QString downloadOrgaNo;  // DownLoadOrgaNo (plain)
+    QString uploadOrgaNo;    // UpLoadOrgaNo (plain)
+    bool linked() const { return !server.trimmed().isEmpty(); }
+};
+HeadOfficeLink readHeadOfficeLink(const QString &connString);
+
+// A setting enciphered with the account set's shared key, in plain text;
+// nullopt when this computer's key cannot read it.
+std::optional<QString> decipherSetting(const QString &stored);
+
+}  // namespace zq::common

@@ -1,0 +1,32 @@
+#pragma once
+// ZqTdPrinter.Printer: prints a bill's print rows under a page template's
+// name, one grid line per row (sizes down the page, or the totals by style
+// that the rows already carry), to the printer, into a preview, or to PDF
+// when no printer exists or ZQ_PRINT_PDF_DIR redirects.
+
+#include "db/recordset.h"
+
+#include <QObject>
+#include <QString>
+
+namespace zq::outside {
+
+class TdPrinter : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool PrintOk READ PrintOk)
+public:
+    explicit TdPrinter(QObject *parent = nullptr) : QObject(parent) {}
+
+    // doPrint false previews. `rows` carries the header of the bill on every
+    // row (FBillNo, FDate, FSupplier, FInStock, FOutStock, FDxAmount …).
+    // blnTd and the fifth argument change nothing here.
+    void DoPrint(bool doPrint, const QString &connString, int tranType, bool blnTd, bool always,
+                 db::Recordset &rows, const QString &templateName);
+    // True only after a direct print went out.
+    bool PrintOk() const { return m_ok; }
+
+private:
+    bool m_ok = false;
+};
+
+}  // namespace zq::outside
