@@ -57,6 +57,54 @@ Removal removeProduct(db::Connection &cn, int itemId, const std::function<bool()
     return Removal::Recycled;
 }
 
+qint64 updateProductField(db::Connection &cn, const QString &column, const QVariant &value, bool number,
+                          const std::optional<QList<int>> &itemIds)
+{
+    db::Condition which;
+    if (itemIds) {
+        QVariantList ids{0};
+        for (const int id : *itemIds) ids << id;
+        which = db::inList(QStringLiteral("FItemID"), ids);
+    }
+    QVariantList values{value};
+    values += which.values;
+    return cn.Execute(QStringLiteral("update t_ICItem set FEditTime = localtimestamp(0), %1 = %2 where 1 = 1%3")
+                          .arg(column, number ? QStringLiteral("cast(? as numeric)") : QStringLiteral("?"),
+                               which.andClause()),
+                      values);
+}
+
+void restoreProducts(db::Connection &cn, const QList<int> &itemIds)
+{
+    retryOnLock([&] {
+        db::Transaction tx(cn);
+        for (const int id : itemIds) {
+            cn.Execute(QStringLiteral("update t_ICItem set FDel = 0, FEditTime = localtimestamp(0) where FItemID = ?"),
+                       {id});
+            cn.Execute(QStringLiteral("update t_Item set FDeleted = 0, FEditTime = localtimestamp(0) "
+                                      "where FItemID = ? and FItemClassID = 4"),
+                       {id});
+        }
+        tx.commit();
+    });
+}
+
+int purgeUnusedProducts(db::Connection &cn, const QList<int> &itemIds)
+{
+    int gone = 0;
+    retryOnLock([&] {
+        gone = 0;
+        db::Transaction tx(cn);
+        for (const int id : itemIds) {
+            if (!archive::lockAndFindUse(cn, 4, id).isEmpty()) continue;
+            archive::deleteForGood(cn, 4, QStringLiteral("t_ICItem"), id);
+            ++gone;
+        }
+        tx.commit();
+    });
+    return gone;
+}
+
 QString codeUnderCategory(db::Connection &cn, const QString &productCode, const QString &groupCode, int groupId)
 {
     const QString own = groupCode + QLatin1Char('.') + productCode.section(QLatin1Char('.'), -1);

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace zq::products {
@@ -32,13 +31,6 @@ const PriceColumn Targets[] = {
 constexpr int SourceCount = 3;   // the first three are sources too
 
 }  // namespace
-
-QString priceFactor(const QString &typed)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d*)?|\\.\\d+))\\s*$"));
-    const QRegularExpressionMatch m = number.match(typed);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
 
 int updatePrices(db::Connection &cn, const QString &target, const QString &source, bool divide, const QString &factor,
                  int decimals, const db::Condition &which)
@@ -174,7 +166,7 @@ void frmBatchUpdatePrice::cmdOk_Click()
         ui::mb::Yes)
         return;
     ui::WaitCursor busy;
-    const QString factor = priceFactor(txtValue->text());
+    const QString factor = exactDecimal(txtValue->text());
     if (factor.isEmpty()) {
         busy.restore();
         ui::MsgBox(QStringLiteral("公式语法错误！"), ui::mb::Information);

@@ -1,6 +1,5 @@
 #include "products/frmItemList.h"
 
-#include "archive/frmDustBin.h"
 #include "archive/frmExtend.h"
 #include "com/registry.h"
 #include "core/error.h"
@@ -9,10 +8,12 @@
 #include "products/catalog.h"
 #include "products/ctlGroup.h"
 #include "products/frmBatchUpdatePrice.h"
+#include "products/frmDustBin.h"
 #include "products/frmItem.h"
 #include "products/frmItemGroup.h"
 #include "products/frmNewGroup.h"
 #include "products/frmSearch.h"
+#include "products/frmUpdateBatch.h"
 #include "products/module.h"
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
@@ -28,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace zq::products {
@@ -53,11 +55,13 @@ const ToolSpec BarTools[] = {
     {"exit", "关闭", ""},
 };
 const ToolSpec DropTools[] = {
-    {"batchupdate", "批量修改价格", ""}, {"movegroup", "转移到其他分类", ""}, {"extend", "扩展代码", ""},
+    {"batchupdate", "批量修改价格", ""}, {"updateitem", "批量修改档案", ""}, {"movegroup", "转移到其他分类", ""},
+    {"extend", "扩展代码", ""},
 };
 const ToolSpec ListMenuTools[] = {
     {"new", "新增", "新增商品"},     {"copynew", "复制新增", ""},    {"modify", "修改", "修改商品"},
-    {"delete", "删除", "删除商品"},  {"batchupdate", "批改售价", ""}, {"movegroup", "转移分类", ""},
+    {"delete", "删除", "删除商品"},  {"batchupdate", "批改售价", ""}, {"updateitem", "批量修改档案", ""},
+    {"movegroup", "转移分类", ""},
     {"extend", "扩展代码", ""},     {"search", "搜索", ""},         {"excel", "导出Excel 文件", ""},
 };
 const ToolSpec TreeMenuTools[] = {
@@ -333,7 +337,6 @@ QList<int> frmItemList::listedIds(bool selectedOnly) const
     QList<int> ids;
     if (selectedOnly) {
         for (int i = 0; i < Flex->SelectedRows(); ++i) ids << rowItemId(Flex->SelectedRow(i));
-        if (ids.isEmpty() && Flex->Row() >= 1) ids << rowItemId(Flex->Row());
     } else {
         for (int r = 1; r < Flex->Rows(); ++r) ids << rowItemId(r);
     }
@@ -441,6 +444,10 @@ void frmItemList::runTool(const QString &key)
             if (lockedAgainst(NoChangeMessage)) return;
             CheckRight(QStringLiteral("701"));
             BatchUpdatePrice();
+        } else if (k == QLatin1String("updateitem")) {
+            if (lockedAgainst(NoChangeMessage)) return;
+            CheckRight(QStringLiteral("B42"));
+            UpdateBatch();
         } else if (k == QLatin1String("extend")) {
             if (lockedAgainst(NoChangeMessage)) return;
             CheckRight(QStringLiteral("B42"));
@@ -560,9 +567,26 @@ void frmItemList::DelGroup()
 
 void frmItemList::ShowRecycleBin()
 {
-    archive::frmDustBin bin(productLibrary(), this);
-    bin.init(4);
+    frmDustBin bin(this);
     bin.exec();
+}
+
+void frmItemList::UpdateBatch()
+{
+    frmUpdateBatch window(this);
+    window.exec();
+    if (!window.OK()) return;
+    std::optional<QList<int>> ids;
+    if (window.UpdateRange() != 0) ids = listedIds(window.UpdateRange() == 2);
+    {
+        ui::WaitCursor busy;
+        db::Connection cn(GetConnString());
+        updateProductField(cn, window.FieldKey(), window.FieldValue(), window.NumberField(), ids);
+    }
+    // Logged once it has happened.
+    SaveLog(QStringLiteral("批量修改：") + window.FieldCaption() + QLatin1Char('=') + window.TypedValue());
+    ui::MsgBox(QStringLiteral("更新完成！"), ui::mb::Information);
+    FillProductList(0);
 }
 
 void frmItemList::ExtendCodes()

@@ -95,4 +95,11 @@ QString leadingDecimal(const QString &text)
     return m.hasMatch() ? m.captured(1) : QStringLiteral("0");
 }
 
+QString exactDecimal(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d*)?|\\.\\d+))\\s*$"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 }  // namespace zq::products

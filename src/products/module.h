@@ -48,5 +48,8 @@ bool IsProductNoAlone(db::Connection &connection);
 // The number a typed text begins with, as exact decimal text ("12.5abc"
 // gives "12.5"); "0" when it begins with no number.
 QString leadingDecimal(const QString &text);
+// The text as an exact decimal number when it is one and nothing else
+// (blanks around it aside); empty otherwise.
+QString exactDecimal(const QString &text);
 
 }  // namespace zq::products

@@ -6,6 +6,7 @@
 #include "products/frmBatchUpdatePrice.h"
 #include "products/frmItemGroup.h"
 #include "products/frmSizeGroup.h"
+#include "products/module.h"
 #include "products/sizes.h"
 #include "ui/flexgrid.h"
 
@@ -174,7 +175,7 @@ TEST_F(ProductData, BatchPriceFormulaRoundsExactly)
     };
     for (const Factor f : {Factor{"0.8", "0.8"}, Factor{" 1.25 ", "1.25"}, Factor{"-2", "-2"}, Factor{".5", ".5"},
                            Factor{"0.8*2", ""}, Factor{"1e3", ""}, Factor{"abc", ""}, Factor{"", ""}})
-        EXPECT_EQ(products::priceFactor(QString::fromUtf8(f.typed)), QString::fromUtf8(f.taken)) << f.typed;
+        EXPECT_EQ(products::exactDecimal(QString::fromUtf8(f.typed)), QString::fromUtf8(f.taken)) << f.typed;
 
     const int a = add(QStringLiteral("01.02.001"), QStringLiteral("甲"));
     const int b = add(QStringLiteral("01.02.002"), QStringLiteral("乙"));

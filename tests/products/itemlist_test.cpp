@@ -4,13 +4,17 @@
 #include "modal.h"
 #include "products/components.h"
 #include "products/ctlGroup.h"
+#include "products/frmDustBin.h"
 #include "products/frmItemList.h"
 #include "products/frmSearch.h"
+#include "products/frmUpdateBatch.h"
 #include "products/spitem.h"
 #include "settings/settings.h"
 
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace zq;
@@ -198,4 +202,81 @@ TEST_F(ProductList, PickModeRaisesSelectItem)
     ASSERT_TRUE(list);
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(list->ItemNumber(), QStringLiteral("01.02.002"));
+}
+
+// The recycle bin puts chosen products back (both of their rows) and
+// purges, with their colours, those nothing uses; each needs its right.
+TEST_F(ProductList, RecycleBinRestoresAndPurges)
+{
+    const int used = add(QStringLiteral("01.02.004"), QStringLiteral("旧裤"), QStringLiteral("A400"));
+    cn->Execute(QStringLiteral("update t_ICItem set FDel = 1 where FItemID = ?"), {used});
+    cn->Execute(QStringLiteral("update t_Item set FDeleted = 1 where FItemID in (?, ?)"), {used, binned});
+    cn->Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID) values (1, 1, ?)"), {used});
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '白')"), {binned});
+    products::frmDustBin bin;
+    ASSERT_EQ(bin.Flex->Rows(), 3);
+    EXPECT_EQ(bin.Flex->TextMatrix(1, bin.Flex->ColIndex(QStringLiteral("FProductNo"))), QStringLiteral("A300"));
+
+    products::SetUserID(Clerk);
+    MsgBoxHook::clear();
+    bin.onTool(QStringLiteral("clear"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("访问被拒绝！"));
+    products::SetUserID(Manager);
+
+    bin.Flex->setIsSelected(2, true);
+    bin.onTool(QStringLiteral("reuse"));
+    EXPECT_EQ(scalar("select FDel || '/' || (select FDeleted from t_Item where FItemID = ?) from t_ICItem "
+                     "where FItemID = ?", {used, used}).toString(),
+              QStringLiteral("0/0"));
+    cn->Execute(QStringLiteral("update t_ICItem set FDel = 1 where FItemID = ?"), {used});
+    bin.Fill();
+    bin.onTool(QStringLiteral("clear"));
+    ASSERT_EQ(bin.Flex->Rows(), 2);
+    EXPECT_EQ(bin.Flex->TextMatrix(1, bin.Flex->ColIndex(QStringLiteral("FProductNo"))), QStringLiteral("A400"));
+    EXPECT_EQ(scalar("select (select count(*) from t_ICItem where FItemID = ?) + (select count(*) from t_Item "
+                     "where FItemID = ?) + (select count(*) from t_Color where FItemID = ?)",
+                     {binned, binned, binned}).toInt(),
+              0);
+}
+
+// The batch field update: numbers must be numbers, purchase prices are
+// offered only with right 702, the chosen range is changed and then logged.
+TEST_F(ProductList, BatchFieldUpdateChangesTheChosenRange)
+{
+    frmItemList w;
+    w.Form_Load();
+    ASSERT_TRUE(w.ItemGroup->SelectGroup(shirts));
+    w.Flex->setIsSelected(2, true);
+    zqtest::whenModal<products::frmUpdateBatch>([](products::frmUpdateBatch *dlg) {
+        dlg->cmbItem->setCurrentIndex(dlg->cmbItem->findText(QStringLiteral("进价")));
+        dlg->txtValue->setText(QStringLiteral("abc"));
+        MsgBoxHook::clear();
+        dlg->cmdOK_Click();
+        EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("非法的数字格式!"));
+        dlg->txtValue->setText(QStringLiteral("12.5"));
+        dlg->optRange[1]->setChecked(true);
+        MsgBoxHook::enqueue(ui::mb::Yes);
+        dlg->cmdOK_Click();
+    });
+    w.runTool(QStringLiteral("updateitem"));
+    w.Flex->setIsSelected(2, true);
+    EXPECT_EQ(column("select FPurPrice::text from t_ICItem order by FNumber"),
+              QStringList({"12.500000", "12.500000", "0.000000"}));
+
+    zqtest::whenModal<products::frmUpdateBatch>([](products::frmUpdateBatch *dlg) {
+        dlg->cmbItem->setCurrentIndex(dlg->cmbItem->findText(QStringLiteral("商品名称")));
+        dlg->txtValue->setText(QStringLiteral("O'Neil"));
+        MsgBoxHook::enqueue(ui::mb::Yes);
+        dlg->cmdOK_Click();
+    });
+    w.runTool(QStringLiteral("updateitem"));
+    EXPECT_EQ(column("select FName from t_ICItem order by FNumber"), QStringList({"白衬衫", "O'Neil", "旧衬衫"}));
+    EXPECT_EQ(column("select FContext from t_userLog order by FContext collate \"C\""),
+              QStringList({"批量修改：商品名称=O'Neil", "批量修改：进价=12.5"}));
+
+    products::SetUserID(Clerk);
+    products::frmUpdateBatch clerk;
+    EXPECT_EQ(clerk.cmbItem->findText(QStringLiteral("进价")), -1);
+    EXPECT_EQ(clerk.cmbItem->findText(QStringLiteral("到仓价")), -1);
+    EXPECT_EQ(clerk.cmbItem->count(), 17);
 }
