@@ -11,6 +11,7 @@
 #include "products/frmDustBin.h"
 #include "products/frmItem.h"
 #include "products/frmItemGroup.h"
+#include "products/frmModifySizeGroup.h"
 #include "products/frmNewGroup.h"
 #include "products/frmSearch.h"
 #include "products/frmUpdateBatch.h"
@@ -56,7 +57,7 @@ const ToolSpec BarTools[] = {
 };
 const ToolSpec DropTools[] = {
     {"batchupdate", "批量修改价格", ""}, {"updateitem", "批量修改档案", ""}, {"movegroup", "转移到其他分类", ""},
-    {"extend", "扩展代码", ""},
+    {"extend", "扩展代码", ""}, {"modifysizegroup", "修改尺码组", ""},
 };
 const ToolSpec ListMenuTools[] = {
     {"new", "新增", "新增商品"},     {"copynew", "复制新增", ""},    {"modify", "修改", "修改商品"},
@@ -448,6 +449,14 @@ void frmItemList::runTool(const QString &key)
             if (lockedAgainst(NoChangeMessage)) return;
             CheckRight(QStringLiteral("B42"));
             UpdateBatch();
+        } else if (k == QLatin1String("modifysizegroup")) {
+            if (lockedAgainst(NoChangeMessage)) return;
+            const int id = rowItemId(Flex->Row());
+            if (id == 0) return;
+            CheckRight(QStringLiteral("B42"));
+            frmModifySizeGroup window(this);
+            window.init(id);
+            window.exec();
         } else if (k == QLatin1String("extend")) {
             if (lockedAgainst(NoChangeMessage)) return;
             CheckRight(QStringLiteral("B42"));

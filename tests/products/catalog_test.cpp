@@ -5,6 +5,7 @@
 #include "products/catalog.h"
 #include "products/frmBatchUpdatePrice.h"
 #include "products/frmItemGroup.h"
+#include "products/frmModifySizeGroup.h"
 #include "products/frmSizeGroup.h"
 #include "products/module.h"
 #include "products/sizes.h"
@@ -295,4 +296,80 @@ TEST_F(ProductData, SizeWindowNeedsItsRight)
     w.onTool(QStringLiteral("new"));
     EXPECT_EQ(w.Flex->Rows(), 3);
     EXPECT_EQ(w.Flex->TextMatrix(2, 1), QStringLiteral("M"));
+}
+
+// Changing a product's size group: every old size must be given a new one;
+// the product and its stored sizes in every table move together, or, when
+// any table fails, nothing moves.
+TEST_F(ProductData, SizeGroupChangeMovesEveryStoredSize)
+{
+    db::Connection work(products::GetConnString());
+    const int s = products::saveSize(work, {0, sizeGroup, false, "01", "S"});
+    const int m = products::saveSize(work, {0, sizeGroup, false, "02", "M"});
+    const int women = products::saveSize(work, {0, 0, true, "02", "女装码"});
+    const int xs = products::saveSize(work, {0, women, false, "01", "XS"});
+    const int xl = products::saveSize(work, {0, women, false, "02", "XL"});
+    const int item = add(QStringLiteral("01.02.001"), QStringLiteral("甲"));
+    const int other = add(QStringLiteral("01.02.002"), QStringLiteral("乙"));
+    cn->Execute(QStringLiteral("update t_ICItem set FSizeID = ?"), {sizeGroup});
+    const char *tables[] = {"ICStockBillEntry_1", "t_ICItem_BarCode", "ICBillEntry_1", "ICPD_BillEntry"};
+    for (const char *t : tables)
+        for (const int id : {item, other})
+            for (const int size : {s, m}) {
+                if (QLatin1String(t) == QLatin1String("t_ICItem_BarCode"))
+                    cn->Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FSizeID, FBarCode) values (?, ?, ?)"),
+                                {id, size, QStringLiteral("B%1-%2").arg(id).arg(size)});
+                else if (QLatin1String(t) == QLatin1String("ICStockBillEntry_1"))
+                    cn->Execute(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FSizeID) values (1, ?, ?)"),
+                                {id, size});
+                else
+                    cn->Execute(QStringLiteral("insert into %1 (FItemID, FSizeID) values (?, ?)").arg(QLatin1String(t)),
+                                {id, size});
+            }
+    const auto sizesOf = [&](int id) {
+        QStringList out;
+        for (const char *t : tables)
+            out << column(QStringLiteral("select string_agg(FSizeID::text, ',' order by FSizeID) from %1 where FItemID = ?")
+                              .arg(QLatin1String(t)),
+                          {id})
+                       .join(QString());
+        return out;
+    };
+    const QString oldSizes = QStringLiteral("%1,%2").arg(s).arg(m);
+
+    products::frmModifySizeGroup w;
+    w.init(item);
+    w.chooseGroup(w.cmbnewSizegroup->findText(QStringLiteral("女装码")));
+    ASSERT_EQ(w.Flex->Rows(), 3);
+    EXPECT_EQ(w.Flex->TextMatrix(0, 0), QStringLiteral("旧尺码组(男装码)"));
+    EXPECT_EQ(w.Flex->ColComboList(1), QStringLiteral("XS|XL"));
+    w.choose(1, QStringLiteral("XL"));
+    MsgBoxHook::clear();
+    w.cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("请指定旧尺码“M”对应的新尺码！"));
+    EXPECT_EQ(w.Flex->Row(), 2);
+
+    // A table that refuses its update undoes everything.
+    cn->Execute(QStringLiteral("create function cb_refuse() returns trigger language plpgsql as $$ "
+                               "begin raise exception 'refused'; end $$"));
+    cn->Execute(QStringLiteral("create trigger cb_refuse before update on ICPD_BillEntry "
+                               "for each row execute function cb_refuse()"));
+    w.choose(2, QStringLiteral("XL"));
+    w.cmdSave_Click();
+    EXPECT_FALSE(w.Isok());
+    EXPECT_EQ(scalar("select FSizeID from t_ICItem where FItemID = ?", {item}).toInt(), sizeGroup);
+    EXPECT_EQ(sizesOf(item), QStringList(4, oldSizes));
+
+    cn->Execute(QStringLiteral("drop trigger cb_refuse on ICPD_BillEntry"));
+    w.choose(1, QStringLiteral("XS"));
+    MsgBoxHook::clear();
+    w.cmdSave_Click();
+    EXPECT_TRUE(w.Isok());
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("修改成功！"));
+    EXPECT_EQ(scalar("select FSizeID || '/' || (select FSizeGroupID from t_Item where FItemID = ?) from t_ICItem "
+                     "where FItemID = ?", {item, item}).toString(),
+              QStringLiteral("%1/%1").arg(women));
+    EXPECT_EQ(sizesOf(item), QStringList(4, QStringLiteral("%1,%2").arg(std::min(xs, xl)).arg(std::max(xs, xl))));
+    EXPECT_EQ(sizesOf(other), QStringList(4, oldSizes));
+    EXPECT_EQ(column("select FContext from t_userLog"), QStringList{"修改尺码组：男装码-->女装码"});
 }
