@@ -12,6 +12,7 @@
 #include "products/frmItem.h"
 #include "products/frmItemGroup.h"
 #include "products/frmModifySizeGroup.h"
+#include "products/frmPageSet.h"
 #include "products/frmNewGroup.h"
 #include "products/frmSearch.h"
 #include "products/frmUpdateBatch.h"
@@ -57,7 +58,7 @@ const ToolSpec BarTools[] = {
 };
 const ToolSpec DropTools[] = {
     {"batchupdate", "批量修改价格", ""}, {"updateitem", "批量修改档案", ""}, {"movegroup", "转移到其他分类", ""},
-    {"extend", "扩展代码", ""}, {"modifysizegroup", "修改尺码组", ""},
+    {"extend", "扩展代码", ""}, {"pageset", "设置表格格式", ""}, {"modifysizegroup", "修改尺码组", ""},
 };
 const ToolSpec ListMenuTools[] = {
     {"new", "新增", "新增商品"},     {"copynew", "复制新增", ""},    {"modify", "修改", "修改商品"},
@@ -439,6 +440,14 @@ void frmItemList::runTool(const QString &key)
             if (rowItemId(Flex->Row()) == 0) return;
             auto viewer = com::createObject(QStringLiteral("Zqikpo_picture.viewimg"));
             com::call(viewer.get(), QStringLiteral("viewimage"), {GetConnString(), cellOf(Flex->Row(), "FNumber")});
+        } else if (k == QLatin1String("pageset")) {
+            CheckRight(QStringLiteral("B42"));
+            frmPageSet layout(this);
+            layout.exec();
+            if (layout.Isok()) {
+                BuildListColumns();
+                FillProductList(0);
+            }
         } else if (k == QLatin1String("dustbin")) {
             ShowRecycleBin();
         } else if (k == QLatin1String("batchupdate")) {

@@ -6,7 +6,9 @@
 #include "products/ctlGroup.h"
 #include "products/frmDustBin.h"
 #include "products/frmItemList.h"
+#include "products/frmPageSet.h"
 #include "products/frmSearch.h"
+#include "products/frmSelfItem.h"
 #include "products/frmUpdateBatch.h"
 #include "products/spitem.h"
 #include "settings/settings.h"
@@ -279,4 +281,68 @@ TEST_F(ProductList, BatchFieldUpdateChangesTheChosenRange)
     EXPECT_EQ(clerk.cmbItem->findText(QStringLiteral("进价")), -1);
     EXPECT_EQ(clerk.cmbItem->findText(QStringLiteral("到仓价")), -1);
     EXPECT_EQ(clerk.cmbItem->count(), 17);
+}
+
+// The field layout: moves are stored at once, the save stores the grid,
+// user fields are added with their label variable and deleted without
+// their column; system fields stay. The list lays itself out again.
+TEST_F(ProductList, FieldLayoutAndUserFields)
+{
+    products::frmSelfItem adder;
+    adder.setClock([] { return QDateTime(QDate(2011, 3, 5), QTime(9, 7, 3)); });
+    struct Case {
+        const char *caption;
+        int type;
+        const char *message;
+    };
+    for (const Case c : {Case{"面料", 0, ""}, Case{"克重", 1, ""}, Case{"货号", 0, "项目名称不允许重复！"},
+                         Case{"", 0, "名称不能为空！"}}) {
+        MsgBoxHook::clear();
+        adder.txtName->setText(QString::fromUtf8(c.caption));
+        adder.cmbDataType->setCurrentIndex(c.type);
+        adder.cmdOk_Click();
+        EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(c.message)) << c.caption;
+    }
+    EXPECT_EQ(column("select FFieldName || ' ' || FDataType || ' ' || FFieldID from t_ItemDetail "
+                     "where FItemClassID = 4 and FFieldName like 'FSelf%' order by FFieldName"),
+              QStringList({"FSelf_201135973_0 varchar 999", "FSelf_201135973_1 decimal 999"}));
+    EXPECT_EQ(column("select FVarCaption || FVarName from barcode_fieldname order by FVarName"),
+              QStringList({"<面料>FSelf_201135973_0", "<克重>FSelf_201135973_1"}));
+
+    products::frmPageSet layout;
+    const int rows = layout.Flex->Rows();
+    ASSERT_GT(rows, 4);
+    EXPECT_EQ(layout.Flex->TextMatrix(rows - 1, 5), QStringLiteral("FSelf_201135973_1"));
+    MsgBoxHook::clear();
+    layout.Flex->setRow(2);
+    layout.cmdUp_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("对不起,不能移动该行!"));
+    const QString third = layout.Flex->TextMatrix(3, 5);
+    layout.Flex->setRow(3);
+    layout.cmdUp_Click();
+    EXPECT_EQ(scalar("select FFieldID from t_ItemDetail where FItemClassID = 4 and FFieldName = ?", {third}).toInt(), 2);
+    EXPECT_TRUE(layout.Isok());
+
+    // Deleting: a system field stays, a user field goes with its variable.
+    for (const int r : {1, rows - 1}) {
+        MsgBoxHook::enqueue(ui::mb::Yes);
+        layout.Flex->setRow(r);
+        layout.cmdDel_Click();
+    }
+    EXPECT_EQ(layout.Flex->Rows(), rows - 1);
+    EXPECT_EQ(column("select FVarName from barcode_fieldname"), QStringList{"FSelf_201135973_0"});
+    EXPECT_EQ(scalar("select count(*) from information_schema.columns where table_name = 't_icitem' "
+                     "and column_name = 'fself_201135973_1'").toInt(), 1);
+
+    // The save stores the grid; the list then shows the user field's column.
+    const int userRow = layout.Flex->Rows() - 1;
+    layout.Flex->setTextMatrix(userRow, 3, QStringLiteral("abc"));
+    layout.Flex->setTextMatrix(userRow, 4, QStringLiteral("棉|麻'布"));
+    layout.cmdOK_Click();
+    EXPECT_EQ(scalar("select FColWidth || '/' || FSelectText || '/' || FVisibleForView from t_ItemDetail "
+                     "where FFieldName = 'FSelf_201135973_0'").toString(),
+              QStringLiteral("0/棉|麻'布/1"));
+    frmItemList w;
+    w.Form_Load();
+    EXPECT_GE(w.Flex->ColIndex(QStringLiteral("FSelf_201135973_0")), 0);
 }
