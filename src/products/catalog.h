@@ -32,6 +32,15 @@ Removal removeProduct(db::Connection &connection, int itemId, const std::functio
 qint64 updateProductField(db::Connection &connection, const QString &column, const QVariant &value, bool number,
                           const std::optional<QList<int>> &itemIds);
 
+// Inserts `text` after character `position` (0: in front) of the code of
+// every product whose code is that long, not below `fromCode`, and whose
+// first (length of `toCode`) characters are not above `toCode`; categories
+// keep their codes. Refused, before anything changes, when a new code is
+// taken or no longer begins with its category's code. Both product rows
+// change together. Returns the products changed.
+int extendProductCodes(db::Connection &connection, int position, const QString &text, const QString &fromCode,
+                       const QString &toCode);
+
 // Puts recycled products back into use: both of their rows, together.
 void restoreProducts(db::Connection &connection, const QList<int> &itemIds);
 // Deletes for good those of the products that nothing uses (with colours,

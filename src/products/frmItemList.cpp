@@ -1,6 +1,5 @@
 #include "products/frmItemList.h"
 
-#include "archive/frmExtend.h"
 #include "com/registry.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -9,6 +8,7 @@
 #include "products/ctlGroup.h"
 #include "products/frmBatchUpdatePrice.h"
 #include "products/frmDustBin.h"
+#include "products/frmExtend.h"
 #include "products/frmItem.h"
 #include "products/frmItemGroup.h"
 #include "products/frmModifySizeGroup.h"
@@ -609,10 +609,10 @@ void frmItemList::UpdateBatch()
 
 void frmItemList::ExtendCodes()
 {
-    archive::frmExtend window(productLibrary(), this);
-    if (Flex->Rows() > 1) window.init(cellOf(1, "FNumber"), cellOf(Flex->Rows() - 1, "FNumber"), 4);
+    frmExtend window(this);
+    if (Flex->Rows() > 1) window.init(cellOf(1, "FNumber"), cellOf(Flex->Rows() - 1, "FNumber"));
     window.exec();
-    if (window.Isok()) FillProductList(0);
+    if (window.OK()) FillProductList(0);
 }
 
 void frmItemList::BatchUpdatePrice()

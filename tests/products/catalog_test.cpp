@@ -373,3 +373,42 @@ TEST_F(ProductData, SizeGroupChangeMovesEveryStoredSize)
     EXPECT_EQ(sizesOf(other), QStringList(4, oldSizes));
     EXPECT_EQ(column("select FContext from t_userLog"), QStringList{"修改尺码组：男装码-->女装码"});
 }
+
+// Code extension: only products of the range change, in both rows, at
+// server time; a code that would be taken or leave its category stops it all.
+TEST_F(ProductData, CodeExtensionChangesProductsOnly)
+{
+    for (const char *code : {"01.001", "01.005", "01.020", "01.02.001"}) add(QString::fromUtf8(code), QStringLiteral("甲"));
+    db::Connection work(products::GetConnString());
+    struct Case {
+        int position;
+        const char *text, *from, *to;
+        const char *refusal;   // empty: done
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {1, "9", "01.001", "01.020", "扩展失败，扩展后的代码“091.001”不在其分类“01”之下！",
+         {"01.001", "01.005", "01.02.001", "01.020"}},
+        {3, "02", "01.001", "01.001", "扩展失败，扩展后的代码“01.02001”已经存在！", {"01.001", "01.005", "01.02.001", "01.020"}},
+        {3, "0", "01.005", "01.02", "扩展失败，扩展后的代码“01.002.001”不在其分类“01.02”之下！",
+         {"01.001", "01.005", "01.02.001", "01.020"}},
+        {3, "0", "01.005", "01.010", "", {"01.0005", "01.001", "01.02.001", "01.020"}},
+    };
+    add(QStringLiteral("01.02001"), QStringLiteral("占位"));
+    cn->Execute(QStringLiteral("update t_ICItem set FEditTime = '2000-01-01'"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString why = refusalOf([&] {
+            products::extendProductCodes(work, c.position, QString::fromUtf8(c.text), QString::fromUtf8(c.from),
+                                         QString::fromUtf8(c.to));
+        });
+        EXPECT_EQ(why, QString::fromUtf8(c.refusal)) << why.toStdString();
+        QStringList codes = column("select FNumber from t_ICItem where FName = '甲' order by FNumber collate \"C\"");
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(column("select t.FNumber from t_Item t join t_ICItem i on i.FItemID = t.FItemID "
+                         "where i.FName = '甲' order by t.FNumber collate \"C\""),
+                  c.codes);
+    }
+    EXPECT_EQ(scalar("select count(*) from t_ICItem where FEditTime > '2000-01-01'").toInt(), 1);
+    EXPECT_EQ(column("select FNumber from t_CateGory order by FNumber"), QStringList({"01", "01.02"}));
+}
