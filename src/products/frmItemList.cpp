@@ -81,7 +81,7 @@ frmItemList::frmItemList(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmItemList"));
     setWindowTitle(QStringLiteral("商品档案"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
     resize(ui::twipsToPixels(13470), ui::twipsToPixels(7245));
 
     auto *box = new QVBoxLayout(this);
