@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "products/catalog.h"
 #include "products/module.h"
+#include "ui/button.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
 #include "ui/waitcursor.h"
@@ -47,16 +48,9 @@ frmExtend::frmExtend(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("插入内容："), txtValue);
     form->addRow(QStringLiteral("起始代码："), txtFromItem);
     form->addRow(QStringLiteral("截止代码："), txtToItem);
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setAutoDefault(false);
-    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdExit);
+    cmdOK = ui::namedButton(this, "cmdOK", "确定(&O)");
+    cmdExit = ui::namedButton(this, "cmdExit", "取消(&C)");
+    auto *buttons = ui::buttonRow({cmdOK, cmdExit});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttons);

@@ -6,6 +6,7 @@
 #include "products/catalog.h"
 #include "products/module.h"
 #include "products/sizes.h"
+#include "ui/button.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
@@ -40,12 +41,8 @@ frmModifySizeGroup::frmModifySizeGroup(QWidget *parent) : QDialog(parent)
     cmbnewSizegroup->setObjectName(QStringLiteral("cmbnewSizegroup"));
     Flex = new ui::FlexGrid(this);
     Flex->setObjectName(QStringLiteral("Flex"));
-    cmdSave = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdSave->setAutoDefault(false);
-    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setAutoDefault(false);
+    cmdSave = ui::namedButton(this, "cmdSave", "确定(&O)");
+    cmdExit = ui::namedButton(this, "cmdExit", "取消(&C)");
 
     auto *box = new QVBoxLayout(this);
     box->addWidget(warn);
@@ -55,10 +52,7 @@ frmModifySizeGroup::frmModifySizeGroup(QWidget *parent) : QDialog(parent)
     row->addWidget(cmbnewSizegroup, 1);
     box->addLayout(row);
     box->addWidget(Flex, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdExit);
+    auto *buttons = ui::buttonRow({cmdSave, cmdExit});
     box->addLayout(buttons);
     resize(ui::twipsToPixels(6945), ui::twipsToPixels(5745));
 

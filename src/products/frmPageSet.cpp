@@ -6,6 +6,7 @@
 #include "products/frmSelfItem.h"
 #include "products/module.h"
 #include "settings/settings.h"
+#include "ui/button.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
@@ -42,12 +43,7 @@ frmPageSet::frmPageSet(QWidget *parent) : QDialog(parent)
     tabs->addTab(QStringLiteral("项目(&I)"));
     Flex = new ui::FlexGrid(this);
     Flex->setObjectName(QStringLiteral("Flex"));
-    const auto button = [this](const char *name, const char *caption) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    const auto button = [this](const char *name, const char *caption) { return ui::namedButton(this, name, caption); };
     cmdOK = button("cmdOK", "确定(&O)");
     cmdExit = button("cmdExit", "关闭(&C)");
     cmdAdd = button("cmdAdd", "增加(&A)");

@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "db/connection.h"
 #include "products/module.h"
+#include "ui/button.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
 
@@ -27,12 +28,8 @@ frmSelfItem::frmSelfItem(QWidget *parent) : QDialog(parent)
     cmbDataType = new QComboBox(this);
     cmbDataType->setObjectName(QStringLiteral("cmbDataType"));
     cmbDataType->addItems({QStringLiteral("文本型"), QStringLiteral("数值型"), QStringLiteral("日期型"), QStringLiteral("逻辑型")});
-    cmdOk = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setAutoDefault(false);
-    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setAutoDefault(false);
+    cmdOk = ui::namedButton(this, "cmdOk", "保存(&S)");
+    cmdExit = ui::namedButton(this, "cmdExit", "取消(&C)");
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("项目名称："), this), 0, 0);
     grid->addWidget(txtName, 0, 1);

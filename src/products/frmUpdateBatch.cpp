@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "products/module.h"
+#include "ui/button.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
 
@@ -65,16 +66,9 @@ frmUpdateBatch::frmUpdateBatch(QWidget *parent) : QDialog(parent)
     warning->setObjectName(QStringLiteral("Label3"));
     warning->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     grid->addWidget(warning, 5, 0, 1, 2);
-    cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setAutoDefault(false);
-    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdExit);
+    cmdOK = ui::namedButton(this, "cmdOK", "确定(&O)");
+    cmdExit = ui::namedButton(this, "cmdExit", "取消(&C)");
+    auto *buttons = ui::buttonRow({cmdOK, cmdExit});
     auto *box = new QVBoxLayout(this);
     box->addWidget(frame);
     box->addLayout(buttons);

@@ -37,8 +37,8 @@ bool CheckRight(const QString &code, bool raise = true);
 bool RefreshPurPriceRight();
 bool CanViewPurPrice();
 
-// "AutoProductNo" = "1": new products get an automatic style number.
-// Remembered per account set for the life of the process.
+// "AutoProductNo" = "1": new products get an automatic style number. Read
+// at every call, from the account set the library works on.
 bool IsAutoProductNo();
 // "ProductNoAlone" = "1": no two products share a style number. Read at
 // every call; the second form reads on the caller's connection.

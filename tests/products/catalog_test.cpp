@@ -412,3 +412,12 @@ TEST_F(ProductData, CodeExtensionChangesProductsOnly)
     EXPECT_EQ(scalar("select count(*) from t_ICItem where FEditTime > '2000-01-01'").toInt(), 1);
     EXPECT_EQ(column("select FNumber from t_CateGory order by FNumber"), QStringList({"01", "01.02"}));
 }
+
+// The automatic style number setting follows the account set as it is now.
+TEST_F(ProductData, AutoStyleNumberSettingIsReadAtEachCall)
+{
+    for (const char *value : {"1", "0", "1"}) {
+        setProfile("AutoProductNo", value);
+        EXPECT_EQ(products::IsAutoProductNo(), QLatin1String(value) == QLatin1String("1")) << value;
+    }
+}
