@@ -606,24 +606,13 @@ bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID
                         cn.Execute(QStringLiteral("update t_ICItem set FSizeID = ? where FItemID = ?"), {sizeGroup, id});
                         cn.Execute(QStringLiteral("update t_Item set FSizeGroupID = ? where FItemID = ?"), {sizeGroup, id});
                         if (rs_Ikpo_NewSizeRelation) {
-                            // The product's sizes in bills, balances and stock-takes
-                            // move to the sizes of its new group.
-                            static const char *const sizeTables[] = {"ICStockBillEntry_1", "ICOrderEntry_1", "ICBal_Entry",
-                                                                      "ICPD_BackDataDetail", "ICPD_DataEntry"};
-                            QStringList present;
-                            for (const char *t : sizeTables) {
-                                if (tableExists(cn, QLatin1String(t), QStringLiteral("FSizeID"))) present << QLatin1String(t);
-                            }
+                            QList<QPair<int, int>> moves;
                             db::Recordset &map = *rs_Ikpo_NewSizeRelation;
                             if (map.RecordCount() > 0) map.MoveFirst();
-                            for (; !map.Eof(); map.MoveNext()) {
-                                for (const QString &t : present) {
-                                    cn.Execute(QStringLiteral("update %1 set FSizeID = ? where FItemID = ? and FSizeID = ?")
-                                                   .arg(t),
-                                               {map.value(QStringLiteral("FNewItemID")), id,
-                                                map.value(QStringLiteral("FOldItemID"))});
-                                }
-                            }
+                            for (; !map.Eof(); map.MoveNext())
+                                moves.append({map.value(QStringLiteral("FOldItemID")).toInt(),
+                                              map.value(QStringLiteral("FNewItemID")).toInt()});
+                            moveProductSizes(cn, id, moves);
                         }
                     }
                     if (rs_BarCode) {
@@ -732,6 +721,20 @@ QString lockAndFindUse(db::Connection &cn, int itemClassId, int itemId)
         if (!used->Eof()) return table;
     }
     return {};
+}
+
+void moveProductSizes(db::Connection &cn, int itemId, const QList<QPair<int, int>> &oldToNew)
+{
+    static const char *const sizeTables[] = {"ICStockBillEntry_1", "ICBillEntry_1",   "ICOrderEntry_1",
+                                              "ICBal_Entry",        "ICInitData_Entry", "t_ICItem_BarCode",
+                                              "ICPD_DataEntry",     "ICPD_BillEntry",   "ICPD_BackDataDetail"};
+    QStringList present;
+    for (const char *t : sizeTables)
+        if (tableExists(cn, QLatin1String(t), QStringLiteral("FSizeID"))) present << QLatin1String(t);
+    for (const auto &[from, to] : oldToNew)
+        for (const QString &t : present)
+            cn.Execute(QStringLiteral("update %1 set FSizeID = ? where FItemID = ? and FSizeID = ?").arg(t),
+                       {to, itemId, from});
 }
 
 void deleteForGood(db::Connection &cn, int itemClassId, const QString &table, int itemId)

@@ -14,7 +14,9 @@
 #include "archive/fieldgrid.h"
 #include "archive/library.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -41,6 +43,11 @@ void lockClassCodes(db::Connection &connection, int itemClassId);
 // its class so that nothing is put under it meanwhile, and returns the first
 // table of t_ReferenceTable that uses it; empty when none does.
 QString lockAndFindUse(db::Connection &connection, int itemClassId, int itemId);
+// Inside the caller's transaction: a product's colour-and-size rows in every
+// table that keeps them (bills, orders, balances, opening stock, barcodes,
+// stock-takes) move from each old size to its new one, pair by pair in
+// order; tables this account set lacks are passed over.
+void moveProductSizes(db::Connection &connection, int itemId, const QList<QPair<int, int>> &oldToNew);
 // Inside the caller's transaction: removes the record for good with its
 // class-table row (`table`), barcodes and, for a product, colours and picture.
 void deleteForGood(db::Connection &connection, int itemClassId, const QString &table, int itemId);

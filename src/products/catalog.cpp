@@ -57,6 +57,92 @@ Removal removeProduct(db::Connection &cn, int itemId, const std::function<bool()
     return Removal::Recycled;
 }
 
+qint64 updateProductField(db::Connection &cn, const QString &column, const QVariant &value, bool number,
+                          const std::optional<QList<int>> &itemIds)
+{
+    db::Condition which;
+    if (itemIds) {
+        QVariantList ids{0};
+        for (const int id : *itemIds) ids << id;
+        which = db::inList(QStringLiteral("FItemID"), ids);
+    }
+    QVariantList values{value};
+    values += which.values;
+    return cn.Execute(QStringLiteral("update t_ICItem set FEditTime = localtimestamp(0), %1 = %2 where 1 = 1%3")
+                          .arg(column, number ? QStringLiteral("cast(? as numeric)") : QStringLiteral("?"),
+                               which.andClause()),
+                      values);
+}
+
+int extendProductCodes(db::Connection &cn, int position, const QString &text, const QString &fromCode,
+                       const QString &toCode)
+{
+    int changed = 0;
+    retryOnLock([&] {
+        db::Transaction tx(cn);
+        archive::lockClassCodes(cn, 4);
+        cn.Execute(QStringLiteral("create temp table tmp_extend (FItemID integer, FNewNumber varchar(600), "
+                                  "FGroupNumber varchar(255)) on commit drop"));
+        cn.Execute(QStringLiteral("insert into tmp_extend select i.FItemID, left(i.FNumber, ?) || ? || substr(i.FNumber, ? + 1, 255) as FNewNumber, "
+                                  "c.FNumber as FGroupNumber from t_ICItem i left join t_CateGory c on c.FItemID = i.FParentID "
+                                  "where length(i.FNumber) >= ? and i.FNumber collate \"C\" >= ? "
+                                  "and left(i.FNumber, ?) collate \"C\" <= ?"),
+                   {position, text, position, position, fromCode, int(toCode.size()), toCode});
+        auto taken = cn.OpenRecordset(QStringLiteral(
+            "select e.FNewNumber from tmp_extend e where exists (select 1 from t_ICItem i where i.FNumber = e.FNewNumber "
+            "and i.FItemID not in (select FItemID from tmp_extend)) "
+            "or (select count(*) from tmp_extend d where d.FNewNumber = e.FNewNumber) > 1 "
+            "order by e.FNewNumber collate \"C\" limit 1"));
+        if (!taken->Eof())
+            raise(QStringLiteral("扩展失败，扩展后的代码“%1”已经存在！").arg(taken->Fields(QStringLiteral("FNewNumber")).toString()));
+        auto astray = cn.OpenRecordset(QStringLiteral("select FNewNumber, FGroupNumber from tmp_extend "
+                                                      "where FGroupNumber is not null and "
+                                                      "left(FNewNumber, length(FGroupNumber) + 1) <> FGroupNumber || '.' "
+                                                      "order by FNewNumber collate \"C\" limit 1"));
+        if (!astray->Eof())
+            raise(QStringLiteral("扩展失败，扩展后的代码“%1”不在其分类“%2”之下！")
+                      .arg(astray->Fields(QStringLiteral("FNewNumber")).toString(),
+                           astray->Fields(QStringLiteral("FGroupNumber")).toString()));
+        changed = int(cn.Execute(QStringLiteral("update t_ICItem i set FNumber = e.FNewNumber, FEditTime = localtimestamp(0) "
+                                                "from tmp_extend e where e.FItemID = i.FItemID")));
+        cn.Execute(QStringLiteral("update t_Item i set FNumber = e.FNewNumber, FEditTime = localtimestamp(0) "
+                                  "from tmp_extend e where e.FItemID = i.FItemID"));
+        tx.commit();
+    });
+    return changed;
+}
+
+void restoreProducts(db::Connection &cn, const QList<int> &itemIds)
+{
+    retryOnLock([&] {
+        db::Transaction tx(cn);
+        for (const int id : itemIds) {
+            cn.Execute(QStringLiteral("update t_ICItem set FDel = 0, FEditTime = localtimestamp(0) where FItemID = ?"),
+                       {id});
+            cn.Execute(QStringLiteral("update t_Item set FDeleted = 0, FEditTime = localtimestamp(0) "
+                                      "where FItemID = ? and FItemClassID = 4"),
+                       {id});
+        }
+        tx.commit();
+    });
+}
+
+int purgeUnusedProducts(db::Connection &cn, const QList<int> &itemIds)
+{
+    int gone = 0;
+    retryOnLock([&] {
+        gone = 0;
+        db::Transaction tx(cn);
+        for (const int id : itemIds) {
+            if (!archive::lockAndFindUse(cn, 4, id).isEmpty()) continue;
+            archive::deleteForGood(cn, 4, QStringLiteral("t_ICItem"), id);
+            ++gone;
+        }
+        tx.commit();
+    });
+    return gone;
+}
+
 QString codeUnderCategory(db::Connection &cn, const QString &productCode, const QString &groupCode, int groupId)
 {
     const QString own = groupCode + QLatin1Char('.') + productCode.section(QLatin1Char('.'), -1);

@@ -7,7 +7,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace zq::db { class Connection; }
 
@@ -23,6 +25,27 @@ enum class Removal { Deleted, Recycled, Kept };
 // t_ICItem, colours, barcodes, pictures). In use: `agreeToRecycle` is asked;
 // yes marks both of its rows as in the recycle bin, no keeps it.
 Removal removeProduct(db::Connection &connection, int itemId, const std::function<bool()> &agreeToRecycle);
+
+// Sets one column of t_ICItem (a column the batch update offers) and the
+// edit time, on every product or only on those of `itemIds`; a number
+// column takes `value` as an exact decimal text. Returns the rows changed.
+qint64 updateProductField(db::Connection &connection, const QString &column, const QVariant &value, bool number,
+                          const std::optional<QList<int>> &itemIds);
+
+// Inserts `text` after character `position` (0: in front) of the code of
+// every product whose code is that long, not below `fromCode`, and whose
+// first (length of `toCode`) characters are not above `toCode`; categories
+// keep their codes. Refused, before anything changes, when a new code is
+// taken or no longer begins with its category's code. Both product rows
+// change together. Returns the products changed.
+int extendProductCodes(db::Connection &connection, int position, const QString &text, const QString &fromCode,
+                       const QString &toCode);
+
+// Puts recycled products back into use: both of their rows, together.
+void restoreProducts(db::Connection &connection, const QList<int> &itemIds);
+// Deletes for good those of the products that nothing uses (with colours,
+// barcodes and pictures), in one transaction; returns how many went.
+int purgeUnusedProducts(db::Connection &connection, const QList<int> &itemIds);
 
 // The code a product gets under the category `groupCode` (id `groupId`):
 // the category's code, ".", and the product's own last segment when no

@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "outside/conditionbuilder.h"
 #include "products/module.h"
+#include "ui/button.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/superadjust.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace zq::products {
@@ -32,13 +32,6 @@ const PriceColumn Targets[] = {
 constexpr int SourceCount = 3;   // the first three are sources too
 
 }  // namespace
-
-QString priceFactor(const QString &typed)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d*)?|\\.\\d+))\\s*$"));
-    const QRegularExpressionMatch m = number.match(typed);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
 
 int updatePrices(db::Connection &cn, const QString &target, const QString &source, bool divide, const QString &factor,
                  int decimals, const db::Condition &which)
@@ -72,12 +65,8 @@ frmBatchUpdatePrice::frmBatchUpdatePrice(QWidget *parent) : QDialog(parent)
     txtDecimal->setMax(5);
     Filter = new outside::ConditionBuilder(this);
     Filter->setObjectName(QStringLiteral("Filter"));
-    cmdOk = new QPushButton(QStringLiteral("确定(&O)"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setAutoDefault(false);
-    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setAutoDefault(false);
+    cmdOk = ui::namedButton(this, "cmdOk", "确定(&O)");
+    cmdExit = ui::namedButton(this, "cmdExit", "取消(&C)");
 
     auto *item = new QLabel(QStringLiteral("项目："), this);
     item->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
@@ -93,10 +82,7 @@ frmBatchUpdatePrice::frmBatchUpdatePrice(QWidget *parent) : QDialog(parent)
     grid->addWidget(new QLabel(QStringLiteral("(0.8表示80%)"), this), 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("结果保留小数位："), this), 3, 0);
     grid->addWidget(txtDecimal, 3, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdExit);
+    auto *buttons = ui::buttonRow({cmdOk, cmdExit});
     auto *box = new QVBoxLayout(this);
     box->addLayout(grid);
     box->addWidget(Filter, 1);
@@ -174,7 +160,7 @@ void frmBatchUpdatePrice::cmdOk_Click()
         ui::mb::Yes)
         return;
     ui::WaitCursor busy;
-    const QString factor = priceFactor(txtValue->text());
+    const QString factor = exactDecimal(txtValue->text());
     if (factor.isEmpty()) {
         busy.restore();
         ui::MsgBox(QStringLiteral("公式语法错误！"), ui::mb::Information);

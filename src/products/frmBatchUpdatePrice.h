@@ -20,9 +20,6 @@ namespace zq::db { class Connection; }
 
 namespace zq::products {
 
-// The factor as typed, when it is one exact decimal number; empty otherwise.
-QString priceFactor(const QString &typed);
-
 // Sets `target` = round(`source` × or ÷ factor, decimals) and the edit time
 // on every product the condition chooses (every product when it is empty).
 // Columns come from the window's fixed lists. Returns the rows changed.

@@ -7,6 +7,7 @@
 #include "products/catalog.h"
 #include "products/frmSizeGroup.h"
 #include "products/module.h"
+#include "ui/button.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
 
@@ -45,15 +46,9 @@ frmItemGroup::frmItemGroup(QWidget *parent) : QDialog(parent)
         w->setFont(font);
         w->installEventFilter(this);
     }
-    cmdAdd = new QPushButton(QStringLiteral("…"), this);
-    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-    cmdAdd->setAutoDefault(false);
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdSave->setAutoDefault(false);
-    cmdExit = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setAutoDefault(false);
+    cmdAdd = ui::namedButton(this, "cmdAdd", "…");
+    cmdSave = ui::namedButton(this, "cmdSave", "保存(&S)");
+    cmdExit = ui::namedButton(this, "cmdExit", "关闭(&C)");
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("类别代码："), this), 0, 0);

@@ -1,7 +1,5 @@
 #include "products/frmItemList.h"
 
-#include "archive/frmDustBin.h"
-#include "archive/frmExtend.h"
 #include "com/registry.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -9,10 +7,15 @@
 #include "products/catalog.h"
 #include "products/ctlGroup.h"
 #include "products/frmBatchUpdatePrice.h"
+#include "products/frmDustBin.h"
+#include "products/frmExtend.h"
 #include "products/frmItem.h"
 #include "products/frmItemGroup.h"
+#include "products/frmModifySizeGroup.h"
+#include "products/frmPageSet.h"
 #include "products/frmNewGroup.h"
 #include "products/frmSearch.h"
+#include "products/frmUpdateBatch.h"
 #include "products/module.h"
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
@@ -28,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace zq::products {
@@ -53,11 +57,13 @@ const ToolSpec BarTools[] = {
     {"exit", "关闭", ""},
 };
 const ToolSpec DropTools[] = {
-    {"batchupdate", "批量修改价格", ""}, {"movegroup", "转移到其他分类", ""}, {"extend", "扩展代码", ""},
+    {"batchupdate", "批量修改价格", ""}, {"updateitem", "批量修改档案", ""}, {"movegroup", "转移到其他分类", ""},
+    {"extend", "扩展代码", ""}, {"pageset", "设置表格格式", ""}, {"modifysizegroup", "修改尺码组", ""},
 };
 const ToolSpec ListMenuTools[] = {
     {"new", "新增", "新增商品"},     {"copynew", "复制新增", ""},    {"modify", "修改", "修改商品"},
-    {"delete", "删除", "删除商品"},  {"batchupdate", "批改售价", ""}, {"movegroup", "转移分类", ""},
+    {"delete", "删除", "删除商品"},  {"batchupdate", "批改售价", ""}, {"updateitem", "批量修改档案", ""},
+    {"movegroup", "转移分类", ""},
     {"extend", "扩展代码", ""},     {"search", "搜索", ""},         {"excel", "导出Excel 文件", ""},
 };
 const ToolSpec TreeMenuTools[] = {
@@ -75,7 +81,7 @@ frmItemList::frmItemList(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmItemList"));
     setWindowTitle(QStringLiteral("商品档案"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
     resize(ui::twipsToPixels(13470), ui::twipsToPixels(7245));
 
     auto *box = new QVBoxLayout(this);
@@ -333,7 +339,6 @@ QList<int> frmItemList::listedIds(bool selectedOnly) const
     QList<int> ids;
     if (selectedOnly) {
         for (int i = 0; i < Flex->SelectedRows(); ++i) ids << rowItemId(Flex->SelectedRow(i));
-        if (ids.isEmpty() && Flex->Row() >= 1) ids << rowItemId(Flex->Row());
     } else {
         for (int r = 1; r < Flex->Rows(); ++r) ids << rowItemId(r);
     }
@@ -435,12 +440,32 @@ void frmItemList::runTool(const QString &key)
             if (rowItemId(Flex->Row()) == 0) return;
             auto viewer = com::createObject(QStringLiteral("Zqikpo_picture.viewimg"));
             com::call(viewer.get(), QStringLiteral("viewimage"), {GetConnString(), cellOf(Flex->Row(), "FNumber")});
+        } else if (k == QLatin1String("pageset")) {
+            CheckRight(QStringLiteral("B42"));
+            frmPageSet layout(this);
+            layout.exec();
+            if (layout.Isok()) {
+                BuildListColumns();
+                FillProductList(0);
+            }
         } else if (k == QLatin1String("dustbin")) {
             ShowRecycleBin();
         } else if (k == QLatin1String("batchupdate")) {
             if (lockedAgainst(NoChangeMessage)) return;
             CheckRight(QStringLiteral("701"));
             BatchUpdatePrice();
+        } else if (k == QLatin1String("updateitem")) {
+            if (lockedAgainst(NoChangeMessage)) return;
+            CheckRight(QStringLiteral("B42"));
+            UpdateBatch();
+        } else if (k == QLatin1String("modifysizegroup")) {
+            if (lockedAgainst(NoChangeMessage)) return;
+            const int id = rowItemId(Flex->Row());
+            if (id == 0) return;
+            CheckRight(QStringLiteral("B42"));
+            frmModifySizeGroup window(this);
+            window.init(id);
+            window.exec();
         } else if (k == QLatin1String("extend")) {
             if (lockedAgainst(NoChangeMessage)) return;
             CheckRight(QStringLiteral("B42"));
@@ -560,17 +585,34 @@ void frmItemList::DelGroup()
 
 void frmItemList::ShowRecycleBin()
 {
-    archive::frmDustBin bin(productLibrary(), this);
-    bin.init(4);
+    frmDustBin bin(this);
     bin.exec();
+}
+
+void frmItemList::UpdateBatch()
+{
+    frmUpdateBatch window(this);
+    window.exec();
+    if (!window.OK()) return;
+    std::optional<QList<int>> ids;
+    if (window.UpdateRange() != 0) ids = listedIds(window.UpdateRange() == 2);
+    {
+        ui::WaitCursor busy;
+        db::Connection cn(GetConnString());
+        updateProductField(cn, window.FieldKey(), window.FieldValue(), window.NumberField(), ids);
+    }
+    // Logged once it has happened.
+    SaveLog(QStringLiteral("批量修改：") + window.FieldCaption() + QLatin1Char('=') + window.TypedValue());
+    ui::MsgBox(QStringLiteral("更新完成！"), ui::mb::Information);
+    FillProductList(0);
 }
 
 void frmItemList::ExtendCodes()
 {
-    archive::frmExtend window(productLibrary(), this);
-    if (Flex->Rows() > 1) window.init(cellOf(1, "FNumber"), cellOf(Flex->Rows() - 1, "FNumber"), 4);
+    frmExtend window(this);
+    if (Flex->Rows() > 1) window.init(cellOf(1, "FNumber"), cellOf(Flex->Rows() - 1, "FNumber"));
     window.exec();
-    if (window.Isok()) FillProductList(0);
+    if (window.OK()) FillProductList(0);
 }
 
 void frmItemList::BatchUpdatePrice()

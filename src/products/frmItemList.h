@@ -83,6 +83,7 @@ private:
     void BatchUpdatePrice();
     void ExtendCodes();
     void ShowRecycleBin();
+    void UpdateBatch();
     // The head-office lock: true (and said) when product edits are off.
     bool lockedAgainst(const QString &message) const;
 

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "products/ctlGroup.h"
 #include "products/module.h"
+#include "ui/button.h"
 #include "ui/msgbox.h"
 
 #include <QHBoxLayout>
@@ -23,10 +24,7 @@ frmNewGroup::frmNewGroup(QWidget *parent) : QDialog(parent)
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdExit = new QPushButton(QStringLiteral("取消(&C)"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdExit);
+    auto *buttons = ui::buttonRow({cmdOK, cmdExit});
     auto *box = new QVBoxLayout(this);
     box->addWidget(ItemGroup, 1);
     box->addLayout(buttons);

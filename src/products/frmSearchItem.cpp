@@ -6,6 +6,7 @@
 #include "db/recordset.h"
 #include "products/module.h"
 #include "settings/settings.h"
+#include "ui/button.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
@@ -83,9 +84,7 @@ frmSearchItem::frmSearchItem(QWidget *parent) : QDialog(parent)
     cmbValue->setMinimumWidth(ui::twipsToPixels(2000));
     valueLabel->setBuddy(cmbValue);
     row->addWidget(cmbValue, 1);
-    cmdQuery = new QPushButton(QStringLiteral("搜(&Q)"), this);
-    cmdQuery->setObjectName(QStringLiteral("cmdQuery"));
-    cmdQuery->setAutoDefault(false);
+    cmdQuery = ui::namedButton(this, "cmdQuery", "搜(&Q)");
     row->addWidget(cmdQuery);
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));

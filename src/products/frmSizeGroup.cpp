@@ -7,6 +7,7 @@
 #include "products/catalog.h"
 #include "products/module.h"
 #include "products/sizes.h"
+#include "ui/button.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
@@ -49,12 +50,8 @@ frmSize::frmSize(QWidget *parent) : QDialog(parent)
     txtSplitBarCode = new QLineEdit(this);
     txtSplitBarCode->setObjectName(QStringLiteral("txtSplitBarCode"));
     for (QLineEdit *box : {txtNumber, txtName, txtSplitBarCode}) box->installEventFilter(this);
-    cmdSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdSave->setAutoDefault(false);
-    cmdExit = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdExit->setAutoDefault(false);
+    cmdSave = ui::namedButton(this, "cmdSave", "保存(&S)");
+    cmdExit = ui::namedButton(this, "cmdExit", "关闭(&C)");
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(lblNumber, 0, 0);
@@ -64,10 +61,7 @@ frmSize::frmSize(QWidget *parent) : QDialog(parent)
     grid->addWidget(lblSplit, 2, 0);
     grid->addWidget(txtSplitBarCode, 2, 1);
     grid->addWidget(lblHint, 3, 0, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdExit);
+    auto *buttons = ui::buttonRow({cmdSave, cmdExit});
     grid->addLayout(buttons, 4, 0, 1, 2);
     resize(ui::twipsToPixels(4770), ui::twipsToPixels(3060));
 

@@ -5,7 +5,6 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 
-#include <QHash>
 #include <QRegularExpression>
 
 namespace zq::products {
@@ -67,14 +66,8 @@ bool CanViewPurPrice() { return productLibrary().purchasePriceVisible; }
 
 bool IsAutoProductNo()
 {
-    static QHash<QString, bool> known;
-    const QString cs = GetConnString();
-    const auto it = known.constFind(cs);
-    if (it != known.constEnd()) return *it;
-    db::Connection cn(cs);
-    const bool on = profileValue(cn, QStringLiteral("AutoProductNo")) == QLatin1String("1");
-    known.insert(cs, on);
-    return on;
+    db::Connection cn(GetConnString());
+    return profileValue(cn, QStringLiteral("AutoProductNo")) == QLatin1String("1");
 }
 
 bool IsProductNoAlone(db::Connection &connection)
@@ -93,6 +86,13 @@ QString leadingDecimal(const QString &text)
     static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d*)?|\\.\\d+))"));
     const QRegularExpressionMatch m = number.match(text);
     return m.hasMatch() ? m.captured(1) : QStringLiteral("0");
+}
+
+QString exactDecimal(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d*)?|\\.\\d+))\\s*$"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 }  // namespace zq::products

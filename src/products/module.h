@@ -37,8 +37,8 @@ bool CheckRight(const QString &code, bool raise = true);
 bool RefreshPurPriceRight();
 bool CanViewPurPrice();
 
-// "AutoProductNo" = "1": new products get an automatic style number.
-// Remembered per account set for the life of the process.
+// "AutoProductNo" = "1": new products get an automatic style number. Read
+// at every call, from the account set the library works on.
 bool IsAutoProductNo();
 // "ProductNoAlone" = "1": no two products share a style number. Read at
 // every call; the second form reads on the caller's connection.
@@ -48,5 +48,8 @@ bool IsProductNoAlone(db::Connection &connection);
 // The number a typed text begins with, as exact decimal text ("12.5abc"
 // gives "12.5"); "0" when it begins with no number.
 QString leadingDecimal(const QString &text);
+// The text as an exact decimal number when it is one and nothing else
+// (blanks around it aside); empty otherwise.
+QString exactDecimal(const QString &text);
 
 }  // namespace zq::products

@@ -87,6 +87,21 @@ void deleteSize(db::Connection &cn, int sizeId)
     });
 }
 
+void changeProductSizeGroup(db::Connection &cn, int itemId, int newGroupId, const QList<QPair<int, int>> &oldToNew)
+{
+    retryOnLock([&] {
+        db::Transaction tx(cn);
+        if (!anyRow(cn, QStringLiteral("select 1 from t_Size where FItemID = ? and FParentID = 0 for share"), {newGroupId}))
+            raise(QStringLiteral("请选择新的尺码组！"));
+        cn.Execute(QStringLiteral("update t_ICItem set FSizeID = ?, FEditTime = localtimestamp(0) where FItemID = ?"),
+                   {newGroupId, itemId});
+        cn.Execute(QStringLiteral("update t_Item set FSizeGroupID = ?, FEditTime = localtimestamp(0) where FItemID = ?"),
+                   {newGroupId, itemId});
+        archive::moveProductSizes(cn, itemId, oldToNew);
+        tx.commit();
+    });
+}
+
 QString nextSizeEntryCode(const QString &saved)
 {
     const QString n = QString::number(qint64(vb::Val(saved)) + 1);

@@ -4,6 +4,8 @@
 // written together in one transaction with the checks inside it. Refusals
 // raise 0x800403E9 with the size window's texts.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace zq::db { class Connection; }
@@ -26,6 +28,11 @@ int saveSize(db::Connection &connection, const SizeEntry &entry);
 void deleteSizeGroup(db::Connection &connection, int groupId);
 // Deletes a size that no table refers to ("要删除的尺码已经被使用过，禁止删除！").
 void deleteSize(db::Connection &connection, int sizeId);
+
+// Files a product under another size group, its stored sizes moving from
+// each old size to the new one paired with it, all in one transaction.
+void changeProductSizeGroup(db::Connection &connection, int itemId, int newGroupId,
+                            const QList<QPair<int, int>> &oldToNew);
 
 // The code proposed after a saved one: its leading number plus 1, with a
 // "0" in front of a single digit ("01" -> "02", "9" -> "10", "S" -> "01").

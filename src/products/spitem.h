@@ -3,13 +3,13 @@
 // products. Each member stores the caller's account (and user) for the
 // library first.
 
+#include "products/frmItemList.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 namespace zq::products {
-
-class frmItemList;
 
 class SpItem : public QObject {
     Q_OBJECT

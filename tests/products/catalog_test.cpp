@@ -5,7 +5,9 @@
 #include "products/catalog.h"
 #include "products/frmBatchUpdatePrice.h"
 #include "products/frmItemGroup.h"
+#include "products/frmModifySizeGroup.h"
 #include "products/frmSizeGroup.h"
+#include "products/module.h"
 #include "products/sizes.h"
 #include "ui/flexgrid.h"
 
@@ -174,7 +176,7 @@ TEST_F(ProductData, BatchPriceFormulaRoundsExactly)
     };
     for (const Factor f : {Factor{"0.8", "0.8"}, Factor{" 1.25 ", "1.25"}, Factor{"-2", "-2"}, Factor{".5", ".5"},
                            Factor{"0.8*2", ""}, Factor{"1e3", ""}, Factor{"abc", ""}, Factor{"", ""}})
-        EXPECT_EQ(products::priceFactor(QString::fromUtf8(f.typed)), QString::fromUtf8(f.taken)) << f.typed;
+        EXPECT_EQ(products::exactDecimal(QString::fromUtf8(f.typed)), QString::fromUtf8(f.taken)) << f.typed;
 
     const int a = add(QStringLiteral("01.02.001"), QStringLiteral("甲"));
     const int b = add(QStringLiteral("01.02.002"), QStringLiteral("乙"));
@@ -294,4 +296,128 @@ TEST_F(ProductData, SizeWindowNeedsItsRight)
     w.onTool(QStringLiteral("new"));
     EXPECT_EQ(w.Flex->Rows(), 3);
     EXPECT_EQ(w.Flex->TextMatrix(2, 1), QStringLiteral("M"));
+}
+
+// Changing a product's size group: every old size must be given a new one;
+// the product and its stored sizes in every table move together, or, when
+// any table fails, nothing moves.
+TEST_F(ProductData, SizeGroupChangeMovesEveryStoredSize)
+{
+    db::Connection work(products::GetConnString());
+    const int s = products::saveSize(work, {0, sizeGroup, false, "01", "S"});
+    const int m = products::saveSize(work, {0, sizeGroup, false, "02", "M"});
+    const int women = products::saveSize(work, {0, 0, true, "02", "女装码"});
+    const int xs = products::saveSize(work, {0, women, false, "01", "XS"});
+    const int xl = products::saveSize(work, {0, women, false, "02", "XL"});
+    const int item = add(QStringLiteral("01.02.001"), QStringLiteral("甲"));
+    const int other = add(QStringLiteral("01.02.002"), QStringLiteral("乙"));
+    cn->Execute(QStringLiteral("update t_ICItem set FSizeID = ?"), {sizeGroup});
+    const char *tables[] = {"ICStockBillEntry_1", "t_ICItem_BarCode", "ICBillEntry_1", "ICPD_BillEntry"};
+    for (const char *t : tables)
+        for (const int id : {item, other})
+            for (const int size : {s, m}) {
+                if (QLatin1String(t) == QLatin1String("t_ICItem_BarCode"))
+                    cn->Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FSizeID, FBarCode) values (?, ?, ?)"),
+                                {id, size, QStringLiteral("B%1-%2").arg(id).arg(size)});
+                else if (QLatin1String(t) == QLatin1String("ICStockBillEntry_1"))
+                    cn->Execute(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FSizeID) values (1, ?, ?)"),
+                                {id, size});
+                else
+                    cn->Execute(QStringLiteral("insert into %1 (FItemID, FSizeID) values (?, ?)").arg(QLatin1String(t)),
+                                {id, size});
+            }
+    const auto sizesOf = [&](int id) {
+        QStringList out;
+        for (const char *t : tables)
+            out << column(QStringLiteral("select string_agg(FSizeID::text, ',' order by FSizeID) from %1 where FItemID = ?")
+                              .arg(QLatin1String(t)),
+                          {id})
+                       .join(QString());
+        return out;
+    };
+    const QString oldSizes = QStringLiteral("%1,%2").arg(s).arg(m);
+
+    products::frmModifySizeGroup w;
+    w.init(item);
+    w.chooseGroup(w.cmbnewSizegroup->findText(QStringLiteral("女装码")));
+    ASSERT_EQ(w.Flex->Rows(), 3);
+    EXPECT_EQ(w.Flex->TextMatrix(0, 0), QStringLiteral("旧尺码组(男装码)"));
+    EXPECT_EQ(w.Flex->ColComboList(1), QStringLiteral("XS|XL"));
+    w.choose(1, QStringLiteral("XL"));
+    MsgBoxHook::clear();
+    w.cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("请指定旧尺码“M”对应的新尺码！"));
+    EXPECT_EQ(w.Flex->Row(), 2);
+
+    // A table that refuses its update undoes everything.
+    cn->Execute(QStringLiteral("create function cb_refuse() returns trigger language plpgsql as $$ "
+                               "begin raise exception 'refused'; end $$"));
+    cn->Execute(QStringLiteral("create trigger cb_refuse before update on ICPD_BillEntry "
+                               "for each row execute function cb_refuse()"));
+    w.choose(2, QStringLiteral("XL"));
+    w.cmdSave_Click();
+    EXPECT_FALSE(w.Isok());
+    EXPECT_EQ(scalar("select FSizeID from t_ICItem where FItemID = ?", {item}).toInt(), sizeGroup);
+    EXPECT_EQ(sizesOf(item), QStringList(4, oldSizes));
+
+    cn->Execute(QStringLiteral("drop trigger cb_refuse on ICPD_BillEntry"));
+    w.choose(1, QStringLiteral("XS"));
+    MsgBoxHook::clear();
+    w.cmdSave_Click();
+    EXPECT_TRUE(w.Isok());
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("修改成功！"));
+    EXPECT_EQ(scalar("select FSizeID || '/' || (select FSizeGroupID from t_Item where FItemID = ?) from t_ICItem "
+                     "where FItemID = ?", {item, item}).toString(),
+              QStringLiteral("%1/%1").arg(women));
+    EXPECT_EQ(sizesOf(item), QStringList(4, QStringLiteral("%1,%2").arg(std::min(xs, xl)).arg(std::max(xs, xl))));
+    EXPECT_EQ(sizesOf(other), QStringList(4, oldSizes));
+    EXPECT_EQ(column("select FContext from t_userLog"), QStringList{"修改尺码组：男装码-->女装码"});
+}
+
+// Code extension: only products of the range change, in both rows, at
+// server time; a code that would be taken or leave its category stops it all.
+TEST_F(ProductData, CodeExtensionChangesProductsOnly)
+{
+    for (const char *code : {"01.001", "01.005", "01.020", "01.02.001"}) add(QString::fromUtf8(code), QStringLiteral("甲"));
+    db::Connection work(products::GetConnString());
+    struct Case {
+        int position;
+        const char *text, *from, *to;
+        const char *refusal;   // empty: done
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {1, "9", "01.001", "01.020", "扩展失败，扩展后的代码“091.001”不在其分类“01”之下！",
+         {"01.001", "01.005", "01.02.001", "01.020"}},
+        {3, "02", "01.001", "01.001", "扩展失败，扩展后的代码“01.02001”已经存在！", {"01.001", "01.005", "01.02.001", "01.020"}},
+        {3, "0", "01.005", "01.02", "扩展失败，扩展后的代码“01.002.001”不在其分类“01.02”之下！",
+         {"01.001", "01.005", "01.02.001", "01.020"}},
+        {3, "0", "01.005", "01.010", "", {"01.0005", "01.001", "01.02.001", "01.020"}},
+    };
+    add(QStringLiteral("01.02001"), QStringLiteral("占位"));
+    cn->Execute(QStringLiteral("update t_ICItem set FEditTime = '2000-01-01'"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString why = refusalOf([&] {
+            products::extendProductCodes(work, c.position, QString::fromUtf8(c.text), QString::fromUtf8(c.from),
+                                         QString::fromUtf8(c.to));
+        });
+        EXPECT_EQ(why, QString::fromUtf8(c.refusal)) << why.toStdString();
+        QStringList codes = column("select FNumber from t_ICItem where FName = '甲' order by FNumber collate \"C\"");
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(column("select t.FNumber from t_Item t join t_ICItem i on i.FItemID = t.FItemID "
+                         "where i.FName = '甲' order by t.FNumber collate \"C\""),
+                  c.codes);
+    }
+    EXPECT_EQ(scalar("select count(*) from t_ICItem where FEditTime > '2000-01-01'").toInt(), 1);
+    EXPECT_EQ(column("select FNumber from t_CateGory order by FNumber"), QStringList({"01", "01.02"}));
+}
+
+// The automatic style number setting follows the account set as it is now.
+TEST_F(ProductData, AutoStyleNumberSettingIsReadAtEachCall)
+{
+    for (const char *value : {"1", "0", "1"}) {
+        setProfile("AutoProductNo", value);
+        EXPECT_EQ(products::IsAutoProductNo(), QLatin1String(value) == QLatin1String("1")) << value;
+    }
 }

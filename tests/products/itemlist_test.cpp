@@ -4,13 +4,19 @@
 #include "modal.h"
 #include "products/components.h"
 #include "products/ctlGroup.h"
+#include "products/frmDustBin.h"
 #include "products/frmItemList.h"
+#include "products/frmPageSet.h"
 #include "products/frmSearch.h"
+#include "products/frmSelfItem.h"
+#include "products/frmUpdateBatch.h"
 #include "products/spitem.h"
 #include "settings/settings.h"
 
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace zq;
@@ -198,4 +204,145 @@ TEST_F(ProductList, PickModeRaisesSelectItem)
     ASSERT_TRUE(list);
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(list->ItemNumber(), QStringLiteral("01.02.002"));
+}
+
+// The recycle bin puts chosen products back (both of their rows) and
+// purges, with their colours, those nothing uses; each needs its right.
+TEST_F(ProductList, RecycleBinRestoresAndPurges)
+{
+    const int used = add(QStringLiteral("01.02.004"), QStringLiteral("旧裤"), QStringLiteral("A400"));
+    cn->Execute(QStringLiteral("update t_ICItem set FDel = 1 where FItemID = ?"), {used});
+    cn->Execute(QStringLiteral("update t_Item set FDeleted = 1 where FItemID in (?, ?)"), {used, binned});
+    cn->Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID) values (1, 1, ?)"), {used});
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '白')"), {binned});
+    products::frmDustBin bin;
+    ASSERT_EQ(bin.Flex->Rows(), 3);
+    EXPECT_EQ(bin.Flex->TextMatrix(1, bin.Flex->ColIndex(QStringLiteral("FProductNo"))), QStringLiteral("A300"));
+
+    products::SetUserID(Clerk);
+    MsgBoxHook::clear();
+    bin.onTool(QStringLiteral("clear"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("访问被拒绝！"));
+    products::SetUserID(Manager);
+
+    bin.Flex->setIsSelected(2, true);
+    bin.onTool(QStringLiteral("reuse"));
+    EXPECT_EQ(scalar("select FDel || '/' || (select FDeleted from t_Item where FItemID = ?) from t_ICItem "
+                     "where FItemID = ?", {used, used}).toString(),
+              QStringLiteral("0/0"));
+    cn->Execute(QStringLiteral("update t_ICItem set FDel = 1 where FItemID = ?"), {used});
+    bin.Fill();
+    bin.onTool(QStringLiteral("clear"));
+    ASSERT_EQ(bin.Flex->Rows(), 2);
+    EXPECT_EQ(bin.Flex->TextMatrix(1, bin.Flex->ColIndex(QStringLiteral("FProductNo"))), QStringLiteral("A400"));
+    EXPECT_EQ(scalar("select (select count(*) from t_ICItem where FItemID = ?) + (select count(*) from t_Item "
+                     "where FItemID = ?) + (select count(*) from t_Color where FItemID = ?)",
+                     {binned, binned, binned}).toInt(),
+              0);
+}
+
+// The batch field update: numbers must be numbers, purchase prices are
+// offered only with right 702, the chosen range is changed and then logged.
+TEST_F(ProductList, BatchFieldUpdateChangesTheChosenRange)
+{
+    frmItemList w;
+    w.Form_Load();
+    ASSERT_TRUE(w.ItemGroup->SelectGroup(shirts));
+    w.Flex->setIsSelected(2, true);
+    zqtest::whenModal<products::frmUpdateBatch>([](products::frmUpdateBatch *dlg) {
+        dlg->cmbItem->setCurrentIndex(dlg->cmbItem->findText(QStringLiteral("进价")));
+        dlg->txtValue->setText(QStringLiteral("abc"));
+        MsgBoxHook::clear();
+        dlg->cmdOK_Click();
+        EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("非法的数字格式!"));
+        dlg->txtValue->setText(QStringLiteral("12.5"));
+        dlg->optRange[1]->setChecked(true);
+        MsgBoxHook::enqueue(ui::mb::Yes);
+        dlg->cmdOK_Click();
+    });
+    w.runTool(QStringLiteral("updateitem"));
+    w.Flex->setIsSelected(2, true);
+    EXPECT_EQ(column("select FPurPrice::text from t_ICItem order by FNumber"),
+              QStringList({"12.500000", "12.500000", "0.000000"}));
+
+    zqtest::whenModal<products::frmUpdateBatch>([](products::frmUpdateBatch *dlg) {
+        dlg->cmbItem->setCurrentIndex(dlg->cmbItem->findText(QStringLiteral("商品名称")));
+        dlg->txtValue->setText(QStringLiteral("O'Neil"));
+        MsgBoxHook::enqueue(ui::mb::Yes);
+        dlg->cmdOK_Click();
+    });
+    w.runTool(QStringLiteral("updateitem"));
+    EXPECT_EQ(column("select FName from t_ICItem order by FNumber"), QStringList({"白衬衫", "O'Neil", "旧衬衫"}));
+    EXPECT_EQ(column("select FContext from t_userLog order by FContext collate \"C\""),
+              QStringList({"批量修改：商品名称=O'Neil", "批量修改：进价=12.5"}));
+
+    products::SetUserID(Clerk);
+    products::frmUpdateBatch clerk;
+    EXPECT_EQ(clerk.cmbItem->findText(QStringLiteral("进价")), -1);
+    EXPECT_EQ(clerk.cmbItem->findText(QStringLiteral("到仓价")), -1);
+    EXPECT_EQ(clerk.cmbItem->count(), 17);
+}
+
+// The field layout: moves are stored at once, the save stores the grid,
+// user fields are added with their label variable and deleted without
+// their column; system fields stay. The list lays itself out again.
+TEST_F(ProductList, FieldLayoutAndUserFields)
+{
+    products::frmSelfItem adder;
+    adder.setClock([] { return QDateTime(QDate(2011, 3, 5), QTime(9, 7, 3)); });
+    struct Case {
+        const char *caption;
+        int type;
+        const char *message;
+    };
+    for (const Case c : {Case{"面料", 0, ""}, Case{"克重", 1, ""}, Case{"货号", 0, "项目名称不允许重复！"},
+                         Case{"", 0, "名称不能为空！"}}) {
+        MsgBoxHook::clear();
+        adder.txtName->setText(QString::fromUtf8(c.caption));
+        adder.cmbDataType->setCurrentIndex(c.type);
+        adder.cmdOk_Click();
+        EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(c.message)) << c.caption;
+    }
+    EXPECT_EQ(column("select FFieldName || ' ' || FDataType || ' ' || FFieldID from t_ItemDetail "
+                     "where FItemClassID = 4 and FFieldName like 'FSelf%' order by FFieldName"),
+              QStringList({"FSelf_201135973_0 varchar 999", "FSelf_201135973_1 decimal 999"}));
+    EXPECT_EQ(column("select FVarCaption || FVarName from barcode_fieldname order by FVarName"),
+              QStringList({"<面料>FSelf_201135973_0", "<克重>FSelf_201135973_1"}));
+
+    products::frmPageSet layout;
+    const int rows = layout.Flex->Rows();
+    ASSERT_GT(rows, 4);
+    EXPECT_EQ(layout.Flex->TextMatrix(rows - 1, 5), QStringLiteral("FSelf_201135973_1"));
+    MsgBoxHook::clear();
+    layout.Flex->setRow(2);
+    layout.cmdUp_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("对不起,不能移动该行!"));
+    const QString third = layout.Flex->TextMatrix(3, 5);
+    layout.Flex->setRow(3);
+    layout.cmdUp_Click();
+    EXPECT_EQ(scalar("select FFieldID from t_ItemDetail where FItemClassID = 4 and FFieldName = ?", {third}).toInt(), 2);
+    EXPECT_TRUE(layout.Isok());
+
+    // Deleting: a system field stays, a user field goes with its variable.
+    for (const int r : {1, rows - 1}) {
+        MsgBoxHook::enqueue(ui::mb::Yes);
+        layout.Flex->setRow(r);
+        layout.cmdDel_Click();
+    }
+    EXPECT_EQ(layout.Flex->Rows(), rows - 1);
+    EXPECT_EQ(column("select FVarName from barcode_fieldname"), QStringList{"FSelf_201135973_0"});
+    EXPECT_EQ(scalar("select count(*) from information_schema.columns where table_name = 't_icitem' "
+                     "and column_name = 'fself_201135973_1'").toInt(), 1);
+
+    // The save stores the grid; the list then shows the user field's column.
+    const int userRow = layout.Flex->Rows() - 1;
+    layout.Flex->setTextMatrix(userRow, 3, QStringLiteral("abc"));
+    layout.Flex->setTextMatrix(userRow, 4, QStringLiteral("棉|麻'布"));
+    layout.cmdOK_Click();
+    EXPECT_EQ(scalar("select FColWidth || '/' || FSelectText || '/' || FVisibleForView from t_ItemDetail "
+                     "where FFieldName = 'FSelf_201135973_0'").toString(),
+              QStringLiteral("0/棉|麻'布/1"));
+    frmItemList w;
+    w.Form_Load();
+    EXPECT_GE(w.Flex->ColIndex(QStringLiteral("FSelf_201135973_0")), 0);
 }
