@@ -67,6 +67,34 @@ QString SizeOfSplitCode(const QString &code, int itemId)
                      {itemId, code, code});
 }
 
+std::optional<SaleBarCodeHit> FindSaleBarCode(const QString &code)
+{
+    db::Connection cn(GetConnString());
+    auto rs = cn.OpenRecordset(QStringLiteral("select b.FItemID, b.FColor, "
+                                              "coalesce((select s.FName from t_Size s where s.FItemID = b.FSizeID "
+                                              "and s.FParentID > 0 limit 1), '') as FSize "
+                                              "from t_ICItem_BarCode b where b.FBarCode = ? or b.FBarCode = ? "
+                                              "order by case when b.FBarCode = ? then 0 else 1 end limit 1"),
+                               {code, code.left(7), code});
+    if (rs->Eof()) return std::nullopt;
+    return SaleBarCodeHit{rs->value("FItemID").toInt(), rs->value("FColor").toString(), rs->value("FSize").toString()};
+}
+
+std::optional<SplitPieces> SplitSaleCode(const QString &code, db::Recordset &splitRules)
+{
+    if (splitRules.RecordCount() == 0) return std::nullopt;
+    for (splitRules.MoveFirst(); !splitRules.Eof(); splitRules.MoveNext()) {
+        auto rule = [&](const char *f) { return splitRules.value(QLatin1String(f)).toInt(); };
+        if (rule("FSumLen") != code.size()) continue;
+        SplitPieces pieces;
+        if (rule("FColorFrom") > 0) pieces.color = cut(code, rule("FColorFrom"), rule("FColorLen"));
+        if (rule("FSizeFrom") > 0) pieces.size = cut(code, rule("FSizeFrom"), rule("FSizeLen"));
+        pieces.productNo = cut(code, rule("FProductNoFrom"), rule("FProductNoLen"));
+        return pieces;
+    }
+    return std::nullopt;
+}
+
 std::optional<ScanResult> DecodeBarCode(const QString &code, db::Recordset &splitRules)
 {
     db::Connection cn(GetConnString());

@@ -27,6 +27,25 @@ db::RecordsetPtr ReadSplitRules();
 QString ColorOfCode(const QString &code, int itemId);
 QString SizeOfSplitCode(const QString &code, int itemId);
 
+// The sale grid's reading of a code. A barcode table row matching the whole
+// code, else its first 7 characters: the product with the row's colour and
+// size name.
+struct SaleBarCodeHit {
+    int itemId = 0;
+    QString color, size;
+};
+std::optional<SaleBarCodeHit> FindSaleBarCode(const QString &code);
+
+// The pieces a split rule cuts from a code: the first rule by FOrder whose
+// FSumLen is the code's length decides, its colour piece when FColorFrom
+// > 0 and its size piece when FSizeFrom > 0. Nothing when no rule has the
+// length.
+struct SplitPieces {
+    QString productNo;
+    std::optional<QString> color, size;
+};
+std::optional<SplitPieces> SplitSaleCode(const QString &code, db::Recordset &splitRules);
+
 // Nothing when no product has the code.
 std::optional<ScanResult> DecodeBarCode(const QString &code, db::Recordset &splitRules);
 

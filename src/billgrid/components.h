@@ -2,7 +2,7 @@
 
 namespace zq::billgrid {
 
-// Registers ZqTable_IkpoNu.Bill.
+// Registers ZqTable_IkpoNu.Bill and ZqTable_IkpoNu.LsBill.
 void registerBillGridComponents();
 
 }  // namespace zq::billgrid

@@ -88,6 +88,8 @@ Currency GetCurWLBal(int stockBillInterId, int partnerClass, int orgaId)
     return amount;
 }
 
+QDate GetServerDate() { return common::GetServerDate(GetConnString()); }
+
 QString GetNewRowKey(int itemId, const ui::FlexGrid *grid)
 {
     // One generator for the process: keys drawn within one clock tick differ.
@@ -172,6 +174,29 @@ void DeleteGridRow(ui::FlexGrid *grid, ui::FlexGrid *totalGrid)
     NumberGridRows(grid, row);
     HideTotalsRow(grid);
     SyncTotalGrid(grid, totalGrid);
+}
+
+void SumAmountRow(ui::FlexGrid *grid, ui::FlexGrid *totalGrid)
+{
+    const int itemCol = grid->ColIndex(QStringLiteral("FItemID"));
+    const int amountCol = grid->ColIndex(QStringLiteral("FAmount"));
+    if (grid->ValueMatrix(grid->Rows() - 1, itemCol) > 0) grid->setRows(grid->Rows() + 1);
+    Currency sum;
+    for (int r = 1; r <= grid->Rows() - 2; ++r) sum += grid->ValueMatrixCurrency(r, amountCol);
+    const QString text = FormatAmount(sum);
+    grid->setTextMatrix(grid->Rows() - 1, amountCol, text);
+    SyncTotalGrid(grid, totalGrid);
+    // The totals grid keeps cells of its own: it shows the sum too.
+    if (totalGrid) totalGrid->setTextMatrix(totalGrid->Rows() - 1, amountCol, text);
+}
+
+QString RoundFormat(double value, int formatDecimals, int roundDecimals)
+{
+    if (value == 0) return roundDecimals == -1 ? QString() : QStringLiteral("0");
+    if (roundDecimals >= 0) value = vb::roundHalfAway(value, roundDecimals);
+    QString pattern = QStringLiteral("#,0");
+    if (formatDecimals > 0) pattern += QLatin1Char('.') + QString(formatDecimals, QLatin1Char('0'));
+    return vb::Format(value, pattern);
 }
 
 void MarkDetailDeleted(db::Recordset &detail, const QString &rowKey)

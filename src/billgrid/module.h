@@ -8,6 +8,7 @@
 #include "core/currency.h"
 #include "db/recordset.h"
 
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -48,6 +49,9 @@ void TurnOffIme();
 // any other failure becomes 0x800403E9 with its description.
 void RunDataStep(const std::function<void()> &step);
 
+// The server's date (procedure GetCurDate).
+QDate GetServerDate();
+
 // The supplier's (class 2), member's (13) or customer's (1) open balance
 // before the stock bill (0: none left out); 0 when there is none.
 Currency GetCurWLBal(int stockBillInterId, int partnerClass, int orgaId);
@@ -73,6 +77,15 @@ void GrowBillGrid(ui::FlexGrid *grid, int count);
 void InsertGridRow(ui::FlexGrid *grid, ui::FlexGrid *totalGrid);
 // Removes the cursor's row; an empty line comes in before the totals row.
 void DeleteGridRow(ui::FlexGrid *grid, ui::FlexGrid *totalGrid);
+
+// Writes the sum of FAmount over every row above the last into the last
+// row (a row is appended first when the last one holds a line).
+void SumAmountRow(ui::FlexGrid *grid, ui::FlexGrid *totalGrid);
+
+// Money text: rounded half away from zero to `roundDecimals` (negative:
+// not rounded), shown grouped with `formatDecimals` decimals. Zero shows
+// as "" when `roundDecimals` is -1, else as "0".
+QString RoundFormat(double value, int formatDecimals, int roundDecimals);
 
 // Every record of the line key (exact case) gets FDel = 1.
 void MarkDetailDeleted(db::Recordset &detail, const QString &rowKey);

@@ -2,9 +2,9 @@
 
 namespace zq::database {
 
-// What the stock bill grid asks of the database: the stock of a product by
-// colour and size in a store while a bill is entered, and the balance with
-// a partner before a bill.
+// What the bill grids ask of the database: the stock of a product by colour
+// and size in a store while a bill is entered, the balance with a partner
+// before a bill, and the sale data of a product entered at the counter.
 Group groupBillGrid()
 {
     Group g;
@@ -49,6 +49,54 @@ begin
   where m.FItemClassID = p_TranType and m.FOrgaID = p_OrgaID;
   Amount := case when v_beg is null and v_moves is null then null
                  else coalesce(v_beg, 0) + coalesce(v_moves, 0) end;
+end $$)SQL"),
+
+        // The sale data of one live product: prices, member price, points
+        // factor, the open month's cost (else the average cost), and its
+        // sizes ("@id?name" by code) and colours ("@colour"). No row for an
+        // id that is no number or names no live product. Promotions and
+        // gifts are not kept yet: their fields stay empty.
+        QStringLiteral(R"SQL(
+create or replace function sp_GetPosItemDetail(p_StockName varchar, p_ItemID varchar)
+returns table (FItemID integer, FProductNo varchar, FName varchar, FRetailPrice_1 numeric, FRetailPrice_2 numeric,
+    FSalePrice_4 numeric, FVipPrice numeric, FDisZk boolean, FPrice_Sdyh numeric, FZkRate_sdyh numeric,
+    FJfFactor numeric, FSizeID integer, FUnitCost numeric, FPurPrice numeric, FSizeCollection text,
+    FColorCollection text, FExistsPreSend boolean)
+language plpgsql stable as $$
+#variable_conflict use_column
+declare
+  v_month date := zq_StockBaseMonth(current_date);
+begin
+  if p_ItemID !~ '^\s*[0-9]{1,9}\s*$' then
+    return;
+  end if;
+  return query
+  select i.FItemID, i.FProductNo::varchar, i.FName::varchar, i.FRetailPrice_1, i.FRetailPrice_2, i.FSalePrice_4,
+         i.FVipPrice, coalesce(i.FDisZk, 0) <> 0, null::numeric, null::numeric, i.FJfFactor, i.FSizeID,
+         coalesce((select c.FPrice from t_icitem_cost c
+                   where c.FItemID = i.FItemID and c.FYear = extract(year from v_month)
+                     and c.FPeriod = extract(month from v_month) limit 1), i.FPjCost),
+         i.FPurPrice,
+         (select string_agg('@' || s.FItemID || '?' || s.FName, '' order by s.FNumber)
+          from t_Size s where s.FParentID = i.FSizeID and i.FSizeID > 0),
+         (select string_agg('@' || c.FColor, '' order by c.FColor)
+          from (select distinct t.FColor from t_Color t where t.FItemID = i.FItemID and t.FColor <> '') c),
+         false
+  from t_ICItem i
+  where i.FItemID = trim(p_ItemID)::integer and coalesce(i.FDel, 0) = 0;
+end $$)SQL"),
+
+        // Today's stock of a product, colour (as written) and size in a
+        // store, the bill being modified left out so its own lines are
+        // available again.
+        QStringLiteral(R"SQL(
+create or replace function sp_GetPos_StockQty_ModifyBill(p_InterID integer, p_StockID integer, p_ItemID integer,
+    p_SizeiD integer, p_Color varchar, out StockQty numeric)
+language plpgsql stable as $$
+begin
+  select coalesce(sum(s.FQty), 0) into StockQty
+  from zq_StockAt(current_date, p_StockID, p_ItemID, coalesce(p_Color, ''), coalesce(p_SizeiD, 0),
+                  nullif(p_InterID, 0)) s;
 end $$)SQL"),
     };
     return g;

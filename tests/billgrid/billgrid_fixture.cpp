@@ -115,18 +115,21 @@ zq::billgrid::Bill *BillGridTest::makeBill(int tranType, int userId, bool disEdi
     return bill;
 }
 
-void BillGridTest::typeProductNo(int row, const QString &text)
+void BillGridTest::typeProductNo(int row, const QString &text) { typeCell(grid(), row, col("FProductNo"), text); }
+
+void BillGridTest::typeCell(zq::ui::FlexGrid *on, int row, int col, const QString &text)
 {
-    grid()->Select(row, col("FProductNo"));
-    zqtest::typeIntoGrid(grid(), text);
-    pressKey(Qt::Key_Return);
+    on->Select(row, col);
+    zqtest::typeIntoGrid(on, text);
+    pressKey(Qt::Key_Return, Qt::NoModifier, on);
 }
 
-void BillGridTest::pressKey(int key, Qt::KeyboardModifiers mods)
+void BillGridTest::pressKey(int key, Qt::KeyboardModifiers mods, zq::ui::FlexGrid *on)
 {
-    QWidget *to = grid()->isEditing() ? grid()->editorWidget() : grid();
+    zq::ui::FlexGrid *g = on ? on : grid();
+    QWidget *to = g->isEditing() ? g->editorWidget() : g;
     zqtest::sendKey(to, QEvent::KeyPress, key, mods, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
-    to = grid()->isEditing() ? grid()->editorWidget() : grid();
+    to = g->isEditing() ? g->editorWidget() : g;
     zqtest::sendKey(to, QEvent::KeyRelease, key, mods);
 }
 

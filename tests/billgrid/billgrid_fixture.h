@@ -44,7 +44,9 @@ protected:
     QString cell(int row, const char *key) const { return grid()->TextMatrix(row, col(key)); }
     // Types a style number into the current empty line and commits it with Enter.
     void typeProductNo(int row, const QString &text);
-    void pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+    // Types into a cell of any grid and commits it with Enter.
+    void typeCell(zq::ui::FlexGrid *on, int row, int col, const QString &text);
+    void pressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, zq::ui::FlexGrid *on = nullptr);
 
     static inline QString cs;
     static inline std::unique_ptr<zq::db::Connection> cn;

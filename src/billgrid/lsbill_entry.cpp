@@ -1,0 +1,275 @@
+// Sale line entry: finding the product behind a typed or scanned code,
+// pricing the new line, and recomputing a line after an edit.
+
+#include "billgrid/barcode.h"
+#include "billgrid/lsbill.h"
+#include "billgrid/module.h"
+#include "billgrid/salepricing.h"
+#include "com/registry.h"
+#include "core/error.h"
+#include "db/command.h"
+#include "db/connection.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "vb/vb.h"
+
+#include <QRandomGenerator>
+
+namespace zq::billgrid {
+
+namespace {
+
+std::optional<Currency> optionalMoney(const QVariant &v)
+{
+    if (v.isNull()) return std::nullopt;
+    return Currency::fromVariant(v);
+}
+
+}  // namespace
+
+void LsBill::AfterCellEdit(int row, int c)
+{
+    const QString key = m_flex->ColKey(c);
+    auto is = [&](const char *k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+    try {
+        if (is("FProductNo")) {
+            enterProduct(row, c);
+            return;
+        }
+        if (is("FQty") || is("FPrice") || is("FZkRate") || is("FPreSend")) {
+            recalcLine(row, key.toLower());
+        } else if (is("FSize")) {
+            resolveSizeId(row);
+            emit Changed();
+            return;
+        }
+        emit Changed();
+        raiseTotal();
+    } catch (const Error &e) {
+        ui::MsgBox(QStringLiteral("运行时错误，错误描述：%1NO:%2").arg(e.description()).arg(e.number()));
+    }
+}
+
+void LsBill::appendLine()
+{
+    m_flex->setRows(m_flex->Rows() + 1);
+    m_flex->setTextMatrix(m_flex->Rows() - 1, 0, QString::number(m_flex->Rows() - 1));
+}
+
+void LsBill::appendIfLast(int row)
+{
+    if (row == m_flex->Rows() - 1) appendLine();
+}
+
+void LsBill::selectNextProductCell()
+{
+    const int next = std::min(m_flex->Row() + 1, m_flex->Rows() - 1);
+    m_flex->ShowCell(next, col("FProductNo"));
+    m_flex->Select(next, col("FProductNo"));
+}
+
+void LsBill::enterProduct(int row, int c)
+{
+    ui::FlexGrid *g = m_flex;
+    const QString text = g->TextMatrix(row, c);
+    if (text.isEmpty()) return;
+    if (text.startsWith(QLatin1Char('@'))) {
+        enterItemId(row, c);
+        return;
+    }
+    // A code carries its own colour and size; an earlier scan's must not
+    // reach this line. Nested runs share the values.
+    struct Depth {
+        int &d;
+        explicit Depth(int &x) : d(x) { ++d; }
+        ~Depth() { --d; }
+    } depth(m_entryDepth);
+    if (m_entryDepth == 1) {
+        m_scanColor.clear();
+        m_scanSize.clear();
+    }
+
+    auto fillColourAndSize = [&](const QString &color, const QString &size) {
+        retryOnLock([&] { g->setTextMatrix(row, col("FSizeCollection"), GetSizeCollection(int(g->ValueMatrix(row, col("FItemID"))))); });
+        g->setTextMatrix(row, col("FColor"), color);
+        g->setTextMatrix(row, col("FSize"), size);
+        resolveSizeId(row);
+    };
+
+    std::optional<SaleBarCodeHit> hit;
+    retryOnLock([&] { hit = FindSaleBarCode(text); });
+    if (hit) {
+        g->setTextMatrix(row, c, QStringLiteral("@%1").arg(hit->itemId));
+        m_scanSize = hit->size;
+        m_scanColor = hit->color;
+        AfterCellEdit(row, c);
+        fillColourAndSize(m_scanColor, m_scanSize);
+        if (m_autoNewRow) {
+            appendIfLast(row);
+            g->ShowCell(g->Row(), col("FProductNo"));
+            g->Select(g->Row(), col("FProductNo"));
+        } else {
+            g->Select(row, col(g->ValueMatrix(row, col("FSizeID")) == 0 ? "FColor" : "FZkRate"));
+        }
+        return;
+    }
+
+    if (m_splitRules) {
+        if (auto pieces = SplitSaleCode(text, *m_splitRules)) {
+            if (pieces->color) m_scanColor = *pieces->color;
+            if (pieces->size) m_scanSize = *pieces->size;
+            g->setTextMatrix(row, c, pieces->productNo);
+        }
+    }
+    const QString code = g->TextMatrix(row, c);
+    int count = 0, itemId = 0;
+    retryOnLock([&] {
+        db::Connection cn(GetConnString());
+        auto rs = cn.OpenRecordset(QStringLiteral("select FItemID from t_ICItem where (FBarCode_Ikpo = ? or "
+                                                  "FProductNo = ?) and coalesce(FDel, 0) = 0 limit 2"),
+                                   {code, code});
+        for (; !rs->Eof(); rs->MoveNext(), ++count) itemId = rs->value(0).toInt();
+    });
+    if (count != 1) {
+        SearchProduct(row, c, code);
+        return;
+    }
+    g->setTextMatrix(row, c, QStringLiteral("@%1").arg(itemId));
+    AfterCellEdit(row, c);
+    QString color, size;
+    retryOnLock([&] {
+        color = ColorOfCode(m_scanColor, itemId);
+        size = SizeOfSplitCode(m_scanSize, itemId);
+    });
+    fillColourAndSize(color, size);
+    if (!m_autoNewRow) return;
+    appendIfLast(row);
+    g->ShowCell(g->Row(), col("FProductNo"));
+    g->Select(g->Row(), col("FProductNo"));
+}
+
+void LsBill::enterItemId(int row, int c)
+{
+    ui::FlexGrid *g = m_flex;
+    const QString text = g->TextMatrix(row, c);
+    const int itemId = int(vb::Round(vb::Val(text.mid(1))));
+    db::RecordsetPtr rs;
+    retryOnLock([&] {
+        db::Connection cn(GetConnString());
+        rs = cn.OpenRecordset(QStringLiteral("select * from sp_GetPosItemDetail(?, ?)"),
+                              {m_stockName, QString::number(itemId)});
+        rs->Detach();
+    });
+    if (rs->Eof()) {
+        SearchProduct(row, c, text);
+        return;
+    }
+    auto put = [&](const char *key, const QString &value) { g->setTextMatrix(row, col(key), value); };
+    auto field = [&](const char *name) { return rs->value(QLatin1String(name)); };
+    put("FProductNo", field("FProductNo").toString());
+    put("FName", field("FName").toString());
+    put("FQty", QStringLiteral("1"));
+    put("FItemID", QString::number(itemId));
+    const Currency jf = Currency::fromVariant(field("FJfFactor"));
+    put("FJfFactor", jf.isZero() ? QStringLiteral("1") : PlainNumber(jf));
+
+    SaleItemPrices item;
+    item.retail1 = Currency::fromVariant(field("FRetailPrice_1"));
+    item.retail2 = Currency::fromVariant(field("FRetailPrice_2"));
+    item.salePrice4 = optionalMoney(field("FSalePrice_4"));
+    item.promotionPrice = optionalMoney(field("FPrice_Sdyh"));
+    item.promotionRate = optionalMoney(field("FZkRate_sdyh"));
+    item.vipPrice = optionalMoney(field("FVipPrice"));
+    item.disZk = field("FDisZk").toBool();
+    SalePriceSettings settings{m_priceType, m_vipPriceFormula, m_priceDecimalBit, !m_vipNo.isEmpty(),
+                               m_birthdayOffer, Currency::fromDouble(m_vipZkRate)};
+    const SaleLinePrice price = PriceNewSaleLine(item, settings);
+    put("FRetailPrice", price.retailPrice);
+    put("FSalePrice", price.salePrice);
+    appendIfLast(row);
+    if (price.sdyh) put("FSdyh", QStringLiteral("1"));
+    put("FSizeGroupID", field("FSizeID").toString());
+    const Currency cost = Currency::fromVariant(field("FUnitCost"));
+    put("FUnitCost", PlainNumber(cost.isZero() ? Currency::fromVariant(field("FPurPrice")) : cost));
+    g->setCellForeColor(row, 0, row, g->Cols() - 1, price.promotion ? 0x0000FF : 0x000000);
+    if (price.promotion) put("FName", g->TextMatrix(row, col("FName")) + QStringLiteral("(促销价)"));
+    put("FPrice", price.price);
+    put("FZkRate", price.zkRate);
+    put("FAmount", price.amount);
+    for (const char *list : {"FSizeCollection", "FColorCollection"}) {
+        const QString value = field(list).toString();
+        if (!value.isEmpty()) put(list, value.mid(1));
+    }
+
+    emit Changed();
+    raiseTotal();
+    emit AfterRowColChange(0, 0, g->Row(), g->Col());
+    emit ShowPriceToLed(g->ValueMatrix(row, col("FPrice")));
+    if (field("FExistsPreSend").toBool()) {
+        const QString key = QString::number(QRandomGenerator::global()->generateDouble(), 'g', 15);
+        put("FKey", key);
+        emit ReadPreSendItem(itemId, key);
+    }
+    if (m_autoNewRow) {
+        appendIfLast(row);
+        selectNextProductCell();
+    }
+    emit Changed();
+    raiseTotal();
+}
+
+void LsBill::recalcLine(int row, const QString &key)
+{
+    ui::FlexGrid *g = m_flex;
+    auto money = [&](const char *k) { return g->ValueMatrixCurrency(row, col(k)); };
+    auto setPrice = [&](const Currency &value) {
+        g->setTextMatrix(row, col("FPrice"), RoundedPrice(value, m_priceDecimalBit));
+    };
+    auto setAmount = [&] { g->setTextMatrix(row, col("FAmount"), FormatAmount(money("FQty") * money("FPrice"))); };
+    const Currency hundred(100);
+    if (key == QLatin1String("fqty")) {
+        setAmount();
+    } else if (key == QLatin1String("fprice")) {
+        setPrice(money("FPrice"));
+        if (!money("FRetailPrice").isZero())
+            g->setTextMatrix(row, col("FZkRate"), WholeRate(money("FPrice"), money("FRetailPrice")));
+        setAmount();
+    } else if (key == QLatin1String("fzkrate")) {
+        setPrice(money("FRetailPrice") * money("FZkRate") / hundred);
+        setAmount();
+    } else if (g->ValueMatrix(row, col("FPreSend")) != 0) {
+        g->setTextMatrix(row, col("FPrice"), QString());
+        g->setTextMatrix(row, col("FAmount"), QString());
+    } else {
+        setPrice(money("FRetailPrice") * money("FZkRate") / hundred);
+        setAmount();
+    }
+}
+
+void LsBill::resolveSizeId(int row)
+{
+    ui::FlexGrid *g = m_flex;
+    g->setTextMatrix(row, col("FSizeID"), QStringLiteral("0"));
+    const QString size = g->TextMatrix(row, col("FSize"));
+    const QStringList entries = g->TextMatrix(row, col("FSizeCollection")).split(QLatin1Char('@'));
+    for (const QString &entry : entries) {
+        const int mark = entry.indexOf(QLatin1Char('?'));
+        if (mark < 0) continue;
+        if (entry.mid(mark + 1).compare(size, Qt::CaseInsensitive) == 0) {
+            g->setTextMatrix(row, col("FSizeID"), entry.left(mark));
+            return;
+        }
+    }
+}
+
+void LsBill::SearchProduct(int row, int c, const QString &text)
+{
+    auto search = com::createObject(QStringLiteral("ZqIkp_BaseItem.spitem"));
+    QVariantList args{GetConnString(), text};
+    com::call(search.get(), QStringLiteral("SearchItem"), args);
+    if (!search->property("OK").toBool()) return;
+    m_flex->setTextMatrix(row, c, QStringLiteral("@%1").arg(search->property("newItemID").toInt()));
+    AfterCellEdit(row, c);
+}
+
+}  // namespace zq::billgrid
