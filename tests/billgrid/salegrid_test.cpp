@@ -435,8 +435,6 @@ TEST_F(SaleEntryTest, TheSaleDataProcedureAnswersOnlyForALiveProductId)
 
 TEST_F(SaleGridTest, AMemberRepricesTheLinesAndGetsTheBirthdayOfferOncePerWindow)
 {
-    // The member table belongs to the bill classes; the check needs only this.
-    cn->Execute(QStringLiteral("create table if not exists Vip (FVipID integer, FVipNo varchar(50))"));
     cn->Execute(QStringLiteral("delete from Vip"));
     cn->Execute(QStringLiteral("insert into Vip (FVipID, FVipNo) values (5, 'V1')"));
     const int plain = addProduct(QStringLiteral("P1"), QStringLiteral("100"));
