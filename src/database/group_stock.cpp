@@ -420,6 +420,24 @@ returns varchar language sql immutable as $$
               when p_kind = 99 then 'Pos单' else p_kind::varchar end::varchar
 $$)SQL"),
 
+        // Every size of the size groups the given products belong to, in
+        // tmp_SizeGroup: a temporary table of the caller's connection, so
+        // reports run at once on several tills keep their own.
+        QStringLiteral(R"SQL(
+create or replace function zq_FillSizeGroup(p_ItemIDs integer[])
+returns void language plpgsql volatile as $$
+begin
+  if to_regclass('pg_temp.tmp_SizeGroup') is null then
+    create temp table tmp_SizeGroup as
+      select s.FItemID as FParentID, s.FNumber, s.FName as FSize from t_Size s with no data;
+  end if;
+  truncate tmp_SizeGroup;
+  insert into tmp_SizeGroup (FParentID, FNumber, FSize)
+  select distinct s.FParentID, s.FNumber, s.FName from t_Size s
+  where s.FParentID > 0
+    and s.FParentID in (select t.FSizeID from t_ICItem t where t.FItemID = any(p_ItemIDs));
+end $$)SQL"),
+
         // Stock on hand at the end of p_EndDate by store, product, colour and
         // size for the stock balance. Stores: one by name, "全部仓库(含虚仓)"
         // or empty all, "全部仓库(不含虚仓)" those that are not virtual; a
@@ -449,15 +467,10 @@ begin
   from t_User u join t_Stock s on s.FItemID = u.FStockID where u.FUserID = p_UserID limit 1;
   v_price := coalesce((substring(v_text from '^\s*([-+]?[0-9]*\.?[0-9]+)'))::numeric, 0);
 
-  if to_regclass('pg_temp.tmp_SizeGroup') is null then
-    create temp table tmp_SizeGroup as
-      select s.FItemID as FParentID, s.FNumber, s.FName as FSize from t_Size s with no data;
-  end if;
   if to_regclass('pg_temp.zq_InventoryRows') is null then
     create temp table zq_InventoryRows (FStockID integer, FItemID integer, FColor varchar, FSizeID integer,
                                         FQty numeric);
   end if;
-  truncate tmp_SizeGroup;
   truncate zq_InventoryRows;
 
   insert into zq_InventoryRows
@@ -482,10 +495,7 @@ begin
   group by 1, d.FItemID, d.FColor, d.FSizeID
   having sum(d.FQty) <> 0;
 
-  insert into tmp_SizeGroup
-  select s.FParentID, s.FNumber, s.FName from t_Size s
-  where s.FParentID > 0
-    and s.FParentID in (select t2.FSizeID from zq_InventoryRows r join t_ICItem t2 on t2.FItemID = r.FItemID);
+  perform zq_FillSizeGroup(array(select distinct r.FItemID from zq_InventoryRows r));
 
   return query select r.FStockID, r.FItemID, r.FColor, r.FSizeID, r.FQty from zq_InventoryRows r;
 end $$)SQL"),

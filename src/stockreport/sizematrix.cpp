@@ -1,8 +1,152 @@
 #include "stockreport/sizematrix.h"
 
 #include "ui/flexgrid.h"
+#include "vb/vb.h"
 
 namespace zq::stockreport::Internal {
+
+namespace {
+
+constexpr qint64 runningSubtotalColor = 0xF2F9F3;
+constexpr qint64 lastSubtotalColor = 0xF4FFFF;
+constexpr qint64 totalColor = 0xFFFFC0;
+
+QString amountText(Currency v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
+
+struct Sums {
+    Currency qty, amount, retail;
+    void add(const MatrixRecord &r)
+    {
+        qty += r.qty;
+        amount += r.amount;
+        retail += r.retailAmount;
+    }
+};
+
+class MatrixFiller {
+public:
+    MatrixFiller(ui::FlexGrid &grid, const SizeHeader &header, bool showCost)
+        : g(grid), h(header), showCost(showCost), colColor(grid.ColIndex(QStringLiteral("FColor"))),
+          colQty(grid.ColIndex(QStringLiteral("FQty"))), colAmount(grid.ColIndex(QStringLiteral("FAmount"))),
+          colRetail(grid.ColIndex(QStringLiteral("FRetailAmount")))
+    {
+    }
+
+    void run(const std::vector<MatrixRecord> &records)
+    {
+        for (const MatrixRecord &r : records) {
+            if (started && r.item == item) {
+                if (r.row != row) {
+                    closeRow();
+                    startRow(r);
+                    ++itemRows;
+                }
+            } else {
+                if (started) {
+                    closeRow();
+                    if (itemRows > 1) subtotal(false);
+                }
+                started = true;
+                itemRows = 1;
+                item = r.item;
+                itemSums = {};
+                itemSizes.clear();
+                startRow(r);
+            }
+            addRecord(r);
+        }
+        if (!started) return;
+        closeRow();
+        if (itemRows > 1) subtotal(true);
+        if (!total.qty.isZero()) totalRow();
+    }
+
+private:
+    void startRow(const MatrixRecord &r)
+    {
+        g.setRows(g.Rows() + 1);
+        const int at = g.Rows() - 1;
+        for (const auto &[key, text] : r.cells) {
+            const int col = g.ColIndex(QString::fromLatin1(key));
+            if (col >= 0) g.setTextMatrix(at, col, text);
+        }
+        row = r.row;
+        headerRow = h.rowOf(r.sizeId);
+        rowSums = {};
+    }
+
+    void addRecord(const MatrixRecord &r)
+    {
+        const int at = g.Rows() - 1;
+        if (r.sizeId != 0 && !r.size.isNull()) {
+            // A size the group's header lacks still counts, without a cell.
+            const int col = sizeColumn(g, headerRow, colColor + 1, colQty, r.size.toString());
+            if (col >= 0) {
+                const QString held = g.TextMatrix(at, col);
+                const Currency cell = held.isEmpty() ? Currency() : Currency::fromString(held);
+                g.setTextMatrix(at, col, (cell + r.qty).toString());
+                itemSizes[col] += r.qty;
+            }
+        }
+        rowSums.add(r);
+        itemSums.add(r);
+        total.add(r);
+    }
+
+    void writeSums(int at, const Sums &s)
+    {
+        if (!s.qty.isZero()) g.setTextMatrix(at, colQty, s.qty.toString());
+        if (showCost && !s.amount.isZero()) g.setTextMatrix(at, colAmount, amountText(s.amount));
+        if (!s.retail.isZero()) g.setTextMatrix(at, colRetail, amountText(s.retail));
+    }
+
+    void closeRow()
+    {
+        if (!rowSums.qty.isZero()) writeSums(g.Rows() - 1, rowSums);
+        rowSums = {};
+    }
+
+    void subtotal(bool last)
+    {
+        const int above = g.Rows() - 1;
+        g.setRows(g.Rows() + 1);
+        const int at = g.Rows() - 1;
+        if (last) {
+            g.setTextMatrix(at, colColor, QStringLiteral("(小计)"));
+        } else {
+            const int colNo = g.ColIndex(QStringLiteral("FProductNo"));
+            g.setTextMatrix(at, colNo, g.TextMatrix(above, colNo) + QStringLiteral("(小计)"));
+        }
+        for (auto it = itemSizes.cbegin(); it != itemSizes.cend(); ++it)
+            if (!it.value().isZero()) g.setTextMatrix(at, it.key(), it.value().toString());
+        writeSums(at, itemSums);
+        g.setCellBackColor(at, 0, at, g.Cols() - 1, last ? lastSubtotalColor : runningSubtotalColor);
+    }
+
+    void totalRow()
+    {
+        g.setRows(g.Rows() + 1);
+        const int at = g.Rows() - 1;
+        g.setTextMatrix(at, 0, QStringLiteral("合计"));
+        g.setTextMatrix(at, colQty, total.qty.toString());
+        if (showCost) g.setTextMatrix(at, colAmount, amountText(total.amount));
+        g.setTextMatrix(at, colRetail, amountText(total.retail));
+        g.setCellBackColor(at, 0, at, g.Cols() - 1, totalColor);
+    }
+
+    ui::FlexGrid &g;
+    const SizeHeader &h;
+    const bool showCost;
+    const int colColor, colQty, colAmount, colRetail;
+    bool started = false;
+    QString item, row;
+    int headerRow = 0;
+    int itemRows = 0;
+    Sums rowSums, itemSums, total;
+    QMap<int, Currency> itemSizes;
+};
+
+}  // namespace
 
 QString SizeHeader::mapText() const
 {
@@ -44,12 +188,42 @@ SizeHeader buildSizeHeader(ui::FlexGrid &grid, int firstSizeCol, const std::vect
     return header;
 }
 
+SizeHeader buildMatrixColumns(ui::FlexGrid &grid, const QStringList &lead, const std::vector<SizeName> &sizes,
+                              const std::vector<TailColumn> &tail, int sizeWidth)
+{
+    const int leadCols = int(lead.size());
+    SizeHeader header = buildSizeHeader(grid, leadCols, sizes, sizeWidth);
+    for (const TailColumn &t : tail) {
+        grid.setCols(grid.Cols() + 1);
+        const int col = grid.Cols() - 1;
+        grid.setColKey(col, QString::fromLatin1(t.key));
+        grid.setColAlignment(col, t.align);
+        if (t.width > 0) grid.setColWidth(col, t.width);
+    }
+    const int firstTail = grid.Cols() - int(tail.size());
+    for (int row = 0; row < grid.FixedRows(); ++row) {
+        for (int c = 0; c < leadCols; ++c) grid.setTextMatrix(row, c, lead[c]);
+        for (size_t i = 0; i < tail.size(); ++i) grid.setTextMatrix(row, firstTail + int(i), tail[i].caption);
+    }
+    grid.setCellAlignment(0, 0, grid.FixedRows() - 1, grid.Cols() - 1, ui::FlexGrid::AlignCenterCenter);
+    grid.setMergeCells(ui::FlexGrid::MergeFixedOnly);
+    for (int row = 0; row < grid.FixedRows(); ++row) grid.setMergeRow(row, true);
+    for (int c = 0; c < grid.Cols(); ++c) grid.setMergeCol(c, true);
+    return header;
+}
+
 int sizeColumn(const ui::FlexGrid &grid, int headerRow, int fromCol, int toCol, const QString &size)
 {
     for (int c = fromCol; c < toCol; ++c) {
         if (grid.TextMatrix(headerRow, c) == size) return c;
     }
     return -1;
+}
+
+void fillSizeMatrix(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<MatrixRecord> &records,
+                    bool showCost)
+{
+    MatrixFiller(grid, header, showCost).run(records);
 }
 
 }  // namespace zq::stockreport::Internal

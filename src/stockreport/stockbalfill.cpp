@@ -3,172 +3,37 @@
 #include "ui/flexgrid.h"
 #include "vb/vb.h"
 
-#include <QMap>
-
 namespace zq::stockreport::Internal {
 
 namespace {
 
 constexpr int stockBalSizeCol = 8;
-constexpr qint64 runningSubtotalColor = 0xF2F9F3;
-constexpr qint64 lastSubtotalColor = 0xF4FFFF;
-constexpr qint64 totalColor = 0xFFFFC0;
 const char *const productKeys[] = {"FNumber", "FName", "FShortName", "FPp", "FPurYear", "FStock", "FProductNo", "FColor"};
 const char *const productCaptions[] = {"商品代码", "商品名称", "简称", "品牌", "采购年度", "仓库", "货号", "颜色"};
 const int productWidths[] = {1000, 1400, 900, 900, 900, 1000, 1300, 800};
 
-QString amountText(Currency v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
 QString priceText(const QVariant &v) { return vb::Format(v, QStringLiteral("0.00")); }
+bool shownPrice(const QVariant &v) { return !v.isNull() && !Currency::fromVariant(v).isZero(); }
 
-struct Sums {
-    Currency qty, amount, retail;
-    void add(const StockBalRecord &r)
-    {
-        qty += r.qty;
-        amount += r.amount;
-        retail += r.retailAmount;
-    }
-};
-
-class StockBalFiller {
-public:
-    StockBalFiller(ui::FlexGrid &grid, const SizeHeader &header, bool showCost)
-        : g(grid), h(header), showCost(showCost), colColor(grid.ColIndex(QStringLiteral("FColor"))),
-          colQty(grid.ColIndex(QStringLiteral("FQty"))), colAmount(grid.ColIndex(QStringLiteral("FAmount"))),
-          colRetail(grid.ColIndex(QStringLiteral("FRetailAmount")))
-    {
-    }
-
-    void run(const std::vector<StockBalRecord> &records)
-    {
-        for (const StockBalRecord &r : records) {
-            if (started && r.number == number) {
-                if (r.stock != stock || r.color.trimmed() != color.trimmed()) {
-                    closeRow();
-                    startRow(r);
-                    ++itemRows;
-                }
-            } else {
-                if (started) {
-                    closeRow();
-                    if (itemRows > 1) subtotal(false);
-                }
-                started = true;
-                itemRows = 1;
-                number = r.number;
-                startItem();
-                startRow(r);
-            }
-            addRecord(r);
-        }
-        if (!started) return;
-        closeRow();
-        if (itemRows > 1) subtotal(true);
-        if (!total.qty.isZero()) totalRow();
-    }
-
-private:
-    void startItem()
-    {
-        item = {};
-        itemSizes.clear();
-    }
-
-    void startRow(const StockBalRecord &r)
-    {
-        g.setRows(g.Rows() + 1);
-        const int row = g.Rows() - 1;
-        auto put = [&](const char *key, const QString &text) {
-            g.setTextMatrix(row, g.ColIndex(QString::fromLatin1(key)), text);
-        };
-        put("FProductNo", r.productNo);
-        put("FName", r.name);
-        put("FPp", r.pp);
-        put("FShortName", r.shortName);
-        put("FStock", r.stock);
-        put("FColor", r.color);
-        put("FNumber", r.number);
-        if (!r.purYear.isNull()) put("FPurYear", r.purYear.toString());
-        if (!r.retailPrice.isNull() && !Currency::fromVariant(r.retailPrice).isZero())
-            put("FRetailPrice", priceText(r.retailPrice));
-        if (showCost && !r.price.isNull() && !Currency::fromVariant(r.price).isZero())
-            put("FPrice", priceText(r.price));
-        stock = r.stock;
-        color = r.color;
-        headerRow = h.rowOf(r.sizeId);
-        rowSums = {};
-    }
-
-    void addRecord(const StockBalRecord &r)
-    {
-        const int row = g.Rows() - 1;
-        if (r.sizeId != 0 && !r.size.isNull()) {
-            // A size the group's header lacks still counts, without a cell.
-            const int col = sizeColumn(g, headerRow, colColor + 1, colQty, r.size.toString());
-            if (col >= 0) {
-                const Currency cell = Currency::fromString(g.TextMatrix(row, col).isEmpty() ? QStringLiteral("0")
-                                                                                             : g.TextMatrix(row, col));
-                g.setTextMatrix(row, col, (cell + r.qty).toString());
-                itemSizes[col] += r.qty;
-            }
-        }
-        rowSums.add(r);
-        item.add(r);
-        total.add(r);
-    }
-
-    void writeSums(int row, const Sums &s)
-    {
-        if (!s.qty.isZero()) g.setTextMatrix(row, colQty, s.qty.toString());
-        if (showCost && !s.amount.isZero()) g.setTextMatrix(row, colAmount, amountText(s.amount));
-        if (!s.retail.isZero()) g.setTextMatrix(row, colRetail, amountText(s.retail));
-    }
-
-    void closeRow()
-    {
-        if (!rowSums.qty.isZero()) writeSums(g.Rows() - 1, rowSums);
-        rowSums = {};
-    }
-
-    void subtotal(bool last)
-    {
-        const int above = g.Rows() - 1;
-        g.setRows(g.Rows() + 1);
-        const int row = g.Rows() - 1;
-        if (last) {
-            g.setTextMatrix(row, colColor, QStringLiteral("(小计)"));
-        } else {
-            const int colNo = g.ColIndex(QStringLiteral("FProductNo"));
-            g.setTextMatrix(row, colNo, g.TextMatrix(above, colNo) + QStringLiteral("(小计)"));
-        }
-        for (auto it = itemSizes.cbegin(); it != itemSizes.cend(); ++it)
-            if (!it.value().isZero()) g.setTextMatrix(row, it.key(), it.value().toString());
-        writeSums(row, item);
-        g.setCellBackColor(row, 0, row, g.Cols() - 1, last ? lastSubtotalColor : runningSubtotalColor);
-    }
-
-    void totalRow()
-    {
-        g.setRows(g.Rows() + 1);
-        const int row = g.Rows() - 1;
-        g.setTextMatrix(row, 0, QStringLiteral("合计"));
-        g.setTextMatrix(row, colQty, total.qty.toString());
-        if (showCost) g.setTextMatrix(row, colAmount, amountText(total.amount));
-        g.setTextMatrix(row, colRetail, amountText(total.retail));
-        g.setCellBackColor(row, 0, row, g.Cols() - 1, totalColor);
-    }
-
-    ui::FlexGrid &g;
-    const SizeHeader &h;
-    const bool showCost;
-    const int colColor, colQty, colAmount, colRetail;
-    bool started = false;
-    QString number, stock, color;
-    int headerRow = 0;
-    int itemRows = 0;
-    Sums rowSums, item, total;
-    QMap<int, Currency> itemSizes;
-};
+// A row per product, store and colour (colours told apart without their
+// trailing blanks).
+MatrixRecord matrixRecord(const StockBalRecord &r, bool showCost)
+{
+    MatrixRecord m;
+    m.item = r.number;
+    m.row = r.stock + QChar(0x1f) + r.color.trimmed();
+    m.cells = {{"FProductNo", r.productNo}, {"FName", r.name}, {"FPp", r.pp}, {"FShortName", r.shortName},
+               {"FStock", r.stock},         {"FColor", r.color}, {"FNumber", r.number}};
+    if (!r.purYear.isNull()) m.cells.emplace_back("FPurYear", r.purYear.toString());
+    if (shownPrice(r.retailPrice)) m.cells.emplace_back("FRetailPrice", priceText(r.retailPrice));
+    if (showCost && shownPrice(r.price)) m.cells.emplace_back("FPrice", priceText(r.price));
+    m.sizeId = r.sizeId;
+    m.size = r.size;
+    m.qty = r.qty;
+    m.amount = r.amount;
+    m.retailAmount = r.retailAmount;
+    return m;
+}
 
 }  // namespace
 
@@ -189,41 +54,27 @@ void initStockBalColumns(ui::FlexGrid &grid)
 
 SizeHeader buildStockBalColumns(ui::FlexGrid &grid, const std::vector<SizeName> &sizes, int priceIndex, int sizeWidth)
 {
-    SizeHeader header = buildSizeHeader(grid, stockBalSizeCol, sizes, sizeWidth);
-    const struct {
-        const char *key, *caption, *averageCaption;
-        int align, width;
-    } tail[] = {{"FQty", "库存数", nullptr, ui::FlexGrid::AlignCenterCenter, 800},
-                {"Fprice", "进价", "平均价", ui::FlexGrid::AlignRightCenter, 900},
-                {"FAmount", "进价金额", "平均价金额", ui::FlexGrid::AlignRightCenter, 1300},
-                {"FRetailPrice", "零售价", nullptr, ui::FlexGrid::AlignRightCenter, 900},
-                {"FRetailAmount", "零售金额", nullptr, ui::FlexGrid::AlignRightCenter, 1300}};
-    for (const auto &t : tail) {
-        grid.setCols(grid.Cols() + 1);
-        const int col = grid.Cols() - 1;
-        grid.setColKey(col, QString::fromLatin1(t.key));
-        grid.setColAlignment(col, t.align);
-        grid.setColWidth(col, t.width);
-    }
-    for (int row = 0; row < grid.FixedRows(); ++row) {
-        for (int c = 0; c < stockBalSizeCol; ++c) grid.setTextMatrix(row, c, QString::fromUtf8(productCaptions[c]));
-        int col = grid.Cols() - 5;
-        for (const auto &t : tail) {
-            const char *caption = priceIndex != 0 && t.averageCaption ? t.averageCaption : t.caption;
-            grid.setTextMatrix(row, col++, QString::fromUtf8(caption));
-        }
-    }
-    grid.setCellAlignment(0, 0, grid.FixedRows() - 1, grid.Cols() - 1, ui::FlexGrid::AlignCenterCenter);
-    grid.setMergeCells(ui::FlexGrid::MergeFixedOnly);
-    for (int row = 0; row < grid.FixedRows(); ++row) grid.setMergeRow(row, true);
-    for (int c = 0; c < grid.Cols(); ++c) grid.setMergeCol(c, true);
-    return header;
+    const bool average = priceIndex != 0;
+    QStringList lead;
+    for (const char *caption : productCaptions) lead << QString::fromUtf8(caption);
+    return buildMatrixColumns(
+        grid, lead, sizes,
+        {{"FQty", QStringLiteral("库存数"), ui::FlexGrid::AlignCenterCenter, 800},
+         {"Fprice", average ? QStringLiteral("平均价") : QStringLiteral("进价"), ui::FlexGrid::AlignRightCenter, 900},
+         {"FAmount", average ? QStringLiteral("平均价金额") : QStringLiteral("进价金额"), ui::FlexGrid::AlignRightCenter,
+          1300},
+         {"FRetailPrice", QStringLiteral("零售价"), ui::FlexGrid::AlignRightCenter, 900},
+         {"FRetailAmount", QStringLiteral("零售金额"), ui::FlexGrid::AlignRightCenter, 1300}},
+        sizeWidth);
 }
 
 void fillStockBal(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<StockBalRecord> &records,
                   bool showCost)
 {
-    StockBalFiller(grid, header, showCost).run(records);
+    std::vector<MatrixRecord> rows;
+    rows.reserve(records.size());
+    for (const StockBalRecord &r : records) rows.push_back(matrixRecord(r, showCost));
+    fillSizeMatrix(grid, header, rows, showCost);
 }
 
 }  // namespace zq::stockreport::Internal

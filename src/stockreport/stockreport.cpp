@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "stockreport/FrmRp_StockMxz.h"
+#include "stockreport/frmRp_BillHzb.h"
 #include "stockreport/frmRp_SfCHzb.h"
 #include "stockreport/frmRp_StockFx.h"
 #include "stockreport/frmRp_StockBal.h"
@@ -13,6 +14,8 @@
 #include "stockreport/mdlStockMan.h"
 
 #include <QPointer>
+
+#include <optional>
 
 namespace zq::stockreport {
 
@@ -25,6 +28,7 @@ void Report::ShowReport(const QString &cnstr, int newUserID, const QString &newU
     SetUserName(newUserName);
     ReportWindow *window = nullptr;
     switch (ReportID) {
+    case 1: window = new frmRp_BillHzb; break;
     case 2: window = new frmRp_StockBal; break;
     case 3: window = new frmRp_SfCHzb; break;
     case 4: window = new frmRp_TranTypeHzb; break;
@@ -86,6 +90,55 @@ std::shared_ptr<db::Recordset> StockReport::GetTranType_Hzb(const QDate &fromDat
             " group by m.FItemID) t2 on t1.FItemID = t2.FItemID "
             "order by t1.FNumber, t1.FProductNo"),
         {fromDate, store, fromDate, toDate, store});
+}
+
+std::shared_ptr<db::Recordset> StockReport::Rp_BillTotal(const QDate &FromDate, const QDate &ToDate,
+                                                         const db::Condition &QuerySql, int TranType,
+                                                         const QString &InStock, const QString &OutStock,
+                                                         db::Connection *cn)
+{
+    std::optional<db::Connection> own;
+    if (!cn) cn = &own.emplace(GetConnString());
+    const int kind = TranType == 310 || TranType == 311 ? 31 : TranType;
+    db::Condition where{QStringLiteral("coalesce(t1.FDeleted, 0) = 0 and t1.FTranType = ? and t1.FDate between ? and ?"),
+                        {kind, FromDate, ToDate}};
+    where &= QuerySql;
+    if (!InStock.isEmpty()) where &= db::Condition{QStringLiteral("t5.FName = ?"), {InStock}};
+    if (!OutStock.isEmpty()) where &= db::Condition{QStringLiteral("t6.FName = ?"), {OutStock}};
+    // A user bound to a store reads the bills of his side: what came into
+    // it, or what left it for transfers out and other issues.
+    const QVariant bound = storeFilter(QString(), QString());
+    if (!bound.isNull()) {
+        const bool issuing = TranType == 311 || TranType == 125;
+        where &= db::Condition{issuing ? QStringLiteral("t1.FOutStockID = ?") : QStringLiteral("t1.FInStockID = ?"),
+                               {bound}};
+    }
+    // The work table is the connection's own, so users running the summary
+    // at once never see each other's rows.
+    cn->Execute(QStringLiteral(
+        "create temp table if not exists BillHzb (FColor varchar, FQty numeric, FAmount numeric, "
+        "FRetailAmount numeric, FItemID integer, FRetailPrice numeric, FName varchar, FNumber varchar, "
+        "FProductNo varchar, FSize varchar, FSizeID integer)"));
+    cn->Execute(QStringLiteral("truncate BillHzb"));
+    cn->Execute(
+        QStringLiteral(
+            "insert into BillHzb select tt1.FColor, tt1.FQty, tt1.FAmount, tt1.FRetailAmount, tt2.FItemID, "
+            "tt2.FRetailPrice_1 as FRetailPrice, tt2.FName, tt2.FNumber, tt2.FProductNo, tt3.FName as FSize, tt2.FSizeID "
+            "from (select t3.FItemID, t3.FColor, t3.FSizeID, sum(t3.FQty) as FQty, sum(t3.FQty * t2.FPrice) as FAmount, "
+            "      sum(t3.FQty * t2.FRetailPrice) as FRetailAmount "
+            "      from ICStockBill t1 join ICStockBillEntry t2 on t1.FInterID = t2.FInterID "
+            "      join ICStockBillEntry_1 t3 on t2.FInterID = t3.FInterID and t2.FRowKey = t3.FRowKey "
+            "       and t2.FItemID = t3.FItemID "
+            "      left join t_ICItem t4 on t3.FItemID = t4.FItemID "
+            "      left join t_Stock t5 on t1.FInStockID = t5.FItemID "
+            "      left join t_Stock t6 on t1.FOutStockID = t6.FItemID "
+            "      left join t_Supplier t7 on t4.FSupplierID = t7.FItemID "
+            "      where %1 group by t3.FItemID, t3.FColor, t3.FSizeID) tt1 "
+            "join t_ICItem tt2 on tt1.FItemID = tt2.FItemID left join t_Size tt3 on tt1.FSizeID = tt3.FItemID")
+            .arg(where.sql),
+        where.values);
+    cn->Execute(QStringLiteral("select zq_FillSizeGroup(array(select FItemID from BillHzb))"));
+    return cn->OpenRecordset(QStringLiteral("select * from BillHzb order by FNumber, FColor, FSize"));
 }
 
 namespace {

@@ -10,7 +10,10 @@
 
 #include <memory>
 
-namespace zq::db { class Recordset; }
+namespace zq::db {
+class Connection;
+class Recordset;
+}  // namespace zq::db
 
 namespace zq::stockreport {
 
@@ -61,6 +64,19 @@ public:
     // store by name, or "(全部仓库)"; a user bound to a store reads his own.
     std::shared_ptr<db::Recordset> GetTranType_Hzb(const QDate &fromDate, const QDate &toDate,
                                                    const QString &stockName);
+
+    // The quantities and amounts of one kind of bill in a date range by
+    // product, colour and size (`FColor`, `FQty`, `FAmount`, `FRetailAmount`,
+    // `FItemID`, `FRetailPrice`, `FName`, `FNumber`, `FProductNo`, `FSize`,
+    // `FSizeID`), ordered by code, colour and size. 310 and 311 are
+    // transfers seen from the receiving or issuing store; empty store names
+    // are every store, and a user bound to a store reads the bills of his
+    // side only. The rows are left in the temporary BillHzb and the sizes of
+    // their size groups in tmp_SizeGroup, both of `cn` (a connection of its
+    // own when none is given).
+    std::shared_ptr<db::Recordset> Rp_BillTotal(const QDate &FromDate, const QDate &ToDate,
+                                                const db::Condition &QuerySql, int TranType, const QString &InStock,
+                                                const QString &OutStock, db::Connection *cn = nullptr);
 };
 
 // Registers Zq_StockReport_Ikpnu.Report and .StockReport.
