@@ -275,7 +275,7 @@ language sql stable as $$
     join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (17, 'I', 1), (31, 'I', 1),
                  (31, 'O', -1), (125, 'O', -1), (99, 'O', -1), (27, 'O', -1)) as k(kind, side, sign)
       on k.kind = h.FTranType
-    where coalesce(h.FDeleted, 0) = 0
+    where (h.FDeleted = 0 or h.FDeleted is null)
       and (p_from is null or h.FDate >= p_from) and h.FDate <= p_end
       and (p_skip_bill is null or h.FInterID <> p_skip_bill)
       and (p_before_bill is null or h.FInterID < p_before_bill)
@@ -302,7 +302,7 @@ create or replace function zq_StockDetail(p_from date, p_end date, p_stock integ
 returns table (FInterID integer, FTranType integer, FDate date, FEntryID integer, FStockID integer,
     FItemID integer, FColor varchar, FSizeID integer, FSign integer, FSide char, FQty numeric, FValue numeric,
     FBillAmount numeric)
-language plpgsql stable as $$
+language plpgsql stable set work_mem = '64MB' set jit = off as $$
 #variable_conflict use_column
 declare
   v_base date := zq_StockBase(p_end, p_before_bill);
@@ -313,21 +313,25 @@ begin
     select l.*, row_number() over () as leg
     from zq_StockLegs(coalesce(p_from, v_base), v_end, p_stock, p_item, p_skip_bill, p_before_bill) l
   ), rows as (
-    select g.leg, coalesce(d.FColor, '')::varchar as co, coalesce(d.FSizeID, 0) as sz, coalesce(d.FQty, 0) as dq,
+    -- Each leg with its colour-size rows (none for a price adjustment),
+    -- the running and whole quantity of its rows, and its first row.
+    select g.*, coalesce(d.FColor, '')::varchar as co, coalesce(d.FSizeID, 0) as sz, coalesce(d.FQty, 0) as dq,
            sum(coalesce(d.FQty, 0)) over (partition by g.leg order by d.FColor, d.FSizeID, d.ctid) as cum,
-           sum(coalesce(d.FQty, 0)) over (partition by g.leg) as tot
+           sum(coalesce(d.FQty, 0)) over (partition by g.leg) as tot,
+           row_number() over (partition by g.leg order by d.FColor, d.FSizeID, d.ctid) as rn
     from legs g
-    join ICStockBillEntry_1 d on d.FInterID = g.FInterID and d.FRowKey = g.FRowKey and d.FItemID = g.FItemID
-    where g.FEntryID >= 0
+    left join ICStockBillEntry_1 d
+      on g.FEntryID >= 0 and d.FInterID = g.FInterID and d.FRowKey = g.FRowKey and d.FItemID = g.FItemID
   ), shared as (
-    select r.leg, r.co, r.sz, r.cum - r.dq as lo, r.cum as hi, r.tot from rows r where r.tot <> 0
+    select r.*, r.cum - r.dq as lo, r.cum as hi, r.tot as whole from rows r where r.tot <> 0
     union all
-    select g.leg, ''::varchar, 0, 0::numeric, 1::numeric, 1::numeric from legs g
-    where not exists (select 1 from rows r where r.leg = g.leg and r.tot <> 0)
+    -- A leg without rows that carry quantity goes whole to colour '' size 0.
+    select r.*, 0::numeric, 1::numeric, 1::numeric from rows r where r.tot = 0 and r.rn = 1
   ), ob as (
     select b.FStockID as st, b.FItemID as it, coalesce(b.FBegQty, 0) as bq, coalesce(b.FBegBal, 0) as bv
     from ICBal b
-    where p_from is null and b.FYear = extract(year from v_base) and b.FPeriod = extract(month from v_base)
+    where p_from is null and b.FYear = extract(year from v_base)::integer
+      and b.FPeriod = extract(month from v_base)::integer
       and (p_stock is null or b.FStockID = p_stock) and (p_item is null or b.FItemID = p_item)
   ), oe as (
     select e.FStockID as st, e.FItemID as it, coalesce(e.FColor, '')::varchar as co, coalesce(e.FSizeID, 0) as sz,
@@ -335,7 +339,8 @@ begin
            sum(coalesce(e.FBegQty, 0)) over (partition by e.FStockID, e.FItemID order by e.FColor, e.FSizeID, e.ctid) as cum,
            sum(coalesce(e.FBegQty, 0)) over (partition by e.FStockID, e.FItemID) as tot
     from ICBal_Entry e
-    where p_from is null and e.FYear = extract(year from v_base) and e.FPeriod = extract(month from v_base)
+    where p_from is null and e.FYear = extract(year from v_base)::integer
+      and e.FPeriod = extract(month from v_base)::integer
       and (p_stock is null or e.FStockID = p_stock) and (p_item is null or e.FItemID = p_item)
   ), x as (
     select null::integer as iid, 0 as kind, v_base as dt, 0 as entry, oe.st, oe.it, oe.co, oe.sz, 1 as sign,
@@ -351,11 +356,13 @@ begin
            0::numeric
     from ob
     union all
-    select g.FInterID, g.FTranType, g.FDate, g.FEntryID, g.FStockID, g.FItemID, s.co, s.sz, g.FSign, g.FSide,
-           g.FSign * (round(g.FNetQty * s.hi / s.tot, 4) - round(g.FNetQty * s.lo / s.tot, 4)),
-           g.FSign * (round(g.FValue * s.hi / s.tot, 4) - round(g.FValue * s.lo / s.tot, 4)),
-           round(g.FBillAmount * s.hi / s.tot, 4) - round(g.FBillAmount * s.lo / s.tot, 4)
-    from legs g join shared s on s.leg = g.leg
+    select s.FInterID, s.FTranType, s.FDate, s.FEntryID, s.FStockID, s.FItemID,
+           case when s.tot = 0 then ''::varchar else s.co end, case when s.tot = 0 then 0 else s.sz end,
+           s.FSign, s.FSide,
+           s.FSign * (round(s.FNetQty * s.hi / s.whole, 4) - round(s.FNetQty * s.lo / s.whole, 4)),
+           s.FSign * (round(s.FValue * s.hi / s.whole, 4) - round(s.FValue * s.lo / s.whole, 4)),
+           round(s.FBillAmount * s.hi / s.whole, 4) - round(s.FBillAmount * s.lo / s.whole, 4)
+    from shared s
   )
   select x.iid, x.kind, x.dt, x.entry, x.st, x.it, x.co, x.sz, x.sign, x.side, x.q, x.v, x.a
   from x
@@ -398,7 +405,7 @@ begin
   from (
     select b.FStockID as st, b.FItemID as it, coalesce(b.FBegQty, 0) as q, coalesce(b.FBegBal, 0) as v
     from ICBal b
-    where b.FYear = extract(year from v_base) and b.FPeriod = extract(month from v_base)
+    where b.FYear = extract(year from v_base)::integer and b.FPeriod = extract(month from v_base)::integer
       and (p_stock is null or b.FStockID = p_stock) and (p_item is null or b.FItemID = p_item)
     union all
     select l.FStockID, l.FItemID, l.FSign * l.FNetQty, l.FSign * l.FValue
