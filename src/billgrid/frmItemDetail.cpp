@@ -9,6 +9,7 @@
 #include "ui/msgbox.h"
 
 #include <QAction>
+#include <QPalette>
 #include <QToolBar>
 
 namespace zq::billgrid {
@@ -30,6 +31,9 @@ frmItemDetail::frmItemDetail(QWidget *parent) : frmItemDetail_SelColor(parent)
 {
     setObjectName(QStringLiteral("frmItemDetail"));
     setShortStockKinds({14, 22, 25, 26});
+    QPalette look = palette();
+    look.setColor(QPalette::Window, QColor(254, 243, 247));
+    setPalette(look);
     // Its own tools in place of the colour list's.
     qDeleteAll(m_actBar->actions());
     m_save = addTool(QStringLiteral("save"), QStringLiteral("保存"));
