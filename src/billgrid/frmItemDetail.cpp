@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QPalette>
 #include <QToolBar>
+#include <algorithm>
 
 namespace zq::billgrid {
 
