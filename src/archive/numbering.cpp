@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace zq::archive {
@@ -72,6 +74,20 @@ QString NextNumber(const QString &code)
     if (code.isEmpty()) return QStringLiteral("0001");
     if (tail.isEmpty()) throw Error(5, QStringLiteral("无效的过程调用或参数"));
     return head + tail.left(tail.size() - 1) + QChar(char16_t(tail.back().unicode() + 1));
+}
+
+QString NextFreeCode(const QStringList &codes)
+{
+    if (codes.isEmpty()) return QString();
+    // Text order would put "03.9" above "03.10".
+    auto below = [](const QString &a, const QString &b) {
+        const double va = vb::Val(lastSegment(a)), vb_ = vb::Val(lastSegment(b));
+        return va != vb_ ? va < vb_ : a < b;
+    };
+    QString next = NextNumber(*std::max_element(codes.begin(), codes.end(), below));
+    const QSet<QString> held(codes.begin(), codes.end());
+    for (qsizetype n = 0; n <= held.size() && held.contains(next); ++n) next = NextNumber(next);
+    return next;
 }
 
 QString shiftedCode(const QString &code, int steps)

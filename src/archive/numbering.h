@@ -4,6 +4,7 @@
 // routines read nothing; the others work on the library's account set.
 
 #include <QString>
+#include <QStringList>
 
 namespace zq::db { class Connection; }
 
@@ -30,6 +31,11 @@ inline int levelOf(const QString &code) { return CountChar(code, QLatin1Char('.'
 QString parentCode(const QString &code);
 // The last segment of a code (the whole code at the top level).
 QString lastSegment(const QString &code);
+
+// The code after the greatest of `codes` by the number of its last segment
+// (03.10 above 03.9), stepped past every code of the list: 03.08 after
+// 03.07, 03.11 after 03.9 and 03.10. Empty for an empty list.
+QString NextFreeCode(const QStringList &codes);
 
 // The code shift's renumbering of one code: the number of its last segment
 // moves by `steps`, its leading zeros give way as the number grows and stay

@@ -48,6 +48,7 @@ db::RecordsetPtr ReadSplitRules()
     return rules;
 }
 
+// strpos, not LIKE: the code is text to find, never a pattern.
 QString ColorOfCode(const QString &code, int itemId)
 {
     db::Connection cn(GetConnString());
@@ -67,68 +68,66 @@ QString SizeOfSplitCode(const QString &code, int itemId)
                      {itemId, code, code});
 }
 
-std::optional<SaleBarCodeHit> FindSaleBarCode(const QString &code)
-{
-    db::Connection cn(GetConnString());
-    auto rs = cn.OpenRecordset(QStringLiteral("select b.FItemID, b.FColor, "
-                                              "coalesce((select s.FName from t_Size s where s.FItemID = b.FSizeID "
-                                              "and s.FParentID > 0 limit 1), '') as FSize "
-                                              "from t_ICItem_BarCode b where b.FBarCode = ? or b.FBarCode = ? "
-                                              "order by case when b.FBarCode = ? then 0 else 1 end limit 1"),
-                               {code, code.left(7), code});
-    if (rs->Eof()) return std::nullopt;
-    return SaleBarCodeHit{rs->value("FItemID").toInt(), rs->value("FColor").toString(), rs->value("FSize").toString()};
-}
-
-std::optional<SplitPieces> SplitSaleCode(const QString &code, db::Recordset &splitRules)
+std::optional<SplitPieces> SplitCode(const QString &code, db::Recordset &splitRules, DecodeOrder order)
 {
     if (splitRules.RecordCount() == 0) return std::nullopt;
     for (splitRules.MoveFirst(); !splitRules.Eof(); splitRules.MoveNext()) {
         auto rule = [&](const char *f) { return splitRules.value(QLatin1String(f)).toInt(); };
         if (rule("FSumLen") != code.size()) continue;
+        const bool scanning = order == DecodeOrder::Scanning;
         SplitPieces pieces;
-        if (rule("FColorFrom") > 0) pieces.color = cut(code, rule("FColorFrom"), rule("FColorLen"));
-        if (rule("FSizeFrom") > 0) pieces.size = cut(code, rule("FSizeFrom"), rule("FSizeLen"));
         pieces.productNo = cut(code, rule("FProductNoFrom"), rule("FProductNoLen"));
+        if (scanning ? rule("FColorLen") != 0 : rule("FColorFrom") > 0)
+            pieces.color = cut(code, rule("FColorFrom"), rule("FColorLen"));
+        if (scanning ? rule("FSizeLen") != 0 : rule("FSizeFrom") > 0)
+            pieces.size = cut(code, rule("FSizeFrom"), rule("FSizeLen"));
         return pieces;
     }
     return std::nullopt;
 }
 
+std::optional<BarCodeRow> FindBarCodeRow(const QString &code, DecodeOrder order)
+{
+    db::Connection cn(GetConnString());
+    const bool sale = order == DecodeOrder::Sale;
+    // The scanning window takes only rows whose product exists; the sale
+    // grid finds out when it reads the product's sale data. A whole-code
+    // row comes before one of the first 7 characters.
+    auto rs = cn.OpenRecordset(QStringLiteral("select b.FItemID, b.FColor, coalesce(b.FSizeID, 0) as FSizeID, "
+                                              "coalesce((select s.FName from t_Size s where s.FItemID = b.FSizeID%1 "
+                                              "limit 1), '') as FSize from t_ICItem_BarCode b%2 "
+                                              "where b.FBarCode = ? or b.FBarCode = ? "
+                                              "order by case when b.FBarCode = ? then 0 else 1 end limit 1")
+                                   .arg(sale ? QStringLiteral(" and s.FParentID > 0") : QString(),
+                                        sale ? QString() : QStringLiteral(" join t_ICItem i on i.FItemID = b.FItemID")),
+                               {code, sale ? code.left(7) : code, code});
+    if (rs->Eof()) return std::nullopt;
+    return BarCodeRow{rs->value("FItemID").toInt(), rs->value("FColor").toString(), rs->value("FSize").toString(),
+                      rs->value("FSizeID").toInt()};
+}
+
 std::optional<ScanResult> DecodeBarCode(const QString &code, db::Recordset &splitRules)
 {
     db::Connection cn(GetConnString());
-    // 1. A composed code, under the first rule of its length only.
-    if (splitRules.RecordCount() > 0) {
-        for (splitRules.MoveFirst(); !splitRules.Eof(); splitRules.MoveNext()) {
-            if (splitRules.value("FSumLen").toInt() != code.size()) continue;
-            auto rule = [&](const char *f) { return splitRules.value(QLatin1String(f)).toInt(); };
-            auto found = productRow(cn, QStringLiteral("FProductNo"),
-                                    cut(code, rule("FProductNoFrom"), rule("FProductNoLen")));
-            if (found) {
-                if (rule("FColorLen") != 0) found->color = ColorOfCode(cut(code, rule("FColorFrom"), rule("FColorLen")), found->itemId);
-                if (rule("FSizeLen") != 0) found->size = SizeOfSplitCode(cut(code, rule("FSizeFrom"), rule("FSizeLen")), found->itemId);
-                auto size = cn.OpenRecordset(QStringLiteral("select FItemID from t_Size where FParentID = ? and FName = ? "
-                                                            "limit 1"),
-                                             {found->sizeGroupId, found->size});
-                if (!size->Eof()) found->sizeId = size->value(0).toInt();
-                return found;
-            }
-            break;
+    // 1. A composed code, under the first rule of its length only; deleted
+    //    products too.
+    if (const auto pieces = SplitCode(code, splitRules, DecodeOrder::Scanning)) {
+        if (auto found = productRow(cn, QStringLiteral("FProductNo"), pieces->productNo)) {
+            if (pieces->color) found->color = ColorOfCode(*pieces->color, found->itemId);
+            if (pieces->size) found->size = SizeOfSplitCode(*pieces->size, found->itemId);
+            auto size = cn.OpenRecordset(QStringLiteral("select FItemID from t_Size where FParentID = ? and FName = ? "
+                                                        "limit 1"),
+                                         {found->sizeGroupId, found->size});
+            if (!size->Eof()) found->sizeId = size->value(0).toInt();
+            return found;
         }
     }
     // 2. The barcode table.
-    auto bar = cn.OpenRecordset(QStringLiteral("select b.FItemID, b.FColor, coalesce(b.FSizeID, 0) as FSizeID, "
-                                               "coalesce(s.FName, '') as FSize from t_ICItem_BarCode b "
-                                               "join t_ICItem i on i.FItemID = b.FItemID "
-                                               "left join t_Size s on s.FItemID = b.FSizeID where b.FBarCode = ? limit 1"),
-                                {code});
-    if (!bar->Eof()) {
-        auto found = productRow(cn, QStringLiteral("FItemID"), bar->value("FItemID"));
-        if (found) {
-            found->color = bar->value("FColor").toString();
-            found->sizeId = bar->value("FSizeID").toInt();
-            found->size = bar->value("FSize").toString();
+    if (const auto row = FindBarCodeRow(code, DecodeOrder::Scanning)) {
+        if (auto found = productRow(cn, QStringLiteral("FItemID"), row->itemId)) {
+            found->color = row->color;
+            found->sizeId = row->sizeId;
+            found->size = row->size;
             return found;
         }
     }
@@ -136,6 +135,18 @@ std::optional<ScanResult> DecodeBarCode(const QString &code, db::Recordset &spli
     auto found = productRow(cn, QStringLiteral("FBarCode_Ikpo"), code);
     if (found) found->sizeId = 0;
     return found;
+}
+
+std::optional<SaleBarCodeHit> FindSaleBarCode(const QString &code)
+{
+    const auto row = FindBarCodeRow(code, DecodeOrder::Sale);
+    if (!row) return std::nullopt;
+    return SaleBarCodeHit{row->itemId, row->color, row->size};
+}
+
+std::optional<SplitPieces> SplitSaleCode(const QString &code, db::Recordset &splitRules)
+{
+    return SplitCode(code, splitRules, DecodeOrder::Sale);
 }
 
 }  // namespace zq::billgrid

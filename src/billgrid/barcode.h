@@ -1,7 +1,13 @@
 #pragma once
-// Turning a scanned code into a product, a colour and a size: by the split
-// rules of composed codes, then by the barcode table, then by the product's
-// own barcode.
+// Turning a scanned or typed code into a product, a colour and a size. One
+// decoder with two orders:
+// - the scanning window's: a composed code under its split rule, then the
+//   barcode table's whole code, then the product's own barcode;
+// - the sale grid's: the barcode table's whole code, else its first 7
+//   characters, then the split rule's pieces, then one live product by
+//   product barcode or style number.
+// In both the code is taken as entered and the first rule by FOrder whose
+// FSumLen is the code's length decides; no later rule is tried.
 
 #include "core/currency.h"
 #include "db/recordset.h"
@@ -10,6 +16,8 @@
 #include <optional>
 
 namespace zq::billgrid {
+
+enum class DecodeOrder { Scanning, Sale };
 
 struct ScanResult {
     int itemId = 0;
@@ -23,30 +31,41 @@ struct ScanResult {
 db::RecordsetPtr ReadSplitRules();
 
 // The colour of the product whose code is `code` ("01" matches 01, R/01
-// and R/012), and the size of its group whose split code is `code`.
+// and R/012), and the size of its group whose split code is `code` ("35"
+// matches 35 and ,34,35,). `%` and `_` in a code match only themselves.
 QString ColorOfCode(const QString &code, int itemId);
 QString SizeOfSplitCode(const QString &code, int itemId);
 
-// The sale grid's reading of a code. A barcode table row matching the whole
-// code, else its first 7 characters: the product with the row's colour and
-// size name.
+// The pieces the rule of a code cuts from it. The scanning order takes a
+// colour piece when FColorLen is not 0 and a size piece when FSizeLen is
+// not 0; the sale order when FColorFrom and FSizeFrom are above 0. Nothing
+// when no rule has the code's length; a start below 1 or a negative length
+// is refused as a fault of the rule.
+struct SplitPieces {
+    QString productNo;
+    std::optional<QString> color, size;
+};
+std::optional<SplitPieces> SplitCode(const QString &code, db::Recordset &splitRules, DecodeOrder order);
+
+// A barcode table row of a live or deleted product: the whole code (and,
+// in the sale order, after it the code's first 7 characters), with the
+// row's colour, size id and size name.
+struct BarCodeRow {
+    int itemId = 0;
+    QString color, size;
+    int sizeId = 0;
+};
+std::optional<BarCodeRow> FindBarCodeRow(const QString &code, DecodeOrder order);
+
+// The scanning order, whole. Nothing when no product has the code.
+std::optional<ScanResult> DecodeBarCode(const QString &code, db::Recordset &splitRules);
+
+// The sale grid's steps, as it calls them.
 struct SaleBarCodeHit {
     int itemId = 0;
     QString color, size;
 };
 std::optional<SaleBarCodeHit> FindSaleBarCode(const QString &code);
-
-// The pieces a split rule cuts from a code: the first rule by FOrder whose
-// FSumLen is the code's length decides, its colour piece when FColorFrom
-// > 0 and its size piece when FSizeFrom > 0. Nothing when no rule has the
-// length.
-struct SplitPieces {
-    QString productNo;
-    std::optional<QString> color, size;
-};
 std::optional<SplitPieces> SplitSaleCode(const QString &code, db::Recordset &splitRules);
-
-// Nothing when no product has the code.
-std::optional<ScanResult> DecodeBarCode(const QString &code, db::Recordset &splitRules);
 
 }  // namespace zq::billgrid

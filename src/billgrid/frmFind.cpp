@@ -1,8 +1,10 @@
 #include "billgrid/frmFind.h"
 
 #include "ui/msgbox.h"
+#include "ui/twips.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,22 +15,31 @@ frmFind::frmFind(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("标记货号"));
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     auto *layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("货号等于："), this), 0, 0);
-    m_txtProductNo = new QLineEdit(this);
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto *inFrame = new QGridLayout(frame);
+    auto *label2 = new QLabel(QStringLiteral("货号等于："), frame);
+    label2->setObjectName(QStringLiteral("Label2"));
+    inFrame->addWidget(label2, 0, 0);
+    m_txtProductNo = new QLineEdit(frame);
     m_txtProductNo->setObjectName(QStringLiteral("txtProductNo"));
-    layout->addWidget(m_txtProductNo, 0, 1, 1, 2);
-    auto *note = new QLabel(QStringLiteral("注：表格中找到的货号将标记▲号，红色表示"), this);
-    layout->addWidget(note, 1, 0, 1, 3);
+    inFrame->addWidget(m_txtProductNo, 0, 1);
+    auto *note = new QLabel(QStringLiteral("注：表格中找到的货号将标记▲号，红色表示"), frame);
+    note->setObjectName(QStringLiteral("Label1"));
+    inFrame->addWidget(note, 1, 0, 1, 2);
+    layout->addWidget(frame, 0, 0, 1, 3);
     auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    layout->addWidget(ok, 2, 1);
-    layout->addWidget(cancel, 2, 2);
+    auto *exit = new QPushButton(QStringLiteral("取消(&C)"), this);
+    exit->setObjectName(QStringLiteral("cmdExit"));
+    layout->addWidget(ok, 1, 1);
+    layout->addWidget(exit, 1, 2);
+    setFixedSize(ui::twipsToPixels(5625), ui::twipsToPixels(2610));
     connect(ok, &QPushButton::clicked, this, &frmFind::cmdOK_Click);
-    connect(cancel, &QPushButton::clicked, this, &frmFind::cmdCancel_Click);
+    connect(exit, &QPushButton::clicked, this, &frmFind::cmdExit_Click);
 }
 
 void frmFind::cmdOK_Click()
@@ -43,7 +54,7 @@ void frmFind::cmdOK_Click()
     accept();
 }
 
-void frmFind::cmdCancel_Click()
+void frmFind::cmdExit_Click()
 {
     m_ok = false;
     reject();

@@ -16,7 +16,7 @@ public:
     QString ProductNo() const { return m_productNo; }
 
     void cmdOK_Click();
-    void cmdCancel_Click();
+    void cmdExit_Click();
 
 private:
     QLineEdit *m_txtProductNo = nullptr;

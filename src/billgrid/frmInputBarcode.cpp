@@ -7,13 +7,12 @@
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace zq::billgrid {
 
@@ -26,16 +25,6 @@ constexpr BarcodeColumn kBarcodeColumns[] = {
     {"FProductNo", "货号"}, {"FName", "品名"}, {"FColor", "颜色"}, {"FSize", "尺码"}, {"FQty", "数量"},
     {"FRetailPrice_1", "零售价"}, {"FSizeID", ""}, {"FItemID", ""}, {"FOK", ""},
 };
-
-// A line key of the barcode window: product id, a random fraction, ".",
-// the date, a blank and the time of day.
-QString barcodeRowKey(int itemId)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return QString::number(itemId) + QStringLiteral("0.%1").arg(QRandomGenerator::global()->bounded(100000000), 8, 10,
-                                                                 QLatin1Char('0'))
-           + QLatin1Char('.') + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 
 }  // namespace
 
@@ -91,7 +80,7 @@ frmInputBarcode::~frmInputBarcode() = default;
 
 int frmInputBarcode::col(const char *key) const { return m_flex->ColIndex(QLatin1String(key)); }
 
-void frmInputBarcode::init(const db::RecordsetPtr &detail, bool)
+void frmInputBarcode::init(const db::RecordsetPtr &detail, bool /*keep*/)
 {
     m_detail = detail;
 }
@@ -100,48 +89,56 @@ void frmInputBarcode::showTotal()
 {
     Currency total;
     for (int r = 1; r < m_flex->Rows(); ++r) total += m_flex->ValueMatrixCurrency(r, col("FQty"));
-    m_lblQty->setText(QStringLiteral("合计数量：") + total.toString());
+    m_lblQty->setText(QStringLiteral("总数量：") + total.toString());
 }
 
 void frmInputBarcode::Scan(const QString &code)
 {
     if (code.isEmpty()) return;
+    auto backToBox = [this] {
+        m_txtBarCode->setFocus();
+        showTotal();
+    };
     try {
         if (!m_rules) m_rules = ReadSplitRules();
         const auto found = DecodeBarCode(code, *m_rules);
         if (!found) {
             ui::MsgBox(QStringLiteral("找不到条码！"), ui::mb::Exclamation);
+            backToBox();
             return;
         }
-        if (found->sizeGroupId > 0 && found->sizeId == 0) {
+        // A sized product needs a size that resolved: no size part, or one
+        // the group does not know, is refused like a code without size.
+        if (found->sizeGroupId > 0 && found->sizeId.value_or(0) == 0) {
             ui::MsgBox(QStringLiteral("货号“") + found->productNo
                            + QStringLiteral("”有采用尺码管理，但是扫入的条码不包含尺码信息，被取消！"),
                        ui::mb::Exclamation);
             return;
         }
-        const QString sizeText = found->sizeId ? QString::number(*found->sizeId) : QString();
-        const QString itemText = QString::number(found->itemId);
-        for (int r = 1; r < m_flex->Rows(); ++r) {
-            if (m_flex->TextMatrix(r, col("FItemID")) == itemText && m_flex->TextMatrix(r, col("FSizeID")) == sizeText
-                && m_flex->TextMatrix(r, col("FColor")) == found->color) {
-                m_flex->setTextMatrix(r, col("FQty"), (m_flex->ValueMatrixCurrency(r, col("FQty")) + Currency(1)).toString());
-                m_txtBarCode->clear();
-                showTotal();
-                return;
-            }
+        const int qtyCol = col("FQty");
+        int r = 1;
+        // An unresolved size never equals a row: such scans take a row each.
+        while (r < m_flex->Rows()
+               && !(found->sizeId && m_flex->ValueMatrix(r, col("FItemID")) == found->itemId
+                    && !m_flex->TextMatrix(r, col("FSizeID")).isEmpty()
+                    && m_flex->ValueMatrix(r, col("FSizeID")) == *found->sizeId
+                    && m_flex->TextMatrix(r, col("FColor")) == found->color))
+            ++r;
+        if (r < m_flex->Rows()) {
+            m_flex->setTextMatrix(r, qtyCol, (m_flex->ValueMatrixCurrency(r, qtyCol) + Currency(1)).toString());
+        } else {
+            m_flex->setRows(r + 1);
+            m_flex->setTextMatrix(r, col("FProductNo"), found->productNo);
+            m_flex->setTextMatrix(r, col("FName"), found->name);
+            m_flex->setTextMatrix(r, col("FColor"), found->color);
+            m_flex->setTextMatrix(r, col("FSize"), found->size);
+            m_flex->setTextMatrix(r, qtyCol, QStringLiteral("1"));
+            m_flex->setTextMatrix(r, col("FRetailPrice_1"), FormatAmount(found->retailPrice));
+            m_flex->setTextMatrix(r, col("FSizeID"), found->sizeId ? QString::number(*found->sizeId) : QString());
+            m_flex->setTextMatrix(r, col("FItemID"), QString::number(found->itemId));
         }
-        const int r = m_flex->Rows();
-        m_flex->setRows(r + 1);
-        m_flex->setTextMatrix(r, col("FProductNo"), found->productNo);
-        m_flex->setTextMatrix(r, col("FName"), found->name);
-        m_flex->setTextMatrix(r, col("FColor"), found->color);
-        m_flex->setTextMatrix(r, col("FSize"), found->size);
-        m_flex->setTextMatrix(r, col("FQty"), QStringLiteral("1"));
-        m_flex->setTextMatrix(r, col("FRetailPrice_1"), FormatAmount(found->retailPrice));
-        m_flex->setTextMatrix(r, col("FSizeID"), sizeText);
-        m_flex->setTextMatrix(r, col("FItemID"), itemText);
         m_txtBarCode->clear();
-        showTotal();
+        backToBox();
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -155,36 +152,54 @@ void frmInputBarcode::cmdSave_Click()
     }
     try {
         if (m_flex->isEditing()) m_flex->FinishEditing();
-        auto items = std::make_shared<db::Recordset>();
-        items->Fields().Append(QStringLiteral("FItemID"), db::DataType::Integer);
-        items->Fields().Append(QStringLiteral("FQty"), db::DataType::Currency);
-        items->Fields().Append(QStringLiteral("FRowKey"), db::DataType::VarChar, 255);
-        items->Open();
-        const int itemCol = col("FItemID"), okCol = col("FOK");
-        for (int r = 1; r < m_flex->Rows(); ++r) m_flex->setTextMatrix(r, okCol, QString());
-        for (int first = 1; first < m_flex->Rows(); ++first) {
-            if (!m_flex->TextMatrix(first, okCol).isEmpty()) continue;
-            const QString item = m_flex->TextMatrix(first, itemCol);
-            const QString key = barcodeRowKey(item.toInt());
+        // Every row is built before anything reaches a recordset, so a
+        // failure leaves the caller's detail and the list as they were.
+        struct ItemRow {
+            int itemId;
             Currency qty;
+            QString key;
+        };
+        struct DetailRow {
+            QString key, color;
+            int itemId, sizeId;
+            Currency qty;
+        };
+        std::vector<ItemRow> items;
+        std::vector<DetailRow> details;
+        const int itemCol = col("FItemID"), sizeCol = col("FSizeID"), qtyCol = col("FQty");
+        std::vector<bool> handled(size_t(m_flex->Rows()), false);
+        for (int first = 1; first < m_flex->Rows(); ++first) {
+            if (handled[size_t(first)]) continue;
+            const int itemId = int(m_flex->ValueMatrix(first, itemCol));
+            ItemRow item{itemId, Currency(), GetBarcodeRowKey(itemId)};
             for (int r = first; r < m_flex->Rows(); ++r) {
-                if (m_flex->TextMatrix(r, itemCol) != item) continue;
-                const Currency rowQty = m_flex->ValueMatrixCurrency(r, col("FQty"));
-                qty += rowQty;
-                const int sizeId = m_flex->TextMatrix(r, col("FSizeID")).toInt();
+                if (int(m_flex->ValueMatrix(r, itemCol)) != itemId) continue;
+                const Currency qty = m_flex->ValueMatrixCurrency(r, qtyCol);
+                item.qty += qty;
+                handled[size_t(r)] = true;
+                const int sizeId = int(m_flex->ValueMatrix(r, sizeCol));
                 if (sizeId != 0 && m_detail)
-                    AddDetailRecord(*m_detail, key, item.toInt(), m_flex->TextMatrix(r, col("FColor")), 1, sizeId, rowQty);
-                m_flex->setTextMatrix(r, okCol, QStringLiteral("OK"));
+                    details.push_back({item.key, m_flex->TextMatrix(r, col("FColor")), itemId, sizeId, qty});
             }
-            items->AddNew();
-            items->setValue("FItemID", item.toInt());
-            items->setValue("FQty", qty.toVariant());
-            items->setValue("FRowKey", key);
-            items->Update();
+            items.push_back(item);
         }
+        auto rsItem = std::make_shared<db::Recordset>();
+        rsItem->Fields().Append(QStringLiteral("FItemID"), db::DataType::Integer);
+        rsItem->Fields().Append(QStringLiteral("FQty"), db::DataType::Currency);
+        rsItem->Fields().Append(QStringLiteral("FRowKey"), db::DataType::VarChar, 255);
+        rsItem->Open();
+        for (const ItemRow &item : items) {
+            rsItem->AddNew();
+            rsItem->setValue("FItemID", item.itemId);
+            rsItem->setValue("FQty", item.qty.toVariant());
+            rsItem->setValue("FRowKey", item.key);
+            rsItem->Update();
+        }
+        rsItem->MoveFirst();
+        for (const DetailRow &d : details) AddDetailRecord(*m_detail, d.key, d.itemId, d.color, 1, d.sizeId, d.qty);
         if (m_detail && m_detail->RecordCount() > 0) m_detail->MoveFirst();
-        items->MoveFirst();
-        m_rsItem = items;
+        for (int r = 1; r < m_flex->Rows(); ++r) m_flex->setTextMatrix(r, col("FOK"), QStringLiteral("OK"));
+        m_rsItem = rsItem;
         m_ok = true;
         m_closing = true;
         accept();

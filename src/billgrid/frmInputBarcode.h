@@ -20,9 +20,10 @@ public:
     explicit frmInputBarcode(QWidget *parent = nullptr);
     ~frmInputBarcode() override;
 
-    // The caller's detail recordset itself. Keeping the scans in a work
-    // table is asked by no caller: the flag is accepted and not used.
-    void init(const db::RecordsetPtr &detail, bool keep);
+    // The caller's detail recordset itself (may be none). Keeping the scans
+    // in a work table is asked by no caller: the flag is accepted and not
+    // used.
+    void init(const db::RecordsetPtr &detail, bool keep = false);
     void setTmpBillID(const QString &id) { m_tmpBillId = id; }
     bool OK() const { return m_ok; }
     db::RecordsetPtr rsItem() const { return m_rsItem; }

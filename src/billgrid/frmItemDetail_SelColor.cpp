@@ -10,7 +10,6 @@
 #include "ui/msgbox.h"
 #include "ui/twips.h"
 
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolBar>
@@ -83,11 +82,6 @@ frmItemDetail_SelColor::frmItemDetail_SelColor(QWidget *parent) : QDialog(parent
 
 frmItemDetail_SelColor::~frmItemDetail_SelColor() = default;
 
-frmItemDetail::frmItemDetail(QWidget *parent) : frmItemDetail_SelColor(parent)
-{
-    setObjectName(QStringLiteral("frmItemDetail"));
-}
-
 void frmItemDetail_SelColor::init(int tranType, int interId, const QString &productName, int itemId,
                                   const QString &rowKey, bool readOnly, const QString &stockName,
                                   const db::RecordsetPtr &detail)
@@ -126,6 +120,7 @@ void frmItemDetail_SelColor::load()
                                        QString::number(10290)).toDouble();
     resize(ui::twipsToPixels(w), ui::twipsToPixels(h));
     setWindowTitle(m_productName + QStringLiteral("〖货品明细〗"));
+    loadToolStates();
     m_save->setEnabled(!m_readOnly);
     m_lblShortCut->setEnabled(!m_readOnly);
     m_flex->setEditable(m_readOnly ? ui::FlexGrid::EditNone : ui::FlexGrid::EditKeyboardMouse);
@@ -144,21 +139,31 @@ void frmItemDetail_SelColor::load()
         if (m_flex->Rows() == 1 || freeColors()) appendColorRow(QString());
         m_flex->setRows(m_flex->Rows() + 1);
         m_flex->setTextMatrix(m_flex->Rows() - 1, 0, QStringLiteral("合计"));
-        const int lastRow = m_flex->Rows() - 1, sumCol = m_flex->Cols() - 1;
         for (int c = 0; c < m_flex->Cols(); ++c) {
             m_flex->setColAlignment(c, ui::FlexGrid::AlignCenterCenter);
             m_flex->setFixedAlignment(c, ui::FlexGrid::AlignCenterCenter);
         }
-        m_flex->setCellBackColor(1, sumCol, lastRow, sumCol, kTotalTint);
-        m_flex->setCellBackColor(lastRow, 0, lastRow, sumCol, kTotalTint);
+        tintTotals();
         CalcTotals();
         QueryStock();
     } catch (const Error &e) {
         ui::showError(e);
     }
     m_flex->setRedraw(true);
-    if (m_flex->Rows() > 2 && m_flex->Cols() > 2) m_flex->Select(1, 1);
     m_flex->setFocus();
+    if (freeColors() && m_flex->Rows() > 1 && m_flex->Cols() > 1) {
+        m_flex->Select(1, 0);
+        onAfterRowColChange(1, 0, 1, 0);   // also when (1, 0) was current already
+    } else if (m_flex->Rows() > 2 && m_flex->Cols() > 2) {
+        m_flex->Select(1, 1);
+    }
+}
+
+void frmItemDetail_SelColor::tintTotals()
+{
+    const int lastRow = m_flex->Rows() - 1, sumCol = m_flex->Cols() - 1;
+    m_flex->setCellBackColor(1, sumCol, lastRow, sumCol, kTotalTint);
+    m_flex->setCellBackColor(lastRow, 0, lastRow, sumCol, kTotalTint);
 }
 
 void frmItemDetail_SelColor::loadSizes(db::Connection &cn)
@@ -208,13 +213,23 @@ int frmItemDetail_SelColor::appendColorRow(const QString &color)
 void frmItemDetail_SelColor::placeDetail()
 {
     if (!m_detail || m_detail->RecordCount() == 0) return;
+    int lastEntry = 0;
     for (m_detail->MoveFirst(); !m_detail->Eof(); m_detail->MoveNext()) {
         if (m_detail->value("FRowKey").toString() != m_rowKey || m_detail->value("FDel").toInt() != 0) continue;
         const QString color = m_detail->value("FColor").toString();
+        const int entry = m_detail->value("FColorEntryID").toInt();
         const int c = m_flex->ColIndex(QStringLiteral("F_") + m_detail->value("FSizeID").toString());
         if (c < 0) continue;   // a size the group no longer has
-        int r = findColorRow(color);
-        if (r < 0) r = appendColorRow(color);
+        int r;
+        if (freeColors()) {
+            // Typed colours may repeat: a row per colour entry as saved.
+            r = m_flex->Rows() - 1;
+            if (r < 1 || entry != lastEntry || m_flex->TextMatrix(r, 0) != color) r = appendColorRow(color);
+            lastEntry = entry;
+        } else {
+            r = findColorRow(color);
+            if (r < 0) r = appendColorRow(color);
+        }
         m_flex->setTextMatrix(r, c, Currency::fromVariant(m_detail->value("Fqty")).toString());
     }
     m_detail->MoveFirst();
@@ -303,18 +318,26 @@ void frmItemDetail_SelColor::onAfterRowColChange(int, int, int newRow, int newCo
         break;
     }
     m_lblStockQty->setText(QStringLiteral("库存：") + m_curStock.toString());
+    if (!freeColors()) return;
+    const QString list = colorDropDown();
+    if (newCol == 0 && !list.isEmpty()) m_flex->setColComboList(0, list);
+    if (!m_readOnly && !m_flex->isEditing()) m_flex->EditCell();
 }
 
 void frmItemDetail_SelColor::onBeforeEdit(int row, int col, bool &cancel)
 {
     if (row + 1 == m_flex->Rows() || col == m_flex->Cols() - 1 || m_readOnly) cancel = true;
     if (col == 0 && !freeColors()) cancel = true;
+    if (col == 0 && !cancel) TurnOffIme();
 }
 
 void frmItemDetail_SelColor::onKeyPressEdit(int, int col, int &keyAscii)
 {
     if (keyAscii == 0x3002) keyAscii = '.';
-    if (col == 0) return;
+    if (col == 0) {
+        completeColor(keyAscii);
+        return;
+    }
     const bool passes = (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.' || keyAscii == '-' || keyAscii == 8
                         || keyAscii == 27 || keyAscii == 'n';
     if (!passes) keyAscii = 0;
@@ -322,8 +345,11 @@ void frmItemDetail_SelColor::onKeyPressEdit(int, int col, int &keyAscii)
 
 void frmItemDetail_SelColor::onAfterEdit(int row, int col)
 {
-    if (col == 0) return;
     try {
+        if (col == 0) {
+            afterColorEdit(row);
+            return;
+        }
         const Currency value = m_flex->ValueMatrixCurrency(row, col);
         if (!value.isZero()) {
             m_flex->setTextMatrix(row, col, value.toString());
@@ -361,13 +387,34 @@ void frmItemDetail_SelColor::enterNext()
     if (col < lastSize) {
         m_flex->ShowCell(row, col + 1);
         m_flex->Select(row, col + 1);
-    } else if (row < colorRowCount()) {
-        m_flex->Select(row + 1, 1);
-    } else if (freeColors() && !m_readOnly) {
-        // Free entry: a new colour row below the last one.
-        m_flex->AddItem(QString(), m_flex->Rows() - 1);
+    } else if (!freeColors()) {
+        if (row < colorRowCount()) m_flex->Select(row + 1, 1);
+    } else if (row == colorRowCount()) {
+        insertEntryRow();
+    } else {
         m_flex->Select(row + 1, 0);
     }
+}
+
+// The free entry's "." key: the next row, or a new one after a filled last row.
+void frmItemDetail_SelColor::NextLine()
+{
+    const int row = m_flex->Row();
+    if (row < colorRowCount()) {
+        m_flex->ShowCell(row + 1, 0);
+        m_flex->Select(row + 1, 0);
+    } else if (!m_flex->TextMatrix(row, 0).isEmpty()) {
+        insertEntryRow();
+    }
+}
+
+void frmItemDetail_SelColor::insertEntryRow()
+{
+    const int row = m_flex->Rows() - 1;
+    m_flex->AddItem(QString(), row);
+    tintTotals();
+    m_flex->ShowCell(row, 0);
+    m_flex->Select(row, 0);
 }
 
 void frmItemDetail_SelColor::removeColorRow()
@@ -375,7 +422,12 @@ void frmItemDetail_SelColor::removeColorRow()
     const int row = m_flex->Row();
     if (row < 1 || row > colorRowCount()) return;
     m_flex->RemoveItem(row);
-    if (m_flex->Rows() == 2) m_flex->AddItem(QString(), 1);
+    if (m_flex->Rows() == 2) {
+        m_flex->AddItem(QString(), 1);
+        if (freeColors()) m_flex->Select(1, 0);
+    }
+    // The free entry's totals follow at once; the matrix's wait for the next edit.
+    if (freeColors()) CalcTotals();
 }
 
 bool frmItemDetail_SelColor::onKey(int keyCode, int shift)
@@ -393,11 +445,22 @@ bool frmItemDetail_SelColor::onKey(int keyCode, int shift)
             return true;
         }
         if (keyCode == 68 && shift == 2) {
+            if (m_flex->isEditing()) m_flex->FinishEditing(true);
             removeColorRow();
             return true;
         }
-        if ((keyCode == 190 || keyCode == 110) && !m_flex->isEditing()) {
-            if (m_flex->Row() < colorRowCount()) m_flex->Select(m_flex->Row() + 1, 1);
+        if (keyCode == 106 && freeColors()) {
+            if (m_flex->isEditing()) m_flex->FinishEditing();
+            addSize();
+            return true;
+        }
+        // A size cell being typed takes the full stop as its decimal point.
+        if ((keyCode == 190 || keyCode == 110) && !(m_flex->isEditing() && m_flex->Col() > 0)) {
+            if (m_flex->isEditing()) m_flex->FinishEditing();
+            if (freeColors())
+                NextLine();
+            else if (m_flex->Row() < colorRowCount())
+                m_flex->Select(m_flex->Row() + 1, 1);
             return true;
         }
     } catch (const Error &e) {
@@ -410,6 +473,7 @@ bool frmItemDetail_SelColor::onKey(int keyCode, int shift)
 void frmItemDetail_SelColor::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
+        if (freeColors() && m_readOnly) return;
         m_isOk = false;
         reject();
         return;
@@ -417,16 +481,15 @@ void frmItemDetail_SelColor::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void frmItemDetail_SelColor::closeEvent(QCloseEvent *event)
+// However the window ends, its size is kept for the next opening.
+void frmItemDetail_SelColor::done(int result)
 {
     settings::SaveSetting(kSettingsApp, kSettingsSection, QStringLiteral("ItemDetail_Height"),
                           QString::number(ui::pixelsToTwips(height())));
     settings::SaveSetting(kSettingsApp, kSettingsSection, QStringLiteral("ItemDetail_Width"),
                           QString::number(ui::pixelsToTwips(width())));
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
-
-void frmItemDetail_SelColor::resizeEvent(QResizeEvent *event) { QDialog::resizeEvent(event); }
 
 // ---------------------------------------------------------------- saving and colours
 

@@ -42,35 +42,28 @@ public:
     void SaveDetail();
     void AddColor();
     void CalcTotals();
+    // The window's and the matrix's keys, as the grid hands them over.
+    bool onKey(int keyCode, int shift);
 
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void done(int result) override;
     // Free colour entry: the colour column is typed into and rows are added.
     virtual bool freeColors() const { return false; }
+    // What the free entry adds: its tools' states read at loading, the rules
+    // of a typed colour, completion of a colour being typed, a new size.
+    virtual void loadToolStates() {}
+    virtual void afterColorEdit(int /*row*/) {}
+    virtual void completeColor(int & /*keyAscii*/) {}
+    virtual void addSize() {}
+    virtual QString colorDropDown() const { return {}; }
 
-private:
-    void load();
-    void loadSizes(db::Connection &cn);
-    void loadColors(db::Connection &cn);
-    void placeDetail();
-    void QueryStock();
-    int colorRowCount() const;
-    int sizeColCount() const;
-    int findColorRow(const QString &color) const;
-    int appendColorRow(const QString &color);
-    void enterNext();
+    // Removes the current colour row; the last one left is emptied instead.
     void removeColorRow();
-    void checkShortStock(int row, int col);
-
-    void onBeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool &cancel);
-    void onAfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
-    void onBeforeEdit(int row, int col, bool &cancel);
-    void onKeyPressEdit(int row, int col, int &keyAscii);
-    void onAfterEdit(int row, int col);
-    bool onKey(int keyCode, int shift);
+    // An empty colour row before the totals row, made current at column 0.
+    void insertEntryRow();
+    void tintTotals();
 
     ui::FlexGrid *m_flex = nullptr;
     ui::FlexGrid *m_flexStock = nullptr;
@@ -87,6 +80,27 @@ private:
     bool m_readOnly = false;
     QString m_stockName;
     db::RecordsetPtr m_detail;
+
+private:
+    void load();
+    void loadSizes(db::Connection &cn);
+    void loadColors(db::Connection &cn);
+    void placeDetail();
+    void QueryStock();
+    int colorRowCount() const;
+    int sizeColCount() const;
+    int findColorRow(const QString &color) const;
+    int appendColorRow(const QString &color);
+    void enterNext();
+    void NextLine();
+    void checkShortStock(int row, int col);
+
+    void onBeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool &cancel);
+    void onAfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
+    void onBeforeEdit(int row, int col, bool &cancel);
+    void onKeyPressEdit(int row, int col, int &keyAscii);
+    void onAfterEdit(int row, int col);
+
     Currency m_qty;
     bool m_isOk = false;
     bool m_loaded = false;
@@ -94,13 +108,32 @@ private:
     QList<int> m_shortKinds{114, 25};
 };
 
+// Colours typed freely, one row each, with completion from the colours in
+// stock, the rule that a colour holds Chinese text, a pick list of the
+// colours in stock and a new size for the product's size group.
 class frmItemDetail : public frmItemDetail_SelColor {
     Q_OBJECT
 public:
     explicit frmItemDetail(QWidget *parent = nullptr);
 
+    // Asks for a name and adds it to the product's size group at once, as
+    // a new column of the matrix.
+    void AddNewSize();
+
 protected:
     bool freeColors() const override { return true; }
+    void loadToolStates() override;
+    void afterColorEdit(int row) override;
+    void completeColor(int &keyAscii) override;
+    void addSize() override { AddNewSize(); }
+    QString colorDropDown() const override;
+
+private:
+    QAction *addTool(const QString &name, const QString &caption, const QString &settingKey = {});
+    bool toolChecked(const char *name) const;
+    void appendSizeColumn(int sizeId, const QString &name);
+
+    bool m_colorListBuilt = false;
 };
 
 }  // namespace zq::billgrid

@@ -8,6 +8,7 @@
 #include "ui/flexgrid.h"
 #include "vb/vb.h"
 
+#include <QDateTime>
 #include <QTime>
 #include <random>
 
@@ -90,11 +91,21 @@ Currency GetCurWLBal(int stockBillInterId, int partnerClass, int orgaId)
 
 QDate GetServerDate() { return common::GetServerDate(GetConnString()); }
 
-QString GetNewRowKey(int itemId, const ui::FlexGrid *grid)
+namespace {
+
+// A fraction of 0 to 1 with eight decimals, from one generator for the
+// process: keys drawn within one clock tick differ.
+QString randomFraction()
 {
-    // One generator for the process: keys drawn within one clock tick differ.
     static std::mt19937 generator{std::random_device{}()};
     static std::uniform_int_distribution<int> fraction(1, 99999999);
+    return QStringLiteral("0.%1").arg(fraction(generator), 8, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString GetNewRowKey(int itemId, const ui::FlexGrid *grid)
+{
     const int keyCol = grid ? grid->ColIndex(QStringLiteral("FRowKey")) : -1;
     for (;;) {
         const QTime now = QTime::currentTime();
@@ -103,9 +114,21 @@ QString GetNewRowKey(int itemId, const ui::FlexGrid *grid)
                                 .arg(now.minute())
                                 .arg(now.second())
                                 .arg(itemId)
-                                .arg(QStringLiteral("0.%1").arg(fraction(generator), 8, 10, QLatin1Char('0')));
+                                .arg(randomFraction());
         if (keyCol < 0 || grid->FindRow(key, 1, keyCol, true) < 0) return key;
     }
+}
+
+QString GetBarcodeRowKey(int itemId)
+{
+    return QString::number(itemId) + randomFraction() + QLatin1Char('.')
+           + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString NextCode(const QString &code)
+{
+    if (code.isEmpty()) throw Error(5, QStringLiteral("无效的过程调用或参数"));
+    return archive::NextNumber(code);
 }
 
 void NumberGridRows(ui::FlexGrid *grid, int from)

@@ -6,6 +6,7 @@
 // bill grid whose last row is the hidden totals row.
 
 #include "core/currency.h"
+#include "archive/numbering.h"
 #include "db/recordset.h"
 
 #include <QDate>
@@ -60,6 +61,15 @@ Currency GetCurWLBal(int stockBillInterId, int partnerClass, int orgaId);
 // without leading zeros). A key already in `grid`'s FRowKey column is drawn
 // again.
 QString GetNewRowKey(int itemId, const ui::FlexGrid *grid = nullptr);
+// The scanning window's line key: "<item id><random fraction>.yyyy-MM-dd
+// HH:mm:ss". Both keys draw from the library's one generator.
+QString GetBarcodeRowKey(int itemId);
+
+// The code after `code`: its last segment counts up and keeps its width
+// while the value fits (01.009 -> 01.010, 01.999 -> 01.1000, 01.0A ->
+// 01.0B). An empty code raises error 5.
+QString NextCode(const QString &code);
+using archive::RepeatString;
 
 // Renumbers column 0 of rows `from` to Rows - 2.
 void NumberGridRows(ui::FlexGrid *grid, int from = 1);

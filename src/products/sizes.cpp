@@ -41,12 +41,12 @@ int saveSize(db::Connection &cn, const SizeEntry &e)
         const QString split = e.group ? QString() : e.splitBarCode;
         if (e.id == 0) {
             id = archive::Library::GetNewItemID(cn);
-            cn.Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail, "
-                                      "FLevel, FEditTime) values (?, 15, ?, ?, ?, ?, ?, localtimestamp(0))"),
-                       {id, e.code, e.name, parent, e.group ? 0 : 1, e.group ? 0 : 1});
-            cn.Execute(QStringLiteral("insert into t_Size (FItemID, FParentID, FNumber, FName, FSplitBarCode, FEditTime) "
-                                      "values (?, ?, ?, ?, ?, localtimestamp(0))"),
-                       {id, parent, e.code, e.name, split});
+            cn.Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FFullName, FParentID, "
+                                      "FDetail, FLevel, FEditTime) values (?, 15, ?, ?, ?, ?, ?, ?, localtimestamp(0))"),
+                       {id, e.code, e.name, e.name, parent, e.group ? 0 : 1, e.group ? 0 : 1});
+            cn.Execute(QStringLiteral("insert into t_Size (FItemID, FParentID, FNumber, FName, FFullName, FSplitBarCode, "
+                                      "FEditTime) values (?, ?, ?, ?, ?, ?, localtimestamp(0))"),
+                       {id, parent, e.code, e.name, e.name, split});
         } else {
             cn.Execute(QStringLiteral("update t_Size set FNumber = ?, FName = ?, FSplitBarCode = ?, "
                                       "FEditTime = localtimestamp(0) where FItemID = ?"),

@@ -34,18 +34,20 @@ void BillGridTest::SetUpTestSuite()
     cn = std::make_unique<zq::db::Connection>(cs);
     cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, '管理员', 1), (2, '店员', 0)"));
     cn->Execute(QStringLiteral("create temp table keep_settings as select * from t_systemprofile"));
-    auto addSize = [](int parent, const QString &code, const QString &name) {
-        const int id = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
-        cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
-                                   "values (?, 15, ?, ?, ?, ?)"),
-                    {id, code, name, parent, parent ? 1 : 0});
-        cn->Execute(QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values (?, ?, ?, ?)"),
-                    {id, code, name, parent});
-        return id;
-    };
     sizeGroup = addSize(0, QStringLiteral("01"), QStringLiteral("男装码"));
     size31 = addSize(sizeGroup, QStringLiteral("01.01"), QStringLiteral("31"));
     size32 = addSize(sizeGroup, QStringLiteral("01.02"), QStringLiteral("32"));
+}
+
+int BillGridTest::addSize(int parent, const QString &code, const QString &name)
+{
+    const int id = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
+    cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                               "values (?, 15, ?, ?, ?, ?)"),
+                {id, code, name, parent, parent ? 1 : 0});
+    cn->Execute(QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values (?, ?, ?, ?)"),
+                {id, code, name, parent});
+    return id;
 }
 
 void BillGridTest::TearDownTestSuite() { cn.reset(); }

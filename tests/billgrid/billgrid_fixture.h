@@ -35,6 +35,8 @@ protected:
     int addProduct(const QString &productNo, const QString &retail, const QVariant &purPrice = {},
                    const QVariant &pjCost = {}, int sizeGroup = 0);
     void grant(int userId, const char *code, const char *value);
+    // A size group (parent 0) or a size of one, in t_Item and t_Size.
+    static int addSize(int parent, const QString &code, const QString &name);
     void setProfile(const char *key, const char *value);
     // A host window named frmPurRkd with a Bill set up for the kind.
     zq::billgrid::Bill *makeBill(int tranType, int userId = Manager, bool disEditPrice = false);

@@ -130,6 +130,37 @@ TEST_F(BillGridTest, FindMarksOneStyleNumberWhateverItsCase)
     EXPECT_EQ(grid()->Col(), col("FProductNo"));
 }
 
+// A later search takes the earlier marks off; lines below the first empty
+// one are left alone; a blank is part of the style number; a cancel or no
+// match leaves the cursor where it was.
+TEST_F(BillGridTest, MarkingFollowsTheLastSearchDownToTheFirstEmptyLine)
+{
+    for (const char *no : {"A1", "B2", " A1"}) addProduct(QLatin1String(no), QStringLiteral("10"));
+    makeBill(112);
+    typeProductNo(1, QStringLiteral("A1"));
+    typeProductNo(2, QStringLiteral("B2"));
+    typeProductNo(3, QStringLiteral(" A1"));
+    grid()->setTextMatrix(5, col("FProductNo"), QStringLiteral("B2"));   // below the empty line 4
+    grid()->setTextMatrix(5, col("FItemID"), QStringLiteral("1"));
+    auto search = [&](const char *text, bool confirm) {
+        zqtest::whenModal<zq::billgrid::frmFind>([text, confirm](zq::billgrid::frmFind *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("txtProductNo"))->setText(QString::fromUtf8(text));
+            d->findChild<QPushButton *>(QLatin1String(confirm ? "cmdOK" : "cmdExit"))->click();
+        });
+        bill->FindProductNo();
+        QStringList marks;
+        for (int r = 1; r <= 5; ++r) marks << grid()->TextMatrix(r, 0);
+        return marks.join(QLatin1Char(' ')) + QStringLiteral(" @%1").arg(grid()->Row());
+    };
+    grid()->Select(2, col("FPrice"));
+    EXPECT_EQ(search("a1", true), QStringLiteral("1▲ 2 3 4 5 @1"));
+    EXPECT_EQ(search("B2", false), QStringLiteral("1▲ 2 3 4 5 @1"));
+    EXPECT_EQ(search("B2", true), QStringLiteral("1 2▲ 3 4 5 @2"));
+    EXPECT_EQ(grid()->cellProperty(zq::ui::FlexGrid::PropForeColor, 1, col("FName")).toLongLong(), 0);
+    EXPECT_EQ(search(" a1", true), QStringLiteral("1 2 3▲ 4 5 @3"));
+    EXPECT_EQ(search("C3", true), QStringLiteral("1 2 3 4 5 @3"));
+}
+
 }  // namespace
 
 }  // namespace billgridtest

@@ -1,0 +1,115 @@
+// The scanning window as the stock grid opens it: equal scans counted on one
+// row, the running total, edited quantities summed exactly, one item row per
+// product with one line key over its colour and size rows, scans without a
+// size, and leaving with or without rows.
+
+#include "billgrid/frmInputBarcode.h"
+#include "billgrid_fixture.h"
+#include "keyboard.h"
+#include "modal.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace billgridtest {
+
+namespace {
+
+// A100 sized with 红 (01) and 黑 (02); B200 without sizes; 8-character codes
+// cut style 1-4, colour 5-6, size 7-8, 6-character ones style and colour.
+class Scanning : public BillGridTest {
+protected:
+    void SetUp() override
+    {
+        BillGridTest::SetUp();
+        item = addProduct(QStringLiteral("A100"), QStringLiteral("100"), 40, {}, sizeGroup);
+        plain = addProduct(QStringLiteral("B200"), QStringLiteral("20"), 8);
+        cn->Execute(QStringLiteral("update t_Size set FSplitBarCode = FName where FParentID = ?"), {sizeGroup});
+        cn->Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '红'), (?, '02', '黑')"),
+                    {item, item});
+        cn->Execute(QStringLiteral("insert into t_icitem_barcode_split (FOrder, FProductNoFrom, FProductNoLen, FColorFrom, "
+                                   "FColorLen, FSizeFrom, FSizeLen, FSumLen) values (1, 1, 4, 5, 2, 7, 2, 8), "
+                                   "(2, 1, 4, 5, 2, 0, 0, 6)"));
+        makeBill(112);
+    }
+    static void scan(zq::billgrid::frmInputBarcode *d, const char *code)
+    {
+        auto *box = d->findChild<QLineEdit *>(QStringLiteral("txtBarCode"));
+        box->setText(QLatin1String(code));
+        zqtest::sendKey(box, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    }
+
+    int item = 0, plain = 0;
+};
+
+TEST_F(Scanning, CountsEqualScansAndHandsEachProductBackOnceUnderOneKey)
+{
+    QStringList seen;
+    zqtest::whenModal<zq::billgrid::frmInputBarcode>([&](zq::billgrid::frmInputBarcode *d) {
+        zq::ui::FlexGrid *list = d->list();
+        auto *total = d->findChild<QLabel *>(QStringLiteral("lblQty"));
+        d->cmdSave_Click();   // nothing scanned: refused, the window stays
+        for (const char *code : {"A1000131", "B20001", "A1000131", "A1000232", "B20001", "A1000131"}) scan(d, code);
+        seen << QString::number(list->Rows() - 1) << list->TextMatrix(1, list->ColIndex(QStringLiteral("FQty")))
+             << total->text();
+        // Only the quantity is typed into; fractions count exactly.
+        list->Select(1, list->ColIndex(QStringLiteral("FName")));
+        list->EditCell();
+        seen << QString::number(list->isEditing());
+        typeCell(list, 3, list->ColIndex(QStringLiteral("FQty")), QStringLiteral("1.5"));
+        typeCell(list, 1, list->ColIndex(QStringLiteral("FQty")), QStringLiteral("1.5"));
+        seen << total->text();
+        zq::ui::MsgBoxHook::enqueue(zq::ui::mb::No);   // leave? no: the rows stay
+        d->cmdExit_Click();
+        seen << QString::number(d->isVisible());
+        d->cmdSave_Click();
+    });
+    bill->ReadBarCode();
+    // Rows: A100 红/31, B200 (no size: a row per scan), A100 黑/32, B200.
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("总数量：6"),
+                                 QStringLiteral("0"), QStringLiteral("总数量：5"), QStringLiteral("1")}));
+    QStringList told;
+    for (const auto &m : zq::ui::MsgBoxHook::messages()) told << m.prompt;
+    EXPECT_EQ(told, (QStringList{QStringLiteral("没有保存数据！"), QStringLiteral("数据还没有保存，是否现在退出？")}));
+
+    EXPECT_EQ(cell(1, "FItemID"), QString::number(item));
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));   // 1.5 + 1.5, exactly
+    EXPECT_EQ(cell(1, "FAmount"), QStringLiteral("120.00"));
+    EXPECT_EQ(cell(2, "FItemID"), QString::number(plain));
+    EXPECT_EQ(cell(2, "FQty"), QStringLiteral("2"));
+    EXPECT_TRUE(cell(3, "FItemID").isEmpty());
+    // Item id, a fraction, ".", date and time.
+    const QRegularExpression keyForm(QLatin1Char('^') + QString::number(item)
+                                     + QStringLiteral("0\\.\\d{8}\\.\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    EXPECT_TRUE(keyForm.match(cell(1, "FRowKey")).hasMatch()) << cell(1, "FRowKey").toStdString();
+    EXPECT_NE(cell(1, "FRowKey"), cell(2, "FRowKey"));
+    auto detail = bill->GetBillDetail();
+    QStringList rows;
+    for (detail->MoveFirst(); !detail->Eof(); detail->MoveNext()) {
+        EXPECT_EQ(detail->value("FRowKey").toString(), cell(1, "FRowKey"));
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(detail->value("FColor").toString(), detail->value("FColorEntryID").toString(),
+                         detail->value("FSizeID").toInt() == size31 ? QStringLiteral("31") : QStringLiteral("32"),
+                         zq::Currency::fromVariant(detail->value("Fqty")).toString());
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("红 1 31 1.5"), QStringLiteral("黑 1 32 1.5")}));
+}
+
+TEST_F(Scanning, LeavingWithoutRowsAsksNothingAndHandsNothingBack)
+{
+    zqtest::whenModal<zq::billgrid::frmInputBarcode>([](zq::billgrid::frmInputBarcode *d) {
+        scan(d, "nothing");   // not found: the code stays in the box
+        EXPECT_EQ(d->findChild<QLineEdit *>(QStringLiteral("txtBarCode"))->text(), QStringLiteral("nothing"));
+        d->reject();
+    });
+    bill->ReadBarCode();
+    ASSERT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("找不到条码！"));
+    EXPECT_TRUE(cell(1, "FItemID").isEmpty());
+    EXPECT_EQ(bill->GetBillDetail()->RecordCount(), 0);
+}
+
+}  // namespace
+
+}  // namespace billgridtest
