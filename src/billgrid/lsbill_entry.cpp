@@ -314,11 +314,18 @@ void LsBill::enterSaler(int row, int c)
 
 void LsBill::SearchProduct(int row, int c, const QString &text)
 {
-    auto search = com::createObject(QStringLiteral("ZqIkp_BaseItem.spitem"));
-    QVariantList args{GetConnString(), text};
-    com::call(search.get(), QStringLiteral("SearchItem"), args);
-    if (!search->property("OK").toBool()) return;
-    m_flex->setTextMatrix(row, c, QStringLiteral("@%1").arg(search->property("newItemID").toInt()));
+    int itemId = 0;
+    try {
+        auto search = com::createObject(QStringLiteral("ZqIkp_BaseItem.spitem"));
+        QVariantList args{GetConnString(), text};
+        com::call(search.get(), QStringLiteral("SearchItem"), args);
+        if (!search->property("OK").toBool()) return;
+        itemId = search->property("newItemID").toInt();
+    } catch (const Error &e) {
+        ui::showError(e);
+        return;
+    }
+    m_flex->setTextMatrix(row, c, QStringLiteral("@%1").arg(itemId));
     AfterCellEdit(row, c);
 }
 

@@ -2,6 +2,7 @@
 
 #include "billgrid/module.h"
 #include "billgrid/salepricing.h"
+#include "billgrid/totalgrid.h"
 #include "core/error.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -34,13 +35,7 @@ WLInit::WLInit(QWidget *parent) : QWidget(parent)
 {
     m_flex = new ui::FlexGrid(this);
     m_flex->setObjectName(QStringLiteral("Flex"));
-    m_total = new ui::FlexGrid(this);
-    m_total->setObjectName(QStringLiteral("Flextotal"));
-    m_total->setEditable(ui::FlexGrid::EditNone);
-    m_total->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_total->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_total->setFocusPolicy(Qt::NoFocus);
-    m_total->setFixedHeight(kWLInitTotalHeightPx);
+    m_total = NewTotalGrid(this, kWLInitTotalHeightPx);
     if (m_total->Rows() > 0 && m_total->Cols() > 1) {
         m_total->setTopRow(m_total->Rows() - 1);
         m_total->setTextMatrix(m_total->Rows() - 1, 1, QStringLiteral("合计"));
@@ -86,8 +81,7 @@ QString WLInit::formatKey() const
 void WLInit::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_flex->setGeometry(0, 0, width(), std::max(0, height() - m_total->height()));
-    m_total->setGeometry(0, m_flex->height(), width(), m_total->height());
+    PlaceLineAndTotalGrids(this, m_flex, m_total);
 }
 
 void WLInit::setDisableEdit(bool on)

@@ -19,6 +19,8 @@ class WLInit : public QWidget {
     Q_PROPERTY(bool EnabledModifyBaseItem WRITE setEnabledModifyBaseItem READ enabledModifyBaseItem)
     Q_PROPERTY(bool DisableEdit READ DisableEdit WRITE setDisableEdit)
     Q_PROPERTY(int ItemClassID WRITE setItemClassID READ itemClassID)
+    Q_PROPERTY(QObject *Bill READ Bill)
+    Q_PROPERTY(QObject *BillTotal READ BillTotal)
 
 public:
     // Header, 50 lines and the totals row when set up or loaded.

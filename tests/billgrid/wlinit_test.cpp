@@ -84,6 +84,7 @@ TEST_P(WLInitHeaders, FollowTheLastClassGiven)
     EXPECT_EQ(g()->TextMatrix(0, 2), QString::fromUtf8(h.accountName));
     EXPECT_EQ(g()->TextMatrix(0, 3), QString::fromUtf8(h.amount));
     EXPECT_EQ(g()->TextMatrix(0, 0), QStringLiteral("序号"));
+    EXPECT_EQ(zq::com::property(wl, QStringLiteral("Bill")).value<QObject *>(), g());
 }
 
 INSTANTIATE_TEST_SUITE_P(
