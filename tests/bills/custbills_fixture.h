@@ -1,0 +1,61 @@
+#pragma once
+// The customer bill windows' account set: the bills suite's products and
+// users plus stores 11 (总仓, code 02) and 12 (门店, code 01), a virtual
+// store 13, members 7 (card V007, owner 张三) and 8 (V008), employee 6.
+// Every test starts without stock, customer bills, receipts or grants.
+
+#include "bills_fixture.h"
+
+#include <QDate>
+
+namespace billstest {
+
+class CustBillsSuite : public BillsSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        BillsSuite::SetUpTestSuite();
+        for (const char *sql : {
+                 "insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (11, 5, '02', '总仓'), "
+                 "(12, 5, '01', '门店'), (13, 5, '00', '样品仓'), (6, 10, 'E6', '李四')",
+                 "insert into t_Stock (FItemID, FNumber, FName, FVirtual) values (11, '02', '总仓', 0), "
+                 "(12, '01', '门店', 0), (13, '00', '样品仓', 1)",
+                 "insert into t_Emp (FItemID, FNumber, FName) values (6, 'E6', '李四')",
+                 "insert into Vip (FVipID, FVipNo, FOwner, FPhone) values (7, 'V007', '张三', '135'), "
+                 "(8, 'V008', '王五', '136')",
+             })
+            zqtest::exec(cs, QString::fromUtf8(sql));
+    }
+
+    void SetUp() override
+    {
+        BillsSuite::SetUp();
+        for (const char *table : {"ICStockBillEntry_1", "ICStockBillEntry", "ICStockBill", "WLBill", "WLBal"})
+            zqtest::exec(cs, QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    }
+
+    // A stock bill of today with one line per "item colour size qty": the
+    // store is the receiving one for receipts (112, 17), the issuing one
+    // for issues (27, 125).
+    static void stockBill(int id, int kind, int store, const QStringList &lines, int vip = 0, int deleted = 0)
+    {
+        const bool issue = kind == 27 || kind == 125;
+        exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOutStockID, "
+             "FVipID, FDeleted) values (?, ?, current_date, extract(year from current_date), "
+             "extract(month from current_date), ?, ?, ?, ?, ?)",
+             {id, kind, QStringLiteral("B%1").arg(id), issue ? 0 : store, issue ? store : 0, vip, deleted});
+        int entry = 1;
+        for (const QString &line : lines) {
+            const QStringList p = line.split(QLatin1Char(' '));
+            exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                 "values (?, ?, ?, ?, ?::numeric, 10, 10 * ?::numeric)",
+                 {id, entry, p[0].toInt(), QString::number(entry), p[3], p[3]});
+            exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                 "values (?, ?, ?, ?, ?, ?::numeric)",
+                 {id, p[0].toInt(), QString::number(entry), p[1], p[2].toInt(), p[3]});
+            ++entry;
+        }
+    }
+};
+
+}  // namespace billstest
