@@ -4,17 +4,35 @@
 // store 13, members 7 (card V007, owner 张三) and 8 (V008), employee 6.
 // Every test starts without stock, customer bills, receipts or grants.
 
+#include "archive/browsercomponents.h"
 #include "bills_fixture.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QPointer>
+#include <QWidget>
 
 namespace billstest {
+
+// A receipt (23) or payment (13) of 2011-09 as the windows find it.
+struct PartnerBillRow {
+    int id;
+    int kind;
+    int orga;
+    const char *date = "2011-09-10";
+    const char *amount = "100";
+    const char *oddment = "0";
+    int checker = 0;
+    int deleted = 0;
+    int orderBill = 0;
+};
 
 class CustBillsSuite : public BillsSuite {
 protected:
     static void SetUpTestSuite()
     {
         BillsSuite::SetUpTestSuite();
+        zq::archive::registerBrowserComponents();
         for (const char *sql : {
                  "insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (11, 5, '02', '总仓'), "
                  "(12, 5, '01', '门店'), (13, 5, '00', '样品仓'), (6, 10, 'E6', '李四')",
@@ -23,6 +41,11 @@ protected:
                  "insert into t_Emp (FItemID, FNumber, FName) values (6, 'E6', '李四')",
                  "insert into Vip (FVipID, FVipNo, FOwner, FPhone) values (7, 'V007', '张三', '135'), "
                  "(8, 'V008', '王五', '136')",
+                 "insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (10, 2, 'S10', '供应商十'), "
+                 "(4, 11, 'A4', '银行')",
+                 "insert into t_Supplier (FItemID, FNumber, FName) values (10, 'S10', '供应商十')",
+                 "insert into t_Account (FItemID, FNumber, FName) values (4, 'A4', '银行')",
+                 "update t_Item set FDetail = 1",
              })
             zqtest::exec(cs, QString::fromUtf8(sql));
     }
@@ -32,6 +55,34 @@ protected:
         BillsSuite::SetUp();
         for (const char *table : {"ICStockBillEntry_1", "ICStockBillEntry", "ICStockBill", "WLBill", "WLBal"})
             zqtest::exec(cs, QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    }
+
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!w->parentWidget() && w->testAttribute(Qt::WA_DeleteOnClose)) windows << w;
+        for (const QPointer<QWidget> &w : windows) delete w.data();
+        zq::bills::SetUserID(1);
+    }
+
+    // The shown top-level window of that name and class.
+    template <class W>
+    static W *shownWindow(const char *name)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(name) && w->isVisible())
+                if (auto *window = qobject_cast<W *>(w)) return window;
+        return nullptr;
+    }
+
+    static void partnerBill(const PartnerBillRow &b)
+    {
+        exec("insert into WLBill (FInterID, FTranType, FDate, FBillNo, FAcctID, FOrgaID, FEmpID, FSumAmount, "
+             "FOddMent, FSettleAmount, FMemo, FBillerID, FCheckerID, FDeleted, FOrderBillID) values (?, ?, ?::date, ?, "
+             "5, ?, 6, ?::numeric, ?::numeric, ?::numeric + ?::numeric, 'memo', 1, ?, ?, ?)",
+             {b.id, b.kind, b.date, QStringLiteral("SK%1").arg(b.id), b.orga, b.amount, b.oddment, b.amount,
+              b.oddment, b.checker, b.deleted, b.orderBill});
     }
 
     // A stock bill of today with one line per "item colour size qty": the
