@@ -3,7 +3,9 @@
 #include "bills/RunBill.h"
 #include "bills/TDPrint.h"
 #include "bills/billwindows.h"
+#include "bills/frmCredit.h"
 #include "bills/frmSkd.h"
+#include "bills/frmVipOrder.h"
 #include "com/registry.h"
 
 namespace zq::bills {
@@ -15,6 +17,8 @@ void registerBillComponents()
     registry.add(QStringLiteral("ZqDj_Ikpnu.TDPrint"), [] { return new TDPrint; });
     registerBillWindow(QStringLiteral("frmSkd"), [] { return new frmSkd; });
     registerBillWindow(QStringLiteral("frmFkd"), [] { return new frmFkd; });
+    registerBillWindow(QStringLiteral("frmVipOrder"), [] { return new frmVipOrder; });
+    registerBillWindow(QStringLiteral("frmCredit"), [] { return new frmCredit; });
 }
 
 }  // namespace zq::bills

@@ -152,7 +152,11 @@ db::RecordsetPtr openLendLines(int vipId)
 {
     return openOn(
         QStringLiteral(
-            "select t1.FDate, t2.*, t5.FName as FSaler, t3.FName, t12.FColor, t13.FName as FSize, "
+            "select t1.FDate, t2.FInterID, t2.FEntryID, t2.FItemID, t2.FRowKey, t2.FPrice, t2.FRetailPrice, "
+            "t2.FZkRate, t2.FUnitCost, t2.FSalerID, t2.FPreSend, t2.FSdyh, t2.FMemo, t2.FQty as FLentQty, "
+            "t2.FQty - coalesce(t2.FSaleQty, 0) - coalesce(t2.FRtnQty, 0) as FQty, "
+            "round(t2.FPrice * (t2.FQty - coalesce(t2.FSaleQty, 0) - coalesce(t2.FRtnQty, 0)), 2) as FAmount, "
+            "t5.FName as FSaler, t3.FName, t12.FColor, t13.FName as FSize, "
             "t2.FQty - coalesce(t2.FSaleQty, 0) - coalesce(t2.FRtnQty, 0) as FHandleQty, "
             "t2.FInterID as FRefInterID_1, t2.FEntryID as FRefEntryID_1, t3.FProductNo, t3.FUnit, t3.FJfFActor, "
             "t12.FSizeID, t3.FSizeID as FSizeGroupID, t3.FRetailPrice_2 as FSalePrice "
@@ -165,6 +169,20 @@ db::RecordsetPtr openLendLines(int vipId)
             "and t2.FQty - coalesce(t2.FSaleQty, 0) - coalesce(t2.FRtnQty, 0) > 0 "
             "order by t1.FDate, t1.FInterID, t2.FEntryID"),
         {vipId});
+}
+
+int vipOrderOfNumber(const QString &billNo)
+{
+    auto rs = openOn(QStringLiteral("select FInterID from ICOrder where FTranType = 21 and FBillNo = ? "
+                                    "order by FInterID desc limit 1"),
+                     {billNo});
+    return rs->Eof() ? 0 : rs->Fields("FInterID").toInt();
+}
+
+db::RecordsetPtr stockByStore(int itemId, int storeId)
+{
+    return openOn(QStringLiteral("select FStockName, FColor, FSizeID, FSize, FQty from sp_GetPos_StockQty(?, ?)"),
+                  {itemId, storeId});
 }
 
 QStringList templateNames(int kind)

@@ -79,9 +79,17 @@ CustomerBillHead readCustomerBill(int kind, int interId);
 int neighbourBill(int kind, int reference, bool next);
 
 // The member's open lend lines (quantity not yet sold or returned), shaped
-// for the sale grid's FillData with a reference: a line starts at its open
-// quantity and the amount of that quantity at its stored price.
+// for the sale grid's FillData with a reference: FQty is the open
+// quantity, FAmount that quantity at the stored price, FLentQty the line's
+// own quantity.
 db::RecordsetPtr openLendLines(int vipId);
+
+// The inner id of the VIP order of that number; 0 when none.
+int vipOrderOfNumber(const QString &billNo);
+
+// A product's stock by store, colour and size (sp_GetPos_StockQty), the
+// given store first.
+db::RecordsetPtr stockByStore(int itemId, int storeId);
 
 // Names of the page templates of a kind, in the order stored.
 QStringList templateNames(int kind);

@@ -5,6 +5,7 @@
 #include "billgrid/module.h"
 #include "bills/billkinds.h"
 #include "bills/custdata.h"
+#include "bills/frmCustBill.h"
 #include "bills/module.h"
 #include "core/error.h"
 #include "ui/msgbox.h"
@@ -20,19 +21,6 @@
 #include <QVBoxLayout>
 
 namespace zq::bills {
-
-namespace {
-
-QLabel *markLabel(const QString &text, const char *name, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setStyleSheet(QStringLiteral("color: red; font-weight: bold; border: 2px solid red; padding: 2px;"));
-    label->hide();
-    return label;
-}
-
-}  // namespace
 
 frmSkd::frmSkd(int kind, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
