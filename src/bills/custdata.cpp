@@ -153,7 +153,8 @@ db::RecordsetPtr openLendLines(int vipId)
     return openOn(
         QStringLiteral(
             "select t1.FDate, t2.FInterID, t2.FEntryID, t2.FItemID, t2.FRowKey, t2.FPrice, t2.FRetailPrice, "
-            "t2.FZkRate, t2.FUnitCost, t2.FSalerID, t2.FPreSend, t2.FSdyh, t2.FMemo, t2.FQty as FLentQty, "
+            "t2.FZkRate, t2.FUnitCost, t2.FSalerID, t2.FPreSend, t2.FSdyh, t2.FMemo, t2.FRefInterID, t2.FRefEntryID, "
+            "t2.FQty as FLentQty, "
             "t2.FQty - coalesce(t2.FSaleQty, 0) - coalesce(t2.FRtnQty, 0) as FQty, "
             "round(t2.FPrice * (t2.FQty - coalesce(t2.FSaleQty, 0) - coalesce(t2.FRtnQty, 0)), 2) as FAmount, "
             "t5.FName as FSaler, t3.FName, t12.FColor, t13.FName as FSize, "

@@ -68,6 +68,8 @@ ui::SuperTextbox *frmCustBill::textBox(const char *name, const QString &caption,
     return t;
 }
 
+void frmCustBill::markChanged() { m_changed = true; }
+
 void frmCustBill::watchChanges(ui::SuperTextbox *box)
 {
     connect(box, &ui::SuperTextbox::Change, this, [this] { markChanged(); });
@@ -379,8 +381,14 @@ void frmCustBill::saveToDatabase(bool Ask)
     txtBillNo->setText(billNo);
     m_saved = true;
     m_changed = false;
-    if (ui::MsgBox(QStringLiteral("保存数据成功，是否打印？"), ui::mb::YesNo | ui::mb::Question) == ui::mb::Yes)
-        PrintCustomerBill(savedId);
+    // The bill is saved whatever becomes of its print.
+    if (ui::MsgBox(QStringLiteral("保存数据成功，是否打印？"), ui::mb::YesNo | ui::mb::Question) == ui::mb::Yes) {
+        try {
+            PrintCustomerBill(savedId);
+        } catch (const Error &e) {
+            ui::showError(e);
+        }
+    }
     if (Ask) return;
     if (m_interId < 1) {
         StartNewBill();

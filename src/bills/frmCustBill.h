@@ -102,7 +102,7 @@ protected:
 
     void setKind(int kind) { m_kind = kind; }
     void setInterId(int id) { m_interId = id; }
-    void markChanged() { m_changed = true; }
+    void markChanged();
     void watchChanges(ui::SuperTextbox *box);
     ui::SuperTextbox *textBox(const char *name, const QString &caption, int itemClass = 0, int dataType = 0);
     QString right(int actionDigit) const;

@@ -5,7 +5,9 @@
 // Every test starts without stock, customer bills, receipts or grants.
 
 #include "archive/browsercomponents.h"
+#include "bills/billwindows.h"
 #include "bills_fixture.h"
+#include "pageset/formatgrid.h"
 
 #include <QApplication>
 #include <QDate>
@@ -33,6 +35,7 @@ protected:
     {
         BillsSuite::SetUpTestSuite();
         zq::archive::registerBrowserComponents();
+        zq::pageset::registerFormatGrid();
         for (const char *sql : {
                  "insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (11, 5, '02', '总仓'), "
                  "(12, 5, '01', '门店'), (13, 5, '00', '样品仓'), (6, 10, 'E6', '李四')",
@@ -53,7 +56,9 @@ protected:
     void SetUp() override
     {
         BillsSuite::SetUp();
-        for (const char *table : {"ICStockBillEntry_1", "ICStockBillEntry", "ICStockBill", "WLBill", "WLBal"})
+        for (const char *table :
+             {"ICStockBillEntry_1", "ICStockBillEntry", "ICStockBill", "WLBill", "WLBal", "t_systemprofile where "
+              "FKey = 'LimitZeroStock'"})
             zqtest::exec(cs, QStringLiteral("delete from %1").arg(QLatin1String(table)));
     }
 
@@ -64,6 +69,18 @@ protected:
             if (!w->parentWidget() && w->testAttribute(Qt::WA_DeleteOnClose)) windows << w;
         for (const QPointer<QWidget> &w : windows) delete w.data();
         zq::bills::SetUserID(1);
+    }
+
+    // Opens a bill window as RunBill and the bill list do, modeless, and
+    // hands back the one it made.
+    template <class W>
+    static W *openWindow(const char *name, const QVariantList &init)
+    {
+        const QList<QWidget *> before = QApplication::topLevelWidgets();
+        zq::bills::openBillWindow(QLatin1String(name), init, false);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->objectName() == QLatin1String(name)) return qobject_cast<W *>(w);
+        return nullptr;
     }
 
     // The shown top-level window of that name and class.
@@ -85,15 +102,28 @@ protected:
               b.oddment, b.checker, b.deleted, b.orderBill});
     }
 
-    // A stock bill of today with one line per "item colour size qty": the
+    // A stock bill of 2011-09-10 with one line per "item colour size qty": the
     // store is the receiving one for receipts (112, 17), the issuing one
     // for issues (27, 125).
+    // A VIP order of member 7 with one line of product 100.
+    static void vipOrder(int id, const char *saleQty = "0")
+    {
+        exec("insert into ICOrder (FInterID, FTranType, FDate, FBillNo, FOrgaID, FAcctID, FEarnest, FBillerID, FDeleted) "
+             "values (?, 21, date '2011-09-12', ?, 7, 5, 50, 1, 0)",
+             {id, QStringLiteral("HY%1").arg(id)});
+        exec("insert into ICOrderEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FSaleQty) "
+             "values (?, 0, 100, '0', 2, 10, 20, ?::numeric)",
+             {id, saleQty});
+        exec("insert into ICOrderEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+             "values (?, 100, '0', 'red', 300, 2)",
+             {id});
+    }
+
     static void stockBill(int id, int kind, int store, const QStringList &lines, int vip = 0, int deleted = 0)
     {
         const bool issue = kind == 27 || kind == 125;
         exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOutStockID, "
-             "FVipID, FDeleted) values (?, ?, current_date, extract(year from current_date), "
-             "extract(month from current_date), ?, ?, ?, ?, ?)",
+             "FVipID, FDeleted) values (?, ?, date '2011-09-10', 2011, 9, ?, ?, ?, ?, ?)",
              {id, kind, QStringLiteral("B%1").arg(id), issue ? 0 : store, issue ? store : 0, vip, deleted});
         int entry = 1;
         for (const QString &line : lines) {

@@ -26,8 +26,7 @@ protected:
     static frmSkd *open(int kind, int id = 0)
     {
         const char *name = kind == 13 ? "frmFkd" : "frmSkd";
-        openBillWindow(QLatin1String(name), id ? QVariantList{id} : QVariantList{}, false);
-        return shownWindow<frmSkd>(name);
+        return openWindow<frmSkd>(name, id ? QVariantList{id} : QVariantList{});
     }
     // The member's card or the supplier's name, then leaving the box.
     static void choosePartner(frmSkd *w, const QString &text)
