@@ -41,6 +41,11 @@ QLabel *markLabel(const QString &text, const char *name, QWidget *parent)
     return label;
 }
 
+int askToSaveChanges()
+{
+    return ui::MsgBox(QStringLiteral("数据已经改变，是否保存改变？"), ui::mb::YesNoCancel | ui::mb::Question);
+}
+
 frmCustBill::frmCustBill(int kind, Params params, QWidget *parent)
     : QWidget(parent, Qt::Window), m_params(std::move(params)), m_kind(kind)
 {
@@ -321,7 +326,7 @@ bool frmCustBill::SaveBill(bool Ask)
 {
     if (!m_changed) return true;
     if (Ask) {
-        const int answer = ui::MsgBox(QStringLiteral("数据已经改变，是否保存改变？"), ui::mb::YesNoCancel | ui::mb::Question);
+        const int answer = askToSaveChanges();
         if (answer == ui::mb::No) {
             m_changed = false;
             return true;

@@ -22,6 +22,8 @@ namespace zq::bills {
 
 // A bill's mark (checked, blanked out): red framed text, hidden at first.
 QLabel *markLabel(const QString &text, const char *name, QWidget *parent);
+// "数据已经改变，是否保存改变？" with Yes, No and Cancel; the answer.
+int askToSaveChanges();
 
 class frmCustBill : public QWidget {
     Q_OBJECT

@@ -303,7 +303,7 @@ bool frmSkd::SaveBill(bool Ask)
 {
     if (!m_changed) return true;
     if (Ask) {
-        const int answer = ui::MsgBox(QStringLiteral("数据已经改变，是否保存改变？"), ui::mb::YesNoCancel | ui::mb::Question);
+        const int answer = askToSaveChanges();
         if (answer == ui::mb::No) return true;
         if (answer == ui::mb::Cancel) return false;
     }
