@@ -507,7 +507,7 @@ void frmCustBill::runTool(const QString &key)
     } else if (key == QLatin1String("print")) {
         PrintCustomerBill(m_interId);
     } else if (key == QLatin1String("pageset")) {
-        common::ShowPageSet(LsBill->flex(), GetConnString(), m_params.gridFormatKey, 13);
+        common::ShowPageSet(LsBill->flex(), GetConnString(), 13, m_params.gridFormatKey);
     } else if (key == QLatin1String("exit")) {
         close();
     } else if (key == QLatin1String("option")) {

@@ -16,13 +16,6 @@ QObject *formatGrid()
     return component.get();
 }
 
-QObject *pageSet()
-{
-    static std::unique_ptr<QObject> component;
-    if (!component) component = com::createObject(QStringLiteral("XqdPageset.PageSet"));
-    return component.get();
-}
-
 QVariant gridArg(ui::FlexGrid *grid) { return QVariant::fromValue(static_cast<QObject *>(grid)); }
 
 }  // namespace
@@ -37,11 +30,19 @@ void SaveGridWidths(ui::FlexGrid *grid, const QString &connString, const QString
     com::call(formatGrid(), QStringLiteral("WriteWidth"), {gridArg(grid), connString, formatKey, update});
 }
 
-void ShowPageSet(ui::FlexGrid *grid, const QString &connString, const QString &formatKey, int maxCols,
-                 bool applyFormat)
+void ShowPageSet(ui::FlexGrid *grid, const QString &connString, int maxCols, const QString &formatKey)
 {
-    com::call(pageSet(), QStringLiteral("ShowPageSet"), {connString, formatKey, maxCols, gridArg(grid)});
-    if (applyFormat) SetGridFormat(grid, connString, formatKey);
+    static std::unique_ptr<QObject> pageSet;
+    if (!pageSet) pageSet = com::createObject(QStringLiteral("XqdPageset.PageSet"));
+    com::call(pageSet.get(), QStringLiteral("ShowPageSet"), {connString, formatKey, maxCols, gridArg(grid)});
+    SetGridFormat(grid, connString, formatKey);
+}
+
+void ExportGrid(ui::FlexGrid *grid, const QString &title)
+{
+    static std::unique_ptr<QObject> exporter;
+    if (!exporter) exporter = com::createObject(QStringLiteral("XQDExpImp.ExPData"));
+    com::call(exporter.get(), QStringLiteral("DoExp"), {gridArg(grid), title});
 }
 
 }  // namespace zq::common
