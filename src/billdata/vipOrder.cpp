@@ -134,7 +134,7 @@ db::RecordsetPtr vipOrder::GetBillList(int TranType, const db::Condition &strFil
             "t12.FColor, t13.FName as FSize, t3.FProductNo, t3.FUnit, t2.FZkRate, t2.FRetailPrice, t2.FRetailAmount, "
             "t2.FUnitCost, t2.FPreSend, t9.FUserName as FBiller, t10.FUserName as FChecker, t1.FEarnest, "
             "t4.FName as FAcctName, t2.FItemID, t12.FSizeID, t3.FSizeID as FSizeGroupID, "
-            "t3.FRetailPrice_2 as FSalePrice, t2.FSalerID, t1.FPhone, t1.FOwner, t11.FVipNo, t11.FVipID, "
+            "t3.FRetailPrice_2 as FSalePrice, t3.FJfFactor, t2.FSalerID, t1.FPhone, t1.FOwner, t11.FVipNo, t11.FVipID, "
             "0 as FRefInterID, 0 as FRefEntryID, "
             "case when coalesce(t1.FDeleted, 0) = 0 then '' else '※' end as FDeleted, "
             "case when coalesce(t1.FCheckerID, 0) = 0 then '' else '※' end as FChecked "

@@ -2,6 +2,10 @@
 
 #include "bills/RunBill.h"
 #include "bills/TDPrint.h"
+#include "bills/billwindows.h"
+#include "bills/frmCredit.h"
+#include "bills/frmSkd.h"
+#include "bills/frmVipOrder.h"
 #include "com/registry.h"
 
 namespace zq::bills {
@@ -11,6 +15,10 @@ void registerBillComponents()
     auto &registry = com::Registry::instance();
     registry.add(QStringLiteral("ZqDj_Ikpnu.RunBill"), [] { return new RunBill; });
     registry.add(QStringLiteral("ZqDj_Ikpnu.TDPrint"), [] { return new TDPrint; });
+    registerBillWindow(QStringLiteral("frmSkd"), [] { return new frmSkd; });
+    registerBillWindow(QStringLiteral("frmFkd"), [] { return new frmFkd; });
+    registerBillWindow(QStringLiteral("frmVipOrder"), [] { return new frmVipOrder; });
+    registerBillWindow(QStringLiteral("frmCredit"), [] { return new frmCredit; });
 }
 
 }  // namespace zq::bills
