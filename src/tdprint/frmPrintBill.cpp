@@ -63,8 +63,8 @@ frmPrintBill::frmPrintBill(QWidget *parent) : QDialog(parent)
     };
     for (const auto &t : tools)
         actBar->addTool(QStringLiteral("tools"), QString::fromLatin1(t.key), QString::fromUtf8(t.caption));
-    actBar->addTool(QStringLiteral("tools"), QStringLiteral("pageno"), QStringLiteral("第       页 共        页"), {},
-                    ui::ToolStyle::Label);
+    actBar->addTool(QStringLiteral("tools"), QStringLiteral("pageno"), {}, {}, ui::ToolStyle::Label)
+        .setText(QStringLiteral("第       页 共        页"));
     if (QWidget *band = actBar->bandWidget(QStringLiteral("tools")); band && !band->parent()) box->addWidget(band);
     VP = new print::PagePreview(this);
     VP->setObjectName(QStringLiteral("VP"));
@@ -96,7 +96,7 @@ void frmPrintBill::showEvent(QShowEvent *event)
     if (!m_directPrint) QMetaObject::invokeMethod(this, &frmPrintBill::DoPrinting, Qt::QueuedConnection);
 }
 
-QString frmPrintBill::pageText() const { return actBar->tool(QStringLiteral("pageno")).Caption(); }
+QString frmPrintBill::pageText() const { return actBar->tool(QStringLiteral("pageno")).text(); }
 
 void frmPrintBill::SetToolsBusy(bool busy)
 {
@@ -107,7 +107,7 @@ void frmPrintBill::ShowPage(int n)
 {
     VP->setPreviewPage(n);
     actBar->tool(QStringLiteral("pageno"))
-        .setCaption(QStringLiteral("第%1页   共%2页").arg(VP->previewPage()).arg(m_doc.pageCount()));
+        .setText(QStringLiteral("第%1页   共%2页").arg(VP->previewPage()).arg(m_doc.pageCount()));
 }
 
 void frmPrintBill::ReportOnce(const QString &description)
@@ -125,7 +125,7 @@ void frmPrintBill::DoPrinting()
     {
         ui::WaitCursor wait;
         BusyTools busy([this](bool on) { SetToolsBusy(on); });
-        actBar->tool(QStringLiteral("pageno")).setCaption(BusyText);
+        actBar->tool(QStringLiteral("pageno")).setText(BusyText);
         m_hasTotalPageObject = false;
         try {
             const std::optional<TemplateRow> t = readTemplate(m_cnstr, m_tranType, m_tdBillName);

@@ -33,7 +33,7 @@ struct ObjectColumn {
 const ObjectColumn kObjectColumns[] = {
     {"区域", Cell::Number, 500},     {"类型", Cell::Number, 500},    {"左", Cell::Number, 700},
     {"上", Cell::Number, 700},       {"宽", Cell::Number, 700},      {"高", Cell::Number, 700},
-    {"自动大小", Cell::Flag, 600},   {"折行", Cell::Flag, 500},      {"字体", Cell::Text, 900},
+    {"自动大小", Cell::Flag, 800},   {"折行", Cell::Flag, 500},      {"字体", Cell::Text, 900},
     {"字号", Cell::Number, 500},     {"粗体", Cell::Flag, 500},      {"斜体", Cell::Flag, 500},
     {"对齐", Cell::Number, 500},     {"变量", Cell::Flag, 500},      {"文字", Cell::Text, 1500},
     {"变量名称", Cell::Variable, 1200}, {"线宽", Cell::Number, 500}, {"图片文件", Cell::Text, 1500},

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "print/gridprint.h"
+#include "ui/msgbox.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -14,6 +15,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -426,6 +428,37 @@ bool printDocumentWithDialog(const PageDocument &doc, const QString &docName, QW
     if (!accepted) return false;
     paintOn(doc, printer);
     return true;
+}
+
+void previewDocument(const PageDocument &doc, const QString &title, QWidget *parent)
+{
+    if (!hasDisplay()) return;
+    QDialog window(parent);
+    window.setWindowTitle(title.isEmpty() ? QStringLiteral("打印预览") : QStringLiteral("打印预览 - ") + title);
+    auto *preview = new PagePreview(&window);
+    preview->setDocument(&doc);
+    auto *buttons = new QDialogButtonBox(&window);
+    auto *prev = buttons->addButton(QStringLiteral("上页"), QDialogButtonBox::ActionRole);
+    auto *next = buttons->addButton(QStringLiteral("下页"), QDialogButtonBox::ActionRole);
+    auto *zoom = buttons->addButton(QStringLiteral("缩放"), QDialogButtonBox::ActionRole);
+    auto *print = buttons->addButton(QStringLiteral("打印"), QDialogButtonBox::ActionRole);
+    buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+    QObject::connect(prev, &QPushButton::clicked, preview, [preview] { preview->setPreviewPage(preview->previewPage() - 1); });
+    QObject::connect(next, &QPushButton::clicked, preview, [preview] { preview->setPreviewPage(preview->previewPage() + 1); });
+    QObject::connect(zoom, &QPushButton::clicked, preview, [preview] { preview->setZoom(preview->zoom() == 50 ? 100 : 50); });
+    QObject::connect(print, &QPushButton::clicked, &window, [&] {
+        try {
+            printDocumentWithDialog(doc, title, &window);
+        } catch (const Error &e) {
+            ui::showError(e);
+        }
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+    auto *box = new QVBoxLayout(&window);
+    box->addWidget(preview, 1);
+    box->addWidget(buttons);
+    window.resize(900, 700);
+    window.exec();
 }
 
 bool pageSetupDialog(PageSetup &setup, QWidget *parent)

@@ -186,6 +186,9 @@ void renderDocument(const PageDocument &doc, QPagedPaintDevice &device, QPainter
 // Shows the printer dialog (the user picks the printer and pages, or
 // cancels) and prints. False when cancelled.
 bool printDocumentWithDialog(const PageDocument &doc, const QString &docName, QWidget *parent = nullptr);
+// Shows the document in a modal preview window (pages, zoom, print through
+// the printer dialog); returns at once where nobody can see it.
+void previewDocument(const PageDocument &doc, const QString &title, QWidget *parent = nullptr);
 // Shows a page setup dialog on `setup`; false when cancelled.
 bool pageSetupDialog(PageSetup &setup, QWidget *parent = nullptr);
 
