@@ -6,6 +6,8 @@
 #include "tdprint/frmPrintSet.h"
 #include "tdprint_fixture.h"
 #include "modal.h"
+#include "outside/designer.h"
+#include "outside/registry.h"
 #include "ui/toolband.h"
 
 #include <QLineEdit>
@@ -213,6 +215,21 @@ TEST_F(PrintRun, TemplateSetupSavedFromThePreviewPrintsWithTheSavedTemplate)
     w->actBar_ToolClick(QStringLiteral("tdset"));
     EXPECT_EQ(w->TDBillName(), QStringLiteral("窄"));
     // Five table rows a page, two of them captions: three body rows.
+    EXPECT_EQ(w->document().pageCount(), 2);
+}
+
+TEST_F(PrintRun, TheFooterToolOpensTheDesignerOnTheKindAndPrintsAgainAfterASave)
+{
+    auto w = run(rowsOfA100(6));
+    ASSERT_EQ(w->document().pageCount(), 1);
+    zq::outside::registerComponents();
+    zqtest::whenModal<zq::outside::frmDesiger>([](zq::outside::frmDesiger *d) {
+        EXPECT_EQ(d->kind(), 9121);
+        exec("update TDBill set FRowsPerPage = 5 where FTranType = 9121");
+        d->cmdSelect_Click();
+        d->accept();
+    });
+    w->actBar_ToolClick(QStringLiteral("footer"));
     EXPECT_EQ(w->document().pageCount(), 2);
 }
 

@@ -208,29 +208,29 @@ void PageDocument::add(PageItem item)
     m_pages[m_target - 1].items.append(std::move(item));
 }
 
+PageItem PageDocument::textItem(PageItem::Kind kind, const QRectF &rect, const QString &text) const
+{
+    PageItem item;
+    item.kind = kind;
+    item.rect = rect;
+    item.text = text;
+    item.font = font;
+    item.align = textAlign;
+    return item;
+}
+
 void PageDocument::printText(const QString &text)
 {
     const QFontMetricsF m(twipsFont(font));
     const double width = m.horizontalAdvance(text);
     const double height = m.height();
-    PageItem item;
-    item.kind = PageItem::Text;
-    item.rect = QRectF(currentX, currentY, width, height);
-    item.text = text;
-    item.font = font;
-    item.align = textAlign;
-    add(item);
+    add(textItem(PageItem::Text, QRectF(currentX, currentY, width, height), text));
     currentY += height;
 }
 
 void PageDocument::textBox(const QString &text, double left, double top, double width, double height, bool wrap)
 {
-    PageItem item;
-    item.kind = PageItem::Box;
-    item.rect = QRectF(left, top, width, height);
-    item.text = text;
-    item.font = font;
-    item.align = textAlign;
+    PageItem item = textItem(PageItem::Box, QRectF(left, top, width, height), text);
     item.wrap = wrap;
     add(item);
 }
@@ -309,13 +309,8 @@ void PageDocument::printTable(const QVector<TableColumn> &columns, const QVector
                 if (span > 1) coveredUntil[c] = k + span - 1;
                 double h = 0;
                 for (int s = 0; s < span; ++s) h += heights[k + s];
-                PageItem item;
-                item.kind = PageItem::Cell;
-                item.rect = QRectF(x, tops[k - r], w, h);
-                item.text = tc.text;
-                item.font = font;
+                PageItem item = textItem(PageItem::Cell, QRectF(x, tops[k - r], w, h), tc.text);
                 item.align = columns[c].align;
-                item.pen = 1;
                 add(item);
                 x += w;
             }

@@ -165,6 +165,8 @@ public:
 
 private:
     void add(PageItem item);
+    // A text item in the current font and alignment.
+    PageItem textItem(PageItem::Kind kind, const QRectF &rect, const QString &text) const;
     QSizeF m_paper;
     int m_paperSize = 9;
     bool m_landscape = false;
