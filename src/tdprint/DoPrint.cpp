@@ -15,17 +15,15 @@ namespace {
 // Shared by every DoPrint of the program, as callers read PrintOk from the
 // object they printed with.
 bool g_printOk = false;
-bool g_directPrint = false;
-bool g_printAmount = false;
 
 }  // namespace
 
 void DoPrint::PrintBill(int TranType, const QString &NewPromptString, bool NewDoPrint, const QVariant &HeaderRs,
                         int BillID, const QString &TDFmtName, bool PrintAmount)
 {
+    // Whether prices and amounts print is the user's stored switch, not the caller's flag.
+    Q_UNUSED(PrintAmount);
     g_printOk = false;
-    g_directPrint = NewDoPrint;
-    g_printAmount = PrintAmount;
     auto rows = HeaderRs.value<db::RecordsetPtr>();
     if (!rows) raise(QStringLiteral("没有打印数据"));
 
