@@ -21,6 +21,7 @@
 #include "pageset/pageset.h"
 #include "products/components.h"
 #include "stockreport/stockreport.h"
+#include "tdprint/DoPrint.h"
 #include "ui/components.h"
 #include "users/userman.h"
 
@@ -67,6 +68,7 @@ void registerComponents()
     zq::products::registerProductComponents();
     zq::billgrid::registerBillGridComponents();
     zq::stockreport::registerStockReportComponents();
+    zq::tdprint::registerTdPrintComponents();
 }
 
 }  // namespace

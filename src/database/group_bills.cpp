@@ -219,12 +219,6 @@ Group groupBills()
           col("FOutStock", "varchar(100)")},
          QStringLiteral("FName"),
          {}},
-        {QStringLiteral("TDBill"),
-         {col("FTranType", "integer not null"),
-          col("FTDBillName", "varchar(100) not null"),
-          col("FSelected", "smallint not null default 0")},
-         {},
-         {QStringLiteral("create unique index ix_TDBill_name on TDBill (FTranType, FTDBillName)")}},
     };
     g.functions = printDataFunctions();
     g.seed = billFormatSeed();

@@ -30,8 +30,14 @@ Group groupPicker();        // the item picker's search and stock by store
 Group groupArchiveTools();  // copying a group of products into another group
 Group groupBillData();      // orders, receipts and payments, opening balances, the cost chain
 Group groupBillGrid();      // stock by colour and size while a bill is entered, partner balances
-Group groupBills();         // bill list layouts, transfer schemes, print templates
+Group groupBills();         // bill list layouts, transfer schemes, print data
 Group groupCustBills();     // stock by store while goods are lent out
+Group groupTdPrint();       // page templates, their objects and variables, seeded templates
+
+// The kinds that get a seeded page template, and the (caption, name) pairs
+// of the variables seeded for one of them.
+QList<int> seededTemplateKinds();
+QList<QPair<QString, QString>> seededTemplateVariables(int kind);
 
 // The text as a quoted SQL string literal, for seed rows and function bodies
 // written into the schema script (the script has no bound values).

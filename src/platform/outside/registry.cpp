@@ -2,6 +2,7 @@
 
 #include "com/registry.h"
 #include "outside/conditionbuilder.h"
+#include "outside/designer.h"
 #include "outside/filter.h"
 #include "outside/getip.h"
 #include "outside/gridexport.h"
@@ -22,6 +23,7 @@ void registerComponents()
     r.add(QStringLiteral("XqdFilter.Filter"), [] { return new Filter; });
     r.add(QStringLiteral("Zq_Filter.Filter"), [] { return new ConditionBuilder; });
     r.add(QStringLiteral("ZqTdPrinter.Printer"), [] { return new TdPrinter; });
+    r.add(QStringLiteral("ZqDesiger_Dll.Desiger"), [] { return new Desiger; });
 }
 
 }  // namespace zq::outside

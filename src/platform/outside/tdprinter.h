@@ -1,6 +1,6 @@
 #pragma once
 // ZqTdPrinter.Printer: prints a bill's print rows under a page template's
-// name, one grid line per row (sizes down the page, or the totals by style
+// name, one table row per row (sizes down the page, or the totals by style
 // that the rows already carry), to the printer, into a preview, or to PDF
 // when no printer exists or ZQ_PRINT_PDF_DIR redirects.
 

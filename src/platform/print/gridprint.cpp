@@ -424,4 +424,10 @@ QString pdfRedirectDir()
     return qEnvironmentVariable("ZQ_PRINT_PDF_DIR");
 }
 
+QString nextPdfRedirectFile()
+{
+    const QString dir = pdfRedirectDir();
+    return dir.isEmpty() ? QString() : nextRedirectFile(dir);
+}
+
 }  // namespace zq::print

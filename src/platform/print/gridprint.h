@@ -83,5 +83,8 @@ bool hasDisplay();
 // whole run, for machines without a printer and for checking printouts.
 void setPdfRedirectDir(const QString &dir);
 QString pdfRedirectDir();
+// A new file name in the redirect folder (made when missing), or empty when
+// nothing is redirected.
+QString nextPdfRedirectFile();
 
 }  // namespace zq::print

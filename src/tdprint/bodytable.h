@@ -1,0 +1,59 @@
+#pragma once
+// The body table of a bill printed sizes across: one row per bill line and
+// colour (a line without sizes: one row), one column per size position,
+// one caption row per size group the bill's products use. Laid out as text
+// cells, ready for the print run to print page by page and to sum.
+
+#include "core/currency.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace zq::db {
+class Recordset;
+}
+
+namespace zq::tdprint {
+
+struct BodyTable {
+    QStringList keys;              // per column; size columns have none
+    int fixedRows = 0;             // the caption rows, first
+    QVector<QStringList> cells;    // every row, cols() texts each
+
+    int rows() const { return int(cells.size()); }
+    int cols() const { return int(keys.size()); }
+    int col(const QString &key) const;   // -1 when absent
+    QString text(int row, int col) const;
+    // The cell's number, exactly; an empty or unreadable cell is 0.
+    Currency value(int row, int col) const;
+    // Size columns lie between "FColor" and "FSumQty".
+    int sizeColumns() const { return col(QStringLiteral("FSumQty")) - col(QStringLiteral("FColor")) - 1; }
+};
+
+struct BodyOptions {
+    bool printAmount = false;   // unit price and amount cells filled
+    bool printRetail = false;   // a retail price column at the right end
+    int minCols = 0;            // size columns at least
+};
+
+struct BillSize {
+    int group = 0;              // the size group (t_Size.FParentID)
+    QString name;
+};
+
+// The sizes of the groups of the bill's products, by group and size number.
+// Orders (kinds 111, 211: three digits, 11 or 21 first) keep their lines in
+// ICOrderEntry, every other kind in ICStockBillEntry.
+QList<BillSize> billSizes(const QString &connString, int tranType, int billId);
+
+// The per-user switches the template choice window keeps.
+BodyOptions storedBodyOptions(int minCols);
+
+// Builds the table from the print rows (moved through from the first; one
+// record per line and size). Money is exact: an amount is price × quantity
+// rounded half away from zero to cents.
+BodyTable buildBodyTable(db::Recordset &rows, const QList<BillSize> &sizes, const BodyOptions &options);
+
+}  // namespace zq::tdprint

@@ -1,0 +1,479 @@
+#include "tdprint/frmPrintBill.h"
+
+#include "com/registry.h"
+#include "core/error.h"
+#include "db/recordset.h"
+#include "tdprint/frmPrintSet.h"
+#include "ui/msgbox.h"
+#include "ui/toolband.h"
+#include "ui/waitcursor.h"
+#include "vb/vb.h"
+
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zq::tdprint {
+
+namespace {
+
+constexpr double CaptionGap = 250;    // caption rows below the lowest header object
+constexpr double BandGap = 120;       // band objects below the blank rows
+constexpr double DefaultColumnWidth = 1000;
+
+const QString BusyText = QStringLiteral("请稍候，正在读入打印数据...");
+
+print::TextAlign alignOf(const std::optional<int> &code)
+{
+    if (code && *code == 0) return print::TextAlign::Left;
+    if (code && *code == 2) return print::TextAlign::Right;
+    return print::TextAlign::Center;
+}
+
+// A value of the print data as text: numbers exactly as stored, dates as dates.
+QString plainText(const QVariant &v) { return v.isNull() ? QString() : vb::Format(v, QString()); }
+
+// Tools a run takes away and gives back; restored on every way out.
+class BusyTools {
+public:
+    explicit BusyTools(std::function<void(bool)> set) : m_set(std::move(set)) { m_set(true); }
+    ~BusyTools() { m_set(false); }
+    BusyTools(const BusyTools &) = delete;
+    BusyTools &operator=(const BusyTools &) = delete;
+
+private:
+    std::function<void(bool)> m_set;
+};
+
+}  // namespace
+
+frmPrintBill::frmPrintBill(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPrintBill"));
+    setWindowTitle(QStringLiteral("打印预览"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(2, 0, 2, 0);
+    actBar = new ui::ToolBands(this);
+    actBar->setObjectName(QStringLiteral("actBar"));
+    actBar->addBand(QStringLiteral("tools"), ui::BandKind::ToolBar);
+    const struct { const char *key, *caption; } tools[] = {
+        {"prevpage", "上页"},       {"nextpage", "下页"},     {"zoom", "缩放"},   {"pageset", "纸张大小"},
+        {"footer", "设计页眉页脚"}, {"tdset", "套打设置"},    {"print", "打印"},  {"exit", "关闭"},
+    };
+    for (const auto &t : tools)
+        actBar->addTool(QStringLiteral("tools"), QString::fromLatin1(t.key), QString::fromUtf8(t.caption));
+    actBar->addTool(QStringLiteral("tools"), QStringLiteral("pageno"), {}, {}, ui::ToolStyle::Label)
+        .setText(QStringLiteral("第       页 共        页"));
+    if (QWidget *band = actBar->bandWidget(QStringLiteral("tools")); band && !band->parent()) box->addWidget(band);
+    VP = new print::PagePreview(this);
+    VP->setObjectName(QStringLiteral("VP"));
+    VP->setDocument(&m_doc);
+    box->addWidget(VP, 1);
+    connect(actBar, &ui::ToolBands::ToolClick, this, &frmPrintBill::actBar_ToolClick);
+    m_doc.onNewPage = [this](print::PageDocument &) { PageStart(); };
+    m_doc.onEndDoc = [this](print::PageDocument &) { DocumentEnd(); };
+}
+
+frmPrintBill::~frmPrintBill() = default;
+
+void frmPrintBill::Init(int tranType, const QString &cnstr, bool directPrint, std::shared_ptr<db::Recordset> headerRs,
+                        int billId, const QString &tdBillName)
+{
+    m_tranType = tranType;
+    m_cnstr = cnstr;
+    m_directPrint = directPrint;
+    m_headerRs = std::move(headerRs);
+    m_billId = billId;
+    m_tdBillName = tdBillName;
+}
+
+void frmPrintBill::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_firstActivation) return;
+    m_firstActivation = false;
+    if (!m_directPrint) QMetaObject::invokeMethod(this, &frmPrintBill::DoPrinting, Qt::QueuedConnection);
+}
+
+QString frmPrintBill::pageText() const { return actBar->tool(QStringLiteral("pageno")).text(); }
+
+void frmPrintBill::SetToolsBusy(bool busy)
+{
+    for (const char *key : {"print", "zoom", "exit"}) actBar->tool(QString::fromLatin1(key)).setEnabled(!busy);
+}
+
+void frmPrintBill::ShowPage(int n)
+{
+    VP->setPreviewPage(n);
+    actBar->tool(QStringLiteral("pageno"))
+        .setText(QStringLiteral("第%1页   共%2页").arg(VP->previewPage()).arg(m_doc.pageCount()));
+}
+
+void frmPrintBill::ReportOnce(const QString &description)
+{
+    if (m_reported.contains(description)) return;
+    m_reported.insert(description);
+    ui::MsgBox(description, ui::mb::Information);
+}
+
+void frmPrintBill::DoPrinting()
+{
+    m_reported.clear();
+    m_printed = false;
+    m_pdf.clear();
+    {
+        ui::WaitCursor wait;
+        BusyTools busy([this](bool on) { SetToolsBusy(on); });
+        actBar->tool(QStringLiteral("pageno")).setText(BusyText);
+        m_hasTotalPageObject = false;
+        try {
+            const std::optional<TemplateRow> t = readTemplate(m_cnstr, m_tranType, m_tdBillName);
+            if (!t) {
+                wait.restore();
+                ui::MsgBox(QStringLiteral("未指定套打格式，打印被取消！"), ui::mb::Information);
+                close();
+                return;
+            }
+            m_template = *t;
+            // Page set-up: only what the template sets changes.
+            if (t->marginLeft) m_marginLeft = t->marginLeft;
+            if (t->marginRight) m_marginRight = *t->marginRight;
+            if (t->marginTop) m_marginTop = *t->marginTop;
+            if (t->marginBottom) m_marginBottom = *t->marginBottom;
+            if (t->orientation) m_doc.setOrientation(*t->orientation != 0 ? 1 : 0);
+            if (t->paperWidth) {
+                if (t->paperSize.value_or(0) == 256) {
+                    m_doc.setPaperHeight(t->paperHeight.value_or(0));
+                    m_doc.setPaperWidth(*t->paperWidth);
+                } else if (t->paperSize.value_or(0) != 0) {
+                    m_doc.setPaperSize(*t->paperSize);
+                }
+            }
+            if (t->rowsPerPage) m_rowsPerPage = *t->rowsPerPage;
+            if (t->rowHeight) m_rowHeight = *t->rowHeight;
+            if (m_tdBillName.isEmpty()) m_tdBillName = t->name;
+            if (t->adjustTop) m_adjustTop = *t->adjustTop;
+            if (t->adjustHeader) m_adjustHeader = *t->adjustHeader;
+            if (t->adjustLeft) m_adjustLeft = *t->adjustLeft;
+            if (t->footerBlankRows) m_footerBlankRows = *t->footerBlankRows;
+            m_minCols = t->minCols.value_or(0);
+
+            BuildBodyTable();
+            try {
+                m_objects = templateObjects(m_cnstr, m_tranType, m_tdBillName);
+            } catch (const Error &e) {
+                m_objects.clear();
+                ReportOnce(e.description());
+            }
+
+            // The document: every page starts with the header objects and
+            // the caption rows (PageStart); a body row that would leave no
+            // room for the band closes the page first, so each page's band
+            // sums exactly the rows printed on it.
+            m_doc.marginTop = m_marginTop;
+            m_doc.marginRight = m_marginRight;
+            m_doc.marginBottom = m_marginBottom;
+            if (m_marginLeft) m_doc.marginLeft = *m_marginLeft;
+            m_pageHasRows = false;
+            m_doc.startDoc();
+            const QVector<print::TableColumn> columns = Columns(false);
+            const double band = BandHeight();
+            for (int r = m_body.fixedRows; r < m_body.rows(); ++r) {
+                if (m_pageHasRows && !m_doc.fits(m_rowHeight + band)) {
+                    PrintPageBands();
+                    m_pageHasRows = false;
+                    m_doc.newPage();
+                }
+                print::TableRow row;
+                for (const QString &cell : m_body.cells[r]) row.cells.append({cell, 1});
+                row.height = m_rowHeight;
+                m_doc.printTable(columns, {row});
+                m_pageHasRows = true;
+                m_pageAmount += m_body.value(r, m_body.col(QStringLiteral("FAmount")));
+                m_pageQty += m_body.value(r, m_body.col(QStringLiteral("FSumQty")));
+                ++m_rowsOnPage;
+                if (m_rowsOnPage == m_rowsPerPage) {
+                    PrintPageBands();
+                    m_pageHasRows = false;
+                    if (r + 1 < m_body.rows()) m_doc.newPage();
+                }
+            }
+            if (m_pageHasRows) PrintPageBands();
+            m_doc.endDoc();
+            VP->setDocument(&m_doc);
+            ShowPage(1);
+        } catch (const Error &e) {
+            wait.restore();
+            ui::showError(e);
+            return;
+        }
+    }
+    if (!m_directPrint) return;
+    try {
+        m_pdf = print::printDocument(m_doc, windowTitle());
+        m_printed = true;
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmPrintBill::BuildBodyTable()
+{
+    ui::WaitCursor wait;
+    QList<BillSize> sizes;
+    try {
+        sizes = billSizes(m_cnstr, m_tranType, m_billId);
+    } catch (const Error &e) {
+        wait.restore();
+        ui::showError(e);
+    }
+    try {
+        m_body = buildBodyTable(*m_headerRs, sizes, storedBodyOptions(m_minCols));
+    } catch (const Error &e) {
+        wait.restore();
+        ui::showError(e);
+    }
+}
+
+QVector<print::TableColumn> frmPrintBill::Columns(bool header) const
+{
+    using print::TextAlign;
+    const TemplateRow &t = m_template;
+    auto w = [](const std::optional<double> &width) { return width.value_or(DefaultColumnWidth); };
+    const TextAlign centre = TextAlign::Center;
+    QVector<print::TableColumn> cols = {
+        {header ? centre : TextAlign::Left, w(t.productNoWidth)},
+        {header ? centre : TextAlign::Left, w(t.productNameWidth)},
+        {centre, w(t.colorWidth)},
+    };
+    for (int i = 0; i < m_body.sizeColumns(); ++i) cols.append({centre, w(t.sizeWidth)});
+    cols.append({header ? centre : TextAlign::Right, w(t.sumQtyWidth)});
+    cols.append({header ? centre : TextAlign::Right, w(t.priceWidth)});
+    cols.append({header ? centre : TextAlign::Right, w(t.amountWidth)});
+    if (m_body.col(QStringLiteral("FRetailPrice")) >= 0) cols.append({TextAlign::Right, 800});
+    return cols;
+}
+
+double frmPrintBill::BandHeight() const
+{
+    double height = std::max(0, m_footerBlankRows) * m_rowHeight;
+    std::optional<double> top, bottom;
+    for (const PlacedObject &o : m_objects) {
+        if (o.site != 4 && o.site != 5) continue;
+        const double t = o.top.value_or(0);
+        top = std::min(top.value_or(t), t);
+        bottom = std::max(bottom.value_or(t), t + o.height.value_or(0));
+    }
+    if (top) height += BandGap + m_adjustTop + (*bottom - *top);
+    return height;
+}
+
+void frmPrintBill::PageStart()
+{
+    PrintTemplateObjects();
+    m_pageAmount = {};
+    m_pageQty = {};
+    m_rowsOnPage = m_body.fixedRows;
+    m_doc.marginLeft = m_bodyLeft;
+}
+
+QString frmPrintBill::VariableText(const PlacedObject &o, bool band)
+{
+    const QString name = o.fieldName.toLower();
+    if (name == QLatin1String("fpageno")) return QString::number(m_doc.pageCount());
+    const bool patterned = o.format && !o.format->isEmpty();
+    if (band && (name == QLatin1String("ftotalpage") || name == QLatin1String("ftotalpage_qty"))) {
+        const Currency total = name == QLatin1String("ftotalpage") ? m_pageAmount : m_pageQty;
+        return patterned ? vb::Format(QVariant::fromValue(total), *o.format) : total.toString();
+    }
+    if (m_headerRs->RecordCount() > 0) m_headerRs->MoveFirst();
+    const QVariant v = m_headerRs->value(o.fieldName);
+    if (v.isNull()) return {};
+    if (band && patterned && !o.autoSize) return vb::Format(v, *o.format);
+    return plainText(v);
+}
+
+void frmPrintBill::DrawObject(const PlacedObject &o, double x, double y, bool band)
+{
+    switch (o.type.value_or(-1)) {
+    case 0: {
+        m_doc.currentX = x;
+        m_doc.currentY = y;
+        if (o.fontName) m_doc.font.name = *o.fontName;
+        if (o.fontSize) m_doc.font.size = *o.fontSize;
+        if (o.bold) m_doc.font.bold = *o.bold;
+        if (o.italic) m_doc.font.italic = *o.italic;
+        m_doc.textAlign = alignOf(o.align);
+        QString text;
+        if (o.isVariant) {
+            if (o.fieldName.isEmpty()) return;
+            if (!band && o.fieldName.compare(QLatin1String("ftotalpageno"), Qt::CaseInsensitive) == 0) {
+                m_hasTotalPageObject = true;
+                m_totalPageLeft = x;
+                m_totalPageTop = y;
+                m_totalPageWidth = o.width.value_or(0);
+                m_totalPageHeight = o.height.value_or(0);
+                if (o.fontName) m_totalPageFontName = *o.fontName;
+                if (o.fontSize) m_totalPageFontSize = int(std::nearbyint(*o.fontSize));
+                if (o.bold) m_totalPageFontBold = *o.bold;
+                return;
+            }
+            text = VariableText(o, band);
+            if (text.isEmpty()) return;
+        } else {
+            text = o.caption;
+        }
+        if (o.autoSize) m_doc.printText(text);
+        else m_doc.textBox(text, x, y, o.width.value_or(0), o.height.value_or(0), o.wordWrap);
+        break;
+    }
+    case 1: {
+        m_doc.penWidth = o.borderWidth.value_or(1);
+        const double w = o.width.value_or(0), h = o.height.value_or(0);
+        if (w > h) m_doc.drawLine(x, y, x + w, y);
+        else m_doc.drawLine(x, y, x, y + h);
+        break;
+    }
+    case 2:
+        m_doc.drawPicture(print::PageDocument::loadPicture(o.picturePath), x, y);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmPrintBill::PrintTemplateObjects()
+{
+    // The body table starts right of nothing: its left edge is the
+    // leftmost header object, and it starts below the lowest one.
+    std::optional<double> left, lowest;
+    for (const PlacedObject &o : m_objects) {
+        if (o.site != 1 && o.site != 2) continue;
+        const double x = o.left.value_or(0) + m_adjustLeft, y = o.top.value_or(0) + m_adjustHeader;
+        try {
+            DrawObject(o, x, y, false);
+        } catch (const Error &e) {
+            ReportOnce(e.description());
+        }
+        lowest = std::max(lowest.value_or(y), y);
+        left = std::min(left.value_or(x), x);
+    }
+    m_bodyLeft = left.value_or(m_marginLeft.value_or(m_doc.marginLeft));
+    m_doc.currentY = lowest ? *lowest + CaptionGap : m_doc.marginTop;
+    m_doc.currentX = m_bodyLeft;
+    m_doc.marginLeft = m_bodyLeft;
+
+    // Caption rows: the captions that are not sizes stand once over all
+    // caption rows; the size names of each group on a row of their own.
+    const int captions = m_body.fixedRows;
+    if (captions <= 0) return;
+    QSet<int> spanning = {0, 1, 2};
+    for (const char *key : {"FSumQty", "FPrice", "FAmount", "FRetailPrice"})
+        if (int c = m_body.col(QString::fromLatin1(key)); c >= 0) spanning.insert(c);
+    QVector<print::TableRow> rows;
+    for (int r = 0; r < captions; ++r) {
+        print::TableRow row;
+        row.height = m_rowHeight;
+        for (int c = 0; c < m_body.cols(); ++c) {
+            if (!spanning.contains(c)) row.cells.append({m_body.text(r, c), 1});
+            else if (r == 0) row.cells.append({m_body.text(r, c), captions});
+        }
+        rows.append(row);
+    }
+    m_doc.printTable(Columns(true), rows);
+}
+
+void frmPrintBill::PrintPageBands()
+{
+    if (m_footerBlankRows > 0) {
+        print::TableRow blank;
+        blank.height = m_rowHeight;
+        for (int c = 0; c < m_body.cols(); ++c) blank.cells.append({QString(), 1});
+        m_doc.printTable(Columns(true), QVector<print::TableRow>(m_footerBlankRows, blank));
+    }
+    const double bandTop = m_doc.currentY + BandGap;
+    std::optional<double> minTop;
+    for (const PlacedObject &o : m_objects)
+        if (o.site == 4 || o.site == 5) minTop = std::min(minTop.value_or(o.top.value_or(0)), o.top.value_or(0));
+    const double shift = minTop ? *minTop - m_adjustTop : 0;
+    for (const PlacedObject &o : m_objects) {
+        if (o.site != 4 && o.site != 5) continue;
+        try {
+            DrawObject(o, o.left.value_or(0) + m_adjustLeft, o.top.value_or(0) - shift + bandTop, true);
+        } catch (const Error &e) {
+            ReportOnce(e.description());
+        }
+    }
+}
+
+void frmPrintBill::DocumentEnd()
+{
+    if (!m_hasTotalPageObject) return;
+    const int count = m_doc.pageCount();
+    for (int n = 1; n <= count; ++n) {
+        m_doc.textAlign = print::TextAlign::Right;
+        m_doc.editPage(n);
+        if (!m_totalPageFontName.isEmpty())
+            m_doc.font = {m_totalPageFontName, double(m_totalPageFontSize), m_totalPageFontBold, m_doc.font.italic};
+        m_doc.textBox(QStringLiteral("%1 / %2").arg(n).arg(count), m_totalPageLeft, m_totalPageTop, m_totalPageWidth,
+                      m_totalPageHeight, false);
+        m_doc.endEditPage();
+    }
+}
+
+void frmPrintBill::actBar_ToolClick(const QString &key)
+{
+    try {
+        if (key == QLatin1String("nextpage")) {
+            ShowPage(std::min(VP->previewPage() + 1, std::max(1, m_doc.pageCount())));
+        } else if (key == QLatin1String("prevpage")) {
+            ShowPage(std::max(1, VP->previewPage() - 1));
+        } else if (key == QLatin1String("zoom")) {
+            VP->setZoom(VP->zoom() == 50 ? 100 : 50);
+        } else if (key == QLatin1String("print")) {
+            print::printDocumentWithDialog(m_doc, windowTitle(), this);
+        } else if (key == QLatin1String("pageset")) {
+            SavePageSetup();
+        } else if (key == QLatin1String("footer")) {
+            RunDesigner();
+        } else if (key == QLatin1String("tdset")) {
+            RunTemplateSetup();
+        } else if (key == QLatin1String("exit")) {
+            close();
+        }
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmPrintBill::SavePageSetup()
+{
+    // The dialog shows the template's own margins, not the body's left edge.
+    print::PageSetup setup = m_doc.pageSetup();
+    setup.marginLeft = m_marginLeft.value_or(m_doc.marginLeft);
+    setup.marginTop = m_marginTop;
+    setup.marginRight = m_marginRight;
+    setup.marginBottom = m_marginBottom;
+    if (!print::pageSetupDialog(setup, this)) return;
+    savePageSetup(m_cnstr, m_tranType, m_tdBillName, setup);
+    DoPrinting();
+}
+
+void frmPrintBill::RunDesigner()
+{
+    auto designer = com::createObject(QStringLiteral("ZqDesiger_Dll.Desiger"));
+    if (com::call(designer.get(), QStringLiteral("RunDesiger"), {m_cnstr, m_tranType}).toBool()) DoPrinting();
+}
+
+void frmPrintBill::RunTemplateSetup()
+{
+    frmPrintSet setup(this);
+    setup.Init(m_tranType, m_cnstr, m_tdBillName);
+    setup.exec();
+    if (!setup.IsOk()) return;
+    m_tdBillName = setup.TDBillName();
+    DoPrinting();
+}
+
+}  // namespace zq::tdprint

@@ -1,0 +1,180 @@
+// PrintOk and the road from the bill library: only a direct print that the
+// printer (or the PDF redirect) took says True; the bill's print count
+// follows it; every seeded kind prints its bill through its seeded template.
+
+#include "bills/TDPrint.h"
+#include "bills/components.h"
+#include "bills/module.h"
+#include "com/registry.h"
+#include "database/groups.h"
+#include "outside/registry.h"
+#include "tdprint/DoPrint.h"
+#include "tdprint/frmPrintBill.h"
+#include "tdprint_fixture.h"
+#include "modal.h"
+#include "ui/toolband.h"
+
+#include <QPrinter>
+
+namespace {
+
+using namespace zq::tdprint;
+
+class PrintOkFlag : public tdprinttest::TdPrintSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        TdPrintSuite::SetUpTestSuite();
+        registerTdPrintComponents();
+    }
+    // PrintBill on a new component, as the bill library calls it.
+    static bool printBill(bool direct, const QString &name = QStringLiteral("测试"))
+    {
+        auto printer = zq::com::createObject(QStringLiteral("Zq_TDPrint_Ikpnu.DoPrint"));
+        zq::com::call(printer.get(), QStringLiteral("PrintBill"),
+                      {9121, cs, direct, QVariant::fromValue(rowsOfA100(3)), 71, name, false});
+        return printer->property("PrintOk").toBool();
+    }
+    // Closes the next preview once its document is built, after `act`.
+    static void whenPreviewShows(std::function<void(frmPrintBill *)> act = {})
+    {
+        zqtest::whenModal<frmPrintBill>(
+            [act](frmPrintBill *w) {
+                if (act) act(w);
+                w->actBar_ToolClick(QStringLiteral("exit"));
+            },
+            [](frmPrintBill *w) { return w->document().pageCount() > 0; });
+    }
+};
+
+TEST_F(PrintOkFlag, OnlyADirectPrintThatWentOutSaysTrue)
+{
+    const int pdfs = pdfCount();
+    EXPECT_TRUE(printBill(true));
+    EXPECT_EQ(pdfCount(), pdfs + 1);
+
+    // A preview after it, printed from through the dialog or not: False.
+    const QString chosen = QDir(pdfDir).filePath(QStringLiteral("chosen.out"));
+    zq::print::setPrintDialogHook([&](QPrinter &p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(chosen);
+        return true;
+    });
+    whenPreviewShows([](frmPrintBill *w) { w->actBar_ToolClick(QStringLiteral("print")); });
+    EXPECT_FALSE(printBill(false));
+    zq::print::setPrintDialogHook({});
+    EXPECT_TRUE(QFile::exists(chosen));
+    whenPreviewShows();
+    EXPECT_FALSE(printBill(false));
+
+    // No such template: the message, nothing printed.
+    EXPECT_FALSE(printBill(true, QStringLiteral("无此格式")));
+    EXPECT_EQ(messages(), QStringList{"未指定套打格式，打印被取消！"});
+    EXPECT_EQ(pdfCount(), pdfs + 1);
+}
+
+TEST_F(PrintOkFlag, NoPrinterAndNoRedirectIsReportedAndSaysFalse)
+{
+    if (!zq::print::defaultPrinterName().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    zq::print::setPdfRedirectDir({});
+    EXPECT_FALSE(printBill(true));
+    EXPECT_EQ(messages(), QStringList{"没有安装打印机，不能打印！"});
+}
+
+TEST_F(PrintOkFlag, TemplateSetupOnItsOwnOpensOnTheKind)
+{
+    zqtest::whenModal<QDialog>([](QDialog *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("frmPrintSet"));
+        d->reject();
+    });
+    DoPrint().TDSet(9121, cs);
+    EXPECT_EQ(scalar("select count(*) from TDBill where FTranType = 9121").toInt(), 1);
+}
+
+// Bills 81–86 of the six seeded families, one sized line each.
+class SeededTemplates : public tdprinttest::TdPrintSuite {
+protected:
+    static void SetUpTestSuite()
+    {
+        TdPrintSuite::SetUpTestSuite();
+        registerTdPrintComponents();
+        zq::outside::registerComponents();
+        zq::bills::registerBillComponents();
+        exec("insert into t_Stock (FItemID, FNumber, FName) values (1, '01', '总仓'), (2, '02', '门店')");
+        exec("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOutStockID, FBillerID) "
+             "values (81, 112, '2011-09-05', 'ZP-081', 1, null, 1), (82, 114, '2011-09-05', 'ZT-082', 1, null, 1), "
+             "(84, 31, '2011-09-05', 'DB-084', 2, 1, 1), (85, 115, '2011-09-05', 'QR-085', 1, null, 1), "
+             "(86, 125, '2011-09-05', 'QC-086', null, 1, 1)");
+        exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+             "select FInterID, 0, 100, 'k', 3, 9.996, 29.99 from ICStockBill where FInterID between 81 and 86");
+        exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+             "select FInterID, 100, 'k', '红', s, q from ICStockBill, (values (501, 2), (502, 1)) v(s, q) "
+             "where FInterID between 81 and 86");
+        exec("insert into ICOrder (FInterID, FTranType, FDate, FBillNo) values (83, 11, '2011-09-05', 'CD-083')");
+        exec("insert into ICOrderEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+             "values (83, 0, 100, 'k', 3, 9.996, 29.99)");
+        exec("insert into ICOrderEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+             "values (83, 100, 'k', '红', 501, 2), (83, 100, 'k', '红', 502, 1)");
+    }
+    void SetUp() override
+    {
+        TdPrintSuite::SetUp();
+        zq::bills::SetConnString(cs);
+    }
+    static int billOf(int kind)
+    {
+        const QList<int> kinds = zq::database::seededTemplateKinds();
+        return 81 + int(kinds.indexOf(kind));
+    }
+};
+
+TEST_F(SeededTemplates, EachSeededVariableNamesAPageVariableOrAPrintRowColumn)
+{
+    const QStringList pageVariables = {"fpageno", "ftotalpageno", "ftotalpage", "ftotalpage_qty"};
+    for (int kind : zq::database::seededTemplateKinds()) {
+        zq::db::Recordset columns;
+        columns.Open(QStringLiteral("select * from %1(0, false, '') limit 0").arg(zq::bills::printRoute(kind).procedure),
+                     cs);
+        const QStringList names = zqtest::column(zqtest::testConnection(cs),
+                                                 QStringLiteral("select FVarName from TDVariant where FTranType = ?"),
+                                                 {kind});
+        EXPECT_EQ(names.size(), zq::database::seededTemplateVariables(kind).size()) << kind;
+        for (const QString &name : names)
+            EXPECT_TRUE(pageVariables.contains(name) || columns.Fields().contains(name)) << kind << " " << name.toStdString();
+        EXPECT_EQ(scalar("select count(*) from TDBill where FTranType = ? and FSelected = 1", {kind}).toInt(), 1);
+    }
+}
+
+TEST_F(SeededTemplates, EachKindPrintsItsBillThroughTheRoadWithoutAMessage)
+{
+    zq::bills::TDPrint road;
+    for (int kind : zq::database::seededTemplateKinds()) {
+        const int bill = billOf(kind);
+        const int pdfs = pdfCount();
+        road.Print_Bill(kind, true, false, QString::number(bill), QString(), false, 29.99);
+        EXPECT_EQ(pdfCount(), pdfs + 1) << kind;
+        EXPECT_TRUE(messages().isEmpty()) << kind << messages().join(QLatin1Char('\n')).toStdString();
+        // Orders keep no print count; stock bills count the print.
+        if (kind != 111)
+            EXPECT_EQ(scalar("select FPrintTimes from ICStockBill where FInterID = ?", {bill}).toInt(), 1) << kind;
+    }
+}
+
+TEST_F(SeededTemplates, TheStandardTemplateCarriesTheBillOnItsPage)
+{
+    auto data = std::make_shared<zq::db::Recordset>();
+    data->Open(QStringLiteral("select * from sp_GenPurBillPrintData(81, false, '叁拾元整') "
+                              "order by FProductNo, FColor, FSize"),
+               cs);
+    frmPrintBill w;
+    w.Init(121, cs, false, data, 81, {});
+    w.DoPrinting();
+    ASSERT_EQ(w.document().pageCount(), 1);
+    const QStringList boxes = texts(w.document().page(1), zq::print::PageItem::Box);
+    for (const char *text : {"进货单", "ZP-081", "总仓", "1 / 1", "3", "29.99"})
+        EXPECT_TRUE(boxes.contains(QString::fromUtf8(text))) << text << " in " << boxes.join(' ').toStdString();
+    EXPECT_EQ(w.TDBillName(), QStringLiteral("标准格式"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
