@@ -2,6 +2,8 @@
 
 #include "bills/RunBill.h"
 #include "bills/TDPrint.h"
+#include "bills/billwindows.h"
+#include "bills/frmPrintBarCode.h"
 #include "com/registry.h"
 
 namespace zq::bills {
@@ -11,6 +13,7 @@ void registerBillComponents()
     auto &registry = com::Registry::instance();
     registry.add(QStringLiteral("ZqDj_Ikpnu.RunBill"), [] { return new RunBill; });
     registry.add(QStringLiteral("ZqDj_Ikpnu.TDPrint"), [] { return new TDPrint; });
+    registerBillWindow(QStringLiteral("frmPrintBarCode"), [] { return new frmPrintBarCode; });
 }
 
 }  // namespace zq::bills

@@ -9,11 +9,16 @@ namespace zq::common {
 
 namespace {
 
+QObject *kept(std::unique_ptr<QObject> &component, const char *progId)
+{
+    if (!component) component = com::createObject(QString::fromLatin1(progId));
+    return component.get();
+}
+
 QObject *formatGrid()
 {
     static std::unique_ptr<QObject> component;
-    if (!component) component = com::createObject(QStringLiteral("XqdFmtGrid.FormatGrid"));
-    return component.get();
+    return kept(component, "XqdFmtGrid.FormatGrid");
 }
 
 QVariant gridArg(ui::FlexGrid *grid) { return QVariant::fromValue(static_cast<QObject *>(grid)); }
@@ -28,6 +33,20 @@ void SetGridFormat(ui::FlexGrid *grid, const QString &connString, const QString 
 void SaveGridWidths(ui::FlexGrid *grid, const QString &connString, const QString &formatKey, bool update)
 {
     com::call(formatGrid(), QStringLiteral("WriteWidth"), {gridArg(grid), connString, formatKey, update});
+}
+
+void ShowPageSet(ui::FlexGrid *grid, const QString &connString, const QString &formatKey, int colCount)
+{
+    static std::unique_ptr<QObject> pageSet;
+    com::call(kept(pageSet, "XqdPageset.PageSet"), QStringLiteral("ShowPageSet"),
+              {connString, formatKey, colCount, gridArg(grid)});
+    SetGridFormat(grid, connString, formatKey);
+}
+
+void ExportGrid(ui::FlexGrid *grid, const QString &title)
+{
+    static std::unique_ptr<QObject> exporter;
+    com::call(kept(exporter, "XQDExpImp.ExPData"), QStringLiteral("DoExp"), {gridArg(grid), title});
 }
 
 }  // namespace zq::common

@@ -6,6 +6,7 @@
 #include "outside/getip.h"
 #include "outside/gridexport.h"
 #include "outside/gridprinter.h"
+#include "outside/labelprinter.h"
 #include "outside/stringcipher.h"
 #include "outside/tdprinter.h"
 
@@ -22,6 +23,8 @@ void registerComponents()
     r.add(QStringLiteral("XqdFilter.Filter"), [] { return new Filter; });
     r.add(QStringLiteral("Zq_Filter.Filter"), [] { return new ConditionBuilder; });
     r.add(QStringLiteral("ZqTdPrinter.Printer"), [] { return new TdPrinter; });
+    r.add(QStringLiteral("Zq_PrintBarcode.PrintBarCode"), [] { return new LabelPrinter; });
+    r.add(QStringLiteral("Zq_PrintBarcode.BarCode_TSC"), [] { return new TscLabelPrinter; });
 }
 
 }  // namespace zq::outside
