@@ -3,6 +3,7 @@
 #include "bills/RunBill.h"
 #include "bills/TDPrint.h"
 #include "bills/billwindows.h"
+#include "bills/frmNewBarCode.h"
 #include "bills/frmPrintBarCode.h"
 #include "com/registry.h"
 
@@ -14,6 +15,7 @@ void registerBillComponents()
     registry.add(QStringLiteral("ZqDj_Ikpnu.RunBill"), [] { return new RunBill; });
     registry.add(QStringLiteral("ZqDj_Ikpnu.TDPrint"), [] { return new TDPrint; });
     registerBillWindow(QStringLiteral("frmPrintBarCode"), [] { return new frmPrintBarCode; });
+    registerBillWindow(QStringLiteral("frmNewBarCode"), [] { return new frmNewBarCode; });
 }
 
 }  // namespace zq::bills

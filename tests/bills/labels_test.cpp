@@ -3,6 +3,7 @@
 // TSC commands.
 
 #include "bills/RunBill.h"
+#include "bills/frmNewBarCode.h"
 #include "bills/frmPrintBarCode.h"
 #include "bills/frmPrintBarCode_AddItem.h"
 #include "bills_fixture.h"
@@ -326,6 +327,67 @@ TEST_F(LabelPicker, ProductWithoutSizesHandsItsOwnBarcodeOver)
     EXPECT_TRUE(picker.cmdOk_Click());
     EXPECT_EQ(handed, QStringList{QStringLiteral("600/6901234567892/0")});
     EXPECT_EQ(counter(), 41);
+}
+
+}  // namespace
+
+namespace {
+
+// The new barcode dialog as a clerk fills it: style number, colour and size
+// picked from the lists (or typed), a code typed or fetched.
+class NewBarCode : public LabelSuite {
+protected:
+    static void fill(frmNewBarCode &dialog, const char *style, const char *colour, const char *size, const char *code)
+    {
+        dialog.txtProductNo->setText(QString::fromUtf8(style));
+        dialog.cmbColor->setCurrentText(QString::fromUtf8(colour));
+        dialog.cmbColor_Click();
+        if (*size) {
+            dialog.cmbSize->setCurrentIndex(dialog.cmbSize->findText(QString::fromUtf8(size)));
+            dialog.cmbSize_Click();
+        }
+        if (*code) dialog.txtBarCode->setText(QString::fromUtf8(code));
+    }
+};
+
+TEST_F(NewBarCode, AddsShowsOrRefusesCodes)
+{
+    exec("insert into t_ICItem_BarCode (FItemID, FProductNo, FBarCode, FColor, FSizeID) values "
+         "(500, 'A500', '6900000000012', '红', 501), (600, 'B600', '6900000000029', '', 0)");
+    const struct {
+        const char *style, *colour, *size, *typed;
+        const char *shown;     // txtBarCode before Add
+        const char *handed;    // "" when refused
+        const char *message;
+    } cases[] = {
+        // Stored for this colour and size: shown, handed, not stored again.
+        {"A500", "红", "M", "", "6900000000012", "500/红/M/6900000000012", ""},
+        // Missing: serials 41 and 42 in two adds.
+        {"A500", "蓝", "L", "", "", "500/蓝/L/2000000000411", ""},
+        {"C700", "", "", "", "", "700///2000000000428", ""},
+        // Typed, held by another product: refused naming its style number.
+        {"A500", "蓝", "M", "6900000000029", "", "", "条码“6900000000029”已是货号“B600”的条码，不能再用！"},
+        {"A500", "蓝", "", "", "", "", "请选择尺码！"},
+        {"Z999", "", "", "", "", "", "请输入货号！"},
+    };
+    for (const auto &c : cases) {
+        zq::ui::MsgBoxHook::clear();
+        frmNewBarCode dialog;
+        QStringList handed;
+        QObject::connect(&dialog, &frmNewBarCode::AddSuccess,
+                         [&handed](int item, const QString &colour, const QString &size, const QString &code) {
+                             handed << QStringLiteral("%1/%2/%3/%4").arg(item).arg(colour, size, code);
+                         });
+        fill(dialog, c.style, c.colour, c.size, c.typed);
+        if (!*c.typed) EXPECT_EQ(dialog.txtBarCode->text(), QString::fromUtf8(c.shown)) << c.style << c.colour << c.size;
+        EXPECT_EQ(dialog.cmdOK_Click(), *c.handed != 0) << c.style << c.colour << c.size;
+        EXPECT_EQ(handed.join(QLatin1Char(',')), QString::fromUtf8(c.handed));
+        EXPECT_EQ(messages().join(QLatin1Char(',')), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(scalar("select string_agg(FBarCode || ':' || FSizeID, ',' order by FBarCode) from t_ICItem_BarCode "
+                     "where FBarCode like '2%'")
+                  .toString(),
+              QStringLiteral("2000000000411:502,2000000000428:0"));
 }
 
 }  // namespace
