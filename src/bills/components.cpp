@@ -1,7 +1,9 @@
 #include "bills/components.h"
 
 #include "bills/RunBill.h"
+#include "bills/PrintCredit.h"
 #include "bills/TDPrint.h"
+#include "bills/frmDefPrint.h"
 #include "bills/billwindows.h"
 #include "bills/frmNewBarCode.h"
 #include "bills/frmPrintBarCode.h"
@@ -14,6 +16,9 @@ void registerBillComponents()
     auto &registry = com::Registry::instance();
     registry.add(QStringLiteral("ZqDj_Ikpnu.RunBill"), [] { return new RunBill; });
     registry.add(QStringLiteral("ZqDj_Ikpnu.TDPrint"), [] { return new TDPrint; });
+    registry.add(QStringLiteral("ZqDj_Ikpnu.PrintCredit"), [] { return new PrintCredit; });
+    registry.add(QStringLiteral("ZqDj_Ikpnu.frmDefPrint"), [] { return new frmDefPrint; });
+    registerBillWindow(QStringLiteral("frmDefPrint"), [] { return new frmDefPrint; });
     registerBillWindow(QStringLiteral("frmPrintBarCode"), [] { return new frmPrintBarCode; });
     registerBillWindow(QStringLiteral("frmNewBarCode"), [] { return new frmNewBarCode; });
 }
