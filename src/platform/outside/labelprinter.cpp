@@ -73,8 +73,8 @@ Symbol encode(const QString &code, int symbology, bool vector)
 
 int zintSymbology(LabelSymbol symbol) { return symbol == LabelSymbol::Code128 ? BARCODE_CODE128 : BARCODE_EANX_CHK; }
 
-// The symbol of a code drawn into `box` (millimetres on a painter whose
-// unit is the millimetre), bars and the digits beneath.
+// The symbol of a code drawn into `box` (device pixels): bars and the
+// digits beneath.
 void paintSymbol(QPainter &p, const QString &code, const QRectF &box)
 {
     if (code.isEmpty()) return;
@@ -92,29 +92,33 @@ void paintSymbol(QPainter &p, const QString &code, const QRectF &box)
     p.setPen(Qt::black);
     for (const zint_vector_string *s = v->strings; s; s = s->next) {
         QFont font = p.font();
-        font.setPointSizeF(qMax(1.0, s->fsize * sy * 72 / 25.4 * 0.8));
+        font.setPixelSize(qMax(1, int(s->fsize * sy)));
         p.setFont(font);
         const QString text = QString::fromUtf8(reinterpret_cast<const char *>(s->text), s->length);
         const double w = (s->width > 0 ? s->width : v->width) * sx;
-        const QRectF area(s->x * sx - (s->halign == 0 ? w / 2 : s->halign == 2 ? w : 0), s->y * sy - s->fsize * sy,
-                          w, s->fsize * sy * 1.2);
-        p.drawText(area, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip, text);
+        const double left = s->x * sx - (s->halign == 0 ? w / 2 : s->halign == 2 ? w : 0);
+        // y is the text's baseline.
+        p.drawText(QRectF(left, s->y * sy - s->fsize * sy, w, s->fsize * sy * 1.3),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, text);
     }
     p.restore();
 }
 
-void paintLabel(QPainter &p, const LabelFormat &format, const LabelTexts &label, const QPointF &origin)
+// One label whose top left corner is `origin` (millimetres); `perMm` device
+// pixels to the millimetre.
+void paintLabel(QPainter &p, const LabelFormat &format, const LabelTexts &label, const QPointF &origin, double perMm)
 {
+    auto mm = [perMm](double v) { return v * perMm; };
     QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPointSizeF(7);
+    font.setPixelSize(int(mm(2.6)));
     p.setFont(font);
     p.setPen(Qt::black);
     for (const LabelField &field : format.fields)
-        p.drawText(QRectF(origin.x() + field.x, origin.y() + field.y, format.width - field.x, 4),
+        p.drawText(QRectF(mm(origin.x() + field.x), mm(origin.y() + field.y), mm(format.width - field.x), mm(4)),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, label.value(field.key.toLower()));
     paintSymbol(p, label.value(QStringLiteral("fbarcode")),
-                QRectF(origin.x() + format.barX, origin.y() + format.barY, format.width - 2 * format.barX,
-                       format.barHeight));
+                QRectF(mm(origin.x() + format.barX), mm(origin.y() + format.barY), mm(format.width - 2 * format.barX),
+                       mm(format.barHeight)));
 }
 
 QString pdfFileFor(const QString &printerName, bool *told)
@@ -259,13 +263,11 @@ void LabelPrinter::startprint(const QString &connString, const QString &fmtName,
 
     QPainter painter;
     if (!painter.begin(&printer)) raise(QStringLiteral("打印机“%1”不能开始打印！").arg(printerName));
-    // Millimetres as the painter's unit.
     const double perMm = printer.resolution() / 25.4;
-    painter.scale(perMm, perMm);
     for (qsizetype first = 0; first < labels.size(); first += format.across) {
         if (first > 0) printer.newPage();
         for (int k = 0; k < format.across && first + k < labels.size(); ++k)
-            paintLabel(painter, format, labels[first + k], QPointF(k * (format.width + format.gapX), 0));
+            paintLabel(painter, format, labels[first + k], QPointF(k * (format.width + format.gapX), 0), perMm);
     }
     painter.end();
     m_lastPdf = pdf;
