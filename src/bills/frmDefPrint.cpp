@@ -67,6 +67,11 @@ frmDefPrint::frmDefPrint(QWidget *parent) : QDialog(parent)
     txtConText = new QPlainTextEdit(this);
     txtConText->setObjectName(QStringLiteral("txtConText"));
     txtConText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Fixed pitch, a Chinese character two columns wide, as the printer lays it out.
+    QFont fixed(QStringLiteral("WenQuanYi Micro Hei Mono"));
+    fixed.setPointSizeF(10.5);
+    fixed.setStyleHint(QFont::TypeWriter);
+    txtConText->setFont(fixed);
     txtConText->setMinimumSize(420, 360);
     lstField = new QListWidget(txtConText);
     lstField->setObjectName(QStringLiteral("lstField"));
