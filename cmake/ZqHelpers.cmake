@@ -66,3 +66,11 @@ function(zq_add_sharded_test name)
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()
+
+# zq_receipt_presets(TARGET): the preset receipt templates in the folder
+# 打印模版 beside the target's executable, where the template editor reads them.
+function(zq_receipt_presets target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/src/bills/presets
+            "$<TARGET_FILE_DIR:${target}>/打印模版")
+endfunction()

@@ -171,7 +171,13 @@ void frmMain::RunMenuTool(const QString &key)
             auto designer = com::createObject(QStringLiteral("ZqDesiger_Dll.Desiger"));
             callMember(designer.get(), "RunDesiger", {cn, 0});
         } else if (k == QLatin1String("mnuposdesiger")) {
-            throw functionNotAvailable(QStringLiteral("小票打印格式设置"));
+            // Modeless: it lives until the user closes it.
+            std::unique_ptr<QObject> editor = com::createObject(QStringLiteral("ZqDj_Ikpnu.frmDefPrint"));
+            if (auto *window = qobject_cast<QWidget *>(editor.get())) {
+                editor.release();
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                window->show();
+            }
         } else if (k == QLatin1String("mnutruncate")) {
             TrunCate();
         } else if (k == QLatin1String("mnuexit")) {

@@ -94,6 +94,15 @@ QString withCheckDigit(const QString &text, qsizetype count)
 
 }  // namespace
 
+QString eanWithCheckDigit(const QString &text, int bodyLength)
+{
+    if (text.size() < bodyLength || !vb::IsNumeric(text)) return {};
+    const QStringView body = QStringView(text).left(bodyLength);
+    for (const QChar c : body)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return {};
+    return text + QChar(u'0' + gs1CheckDigit(body));
+}
+
 QString AddEan13CheckDigit(const QString &digits)
 {
     return withCheckDigit(digits, 12);

@@ -40,4 +40,9 @@ int gs1CheckDigit(QStringView digits);
 QString AddEan13CheckDigit(const QString &digits);
 QString AddEan8CheckDigit(const QString &digits);
 
+// The same digit for the in-store codes and the label list, which store or
+// show what they get: any text whose first `bodyLength` characters are not
+// all digits, or that is not a number as a whole, gives "" and never raises.
+QString eanWithCheckDigit(const QString &text, int bodyLength);
+
 }  // namespace zq::archive

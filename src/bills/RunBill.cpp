@@ -2,6 +2,7 @@
 
 #include "bills/billkinds.h"
 #include "bills/billwindows.h"
+#include "bills/frmPrintBarCode.h"
 #include "bills/frmSearchBill.h"
 #include "bills/module.h"
 #include "db/recordset.h"
@@ -24,7 +25,13 @@ void RunBill::Init(const QString &New_PromptString, int New_UserID, const QStrin
     }
 }
 
-void RunBill::PrintBarCode() { openBillWindow(QStringLiteral("frmPrintBarCode"), {}, false); }
+void RunBill::PrintBarCode()
+{
+    frmPrintBarCode *window = frmPrintBarCode::shared();
+    window->showMaximized();
+    window->raise();
+    window->activateWindow();
+}
 void RunBill::DoJcd() { openBillWindow(QStringLiteral("frmCredit"), {27, 0}, false); }
 void RunBill::DoJrd() { openBillWindow(QStringLiteral("frmCredit"), {17, 0}, false); }
 void RunBill::DoJhd() { openBillWindow(QStringLiteral("frmPurRkd"), {112, 0, false}, false); }

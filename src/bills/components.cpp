@@ -1,11 +1,15 @@
 #include "bills/components.h"
 
 #include "bills/RunBill.h"
+#include "bills/PrintCredit.h"
 #include "bills/TDPrint.h"
 #include "bills/billwindows.h"
 #include "bills/frmCredit.h"
 #include "bills/frmSkd.h"
 #include "bills/frmVipOrder.h"
+#include "bills/frmDefPrint.h"
+#include "bills/frmNewBarCode.h"
+#include "bills/frmPrintBarCode.h"
 #include "com/registry.h"
 
 namespace zq::bills {
@@ -19,6 +23,11 @@ void registerBillComponents()
     registerBillWindow(QStringLiteral("frmFkd"), [] { return new frmFkd; });
     registerBillWindow(QStringLiteral("frmVipOrder"), [] { return new frmVipOrder; });
     registerBillWindow(QStringLiteral("frmCredit"), [] { return new frmCredit; });
+    registry.add(QStringLiteral("ZqDj_Ikpnu.PrintCredit"), [] { return new PrintCredit; });
+    registry.add(QStringLiteral("ZqDj_Ikpnu.frmDefPrint"), [] { return new frmDefPrint; });
+    registerBillWindow(QStringLiteral("frmDefPrint"), [] { return new frmDefPrint; });
+    registerBillWindow(QStringLiteral("frmPrintBarCode"), [] { return new frmPrintBarCode; });
+    registerBillWindow(QStringLiteral("frmNewBarCode"), [] { return new frmNewBarCode; });
 }
 
 }  // namespace zq::bills

@@ -9,11 +9,16 @@ namespace zq::common {
 
 namespace {
 
+QObject *kept(std::unique_ptr<QObject> &component, const char *progId)
+{
+    if (!component) component = com::createObject(QString::fromLatin1(progId));
+    return component.get();
+}
+
 QObject *formatGrid()
 {
     static std::unique_ptr<QObject> component;
-    if (!component) component = com::createObject(QStringLiteral("XqdFmtGrid.FormatGrid"));
-    return component.get();
+    return kept(component, "XqdFmtGrid.FormatGrid");
 }
 
 QVariant gridArg(ui::FlexGrid *grid) { return QVariant::fromValue(static_cast<QObject *>(grid)); }
@@ -33,16 +38,14 @@ void SaveGridWidths(ui::FlexGrid *grid, const QString &connString, const QString
 void ShowPageSet(ui::FlexGrid *grid, const QString &connString, int maxCols, const QString &formatKey)
 {
     static std::unique_ptr<QObject> pageSet;
-    if (!pageSet) pageSet = com::createObject(QStringLiteral("XqdPageset.PageSet"));
-    com::call(pageSet.get(), QStringLiteral("ShowPageSet"), {connString, formatKey, maxCols, gridArg(grid)});
+    com::call(kept(pageSet, "XqdPageset.PageSet"), QStringLiteral("ShowPageSet"), {connString, formatKey, maxCols, gridArg(grid)});
     SetGridFormat(grid, connString, formatKey);
 }
 
 void ExportGrid(ui::FlexGrid *grid, const QString &title)
 {
     static std::unique_ptr<QObject> exporter;
-    if (!exporter) exporter = com::createObject(QStringLiteral("XQDExpImp.ExPData"));
-    com::call(exporter.get(), QStringLiteral("DoExp"), {gridArg(grid), title});
+    com::call(kept(exporter, "XQDExpImp.ExPData"), QStringLiteral("DoExp"), {gridArg(grid), title});
 }
 
 }  // namespace zq::common

@@ -232,14 +232,6 @@ Group groupTdPrint()
           col("FFormatString", "varchar(50)")},
          {},
          {QStringLiteral("create index ix_TDBillDetail_bill on TDBillDetail (FTDBillID)")}},
-        // The variables of every template kind, receipts' included; an
-        // object names its variable by caption, so a caption is one
-        // variable within its kind.
-        {QStringLiteral("TDVariant"),
-         {col("FTranType", "smallint not null"), col("FVarName", "varchar(50) not null"),
-          col("FVarCaption", "varchar(50) not null")},
-         QStringLiteral("FTranType, FVarName"),
-         {QStringLiteral("create unique index ix_TDVariant_caption on TDVariant (FTranType, FVarCaption)")}},
     };
     for (const TdSeedKind &k : tdSeedKinds()) g.seed += tdKindSeed(k);
     return g;

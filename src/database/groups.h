@@ -32,6 +32,7 @@ Group groupBillData();      // orders, receipts and payments, opening balances, 
 Group groupBillGrid();      // stock by colour and size while a bill is entered, partner balances
 Group groupBills();         // bill list layouts, transfer schemes, print data
 Group groupCustBills();     // stock by store while goods are lent out
+Group groupLabels();        // barcode serials, label formats, receipt templates
 Group groupTdPrint();       // page templates, their objects and variables, seeded templates
 
 // The kinds that get a seeded page template, and the (caption, name) pairs

@@ -23,6 +23,7 @@ const std::vector<Group> &accountSetGroups()
         groupBillGrid(),
         groupBills(),
         groupCustBills(),
+        groupLabels(),
         groupTdPrint(),
     };
     return groups;

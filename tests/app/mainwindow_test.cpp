@@ -366,6 +366,7 @@ TEST_F(MainWindowTest, MissingComponentShowsComponentNotAvailable)
         {"opening stock", [](frmMain &m) { m.RunMenuTool(QStringLiteral("mnuinitstock")); }, "ZqIkpNu_Init.RunInit"},
         {"stock report", [](frmMain &m) { m.OpenReport(2, 3); }, "Zq_StockReport_Ikpnu.Report"},
         {"change operator", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MNURELOGIN")); }, "ZqIkp_Login.Login"},
+        {"receipt layout", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuPosDesiger")); }, "ZqDj_Ikpnu.frmDefPrint"},
     };
     for (const MissingCase &c : cases) {
         MsgBoxHook::clear();
@@ -395,7 +396,6 @@ TEST_F(MainWindowTest, FunctionsNotBuiltYetSayTheyAreNotAvailable)
         const char *caption;
         bool exchange;
     } cases[] = {
-        {"receipt layout", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuPosDesiger")); }, "小票打印格式设置", false},
         {"download", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuDownLoad")); }, "下载配货单", true},
         {"upload", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuUpLoad")); }, "上传Pos单", true},
         {"offline download", [](frmMain &m) { m.RunMenuTool(QStringLiteral("download_1")); }, "下载离线销售档案资料", true},

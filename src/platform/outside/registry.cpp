@@ -7,6 +7,7 @@
 #include "outside/getip.h"
 #include "outside/gridexport.h"
 #include "outside/gridprinter.h"
+#include "outside/labelprinter.h"
 #include "outside/stringcipher.h"
 #include "outside/tdprinter.h"
 
@@ -24,6 +25,8 @@ void registerComponents()
     r.add(QStringLiteral("Zq_Filter.Filter"), [] { return new ConditionBuilder; });
     r.add(QStringLiteral("ZqTdPrinter.Printer"), [] { return new TdPrinter; });
     r.add(QStringLiteral("ZqDesiger_Dll.Desiger"), [] { return new Desiger; });
+    r.add(QStringLiteral("Zq_PrintBarcode.PrintBarCode"), [] { return new LabelPrinter; });
+    r.add(QStringLiteral("Zq_PrintBarcode.BarCode_TSC"), [] { return new TscLabelPrinter; });
 }
 
 }  // namespace zq::outside

@@ -5,7 +5,8 @@
 namespace zq::outside {
 
 // Registers XQDPrinter.DoPrint, XQDExpImp.ExPData, EncryptStr.clsEncrypt,
-// XqdFilter.Filter, Zq_Filter.Filter and zq_getip.getip (alias ZqGetIP.GetIP). Calling it again does no harm.
+// XqdFilter.Filter, Zq_Filter.Filter, the label printers
+// Zq_PrintBarcode.PrintBarCode and Zq_PrintBarcode.BarCode_TSC, and zq_getip.getip (alias ZqGetIP.GetIP). Calling it again does no harm.
 void registerComponents();
 
 }  // namespace zq::outside
