@@ -30,4 +30,19 @@ void SaveGridWidths(ui::FlexGrid *grid, const QString &connString, const QString
     com::call(formatGrid(), QStringLiteral("WriteWidth"), {gridArg(grid), connString, formatKey, update});
 }
 
+void ShowPageSet(ui::FlexGrid *grid, const QString &connString, int maxCols, const QString &formatKey)
+{
+    static std::unique_ptr<QObject> pageSet;
+    if (!pageSet) pageSet = com::createObject(QStringLiteral("XqdPageset.PageSet"));
+    com::call(pageSet.get(), QStringLiteral("ShowPageSet"), {connString, formatKey, maxCols, gridArg(grid)});
+    SetGridFormat(grid, connString, formatKey);
+}
+
+void ExportGrid(ui::FlexGrid *grid, const QString &title)
+{
+    static std::unique_ptr<QObject> exporter;
+    if (!exporter) exporter = com::createObject(QStringLiteral("XQDExpImp.ExPData"));
+    com::call(exporter.get(), QStringLiteral("DoExp"), {gridArg(grid), title});
+}
+
 }  // namespace zq::common

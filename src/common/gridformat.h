@@ -1,7 +1,8 @@
 #pragma once
 // Saved column layouts of grids, through the outside grid-format component
 // XqdFmtGrid.FormatGrid (made once for the process): applying a user's
-// layout of a format key and storing a grid's widths under it.
+// layout of a format key and storing a grid's widths under it; the page
+// setup and the spreadsheet export of a grid.
 
 #include <QString>
 
@@ -11,5 +12,10 @@ namespace zq::common {
 
 void SetGridFormat(ui::FlexGrid *grid, const QString &connString, const QString &formatKey);
 void SaveGridWidths(ui::FlexGrid *grid, const QString &connString, const QString &formatKey, bool update);
+// The page setup dialog of the grid (XqdPageset.PageSet), then its saved
+// layout applied again.
+void ShowPageSet(ui::FlexGrid *grid, const QString &connString, int maxCols, const QString &formatKey);
+// The grid to a spreadsheet under the title (XQDExpImp.ExPData).
+void ExportGrid(ui::FlexGrid *grid, const QString &title);
 
 }  // namespace zq::common
