@@ -2,6 +2,7 @@
 // schemes; purchase orders with deposit and account; the rights of every
 // entry window, kind by kind and action by action.
 
+#include "bills/billwindows.h"
 #include "bills/frmDbStyle.h"
 #include "bills/frmOrderBill.h"
 #include "bills/frmOtherBill.h"
@@ -9,6 +10,7 @@
 #include "entry_fixture.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 
 namespace {
@@ -298,4 +300,52 @@ std::string entryRightName(const ::testing::TestParamInfo<EntryRightCase> &info)
 
 INSTANTIATE_TEST_SUITE_P(KindActionGrant, EntryRights, ::testing::ValuesIn(entryRightCases()), entryRightName);
 
+
+
+// ---------------------------------------------------------------- printing
+
+// Stands in for the template choice window: records what the bill window
+// hands it and closes at once.
+class TemplateChoice : public QDialog {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void Init(int kind, bool blnTd, int interId, double amount)
+    {
+        calls << QStringLiteral("%1/%2/%3/%4").arg(kind).arg(blnTd).arg(interId).arg(amount);
+    }
+    int exec() override { return QDialog::Rejected; }
+    static inline QStringList calls;
+};
+
+struct PrintCase {
+    int kind;
+    const char *handed;   // kind / blnTd / inner id / amount
+};
+
+class EntryPrint : public EntryWindows, public ::testing::WithParamInterface<PrintCase> {};
+
+TEST_P(EntryPrint, HandsTheSavedBillToTheTemplateChoiceOfItsFamily)
+{
+    registerBillWindow(QStringLiteral("frmTDFmtSelect"), [] { return new TemplateChoice; });
+    TemplateChoice::calls.clear();
+    const int kind = GetParam().kind;
+    if (kind == 11) order(300, QStringLiteral("x"), {"200 0 2 10"});
+    else stockBill(300, kind, "2011-09-03", 1, 2, kind < 115 ? 9 : 0);
+    BillEntry *w = kind == 11 ? static_cast<BillEntry *>(show<frmOrderBill>(300))
+                   : kind == 112 || kind == 114 ? static_cast<BillEntry *>(show<frmPurRkd>(kind, 300))
+                                                : static_cast<BillEntry *>(show<frmOtherBill>(kind, 300));
+    click(w, "preview");
+    w->txtRemark->setText(QStringLiteral("改"));
+    click(w, "print");
+    EXPECT_EQ(TemplateChoice::calls, QStringList{QString::fromUtf8(GetParam().handed)});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("请先保存单据！")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EntryPrint,
+                         ::testing::Values(PrintCase{112, "12/0/300/20"}, PrintCase{114, "14/0/300/20"},
+                                           PrintCase{31, "31/0/300/0"}, PrintCase{115, "115/0/300/0"},
+                                           PrintCase{125, "125/0/300/0"}, PrintCase{11, "11/0/300/0"}));
+
 }  // namespace
+
+#include "entry_windows_test.moc"
