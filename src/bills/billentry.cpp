@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -72,6 +73,9 @@ BillEntry::BillEntry(const Options &options, QWidget *parent) : QWidget(parent),
 {
     setObjectName(options.formName);
     buildFrame();
+    // Opens maximised, whether or not a window manager is there to do it.
+    if (QScreen *s = screen()) resize(s->availableGeometry().size());
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 BillEntry::~BillEntry() = default;
@@ -143,6 +147,7 @@ void BillEntry::buildFrame()
 
     Bill = new billgrid::Bill(this);
     Bill->setObjectName(QStringLiteral("Bill"));
+    Bill->setMinimumHeight(240);
     body->addWidget(Bill, 1);
     connect(Bill, &billgrid::Bill::Changed, this, [this] { m_changed = true; });
     connect(Bill, &billgrid::Bill::ZorderTop, this, [this] {
@@ -435,17 +440,7 @@ void BillEntry::CheckCurrentBill()
         ui::MsgBox(m_interId == 0 ? QStringLiteral("请先保存单据!") : m_options.changedCheckRefusal, ui::mb::Exclamation);
         return;
     }
-    CheckRight(GetBillRight(m_kind, action::Check));
-    billdata::PublicData data;
-    data.Init(GetConnString());
-    if (data.CheckBill(m_kind, QString::number(m_interId), GetUserID()) == 0) {
-        ui::MsgBox(QStringLiteral("没有需要审核的单据!"), ui::mb::Exclamation);
-        return;
-    }
-    m_checked = true;
-    imgCheck->show();
-    ApplyEditMode();
-    lblChecker->setText(QStringLiteral("审核：") + GetUserName());
+    setChecked(true);
 }
 
 void BillEntry::UnCheckCurrentBill()
@@ -454,17 +449,27 @@ void BillEntry::UnCheckCurrentBill()
         ui::MsgBox(QStringLiteral("请先保存单据!"), ui::mb::Exclamation);
         return;
     }
+    setChecked(false);
+}
+
+// A bill checked or unchecked by another user since the load changes
+// nothing here: the data layer counts none and the window says so.
+void BillEntry::setChecked(bool check)
+{
     CheckRight(GetBillRight(m_kind, action::Check));
     billdata::PublicData data;
     data.Init(GetConnString());
-    if (data.UnCheckBill(m_kind, QString::number(m_interId), GetUserID()) == 0) {
-        ui::MsgBox(QStringLiteral("没有需要反审核的单据!"), ui::mb::Exclamation);
+    const QString id = QString::number(m_interId);
+    const int changed = check ? data.CheckBill(m_kind, id, GetUserID()) : data.UnCheckBill(m_kind, id, GetUserID());
+    if (changed == 0) {
+        ui::MsgBox(check ? QStringLiteral("没有需要审核的单据!") : QStringLiteral("没有需要反审核的单据!"),
+                   ui::mb::Exclamation);
         return;
     }
-    m_checked = false;
-    imgCheck->hide();
+    m_checked = check;
+    imgCheck->setVisible(check);
     ApplyEditMode();
-    lblChecker->setText(QStringLiteral("审核："));
+    lblChecker->setText(QStringLiteral("审核：") + (check ? GetUserName() : QString()));
 }
 
 // ---------------------------------------------------------------- print

@@ -115,7 +115,7 @@ private:
     void buildFrame();
     void windowLoad();
     bool monthRulePasses();
-    bool CheckEditRight();
+    void setChecked(bool check);
     void enableTools(const QStringList &keys, bool on);
 
     Options m_options;

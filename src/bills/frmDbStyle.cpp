@@ -143,13 +143,17 @@ void frmDbStyle::cmdNew_Click()
     }
 }
 
+bool frmDbStyle::schemeChosen()
+{
+    if (cmbStyle->currentIndex() >= 0) return true;
+    ui::MsgBox(QStringLiteral("请选择调拨方案名称!"), ui::mb::Exclamation);
+    cmbStyle->setFocus();
+    return false;
+}
+
 void frmDbStyle::cmdReName_Click()
 {
-    if (cmbStyle->currentIndex() < 0) {
-        ui::MsgBox(QStringLiteral("请选择调拨方案名称!"), ui::mb::Exclamation);
-        cmbStyle->setFocus();
-        return;
-    }
+    if (!schemeChosen()) return;
     const QString current = cmbStyle->currentText();
     bool cancelled = false;
     const QString name = ui::InputBox(QStringLiteral("请输入新的调拨方案名称:"), QStringLiteral("更名"), current, &cancelled);
@@ -169,11 +173,7 @@ void frmDbStyle::cmdReName_Click()
 
 void frmDbStyle::cmdDel_Click()
 {
-    if (cmbStyle->currentIndex() < 0) {
-        ui::MsgBox(QStringLiteral("请选择调拨方案名称!"), ui::mb::Exclamation);
-        cmbStyle->setFocus();
-        return;
-    }
+    if (!schemeChosen()) return;
     try {
         deleteScheme(cmbStyle->currentText());
         {

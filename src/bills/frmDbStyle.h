@@ -34,6 +34,8 @@ protected:
 private:
     void formLoad();
     void writeBox(ui::SuperTextbox *box);
+    // Says so when no scheme is chosen.
+    bool schemeChosen();
     bool m_showing = false;   // the boxes are being filled from the chosen scheme
 };
 

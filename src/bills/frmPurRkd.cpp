@@ -99,7 +99,7 @@ void frmPurRkd::formLoad()
     txtSettle->Clear();
     txtSettle->AddItem(QStringLiteral("现款"));
     txtSettle->AddItem(QStringLiteral("欠款"));
-    txtSettle->setText(settings::GetSetting(SettleApp, SettleSection, SettleKey, txtSettle->text()));
+    txtSettle->setText(settings::GetSetting(SettleApp, SettleSection, SettleKey, QStringLiteral("现款")));
 }
 
 QList<ui::SuperTextbox *> frmPurRkd::headerBoxes() const

@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSet>
+#include <functional>
 
 namespace billstest {
 
@@ -70,14 +72,16 @@ protected:
         zq::bills::SetUserName(QStringLiteral("店员"));
     }
 
-    // The entry window the last opening left on the screen.
+    // The entry window that `open` put on the screen.
     template <class W>
-    static W *opened()
+    static W *openedBy(const std::function<void()> &open)
     {
-        W *found = nullptr;
+        QSet<QWidget *> before;
+        for (QWidget *w : QApplication::topLevelWidgets()) before.insert(w);
+        open();
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *t = qobject_cast<W *>(w); t && t->isVisible()) found = t;
-        return found;
+            if (auto *t = qobject_cast<W *>(w); t && t->isVisible() && !before.contains(w)) return t;
+        return nullptr;
     }
 
     // A window of the class on bill `id` of `kind`, shown as the list's

@@ -23,8 +23,7 @@ protected:
     // A new other bill from the menu, with its stores or cause and a line.
     frmOtherBill *newOtherBill(int kind, const QString &cause)
     {
-        RunBill().DoOtherBill(kind);
-        frmOtherBill *w = opened<frmOtherBill>();
+        frmOtherBill *w = openedBy<frmOtherBill>([kind] { RunBill().DoOtherBill(kind); });
         w->txtDate->setDate(QDate(2011, 9, 20));
         w->txtStock->setText(QStringLiteral("门店"));
         w->txtCause->setText(cause);
@@ -33,8 +32,7 @@ protected:
     }
     frmOrderBill *newOrder(const QDate &date = QDate(2011, 9, 20))
     {
-        RunBill().DoPurOrder();
-        frmOrderBill *w = opened<frmOrderBill>();
+        frmOrderBill *w = openedBy<frmOrderBill>([] { RunBill().DoPurOrder(); });
         w->txtDate->setDate(date);
         w->txtOrga->setText(QStringLiteral("供应商九"));
         addLine(w, 200, QStringLiteral("5"));
@@ -76,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OtherBills,
 
 TEST_F(EntryWindows, OtherBillsRefuseAMissingStoreOrCause)
 {
-    RunBill().DoOtherBill(115);
-    frmOtherBill *w = opened<frmOtherBill>();
+    frmOtherBill *w = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(115); });
     w->txtRemark->setText(QStringLiteral("x"));
     click(w, "save");
     w->txtStock->setText(QStringLiteral("门店"));
@@ -92,8 +89,7 @@ TEST_F(EntryWindows, ASchemeFillsBothStoresAndTheTitleOfATransfer)
 {
     exec("insert into t_DbStyle (FName, FCaption, FInStock, FOutStock) values "
          "('补货', '门店补货单', '门店', '总仓'), ('无标题', null, '总仓', '门店')");
-    RunBill().DoOtherBill(31);
-    frmOtherBill *w = opened<frmOtherBill>();
+    frmOtherBill *w = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(31); });
     EXPECT_EQ(w->txtDbStyle->listItems(), (QStringList{QStringLiteral("补货"), QStringLiteral("无标题"),
                                                        QStringLiteral("------------------"),
                                                        QStringLiteral("定义调拨方案")}));

@@ -19,9 +19,10 @@ protected:
     // A new bill as the clerk fills it: store, supplier, one line of socks.
     frmPurRkd *newBill(int kind, const char *date = "2011-09-20")
     {
-        RunBill run;
-        kind == 112 ? run.DoJhd() : run.DoThd();
-        frmPurRkd *w = opened<frmPurRkd>();
+        frmPurRkd *w = openedBy<frmPurRkd>([kind] {
+            RunBill run;
+            kind == 112 ? run.DoJhd() : run.DoThd();
+        });
         w->txtDate->setDate(QDate::fromString(QLatin1String(date), Qt::ISODate));
         w->txtStock->setText(QStringLiteral("总仓"));
         w->txtOrga->setText(QStringLiteral("供应商九"));
@@ -64,8 +65,7 @@ TEST_F(PurchaseWindow, PrevAndNextWalkTheKindOnly)
     stockBill(101, 112, "2011-09-01", 1, 0, 9);
     stockBill(102, 114, "2011-09-01", 1, 0, 9);
     stockBill(103, 112, "2011-09-02", 1, 0, 9, true, 0, 1);
-    RunBill().DoJhd();
-    frmPurRkd *w = opened<frmPurRkd>();
+    frmPurRkd *w = openedBy<frmPurRkd>([] { RunBill().DoJhd(); });
     click(w, "next");
     EXPECT_EQ(messages().value(0), QStringLiteral("已经到达最后一张!"));
     click(w, "prev");
