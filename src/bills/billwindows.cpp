@@ -24,7 +24,7 @@ void registerBillWindow(const QString &name, BillWindowCreator creator)
 
 bool hasBillWindow(const QString &name) { return creators().contains(name.toLower()); }
 
-void openBillWindow(const QString &name, const QVariantList &init, bool modal)
+void openBillWindow(const QString &name, const QVariantList &init, bool modal, const QVariantMap &properties)
 {
     const BillWindowCreator creator = creators().value(name.toLower());
     if (!creator)
@@ -33,6 +33,7 @@ void openBillWindow(const QString &name, const QVariantList &init, bool modal)
     window->setAttribute(Qt::WA_DeleteOnClose);
     try {
         if (!init.isEmpty()) com::call(window, QStringLiteral("Init"), init);
+        for (auto p = properties.begin(); p != properties.end(); ++p) window->setProperty(p.key().toUtf8(), p.value());
     } catch (...) {
         delete window;
         throw;

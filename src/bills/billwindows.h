@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -16,8 +17,9 @@ using BillWindowCreator = std::function<QWidget *()>;
 void registerBillWindow(const QString &name, BillWindowCreator creator);
 bool hasBillWindow(const QString &name);
 
-// Makes the window, calls its Init with `init` (none: no Init) and shows
-// it: modal returns when it closes; modeless leaves it to live on its own.
-void openBillWindow(const QString &name, const QVariantList &init, bool modal);
+// Makes the window, calls its Init with `init` (none: no Init), sets the
+// `properties` and shows it: modal returns when it closes; modeless leaves
+// it to live on its own.
+void openBillWindow(const QString &name, const QVariantList &init, bool modal, const QVariantMap &properties = {});
 
 }  // namespace zq::bills

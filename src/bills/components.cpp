@@ -10,6 +10,9 @@
 #include "bills/frmDefPrint.h"
 #include "bills/frmNewBarCode.h"
 #include "bills/frmPrintBarCode.h"
+#include "bills/frmOrderBill.h"
+#include "bills/frmOtherBill.h"
+#include "bills/frmPurRkd.h"
 #include "com/registry.h"
 
 namespace zq::bills {
@@ -28,6 +31,9 @@ void registerBillComponents()
     registerBillWindow(QStringLiteral("frmDefPrint"), [] { return new frmDefPrint; });
     registerBillWindow(QStringLiteral("frmPrintBarCode"), [] { return new frmPrintBarCode; });
     registerBillWindow(QStringLiteral("frmNewBarCode"), [] { return new frmNewBarCode; });
+    registerBillWindow(QStringLiteral("frmPurRkd"), [] { return new frmPurRkd; });
+    registerBillWindow(QStringLiteral("frmOtherBill"), [] { return new frmOtherBill; });
+    registerBillWindow(QStringLiteral("frmOrderBill"), [] { return new frmOrderBill; });
 }
 
 }  // namespace zq::bills

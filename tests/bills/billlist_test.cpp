@@ -2,6 +2,7 @@
 // totals, the count, tool states and the actions with their rights.
 
 #include "bills/billkinds.h"
+#include "bills/frmOrderBill.h"
 #include "bills/frmSearchBill.h"
 #include "bills/frmSearchBill_1.h"
 #include "bills_fixture.h"
@@ -10,7 +11,9 @@
 #include "ui/flexgrid.h"
 #include "ui/toolband.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -198,15 +201,23 @@ INSTANTIATE_TEST_SUITE_P(Actions, ListRights,
                                            RightCase{99, "check", "105"}, RightCase{13, "delete", "234"},
                                            RightCase{50, "check", "335"}, RightCase{12, "check", ""}));
 
-TEST_F(BillList, NewAndModifyAnswerComponentNotAvailableUntilTheWindowsLand)
+TEST_F(BillList, NewAndModifyOpenTheOrderWindowOnANewOrderOrTheChosenOne)
 {
     order(15, QStringLiteral("m"), {"200 0 1 1"});
     filter(nullptr, nullptr, {}, 0, 0, false, false);
     list.Flex->Select(1, 0);
     list.actBar->clickTool(QStringLiteral("modify"));
     list.actBar->clickTool(QStringLiteral("new"));
-    ASSERT_EQ(messages().size(), 2);
-    for (const QString &m : messages()) EXPECT_TRUE(m.contains(QStringLiteral("frmOrderBill"))) << m.toStdString();
+    QList<int> opened;
+    QList<QPointer<frmOrderBill>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *o = qobject_cast<frmOrderBill *>(w); o && o->isVisible()) windows << o;
+    for (const auto &w : windows) {
+        opened << w->InterID();
+        delete w.data();
+    }
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(opened, (QList<int>{0, 15}));
 }
 
 TEST_F(BillList, WithoutPurchasePriceRightPricesAreHidden)

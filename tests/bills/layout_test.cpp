@@ -5,6 +5,7 @@
 #include "bills/billformat.h"
 #include "bills/filterfields.h"
 #include "bills/frmPageSet.h"
+#include "bills/frmPurRkd.h"
 #include "bills/frmSearchBill.h"
 #include "bills_fixture.h"
 #include "com/registry.h"
@@ -119,7 +120,14 @@ TEST_F(Layouts, RunBillTakesThePeriodAndOpensWhatHasLanded)
     EXPECT_EQ(GetCurYear(), 2011);
     EXPECT_EQ(GetCurPeriod(), 9);
     EXPECT_EQ(GetUserID(), 2);
-    EXPECT_EQ(zqtest::errorNumberOf([&] { zq::com::call(run.get(), QStringLiteral("DoJhd")); }), zq::err::ComponentMissing);
+    zq::com::call(run.get(), QStringLiteral("DoThd"));
+    frmPurRkd *purchase = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<frmPurRkd *>(w); p && p->isVisible()) purchase = p;
+    ASSERT_NE(purchase, nullptr);
+    EXPECT_EQ(purchase->TranType(), 114);
+    EXPECT_EQ(purchase->InterID(), 0);
+    delete purchase;
     // A missing id with kind 0 and a kind without a window end quietly.
     zq::com::call(run.get(), QStringLiteral("ViewBill"), {0, 987654});
     zq::com::call(run.get(), QStringLiteral("ViewBill"), {99, 1});

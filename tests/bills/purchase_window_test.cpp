@@ -1,0 +1,271 @@
+// The purchase receipt and return window: saving, checking and walking the
+// kind through the menu's road; loading by inner id; refusals of a bill
+// changed by another user since the load; the month rule; the data layer
+// answering false or raising.
+
+#include "bills/frmPurRkd.h"
+#include "entry_fixture.h"
+#include "modal.h"
+
+#include <QLabel>
+
+namespace {
+
+using namespace zq::bills;
+using billstest::EntrySuite;
+
+class PurchaseWindow : public EntrySuite {
+protected:
+    // A new bill as the clerk fills it: store, supplier, one line of socks.
+    frmPurRkd *newBill(int kind, const char *date = "2011-09-20")
+    {
+        frmPurRkd *w = openedBy<frmPurRkd>([kind] {
+            RunBill run;
+            kind == 112 ? run.DoJhd() : run.DoThd();
+        });
+        w->txtDate->setDate(QDate::fromString(QLatin1String(date), Qt::ISODate));
+        w->txtStock->setText(QStringLiteral("总仓"));
+        w->txtOrga->setText(QStringLiteral("供应商九"));
+        addLine(w, 200, QStringLiteral("3"));
+        return w;
+    }
+};
+
+TEST_F(PurchaseWindow, SavesChecksAndUnchecksReceiptsAndReturnsUnderTheirPrefix)
+{
+    for (const auto &[kind, prefix] : {std::pair{112, "ZP1109"}, std::pair{114, "ZT1109"}}) {
+        zq::ui::MsgBoxHook::clear();
+        frmPurRkd *w = newBill(kind);
+        click(w, "save");
+        ASSERT_EQ(messages(), QStringList{QStringLiteral("保存数据成功!")}) << kind;
+        EXPECT_TRUE(w->txtBillNo->text().startsWith(QLatin1String(prefix))) << w->txtBillNo->text().toStdString();
+        const int id = w->InterID();
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(scalar("select FTranType || '/' || FOrgaID || '/' || FInStockID || '/' || FSumQty::int || '/' || FBillNo "
+                         "from ICStockBill where FInterID = ?",
+                         {id})
+                      .toString(),
+                  QStringLiteral("%1/9/1/3/%2").arg(kind).arg(w->txtBillNo->text()));
+        EXPECT_EQ(scalar("select sum(FQty)::int from ICStockBillEntry_1 where FInterID = ?", {id}).toInt(), 3);
+
+        click(w, "check");
+        EXPECT_EQ(scalar("select FCheckerID from ICStockBill where FInterID = ?", {id}).toInt(), 1);
+        EXPECT_TRUE(w->imgCheck->isVisibleTo(w));
+        EXPECT_FALSE(enabled(w, "save"));
+        EXPECT_EQ(w->lblChecker->text(), QStringLiteral("审核：经理"));
+        click(w, "uncheck");
+        EXPECT_EQ(scalar("select FCheckerID from ICStockBill where FInterID = ?", {id}).toInt(), 0);
+        EXPECT_TRUE(enabled(w, "save"));
+        delete w;
+    }
+}
+
+TEST_F(PurchaseWindow, PrevAndNextWalkTheKindOnly)
+{
+    stockBill(101, 112, "2011-09-01", 1, 0, 9);
+    stockBill(102, 114, "2011-09-01", 1, 0, 9);
+    stockBill(103, 112, "2011-09-02", 1, 0, 9, true, 0, 1);
+    frmPurRkd *w = openedBy<frmPurRkd>([] { RunBill().DoJhd(); });
+    click(w, "next");
+    EXPECT_EQ(messages().value(0), QStringLiteral("已经到达最后一张!"));
+    click(w, "prev");
+    EXPECT_EQ(w->InterID(), 103);
+    EXPECT_TRUE(w->imgdeleted->isVisibleTo(w));
+    EXPECT_FALSE(enabled(w, "check"));
+    click(w, "prev");
+    EXPECT_EQ(w->InterID(), 101);
+    EXPECT_EQ(w->txtOrga->ItemID(), 9);
+    click(w, "prev");
+    EXPECT_EQ(messages().last(), QStringLiteral("已经到达第一张!"));
+    EXPECT_EQ(w->InterID(), 101);
+}
+
+// The bill list limits its rows by look-back days and leaves out bills
+// without colour rows; the window reads the bill whole by its id.
+TEST_F(PurchaseWindow, LoadsABillByIdWithoutColourRowsOrBeyondTheLookBackDays)
+{
+    exec("update t_User set FDays = 3 where FUserID = 2");
+    asClerk();
+    stockBill(110, 112, "2011-09-03", 1, 0, 9, false);
+    auto *w = show<frmPurRkd>(112, 110);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->txtBillNo->text(), QStringLiteral("B110"));
+    EXPECT_EQ(w->txtOrga->ItemID(), 9);
+    EXPECT_EQ(w->txtStock->ItemID(), 1);
+    EXPECT_EQ(w->txtAcct->ItemID(), 5);
+    EXPECT_EQ(cell(w, 1, "FProductNo"), QStringLiteral("B200"));
+    EXPECT_EQ(cell(w, 1, "FQty"), QStringLiteral("2"));
+    EXPECT_FALSE(w->DataChanged());
+}
+
+TEST_F(PurchaseWindow, AStoreBoundUserFindsNoBillOfAnotherStoreAndCannotSaveOverIt)
+{
+    exec("update t_User set FStockID = 2 where FUserID = 2");
+    grant("213");
+    asClerk();
+    stockBill(111, 112, "2011-09-03", 1, 0, 9);
+    auto *w = show<frmPurRkd>(112, 111);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("单据不存在!")});
+    EXPECT_FALSE(enabled(w, "save"));
+    w->txtRemark->setText(QStringLiteral("改"));
+    click(w, "save");
+    EXPECT_EQ(messages().last(), QStringLiteral("单据不存在!"));
+    EXPECT_EQ(scalar("select FRemark from ICStockBill where FInterID = 111").toString(), QStringLiteral("原备注"));
+}
+
+TEST_F(PurchaseWindow, NamesThatRepeatKeepTheBillsOwnSupplier)
+{
+    stockBill(112, 112, "2011-09-03", 1, 0, 29);
+    auto *w = show<frmPurRkd>(112, 112);
+    EXPECT_EQ(w->txtOrga->ItemID(), 29);
+    w->txtRemark->setText(QStringLiteral("改"));
+    click(w, "save");
+    EXPECT_EQ(scalar("select FOrgaID || FRemark from ICStockBill where FInterID = 112").toString(),
+              QStringLiteral("29改"));
+}
+
+struct ChangedMeanwhile {
+    const char *what;
+    const char *sql;
+    const char *refusal;
+};
+
+class PurchaseChangedMeanwhile : public PurchaseWindow, public ::testing::WithParamInterface<ChangedMeanwhile> {};
+
+TEST_P(PurchaseChangedMeanwhile, SaveIsRefusedAndKeepsTheInput)
+{
+    stockBill(120, 112, "2011-09-03", 1, 0, 9);
+    auto *w = show<frmPurRkd>(112, 120);
+    exec(GetParam().sql);
+    w->txtRemark->setText(QStringLiteral("我的改动"));
+    click(w, "save");
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8(GetParam().refusal)});
+    EXPECT_TRUE(w->DataChanged());
+    EXPECT_EQ(w->txtRemark->text(), QStringLiteral("我的改动"));
+    EXPECT_EQ(w->InterID(), 120);
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FRemark = '我的改动'").toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bills, PurchaseChangedMeanwhile,
+    ::testing::Values(
+        ChangedMeanwhile{"checked", "update ICStockBill set FCheckerID = 2 where FInterID = 120",
+                         "删除单据失败，单据“B120”已经审核！"},
+        ChangedMeanwhile{"blanked", "update ICStockBill set FDeleted = 1 where FInterID = 120",
+                         "单据“B120”已经作废，不能修改！"},
+        ChangedMeanwhile{"deleted", "delete from ICStockBill where FInterID = 120", "删除单据失败，单据已经不存在！"}),
+    [](const auto &info) { return std::string(info.param.what); });
+
+TEST_F(PurchaseWindow, CheckAfterAnotherUsersCheckReportsNoneAndKeepsTheirChecker)
+{
+    stockBill(121, 112, "2011-09-03", 1, 0, 9);
+    auto *w = show<frmPurRkd>(112, 121);
+    exec("update ICStockBill set FCheckerID = 2 where FInterID = 121");
+    click(w, "check");
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("没有需要审核的单据!")});
+    EXPECT_EQ(scalar("select FCheckerID from ICStockBill where FInterID = 121").toInt(), 2);
+    EXPECT_FALSE(w->Checked());
+}
+
+struct MonthCase {
+    const char *date;
+    int answer;            // to a question, when one comes
+    const char *message;   // the first message, "" for none
+    bool saved;
+};
+
+class PurchaseMonthRule : public PurchaseWindow, public ::testing::WithParamInterface<MonthCase> {};
+
+TEST_P(PurchaseMonthRule, TakesTheOpenMonthAndTheNextOnly)
+{
+    frmPurRkd *w = newBill(112, GetParam().date);
+    click(w, "save");
+    EXPECT_EQ(messages().value(0), QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(scalar("select count(*) from ICStockBill").toInt(), GetParam().saved ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, PurchaseMonthRule,
+    ::testing::Values(MonthCase{"2011-08-31", 0, "对不起，不能增加或修改以前月份的单据！", false},
+                      MonthCase{"2011-10-31", 0, "保存数据成功!", true},
+                      MonthCase{"2011-11-01", 0,
+                                "您输入的日期“2011-11-01”比系统的当前月份“2011年9月”大，不允许保存,请先进行月底结帐!",
+                                false}));
+
+// A stand-in for the data layer's answer.
+class AnsweringPurRkd : public frmPurRkd {
+public:
+    bool answer = false;
+    bool raises = false;
+
+protected:
+    bool writeBill(QString &, int &) override
+    {
+        if (raises) zq::raise(QStringLiteral("数据库连接中断"));
+        return answer;
+    }
+};
+
+TEST_F(PurchaseWindow, ADataLayerAnsweringFalseOrRaisingLeavesTheBillUnsaved)
+{
+    for (bool raises : {false, true}) {
+        zq::ui::MsgBoxHook::clear();
+        auto *w = new AnsweringPurRkd;
+        w->raises = raises;
+        w->Init(112, 0);
+        w->show();
+        w->txtDate->setDate(QDate(2011, 9, 20));
+        w->txtStock->setText(QStringLiteral("总仓"));
+        w->txtOrga->setText(QStringLiteral("供应商九"));
+        w->txtRemark->setText(QStringLiteral("留着"));
+        click(w, "save");
+        EXPECT_EQ(messages(), QStringList{raises ? QStringLiteral("数据库连接中断") : QStringLiteral("保存数据失败！")});
+        EXPECT_TRUE(w->DataChanged());
+        EXPECT_FALSE(w->IsOk());
+        EXPECT_EQ(w->InterID(), 0);
+        EXPECT_EQ(w->txtRemark->text(), QStringLiteral("留着"));
+        delete w;
+    }
+}
+
+TEST_F(PurchaseWindow, WithoutPurchasePricesNoPayablesBalanceShows)
+{
+    asClerk();
+    auto *w = show<frmPurRkd>(112, 0);
+    EXPECT_FALSE(w->lblSettleBal->isVisibleTo(w));
+    delete w;
+    grant("702");
+    w = show<frmPurRkd>(112, 0);
+    ASSERT_TRUE(w->lblSettleBal->isVisibleTo(w));
+    stockBill(140, 112, "2011-09-02", 1, 0, 9);
+    exec("update ICStockBill set FSettleID = 1, FSumAmount = 45 where FInterID = 140");
+    w->txtOrga->setText(QStringLiteral("供应商九"));
+    emit w->txtOrga->LostFocus();
+    EXPECT_EQ(w->lblSettleBal->text(), QStringLiteral("应付余额：45.00"));
+}
+
+TEST_F(PurchaseWindow, TwoWindowsTakeDifferentWorkKeys)
+{
+    auto *a = show<frmPurRkd>(112, 0);
+    auto *b = show<frmPurRkd>(114, 0);
+    EXPECT_FALSE(a->WorkKey().isEmpty());
+    EXPECT_NE(a->WorkKey().section(QLatin1Char('.'), 0, 0), b->WorkKey().section(QLatin1Char('.'), 0, 0));
+}
+
+TEST_F(PurchaseWindow, ViewBillOfKindZeroOpensAReturnModal)
+{
+    stockBill(130, 114, "2011-09-03", 1, 0, 9);
+    QString title;
+    bool modal = false;
+    zqtest::whenModal<frmPurRkd>([&](frmPurRkd *w) {
+        title = w->lblBillType->text() + QLatin1Char('/') + w->txtBillNo->text() + QLatin1Char('/') +
+                w->txtStock->Caption();
+        modal = w->isModal();
+        w->close();
+    });
+    RunBill().ViewBill(0, 130);
+    EXPECT_EQ(title, QStringLiteral("采购退货单/B130/退货仓库："));
+    EXPECT_TRUE(modal);
+}
+
+}  // namespace
