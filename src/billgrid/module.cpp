@@ -213,15 +213,6 @@ void SumAmountRow(ui::FlexGrid *grid, ui::FlexGrid *totalGrid)
     if (totalGrid) totalGrid->setTextMatrix(totalGrid->Rows() - 1, amountCol, text);
 }
 
-QString RoundFormat(double value, int formatDecimals, int roundDecimals)
-{
-    if (value == 0) return roundDecimals == -1 ? QString() : QStringLiteral("0");
-    if (roundDecimals >= 0) value = vb::roundHalfAway(value, roundDecimals);
-    QString pattern = QStringLiteral("#,0");
-    if (formatDecimals > 0) pattern += QLatin1Char('.') + QString(formatDecimals, QLatin1Char('0'));
-    return vb::Format(value, pattern);
-}
-
 void MarkDetailDeleted(db::Recordset &detail, const QString &rowKey)
 {
     if (detail.RecordCount() == 0) return;

@@ -92,11 +92,6 @@ void DeleteGridRow(ui::FlexGrid *grid, ui::FlexGrid *totalGrid);
 // row (a row is appended first when the last one holds a line).
 void SumAmountRow(ui::FlexGrid *grid, ui::FlexGrid *totalGrid);
 
-// Money text: rounded half away from zero to `roundDecimals` (negative:
-// not rounded), shown grouped with `formatDecimals` decimals. Zero shows
-// as "" when `roundDecimals` is -1, else as "0".
-QString RoundFormat(double value, int formatDecimals, int roundDecimals);
-
 // Every record of the line key (exact case) gets FDel = 1.
 void MarkDetailDeleted(db::Recordset &detail, const QString &rowKey);
 

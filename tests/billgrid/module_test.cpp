@@ -1,6 +1,7 @@
 // Money texts and the amount total of the library module.
 
 #include "billgrid/module.h"
+#include "billgrid/salepricing.h"
 #include "ui/flexgrid.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace billgridtest {
 namespace {
 
 struct RoundCase {
-    double value;
+    const char *value;
     int formatDecimals;
     int roundDecimals;
     const char *text;
@@ -21,15 +22,17 @@ class RoundFormatCases : public ::testing::TestWithParam<RoundCase> {};
 TEST_P(RoundFormatCases, RoundsHalfAwayOnTheDigitsAsWritten)
 {
     const RoundCase &c = GetParam();
-    EXPECT_EQ(zq::billgrid::RoundFormat(c.value, c.formatDecimals, c.roundDecimals), QString::fromUtf8(c.text));
+    EXPECT_EQ(zq::billgrid::RoundFormat(zq::Currency::fromString(QString::fromLatin1(c.value)), c.formatDecimals,
+                                        c.roundDecimals),
+              QString::fromUtf8(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, RoundFormatCases,
-                         ::testing::Values(RoundCase{0, 2, -1, ""}, RoundCase{0, 2, 2, "0"},
-                                           RoundCase{1234.5, 2, -1, "1,234.50"}, RoundCase{2.345, 2, 2, "2.35"},
-                                           RoundCase{12.5, 2, 0, "13.00"}, RoundCase{0.125, 2, 2, "0.13"},
-                                           RoundCase{2.3405, 2, 2, "2.34"}, RoundCase{-2.5, 0, 0, "-3"},
-                                           RoundCase{-2.345, 2, 2, "-2.35"}, RoundCase{2.25, 2, 1, "2.30"}));
+                         ::testing::Values(RoundCase{"0", 2, -1, ""}, RoundCase{"0", 2, 2, "0"},
+                                           RoundCase{"1234.5", 2, -1, "1,234.50"}, RoundCase{"2.345", 2, 2, "2.35"},
+                                           RoundCase{"12.5", 2, 0, "13.00"}, RoundCase{"0.125", 2, 2, "0.13"},
+                                           RoundCase{"2.3405", 2, 2, "2.34"}, RoundCase{"-2.5", 0, 0, "-3"},
+                                           RoundCase{"-2.345", 2, 2, "-2.35"}, RoundCase{"2.25", 2, 1, "2.30"}));
 
 // A three-line grid with the totals row last; `lastHoldsLine` puts a line there.
 std::unique_ptr<zq::ui::FlexGrid> amountGrid(bool lastHoldsLine)
