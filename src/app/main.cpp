@@ -16,6 +16,7 @@
 #include "login/components.h"
 #include "messages/messages.h"
 #include "oplog/logman.h"
+#include "opening/components.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
 #include "pageset/pageset.h"
@@ -67,6 +68,7 @@ void registerComponents()
     zq::products::registerProductComponents();
     zq::billgrid::registerBillGridComponents();
     zq::stockreport::registerStockReportComponents();
+    zq::opening::registerInitComponents();
 }
 
 }  // namespace

@@ -16,6 +16,13 @@ QObject *formatGrid()
     return component.get();
 }
 
+QObject *pageSet()
+{
+    static std::unique_ptr<QObject> component;
+    if (!component) component = com::createObject(QStringLiteral("XqdPageset.PageSet"));
+    return component.get();
+}
+
 QVariant gridArg(ui::FlexGrid *grid) { return QVariant::fromValue(static_cast<QObject *>(grid)); }
 
 }  // namespace
@@ -28,6 +35,15 @@ void SetGridFormat(ui::FlexGrid *grid, const QString &connString, const QString 
 void SaveGridWidths(ui::FlexGrid *grid, const QString &connString, const QString &formatKey, bool update)
 {
     com::call(formatGrid(), QStringLiteral("WriteWidth"), {gridArg(grid), connString, formatKey, update});
+}
+
+bool ShowPageSet(ui::FlexGrid *grid, const QString &connString, int colCount, const QString &formatKey,
+                 bool keepPageLayout)
+{
+    com::call(pageSet(), QStringLiteral("ShowPageSet"), {connString, formatKey, colCount, gridArg(grid)});
+    const bool ok = com::property(pageSet(), QStringLiteral("IsOk")).toBool();
+    if (ok && !keepPageLayout) SetGridFormat(grid, connString, formatKey);
+    return ok;
 }
 
 }  // namespace zq::common

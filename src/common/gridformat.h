@@ -1,7 +1,7 @@
 #pragma once
 // Saved column layouts of grids, through the outside grid-format component
 // XqdFmtGrid.FormatGrid (made once for the process): applying a user's
-// layout of a format key and storing a grid's widths under it.
+// layout of a format key and storing a grid's widths under it; page setup.
 
 #include <QString>
 
@@ -11,5 +11,11 @@ namespace zq::common {
 
 void SetGridFormat(ui::FlexGrid *grid, const QString &connString, const QString &formatKey);
 void SaveGridWidths(ui::FlexGrid *grid, const QString &connString, const QString &formatKey, bool update);
+// Page setup of a grid through the outside page-setup component
+// XqdPageset.PageSet (made once for the process). When the user confirmed
+// and `keepPageLayout` is false, the saved format is applied at once.
+// Returns whether the user confirmed.
+bool ShowPageSet(ui::FlexGrid *grid, const QString &connString, int colCount, const QString &formatKey,
+                 bool keepPageLayout = false);
 
 }  // namespace zq::common

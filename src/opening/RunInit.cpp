@@ -1,0 +1,62 @@
+#include "opening/RunInit.h"
+
+#include "opening/frmCloseInit.h"
+#include "opening/frmInitAcct.h"
+#include "opening/frmInitFixAssets_List.h"
+#include "opening/frmInitStock.h"
+#include "opening/module.h"
+#include "core/error.h"
+
+#include <QApplication>
+
+namespace zq::opening {
+
+namespace {
+
+// A modeless window of the library: it lives on after the caller released
+// its RunInit and goes when the user closes it.
+void showModeless(QWidget *window)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+}  // namespace
+
+void RunInit::init(const QString &New_PromptString, int CurUserID)
+{
+    SetConnString(New_PromptString);
+    SetUserID(CurUserID);
+}
+
+void RunInit::initStock() { showModeless(new frmInitStock); }
+
+void RunInit::initAssets()
+{
+    auto *list = new frmInitFixAssets_List;
+    list->init(120);
+    showModeless(list);
+}
+
+void RunInit::CloseInit()
+{
+    frmCloseInit dialog(QApplication::activeWindow());
+    dialog.exec();
+    m_initStatus = dialog.InitSatus();
+}
+
+void RunInit::InitWLData(short ItemClassID)
+{
+    Q_UNUSED(ItemClassID);
+    // The partner grid WLInit is not in the control library yet.
+    throw Error(err::ComponentMissing, QStringLiteral("功能“往来余额初始化”尚未提供（component not available）。"));
+}
+
+void RunInit::InitAcct(short ItemClassID)
+{
+    auto *window = new frmInitAcct;
+    window->setItemClassID(ItemClassID);
+    showModeless(window);
+}
+
+}  // namespace zq::opening

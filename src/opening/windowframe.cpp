@@ -1,0 +1,54 @@
+#include "opening/windowframe.h"
+
+#include "ui/titlelabel.h"
+#include "ui/toolband.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace zq::opening {
+
+WindowFrame buildWindowFrame(QWidget *window, const QString &tipText, ToolList tools)
+{
+    WindowFrame f;
+    auto *outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    f.actBar = new ui::ToolBands(window);
+    f.actBar->setObjectName(QStringLiteral("actBar"));
+    f.actBar->addBand(QStringLiteral("main"), ui::BandKind::ToolBar, QStringLiteral("工具栏"));
+    for (const auto &[key, caption] : tools)
+        f.actBar->addTool(QStringLiteral("main"), QString::fromLatin1(key), QString::fromUtf8(caption));
+
+    f.nuvTip = new ui::TitleLabel(tipText, window);
+    f.nuvTip->setObjectName(QStringLiteral("nuvTip"));
+    outer->addWidget(f.nuvTip);
+    f.tipRow = new QHBoxLayout(f.nuvTip);
+    // Room for the tip text, which the band paints itself.
+    f.tipRow->setContentsMargins(QFontMetrics(f.nuvTip->font()).horizontalAdvance(tipText) + 48, 2, 8, 2);
+    f.body = new QVBoxLayout;
+    f.body->setContentsMargins(2, 0, 2, 0);
+    outer->addLayout(f.body, 1);
+    return f;
+}
+
+QLabel *addPeriodLabel(const WindowFrame &frame)
+{
+    auto *label = new QLabel(QStringLiteral("启用期间："), frame.nuvTip);
+    label->setObjectName(QStringLiteral("lblPeriod"));
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(10.5);
+    font.setBold(true);
+    label->setFont(font);
+    frame.tipRow->addWidget(label);
+    return label;
+}
+
+void enableTools(ui::ToolBands *bands, std::initializer_list<const char *> keys, bool on)
+{
+    for (const char *key : keys) bands->tool(QString::fromLatin1(key)).setEnabled(on);
+}
+
+}  // namespace zq::opening

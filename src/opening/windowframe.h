@@ -1,0 +1,42 @@
+#pragma once
+// What every opening-balance window stands on: its tool band, the title
+// band across the top (its tip text at the left, the window's labels to the
+// right of it) and the body below.
+
+#include <QString>
+#include <QtGlobal>
+#include <initializer_list>
+#include <utility>
+
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+namespace zq::ui {
+class TitleLabel;
+class ToolBands;
+}
+
+namespace zq::opening {
+
+// The back colour of a totals line, RGB(240, 244, 255), and the amounts' format.
+inline constexpr qint64 kTotalTint = 0xFFF4F0;
+inline constexpr const char *kAmountFormat = "#,0.00";
+
+struct WindowFrame {
+    ui::ToolBands *actBar = nullptr;
+    ui::TitleLabel *nuvTip = nullptr;
+    QHBoxLayout *tipRow = nullptr;   // the labels on the title band
+    QVBoxLayout *body = nullptr;
+};
+
+using ToolList = std::initializer_list<std::pair<const char *, const char *>>;   // key, caption
+
+WindowFrame buildWindowFrame(QWidget *window, const QString &tipText, ToolList tools);
+// The bold 宋体 10.5 pt label of the start month on the title band.
+QLabel *addPeriodLabel(const WindowFrame &frame);
+// Enables or disables tools by key.
+void enableTools(ui::ToolBands *bands, std::initializer_list<const char *> keys, bool on);
+
+}  // namespace zq::opening
