@@ -2,6 +2,7 @@
 
 #include "billgrid/billrecordsets.h"
 #include "billgrid/module.h"
+#include "billgrid/totalgrid.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "ui/flexgrid.h"
@@ -48,13 +49,7 @@ Bill::Bill(QWidget *parent) : QWidget(parent)
 {
     m_flex = new ui::FlexGrid(this);
     m_flex->setObjectName(QStringLiteral("Flex"));
-    m_total = new ui::FlexGrid(this);
-    m_total->setObjectName(QStringLiteral("Flextotal"));
-    m_total->setEditable(ui::FlexGrid::EditNone);
-    m_total->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_total->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_total->setFocusPolicy(Qt::NoFocus);
-    m_total->setFixedHeight(kTotalGridHeightPx);
+    m_total = NewTotalGrid(this, kTotalGridHeightPx);
     m_total->setFontBold(true);
     m_detail = NewBillDetailRs();
 
@@ -122,9 +117,7 @@ int Bill::actionWhenShortStock() const { return GetActionWhenShortStock(); }
 void Bill::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int w = width(), h = height();
-    m_flex->setGeometry(0, 0, w, std::max(0, h - m_total->height()));
-    m_total->setGeometry(0, m_flex->height(), w, m_total->height());
+    PlaceLineAndTotalGrids(this, m_flex, m_total);
 }
 
 // ---------------------------------------------------------------- set-up

@@ -5,10 +5,13 @@
 #include "db/connection.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
+#include "ui/twips.h"
 #include "vb/vb.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace zq::billgrid {
 
@@ -34,6 +37,7 @@ constexpr int kSaleCols = 27;
 constexpr int kCaptionCols = 13;
 constexpr qint64 kCurrentLine = 0xFFF4F0;
 constexpr int kMinColumnTwips = 50;
+constexpr int kPickListTwips = 1740;
 const QString kFormatKey = QStringLiteral("salebill");
 
 // The distinct non-empty colours of a product, each after an "@".
@@ -56,6 +60,25 @@ LsBill::LsBill(QWidget *parent) : QWidget(parent)
     m_imgSrYh = new QLabel(QStringLiteral("生日优惠"), this);
     m_imgSrYh->setObjectName(QStringLiteral("imgSrYh"));
     m_imgSrYh->hide();
+    m_lstColor = new QListWidget(this);
+    m_lstColor->setObjectName(QStringLiteral("lstColor"));
+    m_lstColor->setFont(QFont(QStringLiteral("宋体"), 14));
+    m_lstColor->setStyleSheet(QStringLiteral("QListWidget { background-color: #D1DEF5; }"));
+    m_lstColor->setFixedHeight(ui::twipsToPixels(kPickListTwips));
+    m_lstColor->hide();
+    m_lstColor->installEventFilter(this);
+    m_lstColor->viewport()->installEventFilter(this);
+    m_lblSize = new QLabel(QStringLiteral("可用尺码："), this);
+    m_lblSize->setObjectName(QStringLiteral("lblSize"));
+    m_lblSize->hide();
+    // Gives an open pick list the keys back after the grid took them.
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(600);
+    connect(m_timer1, &QTimer::timeout, this, [this] {
+        if (pickListShown()) m_lstColor->setFocus();
+    });
+    m_timer1->start();
     connect(m_flex, &ui::FlexGrid::AfterRowColChange, this, &LsBill::onAfterRowColChange);
     connect(m_flex, &ui::FlexGrid::AfterEdit, this, &LsBill::AfterCellEdit);
     connect(m_flex, &ui::FlexGrid::KeyDown, this, [this](int &code, int) { onKey(code); }, Qt::DirectConnection);
@@ -74,7 +97,7 @@ QObject *LsBill::Bill() const { return m_flex; }
 
 int LsBill::col(const char *key) const { return m_flex->ColIndex(QLatin1String(key)); }
 
-void LsBill::InitJf(double JfRate, int JfFormula, double JfRate_BirthDay, double JfRate_Sdyh)
+void LsBill::InitJf(const Decimal6 &JfRate, int JfFormula, const Decimal6 &JfRate_BirthDay, const Decimal6 &JfRate_Sdyh)
 {
     m_jfRate = JfRate;
     m_jfFormula = JfFormula;
@@ -82,7 +105,7 @@ void LsBill::InitJf(double JfRate, int JfFormula, double JfRate_BirthDay, double
     m_jfRateSdyh = JfRate_Sdyh;
 }
 
-void LsBill::InitVipZk(double VipBirthDay_ZkRate, int VipBirthDay_ActionDay)
+void LsBill::InitVipZk(const Currency &VipBirthDay_ZkRate, int VipBirthDay_ActionDay)
 {
     m_vipBirthDayZkRate = VipBirthDay_ZkRate;
     m_vipBirthDayActionDay = VipBirthDay_ActionDay;
@@ -334,19 +357,19 @@ void LsBill::ClearTableData()
 
 // ---------------------------------------------------------------- totals
 
-double LsBill::GetSumAmount(double &DecimalDiffAmount) const
+Currency LsBill::GetSumAmount(Currency &DecimalDiffAmount) const
 {
     Currency sum;
     const int amountCol = col("FAmount");
     for (int r = 1; r < m_flex->Rows(); ++r) sum += m_flex->ValueMatrixCurrency(r, amountCol);
     const Currency rounded = sum.roundHalfEven(m_amountDecimalBit);
-    DecimalDiffAmount = (sum - rounded).toDouble();
-    return rounded.toDouble();
+    DecimalDiffAmount = sum - rounded;
+    return rounded;
 }
 
-double LsBill::GetSumRetailAmount() const
+Currency LsBill::GetSumRetailAmount() const
 {
-    double diff = 0;
+    Currency diff;
     return GetSumAmount(diff);
 }
 
@@ -360,7 +383,7 @@ Currency LsBill::SumQty() const
 
 void LsBill::raiseTotal()
 {
-    double diff = 0;
+    Currency diff;
     emit TotalAmount(GetSumAmount(diff));
 }
 

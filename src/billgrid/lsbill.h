@@ -6,6 +6,7 @@
 // GetBillData and clears the grid after saving.
 
 #include "core/currency.h"
+#include "core/decimal6.h"
 #include "db/recordset.h"
 
 #include <QDate>
@@ -14,6 +15,8 @@
 #include <vector>
 
 class QLabel;
+class QListWidget;
+class QTimer;
 
 namespace zq::ui { class FlexGrid; }
 
@@ -37,17 +40,19 @@ class LsBill : public QWidget {
     Q_PROPERTY(int VipPriceFormula WRITE setVipPriceFormula READ vipPriceFormula)
     Q_PROPERTY(bool LimitZeroStock WRITE setLimitZeroStock READ limitZeroStock)
     Q_PROPERTY(QString BillRemark READ BillRemark)
+    Q_PROPERTY(zq::Decimal6 SumJf READ SumJf)
 
 public:
     explicit LsBill(QWidget *parent = nullptr);
     ~LsBill() override;
 
     // ---- keeping members ----
-    Q_INVOKABLE void InitJf(double JfRate, int JfFormula, double JfRate_BirthDay, double JfRate_Sdyh);
-    Q_INVOKABLE void InitVipZk(double VipBirthDay_ZkRate, int VipBirthDay_ActionDay);
+    Q_INVOKABLE void InitJf(const Decimal6 &JfRate, int JfFormula, const Decimal6 &JfRate_BirthDay,
+                           const Decimal6 &JfRate_Sdyh);
+    Q_INVOKABLE void InitVipZk(const Currency &VipBirthDay_ZkRate, int VipBirthDay_ActionDay);
     Q_INVOKABLE void InitStock(int StockID, const QString &StockName);
     // Keeps the member and reprices the lines for them.
-    Q_INVOKABLE void initVip(const QString &VipNo, double VipZkRate, const QDate &VipBirthDay);
+    Q_INVOKABLE void initVip(const QString &VipNo, const Currency &VipZkRate, const QDate &VipBirthDay);
     void setAutoNewRow(bool on) { m_autoNewRow = on; }
     bool autoNewRow() const { return m_autoNewRow; }
     void setPriceType(int type) { m_priceType = type; }
@@ -76,13 +81,17 @@ public:
     Q_INVOKABLE void RemoteRefRow();
     Q_INVOKABLE void FillData(db::RecordsetPtr &rs, bool RefBill = false, int RefTranType = 0);
 
+    // Points the member earns on the lines, not rounded.
+    Decimal6 SumJf() const;
+
     // ---- lines out ----
     Q_INVOKABLE db::RecordsetPtr GetBillData(int BillID);
     Q_INVOKABLE void ClearTableData();
 
     // ---- totals and deletion ----
-    Q_INVOKABLE double GetSumAmount(double &DecimalDiffAmount) const;
-    Q_INVOKABLE double GetSumRetailAmount() const;
+    // Qualified: a late-bound caller finds the by-reference type by its name.
+    Q_INVOKABLE zq::Currency GetSumAmount(zq::Currency &DecimalDiffAmount) const;
+    Q_INVOKABLE Currency GetSumRetailAmount() const;
     Q_INVOKABLE Currency SumQty() const;
     Q_INVOKABLE void DeleteRow();
     Q_INVOKABLE int GetCurItemSizeGroupID() const;
@@ -94,28 +103,33 @@ public:
     db::RecordsetPtr splitRules() const { return m_splitRules; }
     QDate serverDate() const { return m_serverDate; }
     QString vipNo() const { return m_vipNo; }
-    double vipZkRate() const { return m_vipZkRate; }
+    Currency vipZkRate() const { return m_vipZkRate; }
     bool birthdayOffer() const { return m_birthdayOffer; }
 
     // What the grid's events run (public so hosts and tests reach them).
     void AfterCellEdit(int row, int col);
     void MoveToNextEntryCell();
+    // The colour or size pick list over the grid, and taking its entry.
+    QListWidget *pickList() const { return m_lstColor; }
+    bool pickListShown() const;
+    void TakePickListEntry();
 
     // The size string of a product's group: "id?name" joined by "@", by code.
     static QString GetSizeCollection(int itemId);
 
 signals:
-    void ShowPriceToLed(double Price);
+    void ShowPriceToLed(const zq::Currency &Price);
     void AfterRowColChange(int OldRow, int OldCol, int NewRow, int NewCol);
     void ReadPreSendItem(int ItemID, const QString &Key);
     void MouseDown(int Button, int Shift, float X, float Y);
     void Changed();
     void RemoveRow(const QString &Key);
     void ZorderTop();
-    void TotalAmount(double SumAmount);
+    void TotalAmount(const zq::Currency &SumAmount);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int col(const char *key) const;
@@ -131,6 +145,7 @@ private:
     void enterItemId(int row, int col);
     void recalcLine(int row, const QString &key);
     void resolveSizeId(int row);
+    void enterSaler(int row, int col);
     void appendLine();
     void appendIfLast(int row);
     void selectNextProductCell();
@@ -144,20 +159,25 @@ private:
     void onAfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
     void onAfterUserResize(int row, int col);
     void onKeyPressEdit(int row, int col, int &keyAscii);
+    void openPickList(int row, int col, const QStringList &entries);
+    void hidePickList();
 
     ui::FlexGrid *m_flex = nullptr;
     QLabel *m_imgSrYh = nullptr;   // shows the birthday offer
+    QListWidget *m_lstColor = nullptr;
+    QLabel *m_lblSize = nullptr;
+    QTimer *m_timer1 = nullptr;
     std::vector<short> m_entry;
     db::RecordsetPtr m_splitRules;
     QDate m_serverDate;
     bool m_disableEdit = false;
 
     QString m_vipNo;
-    double m_vipZkRate = 0;
+    Currency m_vipZkRate;
     QDate m_vipBirthDay;
-    double m_vipBirthDayZkRate = 0;
+    Currency m_vipBirthDayZkRate;
     int m_vipBirthDayActionDay = 0;
-    double m_jfRate = 0, m_jfRateBirthDay = 0, m_jfRateSdyh = 0;
+    Decimal6 m_jfRate, m_jfRateBirthDay, m_jfRateSdyh;
     int m_jfFormula = 0;
     int m_stockId = 0;
     QString m_stockName;
@@ -168,6 +188,12 @@ private:
     // Colour and size carried by the code being entered; shared by nested runs.
     QString m_scanColor, m_scanSize;
     int m_entryDepth = 0;
+    // The employees as first read: id, number and name of t_Emp.
+    struct Saler {
+        int id = 0;
+        QVariant number, name;
+    };
+    std::optional<std::vector<Saler>> m_salerList;
 };
 
 }  // namespace zq::billgrid

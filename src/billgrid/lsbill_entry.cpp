@@ -14,6 +14,7 @@
 #include "vb/vb.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace zq::billgrid {
 
@@ -41,6 +42,9 @@ void LsBill::AfterCellEdit(int row, int c)
         } else if (is("FSize")) {
             resolveSizeId(row);
             emit Changed();
+            return;
+        } else if (is("FSaler")) {
+            enterSaler(row, c);
             return;
         }
         emit Changed();
@@ -182,7 +186,7 @@ void LsBill::enterItemId(int row, int c)
     item.vipPrice = optionalMoney(field("FVipPrice"));
     item.disZk = field("FDisZk").toBool();
     SalePriceSettings settings{m_priceType, m_vipPriceFormula, m_priceDecimalBit, !m_vipNo.isEmpty(),
-                               m_birthdayOffer, Currency::fromDouble(m_vipZkRate)};
+                               m_birthdayOffer, m_vipZkRate};
     const SaleLinePrice price = PriceNewSaleLine(item, settings);
     put("FRetailPrice", price.retailPrice);
     put("FSalePrice", price.salePrice);
@@ -204,7 +208,7 @@ void LsBill::enterItemId(int row, int c)
     emit Changed();
     raiseTotal();
     emit AfterRowColChange(0, 0, g->Row(), g->Col());
-    emit ShowPriceToLed(g->ValueMatrix(row, col("FPrice")));
+    emit ShowPriceToLed(g->ValueMatrixCurrency(row, col("FPrice")));
     if (field("FExistsPreSend").toBool()) {
         const QString key = QString::number(QRandomGenerator::global()->generateDouble(), 'g', 15);
         put("FKey", key);
@@ -262,13 +266,66 @@ void LsBill::resolveSizeId(int row)
     }
 }
 
+void LsBill::enterSaler(int row, int c)
+{
+    ui::FlexGrid *g = m_flex;
+    QString text = g->TextMatrix(row, c);
+    auto setSaler = [&](int r, const QString &name, const QString &id) {
+        g->setTextMatrix(r, col("FSaler"), name);
+        g->setTextMatrix(r, col("FSalerID"), id);
+    };
+    if (text.isEmpty()) {
+        g->setTextMatrix(row, col("FSalerID"), QString());
+        return;
+    }
+    if (!m_salerList) {
+        std::vector<Saler> list;
+        retryOnLock([&] {
+            list.clear();
+            db::Connection cn(GetConnString());
+            auto rs = cn.OpenRecordset(QStringLiteral("select FItemID,FNumber,FName from t_Emp order by FNumber"));
+            for (; !rs->Eof(); rs->MoveNext()) list.push_back({rs->value(0).toInt(), rs->value(1), rs->value(2)});
+        });
+        m_salerList = std::move(list);
+        if (m_salerList->empty()) {
+            ui::MsgBox(QStringLiteral("请先在职员档案中建立导购员资料!"), ui::mb::Exclamation);
+            setSaler(row, QString(), QString());
+            return;
+        }
+    }
+    const bool allLines = text.startsWith(QLatin1Char('='));
+    if (allLines) {
+        text = text.mid(1);
+        g->setTextMatrix(row, c, text);
+    }
+    auto equals = [&](const QVariant &v) { return !v.isNull() && v.toString() == text; };
+    const auto found = std::find_if(m_salerList->begin(), m_salerList->end(),
+                                    [&](const Saler &s) { return equals(s.name) || equals(s.number); });
+    if (found == m_salerList->end()) {
+        setSaler(row, QString(), QString());
+    } else if (allLines) {
+        for (int r = 1; r < g->Rows(); ++r)
+            if (hasProduct(r)) setSaler(r, found->name.toString(), QString::number(found->id));
+    } else {
+        setSaler(row, found->name.toString(), QString::number(found->id));
+    }
+    emit Changed();
+}
+
 void LsBill::SearchProduct(int row, int c, const QString &text)
 {
-    auto search = com::createObject(QStringLiteral("ZqIkp_BaseItem.spitem"));
-    QVariantList args{GetConnString(), text};
-    com::call(search.get(), QStringLiteral("SearchItem"), args);
-    if (!search->property("OK").toBool()) return;
-    m_flex->setTextMatrix(row, c, QStringLiteral("@%1").arg(search->property("newItemID").toInt()));
+    int itemId = 0;
+    try {
+        auto search = com::createObject(QStringLiteral("ZqIkp_BaseItem.spitem"));
+        QVariantList args{GetConnString(), text};
+        com::call(search.get(), QStringLiteral("SearchItem"), args);
+        if (!search->property("OK").toBool()) return;
+        itemId = search->property("newItemID").toInt();
+    } catch (const Error &e) {
+        ui::showError(e);
+        return;
+    }
+    m_flex->setTextMatrix(row, c, QStringLiteral("@%1").arg(itemId));
     AfterCellEdit(row, c);
 }
 

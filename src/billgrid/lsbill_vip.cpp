@@ -40,7 +40,7 @@ void LsBill::setBirthdayOffer(bool on)
     m_billRemark = on ? kBirthdayRemark : QString();
 }
 
-void LsBill::initVip(const QString &VipNo, double VipZkRate, const QDate &VipBirthDay)
+void LsBill::initVip(const QString &VipNo, const Currency &VipZkRate, const QDate &VipBirthDay)
 {
     m_vipNo = VipNo;
     m_vipZkRate = VipZkRate;
@@ -52,7 +52,7 @@ void LsBill::RepriceForVip()
 {
     try {
         setBirthdayOffer(false);
-        if (m_vipBirthDay.isValid() && m_vipBirthDay != QDate(1900, 1, 1) && m_vipBirthDayZkRate > 0) {
+        if (m_vipBirthDay.isValid() && m_vipBirthDay != QDate(1900, 1, 1) && m_vipBirthDayZkRate > Currency()) {
             m_vipBirthDay = BirthdayIn(m_vipBirthDay, m_serverDate.year());
             if (BirthdayInWindow(m_vipBirthDay, m_serverDate, m_vipBirthDayActionDay)) {
                 int earlier = 0;
@@ -93,7 +93,7 @@ void LsBill::RepriceForVip()
             QString amount;
             if (m_birthdayOffer || m_vipPriceFormula == 0) {
                 const Currency base = retail2 > Currency() ? retail2 : retail;
-                const QString text = RoundedPrice(base * Currency::fromDouble(m_vipZkRate) / Currency(100), m_priceDecimalBit);
+                const QString text = RoundedPrice(base * m_vipZkRate / Currency(100), m_priceDecimalBit);
                 g->setTextMatrix(r, col("FPrice"), text);
                 price = Currency::fromString(text);
                 amount = FormatPrice(price * value("FQty"));
@@ -111,6 +111,38 @@ void LsBill::RepriceForVip()
     } catch (const Error &e) {
         ui::showError(e);
     }
+}
+
+Decimal6 LsBill::SumJf() const
+{
+    // The day's rate of the points-rate table, else the base rate; read once.
+    std::optional<Decimal6> datedRate;
+    auto dated = [&] {
+        if (datedRate) return *datedRate;
+        datedRate = m_jfRate;
+        RunDataStep([&] {
+            const QDate today = GetServerDate();
+            db::Connection cn(GetConnString());
+            auto rs = cn.OpenRecordset(QStringLiteral("select FJfRate from VipJfRate where FFromDate <= ? and FToDate >= ? "
+                                                      "limit 1"),
+                                       {today, today});
+            if (rs->Eof()) return;
+            if (rs->value(0).isNull()) throw Error(err::InvalidNull, QStringLiteral("无效使用 Null"));
+            datedRate = Decimal6::fromVariant(rs->value(0));
+        });
+        return *datedRate;
+    };
+    const ui::FlexGrid *g = m_flex;
+    Decimal6 sum;
+    for (int r = 1; r < g->Rows(); ++r) {
+        const Decimal6 rate = m_birthdayOffer                           ? m_jfRateBirthDay
+                              : g->ValueMatrix(r, col("FSdyh")) == 1 ? m_jfRateSdyh
+                                                                     : dated();
+        if (rate.isZero()) continue;
+        const Decimal6 base = g->ValueMatrixDecimal6(r, col("FAmount")) * g->ValueMatrixDecimal6(r, col("FJfFactor"));
+        sum += m_jfFormula == 0 ? base / rate : base * rate;
+    }
+    return sum;
 }
 
 }  // namespace zq::billgrid

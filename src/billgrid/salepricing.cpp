@@ -1,12 +1,25 @@
 #include "billgrid/salepricing.h"
 
 #include "billgrid/module.h"
+#include "vb/vb.h"
+
+#include <algorithm>
 
 namespace zq::billgrid {
 
+QString RoundFormat(const Currency &value, int formatDecimals, int roundDecimals)
+{
+    if (value.isZero()) return roundDecimals == -1 ? QString() : QStringLiteral("0");
+    // Currency holds four decimals: rounding to more changes nothing.
+    const Currency shown = roundDecimals >= 0 ? value.roundHalfAwayFromZero(std::min(roundDecimals, 4)) : value;
+    QString pattern = QStringLiteral("#,0");
+    if (formatDecimals > 0) pattern += QLatin1Char('.') + QString(formatDecimals, QLatin1Char('0'));
+    return vb::Format(shown.toVariant(), pattern);
+}
+
 QString RoundedPrice(const Currency &value, int priceDecimalBit)
 {
-    return RoundFormat(value.toDouble(), 2, priceDecimalBit);
+    return RoundFormat(value, 2, priceDecimalBit);
 }
 
 QString WholeRate(const Currency &price, const Currency &retail)

@@ -36,6 +36,11 @@ struct SaleLinePrice {
 
 SaleLinePrice PriceNewSaleLine(const SaleItemPrices &item, const SalePriceSettings &settings);
 
+// Money text of the sale and opening-balance grids: rounded half away from
+// zero to `roundDecimals` (negative: not rounded), grouped, `formatDecimals`
+// decimals. Zero shows as "" when `roundDecimals` is -1, else as "0".
+QString RoundFormat(const Currency &value, int formatDecimals, int roundDecimals);
+
 // A line price rounded half away to `priceDecimalBit`, grouped, two decimals.
 QString RoundedPrice(const Currency &value, int priceDecimalBit);
 // The discount rate of a line: whole percent, half to even, from the exact

@@ -108,6 +108,29 @@ INSTANTIATE_TEST_SUITE_P(
                       BirthdayCase{QDate(1992, 2, 29), QDate(2028, 2, 25), 7, QDate(2028, 2, 29)},
                       BirthdayCase{QDate(1990, 1, 2), QDate(2026, 12, 30), 7, QDate()}));
 
+struct MoneyTextCase {
+    const char *value;
+    int formatDecimals, roundDecimals;
+    const char *text;
+};
+
+class MoneyText : public ::testing::TestWithParam<MoneyTextCase> {};
+
+TEST_P(MoneyText, RoundsHalfAwayOnTheExactDecimals)
+{
+    const MoneyTextCase &m = GetParam();
+    EXPECT_EQ(zq::billgrid::RoundFormat(Currency::fromString(QLatin1String(m.value)), m.formatDecimals, m.roundDecimals),
+              QLatin1String(m.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, MoneyText,
+                         ::testing::Values(MoneyTextCase{"0", 2, -1, ""}, MoneyTextCase{"0", 2, 2, "0"},
+                                           MoneyTextCase{"1234.5", 2, -1, "1,234.50"},
+                                           MoneyTextCase{"2.345", 2, 2, "2.35"}, MoneyTextCase{"12.5", 2, 0, "13.00"},
+                                           MoneyTextCase{"0.125", 2, 2, "0.13"}, MoneyTextCase{"2.3405", 2, 2, "2.34"},
+                                           MoneyTextCase{"-2.5", 0, 0, "-3"}, MoneyTextCase{"1.0005", 2, 3, "1.00"},
+                                           MoneyTextCase{"1.2345", 4, 6, "1.2345"}));
+
 TEST(RoundedPrices, LinePricesRoundHalfAwayAndRatesHalfToEven)
 {
     EXPECT_EQ(zq::billgrid::RoundedPrice(c(84.15), 0), QStringLiteral("84.00"));

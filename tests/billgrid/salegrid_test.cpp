@@ -1,67 +1,14 @@
 // The sale grid: set-up by kind, loading lines, taking them back, totals.
 
-#include "billgrid/lsbill.h"
-#include "billgrid_fixture.h"
-#include "com/registry.h"
+#include "salegrid_fixture.h"
 
+#include <QListWidget>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace billgridtest {
 
 namespace {
-
-using zq::billgrid::LsBill;
-
-class SaleGridTest : public BillGridTest {
-protected:
-    // The control as a host creates it, by its program identifier.
-    LsBill *makeSale(int tranType, bool allowModifyPriceFirst = false)
-    {
-        host = std::make_unique<QWidget>();
-        host->setObjectName(QStringLiteral("frmPos"));
-        auto obj = zq::com::createObject(QStringLiteral("ZqTable_IkpoNu.LsBill"));
-        sale = qobject_cast<LsBill *>(obj.release());
-        sale->setParent(host.get());
-        sale->resize(900, 400);
-        host->show();
-        sale->setAllowModifyPrice(allowModifyPriceFirst);
-        int user = Manager;
-        sale->init(cs, user, QDate(2026, 5, 12), tranType);
-        return sale;
-    }
-    int scol(const char *key) const { return sale->flex()->ColIndex(QLatin1String(key)); }
-    QString scell(int row, const char *key) const { return sale->flex()->TextMatrix(row, scol(key)); }
-
-    // A recordset shaped like the hosts' line queries; each line a list of
-    // field/value pairs over Null defaults.
-    static zq::db::RecordsetPtr lines(const std::vector<std::vector<std::pair<const char *, QVariant>>> &rows,
-                                      bool withRef = true)
-    {
-        auto rs = std::make_shared<zq::db::Recordset>();
-        auto f = rs->Fields();
-        for (const char *name : {"FProductNo", "FName", "FColor", "FSize", "FSaler", "FDate", "FKey"})
-            f.Append(QLatin1String(name), zq::db::DataType::VarChar, 255);
-        for (const char *name : {"FRetailPrice", "FZkRate", "FPrice", "FQty", "FAmount", "FUnitCost", "FSalePrice",
-                                 "FJfFactor"})
-            f.Append(QLatin1String(name), zq::db::DataType::Currency);
-        for (const char *name : {"FPreSend", "FItemID", "FSizeID", "FSizeGroupID", "FSalerID", "FSdyh",
-                                 "FRefInterID", "FRefEntryID"})
-            f.Append(QLatin1String(name), zq::db::DataType::Integer);
-        if (withRef)
-            for (const char *name : {"FRefInterID_1", "FRefEntryID_1"})
-                f.Append(QLatin1String(name), zq::db::DataType::Integer);
-        rs->Open();
-        for (const auto &row : rows) {
-            rs->AddNew();
-            for (const auto &[name, value] : row) rs->setValue(name, value);
-            rs->Update();
-        }
-        if (rs->RecordCount() > 0) rs->MoveFirst();
-        return rs;
-    }
-
-    LsBill *sale = nullptr;
-};
 
 struct KindCase {
     int tranType;
@@ -129,7 +76,7 @@ TEST_F(SaleGridTest, FillDataWritesLinesWithSizeAndColourStrings)
     EXPECT_EQ(scell(2, "FSizeCollection"), QString());
     EXPECT_EQ(scell(2, "FColorCollection"), QString());
     ASSERT_EQ(totals.count(), 1);
-    EXPECT_DOUBLE_EQ(totals.at(0).at(0).toDouble(), 160.5);
+    EXPECT_EQ(totals.at(0).at(0).value<zq::Currency>(), zq::Currency::fromString(QStringLiteral("160.5")));
 }
 
 TEST_F(SaleGridTest, ReferenceLinesJoinAfterTheFirstEmptyLineAndGoAgain)
@@ -205,8 +152,8 @@ TEST_F(SaleGridTest, GetBillDataHandsOverEveryProductLineUpToTheFirstEmptyOne)
 struct SumCase {
     const char *amounts[2];
     int decimals;
-    double total;
-    double difference;
+    const char *total;
+    const char *difference;
 };
 
 class SaleTotals : public SaleGridTest, public ::testing::WithParamInterface<SumCase> {};
@@ -219,17 +166,24 @@ TEST_P(SaleTotals, TheTotalRoundsHalfToEvenAndHandsBackTheDifference)
     zq::ui::FlexGrid *g = sale->flex();
     g->setRows(3);
     for (int r = 1; r <= 2; ++r) g->setTextMatrix(r, scol("FAmount"), QLatin1String(c.amounts[r - 1]));
-    double diff = 99;
-    EXPECT_DOUBLE_EQ(sale->GetSumAmount(diff), c.total);
-    EXPECT_NEAR(diff, c.difference, 1e-9);
-    EXPECT_DOUBLE_EQ(sale->GetSumRetailAmount(), c.total);
+    zq::Currency diff(99);
+    EXPECT_EQ(sale->GetSumAmount(diff), zq::Currency::fromString(QLatin1String(c.total)));
+    EXPECT_EQ(diff, zq::Currency::fromString(QLatin1String(c.difference)));
+    EXPECT_EQ(sale->GetSumRetailAmount(), zq::Currency::fromString(QLatin1String(c.total)));
+
+    // As a host calls it: late-bound, the difference handed back by reference.
+    QVariantList args{QVariant(0.0)};
+    const QVariant total = zq::com::call(sale, QStringLiteral("GetSumAmount"), args);
+    EXPECT_EQ(total.value<zq::Currency>(), zq::Currency::fromString(QLatin1String(c.total)));
+    EXPECT_EQ(zq::Currency::fromVariant(args.at(0)), zq::Currency::fromString(QLatin1String(c.difference)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sums, SaleTotals,
-                         ::testing::Values(SumCase{{"10.00", "0.25"}, 1, 10.2, 0.05},
-                                           SumCase{{"10.50", "0.25"}, 1, 10.8, -0.05},
-                                           SumCase{{"10.00", "0.25"}, 0, 10, 0.25},
-                                           SumCase{{"1,000.10", ""}, 2, 1000.1, 0}));
+                         ::testing::Values(SumCase{{"10.00", "0.25"}, 1, "10.2", "0.05"},
+                                           SumCase{{"10.00", "0.75"}, 1, "10.8", "-0.05"},
+                                           SumCase{{"10.00", "0.25"}, 0, "10", "0.25"},
+                                           SumCase{{"0.125", ""}, 2, "0.12", "0.005"},
+                                           SumCase{{"1,000.10", ""}, 2, "1000.1", "0"}));
 
 TEST_F(SaleGridTest, DeleteRowTellsTheKeyBeforeTheLineGoesAndClearKeepsOneLine)
 {
@@ -259,33 +213,8 @@ TEST_F(SaleGridTest, DeleteRowTellsTheKeyBeforeTheLineGoesAndClearKeepsOneLine)
     EXPECT_EQ(g->TextMatrix(1, 0), QStringLiteral("1"));
     EXPECT_TRUE(sale->BillRemark().isEmpty());
     EXPECT_EQ(totals.count(), 2);
-    EXPECT_DOUBLE_EQ(totals.at(1).at(0).toDouble(), 0);
+    EXPECT_EQ(totals.at(1).at(0).value<zq::Currency>(), zq::Currency());
 }
-
-// A sized product A100 (retail 100, product barcode 690001, colour 红 code
-// 01, size 31 split code 31), a barcode BC12345 for it in 红/32, and a rule
-// for 8-character codes: style 1-4, colour 5-6, size 7-8.
-class SaleEntryTest : public SaleGridTest {
-protected:
-    void SetUp() override
-    {
-        SaleGridTest::SetUp();
-        item = addProduct(QStringLiteral("A100"), QStringLiteral("100"), 60, {}, sizeGroup);
-        cn->Execute(QStringLiteral("update t_ICItem set FBarCode_Ikpo = '690001', FJfFactor = 2 where FItemID = ?"),
-                    {item});
-        cn->Execute(QStringLiteral("update t_Size set FSplitBarCode = FName where FParentID = ?"), {sizeGroup});
-        cn->Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '红')"), {item});
-        cn->Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) "
-                                   "values (?, 'BC12345', '红', ?)"),
-                    {item, size32});
-        cn->Execute(QStringLiteral("insert into t_icitem_barcode_split (FOrder, FProductNoFrom, FProductNoLen, "
-                                   "FColorFrom, FColorLen, FSizeFrom, FSizeLen, FSumLen) values (1, 1, 4, 5, 2, 7, 2, 8)"));
-        makeSale(99);
-    }
-    void enter(int row, const QString &code) { typeCell(sale->flex(), row, scol("FProductNo"), code); }
-
-    int item = 0;
-};
 
 struct EntryCase {
     const char *name;
@@ -321,7 +250,7 @@ TEST_P(SaleEntryCodes, FillsOneLineAndKeepsAnEmptyLineAfterIt)
     EXPECT_EQ(scell(1, "FSizeID").toInt(), sizeId);
     EXPECT_GE(changed.count(), 1);
     ASSERT_EQ(led.count(), 1);
-    EXPECT_DOUBLE_EQ(led.at(0).at(0).toDouble(), 100);
+    EXPECT_EQ(led.at(0).at(0).value<zq::Currency>(), zq::Currency(100));
     EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
 }
 
@@ -350,12 +279,17 @@ TEST_P(SaleEnterWalk, EnterVisitsTheEntryCellsButNeverTheQuantity)
     EXPECT_EQ(g->Rows(), 2);
     enter(1, QStringLiteral("A100"));
     g->Select(1, scol("FProductNo"));
+    // Enter goes where the keys are: the colour and size lists take it there.
+    auto enterKey = [&] {
+        if (sale->pickListShown()) QTest::keyClick(sale->pickList(), Qt::Key_Return);
+        else pressKey(Qt::Key_Return, Qt::NoModifier, g);
+    };
     for (const char *key : GetParam().stops) {
-        pressKey(Qt::Key_Return, Qt::NoModifier, g);
+        enterKey();
         EXPECT_EQ(g->Row(), 1);
         EXPECT_EQ(g->ColKey(g->Col()), QLatin1String(key));
     }
-    pressKey(Qt::Key_Return, Qt::NoModifier, g);
+    enterKey();
     EXPECT_EQ(g->Row(), 2);
     EXPECT_EQ(g->Col(), scol("FProductNo"));
     EXPECT_EQ(g->Rows(), 3);
@@ -366,7 +300,7 @@ TEST_P(SaleEnterWalk, EnterVisitsTheEntryCellsButNeverTheQuantity)
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, SaleEnterWalk,
-                         ::testing::Values(WalkCase{"plain", false, {"FColor", "FSize", "FSaler", "FPreSend"}},
+                         ::testing::Values(WalkCase{"plain", false, {"FColor", "FSize", "FZkRate", "FSaler", "FPreSend"}},
                                            WalkCase{"priceEditable", true,
                                                     {"FColor", "FSize", "FZkRate", "FPrice", "FSaler", "FPreSend"}}),
                          [](const auto &info) { return std::string(info.param.name); });
