@@ -3,9 +3,9 @@
 #include "opening/frmCloseInit.h"
 #include "opening/frmInitAcct.h"
 #include "opening/frmInitFixAssets_List.h"
+#include "opening/frmInitQk.h"
 #include "opening/frmInitStock.h"
 #include "opening/module.h"
-#include "core/error.h"
 
 #include <QApplication>
 
@@ -47,9 +47,9 @@ void RunInit::CloseInit()
 
 void RunInit::InitWLData(short ItemClassID)
 {
-    Q_UNUSED(ItemClassID);
-    // The partner grid WLInit is not in the control library yet.
-    throw Error(err::ComponentMissing, QStringLiteral("功能“往来余额初始化”尚未提供（component not available）。"));
+    auto *window = new frmInitQk;
+    window->init(ItemClassID);
+    showModeless(window);
 }
 
 void RunInit::InitAcct(short ItemClassID)
