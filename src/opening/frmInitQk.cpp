@@ -116,32 +116,17 @@ void frmInitQk::LoadData()
 
 bool frmInitQk::SaveData(bool askFirst)
 {
-    if (!m_changed) return true;
-    if (askFirst) {
-        const int answer = ui::MsgBox(QStringLiteral("数据已经发生改变，是否保存改变？"), mb::YesNoCancel | mb::Question);
-        if (answer == mb::Cancel) return false;
-        if (answer == mb::No) {
-            m_changed = false;
-            return true;
-        }
-    }
-    try {
-        ui::WaitCursor wait;
-        SaveOpeningData([this](db::Connection &cn) {
+    return saveChanges(
+        m_changed, askFirst,
+        [this](db::Connection &cn) {
             cn.Execute(QStringLiteral("delete from WLInitData where FItemClassID = ?"), {m_itemClassId});
             auto lines = WLInit->BillData();
             if (!lines || lines->RecordCount() == 0) return;
             for (lines->MoveFirst(); !lines->Eof(); lines->MoveNext())
                 cn.Execute(QStringLiteral("insert into WLInitData (FItemClassID, FOrgaID, FAmount) values (?, ?, ?)"),
                            {m_itemClassId, lines->value("FItemID"), lines->value("FAmount")});
-        });
-    } catch (const Error &e) {
-        ui::showError(e);
-        return false;
-    }
-    m_changed = false;
-    ui::MsgBox(QStringLiteral("保存数据成功!"), mb::Information);
-    return true;
+        },
+        QStringLiteral("保存数据成功!"));
 }
 
 void frmInitQk::PrintBalances()

@@ -121,25 +121,10 @@ void frmInitStock::cmbStock_Click()
 
 bool frmInitStock::SaveData(bool askFirst)
 {
-    if (!m_changed) return true;
-    if (askFirst) {
-        const int answer = ui::MsgBox(QStringLiteral("数据已经发生改变，是否保存改变？"), mb::YesNoCancel | mb::Question);
-        if (answer == mb::Cancel) return false;
-        if (answer == mb::No) {
-            m_changed = false;
-            return true;
-        }
-    }
-    try {
-        ui::WaitCursor wait;
-        SaveOpeningData([this](db::Connection &cn) { writeLines(cn); });
-    } catch (const Error &e) {
-        ui::showError(e);
+    if (!saveChanges(m_changed, askFirst, [this](db::Connection &cn) { writeLines(cn); },
+                     QStringLiteral("保存数据成功！")))
         return false;
-    }
-    m_changed = false;
     InitBill->SaveDataOK();
-    ui::MsgBox(QStringLiteral("保存数据成功！"), mb::Information);
     return true;
 }
 

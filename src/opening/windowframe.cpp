@@ -1,7 +1,11 @@
 #include "opening/windowframe.h"
 
+#include "core/error.h"
+#include "opening/module.h"
+#include "ui/msgbox.h"
 #include "ui/titlelabel.h"
 #include "ui/toolband.h"
+#include "ui/waitcursor.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -49,6 +53,31 @@ QLabel *addPeriodLabel(const WindowFrame &frame)
 void enableTools(ui::ToolBands *bands, std::initializer_list<const char *> keys, bool on)
 {
     for (const char *key : keys) bands->tool(QString::fromLatin1(key)).setEnabled(on);
+}
+
+bool saveChanges(bool &changed, bool askFirst, const std::function<void(db::Connection &)> &writes,
+                 const QString &doneMessage)
+{
+    namespace mb = ui::mb;
+    if (!changed) return true;
+    if (askFirst) {
+        const int answer = ui::MsgBox(QStringLiteral("数据已经发生改变，是否保存改变？"), mb::YesNoCancel | mb::Question);
+        if (answer == mb::Cancel) return false;
+        if (answer == mb::No) {
+            changed = false;
+            return true;
+        }
+    }
+    try {
+        ui::WaitCursor wait;
+        SaveOpeningData(writes);
+    } catch (const Error &e) {
+        ui::showError(e);
+        return false;
+    }
+    changed = false;
+    ui::MsgBox(doneMessage, mb::Information);
+    return true;
 }
 
 }  // namespace zq::opening

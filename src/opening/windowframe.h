@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -13,6 +14,7 @@ class QLabel;
 class QVBoxLayout;
 class QWidget;
 
+namespace zq::db { class Connection; }
 namespace zq::ui {
 class TitleLabel;
 class ToolBands;
@@ -38,5 +40,12 @@ WindowFrame buildWindowFrame(QWidget *window, const QString &tipText, ToolList t
 QLabel *addPeriodLabel(const WindowFrame &frame);
 // Enables or disables tools by key.
 void enableTools(ui::ToolBands *bands, std::initializer_list<const char *> keys, bool on);
+
+// The save of an entry window: nothing when nothing `changed`; asking first,
+// Cancel stops and No drops the changes; then `writes` as one opening save
+// (SaveOpeningData). A failure is shown and keeps `changed`; a success clears
+// it and shows `doneMessage`. True when the caller may go on.
+bool saveChanges(bool &changed, bool askFirst, const std::function<void(db::Connection &)> &writes,
+                 const QString &doneMessage);
 
 }  // namespace zq::opening
