@@ -8,6 +8,7 @@
 #include "opening/module.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace zq::opening {
 
@@ -18,6 +19,20 @@ namespace {
 void showModeless(QWidget *window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
+    QScreen *screen = window->screen();
+    if (!screen) {
+        window->show();
+        return;
+    }
+    // The screen's whole room for a maximised window, even where no window
+    // manager maximises it; the others centred.
+    const QRect room = screen->availableGeometry();
+    if (window->windowState() & Qt::WindowMaximized) {
+        window->setGeometry(room);
+        window->showMaximized();
+        return;
+    }
+    window->move(room.center() - window->rect().center());
     window->show();
 }
 
