@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zq::opening {
@@ -75,6 +76,9 @@ void frmInitFixAssets_List::showEvent(QShowEvent *event)
     if (!m_loaded) {
         m_loaded = true;
         Form_Load();
+        // Where no window manager activates the new window, the fill follows
+        // the first show.
+        QTimer::singleShot(0, this, &frmInitFixAssets_List::fillIfPending);
     }
     QWidget::showEvent(event);
 }
@@ -82,11 +86,15 @@ void frmInitFixAssets_List::showEvent(QShowEvent *event)
 bool frmInitFixAssets_List::event(QEvent *event)
 {
     const bool done = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate && m_fillPending) {
-        m_fillPending = false;
-        FillGrid();
-    }
+    if (event->type() == QEvent::WindowActivate) fillIfPending();
     return done;
+}
+
+void frmInitFixAssets_List::fillIfPending()
+{
+    if (!m_fillPending) return;
+    m_fillPending = false;
+    FillGrid();
 }
 
 void frmInitFixAssets_List::Form_Load()
@@ -112,6 +120,8 @@ void frmInitFixAssets_List::Form_Load()
         });
         for (int c = 0; c < Flex->Cols(); ++c) Flex->setFixedAlignment(c, FlexGrid::AlignCenterCenter);
         Flex->setRowHeight(0, 420);
+        // Headings readable until the user's own widths are applied.
+        if (Flex->Cols() > 0) Flex->AutoSize(0, Flex->Cols() - 1);
         Flex->setSelectionMode(FlexGrid::SelectionListBox);
         SetGridFormat(Flex, ListFormatKey);
         nuvTip->setCaption(ListTitle);

@@ -41,6 +41,7 @@ protected:
 
 private:
     void Form_Load();
+    void fillIfPending();
     void PrintList(bool printNow);
     void ExportList();
     int currentInterId() const;

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zq::opening {
@@ -55,6 +56,9 @@ void frmInitQk::showEvent(QShowEvent *event)
     if (!m_set) {
         m_set = true;
         Form_Load();
+        // Where no window manager activates the new window, the list follows
+        // the first show.
+        QTimer::singleShot(0, this, &frmInitQk::loadIfFirst);
     }
     QWidget::showEvent(event);
 }
@@ -62,11 +66,15 @@ void frmInitQk::showEvent(QShowEvent *event)
 bool frmInitQk::event(QEvent *event)
 {
     const bool done = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate && m_firstActivation) {
-        m_firstActivation = false;
-        LoadData();
-    }
+    if (event->type() == QEvent::WindowActivate) loadIfFirst();
     return done;
+}
+
+void frmInitQk::loadIfFirst()
+{
+    if (!m_firstActivation) return;
+    m_firstActivation = false;
+    LoadData();
 }
 
 void frmInitQk::Form_Load()

@@ -43,6 +43,7 @@ protected:
 
 private:
     void Form_Load();
+    void loadIfFirst();
     void PrintBalances();
 
     int m_itemClassId = 2;
