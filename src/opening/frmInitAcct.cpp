@@ -57,14 +57,7 @@ frmInitAcct::frmInitAcct(QWidget *parent) : QWidget(parent, Qt::Window)
         Flex->setCellBackColor(newRow, 0, newRow, Flex->Cols() - 1, CurrentTint);
     });
     connect(Flex, &FlexGrid::AfterEdit, this, &frmInitAcct::Flex_AfterEdit);
-    connect(Flex, &FlexGrid::AfterUserResize, this, [this](int, int c) {
-        if (c < 0) return;
-        try {
-            SaveGridWidths(Flex, AcctFormatKey, false);
-        } catch (const Error &e) {
-            ui::showError(e);
-        }
-    });
+    saveWidthsOnResize(Flex, AcctFormatKey);
     resize(ui::twipsSize(10530, 8775));
 }
 

@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zq::opening {
@@ -58,13 +57,10 @@ frmInitFixAssets_List::frmInitFixAssets_List(QWidget *parent) : QWidget(parent, 
     connect(Flex, &FlexGrid::DblClick, this, [this] {
         if (Flex->Row() > 0) ModifyBill();
     });
-    connect(Flex, &FlexGrid::AfterUserResize, this, [this](int, int c) {
-        if (c < 0) return;
-        try {
-            SaveGridWidths(Flex, ListFormatKey, false);
-        } catch (const Error &e) {
-            ui::showError(e);
-        }
+    saveWidthsOnResize(Flex, ListFormatKey);
+    loadAtFirstActivation(this, [this] {
+        if (m_fillPending) FillGrid();
+        m_fillPending = false;
     });
     setWindowState(Qt::WindowMaximized);
 }
@@ -76,25 +72,8 @@ void frmInitFixAssets_List::showEvent(QShowEvent *event)
     if (!m_loaded) {
         m_loaded = true;
         Form_Load();
-        // Where no window manager activates the new window, the fill follows
-        // the first show.
-        QTimer::singleShot(0, this, &frmInitFixAssets_List::fillIfPending);
     }
     QWidget::showEvent(event);
-}
-
-bool frmInitFixAssets_List::event(QEvent *event)
-{
-    const bool done = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate) fillIfPending();
-    return done;
-}
-
-void frmInitFixAssets_List::fillIfPending()
-{
-    if (!m_fillPending) return;
-    m_fillPending = false;
-    FillGrid();
 }
 
 void frmInitFixAssets_List::Form_Load()

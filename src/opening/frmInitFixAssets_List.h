@@ -36,12 +36,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Form_Load();
-    void fillIfPending();
     void PrintList(bool printNow);
     void ExportList();
     int currentInterId() const;

@@ -16,7 +16,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zq::opening {
@@ -48,6 +47,10 @@ frmInitQk::frmInitQk(QWidget *parent) : QWidget(parent, Qt::Window)
     WLInit->setFont(font);
     f.body->addWidget(WLInit, 1);
     connect(WLInit, &billgrid::WLInit::Changed, this, [this] { m_changed = true; });
+    loadAtFirstActivation(this, [this] {
+        if (m_firstActivation) LoadData();
+        m_firstActivation = false;
+    });
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -56,25 +59,8 @@ void frmInitQk::showEvent(QShowEvent *event)
     if (!m_set) {
         m_set = true;
         Form_Load();
-        // Where no window manager activates the new window, the list follows
-        // the first show.
-        QTimer::singleShot(0, this, &frmInitQk::loadIfFirst);
     }
     QWidget::showEvent(event);
-}
-
-bool frmInitQk::event(QEvent *event)
-{
-    const bool done = QWidget::event(event);
-    if (event->type() == QEvent::WindowActivate) loadIfFirst();
-    return done;
-}
-
-void frmInitQk::loadIfFirst()
-{
-    if (!m_firstActivation) return;
-    m_firstActivation = false;
-    LoadData();
 }
 
 void frmInitQk::Form_Load()

@@ -38,12 +38,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void Form_Load();
-    void loadIfFirst();
     void PrintBalances();
 
     int m_itemClassId = 2;

@@ -7,7 +7,11 @@
 #include "ui/toolband.h"
 #include "ui/waitcursor.h"
 
+#include "ui/flexgrid.h"
+
+#include <QEvent>
 #include <QFontMetrics>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -53,6 +57,49 @@ QLabel *addPeriodLabel(const WindowFrame &frame)
 void enableTools(ui::ToolBands *bands, std::initializer_list<const char *> keys, bool on)
 {
     for (const char *key : keys) bands->tool(QString::fromLatin1(key)).setEnabled(on);
+}
+
+namespace {
+
+class FirstActivation : public QObject {
+public:
+    FirstActivation(QWidget *window, std::function<void()> load) : QObject(window), m_load(std::move(load)) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) QTimer::singleShot(0, this, [this] { run(); });
+        else if (event->type() == QEvent::WindowActivate) run();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void run()
+    {
+        if (m_done) return;
+        m_done = true;
+        m_load();
+    }
+    std::function<void()> m_load;
+    bool m_done = false;
+};
+
+}  // namespace
+
+void loadAtFirstActivation(QWidget *window, std::function<void()> load)
+{
+    window->installEventFilter(new FirstActivation(window, std::move(load)));
+}
+
+void saveWidthsOnResize(ui::FlexGrid *grid, const QString &formatKey)
+{
+    QObject::connect(grid, &ui::FlexGrid::AfterUserResize, grid, [grid, formatKey](int, int col) {
+        if (col < 0) return;
+        try {
+            SaveGridWidths(grid, formatKey, false);
+        } catch (const Error &e) {
+            ui::showError(e);
+        }
+    });
 }
 
 bool saveChanges(bool &changed, bool askFirst, const std::function<void(db::Connection &)> &writes,

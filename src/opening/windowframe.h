@@ -16,6 +16,7 @@ class QWidget;
 
 namespace zq::db { class Connection; }
 namespace zq::ui {
+class FlexGrid;
 class TitleLabel;
 class ToolBands;
 }
@@ -40,6 +41,12 @@ WindowFrame buildWindowFrame(QWidget *window, const QString &tipText, ToolList t
 QLabel *addPeriodLabel(const WindowFrame &frame);
 // Enables or disables tools by key.
 void enableTools(ui::ToolBands *bands, std::initializer_list<const char *> keys, bool on);
+
+// Runs `load` once: at the window's first activation, or just after its
+// first show where no window manager activates it.
+void loadAtFirstActivation(QWidget *window, std::function<void()> load);
+// Stores the grid's column widths under the key after the user resized one.
+void saveWidthsOnResize(ui::FlexGrid *grid, const QString &formatKey);
 
 // The save of an entry window: nothing when nothing `changed`; asking first,
 // Cancel stops and No drops the changes; then `writes` as one opening save
