@@ -16,6 +16,7 @@
 #include "login/components.h"
 #include "messages/messages.h"
 #include "oplog/logman.h"
+#include "opening/components.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
 #include "pageset/pageset.h"
@@ -69,6 +70,7 @@ void registerComponents()
     zq::billgrid::registerBillGridComponents();
     zq::stockreport::registerStockReportComponents();
     zq::tdprint::registerTdPrintComponents();
+    zq::opening::registerInitComponents();
 }
 
 }  // namespace

@@ -21,6 +21,12 @@ QObject *formatGrid()
     return kept(component, "XqdFmtGrid.FormatGrid");
 }
 
+QObject *pageSet()
+{
+    static std::unique_ptr<QObject> component;
+    return kept(component, "XqdPageset.PageSet");
+}
+
 QVariant gridArg(ui::FlexGrid *grid) { return QVariant::fromValue(static_cast<QObject *>(grid)); }
 
 }  // namespace
@@ -35,11 +41,13 @@ void SaveGridWidths(ui::FlexGrid *grid, const QString &connString, const QString
     com::call(formatGrid(), QStringLiteral("WriteWidth"), {gridArg(grid), connString, formatKey, update});
 }
 
-void ShowPageSet(ui::FlexGrid *grid, const QString &connString, int maxCols, const QString &formatKey)
+bool ShowPageSet(ui::FlexGrid *grid, const QString &connString, int colCount, const QString &formatKey,
+                 bool keepPageLayout)
 {
-    static std::unique_ptr<QObject> pageSet;
-    com::call(kept(pageSet, "XqdPageset.PageSet"), QStringLiteral("ShowPageSet"), {connString, formatKey, maxCols, gridArg(grid)});
-    SetGridFormat(grid, connString, formatKey);
+    com::call(pageSet(), QStringLiteral("ShowPageSet"), {connString, formatKey, colCount, gridArg(grid)});
+    const bool ok = com::property(pageSet(), QStringLiteral("IsOk")).toBool();
+    if (ok && !keepPageLayout) SetGridFormat(grid, connString, formatKey);
+    return ok;
 }
 
 void ExportGrid(ui::FlexGrid *grid, const QString &title)

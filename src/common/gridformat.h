@@ -12,9 +12,12 @@ namespace zq::common {
 
 void SetGridFormat(ui::FlexGrid *grid, const QString &connString, const QString &formatKey);
 void SaveGridWidths(ui::FlexGrid *grid, const QString &connString, const QString &formatKey, bool update);
-// The page setup dialog of the grid (XqdPageset.PageSet), then its saved
-// layout applied again.
-void ShowPageSet(ui::FlexGrid *grid, const QString &connString, int maxCols, const QString &formatKey);
+// Page setup of a grid through the outside page-setup component
+// XqdPageset.PageSet (made once for the process). When the user confirmed
+// and `keepPageLayout` is false, the saved format is applied at once.
+// Returns whether the user confirmed.
+bool ShowPageSet(ui::FlexGrid *grid, const QString &connString, int colCount, const QString &formatKey,
+                 bool keepPageLayout = false);
 // The grid to a spreadsheet under the title (XQDExpImp.ExPData).
 void ExportGrid(ui::FlexGrid *grid, const QString &title);
 

@@ -203,6 +203,9 @@ const Reference References[] = {
     {2, "WLInitData", "FOrgaID", "往来期初"},
     {10, "CashInitData", "FItemID", "职员借款期初"},
     {11, "CashInitData", "FItemID", "帐户期初"},
+    {14, "Fx_Assets", "FDeptID", "待摊费用部门"},
+    {3, "Fx_Assets", "FExpenseID", "待摊费用费项"},
+    {11, "Fx_Assets", "FAcctID", "待摊费用帐户"},
 };
 
 }  // namespace

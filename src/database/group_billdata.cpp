@@ -190,7 +190,7 @@ Group groupBillData()
          {col("FStockID", "integer", {C::Store}), col("FItemID", "integer", {C::Product}), col("FQty", MoneyZero), col("FPrice", MoneyZero),
           col("FAmount", MoneyZero), col("FEntryID", "integer default 0"), col("FRowKey", "varchar(255)"),
           col("FZkRate", "numeric(18,4) default 100"), col("FRetailPrice", MoneyZero), col("FRetailAmount", MoneyZero)},
-         {},
+         QStringLiteral("FStockID, FEntryID"),
          {QStringLiteral("create index ix_ICInitData_item on ICInitData (FItemID)")}},
         {QStringLiteral("ICInitData_Entry"),
          {col("FStockID", "integer", {C::Store}), col("FItemID", "integer", {C::Product}), col("FColor", "varchar(100) default ''"),
@@ -408,18 +408,7 @@ create or replace function zq_CloseICInit(p_year integer, p_period integer) retu
 begin
   delete from ICBal where FYear = p_year and FPeriod = p_period;
   delete from ICBal_Entry where FYear = p_year and FPeriod = p_period;
-  insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal)
-  select p_year, p_period, d.FStockID, d.FItemID, sum(coalesce(d.FQty, 0)),
-         case when sum(coalesce(d.FQty, 0)) <> 0
-              then round(sum(coalesce(d.FAmount, 0)) / sum(coalesce(d.FQty, 0)), 4) else 0 end,
-         sum(coalesce(d.FAmount, 0))
-  from ICInitData d where d.FStockID is not null and d.FItemID is not null
-  group by d.FStockID, d.FItemID;
-  insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty)
-  select p_year, p_period, d.FStockID, d.FItemID, coalesce(d.FColor, ''), coalesce(d.FSizeID, 0),
-         sum(coalesce(d.FQty, 0))
-  from ICInitData_Entry d where d.FStockID is not null and d.FItemID is not null
-  group by d.FStockID, d.FItemID, coalesce(d.FColor, ''), coalesce(d.FSizeID, 0);
+  perform zq_InitStockRows(p_year, p_period);
   perform zq_SetInitFlag('ICClosed', '1');
   update t_ICItem i set FPjCost = c.FPrice from zq_InitAveragePrice() c where i.FItemID = c.FItemID;
   update ICStockBillEntry e set FUnitCost = c.FPrice, FCost = round(coalesce(e.FQty, 0) * c.FPrice, 4)
@@ -461,10 +450,7 @@ begin
     raise exception '帐套当前月份与启用月份不一致,不能关闭初始化!';
   end if;
   perform zq_ClearWLInit();
-  insert into WLBal (FYear, FPeriod, FItemClassID, FOrgaID, FBegBal)
-  select v_year, v_period, w.FItemClassID, w.FOrgaID, sum(coalesce(w.FAmount, 0))
-  from WLInitData w where w.FItemClassID is not null and w.FOrgaID is not null
-  group by w.FItemClassID, w.FOrgaID;
+  perform zq_InitPartnerRows(v_year, v_period);
   insert into ICStockBill (FInterID, FOrgaID, FTranType, FSumAmount)
   select -w.FOrgaID, w.FOrgaID, case when w.FItemClassID = 1 then -22 else -12 end, sum(coalesce(w.FAmount, 0))
   from WLInitData w where w.FItemClassID is not null and w.FOrgaID is not null
@@ -482,16 +468,12 @@ begin
   perform zq_SetInitFlag('WLClosed', '0');
 end $$)SQL"),
 
-        // The opening cash balances become the balances of the start month
-        // (FBegBal, and FAmount as the bill layer has always written it).
+        // The opening cash balances become the balances of the start month.
         QStringLiteral(R"SQL(
 create or replace function zq_CloseCashInit() returns void language plpgsql as $$
 begin
   delete from CashBal;
-  insert into CashBal (FYear, FPeriod, FItemClassID, FItemID, FBegBal, FAmount)
-  select zq_SettingInt('StartYear'), zq_SettingInt('StartPeriod'), c.FItemClassID, c.FItemID,
-         coalesce(c.FAmount, 0), coalesce(c.FAmount, 0)
-  from CashInitData c;
+  perform zq_InitCashRows(zq_SettingInt('StartYear'), zq_SettingInt('StartPeriod'));
   perform zq_SetInitFlag('CashClosed', '1');
 end $$)SQL"),
 

@@ -25,6 +25,7 @@ const std::vector<Group> &accountSetGroups()
         groupCustBills(),
         groupLabels(),
         groupTdPrint(),
+        groupOpening(),
     };
     return groups;
 }

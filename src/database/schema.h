@@ -16,7 +16,7 @@ namespace zq::database {
 
 // Archive classes, as t_Item.FItemClassID numbers them, for `Column::holds`.
 struct ArchiveClass {
-    static constexpr int Customer = 1, Supplier = 2, Product = 4, Store = 5, PriceStyle = 6, Employee = 10,
+    static constexpr int Customer = 1, Supplier = 2, ExpenseItem = 3, Product = 4, Store = 5, PriceStyle = 6, Employee = 10,
                          Account = 11, Department = 14, Size = 15;
 };
 

@@ -36,10 +36,10 @@ protected:
 
 TEST_F(Opening, StockCloseBuildsTheStartMonthsBalancesAndCosts)
 {
-    exec("insert into ICInitData (FStockID, FItemID, FQty, FPrice, FAmount) values "
-         "(1, 100, 2, 10, 20), (1, 100, 3, 13.3333, 40), "   // 5 pieces for 60
-         "(2, 100, 2, 5, 10), (2, 100, -2, 0, 0), "          // no pieces, 10 of value
-         "(1, 200, 1, 5, 5), (1, 200, -1, 0, 0)");           // sums to no pieces at all
+    exec("insert into ICInitData (FStockID, FEntryID, FItemID, FQty, FPrice, FAmount) values "
+         "(1, 0, 100, 2, 10, 20), (1, 1, 100, 3, 13.3333, 40), "   // 5 pieces for 60
+         "(2, 0, 100, 2, 5, 10), (2, 1, 100, -2, 0, 0), "          // no pieces, 10 of value
+         "(1, 2, 200, 1, 5, 5), (1, 3, 200, -1, 0, 0)");           // sums to no pieces at all
     exec("insert into ICInitData_Entry (FStockID, FItemID, FColor, FSizeID, FQty) values "
          "(1, 100, '红', 300, 2), (1, 100, '红', 300, 3), (2, 100, null, null, 1)");
     exec("insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty) values (2011, 9, 9, 9, 1), (2011, 10, 9, 9, 1)");
