@@ -19,6 +19,7 @@
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
 #include "pageset/pageset.h"
+#include "pos/components.h"
 #include "products/components.h"
 #include "stockreport/stockreport.h"
 #include "ui/components.h"
@@ -67,6 +68,7 @@ void registerComponents()
     zq::products::registerProductComponents();
     zq::billgrid::registerBillGridComponents();
     zq::stockreport::registerStockReportComponents();
+    zq::pos::registerPosComponents();
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ Group groupArchiveTools();  // copying a group of products into another group
 Group groupBillData();      // orders, receipts and payments, opening balances, the cost chain
 Group groupBillGrid();      // stock by colour and size while a bill is entered, partner balances
 Group groupBills();         // bill list layouts, transfer schemes, print templates
+Group groupPos();           // till settings, drawer takings, receipt templates, promotion rows the counter reads
 
 // The text as a quoted SQL string literal, for seed rows and function bodies
 // written into the schema script (the script has no bound values).

@@ -22,6 +22,7 @@ const std::vector<Group> &accountSetGroups()
         groupBillData(),
         groupBillGrid(),
         groupBills(),
+        groupPos(),
     };
     return groups;
 }
