@@ -4,6 +4,7 @@
 // hands to its grid, and the promotion rows it offers.
 
 #include "core/currency.h"
+#include "db/recordset.h"
 
 #include <QDate>
 #include <QList>
@@ -44,5 +45,23 @@ QList<QPair<QString, QString>> readSystemProfile(const QString &cn);
 
 // The member's debt now (0 when none).
 Currency memberDebt(const QString &cn, int vipId);
+
+// A member as the counter reads one.
+struct MemberRow {
+    int id = 0;
+    QString no, owner, phone, movePhone;
+    Currency zkRate = Currency(100);   // Null or 0: no discount
+    QDate birthDate;                   // invalid when none
+    Currency sumJf, sumJfUn;
+    bool allowQk = false, bogus = false;
+};
+// Members whose card number or name contains the text, or whose phone or
+// mobile equals it; by id when `id` is above 0.
+QList<MemberRow> findMembers(const QString &cn, const QString &text, int id = 0);
+
+// The member's goods lent out (27) or ordered (21) still open, as pick-up
+// lines: each with its open quantity as FQty and its line as FRefInterID_1
+// and FRefEntryID_1.
+db::RecordsetPtr openPickUpLines(const QString &cn, int vipId, int tranType);
 
 }  // namespace zq::pos

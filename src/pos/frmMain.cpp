@@ -7,9 +7,11 @@
 #include "core/error.h"
 #include "db/recordset.h"
 #include "pos/PrintList.h"
+#include "pos/frmJfExchange.h"
 #include "pos/frmPassWord.h"
 #include "pos/frmSetPara.h"
 #include "pos/frmSettle.h"
+#include "pos/frmVIPCard.h"
 #include "pos/module.h"
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
@@ -220,8 +222,9 @@ void frmMain::actBar_ToolClick(const QString &toolKey)
         } else if (key == QLatin1String("viplist") || key == QLatin1String("vipjf") || key == QLatin1String("vipchangeno")
                    || key == QLatin1String("bogusvip") || key == QLatin1String("vipmodify")) {
             runVipTool(key);
-        } else if (key == QLatin1String("querystockbal") || key == QLatin1String("mnuhelp")
-                   || key == QLatin1String("vipjftopresend")) {
+        } else if (key == QLatin1String("vipjftopresend")) {
+            AddJfExchangeItems();
+        } else if (key == QLatin1String("querystockbal") || key == QLatin1String("mnuhelp")) {
             zq::raise(QStringLiteral("component not available"), err::ComponentMissing);
         } else if (key == QLatin1String("cancelvipjftopresend")) {
             cancelPointsForGoods();
@@ -269,6 +272,43 @@ void frmMain::changeSettings()
     settings::SaveSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("Pos.Ikpo"), QStringLiteral(".DefaultStockName"),
                           m_stockName);
     m_lsBill->setEnabledGrid(true);
+}
+
+void frmMain::addGiftRow(const GiftRow &gift)
+{
+    ui::FlexGrid *g = FlexPreSend;
+    const int r = g->Rows();
+    g->setRows(r + 1);
+    auto put = [&](const char *key, const QString &text) { g->setTextMatrix(r, g->ColIndex(QLatin1String(key)), text); };
+    put("FName", gift.name);
+    put("FProductNo", gift.productNo);
+    put("FColor", gift.color);
+    put("FSize", gift.size);
+    put("FQty", plainNumber(gift.qty));
+    put("FRetailPrice", plainNumber(gift.retailPrice));
+    put("FItemID", QString::number(gift.itemId));
+    put("FSizeID", QString::number(gift.sizeId));
+    put("FUnitCost", plainNumber(gift.unitCost));
+    put("FKey", gift.key);
+    fraPreSend->show();
+}
+
+void frmMain::AddJfExchangeItems()
+{
+    if (m_vip.id == 0) {
+        ui::MsgBox(QStringLiteral("非会员销售，不能使用积分换商品！"));
+        return;
+    }
+    frmJfExchange exchange(this);
+    exchange.init(m_stockName, m_vip.id);
+    exchange.exec();
+    if (!exchange.IsOk()) return;
+    // The sale carries one points exchange: the new one replaces the old.
+    cancelPointsForGoods();
+    addGiftRow({exchange.ProductName(), exchange.ProductNo(), exchange.SelColor(), exchange.SelSize(),
+                Currency(exchange.PreSendQty()), exchange.RetailPrice(), exchange.UnitCost(), exchange.PreSendItemID(),
+                exchange.SelSizeID(), QStringLiteral("积分换商品：减少积分") + plainNumber(exchange.JfExchange())});
+    m_jfExchange = exchange.JfExchange();
 }
 
 void frmMain::cancelPointsForGoods()
@@ -471,6 +511,58 @@ Currency frmMain::salePoints()
     return Currency();
 }
 
+void frmMain::InputVipCard()
+{
+    frmVIPCard card(this);
+    card.init(QString());
+    card.exec();
+    if (!card.IsOk()) return;
+    try {
+        takeMember(card.member(), card.BirthDate());
+        // The member's open lend-outs, then open orders, as pick-up lines.
+        m_lsBill->RemoteRefRow();
+        for (int kind : {27, 21}) {
+            db::RecordsetPtr lines = openPickUpLines(GetConnString(), m_vip.id, kind);
+            m_lsBill->FillData(lines, true, kind);
+        }
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmMain::ShowVipInfo(int vipId)
+{
+    const QList<MemberRow> found = findMembers(GetConnString(), {}, vipId);
+    if (found.isEmpty() || vipId <= 0) return;
+    const MemberRow &m = found.first();
+    takeMember(m, m.birthDate.isValid() ? m.birthDate : m_vip.birthDay);
+}
+
+void frmMain::takeMember(const MemberRow &m, const QDate &birthDay)
+{
+    QString caption = QStringLiteral("会员：") + m.no + QLatin1Char(' ') + m.owner + QStringLiteral("  ")
+                      + (m.bogus ? QStringLiteral("预备会员") : QString());
+    m_vip.id = m.id;
+    m_vip.no = m.no;
+    m_vip.sumJf = m.sumJf;
+    m_vip.sumJfUn = m.sumJfUn;
+    m_vip.bogus = m.bogus;
+    caption += m.zkRate == Currency(100) ? QStringLiteral("(全折)")
+                                          : QStringLiteral("(") + plainNumber(m.zkRate / Currency(10)) + QStringLiteral("折)");
+    lblVIP->setText(caption);
+    m_vip.birthDay = birthDay;
+    m_vip.allowQk = m.allowQk && m_vipQk;
+    // A provisional member buys at the full price.
+    m_vip.zkRate = m.bogus ? Currency(100) : m.zkRate;
+    m_vip.qkAmount = memberDebt(GetConnString(), m_vip.id);
+    lblVipSumAmount->setText(QStringLiteral("可用积分:%1  累计积分:%2   欠款金额：%3")
+                                 .arg(m_vip.sumJfUn.roundHalfAwayFromZero(2).toString(2),
+                                      m_vip.sumJf.roundHalfAwayFromZero(2).toString(2),
+                                      m_vip.qkAmount.roundHalfAwayFromZero(2).toString(2)));
+    // By name, so the rate reaches the grid whatever number type it takes.
+    com::call(m_lsBill, QStringLiteral("initVip"), {m_vip.no, QVariant::fromValue(m_vip.zkRate), m_vip.birthDay});
+}
+
 void frmMain::ShowBillAmount()
 {
     Currency diff;
@@ -578,6 +670,7 @@ void frmMain::SettleBill()
 
         // 10. Payment.
         frmSettle settle(this);
+        settle.setPointsOnGoods(m_jfExchange);
         settle.init(total, m_maxOddMent, m_lsBill->SumQty(), m_vip.qkAmount, m_vip.id, m_vip.allowQk, m_stockName);
         settle.exec();
         if (!settle.OK()) return;
@@ -634,6 +727,8 @@ bool frmMain::handleKey(QKeyEvent *key)
     try {
         if (key->key() == Qt::Key_F2 || text == QLatin1String("+")) {
             SettleBill();
+        } else if (text == QLatin1String("*")) {
+            InputVipCard();
         } else if (text == QLatin1String("/")) {
             m_lsBill->DeleteRow();
         } else if (key->key() == Qt::Key_Escape) {

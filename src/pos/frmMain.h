@@ -45,6 +45,10 @@ public:
     void ClearBill();
     void ShowBillAmount();
     void ShowPriceOnLed(const Currency &price);
+    // The member of the sale from a card (with their open lend-outs and
+    // orders as pick-up lines), or of a stored sale (without).
+    void InputVipCard();
+    void ShowVipInfo(int vipId);
     // Runs a tool of the toolbar by its key, as a click does.
     void clickTool(const QString &key) { actBar_ToolClick(key); }
 
@@ -90,6 +94,20 @@ private:
     void runVipTool(const QString &key);
     void changeSettings();
     void cancelPointsForGoods();
+public:
+    // One row of the gift list and where it came from (its key).
+    struct GiftRow {
+        QString name, productNo, color, size;
+        Currency qty, retailPrice, unitCost;
+        int itemId = 0, sizeId = 0;
+        QString key;
+    };
+    void addGiftRow(const GiftRow &gift);
+    // Points for goods: the member's points buy goods of a points plan.
+    void AddJfExchangeItems();
+
+private:
+    void takeMember(const MemberRow &m, const QDate &birthDay);
     void setUpGiftList();
     void applySystemSettings();
     bool handleKey(QKeyEvent *key);

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/connection.h"
+#include "pos/frmJfToAmount.h"
 #include "pos/module.h"
 #include "ui/msgbox.h"
 #include "vb/vb.h"
@@ -61,6 +62,7 @@ frmSettle::frmSettle(QWidget *parent) : QDialog(parent)
     auto *help = new QLabel(QStringLiteral("快捷键：“+”结算   F5：积分换金额   “ESC”键返回..."), this);
     grid->addWidget(help, 12, 0, 1, 4);
 
+    connect(cmdJf, &QPushButton::clicked, this, &frmSettle::ExchangePoints);
     connect(txtBillAmount, &QLineEdit::textChanged, this, [this] { dueChanged(); });
     for (QLineEdit *e : {txtAmount, txtGetBlank, txtGetDyq, txtVipJf})
         connect(e, &QLineEdit::textChanged, this, [this] { CalcChange(); });
@@ -221,6 +223,19 @@ void frmSettle::SetPointsExchange(const Currency &amount, const Currency &points
     m_getJfAmount = amount;
     m_exchangeJf = points;
     CalcChange();
+    txtAmount->setFocus();
+}
+
+void frmSettle::ExchangePoints()
+{
+    try {
+        frmJfToAmount points(this);
+        points.init(m_vipId, m_pointsOnGoods);
+        points.exec();
+        if (points.OK()) SetPointsExchange(points.Amount(), points.ExchangeJf());
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
     txtAmount->setFocus();
 }
 

@@ -45,6 +45,10 @@ public:
     void CalcChange();
     // A points exchange made in the points window: amount paid and points spent.
     void SetPointsExchange(const Currency &amount, const Currency &points);
+    // Points the sale already spends on goods: not available for money.
+    void setPointsOnGoods(const Currency &points) { m_pointsOnGoods = points; }
+    // The points window (button or F5).
+    void ExchangePoints();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -65,6 +69,7 @@ private:
 
     Currency m_total, m_maxOddMent, m_beforeQk, m_offerDue;
     int m_vipId = 0;
+    Currency m_pointsOnGoods;
     QString m_stockName;
     bool m_cxApplied = false, m_firstActivate = true;
 
