@@ -1,6 +1,7 @@
 #include "pos/RunPos.h"
 
-#include "core/error.h"
+#include "pos/frmGetMoney.h"
+#include "pos/frmGetMoney_List.h"
 #include "pos/frmMain.h"
 #include "pos/module.h"
 
@@ -50,13 +51,18 @@ void RunPos::CallPos(int New_UserID, const QString &New_UserName, const QString 
 void RunPos::CallGetMoney(int New_UserID, const QString &New_UserName, const QString &CnStr)
 {
     keepLogin(New_UserID, New_UserName, CnStr);
-    zq::raise(QStringLiteral("component not available"), err::ComponentMissing);
+    frmGetMoney takings;
+    takings.init(0, QString());
+    takings.exec();
 }
 
 void RunPos::CallGetMoneyList(int New_UserID, const QString &New_UserName, const QString &CnStr)
 {
     keepLogin(New_UserID, New_UserName, CnStr);
-    zq::raise(QStringLiteral("component not available"), err::ComponentMissing);
+    frmGetMoney_List history;
+    history.init(0);
+    history.setWindowState(Qt::WindowMaximized);
+    history.exec();
 }
 
 void RunPos::ModifyPosBill(int BillID, int New_UserID, const QString &New_UserName, const QString &CnStr)

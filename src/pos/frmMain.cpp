@@ -7,6 +7,8 @@
 #include "core/error.h"
 #include "db/recordset.h"
 #include "pos/PrintList.h"
+#include "pos/frmGetMoney.h"
+#include "pos/frmGetMoney_List.h"
 #include "pos/frmJfExchange.h"
 #include "pos/frmPassWord.h"
 #include "pos/frmSetPara.h"
@@ -216,9 +218,19 @@ void frmMain::actBar_ToolClick(const QString &toolKey)
         } else if (key == QLatin1String("billdesiger_1")) {
             auto designer = com::createObject(QStringLiteral("ZqIkpnu_PrintCredit.frmDefPrint"));
             com::call(designer.get(), QStringLiteral("exec"));
-        } else if (key == QLatin1String("getmoney") || key == QLatin1String("getmoneylist")) {
-            CheckRight(key == QLatin1String("getmoney") ? QStringLiteral("185") : QStringLiteral("186"));
-            zq::raise(QStringLiteral("component not available"), err::ComponentMissing);
+        } else if (key == QLatin1String("getmoney")) {
+            CheckRight(QStringLiteral("185"));
+            frmGetMoney takings(this);
+            takings.init(m_stockId, m_stockName);
+            takings.exec();
+            activateWindow();
+        } else if (key == QLatin1String("getmoneylist")) {
+            CheckRight(QStringLiteral("186"));
+            frmGetMoney_List history(this);
+            history.init(m_stockId);
+            history.setWindowState(Qt::WindowMaximized);
+            history.exec();
+            activateWindow();
         } else if (key == QLatin1String("viplist") || key == QLatin1String("vipjf") || key == QLatin1String("vipchangeno")
                    || key == QLatin1String("bogusvip") || key == QLatin1String("vipmodify")) {
             runVipTool(key);
