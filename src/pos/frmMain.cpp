@@ -11,6 +11,7 @@
 #include "pos/frmGetMoney_List.h"
 #include "pos/frmJfExchange.h"
 #include "pos/frmPassWord.h"
+#include "pos/frmRegBill.h"
 #include "pos/frmSetPara.h"
 #include "pos/frmSettle.h"
 #include "pos/frmVIPCard.h"
@@ -321,6 +322,77 @@ void frmMain::AddJfExchangeItems()
                 Currency(exchange.PreSendQty()), exchange.RetailPrice(), exchange.UnitCost(), exchange.PreSendItemID(),
                 exchange.SelSizeID(), QStringLiteral("积分换商品：减少积分") + plainNumber(exchange.JfExchange())});
     m_jfExchange = exchange.JfExchange();
+}
+
+void frmMain::HoldBill()
+{
+    if (m_billId > 0) {
+        ui::MsgBox(QStringLiteral("修改单据模式不允许挂单!"), ui::mb::Exclamation);
+        return;
+    }
+    ui::FlexGrid *g = m_lsBill->flex();
+    const int itemCol = g->ColIndex(QStringLiteral("FItemID"));
+    if (g->Rows() < 2 || g->ValueMatrix(1, itemCol) <= 0) return;
+    HeldSale held;
+    const QLocale here;
+    held.name = QStringLiteral("%1~%2~%3 %4")
+                    .arg(m_held.size() + 1)
+                    .arg(g->TextMatrix(1, g->ColIndex(QStringLiteral("FName"))),
+                         here.toString(QDate::currentDate(), QLocale::ShortFormat),
+                         here.toString(QTime::currentTime(), QLocale::LongFormat));
+    for (int r = 1; r < g->Rows(); ++r) {
+        if (g->ValueMatrix(r, itemCol) <= 0) continue;
+        QStringList cells;
+        for (int c = 0; c < g->Cols(); ++c) cells << g->TextMatrix(r, c);
+        held.lines << cells;
+    }
+    for (int r = 1; r < FlexPreSend->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < FlexPreSend->Cols(); ++c) cells << FlexPreSend->TextMatrix(r, c);
+        held.gifts << cells;
+    }
+    held.vip = m_vip;
+    held.vipCaption = lblVIP->text();
+    held.vipPoints = lblVipSumAmount->text();
+    held.jfExchange = m_jfExchange;
+    m_held << held;
+    ClearBill();
+}
+
+QStringList frmMain::heldBillNames() const
+{
+    QStringList names;
+    for (const HeldSale &h : m_held) names << h.name;
+    return names;
+}
+
+void frmMain::RecallBill(int n)
+{
+    if (n < 1 || n > m_held.size() || m_held[n - 1].name.isEmpty()) return;
+    HoldBill();
+    ClearBill();
+    const HeldSale held = m_held[n - 1];
+    m_vip = held.vip;
+    m_jfExchange = held.jfExchange;
+    lblVIP->setText(held.vipCaption);
+    lblVipSumAmount->setText(held.vipPoints);
+    com::call(m_lsBill, QStringLiteral("initVip"), {m_vip.no, QVariant::fromValue(m_vip.zkRate), m_vip.birthDay});
+    ui::FlexGrid *g = m_lsBill->flex();
+    g->setRows(1 + held.lines.size() + 1);
+    for (int i = 0; i < held.lines.size(); ++i)
+        for (int c = 0; c < held.lines[i].size() && c < g->Cols(); ++c) g->setTextMatrix(1 + i, c, held.lines[i][c]);
+    const int entry = g->Rows() - 1;
+    for (int c = 0; c < g->Cols(); ++c) g->setTextMatrix(entry, c, QString());
+    g->setTextMatrix(entry, 0, QString::number(entry));
+    for (const QStringList &gift : held.gifts) {
+        const int r = FlexPreSend->Rows();
+        FlexPreSend->setRows(r + 1);
+        for (int c = 0; c < gift.size() && c < FlexPreSend->Cols(); ++c) FlexPreSend->setTextMatrix(r, c, gift[c]);
+    }
+    ShowBillAmount();
+    m_held[n - 1] = HeldSale();
+    g->Select(entry, 1);
+    m_lsBill->setFocus();
 }
 
 void frmMain::cancelPointsForGoods()
@@ -749,6 +821,13 @@ bool frmMain::handleKey(QKeyEvent *key)
                 return false;
             }
             if (ui::MsgBox(QStringLiteral("是否放弃本单？"), ui::mb::YesNo | ui::mb::Question) == ui::mb::Yes) ClearBill();
+        } else if (key->key() == Qt::Key_F8) {
+            HoldBill();
+        } else if (key->key() == Qt::Key_F9) {
+            frmRegBill list(this);
+            list.init(heldBillNames());
+            list.exec();
+            if (list.IsOk()) RecallBill(list.RegID());
         } else if (key->key() == Qt::Key_F5) {
             actBar_ToolClick(QStringLiteral("openmoneybox"));
         } else if (key->key() == Qt::Key_F7) {

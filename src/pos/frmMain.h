@@ -106,6 +106,12 @@ public:
     // Points for goods: the member's points buy goods of a points plan.
     void AddJfExchangeItems();
 
+    // Held sales: a sale put aside with its lines, member, points spent and
+    // gifts, and taken back by its number.
+    void HoldBill();
+    void RecallBill(int n);
+    QStringList heldBillNames() const;
+
 private:
     void takeMember(const MemberRow &m, const QDate &birthDay);
     void setUpGiftList();
@@ -135,6 +141,14 @@ private:
     bool m_vipQk = false, m_autoDelRefBill = false, m_mustInputSaler = false, m_allowDateDiff = false;
     Currency m_amountBogusToVip, m_maxOddMent, m_billAmount, m_jfExchange;
     Member m_vip;
+    struct HeldSale {
+        QString name;                  // "n~item name~date time"; empty once taken back
+        QList<QStringList> lines, gifts;
+        Member vip;
+        QString vipCaption, vipPoints;
+        Currency jfExchange;
+    };
+    QList<HeldSale> m_held;
     print::CustomerDisplay m_display;
 };
 

@@ -9,6 +9,7 @@
 #include "pos/frmJfExchange.h"
 #include "pos/frmJfToAmount.h"
 #include "pos/frmMain.h"
+#include "pos/frmRegBill.h"
 #include "pos/frmSettle.h"
 #include "pos/frmVIPCard.h"
 #include "pos/module.h"
@@ -182,6 +183,56 @@ TEST_F(MemberSale, PointsForGoodsNeedAMemberAndASecondExchangeReplacesTheFirst)
     ASSERT_EQ(gifts->Rows(), 2);
     EXPECT_EQ(gifts->TextMatrix(1, gifts->ColIndex(QStringLiteral("FKey"))), QStringLiteral("积分换商品：减少积分60"));
     EXPECT_EQ(screen->jfExchange(), cur("60"));
+}
+
+TEST_F(MemberSale, AHeldSaleComesBackWithItsMemberPointsAndGifts)
+{
+    exec(QStringLiteral("insert into t_CxStyle_5 (FCxStyleName, FStockName, FFromDate, FToDate, FExchangeJf, FItemID) "
+                        "values ('积分换购', '一店', current_date, current_date, 50, ?)"),
+         {itemB});
+    open();
+    auto press = [this](int key) {
+        zq::ui::FlexGrid *g = screen->lsBill()->flex();
+        zqtest::sendKey(g, QEvent::KeyPress, key, Qt::NoModifier);
+    };
+    press(Qt::Key_F8);   // nothing to hold
+    EXPECT_TRUE(screen->heldBillNames().isEmpty());
+    cardWindow(QStringLiteral("V007"));
+    typeChar(QStringLiteral("*"));
+    zqtest::whenModal<zq::pos::frmJfExchange>([](zq::pos::frmJfExchange *w) {
+        w->findChild<QLineEdit *>(QStringLiteral("txtJf"))->setText(QStringLiteral("50"));
+        w->FillExchangeItems();
+        w->cmdGet_Click();
+    });
+    screen->clickTool(QStringLiteral("vipjftopresend"));
+    const QString caption = screen->findChild<QLabel *>(QStringLiteral("lblVIP"))->text();
+
+    press(Qt::Key_F8);
+    EXPECT_EQ(screen->member().id, 0);
+    EXPECT_EQ(screen->jfExchange(), zq::Currency());
+    EXPECT_EQ(screen->flexPreSend()->Rows(), 1);
+    EXPECT_EQ(screen->lsBill()->flex()->Rows(), 2);
+
+    // Another customer's sale is on the screen when the held one is taken back.
+    zq::ui::FlexGrid *g = screen->lsBill()->flex();
+    g->setTextMatrix(1, g->ColIndex(QStringLiteral("FItemID")), QString::number(itemB));
+    g->setTextMatrix(1, g->ColIndex(QStringLiteral("FName")), QStringLiteral("衬衫B2"));
+    zqtest::whenModal<zq::pos::frmRegBill>([](zq::pos::frmRegBill *w) {
+        EXPECT_EQ(w->flex()->Rows(), 1);
+        w->cmdOk_Click();
+    });
+    press(Qt::Key_F9);
+    EXPECT_EQ(screen->member().id, 7);
+    EXPECT_EQ(screen->member().qkAmount, cur("20"));
+    EXPECT_EQ(screen->jfExchange(), cur("50"));
+    EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("lblVIP"))->text(), caption);
+    ASSERT_EQ(screen->flexPreSend()->Rows(), 2);
+    EXPECT_EQ(g->TextMatrix(1, g->ColIndex(QStringLiteral("FRefInterID"))), QStringLiteral("901"));
+    EXPECT_EQ(g->Rows(), 3);
+    const QStringList names = screen->heldBillNames();
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_TRUE(names[0].isEmpty());
+    EXPECT_TRUE(names[1].startsWith(QStringLiteral("2~衬衫B2~")));
 }
 
 // Two tills save a sale for the same member or the same lent line at once.
