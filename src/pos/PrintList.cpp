@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/textcodec.h"
 #include "db/connection.h"
+#include "db/recordset.h"
 #include "outside/tdprinter.h"
 #include "pos/counterdata.h"
 #include "pos/module.h"

@@ -2,6 +2,7 @@
 
 #include "db/condition.h"
 #include "db/connection.h"
+#include "db/recordset.h"
 
 namespace zq::pos {
 

@@ -3,6 +3,7 @@
 #include "com/registry.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/recordset.h"
 #include "pos/module.h"
 #include "pos/takings.h"
 #include "ui/flexgrid.h"

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/recordset.h"
 #include "pos/module.h"
 #include "ui/msgbox.h"
 

@@ -11,6 +11,7 @@
 #include "pos/frmGetMoney_List.h"
 #include "pos/frmJfExchange.h"
 #include "pos/frmPassWord.h"
+#include "pos/frmPreSendItem.h"
 #include "pos/frmRegBill.h"
 #include "pos/frmSetPara.h"
 #include "pos/frmSettle.h"
@@ -105,6 +106,10 @@ void frmMain::buildWindow()
     m_lsBill = new billgrid::LsBill(this);
     m_lsBill->setObjectName(QStringLiteral("LsBill"));
     layout->addWidget(m_lsBill, 1);
+    // A product with gifts offers them; its gifts leave with its line.
+    connect(m_lsBill, &billgrid::LsBill::ReadPreSendItem, this,
+            [this](int itemId, const QString &key) { offerGift(itemId, Currency(), key); });
+    connect(m_lsBill, &billgrid::LsBill::RemoveRow, this, [this](const QString &key) { removeGiftsOf(key); });
     connect(m_lsBill, &billgrid::LsBill::ShowPriceToLed, this, [this](const auto &price) {
         ShowPriceOnLed(Currency::fromVariant(QVariant::fromValue(price)));
     });
@@ -304,6 +309,24 @@ void frmMain::addGiftRow(const GiftRow &gift)
     put("FUnitCost", plainNumber(gift.unitCost));
     put("FKey", gift.key);
     fraPreSend->show();
+}
+
+void frmMain::offerGift(int itemId, const Currency &total, const QString &key)
+{
+    frmPreSendItem gifts(this);
+    gifts.init(itemId, m_stockName, total);
+    gifts.exec();
+    if (!gifts.IsOk()) return;
+    addGiftRow({gifts.ProductName(), gifts.ProductNo(), gifts.SelColor(), gifts.SelSize(), Currency(gifts.PreSendQty()),
+                gifts.RetailPrice(), gifts.UnitCost(), gifts.PreSendItemID(), gifts.SelSizeID(), key});
+}
+
+void frmMain::removeGiftsOf(const QString &key)
+{
+    if (key.isEmpty()) return;
+    const int keyCol = FlexPreSend->ColIndex(QStringLiteral("FKey"));
+    for (int r = FlexPreSend->Rows() - 1; r >= 1; --r)
+        if (FlexPreSend->TextMatrix(r, keyCol) == key) FlexPreSend->RemoveItem(r);
 }
 
 void frmMain::AddJfExchangeItems()
@@ -739,7 +762,7 @@ void frmMain::SettleBill()
         const Currency total = saleTotal(decimalDiff);
         m_display.showTotal(total);
 
-        // 6-8. Gifts.
+        // 6-7. Gifts: the amount band's gift of an earlier attempt goes, the band is asked again.
         const int last = FlexPreSend->Cols() - 1;
         for (int r = 1; r < FlexPreSend->Rows(); ++r) {
             if (FlexPreSend->TextMatrix(r, last) == QLatin1String("1")) {
@@ -747,6 +770,8 @@ void frmMain::SettleBill()
                 break;
             }
         }
+        if (amountBandApplies(m.cnStr, m_stockName, total)) offerGift(0, total, QStringLiteral("1"));
+        // 8.
         db::RecordsetPtr gifts = giftRecordset();
 
         // 9. The lines.

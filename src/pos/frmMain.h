@@ -103,6 +103,10 @@ public:
         QString key;
     };
     void addGiftRow(const GiftRow &gift);
+    // The gift window for a product (item mode) or a total (amount mode);
+    // the gift picked is listed under `key`.
+    void offerGift(int itemId, const Currency &total, const QString &key);
+    void removeGiftsOf(const QString &key);
     // Points for goods: the member's points buy goods of a points plan.
     void AddJfExchangeItems();
 

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "crypto/crypto.h"
 #include "db/connection.h"
+#include "db/recordset.h"
 #include "pos/module.h"
 #include "ui/msgbox.h"
 

@@ -7,6 +7,7 @@
 #include "modal.h"
 #include "pos/RunPos.h"
 #include "pos/frmMain.h"
+#include "pos/frmPreSendItem.h"
 #include "pos/frmSettle.h"
 #include "pos/module.h"
 #include "pos_fixture.h"
@@ -133,6 +134,43 @@ TEST_F(SaleScreen, AScannedSaleIsSettledSavedShownAndPrinted)
     payWith("10");
     press(Qt::Key_F2);
     EXPECT_EQ(scalar(QStringLiteral("select count(distinct FBillNo) from ICStockBill where FTranType = 99")).toInt(), 2);
+}
+
+TEST_F(SaleScreen, AnAmountBandGiftIsOfferedOnceAndSavedWithTheSale)
+{
+    setTill();
+    exec(QStringLiteral("insert into t_CxStyle_4 (FCxStyleName, FStockName, FFromDate, FToDate, FMinAmount, FMaxAmount) "
+                        "values ('满额送', '(全部专卖店)', current_date - 3, current_date, 30, 35.5), "
+                        "('他店', '二店', current_date, current_date, 0, 1000)"));
+    exec(QStringLiteral("insert into t_CxStyle_PreSendItem (FCxStyleName, FItemID, FQty) values ('满额送', ?, 2), "
+                        "('他店', ?, 9)"),
+         {itemB, itemA});
+    open();
+    screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+    scan(QStringLiteral("690A1"));
+    scan(QStringLiteral("690B2"));
+    auto pickGift = [] {
+        zqtest::whenModal<zq::pos::frmPreSendItem>(
+            [](zq::pos::frmPreSendItem *w) {
+                EXPECT_EQ(w->flex()->Rows(), 2);   // B2 in red, of this store's scheme only
+                w->cmdGet_Click();
+            },
+            [](zq::pos::frmPreSendItem *w) { return w->flex()->Rows() > 1; });
+    };
+    // First attempt: the gift is picked, the payment cancelled.
+    EXPECT_TRUE(zq::pos::amountBandApplies(cs, QStringLiteral("一店"), cur("35.5")));
+    EXPECT_FALSE(zq::pos::amountBandApplies(cs, QStringLiteral("一店"), cur("35.51")));
+    pickGift();
+    zqtest::whenModal<frmSettle>([](frmSettle *w) { w->reject(); });
+    screen->SettleBill();
+    ASSERT_EQ(screen->flexPreSend()->Rows(), 2) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    // Again: the earlier band gift goes before the band is asked again.
+    pickGift();
+    payWith("40");
+    screen->SettleBill();
+    EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FItemID, trim_scale(FQty), FPreSend, trim_scale(FAmount), FMemo) "
+                                    "from ICStockBillEntry where FPreSend = 1")),
+              QStringList{QStringLiteral("%1/2/1/0/促销赠品").arg(itemB)});
 }
 
 struct SettleKey {
