@@ -11,6 +11,7 @@
 #include "pos/frmGetMoney_List.h"
 #include "pos/frmJfExchange.h"
 #include "pos/frmPassWord.h"
+#include "pos/frmPrintHis.h"
 #include "pos/frmPreSendItem.h"
 #include "pos/frmRegBill.h"
 #include "pos/frmSetPara.h"
@@ -859,6 +860,11 @@ bool frmMain::handleKey(QKeyEvent *key)
             actBar_ToolClick(QStringLiteral("noprint"));
         } else if (key->key() == Qt::Key_F3 && ctrl) {
             actBar_ToolClick(QStringLiteral("cancelvipjftopresend"));
+        } else if (key->key() == Qt::Key_F3) {
+            if (!m_posPara) zq::raise(QStringLiteral("请选设置收银参数！"));
+            frmPrintHis reprint(this);
+            reprint.init(m_stockId, m_posPara->printStyle, m_posPara->printFmt1);
+            reprint.exec();
         } else if (key->key() == Qt::Key_F1) {
             actBar_ToolClick(QStringLiteral("mnuhelp"));
         } else if (key->key() == Qt::Key_F4) {

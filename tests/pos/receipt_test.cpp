@@ -4,10 +4,14 @@
 
 #include "core/textcodec.h"
 #include "pos/PrintList.h"
+#include "pos/frmPrintHis.h"
 #include "pos/module.h"
 #include "pos_fixture.h"
 #include "print/portwriter.h"
 #include "settings/settings.h"
+#include "ui/flexgrid.h"
+
+#include <QLineEdit>
 
 namespace postest {
 
@@ -141,6 +145,25 @@ TEST_F(Receipts, FailuresReachTheCallerAndCountNothing)
     QString why;
     EXPECT_EQ(zqtest::errorNumberOf([&] { noSale.PrintData(999, store, false, false, 1, {}, false); }, &why), 1001);
     EXPECT_EQ(why, QStringLiteral("没有打印数据！"));
+}
+
+TEST_F(Receipts, TheReprintWindowFindsTheCashiersSaleOfTodayByItsAmount)
+{
+    setTemplate(QStringLiteral("[单号][复印]"), 0, 0, 0);
+    exec(QStringLiteral("update ICStockBill set FDate = current_date, FSysTime = localtimestamp(0), FPrintTimes = 2"));
+    exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FSumAmount, FBillerID, "
+                        "FSysTime) values (501, 99, current_date, 'YD-002', ?, 45.5, 2, localtimestamp(0)), "
+                        "(502, 99, current_date - 1, 'YD-000', ?, 45.5, 1, localtimestamp(0))"),
+         {store, store});
+    zq::pos::frmPrintHis reprint;
+    reprint.init(store, 1, QString());
+    reprint.findChild<QLineEdit *>(QStringLiteral("txtAmount"))->setText(QStringLiteral("45.50"));
+    reprint.SearchReceipts();
+    ASSERT_EQ(reprint.flex()->Rows(), 2);   // not another cashier's, not yesterday's
+    EXPECT_EQ(reprint.flex()->TextMatrix(1, 2), QStringLiteral("YD-001"));
+    reprint.PrintReceipt();
+    EXPECT_TRUE(readFile(printFile).contains(zq::text::toGbk(QStringLiteral("YD-001〖复印〗"))));
+    EXPECT_EQ(printTimes(), 3);
 }
 
 }  // namespace
