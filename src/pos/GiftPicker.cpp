@@ -2,6 +2,7 @@
 
 #include "db/condition.h"
 #include "pos/module.h"
+#include "ui/button.h"
 #include "ui/flexgrid.h"
 #include "vb/vb.h"
 
@@ -46,16 +47,10 @@ void GiftPicker::addSearchAndList(QVBoxLayout *layout)
     auto *search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("货号/条码："), this));
     search->addWidget(cmbValue, 1);
-    auto button = [this, search](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        search->addWidget(b);
-        return b;
-    };
-    auto *query = button("cmdQuery", QStringLiteral("搜(&Q)"));
-    auto *all = button("cmdShowAll", QStringLiteral("显示全部赠品"));
-    auto *get = button("cmdGet", QStringLiteral("取回赠品"));
+    auto *query = ui::namedButton(this, "cmdQuery", "搜(&Q)");
+    auto *all = ui::namedButton(this, "cmdShowAll", "显示全部赠品");
+    auto *get = ui::namedButton(this, "cmdGet", "取回赠品");
+    for (QWidget *b : {query, all, get}) search->addWidget(b);
     layout->addLayout(search);
     Flex = new ui::FlexGrid(this);
     Flex->setObjectName(QStringLiteral("Flex"));

@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "pos/frmJfToAmount.h"
+#include "pos/dialogparts.h"
 #include "pos/module.h"
 #include "ui/msgbox.h"
 #include "ui/waitcursor.h"
@@ -23,16 +24,9 @@ frmJfExchange::frmJfExchange(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     layout->addLayout(form);
-    auto box = [this, form](const char *name, const QString &caption, bool enabled) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setEnabled(enabled);
-        form->addRow(caption, e);
-        return e;
-    };
-    txtSumJf = box("txtSumJf", QStringLiteral("可用积分："), false);
-    txtJf = box("txtJf", QStringLiteral("本次兑换："), true);
-    txtJfBal = box("txtJfBal", QStringLiteral("积分余额："), false);
+    txtSumJf = formBox(this, form, "txtSumJf", QStringLiteral("可用积分："), false);
+    txtJf = formBox(this, form, "txtJf", QStringLiteral("本次兑换："));
+    txtJfBal = formBox(this, form, "txtJfBal", QStringLiteral("积分余额："), false);
     addSearchAndList(layout);
     connect(txtJf, &QLineEdit::textChanged, this,
             [this] { txtJfBal->setText(plainNumber(m_available - leadingNumber(txtJf->text()))); });

@@ -3,7 +3,9 @@
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "pos/dialogparts.h"
 #include "pos/module.h"
+#include "ui/button.h"
 #include "ui/msgbox.h"
 
 #include <QFormLayout>
@@ -37,29 +39,17 @@ frmJfToAmount::frmJfToAmount(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     layout->addLayout(form);
-    auto box = [this, form](const char *name, const QString &caption, bool enabled) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setEnabled(enabled);
-        form->addRow(caption, e);
-        return e;
-    };
-    txtSumJf = box("txtSumJf", QStringLiteral("可用积分："), false);
-    txtJf = box("txtJf", QStringLiteral("本次兑换："), true);
-    txtAmount = box("txtAmount", QStringLiteral("兑现金额："), false);
-    txtJfBal = box("txtJfBal", QStringLiteral("积分余额："), false);
+    txtSumJf = formBox(this, form, "txtSumJf", QStringLiteral("可用积分："), false);
+    txtJf = formBox(this, form, "txtJf", QStringLiteral("本次兑换："));
+    txtAmount = formBox(this, form, "txtAmount", QStringLiteral("兑现金额："), false);
+    txtJfBal = formBox(this, form, "txtJfBal", QStringLiteral("积分余额："), false);
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
     layout->addWidget(Label4);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
+    auto *ok = ui::namedButton(this, "cmdOK", "确定(&O)");
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("cmdExit"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    auto *cancel = ui::namedButton(this, "cmdExit", "取消(&C)");
+    layout->addLayout(ui::buttonRow({ok, cancel}));
     connect(ok, &QPushButton::clicked, this, &frmJfToAmount::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(txtJf, &QLineEdit::textChanged, this, &frmJfToAmount::pointsChanged);

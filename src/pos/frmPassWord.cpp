@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "pos/module.h"
+#include "ui/button.h"
 #include "ui/msgbox.h"
 
 #include <QHBoxLayout>
@@ -29,15 +30,10 @@ frmPassWord::frmPassWord(QWidget *parent) : QDialog(parent)
     font.setPointSizeF(14.25);
     txtPassWord->setFont(font);
     layout->addWidget(txtPassWord);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
+    auto *ok = ui::namedButton(this, "cmdOK", "确定(&O)");
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("cmdExit"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    auto *cancel = ui::namedButton(this, "cmdExit", "取消(&C)");
+    layout->addLayout(ui::buttonRow({ok, cancel}));
     connect(ok, &QPushButton::clicked, this, &frmPassWord::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

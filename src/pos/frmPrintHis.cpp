@@ -6,6 +6,7 @@
 #include "pos/PrintList.h"
 #include "pos/module.h"
 #include "ui/flexgrid.h"
+#include "ui/button.h"
 #include "ui/msgbox.h"
 #include "vb/vb.h"
 
@@ -43,17 +44,9 @@ frmPrintHis::frmPrintHis(QWidget *parent) : QDialog(parent)
     Flex->setColHidden(3, true);
     Flex->setEditable(ui::FlexGrid::EditNone);
     layout->addWidget(Flex);
-    auto *buttons = new QHBoxLayout;
-    auto *print = new QPushButton(QStringLiteral("打印(&P)"), this);
-    print->setObjectName(QStringLiteral("cmdPrint"));
-    print->setAutoDefault(false);
-    auto *exit = new QPushButton(QStringLiteral("取消(&C)"), this);
-    exit->setObjectName(QStringLiteral("cmdExit"));
-    exit->setAutoDefault(false);
-    buttons->addStretch();
-    buttons->addWidget(print);
-    buttons->addWidget(exit);
-    layout->addLayout(buttons);
+    auto *print = ui::namedButton(this, "cmdPrint", "打印(&P)");
+    auto *exit = ui::namedButton(this, "cmdExit", "取消(&C)");
+    layout->addLayout(ui::buttonRow({print, exit}));
     connect(print, &QPushButton::clicked, this, &frmPrintHis::PrintReceipt);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     txtAmount->installEventFilter(this);

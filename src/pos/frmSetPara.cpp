@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "pos/module.h"
 #include "settings/settings.h"
+#include "ui/button.h"
 #include "ui/msgbox.h"
 
 #include <QButtonGroup>
@@ -94,15 +95,9 @@ frmSetPara::frmSetPara(QWidget *parent) : QDialog(parent)
     chkUsedyq = check("chkUsedyq", QStringLiteral("使用抵用券"));
     layout->addWidget(new QLabel(QStringLiteral("注：如果小票格式1和2都选择的话，将打印两遍"), this));
 
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("cmdExit"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    auto *ok = ui::namedButton(this, "cmdOK", "确定(&O)");
+    auto *cancel = ui::namedButton(this, "cmdExit", "取消(&C)");
+    layout->addLayout(ui::buttonRow({ok, cancel}));
     connect(ok, &QPushButton::clicked, this, &frmSetPara::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 

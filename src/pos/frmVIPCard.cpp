@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "pos/module.h"
 #include "ui/flexgrid.h"
+#include "ui/button.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
 
@@ -48,15 +49,9 @@ frmVIPCard::frmVIPCard(QWidget *parent) : QDialog(parent)
     FlexVip->setColHidden(4, true);
     FlexVip->setEditable(ui::FlexGrid::EditNone);
     layout->addWidget(FlexVip);
-    auto *buttons = new QHBoxLayout;
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("cmdOK"));
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("cmdExit"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    auto *ok = ui::namedButton(this, "cmdOK", "确定(&O)");
+    auto *cancel = ui::namedButton(this, "cmdExit", "取消(&C)");
+    layout->addLayout(ui::buttonRow({ok, cancel}));
     connect(ok, &QPushButton::clicked, this, &frmVIPCard::LookUp);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(FlexVip, &ui::FlexGrid::AfterRowColChange, this, [this](int, int, int row, int) {
