@@ -728,6 +728,8 @@ void frmMain::SettleBill()
     ModuleState &m = module();
     try {
         if (!m_started) zq::raise(QStringLiteral("收银台未能正常启动，不能结算！"));
+        // A stored sale is only replaced by what was loaded from it.
+        if (m_billId > 0 && !m_storedSaleLoaded) zq::raise(QStringLiteral("单据未能调入，不能保存！"));
         // 1.
         auto object = com::createObject(QStringLiteral("Zq_BillData_IKPNu.PosData"));
         auto *posData = qobject_cast<billdata::PosData *>(object.get());

@@ -138,7 +138,7 @@ private:
 
     // Counter context.
     int m_billId = 0;
-    bool m_started = false, m_firstActivate = false;
+    bool m_started = false, m_firstActivate = false, m_storedSaleLoaded = false;
     int m_stockId = 0;
     QString m_stockName, m_billNoBegChar, m_machine;
     std::optional<PosPara> m_posPara;

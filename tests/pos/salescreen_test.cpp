@@ -238,6 +238,21 @@ TEST_F(SaleScreen, AFailedStartUpRefusesToSettle)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), 0);
 }
 
+TEST_F(SaleScreen, AChangeWindowThatLoadedNothingCannotReplaceTheStoredSale)
+{
+    setTill();
+    exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FSumAmount, FDeleted) "
+                        "values (700, 99, current_date, 'YD-700', ?, 88, 0)"),
+         {store});
+    open(700);
+    scan(QStringLiteral("690A1"));
+    zq::ui::MsgBoxHook::clear();
+    screen->SettleBill();
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("单据未能调入，不能保存！"));
+    EXPECT_EQ(scalar(QStringLiteral("select trim_scale(FSumAmount) from ICStockBill where FInterID = 700")).toString(),
+              QStringLiteral("88"));
+}
+
 TEST_F(SaleScreen, AnOpenMonthAfterTheServerDateIsReportedAndTheScreenOpens)
 {
     setTill();
