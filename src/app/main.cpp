@@ -20,6 +20,7 @@
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
 #include "pageset/pageset.h"
+#include "pos/components.h"
 #include "products/components.h"
 #include "stockreport/stockreport.h"
 #include "tdprint/DoPrint.h"
@@ -71,6 +72,7 @@ void registerComponents()
     zq::stockreport::registerStockReportComponents();
     zq::tdprint::registerTdPrintComponents();
     zq::opening::registerInitComponents();
+    zq::pos::registerPosComponents();
 }
 
 }  // namespace

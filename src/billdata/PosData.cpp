@@ -152,8 +152,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                     {VipID});
                 const Currency held = member->Eof() ? Currency() : member->Fields(QStringLiteral("FSumJf_Un")).toCurrency();
                 if (JfExchange > held)
-                    zq::raise(QStringLiteral("对不起，会员可用积分（%1）不足，不能兑换%2积分！")
-                                  .arg(held.toString(2), JfExchange.toString(2)));
+                    zq::raise(QStringLiteral("可用积分不足，不能保存！"));
                 moveMember(c, interId, 1);
                 c.Execute(QStringLiteral("update Vip set FEditTime = localtimestamp(0), "
                                          "FBogus = case when coalesce(FSumBuyAmount, 0) >= ? then 0 else FBogus end "

@@ -37,7 +37,9 @@ int64_t centsOf(double amount)
 
 }  // namespace
 
-QString capitalAmount(double amount)
+namespace {
+
+QString capitalWords(double amount, bool spaced)
 {
     const int64_t cents = centsOf(amount);
     int64_t whole = cents == INT64_MAX ? cents : cents / 100;
@@ -45,18 +47,24 @@ QString capitalAmount(double amount)
     for (int i = 0; i < IntegerPlaces; ++i) limit *= 10;
     if (whole >= limit) raise(QStringLiteral("金额超出大写金额的范围（最多九位整数）！"));
 
+    const QString blanks = QStringLiteral("  ");
     QString text;
     int place = 0;
     do {
-        text.prepend(QChar(IntegerUnits[place]));
+        text.prepend(spaced ? blanks : QString(QChar(IntegerUnits[place])));
         text.prepend(QChar(CapitalDigits[whole % 10]));
         whole /= 10;
         ++place;
     } while (whole > 0);
-    text += QChar(CapitalDigits[(cents / 10) % 10]) + QStringLiteral("角");
-    text += QChar(CapitalDigits[cents % 10]) + QStringLiteral("分整");
+    text += QChar(CapitalDigits[(cents / 10) % 10]) + (spaced ? blanks : QStringLiteral("角"));
+    text += QChar(CapitalDigits[cents % 10]) + (spaced ? blanks : QStringLiteral("分整"));
     if (amount < 0 && cents > 0) text.prepend(QStringLiteral("负"));
     return text;
 }
+
+}  // namespace
+
+QString capitalAmount(double amount) { return capitalWords(amount, false); }
+QString spacedCapitalAmount(double amount) { return capitalWords(amount, true); }
 
 }  // namespace zq::common

@@ -12,4 +12,9 @@ namespace zq::common {
 // integer digits after rounding raise zq::Error 0x800403E9.
 QString capitalAmount(double amount);
 
+// The receipt's spaced form: each numeral followed by two blanks where the
+// full form writes its unit, and no "整" (123.45 is 壹  贰  叁  肆  伍  ).
+// Same rounding, sign and range as the full form.
+QString spacedCapitalAmount(double amount);
+
 }  // namespace zq::common

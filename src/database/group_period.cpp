@@ -23,9 +23,10 @@ end $$)SQL"),
 
         // What the bills in force dated p_from to p_end add to the balances
         // with partners: purchases and returns on credit to the supplier
-        // (class 2), the unpaid part of counter sales to the member (class
-        // 13); payments to suppliers and receipts from members take their
-        // settled amount off. p_skip_stockbill and p_skip_wlbill leave one
+        // (class 2), what counter sales leave owing to the member (class 13)
+        // less the old debt they paid off (FGetQk is that payment); payments
+        // to suppliers and receipts from members take their settled amount
+        // off. p_skip_stockbill and p_skip_wlbill leave one
         // stock bill and one receipt or payment out.
         QString::fromUtf8(R"SQL(
 create or replace function zq_PartnerMoves(p_from date, p_end date, p_skip_stockbill integer default null,
@@ -42,9 +43,9 @@ begin
     and coalesce(h.FDeleted, 0) = 0 and h.FDate between p_from and p_end
     and h.FInterID is distinct from p_skip_stockbill
   union all
-  select 13, h.FVipID::integer, coalesce(h.FQkAmount, 0)::numeric
+  select 13, h.FVipID::integer, (coalesce(h.FQkAmount, 0) - coalesce(h.FGetQk, 0))::numeric
   from ICStockBill h
-  where h.FTranType = 99 and coalesce(h.FQkAmount, 0) <> 0 and coalesce(h.FVipID, 0) > 0
+  where h.FTranType = 99 and coalesce(h.FQkAmount, 0) - coalesce(h.FGetQk, 0) <> 0 and coalesce(h.FVipID, 0) > 0
     and coalesce(h.FDeleted, 0) = 0 and h.FDate between p_from and p_end
     and h.FInterID is distinct from p_skip_stockbill
   union all

@@ -26,6 +26,7 @@ const std::vector<Group> &accountSetGroups()
         groupLabels(),
         groupTdPrint(),
         groupOpening(),
+        groupPos(),
     };
     return groups;
 }

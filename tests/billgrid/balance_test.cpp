@@ -45,6 +45,12 @@ TEST_F(GridData, PartnerBalanceBeforeABillAndAfterIt)
     EXPECT_EQ(zq::Currency::fromVariant(balance(2, 10, 0)), zq::Currency(850));
     EXPECT_EQ(zq::Currency::fromVariant(balance(2, 0, 20)), zq::Currency(1200));
     EXPECT_EQ(zq::Currency::fromVariant(balance(13, 0, 0)), zq::Currency(70));   // a member, class 13
+    // A counter sale leaving 10 owing while paying 4 of the old debt adds 6;
+    // left out, it adds nothing.
+    addBill(12, 99, store, item, {});
+    cn->Execute(QStringLiteral("update ICStockBill set FVipID = 9, FQkAmount = 10, FGetQk = 4 where FInterID = 12"));
+    EXPECT_EQ(zq::Currency::fromVariant(balance(13, 0, 0)), zq::Currency(76));
+    EXPECT_EQ(zq::Currency::fromVariant(balance(13, 12, 0)), zq::Currency(70));
     EXPECT_FALSE(balance(1, 0, 0).isValid() && !balance(1, 0, 0).isNull());      // nothing: null
 
     // The grid's balance is the supplier's before the bill being modified.

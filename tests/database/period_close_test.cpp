@@ -63,11 +63,11 @@ TEST(MonthClose, CarriesBalancesForwardAndReopenTakesThemBack)
     // Stock at the month's end by colour and size; by store valued at the
     // month's average cost (12.4 for 100, 10 for 200, the typed 8 for 300);
     // the credit purchase owed to supplier 9, the unpaid part of the sale
-    // owed by member 77; cash unchanged.
+    // less the 5 of old debt it paid off, owed by member 77; cash unchanged.
     EXPECT_EQ(balances(s, 2024, 4),
               (QStringList{"E/1/100/blue/1/5", "E/1/100/red/1/11", "E/1/300//0/-2", "E/2/100/red/1/2",
                            "E/2/200//0/7", "S/1/100/16/198.4", "S/1/300/-2/-16", "S/2/100/2/24.8", "S/2/200/7/70",
-                           "W/13/77/20", "W/2/9/630", "C/11/5/1000"}));
+                           "W/13/77/15", "W/2/9/630", "C/11/5/1000"}));
     // Asked from the new month's balance, the stock is what it was.
     EXPECT_EQ(rows(s, QString::fromLatin1(StockNow), {QStringLiteral("2024-04-30")}), stockBefore);
 
@@ -208,7 +208,7 @@ TEST(ClearData, KeepsStockAndAmountsOwedFromTheDayOn)
     runProcedure(cs, QStringLiteral("sp_ClosePeriod"));
     EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FItemClassID, FOrgaID, trim_scale(FBegBal)) from WLBal "
                                      "where FYear = 2024 and FPeriod = 4")),
-              (QStringList{"13/77/20", "2/9/630"}));
+              (QStringList{"13/77/15", "2/9/630"}));
 
     clear("2024-04-10", 0, 1);
     EXPECT_EQ(s.column(QStringLiteral("select (select count(*) from ICBal) + (select count(*) from ICBal_Entry) + "

@@ -34,6 +34,7 @@ struct Bill {
     const char *sumAmount = "0";
     const char *qkAmount = "0";
     int vip = 0;
+    const char *getQk = "0";   // old debt a counter sale paid off
 };
 
 struct Line {
@@ -73,12 +74,12 @@ inline void insertBills(zq::database::AdminSession &s, const std::vector<Bill> &
     for (const Bill &b : bills) {
         s.exec(QStringLiteral(
                    "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, "
-                   "FOutStockID, FDeleted, FOrgaID, FSettleID, FSumAmount, FQkAmount, FVipID) "
+                   "FOutStockID, FDeleted, FOrgaID, FSettleID, FSumAmount, FQkAmount, FVipID, FGetQk) "
                    "values (?, ?, ?::date, extract(year from ?::date), extract(month from ?::date), ?, ?, ?, ?, ?, ?, "
-                   "?::numeric, ?::numeric, ?)"),
+                   "?::numeric, ?::numeric, ?, ?::numeric)"),
                {b.id, b.kind, b.date, b.date, b.date, QStringLiteral("B%1").arg(b.id), orNull(b.inStock),
                 orNull(b.outStock), b.deleted < 0 ? QVariant() : QVariant(b.deleted), orNull(b.orga), b.settle,
-                b.sumAmount, b.qkAmount, orNull(b.vip)});
+                b.sumAmount, b.qkAmount, orNull(b.vip), b.getQk});
     }
     for (const Line &l : lines) {
         s.exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, "
@@ -118,7 +119,8 @@ inline void loadFixture(zq::database::AdminSession &s)
                 {
                     {.id = 1, .kind = 112, .date = "2024-03-05", .inStock = 1, .orga = 9, .settle = 1, .sumAmount = "130"},
                     {.id = 2, .kind = 112, .date = "2024-03-10", .inStock = 1, .orga = 9, .sumAmount = "80"},
-                    {.id = 3, .kind = 99, .date = "2024-03-12", .outStock = 1, .sumAmount = "60", .qkAmount = "20", .vip = 77},
+                    {.id = 3, .kind = 99, .date = "2024-03-12", .outStock = 1, .sumAmount = "60", .qkAmount = "20", .vip = 77,
+                     .getQk = "5"},
                     {.id = 4, .kind = 27, .date = "2024-03-15", .outStock = 1, .sumAmount = "80"},
                     {.id = 5, .kind = 99, .date = "2024-03-16", .outStock = 1, .sumAmount = "20"},
                     {.id = 6, .kind = 31, .date = "2024-03-18", .inStock = 2, .outStock = 1, .sumAmount = "20"},

@@ -246,17 +246,17 @@ bool CustomerDisplay::isOpen() const
     return m_port && m_port->isOpen();
 }
 
-QByteArray CustomerDisplay::amountText(double amount)
+QByteArray CustomerDisplay::amountText(const Currency &amount)
 {
-    return Currency::fromDouble(amount).roundHalfAwayFromZero(2).toString(2).toLatin1();
+    return amount.roundHalfAwayFromZero(2).toString(2).toLatin1();
 }
 
-QByteArray CustomerDisplay::commandBytes(esc::DisplayMode mode, double amount)
+QByteArray CustomerDisplay::commandBytes(esc::DisplayMode mode, const Currency &amount)
 {
     return esc::displayMode(mode) + esc::displayAmount(amountText(amount));
 }
 
-bool CustomerDisplay::send(esc::DisplayMode mode, double amount)
+bool CustomerDisplay::send(esc::DisplayMode mode, const Currency &amount)
 {
     if (!isOpen()) return false;
     try {
@@ -270,8 +270,8 @@ bool CustomerDisplay::send(esc::DisplayMode mode, double amount)
     return true;
 }
 
-bool CustomerDisplay::showPrice(double amount) { return send(esc::DisplayMode::Price, amount); }
-bool CustomerDisplay::showTotal(double amount) { return send(esc::DisplayMode::Total, amount); }
-bool CustomerDisplay::showChange(double amount) { return send(esc::DisplayMode::Change, amount); }
+bool CustomerDisplay::showPrice(const Currency &amount) { return send(esc::DisplayMode::Price, amount); }
+bool CustomerDisplay::showTotal(const Currency &amount) { return send(esc::DisplayMode::Total, amount); }
+bool CustomerDisplay::showChange(const Currency &amount) { return send(esc::DisplayMode::Change, amount); }
 
 }  // namespace zq::print

@@ -5,6 +5,7 @@
 // or a plain file (to try a receipt layout without a printer).
 // Text goes out in GBK, the code page of the store's printers.
 
+#include "core/currency.h"
 #include "print/escpos.h"
 
 #include <QByteArray>
@@ -100,15 +101,15 @@ public:
     bool isOpen() const;
 
     // Amounts go out as "0.00" text: two decimals, no separators, leading minus.
-    bool showPrice(double amount);
-    bool showTotal(double amount);
-    bool showChange(double amount);
+    bool showPrice(const Currency &amount);
+    bool showTotal(const Currency &amount);
+    bool showChange(const Currency &amount);
     // The bytes the show* members send: the lamp command, then the amount.
-    static QByteArray commandBytes(esc::DisplayMode mode, double amount);
-    static QByteArray amountText(double amount);
+    static QByteArray commandBytes(esc::DisplayMode mode, const Currency &amount);
+    static QByteArray amountText(const Currency &amount);
 
 private:
-    bool send(esc::DisplayMode mode, double amount);
+    bool send(esc::DisplayMode mode, const Currency &amount);
     std::unique_ptr<PortWriter> m_port;
 };
 

@@ -203,18 +203,21 @@ TEST(CustomerDisplay, AmountCommandsAsTheDisplayReadsThem)
 {
     struct Case {
         esc::DisplayMode mode;
-        double amount;
+        const char *amount;
         QByteArray text;
     };
     const Case cases[] = {
-        {esc::DisplayMode::Price, 0, "0.00"},
-        {esc::DisplayMode::Price, 1234.5, "1234.50"},
-        {esc::DisplayMode::Total, 2.675, "2.68"},     // half away from zero
-        {esc::DisplayMode::Change, -3, "-3.00"},
+        {esc::DisplayMode::Price, "0", "0.00"},
+        {esc::DisplayMode::Price, "1234.5", "1234.50"},
+        {esc::DisplayMode::Total, "2.675", "2.68"},     // half away from zero
+        {esc::DisplayMode::Change, "-3", "-3.00"},
+        {esc::DisplayMode::Change, "-0.004", "0.00"},
     };
     for (const Case &c : cases) {
         const QByteArray expected = bytes({0x1B, 0x73, char(c.mode), 0x1B, 0x51, 0x41}) + c.text + bytes({0x0D});
-        EXPECT_EQ(CustomerDisplay::commandBytes(c.mode, c.amount).toHex(' '), expected.toHex(' ')) << c.amount;
+        EXPECT_EQ(CustomerDisplay::commandBytes(c.mode, zq::Currency::fromString(QLatin1String(c.amount))).toHex(' '),
+                  expected.toHex(' '))
+            << c.amount;
     }
 }
 
@@ -222,12 +225,13 @@ TEST(CustomerDisplay, MissingDisplayNeverStopsTheSale)
 {
     CustomerDisplay display;
     EXPECT_FALSE(display.init(QStringLiteral("/dev/ttyS97"), 2400));
-    EXPECT_FALSE(display.showPrice(12.5));
+    const zq::Currency amount = zq::Currency::fromString(QStringLiteral("12.5"));
+    EXPECT_FALSE(display.showPrice(amount));
 
     const QString path = scratch(QStringLiteral("display.txt"));
     QFile::remove(path);
     ASSERT_TRUE(display.init(path, 2400));
-    EXPECT_TRUE(display.showTotal(12.5));
+    EXPECT_TRUE(display.showTotal(amount));
     display.reset();
-    EXPECT_EQ(readAll(path), CustomerDisplay::commandBytes(esc::DisplayMode::Total, 12.5));
+    EXPECT_EQ(readAll(path), CustomerDisplay::commandBytes(esc::DisplayMode::Total, amount));
 }

@@ -1,0 +1,285 @@
+#include "pos/PrintList.h"
+
+#include "com/registry.h"
+#include "common/capitals.h"
+#include "core/error.h"
+#include "core/textcodec.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "outside/tdprinter.h"
+#include "pos/counterdata.h"
+#include "pos/module.h"
+#include "print/portwriter.h"
+#include "settings/settings.h"
+#include "ui/msgbox.h"
+#include "vb/vb.h"
+
+namespace zq::pos {
+
+namespace {
+
+constexpr qint64 NoPrintData = 1001;
+
+// How a variable's value is written, by its lower-case column name.
+enum class VarKind { Quantity, Rate, Money, Name, SizeColor, StyleNo, Other };
+
+VarKind kindOf(const QString &lowerName)
+{
+    static const QStringList money{
+        QStringLiteral("fsumamount"), QStringLiteral("fsumbillzkamount"), QStringLiteral("fprice"),
+        QStringLiteral("famount"),    QStringLiteral("fgetdyq"),          QStringLiteral("fsumzkamount"),
+        QStringLiteral("fgetamount"), QStringLiteral("fretailprice"),     QStringLiteral("fsumjf"),
+        QStringLiteral("fsumjf_un"),  QStringLiteral("fgetblank"),        QStringLiteral("fchange"),
+        QStringLiteral("fsumqty"),    QStringLiteral("fbzkbillamount")};
+    if (lowerName == QLatin1String("fqty")) return VarKind::Quantity;
+    if (lowerName == QLatin1String("fzkrate")) return VarKind::Rate;
+    if (money.contains(lowerName)) return VarKind::Money;
+    if (lowerName == QLatin1String("fitemname") || lowerName == QLatin1String("fname")
+        || lowerName == QLatin1String("fitemproductno"))
+        return VarKind::Name;
+    if (lowerName == QLatin1String("fsize") || lowerName == QLatin1String("fcolor")) return VarKind::SizeColor;
+    if (lowerName == QLatin1String("fproductno") || lowerName == QLatin1String("fnumber")) return VarKind::StyleNo;
+    return VarKind::Other;
+}
+
+QString padFront(const QString &value, int width)
+{
+    return PrintList::SpaceString(width - PrintList::GetPrintWidth(value)) + value;
+}
+
+QString padBehind(const QString &value, int width)
+{
+    return value + PrintList::SpaceString(width - PrintList::GetPrintWidth(value));
+}
+
+int intField(db::Recordset &rs, const char *name)
+{
+    return rs.value(QLatin1String(name)).toInt();
+}
+
+// The receipt rows: one per colour and size row of each line, the sale's
+// header repeated on each, the member's debt and the amounts in words bound.
+const char *const ReceiptQuery = R"SQL(
+select h.FInterID, h.FSysTime, h.FSumQty, h.FSumAmount, h.FBillNo, h.FYear, h.FPeriod,
+       extract(day from h.FDate)::integer as FDay, h.FGetAmount, h.FSumZkAmount, h.FJfExchange, h.FMachine,
+       h.FChange, h.FSumRetailAmount, h.FGetBlank, h.FGetDyq, h.FGetJfAmount, h.FQkAmount,
+       ?::numeric as FEndQk, ?::numeric - coalesce(h.FQkAmount, 0) as FBegQk,
+       st.FName as FStockName, e.FMemo, i.FName as FItemName, i.FProductNo, i.FUnit, i.FPp as Fpp, i.FShortName,
+       coalesce(i.FName, '') || coalesce(i.FProductNo, '') as FItemProductNo, d.FColor,
+       coalesce(sz.FName, '') as FSize,
+       i.FProductNo || '-' || coalesce(d.FColor, '') || ' ' || sz.FName as FProductNo_Color_Size,
+       d.FQty, e.FPrice, e.FAmount, e.FRetailPrice, round(coalesce(e.FZkRate, 0) / 100, 2) as FZkRate,
+       em.FName as FSaler, case when coalesce(e.FPreSend, 0) <> 0 then '赠' else '' end as FPreSend,
+       ?::varchar as FAmount_Dx, ?::varchar as FAmount_Dx_2, u.FUserName as FBiller,
+       case when coalesce(h.FPrintTimes, 0) <> 0 then '〖复印〗' else '' end as FCopy,
+       coalesce(v.FVipNo, '') as FVipNo, coalesce(v.FOwner, '') as FOwner, v.FPhone, v.FAddress, v.FSumJf,
+       v.FSumJf_Un
+from ICStockBill h
+join ICStockBillEntry e on e.FInterID = h.FInterID
+join t_ICItem i on i.FItemID = e.FItemID
+join t_Stock st on st.FItemID = h.FOutStockID
+join ICStockBillEntry_1 d on d.FInterID = e.FInterID and d.FRowKey = e.FRowKey
+left join t_Size sz on sz.FItemID = d.FSizeID
+left join t_Emp em on em.FItemID = e.FSalerID
+left join t_User u on u.FUserID = h.FBillerID
+left join Vip v on v.FVipID = h.FVipID and coalesce(h.FVipID, 0) > 0
+where h.FInterID = ?
+order by e.FEntryID, d.FSizeID
+)SQL";
+
+}  // namespace
+
+PrintList::PrintList(const QString &connString) : m_cn(connString) {}
+PrintList::~PrintList() = default;
+
+int PrintList::GetPrintWidth(const QString &text) { return text::gbkLength(text); }
+
+QString PrintList::SpaceString(int count) { return count > 0 ? QString(count, QLatin1Char(' ')) : QString(); }
+
+QString PrintList::GetDxAmount(const Currency &amount, bool InCludesBlank)
+{
+    return InCludesBlank ? common::spacedCapitalAmount(amount.toDouble()) : common::capitalAmount(amount.toDouble());
+}
+
+db::RecordsetPtr PrintList::receiptData(int interId)
+{
+    db::Connection cn(m_cn);
+    auto head = cn.OpenRecordset(QStringLiteral("select FVipID, FSumAmount from ICStockBill where FInterID = ?"),
+                                 {interId});
+    if (head->Eof()) raise(QStringLiteral("没有打印数据！"), NoPrintData);
+    const int vipId = head->value(QStringLiteral("FVipID")).toInt();
+    const Currency total = Currency::fromVariant(head->value(QStringLiteral("FSumAmount")));
+
+    const Currency debtNow = memberDebt(m_cn, vipId);
+    auto rows = cn.OpenRecordset(QString::fromUtf8(ReceiptQuery),
+                                 {debtNow.toVariant(), debtNow.toVariant(), GetDxAmount(total, true),
+                                  GetDxAmount(total, false), interId});
+    if (rows->Eof()) raise(QStringLiteral("打印数据不存在!"), NoPrintData);
+    rows->Detach();
+    return rows;
+}
+
+void PrintList::loadTemplate(int stockId)
+{
+    if (m_templateLoaded) return;
+    db::Connection cn(m_cn);
+    m_variables = cn.OpenRecordset(QStringLiteral("select FVarName, FVarCaption from tdvariant where FTranType = 99"));
+    m_variables->Detach();
+    m_template = cn.OpenRecordset(QStringLiteral("select * from TDPosBill where FStockID = ? and FTranType = 99"),
+                                  {stockId});
+    m_template->Detach();
+    m_templateLoaded = true;
+}
+
+void PrintList::PrintData(int InterID, int StockID, bool /*RepeatPrint*/, bool DoPreView, int PrintStyle,
+                          const QString &PrintFmt, bool NeedOpenMoneyBox)
+{
+    // 1. The drawer first, whatever happens to the print.
+    if (NeedOpenMoneyBox) startDrawerProgram();
+
+    // 2-5. The sale's rows.
+    db::RecordsetPtr data = receiptData(InterID);
+
+    if (PrintStyle == 0) {
+        // 6. Through the template printer.
+        auto printer = com::createObject(QStringLiteral("ZqTdPrinter.Printer"));
+        data->MoveFirst();
+        if (auto *td = qobject_cast<outside::TdPrinter *>(printer.get())) {
+            td->DoPrint(!DoPreView, m_cn, 99, false, true, *data, PrintFmt);
+        } else {
+            QVariantList args{!DoPreView, m_cn, 99, false, true, QVariant::fromValue(data), PrintFmt};
+            com::call(printer.get(), QStringLiteral("DoPrint"), args);
+        }
+    } else {
+        // 7. Own text printing.
+        m_body = data->ClonePtr();
+        m_head = data->ClonePtr();
+        loadTemplate(StockID);
+        if (m_template->Eof() && m_template->Bof()) {
+            ui::MsgBox(QStringLiteral("请先设置打印格式！ "), ui::mb::Exclamation);
+            return;
+        }
+        m_template->MoveFirst();
+        // 8. The port is closed on every path, also when a write fails.
+        const QString port = settings::GetSetting(QLatin1String(PrintPortApp), QLatin1String(PrintPortSection),
+                                                  QLatin1String(PrintPortKey), QStringLiteral("LPT1"));
+        print::PortWriter writer(port);
+        writeReceipt(writer);
+        writer.close();
+    }
+
+    // 9. Count the print.
+    db::Connection cn(m_cn);
+    cn.Execute(QStringLiteral("update ICStockBill set FPrintTimes = coalesce(FPrintTimes, 0) + 1 where FInterID = ?"),
+               {InterID});
+}
+
+void PrintList::writeReceipt(print::PortWriter &port)
+{
+    using namespace print;
+    db::Recordset &t = *m_template;
+    const bool dotMatrix = intField(t, "FZsPrinter") != 0;
+    const bool wide = intField(t, "FJdRowHeight") != 0;
+    const int h = std::max(0, intField(t, "FHdrRows"));
+    const int th = std::max(0, intField(t, "FTableHdrRows"));
+    const int b = std::max(0, intField(t, "FBdyRows"));
+    const QStringList lines = t.value(QStringLiteral("FConText")).toString().split(QStringLiteral("\r\n"));
+    if (lines.size() < h + th + b)
+        raise(QStringLiteral("小票格式只有%1行，少于页眉、表头和表体的行数（%2）！").arg(lines.size()).arg(h + th + b),
+              NoPrintData);
+
+    if (dotMatrix) {
+        port.writeRawLine(esc::lineSpacing(8));
+        port.writeRawLine(esc::reverseFeedDots(0x50));
+    } else {
+        port.writeRawLine(esc::lineSpacing(11));
+    }
+    if (h > 0) {
+        for (int i = 1; i <= h; ++i) {
+            if (!(i == 1 && h > 1)) port.writeRawLine(esc::printMode(esc::ModeHeader));
+            port.writeLine(lines[i - 1]);
+        }
+        port.writeRawLine(esc::printMode(esc::ModeNormal));
+        port.writeRawLine(esc::CancelDoubleWidth);
+    }
+    if (wide) port.writeRawLine(esc::lineSpacing(dotMatrix ? 20 : 30));
+    m_body->MoveFirst();
+    for (int i = h; i < h + th; ++i) port.writeLine(FormatPrintLine(lines[i], false));
+    if (b > 0)
+        for (m_body->MoveFirst(); !m_body->Eof(); m_body->MoveNext())
+            for (int i = h + th; i < h + th + b; ++i) port.writeLine(FormatPrintLine(lines[i], false));
+    for (int i = h + th + b; i < lines.size(); ++i) port.writeLine(FormatPrintLine(lines[i], true));
+    if (dotMatrix) {
+        port.writeRawLine(esc::feedLines(2));
+        port.writeRawLine(esc::PartialCut);
+    } else {
+        port.writeRawLine(esc::feedDots(0x50));
+    }
+}
+
+QString PrintList::valueOf(const QString &name, bool footer) const
+{
+    db::Recordset &row = footer ? *m_head : *m_body;
+    if (row.Eof() || row.fieldIndex(name) < 0) return {};
+    const QVariant v = row.value(name);
+    if (v.isNull()) return {};
+    return v.toString();
+}
+
+QString PrintList::FormatPrintLine(const QString &line, bool footer)
+{
+    QString out = line;
+    try {
+        db::Recordset &t = *m_template;
+        for (m_variables->MoveFirst(); !m_variables->Eof(); m_variables->MoveNext()) {
+            const QString name = m_variables->value(QStringLiteral("FVarName")).toString();
+            const QString caption = m_variables->value(QStringLiteral("FVarCaption")).toString();
+            if (caption.isEmpty() || !out.contains(caption)) continue;
+            db::Recordset &row = footer ? *m_head : *m_body;
+            const bool present = !row.Eof() && row.fieldIndex(name) >= 0 && !row.value(name).isNull();
+            QString value;
+            switch (kindOf(name.toLower())) {
+            case VarKind::Quantity:
+                value = present ? plainNumber(Currency::fromVariant(row.value(name))) : QString();
+                value = padFront(value, 4);
+                break;
+            case VarKind::Rate: {
+                if (present) {
+                    const Currency rate = Currency::fromVariant(row.value(name));
+                    value = rate == Currency(1) ? QStringLiteral("1") : rate.roundHalfAwayFromZero(2).toString(2);
+                }
+                value = padFront(value, intField(t, "FAmountLen"));
+                break;
+            }
+            case VarKind::Money:
+                // Two decimals: a receipt never shows 12.35 as 12.4.
+                value = present ? Currency::fromVariant(row.value(name)).roundHalfAwayFromZero(2).toString(2) : QString();
+                value = padFront(value, intField(t, "FAmountLen"));
+                break;
+            case VarKind::Name: {
+                value = valueOf(name, footer);
+                const int width = intField(t, "FItemNameLen");
+                if (GetPrintWidth(value) < width) value = padBehind(value, width);
+                else if (intField(t, "FBdyRows") == 1) value = value.left(width);
+                break;
+            }
+            case VarKind::SizeColor:
+                value = padBehind(valueOf(name, footer), intField(t, "FSizeLen"));
+                break;
+            case VarKind::StyleNo:
+                value = padBehind(valueOf(name, footer), intField(t, "FBarCodeLen"));
+                break;
+            case VarKind::Other:
+                value = valueOf(name, footer);
+                break;
+            }
+            out.replace(caption, value);
+        }
+    } catch (const Error &e) {
+        ui::showError(e);
+        return {};
+    }
+    return out;
+}
+
+}  // namespace zq::pos

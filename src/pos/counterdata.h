@@ -1,0 +1,67 @@
+#pragma once
+// The counter's reads of the account set: the till's settings, the store,
+// the cashier's odd-ment allowance, the system settings the sale screen
+// hands to its grid, and the promotion rows it offers.
+
+#include "core/currency.h"
+#include "db/recordset.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace zq::pos {
+
+// The settings row of a store and till (PosParaSet).
+struct PosPara {
+    bool autoNewRow = false;
+    int priceType = 0;
+    int printStyle = 1;
+    QString printFmt1, printFmt2;
+    bool muliPrint = false, moneyBox = false, useBlank = false, useDyq = false;
+};
+
+std::optional<PosPara> readPosPara(const QString &cn, int stockId, const QString &machine);
+// Replaces the row of the store and till, in one transaction.
+void savePosPara(const QString &cn, int stockId, const QString &machine, const PosPara &para);
+// Store names by code; names of the page templates of counter receipts.
+QStringList storeNames(const QString &cn);
+QStringList receiptFormats(const QString &cn);
+
+struct StoreRow {
+    int id = 0;
+    QString begChar;   // bill number prefix
+};
+std::optional<StoreRow> findStore(const QString &cn, const QString &name);
+
+// FMaxOddMent of the user, 0 when missing.
+Currency readMaxOddMent(const QString &cn, int userId);
+
+// Every t_systemprofile row as it comes (key, value).
+QList<QPair<QString, QString>> readSystemProfile(const QString &cn);
+
+// The member's debt now (0 when none).
+Currency memberDebt(const QString &cn, int vipId);
+
+// A member as the counter reads one.
+struct MemberRow {
+    int id = 0;
+    QString no, owner, phone, movePhone;
+    Currency zkRate = Currency(100);   // Null or 0: no discount
+    QDate birthDate;                   // invalid when none
+    Currency sumJf, sumJfUn;
+    bool allowQk = false, bogus = false;
+};
+// Members whose card number or name contains the text, or whose phone or
+// mobile equals it; by id when `id` is above 0.
+QList<MemberRow> findMembers(const QString &cn, const QString &text, int id = 0);
+
+// The member's goods lent out (27) or ordered (21) still open, as pick-up
+// lines: each with its open quantity as FQty and its line as FRefInterID_1
+// and FRefEntryID_1.
+db::RecordsetPtr openPickUpLines(const QString &cn, int vipId, int tranType);
+
+}  // namespace zq::pos

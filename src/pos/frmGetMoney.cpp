@@ -1,0 +1,188 @@
+#include "pos/frmGetMoney.h"
+
+#include "core/error.h"
+#include "pos/counterdata.h"
+#include "pos/module.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "ui/toolband.h"
+#include "vb/vb.h"
+
+#include <QVBoxLayout>
+
+namespace zq::pos {
+
+namespace {
+
+constexpr qint64 Blue = 0xFF0000, Red = 0x0000FF;   // as BGR
+enum TakingsRow { Last, Sales, Cash, Card, Voucher, Points, Debt, Drawer, Taken, Left, Memo, RowCount };
+
+QString amount(const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
+
+QStringList tillList()
+{
+    QStringList tills{QStringLiteral(" ")};
+    for (int i = 1; i <= 9; ++i) tills << QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+    return tills;
+}
+
+}  // namespace
+
+frmGetMoney::frmGetMoney(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmGetMoney"));
+    setWindowTitle(QStringLiteral("钱箱取款"));
+    auto *layout = new QVBoxLayout(this);
+    m_bands = new ui::ToolBands(this);
+    m_bands->addBand(QStringLiteral("band"), ui::BandKind::ToolBar);
+    m_bands->addTool(QStringLiteral("band"), QStringLiteral("deptlabel"), QStringLiteral("分店名称："), {}, ui::ToolStyle::Label);
+    m_bands->addTool(QStringLiteral("band"), QStringLiteral("dept"), {}, {}, ui::ToolStyle::Combo);
+    m_bands->addTool(QStringLiteral("band"), QStringLiteral("machinelabel"), QStringLiteral("收银机号："), {}, ui::ToolStyle::Label);
+    m_bands->addTool(QStringLiteral("band"), QStringLiteral("machine"), {}, {}, ui::ToolStyle::Combo);
+    m_bands->addTool(QStringLiteral("band"), QStringLiteral("ok"), QStringLiteral("确认取款"));
+    m_bands->addTool(QStringLiteral("band"), QStringLiteral("exit"), QStringLiteral("放弃取款"));
+    Flex = new ui::FlexGrid(this);
+    Flex->setObjectName(QStringLiteral("Flex"));
+    layout->addWidget(Flex);
+    Flex->setCols(2);
+    Flex->setFixedCols(0);
+    Flex->setFixedRows(0);
+    Flex->setRows(RowCount);
+    Flex->setColWidth(0, 5200);
+    Flex->setColWidth(1, 3000);
+    Flex->setEditable(ui::FlexGrid::EditKeyboardMouse);
+
+    connect(m_bands, &ui::ToolBands::ToolClick, this, [this](const QString &key) {
+        if (key == QLatin1String("ok")) SaveTakings();
+        else if (key == QLatin1String("exit")) reject();
+    });
+    connect(m_bands, &ui::ToolBands::ComboChange, this, [this](const QString &) {
+        if (!m_loaded) return;
+        lookUpStore();
+        LoadTakings();
+    });
+    auto editable = [](int row, int col) { return col == 1 && (row == Taken || row == Memo); };
+    connect(Flex, &ui::FlexGrid::BeforeRowColChange, this,
+            [editable](int, int, int row, int col, bool &cancel) { cancel = !editable(row, col); });
+    connect(Flex, &ui::FlexGrid::BeforeEdit, this, [editable](int row, int col, bool &cancel) { cancel = !editable(row, col); });
+    connect(Flex, &ui::FlexGrid::AfterEdit, this, [this](int row, int) {
+        if (row == Taken) setTaken(Flex->TextMatrix(Taken, 1));
+    });
+}
+
+void frmGetMoney::init(int StockID, const QString &StockName)
+{
+    m_stockId = StockID;
+    ui::Tool dept = m_bands->tool(QStringLiteral("dept"));
+    ui::Tool machine = m_bands->tool(QStringLiteral("machine"));
+    try {
+        for (const QString &t : tillList()) machine.addItem(t);
+        machine.setListIndex(-1);
+        if (StockID != 0) {
+            dept.addItem(StockName);
+            dept.setListIndex(0);
+        } else {
+            for (const QString &name : storeNames(GetConnString())) dept.addItem(name);
+            dept.setListIndex(dept.listCount() > 0 ? 0 : -1);
+            lookUpStore();
+        }
+        m_loaded = true;
+        LoadTakings();
+    } catch (const Error &e) {
+        m_loaded = true;
+        ui::showError(e);
+    }
+}
+
+void frmGetMoney::lookUpStore()
+{
+    const auto store = findStore(GetConnString(), m_bands->tool(QStringLiteral("dept")).text());
+    m_stockId = store ? store->id : 0;
+}
+
+void frmGetMoney::setMachine(const QString &machine)
+{
+    m_bands->tool(QStringLiteral("machine")).setText(machine);
+    LoadTakings();
+}
+
+void frmGetMoney::LoadTakings()
+{
+    try {
+        const QString machine = m_bands->tool(QStringLiteral("machine")).text().trimmed();
+        m_state = loadTakings(GetConnString(), m_stockId, machine);
+        ui::FlexGrid *g = Flex;
+        g->setRows(RowCount);
+        g->setTextMatrix(Last, 0, m_state.lastId == 0
+                                      ? QStringLiteral("上次结余:")
+                                      : m_state.lastDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" 收：")
+                                            + amount(m_state.lastTaken) + QStringLiteral("，余==>"));
+        g->setTextMatrix(Last, 1, amount(m_state.lastBalance));
+        const std::pair<TakingsRow, const char *> captions[] = {
+            {Sales, "本次销售金额："}, {Cash, "本次收现金"},   {Card, "刷卡金额："}, {Voucher, "收抵用券："},
+            {Points, "积分换金额"},    {Debt, "欠款金额："},   {Drawer, "钱箱应存现金"}, {Taken, "本次取款"},
+            {Left, "钱箱留存现金"},    {Memo, "备注:"}};
+        for (const auto &[row, caption] : captions) g->setTextMatrix(row, 0, QString::fromUtf8(caption));
+        const TakingsSums &s = m_state.sums;
+        const Currency sums[] = {s.sumAmount, s.getCash, s.getBlank, s.getDyq, s.getJfAmount, s.qkAmount};
+        for (int i = 0; i < 6; ++i) g->setTextMatrix(Sales + i, 1, amount(sums[i]));
+        g->setTextMatrix(Drawer, 1, amount(m_state.drawerCash()));
+        // A reload keeps the typed amount and what it leaves.
+        g->setTextMatrix(Left, 1, amount(m_state.drawerCash() - leadingNumber(g->TextMatrix(Taken, 1).remove(QLatin1Char(',')))));
+        if (g->TextMatrix(Memo, 1).isEmpty()) g->setTextMatrix(Memo, 1, QStringLiteral(" "));
+        for (int row : {int(Last), int(Drawer), int(Left)}) g->setCellForeColor(row, 1, row, 1, Blue);
+        g->setCellForeColor(Taken, 1, Taken, 1, Red);
+        for (int row : {int(Last), int(Drawer), int(Taken), int(Left)}) g->setCellFontBold(row, 1, row, 1, true);
+        g->setCellFontBold(0, 0, RowCount - 1, 0, true);
+        g->setCellAlignment(0, 0, RowCount - 1, 0, ui::FlexGrid::AlignCenterCenter);
+        g->Select(Taken, 1);
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmGetMoney::setTaken(const QString &text)
+{
+    const Currency taken = leadingNumber(QString(text).remove(QLatin1Char(',')));
+    Flex->setTextMatrix(Taken, 1, amount(taken));
+    Flex->setTextMatrix(Left, 1, amount(m_state.drawerCash() - taken));
+}
+
+void frmGetMoney::SaveTakings()
+{
+    try {
+        const Currency taken = leadingNumber(Flex->TextMatrix(Taken, 1).remove(QLatin1Char(',')));
+        if (taken.isZero()) {
+            ui::MsgBox(QStringLiteral("本次取款金额不能为0！"), ui::mb::Exclamation);
+            Flex->Select(Taken, 1);
+            return;
+        }
+        if (ui::MsgBox(QStringLiteral("本次取款：        ") + Flex->TextMatrix(Taken, 1) + QLatin1Char('\n')
+                           + QStringLiteral("钱箱余留：        ") + Flex->TextMatrix(Left, 1) + QLatin1Char('\n')
+                           + QStringLiteral("是否确认本次取款？"),
+                       ui::mb::YesNo | ui::mb::Question)
+            != ui::mb::Yes)
+            return;
+        try {
+            saveTakings(GetConnString(), m_state, taken, Flex->TextMatrix(Memo, 1), GetUserID());
+        } catch (const Error &e) {
+            // Sales came or went since the figures were read: show them afresh.
+            ui::showError(e);
+            LoadTakings();
+            return;
+        }
+        m_ok = true;
+        accept();
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmGetMoney::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Flex->Select(Taken, 1);
+    Flex->setFocus();
+}
+
+}  // namespace zq::pos

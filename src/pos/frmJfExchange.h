@@ -1,0 +1,34 @@
+#pragma once
+// Points for goods: the member's points buy one piece of a points plan's
+// goods; the goods are listed by colour and size for the cashier to pick.
+
+#include "pos/GiftPicker.h"
+
+#include <QList>
+
+class QLineEdit;
+
+namespace zq::pos {
+
+class frmJfExchange : public GiftPicker {
+    Q_OBJECT
+public:
+    explicit frmJfExchange(QWidget *parent = nullptr);
+    void init(const QString &StockName, int VipID);
+    // The points in the points box when the goods were picked.
+    Currency JfExchange() const;
+
+    void FillList() override;
+    void FillExchangeItems() { FillList(); }
+
+protected:
+    bool enterIn(QObject *watched) override;
+
+private:
+    QLineEdit *txtSumJf, *txtJf, *txtJfBal;
+    QString m_stockName;
+    Currency m_available;
+    QList<Currency> m_levels;
+};
+
+}  // namespace zq::pos

@@ -1,0 +1,896 @@
+#include "pos/frmMain.h"
+
+#include "billdata/PosData.h"
+#include "billgrid/lsbill.h"
+#include "com/registry.h"
+#include "common/context.h"
+#include "core/error.h"
+#include "db/recordset.h"
+#include "pos/PrintList.h"
+#include "pos/frmGetMoney.h"
+#include "pos/frmGetMoney_List.h"
+#include "pos/frmJfExchange.h"
+#include "pos/frmPassWord.h"
+#include "pos/frmPrintHis.h"
+#include "pos/frmPreSendItem.h"
+#include "pos/frmRegBill.h"
+#include "pos/frmSetPara.h"
+#include "pos/frmSettle.h"
+#include "pos/frmVIPCard.h"
+#include "pos/module.h"
+#include "settings/settings.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "ui/toolband.h"
+#include "vb/vb.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace zq::pos {
+
+namespace {
+
+const QString FormName = QStringLiteral("frmMain");
+const QString PointsGiftMark = QStringLiteral("积分换商品");
+
+// The gift list's columns by key, and the header texts of those shown.
+const char *const GiftCols[][2] = {{"FName", "品名"},          {"FProductNo", "货号"}, {"FColor", "颜色"},
+                                   {"FSize", "尺码"},          {"FQty", "数量"},       {"FRetailPrice", "零售价"},
+                                   {"FSizeID", ""},            {"FItemID", ""},        {"FUnitCost", ""},
+                                   {"FKey", ""}};
+
+// The keys as the sale screen handles them; the toolbar shows the same.
+const char *const KeyHelp = "快捷键：+ 结算； * 会员卡； / 删除本行；F3 补打印；F4积分换商品；F5 开钱箱；F6 查询库存；"
+                            "F7 切换打印状态；F8 挂单；F9 调用挂单； Esc 清除本单；Ctrl+F3 取消积分换商品";
+
+struct ToolRow {
+    const char *band, *caption, *key, *opens;
+};
+const ToolRow Tools[] = {
+    {"mainmenu", "工具箱(&T)", "mnutools", "subtools"},
+    {"mainmenu", "钱箱管理(&M)", "mnumoneybox", "submoneybox"},
+    {"mainmenu", "会员管理(&V)", "mnuvip", "subvip"},
+    {"mainmenu", "销售报表(&R)", "mnureport", "subreport"},
+    {"mainmenu", "帮助(&H)\tF1", "mnuhelp", nullptr},
+    {"mainmenu", "退出(&X)", "exit", nullptr},
+    {"subtools", "设置收银参数", "setpara", nullptr},
+    {"subtools", "设置收银表格格式", "pageset", nullptr},
+    {"subtools", "不打印小票\tF7", "noprint", nullptr},
+    {"subtools", "打印前预览", "preview", nullptr},
+    {"subtools", "调用小票设计器", "billdesiger", nullptr},
+    {"subtools", "调用小票设计器(小票打印机)", "billdesiger_1", nullptr},
+    {"submoneybox", "打开钱箱\tF5", "openmoneybox", nullptr},
+    {"submoneybox", "钱箱取款", "getmoney", nullptr},
+    {"submoneybox", "查询钱箱取款记录", "getmoneylist", nullptr},
+    {"subreport", "销售明细表", "salemxb", nullptr},
+    {"subreport", "单品库存查询\tF6", "querystockbal", nullptr},
+    {"subvip", "会员档案", "viplist", nullptr},
+    {"subvip", "会员积分调整", "vipjf", nullptr},
+    {"subvip", "会员换卡", "vipchangeno", nullptr},
+    {"subvip", "修改会员资料", "vipmodify", nullptr},
+    {"subvip", "登记预备会员", "bogusvip", nullptr},
+    {"subvip", "积分换商品\tF4", "vipjftopresend", nullptr},
+    {"subvip", "取消本单积分换商品\tCtrl+F3", "cancelvipjftopresend", nullptr},
+};
+
+int wholeNumber(const QString &text) { return int(leadingNumber(text).roundHalfEven(0).toInt64Truncated()); }
+
+}  // namespace
+
+frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(FormName);
+    setWindowTitle(QStringLiteral("收银单"));
+    buildWindow();
+    qApp->installEventFilter(this);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildWindow()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_bands = new ui::ToolBands(this);
+    m_bands->setObjectName(QStringLiteral("actBar"));
+    buildToolbar();
+    connect(m_bands, &ui::ToolBands::ToolClick, this, &frmMain::actBar_ToolClick);
+
+    m_lsBill = new billgrid::LsBill(this);
+    m_lsBill->setObjectName(QStringLiteral("LsBill"));
+    layout->addWidget(m_lsBill, 1);
+    // A product with gifts offers them; its gifts leave with its line.
+    connect(m_lsBill, &billgrid::LsBill::ReadPreSendItem, this,
+            [this](int itemId, const QString &key) { offerGift(itemId, Currency(), key); });
+    connect(m_lsBill, &billgrid::LsBill::RemoveRow, this, [this](const QString &key) { removeGiftsOf(key); });
+    connect(m_lsBill, &billgrid::LsBill::ShowPriceToLed, this, [this](const auto &price) {
+        ShowPriceOnLed(Currency::fromVariant(QVariant::fromValue(price)));
+    });
+
+    fraPreSend = new QFrame(this);
+    fraPreSend->setObjectName(QStringLiteral("fraPreSend"));
+    auto *giftLayout = new QVBoxLayout(fraPreSend);
+    giftLayout->addWidget(new QLabel(QStringLiteral("赠品清单："), fraPreSend));
+    FlexPreSend = new ui::FlexGrid(fraPreSend);
+    FlexPreSend->setObjectName(QStringLiteral("FlexPreSend"));
+    giftLayout->addWidget(FlexPreSend);
+    fraPreSend->hide();
+    layout->addWidget(fraPreSend);
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *bottom = new QGridLayout(Frame1);
+    auto label = [this](const char *name, const QString &caption) {
+        auto *l = new QLabel(caption, Frame1);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    lblDate = label("lblDate", QStringLiteral("单据日期:"));
+    dtpDate = new QDateEdit(Frame1);
+    dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpDate->setCalendarPopup(true);
+    lblDate->hide();
+    dtpDate->hide();
+    FlexStock = new ui::FlexGrid(Frame1);
+    FlexStock->setObjectName(QStringLiteral("FlexStock"));
+    lblHelp = label("lblHelp", QString::fromUtf8(KeyHelp));
+    lblVipSumAmount = label("lblVipSumAmount", {});
+    lblChange = label("lblChange", QStringLiteral("上单找零："));
+    lblGetAmount = label("lblGetAmount", QStringLiteral("上单实收："));
+    lblBillAmount = label("lblBillAmount", QStringLiteral("本单金额："));
+    lblVIP = label("lblVIP", {});
+    QFont big = lblBillAmount->font();
+    big.setPointSize(big.pointSize() * 2);
+    for (QLabel *l : {lblChange, lblGetAmount, lblBillAmount}) l->setFont(big);
+    bottom->addWidget(FlexStock, 0, 0, 4, 1);
+    bottom->addWidget(lblDate, 0, 1);
+    bottom->addWidget(dtpDate, 0, 2);
+    bottom->addWidget(lblGetAmount, 1, 1, 1, 2);
+    bottom->addWidget(lblChange, 2, 1, 1, 2);
+    bottom->addWidget(lblBillAmount, 3, 1, 1, 2);
+    bottom->addWidget(lblVIP, 4, 1);
+    bottom->addWidget(lblVipSumAmount, 4, 2);
+    bottom->addWidget(lblHelp, 4, 0);
+    bottom->setColumnStretch(0, 1);
+    layout->addWidget(Frame1);
+
+    sb = new QStatusBar(this);
+    sb->setObjectName(QStringLiteral("sb"));
+    for (const char *key : {"message", "classname", "acctname", "stockname", "serverdate", "user"}) {
+        auto *panel = new QLabel(sb);
+        panel->setObjectName(QLatin1String(key));
+        sb->addWidget(panel, QLatin1String(key) == QLatin1String("message") ? 2 : 1);
+    }
+    layout->addWidget(sb);
+}
+
+void frmMain::buildToolbar()
+{
+    m_bands->addBand(QStringLiteral("mainmenu"), ui::BandKind::MenuBar);
+    for (const ToolRow &t : Tools) {
+        const QString caption = QString::fromUtf8(t.caption);
+        if (t.opens)
+            m_bands->addTool(QLatin1String(t.band), QLatin1String(t.key), caption, {}, ui::ToolStyle::SubMenu,
+                             QLatin1String(t.opens));
+        else
+            m_bands->addTool(QLatin1String(t.band), QLatin1String(t.key), caption);
+    }
+}
+
+void frmMain::actBar_ToolClick(const QString &toolKey)
+{
+    const QString key = toolKey.toLower();
+    ModuleState &m = module();
+    try {
+        if (key == QLatin1String("noprint") || key == QLatin1String("preview")) {
+            ui::Tool t = m_bands->tool(key);
+            t.setChecked(!t.Checked());
+            if (key == QLatin1String("noprint"))
+                settings::SaveSetting(QStringLiteral("ZqIKPNu"), QStringLiteral("DEfaultValue"), QStringLiteral("Pos.NoPrint"),
+                                      t.Checked() ? QStringLiteral("1") : QStringLiteral("0"));
+        } else if (key == QLatin1String("setpara")) {
+            if (m_billId > 0) {
+                ui::MsgBox(QStringLiteral("修改单据模式不允许参数设置!"), ui::mb::Information);
+                return;
+            }
+            CheckRight(QStringLiteral("184"));
+            changeSettings();
+        } else if (key == QLatin1String("pageset")) {
+            auto pageSet = com::createObject(QStringLiteral("XqdPageset.PageSet"));
+            com::call(pageSet.get(), QStringLiteral("ShowPageSet"),
+                      {m.cnStr, QStringLiteral("salebill"), 13, QVariant::fromValue<QObject *>(m_lsBill->flex())});
+            if (com::property(pageSet.get(), QStringLiteral("IsOk")).toBool())
+                SetGridFormat(m_lsBill->flex(), QStringLiteral("salebill"));
+        } else if (key == QLatin1String("exit")) {
+            close();
+        } else if (key == QLatin1String("openmoneybox")) {
+            OpenMoneyBox(this);
+        } else if (key == QLatin1String("salemxb")) {
+            auto report = com::createObject(QStringLiteral("Zq_SaleReport_Ikpnu.Report"));
+            com::call(report.get(), QStringLiteral("RunPosSaleMxb"),
+                      {m.cnStr, m.userId, m.serverDate, m.className, m_stockName, m_machine});
+            report.release();
+        } else if (key == QLatin1String("billdesiger")) {
+            auto designer = com::createObject(QStringLiteral("ZqDesiger_dll.Desiger"));
+            com::call(designer.get(), QStringLiteral("RunDesiger"), {m.cnStr, 99});
+        } else if (key == QLatin1String("billdesiger_1")) {
+            auto designer = com::createObject(QStringLiteral("ZqIkpnu_PrintCredit.frmDefPrint"));
+            com::call(designer.get(), QStringLiteral("exec"));
+        } else if (key == QLatin1String("getmoney")) {
+            CheckRight(QStringLiteral("185"));
+            frmGetMoney takings(this);
+            takings.init(m_stockId, m_stockName);
+            takings.exec();
+            activateWindow();
+        } else if (key == QLatin1String("getmoneylist")) {
+            CheckRight(QStringLiteral("186"));
+            frmGetMoney_List history(this);
+            history.init(m_stockId);
+            history.setWindowState(Qt::WindowMaximized);
+            history.exec();
+            activateWindow();
+        } else if (key == QLatin1String("viplist") || key == QLatin1String("vipjf") || key == QLatin1String("vipchangeno")
+                   || key == QLatin1String("bogusvip") || key == QLatin1String("vipmodify")) {
+            runVipTool(key);
+        } else if (key == QLatin1String("vipjftopresend")) {
+            AddJfExchangeItems();
+        } else if (key == QLatin1String("querystockbal") || key == QLatin1String("mnuhelp")) {
+            zq::raise(QStringLiteral("component not available"), err::ComponentMissing);
+        } else if (key == QLatin1String("cancelvipjftopresend")) {
+            cancelPointsForGoods();
+        }
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmMain::runVipTool(const QString &key)
+{
+    static const QHash<QString, QPair<QString, QString>> tools{
+        {QStringLiteral("viplist"), {QStringLiteral("B134"), QStringLiteral("VipMan")}},
+        {QStringLiteral("vipjf"), {QStringLiteral("709"), QStringLiteral("VipChangeJf")}},
+        {QStringLiteral("vipchangeno"), {QStringLiteral("712"), QStringLiteral("ChangeVipNo")}},
+        {QStringLiteral("bogusvip"), {QStringLiteral("713"), QStringLiteral("AddBogusVip")}},
+        {QStringLiteral("vipmodify"), {QStringLiteral("B132"), QStringLiteral("ModifyVip")}},
+    };
+    const auto [right, member] = tools.value(key);
+    CheckRight(right);
+    ModuleState &m = module();
+    auto vip = com::createObject(QStringLiteral("ZqIkpnu_VipMan.VipMan"));
+    const bool withName = member == QLatin1String("VipMan") || member == QLatin1String("VipChangeJf");
+    com::call(vip.get(), member, withName ? QVariantList{m.cnStr, m.userId, m.userName} : QVariantList{m.cnStr, m.userId});
+}
+
+void frmMain::changeSettings()
+{
+    frmSetPara settingsWindow(this);
+    settingsWindow.exec();
+    if (!settingsWindow.IsOk()) return;
+    m_stockName = settingsWindow.Stockname();
+    sb->findChild<QLabel *>(QStringLiteral("stockname"))->setText(QStringLiteral("专卖店:") + m_stockName);
+    m_lsBill->InitStock(settingsWindow.StockID(), m_stockName);
+    m_stockId = settingsWindow.StockID();
+    m_billNoBegChar = settingsWindow.BillNoBegChar();
+    m_machine = settings::GetSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("Pos"), QStringLiteral(".Machine"), {});
+    if (m_stockId > 0) {
+        m_posPara = readPosPara(GetConnString(), m_stockId, m_machine);
+        if (m_posPara) {
+            m_lsBill->setAutoNewRow(m_posPara->autoNewRow);
+            m_lsBill->setPriceType(m_posPara->priceType);
+        }
+    }
+    settings::SaveSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("Pos.Ikpo"), QStringLiteral(".DefaultStockName"),
+                          m_stockName);
+    m_lsBill->setEnabledGrid(true);
+}
+
+void frmMain::addGiftRow(const GiftRow &gift)
+{
+    ui::FlexGrid *g = FlexPreSend;
+    const int r = g->Rows();
+    g->setRows(r + 1);
+    auto put = [&](const char *key, const QString &text) { g->setTextMatrix(r, g->ColIndex(QLatin1String(key)), text); };
+    put("FName", gift.name);
+    put("FProductNo", gift.productNo);
+    put("FColor", gift.color);
+    put("FSize", gift.size);
+    put("FQty", plainNumber(gift.qty));
+    put("FRetailPrice", plainNumber(gift.retailPrice));
+    put("FItemID", QString::number(gift.itemId));
+    put("FSizeID", QString::number(gift.sizeId));
+    put("FUnitCost", plainNumber(gift.unitCost));
+    put("FKey", gift.key);
+    fraPreSend->show();
+}
+
+void frmMain::offerGift(int itemId, const Currency &total, const QString &key)
+{
+    frmPreSendItem gifts(this);
+    gifts.init(itemId, m_stockName, total);
+    gifts.exec();
+    if (!gifts.IsOk()) return;
+    addGiftRow({gifts.ProductName(), gifts.ProductNo(), gifts.SelColor(), gifts.SelSize(), Currency(gifts.PreSendQty()),
+                gifts.RetailPrice(), gifts.UnitCost(), gifts.PreSendItemID(), gifts.SelSizeID(), key});
+}
+
+void frmMain::removeGiftsOf(const QString &key)
+{
+    if (key.isEmpty()) return;
+    const int keyCol = FlexPreSend->ColIndex(QStringLiteral("FKey"));
+    for (int r = FlexPreSend->Rows() - 1; r >= 1; --r)
+        if (FlexPreSend->TextMatrix(r, keyCol) == key) FlexPreSend->RemoveItem(r);
+}
+
+void frmMain::AddJfExchangeItems()
+{
+    if (m_vip.id == 0) {
+        ui::MsgBox(QStringLiteral("非会员销售，不能使用积分换商品！"));
+        return;
+    }
+    frmJfExchange exchange(this);
+    exchange.init(m_stockName, m_vip.id);
+    exchange.exec();
+    if (!exchange.IsOk()) return;
+    // The sale carries one points exchange: the new one replaces the old.
+    cancelPointsForGoods();
+    addGiftRow({exchange.ProductName(), exchange.ProductNo(), exchange.SelColor(), exchange.SelSize(),
+                Currency(exchange.PreSendQty()), exchange.RetailPrice(), exchange.UnitCost(), exchange.PreSendItemID(),
+                exchange.SelSizeID(), QStringLiteral("积分换商品：减少积分") + plainNumber(exchange.JfExchange())});
+    m_jfExchange = exchange.JfExchange();
+}
+
+void frmMain::HoldBill()
+{
+    if (m_billId > 0) {
+        ui::MsgBox(QStringLiteral("修改单据模式不允许挂单!"), ui::mb::Exclamation);
+        return;
+    }
+    ui::FlexGrid *g = m_lsBill->flex();
+    const int itemCol = g->ColIndex(QStringLiteral("FItemID"));
+    if (g->Rows() < 2 || g->ValueMatrix(1, itemCol) <= 0) return;
+    HeldSale held;
+    const QLocale here;
+    held.name = QStringLiteral("%1~%2~%3 %4")
+                    .arg(m_held.size() + 1)
+                    .arg(g->TextMatrix(1, g->ColIndex(QStringLiteral("FName"))),
+                         here.toString(QDate::currentDate(), QLocale::ShortFormat),
+                         here.toString(QTime::currentTime(), QLocale::LongFormat));
+    for (int r = 1; r < g->Rows(); ++r) {
+        if (g->ValueMatrix(r, itemCol) <= 0) continue;
+        QStringList cells;
+        for (int c = 0; c < g->Cols(); ++c) cells << g->TextMatrix(r, c);
+        held.lines << cells;
+    }
+    for (int r = 1; r < FlexPreSend->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < FlexPreSend->Cols(); ++c) cells << FlexPreSend->TextMatrix(r, c);
+        held.gifts << cells;
+    }
+    held.vip = m_vip;
+    held.vipCaption = lblVIP->text();
+    held.vipPoints = lblVipSumAmount->text();
+    held.jfExchange = m_jfExchange;
+    m_held << held;
+    ClearBill();
+}
+
+QStringList frmMain::heldBillNames() const
+{
+    QStringList names;
+    for (const HeldSale &h : m_held) names << h.name;
+    return names;
+}
+
+void frmMain::RecallBill(int n)
+{
+    if (n < 1 || n > m_held.size() || m_held[n - 1].name.isEmpty()) return;
+    HoldBill();
+    ClearBill();
+    const HeldSale held = m_held[n - 1];
+    m_vip = held.vip;
+    m_jfExchange = held.jfExchange;
+    lblVIP->setText(held.vipCaption);
+    lblVipSumAmount->setText(held.vipPoints);
+    com::call(m_lsBill, QStringLiteral("initVip"), {m_vip.no, QVariant::fromValue(m_vip.zkRate), m_vip.birthDay});
+    ui::FlexGrid *g = m_lsBill->flex();
+    g->setRows(1 + held.lines.size() + 1);
+    for (int i = 0; i < held.lines.size(); ++i)
+        for (int c = 0; c < held.lines[i].size() && c < g->Cols(); ++c) g->setTextMatrix(1 + i, c, held.lines[i][c]);
+    const int entry = g->Rows() - 1;
+    for (int c = 0; c < g->Cols(); ++c) g->setTextMatrix(entry, c, QString());
+    g->setTextMatrix(entry, 0, QString::number(entry));
+    for (const QStringList &gift : held.gifts) {
+        const int r = FlexPreSend->Rows();
+        FlexPreSend->setRows(r + 1);
+        for (int c = 0; c < gift.size() && c < FlexPreSend->Cols(); ++c) FlexPreSend->setTextMatrix(r, c, gift[c]);
+    }
+    ShowBillAmount();
+    m_held[n - 1] = HeldSale();
+    g->Select(entry, 1);
+    m_lsBill->setFocus();
+}
+
+void frmMain::cancelPointsForGoods()
+{
+    m_jfExchange = Currency();
+    const int keyCol = FlexPreSend->ColIndex(QStringLiteral("Fkey"));
+    for (int r = 1; r < FlexPreSend->Rows(); ++r) {
+        if (FlexPreSend->TextMatrix(r, keyCol).left(5) == PointsGiftMark) {
+            FlexPreSend->RemoveItem(r);
+            return;
+        }
+    }
+}
+
+bool frmMain::startUp()
+{
+    ModuleState &m = module();
+    try {
+        // 1. Server date.
+        m.serverDate = common::GetServerDate(m.cnStr);
+        // 2. Print toggle.
+        m_bands->tool(QStringLiteral("noprint"))
+            .setChecked(settings::GetSetting(QStringLiteral("ZqIKPNu"), QStringLiteral("DEfaultValue"),
+                                             QStringLiteral("Pos.NoPrint"), QStringLiteral("0"))
+                        == QLatin1String("1"));
+        // 3. Customer display.
+        m_display.init(1, 2400);
+        // 4. System settings.
+        applySystemSettings();
+        // 5. Period test.
+        const QDate monthStart(m.curYear, m.curPeriod, 1);
+        if (monthStart.isValid() && monthStart > m.serverDate && m_billId == 0)
+            ui::MsgBox(QStringLiteral("服务器系统日期“%1”小于软件的当前月份(%2)，请先调整服务器日期！")
+                           .arg(m.serverDate.toString(QStringLiteral("yyyy-MM-dd")),
+                                monthStart.toString(QStringLiteral("yyyy-MM-dd"))),
+                       ui::mb::Information);
+        // 6. Store.
+        m_stockName = settings::GetSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("Pos.Ikpo"),
+                                           QStringLiteral(".DefaultStockName"), {})
+                          .trimmed();
+        m_stockId = 0;
+        if (auto store = findStore(m.cnStr, m_stockName)) {
+            m_stockId = store->id;
+            m_billNoBegChar = store->begChar;
+            m_lsBill->InitStock(m_stockId, m_stockName);
+        }
+        // 7. Till.
+        m_machine = settings::GetSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("Pos"), QStringLiteral(".Machine"), {});
+        // 8. Counter settings.
+        if (!(m_stockId < 1 && m_billId > 0)) {
+            m_posPara = readPosPara(m.cnStr, m_stockId, m_machine);
+            if (!m_posPara) {
+                ui::MsgBox(QStringLiteral("请选设置收银参数！"), ui::mb::Exclamation);
+                m_lsBill->setEnabledGrid(false);
+            } else {
+                m_lsBill->setAutoNewRow(m_posPara->autoNewRow);
+                m_lsBill->setPriceType(m_posPara->priceType);
+            }
+        }
+        // 9.
+        m_firstActivate = true;
+        // 10-14.
+        refreshCashier();
+        int user = m.userId;
+        m_lsBill->init(m.cnStr, user, m.serverDate, 99);
+        sb->findChild<QLabel *>(QStringLiteral("user"))->setText(QStringLiteral("收银员:") + m.userName);
+        sb->findChild<QLabel *>(QStringLiteral("serverdate"))
+            ->setText(QStringLiteral("服务器日期:") + m.serverDate.toString(QStringLiteral("yyyy-MM-dd")));
+        sb->findChild<QLabel *>(QStringLiteral("stockname"))
+            ->setText(QStringLiteral("专卖店:") + m_stockName + QStringLiteral("  收银机号：") + m_machine);
+        sb->findChild<QLabel *>(QStringLiteral("classname"))->setText(QStringLiteral("班次：") + m.className);
+        sb->findChild<QLabel *>(QStringLiteral("acctname"))->setText(QStringLiteral("帐套名称："));
+        setUpGiftList();
+        // 15.
+        ClearBill();
+        m_started = true;
+    } catch (const Error &e) {
+        // Nothing can be sold on a screen that did not start: no server date.
+        m_lsBill->setEnabledGrid(false);
+        ui::showError(e);
+    }
+    return m_started;
+}
+
+void frmMain::applySystemSettings()
+{
+    ModuleState &m = module();
+    double jfRate = 0, jfBirthday = 0, jfSdyh = 0, zkBirthday = 0;
+    int jfFormula = 0, actionDays = 0;
+    m_vipQk = m_autoDelRefBill = m_mustInputSaler = false;
+    m_amountBogusToVip = Currency();
+    bool limitZero = false;
+    for (const auto &[rawKey, value] : readSystemProfile(m.cnStr)) {
+        const QString key = rawKey.toLower();
+        const double number = leadingNumber(value).toDouble();
+        if (key == QLatin1String("amountdecimalbit")) {
+            m.amountDecimalBit = wholeNumber(value);
+            m_lsBill->setAmountDecimalBit(m.amountDecimalBit);
+        } else if (key == QLatin1String("pricedecimalbit")) {
+            m_lsBill->setPriceDecimalBit(wholeNumber(value));
+        } else if (key == QLatin1String("priceformula")) {
+            bool ok = false;
+            const int formula = value.trimmed().toInt(&ok);
+            if (!ok) zq::raise(QStringLiteral("系统参数PriceFormula“%1”不是数字！").arg(value));
+            m_lsBill->setVipPriceFormula(formula);
+        } else if (key == QLatin1String("currentyear")) {
+            m.curYear = wholeNumber(value);
+        } else if (key == QLatin1String("currentperiod")) {
+            m.curPeriod = wholeNumber(value);
+        } else if (key == QLatin1String("jfrate")) {
+            jfRate = number;
+        } else if (key == QLatin1String("birthday_jfrate")) {
+            jfBirthday = number;
+        } else if (key == QLatin1String("jfrate_sdyh")) {
+            jfSdyh = number;
+        } else if (key == QLatin1String("jfformula")) {
+            jfFormula = wholeNumber(value);
+        } else if (key == QLatin1String("birthday_zkrate")) {
+            zkBirthday = number;
+        } else if (key == QLatin1String("birthday_actionday")) {
+            actionDays = wholeNumber(value);
+        } else if (key == QLatin1String("vipqk")) {
+            m_vipQk = value == QLatin1String("1");
+        } else if (key == QLatin1String("autodelrefbill")) {
+            m_autoDelRefBill = value == QLatin1String("1");
+        } else if (key == QLatin1String("amountbogustovip")) {
+            m_amountBogusToVip = leadingNumber(value);
+        } else if (key == QLatin1String("mustinputsaler")) {
+            m_mustInputSaler = value == QLatin1String("1");
+        } else if (key == QLatin1String("limitzerostock")) {
+            limitZero = value == QLatin1String("1");
+            m_lsBill->setLimitZeroStock(limitZero);
+        }
+    }
+    // Rates by name, so they reach the grid whatever number type it keeps.
+    com::call(m_lsBill, QStringLiteral("InitJf"), {jfRate, jfFormula, jfBirthday, jfSdyh});
+    com::call(m_lsBill, QStringLiteral("InitVipZk"), {zkBirthday, actionDays});
+}
+
+void frmMain::refreshCashier()
+{
+    m_allowDateDiff = CheckRight(QStringLiteral("708"), false);
+    m_lsBill->setAllowModifyPrice(CheckRight(QStringLiteral("182"), false));
+    m_maxOddMent = readMaxOddMent(GetConnString(), GetUserID());
+}
+
+void frmMain::setUpGiftList()
+{
+    ui::FlexGrid *g = FlexPreSend;
+    g->setCols(int(std::size(GiftCols)));
+    g->setRows(1);
+    g->setFixedRows(1);
+    g->setFixedCols(0);
+    for (int c = 0; c < int(std::size(GiftCols)); ++c) {
+        g->setColKey(c, QLatin1String(GiftCols[c][0]));
+        g->setTextMatrix(0, c, QString::fromUtf8(GiftCols[c][1]));
+    }
+    g->setColHidden(-1, false);
+    for (const char *key : {"FSizeID", "FItemID", "FUnitCost", "FKey"}) g->setColHidden(g->ColIndex(QLatin1String(key)), true);
+    g->setEditable(ui::FlexGrid::EditNone);
+    SetGridFormat(g, FormName + QStringLiteral(".PreSend"));
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_lsBill->isEnabled()) m_lsBill->setFocus();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_billId == 0) {
+        if (ui::MsgBox(QStringLiteral("您是否现在要退出收银单？"), ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2)
+            != ui::mb::Yes) {
+            event->ignore();
+            return;
+        }
+        m_display.reset();
+    }
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+void frmMain::ShowPriceOnLed(const Currency &price) { m_display.showPrice(price); }
+
+Currency frmMain::saleTotal(Currency &decimalDiff)
+{
+    // By name: the grid's money members may be numbers or Currency.
+    QVariantList args{QVariant::fromValue(Currency())};
+    const QVariant total = com::call(m_lsBill, QStringLiteral("GetSumAmount"), args);
+    decimalDiff = Currency::fromVariant(args.value(0));
+    return Currency::fromVariant(total);
+}
+
+Currency frmMain::salePoints()
+{
+    // The points the sale earns, when the grid reckons them.
+    if (m_lsBill->metaObject()->indexOfProperty("SumJf") >= 0)
+        return Currency::fromVariant(com::property(m_lsBill, QStringLiteral("SumJf")));
+    return Currency();
+}
+
+void frmMain::InputVipCard()
+{
+    frmVIPCard card(this);
+    card.init(QString());
+    card.exec();
+    if (!card.IsOk()) return;
+    try {
+        takeMember(card.member(), card.BirthDate());
+        // The member's open lend-outs, then open orders, as pick-up lines.
+        m_lsBill->RemoteRefRow();
+        for (int kind : {27, 21}) {
+            db::RecordsetPtr lines = openPickUpLines(GetConnString(), m_vip.id, kind);
+            m_lsBill->FillData(lines, true, kind);
+        }
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmMain::ShowVipInfo(int vipId)
+{
+    const QList<MemberRow> found = findMembers(GetConnString(), {}, vipId);
+    if (found.isEmpty() || vipId <= 0) return;
+    const MemberRow &m = found.first();
+    takeMember(m, m.birthDate.isValid() ? m.birthDate : m_vip.birthDay);
+}
+
+void frmMain::takeMember(const MemberRow &m, const QDate &birthDay)
+{
+    QString caption = QStringLiteral("会员：") + m.no + QLatin1Char(' ') + m.owner + QStringLiteral("  ")
+                      + (m.bogus ? QStringLiteral("预备会员") : QString());
+    m_vip.id = m.id;
+    m_vip.no = m.no;
+    m_vip.sumJf = m.sumJf;
+    m_vip.sumJfUn = m.sumJfUn;
+    m_vip.bogus = m.bogus;
+    caption += m.zkRate == Currency(100) ? QStringLiteral("(全折)")
+                                          : QStringLiteral("(") + plainNumber(m.zkRate / Currency(10)) + QStringLiteral("折)");
+    lblVIP->setText(caption);
+    m_vip.birthDay = birthDay;
+    m_vip.allowQk = m.allowQk && m_vipQk;
+    // A provisional member buys at the full price.
+    m_vip.zkRate = m.bogus ? Currency(100) : m.zkRate;
+    m_vip.qkAmount = memberDebt(GetConnString(), m_vip.id);
+    lblVipSumAmount->setText(QStringLiteral("可用积分:%1  累计积分:%2   欠款金额：%3")
+                                 .arg(m_vip.sumJfUn.roundHalfAwayFromZero(2).toString(2),
+                                      m_vip.sumJf.roundHalfAwayFromZero(2).toString(2),
+                                      m_vip.qkAmount.roundHalfAwayFromZero(2).toString(2)));
+    // By name, so the rate reaches the grid whatever number type it takes.
+    com::call(m_lsBill, QStringLiteral("initVip"), {m_vip.no, QVariant::fromValue(m_vip.zkRate), m_vip.birthDay});
+}
+
+void frmMain::ShowBillAmount()
+{
+    Currency diff;
+    m_billAmount = saleTotal(diff);
+    lblBillAmount->setText(QStringLiteral("本单金额：") + m_billAmount.roundHalfAwayFromZero(2).toString(2));
+}
+
+void frmMain::ClearBill()
+{
+    m_lsBill->ClearTableData();
+    ShowBillAmount();
+    m_jfExchange = Currency();
+    m_vip.qkAmount = Currency();
+    m_vip.id = 0;
+    m_vip.allowQk = false;
+    m_vip.bogus = false;
+    lblVIP->clear();
+    lblVipSumAmount->clear();
+    FlexPreSend->setRows(1);
+}
+
+db::RecordsetPtr frmMain::giftRecordset()
+{
+    auto rs = std::make_shared<db::Recordset>();
+    auto f = rs->Fields();
+    f.Append(QStringLiteral("FItemID"), db::DataType::Integer);
+    f.Append(QStringLiteral("FColor"), db::DataType::VarChar, 255);
+    f.Append(QStringLiteral("FSizeiD"), db::DataType::Integer);
+    f.Append(QStringLiteral("FUnitCost"), db::DataType::Currency);
+    f.Append(QStringLiteral("FRetailPrice"), db::DataType::Currency);
+    f.Append(QStringLiteral("FQty"), db::DataType::Integer);
+    f.Append(QStringLiteral("FMemo"), db::DataType::VarChar, 255);
+    rs->Open();
+    ui::FlexGrid *g = FlexPreSend;
+    auto cell = [g](int r, const char *key) { return g->TextMatrix(r, g->ColIndex(QLatin1String(key))); };
+    const int last = g->Cols() - 1;
+    for (int r = 1; r < g->Rows(); ++r) {
+        rs->AddNew();
+        rs->setValue("FItemID", int(leadingNumber(cell(r, "FItemID")).toInt64Truncated()));
+        rs->setValue("FSizeiD", int(leadingNumber(cell(r, "FSizeID")).toInt64Truncated()));
+        rs->setValue("FRetailPrice", leadingNumber(cell(r, "FRetailPrice")).toVariant());
+        rs->setValue("FUnitCost", leadingNumber(cell(r, "FUnitCost")).toVariant());
+        rs->setValue("FColor", cell(r, "FColor"));
+        rs->setValue("FQty", cell(r, "FQty"));
+        const QString from = g->TextMatrix(r, last);
+        rs->setValue("FMemo", from.left(5) == PointsGiftMark ? from : QStringLiteral("促销赠品"));
+        rs->Update();
+    }
+    if (rs->RecordCount() > 0) rs->MoveFirst();
+    return rs;
+}
+
+void frmMain::SettleBill()
+{
+    ModuleState &m = module();
+    try {
+        if (!m_started) zq::raise(QStringLiteral("收银台未能正常启动，不能结算！"));
+        // A stored sale is only replaced by what was loaded from it.
+        if (m_billId > 0 && !m_storedSaleLoaded) zq::raise(QStringLiteral("单据未能调入，不能保存！"));
+        // 1.
+        auto object = com::createObject(QStringLiteral("Zq_BillData_IKPNu.PosData"));
+        auto *posData = qobject_cast<billdata::PosData *>(object.get());
+        if (!posData) zq::raise(QStringLiteral("部件“Zq_BillData_IKPNu.PosData”不可用！"), err::ComponentMissing);
+
+        // 2. The bill date.
+        QDate billDate;
+        if (m_billId < 1) {
+            billDate = QDate::currentDate();
+            if (billDate != m.serverDate) {
+                if (m_allowDateDiff) {
+                    if (ui::MsgBox(QStringLiteral("服务器日期与当前系统日期不一致，是否继续？"),
+                                   ui::mb::Question | ui::mb::YesNo)
+                        != ui::mb::Yes)
+                        return;
+                } else {
+                    billDate = m.serverDate;
+                }
+            }
+        } else {
+            billDate = dtpDate->date();
+            if (QDate(m.curYear, m.curPeriod, 1) > billDate) {
+                ui::MsgBox(QStringLiteral("不能将单据日期修改成以前月份!"), ui::mb::Information);
+                dtpDate->setFocus();
+                return;
+            }
+        }
+
+        // 3-5. The total, on the display as well.
+        ui::FlexGrid *lines = m_lsBill->flex();
+        lines->Select(1, lines->ColIndex(QStringLiteral("FProductNo")));
+        Currency decimalDiff;
+        const Currency total = saleTotal(decimalDiff);
+        m_display.showTotal(total);
+
+        // 6-7. Gifts: the amount band's gift of an earlier attempt goes, the band is asked again.
+        const int last = FlexPreSend->Cols() - 1;
+        for (int r = 1; r < FlexPreSend->Rows(); ++r) {
+            if (FlexPreSend->TextMatrix(r, last) == QLatin1String("1")) {
+                FlexPreSend->RemoveItem(r);
+                break;
+            }
+        }
+        if (amountBandApplies(m.cnStr, m_stockName, total)) offerGift(0, total, QStringLiteral("1"));
+        // 8.
+        db::RecordsetPtr gifts = giftRecordset();
+
+        // 9. The lines.
+        m_lsBill->CheckAllowSave(m_billId, m_mustInputSaler);
+
+        // 10. Payment.
+        frmSettle settle(this);
+        settle.setPointsOnGoods(m_jfExchange);
+        settle.init(total, m_maxOddMent, m_lsBill->SumQty(), m_vip.qkAmount, m_vip.id, m_vip.allowQk, m_stockName);
+        settle.exec();
+        if (!settle.OK()) return;
+
+        // 11-12. Save.
+        posData->Init(m.cnStr, m.curYear, m.curPeriod);
+        db::RecordsetPtr billData = m_lsBill->GetBillData(m_billId);
+        const int interId = posData->SaveData(
+            m_stockId, billDate, billData, settle.SumAmount(), leadingNumber(settle.GetCash()), settle.GetBlankCard(),
+            settle.GetDyq(), settle.OddMent() - decimalDiff.roundHalfEven(2), m_lsBill->BillRemark(), m.className,
+            settle.QkAmount(), m_vip.id, m.userId, settle.GetAmount(), leadingNumber(settle.Change()), settle.GetQk(),
+            gifts, salePoints(), m_autoDelRefBill, m_amountBogusToVip, settle.ExchangeJf() + m_jfExchange,
+            settle.GetJfAmount(), m_machine, m_billId, m_billNoBegChar);
+        emit settled(interId);
+
+        // 13. A changed sale closes its window.
+        if (m_billId > 0) {
+            close();
+            return;
+        }
+        // 14-16.
+        lblChange->setText(QStringLiteral("上单找零：") + settle.Change());
+        lblGetAmount->setText(QStringLiteral("上单客付：") + plainNumber(settle.GetAmount()));
+        m_display.showChange(leadingNumber(settle.Change()));
+        ClearBill();
+        // 17-18.
+        printReceipt(interId);
+    } catch (const Error &e) {
+        if (e.number() == print::PortNotFoundError)
+            ui::MsgBox(QStringLiteral("未发现并口,打印被取消!"), ui::mb::Information);
+        else
+            ui::showError(e);
+    }
+}
+
+void frmMain::printReceipt(int interId)
+{
+    if (m_bands->tool(QStringLiteral("noprint")).Checked()) return;
+    if (!m_posPara) zq::raise(QStringLiteral("请选设置收银参数！"));
+    PrintList printer(GetConnString());
+    printer.PrintData(interId, m_stockId, false, m_bands->tool(QStringLiteral("preview")).Checked(),
+                      m_posPara->printStyle, m_posPara->printFmt1, m_posPara->moneyBox);
+    if (!m_posPara->printFmt2.isEmpty() || m_posPara->muliPrint) {
+        if (ui::MsgBox(QStringLiteral("是否现在打印第二份？"), ui::mb::Question | ui::mb::YesNo) == ui::mb::Yes)
+            printer.PrintData(interId, m_stockId, false, m_bands->tool(QStringLiteral("preview")).Checked(),
+                              m_posPara->printStyle, m_posPara->printFmt2, m_posPara->moneyBox);
+    }
+}
+
+bool frmMain::handleKey(QKeyEvent *key)
+{
+    const QString text = key->text();
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    try {
+        if (key->key() == Qt::Key_F2 || text == QLatin1String("+")) {
+            SettleBill();
+        } else if (text == QLatin1String("*")) {
+            InputVipCard();
+        } else if (text == QLatin1String("/")) {
+            m_lsBill->DeleteRow();
+        } else if (key->key() == Qt::Key_Escape) {
+            if (m_billId > 0) {
+                ui::MsgBox(QStringLiteral("修改单据模式不允许放弃本单!"), ui::mb::Exclamation);
+                return false;
+            }
+            if (ui::MsgBox(QStringLiteral("是否放弃本单？"), ui::mb::YesNo | ui::mb::Question) == ui::mb::Yes) ClearBill();
+        } else if (key->key() == Qt::Key_F8) {
+            HoldBill();
+        } else if (key->key() == Qt::Key_F9) {
+            frmRegBill list(this);
+            list.init(heldBillNames());
+            list.exec();
+            if (list.IsOk()) RecallBill(list.RegID());
+        } else if (key->key() == Qt::Key_F5) {
+            actBar_ToolClick(QStringLiteral("openmoneybox"));
+        } else if (key->key() == Qt::Key_F7) {
+            actBar_ToolClick(QStringLiteral("noprint"));
+        } else if (key->key() == Qt::Key_F3 && ctrl) {
+            actBar_ToolClick(QStringLiteral("cancelvipjftopresend"));
+        } else if (key->key() == Qt::Key_F3) {
+            if (!m_posPara) zq::raise(QStringLiteral("请选设置收银参数！"));
+            frmPrintHis reprint(this);
+            reprint.init(m_stockId, m_posPara->printStyle, m_posPara->printFmt1);
+            reprint.exec();
+        } else if (key->key() == Qt::Key_F1) {
+            actBar_ToolClick(QStringLiteral("mnuhelp"));
+        } else if (key->key() == Qt::Key_F4) {
+            actBar_ToolClick(QStringLiteral("vipjftopresend"));
+        } else if (key->key() == Qt::Key_F6 || (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier)) {
+            actBar_ToolClick(QStringLiteral("querystockbal"));
+        } else {
+            return false;
+        }
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+    return true;
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window sees every key before its controls; a key it handles goes
+    // no further, so one press is one action.
+    if (event->type() == QEvent::KeyPress) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this && isVisible()) return handleKey(static_cast<QKeyEvent *>(event));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace zq::pos

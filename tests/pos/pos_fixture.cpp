@@ -1,0 +1,141 @@
+#include "pos_fixture.h"
+
+#include "billdata/components.h"
+#include "billgrid/components.h"
+#include "outside/registry.h"
+#include "pageset/formatgrid.h"
+#include "pos/PrintList.h"
+#include "pos/components.h"
+#include "pos/module.h"
+#include "print/portwriter.h"
+#include "settings/settings.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace postest {
+
+namespace {
+void registerOnce()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    zq::registerCoreTypes();
+    zq::outside::registerComponents();
+    zq::pageset::registerFormatGrid();
+    zq::billdata::registerBillDataComponents();
+    zq::billgrid::registerBillGridComponents();
+    zq::pos::registerPosComponents();
+}
+}  // namespace
+
+void PosTest::SetUpTestSuite()
+{
+    registerOnce();
+    zq::ui::MsgBoxHook::install();
+    cs = zqtest::freshAccountSet();
+    cn = std::make_unique<zq::db::Connection>(cs);
+    cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager, FMaxOddMent) "
+                               "values (1, '管理员', 1, null), (2, '收银员', 0, 5)"));
+    store = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
+    cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                               "values (?, 5, '01', '一店', 0, 1)"), {store});
+    cn->Execute(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName, FBegChar) values (?, '01', '一店', 'YD')"),
+                {store});
+    cn->Execute(QStringLiteral("create temp table keep_settings as select * from t_systemprofile"));
+
+    const QString dir = zqtest::tempDir() + QStringLiteral("/pos");
+    QDir().mkpath(dir);
+    displayFile = dir + QStringLiteral("/display.txt");
+    printFile = dir + QStringLiteral("/receipt.txt");
+}
+
+void PosTest::TearDownTestSuite() { cn.reset(); }
+
+void PosTest::SetUp()
+{
+    for (const char *sql :
+         {"delete from t_ICItem", "delete from t_Item where FItemClassID = 4", "delete from t_Color",
+          "delete from t_Grant", "delete from t_ICItem_BarCode", "delete from ICStockBill", "delete from Vip", "delete from VipJf_History",
+          "delete from PosParaSet", "delete from TDPosBill", "delete from t_CxStyle_2", "delete from t_CxStyle_4",
+          "delete from ICBillNo", "delete from t_systemprofile", "insert into t_systemprofile select * from keep_settings"})
+        cn->Execute(QLatin1String(sql));
+    itemA = addProduct(QStringLiteral("A1"), "10");
+    itemB = addProduct(QStringLiteral("B2"), "25.5");
+    using zq::settings::SaveSetting;
+    SaveSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("Pos.Ikpo"), QStringLiteral(".DefaultStockName"),
+                QStringLiteral("一店"));
+    SaveSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("Pos"), QStringLiteral(".Machine"), QStringLiteral("001"));
+    SaveSetting(QStringLiteral("ZqIKPNu"), QStringLiteral("DEfaultValue"), QStringLiteral("Pos.NoPrint"),
+                QStringLiteral("0"));
+    SaveSetting(QString::fromLatin1(zq::print::PortSettingsApp), QString::fromLatin1(zq::print::PortSettingsSection),
+                QStringLiteral("COM1"), displayFile);
+    SaveSetting(QLatin1String(zq::pos::PrintPortApp), QLatin1String(zq::pos::PrintPortSection),
+                QLatin1String(zq::pos::PrintPortKey), printFile);
+    clearFile(displayFile);
+    clearFile(printFile);
+    zq::pos::setComponentDir(zqtest::tempDir() + QStringLiteral("/nodrawer"));
+    login(Manager);
+    zq::ui::MsgBoxHook::clear();
+}
+
+void PosTest::TearDown() { zq::ui::MsgBoxHook::clear(); }
+
+void PosTest::login(int user)
+{
+    zq::pos::SetUserID(user);
+    zq::pos::SetUserName(user == Manager ? QStringLiteral("管理员") : QStringLiteral("收银员"));
+    zq::pos::SetConnString(cs);
+    zq::pos::module().className = QStringLiteral("早班");
+}
+
+int PosTest::addProduct(const QString &productNo, const char *retail)
+{
+    const int id = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
+    cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                               "values (?, 4, ?, ?, 0, 1)"),
+                {id, productNo, QStringLiteral("衬衫") + productNo});
+    cn->Execute(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FRetailPrice_1, "
+                               "FPjCost, FSizeID, FDel) values (?, ?, ?, ?, '件', cast(? as numeric), 4, 0, 0)"),
+                {id, productNo, QStringLiteral("衬衫") + productNo, productNo, QLatin1String(retail)});
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FColor) values (?, '红')"), {id});
+    // The label barcode the cashier scans: "690" + style number, in red.
+    cn->Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values (?, ?, '红', 0)"),
+                {id, QStringLiteral("690") + productNo});
+    return id;
+}
+
+void PosTest::setProfile(const char *key, const char *value)
+{
+    cn->Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue) values (?, ?) "
+                               "on conflict (FKey) do update set FValue = excluded.FValue"),
+                {QLatin1String(key), QLatin1String(value)});
+}
+
+void PosTest::setTill(int printStyle, bool muliPrint, bool moneyBox)
+{
+    cn->Execute(QStringLiteral("insert into PosParaSet (FStockID, FMachine, FPrintStyle, FMuliPrint, FMoneyBox, "
+                               "FAutoNewRow, FPriceType) values (?, '001', ?, ?, ?, 1, 0)"),
+                {store, printStyle, muliPrint ? 1 : 0, moneyBox ? 1 : 0});
+}
+
+void PosTest::setTemplate(const QString &text, int hdrRows, int tableHdrRows, int bdyRows, bool dotMatrix,
+                          bool wideRows)
+{
+    cn->Execute(QStringLiteral("delete from TDPosBill"));
+    cn->Execute(QStringLiteral("insert into TDPosBill (FStockID, FTranType, FConText, FHdrRows, FTableHdrRows, FBdyRows, "
+                               "FItemNameLen, FBarCodeLen, FAmountLen, FSizeLen, FZsPrinter, FJdRowHeight) "
+                               "values (?, 99, ?, ?, ?, ?, 8, 4, 7, 3, ?, ?)"),
+                {store, text, hdrRows, tableHdrRows, bdyRows, dotMatrix ? 1 : 0, wideRows ? 1 : 0});
+}
+
+QByteArray PosTest::readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void PosTest::clearFile(const QString &path) { QFile::remove(path); }
+
+}  // namespace postest

@@ -1,0 +1,171 @@
+// Receipts written straight to the printer's port: the byte stream by
+// printer kind, header rows and line spacing; body blocks per data row;
+// footers from the sale's totals; the copy mark; a port that is not there.
+
+#include "core/textcodec.h"
+#include "pos/PrintList.h"
+#include "pos/frmPrintHis.h"
+#include "pos/module.h"
+#include "pos_fixture.h"
+#include "print/portwriter.h"
+#include "settings/settings.h"
+#include "ui/flexgrid.h"
+
+#include <QLineEdit>
+
+namespace postest {
+
+namespace {
+
+QByteArray hex(std::initializer_list<int> b)
+{
+    QByteArray out;
+    for (int c : b) out.append(char(c));
+    return out;
+}
+
+QByteArray line(const QString &text) { return zq::text::toGbk(text) + hex({0x0D, 0x0A}); }
+QByteArray raw(std::initializer_list<int> b) { return hex(b) + hex({0x0D, 0x0A}); }
+
+const QStringList HeaderLines{QStringLiteral("一店欢迎您"), QStringLiteral("地址：中山路1号"), QStringLiteral("电话：12345")};
+
+class Receipts : public PosTest {
+protected:
+    // Sale 500: A1 ×1 at 10, B2 ×1 at 25.50, A1 ×1 at 10 (three data rows).
+    void SetUp() override
+    {
+        PosTest::SetUp();
+        exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FSumAmount, "
+                            "FSumQty, FBillerID, FPrintTimes, FDeleted) values (500, 99, '2026-05-12', 'YD-001', ?, "
+                            "45.5, 3, 1, 0, 0)"),
+             {store});
+        const std::tuple<int, int, const char *, const char *> lines[] = {
+            {1, itemA, "a", "10"}, {2, itemB, "b", "25.5"}, {3, itemA, "c", "10"}};
+        for (const auto &[entry, item, key, price] : lines) {
+            exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, "
+                                "FAmount, FRetailPrice, FZkRate, FPreSend) values (500, ?, ?, ?, 1, ?::numeric, "
+                                "?::numeric, ?::numeric, 100, 0)"),
+                 {entry, item, QLatin1String(key), QLatin1String(price), QLatin1String(price), QLatin1String(price)});
+            exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                                "values (500, ?, ?, '红', 0, 1)"),
+                 {item, QLatin1String(key)});
+        }
+    }
+    // Template: `h` header lines, one table-header line, two body lines per
+    // row, two footer lines.
+    QString templateText(int h) const
+    {
+        QStringList lines = HeaderLines.mid(0, h);
+        lines << QStringLiteral("单号:[单号]") << QStringLiteral("[品名][数量]") << QStringLiteral("[金额]")
+              << QStringLiteral("合计[合计]") << QStringLiteral("[复印]");
+        return lines.join(QStringLiteral("\r\n"));
+    }
+    void print(zq::pos::PrintList &p) { p.PrintData(500, store, false, false, 1, QString(), false); }
+    int printTimes() { return scalar(QStringLiteral("select FPrintTimes from ICStockBill where FInterID = 500")).toInt(); }
+};
+
+struct StreamCase {
+    bool dotMatrix;
+    int headerRows;
+    bool wideRows;
+};
+
+class ReceiptStream : public Receipts, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(ReceiptStream, WritesEveryLineWithCrLfInGbk)
+{
+    const StreamCase &c = GetParam();
+    setTemplate(templateText(c.headerRows), c.headerRows, 1, 2, c.dotMatrix, c.wideRows);
+    zq::pos::PrintList printer(cs);
+    print(printer);
+
+    QByteArray expected = c.dotMatrix ? raw({0x1B, 0x33, 0x08}) + raw({0x1B, 0x6A, 0x50}) : raw({0x1B, 0x33, 0x0B});
+    for (int i = 1; i <= c.headerRows; ++i) {
+        if (!(i == 1 && c.headerRows > 1)) expected += raw({0x1B, 0x21, 0x29});
+        expected += line(HeaderLines[i - 1]);
+    }
+    if (c.headerRows > 0) expected += raw({0x1B, 0x21, 0x00}) + raw({0x1B, 0x14});
+    if (c.wideRows) expected += c.dotMatrix ? raw({0x1B, 0x33, 0x14}) : raw({0x1B, 0x33, 0x1E});
+    expected += line(QStringLiteral("单号:YD-001"));
+    // Names padded to 8 columns, quantities to 4, money to 7 with two decimals.
+    for (const char *body : {"衬衫A1     1", "  10.00", "衬衫B2     1", "  25.50", "衬衫A1     1", "  10.00"})
+        expected += line(QString::fromUtf8(body));
+    expected += line(QStringLiteral("合计  45.50")) + line(QString());
+    expected += c.dotMatrix ? raw({0x1B, 0x64, 0x02}) + raw({0x1B, 0x69}) : raw({0x1B, 0x4A, 0x50});
+    EXPECT_EQ(readFile(printFile).toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(printTimes(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, ReceiptStream,
+                         ::testing::Values(StreamCase{false, 0, false}, StreamCase{false, 1, true},
+                                           StreamCase{false, 3, false}, StreamCase{true, 0, true},
+                                           StreamCase{true, 1, false}, StreamCase{true, 3, true}),
+                         [](const auto &info) {
+                             return std::string(info.param.dotMatrix ? "dot" : "thermal") + "Header"
+                                    + std::to_string(info.param.headerRows)
+                                    + (info.param.wideRows ? "Wide" : "Narrow");
+                         });
+
+TEST_F(Receipts, TotalPrintsInGbkAndTheSecondCopyCarriesTheMark)
+{
+    setTemplate(QStringLiteral("合计[合计]\r\n[复印][大写金额2]"), 0, 0, 0);
+    zq::pos::PrintList printer(cs);
+    print(printer);
+    const QByteArray first = readFile(printFile);
+    EXPECT_TRUE(first.contains(hex({0xBA, 0xCF, 0xBC, 0xC6}) + "  45.50")) << first.toHex(' ').constData();
+    EXPECT_TRUE(first.contains(zq::text::toGbk(QStringLiteral("肆拾伍元伍角零分整"))));
+    EXPECT_FALSE(first.contains(zq::text::toGbk(QStringLiteral("〖复印〗"))));
+    print(printer);
+    EXPECT_TRUE(readFile(printFile).contains(zq::text::toGbk(QStringLiteral("〖复印〗肆拾伍元"))));
+    EXPECT_EQ(printTimes(), 2);
+}
+
+TEST_F(Receipts, FailuresReachTheCallerAndCountNothing)
+{
+    zq::pos::PrintList noTemplate(cs);
+    print(noTemplate);
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("请先设置打印格式！ "));
+    EXPECT_EQ(printTimes(), 0);
+
+    setTemplate(templateText(1), 1, 1, 2);
+    zq::settings::SaveSetting(QLatin1String(zq::pos::PrintPortApp), QLatin1String(zq::pos::PrintPortSection),
+                              QLatin1String(zq::pos::PrintPortKey), zqtest::tempDir() + QStringLiteral("/no/such/lpt"));
+    zq::pos::PrintList missingPort(cs);
+    EXPECT_EQ(zqtest::errorNumberOf([&] { print(missingPort); }), zq::print::PortNotFoundError);
+
+    // A template shorter than its header, table header and body.
+    zq::settings::SaveSetting(QLatin1String(zq::pos::PrintPortApp), QLatin1String(zq::pos::PrintPortSection),
+                              QLatin1String(zq::pos::PrintPortKey), printFile);
+    setTemplate(QStringLiteral("一店"), 1, 1, 2);
+    zq::pos::PrintList shortTemplate(cs);
+    EXPECT_EQ(zqtest::errorNumberOf([&] { print(shortTemplate); }), 1001);
+    EXPECT_EQ(printTimes(), 0);
+
+    zq::pos::PrintList noSale(cs);
+    QString why;
+    EXPECT_EQ(zqtest::errorNumberOf([&] { noSale.PrintData(999, store, false, false, 1, {}, false); }, &why), 1001);
+    EXPECT_EQ(why, QStringLiteral("没有打印数据！"));
+}
+
+TEST_F(Receipts, TheReprintWindowFindsTheCashiersSaleOfTodayByItsAmount)
+{
+    setTemplate(QStringLiteral("[单号][复印]"), 0, 0, 0);
+    exec(QStringLiteral("update ICStockBill set FDate = current_date, FSysTime = localtimestamp(0), FPrintTimes = 2"));
+    exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FSumAmount, FBillerID, "
+                        "FSysTime) values (501, 99, current_date, 'YD-002', ?, 45.5, 2, localtimestamp(0)), "
+                        "(502, 99, current_date - 1, 'YD-000', ?, 45.5, 1, localtimestamp(0))"),
+         {store, store});
+    zq::pos::frmPrintHis reprint;
+    reprint.init(store, 1, QString());
+    reprint.findChild<QLineEdit *>(QStringLiteral("txtAmount"))->setText(QStringLiteral("45.50"));
+    reprint.SearchReceipts();
+    ASSERT_EQ(reprint.flex()->Rows(), 2);   // not another cashier's, not yesterday's
+    EXPECT_EQ(reprint.flex()->TextMatrix(1, 2), QStringLiteral("YD-001"));
+    reprint.PrintReceipt();
+    EXPECT_TRUE(readFile(printFile).contains(zq::text::toGbk(QStringLiteral("YD-001〖复印〗"))));
+    EXPECT_EQ(printTimes(), 3);
+}
+
+}  // namespace
+
+}  // namespace postest

@@ -1,0 +1,294 @@
+// The sale screen: start-up, a sale scanned and settled through the payment
+// window, saved as a counter sale with its own number, shown on the pole
+// display and printed; the keys that settle; the entry class.
+
+#include "billgrid/lsbill.h"
+#include "keyboard.h"
+#include "modal.h"
+#include "pos/RunPos.h"
+#include "pos/frmMain.h"
+#include "pos/frmPreSendItem.h"
+#include "pos/frmSettle.h"
+#include "pos/module.h"
+#include "pos_fixture.h"
+#include "print/escpos.h"
+#include "print/portwriter.h"
+#include "ui/flexgrid.h"
+#include "ui/toolband.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace postest {
+
+namespace {
+
+using zq::pos::frmMain;
+using zq::pos::frmSettle;
+
+class SaleScreen : public PosTest {
+protected:
+    void SetUp() override
+    {
+        PosTest::SetUp();
+        setProfile("AmountDecimalBit", "2");
+        setProfile("PriceDecimalBit", "2");
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        PosTest::TearDown();
+    }
+    frmMain *open(int billId = 0)
+    {
+        screen = std::make_unique<frmMain>();
+        screen->setBillID(billId);
+        screen->startUp();
+        screen->resize(1000, 700);
+        screen->show();
+        return screen.get();
+    }
+    zq::ui::FlexGrid *lines() const { return screen->lsBill()->flex(); }
+    void scan(const QString &code)
+    {
+        zq::ui::FlexGrid *g = lines();
+        int row = 1;
+        while (row < g->Rows() && !g->TextMatrix(row, g->ColIndex(QStringLiteral("FItemID"))).isEmpty()) ++row;
+        g->Select(row, g->ColIndex(QStringLiteral("FProductNo")));
+        zqtest::typeIntoGrid(g, code);
+        QWidget *to = g->isEditing() ? g->editorWidget() : g;
+        zqtest::sendKey(to, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    }
+    void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {})
+    {
+        zq::ui::FlexGrid *g = lines();
+        QWidget *to = g->isEditing() ? g->editorWidget() : g;
+        zqtest::sendKey(to, QEvent::KeyPress, key, mods, text);
+        zqtest::sendKey(to, QEvent::KeyRelease, key, mods, text);
+    }
+    // Pays `cash` in the payment window once it opens.
+    static void payWith(const char *cash)
+    {
+        zqtest::whenModal<frmSettle>([cash](frmSettle *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("txtAmount"))->setText(QLatin1String(cash));
+            w->ConfirmPayment();
+        });
+    }
+    QString lastSale()
+    {
+        return scalar(QStringLiteral(
+                          "select concat_ws('/', FTranType, FBillNo, FOutStockID = ?, FMachine, FClassName, "
+                          "trim_scale(FSumQty), trim_scale(FSumAmount), trim_scale(FGetAmount), trim_scale(FChange), "
+                          "trim_scale(FGetCash), FBillerID, FPosGetMoney, FPrintTimes) "
+                          "from ICStockBill order by FInterID desc limit 1"),
+                      {store})
+            .toString();
+    }
+
+    std::unique_ptr<frmMain> screen;
+};
+
+TEST_F(SaleScreen, AScannedSaleIsSettledSavedShownAndPrinted)
+{
+    setTill();
+    setTemplate(QStringLiteral("[单号]\r\n[品名][数量]\r\n合计[合计]\r\n找零[找零]"), 0, 1, 1);
+    open();
+    ASSERT_TRUE(screen->started());
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    scan(QStringLiteral("690A1"));
+    scan(QStringLiteral("690B2"));
+
+    payWith("50");
+    press(Qt::Key_F2);
+    ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    const QString billNo = scalar(QStringLiteral("select FBillNo from ICStockBill")).toString();
+    EXPECT_TRUE(billNo.startsWith(QStringLiteral("YD"))) << billNo.toStdString();
+    EXPECT_EQ(lastSale(), QStringLiteral("99/%1/t/001/早班/2/35.5/50/14.5/35.5/1/0/1").arg(billNo));
+    EXPECT_EQ(column(QStringLiteral("select concat_ws('/', e.FItemID, d.FColor, trim_scale(e.FAmount)) "
+                                    "from ICStockBillEntry e join ICStockBillEntry_1 d on d.FInterID = e.FInterID "
+                                    "and d.FRowKey = e.FRowKey order by e.FEntryID")),
+              (QStringList{QStringLiteral("%1/红/10").arg(itemA), QStringLiteral("%1/红/25.5").arg(itemB)}));
+
+    // The pole display: each price, the total, then the change.
+    using zq::print::CustomerDisplay;
+    using zq::print::esc::DisplayMode;
+    EXPECT_EQ(readFile(displayFile).toHex(' '),
+              (CustomerDisplay::commandBytes(DisplayMode::Price, cur("10"))
+               + CustomerDisplay::commandBytes(DisplayMode::Price, cur("25.5"))
+               + CustomerDisplay::commandBytes(DisplayMode::Total, cur("35.5"))
+               + CustomerDisplay::commandBytes(DisplayMode::Change, cur("14.5")))
+                  .toHex(' '));
+    // The screen is ready for the next sale and shows what this one took.
+    EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("lblChange"))->text(), QStringLiteral("上单找零：14.5"));
+    EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("lblGetAmount"))->text(), QStringLiteral("上单客付：50"));
+    EXPECT_EQ(lines()->Rows(), 2);
+    const QByteArray receipt = readFile(printFile);
+    EXPECT_TRUE(receipt.contains(billNo.toLatin1())) << receipt.constData();
+    EXPECT_TRUE(receipt.contains("  35.50")) << receipt.constData();
+    EXPECT_TRUE(receipt.contains("  14.50")) << receipt.constData();
+
+    // A second sale gets a number of its own.
+    scan(QStringLiteral("690A1"));
+    payWith("10");
+    press(Qt::Key_F2);
+    EXPECT_EQ(scalar(QStringLiteral("select count(distinct FBillNo) from ICStockBill where FTranType = 99")).toInt(), 2);
+}
+
+TEST_F(SaleScreen, AnAmountBandGiftIsOfferedOnceAndSavedWithTheSale)
+{
+    setTill();
+    exec(QStringLiteral("insert into t_CxStyle_4 (FCxStyleName, FStockName, FFromDate, FToDate, FMinAmount, FMaxAmount) "
+                        "values ('满额送', '(全部专卖店)', current_date - 3, current_date, 30, 35.5), "
+                        "('他店', '二店', current_date, current_date, 0, 1000)"));
+    exec(QStringLiteral("insert into t_CxStyle_PreSendItem (FCxStyleName, FItemID, FQty) values ('满额送', ?, 2), "
+                        "('他店', ?, 9)"),
+         {itemB, itemA});
+    open();
+    screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+    scan(QStringLiteral("690A1"));
+    scan(QStringLiteral("690B2"));
+    auto pickGift = [] {
+        zqtest::whenModal<zq::pos::frmPreSendItem>(
+            [](zq::pos::frmPreSendItem *w) {
+                EXPECT_EQ(w->flex()->Rows(), 2);   // B2 in red, of this store's scheme only
+                w->cmdGet_Click();
+            },
+            [](zq::pos::frmPreSendItem *w) { return w->flex()->Rows() > 1; });
+    };
+    // First attempt: the gift is picked, the payment cancelled.
+    EXPECT_TRUE(zq::pos::amountBandApplies(cs, QStringLiteral("一店"), cur("35.5")));
+    EXPECT_FALSE(zq::pos::amountBandApplies(cs, QStringLiteral("一店"), cur("35.51")));
+    pickGift();
+    zqtest::whenModal<frmSettle>([](frmSettle *w) { w->reject(); });
+    screen->SettleBill();
+    ASSERT_EQ(screen->flexPreSend()->Rows(), 2) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    // Again: the earlier band gift goes before the band is asked again.
+    pickGift();
+    payWith("40");
+    screen->SettleBill();
+    EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FItemID, trim_scale(FQty), FPreSend, trim_scale(FAmount), FMemo) "
+                                    "from ICStockBillEntry where FPreSend = 1")),
+              QStringList{QStringLiteral("%1/2/1/0/促销赠品").arg(itemB)});
+}
+
+struct SettleKey {
+    const char *name;
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char *text;
+};
+
+class SettleKeys : public SaleScreen, public ::testing::WithParamInterface<SettleKey> {};
+
+TEST_P(SettleKeys, OnePressSettlesOnce)
+{
+    setTill();
+    zq::ui::MsgBoxHook::clear();
+    open();
+    screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+    scan(QStringLiteral("690A1"));
+    // Counts every payment window: the first pays, any further one is closed.
+    int windows = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *w = qobject_cast<frmSettle *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible() || w->property("seen").toBool()) return;
+        w->setProperty("seen", true);
+        if (++windows == 1) {
+            w->findChild<QLineEdit *>(QStringLiteral("txtAmount"))->setText(QStringLiteral("10"));
+            w->ConfirmPayment();
+        } else {
+            w->reject();
+        }
+    });
+    watch.start();
+    press(GetParam().key, GetParam().mods, QString::fromLatin1(GetParam().text));
+    watch.stop();
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SettleKeys,
+                         ::testing::Values(SettleKey{"F2", Qt::Key_F2, Qt::NoModifier, ""},
+                                           SettleKey{"keypadPlus", Qt::Key_Plus, Qt::KeypadModifier, "+"},
+                                           SettleKey{"plus", Qt::Key_Plus, Qt::NoModifier, "+"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SaleScreen, WithoutTillSettingsNothingCanBeEntered)
+{
+    open();
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("请选设置收银参数！"));
+    EXPECT_FALSE(screen->lsBill()->Enabled());
+    EXPECT_TRUE(screen->started());
+}
+
+TEST_F(SaleScreen, AFailedStartUpRefusesToSettle)
+{
+    setTill();
+    setProfile("PriceFormula", "x");
+    open();
+    EXPECT_FALSE(screen->started());
+    EXPECT_FALSE(screen->lsBill()->Enabled());
+    zq::ui::MsgBoxHook::clear();
+    screen->SettleBill();
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("收银台未能正常启动，不能结算！"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), 0);
+}
+
+TEST_F(SaleScreen, AChangeWindowThatLoadedNothingCannotReplaceTheStoredSale)
+{
+    setTill();
+    exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FSumAmount, FDeleted) "
+                        "values (700, 99, current_date, 'YD-700', ?, 88, 0)"),
+         {store});
+    open(700);
+    scan(QStringLiteral("690A1"));
+    zq::ui::MsgBoxHook::clear();
+    screen->SettleBill();
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("单据未能调入，不能保存！"));
+    EXPECT_EQ(scalar(QStringLiteral("select trim_scale(FSumAmount) from ICStockBill where FInterID = 700")).toString(),
+              QStringLiteral("88"));
+}
+
+TEST_F(SaleScreen, AnOpenMonthAfterTheServerDateIsReportedAndTheScreenOpens)
+{
+    setTill();
+    setProfile("CurrentYear", "2999");
+    setProfile("CurrentPeriod", "1");
+    open();
+    EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.endsWith(QStringLiteral("(2999-01-01)，请先调整服务器日期！")))
+        << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    EXPECT_TRUE(screen->lsBill()->Enabled());
+}
+
+TEST_F(PosTest, CallPosAgainTakesTheNewCashiersRightsAndAllowance)
+{
+    setTill();
+    auto entry = zq::com::createObject(QStringLiteral("ZqPos_Ikpnu.RunPos"));
+    zq::com::call(entry.get(), QStringLiteral("CallPos"), {Manager, QStringLiteral("管理员"), cs, QStringLiteral("早班")});
+    frmMain *shared = zq::pos::RunPos::sharedScreen();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_TRUE(shared->allowDateDiff());
+    EXPECT_TRUE(shared->lsBill()->allowModifyPrice());
+
+    zq::com::call(entry.get(), QStringLiteral("CallPos"), {Cashier, QStringLiteral("收银员"), cs, QStringLiteral("晚班")});
+    EXPECT_EQ(zq::pos::RunPos::sharedScreen(), shared);
+    EXPECT_FALSE(shared->allowDateDiff());
+    EXPECT_FALSE(shared->lsBill()->allowModifyPrice());
+    EXPECT_EQ(shared->maxOddMent(), cur("5"));
+    // Closing asks; No keeps the screen, Yes lets it go.
+    shared->close();
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("您是否现在要退出收银单？"));
+    EXPECT_TRUE(shared->isVisible());
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    shared->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(zq::pos::RunPos::sharedScreen(), nullptr);
+}
+
+}  // namespace
+
+}  // namespace postest

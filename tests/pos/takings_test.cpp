@@ -1,0 +1,154 @@
+// Drawer takings: the sums are those of the sales it marks; a sale saved
+// while the window is open counts next time; two windows at once cannot
+// count the same sales; deleting a takings frees its sales.
+
+#include "pos/frmGetMoney.h"
+#include "pos/frmGetMoney_List.h"
+#include "pos/module.h"
+#include "pos_fixture.h"
+#include "ui/flexgrid.h"
+
+namespace postest {
+
+namespace {
+
+using zq::pos::frmGetMoney;
+using zq::pos::frmGetMoney_List;
+
+class Takings : public PosTest {
+protected:
+    void SetUp() override
+    {
+        PosTest::SetUp();
+        exec(QStringLiteral("delete from Qt_GetMoney"));
+        exec(QStringLiteral("delete from Qt_GetMoneyBill"));
+    }
+    // A counter sale of till 001 (or another kind or till) paying `cash` in cash and `card` by card.
+    int sale(const char *cash, const char *card = "0", int kind = 99, const char *machine = "001", int deleted = 0)
+    {
+        const int id = ++lastId;
+        exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FMachine, "
+                            "FSumAmount, FGetCash, FGetBlank, FDeleted, FPosGetMoney, FSysTime) "
+                            "values (?, ?, current_date, ?, ?, ?, ?::numeric + ?::numeric, ?::numeric, ?::numeric, ?, 0, "
+                            "localtimestamp(0))"),
+             {id, kind, QStringLiteral("S%1").arg(id), store, QLatin1String(machine), QLatin1String(cash),
+              QLatin1String(card), QLatin1String(cash), QLatin1String(card), deleted});
+        return id;
+    }
+    std::unique_ptr<frmGetMoney> window()
+    {
+        auto w = std::make_unique<frmGetMoney>();
+        w->init(store, QStringLiteral("一店"));
+        w->setMachine(QStringLiteral("001"));
+        return w;
+    }
+    QString cell(frmGetMoney &w, int row) { return w.flex()->TextMatrix(row, 1); }
+    void take(frmGetMoney &w, const char *amount)
+    {
+        w.setTaken(QLatin1String(amount));
+        zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+        w.SaveTakings();
+    }
+    QStringList marked() { return column(QStringLiteral("select FInterID::text from ICStockBill where FPosGetMoney = 1 order by 1")); }
+    int lastId = 1000;
+};
+
+TEST_F(Takings, SumsAreThoseOfTheSalesItMarks)
+{
+    const int a = sale("100", "20");
+    const int b = sale("50");
+    sale("70", "0", 99, "001", 1);   // blanked out
+    sale("30", "0", 99, "002");      // another till
+    sale("9", "0", 125);             // another kind
+    auto w = window();
+    EXPECT_EQ(w->flex()->TextMatrix(0, 0), QStringLiteral("上次结余:"));
+    EXPECT_EQ(cell(*w, 0), QStringLiteral("0.00"));
+    EXPECT_EQ(cell(*w, 1), QStringLiteral("170.00"));
+    EXPECT_EQ(cell(*w, 2), QStringLiteral("150.00"));
+    EXPECT_EQ(cell(*w, 3), QStringLiteral("20.00"));
+    EXPECT_EQ(cell(*w, 7), QStringLiteral("150.00"));
+
+    w->SaveTakings();
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("本次取款金额不能为0！"));
+    EXPECT_FALSE(w->IsOk());
+
+    // A sale saved while the window is open is not counted by it.
+    const int meanwhile = sale("5");
+    take(*w, "120");
+    ASSERT_TRUE(w->IsOk()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('/', trim_scale(FBegAmount), trim_scale(FGetAmount), "
+                                    "trim_scale(FEndAmount), trim_scale(FSumAmount), trim_scale(FGetCash), "
+                                    "trim_scale(FGetBlank), FMachine, FBillerID) from Qt_GetMoney")).toString(),
+              QStringLiteral("150/120/30/170/150/20/001/1"));
+    EXPECT_EQ(marked(), (QStringList{QString::number(a), QString::number(b)}));
+
+    auto next = window();
+    EXPECT_TRUE(next->flex()->TextMatrix(0, 0).endsWith(QStringLiteral(" 收：120.00，余==>")));
+    EXPECT_EQ(cell(*next, 1), QStringLiteral("5.00"));
+    EXPECT_EQ(cell(*next, 7), QStringLiteral("35.00"));
+    take(*next, "35");
+    EXPECT_TRUE(marked().contains(QString::number(meanwhile)));
+}
+
+TEST_F(Takings, TwoWindowsAtOnceCountTheSalesOnce)
+{
+    sale("100");
+    auto first = window();
+    auto second = window();
+    take(*first, "100");
+    ASSERT_TRUE(first->IsOk());
+    take(*second, "100");
+    EXPECT_FALSE(second->IsOk());
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("数据已变化，请重新取款！"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Qt_GetMoney")).toInt(), 1);
+    // Reloaded, it shows nothing left to count.
+    EXPECT_EQ(cell(*second, 1), QStringLiteral("0.00"));
+    EXPECT_EQ(cell(*second, 0), QStringLiteral("0.00"));
+
+    // A sale blanked out after the load is refused as well.
+    const int c = sale("40");
+    auto third = window();
+    exec(QStringLiteral("update ICStockBill set FDeleted = 1 where FInterID = ?"), {c});
+    take(*third, "40");
+    EXPECT_FALSE(third->IsOk());
+}
+
+TEST_F(Takings, DeletingTheNewestTakingsLetsItsSalesCountAgain)
+{
+    const int a = sale("100");
+    auto w = window();
+    take(*w, "60");
+    ASSERT_TRUE(w->IsOk());
+    ASSERT_EQ(marked(), QStringList{QString::number(a)});
+
+    frmGetMoney_List history;
+    history.init(store);
+    history.setMachine(QStringLiteral("001"));
+    zq::ui::FlexGrid *g = history.flex();
+    ASSERT_EQ(g->Rows(), 3);   // header, the takings, the totals
+    EXPECT_EQ(g->TextMatrix(2, 0), QStringLiteral("合计"));
+    EXPECT_EQ(g->TextMatrix(2, g->ColIndex(QStringLiteral("FGetAmount"))), QStringLiteral("60.00"));
+
+    // Without right 912 nothing goes.
+    login(Cashier);
+    g->Select(1, 0);
+    history.DeleteTakings();
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("访问被拒绝！"));
+    login(Manager);
+    zq::ui::MsgBoxHook::clear();
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    g->Select(1, 0);
+    history.DeleteTakings();
+    EXPECT_EQ(zq::ui::MsgBoxHook::messages().size(), 2);
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("注意，您将删除最后一次的取款记录，是否继续？"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Qt_GetMoney")).toInt(), 0);
+    EXPECT_TRUE(marked().isEmpty());
+    auto again = window();
+    EXPECT_EQ(cell(*again, 1), QStringLiteral("100.00"));
+    EXPECT_EQ(cell(*again, 0), QStringLiteral("0.00"));
+}
+
+}  // namespace
+
+}  // namespace postest
