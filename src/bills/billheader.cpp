@@ -38,7 +38,7 @@ const QString &headerTable(BillFamily family)
 BillFamily familyOf(int kind)
 {
     if (kind == 112 || kind == 114) return BillFamily::Purchase;
-    if (kind == 11) return BillFamily::Order;
+    if (kind == 11 || kind == 21) return BillFamily::Order;
     return BillFamily::Other;
 }
 

@@ -137,17 +137,6 @@ CustomerBillHead readCustomerBill(int kind, int interId)
     return head;
 }
 
-int neighbourBill(int kind, int reference, bool next)
-{
-    const QString table = kind == 21 ? QStringLiteral("ICOrder") : QStringLiteral("ICStockBill");
-    auto rs = openOn(QStringLiteral("select FInterID from %1 where FTranType = ? and FInterID %2 ? "
-                                    "order by FInterID %3 limit 1")
-                         .arg(table, next ? QStringLiteral(">") : QStringLiteral("<"),
-                              next ? QStringLiteral("asc") : QStringLiteral("desc")),
-                     {kind, reference});
-    return rs->Eof() ? 0 : rs->Fields("FInterID").toInt();
-}
-
 db::RecordsetPtr openLendLines(int vipId)
 {
     return openOn(

@@ -74,10 +74,6 @@ struct CustomerBillHead {
 };
 CustomerBillHead readCustomerBill(int kind, int interId);
 
-// The inner id of the bill of a kind just before (or after) `reference`
-// in the kind's header table; 0 when there is none.
-int neighbourBill(int kind, int reference, bool next);
-
 // The member's open lend lines (quantity not yet sold or returned), shaped
 // for the sale grid's FillData with a reference: FQty is the open
 // quantity, FAmount that quantity at the stored price, FLentQty the line's

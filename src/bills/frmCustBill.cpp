@@ -2,6 +2,7 @@
 
 #include "billdata/PublicData.h"
 #include "billgrid/lsbill.h"
+#include "bills/billheader.h"
 #include "bills/billkinds.h"
 #include "bills/billwindows.h"
 #include "bills/module.h"
@@ -459,7 +460,7 @@ void frmCustBill::checkBill(bool check)
 void frmCustBill::moveTo(bool next)
 {
     if (!SaveBill(true)) return;
-    const int found = neighbourBill(m_kind, m_interId == 0 ? 100000000 : m_interId, next);
+    const int found = neighbourBill(m_kind, m_interId, !next);
     if (found == 0) {
         ui::MsgBox(next ? QStringLiteral("已经到达最后一张!") : QStringLiteral("已经到达第一张!"), ui::mb::Information);
         return;
