@@ -52,9 +52,11 @@ QString padBehind(const QString &value, int width)
     return value + PrintList::SpaceString(width - PrintList::GetPrintWidth(value));
 }
 
+// The template's counts and widths are stored as numbers with decimals.
 int intField(db::Recordset &rs, const char *name)
 {
-    return rs.value(QLatin1String(name)).toInt();
+    const QVariant v = rs.value(QLatin1String(name));
+    return v.isNull() ? 0 : int(Currency::fromVariant(v).toInt64Truncated());
 }
 
 // The receipt rows: one per colour and size row of each line, the sale's
