@@ -223,7 +223,7 @@ void frmMain::actBar_ToolClick(const QString &toolKey)
             auto designer = com::createObject(QStringLiteral("ZqDesiger_dll.Desiger"));
             com::call(designer.get(), QStringLiteral("RunDesiger"), {m.cnStr, 99});
         } else if (key == QLatin1String("billdesiger_1")) {
-            auto designer = com::createObject(QStringLiteral("ZqIkpnu_PrintCredit.frmDefPrint"));
+            auto designer = com::createObject(QStringLiteral("ZqDj_Ikpnu.frmDefPrint"));
             com::call(designer.get(), QStringLiteral("exec"));
         } else if (key == QLatin1String("getmoney")) {
             CheckRight(QStringLiteral("185"));
