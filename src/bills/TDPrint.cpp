@@ -24,7 +24,7 @@ PrintRoute printRoute(int templateKind)
 }
 
 bool TDPrint::Print_Bill(int TDTranType, bool DoPrint, bool blnTd, const QString &BillInterID,
-                         const QString &TDBillName, bool ProductNo_TotalPrint, double BillAmount)
+                         const QString &TDBillName, bool ProductNo_TotalPrint, const zq::Currency &BillAmount)
 {
     try {
         const PrintRoute route = printRoute(TDTranType);
@@ -64,6 +64,6 @@ bool TDPrint::Print_Bill(int TDTranType, bool DoPrint, bool blnTd, const QString
     return false;
 }
 
-QString TDPrint::GetDxAmount(double Amount) const { return common::capitalAmount(Amount); }
+QString TDPrint::GetDxAmount(const zq::Currency &Amount) const { return common::capitalAmount(Amount); }
 
 }  // namespace zq::bills

@@ -2,6 +2,8 @@
 // ZqDj_Ikpnu.TDPrint: printing a saved bill through its page templates, and
 // the amount in capital numerals that the templates print.
 
+#include "core/currency.h"
+
 #include <QObject>
 #include <QString>
 
@@ -28,9 +30,9 @@ public:
     // Zq_TDPrint_Ikpnu.DoPrint. A direct print adds 1 to the bill's print
     // count. Always answers false; failures raise 0x800403E9.
     Q_INVOKABLE bool Print_Bill(int TDTranType, bool DoPrint, bool blnTd, const QString &BillInterID,
-                                const QString &TDBillName, bool ProductNo_TotalPrint, double BillAmount);
+                                const QString &TDBillName, bool ProductNo_TotalPrint, const zq::Currency &BillAmount);
     // Raises zq::Error 0x800403E9 for ten or more integer digits.
-    Q_INVOKABLE QString GetDxAmount(double Amount) const;
+    Q_INVOKABLE QString GetDxAmount(const zq::Currency &Amount) const;
 };
 
 }  // namespace zq::bills

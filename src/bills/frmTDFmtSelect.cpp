@@ -164,7 +164,7 @@ void frmTDFmtSelect::PrintCheckedTemplates(bool print)
             for (const FmtLayout &l : FmtLayouts) {
                 if (Flex->TextMatrix(r, ColLayout) != QString::fromUtf8(l.label)) continue;
                 printer.Print_Bill(templateKind(m_kind, l), print, m_blnTd, QString::number(m_interId),
-                                   Flex->TextMatrix(r, ColName), l.totalPrint, m_amount.toDouble());
+                                   Flex->TextMatrix(r, ColName), l.totalPrint, m_amount);
             }
         }
     } catch (const Error &e) {

@@ -100,7 +100,7 @@ QString PrintList::SpaceString(int count) { return count > 0 ? QString(count, QL
 
 QString PrintList::GetDxAmount(const Currency &amount, bool InCludesBlank)
 {
-    return InCludesBlank ? common::spacedCapitalAmount(amount.toDouble()) : common::capitalAmount(amount.toDouble());
+    return InCludesBlank ? common::spacedCapitalAmount(amount) : common::capitalAmount(amount);
 }
 
 db::RecordsetPtr PrintList::receiptData(int interId)

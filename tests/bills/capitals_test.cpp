@@ -9,7 +9,7 @@
 namespace {
 
 struct CapitalCase {
-    double amount;
+    const char *amount;
     const char *text;   // nullptr: refused
 };
 
@@ -20,24 +20,24 @@ TEST_P(Capitals, WriteEveryPlaceOfTheRoundedAmount)
     const CapitalCase &c = GetParam();
     zq::bills::TDPrint print;
     if (!c.text) {
-        EXPECT_EQ(zqtest::errorNumberOf([&] { print.GetDxAmount(c.amount); }), zq::err::DataLayer);
+        EXPECT_EQ(zqtest::errorNumberOf([&] { print.GetDxAmount(zq::Currency::fromString(QString::fromLatin1(c.amount))); }), zq::err::DataLayer);
         return;
     }
-    EXPECT_EQ(print.GetDxAmount(c.amount), QString::fromUtf8(c.text));
+    EXPECT_EQ(print.GetDxAmount(zq::Currency::fromString(QString::fromLatin1(c.amount))), QString::fromUtf8(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, Capitals,
-    ::testing::Values(CapitalCase{0, "零元零角零分整"}, CapitalCase{0.05, "零元零角伍分整"},
-                      CapitalCase{12.05, "壹拾贰元零角伍分整"}, CapitalCase{100, "壹佰零拾零元零角零分整"},
-                      CapitalCase{1005, "壹仟零佰零拾伍元零角零分整"},
-                      CapitalCase{1234.56, "壹仟贰佰叁拾肆元伍角陆分整"},
-                      CapitalCase{999999999.99, "玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整"},
+    ::testing::Values(CapitalCase{"0", "零元零角零分整"}, CapitalCase{"0.05", "零元零角伍分整"},
+                      CapitalCase{"12.05", "壹拾贰元零角伍分整"}, CapitalCase{"100", "壹佰零拾零元零角零分整"},
+                      CapitalCase{"1005", "壹仟零佰零拾伍元零角零分整"},
+                      CapitalCase{"1234.56", "壹仟贰佰叁拾肆元伍角陆分整"},
+                      CapitalCase{"999999999.99", "玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整"},
                       // Rounded to 分 half away from zero, as the bill prints it.
-                      CapitalCase{12.345, "壹拾贰元叁角伍分整"}, CapitalCase{0.005, "零元零角壹分整"},
-                      CapitalCase{-0.004, "零元零角零分整"}, CapitalCase{-12.5, "负壹拾贰元伍角零分整"},
-                      CapitalCase{0.1 + 0.2, "零元叁角零分整"}, CapitalCase{999999999.995, nullptr},
-                      CapitalCase{1000000000, nullptr}));
+                      CapitalCase{"12.345", "壹拾贰元叁角伍分整"}, CapitalCase{"0.005", "零元零角壹分整"},
+                      CapitalCase{"-0.004", "零元零角零分整"}, CapitalCase{"-12.5", "负壹拾贰元伍角零分整"},
+                      CapitalCase{"0.3", "零元叁角零分整"}, CapitalCase{"999999999.995", nullptr},
+                      CapitalCase{"1000000000", nullptr}));
 
 }  // namespace
 

@@ -151,7 +151,7 @@ TEST_F(SeededTemplates, EachKindPrintsItsBillThroughTheRoadWithoutAMessage)
     for (int kind : zq::database::seededTemplateKinds()) {
         const int bill = billOf(kind);
         const int pdfs = pdfCount();
-        road.Print_Bill(kind, true, false, QString::number(bill), QString(), false, 29.99);
+        road.Print_Bill(kind, true, false, QString::number(bill), QString(), false, zq::Currency::fromString(QStringLiteral("29.99")));
         EXPECT_EQ(pdfCount(), pdfs + 1) << kind;
         EXPECT_TRUE(messages().isEmpty()) << kind << messages().join(QLatin1Char('\n')).toStdString();
         // Orders keep no print count; stock bills count the print.
