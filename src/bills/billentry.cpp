@@ -480,7 +480,7 @@ void BillEntry::PrintCurrentBill()
         ui::MsgBox(QStringLiteral("请先保存单据！"), ui::mb::Exclamation);
         return;
     }
-    openBillWindow(QStringLiteral("frmTDFmtSelect"), {printKind(), false, m_interId, printAmount().toDouble()}, true);
+    openBillWindow(QStringLiteral("frmTDFmtSelect"), {printKind(), false, m_interId, printAmount().toVariant()}, true);
 }
 
 // ---------------------------------------------------------------- tools

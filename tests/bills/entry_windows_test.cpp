@@ -305,9 +305,9 @@ INSTANTIATE_TEST_SUITE_P(KindActionGrant, EntryRights, ::testing::ValuesIn(entry
 class TemplateChoice : public QDialog {
     Q_OBJECT
 public:
-    Q_INVOKABLE void Init(int kind, bool blnTd, int interId, double amount)
+    Q_INVOKABLE void Init(int kind, bool blnTd, int interId, const zq::Currency &amount)
     {
-        calls << QStringLiteral("%1/%2/%3/%4").arg(kind).arg(blnTd).arg(interId).arg(amount);
+        calls << QStringLiteral("%1/%2/%3/%4").arg(kind).arg(blnTd).arg(interId).arg(amount.toString());
     }
     int exec() override { return QDialog::Rejected; }
     static inline QStringList calls;
