@@ -400,7 +400,7 @@ void frmMain::RecallBill(int n)
     m_jfExchange = held.jfExchange;
     lblVIP->setText(held.vipCaption);
     lblVipSumAmount->setText(held.vipPoints);
-    com::call(m_lsBill, QStringLiteral("initVip"), {m_vip.no, QVariant::fromValue(m_vip.zkRate), m_vip.birthDay});
+    m_lsBill->initVip(m_vip.no, m_vip.zkRate, m_vip.birthDay);
     ui::FlexGrid *g = m_lsBill->flex();
     g->setRows(1 + held.lines.size() + 1);
     for (int i = 0; i < held.lines.size(); ++i)
@@ -504,14 +504,14 @@ bool frmMain::startUp()
 void frmMain::applySystemSettings()
 {
     ModuleState &m = module();
-    double jfRate = 0, jfBirthday = 0, jfSdyh = 0, zkBirthday = 0;
+    Decimal6 jfRate, jfBirthday, jfSdyh;
+    Currency zkBirthday;
     int jfFormula = 0, actionDays = 0;
     m_vipQk = m_autoDelRefBill = m_mustInputSaler = false;
     m_amountBogusToVip = Currency();
     bool limitZero = false;
     for (const auto &[rawKey, value] : readSystemProfile(m.cnStr)) {
         const QString key = rawKey.toLower();
-        const double number = leadingNumber(value).toDouble();
         if (key == QLatin1String("amountdecimalbit")) {
             m.amountDecimalBit = wholeNumber(value);
             m_lsBill->setAmountDecimalBit(m.amountDecimalBit);
@@ -527,15 +527,15 @@ void frmMain::applySystemSettings()
         } else if (key == QLatin1String("currentperiod")) {
             m.curPeriod = wholeNumber(value);
         } else if (key == QLatin1String("jfrate")) {
-            jfRate = number;
+            jfRate = leadingDecimal6(value);
         } else if (key == QLatin1String("birthday_jfrate")) {
-            jfBirthday = number;
+            jfBirthday = leadingDecimal6(value);
         } else if (key == QLatin1String("jfrate_sdyh")) {
-            jfSdyh = number;
+            jfSdyh = leadingDecimal6(value);
         } else if (key == QLatin1String("jfformula")) {
             jfFormula = wholeNumber(value);
         } else if (key == QLatin1String("birthday_zkrate")) {
-            zkBirthday = number;
+            zkBirthday = leadingNumber(value);
         } else if (key == QLatin1String("birthday_actionday")) {
             actionDays = wholeNumber(value);
         } else if (key == QLatin1String("vipqk")) {
@@ -551,9 +551,8 @@ void frmMain::applySystemSettings()
             m_lsBill->setLimitZeroStock(limitZero);
         }
     }
-    // Rates by name, so they reach the grid whatever number type it keeps.
-    com::call(m_lsBill, QStringLiteral("InitJf"), {jfRate, jfFormula, jfBirthday, jfSdyh});
-    com::call(m_lsBill, QStringLiteral("InitVipZk"), {zkBirthday, actionDays});
+    m_lsBill->InitJf(jfRate, jfFormula, jfBirthday, jfSdyh);
+    m_lsBill->InitVipZk(zkBirthday, actionDays);
 }
 
 void frmMain::refreshCashier()
@@ -604,19 +603,13 @@ void frmMain::ShowPriceOnLed(const Currency &price) { m_display.showPrice(price)
 
 Currency frmMain::saleTotal(Currency &decimalDiff)
 {
-    // By name: the grid's money members may be numbers or Currency.
-    QVariantList args{QVariant::fromValue(Currency())};
-    const QVariant total = com::call(m_lsBill, QStringLiteral("GetSumAmount"), args);
-    decimalDiff = Currency::fromVariant(args.value(0));
-    return Currency::fromVariant(total);
+    return m_lsBill->GetSumAmount(decimalDiff);
 }
 
 Currency frmMain::salePoints()
 {
-    // The points the sale earns, when the grid reckons them.
-    if (m_lsBill->metaObject()->indexOfProperty("SumJf") >= 0)
-        return Currency::fromVariant(com::property(m_lsBill, QStringLiteral("SumJf")));
-    return Currency();
+    // Points are stored to four places.
+    return m_lsBill->SumJf().toCurrency();
 }
 
 void frmMain::InputVipCard()
@@ -667,8 +660,7 @@ void frmMain::takeMember(const MemberRow &m, const QDate &birthDay)
                                  .arg(m_vip.sumJfUn.roundHalfAwayFromZero(2).toString(2),
                                       m_vip.sumJf.roundHalfAwayFromZero(2).toString(2),
                                       m_vip.qkAmount.roundHalfAwayFromZero(2).toString(2)));
-    // By name, so the rate reaches the grid whatever number type it takes.
-    com::call(m_lsBill, QStringLiteral("initVip"), {m_vip.no, QVariant::fromValue(m_vip.zkRate), m_vip.birthDay});
+    m_lsBill->initVip(m_vip.no, m_vip.zkRate, m_vip.birthDay);
 }
 
 void frmMain::ShowBillAmount()

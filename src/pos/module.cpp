@@ -60,9 +60,11 @@ void SaveGridWidths(ui::FlexGrid *grid, const QString &formatKey, bool doUpdate)
     common::SaveGridWidths(grid, GetConnString(), formatKey, doUpdate);
 }
 
-Currency leadingNumber(const QString &text)
+namespace {
+// Blanks anywhere, then sign, digits and one point; the rest is dropped.
+// Empty when no digit is readable.
+QString leadingNumberText(const QString &text)
 {
-    // Blanks anywhere, then sign, digits and one point; the rest is dropped.
     QString digits;
     bool point = false, any = false;
     for (const QChar c : text) {
@@ -80,7 +82,20 @@ Currency leadingNumber(const QString &text)
         digits += c;
         any = true;
     }
-    return any ? Currency::fromString(digits) : Currency();
+    return any ? digits : QString();
+}
+}  // namespace
+
+Currency leadingNumber(const QString &text)
+{
+    const QString digits = leadingNumberText(text);
+    return digits.isEmpty() ? Currency() : Currency::fromString(digits);
+}
+
+Decimal6 leadingDecimal6(const QString &text)
+{
+    const QString digits = leadingNumberText(text);
+    return digits.isEmpty() ? Decimal6() : Decimal6::fromString(digits);
 }
 
 QString plainNumber(const Currency &value) { return value.toString(); }

@@ -4,6 +4,7 @@
 // the sale screen reads at start, and the small routines every window uses.
 
 #include "core/currency.h"
+#include "core/decimal6.h"
 
 #include <QDate>
 #include <QString>
@@ -47,6 +48,8 @@ void SaveGridWidths(ui::FlexGrid *grid, const QString &formatKey, bool doUpdate 
 // A number typed into a box: its leading number (blanks passed over, a sign,
 // digits and one point), 0 when nothing is readable.
 Currency leadingNumber(const QString &text);
+// The same to six decimals, for rates.
+Decimal6 leadingDecimal6(const QString &text);
 // Money as plain text: the shortest exact form ("12.5", "90", "-3").
 QString plainNumber(const Currency &value);
 

@@ -303,8 +303,9 @@ TEST_P(TwoTills, OneIsRefusedAndNumbersStayUnique)
     EXPECT_LE(scalar(QStringLiteral("select FSaleQty + coalesce(FRtnQty, 0) from ICStockBillEntry where FInterID = 901"))
                   .toDouble(),
               3);
-    if (c.refused == 1 && QLatin1String(c.points) != QLatin1String("0"))
+    if (c.refused == 1 && QLatin1String(c.points) != QLatin1String("0")) {
         EXPECT_EQ(failure[0] + failure[1], QStringLiteral("可用积分不足，不能保存！"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, TwoTills,
