@@ -56,6 +56,8 @@ QString colorCollection(db::Connection &cn, int itemId)
 LsBill::LsBill(QWidget *parent) : QWidget(parent)
 {
     m_flex = new ui::FlexGrid(this);
+    // Keys typed at the control go to its grid, as on the cell the cashier sees.
+    setFocusProxy(m_flex);
     m_flex->setObjectName(QStringLiteral("Flex"));
     m_imgSrYh = new QLabel(QStringLiteral("生日优惠"), this);
     m_imgSrYh->setObjectName(QStringLiteral("imgSrYh"));

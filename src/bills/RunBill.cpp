@@ -7,6 +7,7 @@
 #include "bills/module.h"
 #include "db/recordset.h"
 #include "vb/vb.h"
+#include "ui/windowplace.h"
 
 namespace zq::bills {
 
@@ -28,7 +29,7 @@ void RunBill::Init(const QString &New_PromptString, int New_UserID, const QStrin
 void RunBill::PrintBarCode()
 {
     frmPrintBarCode *window = frmPrintBarCode::shared();
-    window->showMaximized();
+    ui::showMaximized(window);
     window->raise();
     window->activateWindow();
 }

@@ -15,12 +15,12 @@
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
 #include "ui/waitcursor.h"
+#include "ui/windowplace.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -73,9 +73,7 @@ BillEntry::BillEntry(const Options &options, QWidget *parent) : QWidget(parent),
 {
     setObjectName(options.formName);
     buildFrame();
-    // Opens maximised, whether or not a window manager is there to do it.
-    if (QScreen *s = screen()) resize(s->availableGeometry().size());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    ui::setMaximized(this);
 }
 
 BillEntry::~BillEntry() = default;

@@ -14,12 +14,12 @@
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
 #include "ui/waitcursor.h"
+#include "ui/windowplace.h"
 
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGridLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -224,8 +224,7 @@ void frmCustBill::loadWindow()
         m_editLock = !CheckRight(right(action::New), false);
         ApplyEditState();
     }
-    if (QScreen *s = screen()) resize(s->availableGeometry().size());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    ui::setMaximized(this);
 }
 
 void frmCustBill::LoadBill()

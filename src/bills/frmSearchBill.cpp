@@ -19,11 +19,11 @@
 #include "ui/twips.h"
 #include "ui/waitcursor.h"
 #include "vb/vb.h"
+#include "ui/windowplace.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -142,8 +142,7 @@ frmSearchBill::~frmSearchBill() = default;
 void frmSearchBill::Init(int tranType)
 {
     m_kind = tranType;
-    if (QScreen *s = screen()) resize(s->availableGeometry().size());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    ui::setMaximized(this);
     try {
         loadWindow();
     } catch (const Error &e) {

@@ -6,6 +6,7 @@
 #include "opening/frmInitQk.h"
 #include "opening/frmInitStock.h"
 #include "opening/module.h"
+#include "ui/windowplace.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -24,12 +25,10 @@ void showModeless(QWidget *window)
         window->show();
         return;
     }
-    // The screen's whole room for a maximised window, even where no window
-    // manager maximises it; the others centred.
+    // A maximised window fills the screen; the others are centred.
     const QRect room = screen->availableGeometry();
     if (window->windowState() & Qt::WindowMaximized) {
-        window->setGeometry(room);
-        window->showMaximized();
+        ui::showMaximized(window);
         return;
     }
     window->move(room.center() - window->rect().center());

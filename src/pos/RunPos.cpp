@@ -4,6 +4,7 @@
 #include "pos/frmGetMoney_List.h"
 #include "pos/frmMain.h"
 #include "pos/module.h"
+#include "ui/windowplace.h"
 
 #include <QEventLoop>
 
@@ -45,7 +46,7 @@ void RunPos::CallPos(int New_UserID, const QString &New_UserName, const QString 
     screen->setAttribute(Qt::WA_DeleteOnClose);
     shared() = screen;
     screen->startUp();
-    screen->showMaximized();
+    ui::showMaximized(screen);
 }
 
 void RunPos::CallGetMoney(int New_UserID, const QString &New_UserName, const QString &CnStr)
@@ -61,7 +62,7 @@ void RunPos::CallGetMoneyList(int New_UserID, const QString &New_UserName, const
     keepLogin(New_UserID, New_UserName, CnStr);
     frmGetMoney_List history;
     history.init(0);
-    history.setWindowState(Qt::WindowMaximized);
+    ui::setMaximized(&history);
     history.exec();
 }
 
@@ -75,7 +76,7 @@ void RunPos::ModifyPosBill(int BillID, int New_UserID, const QString &New_UserNa
     // Modal: returns when the window closes.
     QEventLoop loop;
     connect(&screen, &frmMain::closed, &loop, &QEventLoop::quit);
-    screen.showMaximized();
+    ui::showMaximized(&screen);
     loop.exec();
 }
 

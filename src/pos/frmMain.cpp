@@ -23,6 +23,7 @@
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
 #include "vb/vb.h"
+#include "ui/windowplace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -235,7 +236,7 @@ void frmMain::actBar_ToolClick(const QString &toolKey)
             CheckRight(QStringLiteral("186"));
             frmGetMoney_List history(this);
             history.init(m_stockId);
-            history.setWindowState(Qt::WindowMaximized);
+            ui::setMaximized(&history);
             history.exec();
             activateWindow();
         } else if (key == QLatin1String("viplist") || key == QLatin1String("vipjf") || key == QLatin1String("vipchangeno")

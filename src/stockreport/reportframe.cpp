@@ -7,12 +7,12 @@
 #include "ui/msgbox.h"
 #include "ui/titlelabel.h"
 #include "ui/toolband.h"
+#include "ui/windowplace.h"
 
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -92,8 +92,7 @@ QLabel *ReportWindow::addTitleLabel(const QString &text)
 
 void ReportWindow::showReport()
 {
-    if (QScreen *s = screen()) setGeometry(s->availableGeometry());
-    showMaximized();
+    ui::showMaximized(this);
 }
 
 void ReportWindow::addTools(std::initializer_list<ToolDef> tools, const QString &band)

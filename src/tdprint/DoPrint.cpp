@@ -5,6 +5,7 @@
 #include "db/recordset.h"
 #include "tdprint/frmPrintBill.h"
 #include "tdprint/frmPrintSet.h"
+#include "ui/windowplace.h"
 
 #include <memory>
 
@@ -33,7 +34,7 @@ void DoPrint::PrintBill(int TranType, const QString &NewPromptString, bool NewDo
         window->DoPrinting();
         g_printOk = window->Printed();
     } else {
-        window->setWindowState(Qt::WindowMaximized);
+        ui::setMaximized(window.get());
         window->exec();
     }
 }
