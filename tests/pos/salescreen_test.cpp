@@ -396,6 +396,18 @@ TEST_F(StockPanel, TheTotalFollowsTheLines)
     EXPECT_EQ(total(), QStringLiteral("本单金额：0"));
 }
 
+TEST_F(SaleScreen, AResizedGiftColumnKeepsItsWidthForTheNextScreen)
+{
+    setTill();
+    open();
+    zq::ui::FlexGrid *gifts = screen->flexPreSend();
+    const int name = gifts->ColIndex(QStringLiteral("FName"));
+    gifts->setColWidth(name, 2400);
+    emit gifts->AfterUserResize(-1, name);
+    open();
+    EXPECT_EQ(screen->flexPreSend()->ColWidth(name), 2400);
+}
+
 struct SettleKey {
     const char *name;
     int key;
