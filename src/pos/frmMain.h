@@ -125,6 +125,8 @@ public:
 private:
     void takeMember(const MemberRow &m, const QDate &birthDay);
     void setUpGiftList();
+    // The stock panel's shape, and the handlers of the sale grid's line
+    // events and of the gift list's column resize.
     void connectLineHandlers();
     void applySystemSettings();
     bool handleKey(QKeyEvent *key);
