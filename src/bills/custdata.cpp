@@ -169,12 +169,6 @@ int vipOrderOfNumber(const QString &billNo)
     return rs->Eof() ? 0 : rs->Fields("FInterID").toInt();
 }
 
-db::RecordsetPtr stockByStore(int itemId, int storeId)
-{
-    return openOn(QStringLiteral("select FStockName, FColor, FSizeID, FSize, FQty from sp_GetPos_StockQty(?, ?)"),
-                  {itemId, storeId});
-}
-
 QStringList templateNames(int kind)
 {
     QStringList names;

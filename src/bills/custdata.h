@@ -83,10 +83,6 @@ db::RecordsetPtr openLendLines(int vipId);
 // The inner id of the VIP order of that number; 0 when none.
 int vipOrderOfNumber(const QString &billNo);
 
-// A product's stock by store, colour and size (sp_GetPos_StockQty), the
-// given store first.
-db::RecordsetPtr stockByStore(int itemId, int storeId);
-
 // Names of the page templates of a kind, in the order stored.
 QStringList templateNames(int kind);
 // The stock limit switch of the settings table ("1": on).

@@ -2,6 +2,7 @@
 
 #include "billdata/Credit.h"
 #include "billgrid/lsbill.h"
+#include "billgrid/stockpanel.h"
 #include "bills/module.h"
 #include "core/error.h"
 #include "ui/flexgrid.h"
@@ -10,15 +11,11 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QStringList>
 #include <QVBoxLayout>
 
 namespace zq::bills {
 
 namespace {
-
-constexpr qint64 OwnStoreBack = 255;   // red
-constexpr int SizeColumnTwips = 400;
 
 frmCustBill::Params lendParams()
 {
@@ -149,53 +146,7 @@ void frmCredit::afterMemberLookUp()
 
 void frmCredit::FillStockGrid()
 {
-    ui::FlexGrid *lines = LsBill->flex();
-    const int row = lines->Row();
-    const int itemId = row > 0 ? int(lines->ValueMatrix(row, lines->ColIndex(QStringLiteral("FItemID")))) : 0;
-    FlexStock->setRows(1);
-    if (itemId == 0) return;
-    db::RecordsetPtr rs = stockByStore(itemId, txtStock->ItemID());
-    FlexStock->setCols(2);
-    QString lastStore, lastColor = QStringLiteral("-1");
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const Currency qty = rs->Fields("FQty").toCurrency();
-        if (qty.isZero()) continue;
-        const QString store = rs->Fields("FStockName").toString(), color = rs->Fields("FColor").toString();
-        if (store != lastStore || color != lastColor) {
-            FlexStock->setRows(FlexStock->Rows() + 1);
-            FlexStock->setTextMatrix(FlexStock->Rows() - 1, 0, store);
-            FlexStock->setTextMatrix(FlexStock->Rows() - 1, 1, color);
-            lastStore = store;
-            lastColor = color;
-        }
-        const QString key = QStringLiteral("F") + rs->Fields("FSizeID").toString();
-        int col = FlexStock->ColIndex(key);
-        if (col < 0) {
-            col = FlexStock->Cols();
-            FlexStock->setCols(col + 1);
-            FlexStock->setColKey(col, key);
-            FlexStock->setTextMatrix(0, col, rs->Fields("FSize").toString());
-            FlexStock->setColWidth(col, SizeColumnTwips);
-            FlexStock->setColAlignment(col, ui::FlexGrid::AlignCenterCenter);
-        }
-        FlexStock->setTextMatrix(FlexStock->Rows() - 1, col, qty.toString());
-    }
-    for (int c = 0; c < FlexStock->Cols(); ++c) FlexStock->setFixedAlignment(c, ui::FlexGrid::AlignCenterCenter);
-
-    const int colorsCol = lines->ColIndex(QStringLiteral("FColorCollection"));
-    if (lines->TextMatrix(row, colorsCol).isEmpty()) {
-        QStringList colors;
-        for (int r = 1; r < FlexStock->Rows(); ++r) {
-            if (FlexStock->TextMatrix(r, 0) == txtStock->text())
-                FlexStock->setCellBackColor(r, 0, r, FlexStock->Cols() - 1, OwnStoreBack);
-            // Whole entries: 红 stays a colour of its own beside 红色.
-            const QString color = FlexStock->TextMatrix(r, 1);
-            if (!colors.contains(color)) colors << color;
-        }
-        lines->setTextMatrix(row, colorsCol, colors.join(QLatin1Char('@')));
-    }
-    FlexStock->setColAlignment(0, ui::FlexGrid::AlignLeftCenter);
-    FlexStock->setColAlignment(1, ui::FlexGrid::AlignLeftCenter);
+    billgrid::ShowLineStock(FlexStock, *LsBill, {GetConnString(), txtStock->ItemID(), txtStock->text(), false});
 }
 
 }  // namespace zq::bills

@@ -2,6 +2,7 @@
 
 #include "billdata/PosData.h"
 #include "billgrid/lsbill.h"
+#include "billgrid/stockpanel.h"
 #include "com/registry.h"
 #include "common/context.h"
 #include "core/error.h"
@@ -110,7 +111,10 @@ void frmMain::buildWindow()
     layout->addWidget(m_lsBill, 1);
     // A product with gifts offers them; its gifts leave with its line.
     connect(m_lsBill, &billgrid::LsBill::ReadPreSendItem, this,
-            [this](int itemId, const QString &key) { offerGift(itemId, Currency(), key); });
+            [this](int itemId, const QString &key) {
+                offerGift(itemId, Currency(), key);
+                ShowItemStock();
+            });
     connect(m_lsBill, &billgrid::LsBill::RemoveRow, this, [this](const QString &key) { removeGiftsOf(key); });
     connect(m_lsBill, &billgrid::LsBill::ShowPriceToLed, this, [this](const auto &price) {
         ShowPriceOnLed(Currency::fromVariant(QVariant::fromValue(price)));
@@ -172,6 +176,7 @@ void frmMain::buildWindow()
         sb->addWidget(panel, QLatin1String(key) == QLatin1String("message") ? 2 : 1);
     }
     layout->addWidget(sb);
+    connectLineHandlers();
 }
 
 void frmMain::buildToolbar()
@@ -601,6 +606,37 @@ void frmMain::closeEvent(QCloseEvent *event)
 }
 
 void frmMain::ShowPriceOnLed(const Currency &price) { m_display.showPrice(price); }
+
+// ---------------------------------------------------------------- stock panel and line events
+
+void frmMain::connectLineHandlers()
+{
+    FlexStock->setEditable(ui::FlexGrid::EditNone);
+    FlexStock->setFixedCols(0);
+    FlexStock->setFixedRows(1);
+    FlexStock->setRows(1);
+    FlexStock->setCols(2);
+    // The panel follows the line: a move within it changes nothing, and the
+    // grid reports a product entry with 0 as the old row.
+    connect(m_lsBill, &billgrid::LsBill::AfterRowColChange, this, [this](int oldRow, int, int newRow, int) {
+        if (oldRow != newRow) ShowItemStock();
+    });
+    connect(m_lsBill, &billgrid::LsBill::TotalAmount, this, [this](const Currency &sum) {
+        lblBillAmount->setText(QStringLiteral("本单金额：") + plainNumber(sum));
+    });
+    FlexPreSend->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
+    connect(FlexPreSend, &ui::FlexGrid::AfterUserResize, this,
+            [this](int, int) { SaveGridWidths(FlexPreSend, FormName + QStringLiteral(".PreSend"), false); });
+}
+
+void frmMain::ShowItemStock()
+{
+    try {
+        billgrid::ShowLineStock(FlexStock, *m_lsBill, {GetConnString(), m_stockId, m_stockName, true});
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
 
 Currency frmMain::saleTotal(Currency &decimalDiff)
 {

@@ -110,6 +110,12 @@ public:
     // Points for goods: the member's points buy goods of a points plan.
     void AddJfExchangeItems();
 
+    // ---- the stock panel and the sale grid's line events ----
+    // The current line's product by store, colour and size in FlexStock; the
+    // line's colour list from it when the product gave none.
+    void ShowItemStock();
+    ui::FlexGrid *flexStock() const { return FlexStock; }
+
     // Held sales: a sale put aside with its lines, member, points spent and
     // gifts, and taken back by its number.
     void HoldBill();
@@ -119,6 +125,9 @@ public:
 private:
     void takeMember(const MemberRow &m, const QDate &birthDay);
     void setUpGiftList();
+    // The stock panel's shape, and the handlers of the sale grid's line
+    // events and of the gift list's column resize.
+    void connectLineHandlers();
     void applySystemSettings();
     bool handleKey(QKeyEvent *key);
     Currency saleTotal(Currency &decimalDiff);

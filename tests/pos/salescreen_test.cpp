@@ -3,6 +3,7 @@
 // display and printed; the keys that settle; the entry class.
 
 #include "billgrid/lsbill.h"
+#include "gridcheck.h"
 #include "keyboard.h"
 #include "modal.h"
 #include "pos/RunPos.h"
@@ -171,6 +172,240 @@ TEST_F(SaleScreen, AnAmountBandGiftIsOfferedOnceAndSavedWithTheSale)
     EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FItemID, trim_scale(FQty), FPreSend, trim_scale(FAmount), FMemo) "
                                     "from ICStockBillEntry where FPreSend = 1")),
               QStringList{QStringLiteral("%1/2/1/0/促销赠品").arg(itemB)});
+}
+
+// ---------------------------------------------------------------- the stock panel
+
+// Two stores (一店 is the counter's), the size group 女装 with XS, S, M and
+// L (XS never stocked), and XL of another group.
+class StockPanel : public SaleScreen {
+protected:
+    static void SetUpTestSuite()
+    {
+        PosTest::SetUpTestSuite();
+        otherStore = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
+        cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                                   "values (?, 5, '02', '二店', 0, 1)"),
+                    {otherStore});
+        cn->Execute(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (?, '02', '二店')"), {otherStore});
+        cn->Execute(QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values "
+                                   "(90000, '90', '女装', 0), (90001, '01', 'XS', 90000), (90004, '04', 'L', 90000), "
+                                   "(90002, '02', 'S', 90000), (90003, '03', 'M', 90000), "
+                                   "(90010, '91', '大码', 0), (90011, '01', 'XL', 90010)"));
+    }
+    void SetUp() override
+    {
+        SaleScreen::SetUp();
+        setTill();
+        // The entered line stays current, as the panel shows it.
+        exec(QStringLiteral("update PosParaSet set FAutoNewRow = 0"));
+    }
+    // A product of the size group; without colours of its own its line's
+    // colour list is left to the panel.
+    int sizedProduct(const QString &productNo, bool ownColours)
+    {
+        const int id = addProduct(productNo, "50");
+        exec(QStringLiteral("update t_ICItem set FSizeID = 90000 where FItemID = ?"), {id});
+        if (!ownColours) exec(QStringLiteral("delete from t_Color where FItemID = ?"), {id});
+        return id;
+    }
+    // Today's stock moved by `qty` (a receipt, or an issue when negative).
+    void stock(int storeId, int item, const char *color, int sizeId, int qty)
+    {
+        const int id = ++billId;
+        exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOutStockID, "
+                            "FDeleted) values (?, ?, current_date, ?, ?, ?, 0)"),
+             {id, qty > 0 ? 115 : 125, QStringLiteral("S%1").arg(id), qty > 0 ? storeId : 0, qty > 0 ? 0 : storeId});
+        exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                            "values (?, 1, ?, '1', ?, 1, ?)"),
+             {id, item, std::abs(qty), std::abs(qty)});
+        exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                            "values (?, ?, '1', ?, ?, ?)"),
+             {id, item, QString::fromUtf8(color), sizeId, std::abs(qty)});
+    }
+    zq::ui::FlexGrid *panel() const { return screen->flexStock(); }
+    // The panel as shown: "cell|cell" per row, hidden columns left out.
+    QStringList shown() const
+    {
+        QStringList rows;
+        for (int r = 0; r < panel()->Rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < panel()->Cols(); ++c)
+                if (!panel()->ColHidden(c)) cells << panel()->TextMatrix(r, c);
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    QStringList hiddenSizes() const
+    {
+        QStringList sizes;
+        for (int c = 2; c < panel()->Cols(); ++c)
+            if (panel()->ColHidden(c)) sizes << panel()->TextMatrix(0, c);
+        return sizes;
+    }
+    QList<int> redRows() const
+    {
+        QList<int> red;
+        for (int r = 1; r < panel()->Rows(); ++r) {
+            bool whole = true;
+            for (int c = 0; c < panel()->Cols(); ++c)
+                whole = whole && panel()->cellProperty(zq::ui::FlexGrid::PropBackColor, r, c).toLongLong() == 255;
+            if (whole) red << r;
+        }
+        return red;
+    }
+    QString colourList(int line) const
+    {
+        return lines()->TextMatrix(line, lines()->ColIndex(QStringLiteral("FColorCollection")));
+    }
+    void selectLine(int line, const char *column)
+    {
+        lines()->Select(line, lines()->ColIndex(QLatin1String(column)));
+    }
+
+    static inline int otherStore = 0, billId = 1000;
+};
+
+struct StockRow {
+    bool ownStore;
+    const char *color;
+    int sizeId;
+    int qty;
+};
+
+struct PanelCase {
+    const char *name;
+    std::vector<StockRow> stock;
+    bool ownColours;                  // the product's colours give the line's list
+    std::vector<const char *> shown;  // the panel's shown cells, header first
+    const char *hidden;               // sizes of the group left hidden
+    const char *colourList;
+    QList<int> red;
+};
+
+class StockPanelCases : public StockPanel, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(StockPanelCases, AnEnteredProductShowsItsStockAndGivesTheLineItsColours)
+{
+    const PanelCase &c = GetParam();
+    open();
+    const int item = sizedProduct(QStringLiteral("C3"), c.ownColours);
+    for (const StockRow &s : c.stock) stock(s.ownStore ? store : otherStore, item, s.color, s.sizeId, s.qty);
+    scan(QStringLiteral("690C3"));
+    ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    QStringList expected;
+    for (const char *row : c.shown) expected << QString::fromUtf8(row);
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(hiddenSizes().join(QLatin1Char(' ')), QLatin1String(c.hidden));
+    EXPECT_EQ(colourList(1), QString::fromUtf8(c.colourList));
+    EXPECT_EQ(redRows(), c.red);
+    // Readable: every shown text fits its column.
+    EXPECT_EQ(zqtest::cutCells(*panel()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panel, StockPanelCases,
+    ::testing::Values(
+        // The counter's store first, its rows red; a colour's rows per store
+        // in size order, a size of another group after the group's, a
+        // negative shown, a quantity that came to 0 not; 红 after 红色 is a
+        // colour of its own.
+        PanelCase{"TwoStoresAndColours",
+                  {{false, "蓝", 90011, 4}, {true, "红色", 90003, 2}, {false, "红", 90002, 3}, {true, "红色", 90002, 1},
+                   {true, "白", 90004, -1}, {false, "黑", 90003, 2}, {false, "黑", 90003, -2}},
+                  false,
+                  {"||S|M|L|XL", "一店|白|||-1|", "一店|红色|1|2||", "二店|红|3|||", "二店|蓝||||4"},
+                  "XS",
+                  "白@红色@红@蓝",
+                  {1, 2}},
+        PanelCase{"ShorterNameFirst", {{true, "红", 90002, 1}, {false, "红色", 90002, 1}}, false,
+                  {"||S", "一店|红|1", "二店|红色|1"}, "XS M L", "红@红色", {1}},
+        // A list from the product is kept, and nothing is painted.
+        PanelCase{"ListFromTheProduct", {{true, "红色", 90002, 1}}, true, {"||S", "一店|红色|1"}, "XS M L", "红", {}},
+        PanelCase{"NoStock", {{true, "红", 90002, 2}, {true, "红", 90002, -2}}, false, {"|"}, "XS S M L", "", {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(StockPanel, ThePanelFollowsTheLineNotTheColumn)
+{
+    open();
+    const int item = sizedProduct(QStringLiteral("C3"), false);
+    stock(store, item, "红", 90002, 1);
+    scan(QStringLiteral("690C3"));
+    scan(QStringLiteral("690A1"));
+    selectLine(1, "FQty");
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("||S"), QStringLiteral("一店|红|1")}));
+
+    // Within the line the panel stays as it was; another line rebuilds it.
+    stock(otherStore, item, "红", 90003, 5);
+    selectLine(1, "FPrice");
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("||S"), QStringLiteral("一店|红|1")}));
+    selectLine(2, "FQty");
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("|")});
+    selectLine(1, "FQty");
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("||S|M"), QStringLiteral("一店|红|1|"), QStringLiteral("二店|红||5")}));
+
+    // The empty entry line keeps the header row and the size columns.
+    selectLine(3, "FProductNo");
+    EXPECT_EQ(panel()->Rows(), 1);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("||S|M")});
+    EXPECT_EQ(hiddenSizes(), (QStringList{QStringLiteral("XS"), QStringLiteral("L")}));
+}
+
+TEST_F(StockPanel, TheGiftWindowIsFollowedByTheStockOfTheLine)
+{
+    open();
+    const int item = sizedProduct(QStringLiteral("C3"), false);
+    scan(QStringLiteral("690C3"));
+    selectLine(1, "FQty");
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("|")});
+    // Cancelled or not, the panel is read again after the window.
+    zqtest::whenModal<zq::pos::frmPreSendItem>([&](zq::pos::frmPreSendItem *w) {
+        stock(store, item, "红", 90002, 2);
+        w->reject();
+    });
+    emit screen->lsBill()->ReadPreSendItem(item, QStringLiteral("0.5"));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("||S"), QStringLiteral("一店|红|2")}));
+    EXPECT_EQ(screen->flexPreSend()->Rows(), 1);
+}
+
+TEST_F(StockPanel, AFailedStockQueryIsShownAndLeavesTheColourListUnwritten)
+{
+    open();
+    const int item = sizedProduct(QStringLiteral("C3"), false);
+    stock(store, item, "红", 90002, 1);
+    exec(QStringLiteral("alter function sp_GetPos_StockQty(integer, integer) rename to sp_GetPos_StockQty_gone"));
+    scan(QStringLiteral("690C3"));
+    exec(QStringLiteral("alter function sp_GetPos_StockQty_gone(integer, integer) rename to sp_GetPos_StockQty"));
+    EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.contains(QLatin1String("sp_getpos_stockqty")))
+        << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    EXPECT_EQ(colourList(1), QString());
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("|")});
+}
+
+TEST_F(StockPanel, TheTotalFollowsTheLines)
+{
+    open();
+    auto total = [this] { return screen->findChild<QLabel *>(QStringLiteral("lblBillAmount"))->text(); };
+    scan(QStringLiteral("690A1"));
+    scan(QStringLiteral("690B2"));
+    EXPECT_EQ(total(), QStringLiteral("本单金额：35.5"));
+    selectLine(1, "FQty");
+    press(Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/"));
+    EXPECT_EQ(total(), QStringLiteral("本单金额：25.5"));
+    press(Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/"));
+    EXPECT_EQ(total(), QStringLiteral("本单金额：0"));
+}
+
+TEST_F(SaleScreen, AResizedGiftColumnKeepsItsWidthForTheNextScreen)
+{
+    setTill();
+    open();
+    zq::ui::FlexGrid *gifts = screen->flexPreSend();
+    const int name = gifts->ColIndex(QStringLiteral("FName"));
+    gifts->setColWidth(name, 2400);
+    emit gifts->AfterUserResize(-1, name);
+    open();
+    EXPECT_EQ(screen->flexPreSend()->ColWidth(name), 2400);
 }
 
 struct SettleKey {
