@@ -20,17 +20,20 @@
 #include "pos/frmVIPCard.h"
 #include "pos/module.h"
 #include "settings/settings.h"
+#include "ui/colors.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
-#include "vb/vb.h"
+#include "ui/twips.h"
 #include "ui/windowplace.h"
+#include "vb/vb.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
@@ -130,42 +133,74 @@ void frmMain::buildWindow()
     fraPreSend->hide();
     layout->addWidget(fraPreSend);
 
+    // The bottom panel: dark, light text; the takings of the last sale, the
+    // total and the member on the left, the current item's stock right.
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setAutoFillBackground(true);
+    QPalette dark = Frame1->palette();
+    dark.setColor(QPalette::Window, ui::colorFromBgr(ui::syscolor::MenuText));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    Frame1->setPalette(dark);
+    Frame1->setFixedHeight(ui::twipsToPixels(2295));
     auto *bottom = new QGridLayout(Frame1);
-    auto label = [this](const char *name, const QString &caption) {
+    bottom->setContentsMargins(4, 4, 4, 4);
+    bottom->setVerticalSpacing(2);
+    auto label = [this](const char *name, const QString &caption, const QStringList &families = {},
+                        double points = 0, bool bold = false) {
         auto *l = new QLabel(caption, Frame1);
         l->setObjectName(QLatin1String(name));
+        if (points > 0) {
+            QFont f = l->font();
+            f.setFamilies(families + f.families());
+            f.setPointSizeF(points);
+            f.setBold(bold);
+            l->setFont(f);
+        }
         return l;
     };
-    lblDate = label("lblDate", QStringLiteral("单据日期:"));
+    const QStringList kai{QStringLiteral("楷体_GB2312"), QStringLiteral("KaiTi"), QStringLiteral("AR PL UKai CN")};
+    const QStringList song{QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN")};
+    lblDate = label("lblDate", QStringLiteral("单据日期:"), song, 12);
     dtpDate = new QDateEdit(Frame1);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtpDate->setCalendarPopup(true);
+    dtpDate->setFont(lblDate->font());
     lblDate->hide();
     dtpDate->hide();
     FlexStock = new ui::FlexGrid(Frame1);
     FlexStock->setObjectName(QStringLiteral("FlexStock"));
+    // The grid and the date picker keep the light look of the other controls.
+    FlexStock->setPalette(QApplication::palette());
+    dtpDate->setPalette(QApplication::palette());
     lblHelp = label("lblHelp", QString::fromUtf8(KeyHelp));
     lblVipSumAmount = label("lblVipSumAmount", {});
-    lblChange = label("lblChange", QStringLiteral("上单找零："));
-    lblGetAmount = label("lblGetAmount", QStringLiteral("上单实收："));
-    lblBillAmount = label("lblBillAmount", QStringLiteral("本单金额："));
-    lblVIP = label("lblVIP", {});
-    QFont big = lblBillAmount->font();
-    big.setPointSize(big.pointSize() * 2);
-    for (QLabel *l : {lblChange, lblGetAmount, lblBillAmount}) l->setFont(big);
-    bottom->addWidget(FlexStock, 0, 0, 4, 1);
-    bottom->addWidget(lblDate, 0, 1);
-    bottom->addWidget(dtpDate, 0, 2);
-    bottom->addWidget(lblGetAmount, 1, 1, 1, 2);
-    bottom->addWidget(lblChange, 2, 1, 1, 2);
-    bottom->addWidget(lblBillAmount, 3, 1, 1, 2);
-    bottom->addWidget(lblVIP, 4, 1);
-    bottom->addWidget(lblVipSumAmount, 4, 2);
-    bottom->addWidget(lblHelp, 4, 0);
-    bottom->setColumnStretch(0, 1);
+    lblChange = label("lblChange", QStringLiteral("上单找零："), kai, 14.25, true);
+    lblGetAmount = label("lblGetAmount", QStringLiteral("上单实收："), kai, 14.25, true);
+    lblBillAmount = label("lblBillAmount", QStringLiteral("本单金额："), kai, 15.75, true);
+    lblVIP = label("lblVIP", {}, kai, 14.25, true);
+    QPalette red = dark;
+    red.setColor(QPalette::WindowText, Qt::red);
+    lblVipSumAmount->setPalette(red);
+    QPalette help = dark;
+    help.setColor(QPalette::WindowText, ui::colorFromBgr(ui::syscolor::HighlightText));
+    lblHelp->setPalette(help);
+    auto *dateRow = new QHBoxLayout;
+    dateRow->addWidget(lblDate);
+    dateRow->addWidget(dtpDate);
+    dateRow->addStretch();
+    bottom->addWidget(lblBillAmount, 0, 0);
+    bottom->addWidget(lblGetAmount, 0, 1);
+    bottom->addLayout(dateRow, 1, 0);
+    bottom->addWidget(lblChange, 1, 1);
+    bottom->addWidget(lblVipSumAmount, 2, 0, 1, 2);
+    bottom->addWidget(lblVIP, 3, 0, 1, 2);
+    bottom->addWidget(lblHelp, 4, 0, 1, 3);
+    bottom->addWidget(FlexStock, 0, 2, 4, 1);
+    bottom->setColumnStretch(0, 2);
+    bottom->setColumnStretch(1, 2);
+    bottom->setColumnStretch(2, 5);
     layout->addWidget(Frame1);
 
     sb = new QStatusBar(this);
