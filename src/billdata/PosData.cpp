@@ -78,10 +78,12 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
     const RowValues gifts = readRows(rsPreSendItem.get(), giftFields());
 
     // The sale's points after what was paid other than in money: one value,
-    // rounded once, for the header, the member and the journal.
+    // rounded once, for the header, the member and the journal. Paid beyond
+    // the amount due, that takes off all the points, never more.
     const Currency taken = OddMent + GetDyq + GetJfAmount;
-    const Currency points =
+    Currency points =
         (SumAmount.isZero() ? SumJf : SumJf - (taken * SumJf / SumAmount).roundHalfEven(2)).roundHalfEven(2);
+    if ((SumJf >= Currency() && points < Currency()) || (SumJf <= Currency() && points > Currency())) points = Currency();
     const Currency oddBase = OddMent.abs() + SumAmount;
 
     int interId = 0;
