@@ -78,10 +78,12 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
     const RowValues gifts = readRows(rsPreSendItem.get(), giftFields());
 
     // The sale's points after what was paid other than in money: one value,
-    // rounded once, for the header, the member and the journal.
+    // rounded once, for the header, the member and the journal. Paid beyond
+    // the amount due, that takes off all the points, never more.
     const Currency taken = OddMent + GetDyq + GetJfAmount;
-    const Currency points =
+    Currency points =
         (SumAmount.isZero() ? SumJf : SumJf - (taken * SumJf / SumAmount).roundHalfEven(2)).roundHalfEven(2);
+    if ((SumJf >= Currency() && points < Currency()) || (SumJf <= Currency() && points > Currency())) points = Currency();
     const Currency oddBase = OddMent.abs() + SumAmount;
 
     int interId = 0;
@@ -90,15 +92,18 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
         inTransaction(cn, [&](db::Connection &c) {
             // 1. The sale changed gives way under its id and number, or a new
             // id and number.
+            // A changed sale keeps its print count too, so a reprint still says it is a copy.
             QString billNo;
-            int posGetMoney = 0;
+            int posGetMoney = 0, printTimes = 0;
             if (StockBillID > 0) {
-                auto old = c.OpenRecordset(QStringLiteral("select FBillNo, coalesce(FPosGetMoney, 0) as FPosGetMoney "
+                auto old = c.OpenRecordset(QStringLiteral("select FBillNo, coalesce(FPosGetMoney, 0) as FPosGetMoney, "
+                                                          "coalesce(FPrintTimes, 0) as FPrintTimes "
                                                           "from ICStockBill where FInterID = ?"),
                                            {StockBillID});
                 if (!old->Eof()) {
                     billNo = old->Fields(QStringLiteral("FBillNo")).toString();
                     posGetMoney = old->Fields(QStringLiteral("FPosGetMoney")).toInt() != 0 ? 1 : 0;
+                    printTimes = old->Fields(QStringLiteral("FPrintTimes")).toInt();
                 }
             }
             interId = takeBillId(c, StockBillID, kind::CounterSale, BillDate, billNo, saleRemoval(), BillNoBegChar);
@@ -111,11 +116,14 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             });
             Currency sumQty = sale.qty, sumCost = sale.cost, sumRetail = sale.retail;
 
-            // 3. Gift lines after them, keyed by their product.
+            // 3. Gift lines after them. Their keys go on from the lines' count:
+            // a key of its own joins each gift to its one size row, also when
+            // two gifts are of one product.
+            int giftKey = sale.lines;
             for (const QVariantList &g : gifts) {
                 const Currency qty = money(g[GQty]), unitCost = money(g[GUnitCost]);
                 const Currency retail = qty * money(g[GRetailPrice]);
-                const QString rowKey = g[GItem].toString();
+                const QString rowKey = QString::number(giftKey++);
                 c.Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FRowKey, FItemID, FQty, FRetailPrice, "
                                          "FUnitCost, FPrice, FAmount, FZkRate, FZkAmount, FSalerID, FRefInterID, "
                                          "FRefEntryID, FRetailAmount, FPreSend, FCost, FMemo) "
@@ -134,15 +142,15 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                           "FSysTime, FVipID, FBillNo, FGetCash, FBzkBillAmount, FSumQty, FSumAmount, FSumRetailAmount, "
                           "FSumZkAmount, FGetDyq, FGetBlank, FSumCost, FSumProfit, FSumOddMent, FRemark, FClassName, "
                           "FSettleID, FQkAmount, FOrgaID, FGetAmount, FChange, FSumJf, FSeason, FMonth, FJfExchange, "
-                          "FGetJfAmount, FMachine, FPosGetMoney, FGetQk, FDeleted, FCheckerID) "
+                          "FGetJfAmount, FMachine, FPosGetMoney, FGetQk, FPrintTimes, FDeleted, FCheckerID) "
                           "values (?, 99, ?, ?, ?, ?, ?, localtimestamp(0), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
+                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
                       {interId, BillDate, StockID, BillerID, BillDate.year(), BillDate.month(), VipID, billNo,
                        saleValue(GetCash), saleValue(sale.amount), saleValue(sumQty), saleValue(SumAmount), saleValue(sumRetail),
                        saleValue(sale.discount + OddMent), saleValue(GetDyq), saleValue(GetBlank), saleValue(sumCost), saleValue(SumAmount - sumCost),
                        saleValue(OddMent), BillRemark, ClassName, QkAmount.isZero() ? 0 : 1, saleValue(QkAmount), VipID,
                        saleValue(GetAmount), saleValue(ChangeAmount), saleValue(points), seasonText(BillDate), monthText(BillDate),
-                       saleValue(JfExchange), saleValue(GetJfAmount), Machine, posGetMoney, saleValue(GetQk)});
+                       saleValue(JfExchange), saleValue(GetJfAmount), Machine, posGetMoney, saleValue(GetQk), printTimes});
 
             // 5. The member: purchases, points and the journal. Points spent
             // must be there, the member's row locked.
@@ -253,7 +261,10 @@ db::RecordsetPtr PosData::GetPosBill(int BillID)
             "t9.FUserName as FBiller, t10.FUserName as FChecker, t4.FName as FStockname, t2.FItemID, t12.FSizeID, "
             "t3.FSizeID as FSizeGroupID, t3.FRetailPrice_2 as FSalePrice, t2.FSdyh, t2.FUnitCost, t2.FSalerID, "
             "t1.FPhone, t1.FOwner, t11.FVipNo, t1.FVipID as FVipId, t2.FRefInterID, t2.FRefEntryID, t1.FClassName, "
-            "t4.FItemID as FStockID, t1.FMachine "
+            "t4.FItemID as FStockID, t1.FMachine, t2.FMemo, t2.FRefTranType, "
+            // Lines of the gift list are stored as gifts with their memo; a
+            // line ticked as a gift in the grid has none.
+            "case when coalesce(t2.FPreSend, 0) <> 0 and coalesce(t2.FMemo, '') <> '' then 1 else 0 end as FGiftListRow "
             "from ICStockBill t1 "
             "join ICStockBillEntry t2 on t2.FInterID = t1.FInterID "
             "left join t_ICItem t3 on t3.FItemID = t2.FItemID "
@@ -264,7 +275,7 @@ db::RecordsetPtr PosData::GetPosBill(int BillID)
             "left join Vip t11 on t11.FVipID = t1.FVipID "
             "join ICStockBillEntry_1 t12 on t12.FInterID = t2.FInterID and t12.FRowKey = t2.FRowKey "
             "left join t_Size t13 on t13.FItemID = t12.FSizeID "
-            "where t1.FInterID = ? and t1.FTranType = 99 order by t2.FRowKey collate \"C\""),
+            "where t1.FInterID = ? and t1.FTranType = 99 order by t2.FEntryID, t2.FRowKey collate \"C\""),
         {BillID});
 }
 

@@ -43,7 +43,8 @@ public:
     Q_INVOKABLE zq::db::RecordsetPtr GetBillList(int TranType, const zq::db::Condition &strFilter) override;
     Q_INVOKABLE zq::db::RecordsetPtr GetBillList_Simple(int TranType, const zq::db::Condition &strFilter) override;
     Q_INVOKABLE void UnblankOut(int InterID) override;
-    // The sale's lines by size row, ordered by line key as text.
+    // The sale's lines by size row, in line order, the gift list's lines
+    // (FGiftListRow 1, with their FMemo) among them.
     Q_INVOKABLE zq::db::RecordsetPtr GetPosBill(int BillID);
 };
 

@@ -138,7 +138,8 @@ db::RecordsetPtr openPickUpLines(const QString &cn, int vipId, int tranType)
     const QString sql =
         QStringLiteral("select h.FDate, i.FProductNo, i.FName, d.FColor, sz.FName as FSize, %1 as FQty, %1 as FHandleQty, "
                        "e.FRetailPrice, e.FZkRate, e.FPrice, e.FPrice * %1 as FAmount, em.FName as FSaler, e.FPreSend, "
-                       "e.FItemID, d.FSizeID, i.FJfFactor, %2 as FSdyh, i.FSizeID as FSizeGroupID, e.FUnitCost, "
+                       "e.FItemID, d.FSizeID, case coalesce(i.FJfFactor, 0) when 0 then 1 else i.FJfFactor end as FJfFactor, "
+                       "%2 as FSdyh, i.FSizeID as FSizeGroupID, e.FUnitCost, "
                        "e.FSalerID, i.FRetailPrice_2 as FSalePrice, e.FInterID as FRefInterID, "
                        "e.FEntryID as FRefEntryID, e.FInterID as FRefInterID_1, e.FEntryID as FRefEntryID_1 "
                        "from %3 h join %4 e on e.FInterID = h.FInterID "

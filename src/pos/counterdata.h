@@ -61,7 +61,8 @@ QList<MemberRow> findMembers(const QString &cn, const QString &text, int id = 0)
 
 // The member's goods lent out (27) or ordered (21) still open, as pick-up
 // lines: each with its open quantity as FQty and its line as FRefInterID_1
-// and FRefEntryID_1.
+// and FRefEntryID_1; a product without a points factor counts 1, as it does
+// when scanned.
 db::RecordsetPtr openPickUpLines(const QString &cn, int vipId, int tranType);
 
 }  // namespace zq::pos

@@ -385,7 +385,7 @@ void frmMain::AddJfExchangeItems()
     cancelPointsForGoods();
     addGiftRow({exchange.ProductName(), exchange.ProductNo(), exchange.SelColor(), exchange.SelSize(),
                 Currency(exchange.PreSendQty()), exchange.RetailPrice(), exchange.UnitCost(), exchange.PreSendItemID(),
-                exchange.SelSizeID(), QStringLiteral("积分换商品：减少积分") + plainNumber(exchange.JfExchange())});
+                exchange.SelSizeID(), PointsForGoodsKey + plainNumber(exchange.JfExchange())});
     m_jfExchange = exchange.JfExchange();
 }
 
@@ -623,6 +623,10 @@ void frmMain::setUpGiftList()
 void frmMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_billId > 0 && m_firstActivate) {
+        m_firstActivate = false;
+        LoadPosBill();
+    }
     if (m_lsBill->isEnabled()) m_lsBill->setFocus();
 }
 

@@ -24,6 +24,10 @@ namespace zq::billgrid { class LsBill; }
 
 namespace zq::pos {
 
+// The gift list's key of a points-for-goods row, followed by the points it
+// cost; the stored gift line keeps it as its memo.
+inline const QString PointsForGoodsKey = QStringLiteral("积分换商品：减少积分");
+
 class frmMain : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int BillID READ BillID WRITE setBillID)
@@ -49,6 +53,10 @@ public:
     // orders as pick-up lines), or of a stored sale (without).
     void InputVipCard();
     void ShowVipInfo(int vipId);
+    // Changing a stored sale: fills the window with it, once, on its first
+    // showing. Settling may replace the stored sale only after a complete load.
+    void LoadPosBill();
+    bool storedSaleLoaded() const { return m_storedSaleLoaded; }
     // Runs a tool of the toolbar by its key, as a click does.
     void clickTool(const QString &key) { actBar_ToolClick(key); }
 

@@ -60,11 +60,12 @@ protected:
 
     // The counter's call: SumAmount 200, odd-ment 10, vouchers 20, 100
     // points before the reduction, 5 points spent.
-    int save(const QStringList &rows, int modify = 0, bool autoDel = false, const char *jfExchange = "5")
+    int save(const QStringList &rows, int modify = 0, bool autoDel = false, const char *jfExchange = "5",
+             const QStringList &giftRows = {"100 1"})
     {
         QVariantList args{2, QDate(2011, 9, 20), QVariant::fromValue(retailLines(rows)), cur("200"), cur("150"),
                           cur("20"), cur("20"), cur("10"), QStringLiteral("备注"), QStringLiteral("早班"), cur("0"),
-                          1, 1, cur("200"), cur("30"), cur("0"), QVariant::fromValue(gifts({"100 1"})), cur("100"),
+                          1, 1, cur("200"), cur("30"), cur("0"), QVariant::fromValue(gifts(giftRows)), cur("100"),
                           autoDel, cur("0"), cur(jfExchange), cur("0"), QStringLiteral("一号机"), modify,
                           QString()};
         const int id = zq::com::call(pos.get(), QStringLiteral("SaveData"), args).toInt();
@@ -94,12 +95,12 @@ TEST_F(Sales, ASaleWritesLinesGiftsPaymentPointsAndJournal)
                      "from ICStockBill where FInterID = ?", {id}).toString(),
               QStringLiteral("pos110920-001/2/4/200/310/110/124/76/85/2011年3季度/2011年09月/0/1/0"));
     // A gift keeps the columns' defaults where a sale line has its number
-    // and odd-ment share.
+    // and odd-ment share; its key goes on from the lines'.
     EXPECT_EQ(column("select concat_ws('/', FEntryID, FRowKey, trim_scale(FOddMentEntry), trim_scale(FZkAmount), "
                      "FPreSend, trim_scale(FCost)) from ICStockBillEntry where FInterID = ? order by FRowKey", {id}),
-              (QStringList{"0/0/5.71/-20/0/40", "1/1/3.81/120/0/80", "0/100/0/1/4"}));
+              (QStringList{"0/0/5.71/-20/0/40", "1/1/3.81/120/0/80", "0/2/0/1/4"}));
     EXPECT_EQ(column("select FRowKey from ICStockBillEntry_1 where FInterID = ? order by FRowKey", {id}),
-              (QStringList{"0", "1", "100"}));
+              (QStringList{"0", "1", "2"}));
     // 85 points earned less 5 spent; the provisional member is promoted.
     EXPECT_EQ(state(), QStringLiteral("300/130/130/0/85:0,-5:0/1/2"));
     EXPECT_EQ(column("select FMemo from VipJf_History order by FID"),
@@ -164,6 +165,26 @@ TEST_F(Sales, SoldOutOrderLinesGoOnlyFromTheOrdersTheSaleNames)
     save({"100 1 80 40 70 1 21"}, 0, true);
     EXPECT_EQ(column("select FInterID from ICOrder order by 1"), QStringList{"71"});
     EXPECT_EQ(column("select FInterID from ICOrderEntry_1"), QStringList{"71"});
+}
+
+// Two gifts of one product: read back for a change, each line and gift
+// comes once with its own size row, the gifts marked.
+TEST_F(Sales, GiftsOfOneProductComeBackOnceEach)
+{
+    const int id = save({"200 1 120 40 0 0 0", "200 2 80 40 0 0 0"}, 0, false, "5", {"100 1", "100 2"});
+    auto back = zq::com::call(pos.get(), QStringLiteral("GetPosBill"), QVariantList{id}).value<RecordsetPtr>();
+    QStringList rows;
+    for (; !back->Eof(); back->MoveNext())
+        rows << QStringLiteral("%1/%2/%3/%4")
+                    .arg(back->Fields("FItemID").toString(), back->Fields("FQty").toCurrency().toString(0),
+                         back->Fields("FGiftListRow").toString(), back->Fields("FMemo").toString());
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"100/1/1/赠品", "100/2/1/赠品", "200/1/0/", "200/2/0/"}));
+
+    // Changed, the sale keeps how often it was printed.
+    exec("update ICStockBill set FPrintTimes = 2 where FInterID = ?", {id});
+    save({"200 1 120 40 0 0 0"}, id);
+    EXPECT_EQ(scalar("select FPrintTimes from ICStockBill where FInterID = ?", {id}).toInt(), 2);
 }
 
 TEST_F(Sales, AModifiedCheckedSaleIsRefusedAndStays)

@@ -39,15 +39,9 @@ protected:
                             "values (7, 'V007', '张三', '13900000000', '100', 300, 100, 1, 0), "
                             "(8, 'V008', '张三丰', '', '90', 0, 0, 0, 1)"));
         exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FVipID, FQkAmount, "
-                            "FDeleted) values (900, 99, current_date, 'OLD', ?, 7, 20, 0), "
-                            "(901, 27, current_date, 'JC1', ?, 7, 0, 0)"),
-             {store, store});
-        exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, "
-                            "FRetailPrice, FSaleQty, FRtnQty) values (901, 0, ?, 'L', 3, 10, 30, 10, 1, 1)"),
-             {itemA});
-        exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
-                            "values (901, ?, 'L', '红', 0, 3)"),
-             {itemA});
+                            "FDeleted) values (900, 99, current_date, 'OLD', ?, 7, 20, 0)"),
+             {store});
+        lendThreeA1(7);
     }
     void TearDown() override
     {

@@ -2,16 +2,22 @@
 
 #include "billdata/components.h"
 #include "billgrid/components.h"
+#include "billgrid/lsbill.h"
+#include "keyboard.h"
+#include "modal.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
 #include "pos/PrintList.h"
 #include "pos/components.h"
+#include "pos/frmMain.h"
+#include "pos/frmSettle.h"
 #include "pos/module.h"
 #include "print/portwriter.h"
 #include "settings/settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 
 namespace postest {
 
@@ -128,6 +134,38 @@ void PosTest::setTemplate(const QString &text, int hdrRows, int tableHdrRows, in
                                "FItemNameLen, FBarCodeLen, FAmountLen, FSizeLen, FZsPrinter, FJdRowHeight) "
                                "values (?, 99, ?, ?, ?, ?, 8, 4, 7, 3, ?, ?)"),
                 {store, text, hdrRows, tableHdrRows, bdyRows, dotMatrix ? 1 : 0, wideRows ? 1 : 0});
+}
+
+void PosTest::lendThreeA1(int vipId)
+{
+    exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FVipID, FQkAmount, "
+                        "FDeleted) values (901, 27, current_date, 'JC1', ?, ?, 0, 0)"),
+         {store, vipId});
+    exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, "
+                        "FRetailPrice, FSaleQty, FRtnQty) values (901, 0, ?, 'L', 3, 10, 30, 10, 1, 1)"),
+         {itemA});
+    exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                        "values (901, ?, 'L', '红', 0, 3)"),
+         {itemA});
+}
+
+void PosTest::scan(zq::pos::frmMain *screen, const QString &code)
+{
+    zq::ui::FlexGrid *g = screen->lsBill()->flex();
+    int row = 1;
+    while (row < g->Rows() && !g->TextMatrix(row, g->ColIndex(QStringLiteral("FItemID"))).isEmpty()) ++row;
+    g->Select(row, g->ColIndex(QStringLiteral("FProductNo")));
+    zqtest::typeIntoGrid(g, code);
+    QWidget *to = g->isEditing() ? g->editorWidget() : g;
+    zqtest::sendKey(to, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+}
+
+void PosTest::payWith(const char *cash)
+{
+    zqtest::whenModal<zq::pos::frmSettle>([cash](zq::pos::frmSettle *w) {
+        w->findChild<QLineEdit *>(QStringLiteral("txtAmount"))->setText(QLatin1String(cash));
+        w->ConfirmPayment();
+    });
 }
 
 QByteArray PosTest::readFile(const QString &path)

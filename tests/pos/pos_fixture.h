@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace zq::pos { class frmMain; }
+
 namespace postest {
 
 constexpr int Manager = 1, Cashier = 2;
@@ -41,6 +43,14 @@ protected:
                      bool wideRows = false);
     // Logs the module in as `user` on the account set.
     void login(int user);
+
+    // Lent bill 901 (JC1) to member `vipId`: 3 pieces of A1 in red, 1 sold
+    // since and 1 returned.
+    void lendThreeA1(int vipId);
+    // Scans `code` into the first line of the sale screen without a product.
+    static void scan(zq::pos::frmMain *screen, const QString &code);
+    // Pays `cash` in the payment window once it opens.
+    static void payWith(const char *cash);
 
     static QByteArray readFile(const QString &path);
     static void clearFile(const QString &path);

@@ -52,30 +52,13 @@ protected:
         return screen.get();
     }
     zq::ui::FlexGrid *lines() const { return screen->lsBill()->flex(); }
-    void scan(const QString &code)
-    {
-        zq::ui::FlexGrid *g = lines();
-        int row = 1;
-        while (row < g->Rows() && !g->TextMatrix(row, g->ColIndex(QStringLiteral("FItemID"))).isEmpty()) ++row;
-        g->Select(row, g->ColIndex(QStringLiteral("FProductNo")));
-        zqtest::typeIntoGrid(g, code);
-        QWidget *to = g->isEditing() ? g->editorWidget() : g;
-        zqtest::sendKey(to, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    }
+    void scan(const QString &code) { PosTest::scan(screen.get(), code); }
     void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {})
     {
         zq::ui::FlexGrid *g = lines();
         QWidget *to = g->isEditing() ? g->editorWidget() : g;
         zqtest::sendKey(to, QEvent::KeyPress, key, mods, text);
         zqtest::sendKey(to, QEvent::KeyRelease, key, mods, text);
-    }
-    // Pays `cash` in the payment window once it opens.
-    static void payWith(const char *cash)
-    {
-        zqtest::whenModal<frmSettle>([cash](frmSettle *w) {
-            w->findChild<QLineEdit *>(QStringLiteral("txtAmount"))->setText(QLatin1String(cash));
-            w->ConfirmPayment();
-        });
     }
     QString lastSale()
     {
