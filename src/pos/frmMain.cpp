@@ -171,9 +171,12 @@ void frmMain::buildWindow()
     dtpDate->hide();
     FlexStock = new ui::FlexGrid(Frame1);
     FlexStock->setObjectName(QStringLiteral("FlexStock"));
-    // The grid and the date picker keep the light look of the other controls.
-    FlexStock->setPalette(QApplication::palette());
-    dtpDate->setPalette(QApplication::palette());
+    // The grid and the date picker keep the light look of the other controls:
+    // the two roles the panel sets are set back on them.
+    QPalette light = QApplication::palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText}) light.setColor(role, light.color(role));
+    FlexStock->setPalette(light);
+    dtpDate->setPalette(light);
     lblHelp = label("lblHelp", QString::fromUtf8(KeyHelp));
     lblVipSumAmount = label("lblVipSumAmount", {});
     lblChange = label("lblChange", QStringLiteral("上单找零："), kai, 14.25, true);
