@@ -18,6 +18,7 @@ QColor systemColor(int index)
     case 0x0E: return pal.color(QPalette::HighlightedText);  // caption text, highlight text
     case 0x05: return pal.color(QPalette::Base);             // window background
     case 0x06: return pal.color(QPalette::Shadow);           // window frame
+    case 0x07: return pal.color(QPalette::WindowText);       // menu text
     case 0x08: return pal.color(QPalette::Text);             // window text
     case 0x0C: return pal.color(QPalette::Dark);             // application workspace
     case 0x10: return pal.color(QPalette::Mid);              // button shadow

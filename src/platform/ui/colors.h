@@ -15,6 +15,7 @@ constexpr int rgb(int r, int g, int b) { return (r & 0xFF) | (g & 0xFF) << 8 | (
 
 namespace syscolor {
 constexpr qint64 WindowBackground = 0x80000005;
+constexpr qint64 MenuText = 0x80000007;
 constexpr qint64 WindowText = 0x80000008;
 constexpr qint64 Highlight = 0x8000000D;
 constexpr qint64 HighlightText = 0x8000000E;
