@@ -49,6 +49,7 @@ public:
     // orders as pick-up lines), or of a stored sale (without).
     void InputVipCard();
     void ShowVipInfo(int vipId);
+    void ShowStockQuery();
     // Runs a tool of the toolbar by its key, as a click does.
     void clickTool(const QString &key) { actBar_ToolClick(key); }
 
