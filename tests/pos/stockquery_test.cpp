@@ -30,7 +30,7 @@ using zq::pos::frmQueryStockBal;
 using zq::ui::FlexGrid;
 
 // Size groups: 尺码 (S, M, L) and 鞋码 (38, 39).
-constexpr int LetterGroup = 900100, S = 900101, M = 900102, L = 900103;
+constexpr int LetterGroup = 900100, SizeS = 900101, SizeM = 900102, SizeL = 900103;
 constexpr int ShoeGroup = 900200, Size38 = 900201, Size39 = 900202;
 
 // Every row of the grid, header rows included, as "cell|cell|…".
@@ -54,7 +54,7 @@ protected:
         exec(QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values "
                             "(?, '91', '尺码', 0), (?, '01', 'S', ?), (?, '02', 'M', ?), (?, '03', 'L', ?), "
                             "(?, '92', '鞋码', 0), (?, '01', '38', ?), (?, '02', '39', ?)"),
-             {LetterGroup, S, LetterGroup, M, LetterGroup, L, LetterGroup, ShoeGroup, Size38, ShoeGroup, Size39,
+             {LetterGroup, SizeS, LetterGroup, SizeM, LetterGroup, SizeL, LetterGroup, ShoeGroup, Size38, ShoeGroup, Size39,
               ShoeGroup});
         exec(QStringLiteral("delete from t_Stock where FName = '二店'"));
         secondStore = scalar(QStringLiteral("select zq_NewItemID()")).toInt();
@@ -124,16 +124,16 @@ TEST_F(StockQueryTest, TheSizeMatrixOfTheStylesFound)
     receive(b120, QStringLiteral("红"), 0, "3", secondStore);
     receive(other, QStringLiteral("红"), 0, "9");
     receive(quoted, QStringLiteral("黑"), 0, "4");
-    receive(p1, QStringLiteral("红"), S, "1");
-    receive(p1, QStringLiteral("红"), M, "2");
-    receive(p3, QStringLiteral("白"), L, "1");
-    receive(p3, QStringLiteral("红"), S, "2");
-    receive(p3, QStringLiteral("蓝"), S, "3");
-    receive(p3, QStringLiteral("蓝"), M, "4");
+    receive(p1, QStringLiteral("红"), SizeS, "1");
+    receive(p1, QStringLiteral("红"), SizeM, "2");
+    receive(p3, QStringLiteral("白"), SizeL, "1");
+    receive(p3, QStringLiteral("红"), SizeS, "2");
+    receive(p3, QStringLiteral("蓝"), SizeS, "3");
+    receive(p3, QStringLiteral("蓝"), SizeM, "4");
     receive(p3, QStringLiteral("蓝"), Size38, "5");   // a size outside the style's group
     receive(p4, QStringLiteral("黑"), Size39, "6");
-    receive(z1, QStringLiteral("红"), S, "2");
-    receive(z2, QStringLiteral("红"), S, "-2");
+    receive(z1, QStringLiteral("红"), SizeS, "2");
+    receive(z2, QStringLiteral("红"), SizeS, "-2");
 
     const QString bare = QStringLiteral("货号|颜色");
     const QString none = QStringLiteral("货号|颜色|库存数");
@@ -178,8 +178,8 @@ TEST_F(StockQueryTest, SubtotalsAndTotalInTheirColoursAndTheFocusOnAResult)
     const int p3 = product(QStringLiteral("P3"), LetterGroup);
     const int p4 = product(QStringLiteral("P4"), LetterGroup);
     for (const char *color : {"红", "蓝"}) {
-        receive(p3, QString::fromUtf8(color), S, "1");
-        receive(p4, QString::fromUtf8(color), M, "1");
+        receive(p3, QString::fromUtf8(color), SizeS, "1");
+        receive(p4, QString::fromUtf8(color), SizeM, "1");
     }
     const int z1 = product(QStringLiteral("Z1"));
     const int z2 = product(QStringLiteral("Z2"));
@@ -253,6 +253,7 @@ TEST_F(StockQueryTest, TheSaleScreenOpensANewQueryOnItsStoreByKeyOrTool)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         int opened = 0;
+        bool closedByEsc = false;
         QString preset, typedBefore;
         QStringList rows;
         // Every query window that opens is counted, queried and closed.
@@ -268,12 +269,16 @@ TEST_F(StockQueryTest, TheSaleScreenOpensANewQueryOnItsStoreByKeyOrTool)
             box->setText(QStringLiteral("A1"));
             w->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
             rows = stockQueryRows(w->flex());
+            // Esc in the grid, where a query leaves the focus, closes the window.
             zqtest::sendKey(w->flex(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            closedByEsc = !w->isVisible();
+            if (!closedByEsc) w->reject();
         });
         closer.start();
         c.open();
         closer.stop();
         EXPECT_EQ(opened, 1);
+        EXPECT_TRUE(closedByEsc);
         EXPECT_EQ(preset, QStringLiteral("一店"));
         EXPECT_EQ(typedBefore, QString());
         EXPECT_EQ(rows, (QStringList{"货号|颜色|库存数", "A1|红|2", "合计||2"}));
@@ -302,7 +307,7 @@ TEST_F(StockQueryTest, TheKeyHelpOpensFromF1OrTheToolAndClosesByEscOrABackground
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        bool seen = false, stayed = false;
+        bool seen = false, stayed = false, closed = false;
         zqtest::whenModal<zq::pos::frmKeyHelp>([&](zq::pos::frmKeyHelp *w) {
             seen = true;
             EXPECT_EQ(w->windowTitle(), QStringLiteral("按ESC键退出"));
@@ -314,6 +319,8 @@ TEST_F(StockQueryTest, TheKeyHelpOpensFromF1OrTheToolAndClosesByEscOrABackground
             click(text, QPoint(2, 2));
             stayed = w->isVisible();
             c.close(w);
+            closed = !w->isVisible();
+            if (!closed) w->reject();
         });
         if (c.viaKey) {
             zqtest::sendKey(lines, QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
@@ -322,6 +329,7 @@ TEST_F(StockQueryTest, TheKeyHelpOpensFromF1OrTheToolAndClosesByEscOrABackground
         }
         EXPECT_TRUE(seen);
         EXPECT_TRUE(stayed);
+        EXPECT_TRUE(closed);
     }
 }
 
