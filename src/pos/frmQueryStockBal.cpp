@@ -33,8 +33,10 @@ const common::MatrixColors QueryColors{ui::rgb(240, 244, 255), ui::rgb(0, 128, 0
 
 StockQueryRows GetStockRows(const QString &cnStr, int userId, const QString &productNo, const QString &stockName)
 {
-    // Stock up to a day far ahead, all stores of the name summed, style
-    // numbers containing the text as typed (search kind 1).
+    // Stock up to a day far ahead in the store of the name (empty: every
+    // store; a user bound to a store gets his), the stores summed into one;
+    // style numbers containing the text as typed (search kind 1), so a quote
+    // or a % is a plain character.
     static const QString sql = QStringLiteral(
         "select coalesce(t2.FSizeID, 0) as FSizeID, t2.FProductNo, t1.FColor, t3.FName as FSize, t1.FQty "
         "from sp_GetICInventory(?::date, ?::varchar, 0, 1, ?::integer, null, null, 1::smallint, ?::varchar) t1 "
@@ -53,7 +55,7 @@ StockQueryRows GetStockRows(const QString &cnStr, int userId, const QString &pro
         common::MatrixRecord m;
         m.item = r["FProductNo"].toString();
         const QString color = r["FColor"].toString();
-        m.row = color.trimmed();
+        m.row = color.trimmed();   // colours told apart without their blanks
         m.cells = {{"FProductNo", m.item}, {"FColor", color}};
         m.sizeId = r["FSizeID"].toInt();
         m.size = r["FSize"].Value();
