@@ -11,9 +11,11 @@
 #include "pos/frmGetMoney.h"
 #include "pos/frmGetMoney_List.h"
 #include "pos/frmJfExchange.h"
+#include "pos/frmKeyHelp.h"
 #include "pos/frmPassWord.h"
 #include "pos/frmPrintHis.h"
 #include "pos/frmPreSendItem.h"
+#include "pos/frmQueryStockBal.h"
 #include "pos/frmRegBill.h"
 #include "pos/frmSetPara.h"
 #include "pos/frmSettle.h"
@@ -287,14 +289,25 @@ void frmMain::actBar_ToolClick(const QString &toolKey)
             runVipTool(key);
         } else if (key == QLatin1String("vipjftopresend")) {
             AddJfExchangeItems();
-        } else if (key == QLatin1String("querystockbal") || key == QLatin1String("mnuhelp")) {
-            zq::raise(QStringLiteral("component not available"), err::ComponentMissing);
+        } else if (key == QLatin1String("querystockbal")) {
+            ShowStockQuery();
+        } else if (key == QLatin1String("mnuhelp")) {
+            frmKeyHelp help(this);
+            help.exec();
         } else if (key == QLatin1String("cancelvipjftopresend")) {
             cancelPointsForGoods();
         }
     } catch (const Error &e) {
         ui::showError(e);
     }
+}
+
+// A new query window each time, on the counter's store.
+void frmMain::ShowStockQuery()
+{
+    frmQueryStockBal query(this);
+    query.setStockname(m_stockName);
+    query.exec();
 }
 
 void frmMain::runVipTool(const QString &key)

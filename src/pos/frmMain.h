@@ -57,6 +57,7 @@ public:
     // showing. Settling may replace the stored sale only after a complete load.
     void LoadPosBill();
     bool storedSaleLoaded() const { return m_storedSaleLoaded; }
+    void ShowStockQuery();
     // Runs a tool of the toolbar by its key, as a click does.
     void clickTool(const QString &key) { actBar_ToolClick(key); }
 

@@ -265,10 +265,7 @@ void frmRp_BillHzb::FillData()
     db::Connection cn(GetConnString());
     auto rs = StockReport().Rp_BillTotal(m_criteria.FromDate, m_criteria.ToDate, m_criteria.QuerySql,
                                          m_criteria.TranType, m_criteria.InStock, m_criteria.OutStock, &cn);
-    std::vector<SizeName> sizes;
-    auto groups = cn.OpenRecordset(QStringLiteral("select FParentID, FSize from tmp_SizeGroup order by FParentID, FSize"));
-    for (; !groups->Eof(); groups->MoveNext())
-        sizes.push_back({groups->Fields("FParentID").toInt(), groups->Fields("FSize").toString()});
+    const std::vector<SizeName> sizes = readSizeGroups(cn, common::SizeOrder::ByName);
     std::vector<MatrixRecord> records;
     for (; !rs->Eof(); rs->MoveNext()) {
         db::Recordset &r = *rs;

@@ -349,11 +349,7 @@ void frmRp_StockBal::FillData()
     db::Connection cn(GetConnString());
     cn.setCommandTimeout(240);
     auto rows = cn.OpenRecordset(sql, params);
-    // The size groups of this run, on the connection that made them.
-    auto groups = cn.OpenRecordset(QStringLiteral("select FParentID, FSize from tmp_SizeGroup order by FParentID, FNumber"));
-    std::vector<SizeName> sizes;
-    for (; !groups->Eof(); groups->MoveNext())
-        sizes.push_back({groups->Fields("FParentID").toInt(), groups->Fields("FSize").toString()});
+    const std::vector<SizeName> sizes = readSizeGroups(cn);
     std::vector<StockBalRecord> records;
     for (; !rows->Eof(); rows->MoveNext()) {
         db::Recordset &r = *rows;

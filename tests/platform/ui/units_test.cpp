@@ -70,6 +70,8 @@ TEST(Colors, SystemColoursFollowThePalette)
     const QPalette pal = QApplication::palette();
     EXPECT_EQ(colorFromBgr(syscolor::Highlight), pal.color(QPalette::Highlight));
     EXPECT_EQ(colorFromBgr(syscolor::ButtonFace), pal.color(QPalette::Button));
+    // The dark panels of the counter: menu text is the text colour, not a face.
+    EXPECT_EQ(colorFromBgr(syscolor::MenuText), pal.color(QPalette::WindowText));
     // Stored as a signed 32-bit number, as old settings hold it.
     EXPECT_EQ(colorFromBgr(qint32(0x8000000D)), pal.color(QPalette::Highlight));
 }

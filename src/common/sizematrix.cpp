@@ -1,17 +1,15 @@
-#include "stockreport/sizematrix.h"
+#include "common/sizematrix.h"
 
+#include "db/connection.h"
+#include "db/recordset.h"
 #include "ui/flexgrid.h"
 #include "vb/vb.h"
 
-namespace zq::stockreport::Internal {
+namespace zq::common {
 
 namespace {
 
-constexpr qint64 runningSubtotalColor = 0xF2F9F3;
-constexpr qint64 lastSubtotalColor = 0xF4FFFF;
-constexpr qint64 totalColor = 0xFFFFC0;
-
-QString amountText(Currency v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
+QString matrixAmountText(Currency v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
 
 struct Sums {
     Currency qty, amount, retail;
@@ -25,14 +23,14 @@ struct Sums {
 
 class MatrixFiller {
 public:
-    MatrixFiller(ui::FlexGrid &grid, const SizeHeader &header, bool showCost)
-        : g(grid), h(header), showCost(showCost), colColor(grid.ColIndex(QStringLiteral("FColor"))),
+    MatrixFiller(ui::FlexGrid &grid, const SizeHeader &header, bool showCost, const MatrixColors &colors)
+        : g(grid), h(header), showCost(showCost), colors(colors), colColor(grid.ColIndex(QStringLiteral("FColor"))),
           colQty(grid.ColIndex(QStringLiteral("FQty"))), colAmount(grid.ColIndex(QStringLiteral("FAmount"))),
           colRetail(grid.ColIndex(QStringLiteral("FRetailAmount")))
     {
     }
 
-    void run(const std::vector<MatrixRecord> &records)
+    Currency run(const std::vector<MatrixRecord> &records)
     {
         for (const MatrixRecord &r : records) {
             if (started && r.item == item) {
@@ -55,10 +53,11 @@ public:
             }
             addRecord(r);
         }
-        if (!started) return;
+        if (!started) return {};
         closeRow();
         if (itemRows > 1) subtotal(true);
         if (!total.qty.isZero()) totalRow();
+        return total.qty;
     }
 
 private:
@@ -96,8 +95,8 @@ private:
     void writeSums(int at, const Sums &s)
     {
         if (!s.qty.isZero()) g.setTextMatrix(at, colQty, s.qty.toString());
-        if (showCost && !s.amount.isZero()) g.setTextMatrix(at, colAmount, amountText(s.amount));
-        if (!s.retail.isZero()) g.setTextMatrix(at, colRetail, amountText(s.retail));
+        if (showCost && colAmount >= 0 && !s.amount.isZero()) g.setTextMatrix(at, colAmount, matrixAmountText(s.amount));
+        if (colRetail >= 0 && !s.retail.isZero()) g.setTextMatrix(at, colRetail, matrixAmountText(s.retail));
     }
 
     void closeRow()
@@ -120,7 +119,7 @@ private:
         for (auto it = itemSizes.cbegin(); it != itemSizes.cend(); ++it)
             if (!it.value().isZero()) g.setTextMatrix(at, it.key(), it.value().toString());
         writeSums(at, itemSums);
-        g.setCellBackColor(at, 0, at, g.Cols() - 1, last ? lastSubtotalColor : runningSubtotalColor);
+        g.setCellBackColor(at, 0, at, g.Cols() - 1, last ? colors.lastSubtotal : colors.runningSubtotal);
     }
 
     void totalRow()
@@ -129,14 +128,15 @@ private:
         const int at = g.Rows() - 1;
         g.setTextMatrix(at, 0, QStringLiteral("合计"));
         g.setTextMatrix(at, colQty, total.qty.toString());
-        if (showCost) g.setTextMatrix(at, colAmount, amountText(total.amount));
-        g.setTextMatrix(at, colRetail, amountText(total.retail));
-        g.setCellBackColor(at, 0, at, g.Cols() - 1, totalColor);
+        if (showCost && colAmount >= 0) g.setTextMatrix(at, colAmount, matrixAmountText(total.amount));
+        if (colRetail >= 0) g.setTextMatrix(at, colRetail, matrixAmountText(total.retail));
+        g.setCellBackColor(at, 0, at, g.Cols() - 1, colors.total);
     }
 
     ui::FlexGrid &g;
     const SizeHeader &h;
     const bool showCost;
+    const MatrixColors &colors;
     const int colColor, colQty, colAmount, colRetail;
     bool started = false;
     QString item, row;
@@ -147,6 +147,17 @@ private:
 };
 
 }  // namespace
+
+std::vector<SizeName> readSizeGroups(db::Connection &cn, SizeOrder order)
+{
+    auto groups = cn.OpenRecordset(order == SizeOrder::ByName
+                                       ? QStringLiteral("select FParentID, FSize from tmp_SizeGroup order by FParentID, FSize")
+                                       : QStringLiteral("select FParentID, FSize from tmp_SizeGroup order by FParentID, FNumber"));
+    std::vector<SizeName> sizes;
+    for (; !groups->Eof(); groups->MoveNext())
+        sizes.push_back({groups->Fields("FParentID").toInt(), groups->Fields("FSize").toString()});
+    return sizes;
+}
 
 QString SizeHeader::mapText() const
 {
@@ -220,10 +231,10 @@ int sizeColumn(const ui::FlexGrid &grid, int headerRow, int fromCol, int toCol, 
     return -1;
 }
 
-void fillSizeMatrix(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<MatrixRecord> &records,
-                    bool showCost)
+Currency fillSizeMatrix(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<MatrixRecord> &records,
+                        bool showCost, const MatrixColors &colors)
 {
-    MatrixFiller(grid, header, showCost).run(records);
+    return MatrixFiller(grid, header, showCost, colors).run(records);
 }
 
-}  // namespace zq::stockreport::Internal
+}  // namespace zq::common

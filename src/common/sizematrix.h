@@ -1,0 +1,94 @@
+#pragma once
+// The size matrix of the stock grids (the stock reports, the counter's stock
+// query): one header row per size group (ascending group id), that group's
+// size names in the columns from the first size column on, the look-up of a
+// size's column in a row, and the fill of the rows under it with item
+// subtotals and a grand total.
+
+#include "core/currency.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+namespace zq::db { class Connection; }
+namespace zq::ui { class FlexGrid; }
+
+namespace zq::common {
+
+struct SizeName {
+    int groupId = 0;
+    QString size;
+};
+
+// The size groups a stock procedure left in tmp_SizeGroup on `cn` (the
+// connection's own table, so read on the one that ran it), by group and
+// within a group by the sizes' order, or by their names.
+enum class SizeOrder { ByNumber, ByName };
+std::vector<SizeName> readSizeGroups(db::Connection &cn, SizeOrder order = SizeOrder::ByNumber);
+
+struct SizeHeader {
+    QMap<int, int> headerRow;   // size group id -> its header row
+    int sizeColumns = 0;        // the most sizes of one group
+    // "12|0;15|1;": group id, its header row, one entry per group.
+    QString mapText() const;
+    int rowOf(int groupId) const { return headerRow.value(groupId, 0); }
+};
+
+// Empties the grid to `firstSizeCol` columns, lays one fixed header row per
+// group (at least one) and the sizes from `firstSizeCol` on, each column
+// centred and `sizeWidth` twips wide. Sizes come ordered by group.
+SizeHeader buildSizeHeader(ui::FlexGrid &grid, int firstSizeCol, const std::vector<SizeName> &sizes,
+                           int sizeWidth);
+
+// A column after the sizes: key, caption, alignment and width in twips.
+struct TailColumn {
+    const char *key;
+    QString caption;
+    int align;
+    int width;
+};
+
+// The size header (buildSizeHeader) between the `lead.size()` columns the
+// grid already has and the `tail` columns it appends; every header row
+// carries the lead and tail captions, fixed cells centred and merged.
+SizeHeader buildMatrixColumns(ui::FlexGrid &grid, const QStringList &lead, const std::vector<SizeName> &sizes,
+                              const std::vector<TailColumn> &tail, int sizeWidth);
+
+// The first column in [fromCol, toCol) whose caption in `headerRow` is
+// `size`; -1 when none.
+int sizeColumn(const ui::FlexGrid &grid, int headerRow, int fromCol, int toCol, const QString &size);
+
+// One record of a size-matrix query: a size's figures of one grid row.
+struct MatrixRecord {
+    QString item;   // the rows of one item share a subtotal
+    QString row;    // within an item, a new value starts a new row
+    std::vector<std::pair<const char *, QString>> cells;   // column key, text: written when the row starts
+    int sizeId = 0;   // the item's size group; 0 without sizes
+    QVariant size;    // size name; null without sizes
+    Currency qty, amount, retailAmount;
+};
+
+// Back colours (BGR) of the subtotal rows, the one after the last item
+// apart, and of the total row.
+struct MatrixColors {
+    qint64 runningSubtotal = 0xF2F9F3;
+    qint64 lastSubtotal = 0xF4FFFF;
+    qint64 total = 0xFFFFC0;
+};
+
+// Appends the rows of `records` (ordered by item and row) under the header:
+// each size's quantity in its column, the row's sums in `FQty`, `FAmount`
+// and `FRetailAmount` (those of them the grid has); after an item of several
+// rows a subtotal (style number + "(小计)", or "(小计)" in `FColor` after the
+// last item); then "合计" unless the quantities sum to zero. A size without a
+// column in its group still counts in the row's sums and the totals. Without
+// `showCost` the `FAmount` cells stay empty. Returns the grand total quantity.
+Currency fillSizeMatrix(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<MatrixRecord> &records,
+                        bool showCost, const MatrixColors &colors = {});
+
+}  // namespace zq::common
