@@ -11,6 +11,7 @@
 #include "pos_fixture.h"
 #include "ui/colors.h"
 #include "ui/flexgrid.h"
+#include "ui/toolband.h"
 
 #include <QAction>
 #include <QApplication>
