@@ -33,12 +33,7 @@ protected:
     static void SetUpTestSuite()
     {
         PosTest::SetUpTestSuite();
-        otherStore = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
-        cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
-                                   "values (?, 5, '02', '二店', 0, 1)"),
-                    {otherStore});
-        cn->Execute(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName, FBegChar) values (?, '02', '二店', 'ED')"),
-                    {otherStore});
+        otherStore = addStore("02", "二店", "ED");
     }
     void SetUp() override
     {

@@ -44,11 +44,7 @@ void PosTest::SetUpTestSuite()
     cn = std::make_unique<zq::db::Connection>(cs);
     cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager, FMaxOddMent) "
                                "values (1, '管理员', 1, null), (2, '收银员', 0, 5)"));
-    store = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
-    cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
-                               "values (?, 5, '01', '一店', 0, 1)"), {store});
-    cn->Execute(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName, FBegChar) values (?, '01', '一店', 'YD')"),
-                {store});
+    store = addStore("01", "一店", "YD");
     cn->Execute(QStringLiteral("create temp table keep_settings as select * from t_systemprofile"));
 
     const QString dir = zqtest::tempDir() + QStringLiteral("/pos");
@@ -166,6 +162,18 @@ void PosTest::payWith(const char *cash)
         w->findChild<QLineEdit *>(QStringLiteral("txtAmount"))->setText(QLatin1String(cash));
         w->ConfirmPayment();
     });
+}
+
+int PosTest::addStore(const char *number, const char *name, const char *begChar)
+{
+    const int id = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
+    cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                               "values (?, 5, ?, ?, 0, 1)"),
+                {id, QString::fromUtf8(number), QString::fromUtf8(name)});
+    cn->Execute(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName, FBegChar) values (?, ?, ?, ?)"),
+                {id, QString::fromUtf8(number), QString::fromUtf8(name),
+                 *begChar ? QVariant(QString::fromUtf8(begChar)) : QVariant()});
+    return id;
 }
 
 QByteArray PosTest::readFile(const QString &path)

@@ -52,6 +52,9 @@ protected:
     // Pays `cash` in the payment window once it opens.
     static void payWith(const char *cash);
 
+    // A store of the given code and name (bill-number letters null when
+    // empty); its id.
+    static int addStore(const char *number, const char *name, const char *begChar);
     static QByteArray readFile(const QString &path);
     static void clearFile(const QString &path);
 

@@ -166,11 +166,7 @@ protected:
     static void SetUpTestSuite()
     {
         PosTest::SetUpTestSuite();
-        otherStore = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
-        cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
-                                   "values (?, 5, '02', '二店', 0, 1)"),
-                    {otherStore});
-        cn->Execute(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (?, '02', '二店')"), {otherStore});
+        otherStore = addStore("02", "二店", "");
         cn->Execute(QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values "
                                    "(90000, '90', '女装', 0), (90001, '01', 'XS', 90000), (90004, '04', 'L', 90000), "
                                    "(90002, '02', 'S', 90000), (90003, '03', 'M', 90000), "
