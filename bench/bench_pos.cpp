@@ -454,6 +454,7 @@ void BM_SettleBareTransaction(benchmark::State &state)
 
 void BM_SettleSale(benchmark::State &state)
 {
+    zq::ui::MsgBoxHook::clear();
     SettleFixture fixture;
     const QDate today = QDate::currentDate();
     for (auto _ : state) {
@@ -471,7 +472,10 @@ void BM_SettleSale(benchmark::State &state)
             break;
         }
     }
-    if (QFile(g_server->receiptFile).size() == 0) state.SkipWithError("no receipt was written to the port file");
+    if (!zq::ui::MsgBoxHook::messages().isEmpty())
+        state.SkipWithError(qPrintable(zq::ui::MsgBoxHook::last().prompt));
+    else if (QFile(g_server->receiptFile).size() == 0)
+        state.SkipWithError("no receipt was written to the port file");
 }
 
 BENCHMARK(BM_SettleBareTransaction)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -735,7 +739,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            const std::string name = r.run_name.function_name + r.run_name.args;
+            const std::string &args = r.run_name.args;
+            const std::string name = r.run_name.function_name + (args.empty() ? "" : "/" + args);
             times[name] = r.GetAdjustedRealTime();
             const auto rate = r.counters.find("sales/s");
             if (rate != r.counters.end()) salesPerSecond[name] = rate->second.value;
