@@ -5,9 +5,13 @@
 #include "pos/module.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
+#include "ui/titlelabel.h"
 #include "ui/toolband.h"
+#include "ui/twips.h"
 #include "vb/vb.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace zq::pos {
@@ -41,9 +45,25 @@ frmGetMoney::frmGetMoney(QWidget *parent) : QDialog(parent)
     m_bands->addTool(QStringLiteral("band"), QStringLiteral("machine"), {}, {}, ui::ToolStyle::Combo);
     m_bands->addTool(QStringLiteral("band"), QStringLiteral("ok"), QStringLiteral("确认取款"));
     m_bands->addTool(QStringLiteral("band"), QStringLiteral("exit"), QStringLiteral("放弃取款"));
+    // The title band, the grid under it; a fixed dialog of the designed size.
+    auto *title = new ui::TitleLabel(QStringLiteral("零售店钱箱取款"), this);
+    title->setObjectName(QStringLiteral("NuvctlLable1"));
+    auto *titleBox = new QHBoxLayout(title);
+    titleBox->addStretch();
+    auto *lblDept = new QLabel(QStringLiteral("零售店："), title);
+    lblDept->setObjectName(QStringLiteral("lblDept"));
+    QFont deptFont = lblDept->font();
+    deptFont.setFamilies(QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun")} + deptFont.families());
+    deptFont.setPointSizeF(10.5);
+    deptFont.setBold(true);
+    lblDept->setFont(deptFont);
+    titleBox->addWidget(lblDept);
+    layout->addWidget(title);
     Flex = new ui::FlexGrid(this);
     Flex->setObjectName(QStringLiteral("Flex"));
     layout->addWidget(Flex);
+    setFixedSize(ui::twipsSize(10305, 7905));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Flex->setCols(2);
     Flex->setFixedCols(0);
     Flex->setFixedRows(0);
