@@ -236,6 +236,7 @@ $$)SQL"),
         // line's own amount for what it moves (a sale's takings). Callers
         // apply FSign; FSide tells a receipt ('I', a purchase return too)
         // from an issue ('O'). No other routine repeats these rules.
+        // FLineTid tells apart two legs of identical lines.
         // p_before_bill keeps only the bills with a lower inner id: the cost
         // chain orders bills by inner id, not by date.
         QStringLiteral("drop function if exists zq_StockLegs(date, date, integer, integer, integer)"),
@@ -246,12 +247,12 @@ create or replace function zq_StockLegs(p_from date, p_end date, p_stock integer
     p_item integer default null, p_skip_bill integer default null, p_before_bill integer default null)
 returns table (FInterID integer, FTranType integer, FDate date, FEntryID integer, FRowKey varchar,
     FStockID integer, FItemID integer, FSign integer, FLineQty numeric, FNetQty numeric, FValue numeric,
-    FSide char, FBillAmount numeric)
-language sql stable as $$
+    FSide char, FBillAmount numeric, FLineTid tid)
+language sql stable parallel safe as $$
   select x.FInterID, x.FTranType, x.FDate, x.FEntryID, x.FRowKey, x.stock, x.FItemID, x.sign,
-         x.lineQty, x.netQty, x.value, x.side, x.billAmount
+         x.lineQty, x.netQty, x.value, x.side, x.billAmount, x.ctid
   from (
-    select h.FInterID, h.FTranType, h.FDate, coalesce(e.FEntryID, 0) as FEntryID, e.FRowKey, e.FItemID,
+    select h.FInterID, h.FTranType, h.FDate, coalesce(e.FEntryID, 0) as FEntryID, e.FRowKey, e.FItemID, e.ctid,
            case when coalesce(e.FEntryID, 0) < 0 then 'I' else k.side end as side,
            case when coalesce(e.FEntryID, 0) < 0 then 0
                 when h.FTranType = 27 then round(coalesce(e.FAmount, 0) * (coalesce(e.FQty, 0) - coalesce(e.FSaleQty, 0))
@@ -370,21 +371,98 @@ begin
     and (p_color is null or x.co = p_color) and (p_size is null or x.sz = p_size);
 end $$)SQL"),
 
+        // The quantities of zq_StockAt in one statement that the planner can
+        // spread over parallel workers (nothing parallel-unsafe in it, no
+        // temporary table), by store, product, colour and size. A line whose
+        // colour-size rows add up to its quantity moves each row's own
+        // quantity; one whose rows add up to 0 (or that has none) moves its
+        // quantity at colour '' size 0; one with a single row moves its
+        // quantity there. What is left, a line of several rows that add up to
+        // something else (goods lent out and partly sold), needs the running
+        // sums of zq_StockDetail: FRedo marks the rows it falls in.
+        QStringLiteral(R"SQL(
+create or replace function zq_StockQtyRows(p_base date, p_end date, p_stock integer, p_item integer,
+    p_color varchar, p_size integer, p_skip_bill integer, p_before_bill integer)
+returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, FQty numeric, FRedo boolean)
+language plpgsql stable set work_mem = '64MB' set jit = off as $$
+#variable_conflict use_column
+declare
+  v_year integer := extract(year from p_base)::integer;
+  v_period integer := extract(month from p_base)::integer;
+begin
+  return query
+  select r.st, r.it, r.co, r.sz, sum(r.q), bool_or(r.redo)
+  from (
+    select e.FStockID as st, e.FItemID as it, coalesce(e.FColor, '')::varchar as co,
+           coalesce(e.FSizeID, 0) as sz, coalesce(e.FBegQty, 0) as q, false as redo
+    from ICBal_Entry e
+    where e.FYear = v_year and e.FPeriod = v_period
+      and (p_stock is null or e.FStockID = p_stock) and (p_item is null or e.FItemID = p_item)
+    union all
+    select b.FStockID, b.FItemID, ''::varchar, 0, coalesce(b.FBegQty, 0), false
+    from ICBal b
+    where b.FYear = v_year and b.FPeriod = v_period
+      and (p_stock is null or b.FStockID = p_stock) and (p_item is null or b.FItemID = p_item)
+      and not exists (select 1 from ICBal_Entry e
+                      where e.FYear = v_year and e.FPeriod = v_period and e.FStockID = b.FStockID
+                        and e.FItemID = b.FItemID)
+    union all
+    select w.FStockID, w.FItemID,
+           case when w.tot = 0 then ''::varchar else coalesce(w.FColor, '')::varchar end,
+           case when w.tot = 0 then 0 else coalesce(w.FSizeID, 0) end,
+           w.FSign * case when w.tot = 0 then case when w.first then w.FNetQty else 0 end
+                          when w.tot = w.FNetQty then w.dq
+                          when w.n = 1 then w.FNetQty
+                          else 0 end,
+           w.tot <> 0 and w.tot <> w.FNetQty and w.n > 1
+    from (
+      select l.FStockID, l.FItemID, l.FSign, l.FNetQty, d.FColor, d.FSizeID, coalesce(d.FQty, 0) as dq,
+             sum(coalesce(d.FQty, 0)) over leg as tot, count(*) over leg as n,
+             d.ctid is not distinct from first_value(d.ctid) over leg as first
+      from zq_StockLegs(p_base, p_end, p_stock, p_item, p_skip_bill, p_before_bill) l
+      left join ICStockBillEntry_1 d
+        on d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
+      -- Price adjustments move no quantity.
+      where l.FEntryID >= 0
+      window leg as (partition by l.FLineTid, l.FSide)
+    ) w
+  ) r
+  where (p_color is null or r.co = p_color) and (p_size is null or r.sz = p_size)
+  group by r.st, r.it, r.co, r.sz;
+end $$)SQL"),
+
         // Stock at the end of p_end by store, product, colour and size: the
-        // sum of the detail. Only rows with stock are returned; p_skip_bill
-        // leaves one bill out; p_before_bill asks for the stock before that
-        // bill (p_end is then not used).
+        // sum of zq_StockDetail's quantities. Only rows with stock are
+        // returned; p_skip_bill leaves one bill out; p_before_bill asks for
+        // the stock before that bill (p_end is then not used). The stores and
+        // products that zq_StockQtyRows cannot answer alone are summed from
+        // zq_StockDetail.
         QStringLiteral(R"SQL(
 create or replace function zq_StockAt(p_end date, p_stock integer default null, p_item integer default null,
     p_color varchar default null, p_size integer default null, p_skip_bill integer default null,
     p_before_bill integer default null)
 returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, FQty numeric)
-language sql stable as $$
+language plpgsql stable as $$
+#variable_conflict use_column
+declare
+  v_base date := zq_StockBase(p_end, p_before_bill);
+  v_end date := case when p_before_bill is null then p_end else 'infinity'::date end;
+begin
+  return query
+  with g as (
+    select q.FStockID, q.FItemID, q.FColor, q.FSizeID, q.FQty,
+           bool_or(q.FRedo) over (partition by q.FStockID, q.FItemID) as redo
+    from zq_StockQtyRows(v_base, v_end, p_stock, p_item, p_color, p_size, p_skip_bill, p_before_bill) q
+  )
+  select g.FStockID, g.FItemID, g.FColor, g.FSizeID, g.FQty from g where not g.redo and g.FQty <> 0
+  union all
   select d.FStockID, d.FItemID, d.FColor, d.FSizeID, sum(d.FQty)
-  from zq_StockDetail(null, p_end, p_stock, p_item, p_color, p_size, p_skip_bill, p_before_bill) d
+  from (select distinct g.FStockID, g.FItemID from g where g.redo) p
+  cross join lateral zq_StockDetail(null, p_end, p.FStockID, p.FItemID, p_color, p_size, p_skip_bill,
+                                    p_before_bill) d
   group by d.FStockID, d.FItemID, d.FColor, d.FSizeID
-  having sum(d.FQty) <> 0
-$$)SQL"),
+  having sum(d.FQty) <> 0;
+end $$)SQL"),
 
         // Stock and its book value at cost at the end of p_end by store and
         // product: opening quantity and value of the base month plus the
@@ -482,7 +560,7 @@ begin
 
   insert into zq_InventoryRows
   select case when p_TotalStock = 1 then 0 else d.FStockID end, d.FItemID, d.FColor, d.FSizeID, sum(d.FQty)
-  from zq_StockDetail(null, p_EndDate, v_bound, null, null, null, nullif(p_InterID, 0)) d
+  from zq_StockAt(p_EndDate, v_bound, null, null, null, nullif(p_InterID, 0)) d
   join t_ICItem t2 on t2.FItemID = d.FItemID
   where coalesce(t2.FDel, 0) = 0
     and (v_bound is not null

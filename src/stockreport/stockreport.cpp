@@ -83,7 +83,7 @@ std::shared_ptr<db::Recordset> StockReport::GetTranType_Hzb(const QDate &fromDat
             "  -sum(case when m.side = 'O' then m.q else 0 end) as FSumOut,"
             "  sum(m.beg) + sum(m.q) as FEndQty"
             " from (select d.FItemID, 0 as kind, 'B'::char as side, d.FQty as beg, 0::numeric as q"
-            "       from zq_StockDetail(null, ?::date - 1, ?::integer) d"
+            "       from zq_StockAt(?::date - 1, ?::integer) d"
             "       union all"
             "       select d.FItemID, d.FTranType, d.FSide, 0, d.FQty"
             "       from zq_StockDetail(?::date, ?::date, ?::integer) d where d.FEntryID >= 0) m"
@@ -227,7 +227,7 @@ std::shared_ptr<db::Recordset> StockReport::Rp_StockFxb(int fromYear, int fromPe
             "select coalesce(m.g1, '未指定') as FTotal1, coalesce(m.g2, '未指定') as FTotal2, sum(m.q) as FQty, "
             "round(sum(m.q * m.price), 2) as FAmount from ("
             " select (%1)::text as g1, (%2)::text as g2, d.FQty as q, coalesce(t4.%3, 0) as price"
-            " from zq_StockDetail(null, ?::date, ?::integer) d join t_ICItem t4 on t4.FItemID = d.FItemID"
+            " from zq_StockAt(?::date, ?::integer) d join t_ICItem t4 on t4.FItemID = d.FItemID"
             " left join t_Stock t5 on t5.FItemID = d.FStockID left join t_Supplier t7 on t7.FItemID = t4.FSupplierID"
             " left join t_Size t10 on t10.FItemID = d.FSizeID) m "
             "group by m.g1, m.g2 having sum(m.q) <> 0 order by coalesce(m.g1, ''), coalesce(m.g2, '')")

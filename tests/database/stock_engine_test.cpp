@@ -82,3 +82,122 @@ TEST_F(StockAtDate, BeforeABillCountsTheLowerInnerIdsWhateverTheirDates)
                                      "from zq_StockAt('2024-03-25', 2, 100)")),
               QStringList{QStringLiteral("2/100/red/1/2")});
 }
+
+namespace {
+
+// Lines whose colour-size rows do not simply add up to the line. Product 100
+// in store 2: rows adding up to 0, no rows, a single row that disagrees, two
+// identical lines, a blanked-out and an unmarked bill, a lend return.
+// Product 300: several rows that disagree with their line (shared out with
+// rounding, a lent line partly sold, a transfer).
+class StockQuantityPath : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        zqtest::freshAccountSet(&dbName);
+        AdminSession s({}, dbName);
+        loadReportFixture(s);
+        insertBills(s,
+                    {{.id = 30, .kind = 115, .date = "2024-03-06", .inStock = 2},
+                     {.id = 31, .kind = 27, .date = "2024-03-07", .outStock = 2},
+                     {.id = 32, .kind = 31, .date = "2024-03-08", .inStock = 1, .outStock = 2},
+                     {.id = 33, .kind = 99, .date = "2024-03-09", .outStock = 2},
+                     {.id = 34, .kind = 112, .date = "2024-03-10", .inStock = 2, .deleted = 1},
+                     {.id = 35, .kind = 114, .date = "2024-03-11", .inStock = 2, .deleted = -1},
+                     {.id = 36, .kind = 17, .date = "2024-04-03", .inStock = 2}},
+                    {{30, 1, 300, "a", "10", "1", "10"},
+                     {30, 2, 100, "b", "4", "1", "4"},
+                     {30, 3, 100, "c", "5", "1", "5"},
+                     {30, 4, 100, "d", "6", "1", "6"},
+                     {.bill = 31, .entry = 0, .item = 300, .rowKey = "e", .qty = "4", .price = "1", .amount = "4",
+                      .saleQty = "1"},
+                     {32, 0, 300, "f", "3", "1", "3"},
+                     {33, 0, 100, "g", "2", "1", "2"},
+                     {33, 0, 100, "g", "2", "1", "2"},
+                     {34, 0, 100, "h", "9", "1", "9"},
+                     {35, 0, 100, "i", "4", "1", "4"},
+                     {36, 0, 100, "j", "4", "1", "4"}},
+                    {{30, 300, "a", "red", 1, "1"}, {30, 300, "a", "red", 3, "1"}, {30, 300, "a", "blue", 1, "1"},
+                     {30, 100, "b", "red", 1, "2"}, {30, 100, "b", "blue", 1, "-2"},
+                     {30, 100, "d", "red", 3, "2"},
+                     {31, 300, "e", "red", 1, "2"}, {31, 300, "e", "red", 3, "2"},
+                     {32, 300, "f", "red", 1, "1"}, {32, 300, "f", "blue", 1, "1"},
+                     {33, 100, "g", "blue", 1, "1"},
+                     {34, 100, "h", "red", 1, "1"}, {34, 100, "h", "blue", 1, "1"},
+                     {35, 100, "i", "red", 3, "3"}, {35, 100, "i", "blue", 3, "1"},
+                     {36, 100, "j", "blue", 3, "2"}, {36, 100, "j", "red", 3, "2"}});
+    }
+    static inline QString dbName;
+};
+
+const char *const quantityRow = "concat_ws('/', FStockID, FItemID, FColor, FSizeID, trim_scale(FQty))";
+const char *const valuedRow = "concat_ws('/', FStockID, FItemID, FColor, FSizeID, trim_scale(sum(FQty)))";
+
+}  // namespace
+
+TEST_F(StockQuantityPath, AgreesWithTheValuedDetail)
+{
+    struct Case {
+        const char *what;
+        QVariantList args;   // end date, store, product, colour, size, bill left out, stock before bill
+    };
+    const QVariant none;
+    const Case cases[] = {
+        {"every store", {QStringLiteral("2024-03-31"), none, none, none, none, none, none}},
+        {"the store of the odd lines", {QStringLiteral("2024-03-31"), 2, none, none, none, none, none}},
+        {"the lines a simple sum answers", {QStringLiteral("2024-03-31"), 2, 100, none, none, none, none}},
+        {"one product in one colour", {QStringLiteral("2024-03-31"), none, 100, QStringLiteral("red"), none, none, none}},
+        {"one size", {QStringLiteral("2024-03-31"), none, none, none, 3, none, none}},
+        {"colour '' size 0 only", {QStringLiteral("2024-03-31"), none, none, QStringLiteral(""), 0, none, none}},
+        {"the shared-out bill left out", {QStringLiteral("2024-03-31"), none, none, none, none, 30, none}},
+        {"before the lent line", {QStringLiteral("2024-03-31"), none, none, none, none, none, 31}},
+        {"into the next month", {QStringLiteral("2024-04-30"), 2, none, none, none, none, none}},
+    };
+    AdminSession s({}, dbName);
+    for (const Case &c : cases) {
+        const QString args = QStringLiteral("?::date, ?::integer, ?::integer, ?::varchar, ?::integer, ?::integer, ?::integer");
+        const QStringList quantities =
+            rows(s, QStringLiteral("select %1 from zq_StockAt(%2)").arg(QLatin1String(quantityRow), args), c.args);
+        const QStringList valued = rows(
+            s,
+            QStringLiteral("select %1 from zq_StockDetail(null, %2) group by FStockID, FItemID, FColor, FSizeID "
+                           "having sum(FQty) <> 0")
+                .arg(QLatin1String(valuedRow), args),
+            c.args);
+        EXPECT_EQ(quantities, valued) << c.what;
+        EXPECT_FALSE(quantities.isEmpty()) << c.what;
+    }
+    // Ten shared over three rows of one piece: the running sums round each
+    // share so that they add up to the line.
+    EXPECT_EQ(rows(s, QStringLiteral("select %1 from zq_StockAt('2024-03-06', 2, 300)")
+                          .arg(QLatin1String(quantityRow))),
+              (QStringList{QStringLiteral("2/300/blue/1/3.3333"), QStringLiteral("2/300/red/1/3.3334"),
+                           QStringLiteral("2/300/red/3/3.3333")}));
+}
+
+TEST_F(StockQuantityPath, StockBalanceForABoundUserAndSummedOverStores)
+{
+    struct Case {
+        const char *what;
+        const char *storeName;
+        int user, total;
+        const char *valued;   // the same figures from the valued detail
+    };
+    const Case cases[] = {
+        {"a user bound to store 2, whatever the store asked for", "总仓", 5, 0,
+         "select %1 from zq_StockDetail(null, '2024-03-31', 2) group by FStockID, FItemID, FColor, FSizeID "
+         "having sum(FQty) <> 0"},
+        {"every store summed into store 0", "", 6, 1,
+         "select concat_ws('/', 0, FItemID, FColor, FSizeID, trim_scale(sum(FQty))) "
+         "from zq_StockDetail(null, '2024-03-31') group by FItemID, FColor, FSizeID having sum(FQty) <> 0"},
+    };
+    AdminSession s({}, dbName);
+    for (const Case &c : cases) {
+        EXPECT_EQ(rows(s,
+                       QStringLiteral("select %1 from sp_GetICInventory('2024-03-31'::date, ?, 0, ?, ?)")
+                           .arg(QLatin1String(quantityRow)),
+                       {QString::fromUtf8(c.storeName), c.total, c.user}),
+                  rows(s, QString::fromUtf8(c.valued).arg(QLatin1String(valuedRow))))
+            << c.what;
+    }
+}
