@@ -584,16 +584,7 @@ RecordsetPtr saleLines(const PlannedSale &s)
 // The gift list: one line bought with points when the sale spends them on goods.
 RecordsetPtr giftLines(const PlannedSale &s)
 {
-    auto rs = std::make_shared<Recordset>();
-    auto f = rs->Fields();
-    f.Append(QStringLiteral("FItemID"), DataType::Integer);
-    f.Append(QStringLiteral("FColor"), DataType::VarChar, 255);
-    f.Append(QStringLiteral("FSizeID"), DataType::Integer);
-    f.Append(QStringLiteral("FUnitCost"), DataType::Currency);
-    f.Append(QStringLiteral("FRetailPrice"), DataType::Currency);
-    f.Append(QStringLiteral("FQty"), DataType::Integer);
-    f.Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
-    rs->Open();
+    RecordsetPtr rs = zq::billdata::newGiftRecordset();
     if (s.points > 0 && s.pointsOnGoods) {
         rs->AddNew();
         rs->setValue("FItemID", s.giftItem);

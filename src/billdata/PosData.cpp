@@ -249,6 +249,21 @@ db::RecordsetPtr PosData::GetBillList_Simple(int /*TranType*/, const db::Conditi
     return listStockBills(kind::CounterSale, saleList(false), strFilter, false);
 }
 
+db::RecordsetPtr newGiftRecordset()
+{
+    auto rs = std::make_shared<db::Recordset>();
+    auto f = rs->Fields();
+    f.Append(QStringLiteral("FItemID"), db::DataType::Integer);
+    f.Append(QStringLiteral("FColor"), db::DataType::VarChar, 255);
+    f.Append(QStringLiteral("FSizeID"), db::DataType::Integer);
+    f.Append(QStringLiteral("FUnitCost"), db::DataType::Currency);
+    f.Append(QStringLiteral("FRetailPrice"), db::DataType::Currency);
+    f.Append(QStringLiteral("FQty"), db::DataType::Integer);
+    f.Append(QStringLiteral("FMemo"), db::DataType::VarChar, 255);
+    rs->Open();
+    return rs;
+}
+
 db::RecordsetPtr PosData::GetPosBill(int BillID)
 {
     return openList(

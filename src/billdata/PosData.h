@@ -48,4 +48,8 @@ public:
     Q_INVOKABLE zq::db::RecordsetPtr GetPosBill(int BillID);
 };
 
+// An empty, open gift list in the shape SaveData reads: FItemID, FColor,
+// FSizeID, FUnitCost, FRetailPrice, FQty, FMemo.
+zq::db::RecordsetPtr newGiftRecordset();
+
 }  // namespace zq::billdata

@@ -778,23 +778,14 @@ void frmMain::ClearBill()
 
 db::RecordsetPtr frmMain::giftRecordset()
 {
-    auto rs = std::make_shared<db::Recordset>();
-    auto f = rs->Fields();
-    f.Append(QStringLiteral("FItemID"), db::DataType::Integer);
-    f.Append(QStringLiteral("FColor"), db::DataType::VarChar, 255);
-    f.Append(QStringLiteral("FSizeiD"), db::DataType::Integer);
-    f.Append(QStringLiteral("FUnitCost"), db::DataType::Currency);
-    f.Append(QStringLiteral("FRetailPrice"), db::DataType::Currency);
-    f.Append(QStringLiteral("FQty"), db::DataType::Integer);
-    f.Append(QStringLiteral("FMemo"), db::DataType::VarChar, 255);
-    rs->Open();
+    db::RecordsetPtr rs = billdata::newGiftRecordset();
     ui::FlexGrid *g = FlexPreSend;
     auto cell = [g](int r, const char *key) { return g->TextMatrix(r, g->ColIndex(QLatin1String(key))); };
     const int last = g->Cols() - 1;
     for (int r = 1; r < g->Rows(); ++r) {
         rs->AddNew();
         rs->setValue("FItemID", int(leadingNumber(cell(r, "FItemID")).toInt64Truncated()));
-        rs->setValue("FSizeiD", int(leadingNumber(cell(r, "FSizeID")).toInt64Truncated()));
+        rs->setValue("FSizeID", int(leadingNumber(cell(r, "FSizeID")).toInt64Truncated()));
         rs->setValue("FRetailPrice", leadingNumber(cell(r, "FRetailPrice")).toVariant());
         rs->setValue("FUnitCost", leadingNumber(cell(r, "FUnitCost")).toVariant());
         rs->setValue("FColor", cell(r, "FColor"));
