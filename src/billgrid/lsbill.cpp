@@ -257,9 +257,9 @@ void LsBill::fillLine(int row, db::Recordset &rs, bool refBill, int refTranType)
     auto price = [](const QVariant &v) { return FormatPrice(Currency::fromVariant(v)); };
     for (int c = 1; c < kSaleCols; ++c) {
         const QString key = g->ColKey(c).toLower();
-        if (key == QLatin1String("fcolorcollection") || key == QLatin1String("fkey") ||
-            key == QLatin1String("freftrantype"))
-            continue;
+        if (key == QLatin1String("fcolorcollection") || key == QLatin1String("fkey")) continue;
+        // A stored line brings its referenced kind when the recordset has it.
+        if (key == QLatin1String("freftrantype") && !rs.Fields().contains(g->ColKey(c))) continue;
         if (key == QLatin1String("fsizecollection")) {
             const int itemId = rs.value("FItemID").toInt();
             retryOnLock([&] { g->setTextMatrix(row, c, GetSizeCollection(itemId)); });

@@ -46,7 +46,6 @@ namespace zq::pos {
 namespace {
 
 const QString FormName = QStringLiteral("frmMain");
-const QString PointsGiftMark = QStringLiteral("积分换商品");
 
 // The gift list's columns by key, and the header texts of those shown.
 const char *const GiftCols[][2] = {{"FName", "品名"},          {"FProductNo", "货号"}, {"FColor", "颜色"},
@@ -481,7 +480,7 @@ void frmMain::cancelPointsForGoods()
     m_jfExchange = Currency();
     const int keyCol = FlexPreSend->ColIndex(QStringLiteral("Fkey"));
     for (int r = 1; r < FlexPreSend->Rows(); ++r) {
-        if (FlexPreSend->TextMatrix(r, keyCol).left(5) == PointsGiftMark) {
+        if (FlexPreSend->TextMatrix(r, keyCol).startsWith(PointsGiftMark)) {
             FlexPreSend->RemoveItem(r);
             return;
         }
@@ -791,7 +790,7 @@ db::RecordsetPtr frmMain::giftRecordset()
         rs->setValue("FColor", cell(r, "FColor"));
         rs->setValue("FQty", cell(r, "FQty"));
         const QString from = g->TextMatrix(r, last);
-        rs->setValue("FMemo", from.left(5) == PointsGiftMark ? from : QStringLiteral("促销赠品"));
+        rs->setValue("FMemo", from.startsWith(PointsGiftMark) ? from : QStringLiteral("促销赠品"));
         rs->Update();
     }
     if (rs->RecordCount() > 0) rs->MoveFirst();

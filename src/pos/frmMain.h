@@ -27,6 +27,8 @@ namespace zq::pos {
 // The gift list's key of a points-for-goods row, followed by the points it
 // cost; the stored gift line keeps it as its memo.
 inline const QString PointsForGoodsKey = QStringLiteral("积分换商品：减少积分");
+// What every points gift row's key begins with.
+inline const QString PointsGiftMark = PointsForGoodsKey.left(5);
 
 class frmMain : public QWidget {
     Q_OBJECT

@@ -95,16 +95,10 @@ void frmMain::LoadPosBill()
                         rs->value(QStringLiteral("FSizeID")).toInt(), memo});
             if (memo.startsWith(PointsForGoodsKey)) m_jfExchange = leadingNumber(memo.mid(PointsForGoodsKey.size()));
         }
+        // The rest are the grid's lines, picked-up ones with their kind, so
+        // the save keeps the lent or ordered line sold.
         rs->setFilter(QStringLiteral("FGiftListRow = 0"));
-        // The grid leaves the kind of a picked-up line alone; the save needs
-        // it to keep the lent or ordered line sold.
-        QStringList refKinds;
-        for (; !rs->Eof(); rs->MoveNext()) refKinds << rs->value(QStringLiteral("FRefTranType")).toString();
-        rs->MoveFirst();
         m_lsBill->FillData(rs);
-        ui::FlexGrid *g = m_lsBill->flex();
-        const int kindCol = g->ColIndex(QStringLiteral("FRefTranType"));
-        for (int i = 0; i < refKinds.size(); ++i) g->setTextMatrix(1 + i, kindCol, refKinds[i]);
         m_storedSaleLoaded = true;
     } catch (const Error &e) {
         ui::showError(e);
