@@ -6,6 +6,7 @@
 // same way (numeric text to Currency). The ratio is printed at the end.
 
 #include "db/connection.h"
+#include "benchsupport.h"
 #include "db/localserver.h"
 #include "db/recordset.h"
 
@@ -28,17 +29,11 @@ namespace {
 constexpr int kRows = 100000;
 const char *const kSelect = "select FInterID, FEntryID, FItemID, FQty, FPrice, FAmount, FNote from t_bench";
 
-struct Server {
-    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/zqbench-XXXXXX")};
-    std::unique_ptr<LocalServer> server;
+struct Server : zqbench::PrivateServer {
     std::unique_ptr<Connection> cn;
 
     Server()
     {
-        const QString pgdata = dir.path() + QStringLiteral("/pg");
-        qputenv("ZQ_PGDATA", QFile::encodeName(pgdata));
-        server = std::make_unique<LocalServer>(pgdata);
-        server->ensureRunning();
         Connection admin(QStringLiteral("Provider=PostgreSQL;Server=(local);DataBase=postgres"));
         admin.Execute("create database zq_bench");
         cn = std::make_unique<Connection>(QStringLiteral("Provider=PostgreSQL;Server=(local);DataBase=zq_bench"));
@@ -51,11 +46,7 @@ struct Server {
                        from generate_series(1, )" + QString::number(kRows) + R"() g;
                        analyze t_bench)");
     }
-    ~Server()
-    {
-        cn.reset();
-        server->stop();
-    }
+    ~Server() { cn.reset(); }
 };
 
 Server *g_server = nullptr;
@@ -103,25 +94,6 @@ BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Recordset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Prints the usual table and, at the end, the Recordset's time over the bare loop's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto bare = times.find("BM_BareQuery/min_time:2.000");
-        const auto rs = times.find("BM_Recordset/min_time:2.000");
-        if (bare != times.end() && rs != times.end() && bare->second > 0)
-            std::printf("\nRecordset / bare QSqlQuery over %d rows: %.2fx (target: within 2x)\n", kRows,
-                        rs->second / bare->second);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
@@ -132,8 +104,11 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Server server;
     g_server = &server;
-    RatioReporter reporter;
+    zqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.ratio(qPrintable(QStringLiteral("Recordset / bare QSqlQuery over %1 rows").arg(kRows)),
+                   "BM_Recordset/min_time:2.000", "BM_BareQuery/min_time:2.000", "within 2x");
     g_server = nullptr;
     benchmark::Shutdown();
     return 0;

@@ -25,6 +25,7 @@
 #include "core/error.h"
 #include "database/accountsets.h"
 #include "db/connection.h"
+#include "benchsupport.h"
 #include "db/localserver.h"
 #include "db/recordset.h"
 #include "keyboard.h"
@@ -209,21 +210,14 @@ const Check kChecks[] = {
 
 // ---------------------------------------------------------------- server
 
-struct Server {
-    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/zqbench-XXXXXX")};
-    std::unique_ptr<LocalServer> server;
+// Settings, port files and the cluster all stay in the run's folder.
+struct Server : zqbench::PrivateServer {
     std::unique_ptr<Connection> cn;
     QString cs;
     QString receiptFile;
 
-    Server()
+    Server() : PrivateServer(true)
     {
-        // Settings, port files and the cluster all stay in the run's folder.
-        qputenv("ZQ_PGDATA", QFile::encodeName(dir.path() + QStringLiteral("/pg")));
-        qputenv("ZQ_DATA_DIR", QFile::encodeName(dir.path() + QStringLiteral("/data")));
-        qputenv("ZQ_CONFIG_DIR", QFile::encodeName(dir.path() + QStringLiteral("/config")));
-        server = std::make_unique<LocalServer>(dir.path() + QStringLiteral("/pg"));
-        server->ensureRunning();
         zq::database::createDatabaseWithSchema({}, QStringLiteral("zq_bench_pos"));
         cs = zq::database::connectionString({}, QStringLiteral("zq_bench_pos"));
         cn = std::make_unique<Connection>(cs);
@@ -248,11 +242,7 @@ struct Server {
         std::printf("fixture: %d products, %d receipts, %d lent lines, %d members, built in %.1f s\n", kProducts,
                     kReceipts, kLentBills * kLentLines, kMembers, t.elapsed() / 1000.0);
     }
-    ~Server()
-    {
-        cn.reset();
-        server->stop();
-    }
+    ~Server() { cn.reset(); }
 
     qint64 count(const QString &sql) const
     {
@@ -723,41 +713,6 @@ BENCHMARK(BM_Tills)->Arg(1)->Arg(kTills)->Iterations(1)->UseManualTime()->Unit(b
 
 // ---------------------------------------------------------------- report
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            const std::string &args = r.run_name.args;
-            const std::string name = r.run_name.function_name + (args.empty() ? "" : "/" + args);
-            times[name] = r.GetAdjustedRealTime();
-            const auto rate = r.counters.find("sales/s");
-            if (rate != r.counters.end()) salesPerSecond[name] = rate->second.value;
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n");
-        ratio("scan to a priced line / bare query", "BM_ScanToPricedLine", "BM_ScanBareQuery");
-        ratio("settle a 20-line sale / bare transaction", "BM_SettleSale", "BM_SettleBareTransaction");
-        const auto one = salesPerSecond.find("BM_Tills/1"), eight = salesPerSecond.find("BM_Tills/8");
-        if (one != salesPerSecond.end() && eight != salesPerSecond.end() && one->second > 0)
-            std::printf("eight tills %.1f sales/s, one till %.1f sales/s: %.2fx\n", eight->second, one->second,
-                        eight->second / one->second);
-    }
-
-private:
-    void ratio(const char *what, const char *slow, const char *fast)
-    {
-        const auto s = times.find(slow), f = times.find(fast);
-        if (s != times.end() && f != times.end() && f->second > 0)
-            std::printf("%s: %.2fx\n", what, s->second / f->second);
-    }
-    std::map<std::string, double> times, salesPerSecond;
-};
 
 void registerComponents()
 {
@@ -782,8 +737,18 @@ int main(int argc, char **argv)
     zq::ui::MsgBoxHook::install();
     Server server;
     g_server = &server;
-    RatioReporter reporter;
+    zqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.ratio("scan to a priced line / bare query", "BM_ScanToPricedLine/min_time:2.000",
+                   "BM_ScanBareQuery/min_time:2.000");
+    reporter.ratio("settle a 20-line sale / bare transaction", "BM_SettleSale/min_time:2.000",
+                   "BM_SettleBareTransaction/min_time:2.000");
+    const auto one = reporter.counters.find("BM_Tills/1/iterations:1/manual_time#sales/s");
+    const auto eight = reporter.counters.find("BM_Tills/8/iterations:1/manual_time#sales/s");
+    if (one != reporter.counters.end() && eight != reporter.counters.end() && one->second > 0)
+        std::printf("eight tills %.1f sales/s, one till %.1f sales/s: %.2fx\n", eight->second, one->second,
+                    eight->second / one->second);
     g_server = nullptr;
     benchmark::Shutdown();
     if (g_checksFailed) {

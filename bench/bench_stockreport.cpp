@@ -10,6 +10,7 @@
 
 #include "database/accountsets.h"
 #include "db/connection.h"
+#include "benchsupport.h"
 #include "db/localserver.h"
 
 #include <QCoreApplication>
@@ -60,17 +61,11 @@ group by 1, 2, 3, 4
 having sum(x.q) <> 0
 )SQL";
 
-struct Server {
-    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/zqbench-XXXXXX")};
-    std::unique_ptr<LocalServer> server;
+struct Server : zqbench::PrivateServer {
     std::unique_ptr<Connection> cn;
 
     Server()
     {
-        const QString pgdata = dir.path() + QStringLiteral("/pg");
-        qputenv("ZQ_PGDATA", QFile::encodeName(pgdata));
-        server = std::make_unique<LocalServer>(pgdata);
-        server->ensureRunning();
         zq::database::createDatabaseWithSchema({}, QStringLiteral("zq_bench_stock"));
         cn = std::make_unique<Connection>(zq::database::connectionString({}, QStringLiteral("zq_bench_stock")));
         cn->setCommandTimeout(0);
@@ -80,11 +75,7 @@ struct Server {
         std::printf("fixture: %d bills of %d lines, %d products, %d stores, built in %.1f s\n", kBills, kLinesPerBill,
                     kProducts, kStores, t.elapsed() / 1000.0);
     }
-    ~Server()
-    {
-        cn.reset();
-        server->stop();
-    }
+    ~Server() { cn.reset(); }
 
     void load()
     {
@@ -178,24 +169,6 @@ void BM_Engine(benchmark::State &state)
 BENCHMARK(BM_BareAggregate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto bare = times.find("BM_BareAggregate/iterations:3");
-        const auto engine = times.find("BM_Engine/iterations:3");
-        if (bare != times.end() && engine != times.end() && bare->second > 0)
-            std::printf("\nengine / bare aggregate: %.2fx (target: within 1.5x)\n", engine->second / bare->second);
-    }
-    std::map<std::string, double> times;
-};
 
 // Rows one query has and the other lacks.
 qint64 differences()
@@ -222,8 +195,10 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("engine and bare aggregate agree\n");
-    RatioReporter reporter;
+    zqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.ratio("engine / bare aggregate", "BM_Engine/iterations:3", "BM_BareAggregate/iterations:3", "within 1.5x");
     g_server = nullptr;
     benchmark::Shutdown();
     return 0;
