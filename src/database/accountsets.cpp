@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "database/schema.h"
+#include "db/connection.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -183,6 +184,9 @@ void createDatabaseWithSchema(const ServerLogin &login, const QString &database,
 {
     if (!isValidDatabaseName(database))
         throw Error(err::DataLayer, QStringLiteral("数据库名称不合法：%1").arg(database));
+    // A copy needs its source without connections: this program's idle
+    // ones go first.
+    if (!templateDb.isEmpty()) db::closeIdleConnections(templateDb);
     {
         AdminSession admin(login, QStringLiteral("postgres"));
         QString sql = QStringLiteral("create database ") + quoteIdent(database);
@@ -244,6 +248,7 @@ void dropAccountSet(const ServerLogin &login, const QString &name)
         throw Error(err::DataLayer, QStringLiteral("“%1”对应多个帐套（数据库 %2），未删除任何帐套！")
                                         .arg(name, matches.join(QStringLiteral("、"))));
     const QString database = matches.front();
+    db::closeIdleConnections(database);
     {
         AdminSession admin(login, QStringLiteral("postgres"));
         admin.exec(QStringLiteral("drop database if exists ") + quoteIdent(database) + QStringLiteral(" with (force)"));

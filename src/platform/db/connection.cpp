@@ -4,11 +4,13 @@
 #include "db/connectionstring.h"
 #include "db/dberror.h"
 #include "db/localserver.h"
+#include "db/pool_p.h"
 #include "db/recordset.h"
 
 #include <QAtomicInteger>
 #include <QElapsedTimer>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <cstdio>
 
@@ -84,58 +86,95 @@ ConnectionImpl::~ConnectionImpl()
     close();
 }
 
+// Statement time-out every physical connection starts with (and returns to
+// when it goes back to the pool), so the usual 30 s needs no SET.
+constexpr int startupTimeout = 30;
+
 void ConnectionImpl::open(const QString &text, int connectionTimeout)
 {
     const ConnectionString cs(text);
-    const ServerAddress a = addressOf(cs);
     connectionString = text;
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-    m_db.setHostName(a.host);
-    m_db.setPort(a.port);
-    m_db.setUserName(a.user);
-    m_db.setPassword(a.password);
-    m_db.setDatabaseName(databaseOf(cs));
-    QStringList options;
-    if (connectionTimeout > 0) options << QStringLiteral("connect_timeout=%1").arg(std::max(2, connectionTimeout));
-    options << QStringLiteral("application_name=ZqIkpRy");
-    m_db.setConnectOptions(options.join(QLatin1Char(';')));
-
+    m_key = text + QChar(0x1f) + QString::number(connectionTimeout);
+    m_database = databaseOf(cs);
     QElapsedTimer t;
     t.start();
-    const bool ok = m_db.open();
-    if (tracing()) trace(QStringLiteral("-- connect %1").arg(cs.toDisplayString()), t.nsecsElapsed(), m_name);
-    if (!ok) {
+    if (std::optional<PooledConnection> c = pool::take(m_key)) {
+        m_name = c->name;
+        m_db = c->db;
+        m_open = true;
+        m_level = 0;
+        m_appliedTimeout = startupTimeout;
+        if (tracing()) trace(QStringLiteral("-- connect (reused) %1").arg(cs.toDisplayString()), t.nsecsElapsed(), m_name);
+        return;
+    }
+
+    const ServerAddress a = addressOf(cs);
+    // The session's settings are given at start, so that DISCARD ALL on the
+    // way back to the pool returns to them. Timestamps travel as instants;
+    // the session's zone makes them read back as the local time written.
+    QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
+    zone.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_/+-]")));
+    auto connectOnce = [&](bool withZone) {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        m_db.setHostName(a.host);
+        m_db.setPort(a.port);
+        m_db.setUserName(a.user);
+        m_db.setPassword(a.password);
+        m_db.setDatabaseName(databaseOf(cs));
+        QStringList options;
+        if (connectionTimeout > 0)
+            options << QStringLiteral("connect_timeout=%1").arg(std::max(2, connectionTimeout));
+        options << QStringLiteral("application_name=ZqIkpRy") << QStringLiteral("client_encoding=UTF8");
+        QString settings = QStringLiteral("-c statement_timeout=%1 -c DateStyle=ISO -c bytea_output=escape")
+                               .arg(startupTimeout * 1000);
+        if (withZone && !zone.isEmpty()) settings += QStringLiteral(" -c TimeZone=") + zone;
+        options << QStringLiteral("options='%1'").arg(settings);
+        m_db.setConnectOptions(options.join(QLatin1Char(';')));
+        if (m_db.open()) return true;
         const QSqlError e = m_db.lastError();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
+        if (withZone && !zone.isEmpty() && e.text().contains(QLatin1String("TimeZone"), Qt::CaseInsensitive)) {
+            qWarning("zq::db: the server does not know the time zone %s", qPrintable(zone));
+            return false;
+        }
         throw toError(e);   // a failed connection is of the Unreachable kind
-    }
+    };
+    if (!connectOnce(true)) connectOnce(false);
+    if (tracing()) trace(QStringLiteral("-- connect (new) %1").arg(cs.toDisplayString()), t.nsecsElapsed(), m_name);
     m_open = true;
     m_level = 0;
-    m_appliedTimeout = -1;
-    // Timestamps travel as instants; the session's zone makes them read back
-    // as the same local time the program wrote.
-    const QByteArray zone = QTimeZone::systemTimeZoneId();
-    if (!zone.isEmpty()) {
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("SET TIME ZONE '%1'").arg(QString::fromLatin1(zone).remove(QLatin1Char('\'')))))
-            qWarning("zq::db: the server does not know the time zone %s", zone.constData());
-    }
+    m_appliedTimeout = startupTimeout;
 }
 
 void ConnectionImpl::close() noexcept
 {
     if (!m_open) return;
+    bool clean = true;
     if (m_level > 0) {
-        if (!m_db.rollback())
+        if (!m_db.rollback()) {
             qWarning("zq::db: rollback on close failed: %s", qPrintable(m_db.lastError().text()));
+            clean = false;
+        }
         m_level = 0;
     }
     m_failed.clear();
-    m_db.close();
+    if (clean) {
+        // Temporary tables, settings, prepared statements and advisory locks
+        // of this user must not reach the next one.
+        QSqlQuery q(m_db);
+        QElapsedTimer t;
+        t.start();
+        clean = q.exec(QStringLiteral("DISCARD ALL"));
+        if (tracing()) trace(QStringLiteral("DISCARD ALL"), t.nsecsElapsed(), m_name);
+    }
+    PooledConnection c{m_name, m_db};
     m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_name);
     m_open = false;
+    if (clean && pool::alive(c.db))
+        pool::put(m_key, m_database, std::move(c));
+    else
+        pool::discard(c);
 }
 
 void ConnectionImpl::fail(const QSqlError &e)

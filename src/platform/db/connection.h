@@ -96,4 +96,14 @@ private:
     bool m_active = false;
 };
 
+// Closing a connection hands its physical connection back to a pool of the
+// thread and connection string, cleaned (transaction rolled back, session
+// state discarded); opening takes an idle one first. Anything that needs a
+// database without connections (drop, copy as template, restore) calls this
+// first: it closes the idle connections of every thread to `database`, or
+// all of them when it is empty. Returns how many it closed.
+int closeIdleConnections(const QString &database = {});
+// Idle pooled connections of the calling thread, of every string.
+int idleConnectionsOfThisThread();
+
 }  // namespace zq::db

@@ -17,8 +17,11 @@ public:
     ConnectionImpl(const ConnectionImpl &) = delete;
     ConnectionImpl &operator=(const ConnectionImpl &) = delete;
 
+    // Takes an idle pooled connection of this thread and string when there
+    // is a live one, else connects.
     void open(const QString &connectionString, int connectionTimeout);
-    // Rolls back an open transaction, then closes.
+    // Rolls back an open transaction, then hands the connection back to the
+    // pool clean (or closes it when it cannot be made clean).
     void close() noexcept;
     bool isOpen() const { return m_open; }
     const QString &name() const { return m_name; }
@@ -46,6 +49,8 @@ private:
     [[noreturn]] void fail(const QSqlError &e);
 
     QString m_name;
+    QString m_key;        // the pool's: connection string and connect time-out
+    QString m_database;   // the database it is on
     QSqlDatabase m_db;
     bool m_open = false;
     int m_level = 0;
