@@ -61,8 +61,10 @@ void Credit::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
         db::Connection cn(GetConnString());
         inTransaction(cn, [&](db::Connection &c) {
             billNo = BillNo;
+            // Id and number last: the counter row stays locked only to the commit.
+            const RetailRows rows = makeRetailRows(lines, RetailTables{});
+            const RetailTotals &totals = rows.totals;
             interId = takeBillId(c, ModifyInterID, kind, BillDate, billNo, lendingRemoval());
-            const RetailTotals totals = writeRetailLines(c, interId, lines, RetailTables{});
             c.Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, %1, FBillerID, "
                                      "FSysTime, FVipID, FBillNo, FSumQty, FSumAmount, FSumRetailAmount, FRemark, FPhone, "
                                      "FOwner, FSeason, FMonth, FDeleted) "
@@ -72,6 +74,7 @@ void Credit::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
                        QVariant::fromValue(totals.qty), QVariant::fromValue(totals.amount),
                        QVariant::fromValue(totals.retail), Remark, Phone, Owner, seasonText(BillDate),
                        monthText(BillDate)});
+            rows.write(c, interId);
             moveReturned(c, interId, kind, 1);
             PublicData().RecacuSptjd(c, interId);
         });

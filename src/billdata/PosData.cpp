@@ -106,37 +106,49 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                     printTimes = old->Fields(QStringLiteral("FPrintTimes")).toInt();
                 }
             }
-            interId = takeBillId(c, StockBillID, kind::CounterSale, BillDate, billNo, saleRemoval(), BillNoBegChar);
 
             // 2. Sale lines from 0, each with its share of the odd-ment.
             RetailTables tables;
             tables.oddMentAndRefKind = true;
-            const RetailTotals sale = writeRetailLines(c, interId, lines, tables, [&](const Currency &amount) {
+            RetailRows rows = makeRetailRows(lines, tables, [&](const Currency &amount) {
                 return oddBase.isZero() || SumAmount.isZero() ? Currency() : (amount * OddMent / oddBase).roundHalfEven(2);
             });
+            const RetailTotals &sale = rows.totals;
             Currency sumQty = sale.qty, sumCost = sale.cost, sumRetail = sale.retail;
 
             // 3. Gift lines after them. Their keys go on from the lines' count:
             // a key of its own joins each gift to its one size row, also when
             // two gifts are of one product.
+            RowBatch giftLines{tables.lines,
+                               {QStringLiteral("FRowKey"), QStringLiteral("FItemID"), QStringLiteral("FQty"),
+                                QStringLiteral("FRetailPrice"), QStringLiteral("FUnitCost"), QStringLiteral("FPrice"),
+                                QStringLiteral("FAmount"), QStringLiteral("FZkRate"), QStringLiteral("FZkAmount"),
+                                QStringLiteral("FSalerID"), QStringLiteral("FRefInterID"), QStringLiteral("FRefEntryID"),
+                                QStringLiteral("FRetailAmount"), QStringLiteral("FPreSend"), QStringLiteral("FCost"),
+                                QStringLiteral("FMemo")},
+                               {QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"),
+                                QStringLiteral("?"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                QStringLiteral("?"), QStringLiteral("1"), QStringLiteral("?"), QStringLiteral("?")},
+                               {}};
             int giftKey = sale.lines;
             for (const QVariantList &g : gifts) {
                 const Currency qty = money(g[GQty]), unitCost = money(g[GUnitCost]);
                 const Currency retail = qty * money(g[GRetailPrice]);
                 const QString rowKey = QString::number(giftKey++);
-                c.Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FRowKey, FItemID, FQty, FRetailPrice, "
-                                         "FUnitCost, FPrice, FAmount, FZkRate, FZkAmount, FSalerID, FRefInterID, "
-                                         "FRefEntryID, FRetailAmount, FPreSend, FCost, FMemo) "
-                                         "values (?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, ?, 1, ?, ?)"),
-                          {interId, rowKey, g[GItem], g[GQty], g[GRetailPrice], g[GUnitCost], saleValue(retail),
-                           saleValue(qty * unitCost), g[GMemo]});
+                giftLines.rows.push_back({rowKey, g[GItem], g[GQty], g[GRetailPrice], g[GUnitCost], saleValue(retail),
+                                          saleValue(qty * unitCost), g[GMemo]});
                 sumCost += qty * unitCost;
                 sumRetail += retail;
                 sumQty += qty;
-                writeRetailSizeRow(c, tables.sizes, interId, rowKey, g[GItem], g[GColor], g[GSize], g[GQty]);
+                addRetailSizeRow(rows.sizes, rowKey, g[GItem], g[GColor], g[GSize], g[GQty]);
             }
 
-            // 4. The header.
+            // The id and number are drawn last, so the counter rows they
+            // come from stay locked only for the few statements to the commit.
+            interId = takeBillId(c, StockBillID, kind::CounterSale, BillDate, billNo, saleRemoval(), BillNoBegChar);
+
+            // 4. The header, then the lines and their size rows.
             c.Execute(QStringLiteral(
                           "insert into ICStockBill (FInterID, FTranType, FDate, FOutStockID, FBillerID, FYear, FPeriod, "
                           "FSysTime, FVipID, FBillNo, FGetCash, FBzkBillAmount, FSumQty, FSumAmount, FSumRetailAmount, "
@@ -151,6 +163,9 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                        saleValue(OddMent), BillRemark, ClassName, QkAmount.isZero() ? 0 : 1, saleValue(QkAmount), VipID,
                        saleValue(GetAmount), saleValue(ChangeAmount), saleValue(points), seasonText(BillDate), monthText(BillDate),
                        saleValue(JfExchange), saleValue(GetJfAmount), Machine, posGetMoney, saleValue(GetQk), printTimes});
+            rows.lines.write(c, interId);
+            giftLines.write(c, interId);
+            rows.sizes.write(c, interId);
 
             // 5. The member: purchases, points and the journal. Points spent
             // must be there, the member's row locked.

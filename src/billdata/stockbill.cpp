@@ -179,12 +179,17 @@ const QStringList &stockLineFields()
 void writeDetailRows(db::Connection &cn, int interId, const RowValues &details)
 {
     // detailFields(): FItemID, FRowKey, FSizeID, FColor, FColorEntryID, FQty, FDel
+    RowBatch rows{QStringLiteral("ICStockBillEntry_1"),
+                  {QStringLiteral("FItemID"), QStringLiteral("FRowKey"), QStringLiteral("FSizeID"),
+                   QStringLiteral("FColor"), QStringLiteral("FColorEntryID"), QStringLiteral("FQty")},
+                  {QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"),
+                   QStringLiteral("?"), QStringLiteral("?")},
+                  {}};
     for (const QVariantList &row : details) {
         if (row[6].toInt() != 0) continue;
-        cn.Execute(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FSizeID, FColor, "
-                                  "FColorEntryID, FQty) values (?, ?, ?, ?, ?, ?, ?)"),
-                   {interId, row[0], row[1], row[2], row[3], row[4], row[5]});
+        rows.rows.push_back(row.mid(0, 6));
     }
+    rows.write(cn, interId);
     cn.Execute(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FSizeID, FColor, "
                               "FColorEntryID, FQty) "
                               "select e.FInterID, e.FItemID, e.FRowKey, 0, '', 0, e.FQty from ICStockBillEntry e "
@@ -242,19 +247,47 @@ const QStringList &retailLineFields()
     return names;
 }
 
-void writeRetailSizeRow(db::Connection &cn, const QString &table, int interId, const QString &rowKey,
-                        const QVariant &item, const QVariant &color, const QVariant &size, const QVariant &qty)
+void RowBatch::write(db::Connection &cn, int interId) const
 {
-    cn.Execute(QStringLiteral("insert into %1 (FInterID, FRowKey, FItemID, FColor, FSizeID, FColorEntryID, FQty) "
-                              "values (?, ?, ?, coalesce(?, ''), coalesce(?, 0), 0, ?)")
-                   .arg(table),
-               {interId, rowKey, item, color, size, qty});
+    if (rows.isEmpty()) return;
+    // Bounded so that one statement never carries more values than the
+    // server takes (65535).
+    const int perRow = int(columns.size()) + 1;
+    const int chunk = std::max(1, 60000 / perRow);
+    const QString row = QStringLiteral("(?, ") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    const QString head = QStringLiteral("insert into %1 (FInterID, %2) values ")
+                             .arg(table, columns.join(QStringLiteral(", ")));
+    for (qsizetype from = 0; from < rows.size(); from += chunk) {
+        const qsizetype n = std::min<qsizetype>(chunk, rows.size() - from);
+        QStringList tuples;
+        QVariantList values;
+        values.reserve(n * perRow);
+        for (qsizetype r = from; r < from + n; ++r) {
+            tuples << row;
+            values << interId;
+            values += rows[r];
+        }
+        cn.Execute(head + tuples.join(QStringLiteral(", ")), values);
+    }
 }
 
-RetailTotals writeRetailLines(db::Connection &cn, int interId, const RowValues &lines, const RetailTables &tables,
-                              const std::function<Currency(const Currency &amount)> &oddShare)
+void RetailRows::write(db::Connection &cn, int interId) const
 {
-    QStringList columns{QStringLiteral("FInterID"), QStringLiteral("FEntryID"), QStringLiteral("FRowKey"),
+    lines.write(cn, interId);
+    sizes.write(cn, interId);
+}
+
+void addRetailSizeRow(RowBatch &sizes, const QString &rowKey, const QVariant &item, const QVariant &color,
+                      const QVariant &size, const QVariant &qty)
+{
+    sizes.rows.push_back({rowKey, item, color, size, qty});
+}
+
+RetailRows makeRetailRows(const RowValues &lines, const RetailTables &tables,
+                          const std::function<Currency(const Currency &amount)> &oddShare)
+{
+    RetailRows out;
+    QStringList columns{QStringLiteral("FEntryID"), QStringLiteral("FRowKey"),
                         QStringLiteral("FItemID"), QStringLiteral("FQty"), QStringLiteral("FPrice"),
                         QStringLiteral("FAmount"), QStringLiteral("FZkRate"), QStringLiteral("FRetailPrice"),
                         QStringLiteral("FRetailAmount"), QStringLiteral("FSalerID"), QStringLiteral("FPreSend"),
@@ -263,25 +296,30 @@ RetailTotals writeRetailLines(db::Connection &cn, int interId, const RowValues &
     if (tables.lines == QLatin1String("ICStockBillEntry"))
         columns << QStringLiteral("FRefInterID") << QStringLiteral("FRefEntryID");
     if (tables.oddMentAndRefKind) columns << QStringLiteral("FRefTranType") << QStringLiteral("FOddMentEntry");
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
-    const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
-                               .arg(tables.lines, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    out.lines.table = tables.lines;
+    out.lines.columns = columns;
+    for (int i = 0; i < columns.size(); ++i) out.lines.marks << QStringLiteral("?");
+    out.sizes.table = tables.sizes;
+    out.sizes.columns = QStringList{QStringLiteral("FRowKey"), QStringLiteral("FItemID"), QStringLiteral("FColor"),
+                                    QStringLiteral("FSizeID"), QStringLiteral("FColorEntryID"), QStringLiteral("FQty")};
+    out.sizes.marks = QStringList{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("coalesce(?, '')"),
+                                  QStringLiteral("coalesce(?, 0)"), QStringLiteral("0"), QStringLiteral("?")};
+    // FColorEntryID is the constant 0: it takes no value.
     const auto orZero = [](const QVariant &v) { return v.isNull() ? QVariant(0) : v; };
 
-    RetailTotals totals;
+    RetailTotals &totals = out.totals;
     for (const QVariantList &l : lines) {
         const Currency qty = money(l[RQty]), amount = money(l[RAmount]), retail = money(l[RRetailAmount]);
         const Currency cost = qty * money(l[RUnitCost]);
         const QString rowKey = QString::number(totals.lines);
-        QVariantList values{interId, totals.lines, rowKey, l[RItem], l[RQty], l[RPrice], l[RAmount], l[RZkRate],
+        QVariantList values{totals.lines, rowKey, l[RItem], l[RQty], l[RPrice], l[RAmount], l[RZkRate],
                             l[RRetailPrice], l[RRetailAmount], orZero(l[RSaler]), orZero(l[RPreSend]), l[RUnitCost]};
         if (tables.cost) values << QVariant::fromValue(retail - amount) << QVariant::fromValue(cost);
         if (tables.lines == QLatin1String("ICStockBillEntry")) values << orZero(l[RRefInter]) << orZero(l[RRefEntry]);
         if (tables.oddMentAndRefKind)
             values << orZero(l[RRefKind]) << QVariant::fromValue(oddShare ? oddShare(amount) : Currency());
-        cn.Execute(insert, values);
-        writeRetailSizeRow(cn, tables.sizes, interId, rowKey, l[RItem], l[RColor], l[RSize], l[RQty]);
+        out.lines.rows.push_back(values);
+        addRetailSizeRow(out.sizes, rowKey, l[RItem], l[RColor], l[RSize], l[RQty]);
         totals.qty += qty;
         totals.amount += amount;
         totals.retail += retail;
@@ -289,7 +327,15 @@ RetailTotals writeRetailLines(db::Connection &cn, int interId, const RowValues &
         totals.cost += cost;
         ++totals.lines;
     }
-    return totals;
+    return out;
+}
+
+RetailTotals writeRetailLines(db::Connection &cn, int interId, const RowValues &lines, const RetailTables &tables,
+                              const std::function<Currency(const Currency &amount)> &oddShare)
+{
+    const RetailRows rows = makeRetailRows(lines, tables, oddShare);
+    rows.write(cn, interId);
+    return rows.totals;
 }
 
 void moveReferencedQty(db::Connection &cn, int interId, const QString &column, bool byRefKind, int sign)

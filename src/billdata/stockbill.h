@@ -123,11 +123,29 @@ struct RetailTables {
     bool oddMentAndRefKind = false;   // counter sales keep the odd-ment share and the reference's kind
     bool cost = true;                 // FZkAmount and FCost
 };
+// Rows of one table written by one statement, the bill's inner id put
+// first in every row when written, so they can be made before it is drawn.
+struct RowBatch {
+    QString table;
+    QStringList columns;   // after FInterID
+    QStringList marks;     // one per column: "?" or an expression of one "?"
+    QList<QVariantList> rows;
+    void write(db::Connection &cn, int interId) const;
+};
+// A retail bill's lines and size rows, made before the bill's id is drawn
+// so that the draw (and its counter row's lock) comes last.
+struct RetailRows {
+    RetailTotals totals;
+    RowBatch lines, sizes;
+    void write(db::Connection &cn, int interId) const;
+};
+RetailRows makeRetailRows(const RowValues &lines, const RetailTables &tables,
+                          const std::function<Currency(const Currency &amount)> &oddShare = {});
+// Adds one size row of a retail line.
+void addRetailSizeRow(RowBatch &sizes, const QString &rowKey, const QVariant &item, const QVariant &color,
+                      const QVariant &size, const QVariant &qty);
 RetailTotals writeRetailLines(db::Connection &cn, int interId, const RowValues &lines, const RetailTables &tables,
                               const std::function<Currency(const Currency &amount)> &oddShare = {});
-// One size row of a retail line.
-void writeRetailSizeRow(db::Connection &cn, const QString &table, int interId, const QString &rowKey,
-                        const QVariant &item, const QVariant &color, const QVariant &size, const QVariant &qty);
 
 // Raises (sign 1) or lowers (-1) `column` (FSaleQty or FRtnQty) of the lent
 // lines (kind 27) and, by the reference's kind, VIP order lines (kind 21)

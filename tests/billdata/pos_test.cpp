@@ -5,6 +5,10 @@
 #include "billdata/components.h"
 #include "com/registry.h"
 
+#include <QSet>
+#include <map>
+#include <thread>
+
 using namespace billfixture;
 using namespace zq::billdata;
 
@@ -116,6 +120,66 @@ TEST_F(Sales, ASaleWritesLinesGiftsPaymentPointsAndJournal)
     ASSERT_EQ(simple->RecordCount(), 1);
     EXPECT_EQ(simple->Fields("FVipCard").toString() + simple->Fields("FDeleted").toString(), QStringLiteral("V001王五"));
     EXPECT_EQ(data.GetBillData(99, {}, 1, true)->RecordCount(), 3);
+}
+
+// Eight tills saving at once into one store: every sale gets an id and a
+// number of its own, the day's numbers have no gap, and stock and points
+// come out as the rows written say.
+TEST_F(Sales, EightTillsSavingAtOnceNeitherCollideNorLeaveGaps)
+{
+    constexpr int tills = 8, perTill = 6;
+    auto stock = [&](int item) {
+        return scalar("select coalesce(trim_scale(sum(FQty)), 0)::text from zq_StockAt('2011-09-30', 2, ?)", {item})
+            .toString();
+    };
+    std::map<int, Currency> before;
+    for (int item : {100, 200}) before[item] = Currency::fromString(stock(item));
+    std::vector<QList<int>> ids(tills);
+    std::vector<QString> failures(tills);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < tills; ++t) {
+        workers.emplace_back([&, t] {
+            try {
+                auto till = zq::com::createObject(QStringLiteral("zq_billdata_ikpnu.posdata"));
+                for (int i = 0; i < perTill; ++i) {
+                    // Two lines and a gift; member 1 earns 10 points and spends 1.
+                    QVariantList args{2, QDate(2011, 9, 20), QVariant::fromValue(retailLines({"200 1 60 40 0 0 0", "100 2 40 10 0 0 0"})),
+                                      cur("100"), cur("100"), cur("0"), cur("0"), cur("0"), QString(), QString(),
+                                      cur("0"), 1, 1, cur("100"), cur("0"), cur("0"),
+                                      QVariant::fromValue(gifts({"100 1"})), cur("10"), false, cur("0"), cur("1"),
+                                      cur("0"), QStringLiteral("till%1").arg(t), 0, QString()};
+                    ids[size_t(t)] << zq::com::call(till.get(), QStringLiteral("SaveData"), args).toInt();
+                }
+            } catch (const zq::Error &e) {
+                failures[size_t(t)] = e.description();
+            }
+        });
+    }
+    for (auto &w : workers) w.join();
+    QSet<int> all;
+    for (int t = 0; t < tills; ++t) {
+        EXPECT_EQ(failures[size_t(t)], QString()) << "till " << t;
+        for (int id : ids[size_t(t)]) all.insert(id);
+    }
+    EXPECT_EQ(all.size(), tills * perTill);
+    // Numbers 001 … 048 of the day, each once.
+    EXPECT_EQ(scalar("select count(distinct FBillNo) = count(*) and min(right(FBillNo, 3)::int) = 1 "
+                     "and max(right(FBillNo, 3)::int) = count(*) from ICStockBill where FTranType = 99")
+                  .toBool(),
+              true);
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), tills * perTill);
+    // Stock of the store by the engine moved exactly by the rows written.
+    for (int item : {100, 200}) {
+        const QString sold = scalar("select trim_scale(sum(s.FQty)) from ICStockBill b "
+                                    "join ICStockBillEntry_1 s on s.FInterID = b.FInterID "
+                                    "where b.FTranType = 99 and s.FItemID = ?", {item}).toString();
+        EXPECT_EQ(Currency::fromString(stock(item)), before[item] - Currency::fromString(sold)) << item;
+    }
+    // Points: the start plus the journal, 9 a sale, never below 0.
+    EXPECT_EQ(scalar("select trim_scale(FSumJf_Un) from Vip where FVipID = 1").toString(),
+              QString::number(50 + 9 * tills * perTill));
+    EXPECT_EQ(scalar("select trim_scale(50 + sum(Fjf)) from VipJf_History where FVipID = 1").toString(),
+              QString::number(50 + 9 * tills * perTill));
 }
 
 // Each step through the bill list and the counter, with the member, the

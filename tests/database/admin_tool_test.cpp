@@ -112,3 +112,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// An option or argument a command does not take is named and refused, never
+// ignored; nothing runs.
+struct UnknownCase {
+    const char *name;
+    QStringList args;
+    const char *named;   // the refusal names this
+};
+
+void PrintTo(const UnknownCase &c, std::ostream *os) { *os << c.name; }
+
+class AdminRefuses : public ::testing::TestWithParam<UnknownCase> {};
+
+TEST_P(AdminRefuses, NamesWhatItDoesNotKnow)
+{
+    const UnknownCase &c = GetParam();
+    const ToolRun run = zqadmin(c.args, {});
+    EXPECT_EQ(run.code, 2) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.named))) << run.errors.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, AdminRefuses,
+    ::testing::Values(
+        UnknownCase{"UnknownOption", {"server", "status", "--verbose"}, "--verbose"},
+        UnknownCase{"ListenOnStop", {"server", "stop", "--listen", "127.0.0.1"}, "--listen"},
+        UnknownCase{"ExtraArgument", {"server", "status", "now"}, "now"},
+        UnknownCase{"ManagerOnList", {"acctset", "list", "--manager", "boss"}, "--manager"},
+        UnknownCase{"SecondName", {"acctset", "drop", "one", "two"}, "two"},
+        UnknownCase{"MisspelledOption", {"acctset", "create", "x", "--db-name", "zq_x"}, "--db-name"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -94,7 +94,9 @@ int main(int argc, char **argv)
     bool passwordGiven = false;
     QString serverPassword;
     bool serverPasswordGiven = false;
+    QString listen;
     QStringList rest;
+    QStringList given;   // the options named, in order
     try {
         for (int i = 0; i < args.size(); ++i) {
             const QString &a = args[i];
@@ -125,8 +127,42 @@ int main(int argc, char **argv)
                 serverPasswordGiven = true;
             } else if (a == QLatin1String("--manager")) manager = value();
             else if (a == QLatin1String("--dbname")) dbname = value();
-            else rest << a;
+            else if (a == QLatin1String("--listen")) listen = value();
+            else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-"))
+                throw zq::Error(2, QStringLiteral("未知的选项：") + a);
+            else {
+                rest << a;
+                continue;
+            }
+            given << a;
         }
+        // What each command takes; anything else is named and refused, never
+        // ignored.
+        static const QStringList logins{QStringLiteral("--server"), QStringLiteral("--user"),
+                                        QStringLiteral("--password"), QStringLiteral("--password-file")};
+        QStringList allowed;
+        int positional = 0;
+        if (area == QLatin1String("server")) {
+            if (verb == QLatin1String("start")) allowed << QStringLiteral("--listen");
+            else if (verb == QLatin1String("listen")) positional = 1;
+            else if (verb == QLatin1String("login")) {
+                positional = 2;
+                allowed << QStringLiteral("--password") << QStringLiteral("--password-file");
+            }
+        } else if (area == QLatin1String("acctset")) {
+            allowed = logins;
+            if (verb == QLatin1String("create")) {
+                positional = 1;
+                allowed << QStringLiteral("--dbname") << QStringLiteral("--manager")
+                        << QStringLiteral("--server-password") << QStringLiteral("--server-password-file");
+            } else if (verb == QLatin1String("drop") || verb == QLatin1String("upgrade")) {
+                positional = 1;
+            }
+        }
+        for (const QString &o : given)
+            if (!allowed.contains(o))
+                throw zq::Error(2, QStringLiteral("选项 %1 不能用于 %2 %3").arg(o, area, verb));
+        if (rest.size() > positional) throw zq::Error(2, QStringLiteral("多余的参数：") + rest[positional]);
     } catch (const zq::Error &e) {
         errs() << e.description() << "\n";
         return usage();
