@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <libpq-fe.h>
 
 namespace zq::database {
 
@@ -255,6 +257,35 @@ void dropAccountSet(const ServerLogin &login, const QString &name)
     }
     AdminSession master(login, masterDatabaseName());
     master.exec(QStringLiteral("delete from zq_DbList where FDbFileName = ?"), {database});
+}
+
+void addLoginRole(const ServerLogin &login, const QString &name, const QString &password)
+{
+    const QString role = name.trimmed();
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!valid.match(role).hasMatch())
+        throw Error(err::DataLayer, QStringLiteral("登录名只能由字母、数字和下划线组成，且以字母开头：%1").arg(name));
+    if (role.compare(db::LocalServer::superUser(), Qt::CaseInsensitive) == 0 || role.startsWith(QLatin1String("pg_")))
+        throw Error(err::DataLayer, QStringLiteral("不能使用登录名 %1").arg(role));
+    if (password.isEmpty()) throw Error(err::DataLayer, QStringLiteral("登录 %1 需要密码").arg(role));
+
+    AdminSession admin(login, QStringLiteral("postgres"));
+    const QVariant h = admin.db().driver()->handle();
+    PGconn *pg = h.isValid() ? *static_cast<PGconn *const *>(h.constData()) : nullptr;
+    if (!pg) throw Error(err::Database, QStringLiteral("无法连接数据库服务器"));
+    const QByteArray user = role.toUtf8(), secret = password.toUtf8();
+    char *verifier = PQencryptPasswordConn(pg, secret.constData(), user.constData(), "scram-sha-256");
+    if (!verifier) throw Error(err::Database, QStringLiteral("无法加密密码：%1").arg(QString::fromUtf8(PQerrorMessage(pg))));
+    // A verifier is base64 and '$', ':' only: safe inside quotes.
+    const QString hashed = QString::fromLatin1(verifier);
+    PQfreemem(verifier);
+    const QString ident = quoteIdent(role);
+    admin.transaction([&] {
+        const bool exists = !admin.column(QStringLiteral("select 1 from pg_roles where rolname = ?"), {role}).isEmpty();
+        admin.exec((exists ? QStringLiteral("alter role ") : QStringLiteral("create role ")) + ident
+                   + QStringLiteral(" login nosuperuser createdb nocreaterole password '") + hashed + QLatin1Char('\''));
+        admin.exec(QStringLiteral("grant pg_read_all_data, pg_write_all_data to ") + ident);
+    });
 }
 
 }  // namespace zq::database

@@ -73,6 +73,12 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database);
 // Drops the account set's database and its list row.
 void dropAccountSet(const ServerLogin &login, const QString &name);
 
+// A login role for the tills and PCs of the store's network: not a
+// superuser, may create account sets and read and write every one. Made
+// again with the new password when it exists. The password travels to the
+// server only as its scram-sha-256 verifier.
+void addLoginRole(const ServerLogin &login, const QString &name, const QString &password);
+
 // A database name is kept to [a-z0-9_], starting with a letter.
 bool isValidDatabaseName(const QString &database);
 

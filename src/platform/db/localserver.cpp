@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <QtEndian>
@@ -259,6 +262,145 @@ void LocalServer::ensureRunning()
 {
     init();
     start();
+}
+
+namespace {
+
+const char *const ListenConf = "zq_listen.conf";
+const char *const HbaBegin = "# ZqIkpRy listener: begin";
+const char *const HbaEnd = "# ZqIkpRy listener: end";
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
+        throw Error(err::Database, QStringLiteral("无法写入 %1").arg(path));
+}
+
+// The network of `address` on this machine, as CIDR.
+QString networkOf(const QHostAddress &address)
+{
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces()) {
+        for (const QNetworkAddressEntry &e : i.addressEntries()) {
+            if (!e.ip().isEqual(address)) continue;
+            const int prefix = e.prefixLength() < 0 ? (address.protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128)
+                                                    : e.prefixLength();
+            if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+                const quint32 mask = prefix == 0 ? 0 : ~quint32(0) << (32 - prefix);
+                return QStringLiteral("%1/%2").arg(QHostAddress(address.toIPv4Address() & mask).toString()).arg(prefix);
+            }
+            return QStringLiteral("%1/%2").arg(address.toString()).arg(prefix);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+int LocalServer::port() const
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*port\\s*=\\s*(\\d+)"), QRegularExpression::MultilineOption);
+    const auto m = re.match(QString::fromUtf8(readAll(m_pgdata + QLatin1Char('/') + QLatin1String(ListenConf))));
+    return m.hasMatch() ? m.captured(1).toInt() : 5432;
+}
+
+QString LocalServer::listenNetwork() const
+{
+    const QByteArray hba = readAll(m_pgdata + QStringLiteral("/pg_hba.conf"));
+    static const QRegularExpression re(QStringLiteral("^hostssl\\s+all\\s+all\\s+(\\S+)\\s+scram-sha-256"),
+                                       QRegularExpression::MultilineOption);
+    const auto m = re.match(QString::fromUtf8(hba));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString LocalServer::listen(const QString &spec)
+{
+    // ADDRESS, ADDRESS:PORT or [IPv6]:PORT.
+    QString host = spec.trimmed();
+    int tcpPort = 5432;
+    static const QRegularExpression withPort(QStringLiteral("^\\[?([^\\]]*?)\\]?:(\\d+)$"));
+    if (host.count(QLatin1Char(':')) <= 1 || host.startsWith(QLatin1Char('['))) {
+        const auto m = withPort.match(host);
+        if (m.hasMatch()) {
+            host = m.captured(1);
+            tcpPort = m.captured(2).toInt();
+        }
+    }
+    const QHostAddress address(host);
+    if (address.isNull())
+        throw Error(err::Database, QStringLiteral("--listen 需要本机在店内网络上的 IP 地址（可加 :端口）：%1").arg(spec));
+    if (address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6 || address == QHostAddress::Any)
+        throw Error(err::Database, QStringLiteral("--listen 不接受 %1：请给出本机在店内网络上的地址").arg(host));
+    if (tcpPort < 1 || tcpPort > 65535) throw Error(err::Database, QStringLiteral("端口不正确：%1").arg(spec));
+    const QString network = networkOf(address);
+    if (network.isEmpty()) throw Error(err::Database, QStringLiteral("地址 %1 不是本机的网络地址").arg(host));
+
+    init();
+    const QString crt = m_pgdata + QStringLiteral("/server.crt"), key = m_pgdata + QStringLiteral("/server.key");
+    if (!QFileInfo::exists(crt) || !QFileInfo::exists(key)) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("openssl"),
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                 QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                 QStringLiteral("-days"), QStringLiteral("3650"), QStringLiteral("-subj"),
+                 QStringLiteral("/CN=ZqIkpRy store server"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), crt});
+        if (!p.waitForStarted(10000) || !p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit
+            || p.exitCode() != 0) {
+            QFile::remove(key);
+            QFile::remove(crt);
+            throw Error(err::Database, QStringLiteral("无法生成服务器证书（openssl）：%1")
+                                           .arg(QString::fromLocal8Bit(p.readAll()).right(1000)));
+        }
+    }
+    // The server refuses a key others can read.
+    QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner);
+    if (isRoot()) {
+        if (const passwd *pw = ::getpwnam("postgres")) {
+            for (const QString &f : {key, crt})
+                if (::chown(QFile::encodeName(f).constData(), pw->pw_uid, pw->pw_gid) != 0)
+                    throw Error(err::Database, QStringLiteral("无法把 %1 交给 postgres 用户").arg(f));
+        }
+    }
+
+    QByteArray conf = "# written by ZqIkpRy: the store's network listener\n"
+                      "listen_addresses = '" + address.toString().toLatin1() + "'\n"
+                      "port = " + QByteArray::number(tcpPort) + "\n"
+                      "ssl = on\n"
+                      "ssl_cert_file = 'server.crt'\n"
+                      "ssl_key_file = 'server.key'\n"
+                      "password_encryption = 'scram-sha-256'\n";
+    writeAll(m_pgdata + QLatin1Char('/') + QLatin1String(ListenConf), conf);
+    const QString mainConf = m_pgdata + QStringLiteral("/postgresql.conf");
+    QByteArray main = readAll(mainConf);
+    const QByteArray include = QByteArray("include_if_exists = '") + ListenConf + "'\n";
+    if (!main.contains(include)) writeAll(mainConf, main + "\n" + include);
+
+    // First lines win: the superuser is refused over TCP, the network's
+    // logins need TLS and scram-sha-256; anything else falls to the
+    // reject lines below (plain TCP included).
+    const QString hbaPath = m_pgdata + QStringLiteral("/pg_hba.conf");
+    QByteArray hba = readAll(hbaPath);
+    const qsizetype from = hba.indexOf(HbaBegin);
+    if (from >= 0) {
+        const qsizetype to = hba.indexOf(HbaEnd, from);
+        hba.remove(from, (to < 0 ? hba.size() : hba.indexOf('\n', to) + 1) - from);
+    }
+    const QByteArray block = QByteArray(HbaBegin) + "\n"
+                             "host all " + superUser().toLatin1() + " all reject\n"
+                             "hostssl all all " + network.toLatin1() + " scram-sha-256\n"
+                             + HbaEnd + "\n";
+    writeAll(hbaPath, block + hba);
+
+    if (running()) stop();
+    start();
+    return network;
 }
 
 QString LocalServer::envText() const

@@ -33,7 +33,9 @@ public:
 
     const QString &pgdata() const { return m_pgdata; }
     QString socketDir() const { return m_pgdata; }
-    int port() const { return 5432; }
+    // 5432 unless the store's network listener set another (the socket's
+    // name follows it).
+    int port() const;
     ServerAddress address() const;
 
     bool initialised() const;
@@ -44,6 +46,15 @@ public:
     void stop();
     // init() when needed, then start() when not running.
     void ensureRunning();
+    // Opens the cluster to the store's network: TCP on `address` only
+    // ("ADDRESS[:PORT]", an address of this machine), TLS with a certificate
+    // made the first time (key 0600), scram-sha-256 logins from that
+    // address's network only, never the superuser. Takes effect at the next
+    // start; restarts a running server. Returns the network allowed.
+    QString listen(const QString &address);
+    // The network the listener allows, empty without one.
+    QString listenNetwork() const;
+
     // PGHOST=…, PGPORT=…, PGUSER=… lines for psql.
     QString envText() const;
 

@@ -30,7 +30,9 @@ QTextStream &errs()
 int usage()
 {
     errs() << "usage:\n"
-              "  zqadmin server start|stop|status|env\n"
+              "  zqadmin server start [--listen ADDRESS[:PORT]] | stop | status | env\n"
+              "  zqadmin server listen ADDRESS[:PORT]\n"
+              "  zqadmin server login add NAME PASSWORD\n"
               "  zqadmin acctset list   [--server S --user U PASSWORD]\n"
               "  zqadmin acctset create NAME [--dbname DB] [--manager USER [PASSWORD]]\n"
               "                              [--server S --user U PASSWORD | SERVER-PASSWORD]\n"
@@ -180,9 +182,27 @@ int main(int argc, char **argv)
         zq::db::LocalServer server;
         const bool local = zq::db::LocalServer::isLocalName(login.server);
         if (area == QLatin1String("server")) {
-            if (verb == QLatin1String("start")) {
-                server.ensureRunning();
+            if (verb == QLatin1String("start") || verb == QLatin1String("listen")) {
+                if (verb == QLatin1String("listen")) {
+                    if (rest.size() != 1) return usage();
+                    listen = rest[0];
+                }
+                if (listen.isEmpty()) {
+                    server.ensureRunning();
+                } else {
+                    const QString network = server.listen(listen);
+                    out() << "listening on " << listen << " for " << network << " (TLS, scram-sha-256)\n";
+                }
                 out() << "server running: " << server.pgdata() << "\n";
+            } else if (verb == QLatin1String("login")) {
+                if (rest.size() != 2 || rest[0] != QLatin1String("add")) return usage();
+                if (!passwordGiven) {
+                    errs() << "a login needs a password: --password - or --password-file FILE\n";
+                    return usage();
+                }
+                server.ensureRunning();
+                zq::database::addLoginRole(login, rest[1], password);
+                out() << "login " << rest[1] << " can now reach the server from the store's network\n";
             } else if (verb == QLatin1String("stop")) {
                 server.stop();
                 out() << "server stopped\n";
