@@ -5,6 +5,7 @@
 #include "db/dberror.h"
 #include "db/localserver.h"
 #include "db/pool_p.h"
+#include "db/statementlog.h"
 #include "db/recordset.h"
 
 #include <QAtomicInteger>
@@ -15,6 +16,15 @@
 #include <cstdio>
 
 namespace zq::db {
+
+namespace {
+thread_local StatementSink t_sink;
+}
+
+void setStatementSink(StatementSink sink)
+{
+    t_sink = std::move(sink);
+}
 
 namespace detail {
 
@@ -212,6 +222,7 @@ QSqlQuery ConnectionImpl::run(const QString &sql, const QVariantList &params, in
 {
     if (!m_open) throw Error(errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
     applyTimeout(std::max(0, timeout < 0 ? commandTimeout : timeout));
+    if (t_sink) t_sink(sql, params);
     QSqlQuery q(m_db);
     // A result read whole arrives at once with its row count, so its rows
     // are stored without ever growing their block; otherwise rows stream.
