@@ -22,6 +22,33 @@ void moveMember(db::Connection &cn, int interId, int sign)
     cn.Execute(QStringLiteral("update VipJf_History set FDeleted = ? where FBillInterID = ?"), {sign > 0 ? 0 : 1, interId});
 }
 
+// Where a journal line names its sale's number; a new sale's is appended
+// when the number is drawn.
+const char *const NumberMark = ",单号:";
+
+// Draws a new sale's inner id and number and moves its rows from the
+// provisional id to them, in one statement. Returns the id.
+int takeProvisional(db::Connection &cn, int provisional, const QDate &date, const QString &prefix, QString &billNo)
+{
+    const QString head = (prefix.isEmpty() ? billNoPrefix(kind::CounterSale) : prefix)
+                         + date.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-');
+    auto rs = cn.OpenRecordset(
+        QStringLiteral(
+            "with d as (select zq_NewInterID(0) as id, zq_NextBillSeq(?, ?) as seq), "
+            "n as (select id, ? || lpad(seq::text, greatest(3, length(seq::text)), '0') as no from d), "
+            "h as (update ICStockBill b set FInterID = n.id, FBillNo = n.no from n where b.FInterID = ? returning 1), "
+            "e as (update ICStockBillEntry l set FInterID = n.id from n where l.FInterID = ? returning 1), "
+            "s as (update ICStockBillEntry_1 r set FInterID = n.id from n where r.FInterID = ? returning 1), "
+            "j as (update VipJf_History v set FBillInterID = n.id, "
+            "FMemo = case when right(v.FMemo, ?) = ? then v.FMemo || n.no else v.FMemo end "
+            "from n where v.FBillInterID = ? returning 1) "
+            "select id, no from n"),
+        {QString::number(kind::CounterSale), date, head, provisional, provisional, provisional,
+         int(QString::fromUtf8(NumberMark).size()), QString::fromUtf8(NumberMark), provisional});
+    billNo = rs->value(1).toString();
+    return rs->value(0).toInt();
+}
+
 BillRemoval saleRemoval()
 {
     BillRemoval how;
@@ -144,9 +171,16 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                 addRetailSizeRow(rows.sizes, rowKey, g[GItem], g[GColor], g[GSize], g[GQty]);
             }
 
-            // The id and number are drawn last, so the counter rows they
-            // come from stay locked only for the few statements to the commit.
-            interId = takeBillId(c, StockBillID, kind::CounterSale, BillDate, billNo, saleRemoval(), BillNoBegChar);
+            // A new sale is written under a provisional id of this session
+            // (no other session has the same one) and takes its id and
+            // number in the last statement before the commit, so the
+            // counter rows they come from are locked for milliseconds and
+            // the tills do not queue there for a whole sale.
+            const bool fresh = StockBillID <= 0;
+            if (fresh)
+                interId = -c.OpenRecordset(QStringLiteral("select pg_backend_pid() as pid"))->value(0).toInt();
+            else
+                interId = takeBillId(c, StockBillID, kind::CounterSale, BillDate, billNo, saleRemoval(), BillNoBegChar);
 
             // 4. The header, then the lines and their size rows.
             c.Execute(QStringLiteral(
@@ -191,7 +225,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                 if (!JfExchange.isZero())
                     c.Execute(journal, {interId, VipID, BillDate, saleValue(-JfExchange), billerName,
                                         QStringLiteral("积分兑换金额：") + GetJfAmount.roundHalfAwayFromZero(2).toString(2)
-                                            + QStringLiteral(",单号:") + billNo});
+                                            + QString::fromUtf8(NumberMark) + billNo});
             }
 
             // 6. The lent and order lines sold from, and the orders sold out.
@@ -212,6 +246,9 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
 
             // 7. A changed sale moves the cost chain after it.
             if (StockBillID > 0) PublicData().RecacuSptjd(c, interId);
+
+            // 8. A new sale's id and number.
+            if (fresh) interId = takeProvisional(c, interId, BillDate, BillNoBegChar, billNo);
         });
     } catch (const zq::Error &e) {
         zq::raise(e.description());
