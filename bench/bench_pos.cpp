@@ -28,6 +28,7 @@
 #include "benchsupport.h"
 #include "db/localserver.h"
 #include "db/recordset.h"
+#include "db/statementlog.h"
 #include "keyboard.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
@@ -41,6 +42,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -214,6 +216,7 @@ const Check kChecks[] = {
 struct Server : zqbench::PrivateServer {
     std::unique_ptr<Connection> cn;
     QString cs;
+    QString tillCs;   // over the network listener, as a till logs in
     QString receiptFile;
 
     Server() : PrivateServer(true)
@@ -239,6 +242,23 @@ struct Server : zqbench::PrivateServer {
         zq::settings::SaveSetting(QLatin1String(zq::pos::PrintPortApp), QLatin1String(zq::pos::PrintPortSection),
                                   QLatin1String(zq::pos::PrintPortKey), receiptFile);
         zq::billdata::InitModule(cs, QDate::currentDate().year(), QDate::currentDate().month());
+        // The tills reach the server as those on the store's network do:
+        // over TCP and TLS with a login role.
+        {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            const QString address = QStringLiteral("127.0.0.1:%1").arg(probe.serverPort());
+            probe.close();
+            cn.reset();
+            zq::db::closeIdleConnections();
+            server->listen(address);
+            const QString password = QStringLiteral("till-%1").arg(QDateTime::currentMSecsSinceEpoch());
+            zq::database::addLoginRole({}, QStringLiteral("till"), password);
+            tillCs = zq::database::connectionString({address, QStringLiteral("till"), password},
+                                                    QStringLiteral("zq_bench_pos"));
+            cn = std::make_unique<Connection>(cs);
+            cn->setCommandTimeout(0);
+        }
         std::printf("fixture: %d products, %d receipts, %d lent lines, %d members, built in %.1f s\n", kProducts,
                     kReceipts, kLentBills * kLentLines, kMembers, t.elapsed() / 1000.0);
     }
@@ -366,7 +386,40 @@ void BM_ScanToPricedLine(benchmark::State &state)
     }
 }
 
+// The very statements the sale grid sends for each code, recorded from one
+// real scan of it, run again in the same order on one open connection.
+void BM_ScanStatementsBare(benchmark::State &state)
+{
+    const std::vector<ScanCode> codes = scanCodes();
+    struct Statement {
+        QString sql;
+        QVariantList params;
+    };
+    std::vector<std::vector<Statement>> perCode;
+    {
+        zq::ui::MsgBoxHook::clear();
+        SaleGrid grid;
+        for (const ScanCode &c : codes) {
+            std::vector<Statement> sent;
+            zq::db::setStatementSink([&](const QString &sql, const QVariantList &params) { sent.push_back({sql, params}); });
+            grid.scan(c.code);
+            zq::db::setStatementSink({});
+            perCode.push_back(std::move(sent));
+            if (grid.grid()->Rows() > 20) grid.sale->ClearTableData();
+        }
+    }
+    size_t statements = 0;
+    for (const auto &p : perCode) statements += p.size();
+    Connection &cn = *g_server->cn;
+    size_t n = 0;
+    for (auto _ : state) {
+        for (const Statement &st : perCode[n++ % perCode.size()]) benchmark::DoNotOptimize(cn.Execute(st.sql, st.params));
+    }
+    state.counters["statements/scan"] = double(statements) / double(perCode.size());
+}
+
 BENCHMARK(BM_ScanBareQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ScanStatementsBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ScanToPricedLine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // ---------------------------------------------------------------- settling
@@ -685,10 +738,12 @@ void BM_Tills(benchmark::State &state)
 {
     const int tills = int(state.range(0));
     TillRun run;
+    zq::billdata::SetConnString(g_server->tillCs);
     for (auto _ : state) {
         run = runTills(tills, 1000u * unsigned(tills));
         state.SetIterationTime(run.seconds);
     }
+    zq::billdata::SetConnString(g_server->cs);
     state.counters["sales"] = run.total.saved;
     state.counters["sales/s"] = run.total.saved / run.seconds;
     state.counters["points_refused"] = run.total.pointsRefused;
@@ -740,10 +795,12 @@ int main(int argc, char **argv)
     zqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.ratio("scan to a priced line / bare query", "BM_ScanToPricedLine/min_time:2.000",
+    reporter.ratio("scan to a priced line / its statements bare on one connection", "BM_ScanToPricedLine/min_time:2.000",
+                   "BM_ScanStatementsBare/min_time:2.000", "3x");
+    reporter.ratio("scan to a priced line / one bare query", "BM_ScanToPricedLine/min_time:2.000",
                    "BM_ScanBareQuery/min_time:2.000");
     reporter.ratio("settle a 20-line sale / bare transaction", "BM_SettleSale/min_time:2.000",
-                   "BM_SettleBareTransaction/min_time:2.000");
+                   "BM_SettleBareTransaction/min_time:2.000", "3x");
     const auto one = reporter.counters.find("BM_Tills/1/iterations:1/manual_time#sales/s");
     const auto eight = reporter.counters.find("BM_Tills/8/iterations:1/manual_time#sales/s");
     if (one != reporter.counters.end() && eight != reporter.counters.end() && one->second > 0)
