@@ -27,6 +27,7 @@ const std::vector<Group> &accountSetGroups()
         groupTdPrint(),
         groupOpening(),
         groupPos(),
+        groupSaleReport(),
     };
     return groups;
 }

@@ -52,6 +52,8 @@ protected:
                      {30, 400, "r30", "black", 99, "1"},
                      {31, 400, "r31", "black", 61, "1"}});
         s.exec(QStringLiteral("update ICStockBillEntry set FRetailPrice = 45 where FInterID = 30"));
+        // The bound user may see bill prices; user 6 may not.
+        s.exec(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (5, '702', '1')"));
         zq::outside::registerComponents();
         zq::pageset::registerFormatGrid();
         registerStockReportComponents();
@@ -106,6 +108,8 @@ TEST_F(BillSummary, SumsTheKindsLinesByProductColourAndSize)
         {"and what left it", Bound, 311, "", "", {}, backToWarehouse},
         {"whatever store he names", Bound, 310, "总仓", "", {}, {}},
         {"no bills of the kind", Manager, 125, "", "", {}, {}},
+        {"without the purchase-price right the amounts at bill prices stay out", NoCostRight, 310, "门店", "", {},
+         {QStringLiteral("01.01.001|red|S|2|0|0")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
