@@ -244,9 +244,15 @@ std::shared_ptr<db::Recordset> SaleReport::Rp_SaleMxb(const QDate &FromDate, con
     // the line's retail amount and odd-ment are shared over its rows, so a
     // grid row sums them without counting a line twice.
     const SaleSource src = saleSource(FromDate, ToDate, Querysql, StockName, true, category);
-    cn->Execute(QStringLiteral("drop table if exists tmp_SaleMxb"));
+    // The connection's own table, so two runs never meet.
     cn->Execute(QStringLiteral(
-                    "create temp table tmp_SaleMxb as select t1.FInterID, t1.FDate, t1.FBillNo, t2.FItemID, t4.FName, "
+        "create temp table if not exists tmp_SaleMxb (FInterID integer, FDate date, FBillNo varchar, FItemID integer, "
+        "FName varchar, FProductNo varchar, FSizeID integer, FUnit varchar, FSize varchar, FColor varchar, "
+        "FQty numeric, FPrice numeric, FAmount numeric, FMemo varchar, FSaler varchar, FRetailPrice numeric, "
+        "FRetailAmount numeric, FOddMentEntry numeric, FLineKey text)"));
+    cn->Execute(QStringLiteral("truncate tmp_SaleMxb"));
+    cn->Execute(QStringLiteral(
+                    "insert into tmp_SaleMxb select t1.FInterID, t1.FDate, t1.FBillNo, t2.FItemID, t4.FName, "
                     "t4.FProductNo, coalesce(t4.FSizeID, 0) as FSizeID, t4.FUnit, t10.FName as FSize, t3.FColor, "
                     "coalesce(t3.FQty, t2.FQty) as FQty, t2.FPrice, %1 as FAmount, t2.FMemo, t6.FName as FSaler, "
                     "t2.FRetailPrice, %2 as FRetailAmount, %3 as FOddMentEntry, t2.ctid::text as FLineKey %4")
