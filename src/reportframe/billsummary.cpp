@@ -68,7 +68,7 @@ const BillSummaryOptions &stockBillSummary()
                "t7.FName", "t4.FPurYear", "t4.FQuarter"}),
         QStringLiteral("报表日期："),
         true,
-        common::SizeOrder::ByName,
+        common::SizeOrder::ByNumber,
         QStringLiteral("StockReport"),
         billHzbDialog + QStringLiteral(".TranType")};
     return options;

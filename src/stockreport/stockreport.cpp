@@ -51,13 +51,21 @@ std::shared_ptr<db::Recordset> StockReport::GetStockMxz(int itemID, const QStrin
                                                         const QString &stockName)
 {
     db::Connection cn(GetConnString());
+    // Costs only to whom may see purchase prices, whoever calls.
+    const QString columns = QStringLiteral(
+        "FDate, FTranType, FBillNo, FExp, FStockInterID, FInQty, case when %1 then FInPrice end as FInPrice, "
+        "case when %1 then FInBal end as FInBal, FOutQty, case when %1 then FOutPrice end as FOutPrice, "
+        "case when %1 then FOutBal end as FOutBal, FSalePrice, FSaleAmount, FEndQty, "
+        "case when %1 then FEndPrice end as FEndPrice, case when %1 then FEndBal end as FEndBal")
+                                .arg(CanSeePurPrice() ? QStringLiteral("true") : QStringLiteral("false"));
     if (!size.isEmpty()) {
         return cn.OpenRecordset(
-            QStringLiteral("select * from Rp_StockMxz(?::integer, ?::varchar, ?::varchar, ?::date, ?::date, ?::varchar)"),
+            QStringLiteral("select %1 from Rp_StockMxz(?::integer, ?::varchar, ?::varchar, ?::date, ?::date, ?::varchar)")
+                .arg(columns),
             {itemID, color.isNull() ? QStringLiteral("") : color, size, fromDate, toDate, stockName});
     }
     return cn.OpenRecordset(
-        QStringLiteral("select * from Rp_StockMxz_WithoutColorSize(?::integer, ?::date, ?::date, ?::varchar)"),
+        QStringLiteral("select %1 from Rp_StockMxz_WithoutColorSize(?::integer, ?::date, ?::date, ?::varchar)").arg(columns),
         {itemID, fromDate, toDate, stockName});
 }
 
@@ -128,6 +136,8 @@ std::shared_ptr<db::Recordset> StockReport::SFCHzb(const QDate &fromDate, const 
                                                    const QString &fieldName, const db::Condition &condition)
 {
     const bool retail = fieldName.compare(QStringLiteral("FRetailPrice_1"), Qt::CaseInsensitive) == 0;
+    // Book values only to whom may see purchase prices, whoever calls.
+    const bool amounts = retail || CanSeePurPrice();
     // Retail: quantity times today's retail price; cost: the engine's book value.
     const QString value = retail ? QStringLiteral("d.FQty * coalesce(t4.FRetailPrice_1, 0)") : QStringLiteral("d.FValue");
     const QString g1 = groupingExpression(totalName1);
@@ -143,16 +153,16 @@ std::shared_ptr<db::Recordset> StockReport::SFCHzb(const QDate &fromDate, const 
     const QString summary =
         QStringLiteral(
             "select coalesce(m.g1, '') as FTotal1, coalesce(m.g2, '') as FTotal2, sum(m.bq) as FBegQty, "
-            "sum(m.ba) as FBegAmount, sum(m.iq) as FInQty, sum(m.tj) as FtjAmount, sum(m.ia) as FInAmount, "
-            "sum(m.oq) as FOutQty, sum(m.oa) as FOutAmount, sum(m.bq + m.iq - m.oq) as FEndQty, "
-            "sum(m.ba + m.ia + m.tj - m.oa) as FEndAmount from ("
+            "case when %5 then sum(m.ba) end as FBegAmount, sum(m.iq) as FInQty, case when %5 then sum(m.tj) end as FtjAmount, "
+            "case when %5 then sum(m.ia) end as FInAmount, sum(m.oq) as FOutQty, case when %5 then sum(m.oa) end as FOutAmount, "
+            "sum(m.bq + m.iq - m.oq) as FEndQty, case when %5 then sum(m.ba + m.ia + m.tj - m.oa) end as FEndAmount from ("
             " select (%1)::text as g1, (%2)::text as g2, %3"
             " from (select b.*, 'B'::char as part from zq_StockDetail(null, ?::date - 1, ?::integer) b"
             "       union all select r.*, 'R'::char from zq_StockDetail(?::date, ?::date, ?::integer) r) d"
             " join t_ICItem t4 on t4.FItemID = d.FItemID left join zq_ItemCategory ic on ic.FItemID = d.FItemID"
             " left join t_Stock t5 on t5.FItemID = d.FStockID left join t_Supplier t7 on t7.FItemID = t4.FSupplierID left join t_Size t10 on t10.FItemID = d.FSizeID"
             " where true%4) m group by 1, 2")
-            .arg(g1, g2, figures, condition.andClause());
+            .arg(g1, g2, figures, condition.andClause(), amounts ? QStringLiteral("true") : QStringLiteral("false"));
     QString sql;
     if (totalName1 == QStringLiteral("商品代码"))
         sql = QStringLiteral("select t4.*, t1.* from (%1) t1 left join t_ICItem t4 on t1.FTotal1 = t4.FItemID::text").arg(summary);
