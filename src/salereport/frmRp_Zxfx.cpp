@@ -145,6 +145,8 @@ void frmRp_Zxfx::FillData()
             const QVariant v = r[key].Value();
             if (key.contains(QStringLiteral("price"), Qt::CaseInsensitive))
                 Flex->setTextMatrix(at, c, vb::Format(v, QStringLiteral("0.00")));
+            else if (key == QStringLiteral("FStockQty") || key == QStringLiteral("FSaleQty"))
+                Flex->setTextMatrix(at, c, r[key].toCurrency().toString());
             else if (v.typeId() == QMetaType::QDate)
                 Flex->setTextMatrix(at, c, reportframe::shortDate(v.toDate()));
             else

@@ -274,6 +274,74 @@ std::shared_ptr<db::Recordset> SaleReport::Rp_BillTotal(const QDate &FromDate, c
                                   receiving ? Stock : QString(), receiving ? QString() : Stock, cn);
 }
 
+std::shared_ptr<db::Recordset> SaleReport::Rp_SalerHzb(const QDate &FromDate, const QDate &ToDate,
+                                                       const QString &StockName, const QString &Saler,
+                                                       const QString &TotalName)
+{
+    // The key is built from each bill's own date, in the form of the labels
+    // the bills carry, so sales and expenses of one period meet.
+    static const struct {
+        const char *caption, *format;
+    } keys[] = {{"日期", "FMYYYY-FMMM-FMDD"}, {"月份", "YYYY\"年\"MM\"月\""}, {"季度", "YYYY\"年\"Q\"季度\""}, {"年度", "YYYY"}};
+    QString format;
+    for (const auto &k : keys)
+        if (TotalName == QString::fromUtf8(k.caption)) format = QString::fromUtf8(k.format);
+    if (format.isEmpty()) throw Error(1001, QStringLiteral("非法的汇总依据！"));
+    const QString key = QStringLiteral("to_char(t1.FDate, '%1')").arg(format);
+    const bool allStores = StockName.isEmpty() || StockName == QStringLiteral("(全部)");
+    // A user bound to a store sees that store's figures only.
+    const QVariant bound = saleModule().storeFilter(QString(), QString());
+    QVariantList values;
+    auto range = [&](const char *alias) {
+        values << FromDate << ToDate;
+        return QStringLiteral("coalesce(%1.FDeleted, 0) = 0 and %1.FDate between ? and ?").arg(QString::fromLatin1(alias));
+    };
+    auto storeCond = [&](const QString &nameColumn, const QString &idColumn) {
+        QString sql;
+        if (!allStores) {
+            sql += QStringLiteral(" and %1 = ?").arg(nameColumn);
+            values << StockName;
+        }
+        if (!bound.isNull()) {
+            sql += idColumn.isEmpty() ? QStringLiteral(" and %1 = (select s.FName from t_Stock s where s.FItemID = ?)").arg(nameColumn)
+                                      : QStringLiteral(" and %1 = ?").arg(idColumn);
+            values << bound;
+        }
+        return sql;
+    };
+    QString sql = QStringLiteral("with holder as (select %1 as k, sum(t2.FQty) as q, sum(t2.FAmount) as a "
+                                 "from ICStockBill t1 join ICStockBillEntry t2 on t2.FInterID = t1.FInterID "
+                                 "left join t_Stock t3 on t3.FItemID = t1.FOutStockID join Vip t4 on t4.FVipID = t1.FVipID "
+                                 "where t1.FTranType = 99 and ")
+                      .arg(key);
+    sql += range("t1");
+    sql += QStringLiteral(" and t4.FOwner = ?");
+    values << Saler;
+    sql += storeCond(QStringLiteral("t3.FName"), QStringLiteral("t1.FOutStockID"));
+    sql += QStringLiteral(" group by 1), store as (select %1 as k, sum(t1.FSumQty) as q, sum(t1.FSumAmount) as a, "
+                          "sum(t1.FSumCost) as c from ICStockBill t1 left join t_Stock t3 on t3.FItemID = t1.FOutStockID "
+                          "where t1.FTranType = 99 and ")
+               .arg(key);
+    sql += range("t1");
+    sql += storeCond(QStringLiteral("t3.FName"), QStringLiteral("t1.FOutStockID"));
+    // A store's expenses are those of the department of its name.
+    sql += QStringLiteral(" group by 1), expense as (select %1 as k, sum(t1.FSumAmount) as e from CashBill t1 "
+                          "left join t_DepartMent t2 on t2.FItemID = t1.FDeptID where t1.FTranType = 102 and ")
+               .arg(key);
+    sql += range("t1");
+    sql += storeCond(QStringLiteral("t2.FName"), QString());
+    sql += QStringLiteral(
+        " group by 1) select x.k::varchar as FTotalName, sum(x.q) as FQty, sum(x.a) as FAmount, sum(x.sq) as FSumQty, "
+        "sum(x.sa) as FSumAmount, case when zq_HasRight(?, '188') then sum(x.sc) end as FSumCost, "
+        "sum(x.se) as FSumExpense from ("
+        "select k, q, a, 0 as sq, 0 as sa, 0 as sc, 0 as se from holder "
+        "union all select k, 0, 0, q, a, c, 0 from store "
+        "union all select k, 0, 0, 0, 0, 0, e from expense) x group by x.k order by x.k");
+    values << saleModule().GetUserID();
+    db::Connection cn(saleModule().GetConnString());
+    return cn.OpenRecordset(sql, values);
+}
+
 std::shared_ptr<db::Recordset> SaleReport::Rp_Dzd(const QDate &FromDate, const QDate &ToDate, int OrgaID)
 {
     db::Connection cn(saleModule().GetConnString());

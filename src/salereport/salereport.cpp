@@ -7,6 +7,7 @@
 #include "salereport/frmRp_SaleHzb.h"
 #include "salereport/frmRp_SaleMxb.h"
 #include "salereport/frmRp_SaleOrder.h"
+#include "salereport/frmRp_SalerHzb.h"
 #include "salereport/frmRp_Zxfx.h"
 #include "salereport/module.h"
 
@@ -39,7 +40,7 @@ void Report::ShowReport(const QString &Cnstr, int newUserID, const QString &newU
     case 5: window = new frmRp_SaleFx; break;
     case 7: window = new frmRp_SaleMxb; break;
     case 9: notProvided("外借未还商品明细表");
-    case 10: notProvided("会员业绩统计表");
+    case 10: window = new frmRp_SalerHzb; break;
     case 11: notProvided("会员欠款余额表");
     case 12: notProvided("会员销售对帐单");
     case 13: notProvided("会员结欠明细表");

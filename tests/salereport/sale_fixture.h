@@ -69,6 +69,17 @@ inline void loadSaleFixture(zq::database::AdminSession &s)
         "(2, 100, 'c', '蓝', 53, 1), (2, 300, 'd', '黑', 61, 1), (2, 300, 'd', '黑', 65, 1), "
         "(3, 100, 'e', '红', 51, -1), (4, 100, 'f', '红', 51, 5), "
         "(6, 100, 'h', '蓝', 52, 2), (7, 100, 'i', '蓝', 52, 1), (8, 100, 'j', '红', 51, 1)",
+        // May: the member 张三 bought 12,500.00 of the store's 50,000.00 at
+        // 总店, whose goods cost 35,000.00 and whose department spent
+        // 5,000.00 (and 700.00 in a blanked-out bill): net profit 10,000.00.
+        "insert into t_DepartMent (FItemID, FNumber, FName) values (31, '31', '总店'), (32, '32', '分店')",
+        "insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FDeleted, FVipID, FSumQty, "
+        "FSumAmount, FSumCost) values (20, 99, '2024-05-06', 'S20', 1, 0, 77, 5, 12500, 8750), "
+        "(21, 99, '2024-05-07', 'S21', 1, 0, null, 15, 37500, 26250)",
+        "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FCost) values "
+        "(20, 1, 300, 'm', 5, 2500, 12500, 8750), (21, 1, 300, 'n', 15, 2500, 37500, 26250)",
+        "insert into CashBill (FInterID, FTranType, FDate, FDeptID, FSumAmount, FDeleted) values "
+        "(1, 102, '2024-05-20', 31, 5000, 0), (2, 102, '2024-05-21', 31, 700, 1), (3, 102, '2024-05-21', 32, 900, 0)",
     };
     for (const char *sql : statements) s.exec(QString::fromUtf8(sql));
 }
