@@ -46,6 +46,7 @@ protected:
         m.reset();
     }
 
+public:
     // The named fields of every row, joined by "|" (numbers as their
     // shortest text).
     static QStringList rows(const std::shared_ptr<zq::db::Recordset> &rs, std::initializer_list<const char *> fields)
@@ -81,6 +82,7 @@ protected:
         return out;
     }
 
+protected:
     static inline QString dbName, connString;
     static inline const QDate March1{2024, 3, 1}, March31{2024, 3, 31};
 };
