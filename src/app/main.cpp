@@ -22,6 +22,7 @@
 #include "pageset/pageset.h"
 #include "pos/components.h"
 #include "products/components.h"
+#include "salereport/salereport.h"
 #include "stockreport/stockreport.h"
 #include "tdprint/DoPrint.h"
 #include "ui/components.h"
@@ -70,6 +71,7 @@ void registerComponents()
     zq::products::registerProductComponents();
     zq::billgrid::registerBillGridComponents();
     zq::stockreport::registerStockReportComponents();
+    zq::salereport::registerSaleReportComponents();
     zq::tdprint::registerTdPrintComponents();
     zq::opening::registerInitComponents();
     zq::pos::registerPosComponents();

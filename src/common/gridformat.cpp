@@ -31,9 +31,12 @@ QVariant gridArg(ui::FlexGrid *grid) { return QVariant::fromValue(static_cast<QO
 
 }  // namespace
 
-void SetGridFormat(ui::FlexGrid *grid, const QString &connString, const QString &formatKey)
+void SetGridFormat(ui::FlexGrid *grid, const QString &connString, const QString &formatKey, bool onlyFont)
 {
-    com::call(formatGrid(), QStringLiteral("SetFormatWithoutHeader"), {gridArg(grid), connString, formatKey});
+    if (onlyFont)
+        com::call(formatGrid(), QStringLiteral("SetFlexFormat"), {gridArg(grid), connString, formatKey, true});
+    else
+        com::call(formatGrid(), QStringLiteral("SetFormatWithoutHeader"), {gridArg(grid), connString, formatKey});
 }
 
 void SaveGridWidths(ui::FlexGrid *grid, const QString &connString, const QString &formatKey, bool update)
@@ -48,6 +51,12 @@ bool ShowPageSet(ui::FlexGrid *grid, const QString &connString, int colCount, co
     const bool ok = com::property(pageSet(), QStringLiteral("IsOk")).toBool();
     if (ok && !keepPageLayout) SetGridFormat(grid, connString, formatKey);
     return ok;
+}
+
+bool ShowPageSet_OnlyFont(const QString &connString, const QString &formatKey, const QString &title)
+{
+    com::call(pageSet(), QStringLiteral("ShowPageSet_OnlyFont"), {connString, formatKey, title});
+    return com::property(pageSet(), QStringLiteral("IsOk")).toBool();
 }
 
 void ExportGrid(ui::FlexGrid *grid, const QString &title)

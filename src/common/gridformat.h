@@ -10,7 +10,8 @@ namespace zq::ui { class FlexGrid; }
 
 namespace zq::common {
 
-void SetGridFormat(ui::FlexGrid *grid, const QString &connString, const QString &formatKey);
+// With `onlyFont` only the saved font and row height are applied.
+void SetGridFormat(ui::FlexGrid *grid, const QString &connString, const QString &formatKey, bool onlyFont = false);
 void SaveGridWidths(ui::FlexGrid *grid, const QString &connString, const QString &formatKey, bool update);
 // Page setup of a grid through the outside page-setup component
 // XqdPageset.PageSet (made once for the process). When the user confirmed
@@ -18,6 +19,9 @@ void SaveGridWidths(ui::FlexGrid *grid, const QString &connString, const QString
 // Returns whether the user confirmed.
 bool ShowPageSet(ui::FlexGrid *grid, const QString &connString, int colCount, const QString &formatKey,
                  bool keepPageLayout = false);
+// The font-only page setup of a format key (reports whose columns change
+// with every run). Returns whether the user confirmed.
+bool ShowPageSet_OnlyFont(const QString &connString, const QString &formatKey, const QString &title);
 // The grid to a spreadsheet under the title (XQDExpImp.ExPData).
 void ExportGrid(ui::FlexGrid *grid, const QString &title);
 

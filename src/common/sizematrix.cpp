@@ -5,6 +5,8 @@
 #include "ui/flexgrid.h"
 #include "vb/vb.h"
 
+#include <algorithm>
+
 namespace zq::common {
 
 namespace {
@@ -13,19 +15,33 @@ QString matrixAmountText(Currency v) { return vb::Format(v.toVariant(), QStringL
 
 struct Sums {
     Currency qty, amount, retail;
+    std::vector<std::pair<const char *, Currency>> more;
     void add(const MatrixRecord &r)
     {
         qty += r.qty;
         amount += r.amount;
         retail += r.retailAmount;
+        for (const auto &[key, v] : r.sums) {
+            auto it = std::find_if(more.begin(), more.end(), [&](const auto &m) { return qstrcmp(m.first, key) == 0; });
+            if (it == more.end())
+                more.emplace_back(key, v);
+            else
+                it->second += v;
+        }
+    }
+    bool zero() const
+    {
+        return qty.isZero() && amount.isZero() && retail.isZero()
+               && std::all_of(more.begin(), more.end(), [](const auto &m) { return m.second.isZero(); });
     }
 };
 
 class MatrixFiller {
 public:
-    MatrixFiller(ui::FlexGrid &grid, const SizeHeader &header, bool showCost, const MatrixColors &colors)
-        : g(grid), h(header), showCost(showCost), colors(colors), colColor(grid.ColIndex(QStringLiteral("FColor"))),
-          colQty(grid.ColIndex(QStringLiteral("FQty"))), colAmount(grid.ColIndex(QStringLiteral("FAmount"))),
+    MatrixFiller(ui::FlexGrid &grid, const SizeHeader &header, bool showCost, const MatrixOptions &options)
+        : g(grid), h(header), showCost(showCost), o(options), colors(options.colors),
+          colColor(grid.ColIndex(QStringLiteral("FColor"))), colQty(grid.ColIndex(QString::fromLatin1(options.qtyKey))),
+          colAmount(grid.ColIndex(QStringLiteral("FAmount"))),
           colRetail(grid.ColIndex(QStringLiteral("FRetailAmount")))
     {
     }
@@ -42,7 +58,7 @@ public:
             } else {
                 if (started) {
                     closeRow();
-                    if (itemRows > 1) subtotal(false);
+                    if (o.itemSubtotals && itemRows > 1) subtotal(false);
                 }
                 started = true;
                 itemRows = 1;
@@ -55,8 +71,8 @@ public:
         }
         if (!started) return {};
         closeRow();
-        if (itemRows > 1) subtotal(true);
-        if (!total.qty.isZero()) totalRow();
+        if (o.itemSubtotals && itemRows > 1) subtotal(true);
+        if (o.totalWhenRows || !total.zero()) totalRow();
         return total.qty;
     }
 
@@ -97,11 +113,16 @@ private:
         if (!s.qty.isZero()) g.setTextMatrix(at, colQty, s.qty.toString());
         if (showCost && colAmount >= 0 && !s.amount.isZero()) g.setTextMatrix(at, colAmount, matrixAmountText(s.amount));
         if (colRetail >= 0 && !s.retail.isZero()) g.setTextMatrix(at, colRetail, matrixAmountText(s.retail));
+        for (const auto &[key, v] : s.more) {
+            const int col = g.ColIndex(QString::fromLatin1(key));
+            if (col >= 0 && !v.isZero()) g.setTextMatrix(at, col, matrixAmountText(v));
+        }
     }
 
+    // Every sum that is not zero shows, also when the quantities cancel out.
     void closeRow()
     {
-        if (!rowSums.qty.isZero()) writeSums(g.Rows() - 1, rowSums);
+        writeSums(g.Rows() - 1, rowSums);
         rowSums = {};
     }
 
@@ -126,16 +147,25 @@ private:
     {
         g.setRows(g.Rows() + 1);
         const int at = g.Rows() - 1;
-        g.setTextMatrix(at, 0, QStringLiteral("合计"));
+        const int captionCol = o.totalCaptionKey ? g.ColIndex(QString::fromLatin1(o.totalCaptionKey)) : 0;
+        g.setTextMatrix(at, std::max(captionCol, 0), QStringLiteral("合计"));
         g.setTextMatrix(at, colQty, total.qty.toString());
         if (showCost && colAmount >= 0) g.setTextMatrix(at, colAmount, matrixAmountText(total.amount));
         if (colRetail >= 0) g.setTextMatrix(at, colRetail, matrixAmountText(total.retail));
+        for (const auto &[key, v] : total.more) {
+            const int col = g.ColIndex(QString::fromLatin1(key));
+            QString pattern = QStringLiteral("#,0.00");
+            for (const auto &[k, f] : o.totalFormats)
+                if (qstrcmp(k, key) == 0) pattern = f;
+            if (col >= 0) g.setTextMatrix(at, col, vb::Format(v.toVariant(), pattern));
+        }
         g.setCellBackColor(at, 0, at, g.Cols() - 1, colors.total);
     }
 
     ui::FlexGrid &g;
     const SizeHeader &h;
     const bool showCost;
+    const MatrixOptions &o;
     const MatrixColors &colors;
     const int colColor, colQty, colAmount, colRetail;
     bool started = false;
@@ -152,7 +182,7 @@ std::vector<SizeName> readSizeGroups(db::Connection &cn, SizeOrder order)
 {
     auto groups = cn.OpenRecordset(order == SizeOrder::ByName
                                        ? QStringLiteral("select FParentID, FSize from tmp_SizeGroup order by FParentID, FSize")
-                                       : QStringLiteral("select FParentID, FSize from tmp_SizeGroup order by FParentID, FNumber"));
+                                       : QStringLiteral("select FParentID, FSize from tmp_SizeGroup order by FParentID, FNumber, FSize"));
     std::vector<SizeName> sizes;
     for (; !groups->Eof(); groups->MoveNext())
         sizes.push_back({groups->Fields("FParentID").toInt(), groups->Fields("FSize").toString()});
@@ -234,7 +264,15 @@ int sizeColumn(const ui::FlexGrid &grid, int headerRow, int fromCol, int toCol, 
 Currency fillSizeMatrix(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<MatrixRecord> &records,
                         bool showCost, const MatrixColors &colors)
 {
-    return MatrixFiller(grid, header, showCost, colors).run(records);
+    MatrixOptions options;
+    options.colors = colors;
+    return MatrixFiller(grid, header, showCost, options).run(records);
+}
+
+Currency fillSizeMatrix(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<MatrixRecord> &records,
+                        bool showCost, const MatrixOptions &options)
+{
+    return MatrixFiller(grid, header, showCost, options).run(records);
 }
 
 }  // namespace zq::common

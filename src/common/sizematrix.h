@@ -71,6 +71,8 @@ struct MatrixRecord {
     int sizeId = 0;   // the item's size group; 0 without sizes
     QVariant size;    // size name; null without sizes
     Currency qty, amount, retailAmount;
+    // Further summed columns (key, value), shown "#,0.00" like the amounts.
+    std::vector<std::pair<const char *, Currency>> sums;
 };
 
 // Back colours (BGR) of the subtotal rows, the one after the last item
@@ -81,14 +83,28 @@ struct MatrixColors {
     qint64 total = 0xFFFFC0;
 };
 
+// What differs between the grids that fill a size matrix.
+struct MatrixOptions {
+    bool itemSubtotals = true;
+    const char *qtyKey = "FQty";            // the row's quantity; the size scan ends left of it
+    const char *totalCaptionKey = nullptr;  // where "合计" goes; the first column when null
+    bool totalWhenRows = false;             // a total row under any rows, not only under non-zero sums
+    // Formats of further sums in the total row other than "#,0.00" (key, pattern).
+    std::vector<std::pair<const char *, QString>> totalFormats;
+    MatrixColors colors;
+};
+
 // Appends the rows of `records` (ordered by item and row) under the header:
 // each size's quantity in its column, the row's sums in `FQty`, `FAmount`
 // and `FRetailAmount` (those of them the grid has); after an item of several
 // rows a subtotal (style number + "(小计)", or "(小计)" in `FColor` after the
-// last item); then "合计" unless the quantities sum to zero. A size without a
+// last item); then "合计" unless every sum is zero. A sum is written wherever
+// it is not zero, also when the quantities cancel out. A size without a
 // column in its group still counts in the row's sums and the totals. Without
 // `showCost` the `FAmount` cells stay empty. Returns the grand total quantity.
 Currency fillSizeMatrix(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<MatrixRecord> &records,
                         bool showCost, const MatrixColors &colors = {});
+Currency fillSizeMatrix(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<MatrixRecord> &records,
+                        bool showCost, const MatrixOptions &options);
 
 }  // namespace zq::common

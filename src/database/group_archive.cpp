@@ -175,6 +175,7 @@ const Reference References[] = {
     {11, "ICStockBill", "FAcctID", "单据帐户"},
     {11, "CashBal", "FItemID", "帐户余额"},
     {14, "t_Organization", "FBillerDeptID", "客户部门"},
+    {14, "CashBill", "FDeptID", "现金单据部门"},
     {15, "t_ICItem", "FSizeID", "商品尺码组"},
     {15, "ICStockBillEntry_1", "FSizeID", "单据尺码"},
     {15, "ICBal_Entry", "FSizeID", "尺码余额"},
@@ -372,6 +373,21 @@ Group groupArchive()
             "create or replace view t_CateGory as "
             "select FItemID, 1 as FTypeID, FParentID, FNumber, FName, coalesce(FSizeGroupID, 0) as FSizeGroupID, "
             "FEditTime from t_Item where FItemClassID = 4 and FDetail = 0 and coalesce(FDeleted, 0) = 0"),
+        // Each product's category names, the one source of every report's
+        // category grouping and condition: the top-level category and the
+        // deepest lower one whose code is the product's code or a whole
+        // segment prefix of it ("01" matches "01.02.001", never "011.001");
+        // null when none. Nothing is written to the product.
+        QStringLiteral(
+            "create or replace view zq_ItemCategory as "
+            "select i.FItemID, "
+            "(select c.FName from t_CateGory c where c.FParentID = 0 "
+            " and (i.FNumber = c.FNumber or starts_with(i.FNumber, c.FNumber || '.')) "
+            " order by length(c.FNumber) desc, c.FNumber limit 1)::varchar as FGroup1, "
+            "(select c.FName from t_CateGory c where c.FParentID <> 0 "
+            " and (i.FNumber = c.FNumber or starts_with(i.FNumber, c.FNumber || '.')) "
+            " order by length(c.FNumber) desc, c.FNumber limit 1)::varchar as FGroup2 "
+            "from t_ICItem i"),
         // A new archive record id, inside the caller's transaction. The
         // counter row 10 holds the last id handed out (the product library
         // draws its category and size ids from it too); it never falls behind

@@ -173,6 +173,14 @@ Group groupUsers()
             "greatest(ICMaxNum.FMaxNum, (select coalesce(max(FUserID), 0) from t_User)) + 1 "
             "returning FMaxNum $$")
             .arg(UserIdCounter),
+        // The rights test of procedures that hide columns: a manager, or a
+        // grant row of the code (without case) holding '1'.
+        QStringLiteral(
+            "create or replace function zq_HasRight(p_UserID integer, p_Right varchar) returns boolean "
+            "language sql stable as $$ "
+            "select coalesce((select u.FManager = 1 or exists (select 1 from t_Grant g where g.FUserID = u.FUserID "
+            "and lower(g.FSubSystemID) = lower(p_Right) and g.FGrant = '1') from t_User u where u.FUserID = p_UserID), "
+            "false) $$"),
     };
 
     // The catalogue belongs to the program: each creation or upgrade makes it

@@ -27,6 +27,8 @@ const std::vector<Group> &accountSetGroups()
         groupTdPrint(),
         groupOpening(),
         groupPos(),
+        groupCash(),
+        groupSaleReport(),
     };
     return groups;
 }

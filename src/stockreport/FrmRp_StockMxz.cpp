@@ -49,7 +49,7 @@ const LedgerColumn ledgerColumns[] = {
 }  // namespace
 
 FrmRp_StockMxz::FrmRp_StockMxz(QWidget *parent)
-    : ReportWindow(QStringLiteral("FrmRp_StockMxz"), QStringLiteral("库存台帐"), ledgerKey, QStringLiteral("库存台帐"),
+    : ReportWindow(stockModule(), QStringLiteral("FrmRp_StockMxz"), QStringLiteral("库存台帐"), ledgerKey, QStringLiteral("库存台帐"),
                    parent)
 {
     addTools({{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"}, {"refresh", "刷新"},

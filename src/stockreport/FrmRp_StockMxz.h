@@ -2,7 +2,7 @@
 // The stock ledger of one product: opening balance, the bills in the range,
 // month totals and the balance after every row.
 
-#include "stockreport/reportframe.h"
+#include "stockreport/frame.h"
 
 #include <QDate>
 

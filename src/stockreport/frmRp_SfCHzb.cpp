@@ -3,7 +3,7 @@
 #include "core/error.h"
 #include "db/recordset.h"
 #include "outside/conditionbuilder.h"
-#include "stockreport/criteriadialog.h"
+#include "stockreport/frame.h"
 #include "stockreport/mdlStockMan.h"
 #include "stockreport/stockreport.h"
 #include "ui/flexgrid.h"
@@ -98,7 +98,7 @@ frmRp_SfcHzb_1::frmRp_SfcHzb_1(QWidget *parent) : QDialog(parent)
                              {QStringLiteral("商品代码"), QStringLiteral("商品名称"), QStringLiteral("商品货号"),
                               QStringLiteral("商品分类1"), QStringLiteral("商品分类2"), QStringLiteral("品牌")},
                              {QStringLiteral("t4.FNumber"), QStringLiteral("t4.FName"), QStringLiteral("t4.FProductNo"),
-                              QStringLiteral("t4.FGroup1"), QStringLiteral("t4.FGroup2"), QStringLiteral("t4.Fpp")},
+                              QStringLiteral("ic.FGroup1"), QStringLiteral("ic.FGroup2"), QStringLiteral("t4.Fpp")},
                              sfcDialog, QStringLiteral("ikpo"));
         Filter->LoadCondition();
     } catch (const Error &e) {
@@ -152,7 +152,7 @@ void frmRp_SfcHzb_1::cmdOK_Click()
 }
 
 frmRp_SfCHzb::frmRp_SfCHzb(QWidget *parent)
-    : ReportWindow(QStringLiteral("frmRp_SfCHzb"), QStringLiteral("商品收发存汇总表"), QStringLiteral("frmRp_SfCHzb"),
+    : ReportWindow(stockModule(), QStringLiteral("frmRp_SfCHzb"), QStringLiteral("商品收发存汇总表"), QStringLiteral("frmRp_SfCHzb"),
                    QStringLiteral("商品收发存汇总表"), parent)
 {
     addTools({{"preview", "预览"}, {"print", "打印"}, {"excel", "导出"}, {"pageset", "页面"}, {"filter", "过滤"},

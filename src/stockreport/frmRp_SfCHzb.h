@@ -3,7 +3,7 @@
 // issues and closing by one or two groupings, at cost or at retail.
 
 #include "db/condition.h"
-#include "stockreport/reportframe.h"
+#include "stockreport/frame.h"
 
 #include <QDate>
 #include <QDialog>

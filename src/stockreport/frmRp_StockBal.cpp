@@ -50,7 +50,7 @@ private:
 }  // namespace
 
 frmRp_StockBal::frmRp_StockBal(QWidget *parent)
-    : ReportWindow(QStringLiteral("frmRp_StockBal"), QStringLiteral("商品库存余额查询"), balanceKey,
+    : ReportWindow(stockModule(), QStringLiteral("frmRp_StockBal"), QStringLiteral("商品库存余额查询"), balanceKey,
                    QStringLiteral("商品库存余额表"), parent)
 {
     ui::WaitCursor wait;
@@ -281,9 +281,7 @@ void frmRp_StockBal::onTool(const QString &key)
 {
     if (key == QLatin1String("export")) {
         ui::WaitCursor wait;
-        auto exporter = com::createObject(QStringLiteral("XQDExpImp.ExPData"));
-        com::call(exporter.get(), QStringLiteral("DoExp"),
-                  {QVariant::fromValue(static_cast<QObject *>(Flex)), QStringLiteral("商品库存表")});
+        ExportGrid(Flex, QStringLiteral("商品库存表"));
     } else if (key == QLatin1String("showall")) {
         ui::Tool tool = actBar->tool(key);
         tool.setChecked(!tool.Checked());

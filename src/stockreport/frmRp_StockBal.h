@@ -4,7 +4,7 @@
 // search.
 
 #include "stockreport/frmRp_StockBal_1.h"
-#include "stockreport/reportframe.h"
+#include "stockreport/frame.h"
 #include "stockreport/sizematrix.h"
 
 class QCheckBox;

@@ -2,7 +2,7 @@
 
 #include "core/error.h"
 #include "settings/settings.h"
-#include "stockreport/criteriadialog.h"
+#include "stockreport/frame.h"
 #include "ui/msgbox.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "core/error.h"
 #include "db/recordset.h"
-#include "stockreport/criteriadialog.h"
+#include "stockreport/frame.h"
 #include "stockreport/mdlStockMan.h"
 #include "stockreport/stockreport.h"
 #include "ui/flexgrid.h"
@@ -134,7 +134,7 @@ void frmRp_StockFx_1::cmdOK_Click()
 }
 
 frmRp_StockFx::frmRp_StockFx(QWidget *parent)
-    : ReportWindow(QStringLiteral("frmRp_StockFx"), QStringLiteral("库存统计分析表"), fxKey,
+    : ReportWindow(stockModule(), QStringLiteral("frmRp_StockFx"), QStringLiteral("库存统计分析表"), fxKey,
                    QStringLiteral("库存统计分析表"), parent)
 {
     addTools({{"preview", "预览"}, {"print", "打印"}, {"excel", "导出"}, {"filter", "条件"}, {"refresh", "刷新"},

@@ -2,7 +2,7 @@
 // The stock analysis: the stock at the end of a month as a cross table of
 // two groupings, quantity and value in each cell.
 
-#include "stockreport/reportframe.h"
+#include "stockreport/frame.h"
 
 #include <QDialog>
 

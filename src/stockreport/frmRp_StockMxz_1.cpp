@@ -3,7 +3,7 @@
 #include "com/registry.h"
 #include "core/error.h"
 #include "db/recordset.h"
-#include "stockreport/criteriadialog.h"
+#include "stockreport/frame.h"
 #include "stockreport/mdlStockMan.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"

@@ -3,7 +3,7 @@
 #include "core/error.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
-#include "stockreport/criteriadialog.h"
+#include "stockreport/frame.h"
 #include "stockreport/mdlStockMan.h"
 #include "stockreport/stockreport.h"
 #include "ui/flexgrid.h"
@@ -77,7 +77,7 @@ void frmRp_TranTypeHzb_1::cmdOK_Click()
 }
 
 frmRp_TranTypeHzb::frmRp_TranTypeHzb(QWidget *parent)
-    : ReportWindow(QStringLiteral("frmRp_TranTypeHzb"), QStringLiteral("商品分事务进出汇总表"), tranTypeKey,
+    : ReportWindow(stockModule(), QStringLiteral("frmRp_TranTypeHzb"), QStringLiteral("商品分事务进出汇总表"), tranTypeKey,
                    QStringLiteral("商品分事务汇总表"), parent)
 {
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "条件"},

@@ -2,7 +2,7 @@
 // The summary by bill kind: per product the opening stock, receipts and
 // issues by kind of bill, their sums and the closing stock.
 
-#include "stockreport/reportframe.h"
+#include "stockreport/frame.h"
 
 #include <QDate>
 #include <QDialog>

@@ -1,60 +1,55 @@
 #pragma once
-// The stock report library's module: the login values the host hands over,
-// and the small routines every report window and the query class share.
+// The stock report library's module: the shared report module with the
+// stock library's options (page setup under right 715), and its routines
+// under the names the stock windows call them by.
 
-#include <QDate>
-#include <QString>
-#include <QStringList>
-#include <QVariant>
-
-namespace zq::ui { class FlexGrid; }
+#include "reportframe/module.h"
 
 namespace zq::stockreport::Internal {
 
-QString GetConnString();
-void SetConnString(const QString &value);
-int GetUserID();
-void SetUserID(int value);
-QString GetUserName();
-void SetUserName(const QString &value);
+reportframe::ReportModule &stockModule();
 
-int GetCurYear();
-int GetCurPeriod();
-// 1 purchase price, 2 average cost; read once.
-int GetCostStyle();
-// The store the user is bound to; empty when none.
-QString GetUserStockName();
+using reportframe::dateOfText;
+using reportframe::shortDate;
 
-// A lock on the way is tried again a few times; a refusal raises
-// "对不起,您没有权限！" when `raise`.
-bool CheckRight(const QString &code, bool raise = true);
-bool CanSeePurPrice();
-
-void ShowPageSet(ui::FlexGrid *grid, int cols, const QString &formatKey, const QString &title, bool onlyFont);
-void SaveGridWidths(ui::FlexGrid *grid, const QString &formatKey, bool doUpdate = false);
-void SetGridFormat(ui::FlexGrid *grid, const QString &formatKey, bool onlyFont);
-void ExportGrid(ui::FlexGrid *grid, const QString &title);
-// Width of one size column in twips.
-int GetSizeColWidth();
-
-// The stores a criteria dialog offers: the user's own store alone when he
-// is bound to one, else `allStores` and every store by number.
-QStringList storeChoices(const QString &allStores);
-// The store a query reads: the user's own when he is bound to one, null
-// for `allStores` (or empty), else the store of that name (-1: none).
-QVariant storeFilter(const QString &name, const QString &allStores);
-
-// What a criteria dialog remembers of its last choices: application
-// "ZqSyJxc", section "DefaultValue", key the dialog's name, "." and a suffix.
-QString criteriaSetting(const QString &dialog, const char *suffix, const QString &dflt = QString(),
-                        const QString &section = QStringLiteral("DefaultValue"));
-void keepCriteria(const QString &dialog, const char *suffix, const QString &value,
-                  const QString &section = QStringLiteral("DefaultValue"));
-// Dates as the reports show and remember them.
-QString shortDate(const QDate &date);
-QDate dateOfText(const QString &text);
-
-// Forgets the cached cost style and components (a test's fresh start).
-void resetModule();
+inline QString GetConnString() { return stockModule().GetConnString(); }
+inline void SetConnString(const QString &value) { stockModule().SetConnString(value); }
+inline int GetUserID() { return stockModule().GetUserID(); }
+inline void SetUserID(int value) { stockModule().SetUserID(value); }
+inline QString GetUserName() { return stockModule().GetUserName(); }
+inline void SetUserName(const QString &value) { stockModule().SetUserName(value); }
+inline int GetCurYear() { return stockModule().GetCurYear(); }
+inline int GetCurPeriod() { return stockModule().GetCurPeriod(); }
+inline int GetCostStyle() { return stockModule().GetCostStyle(); }
+inline QString GetUserStockName() { return stockModule().GetUserStockName(); }
+inline bool CheckRight(const QString &code, bool raise = true) { return stockModule().CheckRight(code, raise); }
+inline bool CanSeePurPrice() { return stockModule().CanSeePurPrice(); }
+inline void SaveGridWidths(ui::FlexGrid *grid, const QString &formatKey, bool doUpdate = false)
+{
+    stockModule().SaveGridWidths(grid, formatKey, doUpdate);
+}
+inline void SetGridFormat(ui::FlexGrid *grid, const QString &formatKey, bool onlyFont)
+{
+    stockModule().SetGridFormat(grid, formatKey, onlyFont);
+}
+inline void ExportGrid(ui::FlexGrid *grid, const QString &title) { stockModule().ExportGrid(grid, title); }
+inline int GetSizeColWidth() { return stockModule().GetSizeColWidth(); }
+inline QStringList storeChoices(const QString &allStores) { return stockModule().storeChoices(allStores); }
+inline QVariant storeFilter(const QString &name, const QString &allStores)
+{
+    return stockModule().storeFilter(name, allStores);
+}
+inline QString criteriaSetting(const QString &dialog, const char *suffix, const QString &dflt = QString(),
+                               const QString &section = QStringLiteral("DefaultValue"))
+{
+    return stockModule().criteriaSetting(dialog, suffix, dflt, section);
+}
+inline void keepCriteria(const QString &dialog, const char *suffix, const QString &value,
+                         const QString &section = QStringLiteral("DefaultValue"))
+{
+    stockModule().keepCriteria(dialog, suffix, value, section);
+}
+// Forgets the cached cost style (a test's fresh start).
+inline void resetModule() { stockModule().reset(); }
 
 }  // namespace zq::stockreport::Internal

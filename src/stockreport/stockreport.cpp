@@ -51,13 +51,21 @@ std::shared_ptr<db::Recordset> StockReport::GetStockMxz(int itemID, const QStrin
                                                         const QString &stockName)
 {
     db::Connection cn(GetConnString());
+    // Costs only to whom may see purchase prices, whoever calls.
+    const QString columns = QStringLiteral(
+        "FDate, FTranType, FBillNo, FExp, FStockInterID, FInQty, case when %1 then FInPrice end as FInPrice, "
+        "case when %1 then FInBal end as FInBal, FOutQty, case when %1 then FOutPrice end as FOutPrice, "
+        "case when %1 then FOutBal end as FOutBal, FSalePrice, FSaleAmount, FEndQty, "
+        "case when %1 then FEndPrice end as FEndPrice, case when %1 then FEndBal end as FEndBal")
+                                .arg(CanSeePurPrice() ? QStringLiteral("true") : QStringLiteral("false"));
     if (!size.isEmpty()) {
         return cn.OpenRecordset(
-            QStringLiteral("select * from Rp_StockMxz(?::integer, ?::varchar, ?::varchar, ?::date, ?::date, ?::varchar)"),
+            QStringLiteral("select %1 from Rp_StockMxz(?::integer, ?::varchar, ?::varchar, ?::date, ?::date, ?::varchar)")
+                .arg(columns),
             {itemID, color.isNull() ? QStringLiteral("") : color, size, fromDate, toDate, stockName});
     }
     return cn.OpenRecordset(
-        QStringLiteral("select * from Rp_StockMxz_WithoutColorSize(?::integer, ?::date, ?::date, ?::varchar)"),
+        QStringLiteral("select %1 from Rp_StockMxz_WithoutColorSize(?::integer, ?::date, ?::date, ?::varchar)").arg(columns),
         {itemID, fromDate, toDate, stockName});
 }
 
@@ -97,67 +105,25 @@ std::shared_ptr<db::Recordset> StockReport::Rp_BillTotal(const QDate &FromDate, 
                                                          const QString &InStock, const QString &OutStock,
                                                          db::Connection *cn)
 {
-    std::optional<db::Connection> own;
-    if (!cn) cn = &own.emplace(GetConnString());
-    const int kind = TranType == 310 || TranType == 311 ? 31 : TranType;
-    db::Condition where{QStringLiteral("coalesce(t1.FDeleted, 0) = 0 and t1.FTranType = ? and t1.FDate between ? and ?"),
-                        {kind, FromDate, ToDate}};
-    where &= QuerySql;
-    if (!InStock.isEmpty()) where &= db::Condition{QStringLiteral("t5.FName = ?"), {InStock}};
-    if (!OutStock.isEmpty()) where &= db::Condition{QStringLiteral("t6.FName = ?"), {OutStock}};
-    // A user bound to a store reads the bills of his side: what came into
-    // it, or what left it for transfers out and other issues.
-    const QVariant bound = storeFilter(QString(), QString());
-    if (!bound.isNull()) {
-        const bool issuing = TranType == 311 || TranType == 125;
-        where &= db::Condition{issuing ? QStringLiteral("t1.FOutStockID = ?") : QStringLiteral("t1.FInStockID = ?"),
-                               {bound}};
-    }
-    // The work table is the connection's own, so users running the summary
-    // at once never see each other's rows.
-    cn->Execute(QStringLiteral(
-        "create temp table if not exists BillHzb (FColor varchar, FQty numeric, FAmount numeric, "
-        "FRetailAmount numeric, FItemID integer, FRetailPrice numeric, FName varchar, FNumber varchar, "
-        "FProductNo varchar, FSize varchar, FSizeID integer)"));
-    cn->Execute(QStringLiteral("truncate BillHzb"));
-    cn->Execute(
-        QStringLiteral(
-            "insert into BillHzb select tt1.FColor, tt1.FQty, tt1.FAmount, tt1.FRetailAmount, tt2.FItemID, "
-            "tt2.FRetailPrice_1 as FRetailPrice, tt2.FName, tt2.FNumber, tt2.FProductNo, tt3.FName as FSize, tt2.FSizeID "
-            "from (select t3.FItemID, t3.FColor, t3.FSizeID, sum(t3.FQty) as FQty, sum(t3.FQty * t2.FPrice) as FAmount, "
-            "      sum(t3.FQty * t2.FRetailPrice) as FRetailAmount "
-            "      from ICStockBill t1 join ICStockBillEntry t2 on t1.FInterID = t2.FInterID "
-            "      join ICStockBillEntry_1 t3 on t2.FInterID = t3.FInterID and t2.FRowKey = t3.FRowKey "
-            "       and t2.FItemID = t3.FItemID "
-            "      left join t_ICItem t4 on t3.FItemID = t4.FItemID "
-            "      left join t_Stock t5 on t1.FInStockID = t5.FItemID "
-            "      left join t_Stock t6 on t1.FOutStockID = t6.FItemID "
-            "      left join t_Supplier t7 on t4.FSupplierID = t7.FItemID "
-            "      where %1 group by t3.FItemID, t3.FColor, t3.FSizeID) tt1 "
-            "join t_ICItem tt2 on tt1.FItemID = tt2.FItemID left join t_Size tt3 on tt1.FSizeID = tt3.FItemID")
-            .arg(where.sql),
-        where.values);
-    cn->Execute(QStringLiteral("select zq_FillSizeGroup(array(select FItemID from BillHzb))"));
-    return cn->OpenRecordset(QStringLiteral("select * from BillHzb order by FNumber, FColor, FSize"));
+    return reportframe::billTotal(stockModule(), reportframe::stockBillSummary(), FromDate, ToDate, QuerySql, TranType,
+                                  InStock, OutStock, cn);
 }
 
 namespace {
 
 // The expression behind a grouping caption, over the engine's rows (d) and
-// the product (t4), store (t5), supplier (t7) and size (t10) of each.
+// the product (t4), its categories (ic), store (t5), supplier (t7) and size
+// (t10) of each.
 QString groupingExpression(const QString &caption)
 {
-    static const char *const categoryName =
-        "(select c.FName from t_CateGory c where c.FTypeID = 1 and c.FParentID %1 "
-        "and left(t4.FNumber, length(c.FNumber)) = c.FNumber order by length(c.FNumber) desc limit 1)";
     static const struct {
         const char *caption, *expression;
     } groupings[] = {{"货号", "t4.FProductNo"}, {"商品代码", "t4.FItemID"}, {"商品名称", "t4.FName"},
                      {"品牌", "t4.Fpp"},        {"供应商", "t7.FName"},     {"仓库", "t5.FName"},
                      {"颜色", "d.FColor"},      {"尺码", "t10.FName"},      {"采购年度", "t4.FPurYear"},
                      {"采购季度", "t4.FQuarter"}};
-    if (caption == QStringLiteral("商品分类1")) return QString::fromLatin1(categoryName).arg(QStringLiteral("= 0"));
-    if (caption == QStringLiteral("商品分类2")) return QString::fromLatin1(categoryName).arg(QStringLiteral("> 0"));
+    if (caption == QStringLiteral("商品分类1")) return QStringLiteral("ic.FGroup1");
+    if (caption == QStringLiteral("商品分类2")) return QStringLiteral("ic.FGroup2");
     for (const auto &g : groupings)
         if (caption == QString::fromUtf8(g.caption)) return QString::fromLatin1(g.expression);
     raise(QStringLiteral("汇总依据不正确：") + caption);
@@ -170,6 +136,8 @@ std::shared_ptr<db::Recordset> StockReport::SFCHzb(const QDate &fromDate, const 
                                                    const QString &fieldName, const db::Condition &condition)
 {
     const bool retail = fieldName.compare(QStringLiteral("FRetailPrice_1"), Qt::CaseInsensitive) == 0;
+    // Book values only to whom may see purchase prices, whoever calls.
+    const bool amounts = retail || CanSeePurPrice();
     // Retail: quantity times today's retail price; cost: the engine's book value.
     const QString value = retail ? QStringLiteral("d.FQty * coalesce(t4.FRetailPrice_1, 0)") : QStringLiteral("d.FValue");
     const QString g1 = groupingExpression(totalName1);
@@ -185,16 +153,16 @@ std::shared_ptr<db::Recordset> StockReport::SFCHzb(const QDate &fromDate, const 
     const QString summary =
         QStringLiteral(
             "select coalesce(m.g1, '') as FTotal1, coalesce(m.g2, '') as FTotal2, sum(m.bq) as FBegQty, "
-            "sum(m.ba) as FBegAmount, sum(m.iq) as FInQty, sum(m.tj) as FtjAmount, sum(m.ia) as FInAmount, "
-            "sum(m.oq) as FOutQty, sum(m.oa) as FOutAmount, sum(m.bq + m.iq - m.oq) as FEndQty, "
-            "sum(m.ba + m.ia + m.tj - m.oa) as FEndAmount from ("
+            "case when %5 then sum(m.ba) end as FBegAmount, sum(m.iq) as FInQty, case when %5 then sum(m.tj) end as FtjAmount, "
+            "case when %5 then sum(m.ia) end as FInAmount, sum(m.oq) as FOutQty, case when %5 then sum(m.oa) end as FOutAmount, "
+            "sum(m.bq + m.iq - m.oq) as FEndQty, case when %5 then sum(m.ba + m.ia + m.tj - m.oa) end as FEndAmount from ("
             " select (%1)::text as g1, (%2)::text as g2, %3"
             " from (select b.*, 'B'::char as part from zq_StockDetail(null, ?::date - 1, ?::integer) b"
             "       union all select r.*, 'R'::char from zq_StockDetail(?::date, ?::date, ?::integer) r) d"
-            " join t_ICItem t4 on t4.FItemID = d.FItemID left join t_Stock t5 on t5.FItemID = d.FStockID"
-            " left join t_Supplier t7 on t7.FItemID = t4.FSupplierID left join t_Size t10 on t10.FItemID = d.FSizeID"
+            " join t_ICItem t4 on t4.FItemID = d.FItemID left join zq_ItemCategory ic on ic.FItemID = d.FItemID"
+            " left join t_Stock t5 on t5.FItemID = d.FStockID left join t_Supplier t7 on t7.FItemID = t4.FSupplierID left join t_Size t10 on t10.FItemID = d.FSizeID"
             " where true%4) m group by 1, 2")
-            .arg(g1, g2, figures, condition.andClause());
+            .arg(g1, g2, figures, condition.andClause(), amounts ? QStringLiteral("true") : QStringLiteral("false"));
     QString sql;
     if (totalName1 == QStringLiteral("商品代码"))
         sql = QStringLiteral("select t4.*, t1.* from (%1) t1 left join t_ICItem t4 on t1.FTotal1 = t4.FItemID::text").arg(summary);
@@ -228,6 +196,7 @@ std::shared_ptr<db::Recordset> StockReport::Rp_StockFxb(int fromYear, int fromPe
             "round(sum(m.q * m.price), 2) as FAmount from ("
             " select (%1)::text as g1, (%2)::text as g2, d.FQty as q, coalesce(t4.%3, 0) as price"
             " from zq_StockAt(?::date, ?::integer) d join t_ICItem t4 on t4.FItemID = d.FItemID"
+            " left join zq_ItemCategory ic on ic.FItemID = d.FItemID"
             " left join t_Stock t5 on t5.FItemID = d.FStockID left join t_Supplier t7 on t7.FItemID = t4.FSupplierID"
             " left join t_Size t10 on t10.FItemID = d.FSizeID) m "
             "group by m.g1, m.g2 having sum(m.q) <> 0 order by coalesce(m.g1, ''), coalesce(m.g2, '')")

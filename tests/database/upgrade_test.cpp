@@ -87,6 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {QStringLiteral("drop index ix_t_ItemClass_name"),
                     QStringLiteral("create index ix_t_ItemClass_name on t_ItemClass (FName)")},
                    ClassNameIndex},
+        // A set made before the sales reports: no rights test for
+        // procedures, no category view, no best- or slow-seller procedures.
+        OlderShape{"SalesReportsAdded",
+                   {QStringLiteral("drop function Rp_Cxspfx(date, date, varchar, integer)"),
+                    QStringLiteral("drop function Rp_UnSalableMxb(date, date, numeric, integer)"),
+                    QStringLiteral("drop function zq_HasRight(integer, varchar)"),
+                    QStringLiteral("drop view zq_ItemCategory")},
+                   QStringLiteral("select (select count(*) from pg_proc where proname in "
+                                  "('rp_cxspfx', 'rp_unsalablemxb', 'zq_hasright')) || ':' "
+                                  "|| (select count(*) from zq_ItemCategory) || ':' || zq_HasRight(0, '188')")},
         // An index name now taken by a constraint's.
         OlderShape{"IndexNameNowAConstraint",
                    {QStringLiteral("alter table t_Item drop constraint ux_t_Item_number"),

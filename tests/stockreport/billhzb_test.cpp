@@ -52,6 +52,8 @@ protected:
                      {30, 400, "r30", "black", 99, "1"},
                      {31, 400, "r31", "black", 61, "1"}});
         s.exec(QStringLiteral("update ICStockBillEntry set FRetailPrice = 45 where FInterID = 30"));
+        // The bound user may see bill prices; user 6 may not.
+        s.exec(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (5, '702', '1')"));
         zq::outside::registerComponents();
         zq::pageset::registerFormatGrid();
         registerStockReportComponents();
@@ -106,6 +108,8 @@ TEST_F(BillSummary, SumsTheKindsLinesByProductColourAndSize)
         {"and what left it", Bound, 311, "", "", {}, backToWarehouse},
         {"whatever store he names", Bound, 310, "总仓", "", {}, {}},
         {"no bills of the kind", Manager, 125, "", "", {}, {}},
+        {"without the purchase-price right the amounts at bill prices stay out", NoCostRight, 310, "门店", "", {},
+         {QStringLiteral("01.01.001|red|S|2|0|0")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,13 +156,13 @@ TEST_F(BillSummary, WindowLaysTheSizeMatrixAndHidesCostWithoutTheRight)
         ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
         const zq::ui::FlexGrid &g = *w->Flex;
         EXPECT_EQ(w->windowTitle(), QStringLiteral("调拨入库汇总表"));
-        // Two size groups: a header row each, sizes by name, three columns.
+        // Two size groups: a header row each, sizes in the group's order, three columns.
         ASSERT_EQ(g.FixedRows(), 2);
         EXPECT_EQ(g.Cols(), 8 + 3);
         QStringList header;
         for (int r = 0; r < 2; ++r)
             for (int c = 4; c < 7; ++c) header << g.TextMatrix(r, c);
-        EXPECT_EQ(header, (QStringList{"M", "S", "", "38", "39", "40"}));
+        EXPECT_EQ(header, (QStringList{"S", "M", "", "38", "39", "40"}));
         const bool cost = user == Manager;
         EXPECT_EQ(g.ColHidden(g.ColIndex(QStringLiteral("FAmount"))), !cost);
         QStringList data;
@@ -171,7 +175,7 @@ TEST_F(BillSummary, WindowLaysTheSizeMatrixAndHidesCostWithoutTheRight)
         const QString amount = cost ? QStringLiteral("20.00") : QString();
         // The size without a row counts in its row and the totals.
         EXPECT_EQ(data, (QStringList{
-                            "01.01.001|A'%_1|red||2||30.00|2|" + amount + "|",
+                            "01.01.001|A'%_1|red|2|||30.00|2|" + amount + "|",
                             "03.001|S400|black|2||1|50.00|4|" + (cost ? QStringLiteral("80.00") : QString()) + "|180.00",
                             "03.001|S400|white||4||50.00|4|" + (cost ? QStringLiteral("80.00") : QString()) + "|180.00",
                             "||(小计)|2|4|1||8|" + (cost ? QStringLiteral("160.00") : QString()) + "|360.00",

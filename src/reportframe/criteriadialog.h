@@ -1,5 +1,5 @@
 #pragma once
-// What the stock reports' criteria dialogs share: a fixed dialog with the
+// What the reports' criteria dialogs share: a fixed dialog with the
 // report's name and caption, "确定(&O)" and "取消(&C)" (the cancel button,
 // Esc) and date boxes in the reports' date form.
 
@@ -9,7 +9,7 @@ class QBoxLayout;
 class QDateEdit;
 class QPushButton;
 
-namespace zq::stockreport::Internal {
+namespace zq::reportframe {
 
 struct CriteriaButtons {
     QPushButton *ok = nullptr;
@@ -22,4 +22,4 @@ CriteriaButtons setUpCriteriaDialog(QDialog *dialog, const QString &name, const 
                                     bool buttonsBeside = false);
 QDateEdit *criteriaDateBox(QWidget *parent, const char *name);
 
-}  // namespace zq::stockreport::Internal
+}  // namespace zq::reportframe

@@ -1,5 +1,5 @@
 #pragma once
-// The frame every stock report window shares: title panel, grid and a
+// The frame every report window shares: title panel, grid and a
 // toolbar whose tools are told apart by key. The frame runs the common
 // tools (print, preview, page setup, export, criteria, refresh, close),
 // saves column widths after a resize and asks for criteria on the first
@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -20,7 +21,9 @@ class ToolBands;
 class QBoxLayout;
 class QLabel;
 
-namespace zq::stockreport::Internal {
+namespace zq::reportframe {
+
+class ReportModule;
 
 struct ToolDef {
     const char *key;
@@ -36,6 +39,14 @@ struct HeaderColumn {
 // Two fixed header rows over these columns, no data rows; equal
 // neighbouring header cells merge, all centred.
 void layTwoRowHeader(ui::FlexGrid &grid, const std::vector<HeaderColumn> &columns);
+
+// What differs between the report windows' frames.
+struct FrameOptions {
+    bool narrowColumns = false;   // a column dragged below 100 twips disappears (width 0)
+    QString doubleClickTool;      // the tool a double click on a body row runs; empty: none
+    int gridLeft = 0;             // twips between the window's edge and the grid
+    bool saveWidthsOnClose = false;
+};
 
 class ReportWindow : public QWidget {
     Q_OBJECT
@@ -54,8 +65,14 @@ public:
     void showReport();
 
 protected:
-    ReportWindow(const QString &name, const QString &caption, const QString &formatKey, const QString &pageTitle,
-                 QWidget *parent = nullptr);
+    ReportWindow(ReportModule &module, const QString &name, const QString &caption, const QString &formatKey,
+                 const QString &pageTitle, QWidget *parent = nullptr);
+
+    ReportModule &module() const { return m_module; }
+    void setFrameOptions(const FrameOptions &options);
+    const FrameOptions &frameOptions() const { return m_frame; }
+    // Whether the profit tool ("showml") is switched on.
+    bool profitShown() const;
 
     void addTools(std::initializer_list<ToolDef> tools, const QString &band = QStringLiteral("main"));
     // The area under the title panel; the grid sits in it unless a window
@@ -83,9 +100,19 @@ protected:
     // What the first activation does: ask for criteria and run them.
     virtual void firstActivation();
 
+    // The profit tool: switched off at once; switched on only with the
+    // right (raising its refusal) and the login password typed again.
+    // True when it changed.
+    bool toggleProfit(const QString &right = QStringLiteral("188"), const QString &tool = QStringLiteral("showml"));
+    // The computed-column tool: the formula dialog, then the column.
+    void runCalcTool(const std::function<bool(int row)> &isItemRow);
+
     bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    ReportModule &m_module;
+    FrameOptions m_frame;
     QString m_formatKey;
     QString m_pageTitle;
     QBoxLayout *m_body = nullptr;
@@ -93,4 +120,4 @@ private:
     bool m_firstActivation = true;
 };
 
-}  // namespace zq::stockreport::Internal
+}  // namespace zq::reportframe

@@ -1,4 +1,4 @@
-#include "stockreport/criteriadialog.h"
+#include "reportframe/criteriadialog.h"
 
 #include "ui/button.h"
 
@@ -6,7 +6,7 @@
 #include <QDateEdit>
 #include <QPushButton>
 
-namespace zq::stockreport::Internal {
+namespace zq::reportframe {
 
 CriteriaButtons setUpCriteriaDialog(QDialog *dialog, const QString &name, const QString &caption, QLayout *content,
                                     bool buttonsBeside)
@@ -38,4 +38,4 @@ QDateEdit *criteriaDateBox(QWidget *parent, const char *name)
     return d;
 }
 
-}  // namespace zq::stockreport::Internal
+}  // namespace zq::reportframe

@@ -1,14 +1,17 @@
-#include "stockreport/reportframe.h"
+#include "reportframe/reportwindow.h"
 
 #include "com/registry.h"
 #include "core/error.h"
-#include "stockreport/mdlStockMan.h"
+#include "reportframe/calccolumn.h"
+#include "reportframe/module.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/titlelabel.h"
 #include "ui/toolband.h"
+#include "ui/twips.h"
 #include "ui/windowplace.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
@@ -16,7 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace zq::stockreport::Internal {
+namespace zq::reportframe {
 
 void layTwoRowHeader(ui::FlexGrid &grid, const std::vector<HeaderColumn> &columns)
 {
@@ -36,9 +39,9 @@ void layTwoRowHeader(ui::FlexGrid &grid, const std::vector<HeaderColumn> &column
     grid.setCellAlignment(0, 0, 1, grid.Cols() - 1, ui::FlexGrid::AlignCenterCenter);
 }
 
-ReportWindow::ReportWindow(const QString &name, const QString &caption, const QString &formatKey,
-                           const QString &pageTitle, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_formatKey(formatKey), m_pageTitle(pageTitle)
+ReportWindow::ReportWindow(ReportModule &module, const QString &name, const QString &caption,
+                           const QString &formatKey, const QString &pageTitle, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_module(module), m_formatKey(formatKey), m_pageTitle(pageTitle)
 {
     setObjectName(name);
     setWindowTitle(caption);
@@ -71,11 +74,62 @@ ReportWindow::ReportWindow(const QString &name, const QString &caption, const QS
     connect(Flex, &ui::FlexGrid::AfterUserResize, this, [this](int, int col) {
         if (col < 0) return;
         try {
+            if (m_frame.narrowColumns && Flex->ColWidth(col) < 100) Flex->setColWidth(col, 0);
             afterColumnResize(col);
         } catch (const Error &e) {
             ui::showError(e);
         }
     });
+}
+
+void ReportWindow::setFrameOptions(const FrameOptions &options)
+{
+    m_frame = options;
+    m_body->setContentsMargins(ui::twipsToPixels(options.gridLeft), 0, 0, 0);
+    disconnect(Flex, &ui::FlexGrid::DblClick, this, nullptr);
+    if (!options.doubleClickTool.isEmpty()) {
+        connect(Flex, &ui::FlexGrid::DblClick, this, [this] {
+            if (Flex->Row() >= Flex->FixedRows()) actBar_ToolClick(m_frame.doubleClickTool);
+        });
+    }
+}
+
+bool ReportWindow::profitShown() const
+{
+    return actBar->hasTool(QStringLiteral("showml")) && actBar->tool(QStringLiteral("showml")).Checked();
+}
+
+bool ReportWindow::toggleProfit(const QString &right, const QString &tool)
+{
+    ui::Tool t = actBar->tool(tool);
+    if (t.Checked()) {
+        t.setChecked(false);
+        return true;
+    }
+    m_module.CheckRight(right);
+    if (!m_module.CheckPassword()) return false;
+    t.setChecked(true);
+    return true;
+}
+
+void ReportWindow::runCalcTool(const std::function<bool(int row)> &isItemRow)
+{
+    frmCacuFormula dialog(this);
+    dialog.Init(gridCaptions(*Flex), objectName());
+    dialog.exec();
+    if (dialog.Isok()) AddCalcColumn(*Flex, dialog.Formula(), dialog.ShowCaption(), isItemRow);
+}
+
+void ReportWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_frame.saveWidthsOnClose) {
+        try {
+            m_module.SaveGridWidths(Flex, m_formatKey, true);
+        } catch (const Error &e) {
+            ui::showError(e);
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 QLabel *ReportWindow::addTitleLabel(const QString &text)
@@ -102,7 +156,7 @@ void ReportWindow::addTools(std::initializer_list<ToolDef> tools, const QString 
 
 int ReportWindow::pageSetColumns() const { return Flex->Cols(); }
 
-void ReportWindow::afterColumnResize(int) { SaveGridWidths(Flex, m_formatKey, true); }
+void ReportWindow::afterColumnResize(int) { m_module.SaveGridWidths(Flex, m_formatKey, true); }
 
 void ReportWindow::actBar_ToolClick(const QString &key)
 {
@@ -112,10 +166,10 @@ void ReportWindow::actBar_ToolClick(const QString &key)
         } else if (key == QLatin1String("preview")) {
             PrintReport(false);
         } else if (key == QLatin1String("pageset")) {
-            ShowPageSet(Flex, pageSetColumns(), m_formatKey, m_pageTitle, fontsOnlyPageSet());
+            m_module.ShowPageSet(Flex, pageSetColumns(), m_formatKey, m_pageTitle, fontsOnlyPageSet());
             afterPageSet();
         } else if (key == QLatin1String("excel")) {
-            ExportGrid(Flex, exportTitle());
+            m_module.ExportGrid(Flex, exportTitle());
         } else if (key == QLatin1String("filter")) {
             if (runCriteria()) FillData();
         } else if (key == QLatin1String("refresh")) {
@@ -136,7 +190,7 @@ void ReportWindow::PrintReport(bool printNow)
         auto printer = com::createObject(QStringLiteral("XQDPrinter.DoPrint"));
         const QString title = printTitle();
         com::call(printer.get(), QStringLiteral("DoPrint"),
-                  {printNow, GetConnString(), m_formatKey, title.isEmpty() ? QVariant() : QVariant(title),
+                  {printNow, m_module.GetConnString(), m_formatKey, title.isEmpty() ? QVariant() : QVariant(title),
                    QVariantList{QVariant(headerCells())}, QVariant::fromValue(static_cast<QObject *>(Flex))});
     } catch (const Error &e) {
         ui::showError(e);
@@ -165,4 +219,4 @@ bool ReportWindow::event(QEvent *event)
     return handled;
 }
 
-}  // namespace zq::stockreport::Internal
+}  // namespace zq::reportframe

@@ -1,0 +1,212 @@
+#include "salereport/frmRp_SaleMxb.h"
+
+#include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "outside/conditionbuilder.h"
+#include "reportframe/criteriadialog.h"
+#include "salereport/module.h"
+#include "salereport/salereport.h"
+#include "salereport/salewindows.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "ui/waitcursor.h"
+#include "vb/vb.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zq::salereport::Internal {
+
+namespace {
+const QString saleMxbDialog = QStringLiteral("frmRp_SaleMxb_1");
+const QString formatName = QStringLiteral("frmRp_SaleMxb");
+}  // namespace
+
+frmRp_SaleMxb_1::frmRp_SaleMxb_1(QWidget *parent) : QDialog(parent)
+{
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto *basic = new QWidget;
+    auto *form = new QFormLayout(basic);
+    txtFromDate = reportframe::criteriaDateBox(basic, "txtFromDate");
+    txtToDate = reportframe::criteriaDateBox(basic, "txtToDate");
+    txtFromDate->setDate(QDate::currentDate());
+    txtToDate->setDate(QDate::currentDate());
+    cmbStock = storeBox(basic, "cmbStock");
+    form->addRow(QStringLiteral("起止日期："), txtFromDate);
+    form->addRow(QStringLiteral("截止日期："), txtToDate);
+    form->addRow(QStringLiteral("专卖店："), cmbStock);
+    SSTab1->addTab(basic, QStringLiteral("基本条件(&A)"));
+    Filter = newConditionBuilder(this, "Filter");
+    SSTab1->addTab(Filter, QStringLiteral("高级条件(&B)"));
+    auto *content = new QVBoxLayout;
+    content->addWidget(SSTab1);
+    const reportframe::CriteriaButtons b =
+        reportframe::setUpCriteriaDialog(this, saleMxbDialog, QStringLiteral("设置查询条件"), content);
+    cmdOK = b.ok;
+    cmdExit = b.exit;
+    connect(cmdOK, &QPushButton::clicked, this, &frmRp_SaleMxb_1::cmdOK_Click);
+    try {
+        Filter->SetFieldList(saleModule().GetConnString(),
+                             texts({"货号", "商品代码040)", "商品名称041)", "商品分类1", "商品分类2", "导购员101)",
+                                    "商品供应商021)", "品牌", "采购年度", "上市季度"}),
+                             texts({"t4.FProductNo", "t4.FNumber", "t4.FName", "ic.FGroup1", "ic.FGroup2", "t6.FName",
+                                    "t7.FName", "t4.Fpp", "t4.FPurYear", "t4.FQuarter"}),
+                             saleMxbDialog, QStringLiteral("Ikpo"));
+        Filter->LoadCondition();
+        fillStores(cmbStock);
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmRp_SaleMxb_1::cmdOK_Click()
+{
+    try {
+        bool valid = false;
+        const db::Condition condition = Filter->GetCondition(valid);
+        if (!valid) {
+            ui::MsgBox(QStringLiteral("高级条件设置不正确！"), ui::mb::Information);
+            return;
+        }
+        m_criteria = {txtFromDate->date(), txtToDate->date(), condition, Filter->ConditionTip(), chosenStore(cmbStock)};
+        Filter->SaveCondition();
+        m_ok = true;
+        accept();
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+frmRp_SaleMxb::frmRp_SaleMxb(QWidget *parent)
+    : ReportWindow(saleModule(), formatName, QStringLiteral("商品销售明细表"), formatName, QStringLiteral("销售明细表"),
+                   parent)
+{
+    addTools({{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"}, {"refresh", "刷新"},
+              {"export", "导出"}, {"exit", "关闭"}});
+    actBar->tool(QStringLiteral("export")).setToolTip(QStringLiteral("引出为外部数据"));
+    reportframe::FrameOptions frame;
+    frame.gridLeft = 30;
+    setFrameOptions(frame);
+    auto *labels = new QGridLayout(panel());
+    lblTitle = addTitleLabel(QStringLiteral("商品销售明细表"));
+    lblDate = panelLabel(panel(), "lblDate", "报表日期：");
+    lblStock = panelLabel(panel(), "lblStock", "专卖店：");
+    lblFilter = panelLabel(panel(), "lblFilter", "");
+    labels->addWidget(lblTitle, 0, 0, 1, 4, Qt::AlignCenter);
+    labels->addWidget(lblDate, 1, 0);
+    labels->addWidget(lblStock, 1, 1);
+    labels->addWidget(panelLabel(panel(), "Label1", "高级条件："), 1, 2);
+    labels->addWidget(lblFilter, 1, 3);
+    Flex->setRows(1);
+    Flex->setFixedRows(1);
+    Flex->setFixedCols(0);
+    Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
+}
+
+bool frmRp_SaleMxb::runCriteria()
+{
+    frmRp_SaleMxb_1 dialog(this);
+    dialog.exec();
+    if (!dialog.Isok()) return false;
+    takeCriteria(dialog.criteria());
+    return true;
+}
+
+void frmRp_SaleMxb::takeCriteria(const SaleMxbCriteria &c)
+{
+    m_criteria = c;
+    lblStock->setText(QStringLiteral("专卖店：") + c.Stock);
+    lblDate->setText(QStringLiteral("查询日期：") + reportframe::shortDate(c.FromDate) + QStringLiteral(" ～ ")
+                     + reportframe::shortDate(c.ToDate));
+    lblFilter->setText(c.QueryCaption);
+}
+
+void frmRp_SaleMxb::FillData()
+{
+    ui::WaitCursor wait;
+    // The size groups are the query connection's own: read on it.
+    db::Connection cn(module().GetConnString());
+    auto rs = SaleReport().Rp_SaleMxb(m_criteria.FromDate, m_criteria.ToDate, m_criteria.Querysql, m_criteria.Stock, &cn);
+    const std::vector<common::SizeName> sizes = common::readSizeGroups(cn, common::SizeOrder::ByNumber);
+    std::vector<common::MatrixRecord> records;
+    int single = 0;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        db::Recordset &r = *rs;
+        common::MatrixRecord m;
+        const int sizeGroup = r["FSizeID"].toInt();
+        m.row = QStringList{r["FInterID"].toString(), r["FItemID"].toString(), r["FColor"].toString()}.join(QChar(1));
+        // A product without sizes gets a row per record.
+        if (sizeGroup == 0) m.row += QChar(1) + QString::number(++single);
+        m.item = m.row;
+        m.cells = {{"FDate", reportframe::shortDate(r["FDate"].toDate())},
+                   {"FBillNo", r["FBillNo"].toString()},
+                   {"FName", r["FName"].toString()},
+                   {"FUnit", r["FUnit"].toString()},
+                   {"FProductNo", r["FProductNo"].toString()},
+                   {"FColor", r["FColor"].toString()},
+                   {"FMemo", r["FMemo"].toString()},
+                   {"FSaler", r["FSaler"].toString()},
+                   {"FInterID", r["FInterID"].toString()}};
+        if (!r["FPrice"].isNull()) m.cells.emplace_back("FPrice", vb::Format(r["FPrice"].Value(), QStringLiteral("0.00")));
+        if (!r["FRetailPrice"].isNull())
+            m.cells.emplace_back("FRetailPrice", vb::Format(r["FRetailPrice"].Value(), QStringLiteral("0.00")));
+        m.sizeId = sizeGroup;
+        m.size = r["FSize"].Value();
+        m.qty = r["FQty"].toCurrency();
+        m.amount = m.qty * r["FPrice"].toCurrency();
+        m.retailAmount = r["FRetailAmount"].toCurrency();
+        const Currency odd = r["FOddMentEntry"].toCurrency();
+        m.sums = {{"FOddMentEntry", odd}, {"FSumAmount", m.amount + odd}};
+        records.push_back(std::move(m));
+    }
+
+    Flex->setRedraw(false);
+    const auto right = ui::FlexGrid::AlignRightCenter, plain = ui::FlexGrid::AlignGeneral;
+    const common::SizeHeader header = common::buildMatrixColumns(*Flex, texts({"日期", "单号", "商品名称", "单位", "货号", "颜色"}), sizes,
+                               {{"FSumQty", QStringLiteral("数量"), right, 0},
+                                {"FPrice", QStringLiteral("单价"), right, 0},
+                                {"FAmount", QStringLiteral("金额"), right, 0},
+                                {"FOddMentEntry", QStringLiteral("分摊优惠"), plain, 0},
+                                {"FSumAmount", QStringLiteral("实际金额"), plain, 0},
+                                {"FRetailPrice", QStringLiteral("零售价"), plain, 0},
+                                {"FRetailAmount", QStringLiteral("零售金额"), plain, 0},
+                                {"FMemo", QStringLiteral("备注"), plain, 0},
+                                {"FSaler", QStringLiteral("导购员"), plain, 0},
+                                {"FInterID", QString(), plain, 0}},
+                               module().GetSizeColWidth());
+    const char *const lead[] = {"FDate", "FBillNo", "FName", "FUnit", "FProductNo", "FColor"};
+    for (int c = 0; c < 6; ++c) {
+        Flex->setColKey(c, QString::fromLatin1(lead[c]));
+        Flex->setColAlignment(c, ui::FlexGrid::AlignLeftCenter);
+    }
+    module().SetGridFormat(Flex, formatName, false);
+    Flex->setColHidden(Flex->ColIndex(QStringLiteral("FInterID")), true);
+    common::MatrixOptions options;
+    options.itemSubtotals = false;
+    options.qtyKey = "FSumQty";
+    options.totalCaptionKey = "FProductNo";
+    options.totalWhenRows = true;
+    options.totalFormats = {{"FOddMentEntry", QStringLiteral("0.00")}};
+    options.colors.total = 0xC0C0FF;
+    common::fillSizeMatrix(*Flex, header, records, true, options);
+    Flex->setRedraw(true);
+}
+
+void frmRp_SaleMxb::onTool(const QString &key)
+{
+    if (key == QLatin1String("export")) module().ExportGrid(Flex, lblTitle->text());
+}
+
+QStringList frmRp_SaleMxb::headerCells() const { return {lblDate->text(), lblStock->text()}; }
+
+int frmRp_SaleMxb::pageSetColumns() const { return Flex->Cols() - 1; }
+
+}  // namespace zq::salereport::Internal

@@ -1,0 +1,352 @@
+#include "salereport/salequery.h"
+
+#include "core/error.h"
+#include "db/command.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "reportframe/billsummary.h"
+#include "salereport/module.h"
+#include "salereport/salereport.h"
+
+#include <optional>
+
+namespace zq::salereport {
+
+using namespace Internal;
+
+namespace Internal {
+
+namespace {
+
+// Each grouping: the value shown (and sorted by), what it groups by, the id
+// a column set joins on, and whether it reads a colour-size row or the
+// categories.
+struct Grouping {
+    const char *caption, *shown, *key, *id;
+};
+
+const Grouping groupings[] = {
+    {"货号", "t4.FProductNo", "t4.FProductNo", nullptr},
+    {"商品代码", "t4.FNumber", "t4.FItemID, t4.FNumber", "t4.FItemID"},
+    {"商品名称", "t4.FName", "t4.FName", nullptr},
+    {"品牌", "t4.Fpp", "t4.Fpp", nullptr},
+    {"供应商", "t7.FName", "t7.FName", nullptr},
+    {"专卖店", "t5.FName", "t5.FName", nullptr},
+    {"颜色", "t3.FColor", "t3.FColor", nullptr},
+    {"尺码", "t10.FName", "t10.FName", nullptr},
+    {"商品分类1", "ic.FGroup1", "ic.FGroup1", nullptr},
+    {"商品分类2", "ic.FGroup2", "ic.FGroup2", nullptr},
+    {"导购员", "t6.FName", "t6.FName", nullptr},
+    {"会员", "t9.FVipNo", "t9.FVipID, t9.FVipNo", "t9.FVipID"},
+    {"班次", "t1.FClassName", "t1.FClassName", nullptr},
+    {"采购年度", "t4.FPurYear", "t4.FPurYear", nullptr},
+    {"采购季度", "t4.FQuarter", "t4.FQuarter", nullptr},
+    {"年度", "t1.FYear", "t1.FYear", nullptr},
+    {"季度", "t1.FSeason", "t1.FSeason", nullptr},
+    {"月份", "t1.FMonth", "t1.FMonth", nullptr},
+    {"日期", "to_char(t1.FDate, 'YYYY-MM-DD')", "t1.FDate", nullptr},
+};
+
+const Grouping &groupingOf(const QString &caption)
+{
+    for (const Grouping &g : groupings)
+        if (caption == QString::fromUtf8(g.caption)) return g;
+    raise(QStringLiteral("汇总依据不正确：") + caption);
+}
+
+}  // namespace
+
+QString shareOf(const QString &figure, bool shares)
+{
+    if (!shares) return figure;
+    return QStringLiteral("case when t3.FInterID is null then %1 else round(%1 * t3.fr1, 4) - round(%1 * t3.fr0, 4) end")
+        .arg(figure);
+}
+
+SaleSource saleSource(const QDate &from, const QDate &to, const db::Condition &condition, const QString &stockName,
+                      bool shares, bool category)
+{
+    SaleSource s;
+    s.shares = shares;
+    QString sql = QStringLiteral("from ICStockBill t1 join ICStockBillEntry t2 on t2.FInterID = t1.FInterID ");
+    if (shares) {
+        // Each colour-size row takes the share of its line that its quantity
+        // holds (by count when they add up to 0), cut so that a line's rows
+        // add up to the line exactly: fr0 and fr1 are the running fractions
+        // before and after the row.
+        sql += QStringLiteral(
+            "left join (select e.FInterID, e.FRowKey, e.FItemID, e.FColor, e.FSizeID, e.FQty, "
+            " case when sum(e.FQty) over l <> 0 then (sum(e.FQty) over lo - e.FQty) / sum(e.FQty) over l "
+            "      else (row_number() over lo - 1)::numeric / count(*) over l end as fr0, "
+            " case when sum(e.FQty) over l <> 0 then sum(e.FQty) over lo / sum(e.FQty) over l "
+            "      else (row_number() over lo)::numeric / count(*) over l end as fr1 "
+            " from ICStockBillEntry_1 e join ICStockBill b on b.FInterID = e.FInterID "
+            " where b.FTranType = 99 and b.FDate between ? and ? "
+            " window l as (partition by e.FInterID, e.FRowKey, e.FItemID), "
+            "  lo as (partition by e.FInterID, e.FRowKey, e.FItemID order by e.ctid rows between unbounded preceding "
+            "   and current row)) t3 "
+            "on t3.FInterID = t2.FInterID and t3.FRowKey = t2.FRowKey and t3.FItemID = t2.FItemID ");
+        s.values << from << to;
+    }
+    sql += QStringLiteral(
+        "join t_ICItem t4 on t4.FItemID = t2.FItemID "
+        "left join t_Stock t5 on t5.FItemID = t1.FOutStockID "
+        "left join t_Emp t6 on t6.FItemID = t2.FSalerID "
+        "left join t_Supplier t7 on t7.FItemID = t4.FSupplierID "
+        "left join t_User t8 on t8.FUserID = t1.FBillerID "
+        "left join Vip t9 on t9.FVipID = t1.FVipID ");
+    if (shares) sql += QStringLiteral("left join t_Size t10 on t10.FItemID = t3.FSizeID ");
+    if (category) sql += QStringLiteral("left join zq_ItemCategory ic on ic.FItemID = t2.FItemID ");
+    db::Condition where{QStringLiteral("t1.FTranType = 99 and coalesce(t1.FDeleted, 0) = 0 and t1.FDate between ? and ?"),
+                        {from, to}};
+    where &= condition;
+    // A user bound to a store sees that store's sales only, whatever he names.
+    const QVariant bound = saleModule().storeFilter(QString(), QString());
+    if (!bound.isNull()) where &= db::Condition{QStringLiteral("t1.FOutStockID = ?"), {bound}};
+    if (!stockName.isEmpty()) where &= db::Condition{QStringLiteral("t5.FName = ?"), {stockName}};
+    s.sql = sql + QStringLiteral("where ") + where.sql;
+    s.values += where.values;
+    return s;
+}
+
+bool mentions(const QString &sql, const char *alias)
+{
+    return sql.contains(QString::fromLatin1(alias), Qt::CaseInsensitive);
+}
+
+GroupedSql groupedSales(const QDate &from, const QDate &to, const db::Condition &condition, const QString &total1,
+                        const QString &total2, const QString &stockName, const QString &dateFormat)
+{
+    const Grouping &g1 = groupingOf(total1);
+    const Grouping *g2 = total2.isEmpty() ? nullptr : &groupingOf(total2);
+    auto shown = [&](const Grouping &g) {
+        return qstrcmp(g.caption, "日期") == 0 && !dateFormat.isEmpty()
+                   ? QStringLiteral("to_char(t1.FDate, '%1')").arg(dateFormat)
+                   : QString::fromLatin1(g.shown);
+    };
+    const QString s1 = shown(g1), s2 = g2 ? shown(*g2) : QStringLiteral("''");
+    const QString keys = QString::fromLatin1(g1.key) + (g2 ? QStringLiteral(", ") + QString::fromLatin1(g2->key) : QString());
+    const QString used = keys + QLatin1Char(' ') + condition.sql;
+    const bool shares = mentions(used, "t3.") || mentions(used, "t10.");
+    const bool category = mentions(used, "ic.");
+    const SaleSource src = saleSource(from, to, condition, stockName, shares, category);
+    GroupedSql out;
+    out.sql = QStringLiteral("select (%1)::varchar as FTotal1, (%2)::varchar as FTotal2, %3 as FKey1, %4 as FKey2, "
+                             "sum(%5) as FQty, sum(%6) as FAmount, sum(%7) as FCost %8 group by %9")
+                  .arg(s1, s2, g1.id ? QString::fromLatin1(g1.id) : QStringLiteral("null::integer"),
+                       g2 && g2->id ? QString::fromLatin1(g2->id) : QStringLiteral("null::integer"),
+                       shareOf(QStringLiteral("t2.FQty"), shares),
+                       shareOf(QStringLiteral("(t2.FAmount + coalesce(t2.FOddMentEntry, 0))"), shares),
+                       shareOf(QStringLiteral("t2.FCost"), shares), src.sql, keys);
+    out.values = src.values;
+    return out;
+}
+
+std::shared_ptr<db::Recordset> bestSellers(const QDate &from, const QDate &to, const QString &groupBy, int top,
+                                           const QString &stockName)
+{
+    db::Connection cn(saleModule().GetConnString());
+    if (groupBy == QStringLiteral("商品代码")) {
+        return cn.OpenRecordset(
+            QStringLiteral("select * from Rp_Cxspfx(?::date, ?::date, ?::varchar, ?::integer) limit ?"),
+            {from, to, stockName, saleModule().GetUserID(), top});
+    }
+    QString shown;
+    bool shares = true;
+    if (groupBy == QStringLiteral("货号")) {
+        shown = QStringLiteral("t4.FProductNo");
+        shares = false;
+    } else if (groupBy == QStringLiteral("颜色")) {
+        shown = QStringLiteral("t3.FColor");
+    } else if (groupBy == QStringLiteral("尺码")) {
+        shown = QStringLiteral("coalesce(t10.FName, '无尺码')");
+    } else {
+        raise(QStringLiteral("汇总依据不正确：") + groupBy);
+    }
+    const SaleSource src = saleSource(from, to, {}, stockName, shares, false);
+    QVariantList values = src.values;
+    values << top;
+    return cn.OpenRecordset(QStringLiteral("select (%1)::varchar as FTotal, sum(%2) as FSaleQty, sum(%3) as FSaleAmount "
+                                           "%4 group by 1 order by 2 desc limit ?")
+                                .arg(shown, shareOf(QStringLiteral("t2.FQty"), shares),
+                                     shareOf(QStringLiteral("(t2.FAmount + coalesce(t2.FOddMentEntry, 0))"), shares),
+                                     src.sql),
+                            values);
+}
+
+}  // namespace Internal
+
+QStringList saleGroupings()
+{
+    QStringList out;
+    for (const Grouping &g : groupings) out << QString::fromUtf8(g.caption);
+    return out;
+}
+
+std::shared_ptr<db::Recordset> SaleReport::Rp_SaleHzb(const QDate &FromDate, const QDate &ToDate,
+                                                      const db::Condition &Querysql, const QString &TotalName_1,
+                                                      const QString &TotalName_2, const QString &StockName)
+{
+    const GroupedSql g = groupedSales(FromDate, ToDate, Querysql, TotalName_1, TotalName_2, StockName, QString());
+    const QString member = QStringLiteral("会员"), product = QStringLiteral("商品代码");
+    QString front, joins;
+    auto keyOf = [&](const QString &caption) {
+        return TotalName_1 == caption ? QStringLiteral("s.FKey1") : QStringLiteral("s.FKey2");
+    };
+    if (TotalName_1 == member || TotalName_2 == member) {
+        front += QStringLiteral("v.FVipNo, v.FOwner, ");
+        joins += QStringLiteral(" left join Vip v on v.FVipID = %1").arg(keyOf(member));
+    }
+    if (TotalName_1 == product || TotalName_2 == product) {
+        front += QStringLiteral("i.FNumber, i.FName, i.FProductNo, i.FUnit, ");
+        joins += QStringLiteral(" left join t_ICItem i on i.FItemID = %1").arg(keyOf(product));
+    }
+    // Cost is shown only to whom may see profit.
+    QVariantList values{saleModule().GetUserID()};
+    values += g.values;
+    db::Connection cn(saleModule().GetConnString());
+    return cn.OpenRecordset(
+        QStringLiteral("select %1s.FTotal1, s.FTotal2, s.FQty, s.FAmount, "
+                       "case when zq_HasRight(?, '188') then s.FCost end as FCost from (%2) s%3 "
+                       "order by coalesce(s.FTotal1, ''), coalesce(s.FTotal2, '')")
+            .arg(front, g.sql, joins),
+        values);
+}
+
+std::shared_ptr<db::Recordset> SaleReport::Rp_Salefxb(const QDate &FromDate, const QDate &ToDate,
+                                                      const db::Condition &Querysql, const QString &TotalName_1,
+                                                      const QString &TotalName_2, const QString &StockName)
+{
+    if (TotalName_2.isEmpty()) raise(QStringLiteral("汇总依据不正确：") + TotalName_2);
+    const GroupedSql g = groupedSales(FromDate, ToDate, Querysql, TotalName_1, TotalName_2, StockName,
+                                      QStringLiteral("FMYYYY-FMMM-FMDD"));
+    QVariantList values{saleModule().GetUserID()};
+    values += g.values;
+    db::Connection cn(saleModule().GetConnString());
+    // Ordered by the values as shown, so a missing and an empty value never
+    // interleave.
+    return cn.OpenRecordset(
+        QStringLiteral("select coalesce(s.FTotal1, '未指定') as FTotal1, coalesce(s.FTotal2, '未指定') as FTotal2, "
+                       "s.FQty, s.FAmount, case when zq_HasRight(?, '188') then s.FCost end as FCost from (%1) s "
+                       "order by coalesce(s.FTotal1, '未指定'), coalesce(s.FTotal2, '未指定')")
+            .arg(g.sql),
+        values);
+}
+
+std::shared_ptr<db::Recordset> SaleReport::Rp_SaleMxb(const QDate &FromDate, const QDate &ToDate,
+                                                      const db::Condition &Querysql, const QString &StockName,
+                                                      db::Connection *cn)
+{
+    std::optional<db::Connection> own;
+    if (!cn) cn = &own.emplace(saleModule().GetConnString());
+    const bool category = mentions(Querysql.sql, "ic.");
+    // Every colour-size row as it was sold (a line without them as one row);
+    // the line's retail amount and odd-ment are shared over its rows, so a
+    // grid row sums them without counting a line twice.
+    const SaleSource src = saleSource(FromDate, ToDate, Querysql, StockName, true, category);
+    // The connection's own table, so two runs never meet.
+    cn->Execute(QStringLiteral(
+        "create temp table if not exists tmp_SaleMxb (FInterID integer, FDate date, FBillNo varchar, FItemID integer, "
+        "FName varchar, FProductNo varchar, FSizeID integer, FUnit varchar, FSize varchar, FColor varchar, "
+        "FQty numeric, FPrice numeric, FAmount numeric, FMemo varchar, FSaler varchar, FRetailPrice numeric, "
+        "FRetailAmount numeric, FOddMentEntry numeric, FLineKey text)"));
+    cn->Execute(QStringLiteral("truncate tmp_SaleMxb"));
+    cn->Execute(QStringLiteral(
+                    "insert into tmp_SaleMxb select t1.FInterID, t1.FDate, t1.FBillNo, t2.FItemID, t4.FName, "
+                    "t4.FProductNo, coalesce(t4.FSizeID, 0) as FSizeID, t4.FUnit, t10.FName as FSize, t3.FColor, "
+                    "coalesce(t3.FQty, t2.FQty) as FQty, t2.FPrice, %1 as FAmount, t2.FMemo, t6.FName as FSaler, "
+                    "t2.FRetailPrice, %2 as FRetailAmount, %3 as FOddMentEntry, t2.ctid::text as FLineKey %4")
+                    .arg(shareOf(QStringLiteral("t2.FAmount"), true), shareOf(QStringLiteral("t2.FRetailAmount"), true),
+                         shareOf(QStringLiteral("coalesce(t2.FOddMentEntry, 0)"), true), src.sql),
+                src.values);
+    cn->Execute(QStringLiteral("select zq_FillSizeGroup(array(select distinct FItemID from tmp_SaleMxb))"));
+    return cn->OpenRecordset(
+        QStringLiteral("select * from tmp_SaleMxb order by FDate, FBillNo, FProductNo, FColor, FSize, FLineKey"));
+}
+
+std::shared_ptr<db::Recordset> SaleReport::Rp_BillTotal(const QDate &FromDate, const QDate &ToDate,
+                                                        const db::Condition &Querysql, int TranType,
+                                                        const QString &Stock, db::Connection *cn)
+{
+    // The store named is the one on the kind's side: receiving for returns.
+    const bool receiving = TranType == 17;
+    return reportframe::billTotal(saleModule(), reportframe::saleBillSummary(), FromDate, ToDate, Querysql, TranType,
+                                  receiving ? Stock : QString(), receiving ? QString() : Stock, cn);
+}
+
+std::shared_ptr<db::Recordset> SaleReport::Rp_SalerHzb(const QDate &FromDate, const QDate &ToDate,
+                                                       const QString &StockName, const QString &Saler,
+                                                       const QString &TotalName)
+{
+    // The key is built from each bill's own date, in the form of the labels
+    // the bills carry, so sales and expenses of one period meet.
+    static const struct {
+        const char *caption, *format;
+    } keys[] = {{"日期", "FMYYYY-FMMM-FMDD"}, {"月份", "YYYY\"年\"MM\"月\""}, {"季度", "YYYY\"年\"Q\"季度\""}, {"年度", "YYYY"}};
+    QString format;
+    for (const auto &k : keys)
+        if (TotalName == QString::fromUtf8(k.caption)) format = QString::fromUtf8(k.format);
+    if (format.isEmpty()) throw Error(1001, QStringLiteral("非法的汇总依据！"));
+    const QString key = QStringLiteral("to_char(t1.FDate, '%1')").arg(format);
+    const bool allStores = StockName.isEmpty() || StockName == QStringLiteral("(全部)");
+    // A user bound to a store sees that store's figures only.
+    const QVariant bound = saleModule().storeFilter(QString(), QString());
+    QVariantList values;
+    auto range = [&](const char *alias) {
+        values << FromDate << ToDate;
+        return QStringLiteral("coalesce(%1.FDeleted, 0) = 0 and %1.FDate between ? and ?").arg(QString::fromLatin1(alias));
+    };
+    auto storeCond = [&](const QString &nameColumn, const QString &idColumn) {
+        QString sql;
+        if (!allStores) {
+            sql += QStringLiteral(" and %1 = ?").arg(nameColumn);
+            values << StockName;
+        }
+        if (!bound.isNull()) {
+            sql += idColumn.isEmpty() ? QStringLiteral(" and %1 = (select s.FName from t_Stock s where s.FItemID = ?)").arg(nameColumn)
+                                      : QStringLiteral(" and %1 = ?").arg(idColumn);
+            values << bound;
+        }
+        return sql;
+    };
+    QString sql = QStringLiteral("with holder as (select %1 as k, sum(t2.FQty) as q, sum(t2.FAmount) as a "
+                                 "from ICStockBill t1 join ICStockBillEntry t2 on t2.FInterID = t1.FInterID "
+                                 "left join t_Stock t3 on t3.FItemID = t1.FOutStockID join Vip t4 on t4.FVipID = t1.FVipID "
+                                 "where t1.FTranType = 99 and ")
+                      .arg(key);
+    sql += range("t1");
+    sql += QStringLiteral(" and t4.FOwner = ?");
+    values << Saler;
+    sql += storeCond(QStringLiteral("t3.FName"), QStringLiteral("t1.FOutStockID"));
+    sql += QStringLiteral(" group by 1), store as (select %1 as k, sum(t1.FSumQty) as q, sum(t1.FSumAmount) as a, "
+                          "sum(t1.FSumCost) as c from ICStockBill t1 left join t_Stock t3 on t3.FItemID = t1.FOutStockID "
+                          "where t1.FTranType = 99 and ")
+               .arg(key);
+    sql += range("t1");
+    sql += storeCond(QStringLiteral("t3.FName"), QStringLiteral("t1.FOutStockID"));
+    // A store's expenses are those of the department of its name.
+    sql += QStringLiteral(" group by 1), expense as (select %1 as k, sum(t1.FSumAmount) as e from CashBill t1 "
+                          "left join t_DepartMent t2 on t2.FItemID = t1.FDeptID where t1.FTranType = 102 and ")
+               .arg(key);
+    sql += range("t1");
+    sql += storeCond(QStringLiteral("t2.FName"), QString());
+    sql += QStringLiteral(
+        " group by 1) select x.k::varchar as FTotalName, sum(x.q) as FQty, sum(x.a) as FAmount, sum(x.sq) as FSumQty, "
+        "sum(x.sa) as FSumAmount, case when zq_HasRight(?, '188') then sum(x.sc) end as FSumCost, "
+        "sum(x.se) as FSumExpense from ("
+        "select k, q, a, 0 as sq, 0 as sa, 0 as sc, 0 as se from holder "
+        "union all select k, 0, 0, q, a, c, 0 from store "
+        "union all select k, 0, 0, 0, 0, 0, e from expense) x group by x.k order by x.k");
+    values << saleModule().GetUserID();
+    db::Connection cn(saleModule().GetConnString());
+    return cn.OpenRecordset(sql, values);
+}
+
+std::shared_ptr<db::Recordset> SaleReport::Rp_Dzd(const QDate &FromDate, const QDate &ToDate, int OrgaID)
+{
+    db::Connection cn(saleModule().GetConnString());
+    return cn.OpenRecordset(QStringLiteral("select * from Rp_pur_Dzd(?::date, ?::date, ?::integer, ?::integer)"),
+                            {FromDate, ToDate, OrgaID, saleModule().GetUserID()});
+}
+
+}  // namespace zq::salereport

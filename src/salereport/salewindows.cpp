@@ -1,0 +1,79 @@
+#include "salereport/salewindows.h"
+
+#include "outside/conditionbuilder.h"
+#include "salereport/module.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "vb/vb.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace zq::salereport::Internal {
+
+namespace {
+const QString allStores = QStringLiteral("(全部)");
+}
+
+QStringList texts(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *t : list) out << QString::fromUtf8(t);
+    return out;
+}
+
+QComboBox *storeBox(QWidget *parent, const char *name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+void fillStores(QComboBox *box) { box->addItems(saleModule().storeChoices(allStores)); }
+
+QString chosenStore(const QComboBox *box)
+{
+    const QString text = box->currentText().trimmed();
+    return text == allStores ? QString() : text;
+}
+
+outside::ConditionBuilder *newConditionBuilder(QWidget *parent, const char *name)
+{
+    auto *f = new outside::ConditionBuilder;
+    f->setObjectName(QString::fromLatin1(name));
+    QObject::connect(f, &outside::ConditionBuilder::ShowMessage, parent,
+                     [](const QString &text, int style) { ui::MsgBox(text, style); });
+    return f;
+}
+
+void restoreIndex(QComboBox *box, const QString &prefix, const char *suffix)
+{
+    bool ok = false;
+    const int i = saleModule().criteriaSetting(prefix, suffix, QStringLiteral("0"), saleSection()).toInt(&ok);
+    box->setCurrentIndex(ok && i >= 0 && i < box->count() ? i : -1);
+}
+
+void keepIndex(const QComboBox *box, const QString &prefix, const char *suffix)
+{
+    saleModule().keepCriteria(prefix, suffix, QString::number(box->currentIndex()), saleSection());
+}
+
+QLabel *panelLabel(QWidget *panel, const char *name, const char *text)
+{
+    auto *l = new QLabel(QString::fromUtf8(text), panel);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QString amountText(Currency v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
+
+void writePriceAndRate(ui::FlexGrid &grid, int row, int colPrice, int colRate, const FigureSums &s, bool withCost)
+{
+    if (!s.qty.isZero()) grid.setTextMatrix(row, colPrice, amountText(s.amount / s.qty));
+    if (withCost && !s.amount.isZero())
+        grid.setTextMatrix(row, colRate, ((s.amount - s.cost) * Currency(100) / s.amount).toString(2) + QLatin1Char('%'));
+}
+
+}  // namespace zq::salereport::Internal
