@@ -22,6 +22,7 @@
 #include "pageset/pageset.h"
 #include "pos/components.h"
 #include "products/components.h"
+#include "promotion/cxStyle.h"
 #include "stockreport/stockreport.h"
 #include "tdprint/DoPrint.h"
 #include "ui/components.h"
@@ -73,6 +74,7 @@ void registerComponents()
     zq::tdprint::registerTdPrintComponents();
     zq::opening::registerInitComponents();
     zq::pos::registerPosComponents();
+    zq::promotion::registerPromotionComponents();
 }
 
 }  // namespace
