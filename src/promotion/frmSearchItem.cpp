@@ -102,8 +102,10 @@ frmSearchItem::frmSearchItem(const QString &connString, QWidget *parent) : QDial
     layout->addWidget(basis);
 
     auto *searchRow = new QHBoxLayout;
-    searchRow->addWidget(new QLabel(QStringLiteral("搜索内容(&V)："), this));
+    auto *valueLabel = new QLabel(QStringLiteral("搜索内容(&V)："), this);
+    searchRow->addWidget(valueLabel);
     cmbValue = new QComboBox(this);
+    valueLabel->setBuddy(cmbValue);
     cmbValue->setObjectName(QStringLiteral("cmbValue"));
     cmbValue->setEditable(true);
     cmbValue->setInsertPolicy(QComboBox::NoInsert);

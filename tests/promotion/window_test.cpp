@@ -233,6 +233,48 @@ TEST_F(CxStyleWindow, PointsLevelsSaveOnlyOnTheUsersMove)
               QStringList{QStringLiteral("100")});
 }
 
+TEST_F(CxStyleWindow, GiftsArePickedSavedAndShownInTheirVariant)
+{
+    AddScheme(cs, Kind::Gifts, QStringLiteral("搭赠"));
+    frmCxStyle *w = open(cs);
+    w->tvwGroup_NodeClick(w->node(3, QStringLiteral("搭赠")));
+    // The picker as a clerk uses it: a style number with "%", Enter, Enter.
+    auto pick = [](const QString &text) {
+        zqtest::whenModal<frmSearchItem>([text](frmSearchItem *d) {
+            d->cmbValue->setCurrentText(text);
+            zqtest::sendKey(d->cmbValue->lineEdit(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            zqtest::sendKey(d->Flex, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        });
+    };
+    pick(QStringLiteral("G9%"));
+    w->cmdRef_3[1]->click();
+    ASSERT_EQ(w->Flex_3[1]->Rows(), 2);
+    EXPECT_EQ(cell(w->Flex_3[1], 1, "FQty"), QStringLiteral("1"));
+    // Esc adds nothing.
+    zqtest::whenModal<frmSearchItem>([](frmSearchItem *d) {
+        zqtest::sendKey(d->cmbValue->lineEdit(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    });
+    w->cmdRef_3[0]->click();
+    EXPECT_EQ(w->Flex_3[0]->Rows(), 1);
+    w->cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("请选择购买商品！"));
+
+    w->opt_3[1]->setChecked(true);
+    w->Flex_3_Amount->setTextMatrix(1, 0, QStringLiteral("200"));
+    w->Flex_3_Amount->setTextMatrix(1, 1, QStringLiteral("500"));
+    w->cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("保存数据成功！"));
+    EXPECT_EQ(count(QStringLiteral("t_CxStyle_4"), QStringLiteral("搭赠")), 9);
+
+    frmCxStyle *again = open(cs);
+    again->opt_3[0]->setChecked(true);
+    again->tvwGroup_NodeClick(again->node(3, QStringLiteral("搭赠")));
+    EXPECT_TRUE(again->opt_3[1]->isChecked());
+    EXPECT_EQ(again->Flex_3_Amount->TextMatrix(1, 0), QStringLiteral("200.00"));
+    EXPECT_EQ(again->Flex_3_Amount->TextMatrix(2, 0), QString());
+    EXPECT_EQ(cell(again->Flex_3[1], 1, "FProductNo"), QStringLiteral("G900"));
+}
+
 TEST_F(CxStyleWindow, SearchFindsByStyleNumberWithTheUsersWildcardOnly)
 {
     cn->Execute(QStringLiteral("update t_ICItem set FProductNo = 'A_1' where FItemID = ?"), {gift});
@@ -256,6 +298,7 @@ TEST_F(CxStyleWindow, SearchFindsByStyleNumberWithTheUsersWildcardOnly)
     EXPECT_TRUE(dialog.OK());
     EXPECT_EQ(dialog.SelectID().split(QLatin1Char(',')).size(), 3);
     EXPECT_TRUE(dialog.SelectID().startsWith(QStringLiteral("0,")));
+    cn->Execute(QStringLiteral("update t_ICItem set FProductNo = 'G900' where FItemID = ?"), {gift});
 }
 
 }  // namespace
