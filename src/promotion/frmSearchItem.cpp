@@ -128,7 +128,8 @@ frmSearchItem::frmSearchItem(const QString &connString, QWidget *parent) : QDial
     connect(Flex, &FlexGrid::DblClick, this, [this] { ReturnSelection(); });
     connect(Flex, &FlexGrid::AfterUserResize, this, [this](int, int) {
         try {
-            common::SaveGridWidths(Flex, m_cn, QLatin1String(FormatKey), true);
+            // The whole layout, so that the first resize is kept too.
+            common::SaveGridWidths(Flex, m_cn, QLatin1String(FormatKey), false);
         } catch (const Error &) {
         }
     });

@@ -5,6 +5,7 @@
 #include "com/registry.h"
 #include "keyboard.h"
 #include "modal.h"
+#include "pageset/formatgrid.h"
 #include "promotion/cxStyle.h"
 #include "promotion/frmCxStyle.h"
 #include "promotion/frmSearchItem.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
@@ -36,7 +38,10 @@ protected:
     {
         PromotionTest::SetUp();
         static bool registered = false;
-        if (!registered) registerPromotionComponents();
+        if (!registered) {
+            registerPromotionComponents();
+            zq::pageset::registerFormatGrid();
+        }
         registered = true;
         MsgBoxHook::install();
         MsgBoxHook::clear();
@@ -97,6 +102,42 @@ TEST_F(CxStyleWindow, EachWindowKeepsTheAccountItWasOpenedOn)
     MsgBoxHook::enqueueInput(QStringLiteral("满三百"));
     first->cmdAdd_Click();
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("增加促销方案失败，方案名称“满三百”已经存在！"));
+}
+
+TEST_F(CxStyleWindow, TreeListsEverySchemeUnderItsKinds)
+{
+    for (int i = 1; i <= 10; ++i) AddScheme(cs, Kind::SpecialPrice, QStringLiteral("特价%1").arg(i));
+    AddScheme(cs, Kind::Gifts, QStringLiteral("特价1"));
+    frmCxStyle *w = open(cs);
+    QTreeWidgetItem *special = w->node(1);
+    ASSERT_EQ(special->childCount(), 10);
+    QSet<QString> keys;
+    for (int i = 0; i < 10; ++i) keys << special->child(i)->data(0, Qt::UserRole).toString();
+    EXPECT_EQ(keys.size(), 10);
+    EXPECT_EQ(special->child(9)->data(0, Qt::UserRole + 1).toString(), QStringLiteral("p1"));
+    EXPECT_NE(w->node(3, QStringLiteral("特价1")), nullptr);
+
+    w->tvwGroup_NodeClick(w->node(3, QStringLiteral("特价1")));
+    EXPECT_TRUE(w->fraStyle[2]->isEnabled());
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    w->tvwGroup_NodeClick(w->node(2));
+    EXPECT_FALSE(w->fraStyle[1]->isEnabled());
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+}
+
+TEST_F(CxStyleWindow, ResizedWidthsComeBackInTheirOwnGridOnly)
+{
+    frmCxStyle *w = open(cs);
+    FlexGrid *gifts = w->Flex_3[1];
+    const int idCol = gifts->ColIndex(QStringLiteral("FItemID"));
+    gifts->setColWidth(0, 3210);
+    gifts->setColHidden(idCol, false);
+    emit gifts->AfterUserResize(-1, 0);
+    frmCxStyle *again = open(cs);
+    EXPECT_EQ(again->Flex_3[1]->ColWidth(0), 3210);
+    EXPECT_NE(again->Flex_3[2]->ColWidth(0), 3210);
+    EXPECT_TRUE(again->Flex_3[1]->ColHidden(idCol));
 }
 
 TEST_F(CxStyleWindow, SpecialPriceLinesFollowTheRateAndSave)
