@@ -23,6 +23,7 @@
 #include "pos/components.h"
 #include "products/components.h"
 #include "salereport/salereport.h"
+#include "promotion/cxStyle.h"
 #include "stockreport/stockreport.h"
 #include "tdprint/DoPrint.h"
 #include "ui/components.h"
@@ -75,6 +76,7 @@ void registerComponents()
     zq::tdprint::registerTdPrintComponents();
     zq::opening::registerInitComponents();
     zq::pos::registerPosComponents();
+    zq::promotion::registerPromotionComponents();
 }
 
 }  // namespace

@@ -52,10 +52,10 @@ begin
 end $$)SQL"),
 
         // The sale data of one live product: prices, member price, points
-        // factor, the open month's cost (else the average cost), and its
-        // sizes ("@id?name" by code) and colours ("@colour"). No row for an
-        // id that is no number or names no live product. Promotions and
-        // gifts are not kept yet: their fields stay empty.
+        // factor, the open month's cost (else the average cost), its sizes
+        // ("@id?name" by code) and colours ("@colour"), the store's special
+        // price or rate now and whether a gift scheme lists it today. No row
+        // for an id that is no number or names no live product.
         QStringLiteral(R"SQL(
 create or replace function sp_GetPosItemDetail(p_StockName varchar, p_ItemID varchar)
 returns table (FItemID integer, FProductNo varchar, FName varchar, FRetailPrice_1 numeric, FRetailPrice_2 numeric,
@@ -72,7 +72,7 @@ begin
   end if;
   return query
   select i.FItemID, i.FProductNo::varchar, i.FName::varchar, i.FRetailPrice_1, i.FRetailPrice_2, i.FSalePrice_4,
-         i.FVipPrice, coalesce(i.FDisZk, 0) <> 0, null::numeric, null::numeric, i.FJfFactor, i.FSizeID,
+         i.FVipPrice, coalesce(i.FDisZk, 0) <> 0, sp.FPrice_Sdyh, sp.FZkRate_sdyh, i.FJfFactor, i.FSizeID,
          coalesce((select c.FPrice from t_icitem_cost c
                    where c.FItemID = i.FItemID and c.FYear = extract(year from v_month)
                      and c.FPeriod = extract(month from v_month) limit 1), i.FPjCost),
@@ -81,8 +81,9 @@ begin
           from t_Size s where s.FParentID = i.FSizeID and i.FSizeID > 0),
          (select string_agg('@' || c.FColor, '' order by c.FColor)
           from (select distinct t.FColor from t_Color t where t.FItemID = i.FItemID and t.FColor <> '') c),
-         false
+         zq_CxHasGift(p_StockName, i.FItemID, current_date)
   from t_ICItem i
+  left join lateral zq_CxSpecialPrice(p_StockName, i.FItemID, localtimestamp) sp on true
   where i.FItemID = trim(p_ItemID)::integer and coalesce(i.FDel, 0) = 0;
 end $$)SQL"),
 

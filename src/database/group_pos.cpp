@@ -57,13 +57,20 @@ Table takingsBills()
 }
 
 // The promotion tables the counter reads; the promotion library owns their
-// other columns.
+// other columns. Rows of a scheme are found by name, the counter's by product.
 Table promotion(const char *name, std::vector<Column> own)
 {
     std::vector<Column> cols{col("FCxStyleName", "varchar(100) not null"), col("FStockName", "varchar(100)"),
                              col("FEntryID", "integer default 0"), col("FFromDate", "date"), col("FToDate", "date")};
-    for (Column &c : own) cols.push_back(std::move(c));
-    return {QString::fromLatin1(name), std::move(cols), {}, {}};
+    bool hasItem = false;
+    for (Column &c : own) {
+        hasItem = hasItem || c.name == QLatin1String("FItemID");
+        cols.push_back(std::move(c));
+    }
+    const QString table = QString::fromLatin1(name);
+    QStringList indexes{QStringLiteral("create index ix_%1_name on %1 (FCxStyleName)").arg(table)};
+    if (hasItem) indexes << QStringLiteral("create index ix_%1_item on %1 (FItemID)").arg(table);
+    return {table, std::move(cols), {}, indexes};
 }
 
 // The receipt columns of a counter sale and the text standing for each.
@@ -95,6 +102,12 @@ Group groupPos()
     Group g;
     g.name = QStringLiteral("pos");
     g.tables = {posSettings(), takings(), takingsBills(),
+                // Special prices: a rate of the retail price or an offer
+                // price, all day or inside a daily window ("9:5" to "18:30").
+                promotion("t_CxStyle_1", {col("FLimitTime", "smallint default 0"), col("FFromTime", "varchar(10)"),
+                                          col("FToTime", "varchar(10)"), col("FItemID", "integer", {C::Product}),
+                                          col("FZkRate", MoneyZero), col("FYhPrice", "numeric(18,6) default 0"),
+                                          col("FSelectItemID", "integer")}),
                 promotion("t_CxStyle_2", {col("FBuyAmount", MoneyZero), col("FPreSendAmount", MoneyZero),
                                           col("FPreSendStyle", "smallint")}),
                 promotion("t_CxStyle_3", {col("FItemID", "integer", {C::Product})}),
@@ -105,9 +118,75 @@ Group groupPos()
                  {col("FCxStyleName", "varchar(100) not null"), col("FItemID", "integer", {C::Product}),
                   col("FEntryID", "integer default 0"), col("FQty", MoneyZero)},
                  {},
-                 {}}};
+                 {QStringLiteral("create index ix_t_CxStyle_PreSendItem_name on t_CxStyle_PreSendItem (FCxStyleName)"),
+                  QStringLiteral("create index ix_t_CxStyle_PreSendItem_item on t_CxStyle_PreSendItem (FItemID)")}}};
 
     g.functions = {
+        // Whether a daily window "h:m" to "h:m" holds at a time of day, to
+        // the minute, its end included; an end before the start spans
+        // midnight. A time that is no "h:m" never holds.
+        QStringLiteral(R"SQL(
+create or replace function zq_CxTimeHolds(p_from varchar, p_to varchar, p_at time)
+returns boolean language plpgsql immutable as $$
+declare
+  v_at time := make_time(extract(hour from p_at)::integer, extract(minute from p_at)::integer, 0);
+  v_from time;
+  v_to time;
+begin
+  if coalesce(p_from, '') !~ '^\s*([01]?[0-9]|2[0-3])\s*:\s*[0-5]?[0-9]\s*$'
+     or coalesce(p_to, '') !~ '^\s*([01]?[0-9]|2[0-3])\s*:\s*[0-5]?[0-9]\s*$' then
+    return false;
+  end if;
+  v_from := make_time(trim(split_part(p_from, ':', 1))::integer, trim(split_part(p_from, ':', 2))::integer, 0);
+  v_to := make_time(trim(split_part(p_to, ':', 1))::integer, trim(split_part(p_to, ':', 2))::integer, 0);
+  if v_from <= v_to then
+    return v_from <= v_at and v_at <= v_to;
+  end if;
+  return v_at >= v_from or v_at <= v_to;
+end $$)SQL"),
+
+        // The special price of a product in a store at a moment: of the
+        // product's rows for the store or every store whose days (the last
+        // one whole) and daily window hold, the lowest offer (the offer
+        // price, else the retail price times the rate), the store's own row
+        // first on a tie. An offer price comes back as the price, a rate
+        // alone as the rate; no row when none holds.
+        QStringLiteral(R"SQL(
+create or replace function zq_CxSpecialPrice(p_StockName varchar, p_ItemID integer, p_at timestamp)
+returns table (FPrice_Sdyh numeric, FZkRate_sdyh numeric)
+language plpgsql stable as $$
+#variable_conflict use_column
+begin
+  return query
+  select case when c.FYhPrice > 0 then c.FYhPrice end,
+         case when c.FYhPrice > 0 then null else c.FZkRate end
+  from t_CxStyle_1 c
+  join t_ICItem i on i.FItemID = c.FItemID
+  where c.FItemID = p_ItemID
+    and (c.FStockName = p_StockName or c.FStockName = '(全部专卖店)')
+    and c.FFromDate <= p_at::date and p_at::date <= c.FToDate
+    and (coalesce(c.FYhPrice, 0) > 0 or coalesce(c.FZkRate, 0) > 0)
+    and (coalesce(c.FLimitTime, 0) = 0 or zq_CxTimeHolds(c.FFromTime, c.FToTime, p_at::time))
+  order by case when c.FYhPrice > 0 then c.FYhPrice else coalesce(i.FRetailPrice_1, 0) * c.FZkRate / 100 end,
+           case when c.FStockName = p_StockName then 0 else 1 end
+  limit 1;
+end $$)SQL"),
+
+        // Whether a gift scheme holding on a day in a store lists the product
+        // among the goods that earn its gifts and has a gift to give.
+        QStringLiteral(R"SQL(
+create or replace function zq_CxHasGift(p_StockName varchar, p_ItemID integer, p_day date)
+returns boolean language plpgsql stable as $$
+begin
+  return exists (
+    select 1 from t_CxStyle_3 c
+    where c.FItemID = p_ItemID
+      and (c.FStockName = p_StockName or c.FStockName = '(全部专卖店)')
+      and c.FFromDate <= p_day and p_day <= c.FToDate
+      and exists (select 1 from t_CxStyle_PreSendItem g join t_ICItem i on i.FItemID = g.FItemID
+                  where g.FCxStyleName = c.FCxStyleName));
+end $$)SQL"),
+
         // Each member's debt now: the opening balance of the open month plus
         // what the bills from its first day add; members who owe nothing and
         // are owed nothing are left out. p_VipID null: every member.
@@ -141,7 +220,7 @@ end $$)SQL"),
             .arg(vars.join(QStringLiteral(", "))),
         QStringLiteral("insert into t_ReferenceTable (FItemClassID, FTableRef, FFieldRef, FDescription) values "
                        "(5, 'PosParaSet', 'FStockID', '收银参数'), (5, 'Qt_GetMoney', 'FDeptID', '钱箱取款'), "
-                       "(4, 't_CxStyle_3', 'FItemID', '促销商品'), "
+                       "(4, 't_CxStyle_1', 'FItemID', '特价商品'), (4, 't_CxStyle_3', 'FItemID', '促销商品'), "
                        "(4, 't_CxStyle_5', 'FItemID', '积分换购商品'), (4, 't_CxStyle_PreSendItem', 'FItemID', '促销赠品') "
                        "on conflict do nothing"),
     };

@@ -79,6 +79,17 @@ INSTANTIATE_TEST_SUITE_P(
         OlderShape{"ConstraintMissing",
                    {QStringLiteral("alter table t_Item drop constraint ux_t_Item_number")},
                    ItemNumberRule},
+        // Before the special-price table and the promotion indexes.
+        OlderShape{"PromotionTablesOlder",
+                   {QStringLiteral("drop table t_CxStyle_1"), QStringLiteral("drop index ix_t_CxStyle_3_item"),
+                    QStringLiteral("drop index ix_t_CxStyle_PreSendItem_name"),
+                    QStringLiteral("delete from t_ReferenceTable where FTableRef = 't_CxStyle_1'")},
+                   QStringLiteral(
+                       "select (select string_agg(column_name || ' ' || data_type, ',' order by ordinal_position) "
+                       "from information_schema.columns where table_name = 't_cxstyle_1') || ';' "
+                       "|| (select string_agg(indexdef, ',' order by indexname) from pg_indexes "
+                       "where tablename like 't_cxstyle%') || ';' "
+                       "|| (select count(*) from t_ReferenceTable where FTableRef = 't_CxStyle_1')")},
         OlderShape{"IndexMissing",
                    {QStringLiteral("drop index ix_t_Item_name")},
                    QStringLiteral("select indexdef from pg_indexes where indexname = 'ix_t_item_name'")},

@@ -1,0 +1,345 @@
+// The promotion window as the main program opens it: by its program
+// identifier, each window on the account it was given.
+
+#include "bills/frmBillZkRate.h"
+#include "com/registry.h"
+#include "keyboard.h"
+#include "modal.h"
+#include "pageset/formatgrid.h"
+#include "promotion/cxStyle.h"
+#include "promotion/frmCxStyle.h"
+#include "promotion/frmSearchItem.h"
+#include "promotion_fixture.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+using namespace promotiontest;
+using namespace zq::promotion;
+using zq::ui::FlexGrid;
+using zq::ui::MsgBoxHook;
+namespace mb = zq::ui::mb;
+
+namespace {
+
+class CxStyleWindow : public PromotionTest {
+protected:
+    void SetUp() override
+    {
+        PromotionTest::SetUp();
+        static bool registered = false;
+        if (!registered) {
+            registerPromotionComponents();
+            zq::pageset::registerFormatGrid();
+        }
+        registered = true;
+        MsgBoxHook::install();
+        MsgBoxHook::clear();
+    }
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmCxStyle *>(w)) windows << w;
+        for (const QPointer<QWidget> &w : windows) delete w.data();
+        seen.clear();
+        MsgBoxHook::uninstall();
+    }
+
+    // Opens a window as menu code 104 does and returns the newest one.
+    static frmCxStyle *open(const QString &connString)
+    {
+        auto obj = zq::com::createObject(QStringLiteral("zq_cxstyle_ikpo.cxstyle"));
+        zq::com::call(obj.get(), QStringLiteral("DefineCxStyle"), {connString});
+        frmCxStyle *newest = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<frmCxStyle *>(w); f && f->isVisible() && !seen.contains(f)) newest = f;
+        seen << newest;
+        return newest;
+    }
+
+    static void type(FlexGrid *g, int row, const char *key, const QString &text)
+    {
+        g->Select(row, g->ColIndex(QLatin1String(key)));
+        zqtest::typeIntoGrid(g, text);
+        QWidget *to = g->isEditing() ? g->editorWidget() : g;
+        zqtest::sendKey(to, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    }
+    static QString cell(FlexGrid *g, int row, const char *key) { return g->TextMatrix(row, g->ColIndex(QLatin1String(key))); }
+
+    static inline QList<QWidget *> seen;
+};
+
+TEST_F(CxStyleWindow, EachWindowKeepsTheAccountItWasOpenedOn)
+{
+    const QString other = zqtest::freshAccountSet();
+    frmCxStyle *first = open(cs);
+    ASSERT_NE(first, nullptr);
+    frmCxStyle *second = open(other);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("促销方案设置"));
+
+    first->tvwGroup->setCurrentItem(first->node(2));
+    MsgBoxHook::enqueueInput(QStringLiteral("满三百"));
+    first->cmdAdd_Click();
+    EXPECT_EQ(count(QStringLiteral("t_CxStyle_2"), QStringLiteral("满三百")), 1);
+    zq::db::Connection cn2(other);
+    EXPECT_EQ(zqtest::scalar(cn2, QStringLiteral("select count(*) from t_CxStyle_2")).toInt(), 0);
+    ASSERT_NE(first->node(2, QStringLiteral("满三百")), nullptr);
+    EXPECT_EQ(first->tvwGroup->currentItem(), first->node(2, QStringLiteral("满三百")));
+
+    // The same name again in the same kind is refused by name.
+    MsgBoxHook::enqueueInput(QStringLiteral("满三百"));
+    first->cmdAdd_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("增加促销方案失败，方案名称“满三百”已经存在！"));
+}
+
+TEST_F(CxStyleWindow, TreeListsEverySchemeUnderItsKinds)
+{
+    for (int i = 1; i <= 10; ++i) AddScheme(cs, Kind::SpecialPrice, QStringLiteral("特价%1").arg(i));
+    AddScheme(cs, Kind::Gifts, QStringLiteral("特价1"));
+    frmCxStyle *w = open(cs);
+    QTreeWidgetItem *special = w->node(1);
+    ASSERT_EQ(special->childCount(), 10);
+    QSet<QString> keys;
+    for (int i = 0; i < 10; ++i) keys << special->child(i)->data(0, Qt::UserRole).toString();
+    EXPECT_EQ(keys.size(), 10);
+    EXPECT_EQ(special->child(9)->data(0, Qt::UserRole + 1).toString(), QStringLiteral("p1"));
+    EXPECT_NE(w->node(3, QStringLiteral("特价1")), nullptr);
+
+    w->tvwGroup_NodeClick(w->node(3, QStringLiteral("特价1")));
+    EXPECT_TRUE(w->fraStyle[2]->isEnabled());
+    EXPECT_TRUE(w->cmdDelete->isEnabled());
+    w->tvwGroup_NodeClick(w->node(2));
+    EXPECT_FALSE(w->fraStyle[1]->isEnabled());
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    EXPECT_FALSE(w->cmdDelete->isEnabled());
+}
+
+TEST_F(CxStyleWindow, ResizedWidthsComeBackInTheirOwnGridOnly)
+{
+    frmCxStyle *w = open(cs);
+    FlexGrid *gifts = w->Flex_3[1];
+    const int idCol = gifts->ColIndex(QStringLiteral("FItemID"));
+    gifts->setColWidth(0, 3210);
+    gifts->setColHidden(idCol, false);
+    emit gifts->AfterUserResize(-1, 0);
+    frmCxStyle *again = open(cs);
+    EXPECT_EQ(again->Flex_3[1]->ColWidth(0), 3210);
+    EXPECT_NE(again->Flex_3[2]->ColWidth(0), 3210);
+    EXPECT_TRUE(again->Flex_3[1]->ColHidden(idCol));
+}
+
+TEST_F(CxStyleWindow, SpecialPriceLinesFollowTheRateAndSave)
+{
+    cn->Execute(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (90001, '01', '一店')"));
+    AddScheme(cs, Kind::SpecialPrice, QStringLiteral("春季"));
+    frmCxStyle *w = open(cs);
+    EXPECT_EQ(w->cmbStock->count(), 2);
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    w->tvwGroup_NodeClick(w->node(1, QStringLiteral("春季")));
+    EXPECT_TRUE(w->fraStyle[0]->isEnabled());
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+
+    // B is a special-price product: left out while chkTj is ticked, red once not.
+    w->addProducts(-1, {itemA, itemB});
+    EXPECT_EQ(w->Flex_1->Rows(), 2);
+    w->chkTj->setChecked(false);
+    w->addProducts(-1, {itemB});
+    ASSERT_EQ(w->Flex_1->Rows(), 3);
+    EXPECT_EQ(cell(w->Flex_1, 2, "FPurYear"), QStringLiteral("2012.4"));
+    EXPECT_EQ(w->Flex_1->cellProperty(FlexGrid::PropForeColor, 2, 0).toLongLong(), 0x0000FF);
+
+    type(w->Flex_1, 2, "FZkRate", QStringLiteral("88"));
+    EXPECT_EQ(cell(w->Flex_1, 2, "FYhPrice"), QStringLiteral("87.10"));
+    // Not a number: refused naming the column, the cell keeps its value.
+    type(w->Flex_1, 2, "FZkRate", QStringLiteral("8a"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“折率(%)”非法的数字格式!"));
+    w->Flex_1->FinishEditing(true);
+    EXPECT_EQ(cell(w->Flex_1, 2, "FZkRate"), QStringLiteral("88"));
+
+    // Line 1 has neither rate nor price.
+    w->cmbStock->setCurrentText(QStringLiteral("一店"));
+    w->cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("请输入优惠价格！"));
+    EXPECT_EQ(w->Flex_1->Row(), 1);
+    type(w->Flex_1, 1, "FYhPrice", QStringLiteral("66.5"));
+    w->chkLimitTime->setChecked(true);
+    w->dtpFromTime->setTime(QTime(9, 5));
+    w->dtpToTime->setTime(QTime(18, 30));
+    w->cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("保存数据成功！"));
+    EXPECT_EQ(rows(QStringLiteral("select FEntryID || '|' || FZkRate || '|' || FYhPrice || '|' || FStockName || '|' || "
+                                  "FFromTime || '|' || coalesce(FSelectItemID::text, '') from t_CxStyle_1 order by FEntryID")),
+              (QStringList{QStringLiteral("1|0.0000|66.500000|一店|9:5|"), QStringLiteral("2|88.0000|87.100000|一店|9:5|")}));
+
+    // Shown again: the rate only where there is one, the window restored.
+    auto *again = open(cs);
+    again->tvwGroup_NodeClick(again->node(1, QStringLiteral("春季")));
+    EXPECT_EQ(cell(again->Flex_1, 1, "FZkRate"), QString());
+    EXPECT_EQ(cell(again->Flex_1, 1, "FYhPrice"), QStringLiteral("66.50"));
+    EXPECT_TRUE(again->chkLimitTime->isChecked());
+    EXPECT_EQ(again->dtpFromTime->time(), QTime(9, 5));
+    EXPECT_EQ(again->cmbStock->currentText(), QStringLiteral("一店"));
+}
+
+TEST_F(CxStyleWindow, BatchDiscountSetsEveryLine)
+{
+    cn->Execute(QStringLiteral("update t_ICItem set FRetailPrice_1 = 1 where FItemID = ?"), {gift});
+    AddScheme(cs, Kind::SpecialPrice, QStringLiteral("批量"));
+    frmCxStyle *w = open(cs);
+    w->tvwGroup_NodeClick(w->node(1, QStringLiteral("批量")));
+    w->chkTj->setChecked(false);
+    w->addProducts(-1, {itemB});
+    w->addProducts(-1, {gift});
+    zqtest::whenModal<zq::bills::frmBillZkRate>([](zq::bills::frmBillZkRate *d) {
+        d->txtZkRate->setText(QStringLiteral("25"));
+        d->cmdOK_Click();
+    });
+    w->cmdZk_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("OK！"));
+    EXPECT_EQ(cell(w->Flex_1, 1, "FZkRate"), QStringLiteral("25"));
+    EXPECT_EQ(cell(w->Flex_1, 1, "FYhPrice"), QStringLiteral("24.80"));   // 24.75 to the even 24.8
+    EXPECT_EQ(cell(w->Flex_1, 2, "FYhPrice"), QStringLiteral("0.20"));    // 0.25 to the even 0.2
+}
+
+TEST_F(CxStyleWindow, AStoreGoneFromTheListIsShownAndKept)
+{
+    SaveSpendAndGet(cs, QStringLiteral("旧店方案"),
+                    {{QStringLiteral("已撤店"), QDate(2026, 3, 1), QDate(2026, 3, 31)}, 1, {{2, zq::Currency(300), zq::Currency(30)}}});
+    frmCxStyle *w = open(cs);
+    w->tvwGroup_NodeClick(w->node(2, QStringLiteral("旧店方案")));
+    EXPECT_EQ(w->cmbStock->currentText(), QStringLiteral("已撤店"));
+    EXPECT_TRUE(w->optSend[1]->isChecked());
+    EXPECT_EQ(w->FlexCxStyle2->TextMatrix(1, 0), QStringLiteral("300"));
+    EXPECT_EQ(w->FlexCxStyle2->Rows(), 10);
+    w->cmdSave_Click();
+    EXPECT_EQ(rows(QStringLiteral("select FStockName || '|' || FEntryID from t_CxStyle_2")), QStringList{QStringLiteral("已撤店|1")});
+}
+
+TEST_F(CxStyleWindow, AfterADeleteNothingIsSavedUnderTheNextScheme)
+{
+    SaveSpecialPrice(cs, QStringLiteral("甲"), {allStores(), false, {}, {}, {{itemA, zq::Currency(90), zq::Decimal6(90)}}});
+    SaveSpecialPrice(cs, QStringLiteral("乙"), {allStores(), false, {}, {}, {{itemB, zq::Currency(70), zq::Decimal6(70)}}});
+    frmCxStyle *w = open(cs);
+    w->tvwGroup_NodeClick(w->node(1, QStringLiteral("甲")));
+    MsgBoxHook::enqueue(mb::Yes);
+    w->cmdDelete_Click();
+    EXPECT_EQ(w->node(1, QStringLiteral("甲")), nullptr);
+    EXPECT_EQ(w->Flex_1->Rows(), 1);
+    EXPECT_FALSE(w->fraStyle[0]->isEnabled());
+    w->cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("请选择促销方案！"));
+    EXPECT_EQ(rows(QStringLiteral("select FCxStyleName || '|' || FItemID from t_CxStyle_1")),
+              QStringList{QStringLiteral("乙|%1").arg(itemB)});
+}
+
+TEST_F(CxStyleWindow, PointsLevelsSaveOnlyOnTheUsersMove)
+{
+    SaveJfLevel(cs, QStringLiteral("计划一"), {allStores(), zq::Currency(100), {{itemA, zq::Currency(1)}}});
+    SaveJfLevel(cs, QStringLiteral("计划一"), {allStores(), zq::Currency(200), {{itemB, zq::Currency(2)}}});
+    SaveJfLevel(cs, QStringLiteral("计划二"), {allStores(), zq::Currency(500), {{gift, zq::Currency(1)}}});
+    frmCxStyle *w = open(cs);
+    w->tvwGroup_NodeClick(w->node(4, QStringLiteral("计划一")));
+    EXPECT_EQ(w->FlexJfExchange->Rows(), 11);
+    ASSERT_EQ(w->Flex_3[2]->Rows(), 2);
+    EXPECT_EQ(cell(w->Flex_3[2], 1, "FProductNo"), QStringLiteral("A100"));
+
+    // Showing another plan moves the level row by code: nothing is stored.
+    w->tvwGroup_NodeClick(w->node(4, QStringLiteral("计划二")));
+    EXPECT_EQ(rows(QStringLiteral("select FExchangeJf::int || '|' || FItemID from t_CxStyle_5 where FCxStyleName = '计划二'")),
+              QStringList{QStringLiteral("500|%1").arg(gift)});
+    w->tvwGroup_NodeClick(w->node(4, QStringLiteral("计划一")));
+
+    // The user's move stores the level left and shows the next.
+    w->addProducts(2, {gift});
+    w->FlexJfExchange->setRow(2);
+    EXPECT_EQ(count(QStringLiteral("t_CxStyle_5"), QStringLiteral("计划一")), 3);
+    EXPECT_EQ(cell(w->Flex_3[2], 1, "FProductNo"), QStringLiteral("B200"));
+
+    MsgBoxHook::enqueue(mb::Yes);
+    w->cmdDelRow_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("是否删除积分“200”送商品计划？"));
+    EXPECT_EQ(rows(QStringLiteral("select distinct FExchangeJf::int::text from t_CxStyle_5 where FCxStyleName = '计划一'")),
+              QStringList{QStringLiteral("100")});
+}
+
+TEST_F(CxStyleWindow, GiftsArePickedSavedAndShownInTheirVariant)
+{
+    AddScheme(cs, Kind::Gifts, QStringLiteral("搭赠"));
+    frmCxStyle *w = open(cs);
+    w->tvwGroup_NodeClick(w->node(3, QStringLiteral("搭赠")));
+    // The picker as a clerk uses it: a style number with "%", Enter, Enter.
+    auto pick = [](const QString &text) {
+        zqtest::whenModal<frmSearchItem>([text](frmSearchItem *d) {
+            d->cmbValue->setCurrentText(text);
+            zqtest::sendKey(d->cmbValue->lineEdit(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            zqtest::sendKey(d->Flex, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        });
+    };
+    pick(QStringLiteral("G9%"));
+    w->cmdRef_3[1]->click();
+    ASSERT_EQ(w->Flex_3[1]->Rows(), 2);
+    EXPECT_EQ(cell(w->Flex_3[1], 1, "FQty"), QStringLiteral("1"));
+    // Esc adds nothing.
+    zqtest::whenModal<frmSearchItem>([](frmSearchItem *d) {
+        zqtest::sendKey(d->cmbValue->lineEdit(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    });
+    w->cmdRef_3[0]->click();
+    EXPECT_EQ(w->Flex_3[0]->Rows(), 1);
+    w->cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("请选择购买商品！"));
+
+    w->opt_3[1]->setChecked(true);
+    w->Flex_3_Amount->setTextMatrix(1, 0, QStringLiteral("200"));
+    w->Flex_3_Amount->setTextMatrix(1, 1, QStringLiteral("500"));
+    w->cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("保存数据成功！"));
+    EXPECT_EQ(count(QStringLiteral("t_CxStyle_4"), QStringLiteral("搭赠")), 9);
+
+    frmCxStyle *again = open(cs);
+    again->opt_3[0]->setChecked(true);
+    again->tvwGroup_NodeClick(again->node(3, QStringLiteral("搭赠")));
+    EXPECT_TRUE(again->opt_3[1]->isChecked());
+    EXPECT_EQ(again->Flex_3_Amount->TextMatrix(1, 0), QStringLiteral("200.00"));
+    EXPECT_EQ(again->Flex_3_Amount->TextMatrix(2, 0), QString());
+    EXPECT_EQ(cell(again->Flex_3[1], 1, "FProductNo"), QStringLiteral("G900"));
+}
+
+TEST_F(CxStyleWindow, SearchFindsByStyleNumberWithTheUsersWildcardOnly)
+{
+    cn->Execute(QStringLiteral("update t_ICItem set FProductNo = 'A_1' where FItemID = ?"), {gift});
+    frmSearchItem dialog(cs);
+    struct {
+        const char *text;
+        int found;
+    } cases[] = {{"A%", 2}, {"A1", 0}, {"A100", 1}, {"A_1", 1}, {"A_%", 1}, {"", 0}};
+    for (const auto &c : cases) {
+        dialog.cmbValue->setCurrentText(QString::fromUtf8(c.text));
+        dialog.cmdQuery_Click();
+        EXPECT_EQ(dialog.Flex->Rows() - 1, c.found) << c.text;
+    }
+    dialog.opt[5]->setChecked(true);
+    dialog.cmbValue->setCurrentText(QStringLiteral("99.5元"));
+    dialog.cmdQuery_Click();
+    EXPECT_EQ(dialog.Flex->Rows() - 1, 2);   // B at 99 and the gift at 10
+    dialog.Flex->setIsSelected(1, true);
+    dialog.Flex->setIsSelected(2, true);
+    dialog.ReturnSelection();
+    EXPECT_TRUE(dialog.OK());
+    EXPECT_EQ(dialog.SelectID().split(QLatin1Char(',')).size(), 3);
+    EXPECT_TRUE(dialog.SelectID().startsWith(QStringLiteral("0,")));
+    cn->Execute(QStringLiteral("update t_ICItem set FProductNo = 'G900' where FItemID = ?"), {gift});
+}
+
+}  // namespace
