@@ -27,6 +27,7 @@ const std::vector<Group> &accountSetGroups()
         groupTdPrint(),
         groupOpening(),
         groupPos(),
+        groupCash(),
     };
     return groups;
 }
