@@ -61,7 +61,7 @@ ConditionFields conditionFields(int kind)
     case 101:
     case 111: {
         const bool in = kind == 101;
-        ConditionFields f = make({{"FDate", "日期"}, {"year(FDate)", "年度"}, {"Month(FDate)", "月份"}});
+        ConditionFields f = make({{"FDate", "日期"}, {"extract(year from FDate)", "年度("}, {"extract(month from FDate)", "月份("}});
         f.fields << QStringLiteral("t4.FName") << QStringLiteral("t5.fName") << QStringLiteral("t1.FSumAmount")
                  << QStringLiteral("FRemark") << QStringLiteral("t3.FName") << QStringLiteral("t6.FUserName")
                  << QStringLiteral("t8.FName");
@@ -72,7 +72,7 @@ ConditionFields conditionFields(int kind)
         return f;
     }
     case 102:
-        return make({{"FDate", "日期"}, {"year(FDate)", "年度"}, {"Month(FDate)", "月份"}, {"t4.FName", "付款账户111)"},
+        return make({{"FDate", "日期"}, {"extract(year from FDate)", "年度("}, {"extract(month from FDate)", "月份("}, {"t4.FName", "付款账户111)"},
                      {"t8.FName", "费用项目031)"}, {"t2.FExp", "摘要"}, {"t5.FName", "部门141)"}, {"FAmount", "报销金额("},
                      {"t3.FName", "报销人101)"}, {"t6.FUserName", "制单"}});
     case 103:

@@ -1,6 +1,8 @@
 #include "cash_fixture.h"
 
+#include "billdata/PublicData.h"
 #include "cash/frmCashBillList.h"
+#include "core/error.h"
 #include "ui/flexgrid.h"
 #include "ui/toolband.h"
 
@@ -179,4 +181,33 @@ TEST_F(CashTest, BatchCheckChangesOnlyTheBillsInForceInTheOtherState)
     clerk.Flex->Select(1, 0);
     clerk.actBar->clickTool(QStringLiteral("uncheck"));
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("对不起,当前用户未经授权！")});
+}
+
+// The bill data layer reaches cash bills and deferred expenses as it does
+// every other kind.
+TEST_F(CashTest, PublicDataKeepsTheCashKinds)
+{
+    addBill(971, 105, "2011-11-05", "5", bank, cash);
+    addBill(972, 105, "2011-10-05", "5", bank, cash);
+    exec(QStringLiteral("insert into Fx_Assets (FInterID, FTranType, FDate, FAmount) values (973, 120, '2011-11-05', 60)"));
+    zq::billdata::PublicData data;
+    data.Init(cs);
+    EXPECT_EQ(data.CheckBill(105, QStringLiteral("971,972,0"), 1), 2);
+    EXPECT_EQ(data.CheckBill(105, QStringLiteral("971"), 1), 0);
+    EXPECT_EQ(data.UnCheckBill(105, QStringLiteral("971"), 1), 1);
+    EXPECT_EQ(data.CheckBill(120, QStringLiteral("973"), 1), 1);
+
+    data.DelBill(971, 105, 2011, 11, true);
+    EXPECT_EQ(scalar(QStringLiteral("select FDeleted from CashBill where FInterID = 971")).toInt(), 1);
+    data.UnblankOut(971, 105, 2011, 11);
+    EXPECT_EQ(scalar(QStringLiteral("select FDeleted from CashBill where FInterID = 971")).toInt(), 0);
+    QString refusal;
+    try {
+        data.DelBill(972, 105, 2011, 11, false);
+    } catch (const zq::Error &e) {
+        refusal = e.description();
+    }
+    EXPECT_EQ(refusal, QStringLiteral("对不起，不能删除以前月份的单据！"));
+    data.DelBill(971, 105, 2011, 11, false);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill where FInterID = 971")).toInt(), 0);
 }
