@@ -178,17 +178,25 @@ language sql stable as $$
                     coalesce((select substring(s.FValue from '^\d{4}-\d{2}-\d{2}')::date from t_systemprofile s
                               where lower(s.FKey) = 'cleardate' order by s.FKey limit 1), '-infinity'::date)) as f,
            coalesce(p_end, 'infinity'::date) as e)
-  select l.cls, l.item, l.amount, b.FDate, b.FInterID, b.FTranType, b.FBillNo::varchar, b.FRemark::varchar,
-         'CashBill'::varchar
+  select 11, b.FInAcctID, coalesce(b.FSumAmount, 0), b.FDate, b.FInterID, b.FTranType, b.FBillNo::varchar,
+         b.FRemark::varchar, 'CashBill'::varchar
   from lim, CashBill b
-  cross join lateral (values
-      (11, case when b.FTranType in (101, 104, 105) then b.FInAcctID end, coalesce(b.FSumAmount, 0)),
-      (11, case when b.FTranType in (103, 105, 111) or (b.FTranType = 102 and coalesce(b.FSystem, 0) <> 1)
-                then b.FOutAcctID end, -coalesce(b.FSumAmount, 0)),
-      (coalesce(nullif(b.FItemClassID, 0), 10), case when b.FTranType in (103, 104) then b.FManagerID end,
-       case when b.FTranType = 103 then 1 else -1 end * coalesce(b.FSumAmount, 0))) l(cls, item, amount)
-  where coalesce(b.FDeleted, 0) = 0 and b.FDate >= lim.f and b.FDate <= lim.e
-    and b.FInterID is distinct from p_skip_bill and coalesce(l.item, 0) <> 0
+  where b.FTranType in (101, 104, 105) and coalesce(b.FDeleted, 0) = 0 and coalesce(b.FInAcctID, 0) <> 0
+    and b.FDate >= lim.f and b.FDate <= lim.e and b.FInterID is distinct from p_skip_bill
+  union all
+  select 11, b.FOutAcctID, -coalesce(b.FSumAmount, 0), b.FDate, b.FInterID, b.FTranType, b.FBillNo::varchar,
+         b.FRemark::varchar, 'CashBill'::varchar
+  from lim, CashBill b
+  where (b.FTranType in (103, 105, 111) or (b.FTranType = 102 and coalesce(b.FSystem, 0) <> 1))
+    and coalesce(b.FDeleted, 0) = 0 and coalesce(b.FOutAcctID, 0) <> 0
+    and b.FDate >= lim.f and b.FDate <= lim.e and b.FInterID is distinct from p_skip_bill
+  union all
+  select coalesce(nullif(b.FItemClassID, 0), 10), b.FManagerID,
+         case when b.FTranType = 103 then 1 else -1 end * coalesce(b.FSumAmount, 0), b.FDate, b.FInterID,
+         b.FTranType, b.FBillNo::varchar, b.FRemark::varchar, 'CashBill'::varchar
+  from lim, CashBill b
+  where b.FTranType in (103, 104) and coalesce(b.FDeleted, 0) = 0 and coalesce(b.FManagerID, 0) <> 0
+    and b.FDate >= lim.f and b.FDate <= lim.e and b.FInterID is distinct from p_skip_bill
   union all
   select 11, a.FAcctID, -coalesce(a.FAmount, 0), a.FDate, a.FInterID, a.FTranType, a.FNumber::varchar,
          a.FName::varchar, 'Fx_Assets'::varchar
