@@ -138,6 +138,30 @@ inline void loadStockFixture(zq::db::Connection &cn)
             .replace(QStringLiteral("%STORES%"), s);
         cn.Execute(sql);
     }
+// The cash fixture of an account set: January 2026 open with opening
+// balances in 20 accounts, `bills` rows spread over cash bills of every
+// kind (a tenth blanked out, a few made by the write-off) and drawer
+// takings into the accounts, dated through 2026. Set-based, so seconds.
+inline void loadCashFixture(zq::db::Connection &cn, int bills)
+{
+    const QString n = QString::number(bills);
+    cn.Execute(QStringLiteral("select zq_SetSetting('CurrentYear', '2026'); select zq_SetSetting('CurrentPeriod', '1');"
+                              "insert into CashBal (FYear, FPeriod, FItemClassID, FItemID, FBegBal) "
+                              "select 2026, 1, 11, a, 10000 from generate_series(1, 20) a;"));
+    cn.Execute(QStringLiteral(
+                   "insert into CashBill (FInterID, FTranType, FDate, FBillNo, FSumAmount, FInAcctID, FOutAcctID, "
+                   "FManagerID, FItemClassID, FDeleted, FSystem) "
+                   "select g, (array[101, 102, 103, 104, 105, 111])[g % 6 + 1], date '2026-01-01' + (g % 365), "
+                   "'C' || g, (g % 500) * 1.25 + 0.01, 1 + g % 20, 1 + (g * 7) % 20, 100 + g % 100, "
+                   "case when g % 3 = 0 then 1 else 10 end, case when g % 10 = 0 then 1 else 0 end, "
+                   "case when g % 97 = 0 then 1 else 0 end "
+                   "from generate_series(1, %1 * 9 / 10) g;"
+                   "insert into Qt_GetMoney (FDate, FGetAmount, FAcctID) "
+                   "select timestamp '2026-01-01 20:00' + (g % 365) * interval '1 day', (g % 300) + 0.5, "
+                   "case when g % 5 = 0 then null else 1 + g % 20 end "
+                   "from generate_series(1, %1 / 10) g;"
+                   "analyze CashBill; analyze Qt_GetMoney;")
+                   .arg(n));
 }
 
 }  // namespace zqbench

@@ -10,6 +10,7 @@
 #include "billdata/components.h"
 #include "billgrid/components.h"
 #include "bills/components.h"
+#include "cash/CashBill.h"
 #include "com/registry.h"
 #include "core/currency.h"
 #include "core/error.h"
@@ -77,6 +78,7 @@ void registerComponents()
     zq::opening::registerInitComponents();
     zq::pos::registerPosComponents();
     zq::promotion::registerPromotionComponents();
+    zq::cash::registerCashComponents();
 }
 
 }  // namespace

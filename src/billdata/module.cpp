@@ -56,6 +56,12 @@ QString billNoPrefix(int kind)
     case kind::Purchase: return QStringLiteral("ZP");
     case kind::PurchaseReturn: return QStringLiteral("ZT");
     case kind::PriceAdjustment: return QStringLiteral("Tj");
+    case kind::CashReceipt: return QStringLiteral("SR");
+    case kind::Expense: return QStringLiteral("FY");
+    case kind::Loan: return QStringLiteral("JK");
+    case kind::Repayment: return QStringLiteral("HK");
+    case kind::AccountTransfer: return QStringLiteral("ZD");
+    case kind::DeferredExpense: return QStringLiteral("FX");
     default: return {};
     }
 }
@@ -78,6 +84,14 @@ QString headerTable(int kind)
     case kind::Payment:
     case kind::Receipt: return QStringLiteral("WLBill");
     case kind::PriceAdjustment: return QStringLiteral("ICSpTjd");
+    case kind::CashReceipt:
+    case kind::Expense:
+    case kind::Loan:
+    case kind::Repayment:
+    case kind::AccountTransfer:
+    case kind::CashPayment: return QStringLiteral("CashBill");
+    case kind::DeferredExpense:
+    case kind::FixedAsset: return QStringLiteral("Fx_Assets");
     default: return QStringLiteral("ICStockBill");
     }
 }

@@ -29,11 +29,21 @@ constexpr int Purchase = 112;
 constexpr int PurchaseReturn = 114;
 constexpr int OtherReceipt = 115;
 constexpr int OtherIssue = 125;
+// Cash bills (CashBill); deferred expenses and fixed assets (Fx_Assets).
+constexpr int CashReceipt = 101;
+constexpr int Expense = 102;
+constexpr int Loan = 103;
+constexpr int Repayment = 104;
+constexpr int AccountTransfer = 105;
+constexpr int CashPayment = 111;
+constexpr int DeferredExpense = 120;
+constexpr int FixedAsset = 121;
 }  // namespace kind
 
 // Counter keys of ICMaxNum the layer draws from.
 namespace counter {
 constexpr int StockBill = 0;
+constexpr int CashBill = 2;
 constexpr int PartnerBill = 4;
 constexpr int Order = 11;
 }  // namespace counter

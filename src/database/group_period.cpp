@@ -57,16 +57,6 @@ begin
     and w.FInterID is distinct from p_skip_wlbill;
 end $$)SQL"),
 
-        // What the cash bills dated p_from to p_end add to the cash and loan
-        // balances. Empty until the cash bills are kept; their group replaces
-        // this function.
-        QStringLiteral(R"SQL(
-create or replace function zq_CashMoves(p_from date, p_end date)
-returns table (FItemClassID integer, FItemID integer, FAmount numeric)
-language sql stable as $$
-  select null::integer, null::integer, null::numeric where false
-$$)SQL"),
-
         // Monthly weighted average cost of the open month, per product:
         //   (opening value + amounts of the month's receipts)
         //   / (opening quantity + quantity received),
@@ -268,7 +258,7 @@ begin
 end $$)SQL"),
 
         // Removes the bills dated before EndDate (stock bills, receipts and
-        // payments, orders). With clsBal 0 the balances are kept: the open
+        // payments, orders, cash bills). With clsBal 0 the balances are kept: the open
         // month's opening balances first take in what the removed bills of
         // that month did, so stock and amounts owed from EndDate on are
         // unchanged. With clsBal 1 every balance row goes. With DelItem 1 the
@@ -344,6 +334,9 @@ begin
   delete from ICStockBillEntry where FInterID in (select h.FInterID from ICStockBill h where h.FDate < EndDate);
   delete from ICStockBillEntry_1 where FInterID in (select h.FInterID from ICStockBill h where h.FDate < EndDate);
   delete from ICStockBill where FDate < EndDate;
+  delete from CashBillEntry where FInterID in (select c.FInterID from CashBill c where c.FDate < EndDate);
+  delete from Fx_AssetsDept where FExpenseBillID in (select c.FInterID from CashBill c where c.FDate < EndDate);
+  delete from CashBill where FDate < EndDate;
   if to_regclass('wlbill') is not null then
     if to_regclass('wlbillentry') is not null then
       delete from WLBillEntry where FInterID in (select w.FInterID from WLBill w where w.FDate < EndDate);

@@ -18,7 +18,9 @@ Table posSettings()
              col("FUseBlank", "smallint default 0"),
              col("FUseDyq", "smallint default 0"),
              col("FAutoNewRow", "smallint default 0"),
-             col("FPriceType", "smallint default 0")},
+             col("FPriceType", "smallint default 0"),
+             // The account the till's takings go into; none moves no account.
+             col("FAcctID", "integer", {C::Account})},
             QStringLiteral("FStockID, FMachine"),
             {}};
 }
@@ -42,7 +44,8 @@ Table takings()
              col("FBillerID", "integer"),
              col("FMemo", "varchar(255)"),
              col("FDeptID", "integer", {C::Store}),
-             col("FMachine", "varchar(50) default ''")},
+             col("FMachine", "varchar(50) default ''"),
+             col("FAcctID", "integer", {C::Account})},
             QStringLiteral("FID"),
             {QStringLiteral("create index ix_Qt_GetMoney_till on Qt_GetMoney (FDeptID, FMachine)")}};
 }

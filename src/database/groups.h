@@ -36,8 +36,8 @@ Group groupLabels();        // barcode serials, label formats, receipt templates
 Group groupTdPrint();       // page templates, their objects and variables, seeded templates
 Group groupOpening();       // deferred expenses, the opening guard, closing and reopening the initialisation
 Group groupPos();           // till settings, drawer takings, receipt templates, promotion rows the counter reads
-Group groupCash();          // cash bills
 Group groupSaleReport();    // the sales reports' procedures: best sellers, slow movers
+Group groupCash();          // cash bills and their lines, the cash engine and balances
 
 // The kinds that get a seeded page template, and the (caption, name) pairs
 // of the variables seeded for one of them.

@@ -9,7 +9,9 @@ namespace zq::pos {
 std::optional<PosPara> readPosPara(const QString &cn, int stockId, const QString &machine)
 {
     db::Connection c(cn);
-    auto rs = c.OpenRecordset(QStringLiteral("select * from PosParaSet where FStockID = ? and coalesce(FMachine, '') = ?"),
+    auto rs = c.OpenRecordset(QStringLiteral("select p.*, a.FNumber as FAcctNumber, a.FName as FAcctName from PosParaSet p "
+                                             "left join t_Item a on a.FItemID = p.FAcctID and a.FItemClassID = 11 "
+                                             "where p.FStockID = ? and coalesce(p.FMachine, '') = ?"),
                               {stockId, machine});
     if (rs->Eof()) return std::nullopt;
     auto flag = [&](const char *name) { return rs->value(QLatin1String(name)).toInt() != 0; };
@@ -23,6 +25,11 @@ std::optional<PosPara> readPosPara(const QString &cn, int stockId, const QString
     p.moneyBox = flag("FMoneyBox");
     p.useBlank = flag("FUseBlank");
     p.useDyq = flag("FUseDyq");
+    if (!rs->value(QStringLiteral("FAcctName")).isNull()) {
+        p.acctId = rs->value(QStringLiteral("FAcctID")).toInt();
+        p.acctNumber = rs->value(QStringLiteral("FAcctNumber")).toString();
+        p.acctName = rs->value(QStringLiteral("FAcctName")).toString();
+    }
     return p;
 }
 
@@ -32,10 +39,11 @@ void savePosPara(const QString &cn, int stockId, const QString &machine, const P
     db::Transaction t(c);
     c.Execute(QStringLiteral("delete from PosParaSet where FStockID = ? and coalesce(FMachine, '') = ?"), {stockId, machine});
     c.Execute(QStringLiteral("insert into PosParaSet (FStockID, FMachine, FPrintFmt_1, FPrintFmt_2, FPrintStyle, "
-                             "FMuliPrint, FMoneyBox, FUseBlank, FUseDyq, FAutoNewRow, FPriceType) "
-                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                             "FMuliPrint, FMoneyBox, FUseBlank, FUseDyq, FAutoNewRow, FPriceType, FAcctID) "
+                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {stockId, machine, p.printFmt1, p.printFmt2, p.printStyle, int(p.muliPrint), int(p.moneyBox),
-               int(p.useBlank), int(p.useDyq), int(p.autoNewRow), p.priceType});
+               int(p.useBlank), int(p.useDyq), int(p.autoNewRow), p.priceType,
+               p.acctId > 0 ? QVariant(p.acctId) : QVariant()});
     t.commit();
 }
 

@@ -22,6 +22,9 @@ struct PosPara {
     int printStyle = 1;
     QString printFmt1, printFmt2;
     bool muliPrint = false, moneyBox = false, useBlank = false, useDyq = false;
+    // The cash account the till's takings go into (0: none, no account moves).
+    int acctId = 0;
+    QString acctNumber, acctName;
 };
 
 std::optional<PosPara> readPosPara(const QString &cn, int stockId, const QString &machine);

@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "ui/button.h"
 #include "ui/msgbox.h"
+#include "ui/supertextbox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -82,6 +83,11 @@ frmSetPara::frmSetPara(QWidget *parent) : QDialog(parent)
     formats->addRow(QStringLiteral("小票格式一："), cmbPrintFmt_1);
     formats->addRow(QStringLiteral("小票格式二："), cmbPrintFmt_2);
     layout->addLayout(formats);
+    txtAcct = new ui::SuperTextbox(QStringLiteral("收款账户："), this);
+    txtAcct->setObjectName(QStringLiteral("txtAcct"));
+    txtAcct->setItemClassID(11);
+    txtAcct->setRemoteCnstr(GetConnString());
+    layout->addWidget(txtAcct);
     auto check = [this, layout](const char *name, const QString &caption) {
         auto *c = new QCheckBox(caption, this);
         c->setObjectName(QLatin1String(name));
@@ -149,6 +155,8 @@ void frmSetPara::LoadPosPara()
         chkUseBlank->setChecked(row->useBlank);
         chkUsedyq->setChecked(row->useDyq);
         chkAutoNewRow->setChecked(row->autoNewRow);
+        if (row->acctId > 0) txtAcct->setItem({row->acctId, row->acctNumber, row->acctName});
+        else txtAcct->setText(QString());
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -193,6 +201,7 @@ void frmSetPara::cmdOK_Click()
         p.useDyq = chkUsedyq->isChecked();
         p.autoNewRow = chkAutoNewRow->isChecked();
         p.priceType = std::max(0, optPriceType->checkedId());
+        p.acctId = txtAcct->ItemID();
         savePosPara(GetConnString(), m_stockId, machine, p);
         accept();
     } catch (const Error &e) {

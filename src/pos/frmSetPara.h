@@ -10,6 +10,8 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 
+namespace zq::ui { class SuperTextbox; }
+
 namespace zq::pos {
 
 class frmSetPara : public QDialog {
@@ -32,6 +34,7 @@ private:
     QComboBox *cmbStock, *cmbMachine, *cmbPrintFmt_1, *cmbPrintFmt_2;
     QButtonGroup *optPriceType, *optPrint;
     QCheckBox *chkMoneyBox, *chkAutoNewRow, *chkUseBlank, *chkMuliPrint, *chkUsedyq;
+    ui::SuperTextbox *txtAcct = nullptr;   // the account the takings go into
     bool m_ok = false, m_loading = false;
     int m_stockId = 0;
     QString m_stockName, m_begChar;

@@ -85,11 +85,14 @@ int saveTakings(const QString &cn, const TakingsState &state, const Currency &ta
     const Currency drawer = state.drawerCash();
     auto id = c.OpenRecordset(
         QStringLiteral("insert into Qt_GetMoney (FDate, FBegAmount, FGetAmount, FEndAmount, FSumAmount, FGetCash, "
-                       "FGetBlank, FGetDyq, FGetJfAmount, FQkAmount, FBillerID, FMemo, FDeptID, FMachine) "
-                       "values (localtimestamp(0), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning FID"),
+                       "FGetBlank, FGetDyq, FGetJfAmount, FQkAmount, FBillerID, FMemo, FDeptID, FMachine, FAcctID) "
+                       "values (localtimestamp(0), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       // The till's account, else the store's: where the cash book takes it in.
+                       "(select p.FAcctID from PosParaSet p where p.FStockID = ? and coalesce(p.FMachine, '') in (?, '') "
+                       "order by p.FMachine desc limit 1)) returning FID"),
         {drawer.toVariant(), taken.toVariant(), (drawer - taken).toVariant(), now.sumAmount.toVariant(),
          now.getCash.toVariant(), now.getBlank.toVariant(), now.getDyq.toVariant(), now.getJfAmount.toVariant(),
-         now.qkAmount.toVariant(), billerId, memo, state.storeId, state.machine});
+         now.qkAmount.toVariant(), billerId, memo, state.storeId, state.machine, state.storeId, state.machine});
     const int newId = id->value(0).toInt();
     c.Execute(QStringLiteral("update ICStockBill set FPosGetMoney = 1 where FInterID = any(?::integer[])"),
               {idArray(state.sales)});

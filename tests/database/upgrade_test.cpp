@@ -108,6 +108,26 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("select (select count(*) from pg_proc where proname in "
                                   "('rp_cxspfx', 'rp_unsalablemxb', 'zq_hasright')) || ':' "
                                   "|| (select count(*) from zq_ItemCategory) || ':' || zq_HasRight(0, '188')")},
+        // Before cash bills were kept: no cash tables, no takings account, no
+        // cash list layouts, and a month close summing an empty stub.
+        OlderShape{"NoCashBillsYet",
+                   {QStringLiteral("drop function zq_CashBalAt(date, integer)"),
+                    QStringLiteral("drop function zq_AcctHidden(integer, integer)"),
+                    QStringLiteral("drop function zq_CashMoves(date, date)"),
+                    QStringLiteral("drop function zq_CashLegs(date, date, integer)"),
+                    QStringLiteral("drop table CashBill, CashBillEntry, Fx_AssetsDept"),
+                    QStringLiteral("alter table Qt_GetMoney drop column FAcctID"),
+                    QStringLiteral("alter table PosParaSet drop column FAcctID"),
+                    QStringLiteral("delete from ICBillFormat where FCateGory = 1 and FTranType between 101 and 121"),
+                    QStringLiteral("create function zq_CashMoves(p_from date, p_end date) returns table "
+                                   "(FItemClassID integer, FItemID integer, FAmount numeric) language sql stable as "
+                                   "$$ select null::integer, null::integer, null::numeric where false $$")},
+                   QStringLiteral(
+                       "select (select count(*) from information_schema.columns where table_name in "
+                       "('cashbill', 'cashbillentry', 'fx_assetsdept', 'qt_getmoney', 'posparaset')) || ':' "
+                       "|| (select count(*) from ICBillFormat where FCateGory = 1 and FTranType between 101 and 121) "
+                       "|| ':' || md5(pg_get_functiondef('zq_cashmoves'::regproc)) "
+                       "|| ':' || (select count(*) from zq_CashBalAt(current_date, 1))")},
         // An index name now taken by a constraint's.
         OlderShape{"IndexNameNowAConstraint",
                    {QStringLiteral("alter table t_Item drop constraint ux_t_Item_number"),

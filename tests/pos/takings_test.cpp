@@ -90,6 +90,31 @@ TEST_F(Takings, SumsAreThoseOfTheSalesItMarks)
     EXPECT_TRUE(marked().contains(QString::number(meanwhile)));
 }
 
+// The cash book takes the takings into the till's account, else the
+// store's; without one they move no account.
+TEST_F(Takings, GoIntoTheAccountOfTheTill)
+{
+    const auto account = [this](const char *machine, const QVariant &acct) {
+        exec(QStringLiteral("insert into PosParaSet (FStockID, FMachine, FAcctID) values (?, ?, ?) "
+                            "on conflict (FStockID, FMachine) do update set FAcctID = excluded.FAcctID"),
+             {store, QLatin1String(machine), acct});
+    };
+    const auto takeAll = [this](const char *amount) {
+        sale(amount);
+        auto w = window();
+        take(*w, amount);
+        ASSERT_TRUE(w->IsOk()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    };
+    account("", QVariant());
+    takeAll("4");
+    account("", 77);
+    takeAll("10");
+    account("001", 88);
+    takeAll("5");
+    EXPECT_EQ(column(QStringLiteral("select coalesce(FAcctID, 0)::text from Qt_GetMoney order by FID")),
+              (QStringList{"0", "77", "88"}));
+}
+
 TEST_F(Takings, TwoWindowsAtOnceCountTheSalesOnce)
 {
     sale("100");

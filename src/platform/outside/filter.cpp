@@ -1,6 +1,8 @@
 #include "outside/filter.h"
 
+#include "outside/conditionbuilder.h"
 #include "settings/settings.h"
+#include "ui/msgbox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -81,6 +83,43 @@ bool Filter::DoFind()
     settings::SaveSetting(App, Section, QStringLiteral("FindType"), QString::number(m_type));
     settings::SaveSetting(App, Section, QStringLiteral("FindValue"), m_value);
     return true;
+}
+
+bool Filter::ShowFilter(const QString &key, const QString &connString, const QString & /*masterConnString*/,
+                        const QStringList &fields, const QStringList &captions, bool /*showAll*/, bool remember)
+{
+    QDialog dlg(QApplication::activeWindow());
+    dlg.setObjectName(QStringLiteral("frmFilter"));
+    dlg.setWindowTitle(QStringLiteral("查询条件"));
+    auto *builder = new ConditionBuilder(&dlg);
+    builder->setObjectName(QStringLiteral("Filter"));
+    builder->SetFieldList(connString, captions, fields, key, QString());
+    if (remember) builder->LoadCondition();
+    connect(builder, &ConditionBuilder::ShowMessage, &dlg, [](const QString &text, int style) { ui::MsgBox(text, style); });
+    auto *ok = new QPushButton(QStringLiteral("查询(&Q)"), &dlg);
+    ok->setObjectName(QStringLiteral("cmdOk"));
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), &dlg);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *box = new QVBoxLayout(&dlg);
+    box->addWidget(builder, 1);
+    box->addLayout(buttons);
+    dlg.resize(640, 360);
+    connect(ok, &QPushButton::clicked, &dlg, [&] {
+        bool valid = false;
+        const db::Condition c = builder->GetCondition(valid);
+        if (!valid) return;
+        m_condition = c;
+        m_tip = builder->ConditionTip();
+        if (remember) builder->SaveCondition();
+        dlg.accept();
+    });
+    connect(cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
+    m_ok = dlg.exec() == QDialog::Accepted;
+    return m_ok;
 }
 
 }  // namespace zq::outside

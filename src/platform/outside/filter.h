@@ -5,8 +5,11 @@
 // upward from the current row, 2 downward from it). The last choice is kept
 // for the next find of the same user.
 
+#include "db/condition.h"
+
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QLineEdit;
@@ -33,6 +36,8 @@ class Filter : public QObject {
     Q_PROPERTY(QString FindValue READ FindValue WRITE setFindValue)
     Q_PROPERTY(int FindRange READ FindRange WRITE setFindRange)
     Q_PROPERTY(bool Isok READ Isok)
+    Q_PROPERTY(QVariant Sql READ Sql)
+    Q_PROPERTY(QString QueryTip READ QueryTip)
 public:
     explicit Filter(QObject *parent = nullptr);
 
@@ -47,7 +52,19 @@ public:
     void setFindRange(int range) { m_range = range; }
     bool Isok() const { return m_ok; }
 
+    // The condition dialog of a list: the condition builder over the fields
+    // (expressions, with their captions), the rows remembered under `key`.
+    // Afterwards Isok, Sql (a zq::db::Condition, every value bound) and
+    // QueryTip (the condition in words).
+    Q_INVOKABLE bool ShowFilter(const QString &key, const QString &connString, const QString &masterConnString,
+                                const QStringList &fields, const QStringList &captions, bool showAll = false,
+                                bool remember = true);
+    QVariant Sql() const { return QVariant::fromValue(m_condition); }
+    QString QueryTip() const { return m_tip; }
+
 private:
+    db::Condition m_condition;
+    QString m_tip;
     int m_type = 1;
     QString m_value;
     int m_range = 0;

@@ -1,0 +1,69 @@
+#include "cash/cashheader.h"
+
+#include "billdata/stockbill.h"
+#include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace zq::cash {
+
+int saveCashHeader(const CashContext &ctx, int kind, int modifyId, const QDate &date,
+                   const QList<HeaderColumn> &columns)
+{
+    CheckRight(ctx, rightCode(kind, modifyId > 0 ? 3 : 2));
+    int interId = modifyId;
+    db::Connection cn(ctx.connString);
+    billdata::inTransaction(cn, [&](db::Connection &c) {
+        const OpenMonth open = openMonth(c);
+        if (!date.isValid() || date < open.first()) zq::raise(earlierDateRefusal(open));
+        QStringList names;
+        QVariantList values;
+        for (const HeaderColumn &col : columns) {
+            names << col.name;
+            values << col.value;
+        }
+        names << QStringLiteral("FBillerID");
+        values << ctx.userId;
+        if (modifyId > 0) {
+            auto rs = c.OpenRecordset(QStringLiteral("select FDate, coalesce(FCheckerID, 0) as FCheckerID, "
+                                                     "coalesce(FDeleted, 0) as FDeleted from CashBill "
+                                                     "where FInterID = ? and FTranType = ? for update"),
+                                      {modifyId, kind});
+            if (rs->Eof()) zq::raise(QStringLiteral("单据不存在!"));
+            if (rs->Fields(QStringLiteral("FCheckerID")).toInt() != 0 || rs->Fields(QStringLiteral("FDeleted")).toInt() != 0)
+                zq::raise(lockedBillRefusal());
+            const QDate old = rs->Fields(QStringLiteral("FDate")).toDate();
+            if (old.isValid() && old < open.first()) zq::raise(earlierDateRefusal(open));
+            QStringList sets;
+            for (const QString &n : names) sets << n + QStringLiteral(" = ?");
+            values << modifyId;
+            c.Execute(QStringLiteral("update CashBill set %1 where FInterID = ?").arg(sets.join(QStringLiteral(", "))),
+                      values);
+            return;
+        }
+        interId = newInterId(c);
+        const QString billNo = newBillNo(c, kind, date);
+        names << QStringLiteral("FInterID") << QStringLiteral("FTranType") << QStringLiteral("FBillNo")
+              << QStringLiteral("FSysTime");
+        values << interId << kind << billNo << QDateTime::currentDateTime();
+        c.Execute(QStringLiteral("insert into CashBill (%1) values (%2)")
+                      .arg(names.join(QStringLiteral(", ")),
+                           QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                  values);
+    });
+    return interId;
+}
+
+bool cashBillReadOnly(const CashContext &ctx, int kind, const QDate &date, int checkerId, bool deleted)
+{
+    if (checkerId > 0 || deleted) return true;
+    db::Connection cn(ctx.connString);
+    const OpenMonth open = openMonth(cn);
+    if (date.isValid() && date < open.first()) return true;
+    return !CheckRight(ctx, rightCode(kind, 3), false);
+}
+
+}  // namespace zq::cash

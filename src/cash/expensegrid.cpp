@@ -1,0 +1,444 @@
+#include "cash/expensegrid.h"
+
+#include "com/registry.h"
+#include "common/gridformat.h"
+#include "core/currency.h"
+#include "core/error.h"
+#include "db/connection.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "vb/vb.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zq::cash {
+
+using ui::FlexGrid;
+namespace mb = ui::mb;
+
+namespace {
+
+constexpr int GridRows = 51;
+const QString HostName = QStringLiteral("frmExpense");
+const QString ReadOnlyRefusal = QStringLiteral("当前单据不允许修改,可能已经审核!");
+
+QString expenseAmount(const Currency &c) { return vb::Format(QVariant::fromValue(c), QStringLiteral("#,0.00")); }
+
+QString withoutDots(QString text) { return text.remove(QLatin1Char('.')); }
+
+}  // namespace
+
+Bill::Bill(const CashContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("Bill"));
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    Flex = new FlexGrid(this);
+    Flex->setObjectName(QStringLiteral("Flex"));
+    box->addWidget(Flex, 1);
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setStyleSheet(QStringLiteral("background: rgb(228, 234, 225)"));
+    auto *bar = new QHBoxLayout(Frame1);
+    lblSum = new QLabel(QStringLiteral("合计金额："), Frame1);
+    lblSum->setObjectName(QStringLiteral("lblSum"));
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(10.5);
+    f.setBold(true);
+    lblSum->setFont(f);
+    bar->addStretch();
+    bar->addWidget(lblSum);
+    box->addWidget(Frame1);
+    cmdRefItem = new QToolButton(Flex);
+    cmdRefItem->setObjectName(QStringLiteral("cmdRefItem"));
+    cmdRefItem->setText(QStringLiteral("…"));
+    cmdRefItem->setVisible(false);
+    connect(cmdRefItem, &QToolButton::clicked, this, [this] {
+        RefItem();
+        Flex->setFocus();
+    });
+
+    connect(Flex, &FlexGrid::BeforeRowColChange, this, [this](int, int, int newRow, int newCol, bool &cancel) {
+        if (newRow >= 1 && newCol >= 0 && newRow < Flex->Rows()) m_oldText = Flex->TextMatrix(newRow, newCol);
+        if (!mayEnter(newRow, newCol)) {
+            cancel = true;
+            return;
+        }
+        if (newCol == ColObjName && number(newRow, ColItemID) > 0 && number(newRow, ColObjClassID) > 0) {
+            const QString list = objectList(newRow);
+            Flex->setComboList(list.isEmpty() ? QString() : list.mid(list.indexOf(QLatin1Char('@')) + 1));
+        } else {
+            Flex->setComboList(QString());
+        }
+        turnOffIme(newCol);
+    });
+    connect(Flex, &FlexGrid::AfterRowColChange, this, [this](int oldRow, int, int newRow, int newCol) {
+        if (oldRow != newRow && oldRow > 0 && newRow > 0) {
+            Flex->setCellBackColor(1, 0, Flex->Rows() - 1, ColCount - 1, 0xFFFFFF);
+            Flex->setCellBackColor(newRow, 0, newRow, ColCount - 1, 0xC1EED1);
+        }
+        if (m_readOnly) return;
+        cmdRefItem->setVisible(newCol == ColNumber);
+        if (newCol == ColNumber || newCol == ColExp) Flex->EditCell();
+        turnOffIme(newCol);
+    });
+    connect(Flex, &FlexGrid::BeforeEdit, this, [this](int row, int col, bool &cancel) {
+        if (!mayEdit(row, col)) cancel = true;
+    });
+    connect(Flex, &FlexGrid::AfterEdit, this, &Bill::afterEdit);
+    connect(Flex, &FlexGrid::KeyDown, this, [this](int &key, int) {
+        if (key == Qt::Key_F7 && !m_readOnly) {
+            RefItem();
+        } else if (key == Qt::Key_Delete && !m_readOnly) {
+            DeleteTableRow();
+            key = 0;
+        }
+    });
+    connect(Flex, &FlexGrid::MouseDown, this, [this](int button, int shift, int x, int y) {
+        emit MouseDown(button, shift, x, y);
+        if (Flex->Col() == ColNumber && !m_readOnly) Flex->EditCell();
+    });
+    connect(Flex, &FlexGrid::AfterUserResize, this, [this](int row, int col) {
+        if (row >= 0 || col < 0) return;
+        if (Flex->ColWidth(col) < 50) Flex->setColWidth(col, 0);
+        try {
+            common::SaveGridWidths(Flex, m_ctx.connString, HostName, false);
+        } catch (const zq::Error &e) {
+            ui::showError(e);
+        }
+    });
+}
+
+int Bill::lastRow() const { return Flex->Rows() - 1; }
+
+int Bill::number(int row, int col) const
+{
+    return int(Currency::fromString(Flex->TextMatrix(row, col)).toInt64Truncated());
+}
+
+bool Bill::hasItem(int row) const { return row >= 1 && row < Flex->Rows() && number(row, ColItemID) > 0; }
+
+void Bill::turnOffIme(int col)
+{
+    // Codes and amounts are typed in plain characters.
+    Flex->setAttribute(Qt::WA_InputMethodEnabled, col != ColNumber && col != ColAmount);
+}
+
+void Bill::setDisableEdit(bool disable)
+{
+    m_readOnly = disable;
+    Flex->setEditable(disable ? FlexGrid::EditNone : FlexGrid::EditKeyboardMouse);
+    Flex->setSelectionMode(disable ? FlexGrid::SelectionByRow : FlexGrid::SelectionFree);
+    cmdRefItem->setVisible(false);
+}
+
+void Bill::Init()
+{
+    try {
+        Flex->setCols(ColCount);
+        Flex->setRows(GridRows);
+        Flex->setFixedRows(1);
+        Flex->setFixedCols(1);
+        Flex->setAllowUserResizing(FlexGrid::ResizeColumns);
+        const char *keys[] = {"FOrder", "FNumber", "FName", "FObjClassName", "FAmount", "FExp",
+                              "FItemID", "FObjClassID", "FObjItemID", "FobjText"};
+        const char *heads[] = {"", "费用代码", "费用名称", "核算项目", "金  额", "摘要"};
+        for (int c = 0; c < ColCount; ++c) {
+            Flex->setColKey(c, QString::fromLatin1(keys[c]));
+            if (c < 6) Flex->setTextMatrix(0, c, QString::fromUtf8(heads[c]));
+        }
+        common::SetGridFormat(Flex, m_ctx.connString, HostName);
+        for (int c = 0; c < ColCount; ++c) {
+            Flex->setFixedAlignment(c, FlexGrid::AlignCenterCenter);
+            Flex->setColAlignment(c, c == ColOrder ? FlexGrid::AlignCenterCenter
+                                     : c == ColAmount ? FlexGrid::AlignRightCenter
+                                                      : FlexGrid::AlignLeftCenter);
+            Flex->setColHidden(c, c >= ColItemID);
+        }
+        numberRows(1);
+        Flex->setRowHeight(0, 420);
+        Flex->setRowHeightMin(380);
+        setDisableEdit(m_readOnly);
+        Flex->Select(1, 1);
+        Flex->ShowCell(1, 1);
+    } catch (const zq::Error &e) {
+        ui::showError(e);
+    }
+}
+
+void Bill::numberRows(int from)
+{
+    for (int r = from; r < lastRow(); ++r) Flex->setTextMatrix(r, ColOrder, QString::number(r));
+    Flex->setTextMatrix(lastRow(), ColOrder, QStringLiteral("合计"));
+}
+
+void Bill::FillData(const db::RecordsetPtr &lines)
+{
+    Flex->setRows(2);
+    int i = 1;
+    for (; lines && !lines->Eof(); lines->MoveNext(), ++i) {
+        for (int c = ColNumber; c < ColCount; ++c) {
+            const QVariant v = lines->value(Flex->ColKey(c));
+            if (v.isNull()) continue;
+            Flex->setTextMatrix(i, c, c == ColAmount ? expenseAmount(Currency::fromVariant(v)) : vb::toText(v));
+        }
+        Flex->setRows(Flex->Rows() + 1);
+    }
+    // Two empty rows at least after the lines; the last is the total row.
+    Flex->setRows(std::max(GridRows, i + 2));
+    numberRows(1);
+    showSum();
+    m_oldText = Flex->TextMatrix(1, 1);
+    Flex->Select(1, 1);
+}
+
+Currency Bill::total() const
+{
+    Currency sum;
+    for (int r = 1; r < lastRow() && !Flex->TextMatrix(r, ColName).isEmpty(); ++r)
+        sum += Currency::fromString(Flex->TextMatrix(r, ColAmount));
+    return sum;
+}
+
+void Bill::showSum() { lblSum->setText(QStringLiteral("合计金额：") + expenseAmount(total())); }
+
+db::RecordsetPtr Bill::BillData()
+{
+    auto rs = std::make_shared<db::Recordset>();
+    rs->Fields().Append(QStringLiteral("FItemID"), db::DataType::Integer);
+    rs->Fields().Append(QStringLiteral("FExp"), db::DataType::VarChar, 255);
+    rs->Fields().Append(QStringLiteral("FAmount"), db::DataType::Currency);
+    rs->Fields().Append(QStringLiteral("FObjItemID"), db::DataType::Integer);
+    rs->Open();
+    // Every row with an item, gaps or not; never the total row.
+    for (int r = 1; r < lastRow(); ++r) {
+        if (!hasItem(r)) continue;
+        const Currency amount = Currency::fromString(Flex->TextMatrix(r, ColAmount));
+        if (amount == Currency()) {
+            Flex->Select(r, ColAmount);
+            Flex->ShowCell(r, ColAmount);
+            zq::raise(QStringLiteral("请输入金额!"));
+        }
+        if (number(r, ColObjClassID) > 0 && number(r, ColObjItemID) == 0) {
+            Flex->Select(r, ColObjName);
+            Flex->ShowCell(r, ColObjName);
+            zq::raise(QStringLiteral("请选择核算项目!"));
+        }
+        rs->AddNew();
+        rs->Fields(QStringLiteral("FItemID")) = number(r, ColItemID);
+        rs->Fields(QStringLiteral("FExp")) = Flex->TextMatrix(r, ColExp);
+        rs->Fields(QStringLiteral("FAmount")) = QVariant::fromValue(amount);
+        rs->Fields(QStringLiteral("FObjItemID")) = number(r, ColObjItemID);
+        rs->Update();
+    }
+    Flex->Select(1, 1);
+    Flex->ShowCell(1, 1);
+    if (rs->RecordCount() == 0) zq::raise(QStringLiteral("没有需要保存的数据！"));
+    rs->MoveFirst();
+    return rs;
+}
+
+void Bill::InsertTableRow()
+{
+    if (m_readOnly) {
+        ui::MsgBox(ReadOnlyRefusal, mb::Information);
+        return;
+    }
+    const int at = std::max(1, std::min(Flex->Row(), lastRow()));
+    Flex->AddItem(QString(), at);
+    numberRows(1);
+    Flex->Select(std::min(at + 1, lastRow() - 1), ColNumber);
+}
+
+void Bill::DeleteTableRow()
+{
+    if (m_readOnly) {
+        ui::MsgBox(ReadOnlyRefusal, mb::Information);
+        return;
+    }
+    const int row = Flex->Row();
+    // The total row stays.
+    if (row < 1 || row >= lastRow()) return;
+    emit Changed();
+    Flex->RemoveItem(row);
+    if (Flex->Rows() < 3) Flex->setRows(3);
+    numberRows(1);
+    Currency sum;
+    for (int r = 1; r < lastRow(); ++r) sum += Currency::fromString(Flex->TextMatrix(r, ColAmount));
+    Flex->setTextMatrix(lastRow(), ColAmount, expenseAmount(sum));
+    showSum();
+    emit Changed();
+}
+
+void Bill::ClearTableData()
+{
+    for (int r = 1; r < Flex->Rows(); ++r)
+        for (int c = ColNumber; c < ColCount; ++c) Flex->setTextMatrix(r, c, QString());
+    Flex->Select(1, 1);
+    Flex->ShowCell(1, 1);
+    lblSum->setText(QStringLiteral("合计金额:"));
+}
+
+bool Bill::mayEnter(int row, int col) const
+{
+    if (col == ColOrder) return false;
+    // Lines are entered top down without gaps.
+    return !(row > 1 && !hasItem(row - 1));
+}
+
+bool Bill::mayEdit(int row, int col) const
+{
+    if (m_readOnly || col == ColName || row >= lastRow()) return false;
+    if (!hasItem(row) && col != ColNumber) return false;
+    if (row > 1 && !hasItem(row - 1)) return false;
+    if (col == ColObjName && number(row, ColObjClassID) == 0) return false;
+    return true;
+}
+
+void Bill::afterEdit(int row, int col)
+{
+    if (row < 1 || row >= lastRow()) return;
+    const QString text = Flex->TextMatrix(row, col);
+    try {
+        switch (col) {
+        case ColNumber:
+            if (withoutDots(text) == withoutDots(m_oldText) && hasItem(row)) return;
+            lookUpItem(row, text);
+            return;
+        case ColAmount: {
+            const auto amount = Currency::parse(text.isEmpty() ? QStringLiteral("0") : text);
+            if (!amount) {
+                // Letters are no amount: the cell keeps what it held.
+                Flex->setTextMatrix(row, col, m_oldText);
+                ui::refuseNumber(QStringLiteral("金额"));
+                return;
+            }
+            Flex->setTextMatrix(row, col, expenseAmount(*amount));
+            m_oldText = Flex->TextMatrix(row, col);
+            showSum();
+            emit Changed();
+            return;
+        }
+        case ColObjName: {
+            Flex->setTextMatrix(row, ColObjItemID, QString());
+            const QString list = objectList(row);
+            const int at = list.indexOf(QLatin1Char('@'));
+            const QStringList ids = list.left(at).split(QLatin1Char('|'));
+            const QStringList names = list.mid(at + 1).split(QLatin1Char('|'));
+            // A name counts only when one record bears it.
+            if (!text.isEmpty() && at >= 0 && names.count(text) == 1)
+                Flex->setTextMatrix(row, ColObjItemID, ids.value(names.indexOf(text)));
+            else
+                Flex->setTextMatrix(row, col, QString());
+            emit Changed();
+            return;
+        }
+        default:
+            emit Changed();
+        }
+    } catch (const zq::Error &e) {
+        ui::showError(e);
+    }
+}
+
+void Bill::lookUpItem(int row, const QString &typed)
+{
+    db::Recordset rs;
+    retryOnLock([&] {
+        rs.Open(QStringLiteral("select e.FItemID, e.FNumber, e.FName, coalesce(e.FObjClassID, 0) as FObjClassID, "
+                               "coalesce(p.FName, '') as FParentName from t_ExpenseItem e "
+                               "join t_Item i on i.FItemID = e.FItemID left join t_Item p on p.FItemID = i.FParentID "
+                               "where replace(e.FNumber, '.', '') = replace(?, '.', '') or e.FQuickNum = ? "
+                               "order by (replace(e.FNumber, '.', '') = replace(?, '.', '')) desc, e.FNumber limit 1"),
+                m_ctx.connString, {typed, typed, typed});
+    });
+    if (rs.Eof()) {
+        for (int c = ColNumber; c < ColCount; ++c) Flex->setTextMatrix(row, c, QString());
+        if (!typed.isEmpty()) {
+            Flex->setEditText(typed);
+            SearchItem();
+        }
+        return;
+    }
+    const int itemId = rs["FItemID"].toInt();
+    const QString parent = rs["FParentName"].toString();
+    const bool changed = number(row, ColItemID) != itemId;
+    Flex->setTextMatrix(row, ColNumber, rs["FNumber"].toString());
+    Flex->setTextMatrix(row, ColName, parent.isEmpty() ? rs["FName"].toString()
+                                                       : parent + QStringLiteral("－") + rs["FName"].toString());
+    Flex->setTextMatrix(row, ColItemID, QString::number(itemId));
+    if (changed) {
+        // The object belongs to the item: another item starts without one.
+        Flex->setTextMatrix(row, ColObjClassID, QString::number(rs["FObjClassID"].toInt()));
+        for (int c : {int(ColObjName), int(ColObjItemID), int(ColObjText)}) Flex->setTextMatrix(row, c, QString());
+    }
+    m_oldText = Flex->TextMatrix(row, ColNumber);
+    emit Changed();
+}
+
+QString Bill::objectList(int row)
+{
+    QString list = Flex->TextMatrix(row, ColObjText);
+    if (!list.isEmpty()) return list;
+    db::Recordset cls;
+    cls.Open(QStringLiteral("select FTableName from t_ItemClass where FItemClassID = ?"), m_ctx.connString,
+             {number(row, ColObjClassID)});
+    if (cls.Eof()) return {};
+    const QString table = cls["FTableName"].toString().trimmed().toLower();
+    static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    if (!plainName.match(table).hasMatch()) return {};
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select FItemID, FName from \"%1\" where coalesce(FDel, 0) = 0 order by FNumber").arg(table),
+            m_ctx.connString);
+    QString ids, names;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ids += QLatin1Char('|') + rs["FItemID"].toString();
+        names += QLatin1Char('|') + rs["FName"].toString();
+    }
+    if (ids.isEmpty()) return {};
+    list = ids + QLatin1Char('@') + names;
+    Flex->setTextMatrix(row, ColObjText, list);
+    return list;
+}
+
+void Bill::SearchItem()
+{
+    try {
+        QString text = Flex->EditText();
+        if (text.isEmpty()) text = Flex->TextMatrix(Flex->Row(), ColNumber);
+        if (text.isEmpty()) return;
+        auto picker = com::createObject(QStringLiteral("ZqItem_Ikpo.SearchItem"));
+        com::call(picker.get(), "DoSearch", {m_ctx.connString, 3, text, m_ctx.userId});
+        if (!picker->property("Isok").toBool()) return;
+        const int row = Flex->Row();
+        Flex->setTextMatrix(row, ColNumber, picker->property("ItemNumber").toString());
+        afterEdit(row, ColNumber);
+    } catch (const zq::Error &e) {
+        ui::showError(e);
+    }
+}
+
+void Bill::RefItem()
+{
+    try {
+        auto browser = com::createObject(QStringLiteral("ZqItem_Ikpo.ViewItem"));
+        com::call(browser.get(), "ShowItem", {3, m_ctx.connString, false, m_ctx.userId});
+        if (browser->property("Isok").toBool()) {
+            const int row = Flex->Row();
+            Flex->setTextMatrix(row, ColNumber, browser->property("ItemNumber").toString());
+            afterEdit(row, ColNumber);
+        }
+    } catch (const zq::Error &e) {
+        emit ZorderTop();
+        zq::raise(e.description());
+    }
+    emit ZorderTop();
+}
+
+}  // namespace zq::cash

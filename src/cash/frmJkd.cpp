@@ -1,0 +1,402 @@
+#include "cash/frmJkd.h"
+
+#include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "ui/button.h"
+#include "ui/msgbox.h"
+#include "ui/supertextbox.h"
+#include "ui/waitcursor.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace zq::cash {
+
+namespace mb = ui::mb;
+
+namespace {
+
+ui::SuperTextbox *cashBox(QWidget *parent, const char *name, const char *caption, int type, int itemClass = 0)
+{
+    auto *b = new ui::SuperTextbox(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setDataType(type);
+    if (itemClass) {
+        b->setItemClassID(itemClass);
+        b->setIkpoSoft(QStringLiteral("ikpo"));
+    }
+    return b;
+}
+
+QLabel *stamp(QWidget *parent, const char *name, const char *text)
+{
+    auto *l = new QLabel(QString::fromUtf8(text), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setStyleSheet(QStringLiteral("color: red; border: 2px solid red; background: white; padding: 2px"));
+    l->setVisible(false);
+    return l;
+}
+
+void setRecord(ui::SuperTextbox *box, const db::RecordsetPtr &rs, const char *id, const char *number, const char *name)
+{
+    // A record that has gone leaves the box empty.
+    if (rs->Fields(QString::fromLatin1(name)).isNull()) {
+        box->setText(QString());
+        return;
+    }
+    box->setItem({rs->Fields(QString::fromLatin1(id)).toInt(), rs->Fields(QString::fromLatin1(number)).toString(),
+                  rs->Fields(QString::fromLatin1(name)).toString()});
+}
+
+void setDialogLook(QDialog *d)
+{
+    d->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    d->setModal(true);
+    d->setAutoFillBackground(true);
+    QPalette pal = d->palette();
+    pal.setColor(QPalette::Window, QColor(237, 254, 237));
+    d->setPalette(pal);
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(10.5);
+    d->setFont(f);
+}
+
+}  // namespace
+
+CashHeaderWindow::CashHeaderWindow(const CashContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+{
+    setDialogLook(this);
+    lblBiller = new QLabel(QStringLiteral("制单："), this);
+    lblBiller->setObjectName(QStringLiteral("lblBiller"));
+    imgDelete = stamp(this, "imgDelete", "已作废");
+    imgCheck = stamp(this, "imgCheck", "已审核①");
+    cmdExit = ui::namedButton(this, "cmdExit", "关闭(&C)");
+    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CashHeaderWindow::showEvent(QShowEvent *event)
+{
+    load();
+    QDialog::showEvent(event);
+}
+
+void CashHeaderWindow::load()
+{
+    if (m_loaded) return;
+    m_loaded = true;
+    ui::WaitCursor wait;
+    if (m_modifyId <= 0) {
+        lblBiller->setText(QStringLiteral("制单：") + m_ctx.userName);
+        return;
+    }
+    try {
+        const Shown s = loadBill();
+        if (!s.found) {
+            // Nothing to show; nothing may be saved over it either.
+            m_loadFailed = true;
+            m_readOnly = true;
+            setEditable(false);
+            ui::MsgBox(QStringLiteral("单据不存在!"), mb::Information);
+            return;
+        }
+        imgDelete->setVisible(s.deleted);
+        imgCheck->setVisible(s.checkerId > 0);
+        m_readOnly = cashBillReadOnly(m_ctx, property("cashKind").toInt(), s.date, s.checkerId, s.deleted);
+        if (m_readOnly) setEditable(false);
+    } catch (const zq::Error &e) {
+        m_loadFailed = true;
+        m_readOnly = true;
+        setEditable(false);
+        ui::showError(e);
+    }
+}
+
+bool CashHeaderWindow::refuse(ui::SuperTextbox *box, const QString &message, int icon)
+{
+    ui::MsgBox(message, icon);
+    box->SetFocus();
+    return false;
+}
+
+bool CashHeaderWindow::amountOf(ui::SuperTextbox *box, const QString &caption, Currency &amount)
+{
+    const QString text = box->text().trimmed();
+    if (text.isEmpty()) {
+        amount = Currency();
+        return true;
+    }
+    const auto parsed = Currency::parse(text);
+    if (!parsed) {
+        ui::refuseNumber(caption);
+        box->SetFocus();
+        return false;
+    }
+    amount = *parsed;
+    return true;
+}
+
+bool CashHeaderWindow::store(int kind, const QDate &date, const QList<HeaderColumn> &columns)
+{
+    if (m_loadFailed || m_readOnly) return false;
+    try {
+        ui::WaitCursor wait;
+        saveCashHeader(m_ctx, kind, m_modifyId, date, columns);
+    } catch (const zq::Error &e) {
+        // What was typed stays for another try.
+        ui::showError(e);
+        return false;
+    }
+    m_saved = true;
+    if (m_modifyId > 0) {
+        accept();
+    } else {
+        ui::MsgBox(QStringLiteral("保存数据成功！"), mb::Information);
+        clearForNextBill();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- loan
+
+frmJkd::frmJkd(const CashContext &ctx, QWidget *parent) : CashHeaderWindow(ctx, parent)
+{
+    setObjectName(QStringLiteral("frmJkd"));
+    setWindowTitle(QStringLiteral("职员借款单"));
+    setProperty("cashKind", 103);
+    using T = ui::SuperTextbox;
+    txtEmp = cashBox(this, "txtEmp", "借 款 人：", T::TextType, 10);
+    txtDate = cashBox(this, "txtDate", "借款日期：", T::DateType);
+    txtEstimate = cashBox(this, "txtEstimate", "还款日期：", T::DateType);
+    for (T *d : {txtDate, txtEstimate}) d->setToolTipText(QStringLiteral("F7:重置日期，双击跳出日历选择"));
+    txtExp = cashBox(this, "txtExp", "借款用途：", T::TextType);
+    txtAcctName = cashBox(this, "txtAcctName", "支出账户：", T::TextType, 11);
+    txtAmount = cashBox(this, "txtAmount", "借款金额：", T::NumberType);
+    txtBillNo = cashBox(this, "txtBillNo", "借款单号：", T::TextType);
+    cmdOk = ui::namedButton(this, "cmdOk", "确定(&O)");
+    connect(cmdOk, &QPushButton::clicked, this, &frmJkd::cmdOk_Click);
+
+    auto *grid = new QGridLayout(this);
+    int row = 0;
+    for (QWidget *w : {static_cast<QWidget *>(txtEmp), static_cast<QWidget *>(txtDate), static_cast<QWidget *>(txtEstimate),
+                       static_cast<QWidget *>(txtExp), static_cast<QWidget *>(txtAcctName),
+                       static_cast<QWidget *>(txtAmount), static_cast<QWidget *>(txtBillNo)})
+        grid->addWidget(w, row++, 0);
+    grid->addWidget(lblBiller, row, 0);
+    auto *side = new QVBoxLayout;
+    side->addWidget(cmdOk);
+    side->addWidget(cmdExit);
+    side->addStretch();
+    side->addWidget(imgDelete);
+    side->addWidget(imgCheck);
+    grid->addLayout(side, 0, 1, row + 1, 1);
+
+    const QDate today = QDate::currentDate();
+    txtEstimate->setDate(today);
+    txtDate->setDate(today);
+    txtAcctName->setText(QStringLiteral("现金"));
+}
+
+CashHeaderWindow::Shown frmJkd::loadBill()
+{
+    db::Connection cn(m_ctx.connString);
+    // By id, every name through a left join: a bill whose account or
+    // borrower has gone still shows, with that box empty.
+    auto rs = cn.OpenRecordset(
+        QStringLiteral("select t1.FDate, t1.FRemark, t1.FEstimateDate, t1.FBillNo, t1.FSumAmount, "
+                       "coalesce(t1.FDeleted, 0) as FDeleted, coalesce(t1.FCheckerID, 0) as FCheckerID, "
+                       "t1.FOutAcctID, a.FNumber as FAcctNumber, a.FName as FAcctName, "
+                       "t1.FManagerID, m.FNumber as FEmpNumber, m.FName as FEmpName, u.FUserName "
+                       "from CashBill t1 left join t_Item a on a.FItemID = t1.FOutAcctID and a.FItemClassID = 11 "
+                       "left join t_Item m on m.FItemID = t1.FManagerID "
+                       "and m.FItemClassID = coalesce(nullif(t1.FItemClassID, 0), 10) "
+                       "left join t_User u on u.FUserID = t1.FBillerID "
+                       "where t1.FInterID = ? and t1.FTranType = 103"),
+        {m_modifyId});
+    Shown s;
+    if (rs->Eof()) return s;
+    s.found = true;
+    s.date = rs->Fields(QStringLiteral("FDate")).toDate();
+    s.checkerId = rs->Fields(QStringLiteral("FCheckerID")).toInt();
+    s.deleted = rs->Fields(QStringLiteral("FDeleted")).toInt() != 0;
+    txtDate->setDate(s.date);
+    txtExp->setText(rs->Fields(QStringLiteral("FRemark")).toString());
+    setRecord(txtAcctName, rs, "FOutAcctID", "FAcctNumber", "FAcctName");
+    setRecord(txtEmp, rs, "FManagerID", "FEmpNumber", "FEmpName");
+    txtAmount->setValue(rs->Fields(QStringLiteral("FSumAmount")).toCurrency());
+    txtBillNo->setText(rs->Fields(QStringLiteral("FBillNo")).toString());
+    lblBiller->setText(QStringLiteral("制单：") + rs->Fields(QStringLiteral("FUserName")).toString());
+    if (!rs->Fields(QStringLiteral("FEstimateDate")).isNull())
+        txtEstimate->setDate(rs->Fields(QStringLiteral("FEstimateDate")).toDate());
+    return s;
+}
+
+void frmJkd::setEditable(bool editable)
+{
+    for (ui::SuperTextbox *b : {txtDate, txtExp, txtAcctName, txtEmp, txtAmount, txtBillNo, txtEstimate})
+        b->setEnabled(editable);
+    cmdOk->setEnabled(editable);
+}
+
+void frmJkd::cmdOk_Click()
+{
+    if (txtEmp->ItemID() == 0) {
+        refuse(txtEmp, QStringLiteral("请输入借款人！"), mb::Exclamation);
+        return;
+    }
+    if (txtAcctName->ItemID() == 0) {
+        refuse(txtAcctName, QStringLiteral("请输入支出账户！"), mb::Exclamation);
+        return;
+    }
+    Currency amount;
+    if (!amountOf(txtAmount, QStringLiteral("借款金额"), amount)) return;
+    if (amount == Currency()) {
+        refuse(txtAmount, QStringLiteral("请输入借款金额！"), mb::Exclamation);
+        return;
+    }
+    if (!txtDate->date().isValid()) {
+        refuse(txtDate, QStringLiteral("请输入借款日期！"), mb::Information);
+        return;
+    }
+    // The month rule is tested by the save against the month as it is now.
+    QList<HeaderColumn> cols{
+        {QStringLiteral("FDate"), txtDate->date()},
+        {QStringLiteral("FRemark"), txtExp->text()},
+        {QStringLiteral("FEstimateDate"), txtEstimate->date().isValid() ? QVariant(txtEstimate->date()) : QVariant()},
+        {QStringLiteral("FSumAmount"), QVariant::fromValue(amount)},
+        {QStringLiteral("FOutAcctID"), txtAcctName->ItemID()},
+        {QStringLiteral("FManagerID"), txtEmp->ItemID()},
+        {QStringLiteral("FItemClassID"), txtEmp->ItemClassID()},
+    };
+    // A change stores the number as typed; a new bill draws its own.
+    if (m_modifyId > 0) cols.append({QStringLiteral("FBillNo"), txtBillNo->text()});
+    store(103, txtDate->date(), cols);
+}
+
+void frmJkd::clearForNextBill()
+{
+    txtExp->setText(QString());
+    txtAcctName->setText(QString());
+    txtAmount->setText(QString());
+    txtEmp->setText(QString());
+    txtEmp->SetFocus();
+}
+
+// ---------------------------------------------------------------- transfer
+
+frmCash_Db::frmCash_Db(const CashContext &ctx, QWidget *parent) : CashHeaderWindow(ctx, parent)
+{
+    setObjectName(QStringLiteral("frmCash_Db"));
+    setWindowTitle(QStringLiteral("资金调拨单"));
+    setProperty("cashKind", 105);
+    using T = ui::SuperTextbox;
+    txtDate = cashBox(this, "txtDate", "调拨日期：", T::DateType);
+    txtDate->setToolTipText(QStringLiteral("F7:重置日期，双击跳出日历选择"));
+    txtExp = cashBox(this, "txtExp", "摘要：", T::TextType);
+    txtInAcct = cashBox(this, "txtInAcct", "调入账户：", T::TextType, 11);
+    txtOutAcct = cashBox(this, "txtOutAcct", "调出账户：", T::TextType, 11);
+    txtAmount = cashBox(this, "txtAmount", "调拨金额：", T::NumberType);
+    txtBillNo = cashBox(this, "txtBillNo", "票据号码：", T::TextType);
+    txtBillNo->setEnabled(false);
+    txtEmp = cashBox(this, "txtEmp", "经 办 人：", T::TextType, 10);
+    cmdSave = ui::namedButton(this, "cmdSave", "保存(&S)");
+    connect(cmdSave, &QPushButton::clicked, this, &frmCash_Db::cmdSave_Click);
+
+    auto *grid = new QGridLayout(this);
+    int row = 0;
+    for (QWidget *w : {static_cast<QWidget *>(txtDate), static_cast<QWidget *>(txtExp), static_cast<QWidget *>(txtInAcct),
+                       static_cast<QWidget *>(txtOutAcct), static_cast<QWidget *>(txtAmount),
+                       static_cast<QWidget *>(txtBillNo), static_cast<QWidget *>(txtEmp)})
+        grid->addWidget(w, row++, 0);
+    grid->addWidget(lblBiller, row, 0);
+    auto *side = new QVBoxLayout;
+    side->addWidget(cmdSave);
+    side->addWidget(cmdExit);
+    side->addStretch();
+    side->addWidget(imgDelete);
+    side->addWidget(imgCheck);
+    grid->addLayout(side, 0, 1, row + 1, 1);
+    txtDate->setDate(QDate::currentDate());
+}
+
+CashHeaderWindow::Shown frmCash_Db::loadBill()
+{
+    db::Connection cn(m_ctx.connString);
+    auto rs = cn.OpenRecordset(
+        QStringLiteral("select t1.FDate, t1.FRemark, t1.FBillNo, t1.FSumAmount, "
+                       "coalesce(t1.FDeleted, 0) as FDeleted, coalesce(t1.FCheckerID, 0) as FCheckerID, "
+                       "t1.FInAcctID, i.FNumber as FInNumber, i.FName as FInName, "
+                       "t1.FOutAcctID, o.FNumber as FOutNumber, o.FName as FOutName, "
+                       "t1.FManagerID, m.FNumber as FEmpNumber, m.FName as FEmpName, u.FUserName "
+                       "from CashBill t1 left join t_Item i on i.FItemID = t1.FInAcctID and i.FItemClassID = 11 "
+                       "left join t_Item o on o.FItemID = t1.FOutAcctID and o.FItemClassID = 11 "
+                       "left join t_Item m on m.FItemID = t1.FManagerID and m.FItemClassID = 10 "
+                       "left join t_User u on u.FUserID = t1.FBillerID "
+                       "where t1.FInterID = ? and t1.FTranType = 105"),
+        {m_modifyId});
+    Shown s;
+    if (rs->Eof()) return s;
+    s.found = true;
+    s.date = rs->Fields(QStringLiteral("FDate")).toDate();
+    s.checkerId = rs->Fields(QStringLiteral("FCheckerID")).toInt();
+    s.deleted = rs->Fields(QStringLiteral("FDeleted")).toInt() != 0;
+    txtDate->setDate(s.date);
+    txtExp->setText(rs->Fields(QStringLiteral("FRemark")).toString());
+    setRecord(txtInAcct, rs, "FInAcctID", "FInNumber", "FInName");
+    setRecord(txtOutAcct, rs, "FOutAcctID", "FOutNumber", "FOutName");
+    setRecord(txtEmp, rs, "FManagerID", "FEmpNumber", "FEmpName");
+    txtAmount->setValue(rs->Fields(QStringLiteral("FSumAmount")).toCurrency());
+    txtBillNo->setText(rs->Fields(QStringLiteral("FBillNo")).toString());
+    lblBiller->setText(QStringLiteral("制单：") + rs->Fields(QStringLiteral("FUserName")).toString());
+    return s;
+}
+
+void frmCash_Db::setEditable(bool editable)
+{
+    for (ui::SuperTextbox *b : {txtDate, txtExp, txtInAcct, txtOutAcct, txtEmp, txtAmount})
+        b->setEnabled(editable);
+    cmdSave->setEnabled(editable);
+}
+
+void frmCash_Db::cmdSave_Click()
+{
+    if (!txtDate->date().isValid()) {
+        refuse(txtDate, QStringLiteral("请输入调拨日期！"), mb::Information);
+        return;
+    }
+    if (txtInAcct->ItemID() == 0) {
+        refuse(txtInAcct, QStringLiteral("请输入存入账户！"), mb::Information);
+        return;
+    }
+    if (txtOutAcct->ItemID() == 0) {
+        refuse(txtOutAcct, QStringLiteral("请取出账户名称！"), mb::Information);
+        return;
+    }
+    // A transfer into the account it comes from moves nothing.
+    if (txtInAcct->ItemID() == txtOutAcct->ItemID()) {
+        refuse(txtOutAcct, QStringLiteral("调入账户和调出账户不能相同！"), mb::Exclamation);
+        return;
+    }
+    Currency amount;
+    if (!amountOf(txtAmount, QStringLiteral("调拨金额"), amount)) return;
+    if (amount == Currency()) {
+        refuse(txtAmount, QStringLiteral("请输入调拨金额！"), mb::Exclamation);
+        return;
+    }
+    store(105, txtDate->date(),
+          {{QStringLiteral("FDate"), txtDate->date()},
+           {QStringLiteral("FRemark"), txtExp->text()},
+           {QStringLiteral("FSumAmount"), QVariant::fromValue(amount)},
+           {QStringLiteral("FInAcctID"), txtInAcct->ItemID()},
+           {QStringLiteral("FOutAcctID"), txtOutAcct->ItemID()},
+           {QStringLiteral("FManagerID"), txtEmp->ItemID()}});
+}
+
+void frmCash_Db::clearForNextBill()
+{
+    for (ui::SuperTextbox *b : {txtExp, txtInAcct, txtOutAcct, txtEmp, txtAmount, txtBillNo}) b->setText(QString());
+    txtDate->SetFocus();
+}
+
+}  // namespace zq::cash

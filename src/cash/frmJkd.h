@@ -1,0 +1,116 @@
+#pragma once
+// "职员借款单" (kind 103) and "资金调拨单" (kind 105): one-row cash bills,
+// new or shown and changed. Each window keeps the context it was opened
+// with; a bill that cannot be read cannot be saved over.
+
+#include "cash/cashheader.h"
+#include "core/currency.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace zq::ui { class SuperTextbox; }
+
+namespace zq::cash {
+
+// What the two windows share: the context, the mode, the stamps and the
+// save's outcome.
+class CashHeaderWindow : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(bool isok READ isok)
+    Q_PROPERTY(int ModifyInterID WRITE setModifyInterID READ modifyInterID)
+    Q_PROPERTY(QString RemoteCnstr READ RemoteCnstr)
+public:
+    CashHeaderWindow(const CashContext &ctx, QWidget *parent);
+
+    bool isok() const { return m_saved; }
+    int modifyInterID() const { return m_modifyId; }
+    void setModifyInterID(int id) { m_modifyId = id; }
+    QString RemoteCnstr() const { return m_ctx.connString; }
+    bool readOnly() const { return m_readOnly; }
+    bool loadFailed() const { return m_loadFailed; }
+
+    // Loads the bill once (also done when first shown).
+    void load();
+
+    QLabel *lblBiller = nullptr;
+    QLabel *imgDelete = nullptr;
+    QLabel *imgCheck = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // Fills the boxes from the bill's row; returns FDate, FCheckerID, FDeleted.
+    struct Shown {
+        bool found = false;
+        QDate date;
+        int checkerId = 0;
+        bool deleted = false;
+    };
+    virtual Shown loadBill() = 0;
+    virtual void setEditable(bool editable) = 0;
+    // Refuses the first bad box (message, focus); true when all are good.
+    bool refuse(ui::SuperTextbox *box, const QString &message, int icon);
+    // The amount box's value, refused (naming the box) when it is no number.
+    bool amountOf(ui::SuperTextbox *box, const QString &caption, Currency &amount);
+    // Saves; on success shows the message and clears (new) or closes.
+    bool store(int kind, const QDate &date, const QList<HeaderColumn> &columns);
+    virtual void clearForNextBill() = 0;
+
+    CashContext m_ctx;
+    int m_modifyId = 0;
+    bool m_saved = false;
+    bool m_loaded = false;
+    bool m_readOnly = false;
+    bool m_loadFailed = false;
+};
+
+class frmJkd : public CashHeaderWindow {
+    Q_OBJECT
+public:
+    explicit frmJkd(const CashContext &ctx, QWidget *parent = nullptr);
+
+    Q_INVOKABLE void cmdOk_Click();
+
+    ui::SuperTextbox *txtEmp = nullptr;
+    ui::SuperTextbox *txtDate = nullptr;
+    ui::SuperTextbox *txtEstimate = nullptr;
+    ui::SuperTextbox *txtExp = nullptr;
+    ui::SuperTextbox *txtAcctName = nullptr;
+    ui::SuperTextbox *txtAmount = nullptr;
+    ui::SuperTextbox *txtBillNo = nullptr;
+    QPushButton *cmdOk = nullptr;
+
+protected:
+    Shown loadBill() override;
+    void setEditable(bool editable) override;
+    void clearForNextBill() override;
+};
+
+class frmCash_Db : public CashHeaderWindow {
+    Q_OBJECT
+public:
+    explicit frmCash_Db(const CashContext &ctx, QWidget *parent = nullptr);
+
+    // The bill to change, as the list hands it over.
+    Q_INVOKABLE void Init(int interId) { setModifyInterID(interId); }
+    Q_INVOKABLE void cmdSave_Click();
+
+    ui::SuperTextbox *txtDate = nullptr;
+    ui::SuperTextbox *txtExp = nullptr;
+    ui::SuperTextbox *txtInAcct = nullptr;
+    ui::SuperTextbox *txtOutAcct = nullptr;
+    ui::SuperTextbox *txtAmount = nullptr;
+    ui::SuperTextbox *txtBillNo = nullptr;
+    ui::SuperTextbox *txtEmp = nullptr;
+    QPushButton *cmdSave = nullptr;
+
+protected:
+    Shown loadBill() override;
+    void setEditable(bool editable) override;
+    void clearForNextBill() override;
+};
+
+}  // namespace zq::cash

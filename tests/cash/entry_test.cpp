@@ -1,0 +1,65 @@
+#include "cash_fixture.h"
+
+#include "cash/CashBill.h"
+#include "cash/frmCashBillList.h"
+#include "com/registry.h"
+#include "core/error.h"
+#include "ui/titlelabel.h"
+#include "ui/toolband.h"
+
+#include <QApplication>
+#include <QTimer>
+
+using namespace cashtest;
+
+namespace {
+
+QString failure(QObject *obj, const char *member, const QVariantList &args)
+{
+    try {
+        zq::com::call(obj, member, args);
+    } catch (const zq::Error &e) {
+        return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+    }
+    return {};
+}
+
+}  // namespace
+
+// As the main window's cash commands call it: created by name, Init with
+// the login, then the member of the command.
+TEST_F(CashTest, TheMenuCommandsReachTheirWindows)
+{
+    auto entry = zq::com::createObject(QStringLiteral("Zqikp_CashMan.CashBill"));
+    const QString dataLayer = QString::number(zq::err::DataLayer);
+    EXPECT_EQ(failure(entry.get(), "SearchBill", {101}), dataLayer + QStringLiteral(" 模块尚未初始化，不能调用！"));
+    zq::com::call(entry.get(), "Init", {cs, 1, QStringLiteral("管理员")});
+
+    EXPECT_EQ(failure(entry.get(), "NewBill", {106}), dataLayer + QStringLiteral(" 非法的单据类型调用！"));
+    // The windows of the other kinds come with their own part of the library.
+    EXPECT_TRUE(failure(entry.get(), "NewBill", {101}).startsWith(QStringLiteral("429 ")));
+    EXPECT_TRUE(failure(entry.get(), "RunReport", {3}).startsWith(QStringLiteral("429 ")));
+    EXPECT_EQ(failure(entry.get(), "RunReport", {4}), QString());
+
+    // A loan opens modally, for a new bill.
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            shown = w->windowTitle();
+            w->close();
+        }
+    });
+    zq::com::call(entry.get(), "NewBill", {103});
+    EXPECT_EQ(shown, QStringLiteral("职员借款单"));
+
+    // The fixed-asset list: its title, nothing to enter from it.
+    zq::com::call(entry.get(), "SearchBill", {121});
+    auto *list = qobject_cast<zq::cash::frmCashBillList *>(
+        static_cast<zq::cash::CashBill *>(entry.get())->lastWindow());
+    ASSERT_NE(list, nullptr);
+    list->load();
+    EXPECT_EQ(list->nuvTip->Caption(), QStringLiteral("固定资产清单"));
+    list->FillList();
+    EXPECT_FALSE(list->actBar->tool(QStringLiteral("new")).Enabled());
+    delete list;
+}

@@ -1,0 +1,140 @@
+#include "cash_fixture.h"
+
+#include "cash/expensegrid.h"
+#include "core/error.h"
+#include "ui/flexgrid.h"
+
+#include <QLabel>
+
+using namespace cashtest;
+using zq::cash::Bill;
+
+namespace {
+
+// What the user does: moves to the cell, types, leaves it.
+void typeInto(Bill &bill, int row, int col, const QString &text)
+{
+    bill.Flex->Select(row, col);
+    if (!bill.Flex->isEditing()) bill.Flex->EditCell();
+    if (!bill.Flex->isEditing()) return;
+    bill.Flex->setEditText(text);
+    bill.Flex->FinishEditing();
+}
+
+QStringList lines(const zq::db::RecordsetPtr &rs)
+{
+    QStringList out;
+    for (; !rs->Eof(); rs->MoveNext())
+        out << QStringLiteral("%1/%2/%3/%4")
+                   .arg(rs->Fields(QStringLiteral("FItemID")).toInt())
+                   .arg(rs->Fields(QStringLiteral("FExp")).toString())
+                   .arg(rs->Fields(QStringLiteral("FAmount")).toCurrency().toString())
+                   .arg(rs->Fields(QStringLiteral("FObjItemID")).toInt());
+    return out;
+}
+
+QString failureOf(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const zq::Error &e) {
+        return e.description();
+    }
+    return {};
+}
+
+class ExpenseGridTest : public CashTest {
+protected:
+    void SetUp() override
+    {
+        CashTest::SetUp();
+        exec(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) values "
+                            "(9001, 3, '01', '管理费用', 0, 0), (9002, 3, '01.01', '办公费', 9001, 1), "
+                            "(9003, 3, '01.02', '差旅费', 9001, 1), (9004, 3, '02', '杂费', 0, 1)"));
+        exec(QStringLiteral("insert into t_ExpenseItem (FItemID, FNumber, FName, FObjClassID, FQuickNum) values "
+                            "(9002, '01.01', '办公费', 10, 'BGF'), (9003, '01.02', '差旅费', 14, 'CLF'), "
+                            "(9004, '02', '杂费', null, 'ZF')"));
+        dept = addRecord(14, "t_DepartMent", QStringLiteral("01"), QStringLiteral("财务部"));
+        bill = std::make_unique<Bill>(context());
+        bill->Init();
+    }
+    int dept = 0;
+    std::unique_ptr<Bill> bill;
+};
+
+}  // namespace
+
+TEST_F(ExpenseGridTest, EveryLineWithAnItemGoesInOrderAndTheTotalRowTakesNoInput)
+{
+    Bill &b = *bill;
+    ASSERT_EQ(b.Flex->Rows(), 51);
+    EXPECT_EQ(b.Flex->TextMatrix(50, 0), QStringLiteral("合计"));
+    typeInto(b, 1, Bill::ColNumber, QStringLiteral("0101"));   // the code without its dots
+    EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColNumber), QStringLiteral("01.01"));
+    EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColName), QStringLiteral("管理费用－办公费"));
+    typeInto(b, 1, Bill::ColObjName, QStringLiteral("张三"));
+    typeInto(b, 1, Bill::ColAmount, QStringLiteral("1,234.5"));
+    EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColAmount), QStringLiteral("1,234.50"));
+    typeInto(b, 2, Bill::ColNumber, QStringLiteral("ZF"));   // a quick code
+    typeInto(b, 2, Bill::ColAmount, QStringLiteral("0.1"));
+    typeInto(b, 3, Bill::ColNumber, QStringLiteral("02"));
+    typeInto(b, 3, Bill::ColAmount, QStringLiteral("0.2"));
+    typeInto(b, 3, Bill::ColExp, QStringLiteral("末行"));
+    EXPECT_EQ(b.lblSum->text(), QStringLiteral("合计金额：1,234.80"));
+
+    // A row put in between and left empty, a middle row emptied: the
+    // lines below them still go.
+    b.Flex->Select(2, Bill::ColNumber);
+    b.InsertTableRow();
+    EXPECT_EQ(b.Flex->Rows(), 52);
+    EXPECT_EQ(b.Flex->TextMatrix(3, Bill::ColNumber), QStringLiteral("02"));
+    for (int c = Bill::ColNumber; c < Bill::ColCount; ++c) b.Flex->setTextMatrix(3, c, QString());
+    EXPECT_EQ(lines(b.BillData()), (QStringList{QStringLiteral("9002//1234.5/%1").arg(emp), "9004/末行/0.2/0"}));
+
+    // The total row is never a line.
+    EXPECT_FALSE(b.mayEdit(b.Flex->Rows() - 1, Bill::ColNumber));
+    b.Flex->setTextMatrix(b.Flex->Rows() - 1, Bill::ColItemID, QStringLiteral("9004"));
+    b.Flex->setTextMatrix(b.Flex->Rows() - 1, Bill::ColAmount, QStringLiteral("9"));
+    EXPECT_EQ(lines(b.BillData()).size(), 2);
+
+    // Letters are no amount: refused, the cell keeps its amount.
+    zq::ui::MsgBoxHook::clear();
+    typeInto(b, 1, Bill::ColAmount, QStringLiteral("12a"));
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("“金额”非法的数字格式!")});
+    EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColAmount), QStringLiteral("1,234.50"));
+}
+
+TEST_F(ExpenseGridTest, TheObjectFollowsTheItemAndANameCountsOnlyWhenOneRecordBearsIt)
+{
+    Bill &b = *bill;
+    const int twin = addRecord(10, "t_Emp", QStringLiteral("003"), QStringLiteral("张三"));
+    Q_UNUSED(twin);
+    typeInto(b, 1, Bill::ColNumber, QStringLiteral("01.01"));
+    typeInto(b, 1, Bill::ColAmount, QStringLiteral("5"));
+    typeInto(b, 1, Bill::ColObjName, QStringLiteral("张三"));   // two employees bear it
+    EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColObjName), QString());
+    EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColObjItemID), QString());
+    typeInto(b, 1, Bill::ColObjName, QStringLiteral("李四"));
+    EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColObjItemID), QString::number(emp2));
+
+    // Another item: the employee goes, the department list comes.
+    typeInto(b, 1, Bill::ColNumber, QStringLiteral("CLF"));
+    EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColObjName), QString());
+    EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColObjItemID), QString());
+    EXPECT_EQ(failureOf([&] { b.BillData(); }), QStringLiteral("请选择核算项目!"));
+    typeInto(b, 1, Bill::ColObjName, QStringLiteral("财务部"));
+    EXPECT_EQ(lines(b.BillData()), QStringList{QStringLiteral("9003//5/%1").arg(dept)});
+
+    // Nothing to save, and a line without amount.
+    b.ClearTableData();
+    EXPECT_EQ(b.lblSum->text(), QStringLiteral("合计金额:"));
+    EXPECT_EQ(failureOf([&] { b.BillData(); }), QStringLiteral("没有需要保存的数据！"));
+    typeInto(b, 1, Bill::ColNumber, QStringLiteral("02"));
+    EXPECT_EQ(failureOf([&] { b.BillData(); }), QStringLiteral("请输入金额!"));
+    // Read-only: no row goes in or out.
+    b.setDisableEdit(true);
+    zq::ui::MsgBoxHook::clear();
+    b.DeleteTableRow();
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("当前单据不允许修改,可能已经审核!")});
+    EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColNumber), QStringLiteral("02"));
+}

@@ -1,0 +1,177 @@
+#include "cash_fixture.h"
+
+#include "cash/frmJkd.h"
+#include "ui/supertextbox.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace cashtest;
+using zq::cash::frmCash_Db;
+using zq::cash::frmJkd;
+using zq::ui::ItemRecord;
+
+namespace {
+
+void fillLoan(frmJkd &w, int emp, int acct, const QString &amount, const QDate &date = QDate(2011, 11, 5))
+{
+    if (emp) w.txtEmp->setItem(ItemRecord{emp, QStringLiteral("001"), QStringLiteral("张三")});
+    else w.txtEmp->setText(QString());
+    if (acct) w.txtAcctName->setItem(ItemRecord{acct, QStringLiteral("01"), QStringLiteral("现金")});
+    else w.txtAcctName->setText(QString());
+    w.txtAmount->setText(amount);
+    w.txtDate->setDate(date);
+    w.txtExp->setText(QStringLiteral("差旅"));
+}
+
+}  // namespace
+
+TEST_F(CashTest, ALoanIsSavedWithItsNumberAndReopenedReadOnlyOnceChecked)
+{
+    frmJkd w(context());
+    w.load();
+    fillLoan(w, emp, cash, QStringLiteral("1,234.5"));
+    w.cmdOk_Click();
+    EXPECT_TRUE(w.isok());
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("保存数据成功！")});
+    EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FTranType, FBillNo, trim_scale(FSumAmount), FOutAcctID = ?, "
+                                    "FManagerID = ?, FItemClassID, FBillerID, FRemark) from CashBill"),
+                     {cash, emp}),
+              QStringList{QStringLiteral("103/JK111105-001/1234.5/t/t/10/1/差旅")});
+    // Ready for the next bill: borrower, account and amount emptied.
+    EXPECT_EQ(w.txtEmp->ItemID(), 0);
+    EXPECT_EQ(w.txtAmount->text(), QString());
+
+    const int id = scalar(QStringLiteral("select FInterID from CashBill")).toInt();
+    {
+        frmJkd open(context());
+        open.setModifyInterID(id);
+        open.load();
+        EXPECT_FALSE(open.readOnly());
+        EXPECT_EQ(open.txtEmp->ItemID(), emp);
+        EXPECT_EQ(open.txtAcctName->ItemID(), cash);
+        EXPECT_EQ(open.txtBillNo->text(), QStringLiteral("JK111105-001"));
+    }
+    exec(QStringLiteral("update CashBill set FCheckerID = 1"));
+    frmJkd checked(context());
+    checked.setModifyInterID(id);
+    checked.load();
+    EXPECT_TRUE(checked.readOnly());
+    EXPECT_TRUE(checked.imgCheck->isVisibleTo(&checked));
+    EXPECT_FALSE(checked.cmdOk->isEnabled());
+}
+
+TEST_F(CashTest, ABillChangedElsewhereMeanwhileIsNotSavedOverAndKeepsWhatWasTyped)
+{
+    addBill(700, 103, "2011-11-05", "50", 0, cash, emp);
+    const struct {
+        const char *name;
+        const char *meanwhile;
+        const char *refusal;
+    } cases[] = {
+        {"checked", "update CashBill set FCheckerID = 2", "对不起，该单据已经审核，不能删除或修改！"},
+        {"blanked out", "update CashBill set FDeleted = 1", "对不起，该单据已经审核，不能删除或修改！"},
+        {"month closed", "select zq_SetSetting('CurrentPeriod', '12')", "日期不能小于“2011-12-01”！"},
+        {"deleted", "delete from CashBill", "单据不存在!"},
+    };
+    for (const auto &c : cases) {
+        exec(QStringLiteral("delete from CashBill"));
+        addBill(700, 103, "2011-11-05", "50", 0, cash, emp);
+        exec(QStringLiteral("select zq_SetSetting('CurrentPeriod', '11')"));
+        zq::ui::MsgBoxHook::clear();
+        frmJkd w(context());
+        w.setModifyInterID(700);
+        w.load();
+        ASSERT_FALSE(w.readOnly()) << c.name;
+        w.txtAmount->setText(QStringLiteral("80"));
+        exec(QString::fromUtf8(c.meanwhile));
+        w.cmdOk_Click();
+        EXPECT_FALSE(w.isok()) << c.name;
+        EXPECT_EQ(prompts(), QStringList{QString::fromUtf8(c.refusal)}) << c.name;
+        EXPECT_EQ(w.txtAmount->text(), QStringLiteral("80")) << c.name;
+        EXPECT_NE(column(QStringLiteral("select trim_scale(FSumAmount)::text from CashBill")),
+                  QStringList{QStringLiteral("80")})
+            << c.name;
+    }
+}
+
+TEST_F(CashTest, AFailedSaveMovesNoCounter)
+{
+    exec(QStringLiteral("create function zq_test_refuse() returns trigger language plpgsql as "
+                        "$$ begin raise exception 'refused by the test'; end $$"));
+    exec(QStringLiteral("create trigger zq_test_refuse before insert on CashBill for each row execute function zq_test_refuse()"));
+    const QVariant counter = scalar(QStringLiteral("select FMaxNum from ICMaxNum where FTranType = 2"));
+    frmJkd w(context());
+    w.load();
+    fillLoan(w, emp, cash, QStringLiteral("10"));
+    w.cmdOk_Click();
+    EXPECT_FALSE(w.isok());
+    EXPECT_EQ(scalar(QStringLiteral("select FMaxNum from ICMaxNum where FTranType = 2")), counter);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICBillNo")).toInt(), 0);
+    EXPECT_EQ(w.txtAmount->text(), QStringLiteral("10"));
+}
+
+TEST_F(CashTest, ABillWhoseAccountHasGoneShowsWithThatBoxEmpty)
+{
+    addBill(701, 105, "2011-11-06", "30", bank, 99999, emp);
+    frmCash_Db w(context());
+    w.Init(701);
+    w.load();
+    EXPECT_FALSE(w.loadFailed());
+    EXPECT_EQ(w.txtInAcct->ItemID(), bank);
+    EXPECT_EQ(w.txtOutAcct->ItemID(), 0);
+    EXPECT_EQ(w.txtOutAcct->text(), QString());
+    EXPECT_EQ(w.txtEmp->ItemID(), emp);
+
+    // One that is gone altogether says so and cannot be saved over.
+    zq::ui::MsgBoxHook::clear();
+    frmCash_Db gone(context());
+    gone.Init(4242);
+    gone.load();
+    EXPECT_TRUE(gone.loadFailed());
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("单据不存在!")});
+    EXPECT_FALSE(gone.cmdSave->isEnabled());
+}
+
+TEST_F(CashTest, BadTransferInputIsRefusedNamingTheBoxAndStoresNothing)
+{
+    const struct {
+        int in, out;
+        const char *amount;
+        const char *date;
+        const char *refusal;
+    } cases[] = {
+        {0, 1, "5", "2011-11-05", "请输入存入账户！"},
+        {1, 0, "5", "2011-11-05", "请取出账户名称！"},
+        {1, 1, "5", "2011-11-05", "调入账户和调出账户不能相同！"},
+        {1, 2, "", "2011-11-05", "请输入调拨金额！"},
+        {1, 2, "5", "2011-10-31", "日期不能小于“2011-11-01”！"},
+    };
+    for (const auto &c : cases) {
+        zq::ui::MsgBoxHook::clear();
+        frmCash_Db w(context());
+        w.load();
+        const auto acct = [&](int which) { return which == 1 ? cash : which == 2 ? bank : 0; };
+        if (c.in) w.txtInAcct->setItem(ItemRecord{acct(c.in), QStringLiteral("x"), QStringLiteral("x")});
+        if (c.out) w.txtOutAcct->setItem(ItemRecord{acct(c.out), QStringLiteral("y"), QStringLiteral("y")});
+        w.txtAmount->setText(QString::fromLatin1(c.amount));
+        w.txtDate->setDate(QDate::fromString(QString::fromLatin1(c.date), Qt::ISODate));
+        w.cmdSave_Click();
+        EXPECT_EQ(prompts(), QStringList{QString::fromUtf8(c.refusal)}) << c.refusal;
+        EXPECT_FALSE(w.isok());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill")).toInt(), 0);
+
+    // A clerk without the right to enter one.
+    zq::ui::MsgBoxHook::clear();
+    frmCash_Db w(context(2));
+    w.load();
+    w.txtInAcct->setItem(ItemRecord{cash, QStringLiteral("01"), QStringLiteral("现金")});
+    w.txtOutAcct->setItem(ItemRecord{bank, QStringLiteral("02"), QStringLiteral("银行")});
+    w.txtAmount->setText(QStringLiteral("5"));
+    w.txtDate->setDate(QDate(2011, 11, 5));
+    w.cmdSave_Click();
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("对不起,当前用户未经授权！")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill")).toInt(), 0);
+}
