@@ -2,6 +2,7 @@
 
 #include "app/appdata.h"
 #include "app/module1.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "ui/msgbox.h"
 #include "ui/waitcursor.h"
@@ -63,6 +64,17 @@ std::optional<int> periodValue(const QString &cn, const QString &key)
 
 void frmClosePeriod::cmdStart_Click()
 {
+    try {
+        // A month closed before its end takes every later bill of it out
+        // of reach: asked first.
+        if (!chkRev->isChecked() && common::monthNotOver(GetServerDate(), GetCurYear(), GetCurPeriod()) &&
+            ui::MsgBox(QStringLiteral("本月尚未结束，是否结账？"), ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) !=
+                ui::mb::Yes)
+            return;
+    } catch (const Error &e) {
+        ui::showError(e);
+        return;
+    }
     ui::WaitCursor wait;
     try {
         const QString cn = GetConnString();

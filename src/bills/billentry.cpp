@@ -6,6 +6,7 @@
 #include "bills/billwindows.h"
 #include "bills/module.h"
 #include "com/registry.h"
+#include "common/billmonth.h"
 #include "common/gridformat.h"
 #include "core/error.h"
 #include "products/frmItem.h"
@@ -64,8 +65,6 @@ QLabel *stamp(QWidget *parent, const char *name, const QString &text)
     label->hide();
     return label;
 }
-
-int monthIndex(const QDate &date) { return date.isValid() ? date.year() * 12 + date.month() : 0; }
 
 }  // namespace
 
@@ -232,7 +231,7 @@ void BillEntry::windowLoad()
 {
     ui::WaitCursor wait;
     try {
-        txtDate->setDate(QDate::currentDate());
+        txtDate->setDate(common::newBillDate(QDate::currentDate(), GetCurYear(), GetCurPeriod()));
         m_workKey = GetNewWorkKey();
         lblBiller->setText(QStringLiteral("制单：") + GetUserName());
         lblBillType->setText(kindName());
@@ -274,7 +273,7 @@ void BillEntry::LoadBill()
         txtRemark->setText(h.remark);
         showHeader(h);
         lblBiller->setText(QStringLiteral("制单：") + h.biller);
-        m_locked = monthIndex(h.date) < GetCurYear() * 12 + GetCurPeriod();
+        m_locked = common::billMonth(h.date, GetCurYear(), GetCurPeriod()) == common::BillMonth::Earlier;
         m_checked = h.checkerId > 0;
         lblChecker->setText(QStringLiteral("审核：") + h.checker);
         imgCheck->setVisible(m_checked);
@@ -320,17 +319,14 @@ void BillEntry::enableTools(const QStringList &keys, bool on)
 
 bool BillEntry::monthRulePasses()
 {
-    const int bill = monthIndex(txtDate->date()), open = GetCurYear() * 12 + GetCurPeriod();
-    if (!m_options.ordersAskAhead && bill < open) {
+    const common::BillMonth month = common::billMonth(txtDate->date(), GetCurYear(), GetCurPeriod());
+    if (!m_options.ordersAskAhead && month == common::BillMonth::Earlier) {
         ui::MsgBox(QStringLiteral("对不起，不能增加或修改以前月份的单据！"), ui::mb::Exclamation);
         txtDate->SetFocus();
         return false;
     }
-    if (bill - open <= 1) return true;
-    const QString ahead = QStringLiteral("您输入的日期“%1”比系统的当前月份“%2年%3月”大，")
-                              .arg(txtDate->text())
-                              .arg(GetCurYear())
-                              .arg(GetCurPeriod());
+    if (month != common::BillMonth::FarAhead) return true;
+    const QString ahead = common::farAheadText(txtDate->text(), GetCurYear(), GetCurPeriod());
     if (m_options.ordersAskAhead)
         return ui::MsgBox(ahead + QStringLiteral("是否继续？"), ui::mb::YesNo | ui::mb::Question) == ui::mb::Yes;
     ui::MsgBox(ahead + QStringLiteral("不允许保存,请先进行月底结帐!"), ui::mb::Exclamation);

@@ -15,10 +15,6 @@
 
 namespace zq::bills {
 
-// year × 12 + month: the month of a bill against the open period.
-inline int monthIndex(int year, int month) { return year * 12 + month; }
-inline int monthIndex(const QDate &date) { return monthIndex(date.year(), date.month()); }
-
 struct Member {
     int id = 0;
     QString owner;

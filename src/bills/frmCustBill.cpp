@@ -1,4 +1,5 @@
 #include "bills/frmCustBill.h"
+#include "common/billmonth.h"
 
 #include "billdata/PublicData.h"
 #include "billgrid/lsbill.h"
@@ -202,7 +203,7 @@ void frmCustBill::build()
 void frmCustBill::loadWindow()
 {
     ui::WaitCursor wait;
-    txtDate->setDate(QDate::currentDate());
+    txtDate->setDate(common::newBillDate(QDate::currentDate(), GetCurYear(), GetCurPeriod()));
     lblBiller->setText(QStringLiteral("制单：") + GetUserName());
     const bool priceRight = CheckRight(QStringLiteral("182"), false);
     if (m_params.priceRightBeforeInit) LsBill->setAllowModifyPrice(priceRight);
@@ -261,7 +262,8 @@ void frmCustBill::LoadBill()
     txtPhone->setText(head.phone);
     m_memberId = head.vipId;
     fillHeader(head);
-    if (m_params.lockEarlierMonth && monthIndex(head.date) < monthIndex(GetCurYear(), GetCurPeriod()))
+    if (m_params.lockEarlierMonth &&
+        common::billMonth(head.date, GetCurYear(), GetCurPeriod()) == common::BillMonth::Earlier)
         m_editLock = true;
     lblChecker->setText(QStringLiteral("审核：") + head.checker);
     if (head.checkerId > 0) {
@@ -357,21 +359,17 @@ bool frmCustBill::SaveBill(bool Ask)
 // it only as the window allows. True when refused.
 bool frmCustBill::refusePeriod()
 {
-    const int billMonth = monthIndex(txtDate->date());
-    const int current = monthIndex(GetCurYear(), GetCurPeriod());
-    if (billMonth < current) {
+    const common::BillMonth month = common::billMonth(txtDate->date(), GetCurYear(), GetCurPeriod());
+    if (month == common::BillMonth::Earlier) {
         ui::MsgBox(QStringLiteral("对不起，不能增加或修改以前月份的单据！"), ui::mb::Exclamation);
         txtDate->SetFocus();
         return true;
     }
-    if (billMonth <= current + 1) return false;
-    const QString head = QStringLiteral("您输入的日期“%1”比系统的当前月份“%2年%3")
-                             .arg(txtDate->text())
-                             .arg(GetCurYear())
-                             .arg(GetCurPeriod());
+    if (month == common::BillMonth::Open) return false;
+    const QString head = common::farAheadText(txtDate->text(), GetCurYear(), GetCurPeriod());
     if (m_params.askTwoMonthsAhead)
-        return ui::MsgBox(head + QStringLiteral("月”大，是否继续？"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes;
-    ui::MsgBox(head + QStringLiteral("月”大，不允许保存,请先进行月底结帐!"), ui::mb::Exclamation);
+        return ui::MsgBox(head + QStringLiteral("是否继续？"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes;
+    ui::MsgBox(head + QStringLiteral("不允许保存,请先进行月底结帐!"), ui::mb::Exclamation);
     return true;
 }
 

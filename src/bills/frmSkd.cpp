@@ -7,6 +7,7 @@
 #include "bills/custdata.h"
 #include "bills/frmCustBill.h"
 #include "bills/module.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
@@ -61,7 +62,9 @@ frmSkd::frmSkd(int kind, QWidget *parent)
     lblBal_AfterBill->setObjectName(QStringLiteral("lblBal_AfterBill"));
     balBox->addWidget(lblBal_BeforeBill);
     balBox->addWidget(lblBal_AfterBill);
-    titleRow->addStretch(1);
+    lblSaved = new QLabel(this);
+    lblSaved->setObjectName(QStringLiteral("lblSaved"));
+    titleRow->addWidget(lblSaved, 1);
     titleRow->addWidget(lblTitle);
     titleRow->addStretch(1);
     titleRow->addWidget(fraBal);
@@ -180,7 +183,7 @@ void frmSkd::showEvent(QShowEvent *event)
         txtAmount->setCaption(QStringLiteral("付款金额："));
         txtAcct->setCaption(QStringLiteral("付款账户："));
     }
-    txtDate->setDate(QDate::currentDate());
+    txtDate->setDate(common::newBillDate(QDate::currentDate(), GetCurYear(), GetCurPeriod()));
     setWindowTitle(lblTitle->text());
     writeBalanceLabels();
     if (m_interId == 0) {
@@ -236,7 +239,8 @@ void frmSkd::loadBill()
         actBar->tool(QStringLiteral("check")).setEnabled(check);
         actBar->tool(QStringLiteral("uncheck")).setEnabled(uncheck);
     };
-    if (monthIndex(bill.date) < monthIndex(GetCurYear(), GetCurPeriod()) || bill.orderBillId > 0) {
+    if (common::billMonth(bill.date, GetCurYear(), GetCurPeriod()) == common::BillMonth::Earlier ||
+        bill.orderBillId > 0) {
         EnableEdit(false);
         tools(false, false);
     } else if (bill.deleted) {
@@ -340,17 +344,14 @@ bool frmSkd::refuseSave()
         if (txtAmount->value().isZero())
             return refuse(QStringLiteral("请输入收款金额！"), ui::mb::Information, txtAmount);
     }
-    const int billMonth = monthIndex(txtDate->date());
-    const int current = monthIndex(GetCurYear(), GetCurPeriod());
-    if (billMonth < current)
+    const common::BillMonth month = common::billMonth(txtDate->date(), GetCurYear(), GetCurPeriod());
+    if (month == common::BillMonth::Earlier)
         return refuse(payment() ? QStringLiteral("不能输入以前月份的单据！")
                                 : QStringLiteral("不能修改或录入以前月份的单据！"),
                       ui::mb::Information, txtDate);
-    if (billMonth > current + 1)
-        return refuse(QStringLiteral("您输入的日期“%1”比系统的当前月份“%2年%3月”大，不允许保存,请先进行月底结帐!")
-                          .arg(txtDate->text())
-                          .arg(GetCurYear())
-                          .arg(GetCurPeriod()),
+    if (month == common::BillMonth::FarAhead)
+        return refuse(common::farAheadText(txtDate->text(), GetCurYear(), GetCurPeriod()) +
+                          QStringLiteral("不允许保存,请先进行月底结帐!"),
                       ui::mb::Exclamation, nullptr);
     return false;
 }
@@ -364,6 +365,8 @@ void frmSkd::saveToDatabase()
                   txtAmount->value(), txtOddMent->value(), txtMemo->text(), GetUserID(), m_interId, 0, 0);
     m_saved = true;
     m_balanceBefore = Currency();
+    // The window empties for the next bill: the number stays in sight.
+    lblSaved->setText(QStringLiteral("已保存：") + billNo);
     ui::MsgBox(QStringLiteral("保存数据成功！"), ui::mb::Information);
     if (m_interId != 0) {
         m_changed = false;
@@ -374,15 +377,14 @@ void frmSkd::saveToDatabase()
 }
 
 // A new bill saved: the window is ready for the next one; the date stays,
-// and so do the balance labels until the next change or look-up.
+// the balance box goes with the partner.
 void frmSkd::emptyForNext()
 {
-    const QString before = lblBal_BeforeBill->text(), after = lblBal_AfterBill->text();
     for (ui::SuperTextbox *t : {txtAmount, partnerBox(), txtEmp, txtBillNo, txtAcct, txtMemo, txtOddMent})
         t->setText(QString());
     if (txtOwner) txtOwner->setText(QString());
-    lblBal_BeforeBill->setText(before);
-    lblBal_AfterBill->setText(after);
+    m_balanceBefore = Currency();
+    writeBalanceLabels();
     m_memberId = 0;
     m_changed = false;
     partnerBox()->SetFocus();

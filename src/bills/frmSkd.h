@@ -51,6 +51,7 @@ public:
     ui::SuperTextbox *txtOddMent = nullptr;
     QLabel *lblBal_BeforeBill = nullptr;
     QLabel *lblBal_AfterBill = nullptr;
+    QLabel *lblSaved = nullptr;   // "已保存：" and the number of the bill saved last
     QLabel *lblBiller = nullptr;
     QLabel *lblChecker = nullptr;
     QLabel *imgCheck = nullptr;

@@ -444,6 +444,14 @@ void frmItem::showEvent(QShowEvent *event)
 
 void frmItem::closeEvent(QCloseEvent *event)
 {
+    // Unsaved edits are offered for saving, as on the other cards; a
+    // cancel or a refused save keeps the card open.
+    if (m_editMode != 0 && m_changed && !m_busy && isVisible()) {
+        if (!SaveProduct(true) && m_changed) {
+            event->ignore();
+            return;
+        }
+    }
     m_grid.savePlacement(this, kCardApp);
     settings::SaveSetting(kCardApp, kSection, QStringLiteral("Item.ItemWidth"),
                           QString::number(qRound(ui::pixelsToTwips(m_stbItem->width()))));

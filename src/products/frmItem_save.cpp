@@ -7,6 +7,7 @@
 #include "archive/numbering.h"
 #include "archive/sqlnames.h"
 #include "core/error.h"
+#include "db/connection.h"
 #include "db/recordset.h"
 #include "products/module.h"
 #include "ui/flexgrid.h"
@@ -84,11 +85,12 @@ bool frmItem::saveSteps(bool askFirst)
         if (vb::Val(m_grid.cell(r, QStringLiteral("Must"))) != 0 && m_grid.cell(r, kValue).isEmpty())
             return refuseAt(r, QStringLiteral("“") + m_grid.caption(r) + QStringLiteral("”必须输入！"), true);
     }
+    if (const int row = ItemData::negativePriceRow(*m_flex))
+        return refuseAt(row, ItemData::negativePriceMessage(m_grid.caption(row)), true);
     if (m_styleRow > 0 && IsProductNoAlone()) {
-        db::Recordset rs;
-        rs.Open(QStringLiteral("select count(*) from t_ICItem where FProductNo = ? and FItemID <> ?"), GetConnString(),
-                {m_flex->TextMatrix(m_styleRow, 1), m_itemId});
-        if (rs.value(0).toInt() > 0) return refuseAt(m_styleRow, QStringLiteral("禁止货号重复！"), false);
+        db::Connection cn(GetConnString());
+        const QString taken = ItemData::styleNumberTaken(cn, m_flex->TextMatrix(m_styleRow, 1), m_itemId);
+        if (!taken.isEmpty()) return refuseAt(m_styleRow, taken, false);
     }
 
     ItemData::Companions with;
@@ -102,13 +104,15 @@ bool frmItem::saveSteps(bool askFirst)
         if (!m_clsItemData->AddItem(*m_flex, newId, with)) return false;
         m_itemId = newId;
         m_chosenPicturePath.clear();
+        emit AddItem(newId);
         if (m_parentId == 0) {
-            // Opened from a bill: the opener reads the new id once it closes.
+            // Opened without a category (from a bill, or the list's top):
+            // the opener reads the new id once it closes.
             m_isOk = true;
+            m_changed = false;
             close();
             return false;
         }
-        emit AddItem(newId);
     } else {
         if (!m_clsItemData->ModifyItem(m_itemId, *m_flex, with)) return false;
         emit ModifyItem(m_itemId);

@@ -41,6 +41,38 @@ int sizeGroupOf(const ui::FlexGrid &flex)
 
 }  // namespace
 
+int ItemData::negativePriceRow(const ui::FlexGrid &flex)
+{
+    const int nameCol = flex.ColIndex(QStringLiteral("FieldName"));
+    const int typeCol = flex.ColIndex(QStringLiteral("DataType"));
+    if (nameCol < 0 || typeCol < 0) return 0;
+    for (int r = 1; r < flex.Rows(); ++r) {
+        if (!flex.TextMatrix(r, nameCol).contains(QLatin1String("price"), Qt::CaseInsensitive)) continue;
+        if (flex.TextMatrix(r, typeCol).trimmed().compare(QLatin1String("decimal"), Qt::CaseInsensitive) != 0) continue;
+        if (flex.TextMatrix(r, 1).trimmed().startsWith(QLatin1Char('-'))) {
+            bool ok = false;
+            const double v = flex.TextMatrix(r, 1).trimmed().remove(QLatin1Char(',')).toDouble(&ok);
+            if (ok && v < 0) return r;
+        }
+    }
+    return 0;
+}
+
+QString ItemData::negativePriceMessage(const QString &caption)
+{
+    return QStringLiteral("“%1”不能为负数！").arg(caption);
+}
+
+QString ItemData::styleNumberTaken(db::Connection &cn, const QString &styleNumber, int selfId)
+{
+    auto rs = cn.OpenRecordset(QStringLiteral("select FNumber, FName from t_ICItem where FProductNo = ? and FItemID <> ? "
+                                              "order by FNumber collate \"C\" limit 1"),
+                               {styleNumber, selfId});
+    if (rs->Eof()) return {};
+    return QStringLiteral("禁止货号重复！货号“%1”已是商品“%2 %3”的货号。")
+        .arg(styleNumber, rs->Fields(QStringLiteral("FNumber")).toString(), rs->Fields(QStringLiteral("FName")).toString());
+}
+
 std::vector<ColorEntry> splitColors(const QString &text)
 {
     std::vector<ColorEntry> out;
@@ -93,11 +125,11 @@ void ItemData::prepare(const ui::FlexGrid &flex, const Companions &with)
     hooks.sizeGroupId = sizeGroupOf(flex);
     // Checked under the code lock, so two stations never both take it.
     const QString styleNumber = styleNumberOf(flex);
+    if (const int row = negativePriceRow(flex)) raise(negativePriceMessage(flex.TextMatrix(row, 0).trimmed()));
     hooks.check = [styleNumber](db::Connection &cn, int selfId) {
         if (!IsProductNoAlone(cn)) return;
-        auto rs = cn.OpenRecordset(QStringLiteral("select count(*) as n from t_ICItem where FProductNo = ? and FItemID <> ?"),
-                                   {styleNumber, selfId});
-        if (rs->Fields(QStringLiteral("n")).toInt() > 0) raise(QStringLiteral("禁止货号重复！"));
+        const QString taken = styleNumberTaken(cn, styleNumber, selfId);
+        if (!taken.isEmpty()) raise(taken);
     };
     QByteArray picture;
     if (!with.picturePath.isEmpty()) {

@@ -14,7 +14,10 @@
 #include <memory>
 #include <vector>
 
-namespace zq::db { class Recordset; }
+namespace zq::db {
+class Connection;
+class Recordset;
+}  // namespace zq::db
 namespace zq::ui { class FlexGrid; }
 
 namespace zq::products {
@@ -67,6 +70,14 @@ public:
 
     std::shared_ptr<db::Recordset> ReadItemDesc(int lngItemClassID, bool AskCheckGrant = false,
                                                 bool ForView = false) const;
+
+    // The first grid row holding a negative price (a decimal field whose
+    // name holds "Price"), 0 when none; prices are never below zero.
+    static int negativePriceRow(const ui::FlexGrid &flex);
+    static QString negativePriceMessage(const QString &caption);
+    // The refusal of a style number another product holds, naming that
+    // product ("禁止货号重复！" and its code and name); empty when free.
+    static QString styleNumberTaken(db::Connection &cn, const QString &styleNumber, int selfId);
 
 signals:
     void AskDuplicate(const QString &strMsg, short &ingAnswer);

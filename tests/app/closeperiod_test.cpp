@@ -90,6 +90,32 @@ TEST_F(ClosePeriodTest, CloseThenReopenMovesTheMonthAndItsBalances)
               QStringLiteral("9"));
 }
 
+// Closing the open month before its last day asks first; No leaves the
+// month open, Yes closes it. A month already over is closed without asking.
+TEST_F(ClosePeriodTest, ClosingBeforeTheMonthsEndAsksFirst)
+{
+    const QDate today = zq::app::GetServerDate();
+    if (today.day() == today.daysInMonth()) GTEST_SKIP() << "the open month ends today";
+    exec(QStringLiteral("update ICStockBill set FDate = FDate + (?::date - date '2011-09-01'), FYear = ?, FPeriod = ?"),
+         {QDate(today.year(), today.month(), 1), today.year(), today.month()});
+    for (const auto &[key, value] : {std::pair{"CurrentYear", today.year()}, {"CurrentPeriod", today.month()},
+                                     {"StartYear", today.year()}, {"StartPeriod", today.month()}})
+        setSetting(QString::fromLatin1(key), QString::number(value));
+    zq::app::SetCurYear(today.year());
+    zq::app::SetCurPeriod(today.month());
+    for (const int answer : {mb::No, mb::Yes}) {
+        MsgBoxHook::clear();
+        MsgBoxHook::enqueue(answer);
+        zq::app::frmClosePeriod dlg({}, {});
+        dlg.cmdStart_Click();
+        ASSERT_FALSE(MsgBoxHook::messages().isEmpty());
+        EXPECT_EQ(MsgBoxHook::messages().first().prompt, QStringLiteral("本月尚未结束，是否结账？"));
+        EXPECT_EQ(mb::defaultOf(MsgBoxHook::messages().first().buttons), mb::DefaultButton2);
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, answer == mb::Yes);
+        EXPECT_EQ(zq::app::GetCurPeriod(), answer == mb::Yes ? today.addMonths(1).month() : today.month());
+    }
+}
+
 TEST_F(ClosePeriodTest, ARefusalShowsTheDatabasesTextAndChangesNothing)
 {
     struct Case {

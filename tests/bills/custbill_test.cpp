@@ -239,6 +239,32 @@ TEST_F(CustomerBills, ASavedOrderKeepsItsDepositReceipt)
 
 // ---------------------------------------------------------------- rights
 
+// A new bill starts on a date it can be saved on: today when today lies in
+// an open month, the open month's first day after a month was closed
+// before its end. The receipt, payment and customer bill windows alike.
+TEST_F(CustomerBills, ANewBillStartsInAnOpenMonth)
+{
+    const QDate today = QDate::currentDate(), next = today.addMonths(1);
+    const struct {
+        int year, month;
+        QDate expected;
+    } cases[] = {{today.year(), today.month(), today},
+                 {next.year(), next.month(), QDate(next.year(), next.month(), 1)},
+                 {2011, 9, today}};
+    for (const auto &c : cases) {
+        SetCurYear(c.year);
+        SetCurPeriod(c.month);
+        for (const auto &[name, init] : {std::pair{"frmSkd", QVariantList{}}, std::pair{"frmFkd", QVariantList{}},
+                                         std::pair{"frmCredit", QVariantList{27}}}) {
+            QWidget *w = openWindow<QWidget>(name, init);
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_EQ(w->findChild<zq::ui::SuperTextbox *>(QStringLiteral("txtDate"))->date(), c.expected)
+                << name << " " << c.year << "-" << c.month;
+            delete w;
+        }
+    }
+}
+
 struct WindowRightCase {
     const char *window;
     int kind;

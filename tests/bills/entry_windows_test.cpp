@@ -190,6 +190,23 @@ INSTANTIATE_TEST_SUITE_P(Dates, OrderMonths,
                                            OrderMonthCase{QDate(2011, 11, 1), zq::ui::mb::No, true, false},
                                            OrderMonthCase{QDate(2011, 11, 1), zq::ui::mb::Yes, true, true}));
 
+// A stock bill's new date follows the open month: after a month closed
+// before its end it starts on the open month's first day.
+TEST_F(EntryWindows, ANewBillStartsInTheOpenMonth)
+{
+    const QDate today = QDate::currentDate(), next = today.addMonths(1);
+    SetCurYear(next.year());
+    SetCurPeriod(next.month());
+    auto *w = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(31); });
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtDate->date(), QDate(next.year(), next.month(), 1));
+    SetCurYear(today.year());
+    SetCurPeriod(today.month());
+    auto *now = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(31); });
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->txtDate->date(), today);
+}
+
 // ---------------------------------------------------------------- rights
 
 enum class EntryAct { NewTool, SaveNew, SaveSaved, Check };

@@ -75,7 +75,14 @@ TEST_P(DebtBeforeAndAfter, LabelsAndTheSavedRowAddUp)
                     {c.kind, c.orga}),
               QStringLiteral("320.00"));
     EXPECT_EQ(partnerBalance(c.kind, c.orga, 0)->toString(2), QStringLiteral("680.00"));
-    // A new bill stays new: the window is emptied for the next one.
+    // A new bill stays new: the window is emptied for the next one, its
+    // balance box with it, and says which number it saved.
+    EXPECT_EQ(w->lblSaved->text(),
+              QStringLiteral("已保存：") +
+                  scalar("select FBillNo from WLBill where FTranType = ? and FOrgaID = ?", {c.kind, c.orga}).toString());
+    EXPECT_TRUE(w->lblSaved->text().size() > 4);
+    EXPECT_EQ(w->lblBal_BeforeBill->text(), word + QStringLiteral("前欠款：0.00"));
+    EXPECT_EQ(w->lblBal_AfterBill->text(), word + QStringLiteral("后欠款：0.00"));
     EXPECT_TRUE(w->txtAmount->text().isEmpty());
     EXPECT_FALSE(w->changed());
     EXPECT_TRUE(w->IsOk());

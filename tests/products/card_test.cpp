@@ -171,6 +171,68 @@ TEST_F(ProductCard, AddFromTheListKeepsTheCardOpen)
     EXPECT_EQ(productCodes(), QStringList({"01.02.0001", "01.02.0002"}));
 }
 
+// Closing the card with unsaved edits asks first: Cancel keeps it open,
+// No drops the edits, Yes saves them.
+TEST_F(ProductCard, CloseAsksToSaveChanges)
+{
+    const int id = add(QStringLiteral("01.02.001"), QStringLiteral("甲"));
+    const struct {
+        int answer;
+        bool open;
+        const char *stored;
+    } cases[] = {{ui::mb::Cancel, true, "甲"}, {ui::mb::No, false, "甲"}, {ui::mb::Yes, false, "甲改"}};
+    for (const auto &c : cases) {
+        frmItem card;
+        card.init(id, 0, {}, products::EditForModify, {});
+        card.prepare();
+        card.show();
+        card.typeInto(card.rowOf("FName"), QStringLiteral("甲改"));
+        MsgBoxHook::clear();
+        MsgBoxHook::enqueue(c.answer);
+        card.close();
+        EXPECT_EQ(MsgBoxHook::messages().value(0).prompt, QStringLiteral("数据已经改变，是否保存修改！")) << c.answer;
+        EXPECT_EQ(card.isVisible(), c.open) << c.answer;
+        EXPECT_EQ(scalar("select FName from t_ICItem where FItemID = ?", {id}).toString(), QString::fromUtf8(c.stored));
+    }
+    // Nothing changed: it closes without a word.
+    frmItem card;
+    card.init(id, 0, {}, products::EditForModify, {});
+    card.prepare();
+    card.show();
+    MsgBoxHook::clear();
+    card.close();
+    EXPECT_TRUE(MsgBoxHook::messages().isEmpty());
+    EXPECT_FALSE(card.isVisible());
+}
+
+// A negative price is refused naming its box; a style number another
+// product holds is refused naming that product. Nothing is written.
+TEST_F(ProductCard, SaveRefusesNegativePricesAndNamesTheStyleHolder)
+{
+    setProfile("ProductNoAlone", "1");
+    add(QStringLiteral("01.02.001"), QStringLiteral("白衬衫"), QStringLiteral("A100"));
+    const struct {
+        const char *field, *text, *message;
+    } cases[] = {
+        {"FRetailPrice_1", "-1", "“零售价”不能为负数！"},
+        {"FPurPrice", "-0.5", "“进价”不能为负数！"},
+        {"FProductNo", "A100", "禁止货号重复！货号“A100”已是商品“01.02.001 白衬衫”的货号。"},
+    };
+    for (const auto &c : cases) {
+        frmItem card;
+        card.init(0, shirts, QStringLiteral("01.02"), products::EditForAdd, {});
+        card.prepare();
+        card.typeInto(card.rowOf("FName"), QStringLiteral("新款"));
+        card.typeInto(card.rowOf("FProductNo"), QStringLiteral("B200"));
+        ASSERT_TRUE(card.typeInto(card.rowOf(QLatin1String(c.field)), QLatin1String(c.text))) << c.field;
+        MsgBoxHook::clear();
+        EXPECT_FALSE(card.SaveProduct()) << c.field;
+        EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(c.message));
+        EXPECT_EQ(card.fieldGrid()->Row(), card.rowOf(QLatin1String(c.field)));
+    }
+    EXPECT_EQ(productCodes(), QStringList({"01.02.001"}));
+}
+
 // Moving to another product asks before unsaved edits are dropped; the
 // ends are said.
 TEST_F(ProductCard, PreviousAndNextAskFirst)

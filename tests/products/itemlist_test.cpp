@@ -5,6 +5,7 @@
 #include "products/components.h"
 #include "products/ctlGroup.h"
 #include "products/frmDustBin.h"
+#include "products/frmItem.h"
 #include "products/frmItemList.h"
 #include "products/frmPageSet.h"
 #include "products/frmSearch.h"
@@ -114,6 +115,36 @@ TEST_F(ProductList, ShowsTheCategorysProductsByTheLayout)
     ASSERT_TRUE(w.ItemGroup->SelectGroup(menswear));
     EXPECT_EQ(w.Flex->Rows(), 1);
     EXPECT_TRUE(w.searchCondition().isEmpty());
+}
+
+// The open list shows what its card saves: on a category each save adds a
+// row while the card stays open; a new store without categories adds at
+// the top, where the card closes after its save.
+TEST_F(ProductList, ListFollowsTheCardsSaves)
+{
+    {
+        frmItemList w;
+        w.Form_Load();
+        ASSERT_TRUE(w.ItemGroup->SelectGroup(shirts));
+        zqtest::whenModal<products::frmItem>([](products::frmItem *card) {
+            card->typeInto(card->rowOf("FName"), QStringLiteral("新衬衫"));
+            EXPECT_TRUE(card->SaveProduct());
+            card->close();
+        });
+        w.runTool(QStringLiteral("new"));
+        EXPECT_EQ(cells(w, "FName"), QStringList({"白衬衫", "蓝衬衫", "新衬衫"}));
+        EXPECT_EQ(w.lblCount->text(), QStringLiteral("共3条记录"));
+    }
+    cn->Execute(QStringLiteral("delete from t_Item where FItemClassID = 4 and FDetail = 0"));
+    frmItemList w;
+    w.Form_Load();
+    zqtest::whenModal<products::frmItem>([](products::frmItem *card) {
+        card->typeInto(card->rowOf("FNumber"), QStringLiteral("0001"));
+        card->typeInto(card->rowOf("FName"), QStringLiteral("首款"));
+        card->SaveProduct();
+    });
+    w.runTool(QStringLiteral("new"));
+    EXPECT_EQ(cells(w, "FName"), QStringList({"首款"}));
 }
 
 // Deleting: a product nothing uses goes for good with its colours; one in

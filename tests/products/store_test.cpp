@@ -116,13 +116,32 @@ TEST_F(ProductData, UniqueStyleNumberHoldsAcrossStations)
     QString description;
     EXPECT_EQ(errorNumberOf([&] { store->AddItem(*g, id); }, &description), err::DataLayer);
     other.join();
-    EXPECT_EQ(description, QStringLiteral("禁止货号重复！"));
+    EXPECT_EQ(description, QStringLiteral("禁止货号重复！货号“P-1”已是商品“0900 他店”的货号。"));
     EXPECT_EQ(scalar("select count(*) from t_ICItem where FProductNo = 'P-1'").toInt(), 1);
 
     // The product itself is not counted when it is changed.
     const int own = add(QStringLiteral("01.02.002"), QStringLiteral("本店"), QStringLiteral("P-2"));
     auto again = grid(QStringLiteral("01.02.002"), QStringLiteral("本店改"), QStringLiteral("P-2"));
     EXPECT_TRUE(store->ModifyItem(own, *again));
+}
+
+// A price below zero is refused by the store itself, on add and change,
+// whoever calls it; zero and positive prices pass.
+TEST_F(ProductData, NegativePricesAreRefused)
+{
+    const int own = add(QStringLiteral("01.02.001"), QStringLiteral("甲"));
+    for (const char *price : {"-3", "-0.01", "-1,200.5"}) {
+        auto g = grid(QStringLiteral("01.02.002"), QStringLiteral("乙"), {}, QLatin1String(price));
+        int id = 0;
+        QString description;
+        EXPECT_EQ(errorNumberOf([&] { store->AddItem(*g, id); }, &description), err::DataLayer) << price;
+        EXPECT_TRUE(description.endsWith(QStringLiteral("不能为负数！"))) << description.toStdString();
+        auto change = grid(QStringLiteral("01.02.001"), QStringLiteral("甲"), {}, QLatin1String(price));
+        EXPECT_EQ(errorNumberOf([&] { store->ModifyItem(own, *change); }), err::RecordUpdate) << price;
+    }
+    EXPECT_EQ(productCodes(), QStringList({"01.02.001"}));
+    auto zero = grid(QStringLiteral("01.02.001"), QStringLiteral("甲"), {}, QStringLiteral("0"));
+    EXPECT_TRUE(store->ModifyItem(own, *zero));
 }
 
 // The colours of a product are replaced whole by each save, by one rule

@@ -1,0 +1,32 @@
+#pragma once
+// The open month's rule for bill dates, one for every bill window: a bill
+// is saved in the open month or the next, never in a closed one, and a new
+// bill starts on a date it can be saved on.
+
+#include <QDate>
+#include <QString>
+
+namespace zq::common {
+
+// year × 12 + month; 0 for an invalid date.
+inline int monthIndex(int year, int month) { return year * 12 + month; }
+inline int monthIndex(const QDate &date) { return date.isValid() ? monthIndex(date.year(), date.month()) : 0; }
+
+// Where a bill's date lies against the open month.
+enum class BillMonth { Open, Earlier, FarAhead };
+// Earlier: before the open month; FarAhead: two months or more after it.
+BillMonth billMonth(const QDate &date, int openYear, int openMonth);
+
+// The date a new bill starts with: today when today lies in the open month
+// or later, else (a month closed before its end) the open month's first day.
+QDate newBillDate(const QDate &today, int openYear, int openMonth);
+
+// "您输入的日期“…”比系统的当前月份“Y年M月”大，", the start of every refusal
+// or question about a date too far ahead.
+QString farAheadText(const QString &dateText, int openYear, int openMonth);
+
+// True while `today` lies before the last day of the month (so closing it
+// now is asked about first).
+bool monthNotOver(const QDate &today, int year, int month);
+
+}  // namespace zq::common
