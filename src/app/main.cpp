@@ -26,6 +26,7 @@
 #include "tdprint/DoPrint.h"
 #include "ui/components.h"
 #include "users/userman.h"
+#include "vip/vipman.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -73,6 +74,7 @@ void registerComponents()
     zq::tdprint::registerTdPrintComponents();
     zq::opening::registerInitComponents();
     zq::pos::registerPosComponents();
+    zq::vip::registerVipComponents();
 }
 
 }  // namespace
