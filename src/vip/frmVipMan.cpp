@@ -9,6 +9,7 @@
 #include "ui/toolband.h"
 #include "ui/waitcursor.h"
 #include "vip/dialogs.h"
+#include "vip/frmRp_VipCard.h"
 #include "vip/frmVipAttrib.h"
 #include "vip/module.h"
 #include "vip/vipdata.h"
@@ -78,6 +79,10 @@ frmVipMan::frmVipMan(QWidget *parent) : QWidget(parent, Qt::Window)
         ui::Tool tool = actBar->addTool(QString::fromLatin1(t.band), QString::fromLatin1(t.key), QString::fromUtf8(t.caption));
         if (*t.tip) tool.setToolTip(QString::fromUtf8(t.tip));
     }
+    actBar->addTool(QStringLiteral("group"), QStringLiteral("vipreport"), QStringLiteral("会员报表"), {},
+                    ui::ToolStyle::SubMenu, QStringLiteral("vipreport"));
+    actBar->addTool(QStringLiteral("vipreport"), QStringLiteral("vipmxb"), QStringLiteral("会员消费明细表"));
+    actBar->addTool(QStringLiteral("vipreport"), QStringLiteral("viphzb"), QStringLiteral("会员消费汇总表"));
     connect(actBar, &ui::ToolBands::ToolClick, this, &frmVipMan::actBar_ToolClick);
 
     nuvTip = new ui::TitleLabel(QStringLiteral("会员档案管理"), this);
@@ -256,6 +261,10 @@ void frmVipMan::runTool(const QString &key)
         if (dlg.Ok()) LoadVipList();
     } else if (key == QLatin1String("exit")) {
         close();
+    } else if (key == QLatin1String("vipmxb")) {
+        showPurchaseDetail();
+    } else if (key == QLatin1String("viphzb")) {
+        showPurchaseSummary();
     } else if (key == QLatin1String("addgroup")) {
         frmVipGroup dlg(this);
         dlg.exec();

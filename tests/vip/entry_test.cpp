@@ -9,6 +9,7 @@
 #include "pos/frmMain.h"
 #include "pos/module.h"
 #include "vip/dialogs.h"
+#include "vip/frmRp_VipCard.h"
 #include "vip/frmVipAttrib.h"
 #include "vip/frmVipMan.h"
 #include "vip/frmVip_BirthDay.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QThread>
 #include <QTimer>
 
 namespace viptest {
@@ -39,7 +41,9 @@ W *openWindow()
 void closeAll()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (qobject_cast<frmVipMan *>(w) || qobject_cast<frmVip_BirthDay *>(w)) w->close();
+        if (qobject_cast<frmVipMan *>(w) || qobject_cast<frmVip_BirthDay *>(w) || qobject_cast<frmRp_VipCardHzb *>(w)
+            || qobject_cast<frmRp_VipCardMxb *>(w))
+            w->close();
     QCoreApplication::processEvents();
 }
 
@@ -148,6 +152,20 @@ TEST_F(Entry, TheMainWindowsMenuAndBirthdayPanelOpenTheListAndTheBirthdays)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<frmVipMan *>(w) && w->isVisible()) ++lists;
     EXPECT_EQ(lists, 1);
+
+    // The list's report menu: one summary window, asking for criteria first.
+    bool asked = false;
+    zqtest::whenModal<frmRp_VipCardHzb_1>([&asked](frmRp_VipCardHzb_1 *d) {
+        asked = true;
+        d->reject();
+    });
+    list->actBar_ToolClick(QStringLiteral("viphzb"));
+    for (int i = 0; i < 200 && !asked; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_NE(openWindow<frmRp_VipCardHzb>(), nullptr);
 
     main.stbMain_PanelClick(main.findChild<QLabel *>(QStringLiteral("birthday")));
     frmVip_BirthDay *birthdays = openWindow<frmVip_BirthDay>();

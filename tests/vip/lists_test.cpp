@@ -7,6 +7,7 @@
 #include "vip/dialogs.h"
 #include "vip/frmVipAttrib.h"
 #include "vip/frmVipMan.h"
+#include "vip/frmRp_VipCard.h"
 #include "vip/frmVip_BirthDay.h"
 #include "vip/reportdata.h"
 #include "vip_fixture.h"
@@ -114,6 +115,26 @@ TEST_F(History, TheReportsCountCounterSalesInForceOfEveryStoresMembers)
                              QStringLiteral("FAmount"), QStringLiteral("FZkAmount")};
     EXPECT_EQ(queryRows(cn, purchaseDetailQuery(from, to, QStringLiteral("V1")), detail),
               QStringList({"2026-03-01|红|M|2|100|20", "2026-03-01|蓝||1|50|10"}));
+}
+
+TEST_F(History, TheReportWindowsListTheirRowsWithSubtotalsAndTotals)
+{
+    frmRp_VipCardHzb summary;
+    summary.FillData();
+    EXPECT_EQ(summary.Flex->Rows(), 1) << "before any criteria nobody is listed";
+    summary.setCriteria(QDate(2026, 3, 1), QDate(2026, 3, 31), {}, QStringLiteral("V2"));
+    summary.FillData();
+    EXPECT_EQ(gridRows(summary.Flex, {0, 2, 8}), QStringList({"1|V1|150.00", "2|V2|20.50"}));
+    EXPECT_EQ(summary.lblDate->text(), QStringLiteral("报表日期：2026-03-01 至 2026-03-31"));
+
+    frmRp_VipCardMxb detail;
+    detail.setCriteria(QDate(2026, 3, 1), QDate(2026, 3, 31), QStringLiteral("V1"));
+    detail.FillData();
+    EXPECT_EQ(gridRows(detail.Flex, {0, 5, 8, 11, 12}),
+              QStringList({"V1|红|2|100.00|20.00", "V1|蓝|1|50.00|10.00", "V1(小计)||3|150.00|30.00", "合计||3|150.00|30.00"}));
+    detail.setCriteria(QDate(2026, 3, 1), QDate(2026, 3, 31), QStringLiteral("NOBODY"));
+    detail.FillData();
+    EXPECT_EQ(detail.Flex->Rows(), 1);
 }
 
 TEST_F(History, ANewCardShowsNoHistoryAndAZeroTotal)
