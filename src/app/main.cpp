@@ -29,6 +29,7 @@
 #include "tdprint/DoPrint.h"
 #include "ui/components.h"
 #include "users/userman.h"
+#include "vip/vipman.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -79,6 +80,7 @@ void registerComponents()
     zq::pos::registerPosComponents();
     zq::promotion::registerPromotionComponents();
     zq::cash::registerCashComponents();
+    zq::vip::registerVipComponents();
 }
 
 }  // namespace

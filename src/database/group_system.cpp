@@ -40,7 +40,8 @@ Group groupSystem()
         // transaction. Bills copied in by the exchange carry ids the counter
         // never handed out, so a key that numbers a table never falls below
         // that table's highest id: key 0 the stock bills, 2 the cash bills
-        // and deferred expenses, 4 receipts and payments, 11 the orders.
+        // and deferred expenses, 4 receipts and payments, 11 the orders (all
+        // by FInterID), 62 the members (by FVipID).
         QString::fromUtf8(R"SQL(
 create or replace function zq_NewInterID(p_key integer, p_count integer default 1) returns integer
 language plpgsql as $$
@@ -48,14 +49,17 @@ declare
   v_count integer := greatest(coalesce(p_count, 1), 1);
   v_floor integer := 0;
   v_table text;
+  v_column text := 'finterid';
   v_max integer;
   v_id integer;
 begin
   foreach v_table in array case p_key when 0 then array['icstockbill'] when 2 then array['cashbill', 'fx_assets']
                                       when 4 then array['wlbill'] when 11 then array['icorder']
+                                      when 62 then array['vip']
                                       else array[]::text[] end loop
+    if p_key = 62 then v_column := 'fvipid'; end if;
     if to_regclass(v_table) is not null then
-      execute format('select coalesce(max(FInterID), 0) from %I', v_table) into v_max;
+      execute format('select coalesce(max(%I), 0) from %I', v_column, v_table) into v_max;
       v_floor := greatest(v_floor, v_max);
     end if;
   end loop;

@@ -84,6 +84,57 @@ void tdLabelled(std::vector<TdSeedObject> &out, int site, int left, int top, con
     out.push_back({site, 0, left + 1100, top, 2200, 300, variable, true, 10, false, 0, format});
 }
 
+// Only a kind without any template gets the standard one, so a user's
+// own templates and choice are never touched.
+QString tdTemplateSeed(int kind, const QStringList &values)
+{
+    return QStringLiteral(R"SQL(
+do $$
+declare v_id integer;
+begin
+  if exists (select 1 from TDBill where FTranType = %1) then return; end if;
+  insert into TDBill (FTranType, FTDBillName, FSelected, FMarginLeft, FMarginTop, FMarginRight, FMarginBottom,
+                      FOrientation, FPaperSize, FPaperWidth, FPaperHeight, FRowsPerPage, FRowHeight, FAdjuctTop,
+                      FAdjuctHeader, FAdjuctLeft, FFooterBlankRow, FMinCols, FProductNoColWidth,
+                      FProductNameColWidth, FColorColWidth, FSizeColWidth, FSumQtyColWidth, FPriceColWidth,
+                      FAmountColWidth, FZkRateColWidth)
+  values (%1, '标准格式', 1, 600, 600, 600, 600, 0, 9, 11906, 16838, 20, 300, 0, 0, 0, 0, 0, 1400, 2000, 800,
+          600, 800, 900, 1200, 800)
+  returning FTDBillID into v_id;
+  insert into TDBillDetail (FTDBillID, FSite, FTypeID, FLeft, FTop, FWidth, FHeight, FAutoSize, FWordWrap,
+                            FFontName, FFontSize, FFontBold, FFontItalic, FAlignMent, FIsVariant,
+                            FObjectCaption, FObjectFieldName, FBorderWidth, FPicturePath, FFormatString)
+  select v_id, v.* from (values %2) v;
+end $$)SQL")
+        .arg(kind)
+        .arg(values.join(QStringLiteral(",\n  ")));
+}
+
+// The member envelope (kind 52): the post code in its boxes at the top
+// left, holder and address in the middle, the card number below; one
+// envelope per member record.
+QStringList tdEnvelopeSeed()
+{
+    const TdVariable fields[] = {
+        {"持卡人", "Fowner"}, {"地址", "FAddress"}, {"邮政编码", "FPostCode"}, {"卡号", "FVipNo"}, {"电话", "FPhone"}};
+    QStringList seed;
+    for (const TdVariable &v : fields)
+        seed << QStringLiteral("insert into TDVariant (FTranType, FVarCaption, FVarName) values (52, %1, %2) "
+                               "on conflict (FTranType, FVarCaption) do nothing")
+                    .arg(tdLit(v.caption), tdLit(v.name));
+    const TdSeedObject objects[] = {
+        {1, 0, 600, 600, 3600, 400, QStringLiteral("邮政编码"), true, 16, true, 0, {}},
+        {1, 0, 2400, 2400, 7000, 400, QStringLiteral("地址"), true, 14, false, 0, {}},
+        {1, 0, 2400, 3200, 5000, 500, QStringLiteral("持卡人"), true, 18, true, 0, {}},
+        {1, 0, 5400, 4400, 1100, 300, QStringLiteral("卡号："), false, 10, false, 0, {}},
+        {1, 0, 6500, 4400, 3000, 300, QStringLiteral("卡号"), true, 10, false, 0, {}},
+    };
+    QStringList values;
+    for (const TdSeedObject &o : objects) values << tdObjectValues(o);
+    seed << tdTemplateSeed(52, values);
+    return seed;
+}
+
 QStringList tdKindSeed(const TdSeedKind &k)
 {
     QStringList seed;
@@ -121,28 +172,7 @@ QStringList tdKindSeed(const TdSeedKind &k)
     QStringList values;
     for (const TdSeedObject &o : objects) values << tdObjectValues(o);
 
-    // Only a kind without any template gets the standard one, so a user's
-    // own templates and choice are never touched.
-    seed << QStringLiteral(R"SQL(
-do $$
-declare v_id integer;
-begin
-  if exists (select 1 from TDBill where FTranType = %1) then return; end if;
-  insert into TDBill (FTranType, FTDBillName, FSelected, FMarginLeft, FMarginTop, FMarginRight, FMarginBottom,
-                      FOrientation, FPaperSize, FPaperWidth, FPaperHeight, FRowsPerPage, FRowHeight, FAdjuctTop,
-                      FAdjuctHeader, FAdjuctLeft, FFooterBlankRow, FMinCols, FProductNoColWidth,
-                      FProductNameColWidth, FColorColWidth, FSizeColWidth, FSumQtyColWidth, FPriceColWidth,
-                      FAmountColWidth, FZkRateColWidth)
-  values (%1, '标准格式', 1, 600, 600, 600, 600, 0, 9, 11906, 16838, 20, 300, 0, 0, 0, 0, 0, 1400, 2000, 800,
-          600, 800, 900, 1200, 800)
-  returning FTDBillID into v_id;
-  insert into TDBillDetail (FTDBillID, FSite, FTypeID, FLeft, FTop, FWidth, FHeight, FAutoSize, FWordWrap,
-                            FFontName, FFontSize, FFontBold, FFontItalic, FAlignMent, FIsVariant,
-                            FObjectCaption, FObjectFieldName, FBorderWidth, FPicturePath, FFormatString)
-  select v_id, v.* from (values %2) v;
-end $$)SQL")
-                .arg(k.kind)
-                .arg(values.join(QStringLiteral(",\n  ")));
+    seed << tdTemplateSeed(k.kind, values);
     return seed;
 }
 
@@ -234,6 +264,7 @@ Group groupTdPrint()
          {QStringLiteral("create index ix_TDBillDetail_bill on TDBillDetail (FTDBillID)")}},
     };
     for (const TdSeedKind &k : tdSeedKinds()) g.seed += tdKindSeed(k);
+    g.seed += tdEnvelopeSeed();
     return g;
 }
 

@@ -25,6 +25,18 @@ const QString StockAtCall = QStringLiteral(
     "|| (select count(*) from zq_StockAt(current_date))");
 const QString ItemNumberRule =
     QStringLiteral("select pg_get_constraintdef(oid) from pg_constraint where conname = 'ux_t_item_number'");
+// What a set made before the member library keeps and gains: the member
+// columns and tables, the reserve group, the envelope template, its members
+// and their journal as they were, and a next member id above the highest.
+const QString MemberShape = QStringLiteral(
+    "select (select count(*) from information_schema.columns where table_name = 'vip') || ':' "
+    "|| (select count(*) from pg_tables where tablename in ('vipgroup', 'vipfamily', 'vipsizegroup', 'vipsize')) || ':' "
+    "|| (select count(*) from VipGroup where FGroupName = '预备会员') || ':' "
+    "|| (select count(*) from TDBill where FTranType = 52) || ':' "
+    "|| (select indexdef from pg_indexes where indexname = 'ix_vip_no') || ':' "
+    "|| (select count(*) from Vip where (FVipID, FVipNo, FOwner) not in ((5, 'A', '甲'), (9, 'B', '乙'))) || ':' "
+    "|| (select count(*) from VipJf_History where (FVipID, Fjf) not in ((5, 10), (9, -3))) || ':' "
+    "|| (select zq_NewInterID(62) > coalesce(max(FVipID), 0) from Vip)");
 const QString ClassNameIndex =
     QStringLiteral("select indexdef from pg_indexes where indexname = 'ix_t_itemclass_name'");
 
@@ -128,6 +140,21 @@ INSTANTIATE_TEST_SUITE_P(
                        "|| (select count(*) from ICBillFormat where FCateGory = 1 and FTranType between 101 and 121) "
                        "|| ':' || md5(pg_get_functiondef('zq_cashmoves'::regproc)) "
                        "|| ':' || (select count(*) from zq_CashBalAt(current_date, 1))")},
+        OlderShape{"BeforeTheMemberLibrary",
+                   {QStringLiteral("drop table VipGroup, VipFamily, VipSizeGroup, VipSize"),
+                    QStringLiteral("alter table Vip drop column FVipGroupID, drop column FSex, drop column FUseDate, "
+                                   "drop column FCompany, drop column FPostCode, drop column FEmail, "
+                                   "drop column FDeptName, drop column FLastSaleDate, drop column FManualInput, "
+                                   "drop column FStatus"),
+                    QStringLiteral("drop index ix_Vip_no"),
+                    QStringLiteral("create index ix_Vip_no on Vip (FVipNo)"),
+                    QStringLiteral("delete from TDBill where FTranType = 52"),
+                    QStringLiteral("delete from TDVariant where FTranType = 52"),
+                    QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FSumJf_Un) values (5, 'A', '甲', 10), (9, 'B', '乙', 0)"),
+                    QStringLiteral("insert into VipJf_History (FBillInterID, FVipID, FDate, Fjf) "
+                                   "values (300, 5, current_date, 10), (0, 9, current_date, -3)"),
+                    QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FVipID) values (300, 99, current_date, 5)")},
+                   MemberShape},
         // An index name now taken by a constraint's.
         OlderShape{"IndexNameNowAConstraint",
                    {QStringLiteral("alter table t_Item drop constraint ux_t_Item_number"),
@@ -166,6 +193,26 @@ TEST(Upgrade, DataAgainstANewRuleLeavesTheSetAsItWas)
 
     EXPECT_EQ(probeValue(s, ClassNameIndex), older);
     EXPECT_TRUE(s.column(QStringLiteral("select 1 from pg_namespace where nspname like 'zq%'")).isEmpty());
+}
+
+TEST(Upgrade, ACardNumberHeldTwiceStopsItNamingTheNumber)
+{
+    QString db;
+    zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    s.exec(QStringLiteral("drop index ix_Vip_no"));
+    s.exec(QStringLiteral("create index ix_Vip_no on Vip (FVipNo)"));
+    s.exec(QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner) values (1, 'V0815', '甲'), (2, 'V0815', '乙')"));
+    const QString older = probeValue(s, QStringLiteral("select indexdef from pg_indexes where indexname = 'ix_vip_no'"));
+
+    try {
+        upgradeAccountSet({}, db);
+        ADD_FAILURE() << "the upgrade passed";
+    } catch (const zq::Error &e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("V0815"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(probeValue(s, QStringLiteral("select indexdef from pg_indexes where indexname = 'ix_vip_no'")), older);
+    EXPECT_EQ(probeValue(s, QStringLiteral("select count(*) from Vip")), QStringLiteral("2"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "outside/tdprinter.h"
 
 #include "core/currency.h"
+#include "core/error.h"
 #include "print/gridprint.h"
 #include "print/pageengine.h"
 
@@ -14,12 +15,83 @@ namespace {
 constexpr double TdMargin = 720;
 constexpr double TdLine = 360;
 
+// Writes the document as the caller asked: preview, or printed (a PDF when
+// no printer exists).
+bool sendTdDocument(const print::PageDocument &doc, bool doPrint, const QString &templateName)
+{
+    if (!doPrint) {
+        print::previewDocument(doc, templateName);
+        return false;
+    }
+    if (print::defaultPrinterName().isEmpty() && print::pdfRedirectDir().isEmpty()) {
+        // No printer here: the pages go to a PDF file the user can print elsewhere.
+        print::writeDocumentPdf(doc, QDir(QDir::tempPath())
+                                         .filePath(QStringLiteral("bill-%1.pdf")
+                                                       .arg(QDateTime::currentDateTime().toString(
+                                                           QStringLiteral("yyyyMMddhhmmsszzz")))));
+    } else {
+        print::printDocument(doc, templateName);
+    }
+    return true;
+}
+
 }  // namespace
 
-void TdPrinter::DoPrint(bool doPrint, const QString & /*connString*/, int /*tranType*/, bool /*blnTd*/,
+bool printsRecordPages(int tranType) { return tranType == 52; }
+
+void buildRecordPages(print::PageDocument &doc, const QString &connString, int tranType, db::Recordset &rows)
+{
+    db::Recordset paper;
+    paper.Open(QStringLiteral("select FTDBillID, FPaperSize, FPaperWidth, FPaperHeight, FOrientation from TDBill "
+                              "where FTranType = ? order by FSelected desc, FTDBillID limit 1"),
+               connString, {tranType});
+    if (paper.Eof()) raise(QStringLiteral("没有可用的打印模板！"));
+    db::Recordset objects;
+    objects.Open(QStringLiteral("select d.FLeft, d.FTop, d.FWidth, d.FHeight, d.FFontName, d.FFontSize, d.FFontBold, "
+                                "d.FAlignMent, d.FIsVariant, d.FObjectCaption, v.FVarName from TDBillDetail d "
+                                "left join TDVariant v on v.FTranType = ? and v.FVarCaption = d.FObjectFieldName "
+                                "where d.FTDBillID = ? and d.FTypeID = 0 order by d.FDetailID"),
+                 connString, {tranType, paper["FTDBillID"].toInt()});
+    doc.setPaperSize(paper["FPaperSize"].toInt());
+    if (paper["FPaperSize"].toInt() == 256) {
+        doc.setPaperWidth(paper["FPaperWidth"].toDouble());
+        doc.setPaperHeight(paper["FPaperHeight"].toDouble());
+    }
+    doc.setOrientation(paper["FOrientation"].toInt());
+    doc.marginLeft = doc.marginTop = doc.marginRight = doc.marginBottom = 0;
+    doc.startDoc();
+    bool first = true;
+    for (; !rows.Eof(); rows.MoveNext()) {
+        if (!first) doc.newPage();
+        first = false;
+        for (objects.MoveFirst(); !objects.Eof(); objects.MoveNext()) {
+            QString text = objects["FObjectCaption"].toString();
+            if (objects["FIsVariant"].toInt() != 0) {
+                const QString field = objects["FVarName"].toString();
+                text = field.isEmpty() || !rows.Fields().contains(field) ? QString() : rows[field].toString();
+            }
+            doc.font = {objects["FFontName"].isNull() ? QStringLiteral("宋体") : objects["FFontName"].toString(),
+                        objects["FFontSize"].isNull() ? 10 : objects["FFontSize"].toDouble(),
+                        objects["FFontBold"].toInt() != 0, false};
+            const int align = objects["FAlignMent"].toInt();
+            doc.textAlign = align == 1 ? print::TextAlign::Center : (align == 2 ? print::TextAlign::Right : print::TextAlign::Left);
+            doc.textBox(text, objects["FLeft"].toDouble(), objects["FTop"].toDouble(), objects["FWidth"].toDouble(),
+                        objects["FHeight"].toDouble(), false);
+        }
+    }
+    doc.endDoc();
+}
+
+void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, bool /*blnTd*/,
                         bool /*always*/, db::Recordset &rows, const QString &templateName)
 {
     m_ok = false;
+    if (printsRecordPages(tranType)) {
+        print::PageDocument pages;
+        buildRecordPages(pages, connString, tranType, rows);
+        m_ok = sendTdDocument(pages, doPrint, templateName);
+        return;
+    }
     const struct { const char *key, *caption; int width; bool number; } columns[] = {
         {"FProductNo", "货号", 1400, false}, {"FProductName", "商品名称", 2000, false},
         {"FColor", "颜色", 900, false},      {"FSize", "尺码", 700, false},
@@ -91,21 +163,7 @@ void TdPrinter::DoPrint(bool doPrint, const QString & /*connString*/, int /*tran
         doc.printTable(body, {row});
     }
     doc.endDoc();
-
-    if (!doPrint) {
-        print::previewDocument(doc, templateName);
-        return;
-    }
-    if (print::defaultPrinterName().isEmpty() && print::pdfRedirectDir().isEmpty()) {
-        // No printer here: the bill goes to a PDF file the user can print elsewhere.
-        print::writeDocumentPdf(doc, QDir(QDir::tempPath())
-                                         .filePath(QStringLiteral("bill-%1.pdf")
-                                                       .arg(QDateTime::currentDateTime().toString(
-                                                           QStringLiteral("yyyyMMddhhmmsszzz")))));
-    } else {
-        print::printDocument(doc, templateName);
-    }
-    m_ok = true;
+    m_ok = sendTdDocument(doc, doPrint, templateName);
 }
 
 }  // namespace zq::outside

@@ -5,11 +5,21 @@
 // when no printer exists or ZQ_PRINT_PDF_DIR redirects.
 
 #include "db/recordset.h"
+#include "print/pageengine.h"
 
 #include <QObject>
 #include <QString>
 
 namespace zq::outside {
+
+// Template kinds printed as one page per record, each template object at its
+// place with the record's value (member envelopes, 52).
+bool printsRecordPages(int tranType);
+// The pages of such a kind: the selected template of the kind (else its
+// first), its variable objects filled from the record field that the
+// kind's TDVariant names, fixed texts as they are. Raises when the kind has
+// no template.
+void buildRecordPages(print::PageDocument &doc, const QString &connString, int tranType, db::Recordset &rows);
 
 class TdPrinter : public QObject {
     Q_OBJECT

@@ -1,0 +1,86 @@
+#pragma once
+// The member card: a new card, a reserve member, a member chosen in the
+// list or found by its typed number; with family, sizes, purchase history
+// and points journal. A save reports itself through HandleVip.
+
+#include "vip/vipdata.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+
+namespace zq::ui {
+class FlexGrid;
+class ToolBands;
+}
+
+namespace zq::vip {
+
+class frmVipAttrib : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmVipAttrib(QWidget *parent = nullptr);
+
+    void Init(int OperatorType, int VipID);
+    bool isok() const { return m_ok; }
+    int mode() const { return m_mode; }
+    int vipId() const { return m_vipId; }
+
+    // What the opening does each time the card is shown; exec() runs it.
+    void Form_Load();
+    void LoadVip();
+    void ClearVip();
+    void SaveVip();
+    void txtVipNo_LostFocus();
+    void tabVip_Click();
+
+    void cmdAddSizeGroup_Click();
+    void cmdModifySizeGroup_Click();
+    void cmdDelSizeGroup_Click();
+
+    ui::FlexGrid *sizeGrid() const { return FlexSize; }
+    ui::FlexGrid *familyGrid() const { return FlexFamily; }
+    ui::FlexGrid *historyGrid() const { return FlexBuyHistory; }
+    ui::FlexGrid *journalGrid() const { return FlexJf; }
+    QTabWidget *tabs() const { return tabVip; }
+
+    int exec() override;
+
+signals:
+    void HandleVip(bool DoNew, const QString &VipNo, const QString &Owner, const QString &Sex, double ZkRate,
+                   const QString &VipGroup, const QDate &UseDate, const QDate &BirthDate, const QString &Phone,
+                   const QString &MovePhone, const QString &Address, const QString &Company, const QString &PostCode,
+                   const QString &Email, int VipID, bool ManualInput);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void cmbVipGroup_Click();
+    void setupFamily();
+    void fillHistory();
+    void fillJournal();
+
+    int m_mode = 0;
+    int m_vipId = 0;
+    bool m_ok = false;
+    bool m_historyLoaded = false;
+    bool m_loading = false;
+
+    ui::ToolBands *actbar;
+    QTabWidget *tabVip;
+    QLineEdit *txtVipNo, *txtOwner, *txtZkRate, *txtPhone, *txtMovePhone, *txtCompany, *txtPostCode,
+        *txtSumJf_un, *txtEmail;
+    QPlainTextEdit *txtAddress;
+    QComboBox *cmbSex, *cmbVipGroup;
+    QDateEdit *dtpUseDate, *dtpBirthdate;
+    QCheckBox *chkBogus, *ChkManualInput, *chkAllowQk;
+    ui::FlexGrid *FlexSize, *FlexFamily, *FlexBuyHistory, *FlexJf;
+};
+
+}  // namespace zq::vip

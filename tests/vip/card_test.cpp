@@ -1,0 +1,190 @@
+// The member card in its four modes: what it shows, what a typed number
+// loads, what its save writes and reports.
+
+#include "ui/flexgrid.h"
+#include "vip/frmVipAttrib.h"
+#include "vip_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace viptest {
+
+namespace {
+
+using namespace zq::vip;
+
+class Card : public VipTest {
+protected:
+    void SetUp() override
+    {
+        VipTest::SetUp();
+        exec(QStringLiteral("insert into VipGroup (FGroupName, FZkRate) values ('金卡', 88)"));
+        // 1 a reserve member with a phone; 2 without a phone or sex.
+        exec(QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FPhone, FSex, FBogus, FZkRate, FSumJf_Un) values "
+                            "(1, 'R1', '预备甲', '111', '男', 1, '95', 30), (2, 'M2', '会员乙', null, null, 0, null, 0)"));
+        exec(QStringLiteral("insert into VipFamily (FVipID, FEntryID, FName) select 1, g, '家' || g from generate_series(1, 12) g"));
+    }
+    QLineEdit *box(frmVipAttrib &c, const char *name) { return c.findChild<QLineEdit *>(QString::fromLatin1(name)); }
+    QCheckBox *check(frmVipAttrib &c, const char *name) { return c.findChild<QCheckBox *>(QString::fromLatin1(name)); }
+    void typeNumber(frmVipAttrib &c, const char *number)
+    {
+        box(c, "txtVipNo")->setText(QString::fromUtf8(number));
+        c.txtVipNo_LostFocus();
+    }
+};
+
+TEST_F(Card, EachModeShowsItsCaptionPointsAndReserveBox)
+{
+    const struct {
+        int mode, id;
+        const char *caption;
+        bool pointsEditable, bogusTicked, numberLocked;
+        const char *number;
+    } modes[] = {
+        {NewCard, 0, "新增会员卡", true, false, false, ""},
+        {ReserveCard, 0, "登记预备会员", false, true, false, ""},
+        {ChangeListed, 1, "修改会员资料", false, false, true, "R1"},   // a reserve member shown as a full one
+        {ChangeListed, 0, "修改会员资料", false, false, false, ""},
+        {ChangeByNumber, 0, "修改会员资料", false, false, false, ""},
+    };
+    for (const auto &m : modes) {
+        frmVipAttrib c;
+        c.Init(m.mode, m.id);
+        c.Form_Load();
+        SCOPED_TRACE(m.mode);
+        EXPECT_EQ(c.windowTitle(), QString::fromUtf8(m.caption));
+        EXPECT_EQ(!box(c, "txtSumJf_un")->isReadOnly(), m.pointsEditable);
+        EXPECT_EQ(check(c, "chkBogus")->isChecked(), m.bogusTicked);
+        EXPECT_FALSE(check(c, "chkBogus")->isEnabled());
+        EXPECT_EQ(box(c, "txtVipNo")->isReadOnly(), m.numberLocked);
+        EXPECT_EQ(box(c, "txtVipNo")->text(), QString::fromUtf8(m.number));
+    }
+}
+
+TEST_F(Card, ATypedNumberLoadsItsMemberAndAnotherLeavesNothingOfTheFirst)
+{
+    frmVipAttrib c;
+    c.Init(ChangeByNumber, 0);
+    c.Form_Load();
+    typeNumber(c, "R1");
+    EXPECT_EQ(box(c, "txtPhone")->text(), QStringLiteral("111"));
+    EXPECT_TRUE(check(c, "chkBogus")->isChecked()) << "mode 4 shows the stored flag";
+    EXPECT_EQ(c.familyGrid()->Rows(), 14) << "header, 12 members and one empty row";
+    EXPECT_EQ(box(c, "txtZkRate")->text(), QStringLiteral("95"));
+
+    typeNumber(c, "M2");
+    EXPECT_EQ(box(c, "txtPhone")->text(), QString());
+    EXPECT_EQ(c.findChild<QComboBox *>(QStringLiteral("cmbSex"))->currentIndex(), -1) << "no sex: no selection";
+    EXPECT_EQ(box(c, "txtZkRate")->text(), QStringLiteral("100"));
+    EXPECT_EQ(c.familyGrid()->TextMatrix(1, 0), QString());
+
+    typeNumber(c, "NOBODY");
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("卡号不存在！"));
+    EXPECT_EQ(c.vipId(), 0);
+    EXPECT_EQ(box(c, "txtOwner")->text(), QString());
+}
+
+TEST_F(Card, SavesWriteTheModesReserveFlagAndReportThemselves)
+{
+    // Mode 2 on a found full member registers it as a reserve member.
+    {
+        frmVipAttrib c;
+        c.Init(ReserveCard, 0);
+        c.Form_Load();
+        typeNumber(c, "M2");
+        QSignalSpy reported(&c, &frmVipAttrib::HandleVip);
+        c.SaveVip();
+        EXPECT_EQ(scalar(QStringLiteral("select FBogus from Vip where FVipID = 2")).toInt(), 1);
+        ASSERT_EQ(reported.size(), 1);
+        EXPECT_FALSE(reported[0][0].toBool());
+    }
+    // Mode 3 writes the member back as a full member.
+    {
+        frmVipAttrib c;
+        c.Init(ChangeListed, 1);
+        c.Form_Load();
+        c.SaveVip();
+        EXPECT_EQ(scalar(QStringLiteral("select FBogus from Vip where FVipID = 1")).toInt(), 0);
+    }
+    // Mode 4 closes after its save and reports nothing.
+    {
+        frmVipAttrib c;
+        c.Init(ChangeByNumber, 0);
+        c.Form_Load();
+        typeNumber(c, "R1");
+        box(c, "txtPhone")->setText(QStringLiteral("222"));
+        QSignalSpy reported(&c, &frmVipAttrib::HandleVip);
+        c.SaveVip();
+        EXPECT_EQ(c.result(), QDialog::Accepted);
+        EXPECT_TRUE(reported.isEmpty());
+        EXPECT_EQ(scalar(QStringLiteral("select FPhone from Vip where FVipID = 1")).toString(), QStringLiteral("222"));
+    }
+    // Mode 1: two new members in one window, each reported new, the card emptied.
+    frmVipAttrib c;
+    c.Init(NewCard, 0);
+    c.Form_Load();
+    QSignalSpy reported(&c, &frmVipAttrib::HandleVip);
+    for (const char *no : {"N1", "N2"}) {
+        box(c, "txtVipNo")->setText(QString::fromUtf8(no));
+        box(c, "txtOwner")->setText(QStringLiteral("新人"));
+        c.SaveVip();
+        EXPECT_EQ(box(c, "txtVipNo")->text(), QString());
+    }
+    ASSERT_EQ(reported.size(), 2);
+    EXPECT_TRUE(reported[0][0].toBool());
+    EXPECT_TRUE(reported[1][0].toBool());
+    EXPECT_EQ(reported[1][14].toInt(), reported[0][14].toInt() + 1);
+}
+
+TEST_F(Card, RefusalsWriteNothing)
+{
+    const struct {
+        const char *number, *owner, *rate, *points, *message;
+    } cases[] = {
+        {"", "甲", "100", "", "请输入会员卡号！"},
+        {"R1", "甲", "100", "", "会员卡号重复！"},
+        {"X1", "甲", "12abc", "", "“享受折率”非法的数字格式!"},
+        {"X1", "甲", "100", "A100", "“可用积分”非法的数字格式!"},
+        {"X1", "", "100", "", "会员名称还没有输入，是否继续？"},
+    };
+    for (const auto &k : cases) {
+        frmVipAttrib c;
+        c.Init(NewCard, 0);
+        c.Form_Load();
+        box(c, "txtVipNo")->setText(QString::fromUtf8(k.number));
+        box(c, "txtOwner")->setText(QString::fromUtf8(k.owner));
+        box(c, "txtZkRate")->setText(QString::fromUtf8(k.rate));
+        box(c, "txtSumJf_un")->setText(QString::fromUtf8(k.points));
+        c.SaveVip();
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QString::fromUtf8(k.message));
+        EXPECT_FALSE(c.isok());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Vip")).toInt(), 2);
+}
+
+TEST_F(Card, WithoutRight714GroupAndRateStayClosedAndChoosingAGroupCopiesItsRate)
+{
+    zq::vip::SetUserID(902);
+    {
+        frmVipAttrib c;
+        c.Init(NewCard, 0);
+        c.Form_Load();
+        EXPECT_FALSE(c.findChild<QComboBox *>(QStringLiteral("cmbVipGroup"))->isEnabled());
+        EXPECT_FALSE(box(c, "txtZkRate")->isEnabled());
+    }
+    zq::vip::SetUserID(901);
+    frmVipAttrib c;
+    c.Init(NewCard, 0);
+    c.Form_Load();
+    auto *group = c.findChild<QComboBox *>(QStringLiteral("cmbVipGroup"));
+    ASSERT_TRUE(group->isEnabled());
+    group->setCurrentIndex(group->findText(QStringLiteral("金卡")));
+    EXPECT_EQ(box(c, "txtZkRate")->text(), QStringLiteral("88"));
+}
+
+}  // namespace
+
+}  // namespace viptest

@@ -1,0 +1,260 @@
+// What the member windows list: the card's purchase history and journal,
+// the birthday list, the member list by group and by search, and the groups.
+
+#include "db/recordset.h"
+#include "outside/conditionbuilder.h"
+#include "ui/flexgrid.h"
+#include "vip/dialogs.h"
+#include "vip/frmVipAttrib.h"
+#include "vip/frmVipMan.h"
+#include "vip/frmRp_VipCard.h"
+#include "vip/frmVip_BirthDay.h"
+#include "vip/reportdata.h"
+#include "vip_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace viptest {
+
+namespace {
+
+using namespace zq::vip;
+
+QStringList gridRows(zq::ui::FlexGrid *g, const QList<int> &cols)
+{
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r) {
+        QStringList cells;
+        for (int c : cols) cells << g->TextMatrix(r, c);
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// Member 1 of store 一店 with: a counter sale of one line in two colours, a
+// blanked-out sale, a lent bill with 3 out and 1 sold, and a return (17).
+class History : public VipTest {
+protected:
+    void SetUp() override
+    {
+        VipTest::SetUp();
+        exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FProductNo) values (100, 'P1', '衬衫', 'S-01')"));
+        exec(QStringLiteral("insert into t_Size (FItemID, FNumber, FName) values (501, '01', 'M')"));
+        exec(QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FSumJf_Un) values (1, 'V1', '张三', 0), (2, 'V2', '李四', 0)"));
+        const char *bills[] = {
+            "(10, 99, '2026-03-01', 1, 0, 150)", "(11, 99, '2026-03-02', 1, 1, 50)", "(12, 27, '2026-03-03', 1, null, 120)",
+            "(13, 17, '2026-03-04', 1, 0, 50)", "(14, 99, '2026-03-05', 2, 0, 20.5)"};
+        for (const char *b : bills)
+            exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FVipID, FDeleted, FSumAmount) values ")
+                 + QLatin1String(b));
+        exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, "
+                            "FZkAmount, FRetailPrice, FZkRate, FSaleQty) "
+                            "values (10, 1, 100, 'k1', 3, 50, 150, 30, 60, 83.33, 0), (11, 1, 100, 'k2', 1, 50, 50, 10, 60, 100, 0), "
+                            "(12, 1, 100, 'k3', 3, 40, 120, 60, 60, 66.67, 1), (13, 1, 100, 'k4', 1, 50, 50, 10, 60, 100, 0)"));
+        exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
+                            "(10, 100, 'k1', '红', 501, 2), (10, 100, 'k1', '蓝', 999, 1), (10, 100, 'other', '黑', 501, 7), "
+                            "(11, 100, 'k2', '红', 501, 1), (13, 100, 'k4', '红', 501, 1)"));
+        exec(QStringLiteral("insert into VipJf_History (FBillInterID, FVipID, FDeleted, FDate, Fjf, FMemo, FBiller) values "
+                            "(10, 1, 0, '2026-03-01', 1.23456, '消费', 'a'), (11, 1, 1, '2026-03-02', 50, '作废', 'a'), "
+                            "(0, 1, null, '2026-03-03', 2, '积分调整', 'b')"));
+    }
+};
+
+TEST_F(History, TheCardListsSalesInForceByColourRowAndGoodsStillOnLoan)
+{
+    frmVipAttrib card;
+    card.Init(ChangeListed, 1);
+    card.Form_Load();
+    card.tabs()->setCurrentIndex(2);
+    QStringList rows = gridRows(card.historyGrid(), {0, 1, 2, 3, 4, 5, 9});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], QStringLiteral("2026-03-03|衬衫|S-01|||2|80"));
+    rows.removeFirst();
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"2026-03-01|衬衫|S-01|红|M|2|100", "2026-03-01|衬衫|S-01|蓝||1|50"}));
+    card.tabs()->setCurrentIndex(3);
+    EXPECT_EQ(gridRows(card.journalGrid(), {1, 2}), QStringList({"1.2346|消费", "2|积分调整", "3.2346|"}));
+    EXPECT_EQ(card.journalGrid()->TextMatrix(3, 0), QStringLiteral("合计"));
+}
+
+QStringList queryRows(const QString &cn, const ListQuery &q, const QStringList &fields)
+{
+    QStringList out;
+    zq::db::Recordset rs;
+    rs.Open(q.sql, cn, q.params);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList cells;
+        for (const QString &f : fields) cells << cellText(rs.value(f));
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+TEST_F(History, TheReportsCountCounterSalesInForceOfEveryStoresMembers)
+{
+    const QDate from(2026, 3, 1), to(2026, 3, 31);
+    const QStringList fields{QStringLiteral("FVipNo"), QStringLiteral("FSumAmount")};
+    const struct {
+        const char *fromVip, *toVip;
+        QStringList rows;
+    } bounds[] = {
+        {"", "", {"V1|150", "V2|20.5"}},
+        {"", "V1", {"V1|150"}},
+        {"V2", "", {"V2|20.5"}},
+        {"V10", "V11", {}},
+    };
+    for (const auto &b : bounds)
+        EXPECT_EQ(queryRows(cn, purchaseSummaryQuery(from, to, QString::fromUtf8(b.fromVip), QString::fromUtf8(b.toVip)), fields),
+                  b.rows)
+            << b.fromVip << "-" << b.toVip;
+    EXPECT_EQ(queryRows(cn, purchaseSummaryQuery(QDate(2026, 3, 2), to, {}, {}), fields), QStringList({"V2|20.5"}));
+
+    const QStringList detail{QStringLiteral("FDate"), QStringLiteral("FColor"), QStringLiteral("FSize"), QStringLiteral("FQty"),
+                             QStringLiteral("FAmount"), QStringLiteral("FZkAmount")};
+    EXPECT_EQ(queryRows(cn, purchaseDetailQuery(from, to, QStringLiteral("V1")), detail),
+              QStringList({"2026-03-01|红|M|2|100|20", "2026-03-01|蓝||1|50|10"}));
+}
+
+TEST_F(History, TheReportWindowsListTheirRowsWithSubtotalsAndTotals)
+{
+    frmRp_VipCardHzb summary;
+    summary.FillData();
+    EXPECT_EQ(summary.Flex->Rows(), 1) << "before any criteria nobody is listed";
+    summary.setCriteria(QDate(2026, 3, 1), QDate(2026, 3, 31), {}, QStringLiteral("V2"));
+    summary.FillData();
+    EXPECT_EQ(gridRows(summary.Flex, {0, 2, 8}), QStringList({"1|V1|150.00", "2|V2|20.50"}));
+    EXPECT_EQ(summary.lblDate->text(), QStringLiteral("报表日期：2026-03-01 至 2026-03-31"));
+
+    frmRp_VipCardMxb detail;
+    detail.setCriteria(QDate(2026, 3, 1), QDate(2026, 3, 31), QStringLiteral("V1"));
+    detail.FillData();
+    EXPECT_EQ(gridRows(detail.Flex, {0, 5, 8, 11, 12}),
+              QStringList({"V1|红|2|100.00|20.00", "V1|蓝|1|50.00|10.00", "V1(小计)||3|150.00|30.00", "合计||3|150.00|30.00"}));
+    detail.setCriteria(QDate(2026, 3, 1), QDate(2026, 3, 31), QStringLiteral("NOBODY"));
+    detail.FillData();
+    EXPECT_EQ(detail.Flex->Rows(), 1);
+}
+
+TEST_F(History, ANewCardShowsNoHistoryAndAZeroTotal)
+{
+    frmVipAttrib card;
+    card.Init(NewCard, 0);
+    card.Form_Load();
+    card.tabs()->setCurrentIndex(2);
+    EXPECT_EQ(card.historyGrid()->Rows(), 1);
+    card.tabs()->setCurrentIndex(3);
+    EXPECT_EQ(gridRows(card.journalGrid(), {0, 1}), QStringList({"合计|0"}));
+}
+
+class Birthdays : public VipTest {};
+
+TEST_F(Birthdays, EachMemberOnceRedAfterAnOfferInForceAnd29FebruaryOnThe28thOfACommonYear)
+{
+    exec(QStringLiteral("delete from t_systemprofile where FKey = 'BirthDay_ActionDays'"));
+    exec(QStringLiteral("insert into t_systemprofile (FKey, FValue) values ('BirthDay_ActionDays', '7 days')"));
+    exec(QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FBirthDate, FSumBuyAmount) values "
+                        "(1, 'V1', '甲', '1990-06-15', 1234.5), (2, 'V2', '乙', '1985-06-15', 0), "
+                        "(3, 'V3', '丙', '1992-06-16', 0), (4, 'V4', '丁', null, 0)"));
+    // Two offers for 甲 in the window; 乙's only offer is blanked out.
+    exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FVipID, FRemark, FDeleted) values "
+                        "(1, 99, current_date, 1, '会员生日优惠', 0), (2, 99, current_date - 3, 1, '会员生日优惠', null), "
+                        "(3, 99, current_date, 2, '会员生日优惠', 1), (4, 99, current_date - 30, 2, '会员生日优惠', 0)"));
+    frmVip_BirthDay w;
+    w.Init(6, 15);
+    w.Form_Load();
+    EXPECT_EQ(gridRows(w.grid(), {0, 1, 2, 9}), QStringList({"1|V1|甲|1,234.50", "2|V2|乙|0.00"}));
+    EXPECT_EQ(w.grid()->cellProperty(zq::ui::FlexGrid::PropForeColor, 1, 1).toLongLong(), 0x0000FF);
+    EXPECT_NE(w.grid()->cellProperty(zq::ui::FlexGrid::PropForeColor, 2, 1).toLongLong(), 0x0000FF);
+
+    const int leapToday = scalar(QStringLiteral("select extract(day from date_trunc('year', current_date) "
+                                                "+ interval '1 month 28 days')::int")).toInt();
+    exec(QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FBirthDate) values (5, 'V5', '闰', '2000-02-29'), "
+                        "(6, 'V6', '平', '2001-02-28')"));
+    w.monthBox()->setText(QStringLiteral("2"));
+    w.dayBox()->setText(QStringLiteral("28"));
+    w.Query();
+    EXPECT_EQ(gridRows(w.grid(), {1}), leapToday == 29 ? QStringList({"V6"}) : QStringList({"V5", "V6"}));
+
+    w.monthBox()->setText(QStringLiteral("13"));
+    w.Query();
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("月份必须在1-12之间！"));
+    EXPECT_EQ(w.grid()->Rows(), leapToday == 29 ? 2 : 3);
+}
+
+class MemberList : public VipTest {};
+
+TEST_F(MemberList, ByGroupBySearchAndTheCardsSaveCopiedIntoTheList)
+{
+    exec(QStringLiteral("insert into VipGroup (FGroupName, FZkRate) values ('金卡', 90)"));
+    exec(QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FVipGroupID, FBirthDate, FSex) values "
+                        "(1, 'V2', 'O''Brien', (select FGroupID from VipGroup where FGroupName = '金卡'), '1990-05-01', '男'), "
+                        "(2, 'V1', '李四', 0, '1991-06-01', null), (3, 'V3', '王五', 777, '1990-07-01', '')"));
+    frmVipMan w;
+    w.Form_Load();
+    EXPECT_EQ(gridRows(w.grid(), {0}), QStringList({"V1", "V2", "V3"}));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("会员档案(共3个会员)"));
+    w.setGroupText(QStringLiteral("金卡"));
+    EXPECT_EQ(gridRows(w.grid(), {0, 1}), QStringList({"V2|O'Brien"}));
+
+    // A search: birth year 1990 and a holder with a quote, bound as values.
+    const ListQuery q = memberListQuery(QStringLiteral("金卡"),
+                                        {QStringLiteral("extract(year from t1.FBirthDate) = ? and t1.FOwner = ?"),
+                                         {1990, QStringLiteral("O'Brien")}});
+    zq::db::Recordset rs;
+    rs.Open(q.sql, cn, q.params);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs["FVipNo"].toString(), QStringLiteral("V2"));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+
+    // A member opened from the list: an empty sex stays unselected and is saved empty.
+    w.setGroupText(QString::fromUtf8(kAllMembers));
+    w.grid()->setRow(3);
+    zqtest::whenModal<frmVipAttrib>([](frmVipAttrib *card) {
+        EXPECT_EQ(card->findChild<QComboBox *>(QStringLiteral("cmbSex"))->currentIndex(), -1);
+        card->findChild<QLineEdit *>(QStringLiteral("txtPhone"))->setText(QStringLiteral("555"));
+        card->SaveVip();
+        card->reject();
+    });
+    w.actBar_ToolClick(QStringLiteral("modify"));
+    EXPECT_EQ(scalar(QStringLiteral("select coalesce(FSex, 'null') || FPhone from Vip where FVipID = 3")).toString(),
+              QStringLiteral("555"));
+    EXPECT_EQ(w.grid()->TextMatrix(3, w.grid()->ColIndex(QStringLiteral("FPhone"))), QStringLiteral("555"));
+}
+
+TEST_F(MemberList, GroupsAreUniqueAndAVanishedGroupIsNotReportedChanged)
+{
+    addGroup(boss(), QStringLiteral("银卡"), zq::Currency(95));
+    const struct {
+        const char *name;
+        std::function<void()> step;
+        const char *message;
+    } cases[] = {
+        {"a second of a name", [&] { addGroup(boss(), QStringLiteral("银卡"), zq::Currency(90)); }, "组名称重复！"},
+        {"renamed onto another", [&] { modifyGroup(boss(), QStringLiteral("银卡"), QStringLiteral("预备会员"), zq::Currency(90)); }, "组名称重复！"},
+        {"gone meanwhile", [&] { modifyGroup(boss(), QStringLiteral("铜卡"), QStringLiteral("铜卡"), zq::Currency(90)); }, "会员组“铜卡”不存在，修改失败！"},
+        {"the reserve group", [&] { deleteGroup(boss(), QStringLiteral("预备会员")); }, "系统预设置类别，不能删除!"},
+    };
+    for (const auto &c : cases) {
+        QString why;
+        EXPECT_NE(zqtest::errorNumberOf(c.step, &why), 0) << c.name;
+        EXPECT_EQ(why, QString::fromUtf8(c.message)) << c.name;
+    }
+    modifyGroup(boss(), QStringLiteral("银卡"), QStringLiteral("银卡"), zq::Currency::fromRaw(925000));
+    EXPECT_EQ(groupRate(cn, QStringLiteral("银卡"))->toString(), QStringLiteral("92.5"));
+
+    // The dialog refuses a rate that is not one number, naming the box.
+    frmVipGroup dlg;
+    dlg.findChild<QLineEdit *>(QStringLiteral("txtGroupName"))->setText(QStringLiteral("铜卡"));
+    dlg.findChild<QLineEdit *>(QStringLiteral("txtZkRate"))->setText(QStringLiteral("0.9折"));
+    dlg.cmdOK_Click();
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("“享受折率”非法的数字格式!"));
+    EXPECT_FALSE(dlg.Ok());
+    EXPECT_EQ(groupNames(cn), QStringList({"银卡", "预备会员"}));
+}
+
+}  // namespace
+
+}  // namespace viptest
