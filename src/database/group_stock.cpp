@@ -416,22 +416,15 @@ begin
                           else 0 end,
            w.tot <> 0 and w.tot <> w.FNetQty and w.n > 1
     from (
-      -- Each line's rows summed by an aggregate the workers share, joined
-      -- back, in place of a window over every leg on one process.
       select l.FStockID, l.FItemID, l.FSign, l.FNetQty, d.FColor, d.FSizeID, coalesce(d.FQty, 0) as dq,
-             coalesce(t.tot, 0) as tot, coalesce(t.n, 1) as n,
-             d.ctid is not distinct from t.first as first
+             sum(coalesce(d.FQty, 0)) over leg as tot, count(*) over leg as n,
+             d.ctid is not distinct from first_value(d.ctid) over leg as first
       from zq_StockLegs(p_base, p_end, p_stock, p_item, p_skip_bill, p_before_bill) l
-      left join (select r.FInterID, r.FRowKey, r.FItemID, sum(coalesce(r.FQty, 0)) as tot, count(*) as n,
-                        min(r.ctid) as first
-                 from ICStockBillEntry_1 r
-                 where p_item is null or r.FItemID = p_item
-                 group by r.FInterID, r.FRowKey, r.FItemID) t
-        on t.FInterID = l.FInterID and t.FRowKey = l.FRowKey and t.FItemID = l.FItemID
       left join ICStockBillEntry_1 d
         on d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
       -- Price adjustments move no quantity.
       where l.FEntryID >= 0
+      window leg as (partition by l.FLineTid, l.FSide)
     ) w
   ) r
   where (p_color is null or r.co = p_color) and (p_size is null or r.sz = p_size)

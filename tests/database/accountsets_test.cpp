@@ -1,6 +1,7 @@
 #include "core/error.h"
 #include "database/accountsets.h"
 #include "database/schema.h"
+#include "db/connection.h"
 #include "testenv.h"
 
 #include <QDate>
@@ -81,6 +82,34 @@ TEST(AccountSets, DropMatchesExactlyOneListedSet)
     EXPECT_TRUE(databaseExists(QStringLiteral("zq_drop_b")));
     dropAccountSet({}, QStringLiteral("zq_drop_b"));
     EXPECT_FALSE(listed(QStringLiteral("zq_drop_a")));
+}
+
+// Windows on an account set leave their connections idle in the pool when
+// they close; copying the set right after must not find them there, nor
+// dropping it leave one behind.
+TEST(AccountSets, CopyAndDropRightAfterTheWindowsClosed)
+{
+    zqtest::masterConnString();
+    const QString db = createAccountSet({}, QStringLiteral("复制源"), QStringLiteral("zq_copy_src"));
+    auto useSet = [&](const QString &database) {
+        zq::db::Connection cn(connectionString({}, database));
+        zq::db::Transaction t(cn);
+        cn.Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue) values ('PoolProbe', '1') on conflict do nothing"));
+        t.commit();
+    };
+    useSet(db);
+    createDatabaseWithSchema({}, QStringLiteral("zq_copy_dst"), db);
+    EXPECT_TRUE(databaseExists(QStringLiteral("zq_copy_dst")));
+    {
+        AdminSession copy({}, QStringLiteral("zq_copy_dst"));
+        EXPECT_EQ(copy.column(QStringLiteral("select FValue from t_systemprofile where FKey = 'PoolProbe'")).size(), 1);
+    }
+    useSet(db);
+    dropAccountSet({}, QStringLiteral("复制源"));
+    EXPECT_FALSE(databaseExists(db));
+    EXPECT_EQ(zq::db::closeIdleConnections(db), 0);
+    AdminSession admin({}, QStringLiteral("postgres"));
+    admin.exec(QStringLiteral("drop database zq_copy_dst"));
 }
 
 TEST(AccountSets, UpgradeRestoresMissingTablesAndColumns)
