@@ -177,7 +177,7 @@ Group groupUsers()
         // grant row of the code (without case) holding '1'.
         QStringLiteral(
             "create or replace function zq_HasRight(p_UserID integer, p_Right varchar) returns boolean "
-            "language sql stable as $$ "
+            "language sql stable parallel safe as $$ "
             "select coalesce((select u.FManager = 1 or exists (select 1 from t_Grant g where g.FUserID = u.FUserID "
             "and lower(g.FSubSystemID) = lower(p_Right) and g.FGrant = '1') from t_User u where u.FUserID = p_UserID), "
             "false) $$"),

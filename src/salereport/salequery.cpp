@@ -201,13 +201,14 @@ std::shared_ptr<db::Recordset> SaleReport::Rp_SaleHzb(const QDate &FromDate, con
         front += QStringLiteral("i.FNumber, i.FName, i.FProductNo, i.FUnit, ");
         joins += QStringLiteral(" left join t_ICItem i on i.FItemID = %1").arg(keyOf(product));
     }
-    // Cost is shown only to whom may see profit.
-    QVariantList values{saleModule().GetUserID()};
+    // Cost only to whom may see profit (asked once, not per row: the
+    // statement stays free to run in parallel).
+    QVariantList values{saleModule().CheckRight(QStringLiteral("188"), false)};
     values += g.values;
     db::Connection cn(saleModule().GetConnString());
     return cn.OpenRecordset(
         QStringLiteral("select %1s.FTotal1, s.FTotal2, s.FQty, s.FAmount, "
-                       "case when zq_HasRight(?, '188') then s.FCost end as FCost from (%2) s%3 "
+                       "case when ?::boolean then s.FCost end as FCost from (%2) s%3 "
                        "order by coalesce(s.FTotal1, ''), coalesce(s.FTotal2, '')")
             .arg(front, g.sql, joins),
         values);
@@ -220,14 +221,16 @@ std::shared_ptr<db::Recordset> SaleReport::Rp_Salefxb(const QDate &FromDate, con
     if (TotalName_2.isEmpty()) raise(QStringLiteral("汇总依据不正确：") + TotalName_2);
     const GroupedSql g = groupedSales(FromDate, ToDate, Querysql, TotalName_1, TotalName_2, StockName,
                                       QStringLiteral("FMYYYY-FMMM-FMDD"));
-    QVariantList values{saleModule().GetUserID()};
+    // Cost only to whom may see profit (asked once, not per row: the
+    // statement stays free to run in parallel).
+    QVariantList values{saleModule().CheckRight(QStringLiteral("188"), false)};
     values += g.values;
     db::Connection cn(saleModule().GetConnString());
     // Ordered by the values as shown, so a missing and an empty value never
     // interleave.
     return cn.OpenRecordset(
         QStringLiteral("select coalesce(s.FTotal1, '未指定') as FTotal1, coalesce(s.FTotal2, '未指定') as FTotal2, "
-                       "s.FQty, s.FAmount, case when zq_HasRight(?, '188') then s.FCost end as FCost from (%1) s "
+                       "s.FQty, s.FAmount, case when ?::boolean then s.FCost end as FCost from (%1) s "
                        "order by coalesce(s.FTotal1, '未指定'), coalesce(s.FTotal2, '未指定')")
             .arg(g.sql),
         values);
