@@ -193,6 +193,24 @@ TEST_F(CxStyleWindow, SpecialPriceLinesFollowTheRateAndSave)
     EXPECT_EQ(again->cmbStock->currentText(), QStringLiteral("一店"));
 }
 
+TEST_F(CxStyleWindow, TheCurrentLineIsGreyAndKeepsItsRedText)
+{
+    AddScheme(cs, Kind::SpecialPrice, QStringLiteral("标记"));
+    frmCxStyle *w = open(cs);
+    w->tvwGroup_NodeClick(w->node(1, QStringLiteral("标记")));
+    w->chkTj->setChecked(false);
+    w->addProducts(-1, {itemA});
+    w->addProducts(-1, {itemB});
+    FlexGrid *g = w->Flex_1;
+    auto back = [g](int row) { return g->cellProperty(FlexGrid::PropBackColor, row, 0).toLongLong(); };
+    g->setRow(2);
+    EXPECT_EQ(back(2), 0xE0E0E0);
+    g->setRow(1);
+    EXPECT_EQ(back(1), 0xE0E0E0);
+    EXPECT_EQ(back(2), 0xFFFFFF);
+    EXPECT_EQ(g->cellProperty(FlexGrid::PropForeColor, 2, 0).toLongLong(), 0x0000FF);
+}
+
 TEST_F(CxStyleWindow, BatchDiscountSetsEveryLine)
 {
     cn->Execute(QStringLiteral("update t_ICItem set FRetailPrice_1 = 1 where FItemID = ?"), {gift});
