@@ -60,7 +60,11 @@ Bill::Bill(const CashContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx
     cmdRefItem->setText(QStringLiteral("…"));
     cmdRefItem->setVisible(false);
     connect(cmdRefItem, &QToolButton::clicked, this, [this] {
-        RefItem();
+        try {
+            RefItem();
+        } catch (const zq::Error &e) {
+            ui::showError(e);
+        }
         Flex->setFocus();
     });
 
@@ -92,14 +96,8 @@ Bill::Bill(const CashContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx
         if (!mayEdit(row, col)) cancel = true;
     });
     connect(Flex, &FlexGrid::AfterEdit, this, &Bill::afterEdit);
-    connect(Flex, &FlexGrid::KeyDown, this, [this](int &key, int) {
-        if (key == Qt::Key_F7 && !m_readOnly) {
-            RefItem();
-        } else if (key == Qt::Key_Delete && !m_readOnly) {
-            DeleteTableRow();
-            key = 0;
-        }
-    });
+    connect(Flex, &FlexGrid::KeyDown, this, [this](int &key, int) { keyDown(key); });
+    connect(Flex, &FlexGrid::KeyDownEdit, this, [this](int, int, int &key, int) { keyDown(key); });
     connect(Flex, &FlexGrid::MouseDown, this, [this](int button, int shift, int x, int y) {
         emit MouseDown(button, shift, x, y);
         if (Flex->Col() == ColNumber && !m_readOnly) Flex->EditCell();
@@ -128,6 +126,49 @@ void Bill::turnOffIme(int col)
 {
     // Codes and amounts are typed in plain characters.
     Flex->setAttribute(Qt::WA_InputMethodEnabled, col != ColNumber && col != ColAmount);
+}
+
+void Bill::keyDown(int &key)
+{
+    const int row = Flex->Row(), col = Flex->Col();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Across the line to the remark, then the next line's code.
+        if (row >= lastRow() - 1) return;
+        key = 0;
+        if (col < ColExp) Flex->Select(row, col == ColNumber ? ColObjName : col + 1);
+        else Flex->Select(row + 1, ColNumber);
+        Flex->ShowCell(Flex->Row(), Flex->Col());
+        if (!m_readOnly) Flex->EditCell();
+        return;
+    case Qt::Key_Left:
+        if (col == ColNumber && (!Flex->isEditing() || Flex->EditSelStart() == 0)) key = 0;
+        return;
+    case Qt::Key_Down:
+        if (col == ColNumber && !hasItem(row)) key = 0;
+        return;
+    case Qt::Key_Up:
+        if (col == ColNumber && row == 1) key = 0;
+        return;
+    case Qt::Key_F7:
+        if (m_readOnly) return;
+        try {
+            RefItem();
+        } catch (const zq::Error &e) {
+            ui::showError(e);
+        }
+        return;
+    case Qt::Key_Delete:
+        if (!m_readOnly) {
+            if (Flex->isEditing()) Flex->FinishEditing(true);
+            DeleteTableRow();
+            key = 0;
+        }
+        return;
+    default:
+        return;
+    }
 }
 
 void Bill::setDisableEdit(bool disable)

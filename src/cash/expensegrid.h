@@ -48,6 +48,9 @@ public:
     void afterEdit(int row, int col);
     bool mayEnter(int row, int col) const;
     bool mayEdit(int row, int col) const;
+    // Enter, the arrows at the code, F7 and Delete as the lines take them;
+    // a key taken here comes back as 0.
+    void keyDown(int &key);
     // The sum of the lines above the first row without a name.
     Currency total() const;
 

@@ -186,6 +186,7 @@ void frmCashBillList::Form_Load()
         if (height && height->toInt64Truncated() >= 200) Flex->setRowHeightMin(int(height->toInt64Truncated()));
         nuvTip->setCaption(listTitle(m_kind));
         if (!nuvTip->Caption().isEmpty()) setWindowTitle(nuvTip->Caption());
+        UpdateTools(0);
     } catch (const zq::Error &e) {
         wait.restore();
         ui::showError(e);

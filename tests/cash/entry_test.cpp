@@ -59,6 +59,7 @@ TEST_F(CashTest, TheMenuCommandsReachTheirWindows)
     ASSERT_NE(list, nullptr);
     list->load();
     EXPECT_EQ(list->nuvTip->Caption(), QStringLiteral("固定资产清单"));
+    EXPECT_FALSE(list->actBar->tool(QStringLiteral("saveas")).Enabled());
     list->FillList();
     EXPECT_FALSE(list->actBar->tool(QStringLiteral("new")).Enabled());
     delete list;

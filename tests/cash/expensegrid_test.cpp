@@ -117,6 +117,19 @@ TEST_F(ExpenseGridTest, TheObjectFollowsTheItemAndANameCountsOnlyWhenOneRecordBe
     typeInto(b, 1, Bill::ColObjName, QStringLiteral("李四"));
     EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColObjItemID), QString::number(emp2));
 
+    // Enter runs across the line, past the name, then to the next code.
+    b.Flex->Select(1, Bill::ColNumber);
+    int key = Qt::Key_Return;
+    b.keyDown(key);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(b.Flex->Col(), int(Bill::ColObjName));
+    b.Flex->Select(1, Bill::ColExp);
+    key = Qt::Key_Return;
+    b.keyDown(key);
+    EXPECT_EQ(b.Flex->Row(), 2);
+    EXPECT_EQ(b.Flex->Col(), int(Bill::ColNumber));
+    b.Flex->FinishEditing(true);
+
     // Another item: the employee goes, the department list comes.
     typeInto(b, 1, Bill::ColNumber, QStringLiteral("CLF"));
     EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColObjName), QString());

@@ -3,9 +3,12 @@
 #include "billdata/PublicData.h"
 #include "cash/frmCashBillList.h"
 #include "core/error.h"
+#include "outside/gridexport.h"
 #include "ui/flexgrid.h"
 #include "ui/toolband.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 
 using namespace cashtest;
@@ -210,4 +213,36 @@ TEST_F(CashTest, PublicDataKeepsTheCashKinds)
     EXPECT_EQ(refusal, QStringLiteral("对不起，不能删除以前月份的单据！"));
     data.DelBill(971, 105, 2011, 11, false);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill where FInterID = 971")).toInt(), 0);
+}
+
+// Printing and export hand the list as it shows; a moved column's place
+// is stored for every column at once.
+TEST_F(CashTest, TheListPrintsExportsAndKeepsItsColumnOrder)
+{
+    addBill(981, 105, "2011-11-05", "5", bank, cash);
+    const QString dir = QDir(zqtest::tempDir()).filePath(QStringLiteral("cashprints"));
+    QDir().mkpath(dir);
+    qputenv("ZQ_PRINT_PDF_DIR", dir.toUtf8());
+    const QString xlsx = QDir(dir).filePath(QStringLiteral("list.xlsx"));
+    zq::outside::setSavePathChooser([&](QWidget *, const QString &) { return xlsx; });
+    frmCashBillList list(context());
+    list.Init(105, {}, {});
+    list.load();
+    list.FillList();
+    list.actBar->clickTool(QStringLiteral("print"));
+    list.actBar->clickTool(QStringLiteral("export"));
+    zq::outside::setSavePathChooser({});
+    qunsetenv("ZQ_PRINT_PDF_DIR");
+    EXPECT_EQ(prompts(), QStringList{});
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.pdf")}).size(), 1);
+    EXPECT_TRUE(QFile::exists(xlsx));
+
+    const int last = list.Flex->Cols() - 1;
+    list.Flex->ColPosition(0, last);
+    list.saveColumnOrder();
+    QStringList shown;
+    for (int c = 0; c <= last; ++c) shown << QStringLiteral("%1:%2").arg(list.Flex->ColKey(c)).arg(c);
+    QStringList stored = column(QStringLiteral("select FColKey || ':' || FColIndex from ICBillFormat "
+                                               "where FTranType = 105 and FCateGory = 1 order by FColIndex"));
+    EXPECT_EQ(stored, shown);
 }
