@@ -3,6 +3,7 @@
 // bill, checking through the data layer and the question on close.
 
 #include "archive/FrmView.h"
+#include "archive/components.h"
 #include "archive/viewitem.h"
 #include "bills/billwindows.h"
 #include "bills/custdata.h"
@@ -99,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DebtBeforeAndAfter,
 // record card instead of sending the clerk elsewhere.
 TEST_F(PartnerBills, APickersAddOpensTheCard)
 {
+    zq::archive::registerArchiveComponents();
     frmSkd *w = open(13);
     ASSERT_NE(w, nullptr);
     QString opened;
