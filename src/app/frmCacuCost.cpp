@@ -3,6 +3,7 @@
 #include "app/appdata.h"
 #include "app/module1.h"
 #include "com/registry.h"
+#include "common/notices.h"
 #include "core/error.h"
 #include "ui/flexgrid.h"
 #include "ui/gridfit.h"
@@ -259,6 +260,11 @@ void frmCacuCost::CalculateCost()
             return;
         ui::WaitCursor wait;
         data::runProcedure(GetConnString(), QStringLiteral("sp_CacuCost"), 30000);
+        // The tables here and every open stock balance show the new costs.
+        LoadItemCosts();
+        LoadZeroPricePurchases();
+        LoadZeroCostIssues();
+        emit common::notices().costsChanged();
         wait.restore();
         ui::MsgBox(QStringLiteral("成本计算完成！"), ui::mb::Information);
     } catch (const Error &e) {

@@ -62,7 +62,12 @@ bool needsUser(const QString &key)
     return keys.contains(key);
 }
 
-const QString NoUserMessage = QStringLiteral("此处禁止执行该操作,请从资料维护-->档案资料接口进入！");
+// Names the main window's way to the class's own archive window.
+QString noUserMessage(int itemClass)
+{
+    return QStringLiteral("此处禁止执行该操作,请从“基础资料 → %1”进入！")
+        .arg(itemClass == 4 ? QStringLiteral("商品档案") : QStringLiteral("辅助资料"));
+}
 const QString NoRecordMessage = QStringLiteral("请先选定一条记录！");
 
 QString settingText(const QString &key, const QString &dflt)
@@ -702,7 +707,7 @@ void FrmView::GoUpGroup()
 
 void FrmView::requireUser() const
 {
-    if (m_lib.options().browser.commandsNeedUser && m_lib.userId == 0) zq::raise(NoUserMessage);
+    if (m_lib.options().browser.commandsNeedUser && m_lib.userId == 0) zq::raise(noUserMessage(treeClass()));
 }
 
 bool FrmView::treeIsActive() const

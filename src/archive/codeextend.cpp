@@ -24,12 +24,14 @@ const QString InRun = QStringLiteral("(length(%1) >= ? and %1 collate \"C\" >= ?
 }  // namespace
 
 int extendArchive(db::Connection &cn, int itemClassId, ExtendColumn column, int position, const QString &insertText,
-                  const QString &fromNumber, const QString &toNumber)
+                  const QString &fromNumber, const QString &toNumber, const ExtendRules &rules)
 {
     if (insertText.isEmpty()) raise(QStringLiteral("请输入要插入的字符！"));
     if (position < 0) position = 0;
-    if (parentOf(cn, itemClassId, fromNumber) != parentOf(cn, itemClassId, toNumber))
+    if (rules.sameLevelOnly && parentOf(cn, itemClassId, fromNumber) != parentOf(cn, itemClassId, toNumber))
         raise(QStringLiteral("对不起，起始代码和截止代码必须在同一级别下！"));
+    // Which records of the run change: all, or the detail records only.
+    const QString hitOf = rules.groupsFollow ? InRun : QStringLiteral("(%1 and FDetail = 1)").arg(InRun);
     const QString table = classTableOf(cn, itemClassId);
     const QVariantList run{position, fromNumber, toNumber, toNumber};
 
@@ -59,7 +61,7 @@ int extendArchive(db::Connection &cn, int itemClassId, ExtendColumn column, int 
         "with c as (select FItemID, FParentID, FNumber, %1 as hit from t_Item where FItemClassID = ?), "
         "n as (select FItemID, FParentID, FNumber, hit, case when hit then left(FNumber, ?) || cast(? as varchar) "
         "|| substr(FNumber, ? + 1) else FNumber end as code from c) ")
-                                 .arg(InRun.arg(QStringLiteral("FNumber")));
+                                 .arg(hitOf.arg(QStringLiteral("FNumber")));
     // The run's parameters come first in the text, the class last in `c`.
     QVariantList ordered = run;
     ordered << itemClassId << position << insertText << position;
@@ -71,9 +73,8 @@ int extendArchive(db::Connection &cn, int itemClassId, ExtendColumn column, int 
                                                    "order by m.FNumber collate \"C\" limit 1"),
                                         ordered);
     if (!outside->Eof())
-        raise(QStringLiteral("扩展失败,扩展后的代码“%1”不在其分类“%2”之下！")
-                  .arg(outside->Fields(QStringLiteral("code")).toString(),
-                       outside->Fields(QStringLiteral("groupcode")).toString()));
+        raise(rules.outsideMessage.arg(outside->Fields(QStringLiteral("code")).toString(),
+                                       outside->Fields(QStringLiteral("groupcode")).toString()));
     if (itemClassId != 21) {   // colours may repeat a code
         auto twice = cn.OpenRecordset(newCodes + QStringLiteral("select code from n where hit and exists "
                                                                 "(select 1 from n o where o.code = n.code "
@@ -81,7 +82,7 @@ int extendArchive(db::Connection &cn, int itemClassId, ExtendColumn column, int 
                                                                 "order by FNumber collate \"C\" limit 1"),
                                       ordered);
         if (!twice->Eof())
-            raise(QStringLiteral("扩展失败,扩展后的代码“%1”重复！").arg(twice->Fields(QStringLiteral("code")).toString()));
+            raise(rules.takenMessage.arg(twice->Fields(QStringLiteral("code")).toString()));
     }
 
     QVariantList update{position, insertText, position, itemClassId};
@@ -89,7 +90,7 @@ int extendArchive(db::Connection &cn, int itemClassId, ExtendColumn column, int 
     const int changed = int(cn.Execute(
         QStringLiteral("update t_Item set FNumber = left(FNumber, ?) || cast(? as varchar) || substr(FNumber, ? + 1), "
                        "FEditTime = localtimestamp(0) where FItemClassID = ? and %1")
-            .arg(InRun.arg(QStringLiteral("FNumber"))),
+            .arg(hitOf.arg(QStringLiteral("FNumber"))),
         update));
     cn.Execute(QStringLiteral("update %1 t set FNumber = i.FNumber, FEditTime = i.FEditTime from t_Item i "
                               "where i.FItemID = t.FItemID and i.FItemClassID = ? and t.FNumber is distinct from i.FNumber")

@@ -11,6 +11,18 @@ namespace zq::archive {
 
 enum class ExtendColumn { Number, Name };
 
+// What differs between the catalogues that extend codes.
+struct ExtendRules {
+    // Groups in the run change with their members; false: only detail
+    // records change and groups keep their codes (product categories).
+    bool groupsFollow = true;
+    // The first and last code must share a parent.
+    bool sameLevelOnly = true;
+    // Refusals: %1 the new code (and %2 its group's code).
+    QString takenMessage = QStringLiteral("扩展失败,扩展后的代码“%1”重复！");
+    QString outsideMessage = QStringLiteral("扩展失败,扩展后的代码“%1”不在其分类“%2”之下！");
+};
+
 // On the caller's connection, inside its transaction. The run is every
 // record of the class whose code is at least `position` characters long,
 // not below `fromNumber`, and whose first (length of `toNumber`) characters
@@ -27,6 +39,7 @@ enum class ExtendColumn { Number, Name };
 // ("对不起，起始代码和截止代码必须在同一级别下！") among them. Returns the
 // number of records changed.
 int extendArchive(db::Connection &connection, int itemClassId, ExtendColumn column, int position,
-                  const QString &insertText, const QString &fromNumber, const QString &toNumber);
+                  const QString &insertText, const QString &fromNumber, const QString &toNumber,
+                  const ExtendRules &rules = {});
 
 }  // namespace zq::archive

@@ -73,8 +73,9 @@ frmBarCode::frmBarCode(Library &library, QWidget *parent)
     auto num = [&](const char *key, int dflt) {
         return settings::GetSetting(app, QStringLiteral("DefaultValue"), QLatin1String(key), QString::number(dflt)).toInt();
     };
-    setGeometry(num("BarCode.WinLeft", 200), num("BarCode.WinTop", 200), std::max(num("BarCode.WinWidth", 560), 100),
-                std::max(num("BarCode.WinHeight", 320), 100));
+    // The saved place is the frame's (x(), y()), so it is moved to.
+    resize(std::max(num("BarCode.WinWidth", 560), 100), std::max(num("BarCode.WinHeight", 320), 100));
+    move(num("BarCode.WinLeft", 200), num("BarCode.WinTop", 200));
 }
 
 frmBarCode::~frmBarCode()

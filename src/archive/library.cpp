@@ -225,7 +225,10 @@ void restoreWindowPlace(const Library &library, QWidget *window, const QString &
     int h = read("WinHeight", window->height());
     if (w < 100) w = 1000;
     if (h < 100) h = 1000;
-    window->setGeometry(left, top, w, h);
+    // The saved place is the frame's (x(), y()): moved there, not set as
+    // the client area, or the window climbs by its title bar each time.
+    window->resize(w, h);
+    window->move(left, top);
 }
 
 void saveWindowPlace(const Library &library, const QWidget *window, const QString &prefix)

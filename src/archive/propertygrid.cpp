@@ -11,6 +11,7 @@
 #include "ui/twips.h"
 #include "vb/vb.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -301,8 +302,17 @@ void PropertyGrid::restorePlacement(QWidget *window, int minValueWidth, const QS
                                                    QString::number(qRound(ui::pixelsToTwips(pixels))));
         return ui::twipsToPixels(twips.toDouble());
     };
-    window->setGeometry(place("Item.WinLeft", at.x()), place("Item.WinTop", at.y()), place("Item.WinWidth", at.width()),
-                        place("Item.WinHeight", at.height()));
+    const bool placed = !settings::GetSetting(placeApp, kDefault, QStringLiteral("Item.WinLeft")).isEmpty();
+    const int w = place("Item.WinWidth", at.width()), h = place("Item.WinHeight", at.height());
+    if (placed) {
+        window->setGeometry(place("Item.WinLeft", at.x()), place("Item.WinTop", at.y()), w, h);
+        return;
+    }
+    // Never placed by the user: over the window it was opened from, not at
+    // the screen's corner.
+    window->resize(w, h);
+    QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+    if (owner && owner != window) window->move(owner->geometry().center() - QPoint(w / 2, h / 2));
 }
 
 void PropertyGrid::savePlacement(QWidget *window, const QString &app) const

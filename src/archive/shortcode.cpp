@@ -21,20 +21,29 @@ std::pair<char32_t, qsizetype> characterAt(const QString &text, qsizetype i)
 
 }  // namespace
 
-ShortCodes shortCodes(const QString &text)
+namespace {
+
+// The wubi keys of a phrase's characters: one key per character.
+void addPhraseWubi(ShortCodes &out, const QString &text, qsizetype from, qsizetype to)
 {
-    ShortCodes out;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
+    for (qsizetype i = from; i < to;) {
+        const auto [ch, units] = characterAt(text, i);
+        if (const auto e = wordtable::find(ch); e && !e->wubi.isEmpty()) out.wubi += e->wubi.front();
+        i += units;
+    }
+}
+
+// A stretch without trade words: by the dictionary's phrases, then each
+// character by its most used reading.
+void readByDictionary(ShortCodes &out, const QString &text, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to;) {
         // A phrase decides the reading of its characters (银行 is YH, not
         // YX); the wubi code stays one key per character.
-        if (const auto phrase = wordtable::longestPhrase(QStringView(text).mid(i))) {
+        if (const auto phrase = wordtable::longestPhrase(QStringView(text).mid(i, to - i))) {
             out.pinyin += phrase->initials;
-            for (const qsizetype end = i + phrase->length; i < end;) {
-                const auto [ch, units] = characterAt(text, i);
-                if (const auto e = wordtable::find(ch); e && !e->wubi.isEmpty()) out.wubi += e->wubi.front();
-                i += units;
-            }
+            addPhraseWubi(out, text, i, i + phrase->length);
+            i += phrase->length;
             continue;
         }
         // A lone surrogate is taken as it is.
@@ -49,6 +58,29 @@ ShortCodes shortCodes(const QString &text)
         }
         i += units;
     }
+}
+
+}  // namespace
+
+ShortCodes shortCodes(const QString &text)
+{
+    // The trade's words are found first, so a dictionary phrase that
+    // overlaps one (深藏 in 深藏青) never hides it.
+    ShortCodes out;
+    const qsizetype n = text.size();
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < n;) {
+        if (const auto word = wordtable::tradePhrase(QStringView(text).mid(i))) {
+            readByDictionary(out, text, plain, i);
+            out.pinyin += word->initials;
+            addPhraseWubi(out, text, i, i + word->length);
+            i += word->length;
+            plain = i;
+            continue;
+        }
+        i += characterAt(text, i).second;
+    }
+    readByDictionary(out, text, plain, n);
     return out;
 }
 

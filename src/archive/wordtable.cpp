@@ -70,4 +70,34 @@ std::optional<Phrase> longestPhrase(QStringView text)
     return std::nullopt;
 }
 
+namespace {
+
+struct TradeWord {
+    const char16_t *text;
+    const char *initials;
+};
+
+// Each with the reading the trade gives it.
+constexpr TradeWord kTradeWords[] = {
+    // colours
+    {u"藏青", "ZQ"}, {u"藏蓝", "ZL"}, {u"咖色", "KS"}, {u"浅咖", "QK"}, {u"深咖", "SK"}, {u"奶咖", "NK"},
+    // parts of shoes and garments
+    {u"系带", "JD"}, {u"系扣", "JK"}, {u"系绳", "JS"}, {u"粘扣", "ZK"}, {u"卡腰", "QY"},
+    // stock
+    {u"调货", "DH"},
+};
+
+}  // namespace
+
+std::optional<Phrase> tradePhrase(QStringView text)
+{
+    std::optional<Phrase> best;
+    for (const TradeWord &w : kTradeWords) {
+        const QStringView word(w.text);
+        if (word.size() > text.size() || (best && word.size() <= best->length)) continue;
+        if (text.startsWith(word)) best = Phrase{word.size(), QLatin1StringView(w.initials)};
+    }
+    return best;
+}
+
 }  // namespace zq::archive::wordtable

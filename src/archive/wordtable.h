@@ -37,4 +37,10 @@ struct Phrase {
 // none.
 std::optional<Phrase> longestPhrase(QStringView text);
 
+// The longest of the trade's own words (colours, parts of shoes and
+// garments, stock terms) that `text` begins with, or none. These are words
+// whose characters' most used reading is not theirs and which the phrase
+// dictionary lacks (系带 is ji dai, 浅咖 qian ka); they are read before it.
+std::optional<Phrase> tradePhrase(QStringView text);
+
 }  // namespace zq::archive::wordtable

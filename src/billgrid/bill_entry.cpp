@@ -6,6 +6,7 @@
 
 #include "billgrid/module.h"
 #include "com/registry.h"
+#include "common/puryear.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "ui/flexgrid.h"
@@ -117,7 +118,7 @@ void Bill::fillProduct(int row, int itemId)
     g->setTextMatrix(row, productCol, text("FProductNo"));
     g->setTextMatrix(row, col("FName"), text("FName"));
     g->setTextMatrix(row, col("FNumber"), text("FNumber"));
-    g->setTextMatrix(row, col("FPurYear"), text("FPurYear") + QLatin1Char('.') + text("FQuarter"));
+    g->setTextMatrix(row, col("FPurYear"), common::purchaseYearText(text("FPurYear"), text("FQuarter")));
     const Currency retail = value("FRetailPrice_1");
     g->setTextMatrix(row, col("FRetailPrice_1"), FormatAmount(retail));
     g->setTextMatrix(row, col("FZkRate"), QStringLiteral("100"));
@@ -248,7 +249,7 @@ void Bill::ModifyProduct()
         g->setTextMatrix(row, col("FProductNo"), item->value("FProductNo").toString());
         g->setTextMatrix(row, col("FName"), item->value("FName").toString());
         g->setTextMatrix(row, col("FPurYear"),
-                         item->value("FPurYear").toString() + QLatin1Char('.') + item->value("FQuarter").toString());
+                         common::purchaseYearText(item->value("FPurYear").toString(), item->value("FQuarter").toString()));
         g->setTextMatrix(row, col("FRetailPrice_1"), FormatAmount(retail));
         g->setTextMatrix(row, col("FUnit"), item->value("FUnit").toString());
         g->setTextMatrix(row, col("FZkRate"), QStringLiteral("100"));

@@ -1,6 +1,7 @@
 #include "bills/billheader.h"
 
 #include "bills/module.h"
+#include "common/puryear.h"
 #include "db/connection.h"
 
 namespace zq::bills {
@@ -101,12 +102,12 @@ db::RecordsetPtr readBillLines(int kind, int interId)
 {
     const bool order = familyOf(kind) == BillFamily::Order;
     const QString sql =
-        QStringLiteral("select a.*, %1 i.FNumber, i.FName, i.FProductNo, i.FUnit, "
-                       "coalesce(i.FPurYear, '') || coalesce(i.FQuarter, '') as FPurYear, i.FSizeID, i.FRetailPrice_1 "
-                       "from %2 a join t_ICItem i on i.FItemID = a.FItemID "
+        QStringLiteral("select a.*, %1 i.FNumber, i.FName, i.FProductNo, i.FUnit, %3 as FPurYear, i.FSizeID, "
+                       "i.FRetailPrice_1 from %2 a join t_ICItem i on i.FItemID = a.FItemID "
                        "where a.FInterID = ? and a.FEntryID >= 0 order by a.FEntryID")
             .arg(order ? QStringLiteral("0 as FHisPrice,") : QString(),
-                 order ? QStringLiteral("ICOrderEntry") : QStringLiteral("ICStockBillEntry"));
+                 order ? QStringLiteral("ICOrderEntry") : QStringLiteral("ICStockBillEntry"),
+                 common::purchaseYearSql(QStringLiteral("i")));
     db::Connection cn(GetConnString());
     return cn.OpenRecordset(sql, {interId});
 }

@@ -1,5 +1,4 @@
 #include "bills/frmCustBill.h"
-#include "common/billmonth.h"
 
 #include "billdata/PublicData.h"
 #include "billgrid/lsbill.h"
@@ -8,6 +7,7 @@
 #include "bills/billwindows.h"
 #include "bills/module.h"
 #include "com/registry.h"
+#include "common/billmonth.h"
 #include "common/gridformat.h"
 #include "core/error.h"
 #include "settings/settings.h"
@@ -205,6 +205,8 @@ void frmCustBill::loadWindow()
     ui::WaitCursor wait;
     txtDate->setDate(common::newBillDate(QDate::currentDate(), GetCurYear(), GetCurPeriod()));
     lblBiller->setText(QStringLiteral("制单：") + GetUserName());
+    // A picker's 增加 opens the record card for a user with the right.
+    for (ui::SuperTextbox *b : findChildren<ui::SuperTextbox *>()) b->setUserID(GetUserID());
     const bool priceRight = CheckRight(QStringLiteral("182"), false);
     if (m_params.priceRightBeforeInit) LsBill->setAllowModifyPrice(priceRight);
     int userId = GetUserID();

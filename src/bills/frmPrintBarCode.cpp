@@ -13,6 +13,7 @@
 #include "print/gridprint.h"
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
+#include "ui/gridfit.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
 #include "ui/waitcursor.h"
@@ -305,6 +306,9 @@ void frmPrintBarCode::BuildLabelList()
         Flex->setRowHeight(0, 340);
         Flex->setRowHeight(-1, 280);
         common::SetGridFormat(Flex, GetConnString(), QString::fromLatin1(LabelListFormatKey));
+        // Barcodes, names and style numbers show whole whatever the layout.
+        for (int c = 0; c < Flex->Cols(); ++c)
+            if (!Flex->ColHidden(c)) ui::widenToFit(Flex, c);
         Label1->setText(QStringLiteral("行数：%1   标签数量：%2").arg(Flex->Rows() - 1).arg(LabelTotal(counts)));
     } catch (const Error &e) {
         wait.restore();

@@ -184,6 +184,8 @@ void frmSkd::showEvent(QShowEvent *event)
         txtAcct->setCaption(QStringLiteral("付款账户："));
     }
     txtDate->setDate(common::newBillDate(QDate::currentDate(), GetCurYear(), GetCurPeriod()));
+    // A picker's 增加 opens the record card for a user with the right.
+    for (ui::SuperTextbox *b : findChildren<ui::SuperTextbox *>()) b->setUserID(GetUserID());
     setWindowTitle(lblTitle->text());
     writeBalanceLabels();
     if (m_interId == 0) {

@@ -3,6 +3,7 @@
 #include "billgrid/bill.h"
 #include "bills/frmBillZkRate.h"
 #include "com/registry.h"
+#include "common/gridformat.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -235,9 +236,7 @@ void frmInitStock::PrintGrid(bool printNow)
 
 void frmInitStock::ExportToExcel()
 {
-    auto exporter = com::createObject(QStringLiteral("XqdExpImp.ExpData"));
-    com::call(exporter.get(), QStringLiteral("DoExp"),
-              {QVariant::fromValue(static_cast<QObject *>(InitBill->flex())), cmbStock->currentText() + QStringLiteral("期初库存")});
+    common::ExportGrid(InitBill->flex(), cmbStock->currentText() + QStringLiteral("期初库存"));
 }
 
 void frmInitStock::closeEvent(QCloseEvent *event)

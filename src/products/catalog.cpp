@@ -1,5 +1,6 @@
 #include "products/catalog.h"
 
+#include "archive/codeextend.h"
 #include "archive/itemdata.h"
 #include "archive/numbering.h"
 #include "core/error.h"
@@ -77,36 +78,18 @@ qint64 updateProductField(db::Connection &cn, const QString &column, const QVari
 int extendProductCodes(db::Connection &cn, int position, const QString &text, const QString &fromCode,
                        const QString &toCode)
 {
+    // The archive's extension with the catalogue's rules: categories keep
+    // their codes, a run may cross categories, and its own refusal texts.
+    archive::ExtendRules rules;
+    rules.groupsFollow = false;
+    rules.sameLevelOnly = false;
+    rules.takenMessage = QStringLiteral("扩展失败，扩展后的代码“%1”已经存在！");
+    rules.outsideMessage = QStringLiteral("扩展失败，扩展后的代码“%1”不在其分类“%2”之下！");
     int changed = 0;
     retryOnLock([&] {
         db::Transaction tx(cn);
         archive::lockClassCodes(cn, 4);
-        cn.Execute(QStringLiteral("create temp table tmp_extend (FItemID integer, FNewNumber varchar(600), "
-                                  "FGroupNumber varchar(255)) on commit drop"));
-        cn.Execute(QStringLiteral("insert into tmp_extend select i.FItemID, left(i.FNumber, ?) || ? || substr(i.FNumber, ? + 1, 255) as FNewNumber, "
-                                  "c.FNumber as FGroupNumber from t_ICItem i left join t_CateGory c on c.FItemID = i.FParentID "
-                                  "where length(i.FNumber) >= ? and i.FNumber collate \"C\" >= ? "
-                                  "and left(i.FNumber, ?) collate \"C\" <= ?"),
-                   {position, text, position, position, fromCode, int(toCode.size()), toCode});
-        auto taken = cn.OpenRecordset(QStringLiteral(
-            "select e.FNewNumber from tmp_extend e where exists (select 1 from t_ICItem i where i.FNumber = e.FNewNumber "
-            "and i.FItemID not in (select FItemID from tmp_extend)) "
-            "or (select count(*) from tmp_extend d where d.FNewNumber = e.FNewNumber) > 1 "
-            "order by e.FNewNumber collate \"C\" limit 1"));
-        if (!taken->Eof())
-            raise(QStringLiteral("扩展失败，扩展后的代码“%1”已经存在！").arg(taken->Fields(QStringLiteral("FNewNumber")).toString()));
-        auto astray = cn.OpenRecordset(QStringLiteral("select FNewNumber, FGroupNumber from tmp_extend "
-                                                      "where FGroupNumber is not null and "
-                                                      "left(FNewNumber, length(FGroupNumber) + 1) <> FGroupNumber || '.' "
-                                                      "order by FNewNumber collate \"C\" limit 1"));
-        if (!astray->Eof())
-            raise(QStringLiteral("扩展失败，扩展后的代码“%1”不在其分类“%2”之下！")
-                      .arg(astray->Fields(QStringLiteral("FNewNumber")).toString(),
-                           astray->Fields(QStringLiteral("FGroupNumber")).toString()));
-        changed = int(cn.Execute(QStringLiteral("update t_ICItem i set FNumber = e.FNewNumber, FEditTime = localtimestamp(0) "
-                                                "from tmp_extend e where e.FItemID = i.FItemID")));
-        cn.Execute(QStringLiteral("update t_Item i set FNumber = e.FNewNumber, FEditTime = localtimestamp(0) "
-                                  "from tmp_extend e where e.FItemID = i.FItemID"));
+        changed = archive::extendArchive(cn, 4, archive::ExtendColumn::Number, position, text, fromCode, toCode, rules);
         tx.commit();
     });
     return changed;

@@ -54,7 +54,7 @@ QWidget *frmItem::buildPicturePanel()
         if (QLatin1String(c.name) == QLatin1String("cmdDelImg")) buttons->addStretch();
     }
     v->addLayout(buttons);
-    m_lblPicture = new QLabel(QStringLiteral("图片：1/1"));
+    m_lblPicture = new QLabel(QStringLiteral("图片：0"));
     m_lblPicture->setObjectName(QStringLiteral("lblPicture"));
     v->addWidget(m_lblPicture);
     m_pctImage = new archive::ViewPicture;
@@ -94,6 +94,8 @@ void frmItem::ShowPicture()
 {
     if (!m_hasPictureList || m_pictureIds.isEmpty()) {
         m_pctImage->ClearPicture();
+        m_pictureFile.clear();
+        m_lblPicture->setText(QStringLiteral("图片：0"));
         return;
     }
     if (m_pictureIndex < 1 || m_pictureIndex > m_pictureIds.size()) return;

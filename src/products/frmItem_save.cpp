@@ -215,6 +215,7 @@ void frmItem::NewProduct()
         m_chosenPicturePath.clear();
         m_pictureIds.clear();
         m_hasPictureList = false;
+        m_lblPicture->setText(QStringLiteral("图片：0"));
     } catch (const Error &e) {
         ui::MsgBox(e.description(), ui::mb::Information);
     }

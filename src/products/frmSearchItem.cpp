@@ -1,6 +1,7 @@
 #include "products/frmSearchItem.h"
 
 #include "archive/library.h"
+#include "common/puryear.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -181,10 +182,10 @@ void frmSearchItem::cmdQuery_Click()
         db::Connection cn(GetConnString());
         auto rs = cn.OpenRecordset(
             QStringLiteral("select t1.FNumber, t1.FProductNo, t1.FName, t1.FUnit, t1.FRetailPrice_1, t1.FItemID, "
-                           "t1.FPp, t2.FName as FSupplier, t1.FPurYear || '.' || t1.FQuarter as FPurYear "
+                           "t1.FPp, t2.FName as FSupplier, %2 as FPurYear "
                            "from t_ICItem t1 left join t_Supplier t2 on t1.FSupplierID = t2.FItemID "
                            "where coalesce(t1.FDel, 0) = 0%1")
-                .arg(where.andClause()),
+                .arg(where.andClause(), common::purchaseYearSql(QStringLiteral("t1"))),
             where.values);
         Flex->setRows(1);
         for (; !rs->Eof(); rs->MoveNext()) {

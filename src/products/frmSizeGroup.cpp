@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zq::products {
 
 namespace {
@@ -216,7 +218,11 @@ frmSizeGroup::frmSizeGroup(QWidget *parent) : QDialog(parent)
     Flex->setObjectName(QStringLiteral("Flex"));
     Flex->setEditable(ui::FlexGrid::EditNone);
     box->addWidget(Flex, 1);
-    resize(ui::twipsToPixels(6330), ui::twipsToPixels(5805));
+    // Wide enough for every tool, 关闭 included, in any font.
+    const int toolsWidth = actBar->bandWidget(QStringLiteral("tools"))->sizeHint().width() +
+                           box->contentsMargins().left() + box->contentsMargins().right();
+    resize(std::max(ui::twipsToPixels(6330), toolsWidth), ui::twipsToPixels(5805));
+    setMinimumWidth(toolsWidth);
 
     Flex->setCols(4);
     Flex->setRows(1);

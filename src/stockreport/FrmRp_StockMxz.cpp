@@ -7,6 +7,7 @@
 #include "stockreport/mdlStockMan.h"
 #include "stockreport/stockreport.h"
 #include "ui/flexgrid.h"
+#include "ui/gridfit.h"
 #include "ui/msgbox.h"
 #include "ui/titlelabel.h"
 #include "ui/waitcursor.h"
@@ -172,6 +173,7 @@ void FrmRp_StockMxz::FillData()
         if (kind == QStringLiteral("期初余额") || kind == QStringLiteral("本月合计"))
             Flex->setCellBackColor(row, 0, row, Flex->Cols() - 1, ledgerMarkColor);
     }
+    ui::widenToFit(Flex, 0, 2);   // dates, kinds and bill numbers whole
     Flex->setRedraw(true);
     if (Flex->Rows() > 2) Flex->Select(2, 0);
 }

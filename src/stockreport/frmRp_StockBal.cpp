@@ -1,6 +1,8 @@
 #include "stockreport/frmRp_StockBal.h"
 
 #include "com/registry.h"
+#include "common/notices.h"
+#include "common/puryear.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -143,6 +145,10 @@ frmRp_StockBal::frmRp_StockBal(QWidget *parent)
     });
     connect(cmbFilter, &QComboBox::currentIndexChanged, this, [this](int i) { dtpDate->setEnabled(i != 0); });
     connect(chkStock, &QCheckBox::toggled, this, [this](bool) { actBar_ToolClick(QStringLiteral("refresh")); });
+    // Costs calculated again elsewhere: the values shown are stale.
+    connect(&common::notices(), &common::Notices::costsChanged, this, [this] {
+        if (isVisible()) actBar_ToolClick(QStringLiteral("refresh"));
+    });
     lblStock->installEventFilter(new ClickFilter(this, [this] { chkStock->toggle(); }));
     connect(txtFrozen, &QLineEdit::textChanged, this, [](const QString &text) {
         try {
@@ -305,10 +311,10 @@ void frmRp_StockBal::FillData()
     const bool showCost = CanSeePurPrice();
     const QString price = cmbPrice->currentIndex() == 0 ? QStringLiteral("t2.FPurPrice") : QStringLiteral("t2.FPjCost");
     QString sql = QStringLiteral(
-        "select coalesce(t7.FName, '全部仓库') as FStock, t2.FSizeID, t2.FPurYear || '.' || coalesce(t2.FQuarter, '') "
+        "select coalesce(t7.FName, '全部仓库') as FStock, t2.FSizeID, %1 "
         "as FPurYear, t2.FProductNo, t2.FNumber, t2.FName, t2.FUnit, t1.FColor, t3.FName as FSize, t2.Fpp as FPp, "
         "t2.FShortName, t1.FQty, t2.FRetailPrice_1 as FRetailPrice, "
-        "round(coalesce(t2.FRetailPrice_1, 0) * t1.FQty, 4) as FRetailAmount, ");
+        "round(coalesce(t2.FRetailPrice_1, 0) * t1.FQty, 4) as FRetailAmount, ").arg(common::purchaseYearSql(QStringLiteral("t2")));
     // Without the cost right no cost leaves the database.
     sql += showCost ? QStringLiteral("%1 as FPrice, round(coalesce(%1, 0) * t1.FQty, 4) as FAmount ").arg(price)
                     : QStringLiteral("null::numeric as FPrice, null::numeric as FAmount ");

@@ -298,6 +298,7 @@ void frmUser::InitBillGrantGrids(const std::vector<CatalogEntry> &catalog)
         g->setFixedCols(1);
         for (const CatalogEntry &e : catalog)
             if (e.kind == RightKind::Bill && e.tab == i) g->setTextMatrix(e.row, 0, e.groupCaption);
+        ui::widenToFit(g, 0);
         for (int r = 1; r < rows; ++r)
             for (int a = 1; a <= BillActions; ++a) tick(g, r, a, false);
     }
@@ -336,6 +337,7 @@ void frmUser::initBaseGrid(const std::vector<CatalogEntry> &catalog)
     }
     for (int r = 1; r < g->Rows(); ++r)
         for (int a = 1; a <= BaseActions; ++a) tick(g, r, a, false);
+    ui::widenToFit(g, 0);
 }
 
 void frmUser::initReportGrid()
@@ -374,6 +376,7 @@ void frmUser::initReportGrid()
         tick(g, counter, b, false);
         ++counter;
     }
+    for (int grp = 1; grp <= ReportGroups; ++grp) ui::widenToFit(g, reportBlock(grp) + 1);
     if (g->Rows() > 1) g->Select(1, 0);
 }
 

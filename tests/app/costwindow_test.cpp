@@ -326,7 +326,7 @@ TEST_F(CostWindowTest, FilterHoldsForOneLoadAndTheCalculationAsksFirst)
     QApplication::processEvents();
     EXPECT_EQ(asked, QStringList{"01"});
 
-    // No runs nothing; Yes runs the procedure and leaves the lists alone.
+    // No runs nothing; Yes runs the procedure and the lists show its costs.
     MsgBoxHook::clear();
     MsgBoxHook::enqueue(mb::No);
     w->actBar_ToolClick(QStringLiteral("cacu"));
@@ -342,7 +342,10 @@ TEST_F(CostWindowTest, FilterHoldsForOneLoadAndTheCalculationAsksFirst)
     w->CalculateCost();
     EXPECT_EQ(prompts(), (QStringList{"是否现在重新计算成本？", "成本计算完成！"}));
     EXPECT_NE(costRows(), (QStringList{"2011/8/1=7.00", "2011/9/2=13.50"})) << "the month's prices were worked out";
-    EXPECT_EQ(itemRows(*w), before);
+    const QStringList after = itemRows(*w);
+    EXPECT_NE(after, before);
+    click(*w, 0, "refresh");
+    EXPECT_EQ(itemRows(*w), after) << "the table was read again after the calculation";
 
     // A refusal of the database is shown as it is.
     setSetting(QStringLiteral("CostStyle"), QStringLiteral("0"));

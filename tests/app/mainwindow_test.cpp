@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLocale>
+#include <QMap>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -633,6 +634,10 @@ TEST_F(MainWindowTest, OperatorChangeRebuildsMenusForTheNewUser)
     w->Form_Activate();   // fills the panels; the message component is missing here
     MsgBoxHook::clear();
     ASSERT_GT(bandKeys(*w, "subMenuSaleReport").size(), 1);
+    QMap<QString, QStringList> bossMenus;
+    for (const char *band : {"subMenuSaleReport", "subMenuPurReport", "subMenuStockReport", "subMenuCwReport"})
+        bossMenus[QLatin1String(band)] = bandKeys(*w, band);
+    ASSERT_FALSE(bossMenus.value(QStringLiteral("subMenuStockReport")).isEmpty());
 
     // Cancelled: nothing changes.
     apptest::FakeLogin::answerOk = false;
@@ -663,6 +668,27 @@ TEST_F(MainWindowTest, OperatorChangeRebuildsMenusForTheNewUser)
     w->RunMenuTool(QStringLiteral("mnuCLOSEperiod"));
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
     EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(NoRight));
+
+    // Back to the manager, from this clerk and from one without any report:
+    // every report menu is whole again.
+    const int bare = addUser(QStringLiteral("小李"), false, {{"301", "1"}});
+    for (const int via : {0, bare}) {
+        if (via) {
+            apptest::FakeLogin::nextUserId = via;
+            apptest::FakeLogin::nextUserName = QStringLiteral("小李");
+            stbMainClick(*w, QStringLiteral("curuser"));
+            EXPECT_TRUE(bandKeys(*w, "subMenuStockReport").isEmpty());
+        }
+        apptest::FakeLogin::nextUserId = boss;
+        apptest::FakeLogin::nextUserName = QStringLiteral("boss");
+        MsgBoxHook::clear();
+        stbMainClick(*w, QStringLiteral("curuser"));
+        EXPECT_TRUE(zq::app::IsManager());
+        for (const char *band : {"subMenuSaleReport", "subMenuPurReport", "subMenuStockReport", "subMenuCwReport"})
+            EXPECT_EQ(bandKeys(*w, band), bossMenus.value(QLatin1String(band))) << band << " via " << via;
+        EXPECT_TRUE(w->actBar()->tool(QStringLiteral("MnuStockReport")).Visible());
+        EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << MsgBoxHook::last().prompt.toStdString();
+    }
 }
 
 // The look-up of the new operator fails: the previous manager's flag is not

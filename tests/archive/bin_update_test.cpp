@@ -300,7 +300,7 @@ TEST_F(BinUpdate, TheBrowserHandsItsListedRows)
     guest.ShowItem(Products, lib.connString, {}, true, true, {}, 0);
     ui::MsgBoxHook::clear();
     guest.window()->actBar_ToolClick(QStringLiteral("update"));
-    EXPECT_EQ(ui::MsgBoxHook::last().prompt, QStringLiteral("此处禁止执行该操作,请从资料维护-->档案资料接口进入！"));
+    EXPECT_EQ(ui::MsgBoxHook::last().prompt, QStringLiteral("此处禁止执行该操作,请从“基础资料 → 商品档案”进入！"));
     w->close();
     guest.window()->close();
 }

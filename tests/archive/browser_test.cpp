@@ -35,7 +35,7 @@ namespace {
 
 constexpr int Customers = 1, Products = 4;
 const QString NoRecord = QStringLiteral("请先选定一条记录！");
-const QString NoUser = QStringLiteral("此处禁止执行该操作,请从资料维护-->档案资料接口进入！");
+const QString NoUser = QStringLiteral("此处禁止执行该操作,请从“基础资料 → 辅助资料”进入！");
 
 using zqtest::whenModal;
 
@@ -579,6 +579,26 @@ TEST_F(Browser, BrandLimitHoldsAfterAReferencePickOnTheCard)
     w->ItemGroup()->SelectNodeByKey(node);
     EXPECT_EQ(listed(w), QStringList{"01.0001"});
     w->close();
+}
+
+// A picker opens where it was closed, each time: it does not climb by its
+// title bar.
+TEST_F(Browser, PickerOpensWhereItWasClosed)
+{
+    add(Customers, "01", "华东", true);
+    QList<QPoint> opened;
+    for (int time = 0; time < 3; ++time) {
+        ViewItem view;
+        whenModal<FrmView>([&](FrmView *w) {
+            if (opened.isEmpty()) w->move(300, 200);
+            opened << w->pos();
+            w->close();
+        });
+        view.ShowItem(Customers, lib.connString, {}, false, false, {}, 1);
+    }
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened.at(1), opened.at(0));
+    EXPECT_EQ(opened.at(2), opened.at(0));
 }
 
 TEST_F(Browser, LookUpBoxPicksThroughTheBrowser)

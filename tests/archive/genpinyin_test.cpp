@@ -138,7 +138,7 @@ TEST_F(GenPinyin, StoredCodesOfNamesWithSeveralReadingsAreMadeAgain)
         {"t_Supplier", 102, "CQCLXY"},
         {"t_Supplier", 103, "XMYH"},
         {"t_ICItem", 403, "CKLYQ"},
-        {"t_ICItem", 404, "CQTLK"},
+        {"t_ICItem", 404, "ZQTLK"},
     };
     for (const auto &c : cases) {
         const std::string stored = codes(c.table, c.id);

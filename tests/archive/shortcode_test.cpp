@@ -67,8 +67,8 @@ TEST(ShortCode, NamesAreReadByPhraseThenByTheCommonestReading)
         {u"弹力牛仔裤", u"TLNZK"},
         {u"行政夹克", u"XZJK"},
         // colours
-        {u"藏青色", u"CQS"},
-        {u"深藏青", u"SCQ"},
+        {u"藏青色", u"ZQS"},
+        {u"深藏青", u"SZQ"},
         {u"银灰色", u"YHS"},
         // stores, suppliers and accounts
         {u"重庆长乐鞋业", u"CQCLXY"},
@@ -102,6 +102,45 @@ TEST(ShortCode, NamesAreReadByPhraseThenByTheCommonestReading)
                 wubi += ch;
         }
         EXPECT_EQ(codes.wubi, wubi);
+    }
+}
+
+// The trade's own words are read as the trade reads them, before the
+// dictionary and wherever they stand in a name; the dictionary's phrases
+// keep their readings elsewhere (系列, 咖啡, 咖喱).
+TEST(ShortCode, TradeWordsAreReadBeforeTheDictionary)
+{
+    const struct {
+        const char16_t *text;
+        const char16_t *pinyin;
+    } cases[] = {
+        // colours
+        {u"藏蓝色", u"ZLS"},
+        {u"浅咖", u"QK"},
+        {u"深咖条纹", u"SKTW"},
+        {u"奶咖色毛衣", u"NKSMY"},
+        {u"咖色", u"KS"},
+        // shoes and garments
+        {u"系带靴", u"JDX"},
+        {u"系带鞋", u"JDX"},
+        {u"单排系扣", u"DPJK"},
+        {u"系绳短裤", u"JSDK"},
+        {u"粘扣运动鞋", u"ZKYDX"},
+        {u"卡腰外套", u"QYWT"},
+        // stock
+        {u"调货单", u"DHD"},
+        // the dictionary's phrases with the same characters stay theirs
+        {u"系列", u"XL"},
+        {u"咖啡色", u"KFS"},
+        {u"咖喱", u"GL"},
+        {u"调拨", u"DB"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        const ShortCodes codes = shortCodes(text);
+        EXPECT_EQ(codes.pinyin, QString::fromUtf16(c.pinyin));
+        EXPECT_EQ(codes.wubi.size(), text.size());
     }
 }
 

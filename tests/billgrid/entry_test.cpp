@@ -3,6 +3,7 @@
 // kept without gaps.
 
 #include "billgrid_fixture.h"
+#include "common/puryear.h"
 #include "keyboard.h"
 #include "modal.h"
 
@@ -50,6 +51,37 @@ INSTANTIATE_TEST_SUITE_P(
                       PriceCase{"otherIssueNoCosts", 125, "1", "80", QStringLiteral("0"), QStringLiteral("0"), "80.00",
                                 "100"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// 采购年度 joins year and quarter with "." only when both are there; a
+// product with neither shows nothing, not ".".
+TEST_F(BillGridTest, PurchaseYearShowsOnlyWhatTheProductHas)
+{
+    const struct {
+        const char *no;
+        QVariant year, quarter;
+        const char *shown;
+    } cases[] = {{"Y1", QStringLiteral("2012"), QStringLiteral("4"), "2012.4"},
+                 {"Y2", QStringLiteral("2012"), QString(), "2012"},
+                 {"Y3", QString(), QString(), ""},
+                 {"Y4", QVariant(), QVariant(), ""}};
+    makeBill(112);
+    int row = 1;
+    for (const auto &c : cases) {
+        const int id = addProduct(QLatin1String(c.no), QStringLiteral("10"));
+        cn->Execute(QStringLiteral("update t_ICItem set FPurYear = ?, FQuarter = ? where FItemID = ?"),
+                    {c.year, c.quarter, id});
+        typeProductNo(row, QLatin1String(c.no));
+        EXPECT_EQ(cell(row, "FPurYear"), QLatin1String(c.shown)) << c.no;
+        // The lists that read it in SQL (a saved bill, the stock balance) agree.
+        EXPECT_EQ(zqtest::scalar(*cn, QStringLiteral("select %1 from t_ICItem i where FItemID = ?")
+                                          .arg(zq::common::purchaseYearSql(QStringLiteral("i"))),
+                                 {id})
+                      .toString(),
+                  QLatin1String(c.shown))
+            << c.no;
+        ++row;
+    }
+}
 
 TEST_F(BillGridTest, TypedCellsRecomputeTheLine)
 {

@@ -255,7 +255,7 @@ TEST_F(CustomerBills, ANewBillStartsInAnOpenMonth)
         SetCurYear(c.year);
         SetCurPeriod(c.month);
         for (const auto &[name, init] : {std::pair{"frmSkd", QVariantList{}}, std::pair{"frmFkd", QVariantList{}},
-                                         std::pair{"frmCredit", QVariantList{27}}}) {
+                                         std::pair{"frmCredit", QVariantList{27, 0}}}) {
             QWidget *w = openWindow<QWidget>(name, init);
             ASSERT_NE(w, nullptr) << name;
             EXPECT_EQ(w->findChild<zq::ui::SuperTextbox *>(QStringLiteral("txtDate"))->date(), c.expected)

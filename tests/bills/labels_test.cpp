@@ -8,6 +8,7 @@
 #include "bills/frmPrintBarCode_AddItem.h"
 #include "bills_fixture.h"
 #include "core/textcodec.h"
+#include "gridcheck.h"
 #include "modal.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
@@ -133,6 +134,9 @@ TEST_F(LabelSuite, BillFillsOneLinePerColourAndSizeMakingMissingCodes)
     EXPECT_EQ(list->Flex->TextMatrix(r, list->Flex->ColIndex(QStringLiteral("FPrice_1"))), QStringLiteral("199.50"));
     EXPECT_EQ(storedFor(500, "红", 502), QStringLiteral("2000000000411"));
     EXPECT_EQ(counter(), 43);
+    // Barcodes show whole.
+    const int barcode = list->Flex->ColIndex(QStringLiteral("FBarCode"));
+    EXPECT_EQ(zqtest::cutCells(*list->Flex, barcode, barcode), QStringList());
 
     // A second list of the same bill finds the stored codes: nothing taken.
     auto again = listOf(900);

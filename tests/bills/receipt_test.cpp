@@ -2,13 +2,18 @@
 // bill, the save checks in their order, the read-only states of a stored
 // bill, checking through the data layer and the question on close.
 
+#include "archive/FrmView.h"
+#include "archive/components.h"
+#include "archive/viewitem.h"
 #include "bills/billwindows.h"
 #include "bills/custdata.h"
 #include "bills/frmSkd.h"
 #include "custbills_fixture.h"
+#include "modal.h"
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
 
+#include <QDialog>
 #include <QLabel>
 
 namespace {
@@ -90,6 +95,30 @@ TEST_P(DebtBeforeAndAfter, LabelsAndTheSavedRowAddUp)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DebtBeforeAndAfter,
                          ::testing::Values(DebtCase{23, 13, 7, "V007", "收款"}, DebtCase{13, 2, 9, "供应商九", "付款"}));
+
+// The account picker of a payment works as the user's: its 增加 opens the
+// record card instead of sending the clerk elsewhere.
+TEST_F(PartnerBills, APickersAddOpensTheCard)
+{
+    zq::archive::registerArchiveComponents();
+    frmSkd *w = open(13);
+    ASSERT_NE(w, nullptr);
+    QString opened;
+    zqtest::whenModal<zq::archive::FrmView>([&](zq::archive::FrmView *view) {
+        zqtest::whenModal<QDialog>(
+            [&](QDialog *card) {
+                opened = card->windowTitle();
+                card->close();
+            },
+            [view](QDialog *d) { return d != view; });
+        MsgBoxHook::clear();
+        view->actBar()->clickTool(QStringLiteral("new"));
+        EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << MsgBoxHook::last().prompt.toStdString();
+        view->close();
+    });
+    w->txtAcct->Lookup();
+    EXPECT_FALSE(opened.isEmpty());
+}
 
 struct RefusalCase {
     int kind;

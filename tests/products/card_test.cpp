@@ -171,6 +171,37 @@ TEST_F(ProductCard, AddFromTheListKeepsTheCardOpen)
     EXPECT_EQ(productCodes(), QStringList({"01.02.0001", "01.02.0002"}));
 }
 
+// A card never placed opens over its list, not at the screen's corner;
+// once closed, the next one opens where it was.
+TEST_F(ProductCard, OpensOverItsListThenWhereItWas)
+{
+    settings::DeleteSetting(QStringLiteral("ZqIkpBZb"), QStringLiteral("DefaultValue"), QStringLiteral("Item.WinLeft"));
+    QWidget list;
+    list.setGeometry(400, 300, 1000, 700);
+    list.show();
+    QRect first;
+    {
+        frmItem card(&list);
+        card.init(0, shirts, QStringLiteral("01.02"), products::EditForAdd, {});
+        card.prepare();
+        card.show();
+        first = card.geometry();
+        EXPECT_LE((first.center() - list.geometry().center()).manhattanLength(), 8)
+            << first.x() << "," << first.y();
+        card.move(first.topLeft() + QPoint(30, 40));
+        first = card.geometry();
+        card.close();
+    }
+    for (int again = 0; again < 2; ++again) {
+        frmItem card(&list);
+        card.init(0, shirts, QStringLiteral("01.02"), products::EditForAdd, {});
+        card.prepare();
+        card.show();
+        EXPECT_EQ(card.geometry().topLeft(), first.topLeft()) << again;
+        card.close();
+    }
+}
+
 // Closing the card with unsaved edits asks first: Cancel keeps it open,
 // No drops the edits, Yes saves them.
 TEST_F(ProductCard, CloseAsksToSaveChanges)

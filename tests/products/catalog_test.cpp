@@ -10,9 +10,11 @@
 #include "products/module.h"
 #include "products/sizes.h"
 #include "ui/flexgrid.h"
+#include "ui/toolband.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolBar>
 
 using namespace zq;
 using namespace producttest;
@@ -296,6 +298,18 @@ TEST_F(ProductData, SizeWindowNeedsItsRight)
     w.onTool(QStringLiteral("new"));
     EXPECT_EQ(w.Flex->Rows(), 3);
     EXPECT_EQ(w.Flex->TextMatrix(2, 1), QStringLiteral("M"));
+
+    // Every tool shows on the bar, none behind its "»".
+    w.show();
+    auto *bar = qobject_cast<QToolBar *>(w.actBar->bandWidget(QStringLiteral("tools")));
+    ASSERT_NE(bar, nullptr);
+    for (QAction *a : bar->actions()) {
+        QWidget *button = bar->widgetForAction(a);
+        ASSERT_NE(button, nullptr) << a->objectName().toStdString();
+        EXPECT_TRUE(button->isVisible()) << a->objectName().toStdString();
+        EXPECT_LE(button->geometry().right(), bar->width()) << a->objectName().toStdString();
+    }
+    w.close();
 }
 
 // Changing a product's size group: every old size must be given a new one;

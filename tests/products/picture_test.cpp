@@ -30,6 +30,7 @@ TEST_F(ProductData, PicturesGoWithTheProduct)
         QObject::connect(&card, &frmItem::AddItem, [&](int added) { id = added; });
         card.init(0, shirts, QStringLiteral("01.02"), products::EditForAdd, {});
         card.prepare();
+        EXPECT_EQ(card.pictureCaption()->text(), QStringLiteral("图片：0"));
         card.typeInto(card.rowOf("FName"), QStringLiteral("有图"));
         ASSERT_TRUE(card.ChoosePicture(file));
         EXPECT_TRUE(card.isChanged());
@@ -60,4 +61,9 @@ TEST_F(ProductData, PicturesGoWithTheProduct)
     EXPECT_EQ(scalar("select count(*) from t_icitem_Picture where FItemID = ?", {id}).toInt(), 1);
     card.previousPicture();
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("已到第一张！"));
+    // The last picture gone, the caption says none is left.
+    MsgBoxHook::enqueue(ui::mb::Yes);
+    card.deletePicture();
+    EXPECT_EQ(card.pictureCaption()->text(), QStringLiteral("图片：0"));
+    EXPECT_FALSE(card.pictureShown());
 }

@@ -3,6 +3,8 @@
 
 #include "../database/stock_fixture.h"
 
+#include "common/notices.h"
+#include "gridcheck.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
 #include "products/components.h"
@@ -93,6 +95,19 @@ TEST_F(StockReportWindows, BalanceTotalsEqualTheEngineAndCostFollowsTheStyle)
     stores.removeDuplicates();
     stores.sort();
     EXPECT_EQ(stores, (QStringList{QStringLiteral("总仓"), QStringLiteral("门店")}));
+}
+
+// An open balance reads again when costs were calculated again elsewhere.
+TEST_F(StockReportWindows, BalanceFollowsACostCalculation)
+{
+    auto w = balance(Manager);
+    w->show();
+    const int last = w->Flex->Rows() - 1;
+    const QString total = w->Flex->TextMatrix(last, 0);
+    w->Flex->setTextMatrix(last, 0, QStringLiteral("stale"));
+    emit zq::common::notices().costsChanged();
+    EXPECT_EQ(w->Flex->TextMatrix(w->Flex->Rows() - 1, 0), total);
+    w->close();
 }
 
 TEST_F(StockReportWindows, BoundUserWithoutCostRightSeesHisStoreAndNoCost)
@@ -191,6 +206,8 @@ TEST_F(StockReportWindows, LedgerShowsTheEngineAndHidesCostWithoutTheRight)
                 anyCost = anyCost || !column(g, r, key).isEmpty();
         EXPECT_EQ(anyCost, c.costShown);
         EXPECT_EQ(w.lblStock->text(), QStringLiteral("查询仓库：(全部仓库)"));
+        // Dates, kinds and bill numbers show whole.
+        EXPECT_EQ(zqtest::cutCells(g, 0, 2), QStringList());
     }
 }
 

@@ -304,6 +304,22 @@ TEST_F(UsersTest, UserListShowsCaptionsAndValuesWhole)
     EXPECT_EQ(zqtest::cutCells(*list), QStringList());
 }
 
+// The rights grids show every caption whole: bill kinds, archive classes
+// and report names.
+TEST_F(UsersTest, RightsGridsShowCaptionsWhole)
+{
+    auto w = open(1);
+    w->show();
+    std::vector<FlexGrid *> grids{w->findChild<FlexGrid *>(QStringLiteral("flexBase")),
+                                  w->findChild<FlexGrid *>(QStringLiteral("FlexReport"))};
+    for (int i = 0; i < 4; ++i) grids.push_back(w->flexGrant(i));
+    for (FlexGrid *g : grids) {
+        ASSERT_NE(g, nullptr);
+        EXPECT_GT(g->Rows(), 1) << g->objectName().toStdString();
+        EXPECT_EQ(zqtest::cutCells(*g), QStringList()) << g->objectName().toStdString();
+    }
+}
+
 // A manager grants rights in the tabs, saves them, copies them onto another
 // user and pastes them back onto their source; CheckRight follows what was
 // saved.
