@@ -60,6 +60,8 @@ void Credit::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
     try {
         db::Connection cn(GetConnString());
         inTransaction(cn, [&](db::Connection &c) {
+            // A clerk bound to a store lends from and takes back into it alone.
+            refuseOtherStore(c, UserID, {StockID}, ModifyInterID);
             billNo = BillNo;
             interId = takeBillId(c, ModifyInterID, kind, BillDate, billNo, lendingRemoval());
             const RetailTotals totals = writeRetailLines(c, interId, lines, RetailTables{});
