@@ -60,6 +60,8 @@ void Credit::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
     try {
         db::Connection cn(GetConnString());
         inTransaction(cn, [&](db::Connection &c) {
+            // A clerk bound to a store lends from and takes back into it alone.
+            refuseOtherStore(c, UserID, {StockID}, ModifyInterID);
             billNo = BillNo;
             // Id and number last: the counter row stays locked only to the commit.
             const RetailRows rows = makeRetailRows(lines, RetailTables{});

@@ -40,6 +40,16 @@ const char *const BillFrom =
     "left join t_User t9 on t9.FUserID = t1.FBillerID "
     "left join t_User t10 on t10.FUserID = t1.FCheckerID";
 
+// The grid's order lines as the save writes them, in column order.
+const QStringList &orderLineFields()
+{
+    static const QStringList names{QStringLiteral("FItemID"),  QStringLiteral("FRowKey"), QStringLiteral("FQty"),
+                                   QStringLiteral("FZkRate"),  QStringLiteral("FPrice"),  QStringLiteral("FAmount"),
+                                   QStringLiteral("FRetailPrice"), QStringLiteral("FRetailAmount"),
+                                   QStringLiteral("FMemo")};
+    return names;
+}
+
 QString whereOf(const db::Condition &filter)
 {
     return filter.isEmpty() ? QString() : QStringLiteral(" where ") + filter.sql;
@@ -52,20 +62,23 @@ void refuseCheckedDeposit(db::Connection &cn, int interId)
     if (!rs->Eof()) zq::raise(CheckedDeposit);
 }
 
-// Refuses an order that is gone or checked; returns its number.
-void refuseVanishedOrChecked(db::Connection &cn, int interId)
+// Locks the order's header for the rest of the transaction and refuses one
+// that is gone or checked (and, for a save over it, blanked out) by then.
+void lockOrder(db::Connection &cn, int interId, bool savingOver)
 {
-    auto rs = cn.OpenRecordset(
-        QStringLiteral("select coalesce(FCheckerID, 0) as FCheckerID, FBillNo from ICOrder where FInterID = ?"),
-        {interId});
-    if (rs->Eof()) zq::raise(QStringLiteral("删除单据失败，单据已经不存在！"));
-    if (rs->Fields(QStringLiteral("FCheckerID")).toInt() > 0)
-        zq::raise(QStringLiteral("删除单据失败，单据“%1”已经审核！").arg(rs->Fields(QStringLiteral("FBillNo")).toString()));
+    auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FCheckerID, 0) as FCheckerID, coalesce(FDeleted, 0) "
+                                              "as FDeleted, FBillNo from ICOrder where FInterID = ? for update"),
+                               {interId});
+    if (rs->Eof()) zq::raise(vanishedRefusal());
+    const QString billNo = rs->Fields(QStringLiteral("FBillNo")).toString();
+    if (rs->Fields(QStringLiteral("FCheckerID")).toInt() > 0) zq::raise(checkedRefusal(billNo));
+    if (savingOver && rs->Fields(QStringLiteral("FDeleted")).toInt() != 0)
+        zq::raise(QStringLiteral("单据“%1”已经作废，不能修改！").arg(billNo));
 }
 
-void removeOrder(db::Connection &cn, int interId, bool blankOut)
+void removeOrder(db::Connection &cn, int interId, bool blankOut, bool savingOver = false)
 {
-    refuseVanishedOrChecked(cn, interId);
+    lockOrder(cn, interId, savingOver);
     if (blankOut) {
         refuseCheckedDeposit(cn, interId);
         cn.Execute(QStringLiteral("update ICOrder set FDeleted = 1 where FInterID = ?"), {interId});
@@ -91,80 +104,80 @@ QString OrderBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo
                             int BillerID, int &OldInterID, const db::RecordsetPtr &RsBill, const Currency &Amount,
                             int AcctID, const db::RecordsetPtr &rsBillDetail)
 {
+    // The lines are read once, so a rerun after a deadlock writes the same.
+    const RowValues lines = readRows(RsBill.get(), orderLineFields());
+    const RowValues details = readAllRows(rsBillDetail.get(), detailFields());
     try {
-        db::Connection cn(GetConnString());
-        db::Transaction transaction(cn);
+        db::Connection conn(GetConnString());
+        int savedId = 0;
+        QString savedNo;
+        inTransaction(conn, [&](db::Connection &cn) {
+            // 1. A changed order gives way under its id and number, deposit too:
+            // its header locked first, refused when gone, checked or blanked out.
+            int interId = OldInterID;
+            QString billNo = BillNo;
+            if (interId > 0) {
+                removeOrder(cn, interId, false, true);
+                refuseCheckedDeposit(cn, interId);
+                cn.Execute(QStringLiteral("delete from WLBill where FOrderBillID = ?"), {interId});
+            } else {
+                QString prefix;
+                interId = GetNewInterID(cn, counter::Order);
+                billNo = GetNewBillNo(cn, kind::PurchaseOrder, BillDate, prefix);
+            }
 
-        // 1. A changed order gives way under its id and number, deposit too.
-        int interId = OldInterID;
-        QString billNo = BillNo;
-        if (interId > 0) {
-            removeOrder(cn, interId, false);
-            refuseCheckedDeposit(cn, interId);
-            cn.Execute(QStringLiteral("delete from WLBill where FOrderBillID = ?"), {interId});
-        } else {
-            QString prefix;
-            interId = GetNewInterID(cn, counter::Order);
-            billNo = GetNewBillNo(cn, kind::PurchaseOrder, BillDate, prefix);
-        }
+            // 2. The lines, numbered from 0, and their totals.
+            Currency sumQty, sumAmount, sumRetail;
+            int entry = 0;
+            for (const QVariantList &l : lines) {
+                cn.Execute(QStringLiteral("insert into ICOrderEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FZkRate, "
+                                          "FPrice, FAmount, FRetailPrice, FRetailAmount, FMemo) "
+                                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           QVariantList{interId, entry++} + l);
+                sumQty += money(l[2]);
+                sumAmount += money(l[5]);
+                sumRetail += money(l[7]);
+            }
 
-        // 2. The lines, numbered from 0, and their totals.
-        Currency sumQty, sumAmount, sumRetail;
-        int entry = 0;
-        for (db::Recordset *line = RsBill.get(); line && !line->Eof(); line->MoveNext(), ++entry) {
-            db::Recordset &rs = *line;
-            cn.Execute(QStringLiteral("insert into ICOrderEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FZkRate, "
-                                      "FPrice, FAmount, FRetailPrice, FRetailAmount, FMemo) "
-                                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {interId, entry, rs["FItemID"].Value(), rs["FRowKey"].Value(), rs["FQty"].Value(),
-                        rs["FZkRate"].Value(), rs["FPrice"].Value(), rs["FAmount"].Value(),
-                        rs["FRetailPrice"].Value(), rs["FRetailAmount"].Value(), rs["FMemo"].Value()});
-            sumQty += rs["FQty"].toCurrency();
-            sumAmount += rs["FAmount"].toCurrency();
-            sumRetail += rs["FRetailAmount"].toCurrency();
-        }
+            // 3. The header.
+            cn.Execute(QStringLiteral("insert into ICOrder (FInterID, FTranType, FDate, FBillNo, FOrgaID, FRemark, "
+                                      "FBillerID, FSumQty, FSumAmount, FSumRetailAmount, FEarnest, FAcctID, FDeleted, "
+                                      "FSysTime) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, localtimestamp(0))"),
+                       {interId, TranType, BillDate, billNo, OrgaID, Remark, BillerID, QVariant::fromValue(sumQty),
+                        QVariant::fromValue(sumAmount), QVariant::fromValue(sumRetail), QVariant::fromValue(Amount),
+                        AcctID});
 
-        // 3. The header.
-        cn.Execute(QStringLiteral("insert into ICOrder (FInterID, FTranType, FDate, FBillNo, FOrgaID, FRemark, "
-                                  "FBillerID, FSumQty, FSumAmount, FSumRetailAmount, FEarnest, FAcctID, FDeleted, "
-                                  "FSysTime) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, localtimestamp(0))"),
-                   {interId, TranType, BillDate, billNo, OrgaID, Remark, BillerID, QVariant::fromValue(sumQty),
-                    QVariant::fromValue(sumAmount), QVariant::fromValue(sumRetail), QVariant::fromValue(Amount),
-                    AcctID});
-
-        // 4. The colour and size rows kept in the grid; one row of the line's
-        // quantity for a product without a size group.
-        if (rsBillDetail && rsBillDetail->RecordCount() > 0) {
-            db::Recordset &rs = *rsBillDetail;
-            for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-                if (rs["FDel"].toInt() != 0) continue;
+            // 4. The colour and size rows kept in the grid; one row of the line's
+            // quantity for a product without a size group.
+            for (const QVariantList &d : details) {
+                if (d[6].toInt() != 0) continue;
                 cn.Execute(QStringLiteral("insert into ICOrderEntry_1 (FInterID, FItemID, FRowKey, FSizeID, FColor, "
                                           "FColorEntryID, FQty) values (?, ?, ?, ?, ?, ?, ?)"),
-                           {interId, rs["FItemID"].Value(), rs["FRowKey"].Value(), rs["FSizeID"].Value(),
-                            rs["FColor"].Value(), rs["FColorEntryID"].Value(), rs["FQty"].Value()});
+                           {interId, d[0], d[1], d[2], d[3], d[4], d[5]});
             }
-        }
-        cn.Execute(QStringLiteral("insert into ICOrderEntry_1 (FInterID, FItemID, FRowKey, FSizeID, FColor, "
-                                  "FColorEntryID, FQty) "
-                                  "select e.FInterID, e.FItemID, e.FRowKey, 0, '', 0, e.FQty from ICOrderEntry e "
-                                  "left join t_ICItem i on i.FItemID = e.FItemID "
-                                  "where e.FInterID = ? and coalesce(i.FSizeID, 0) = 0"),
-                   {interId});
+            cn.Execute(QStringLiteral("insert into ICOrderEntry_1 (FInterID, FItemID, FRowKey, FSizeID, FColor, "
+                                      "FColorEntryID, FQty) "
+                                      "select e.FInterID, e.FItemID, e.FRowKey, 0, '', 0, e.FQty from ICOrderEntry e "
+                                      "left join t_ICItem i on i.FItemID = e.FItemID "
+                                      "where e.FInterID = ? and coalesce(i.FSizeID, 0) = 0"),
+                       {interId});
 
-        // 5. The deposit, in the same transaction: no order without it.
-        if (Amount != Currency()) {
-            PaymentBill deposit;
-            deposit.date = BillDate;
-            deposit.acctId = AcctID;
-            deposit.orgaId = OrgaID;
-            deposit.sumAmount = Amount;
-            deposit.billerId = BillerID;
-            deposit.orderBillId = interId;
-            savePayment(cn, deposit);
-        }
-        transaction.commit();
-        OldInterID = interId;
-        BillNo = billNo;
+            // 5. The deposit, in the same transaction: no order without it.
+            if (Amount != Currency()) {
+                PaymentBill deposit;
+                deposit.date = BillDate;
+                deposit.acctId = AcctID;
+                deposit.orgaId = OrgaID;
+                deposit.sumAmount = Amount;
+                deposit.billerId = BillerID;
+                deposit.orderBillId = interId;
+                savePayment(cn, deposit);
+            }
+            savedId = interId;
+            savedNo = billNo;
+        });
+        OldInterID = savedId;
+        BillNo = savedNo;
     } catch (const zq::Error &e) {
         zq::raise(e.description());
     }
@@ -173,11 +186,15 @@ QString OrderBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo
 
 void OrderBill::UnblankOut(int InterID)
 {
-    db::Connection cn(GetConnString());
-    db::Transaction transaction(cn);
-    cn.Execute(QStringLiteral("update ICOrder set FDeleted = 0 where FInterID = ?"), {InterID});
-    cn.Execute(QStringLiteral("update WLBill set FDeleted = 0 where FOrderBillID = ?"), {InterID});
-    transaction.commit();
+    inOwnTransaction([&](db::Connection &cn) {
+        // Only a blanked-out order comes back, with its deposit.
+        auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FDeleted, 0) as FDeleted from ICOrder "
+                                                  "where FInterID = ? for update"),
+                                   {InterID});
+        if (rs->Eof() || rs->Fields(QStringLiteral("FDeleted")).toInt() == 0) return;
+        cn.Execute(QStringLiteral("update ICOrder set FDeleted = 0 where FInterID = ?"), {InterID});
+        cn.Execute(QStringLiteral("update WLBill set FDeleted = 0 where FOrderBillID = ?"), {InterID});
+    });
 }
 
 void OrderBill::DeleteBill(int /*TranType*/, int InterID, db::Connection *Cn, bool DoBlankOut)

@@ -42,6 +42,8 @@ bool OtherBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo, i
     int interId = 0;
     QString billNo;
     inTransaction(cn, [&](db::Connection &c) {
+        // A clerk bound to a store saves bills that touch it alone.
+        refuseOtherStore(c, BillerID, {InStockID, outStock}, OldInterID);
         billNo = BillNo;
         interId = takeBillId(c, OldInterID, TranType, BillDate, billNo, otherRemoval());
 

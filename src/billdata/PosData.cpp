@@ -278,8 +278,10 @@ StockBillList saleList(bool detail)
                     "t1.FSysTime, t1.FSumAmount, t9.FUserName as FBiller, t1.FSumRetailAmount, t1.FSumQty, ")
                 + (detail ? QStringLiteral("t5.FName as FSaler, ") : QString())
                 + QStringLiteral("t10.FUserName as FChecker, t1.FRemark, t1.FGetCash, t1.FGetDyq, t1.FGetBlank, "
-                                 "t1.FQkAmount, t1.FSumCost as FCost, t1.FSumProfit as FProfit, t4.FName as FStockName, "
-                                 "t1.FMachine, ");
+                                 "t1.FQkAmount, %1 t4.FName as FStockName, t1.FMachine, ")
+                      .arg(moduleState().userSeesProfit
+                               ? QStringLiteral("t1.FSumCost as FCost, t1.FSumProfit as FProfit,")
+                               : QStringLiteral("null::numeric as FCost, null::numeric as FProfit,"));
     list.joins = QStringLiteral("left join t_Stock t4 on t4.FItemID = t1.FOutStockID "
                                 "left join t_Emp t5 on t5.FItemID = a2.FSalerID "
                                 "left join Vip t11 on t11.FVipID = t1.FVipID");

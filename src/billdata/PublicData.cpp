@@ -2,6 +2,7 @@
 
 #include "billdata/billkeeper.h"
 #include "billdata/module.h"
+#include "common/context.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -65,6 +66,8 @@ db::RecordsetPtr PublicData::GetBillData(int TranType, const db::Condition &Quer
         state.userDays = user["FDays"].toInt();
         state.userStockId = user["FStockID"].toInt();
     }
+    // Cost and profit of counter sales are read only for a user who may see them.
+    state.userSeesProfit = !user.Eof() && common::CheckRight(GetConnString(), UserID, QStringLiteral("188"), false);
     auto keeper = createBillKeeper(TranType);
     if (ShowDetail || !keeper->hasSimpleList()) return keeper->GetBillList(TranType, filter);
     return keeper->GetBillList_Simple(TranType, filter);
@@ -72,12 +75,14 @@ db::RecordsetPtr PublicData::GetBillData(int TranType, const db::Condition &Quer
 
 void PublicData::UnblankOut(int InterID, int TranType, int /*CurYear*/, int /*CurPeriod*/)
 {
+    requireRight(m_userId, billRightCode(TranType, 6));
     const Period open = monthRule(TranType, InterID, QStringLiteral("对不起，不能恢复已前月份已作废的单据！"));
     keeperFor(TranType, open)->UnblankOut(InterID);
 }
 
 void PublicData::DelBill(int InterID, int TranType, int /*CurYear*/, int /*CurPeriod*/, bool DoBlankOut)
 {
+    requireRight(m_userId, billRightCode(TranType, DoBlankOut ? 6 : 4));
     const Period open =
         monthRule(TranType, InterID,
                   QStringLiteral("对不起，不能%1以前月份的单据！").arg(DoBlankOut ? QStringLiteral("作废") : QStringLiteral("删除")));
@@ -86,11 +91,13 @@ void PublicData::DelBill(int InterID, int TranType, int /*CurYear*/, int /*CurPe
 
 int PublicData::CheckBill(int TranType, const QString &InterID, int UserID)
 {
+    requireRight(UserID, billRightCode(TranType, 5));
     return CheckBills(TranType, parseInterIds(InterID), UserID);
 }
 
-int PublicData::UnCheckBill(int TranType, const QString &InterID, int /*UserID*/)
+int PublicData::UnCheckBill(int TranType, const QString &InterID, int UserID)
 {
+    requireRight(UserID, billRightCode(TranType, 5));
     return UnCheckBills(TranType, parseInterIds(InterID));
 }
 

@@ -43,7 +43,9 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
     int interId = 0;
     QString billNo;
     inTransaction(cn, [&](db::Connection &c) {
-        // 2. The old bill gives way under its id, or a new id and number.
+        // 2. A clerk bound to a store saves that store's bills alone; the old
+        // bill gives way under its id, or a new id and number.
+        refuseOtherStore(c, BillerID, {StockID}, OldInterID);
         billNo = BillNo;
         interId = takeBillId(c, OldInterID, TranType, BillDate, billNo, purchaseRemoval());
 

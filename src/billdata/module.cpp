@@ -149,6 +149,48 @@ Currency GetStockQty(db::Connection &connection, int stockId, int itemId, int in
     return rs->Fields(QStringLiteral("RtnQty")).toCurrency();
 }
 
+QString billRightCode(int kind, int actionDigit)
+{
+    static const struct {
+        int kind, group;
+    } groups[] = {{99, 10},  {27, 11},  {17, 12},  {23, 13},  {21, 14},  {11, 20},  {112, 21},
+                  {114, 22}, {13, 23},  {31, 30},  {115, 31}, {125, 32}, {50, 33}};
+    for (const auto &g : groups)
+        if (g.kind == kind) return QString::number(g.group) + QString::number(actionDigit);
+    return {};
+}
+
+void requireRight(int userId, const QString &code)
+{
+    if (code.isEmpty()) return;
+    const QString named = QString::fromUtf8(common::kNamedNoRight);
+    common::CheckRight(GetConnString(), userId, code, true, {named, named});
+}
+
+int boundStore(db::Connection &cn, int userId)
+{
+    auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FStockID, 0) as FStockID from t_User where FUserID = ?"),
+                               {userId});
+    return rs->Eof() ? 0 : rs->Fields(QStringLiteral("FStockID")).toInt();
+}
+
+void refuseOtherStore(db::Connection &cn, int userId, const QList<int> &stores, int oldInterId)
+{
+    const int bound = boundStore(cn, userId);
+    if (bound <= 0) return;
+    bool own = stores.contains(bound);
+    if (own && oldInterId > 0) {
+        auto old = cn.OpenRecordset(QStringLiteral("select 1 from ICStockBill where FInterID = ? "
+                                                   "and ? in (coalesce(FInStockID, 0), coalesce(FOutStockID, 0))"),
+                                    {oldInterId, bound});
+        own = !old->Eof();
+    }
+    if (own) return;
+    auto rs = cn.OpenRecordset(QStringLiteral("select FName from t_Stock where FItemID = ?"), {bound});
+    const QString name = rs->Eof() ? QString::number(bound) : rs->Fields(QStringLiteral("FName")).toString();
+    zq::raise(QStringLiteral("您只能保存“%1”的单据！").arg(name));
+}
+
 Period currentPeriod(const QString &connString)
 {
     db::Recordset rs;

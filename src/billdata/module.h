@@ -55,6 +55,7 @@ struct ModuleState {
     int curPeriod = 0;
     int userDays = 0;      // FDays of the user the lists serve; 0 no limit
     int userStockId = 0;   // FStockID of that user; 0 every store
+    bool userSeesProfit = false;   // that user holds right 188: counter sales list cost and profit
 };
 ModuleState &moduleState();
 
@@ -92,6 +93,21 @@ int UnCheckBills(int kind, const QList<int> &ids);
 
 // The stock of a product in a store before a bill (sp_GetStockQty).
 Currency GetStockQty(db::Connection &connection, int stockId, int itemId, int interId);
+
+// The right code of an action on a bill kind: the kind's group and the
+// action digit (1 view, 2 new, 3 modify, 4 delete, 5 check, 6 blank out);
+// empty for a kind without rights.
+QString billRightCode(int kind, int actionDigit);
+// Refuses, naming the right ("没有“审核采购入库单”的权限！"), a user who
+// lacks it; a manager passes, an unknown user (0) never does.
+void requireRight(int userId, const QString &code);
+// The store a user is bound to (t_User.FStockID), 0 for none.
+int boundStore(db::Connection &cn, int userId);
+// Inside a save's transaction: refuses a user bound to one store a bill
+// that touches none of `stores` of his (0 entries are ignored).
+// A save over stock bill `oldInterId` (above 0) is refused the same way
+// when the stored bill touches none of his store.
+void refuseOtherStore(db::Connection &cn, int userId, const QList<int> &stores, int oldInterId = 0);
 
 // The open month of the account set, read at the call.
 struct Period {

@@ -74,6 +74,7 @@ Bill::Bill(QWidget *parent) : QWidget(parent)
     connect(m_flex, &ui::FlexGrid::KeyDownEdit, this, [this](int, int, int &code, int) { onKey(code); },
             Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::KeyPressEdit, this, &Bill::onKeyPressEdit, Qt::DirectConnection);
+    connect(m_flex, &ui::FlexGrid::ValidateEdit, this, &Bill::onValidateEdit, Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::DblClick, this, &Bill::onDblClick);
     connect(m_flex, &ui::FlexGrid::MouseDown, this, &Bill::onMouseDown);
     connect(m_flex, &ui::FlexGrid::AfterScroll, this,
@@ -296,9 +297,27 @@ void Bill::onKey(int &keyCode)
 void Bill::onKeyPressEdit(int, int c, int &keyAscii)
 {
     if (m_flex->ColKey(c).toLower() != QLatin1String("fprice")) return;
-    if (keyAscii == 0x3002) keyAscii = '.';   // the input method's full stop
-    const bool passes = (keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8 || keyAscii == '.';
-    if (!passes) keyAscii = 0;
+    // The input method's full stop; anything else not a number is refused,
+    // named, when the cell is left (onValidateEdit), never dropped unseen.
+    if (keyAscii == 0x3002) keyAscii = '.';
+}
+
+// Quantities, prices, rates and amounts take numbers only (a pasted "8x"
+// is not 8); a negative opening quantity is asked about first.
+void Bill::onValidateEdit(int row, int c, bool &)
+{
+    const QString key = m_flex->ColKey(c).toLower();
+    if (key != QLatin1String("fqty") && key != QLatin1String("fprice") && key != QLatin1String("fzkrate")
+        && key != QLatin1String("famount"))
+        return;
+    if (ui::refuseNonNumericEdit(*m_flex, row, c)) return;
+    if (m_tranType != 0 || key != QLatin1String("fqty")) return;
+    const auto qty = Currency::parse(m_flex->EditText().trimmed());
+    if (qty && *qty < Currency() && !(Currency::parse(m_flex->TextMatrix(row, c)).value_or(Currency()) < Currency())
+        && ui::MsgBox(QStringLiteral("期初数量“%1”是负数，是否继续？").arg(m_flex->EditText().trimmed()),
+                      ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2)
+               != ui::mb::Yes)
+        m_flex->FinishEditing(true);
 }
 
 void Bill::onDblClick()

@@ -137,6 +137,7 @@ private:
     void onBeforeEdit(int row, int col, bool &cancel);
     void onKey(int &keyCode);
     void onKeyPressEdit(int row, int col, int &keyAscii);
+    void onValidateEdit(int row, int col, bool &cancel);
     void onDblClick();
     void onMouseDown(int button, int shift, int x, int y);
     void onAfterUserResize(int row, int col);

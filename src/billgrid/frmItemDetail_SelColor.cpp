@@ -72,6 +72,19 @@ frmItemDetail_SelColor::frmItemDetail_SelColor(QWidget *parent) : QDialog(parent
     connect(m_flex, &ui::FlexGrid::KeyPressEdit, this, &frmItemDetail_SelColor::onKeyPressEdit,
             Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::AfterEdit, this, &frmItemDetail_SelColor::onAfterEdit);
+    // A size cell takes a number only, named by its colour and size; an
+    // opening quantity below zero is asked about first.
+    connect(m_flex, &ui::FlexGrid::ValidateEdit, this, [this](int row, int c, bool &) {
+        if (c == 0) return;
+        const QString cell = m_flex->TextMatrix(row, 0) + QLatin1Char(' ') + m_flex->TextMatrix(0, c);
+        if (ui::refuseNonNumericEdit(*m_flex, row, c, cell)) return;
+        const auto qty = Currency::parse(m_flex->EditText().trimmed());
+        if (m_tranType == 0 && qty && *qty < Currency()
+            && ui::MsgBox(QStringLiteral("期初数量“%1”是负数，是否继续？").arg(m_flex->EditText().trimmed()),
+                          ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2)
+                   != ui::mb::Yes)
+            m_flex->FinishEditing(true);
+    }, Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::KeyDown, this, [this](int &code, int shift) {
         if (onKey(code, shift)) code = 0;
     }, Qt::DirectConnection);
@@ -338,9 +351,7 @@ void frmItemDetail_SelColor::onKeyPressEdit(int, int col, int &keyAscii)
         completeColor(keyAscii);
         return;
     }
-    const bool passes = (keyAscii >= '0' && keyAscii <= '9') || keyAscii == '.' || keyAscii == '-' || keyAscii == 8
-                        || keyAscii == 27 || keyAscii == 'n';
-    if (!passes) keyAscii = 0;
+    // Letters reach the cell and are refused, named, when it is left.
 }
 
 void frmItemDetail_SelColor::onAfterEdit(int row, int col)

@@ -45,6 +45,10 @@ WLInit::WLInit(QWidget *parent) : QWidget(parent)
     connect(m_flex, &ui::FlexGrid::AfterRowColChange, this, &WLInit::onAfterRowColChange);
     connect(m_flex, &ui::FlexGrid::BeforeEdit, this, &WLInit::onBeforeEdit, Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::KeyPressEdit, this, &WLInit::onKeyPressEdit, Qt::DirectConnection);
+    // A pasted "12a" is refused, naming the column (应付余额, …), not read as 12.
+    connect(m_flex, &ui::FlexGrid::ValidateEdit, this, [this](int row, int c, bool &) {
+        if (c == col("FAmount")) ui::refuseNonNumericEdit(*m_flex, row, c);
+    }, Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::AfterEdit, this, &WLInit::AfterCellEdit);
     connect(m_flex, &ui::FlexGrid::KeyDown, this, [this](int &code, int) { onKey(code); }, Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::KeyDownEdit, this, [this](int, int, int &code, int) { onKey(code); },
@@ -308,9 +312,9 @@ void WLInit::onBeforeEdit(int row, int c, bool &cancel)
 void WLInit::onKeyPressEdit(int, int c, int &keyAscii)
 {
     if (c != col("FAmount")) return;
-    if (keyAscii == 0x3002) keyAscii = '.';   // the input method's full stop
-    const bool passes = (keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8 || keyAscii == '-' || keyAscii == '.';
-    if (!passes) keyAscii = 0;
+    // The input method's full stop; text that is no number is refused when
+    // the cell is left.
+    if (keyAscii == 0x3002) keyAscii = '.';
 }
 
 void WLInit::AfterCellEdit(int row, int c)

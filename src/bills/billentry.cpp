@@ -240,6 +240,10 @@ void BillEntry::windowLoad()
         Bill->init(m_kind, GetConnString(), userId, m_workKey);
         setWindowTitle(lblBillType->text());
         m_noModifyRight = m_viewOnly || !CheckRight(GetBillRight(m_kind, action::Modify), false);
+        // Tools the user may not use are greyed (each still asks its right).
+        m_mayCheck = CheckRight(GetBillRight(m_kind, action::Check), false);
+        enableTools({QStringLiteral("new")}, CheckRight(GetBillRight(m_kind, action::New), false));
+        ApplyEditMode();
         m_firstActivate = true;
     } catch (const Error &e) {
         wait.restore();
@@ -268,6 +272,9 @@ void BillEntry::LoadBill()
             ui::MsgBox(QStringLiteral("单据不存在!"), ui::mb::Exclamation);
             return;
         }
+        // The lines are read before anything is shown: a bill whose lines
+        // fail to come in is never taken as loaded.
+        auto lines = readBillLines(m_kind, m_interId);
         txtDate->setDate(h.date);
         txtBillNo->setText(h.billNo);
         txtRemark->setText(h.remark);
@@ -281,11 +288,10 @@ void BillEntry::LoadBill()
             imgdeleted->show();
             m_locked = true;
         }
-        m_loaded = true;
-        ApplyEditMode();
-        auto lines = readBillLines(m_kind, m_interId);
         Bill->ClearTableData();
         Bill->FillData(lines, colourSizeTable(m_kind));
+        m_loaded = true;
+        ApplyEditMode();
     } catch (const Error &e) {
         wait.restore();
         ui::MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.description()));
@@ -304,7 +310,7 @@ void BillEntry::ApplyEditMode()
     for (ui::SuperTextbox *b : headerBoxes()) b->setEnabled(editable);
     Bill->setDisableEdit(!editable);
     enableTools(editTools(), editable);
-    const bool checkable = m_loaded && !m_locked;
+    const bool checkable = m_loaded && !m_locked && m_mayCheck;
     actBar->tool(QStringLiteral("check")).setEnabled(checkable && !m_checked);
     actBar->tool(QStringLiteral("uncheck")).setEnabled(checkable && m_checked);
 }
@@ -364,6 +370,10 @@ bool BillEntry::SaveBill(bool ask)
     try {
         if (!checkHeader() || !monthRulePasses()) return false;
         CheckRight(GetBillRight(m_kind, m_interId > 0 ? action::Modify : action::New));
+        if (Bill->BillData()->RecordCount() == 0) {
+            ui::MsgBox(QStringLiteral("没有单据明细！"), ui::mb::Exclamation);
+            return false;
+        }
         ui::WaitCursor wait;
         if (!writeBill(billNo, id)) {
             wait.restore();
@@ -380,9 +390,9 @@ bool BillEntry::SaveBill(bool ask)
             wait.restore();
             ui::MsgBox(QStringLiteral("保存数据成功!"), ui::mb::Information);
             Bill->setModifyInterID(m_interId);
-            enableTools({QStringLiteral("print"), QStringLiteral("preview"), QStringLiteral("check"),
-                         QStringLiteral("prev"), QStringLiteral("next")},
+            enableTools({QStringLiteral("print"), QStringLiteral("preview"), QStringLiteral("prev"), QStringLiteral("next")},
                         true);
+            enableTools({QStringLiteral("check")}, m_mayCheck);
         }
         return true;
     } catch (const Error &e) {
@@ -416,7 +426,7 @@ void BillEntry::NewBill()
 void BillEntry::MoveBill(bool previous)
 {
     if (!SaveBill(true)) return;
-    const int id = neighbourBill(m_kind, m_interId, previous);
+    const int id = neighbourBill(m_kind, m_interId, previous, GetUserID());
     if (id == 0) {
         ui::MsgBox(previous ? QStringLiteral("已经到达第一张!") : QStringLiteral("已经到达最后一张!"),
                    ui::mb::Information);

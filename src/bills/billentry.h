@@ -126,6 +126,7 @@ private:
     bool m_checked = false;
     bool m_locked = false;
     bool m_noModifyRight = false;
+    bool m_mayCheck = true;
     bool m_viewOnly = false;
     bool m_loaded = true;          // the bill shown is the one of InterID
     bool m_windowLoaded = false;

@@ -93,6 +93,32 @@ BillHeader readBillHeader(int kind, int interId, int userId)
     return h;
 }
 
+ui::ItemRecord boundStore(int userId)
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select s.FItemID, s.FNumber, s.FName from t_User u join t_Item s on s.FItemID = u.FStockID "
+                           "and s.FItemClassID = 5 where u.FUserID = ? and coalesce(u.FStockID, 0) > 0"),
+            GetConnString(), {userId});
+    if (rs.Eof()) return {};
+    return {rs.value("FItemID").toInt(), rs.value("FNumber").toString(), rs.value("FName").toString()};
+}
+
+bool bindStoreBox(ui::SuperTextbox *box, int userId)
+{
+    const ui::ItemRecord store = boundStore(userId);
+    if (store.id == 0) return false;
+    box->setItemFinder([store](const QString &, int, ui::ItemKey by, const QVariant &key) -> std::optional<ui::ItemRecord> {
+        const QString text = key.toString().trimmed();
+        if ((by == ui::ItemKey::Id && key.toInt() == store.id) || (by == ui::ItemKey::Name && text == store.name)
+            || (by == ui::ItemKey::Number && text == store.number))
+            return store;
+        return std::nullopt;
+    });
+    box->setItem(store);
+    box->setLocked(true);
+    return true;
+}
+
 QString colourSizeTable(int kind)
 {
     return familyOf(kind) == BillFamily::Order ? QStringLiteral("ICOrderEntry_1") : QStringLiteral("ICStockBillEntry_1");
@@ -112,13 +138,20 @@ db::RecordsetPtr readBillLines(int kind, int interId)
     return cn.OpenRecordset(sql, {interId});
 }
 
-int neighbourBill(int kind, int interId, bool previous)
+int neighbourBill(int kind, int interId, bool previous, int userId)
 {
-    const QString sql = QStringLiteral("select %1(FInterID) as FNext from %2 where FTranType = ? and FInterID %3 ?")
-                            .arg(previous ? QStringLiteral("max") : QStringLiteral("min"),
-                                 headerTable(familyOf(kind)), previous ? QStringLiteral("<") : QStringLiteral(">"));
+    const bool order = familyOf(kind) == BillFamily::Order;
+    QString sql = QStringLiteral("select %1(t1.FInterID) as FNext from %2 t1 where t1.FTranType = ? and t1.FInterID %3 ?")
+                      .arg(previous ? QStringLiteral("max") : QStringLiteral("min"), headerTable(familyOf(kind)),
+                           previous ? QStringLiteral("<") : QStringLiteral(">"));
+    // The bills a bound user cannot open are stepped over, not stopped at.
+    if (!order)
+        sql += QStringLiteral(" and not exists (select 1 from t_User u where u.FUserID = ? and coalesce(u.FStockID, 0) > 0"
+                              " and u.FStockID is distinct from t1.FInStockID and u.FStockID is distinct from t1.FOutStockID)");
+    QVariantList values{kind, interId > 0 ? interId : 100000000};
+    if (!order) values << userId;
     db::Recordset rs;
-    rs.Open(sql, GetConnString(), {kind, interId > 0 ? interId : 100000000});
+    rs.Open(sql, GetConnString(), values);
     return rs.Eof() ? 0 : rs.value("FNext").toInt();
 }
 

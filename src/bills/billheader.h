@@ -44,6 +44,13 @@ struct BillHeader {
 // only bills that touch that store; another store's bill reads as not found.
 BillHeader readBillHeader(int kind, int interId, int userId);
 
+// The store user `userId` is bound to (id 0 when he is not).
+ui::ItemRecord boundStore(int userId);
+// Gives a bound user's store box his store alone: shown, locked against a
+// pick, and any other text typed into it names no store. False when the
+// user is not bound; the box is left as it is.
+bool bindStoreBox(ui::SuperTextbox *box, int userId);
+
 // The bill's lines with the product columns the grid shows, in line order;
 // price-adjustment lines (negative line numbers) stay out.
 db::RecordsetPtr readBillLines(int kind, int interId);
@@ -51,7 +58,8 @@ db::RecordsetPtr readBillLines(int kind, int interId);
 QString colourSizeTable(int kind);
 
 // The greatest inner id of the kind below `interId` (previous) or the
-// smallest above it; 0 when there is none. Blanked-out bills count.
-int neighbourBill(int kind, int interId, bool previous);
+// smallest above it; 0 when there is none. Blanked-out bills count; for a
+// user bound to a store (userId) only the stock bills of that store do.
+int neighbourBill(int kind, int interId, bool previous, int userId = 0);
 
 }  // namespace zq::bills

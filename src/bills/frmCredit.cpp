@@ -3,6 +3,7 @@
 #include "billdata/Credit.h"
 #include "billgrid/lsbill.h"
 #include "billgrid/stockpanel.h"
+#include "bills/billheader.h"
 #include "bills/module.h"
 #include "core/error.h"
 #include "ui/flexgrid.h"
@@ -87,6 +88,7 @@ QList<ui::SuperTextbox *> frmCredit::headerBoxes() const
 
 void frmCredit::afterGridInit()
 {
+    bindStoreBox(txtStock, GetUserID());
     LsBill->InitStock(txtStock->ItemID(), txtStock->text());
     // Returns bring goods back: only goods going out are held to the stock.
     LsBill->setLimitZeroStock(tranType() == 27 && limitZeroStockSetting());

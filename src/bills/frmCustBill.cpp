@@ -459,7 +459,7 @@ void frmCustBill::checkBill(bool check)
 void frmCustBill::moveTo(bool next)
 {
     if (!SaveBill(true)) return;
-    const int found = neighbourBill(m_kind, m_interId, !next);
+    const int found = neighbourBill(m_kind, m_interId, !next, GetUserID());
     if (found == 0) {
         ui::MsgBox(next ? QStringLiteral("已经到达最后一张!") : QStringLiteral("已经到达第一张!"), ui::mb::Information);
         return;

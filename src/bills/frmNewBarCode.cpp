@@ -175,6 +175,12 @@ bool frmNewBarCode::cmdOK_Click()
                            "coalesce(i.FProductNo, b.FProductNo, '') as FProductNo from t_ICItem_BarCode b "
                            "left join t_ICItem i on i.FItemID = b.FItemID where b.FBarCode = ?"),
             {code});
+        // Another product's own barcode would sell as that product.
+        auto owner = cn.OpenRecordset(QStringLiteral("select coalesce(FProductNo, '') as FProductNo from t_ICItem "
+                                                     "where FBarCode_Ikpo = ? and FItemID <> ? limit 1"),
+                                      {code, m_itemId});
+        if (!owner->Eof())
+            zq::raise(QStringLiteral("条码“%1”已是货号“%2”的条码，不能再用！").arg(code, owner->value("FProductNo").toString()));
         if (!holder->Eof()) {
             // Already this combination's: nothing to store.
             if (holder->value("FItemID").toInt() != m_itemId || holder->value("FColor").toString() != colour

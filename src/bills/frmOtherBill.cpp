@@ -75,6 +75,9 @@ void frmOtherBill::formLoad()
             if (cause) txtCause->AddItem(QString::fromUtf8(cause));
     }
     for (ui::SuperTextbox *b : {txtStock, txtCause}) b->setUserID(GetUserID());
+    // A transfer of a bound user leaves or enters his store (checked at the
+    // save); the other kinds have his store alone.
+    if (!isTransfer()) bindStoreBox(txtStock, GetUserID());
     if (isTransfer()) {
         txtCause->setItemClassID(5);
         txtDbStyle->show();
@@ -101,7 +104,8 @@ void frmOtherBill::showHeader(const BillHeader &h)
 
 void frmOtherBill::emptyHeader()
 {
-    for (ui::SuperTextbox *b : {txtStock, txtCause, txtBillNo, txtRemark}) b->setText(QString());
+    for (ui::SuperTextbox *b : {txtStock, txtCause, txtBillNo, txtRemark})
+        if (!b->Locked()) b->setText(QString());
 }
 
 bool frmOtherBill::checkHeader()
@@ -114,6 +118,11 @@ bool frmOtherBill::checkHeader()
     if (txtStock->ItemID() == 0)
         return refuse(txtStock, QStringLiteral("请选择") + txtStock->Caption() + QLatin1Char('!'));
     if (isTransfer() && txtCause->ItemID() == 0) return refuse(txtCause, QStringLiteral("请选择出库仓库！"));
+    if (isTransfer()) {
+        const ui::ItemRecord own = boundStore(GetUserID());
+        if (own.id > 0 && txtStock->ItemID() != own.id && txtCause->ItemID() != own.id)
+            return refuse(txtCause, QStringLiteral("入库仓库或出库仓库必须是“%1”！").arg(own.name));
+    }
     if (!isTransfer() && txtCause->text().isEmpty())
         return refuse(txtCause, QStringLiteral("请选择") + txtCause->Caption() + QLatin1Char('!'));
     return true;

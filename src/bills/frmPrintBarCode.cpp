@@ -159,6 +159,17 @@ frmPrintBarCode::frmPrintBarCode(QWidget *parent) : QWidget(parent)
     connect(actBar, &ui::ToolBands::ToolClick, this, &frmPrintBarCode::actBar_ToolClick);
     connect(chkTSC, &QCheckBox::clicked, this,
             [](bool on) { saveLabelSetting(QStringLiteral("UseTsc"), on ? QStringLiteral("1") : QStringLiteral("0")); });
+    // Counts and prices take numbers only, and a count whole labels.
+    connect(Flex, &ui::FlexGrid::ValidateEdit, this, [this](int row, int col, bool &) {
+        const QString key = Flex->ColKey(col).toLower();
+        if (key != QLatin1String("fqty") && !key.contains(QLatin1String("price"))) return;
+        if (ui::refuseNonNumericEdit(*Flex, row, col) || key != QLatin1String("fqty")) return;
+        const QString typed = Flex->EditText().trimmed();
+        if (!typed.isEmpty() && !wholeLabels(Currency::fromString(typed))) {
+            ui::MsgBox(QStringLiteral("标签数“%1”不是整数！").arg(typed), ui::mb::Exclamation);
+            Flex->FinishEditing(true);
+        }
+    }, Qt::DirectConnection);
     connect(Flex, &ui::FlexGrid::AfterEdit, this, &frmPrintBarCode::FinishCellEdit);
     connect(Flex, &ui::FlexGrid::BeforeRowColChange, this,
             [this](int oldRow, int, int newRow, int, bool &) { markRows(oldRow, newRow); });
@@ -372,6 +383,14 @@ void frmPrintBarCode::PrintLabels()
         return c < 0 ? QString() : Flex->TextMatrix(r, c);
     };
     const QString today = labelDate(QDate::currentDate());
+    // Whole labels only: a part of one would print fewer than the total shows.
+    for (int r = 1; r < Flex->Rows(); ++r) {
+        const Currency qty = Currency::fromString(cell(r, "FQty"));
+        if (!wholeLabels(qty)) {
+            ui::MsgBox(QStringLiteral("第%1行的标签数“%2”不是整数！").arg(r).arg(cell(r, "FQty")), ui::mb::Exclamation);
+            return;
+        }
+    }
     for (int r = 1; r < Flex->Rows(); ++r) {
         const Currency qty = Currency::fromString(cell(r, "FQty"));
         if (qty <= Currency(0)) continue;

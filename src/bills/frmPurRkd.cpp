@@ -96,6 +96,7 @@ void frmPurRkd::formLoad()
     }
     lblSettleBal->setVisible(CheckRight(QStringLiteral("702"), false));
     for (ui::SuperTextbox *b : {txtOrga, txtStock, txtAcct}) b->setUserID(GetUserID());
+    bindStoreBox(txtStock, GetUserID());
     txtSettle->Clear();
     txtSettle->AddItem(QStringLiteral("现款"));
     txtSettle->AddItem(QStringLiteral("欠款"));
@@ -123,12 +124,16 @@ void frmPurRkd::showHeader(const BillHeader &h)
     txtSettle->setListIndex(h.settleId == 0 ? 0 : 1);
     Bill->setStockID(h.inStock.id);
     Bill->setStockName(h.inStock.name);
+    // The balance owed to the bill's supplier is read as the bill loads,
+    // not only when the supplier box is left.
+    Bill->OrgaNization(h.orga.id);
 }
 
 void frmPurRkd::emptyHeader()
 {
     txtOrga->setText(QString());
     txtRemark->setText(QString());
+    Bill->OrgaNization(0);
 }
 
 bool frmPurRkd::checkHeader()

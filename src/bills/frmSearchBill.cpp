@@ -277,11 +277,28 @@ void frmSearchBill::setToolStates(int row)
     const int deletedCol = Flex->ColIndex(QStringLiteral("FDeleted"));
     const bool checked = checkedCol < 0 || Flex->TextMatrix(row, checkedCol) == QString(QChar(CheckMark[0]));
     const bool blankedOut = deletedCol >= 0 && !Flex->TextMatrix(row, deletedCol).isEmpty();
-    actBar->tool(QStringLiteral("check")).setEnabled(!checked);
-    actBar->tool(QStringLiteral("uncheck")).setEnabled(checked);
-    actBar->tool(QStringLiteral("delete")).setEnabled(!checked);
-    actBar->tool(QStringLiteral("blankout")).setEnabled(!checked && !blankedOut);
-    actBar->tool(QStringLiteral("unblankout")).setEnabled(!checked && blankedOut);
+    actBar->tool(QStringLiteral("check")).setEnabled(m_may.check && !checked);
+    actBar->tool(QStringLiteral("uncheck")).setEnabled(m_may.check && checked);
+    actBar->tool(QStringLiteral("delete")).setEnabled(m_may.remove && !checked);
+    actBar->tool(QStringLiteral("blankout")).setEnabled(m_may.blankOut && !checked && !blankedOut);
+    actBar->tool(QStringLiteral("unblankout")).setEnabled(m_may.blankOut && !checked && blankedOut);
+}
+
+void frmSearchBill::readToolRights()
+{
+    // A kind without rights (none listed for it) leaves the tools as they are.
+    auto may = [this](int digit) {
+        const QString code = GetBillRight(m_kind, digit);
+        return code.isEmpty() || CheckRight(code, false);
+    };
+    m_may = {may(action::New), may(action::Delete), may(action::Check), may(action::BlankOut)};
+    actBar->tool(QStringLiteral("new")).setEnabled(m_may.add);
+    for (const char *key : {"check", "uncheck", "delete", "blankout", "unblankout"})
+        if (!(QLatin1String(key) == QLatin1String("delete") ? m_may.remove
+              : QLatin1String(key) == QLatin1String("blankout") || QLatin1String(key) == QLatin1String("unblankout")
+                  ? m_may.blankOut
+                  : m_may.check))
+            actBar->tool(QLatin1String(key)).setEnabled(false);
 }
 
 // ---------------------------------------------------------------- filling
@@ -290,6 +307,7 @@ void frmSearchBill::FillList()
 {
     ui::WaitCursor wait;
     try {
+        readToolRights();
         billdata::PublicData data;
         data.Init(GetConnString());
         db::RecordsetPtr rs = data.GetBillData(m_kind, m_query, GetUserID(), m_showDetail);
@@ -543,12 +561,7 @@ void frmSearchBill::CheckSelectedBills()
         ui::MsgBox(QStringLiteral("没有需要审核的单据!"), ui::mb::Exclamation);
         return;
     }
-    {
-        ui::WaitCursor wait;
-        billdata::CheckBills(m_kind, ids, GetUserID());
-    }
-    ui::MsgBox(QStringLiteral("审核完成！"), ui::mb::Information);
-    FillList();
+    reportChecked(true, ids);
 }
 
 void frmSearchBill::UnCheckSelectedBills()
@@ -560,11 +573,28 @@ void frmSearchBill::UnCheckSelectedBills()
         ui::MsgBox(QStringLiteral("没有需要反审核的单据!"), ui::mb::Exclamation);
         return;
     }
+    reportChecked(false, ids);
+}
+
+// Says how many bills changed: those checked or unchecked by someone else
+// since the list was filled are not counted, and none at all is said so.
+void frmSearchBill::reportChecked(bool check, const QList<int> &ids)
+{
+    QStringList listed;
+    for (int id : ids) listed << QString::number(id);
+    int changed = 0;
     {
         ui::WaitCursor wait;
-        billdata::UnCheckBills(m_kind, ids);
+        changed = check ? m_data->CheckBill(m_kind, listed.join(QLatin1Char(',')), GetUserID())
+                        : m_data->UnCheckBill(m_kind, listed.join(QLatin1Char(',')), GetUserID());
     }
-    ui::MsgBox(QStringLiteral("反审核完成！"), ui::mb::Information);
+    if (changed == 0)
+        ui::MsgBox(check ? QStringLiteral("没有需要审核的单据!") : QStringLiteral("没有需要反审核的单据!"),
+                   ui::mb::Exclamation);
+    else if (check)
+        ui::MsgBox(QStringLiteral("审核完成！共审核%1张单据。").arg(changed), ui::mb::Information);
+    else
+        ui::MsgBox(QStringLiteral("反审核完成！共反审核%1张单据。").arg(changed), ui::mb::Information);
     FillList();
 }
 
@@ -582,6 +612,7 @@ void frmSearchBill::DeleteCurrentBill(bool blankOut)
         return;
     {
         ui::WaitCursor wait;
+        m_data->SetUserID(GetUserID());
         m_data->DelBill(id, m_kind, GetCurYear(), GetCurPeriod(), blankOut);
     }
     FillList();
@@ -596,6 +627,7 @@ void frmSearchBill::RestoreCurrentBill()
         return;
     {
         ui::WaitCursor wait;
+        m_data->SetUserID(GetUserID());
         m_data->UnblankOut(id, m_kind, GetCurYear(), GetCurPeriod());
     }
     FillList();

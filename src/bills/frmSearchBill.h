@@ -44,6 +44,7 @@ public:
 
     void CheckSelectedBills();
     void UnCheckSelectedBills();
+    void reportChecked(bool check, const QList<int> &ids);
     void DeleteCurrentBill(bool blankOut);
     void RestoreCurrentBill();
     void ModifyCurrentBill();
@@ -70,6 +71,7 @@ private:
     void loadWindow();
     int currentBill() const;
     void setToolStates(int row);
+    void readToolRights();
     void columnMoved();
     void columnResized(int col);
     void toggleCostMode();
@@ -82,6 +84,11 @@ private:
     bool m_filterPending = false;
     bool m_seePrices = false;
     bool m_headOffice = false;
+    // The rights behind the tools, read at each filling (an operator
+    // change reaches the list at its next refresh).
+    struct ToolRights {
+        bool add = false, remove = false, check = false, blankOut = false;
+    } m_may;
     std::unique_ptr<billdata::PublicData> m_data;
 };
 

@@ -66,5 +66,7 @@ void LockLabelProduct(db::Connection &cn, int itemId);
 // The label total of lines: each line's count added and the sum rounded to
 // a whole number (a half to the even one) after every line.
 int LabelTotal(const QList<Currency> &counts);
+// A label count is whole: a part of a label is never printed.
+inline bool wholeLabels(const Currency &count) { return count.raw() % Currency::Scale == 0; }
 
 }  // namespace zq::bills

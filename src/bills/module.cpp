@@ -33,7 +33,9 @@ void SetCurPeriod(int period) { state().curPeriod = period; }
 
 bool CheckRight(const QString &code, bool raiseIfDenied)
 {
-    static const common::RightMessages refusal{QStringLiteral("没有权限！"), QStringLiteral("没有权限！")};
+    // The clerk is told which right he lacks.
+    static const common::RightMessages refusal{QString::fromUtf8(common::kNamedNoRight),
+                                               QString::fromUtf8(common::kNamedNoRight)};
     return common::CheckRight(GetConnString(), GetUserID(), code, raiseIfDenied, refusal);
 }
 

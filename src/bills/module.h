@@ -19,7 +19,7 @@ void SetCurYear(int year);
 int GetCurPeriod();
 void SetCurPeriod(int period);
 
-// The rights check of this library: refusals say "没有权限！".
+// The rights check of this library: refusals name the right ("没有“审核采购入库单”的权限！").
 bool CheckRight(const QString &code, bool raiseIfDenied = true);
 // A new work key for a window's rows in the shared work tables.
 QString GetNewWorkKey();

@@ -40,8 +40,32 @@ bool CheckRight(const QString &connString, int userId, const QString &code, bool
     } else {
         refusal = messages.refused;
     }
-    if (raise) zq::raise(refusal);
+    if (raise) {
+        if (refusal.contains(QLatin1String("%1"))) refusal = refusal.arg(rightCaption(connString, code));
+        zq::raise(refusal);
+    }
     return false;
+}
+
+QString rightCaption(const QString &connString, const QString &code)
+{
+    // Bill rights read "action + bill kind"; archive rights of classes the
+    // catalogue does not list (B + class + action) take the class's name;
+    // report rights (R + group + report) the report's.
+    db::Recordset rs;
+    rs.Open(QStringLiteral(
+                "select coalesce("
+                " (select case when c.FKind in (1, 4) then c.FCaption || coalesce(c.FGroupCaption, '') else c.FCaption end"
+                "  from t_RightCatalog c where lower(c.FRightCode) = lower(?)),"
+                " (select (array['增加', '修改', '删除', '查看'])[right(a.code, 1)::integer] || k.FName"
+                "  from (select ?::text as code) a join t_ItemClass k on a.code ~* '^B[0-9]{1,6}[1-4]$'"
+                "   and k.FItemClassID = (case when a.code ~* '^B[0-9]{1,6}[1-4]$'"
+                "                              then substr(a.code, 2, length(a.code) - 2)::integer end)),"
+                " (select r.FReportName from ReportList r where upper(?) ~ '^R[0-9]+$'"
+                "  and 'R' || r.FGroupID || r.FReportID = upper(?) limit 1),"
+                " ?::text) as FCaption"),
+            connString, {code, code, code, code, code});
+    return rs.Eof() ? code : rs["FCaption"].toString();
 }
 
 namespace {

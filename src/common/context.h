@@ -23,6 +23,8 @@ struct LoginContext {
 
 // Refusal texts of the libraries.
 inline constexpr const char *kNoRight = "对不起，您没有此操作权限！";
+// A refusal that names the right missing: %1 is its caption.
+inline constexpr const char *kNamedNoRight = "没有“%1”的权限！";
 
 struct RightMessages {
     QString missing = QString::fromUtf8(kNoRight);   // no grant row (or no user)
@@ -32,9 +34,14 @@ struct RightMessages {
 // True when the user is a manager (FManager = 1).
 bool isManager(const QString &connString, int userId);
 
+// What the rights window calls a right code: "审核采购入库单", "查询进价",
+// "增加商品档案", a report's name; the code itself when none is known.
+QString rightCaption(const QString &connString, const QString &code);
+
 // A manager passes without a read; anyone else needs a t_Grant row for the
 // code (compared without case) holding "1". When refused: throws
 // zq::Error 0x800403E9 with the message when `raise`, else returns false.
+// A "%1" in the message becomes the right's caption.
 // A read that meets a lock is tried again a few times before it fails.
 bool CheckRight(const QString &connString, int userId, const QString &code, bool raise = true,
                 const RightMessages &messages = {});

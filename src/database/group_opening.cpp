@@ -132,7 +132,7 @@ end $$)SQL"),
         // Closes the initialisation in the caller's transaction: the four
         // balance tables hold the start month's rows alone afterwards, the
         // products with opening stock take its average price as purchase
-        // price (kept when their quantities sum to 0).
+        // price and as average cost (kept when their quantities sum to 0).
         QString::fromUtf8(R"SQL(
 create or replace function zq_CloseInit() returns void language plpgsql as $$
 declare
@@ -155,6 +155,8 @@ begin
   perform zq_InitStockRows(v_year, v_period);
   perform zq_InitCashRows(v_year, v_period);
   update t_ICItem i set FPurPrice = c.FPrice from zq_InitAveragePrice() c where i.FItemID = c.FItemID;
+  -- The opening average is the product's average cost until a month is costed.
+  update t_ICItem i set FPjCost = c.FPrice from zq_InitAveragePrice() c where i.FItemID = c.FItemID;
   perform zq_SetSetting('Closed', '1');
   perform zq_SetSetting('UpLoadInitDataOk', '0');
 end $$)SQL"),

@@ -130,6 +130,13 @@ begin
           and coalesce(b.FDeleted, 0) = 0 and coalesce(e.FEntryID, 0) >= 0
         group by e.FInterID) t
   where h.FInterID = t.id;
+
+  -- Every reader of a product's average cost (the stock balance, the bill
+  -- grid, the counter's gifts, the stock take) finds the latest costed month's.
+  update t_ICItem i set FPjCost = c.FPrice
+  from (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
+        order by k.FItemID, k.FYear desc, k.FPeriod desc) c
+  where i.FItemID = c.FItemID and i.FPjCost is distinct from c.FPrice;
 end $$)SQL"),
 
         // Closes the open month: under average costing its cost is worked out

@@ -198,15 +198,25 @@ $$)SQL"),
 
         // The month whose opening balance a stock question starts from: the
         // open month, or the month of the date asked for when that is earlier.
+        // Once the initialisation is closed nothing lies before the start
+        // month's opening, so a date before it (the day before a report that
+        // starts on the start month's first day) starts from that opening and
+        // finds no bills after it.
         QStringLiteral(R"SQL(
 create or replace function zq_StockBaseMonth(p_end date) returns date language plpgsql stable as $$
 declare
   v_year integer := zq_SettingInt('CurrentYear');
   v_period integer := zq_SettingInt('CurrentPeriod');
+  v_start_year integer := zq_SettingInt('StartYear');
+  v_start_period integer := zq_SettingInt('StartPeriod');
   v_month date := date_trunc('month', p_end)::date;
 begin
   if v_year between 1 and 9999 and v_period between 1 and 12 then
-    return least(make_date(v_year, v_period, 1), v_month);
+    v_month := least(make_date(v_year, v_period, 1), v_month);
+  end if;
+  if v_start_year between 1 and 9999 and v_start_period between 1 and 12
+     and zq_SettingInt('Closed') = 1 then
+    v_month := greatest(make_date(v_start_year, v_start_period, 1), v_month);
   end if;
   return v_month;
 end $$)SQL"),

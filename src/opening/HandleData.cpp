@@ -1,5 +1,6 @@
 #include "opening/HandleData.h"
 
+#include "common/context.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "opening/module.h"
@@ -24,10 +25,25 @@ void runWhole(const QString &statement)
     }
 }
 
+// Whoever calls, by window or by program id, needs the initialisation right.
+void requireInitRight()
+{
+    const QString named = QString::fromUtf8(common::kNamedNoRight);
+    common::CheckRight(GetConnString(), GetUserID(), QStringLiteral("707"), true, {named, named});
+}
+
 }  // namespace
 
-void HandleData::CloseInit() { runWhole(QStringLiteral("select zq_CloseInit()")); }
+void HandleData::CloseInit()
+{
+    requireInitRight();
+    runWhole(QStringLiteral("select zq_CloseInit()"));
+}
 
-void HandleData::ReturnInit() { runWhole(QStringLiteral("select zq_ReopenInit()")); }
+void HandleData::ReturnInit()
+{
+    requireInitRight();
+    runWhole(QStringLiteral("select zq_ReopenInit()"));
+}
 
 }  // namespace zq::opening

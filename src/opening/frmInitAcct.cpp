@@ -56,6 +56,9 @@ frmInitAcct::frmInitAcct(QWidget *parent) : QWidget(parent, Qt::Window)
         Flex->setCellBackColor(1, 0, totalRow() - 1, Flex->Cols() - 1, White);
         Flex->setCellBackColor(newRow, 0, newRow, Flex->Cols() - 1, CurrentTint);
     });
+    connect(Flex, &FlexGrid::ValidateEdit, this, [this](int row, int c, bool &) {
+        if (c == col("FAmount")) ui::refuseNonNumericEdit(*Flex, row, c);
+    }, Qt::DirectConnection);
     connect(Flex, &FlexGrid::AfterEdit, this, &frmInitAcct::Flex_AfterEdit);
     saveWidthsOnResize(Flex, AcctFormatKey);
     resize(ui::twipsSize(10530, 8775));

@@ -3,6 +3,7 @@
 #include "archive/codeextend.h"
 #include "archive/itemdata.h"
 #include "archive/numbering.h"
+#include "common/context.h"
 #include "core/error.h"
 #include "db/condition.h"
 #include "db/connection.h"
@@ -30,6 +31,20 @@ bool categoryCodeTaken(db::Connection &cn, const QString &code, int selfId)
 
 }  // namespace
 
+void requireCatalogRight(const QString &code)
+{
+    const QString named = QString::fromUtf8(common::kNamedNoRight);
+    common::CheckRight(GetConnString(), GetUserID(), code, true, {named, named});
+}
+
+void requirePriceColumnRight(const QString &column)
+{
+    const QString c = column.toLower();
+    if (c == QLatin1String("fpurprice") || c == QLatin1String("fcifprice")) requireCatalogRight(QStringLiteral("702"));
+    if (c.startsWith(QLatin1String("fretailprice")) || c == QLatin1String("fvipprice"))
+        requireCatalogRight(QStringLiteral("701"));
+}
+
 void SaveLog(const QString &text)
 {
     oplog::saveLog(GetConnString(), GetUserID(), QString(), text, QStringLiteral("商品档案"));
@@ -37,6 +52,7 @@ void SaveLog(const QString &text)
 
 Removal removeProduct(db::Connection &cn, int itemId, const std::function<bool()> &agreeToRecycle)
 {
+    requireCatalogRight(QStringLiteral("B43"));
     bool inUse = false;
     retryOnLock([&] {
         db::Transaction tx(cn);
@@ -61,6 +77,8 @@ Removal removeProduct(db::Connection &cn, int itemId, const std::function<bool()
 qint64 updateProductField(db::Connection &cn, const QString &column, const QVariant &value, bool number,
                           const std::optional<QList<int>> &itemIds)
 {
+    requireCatalogRight(QStringLiteral("B42"));
+    requirePriceColumnRight(column);
     db::Condition which;
     if (itemIds) {
         QVariantList ids{0};
@@ -78,6 +96,7 @@ qint64 updateProductField(db::Connection &cn, const QString &column, const QVari
 int extendProductCodes(db::Connection &cn, int position, const QString &text, const QString &fromCode,
                        const QString &toCode)
 {
+    requireCatalogRight(QStringLiteral("B42"));
     // The archive's extension with the catalogue's rules: categories keep
     // their codes, a run may cross categories, and its own refusal texts.
     archive::ExtendRules rules;
@@ -97,6 +116,7 @@ int extendProductCodes(db::Connection &cn, int position, const QString &text, co
 
 void restoreProducts(db::Connection &cn, const QList<int> &itemIds)
 {
+    requireCatalogRight(QStringLiteral("B42"));
     retryOnLock([&] {
         db::Transaction tx(cn);
         for (const int id : itemIds) {
@@ -112,6 +132,7 @@ void restoreProducts(db::Connection &cn, const QList<int> &itemIds)
 
 int purgeUnusedProducts(db::Connection &cn, const QList<int> &itemIds)
 {
+    requireCatalogRight(QStringLiteral("B43"));
     int gone = 0;
     retryOnLock([&] {
         gone = 0;
@@ -143,6 +164,7 @@ QString codeUnderCategory(db::Connection &cn, const QString &productCode, const 
 
 QStringList moveProducts(db::Connection &cn, const QList<int> &itemIds, int groupId)
 {
+    requireCatalogRight(QStringLiteral("B42"));
     QStringList codes;
     retryOnLock([&] {
         codes.clear();
@@ -202,6 +224,7 @@ QString freeCategoryCode(db::Connection &cn, QString code)
 
 int saveCategory(db::Connection &cn, const CategoryEntry &e, int &parentId)
 {
+    requireCatalogRight(e.id == 0 ? QStringLiteral("B41") : QStringLiteral("B42"));
     int id = e.id;
     retryOnLock([&] {
         db::Transaction tx(cn);

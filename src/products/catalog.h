@@ -15,6 +15,12 @@ namespace zq::db { class Connection; }
 
 namespace zq::products {
 
+// Every change below asks the module user's right itself (B41 add, B42
+// change, B43 delete; 701 or 702 for a price column), whoever calls it, and
+// names the right it refuses for.
+void requireCatalogRight(const QString &code);
+void requirePriceColumnRight(const QString &column);
+
 // Writes one log line of the product library ("商品档案") for the module's
 // user on the module's account.
 void SaveLog(const QString &text);

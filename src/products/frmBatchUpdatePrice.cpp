@@ -1,5 +1,7 @@
 #include "products/frmBatchUpdatePrice.h"
 
+#include "products/catalog.h"
+
 #include "core/error.h"
 #include "db/connection.h"
 #include "outside/conditionbuilder.h"
@@ -36,6 +38,8 @@ constexpr int SourceCount = 3;   // the first three are sources too
 int updatePrices(db::Connection &cn, const QString &target, const QString &source, bool divide, const QString &factor,
                  int decimals, const db::Condition &which)
 {
+    requireCatalogRight(QStringLiteral("701"));
+    requirePriceColumnRight(target);
     QVariantList values{factor, decimals};
     values += which.values;
     return cn.Execute(QStringLiteral("update t_ICItem set %1 = round(%2 %3 cast(? as numeric), ?), "

@@ -192,7 +192,9 @@ void frmItemList::BuildListColumns()
         for (; !rs->Eof(); rs->MoveNext()) {
             const QString key = rs->Fields(QStringLiteral("FFieldName")).toString().trimmed();
             const QString lower = key.toLower();
-            if (!m_canSeePurPrice && (lower == QLatin1String("fpurprice") || lower == QLatin1String("fcifprice"))) continue;
+            if (!m_canSeePurPrice && (lower == QLatin1String("fpurprice") || lower == QLatin1String("fcifprice")
+                                      || lower == QLatin1String("fpurprice_freight")))
+                continue;
             if (!m_canSeeSalePrice && lower.startsWith(QLatin1String("fsaleprice_"))) continue;
             const int c = Flex->Cols();
             Flex->setCols(c + 1);
@@ -249,15 +251,22 @@ void frmItemList::FillProductList(int itemId, bool refresh)
     ui::WaitCursor busy;
     try {
         db::Connection cn(GetConnString());
+        // Without right 702 the purchase prices are not even read: the rows
+        // come with those columns empty.
+        const QString products = CheckRight(QStringLiteral("702"), false)
+                                     ? QStringLiteral("t_ICItem")
+                                     : QStringLiteral("(select (jsonb_populate_record(null::t_ICItem, "
+                                                      "to_jsonb(p) - 'fpurprice' - 'fcifprice' - 'fpurprice_freight')).* "
+                                                      "from t_ICItem p)");
         auto rs = cn.OpenRecordset(
             QStringLiteral("select t1.*, t2.FName as FSizeGroup, t3.FName as FSupplier, "
-                           "coalesce(t4.n, 0) as FImageCount from t_ICItem t1 "
+                           "coalesce(t4.n, 0) as FImageCount from %2 t1 "
                            "left join t_Size t2 on t1.FSizeID = t2.FItemID "
                            "left join t_Supplier t3 on t1.FSupplierID = t3.FItemID "
                            "left join (select FItemID, count(*) as n from t_icitem_Picture group by FItemID) t4 "
                            "on t4.FItemID = t1.FItemID "
                            "where coalesce(t1.FDel, 0) = 0%1 order by t1.FNumber collate \"C\", t1.FProductNo")
-                .arg(where.andClause()),
+                .arg(where.andClause(), products),
             where.values);
         if (itemId == 0) Flex->setRows(1);
         int last = -1;

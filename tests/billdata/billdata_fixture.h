@@ -147,7 +147,8 @@ protected:
         exec("insert into t_Item (FItemID, FItemClassID, FNumber, FName) values "
              "(1, 5, '01', '总仓'), (2, 5, '02', '门店'), (9, 2, 'S9', '供应商九'), (5, 11, 'A5', '现金'), "
              "(100, 4, '01.001', '衬衫'), (200, 4, '01.002', '袜子'), (300, 15, '300', 'S'), (301, 15, '301', 'M')");
-        exec("insert into t_User (FUserID, FUserName) values (1, '张三')");
+        // The operator of the data routines: a manager, who holds every right.
+        exec("insert into t_User (FUserID, FUserName, FManager) values (1, '张三', 1)");
         exec("insert into t_Stock (FItemID, FNumber, FName) values (1, '01', '总仓'), (2, '02', '门店')");
         exec("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'S9', '供应商九')");
         exec("insert into t_Account (FItemID, FNumber, FName) values (5, 'A5', '现金')");

@@ -49,6 +49,7 @@ protected:
 
     OrderBill order;
     PublicData data;
+    const bool operatorSet = (data.SetUserID(1), true);
 };
 
 TEST_F(Orders, ANewOrderKeepsLinesCellsAndDeposit)
@@ -106,6 +107,8 @@ TEST_F(Orders, ACheckedOrderOrDepositRefusesChangeAndBlankOut)
     const RefusalCase cases[] = {
         {"checked order", "update ICOrder set FCheckerID = 1", "删除单据失败，单据“CD110901-001”已经审核！"},
         {"checked deposit", "update WLBill set FCheckerID = 1", "对不起，该单据已经审核，不能删除或修改！"},
+        // Blanked out since the load: a save over it is refused, as for the other bills.
+        {"blanked out", "update ICOrder set FDeleted = 1", "单据“CD110901-001”已经作废，不能修改！"},
     };
     for (const RefusalCase &c : cases) {
         exec("delete from ICOrder");
@@ -121,6 +124,8 @@ TEST_F(Orders, ACheckedOrderOrDepositRefusesChangeAndBlankOut)
         QString refusal;
         zqtest::errorNumberOf([&] { save(id, billNo, "10"); }, &refusal);
         EXPECT_EQ(refusal, QString::fromUtf8(c.refusal)) << c.what;
+        EXPECT_EQ(stored(id) + deposits(), before) << c.what;
+        if (QLatin1String(c.what) == QLatin1String("blanked out")) continue;   // blanking out again changes nothing
         refusal.clear();
         zqtest::errorNumberOf([&] { data.DelBill(id, 11, 2011, 9, true); }, &refusal);
         EXPECT_EQ(refusal, QString::fromUtf8(c.refusal)) << c.what;

@@ -3,10 +3,13 @@
 #include "billdata/Credit.h"
 #include "billdata/OtherBill.h"
 #include "billdata/PublicData.h"
+#include "billdata/PurRkd.h"
 #include "billdata/SFKData.h"
 #include "billdata/components.h"
 #include "billdata/vipOrder.h"
 #include "com/registry.h"
+
+#include <functional>
 
 using namespace billfixture;
 using namespace zq::billdata;
@@ -56,6 +59,87 @@ TEST_F(OtherBills, TransfersReceiptsAndIssuesNumberLinesFromZeroWithTheirStores)
     }
 }
 
+// A clerk bound to store 2 saves into store 2 alone, whatever window or
+// caller hands the bill in, and never over a bill of another store.
+TEST_F(OtherBills, ABoundClerksSaveIntoAnotherStoreIsRefusedInTheTransaction)
+{
+    exec("insert into t_User (FUserID, FUserName, FStockID) values (4, '门店店员', 2)");
+    PurRkd pur;
+    pur.Init(cs, 2011, 9);
+    OtherBill other;
+    other.Init(cs, 2011, 9);
+    Credit credit;
+    credit.Init(cs, 2011, 9);
+    const struct {
+        const char *what;
+        int store, otherStore;   // the bill's store(s)
+        bool refused;
+        std::function<void(int store, int otherStore, int &id)> save;
+    } cases[] = {
+        {"purchase into the other store", 1, 0, true,
+         [&](int st, int, int &id) {
+             QString no;
+             RecordsetPtr rs = lines({"200 k1 2 5"});
+             pur.SaveData(112, QDate(2011, 9, 5), no, st, 9, 5, {}, 4, 0, id, rs, {}, {}, cells({}));
+         }},
+        {"purchase into his store", 2, 0, false,
+         [&](int st, int, int &id) {
+             QString no;
+             RecordsetPtr rs = lines({"200 k1 2 5"});
+             pur.SaveData(112, QDate(2011, 9, 5), no, st, 9, 5, {}, 4, 0, id, rs, {}, {}, cells({}));
+         }},
+        {"other issue from the other store", 1, 0, true,
+         [&](int st, int, int &id) {
+             QString no;
+             RecordsetPtr rs = lines({"200 k1 2 5"});
+             other.SaveData(125, QDate(2011, 9, 5), no, st, QStringLiteral("报损单"), 0, {}, 4, id, rs, cells({}));
+         }},
+        {"transfer between two other stores", 1, 3, true,
+         [&](int in, int out, int &id) {
+             QString no;
+             RecordsetPtr rs = lines({"200 k1 2 5"});
+             other.SaveData(31, QDate(2011, 9, 5), no, in, {}, out, {}, 4, id, rs, cells({}));
+         }},
+        {"transfer out of his store", 1, 2, false,
+         [&](int in, int out, int &id) {
+             QString no;
+             RecordsetPtr rs = lines({"200 k1 2 5"});
+             other.SaveData(31, QDate(2011, 9, 5), no, in, {}, out, {}, 4, id, rs, cells({}));
+         }},
+        {"lending from the other store", 1, 0, true,
+         [&](int st, int, int &id) {
+             QString no;
+             RecordsetPtr rs = retailLines({"200 1 20 0 0 0 0"});
+             credit.SaveData(27, QDate(2011, 9, 5), no, st, {}, 1, {}, {}, 4, id, rs);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = scalar("select count(*) from ICStockBill").toInt();
+        int id = 0;
+        QString refusal;
+        zqtest::errorNumberOf([&] { c.save(c.store, c.otherStore, id); }, &refusal);
+        if (c.refused) {
+            EXPECT_EQ(refusal, QStringLiteral("您只能保存“门店”的单据！"));
+            EXPECT_EQ(scalar("select count(*) from ICStockBill").toInt(), before);
+        } else {
+            EXPECT_EQ(refusal, QString());
+            EXPECT_GT(id, 0);
+        }
+    }
+    // Over bill 60 of store 2 he may save; a bill of store 1 he may not,
+    // even when he moves it into his store.
+    exec("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FDeleted) "
+         "values (900, 115, '2011-09-02', 'QR1', 1, 0)");
+    int id = 900;
+    QString no = QStringLiteral("QR1"), refusal;
+    RecordsetPtr rs = lines({"200 k1 2 5"});
+    zqtest::errorNumberOf([&] { other.SaveData(115, QDate(2011, 9, 5), no, 2, QStringLiteral("盘盈入库"), 0, {}, 4, id, rs, cells({})); },
+                          &refusal);
+    EXPECT_EQ(refusal, QStringLiteral("您只能保存“门店”的单据！"));
+    EXPECT_EQ(scalar("select FInStockID from ICStockBill where FInterID = 900").toInt(), 1);
+}
+
 // A return of 2, saved over with 3, blanked out, restored (twice),
 // blanked out and deleted: the lent line's returned quantity follows the
 // live return exactly.
@@ -77,6 +161,7 @@ TEST_F(OtherBills, ALentLinesReturnedQuantityIsItsLiveReturns)
                      "where FInterID = ?", {id}).toString(),
               QStringLiteral("JR120405-001/2/2012年2季度/2012年04月/1"));
     PublicData data;
+    data.SetUserID(1);
     exec("update ICStockBill set FDate = '2011-09-05', FYear = 2011, FPeriod = 9 where FInterID = ?", {id});
     const struct {
         const char *name;
@@ -145,6 +230,7 @@ TEST_F(OtherBills, AVipOrderKeepsItsDepositReceipt)
     EXPECT_EQ(column("select FRowKey from ICOrderEntry_1 where FInterID = ?", {id}), QStringList{"0"});
 
     PublicData data;
+    data.SetUserID(1);
     exec("update ICOrder set FDate = '2011-09-05' where FInterID = ?", {id});
     data.DelBill(id, 21, 2011, 9, true);
     EXPECT_EQ(deposit(), QStringList{"23/SK240305-002/0/会员订单：XD240305-001/1/1"});

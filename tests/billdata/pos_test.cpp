@@ -116,10 +116,23 @@ TEST_F(Sales, ASaleWritesLinesGiftsPaymentPointsAndJournal)
 
     // The bill list: one row per sale, or one per size row.
     PublicData data;
+    data.SetUserID(1);
     auto simple = data.GetBillData(99, {}, 1, false);
     ASSERT_EQ(simple->RecordCount(), 1);
     EXPECT_EQ(simple->Fields("FVipCard").toString() + simple->Fields("FDeleted").toString(), QStringLiteral("V001王五"));
     EXPECT_EQ(data.GetBillData(99, {}, 1, true)->RecordCount(), 3);
+
+    // Cost and profit come only to a user with right 188.
+    exec("insert into t_User (FUserID, FUserName) values (3, '收银员')");
+    for (const bool granted : {false, true}) {
+        if (granted) exec("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (3, '188', '1')");
+        for (const bool detail : {false, true}) {
+            auto rs = data.GetBillData(99, {}, 3, detail);
+            ASSERT_FALSE(rs->Eof());
+            EXPECT_EQ(rs->Fields("FCost").isNull(), !granted) << detail;
+            EXPECT_EQ(rs->Fields("FProfit").isNull(), !granted) << detail;
+        }
+    }
 }
 
 // Eight tills saving at once into one store: every sale gets an id and a
@@ -189,6 +202,7 @@ TEST_F(Sales, BlankOutRestoreModifyAndDeleteTakeEffectsBackExactlyOnce)
     const int id = save({"200 1 120 40 60 0 27", "200 2 80 40 70 0 21"});
     const QString saved = QStringLiteral("300/130/130/0/85:0,-5:0/1/2");
     PublicData data;
+    data.SetUserID(1);
     struct Step {
         const char *name;
         std::function<void()> run;

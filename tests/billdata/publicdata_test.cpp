@@ -82,6 +82,7 @@ TEST_F(BillOperations, TheMonthRuleReadsTheOpenMonthWhateverTheCallerPasses)
     int id = 0;
     PublicData data;
     data.Init(cs);
+    data.SetUserID(1);
     for (const MonthCase &c : cases) {
         ++id;
         // The same id in every table, dated in the open month except in the
@@ -118,6 +119,7 @@ TEST_F(BillOperations, AKindWithoutClassIsRefused)
 {
     PublicData data;
     data.Init(cs);
+    data.SetUserID(1);
     EXPECT_EQ(zqtest::errorNumberOf([&] { data.DelBill(1, 50, 2011, 9); }), zq::err::DataLayer);
 }
 
@@ -134,13 +136,16 @@ TEST_F(BillOperations, CheckingTouchesTheGivenKindOnly)
         "union all select 'S', FInterID, FCheckerID from ICStockBill) x";
     PublicData data;
     data.Init(cs);
+    data.SetUserID(1);
+    exec("insert into t_User (FUserID, FUserName, FManager) values (6, 'u6', 1), (7, 'u7', 1), (8, 'u8', 1), "
+         "(9, 'u9', 1), (123, 'u123', 1)");
     data.CheckBill(21, QStringLiteral("1,2,0"), 7);
     data.CheckBill(23, QStringLiteral("2"), 8);
     data.CheckBill(50, QStringLiteral("1,2,0"), 9);
     data.CheckBill(99, QStringLiteral(" 1 , 2 ,0"), 6);
     EXPECT_EQ(scalar(checkers).toString(), QStringLiteral("O:1:0 O:2:7 S:1:6 S:2:0 T:1:9 T:2:9 W:1:0 W:2:8"));
     data.UnCheckBill(50, QStringLiteral("2,0"), 123);
-    data.UnCheckBill(21, QStringLiteral("1,2,0"), 0);
+    data.UnCheckBill(21, QStringLiteral("1,2,0"), 6);
     EXPECT_EQ(scalar(checkers).toString(), QStringLiteral("O:1:0 O:2:0 S:1:6 S:2:0 T:1:9 T:2:0 W:1:0 W:2:8"));
 
     QString refusal;
@@ -158,10 +163,58 @@ TEST_F(BillOperations, ComponentsAreCreatedByProgramIdInAnyCase)
         EXPECT_NE(zq::com::createObject(QString::fromLatin1(id)), nullptr) << id;
     // The bill list window's call: Init, then a check of its listed ids.
     exec("insert into ICStockBill (FInterID, FTranType) values (15, 112), (18, 112)");
+    exec("insert into t_User (FUserID, FUserName, FManager) values (4, 'u4', 1)");
     auto data = zq::com::createObject(QStringLiteral("Zq_BillData_IKPNu.PublicData"));
     zq::com::call(data.get(), QStringLiteral("Init"), {cs});
     zq::com::call(data.get(), QStringLiteral("CheckBill"), {112, QStringLiteral("15,18,0"), 4});
     EXPECT_EQ(scalar("select sum(FCheckerID) from ICStockBill").toInt(), 8);
+}
+
+// A caller by program id reaches the data routines without any window:
+// each asks the operator's right of the kind itself and names it.
+TEST_F(BillOperations, ChangesAskTheOperatorsRightThemselves)
+{
+    registerBillDataComponents();
+    exec("insert into t_User (FUserID, FUserName) values (2, '店员')");
+    exec("insert into ICStockBill (FInterID, FTranType, FDate) values (15, 112, '2011-09-05')");
+    const struct {
+        const char *what;
+        const char *member;
+        QVariantList args;   // the operator comes last for the check calls
+        const char *code, *refusal, *done;
+    } cases[] = {
+        {"delete", "DelBill", {15, 112, 2011, 9, false}, "214", "没有“删除采购入库单”的权限！", "delete 15"},
+        {"blank out", "DelBill", {15, 112, 2011, 9, true}, "216", "没有“作废采购入库单”的权限！", "blank 15"},
+        {"restore", "UnblankOut", {15, 112, 2011, 9}, "216", "没有“作废采购入库单”的权限！", "restore 15"},
+        {"check", "CheckBill", {112, QStringLiteral("15"), 2}, "215", "没有“审核采购入库单”的权限！", nullptr},
+        {"uncheck", "UnCheckBill", {112, QStringLiteral("15"), 2}, "215", "没有“审核采购入库单”的权限！", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from t_Grant");
+        const bool unchecking = QLatin1String(c.member) == QLatin1String("UnCheckBill");
+        exec("update ICStockBill set FCheckerID = ? where FInterID = 15", {unchecking ? 2 : 0});
+        auto data = zq::com::createObject(QStringLiteral("Zq_BillData_IKPNu.PublicData"));
+        zq::com::call(data.get(), QStringLiteral("Init"), {cs});
+        QVariantList args = c.args;
+        // Without an operator nobody passes; then the clerk without the right.
+        for (int user : {0, 2}) {
+            if (user) zq::com::call(data.get(), QStringLiteral("SetUserID"), {user});
+            passed = {};
+            QString refusal;
+            EXPECT_EQ(zqtest::errorNumberOf([&] { zq::com::call(data.get(), QString::fromLatin1(c.member), args); },
+                                            &refusal),
+                      zq::err::DataLayer);
+            if (user) EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+            EXPECT_EQ(passed.op, QString());
+        }
+        EXPECT_EQ(scalar("select coalesce(FCheckerID, 0) from ICStockBill where FInterID = 15").toInt(), unchecking ? 2 : 0);
+        exec("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (2, ?, '1')", {QString::fromLatin1(c.code)});
+        zq::com::call(data.get(), QString::fromLatin1(c.member), args);
+        if (c.done) EXPECT_EQ(passed.op, QString::fromLatin1(c.done));
+        else EXPECT_EQ(scalar("select coalesce(FCheckerID, 0) from ICStockBill where FInterID = 15").toInt(),
+                       unchecking ? 0 : 2);
+    }
 }
 
 }  // namespace

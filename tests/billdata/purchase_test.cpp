@@ -258,6 +258,7 @@ TEST_F(Purchases, BlankOutRestoreAndDeleteThroughTheBillList)
     QString billNo;
     const int id = save(112, QDate(2011, 9, 5), {"100 k1 20 13 12.5"}, {"100 k1 300 红 20 0"}, billNo);
     PublicData data;
+    data.SetUserID(1);
     data.DelBill(id, 112, 2011, 9, true);
     EXPECT_EQ(product(), QStringLiteral("12.5/9"));
     data.UnblankOut(id, 112, 2011, 9);
@@ -297,6 +298,7 @@ TEST_F(Purchases, ListsShowColourAndSizeRowsAndMarks)
     // bills; a user with a day window of 7 sees the last seven days.
     exec("insert into t_User (FUserID, FUserName, FStockID, FDays) values (2, '李四', 2, 0), (3, '赵六', 0, 7)");
     PublicData data;
+    data.SetUserID(1);
     EXPECT_EQ(data.GetBillData(112, one, 2, false)->RecordCount(), 0);
     EXPECT_EQ(data.GetBillData(112, one, 1, false)->RecordCount(), 1);
     const QDate today = QDate::currentDate();

@@ -101,6 +101,45 @@ TEST_F(GridData, TotalsStopAtTheFirstEmptyLine)
     EXPECT_EQ(grid()->TextMatrix(50, 0), QStringLiteral("50"));
 }
 
+// Letters in a size cell are refused, naming the colour and size, and the
+// cell keeps its quantity; in the opening stock a negative quantity is
+// asked about first, and "no" keeps the cell as it was.
+TEST_F(GridData, ColourBySizeMatrixRefusesTextAndAsksANegativeOpening)
+{
+    const int item = addProduct(QStringLiteral("S1"), QStringLiteral("10"), QStringLiteral("4"), {}, sizeGroup);
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FColor, FNumber) values (?, '红', '01')"), {item});
+    makeBill(0);
+    typeProductNo(1, QStringLiteral("S1"));
+    grid()->Select(1, col("FQty"));
+    auto typeCell = [](zq::ui::FlexGrid *m, int row, int c, const QString &text) {
+        m->Select(row, c);
+        if (!m->isEditing()) m->EditCell();
+        m->setEditText(QString());
+        zqtest::typeIntoGrid(m, text);
+        zqtest::sendKey(m->editorWidget(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    };
+    QStringList seen;
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        zq::ui::FlexGrid *m = d->matrix();
+        typeCell(m, 1, 1, QStringLiteral("4"));
+        zq::ui::MsgBoxHook::clear();
+        typeCell(m, 1, 1, QStringLiteral("4x"));
+        seen << zq::ui::MsgBoxHook::last().prompt << m->TextMatrix(1, 1);
+        zq::ui::MsgBoxHook::clear();
+        zq::ui::MsgBoxHook::enqueue(zq::ui::mb::No);
+        typeCell(m, 1, 1, QStringLiteral("-2"));
+        seen << zq::ui::MsgBoxHook::last().prompt << m->TextMatrix(1, 1);
+        zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+        typeCell(m, 1, 1, QStringLiteral("-2"));
+        seen << m->TextMatrix(1, 1);
+        d->reject();
+    });
+    zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_1, Qt::KeypadModifier, QStringLiteral("1"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("红 31“4x”不是有效的数字！"), QStringLiteral("4"),
+                                 QStringLiteral("期初数量“-2”是负数，是否继续？"), QStringLiteral("4"),
+                                 QStringLiteral("-2")}));
+}
+
 // The matrix as a clerk fills it: a keypad digit on the quantity of a sized
 // line opens it; typed cells, Enter to the right, keypad + saves.
 TEST_F(GridData, ColourBySizeMatrixSavesExactQuantities)

@@ -100,7 +100,16 @@ TEST_F(BillGridTest, TypedCellsRecomputeTheLine)
     EXPECT_EQ(cell(1, "FAmount"), QStringLiteral("180.00"));
     EXPECT_EQ(cell(1, "FRetailAmount"), QStringLiteral("299.97"));
     ASSERT_EQ(grid()->Col(), col("FPrice"));
-    zqtest::typeIntoGrid(grid(), QStringLiteral("5a-0。5"));   // letters and "-" are swallowed, 。 is a point
+    // Text that is no number is refused, naming the cell, and the price stays.
+    const QString before = cell(1, "FPrice");
+    zq::ui::MsgBoxHook::clear();
+    zqtest::typeIntoGrid(grid(), QStringLiteral("5a-0。5"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+              grid()->TextMatrix(0, col("FPrice")).trimmed() + QStringLiteral("“5a-0.5”不是有效的数字！"));
+    EXPECT_EQ(cell(1, "FPrice"), before);
+    grid()->Select(1, col("FPrice"));
+    zqtest::typeIntoGrid(grid(), QStringLiteral("50。5"));   // 。 is a point
     pressKey(Qt::Key_Return);
     EXPECT_EQ(cell(1, "FPrice"), QStringLiteral("50.50"));
     EXPECT_EQ(cell(1, "FZkRate"), QStringLiteral("50.51"));

@@ -140,6 +140,7 @@ struct AmountCase {
     const char *typed;
     const char *shown;
     const char *total;   // of 10.00 on line 2 and the typed amount on line 1
+    int changes = 1;     // 0: refused, naming the cell
 };
 
 class WLInitAmounts : public WLInitTest, public ::testing::WithParamInterface<AmountCase> {};
@@ -154,11 +155,14 @@ TEST_P(WLInitAmounts, AreFilteredFormattedAndTotalled)
     EXPECT_EQ(wcell(1, "FAmount"), QString::fromUtf8(c.shown));
     EXPECT_EQ(total(), QString::fromUtf8(c.total));
     EXPECT_EQ(shownTotal(), QString::fromUtf8(c.total));
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.count(), c.changes);
+    if (c.changes == 0)
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+                  g()->TextMatrix(0, wcol("FAmount")).trimmed() + QStringLiteral("“%1”不是有效的数字！").arg(QString::fromUtf8(c.typed)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, WLInitAmounts,
-                         ::testing::Values(AmountCase{"lettersDropped", "12a3", "123.00", "133.00"},
+                         ::testing::Values(AmountCase{"lettersRefused", "12a3", "5.00", "15.00", 0},
                                            AmountCase{"chineseStop", "1234。5", "1,234.50", "1,244.50"},
                                            AmountCase{"negative", "-2.25", "-2.25", "7.75"},
                                            AmountCase{"zeroEmpties", "0", "", "10.00"}),

@@ -150,7 +150,14 @@ TEST_F(BillList, ChecksTheSelectedBillsOnceAndSaysWhenThereIsNone)
     EXPECT_EQ(list.GetSelectedIDs(), (QList<int>{13, 12}));
     list.actBar->clickTool(QStringLiteral("check"));
     EXPECT_EQ(scalar("select count(*) from ICOrder where FCheckerID = 1").toInt(), 2);
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("审核完成！")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("审核完成！共审核2张单据。")});
+
+    // Every selected bill is checked already: nothing changes, and it says so.
+    for (int r = 1; r <= 4; ++r) list.Flex->setIsSelected(r, true);
+    zq::ui::MsgBoxHook::clear();
+    list.actBar->clickTool(QStringLiteral("check"));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("没有需要审核的单据!")});
+    EXPECT_EQ(scalar("select count(*) from ICOrder where FCheckerID = 1").toInt(), 2);
 
     zq::ui::MsgBoxHook::clear();
     for (int r = 1; r <= 4; ++r) list.Flex->setIsSelected(r, false);
@@ -186,8 +193,8 @@ TEST_P(ListRights, EachActionAsksTheRightOfItsKind)
         if (granted) grant(c.code);
         list.actBar->clickTool(QString::fromLatin1(c.tool));
         const QString first = messages().value(0);
-        if (granted) EXPECT_NE(first, QStringLiteral("没有权限！")) << c.tool;
-        else EXPECT_EQ(first, QStringLiteral("没有权限！")) << c.tool;
+        if (granted) EXPECT_FALSE(first.endsWith(QStringLiteral("”的权限！"))) << c.tool;
+        else EXPECT_TRUE(first.startsWith(QStringLiteral("没有“")) && first.endsWith(QStringLiteral("”的权限！"))) << c.tool;
     }
     EXPECT_EQ(scalar("select count(*) from ICOrder where FInterID = 14").toInt(), 1);
 }
@@ -200,6 +207,29 @@ INSTANTIATE_TEST_SUITE_P(Actions, ListRights,
                                            RightCase{115, "check", "315"}, RightCase{125, "new", "322"},
                                            RightCase{99, "check", "105"}, RightCase{13, "delete", "234"},
                                            RightCase{50, "check", "335"}, RightCase{12, "check", ""}));
+
+// The tools a clerk may not use are greyed; a right granted shows at the
+// next filling.
+TEST_F(BillList, ToolsWithoutTheirRightAreDisabled)
+{
+    order(16, QStringLiteral("t"), {"200 0 1 1"});
+    SetUserID(2);
+    filter(nullptr, nullptr, {}, 0, 0, false, false);
+    list.Flex->Select(1, 0);
+    auto enabled = [&] {
+        QString out;
+        for (const char *k : {"new", "check", "delete", "blankout"})
+            out += list.actBar->tool(QString::fromLatin1(k)).Enabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return out;
+    };
+    EXPECT_EQ(enabled(), QStringLiteral("0000"));
+    grant("205");
+    grant("206");
+    filter(nullptr, nullptr, {}, 0, 0, false, false);
+    list.Flex->Select(1, 0);
+    EXPECT_EQ(enabled(), QStringLiteral("0101"));
+    SetUserID(1);
+}
 
 TEST_F(BillList, NewAndModifyOpenTheOrderWindowOnANewOrderOrTheChosenOne)
 {

@@ -303,7 +303,7 @@ TEST_P(WindowRights, FollowTheGrantOfTheWindowsKind)
                          {id})
                           .toInt() == 2,
                   c.allowed);
-        if (!c.allowed) EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("没有权限！"));
+        if (!c.allowed) EXPECT_TRUE(MsgBoxHook::last().prompt.endsWith(QStringLiteral("”的权限！")));
     } else {
         EXPECT_EQ(bar->tool(QStringLiteral("save")).Enabled(), c.allowed);
     }

@@ -72,6 +72,36 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OtherBills,
                                            OtherCase{125, "报损单", "QC110920", "2/2/报损单/4"},
                                            OtherCase{31, "总仓", "DB110920", "2/1/总仓/4"}));
 
+// A bill without lines is never saved, and the window says why.
+TEST_F(EntryWindows, ABillWithoutLinesSaysSoAndIsNotSaved)
+{
+    const std::function<BillEntry *()> opens[] = {
+        [] {
+            auto *w = openedBy<frmPurRkd>([] { RunBill().DoJhd(); });
+            w->txtStock->setText(QStringLiteral("总仓"));
+            w->txtOrga->setText(QStringLiteral("供应商九"));
+            return static_cast<BillEntry *>(w);
+        },
+        [] {
+            auto *w = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(115); });
+            w->txtStock->setText(QStringLiteral("门店"));
+            w->txtCause->setText(QStringLiteral("盘盈入库"));
+            return static_cast<BillEntry *>(w);
+        },
+    };
+    for (const auto &open : opens) {
+        zq::ui::MsgBoxHook::clear();
+        BillEntry *w = open();
+        w->txtDate->setDate(QDate(2011, 9, 20));
+        w->txtRemark->setText(QStringLiteral("空"));
+        click(w, "save");
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("没有单据明细！")});
+        EXPECT_EQ(w->InterID(), 0);
+        EXPECT_EQ(scalar("select count(*) from ICStockBill").toInt(), 0);
+        delete w;
+    }
+}
+
 TEST_F(EntryWindows, OtherBillsRefuseAMissingStoreOrCause)
 {
     frmOtherBill *w = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(115); });
@@ -281,14 +311,21 @@ TEST_P(EntryRights, FollowTheKindsGroupAndTheActionDigit)
 {
     asClerk();
     const QString refused = act();
-    EXPECT_EQ(refused, QStringLiteral("没有权限！"));
+    // The refusal names the right: its action and the bill kind.
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("没有“")) && refused.endsWith(QStringLiteral("”的权限！"))
+                && refused.size() > 8)
+        << refused.toStdString();
+    if (GetParam().kind == 112 && GetParam().act == EntryAct::Check)
+        EXPECT_EQ(refused, QStringLiteral("没有“审核采购入库单”的权限！"));
+    if (GetParam().kind == 115 && GetParam().act == EntryAct::SaveNew)
+        EXPECT_EQ(refused, QStringLiteral("没有“增加其他入库单”的权限！"));
     grant(GetParam().codeText().constData());
     // A saved bill is changed only by a user who may modify it: the
     // window opens read-only without the modify right.
     if (GetParam().act == EntryAct::Check)
         grant(QByteArray::number(GetParam().code / 10 * 10 + 3).constData());
     const QString granted = act();
-    EXPECT_NE(granted, QStringLiteral("没有权限！"));
+    EXPECT_NE(granted, refused);
     if (GetParam().act == EntryAct::SaveNew || GetParam().act == EntryAct::SaveSaved)
         EXPECT_EQ(granted, QStringLiteral("保存数据成功!"));
     else

@@ -221,6 +221,34 @@ TEST_F(LabelSuite, CountsTwoNoneAndThreePrintFiveLabels)
     EXPECT_EQ(pdfPages(), -1);
 }
 
+// Whole labels only: a part of a label typed is refused at the cell, and a
+// list that holds one (from a bill of parts) prints nothing.
+TEST_F(LabelSuite, AFractionalLabelCountIsRefused)
+{
+    bill(903, {"500 红 501 2", "500 蓝 501 3"});
+    auto list = listOf(903);
+    const int qty = list->Flex->ColIndex(QStringLiteral("FQty"));
+    for (const char *typed : {"2.5", "3x"}) {
+        zq::ui::MsgBoxHook::clear();
+        list->Flex->Select(1, qty);
+        list->Flex->EditCell();
+        list->Flex->setEditText(QString::fromLatin1(typed));
+        list->Flex->FinishEditing();
+        EXPECT_EQ(list->Flex->TextMatrix(1, qty), QStringLiteral("2")) << typed;
+        EXPECT_EQ(messages().size(), 1) << typed;
+    }
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("标签数“3x”不是有效的数字！")});
+
+    list->Flex->setTextMatrix(2, qty, QStringLiteral("1.5"));
+    list->cmbFmt->setCurrentIndex(list->cmbFmt->findText(QStringLiteral("40x30")));
+    list->chkTSC->setChecked(false);
+    zq::ui::MsgBoxHook::clear();
+    QDir(pdfDir).removeRecursively();
+    list->actBar_ToolClick(QStringLiteral("print"));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("第2行的标签数“1.5”不是整数！")});
+    EXPECT_EQ(pdfPages(), -1);
+}
+
 TEST_F(LabelSuite, TscCommandsOfOneLabelGoToAFilePort)
 {
     exec("update BarCode_PrintSet set FFields = 'FProductColorSize 2 2;FDate 2 6', FBarY = 12, FBarHeight = 10");
@@ -358,6 +386,7 @@ TEST_F(NewBarCode, AddsShowsOrRefusesCodes)
 {
     exec("insert into t_ICItem_BarCode (FItemID, FProductNo, FBarCode, FColor, FSizeID) values "
          "(500, 'A500', '6900000000012', '红', 501), (600, 'B600', '6900000000029', '', 0)");
+    exec("update t_ICItem set FBarCode_Ikpo = '6900000000036' where FItemID = 600");
     const struct {
         const char *style, *colour, *size, *typed;
         const char *shown;     // txtBarCode before Add
@@ -371,6 +400,8 @@ TEST_F(NewBarCode, AddsShowsOrRefusesCodes)
         {"C700", "", "", "", "", "700///2000000000428", ""},
         // Typed, held by another product: refused naming its style number.
         {"A500", "蓝", "M", "6900000000029", "", "", "条码“6900000000029”已是货号“B600”的条码，不能再用！"},
+        // Typed, another product's own barcode: it would sell as that one.
+        {"A500", "蓝", "M", "6900000000036", "", "", "条码“6900000000036”已是货号“B600”的条码，不能再用！"},
         {"A500", "蓝", "", "", "", "", "请选择尺码！"},
         {"Z999", "", "", "", "", "", "请输入货号！"},
     };

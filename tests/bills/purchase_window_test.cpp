@@ -113,6 +113,57 @@ TEST_F(PurchaseWindow, AStoreBoundUserFindsNoBillOfAnotherStoreAndCannotSaveOver
     EXPECT_EQ(scalar("select FRemark from ICStockBill where FInterID = 111").toString(), QStringLiteral("原备注"));
 }
 
+// A clerk bound to 门店 sees only his store in the store box, cannot type
+// another into it, and walks past the other store's bills.
+TEST_F(PurchaseWindow, AStoreBoundClerkHasHisStoreAloneAndWalksPastOthers)
+{
+    exec("update t_User set FStockID = 2 where FUserID = 2");
+    grant("212");
+    grant("213");
+    asClerk();
+    stockBill(121, 112, "2011-09-03", 2, 0, 9);
+    stockBill(122, 112, "2011-09-03", 1, 0, 9);
+    stockBill(123, 112, "2011-09-04", 2, 0, 9);
+    frmPurRkd *w = openedBy<frmPurRkd>([] { RunBill().DoJhd(); });
+    EXPECT_EQ(w->txtStock->ItemID(), 2);
+    EXPECT_TRUE(w->txtStock->Locked());
+
+    // Without the check right and the new right their tools are greyed.
+    EXPECT_FALSE(enabled(w, "check"));
+    EXPECT_TRUE(enabled(w, "new"));
+    click(w, "prev");
+    EXPECT_EQ(w->InterID(), 123);
+    EXPECT_FALSE(enabled(w, "check"));
+    click(w, "prev");
+    EXPECT_EQ(w->InterID(), 121);
+    click(w, "next");
+    EXPECT_EQ(w->InterID(), 123);
+    EXPECT_FALSE(messages().contains(QStringLiteral("单据不存在!"))) << messages().join(QLatin1Char('|')).toStdString();
+    // A new bill keeps his store; another store typed in names none.
+    click(w, "new");
+    EXPECT_EQ(w->txtStock->ItemID(), 2);
+    w->txtStock->setText(QStringLiteral("总仓"));
+    EXPECT_EQ(w->txtStock->ItemID(), 0);
+    w->txtStock->setText(QStringLiteral("门店"));
+    EXPECT_EQ(w->txtStock->ItemID(), 2);
+}
+
+// Header in but lines failing to come in: the window is not loaded, so
+// nothing can be typed over the wrong lines or saved.
+TEST_F(PurchaseWindow, ABillWhoseLinesFailToLoadStaysLocked)
+{
+    stockBill(124, 112, "2011-09-03", 1, 0, 9);
+    exec("alter table ICStockBillEntry_1 rename to ICStockBillEntry_1_away");
+    auto *w = show<frmPurRkd>(112, 124);
+    exec("alter table ICStockBillEntry_1_away rename to ICStockBillEntry_1");
+    EXPECT_FALSE(messages().isEmpty());
+    EXPECT_FALSE(enabled(w, "save"));
+    EXPECT_FALSE(w->txtRemark->isEnabled());
+    w->txtRemark->setText(QStringLiteral("改"));
+    click(w, "save");
+    EXPECT_EQ(scalar("select FRemark from ICStockBill where FInterID = 124").toString(), QStringLiteral("原备注"));
+}
+
 TEST_F(PurchaseWindow, NamesThatRepeatKeepTheBillsOwnSupplier)
 {
     stockBill(112, 112, "2011-09-03", 1, 0, 29);
@@ -217,6 +268,7 @@ TEST_F(PurchaseWindow, ADataLayerAnsweringFalseOrRaisingLeavesTheBillUnsaved)
         w->txtDate->setDate(QDate(2011, 9, 20));
         w->txtStock->setText(QStringLiteral("总仓"));
         w->txtOrga->setText(QStringLiteral("供应商九"));
+        addLine(w, 200, QStringLiteral("3"));
         w->txtRemark->setText(QStringLiteral("留着"));
         click(w, "save");
         EXPECT_EQ(messages(), QStringList{raises ? QStringLiteral("数据库连接中断") : QStringLiteral("保存数据失败！")});
@@ -242,6 +294,17 @@ TEST_F(PurchaseWindow, WithoutPurchasePricesNoPayablesBalanceShows)
     w->txtOrga->setText(QStringLiteral("供应商九"));
     emit w->txtOrga->LostFocus();
     EXPECT_EQ(w->lblSettleBal->text(), QStringLiteral("应付余额：45.00"));
+
+    // A saved bill on credit reopened: what was owed before it plus its own
+    // 20.00, shown as it loads.
+    stockBill(141, 112, "2011-09-03", 1, 0, 9);
+    exec("update ICStockBill set FSettleID = 1 where FInterID = 141");
+    auto *saved = show<frmPurRkd>(112, 141);
+    EXPECT_EQ(saved->lblSettleBal->text(), QStringLiteral("应付余额：65.00"));
+    // A new bill has no supplier and so no balance.
+    grant("212");
+    click(saved, "new");
+    EXPECT_EQ(saved->lblSettleBal->text(), QStringLiteral("应付余额：0.00"));
 }
 
 TEST_F(PurchaseWindow, TwoWindowsTakeDifferentWorkKeys)

@@ -168,6 +168,16 @@ TEST(CostCalculation, MonthlyWeightedAverageAfterTwoReceiptsAndASale)
     EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FInterID, trim_scale(FSumCost), trim_scale(FSumProfit)) "
                                      "from ICStockBill where FSumCost is not null")),
               (QStringList{"10/16/14", "3/37.2/22.8", "5/12.4/7.6"}));
+    // Each product's average cost is the latest costed month's: what the
+    // stock balance at 平均价, the bill grid and the counter read.
+    // An earlier month's price gives way to the later one; a product never
+    // costed keeps its own.
+    s.exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FPjCost) values (100, '1', 'a', 1), "
+                          "(200, '2', 'b', 1), (300, '3', 'c', 1), (400, '4', 'd', 5)"));
+    s.exec(QStringLiteral("insert into t_icitem_cost (FYear, FPeriod, FItemID, FPrice) values (2024, 2, 200, 99)"));
+    runProcedure(cs, QStringLiteral("sp_CacuCost"));
+    EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FItemID, trim_scale(FPjCost)) from t_ICItem")),
+              (QStringList{"100/12.4", "200/10", "300/8", "400/5"}));
 
     // A second run gives the same prices: the written costs feed nothing back.
     runProcedure(cs, QStringLiteral("sp_CacuCost"));

@@ -2,6 +2,7 @@
 
 #include "modal.h"
 #include "opening/HandleData.h"
+#include "com/registry.h"
 #include "opening/RunInit.h"
 #include "opening/frmCloseInit.h"
 
@@ -95,6 +96,11 @@ TEST_F(CloseInit, BuildsTheStartMonthFromEveryOpeningTable)
     EXPECT_EQ(balances(), expected);
     EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FProductNo, trim_scale(FPurPrice)) from t_ICItem order by 1")),
               (QStringList{"A/11.1667", "B/5", "C/7"}));
+    // The opening average is each product's average cost too, which the
+    // stock balance at 平均价 reads (C's quantities sum to 0: it keeps its own).
+    EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FProductNo, trim_scale(coalesce(FPjCost, 0))) from t_ICItem "
+                                    "order by 1")),
+              (QStringList{"A/11.1667", "B/5", "C/0"}));
     EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FKey, FValue) from t_systemprofile "
                                     "where lower(FKey) in ('closed', 'uploadinitdataok') order by 1")),
               (QStringList{"Closed/1", "UpLoadInitDataOk/0"}));
@@ -122,6 +128,29 @@ TEST_F(CloseInit, AFailureAtTheLastInsertChangesNothing)
     EXPECT_EQ(balances(), before);
     EXPECT_EQ(closed(), QStringLiteral("0"));
     EXPECT_TRUE(prompts().last().contains(QStringLiteral("cash refused"))) << prompts().join('|').toStdString();
+}
+
+// The close and the reopen ask right 707 themselves: a caller by program
+// id gets no further than the window would.
+TEST_F(CloseInit, CloseAndReopenAskTheInitialisationRightThemselves)
+{
+    exec(QStringLiteral("insert into WLInitData (FItemClassID, FOrgaID, FAmount) values (2, 500, 100)"));
+    exec(QStringLiteral("insert into t_User (FUserID, FUserName) values (2, '店员')"));
+    zq::opening::SetUserID(2);
+    const QStringList before = balances();
+    for (const char *member : {"CloseInit", "ReturnInit"}) {
+        SCOPED_TRACE(member);
+        auto handle = zq::com::createObject(QStringLiteral("ZqIkpnu_Init.HandleData"));
+        QString refusal;
+        zqtest::errorNumberOf([&] { zq::com::call(handle.get(), QString::fromLatin1(member), {}); }, &refusal);
+        EXPECT_EQ(refusal, QStringLiteral("没有“系统初始化”的权限！"));
+        EXPECT_EQ(balances(), before);
+        EXPECT_EQ(closed(), QStringLiteral("0"));
+    }
+    exec(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (2, '707', '1')"));
+    zq::opening::HandleData().CloseInit();
+    EXPECT_EQ(closed(), QStringLiteral("1"));
+    zq::opening::SetUserID(1);
 }
 
 struct Refusal {

@@ -113,6 +113,42 @@ TEST_F(OpeningPartners, ClosingAsksAndAFailedSaveKeepsTheWindow)
     EXPECT_TRUE(w->close());
 }
 
+// Typed through the cell's editor, text that is no number is refused with
+// the cell's name and the amount stays; it never becomes 12 or 0.
+TEST_F(OpeningPartners, TextThatIsNoNumberIsRefusedNamingTheCell)
+{
+    addRecord(2, "t_Supplier", QStringLiteral("01"), QStringLiteral("甲厂"));
+    addRecord(11, "t_Account", QStringLiteral("01"), QStringLiteral("银行"));
+    auto *partners = open(2);
+    ASSERT_TRUE(partners && partners->isLoaded());
+    zq::opening::RunInit run;
+    run.init(cs, 1);
+    run.InitAcct(11);
+    zq::opening::frmInitAcct *cash = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *a = qobject_cast<zq::opening::frmInitAcct *>(t); a && a->isVisible()) cash = a;
+    ASSERT_TRUE(cash);
+    for (zq::ui::FlexGrid *g : {partners->WLInit->flex(), cash->Flex}) {
+        const int amount = g->ColIndex(QStringLiteral("FAmount"));
+        const QString caption = g->TextMatrix(0, amount).trimmed();
+        for (const char *typed : {"30", "12a"}) {
+            zq::ui::MsgBoxHook::clear();
+            g->Select(1, amount);
+            g->EditCell();
+            g->setEditText(QString::fromLatin1(typed));
+            g->FinishEditing();
+        }
+        EXPECT_EQ(prompts(), QStringList{caption + QStringLiteral("“12a”不是有效的数字！")});
+        EXPECT_EQ(g->TextMatrix(1, amount), QStringLiteral("30.00"));
+    }
+    EXPECT_EQ(partners->WLInit->flex()->TextMatrix(0, partners->WLInit->flex()->ColIndex(QStringLiteral("FAmount"))).trimmed(),
+              QStringLiteral("应付余额"));
+    zq::ui::MsgBoxHook::enqueue(mb::No);
+    partners->close();
+    zq::ui::MsgBoxHook::enqueue(mb::No);
+    cash->close();
+}
+
 TEST_F(OpeningPartners, CashWindowsSaveTheirOwnClassEveryLineIncluded)
 {
     const int cash = addRecord(11, "t_Account", QStringLiteral("02"), QStringLiteral("现金"));

@@ -272,6 +272,52 @@ TEST_F(ProductData, SizesAreSavedCheckedAndDeletedTogether)
         EXPECT_EQ(products::nextSizeEntryCode(QString::fromUtf8(saved)), QString::fromUtf8(next)) << saved;
 }
 
+// The catalogue's changes ask the user's right themselves, whoever calls
+// them, and name the right a clerk lacks.
+TEST_F(ProductData, CatalogueChangesAskTheRightThemselves)
+{
+    const int a = add(QStringLiteral("01.02.001"), QStringLiteral("甲"));
+    db::Connection work(products::GetConnString());
+    products::SetUserID(Clerk);
+    const struct {
+        const char *what, *refusal;
+        std::function<void()> change;
+    } cases[] = {
+        {"remove", "没有“删除商品档案”的权限！", [&] { products::removeProduct(work, a, [] { return false; }); }},
+        {"batch field", "没有“修改商品档案”的权限！",
+         [&] { products::updateProductField(work, QStringLiteral("FPP"), QStringLiteral("牌"), false, QList<int>{a}); }},
+        {"move", "没有“修改商品档案”的权限！", [&] { products::moveProducts(work, {a}, menswear); }},
+        {"extend codes", "没有“修改商品档案”的权限！",
+         [&] { products::extendProductCodes(work, 0, QStringLiteral("9"), QStringLiteral("01"), QStringLiteral("01")); }},
+        {"restore", "没有“修改商品档案”的权限！", [&] { products::restoreProducts(work, {a}); }},
+        {"purge", "没有“删除商品档案”的权限！", [&] { products::purgeUnusedProducts(work, {a}); }},
+        {"new category", "没有“增加商品档案”的权限！",
+         [&] {
+             int parent = 0;
+             products::saveCategory(work, {0, QStringLiteral("05"), QStringLiteral("鞋"), 0}, parent);
+         }},
+        {"price formula", "没有“修改售价”的权限！",
+         [&] {
+             products::updatePrices(work, QStringLiteral("FRetailPrice_2"), QStringLiteral("FRetailPrice_1"), false,
+                                    QStringLiteral("1"), 2, {});
+         }},
+    };
+    const QString before = scalar("select concat_ws('/', FNumber, FParentID, FPP, FPurPrice, FDel) from t_ICItem "
+                                  "where FItemID = ?", {a}).toString();
+    for (const auto &c : cases) EXPECT_EQ(refusalOf(c.change), QString::fromUtf8(c.refusal)) << c.what;
+    EXPECT_EQ(scalar("select concat_ws('/', FNumber, FParentID, FPP, FPurPrice, FDel) from t_ICItem where FItemID = ?",
+                     {a}).toString(), before);
+    EXPECT_EQ(scalar("select count(*) from t_Item where FItemClassID = 4 and FNumber = '05'").toInt(), 0);
+    // Granted, the change goes through; a purchase price needs its own right too.
+    cn->Execute(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (2, 'B42', '1')"));
+    EXPECT_EQ(refusalOf(cases[1].change), QString());
+    EXPECT_EQ(refusalOf([&] {
+                  products::updateProductField(work, QStringLiteral("FPurPrice"), QStringLiteral("9"), true, QList<int>{a});
+              }),
+              QStringLiteral("没有“查询进价”的权限！"));
+    products::SetUserID(Manager);
+}
+
 // The size window, as the main menu and the category window's "…" reach
 // it, asks for right 721 itself.
 TEST_F(ProductData, SizeWindowNeedsItsRight)

@@ -90,6 +90,23 @@ TEST_F(ProductList, ShowsTheCategorysProductsByTheLayout)
         EXPECT_TRUE(w.Flex->ColHidden(w.Flex->ColIndex(QStringLiteral("FItemID"))));
     }
 
+    // Purchase prices are read only for a user who may see them: after a
+    // change to a clerk the open list's price column comes back empty.
+    cn->Execute(QStringLiteral("update t_ICItem set FPurPrice = 77, FCifPrice = 78"));
+    cn->Execute(QStringLiteral("delete from t_Grant where FUserID = 2"));
+    products::SetUserID(Manager);
+    {
+        frmItemList w;
+        w.Form_Load();
+        ASSERT_TRUE(w.ItemGroup->SelectGroup(shirts));
+        EXPECT_EQ(cells(w, "FPurPrice"), QStringList({"77.00", "77.00"}));
+        products::SetUserID(Clerk);
+        w.FillProductList(0);
+        EXPECT_EQ(cells(w, "FPurPrice"), QStringList({"", ""}));
+        EXPECT_EQ(cells(w, "FCifPrice"), QStringList({"", ""}));
+        EXPECT_EQ(cells(w, "FNumber"), QStringList({"01.02.001", "01.02.002"}));
+    }
+
     products::SetUserID(Manager);
     frmItemList w;
     w.Form_Load();

@@ -1,7 +1,9 @@
 #include "ui/flexgrid.h"
 
+#include "core/currency.h"
 #include "core/error.h"
 #include "ui/colors.h"
+#include "ui/msgbox.h"
 #include "ui/twips.h"
 #include "vb/vb.h"
 
@@ -2433,6 +2435,17 @@ bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
         });
     }
     return false;
+}
+
+bool refuseNonNumericEdit(FlexGrid &grid, int row, int col, const QString &caption)
+{
+    const QString typed = grid.EditText().trimmed();
+    if (typed.isEmpty() || Currency::parse(typed)) return false;
+    QString name = caption.isEmpty() ? grid.TextMatrix(0, col).trimmed() : caption;
+    name.remove(QLatin1Char(':')).remove(QChar(0xFF1A));
+    MsgBox(QStringLiteral("%1“%2”不是有效的数字！").arg(name, typed), mb::Exclamation);
+    grid.FinishEditing(true);   // the cell keeps its old text
+    return true;
 }
 
 }  // namespace zq::ui
