@@ -130,8 +130,12 @@ std::optional<Organization> organizationByNumber(const QString &connString, cons
 QStringList shiftNames(const QString &connString)
 {
     QStringList names;
+    // A new store gets its first shift here, the first time one is chosen.
+    db::Connection(connString).Execute(QStringLiteral("select zq_EnsureShift()"));
     db::Recordset rs;
-    rs.Open(QStringLiteral("Select FName from t_ClassName group by fname order by FName"), connString);
+    // A shift in the recycle bin is no longer offered.
+    rs.Open(QStringLiteral("Select FName from t_ClassName where coalesce(FDel, 0) = 0 group by fname order by FName"),
+            connString);
     for (; !rs.Eof(); rs.MoveNext()) names << rs["FName"].toString();
     return names;
 }

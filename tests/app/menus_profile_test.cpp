@@ -4,6 +4,10 @@
 
 #include "app/frmMain.h"
 #include "app/frmSelClass.h"
+#include "archive/itemdata.h"
+#include "archive/fieldgrid.h"
+#include "archive/library.h"
+#include "archive_garment/library.h"
 #include "outside/stringcipher.h"
 #include "settings/settings.h"
 #include "ui/toolband.h"
@@ -181,7 +185,8 @@ TEST_F(ProfileTest, EachKeyGoesToItsPlace)
 
 TEST_F(ProfileTest, ShiftChoiceListsEachNameOnceAndNeedsAChoice)
 {
-    exec(QStringLiteral("insert into t_ClassName (FName) values ('晚班'), ('早班'), ('晚班')"));
+    exec(QStringLiteral("delete from t_ClassName"));
+    exec(QStringLiteral("insert into t_ClassName (FItemID, FName) values (9001, '晚班'), (9002, '早班'), (9003, '晚班')"));
     zq::app::frmSelClass dlg;
     auto *list = dlg.findChild<QComboBox *>(QStringLiteral("cmbClass"));
     ASSERT_EQ(list->count(), 2);
@@ -204,6 +209,36 @@ TEST_F(ProfileTest, ShiftChoiceListsEachNameOnceAndNeedsAChoice)
     again.cmdExit_Click();
     EXPECT_FALSE(again.OK());
     EXPECT_TRUE(again.ClassName().isEmpty());
+}
+
+// A new store opens the counter under its seeded shift, and keeps its
+// shifts as records of the 班次 class, as the 辅助资料 card writes them.
+TEST_F(ProfileTest, ShiftsComeFromTheShiftClass)
+{
+    auto offered = [] {
+        zq::app::frmSelClass dlg;
+        auto *list = dlg.findChild<QComboBox *>(QStringLiteral("cmbClass"));
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i) names << list->itemText(i);
+        return names;
+    };
+    EXPECT_EQ(offered(), QStringList{QStringLiteral("全天")});
+
+    zq::archive::Library &lib = zq::garment::garmentLibrary();
+    lib.connString = cn;
+    lib.userId = addUser(QStringLiteral("管理员"), true);
+    zq::archive::ItemData data(lib);
+    zq::archive::FieldGrid g;
+    g.rows = {{QStringLiteral("02"), QStringLiteral("FNumber"), QStringLiteral("varchar"), QStringLiteral("02")},
+              {QStringLiteral("夜班"), QStringLiteral("FName"), QStringLiteral("varchar"), QStringLiteral("夜班")}};
+    int parent = 0, id = 0;
+    ASSERT_TRUE(data.AddItem(g, false, 26, parent, id));
+    EXPECT_EQ(offered(), rows(QStringLiteral("select FName from t_ClassName order by FName")));
+    EXPECT_EQ(offered().size(), 2);
+
+    // One in the recycle bin is no longer offered.
+    exec(QStringLiteral("update t_ClassName set FDel = 1 where FItemID = ?"), {id});
+    EXPECT_EQ(offered(), QStringList{QStringLiteral("全天")});
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include "core/error.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQueue>
+#include <QSpacerItem>
 #include <optional>
 
 namespace zq::ui {
@@ -102,6 +105,8 @@ int defaultAnswer(int buttons)
 
 int MsgBox(const QString &prompt, int buttons, const QString &title)
 {
+    // Room beside the title text: the window icon and the title bar's buttons.
+    constexpr int TitleBarExtra = 120;
     const QString shownTitle = titleOr(title);
     HookState &h = hook();
     if (h.installed) {
@@ -120,6 +125,15 @@ int MsgBox(const QString &prompt, int buttons, const QString &title)
         answerOf.insert(b, answer);
         if (answer == def) box.setDefaultButton(b);
         if (answer == escape) box.setEscapeButton(b);
+    }
+    // A short prompt under a longer title: the box is as wide as the title
+    // bar needs (its icon and buttons included), so the title is not cut.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int wanted = QFontMetrics(titleFont).horizontalAdvance(shownTitle) + TitleBarExtra;
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
     }
     box.exec();
     // A box closed without a button (only possible where Esc answers) gives

@@ -176,6 +176,24 @@ protected:
     bool m_hooked = false;
 };
 
+// A short prompt under a long title: the box is wide enough for the title.
+TEST_F(UnhookedMsgBox, AShortPromptKeepsItsTitleWhole)
+{
+    const QString title = QStringLiteral("用户权限设置—授权结果（服装鞋业管理系统）");
+    int width = 0, needed = 0;
+    onBox([&](QMessageBox *box) {
+        QFont bold = box->font();
+        bold.setBold(true);
+        needed = QFontMetrics(bold).horizontalAdvance(title);
+        width = box->width();
+        box->accept();
+        for (QAbstractButton *b : box->buttons()) b->click();
+    });
+    MsgBox(QStringLiteral("授权成功!"), mb::Information, title);
+    EXPECT_GT(needed, 0);
+    EXPECT_GE(width, needed + 60) << "box " << width << " for a title of " << needed;
+}
+
 class RealMsgBoxTest : public UnhookedMsgBox, public ::testing::WithParamInterface<EscapeCase> {};
 
 TEST_P(RealMsgBoxTest, ShowsChineseButtonsAndEscAnswersCancelOrNo)
