@@ -2,8 +2,8 @@
 
 #include "core/error.h"
 #include "db/recordset.h"
-#include "stockreport/criteriadialog.h"
-#include "stockreport/mdlStockMan.h"
+#include "reportframe/criteriadialog.h"
+#include "reportframe/module.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/waitcursor.h"
@@ -24,7 +24,7 @@ namespace zq::vip {
 
 namespace {
 
-namespace sr = stockreport::Internal;
+namespace sr = reportframe;
 
 const QString kHzbKey = QStringLiteral("frmRp_VipCardHzb");
 const QString kMxbKey = QStringLiteral("frmRp_VipCardMxb");
@@ -33,9 +33,20 @@ struct ReportColumn {
     const char *key, *caption;
 };
 
-// The frame prints, sets pages and exports through its own library's
-// module: it is pointed at this library's account set.
-void shareAccountSet() { sr::SetConnString(GetConnString()); }
+// The member reports' instance of the report module: the frame prints, sets
+// pages and exports through it, on this library's account set and user.
+reportframe::ReportModule &reportModule()
+{
+    static reportframe::ReportModule module{reportframe::ModuleOptions{}};
+    return module;
+}
+
+void shareAccountSet()
+{
+    reportModule().SetConnString(GetConnString());
+    reportModule().SetUserID(GetUserID());
+    reportModule().SetUserName(GetUserName());
+}
 
 void layColumns(ui::FlexGrid *grid, const ReportColumn *columns, int count)
 {
@@ -114,7 +125,7 @@ void frmRp_VipCardHzb_1::cmdOK_Click()
 }
 
 frmRp_VipCardHzb::frmRp_VipCardHzb(QWidget *parent)
-    : ReportWindow(kHzbKey, QStringLiteral("会员消费汇总表"), kHzbKey, QStringLiteral("会员消费汇总表"), parent)
+    : ReportWindow(reportModule(), kHzbKey, QStringLiteral("会员消费汇总表"), kHzbKey, QStringLiteral("会员消费汇总表"), parent)
 {
     shareAccountSet();
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "条件"},
@@ -234,7 +245,7 @@ void frmRp_VipCardMxb_1::cmdOK_Click()
 }
 
 frmRp_VipCardMxb::frmRp_VipCardMxb(QWidget *parent)
-    : ReportWindow(kMxbKey, QStringLiteral("会员消费明细表"), kMxbKey, QStringLiteral("会员消费明细表"), parent)
+    : ReportWindow(reportModule(), kMxbKey, QStringLiteral("会员消费明细表"), kMxbKey, QStringLiteral("会员消费明细表"), parent)
 {
     shareAccountSet();
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "条件"},

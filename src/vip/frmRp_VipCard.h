@@ -3,7 +3,7 @@
 // summary per member over dates and a card range (with envelopes of the
 // chosen members), and one card's purchases line by line with subtotals.
 
-#include "stockreport/reportframe.h"
+#include "reportframe/reportwindow.h"
 
 #include <QDate>
 #include <QDialog>
@@ -14,7 +14,7 @@ class QLineEdit;
 
 namespace zq::vip {
 
-using stockreport::Internal::ReportWindow;
+using reportframe::ReportWindow;
 
 class frmRp_VipCardHzb_1 : public QDialog {
     Q_OBJECT
