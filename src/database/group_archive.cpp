@@ -208,7 +208,6 @@ const Reference References[] = {
     {11, "ICStockBill", "FAcctID", "单据帐户"},
     {11, "CashBal", "FItemID", "帐户余额"},
     {14, "t_Organization", "FBillerDeptID", "客户部门"},
-    {14, "CashBill", "FDeptID", "现金单据部门"},
     {15, "t_ICItem", "FSizeID", "商品尺码组"},
     {15, "ICStockBillEntry_1", "FSizeID", "单据尺码"},
     {15, "ICBal_Entry", "FSizeID", "尺码余额"},
