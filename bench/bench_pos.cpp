@@ -83,81 +83,6 @@ bool sized(int g) { return g % 20 != 0; }
 int sizeOf(int g, int k) { return sized(g) ? 40100 + (g % 10) * 10 + k : 0; }
 QString colourOf(int v) { return v == 0 ? QStringLiteral("红") : QStringLiteral("黑"); }
 
-const char *const kSeed[] = {
-    "delete from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod')",
-    "insert into t_systemprofile (FKey, FValue) values "
-    "('CurrentYear', extract(year from current_date)::text), ('CurrentPeriod', extract(month from current_date)::text)",
-    "insert into t_User (FUserID, FUserName, FManager) values (1, '管理员', 1)",
-    "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
-    "values (30001, 5, '01', '一店', 0, 1), (30002, 5, '02', '二店', 0, 1)",
-    "insert into t_Stock (FItemID, FNumber, FName, FBegChar, FVirtual) "
-    "values (30001, '01', '一店', 'YD', 0), (30002, '02', '二店', 'ED', 0)",
-    // Ten size groups of five sizes, split codes 01-05.
-    "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
-    "select 40001 + j, 15, 'G' || j, 'G' || j, 0, 0 from generate_series(0, 9) j",
-    "insert into t_Size (FItemID, FNumber, FName, FParentID) "
-    "select 40001 + j, 'G' || j, 'G' || j, 0 from generate_series(0, 9) j",
-    "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
-    "select 40100 + j * 10 + k, 15, 'G' || j || '.' || k, (34 + k)::text, 40001 + j, 1 "
-    "from generate_series(0, 9) j, generate_series(1, 5) k",
-    "insert into t_Size (FItemID, FNumber, FName, FParentID, FSplitBarCode) "
-    "select 40100 + j * 10 + k, lpad(k::text, 2, '0'), (34 + k)::text, 40001 + j, lpad(k::text, 2, '0') "
-    "from generate_series(0, 9) j, generate_series(1, 5) k",
-    "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
-    "select g, 4, 'P' || lpad(g::text, 5, '0'), '衬衫' || g, 0, 1 from generate_series(1, %PRODUCTS%) g",
-    "insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FRetailPrice_1, FPurPrice, FPjCost, "
-    "FSizeID, FDel) "
-    "select g, 'P' || lpad(g::text, 5, '0'), '衬衫' || g, 'S' || lpad(g::text, 5, '0'), '件', 50 + g % 200, 40, 40, "
-    "case when g % 20 = 0 then 0 else 40001 + g % 10 end, 0 from generate_series(1, %PRODUCTS%) g",
-    "insert into t_Color (FItemID, FNumber, FColor) "
-    "select g, c.n, c.name from generate_series(1, %PRODUCTS%) g, (values ('01', '红'), ('02', '黑')) c(n, name)",
-    // Two label barcodes a product: 红 in its first size, 黑 in its second.
-    "insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) "
-    "select g, '69' || lpad(g::text, 8, '0') || v, case v when 1 then '红' else '黑' end, "
-    "case when g % 20 = 0 then 0 else 40100 + (g % 10) * 10 + v end "
-    "from generate_series(1, %PRODUCTS%) g, generate_series(1, 2) v",
-    "insert into t_icitem_barcode_split (FOrder, FProductNoFrom, FProductNoLen, FColorFrom, FColorLen, FSizeFrom, "
-    "FSizeLen, FSumLen) values (1, 1, 6, 7, 2, 9, 2, 10)",
-    // The open month's opening: every product in the first store, a third
-    // in the second.
-    "insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal) "
-    "select extract(year from current_date), extract(month from current_date), s.st, g, s.q, 40, 40 * s.q "
-    "from generate_series(1, %PRODUCTS%) g, (values (30001, 10), (30002, 4)) s(st, q) "
-    "where s.st = 30001 or g % 3 = 0",
-    "insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty) "
-    "select b.FYear, b.FPeriod, b.FStockID, b.FItemID, '红', "
-    "case when b.FItemID % 20 = 0 then 0 else 40100 + (b.FItemID % 10) * 10 + 1 end, b.FBegQty from ICBal b",
-    // Receipts into both stores, then goods lent out of the first.
-    "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOutStockID, "
-    "FBillerID, FDeleted) "
-    "select i, case when i <= %RECEIPTS% then 112 else 27 end, date_trunc('month', current_date)::date, "
-    "extract(year from current_date), extract(month from current_date), 'B' || i, "
-    "case when i <= %RECEIPTS% then 30001 + i % 2 end, case when i > %RECEIPTS% then 30001 end, 1, 0 "
-    "from generate_series(1, %RECEIPTS% + %LENTBILLS%) i",
-    "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FSaleQty, "
-    "FRtnQty) "
-    "select i, e, 1 + (i * 37 + e * 1009) % %PRODUCTS%, e::text, 5, 40, 200, 40, 0, 0 "
-    "from generate_series(1, %RECEIPTS%) i, generate_series(0, %RECEIPTLINES% - 1) e",
-    "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FSaleQty, "
-    "FRtnQty) "
-    "select i, e, 1 + (i * 53 + e * 401) % %PRODUCTS%, e::text, %LENTQTY%, 100, 100 * %LENTQTY%, 40, 0, 0 "
-    "from generate_series(%RECEIPTS% + 1, %RECEIPTS% + %LENTBILLS%) i, generate_series(0, %LENTLINES% - 1) e",
-    "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FColorEntryID, FQty) "
-    "select e.FInterID, e.FItemID, e.FRowKey, case when e.FEntryID % 2 = 0 then '红' else '黑' end, "
-    "case when e.FItemID % 20 = 0 then 0 else 40100 + (e.FItemID % 10) * 10 + 1 + e.FEntryID % 5 end, 0, e.FQty "
-    "from ICStockBillEntry e",
-    // Members with points to spend; their starting points kept apart.
-    "insert into Vip (FVipID, FVipNo, FOwner, FZkRate, FSumBuyAmount, FSumJf, FSumJf_Un) "
-    "select g, 'V' || lpad(g::text, 5, '0'), '会员' || g, '100', 0, 20 + g % 50, 20 + g % 50 "
-    "from generate_series(1, %MEMBERS%) g",
-    "create table bench_vip_start as select FVipID, FSumJf_Un from Vip",
-    // The store's receipt layout.
-    "insert into TDPosBill (FStockID, FTranType, FConText, FHdrRows, FTableHdrRows, FBdyRows, FItemNameLen, "
-    "FBarCodeLen, FAmountLen, FSizeLen, FZsPrinter, FJdRowHeight) "
-    "values (30001, 99, E'一店欢迎您\\r\\n单号:[单号]\\r\\n品名  数量  金额\\r\\n[品名][数量][金额]\\r\\n合计[合计]', "
-    "2, 1, 1, 8, 4, 7, 3, 0, 0)",
-    "analyze"};
-
 // ---------------------------------------------------------------- checks
 
 // Each returns the number of offending rows; the text says what they are.
@@ -227,17 +152,15 @@ struct Server : zqbench::PrivateServer {
         cn->setCommandTimeout(0);
         QElapsedTimer t;
         t.start();
-        for (const char *statement : kSeed) {
-            QString sql = QString::fromUtf8(statement);
-            sql.replace(QStringLiteral("%PRODUCTS%"), QString::number(kProducts))
-                .replace(QStringLiteral("%RECEIPTS%"), QString::number(kReceipts))
-                .replace(QStringLiteral("%RECEIPTLINES%"), QString::number(kReceiptLines))
-                .replace(QStringLiteral("%LENTBILLS%"), QString::number(kLentBills))
-                .replace(QStringLiteral("%LENTLINES%"), QString::number(kLentLines))
-                .replace(QStringLiteral("%LENTQTY%"), QString::number(kLentQty))
-                .replace(QStringLiteral("%MEMBERS%"), QString::number(kMembers));
-            cn->Execute(sql);
-        }
+        zqbench::StoreSeed seed;
+        seed.products = kProducts;
+        seed.receipts = kReceipts;
+        seed.receiptLines = kReceiptLines;
+        seed.lentBills = kLentBills;
+        seed.lentLines = kLentLines;
+        seed.lentQty = kLentQty;
+        seed.members = kMembers;
+        zqbench::seedStore(*cn, seed);
         receiptFile = dir.path() + QStringLiteral("/receipt.txt");
         zq::settings::SaveSetting(QLatin1String(zq::pos::PrintPortApp), QLatin1String(zq::pos::PrintPortSection),
                                   QLatin1String(zq::pos::PrintPortKey), receiptFile);

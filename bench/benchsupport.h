@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -162,6 +163,137 @@ inline void loadCashFixture(zq::db::Connection &cn, int bills)
                    "from generate_series(1, %1 / 10) g;"
                    "analyze CashBill; analyze Qt_GetMoney;")
                    .arg(n));
+// The store the counter and member benchmarks share, seeded set-based: two
+// stores, ten size groups of five sizes, products with two colours, two
+// label barcodes each and a style-colour-size split rule, opening stock,
+// receipts, goods lent out, members with points; with `sales` also counter
+// sales of the members (every fiftieth blanked out), three lines each in
+// one or two colours. The counts are substituted into the statements.
+struct StoreSeed {
+    int products = 20000;
+    int receipts = 300, receiptLines = 20;
+    int lentBills = 50, lentLines = 4, lentQty = 2;
+    int members = 300;
+    int sales = 0;
+};
+
+inline const char *const kStoreSeed[] = {
+    "delete from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod')",
+    "insert into t_systemprofile (FKey, FValue) values "
+    "('CurrentYear', extract(year from current_date)::text), ('CurrentPeriod', extract(month from current_date)::text)",
+    "insert into t_User (FUserID, FUserName, FManager) values (1, '管理员', 1)",
+    "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+    "values (30001, 5, '01', '一店', 0, 1), (30002, 5, '02', '二店', 0, 1)",
+    "insert into t_Stock (FItemID, FNumber, FName, FBegChar, FVirtual) "
+    "values (30001, '01', '一店', 'YD', 0), (30002, '02', '二店', 'ED', 0)",
+    // Ten size groups of five sizes, split codes 01-05.
+    "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+    "select 40001 + j, 15, 'G' || j, 'G' || j, 0, 0 from generate_series(0, 9) j",
+    "insert into t_Size (FItemID, FNumber, FName, FParentID) "
+    "select 40001 + j, 'G' || j, 'G' || j, 0 from generate_series(0, 9) j",
+    "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+    "select 40100 + j * 10 + k, 15, 'G' || j || '.' || k, (34 + k)::text, 40001 + j, 1 "
+    "from generate_series(0, 9) j, generate_series(1, 5) k",
+    "insert into t_Size (FItemID, FNumber, FName, FParentID, FSplitBarCode) "
+    "select 40100 + j * 10 + k, lpad(k::text, 2, '0'), (34 + k)::text, 40001 + j, lpad(k::text, 2, '0') "
+    "from generate_series(0, 9) j, generate_series(1, 5) k",
+    "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+    "select g, 4, 'P' || lpad(g::text, 5, '0'), '衬衫' || g, 0, 1 from generate_series(1, %PRODUCTS%) g",
+    "insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FRetailPrice_1, FPurPrice, FPjCost, "
+    "FSizeID, FDel) "
+    "select g, 'P' || lpad(g::text, 5, '0'), '衬衫' || g, 'S' || lpad(g::text, 5, '0'), '件', 50 + g % 200, 40, 40, "
+    "case when g % 20 = 0 then 0 else 40001 + g % 10 end, 0 from generate_series(1, %PRODUCTS%) g",
+    "insert into t_Color (FItemID, FNumber, FColor) "
+    "select g, c.n, c.name from generate_series(1, %PRODUCTS%) g, (values ('01', '红'), ('02', '黑')) c(n, name)",
+    // Two label barcodes a product: 红 in its first size, 黑 in its second.
+    "insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) "
+    "select g, '69' || lpad(g::text, 8, '0') || v, case v when 1 then '红' else '黑' end, "
+    "case when g % 20 = 0 then 0 else 40100 + (g % 10) * 10 + v end "
+    "from generate_series(1, %PRODUCTS%) g, generate_series(1, 2) v",
+    "insert into t_icitem_barcode_split (FOrder, FProductNoFrom, FProductNoLen, FColorFrom, FColorLen, FSizeFrom, "
+    "FSizeLen, FSumLen) values (1, 1, 6, 7, 2, 9, 2, 10)",
+    // The open month's opening: every product in the first store, a third
+    // in the second.
+    "insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal) "
+    "select extract(year from current_date), extract(month from current_date), s.st, g, s.q, 40, 40 * s.q "
+    "from generate_series(1, %PRODUCTS%) g, (values (30001, 10), (30002, 4)) s(st, q) "
+    "where s.st = 30001 or g % 3 = 0",
+    "insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty) "
+    "select b.FYear, b.FPeriod, b.FStockID, b.FItemID, '红', "
+    "case when b.FItemID % 20 = 0 then 0 else 40100 + (b.FItemID % 10) * 10 + 1 end, b.FBegQty from ICBal b",
+    // Receipts into both stores, then goods lent out of the first.
+    "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOutStockID, "
+    "FBillerID, FDeleted) "
+    "select i, case when i <= %RECEIPTS% then 112 else 27 end, date_trunc('month', current_date)::date, "
+    "extract(year from current_date), extract(month from current_date), 'B' || i, "
+    "case when i <= %RECEIPTS% then 30001 + i % 2 end, case when i > %RECEIPTS% then 30001 end, 1, 0 "
+    "from generate_series(1, %RECEIPTS% + %LENTBILLS%) i",
+    "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FSaleQty, "
+    "FRtnQty) "
+    "select i, e, 1 + (i * 37 + e * 1009) % %PRODUCTS%, e::text, 5, 40, 200, 40, 0, 0 "
+    "from generate_series(1, %RECEIPTS%) i, generate_series(0, %RECEIPTLINES% - 1) e",
+    "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FSaleQty, "
+    "FRtnQty) "
+    "select i, e, 1 + (i * 53 + e * 401) % %PRODUCTS%, e::text, %LENTQTY%, 100, 100 * %LENTQTY%, 40, 0, 0 "
+    "from generate_series(%RECEIPTS% + 1, %RECEIPTS% + %LENTBILLS%) i, generate_series(0, %LENTLINES% - 1) e",
+    "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FColorEntryID, FQty) "
+    "select e.FInterID, e.FItemID, e.FRowKey, case when e.FEntryID % 2 = 0 then '红' else '黑' end, "
+    "case when e.FItemID % 20 = 0 then 0 else 40100 + (e.FItemID % 10) * 10 + 1 + e.FEntryID % 5 end, 0, e.FQty "
+    "from ICStockBillEntry e",
+    // Members with points to spend; their starting points kept apart.
+    "insert into Vip (FVipID, FVipNo, FOwner, FZkRate, FSumBuyAmount, FSumJf, FSumJf_Un) "
+    "select g, 'V' || lpad(g::text, 5, '0'), '会员' || g, '100', 0, 20 + g % 50, 20 + g % 50 "
+    "from generate_series(1, %MEMBERS%) g",
+    "create table bench_vip_start as select FVipID, FSumJf_Un from Vip",
+    // The store's receipt layout.
+    "insert into TDPosBill (FStockID, FTranType, FConText, FHdrRows, FTableHdrRows, FBdyRows, FItemNameLen, "
+    "FBarCodeLen, FAmountLen, FSizeLen, FZsPrinter, FJdRowHeight) "
+    "values (30001, 99, E'一店欢迎您\\r\\n单号:[单号]\\r\\n品名  数量  金额\\r\\n[品名][数量][金额]\\r\\n合计[合计]', "
+    "2, 1, 1, 8, 4, 7, 3, 0, 0)",
+    "analyze"};
+
+// Counter sales of the members: bill ids from 1 000 001 on, dated over the
+// last year, three lines each, the first of every line's colours in 红 and
+// every third line's also in 黑.
+inline const char *const kSalesSeed[] = {
+    "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FOutStockID, FVipID, FBillerID, "
+    "FSumAmount, FSumQty, FDeleted) "
+    "select 1000000 + i, 99, current_date - (i % 365), extract(year from current_date - (i % 365)), "
+    "extract(month from current_date - (i % 365)), 'LS' || i, 30001, 1 + i % %MEMBERS%, 1, 0, 0, "
+    "case when i % 50 = 0 then 1 else 0 end from generate_series(1, %SALES%) i",
+    "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FZkAmount, "
+    "FRetailPrice, FZkRate, FUnitCost, FSaleQty, FRtnQty) "
+    "select 1000000 + i, e, p.g, 'r' || e, 1 + e, 50 + p.g % 200 - 5, (1 + e) * (50 + p.g % 200 - 5), (1 + e) * 5, "
+    "50 + p.g % 200, 90, 40, 0, 0 "
+    "from generate_series(1, %SALES%) i, generate_series(0, 2) e, "
+    "lateral (select 1 + (i * 7 + e * 3001) % %PRODUCTS% as g) p",
+    "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FColorEntryID, FQty) "
+    "select e.FInterID, e.FItemID, e.FRowKey, c.colour, "
+    "case when e.FItemID % 20 = 0 then 0 else 40100 + (e.FItemID % 10) * 10 + 1 end, 0, "
+    "case when e.FEntryID = 2 then case c.colour when '红' then 1 else e.FQty - 1 end else e.FQty end "
+    "from ICStockBillEntry e join ICStockBill h on h.FInterID = e.FInterID and h.FTranType = 99, "
+    "lateral (select '红'::varchar as colour union all select '黑' where e.FEntryID = 2) c",
+    "update ICStockBill h set FSumAmount = s.a, FSumQty = s.q from (select FInterID, sum(FAmount) a, sum(FQty) q "
+    "from ICStockBillEntry where FInterID > 1000000 group by FInterID) s where s.FInterID = h.FInterID",
+    "analyze"};
+
+inline void seedStore(zq::db::Connection &cn, const StoreSeed &s)
+{
+    auto run = [&](const char *statement) {
+        QString sql = QString::fromUtf8(statement);
+        sql.replace(QStringLiteral("%PRODUCTS%"), QString::number(s.products))
+            .replace(QStringLiteral("%RECEIPTS%"), QString::number(s.receipts))
+            .replace(QStringLiteral("%RECEIPTLINES%"), QString::number(s.receiptLines))
+            .replace(QStringLiteral("%LENTBILLS%"), QString::number(s.lentBills))
+            .replace(QStringLiteral("%LENTLINES%"), QString::number(s.lentLines))
+            .replace(QStringLiteral("%LENTQTY%"), QString::number(s.lentQty))
+            .replace(QStringLiteral("%MEMBERS%"), QString::number(s.members))
+            .replace(QStringLiteral("%SALES%"), QString::number(s.sales));
+        cn.Execute(sql);
+    };
+    for (const char *statement : kStoreSeed) run(statement);
+    if (s.sales > 0)
+        for (const char *statement : kSalesSeed) run(statement);
 }
 
 }  // namespace zqbench

@@ -230,7 +230,7 @@ frmVipChangeVipNo::frmVipChangeVipNo(QWidget *parent) : QDialog(parent)
 
 bool frmVipChangeVipNo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtVipNo && event->type() == QEvent::FocusOut) txtVipNo_LostFocus();
+    if (watched == txtVipNo && leftByUser(event)) txtVipNo_LostFocus();
     if (enterPressed(event)) {
         if (watched == txtVipNo) txtNewVipNo->setFocus();
         if (watched == txtNewVipNo) findChild<QPushButton *>(QStringLiteral("cmdOK"))->setFocus();
@@ -310,7 +310,7 @@ frmVipJf::frmVipJf(QWidget *parent) : QDialog(parent)
 
 bool frmVipJf::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtVipNo && event->type() == QEvent::FocusOut) txtVipNo_LostFocus();
+    if (watched == txtVipNo && leftByUser(event)) txtVipNo_LostFocus();
     if (enterPressed(event)) {
         if (watched == txtVipNo) txtJf->setFocus();
         if (watched == txtJf) findChild<QPushButton *>(QStringLiteral("cmdOK"))->setFocus();

@@ -64,7 +64,7 @@ void layColumns(ui::FlexGrid *grid, const ReportColumn *columns, int count)
     }
 }
 
-QString money(const Currency &c) { return vb::Format(QVariant::fromValue(c), QStringLiteral("#,0.00")); }
+QString reportMoney(const Currency &c) { return vb::Format(QVariant::fromValue(c), QStringLiteral("#,0.00")); }
 
 QString reportDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -185,7 +185,7 @@ void frmRp_VipCardHzb::FillData()
                 const QString key = Flex->ColKey(c);
                 const QVariant v = rs.value(key);
                 const bool isMoney = key.contains(QLatin1String("Amount")) || key.contains(QLatin1String("SumJf"));
-                Flex->setTextMatrix(r, c, isMoney && !v.isNull() ? money(rs[key].toCurrency()) : cellText(v));
+                Flex->setTextMatrix(r, c, isMoney && !v.isNull() ? reportMoney(rs[key].toCurrency()) : cellText(v));
             }
         }
     } catch (const Error &e) {
@@ -311,8 +311,8 @@ void frmRp_VipCardMxb::FillData()
             Flex->setRows(r + 1);
             Flex->setTextMatrix(r, cardCol, caption);
             Flex->setTextMatrix(r, qtyCol, s.qty.toString());
-            Flex->setTextMatrix(r, amountCol, money(s.amount));
-            Flex->setTextMatrix(r, discountCol, money(s.discount));
+            Flex->setTextMatrix(r, amountCol, reportMoney(s.amount));
+            Flex->setTextMatrix(r, discountCol, reportMoney(s.discount));
             Flex->setCellBackColor(r, 0, r, Flex->Cols() - 1, bgr);
         };
         QString previous;
@@ -329,7 +329,7 @@ void frmRp_VipCardMxb::FillData()
                 const QString key = Flex->ColKey(c);
                 const QVariant v = rs.value(key);
                 QString text = cellText(v);
-                if (!v.isNull() && key.contains(QLatin1String("Amount"))) text = money(rs[key].toCurrency());
+                if (!v.isNull() && key.contains(QLatin1String("Amount"))) text = reportMoney(rs[key].toCurrency());
                 else if (!v.isNull() && key.contains(QLatin1String("Price"))) text = rs[key].toCurrency().toString(2);
                 Flex->setTextMatrix(r, c, text);
             }

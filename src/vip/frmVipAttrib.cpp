@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -182,6 +183,17 @@ frmVipAttrib::frmVipAttrib(QWidget *parent) : QDialog(parent)
     tabVip->addTab(FlexJf, QStringLiteral("积分变化记录"));
     connect(tabVip, &QTabWidget::currentChanged, this, &frmVipAttrib::tabVip_Click);
 
+    // The birthday picker sits over the family grid's birthday cell while
+    // that column is edited.
+    dtpDate = new QDateEdit(FlexFamily->viewport());
+    dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpDate->setCalendarPopup(true);
+    dtpDate->hide();
+    dtpDate->installEventFilter(this);
+    connect(dtpDate, &QDateEdit::dateChanged, this, &frmVipAttrib::dtpDate_Change);
+    connect(FlexFamily, &ui::FlexGrid::AfterRowColChange, this,
+            [this](int, int, int newRow, int newCol) { FlexFamily_AfterRowColChange(newRow, newCol); });
     connect(cmbVipGroup, &QComboBox::currentIndexChanged, this, &frmVipAttrib::cmbVipGroup_Click);
     // The size grid's name column is not for typing.
     connect(FlexSize, &ui::FlexGrid::BeforeRowColChange, this,
@@ -226,6 +238,11 @@ void frmVipAttrib::Form_Load()
         const QDate today = QDate::currentDate();
         dtpUseDate->setDate(today);
         dtpBirthdate->setDate(today);
+        {
+            const QSignalBlocker block(dtpDate);
+            dtpDate->setDate(today);
+        }
+        dtpDate->hide();
         cmbSex->clear();
         cmbSex->addItems({QStringLiteral("男"), QStringLiteral("女")});
         cmbSex->setCurrentIndex(-1);
@@ -309,6 +326,38 @@ void frmVipAttrib::setupFamily()
         FlexFamily->setColAlignment(c, ui::FlexGrid::AlignLeftCenter);
     }
     SetGridFormat(FlexFamily, kFamilyKey);
+}
+
+void frmVipAttrib::FlexFamily_AfterRowColChange(int newRow, int newCol)
+{
+    if (newRow < 1 || newCol != FlexFamily->ColIndex(QStringLiteral("FBirthDate"))) {
+        dtpDate->hide();
+        return;
+    }
+    FlexFamily->ShowCell(newRow, newCol);
+    const QRect cell = FlexFamily->cellRectPx(newRow, newCol);
+    if (cell.isEmpty()) {
+        dtpDate->hide();
+        return;
+    }
+    // A cell without a date keeps the date picked last.
+    const QDate shown = cellDate(FlexFamily->TextMatrix(newRow, newCol));
+    if (shown.isValid()) {
+        const QSignalBlocker block(dtpDate);
+        dtpDate->setDate(shown);
+    }
+    dtpDate->setGeometry(cell);
+    dtpDate->show();
+    dtpDate->raise();
+    dtpDate->setFocus();
+}
+
+void frmVipAttrib::dtpDate_Change()
+{
+    const int r = FlexFamily->Row();
+    if (r < 1) return;
+    FlexFamily->setTextMatrix(r, FlexFamily->ColIndex(QStringLiteral("FBirthDate")),
+                              dtpDate->date().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void frmVipAttrib::cmbVipGroup_Click()
@@ -655,14 +704,29 @@ void frmVipAttrib::cmdDelSizeGroup_Click()
     }
 }
 
+void frmVipAttrib::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    tabVip->setCurrentIndex(0);
+    if (!txtVipNo->isReadOnly()) txtVipNo->setFocus();
+}
+
 bool frmVipAttrib::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtVipNo && event->type() == QEvent::FocusOut) txtVipNo_LostFocus();
+    if (watched == txtVipNo && leftByUser(event)) txtVipNo_LostFocus();
     if (watched == txtZkRate && event->type() == QEvent::FocusIn) txtZkRate->selectAll();
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             QWidget *next = nullptr;
+            if (watched == dtpDate) {
+                // On to the employer of the same member.
+                const int company = FlexFamily->ColIndex(QStringLiteral("FCompany"));
+                FlexFamily->Select(FlexFamily->Row(), company);
+                FlexFamily->ShowCell(FlexFamily->Row(), company);
+                FlexFamily->setFocus();
+                return true;
+            }
             if (watched == txtVipNo) next = txtOwner;
             else if (watched == txtOwner) next = cmbSex;
             else if (watched == cmbSex) next = cmbVipGroup->isEnabled() ? static_cast<QWidget *>(cmbVipGroup) : dtpUseDate;

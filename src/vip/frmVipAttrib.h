@@ -59,9 +59,12 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void cmbVipGroup_Click();
+    void FlexFamily_AfterRowColChange(int newRow, int newCol);
+    void dtpDate_Change();
     void setupFamily();
     void fillHistory();
     void fillJournal();
@@ -78,7 +81,7 @@ private:
         *txtSumJf_un, *txtEmail;
     QPlainTextEdit *txtAddress;
     QComboBox *cmbSex, *cmbVipGroup;
-    QDateEdit *dtpUseDate, *dtpBirthdate;
+    QDateEdit *dtpUseDate, *dtpBirthdate, *dtpDate;
     QCheckBox *chkBogus, *ChkManualInput, *chkAllowQk;
     ui::FlexGrid *FlexSize, *FlexFamily, *FlexBuyHistory, *FlexJf;
 };

@@ -7,6 +7,7 @@
 #include "vb/vb.h"
 
 #include <QDate>
+#include <QFocusEvent>
 #include <QRegularExpression>
 
 namespace zq::vip {
@@ -89,6 +90,13 @@ Currency requireNumber(const QString &text, const QString &caption)
 }
 
 double leadingNumber(const QString &text) { return vb::Val(text); }
+
+bool leftByUser(const QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
 
 QString cellText(const QVariant &value)
 {

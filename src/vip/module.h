@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+class QEvent;
+
 namespace zq::ui { class FlexGrid; }
 
 namespace zq::vip {
@@ -44,6 +46,10 @@ Currency requireNumber(const QString &text, const QString &caption);
 // (positions, the birthday month and day): blanks skipped, reading stops at
 // the first character that cannot continue it, 0 when there is none.
 double leadingNumber(const QString &text);
+
+// A box left for another box of the window (not the window losing the
+// focus as it closes or a pop-up opens): when a typed card number is looked up.
+bool leftByUser(const QEvent *event);
 
 // The value as a list or a card shows it: Null empty, dates as
 // yyyy-MM-dd (with the time when there is one), numbers without trailing

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -183,6 +184,29 @@ TEST_F(Card, WithoutRight714GroupAndRateStayClosedAndChoosingAGroupCopiesItsRate
     ASSERT_TRUE(group->isEnabled());
     group->setCurrentIndex(group->findText(QStringLiteral("金卡")));
     EXPECT_EQ(box(c, "txtZkRate")->text(), QStringLiteral("88"));
+}
+
+TEST_F(Card, TheBirthdayPickerWritesTheFamilyRowsBirthday)
+{
+    frmVipAttrib c;
+    c.Init(NewCard, 0);
+    c.Form_Load();
+    c.show();
+    c.tabs()->setCurrentIndex(1);
+    zq::ui::FlexGrid *g = c.familyGrid();
+    auto *picker = c.findChild<QDateEdit *>(QStringLiteral("dtpDate"));
+    const int birthday = g->ColIndex(QStringLiteral("FBirthDate"));
+    g->setRow(1);
+    g->setCol(birthday);
+    ASSERT_FALSE(picker->isHidden());
+    picker->setDate(QDate(2010, 3, 4));
+    EXPECT_EQ(g->TextMatrix(1, birthday), QStringLiteral("2010-03-04"));
+    g->setCol(birthday + 1);
+    EXPECT_TRUE(picker->isHidden());
+    g->setRow(2);
+    g->setCol(birthday);
+    EXPECT_EQ(picker->date(), QDate(2010, 3, 4)) << "an empty cell keeps the date picked last";
+    EXPECT_EQ(g->TextMatrix(2, birthday), QString());
 }
 
 }  // namespace

@@ -224,6 +224,37 @@ TEST_F(MemberList, ByGroupBySearchAndTheCardsSaveCopiedIntoTheList)
     EXPECT_EQ(w.grid()->TextMatrix(3, w.grid()->ColIndex(QStringLiteral("FPhone"))), QStringLiteral("555"));
 }
 
+TEST_F(MemberList, TheSearchDialogHandsBackABoundConditionOnlyWhenItIsCorrect)
+{
+    exec(QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FBirthDate) values "
+                        "(1, 'V1', 'O''Brien', '1990-05-01'), (2, 'V2', 'O''Brien', '1990-06-01'), (3, 'V3', '王五', '1990-05-02')"));
+    frmVipSearch dlg;
+    zq::ui::FlexGrid *rows = dlg.Filter()->Grid();
+    while (rows->Rows() < 3) dlg.Filter()->AddRow();
+    using B = zq::outside::ConditionBuilder;
+    const auto setRow = [rows](int r, const char *join, const char *field, const char *value) {
+        rows->setTextMatrix(r, B::ColJoin, QString::fromUtf8(join));
+        rows->setTextMatrix(r, B::ColField, QString::fromUtf8(field));
+        rows->setTextMatrix(r, B::ColCompare, QStringLiteral("等于"));
+        rows->setTextMatrix(r, B::ColValue, QString::fromUtf8(value));
+    };
+    setRow(1, "", "出生月份", "五");
+    setRow(2, "并且", "持卡人", "O'Brien");
+    dlg.cmdOK_Click();
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("查询条件不正确！"));
+    EXPECT_FALSE(dlg.isok());
+
+    setRow(1, "", "出生月份", "5");
+    dlg.cmdOK_Click();
+    ASSERT_TRUE(dlg.isok());
+    const ListQuery q = memberListQuery(QString::fromUtf8(kAllMembers), dlg.SearchSql());
+    zq::db::Recordset rs;
+    rs.Open(q.sql, cn, q.params);
+    QStringList found;
+    for (; !rs.Eof(); rs.MoveNext()) found << rs["FVipNo"].toString();
+    EXPECT_EQ(found, QStringList({"V1"}));
+}
+
 TEST_F(MemberList, GroupsAreUniqueAndAVanishedGroupIsNotReportedChanged)
 {
     addGroup(boss(), QStringLiteral("银卡"), zq::Currency(95));
