@@ -173,6 +173,7 @@ void frmMain::RunMenuTool(const QString &key)
         } else if (k == QLatin1String("mnuposdesiger")) {
             // Modeless: it lives until the user closes it.
             std::unique_ptr<QObject> editor = com::createObject(QStringLiteral("ZqDj_Ikpnu.frmDefPrint"));
+            callMember(editor.get(), "Init", {cn, GetUserID(), GetUserName()});
             if (auto *window = qobject_cast<QWidget *>(editor.get())) {
                 editor.release();
                 window->setAttribute(Qt::WA_DeleteOnClose);
@@ -390,7 +391,9 @@ void frmMain::NewBill(int code)
             frmSelClass shift(this);
             shift.exec();
             if (!shift.OK()) return;
-            launch(RunPosId, false, "CallPos", {GetUserID(), GetUserName(), cn, shift.ClassName()});
+            auto counter = com::createObject(RunPosId);
+            com::setProperty(counter.get(), QStringLiteral("AcctName"), GetAcctName());
+            callMember(counter.get(), "CallPos", {GetUserID(), GetUserName(), cn, shift.ClassName()});
             return;
         }
         if (code == 105) {

@@ -2,34 +2,12 @@
 // component, keeps the login context in its module and opens the main
 // window, from which every other function starts by program identifier.
 
-#include "app/appcomponents.h"
 #include "app/frmMain.h"
+#include "app/program/programcomponents.h"
 #include "app/module1.h"
-#include "archive/components.h"
-#include "archive_garment/components.h"
-#include "billdata/components.h"
-#include "billgrid/components.h"
-#include "bills/components.h"
-#include "cash/CashBill.h"
 #include "com/registry.h"
 #include "core/currency.h"
 #include "core/error.h"
-#include "login/components.h"
-#include "messages/messages.h"
-#include "oplog/logman.h"
-#include "opening/components.h"
-#include "outside/registry.h"
-#include "pageset/formatgrid.h"
-#include "pageset/pageset.h"
-#include "pos/components.h"
-#include "products/components.h"
-#include "salereport/salereport.h"
-#include "promotion/cxStyle.h"
-#include "stockreport/stockreport.h"
-#include "tdprint/DoPrint.h"
-#include "ui/components.h"
-#include "users/userman.h"
-#include "vip/vipman.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -55,33 +33,6 @@ bool haveDisplay(int argc, char **argv)
            || !env.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty();
 }
 
-void registerComponents()
-{
-    zq::registerCoreTypes();
-    zq::ui::registerUiComponents();
-    zq::outside::registerComponents();
-    zq::pageset::registerFormatGrid();
-    zq::pageset::registerPageSet();
-    zq::app::registerAppComponents();
-    zq::login::registerLoginComponents();
-    zq::users::registerUserComponents();
-    zq::messages::registerMessageComponents();
-    zq::oplog::registerLogComponents();
-    zq::archive::registerArchiveComponents();
-    zq::garment::registerGarmentComponents();
-    zq::billdata::registerBillDataComponents();
-    zq::bills::registerBillComponents();
-    zq::products::registerProductComponents();
-    zq::billgrid::registerBillGridComponents();
-    zq::stockreport::registerStockReportComponents();
-    zq::salereport::registerSaleReportComponents();
-    zq::tdprint::registerTdPrintComponents();
-    zq::opening::registerInitComponents();
-    zq::pos::registerPosComponents();
-    zq::promotion::registerPromotionComponents();
-    zq::cash::registerCashComponents();
-    zq::vip::registerVipComponents();
-}
 
 }  // namespace
 
@@ -98,7 +49,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZqIkpRy"));
     QApplication::setApplicationVersion(QStringLiteral(ZQ_VERSION));
-    registerComponents();
+    zq::app::registerProgramComponents();
     // The login's windows already speak the program's language.
     zq::app::ApplyRegionalFormats();
 

@@ -57,11 +57,25 @@ BillRemoval saleRemoval()
     how.monthFirst = true;
     how.monthOnSaveOver = true;
     how.withdraw = [](db::Connection &cn, int id, int) {
+        // The drawer's takings counted this sale's money: changing or
+        // voiding it would move cash that no later takings sees.
+        auto counted = cn.OpenRecordset(
+            QStringLiteral("select coalesce(FPosGetMoney, 0) from ICStockBill where FInterID = ?"), {id});
+        if (!counted->Eof() && counted->Fields(0).toInt() != 0)
+            zq::raise(QStringLiteral("该单据已计入钱箱取款，不能修改或作废！"));
         moveReferencedQty(cn, id, QStringLiteral("FSaleQty"), true, -1);
         moveMember(cn, id, -1);
         PublicData().RecacuSptjd(cn, id);
     };
     how.reapply = [](db::Connection &cn, int id, int) {
+        // The points the sale spent are taken again: the member must still
+        // hold them, checked on the member's locked row as a save does.
+        auto member = cn.OpenRecordset(
+            QStringLiteral("select coalesce(v.FSumJf_Un, 0), coalesce(h.FJfExchange, 0) from ICStockBill h "
+                           "join Vip v on v.FVipID = h.FVipID where h.FInterID = ? for update of v"),
+            {id});
+        if (!member->Eof() && member->Fields(1).toCurrency() > member->Fields(0).toCurrency())
+            zq::raise(QStringLiteral("可用积分不足，不能恢复！"));
         moveMember(cn, id, 1);
         moveReferencedQty(cn, id, QStringLiteral("FSaleQty"), true, 1);
         PublicData().RecacuSptjd(cn, id);

@@ -87,6 +87,7 @@ LsBill::LsBill(QWidget *parent) : QWidget(parent)
     connect(m_flex, &ui::FlexGrid::KeyDownEdit, this, [this](int, int, int &code, int) { onKey(code); },
             Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::BeforeEdit, this, &LsBill::onBeforeEdit, Qt::DirectConnection);
+    connect(m_flex, &ui::FlexGrid::ValidateEdit, this, &LsBill::onValidateEdit, Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::BeforeRowColChange, this, &LsBill::onBeforeRowColChange, Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::EnterCell, this, [] { TurnOffIme(); });
     connect(m_flex, &ui::FlexGrid::AfterUserResize, this, &LsBill::onAfterUserResize);

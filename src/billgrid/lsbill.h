@@ -155,6 +155,8 @@ private:
     bool hasProduct(int row) const;
     void onKey(int &keyCode);
     void onBeforeEdit(int row, int col, bool &cancel);
+    // A quantity that is no number is refused when typed, naming its line.
+    void onValidateEdit(int row, int col, bool &cancel);
     void onBeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool &cancel);
     void onAfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
     void onAfterUserResize(int row, int col);

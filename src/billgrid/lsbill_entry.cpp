@@ -54,6 +54,15 @@ void LsBill::AfterCellEdit(int row, int c)
     }
 }
 
+void LsBill::onValidateEdit(int row, int c, bool &cancel)
+{
+    if (m_flex->ColKey(c).compare(QLatin1String("FQty"), Qt::CaseInsensitive) != 0) return;
+    const QString text = m_flex->EditText().trimmed();
+    if (text.isEmpty() || Currency::parse(text)) return;
+    ui::MsgBox(QStringLiteral("第%1行的数量“%2”不是数字！").arg(row).arg(text), ui::mb::Exclamation);
+    cancel = true;
+}
+
 void LsBill::appendLine()
 {
     m_flex->setRows(m_flex->Rows() + 1);
@@ -134,6 +143,12 @@ void LsBill::enterProduct(int row, int c)
                                    {code, code});
         for (; !rs->Eof(); rs->MoveNext(), ++count) itemId = rs->value(0).toInt();
     });
+    // A code no product has is said so, and leaves no line behind.
+    if (count == 0) {
+        g->setTextMatrix(row, c, QString());
+        ui::MsgBox(QStringLiteral("条码“%1”不存在！").arg(text), ui::mb::Exclamation);
+        return;
+    }
     if (count != 1) {
         SearchProduct(row, c, code);
         return;
@@ -319,7 +334,11 @@ void LsBill::SearchProduct(int row, int c, const QString &text)
         auto search = com::createObject(QStringLiteral("ZqIkp_BaseItem.spitem"));
         QVariantList args{GetConnString(), text};
         com::call(search.get(), QStringLiteral("SearchItem"), args);
-        if (!search->property("OK").toBool()) return;
+        if (!search->property("OK").toBool()) {
+            // Nothing picked: the typed text is no line.
+            if (!hasProduct(row)) m_flex->setTextMatrix(row, c, QString());
+            return;
+        }
         itemId = search->property("newItemID").toInt();
     } catch (const Error &e) {
         ui::showError(e);

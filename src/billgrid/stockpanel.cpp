@@ -80,7 +80,7 @@ void takeColourList(FlexGrid *panel, FlexGrid *lines, int row, const QString &st
 void ShowLineStock(FlexGrid *panel, LsBill &lines, const StockPanelOptions &options)
 {
     FlexGrid *g = lines.flex();
-    const int row = g->Row();
+    const int row = options.row >= 0 ? options.row : g->Row();
     const int itemId = row > 0 && row < g->Rows() ? int(g->ValueMatrix(row, g->ColIndex(QStringLiteral("FItemID")))) : 0;
     if (itemId == 0) {
         panel->setRows(1);

@@ -19,6 +19,8 @@ struct StockPanelOptions {
     // hidden until a quantity shows it; without it a column opens as a size
     // first turns up.
     bool groupSizeColumns = false;
+    // The line to show; -1: the current one.
+    int row = -1;
 };
 
 // Rebuilds `panel` for the current line of `lines`; a line without a

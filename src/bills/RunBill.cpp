@@ -13,17 +13,7 @@ namespace zq::bills {
 
 void RunBill::Init(const QString &New_PromptString, int New_UserID, const QString &New_UserName)
 {
-    SetConnString(New_PromptString);
-    SetUserID(New_UserID);
-    SetUserName(New_UserName);
-    db::Recordset rs;
-    rs.Open(QStringLiteral("select FKey, FValue from t_systemprofile where FKey in ('CurrentYear', 'CurrentPeriod')"),
-            New_PromptString);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const int value = int(qRound(vb::Val(rs["FValue"].toString())));
-        if (rs["FKey"].toString() == QLatin1String("CurrentYear")) SetCurYear(value);
-        else SetCurPeriod(value);
-    }
+    InitModule(New_PromptString, New_UserID, New_UserName);
 }
 
 void RunBill::PrintBarCode()

@@ -8,6 +8,7 @@
 #include "bills/frmSkd.h"
 #include "bills/frmVipOrder.h"
 #include "bills/frmDefPrint.h"
+#include "bills/frmTDFmtSelect.h"
 #include "bills/frmNewBarCode.h"
 #include "bills/frmPrintBarCode.h"
 #include "bills/frmOrderBill.h"
@@ -29,6 +30,8 @@ void registerBillComponents()
     registry.add(QStringLiteral("ZqDj_Ikpnu.PrintCredit"), [] { return new PrintCredit; });
     registry.add(QStringLiteral("ZqDj_Ikpnu.frmDefPrint"), [] { return new frmDefPrint; });
     registerBillWindow(QStringLiteral("frmDefPrint"), [] { return new frmDefPrint; });
+    // The template choice behind 预览 and 打印 of every stock bill window.
+    registerBillWindow(QStringLiteral("frmTDFmtSelect"), [] { return new frmTDFmtSelect; });
     registerBillWindow(QStringLiteral("frmPrintBarCode"), [] { return new frmPrintBarCode; });
     registerBillWindow(QStringLiteral("frmNewBarCode"), [] { return new frmNewBarCode; });
     registerBillWindow(QStringLiteral("frmPurRkd"), [] { return new frmPurRkd; });

@@ -154,16 +154,40 @@ frmDefPrint::frmDefPrint(QWidget *parent) : QDialog(parent)
     txtConText->viewport()->installEventFilter(this);
     installEventFilter(this);
 
-    // Load: the kind's variables, stores, ports and kinds; no template is
-    // read before the first activation.
+    load();
+}
+
+void frmDefPrint::Init(const QString &connString, int userId, const QString &userName)
+{
+    try {
+        InitModule(connString, userId, userName);
+    } catch (const Error &e) {
+        ui::showError(e);
+        return;
+    }
+    load();
+}
+
+// Load: the kind's variables, stores, ports and kinds; no template is read
+// before the first activation.
+void frmDefPrint::load()
+{
     try {
         fillStores();
+        const QSignalBlocker quietPorts(cmbPort);
+        cmbPort->clear();
         for (const char *port : Ports) cmbPort->addItem(QString::fromLatin1(port));
         // A port set elsewhere (a device path) is offered beside the usual ones.
         if (cmbPort->findText(ReceiptPort()) < 0) cmbPort->addItem(ReceiptPort());
         cmbPort->setCurrentIndex(cmbPort->findText(ReceiptPort()));
-        for (const ReceiptKind &kind : receiptKinds()) cmbBillType->addItem(QString::fromUtf8(kind.caption), kind.tranType);
-        cmbBillType->setCurrentIndex(0);
+        {
+            const QSignalBlocker quietKinds(cmbBillType);
+            cmbBillType->clear();
+            for (const ReceiptKind &kind : receiptKinds())
+                cmbBillType->addItem(QString::fromUtf8(kind.caption), kind.tranType);
+            cmbBillType->setCurrentIndex(0);
+        }
+        fillFields();
         if (cmbStock->count() > 0) cmbStock->setCurrentIndex(0);
     } catch (const Error &e) {
         ui::showError(e);
@@ -184,6 +208,7 @@ void frmDefPrint::fillStores()
 {
     const QSignalBlocker quiet(cmbStock);
     cmbStock->clear();
+    if (GetConnString().isEmpty()) return;
     if (!m_defaultStockName.isEmpty()) {
         cmbStock->addItem(m_defaultStockName);
     } else {
@@ -197,6 +222,7 @@ void frmDefPrint::fillStores()
 void frmDefPrint::fillFields()
 {
     lstField->clear();
+    if (GetConnString().isEmpty()) return;
     try {
         for (const PrintVariable &v : ReadPrintVariables(GetConnString(), tranType())) lstField->addItem(v.caption);
     } catch (const Error &e) {

@@ -23,6 +23,10 @@ class frmDefPrint : public QDialog {
 public:
     explicit frmDefPrint(QWidget *parent = nullptr);
 
+    // The account set and user: the main window and the counter open this
+    // window by its program id, without RunBill, and hand them over here.
+    Q_INVOKABLE void Init(const QString &connString, int userId, const QString &userName);
+
     // One store instead of every store; set before the window shows.
     QString DefaultStockName() const { return m_defaultStockName; }
     void setDefaultStockName(const QString &name);
@@ -66,6 +70,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Stores, kinds and ports; stores and fields only once the account set is known.
+    void load();
     void fillStores();
     void fillFields();
     // The store id of the choice (0 for VIP orders); none when no store.

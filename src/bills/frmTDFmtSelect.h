@@ -24,7 +24,8 @@ public:
 
     // Stores the window's kind K, the flag handed on to the outside printer,
     // the bill and its amount, then fills the list.
-    void Init(int tranType, bool blnTd, int interId, Currency billAmount);
+    // The bill windows open it by name and call this by name.
+    Q_INVOKABLE void Init(int tranType, bool blnTd, int interId, zq::Currency billAmount);
 
     // Prints (or previews) every ticked template in list order, then closes;
     // a failure stops the walk and leaves the window open.

@@ -1,6 +1,8 @@
 #include "bills/module.h"
 
 #include "common/context.h"
+#include "db/recordset.h"
+#include "vb/vb.h"
 
 namespace zq::bills {
 
@@ -30,6 +32,21 @@ int GetCurYear() { return state().curYear; }
 void SetCurYear(int year) { state().curYear = year; }
 int GetCurPeriod() { return state().curPeriod; }
 void SetCurPeriod(int period) { state().curPeriod = period; }
+
+void InitModule(const QString &connString, int userId, const QString &userName)
+{
+    SetConnString(connString);
+    SetUserID(userId);
+    SetUserName(userName);
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select FKey, FValue from t_systemprofile where FKey in ('CurrentYear', 'CurrentPeriod')"),
+            connString);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const int value = int(qRound(vb::Val(rs["FValue"].toString())));
+        if (rs["FKey"].toString() == QLatin1String("CurrentYear")) SetCurYear(value);
+        else SetCurPeriod(value);
+    }
+}
 
 bool CheckRight(const QString &code, bool raiseIfDenied)
 {

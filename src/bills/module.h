@@ -8,6 +8,11 @@
 
 namespace zq::bills {
 
+// The login context of the library, and the open period read from the
+// account set: every way into the library (RunBill, a window created by
+// its program id) hands it over first.
+void InitModule(const QString &connString, int userId, const QString &userName);
+
 QString GetConnString();
 void SetConnString(const QString &connString);
 int GetUserID();

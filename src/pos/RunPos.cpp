@@ -31,6 +31,9 @@ RunPos::RunPos(QObject *parent) : QObject(parent) {}
 
 frmMain *RunPos::sharedScreen() { return shared(); }
 
+QString RunPos::AcctName() const { return module().acctName; }
+void RunPos::setAcctName(const QString &name) { module().acctName = name; }
+
 void RunPos::CallPos(int New_UserID, const QString &New_UserName, const QString &CnStr, const QString &ClassName)
 {
     keepLogin(New_UserID, New_UserName, CnStr);

@@ -22,6 +22,12 @@ public:
     // A sale screen of its own showing the stored sale, modal.
     Q_INVOKABLE void ModifyPosBill(int BillID, int New_UserID, const QString &New_UserName, const QString &CnStr);
 
+    // The account set's name for the sale screen's status bar; the main
+    // program sets it before CallPos (the entry members do not carry it).
+    Q_PROPERTY(QString AcctName READ AcctName WRITE setAcctName)
+    QString AcctName() const;
+    void setAcctName(const QString &name);
+
     // The shared sale screen while it is open.
     static frmMain *sharedScreen();
 };

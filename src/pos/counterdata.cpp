@@ -167,4 +167,15 @@ db::RecordsetPtr openPickUpLines(const QString &cn, int vipId, int tranType)
     return rs;
 }
 
+std::optional<StoredPayment> readStoredPayment(const QString &cn, int interId)
+{
+    db::Connection c(cn);
+    auto rs = c.OpenRecordset(QStringLiteral("select FGetAmount, FGetBlank, FGetDyq, FQkAmount, FGetQk, FGetJfAmount, "
+                                             "FJfExchange from ICStockBill where FInterID = ? and FTranType = 99"),
+                              {interId});
+    if (rs->Eof()) return std::nullopt;
+    auto money = [&](int i) { return Currency::fromVariant(rs->value(i)); };
+    return StoredPayment{money(0), money(1), money(2), money(3), -money(4), money(5), money(6)};
+}
+
 }  // namespace zq::pos

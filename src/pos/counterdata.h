@@ -68,4 +68,14 @@ QList<MemberRow> findMembers(const QString &cn, const QString &text, int id = 0)
 // when scanned.
 db::RecordsetPtr openPickUpLines(const QString &cn, int vipId, int tranType);
 
+// How a stored sale was paid, for the payment window when it is changed.
+struct StoredPayment {
+    Currency getAmount;    // cash the customer handed over (FGetAmount)
+    Currency card, vouchers, debt;
+    Currency offset;       // debt offset, positive (FGetQk is stored negative)
+    Currency pointsAmount; // money paid in points (FGetJfAmount)
+    Currency pointsSpent;  // every point the sale spent, on money and on goods (FJfExchange)
+};
+std::optional<StoredPayment> readStoredPayment(const QString &cn, int interId);
+
 }  // namespace zq::pos

@@ -1,6 +1,7 @@
 #include "pos/frmGetMoney_List.h"
 
 #include "com/registry.h"
+#include "common/gridformat.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -161,10 +162,7 @@ void frmGetMoney_List::onTool(const QString &key)
         } else if (key == QLatin1String("exit")) {
             accept();
         } else if (key == QLatin1String("pageset")) {
-            auto pageSet = com::createObject(QStringLiteral("XqdPageset.PageSet"));
-            com::call(pageSet.get(), QStringLiteral("ShowPageSet"),
-                      {GetConnString(), ListForm, Flex->Cols() - 1, QVariant::fromValue<QObject *>(Flex)});
-            if (com::property(pageSet.get(), QStringLiteral("IsOk")).toBool()) SetGridFormat(Flex, ListForm);
+            common::ShowPageSet(Flex, GetConnString(), Flex->Cols() - 1, ListForm);
         } else if (key == QLatin1String("print")) {
             auto printer = com::createObject(QStringLiteral("XQDPrinter.DoPrint"));
             const QVariantList header{QVariantList{QStringLiteral("专卖店：") + m_bands->tool(QStringLiteral("dept")).text(),

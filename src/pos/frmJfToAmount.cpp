@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace zq::pos {
 
@@ -55,12 +56,13 @@ frmJfToAmount::frmJfToAmount(QWidget *parent) : QDialog(parent)
     connect(txtJf, &QLineEdit::textChanged, this, &frmJfToAmount::pointsChanged);
 }
 
-void frmJfToAmount::init(int VipID, const Currency &spentOnGoods)
+void frmJfToAmount::init(int VipID, const Currency &spentOnGoods, const Currency &pointsBack)
 {
     m_rate = pointsPerYuan(GetConnString());
     Label4->setText(plainNumber(m_rate) + QStringLiteral("积分兑换1元"));
     // What the member holds less what this sale already spends on goods.
-    m_available = availablePoints(GetConnString(), VipID) - spentOnGoods;
+    // A changed sale's own points count once: they go back before it is saved again.
+    m_available = availablePoints(GetConnString(), VipID) + pointsBack - spentOnGoods;
     txtSumJf->setText(plainNumber(m_available));
     txtJfBal->setText(plainNumber(m_available));
 }
@@ -74,7 +76,16 @@ void frmJfToAmount::pointsChanged()
 
 void frmJfToAmount::cmdOK_Click()
 {
-    const Currency points = leadingNumber(txtJf->text());
+    const QString typed = txtJf->text().trimmed();
+    const std::optional<Currency> given = typed.isEmpty() ? Currency() : Currency::parse(typed);
+    // Spending a negative number of points would give the member points.
+    if (!given || *given < Currency()) {
+        ui::MsgBox(given ? QStringLiteral("本次兑换积分不能是负数！") : QStringLiteral("本次兑换“%1”不是数字！").arg(typed),
+                   ui::mb::Exclamation);
+        txtJf->setFocus();
+        return;
+    }
+    const Currency points = *given;
     if (m_available < points) {
         ui::MsgBox(QStringLiteral("兑换积分不允许大于可用积分！"), ui::mb::Exclamation);
         txtJf->setFocus();

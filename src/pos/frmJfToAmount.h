@@ -21,7 +21,9 @@ class frmJfToAmount : public QDialog {
 public:
     explicit frmJfToAmount(QWidget *parent = nullptr);
     // `spentOnGoods`: points the same sale already spends on goods.
-    void init(int VipID, const Currency &spentOnGoods = {});
+    // `pointsBack`: what a stored sale being changed spent, given back to
+    // the member when it is saved again.
+    void init(int VipID, const Currency &spentOnGoods = {}, const Currency &pointsBack = {});
     bool OK() const { return m_ok; }
     Currency Amount() const { return m_amount; }
     Currency ExchangeJf() const { return m_points; }

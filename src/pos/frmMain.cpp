@@ -4,6 +4,7 @@
 #include "billgrid/lsbill.h"
 #include "billgrid/stockpanel.h"
 #include "com/registry.h"
+#include "common/gridformat.h"
 #include "common/context.h"
 #include "core/error.h"
 #include "db/recordset.h"
@@ -31,6 +32,7 @@
 #include "vb/vb.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFrame>
@@ -88,6 +90,14 @@ const ToolRow Tools[] = {
 };
 
 int wholeNumber(const QString &text) { return int(leadingNumber(text).roundHalfEven(0).toInt64Truncated()); }
+
+// The total as the receipt prints it: always two decimals.
+QString billAmountText(const Currency &sum)
+{
+    return QStringLiteral("本单金额：") + sum.roundHalfAwayFromZero(2).toString(2);
+}
+
+const char *const HiddenGiftCols[] = {"FSizeID", "FItemID", "FUnitCost", "FKey"};
 
 }  // namespace
 
@@ -250,11 +260,7 @@ void frmMain::actBar_ToolClick(const QString &toolKey)
             CheckRight(QStringLiteral("184"));
             changeSettings();
         } else if (key == QLatin1String("pageset")) {
-            auto pageSet = com::createObject(QStringLiteral("XqdPageset.PageSet"));
-            com::call(pageSet.get(), QStringLiteral("ShowPageSet"),
-                      {m.cnStr, QStringLiteral("salebill"), 13, QVariant::fromValue<QObject *>(m_lsBill->flex())});
-            if (com::property(pageSet.get(), QStringLiteral("IsOk")).toBool())
-                SetGridFormat(m_lsBill->flex(), QStringLiteral("salebill"));
+            common::ShowPageSet(m_lsBill->flex(), m.cnStr, 13, QStringLiteral("salebill"));
         } else if (key == QLatin1String("exit")) {
             close();
         } else if (key == QLatin1String("openmoneybox")) {
@@ -269,6 +275,7 @@ void frmMain::actBar_ToolClick(const QString &toolKey)
             com::call(designer.get(), QStringLiteral("RunDesiger"), {m.cnStr, 99});
         } else if (key == QLatin1String("billdesiger_1")) {
             auto designer = com::createObject(QStringLiteral("ZqDj_Ikpnu.frmDefPrint"));
+            com::call(designer.get(), QStringLiteral("Init"), {m.cnStr, m.userId, m.userName});
             com::call(designer.get(), QStringLiteral("exec"));
         } else if (key == QLatin1String("getmoney")) {
             CheckRight(QStringLiteral("185"));
@@ -446,6 +453,20 @@ QStringList frmMain::heldBillNames() const
     return names;
 }
 
+int frmMain::heldCount() const
+{
+    return int(std::count_if(m_held.begin(), m_held.end(), [](const HeldSale &h) { return !h.name.isEmpty(); }));
+}
+
+bool frmMain::hasLines() const
+{
+    ui::FlexGrid *g = m_lsBill->flex();
+    const int itemCol = g->ColIndex(QStringLiteral("FItemID"));
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->ValueMatrix(r, itemCol) > 0) return true;
+    return false;
+}
+
 void frmMain::RecallBill(int n)
 {
     if (n < 1 || n > m_held.size() || m_held[n - 1].name.isEmpty()) return;
@@ -473,6 +494,8 @@ void frmMain::RecallBill(int n)
     m_held[n - 1] = HeldSale();
     g->Select(entry, 1);
     m_lsBill->setFocus();
+    // The panel shows the stock of the sale taken back (its last line), read now.
+    if (entry > 1) ShowItemStock(entry - 1);
 }
 
 void frmMain::cancelPointsForGoods()
@@ -544,7 +567,7 @@ bool frmMain::startUp()
         sb->findChild<QLabel *>(QStringLiteral("stockname"))
             ->setText(QStringLiteral("专卖店:") + m_stockName + QStringLiteral("  收银机号：") + m_machine);
         sb->findChild<QLabel *>(QStringLiteral("classname"))->setText(QStringLiteral("班次：") + m.className);
-        sb->findChild<QLabel *>(QStringLiteral("acctname"))->setText(QStringLiteral("帐套名称："));
+        sb->findChild<QLabel *>(QStringLiteral("acctname"))->setText(QStringLiteral("帐套名称：") + m.acctName);
         setUpGiftList();
         // 15.
         ClearBill();
@@ -630,9 +653,11 @@ void frmMain::setUpGiftList()
         g->setTextMatrix(0, c, QString::fromUtf8(GiftCols[c][1]));
     }
     g->setColHidden(-1, false);
-    for (const char *key : {"FSizeID", "FItemID", "FUnitCost", "FKey"}) g->setColHidden(g->ColIndex(QLatin1String(key)), true);
     g->setEditable(ui::FlexGrid::EditNone);
     SetGridFormat(g, FormName + QStringLiteral(".PreSend"));
+    // A saved layout keeps widths only: ids, keys and costs stay hidden
+    // whatever width a cashier once gave them.
+    for (const char *key : HiddenGiftCols) g->setColHidden(g->ColIndex(QLatin1String(key)), true);
 }
 
 void frmMain::showEvent(QShowEvent *event)
@@ -648,8 +673,11 @@ void frmMain::showEvent(QShowEvent *event)
 void frmMain::closeEvent(QCloseEvent *event)
 {
     if (m_billId == 0) {
-        if (ui::MsgBox(QStringLiteral("您是否现在要退出收银单？"), ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2)
-            != ui::mb::Yes) {
+        // Held sales live in this window only: say how many go with it.
+        const int held = heldCount();
+        const QString question = held > 0 ? QStringLiteral("还有%1张挂单未处理，退出后将丢失，是否退出？").arg(held)
+                                          : QStringLiteral("您是否现在要退出收银单？");
+        if (ui::MsgBox(question, ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes) {
             event->ignore();
             return;
         }
@@ -676,17 +704,17 @@ void frmMain::connectLineHandlers()
         if (oldRow != newRow) ShowItemStock();
     });
     connect(m_lsBill, &billgrid::LsBill::TotalAmount, this, [this](const Currency &sum) {
-        lblBillAmount->setText(QStringLiteral("本单金额：") + plainNumber(sum));
+        lblBillAmount->setText(billAmountText(sum));
     });
     FlexPreSend->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
     connect(FlexPreSend, &ui::FlexGrid::AfterUserResize, this,
             [this](int, int) { SaveGridWidths(FlexPreSend, FormName + QStringLiteral(".PreSend"), false); });
 }
 
-void frmMain::ShowItemStock()
+void frmMain::ShowItemStock(int row)
 {
     try {
-        billgrid::ShowLineStock(FlexStock, *m_lsBill, {GetConnString(), m_stockId, m_stockName, true});
+        billgrid::ShowLineStock(FlexStock, *m_lsBill, {GetConnString(), m_stockId, m_stockName, true, row});
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -758,7 +786,7 @@ void frmMain::ShowBillAmount()
 {
     Currency diff;
     m_billAmount = saleTotal(diff);
-    lblBillAmount->setText(QStringLiteral("本单金额：") + m_billAmount.roundHalfAwayFromZero(2).toString(2));
+    lblBillAmount->setText(billAmountText(m_billAmount));
 }
 
 void frmMain::ClearBill()
@@ -832,8 +860,13 @@ void frmMain::SettleBill()
             }
         }
 
-        // 3-5. The total, on the display as well.
+        // A sale without lines is never saved (a second "+" on an empty counter).
         ui::FlexGrid *lines = m_lsBill->flex();
+        if (!hasLines()) {
+            ui::MsgBox(QStringLiteral("没有单据明细！"), ui::mb::Exclamation);
+            return;
+        }
+        // 3-5. The total, on the display as well.
         lines->Select(1, lines->ColIndex(QStringLiteral("FProductNo")));
         Currency decimalDiff;
         const Currency total = saleTotal(decimalDiff);
@@ -858,6 +891,10 @@ void frmMain::SettleBill()
         frmSettle settle(this);
         settle.setPointsOnGoods(m_jfExchange);
         settle.init(total, m_maxOddMent, m_lsBill->SumQty(), m_vip.qkAmount, m_vip.id, m_vip.allowQk, m_stockName);
+        // A changed sale opens with what it was paid with.
+        if (m_billId > 0) {
+            if (const auto stored = readStoredPayment(m.cnStr, m_billId)) settle.presetStored(*stored);
+        }
         settle.exec();
         if (!settle.OK()) return;
 
@@ -882,6 +919,8 @@ void frmMain::SettleBill()
         lblGetAmount->setText(QStringLiteral("上单客付：") + plainNumber(settle.GetAmount()));
         m_display.showChange(leadingNumber(settle.Change()));
         ClearBill();
+        // The panel no longer shows the stock from before the sale.
+        ShowItemStock();
         // 17-18.
         printReceipt(interId);
     } catch (const Error &e) {

@@ -124,14 +124,18 @@ public:
     // ---- the stock panel and the sale grid's line events ----
     // The current line's product by store, colour and size in FlexStock; the
     // line's colour list from it when the product gave none.
-    void ShowItemStock();
+    void ShowItemStock(int row = -1);
     ui::FlexGrid *flexStock() const { return FlexStock; }
 
     // Held sales: a sale put aside with its lines, member, points spent and
     // gifts, and taken back by its number.
     void HoldBill();
     void RecallBill(int n);
+    // One label per sale held, empty for one taken back since.
     QStringList heldBillNames() const;
+    int heldCount() const;
+    // True when the sale has a line with a product.
+    bool hasLines() const;
 
 private:
     void takeMember(const MemberRow &m, const QDate &birthDay);

@@ -8,6 +8,7 @@
 #include "ui/flexgrid.h"
 #include "ui/button.h"
 #include "ui/msgbox.h"
+#include "ui/twips.h"
 #include "vb/vb.h"
 
 #include <QHBoxLayout>
@@ -76,6 +77,16 @@ void frmPrintHis::SearchReceipts()
             Flex->setTextMatrix(r, 1, vb::Format(rs->value(3), QStringLiteral("#,0.00")));
             Flex->setTextMatrix(r, 2, rs->value(2).toString());
             Flex->setTextMatrix(r, 3, rs->value(0).toString());
+        }
+        // Times and bill numbers are read whole: the columns fit them, and
+        // the window the columns.
+        Flex->AutoSize(0, 2);
+        int twips = 0;
+        for (int c = 0; c < 3; ++c) twips += Flex->ColWidth(c);
+        const int wanted = ui::twipsToPixels(twips) + Flex->frameWidth() * 2 + 24;
+        if (Flex->width() < wanted) {
+            Flex->setMinimumWidth(wanted);
+            adjustSize();
         }
         if (Flex->Rows() > 1) {
             Flex->Select(1, 1);

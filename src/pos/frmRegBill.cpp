@@ -2,6 +2,8 @@
 
 #include "ui/flexgrid.h"
 
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,16 +32,39 @@ frmRegBill::frmRegBill(QWidget *parent) : QDialog(parent)
     m_list->setColWidth(0, 5000);
     m_list->setEditable(ui::FlexGrid::EditNone);
     layout->addWidget(m_list);
-    auto *ok = new QPushButton(this);
+    // Enter takes the chosen sale back, Esc closes; both also as buttons.
+    auto *ok = new QPushButton(QStringLiteral("调用挂单(Enter)"), this);
     ok->setObjectName(QStringLiteral("cmdOk"));
     ok->setDefault(true);
-    ok->hide();
-    auto *cancel = new QPushButton(this);
+    auto *cancel = new QPushButton(QStringLiteral("关闭(Esc)"), this);
     cancel->setObjectName(QStringLiteral("cmdCancel"));
-    cancel->hide();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &frmRegBill::cmdOk_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_list, &ui::FlexGrid::DblClick, this, &frmRegBill::cmdOk_Click);
+    // The list keeps the focus; its keys would otherwise stay in the grid.
+    m_list->installEventFilter(this);
+    for (QWidget *w : m_list->findChildren<QWidget *>()) w->installEventFilter(this);
+}
+
+bool frmRegBill::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cmdOk_Click();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmRegBill::init(const QStringList &heldNames)

@@ -19,6 +19,9 @@ public:
     ui::FlexGrid *flex() const { return m_list; }
     void cmdOk_Click();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     ui::FlexGrid *m_list;
     bool m_ok = false;

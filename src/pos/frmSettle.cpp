@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace zq::pos {
 
@@ -21,6 +22,15 @@ namespace {
 const QString AllStores = QStringLiteral("(全部专卖店)");
 
 QString money00(const Currency &v) { return v.roundHalfAwayFromZero(2).toString(2); }
+
+// A box's caption without its colon and key: "客付现金".
+QString caption(const QLineEdit *box)
+{
+    auto *label = box->parentWidget()->findChild<QLabel *>(QStringLiteral("lbl_") + box->objectName());
+    QString text = label ? label->text() : box->objectName();
+    text.remove(QRegularExpression(QStringLiteral("\\(&.\\)|[&：:\\s]")));
+    return text;
+}
 
 }  // namespace
 
@@ -227,11 +237,28 @@ void frmSettle::SetPointsExchange(const Currency &amount, const Currency &points
     txtAmount->setFocus();
 }
 
+void frmSettle::presetStored(const StoredPayment &stored)
+{
+    m_pointsBack = stored.pointsSpent;
+    auto put = [](QLineEdit *box, const Currency &v) {
+        if (!v.isZero()) box->setText(plainNumber(v));
+    };
+    put(txtAmount, stored.getAmount);
+    put(txtGetBlank, stored.card);
+    put(txtGetDyq, stored.vouchers);
+    if (txtQk->isEnabled()) put(txtQk, stored.debt);
+    put(txtGetQk, stored.offset);
+    // The points paid keep what they cost: the sale's points less those on goods.
+    if (!stored.pointsAmount.isZero() && m_vipId > 0)
+        SetPointsExchange(stored.pointsAmount, stored.pointsSpent - m_pointsOnGoods);
+    CalcChange();
+}
+
 void frmSettle::ExchangePoints()
 {
     try {
         frmJfToAmount points(this);
-        points.init(m_vipId, m_pointsOnGoods);
+        points.init(m_vipId, m_pointsOnGoods, m_pointsBack);
         points.exec();
         if (points.OK()) SetPointsExchange(points.Amount(), points.ExchangeJf());
     } catch (const Error &e) {
@@ -250,6 +277,16 @@ void frmSettle::refuse(const QString &message, QLineEdit *focus)
 void frmSettle::ConfirmPayment()
 {
     try {
+        // Every box holds a number or nothing; a pasted "12a" is no 12.
+        for (QLineEdit *e : {txtBillAmount, txtAmount, txtGetQk, txtGetBlank, txtGetDyq, txtQk}) {
+            const QString text = e->text().trimmed();
+            if (!text.isEmpty() && !Currency::parse(text))
+                return refuse(QStringLiteral("%1“%2”不是数字！").arg(caption(e), text), e);
+        }
+        // Money taken in cannot be negative; a refund is paid as change.
+        for (QLineEdit *e : {txtAmount, txtGetBlank, txtGetDyq})
+            if (leadingNumber(e->text()) < Currency())
+                return refuse(QStringLiteral("%1不能是负数！").arg(caption(e)), e);
         const Currency total = leadingNumber(txtSumAmount->text());
         const Currency due = leadingNumber(txtBillAmount->text());
         const Currency debt = leadingNumber(txtQk->text());
@@ -269,6 +306,16 @@ void frmSettle::ConfirmPayment()
 
         const Currency vouchers = leadingNumber(txtGetDyq->text()), card = leadingNumber(txtGetBlank->text());
         const Currency points = leadingNumber(txtVipJf->text());
+        // Only cash gives change: a card or a voucher pays at most what the
+        // other non-cash payments leave due.
+        const Currency otherNonCash = points + offset + debt;
+        if (card > Currency() && card + vouchers + otherNonCash > due)
+            return refuse(QStringLiteral("刷卡金额不能大于应收金额！"), txtGetBlank);
+        if (vouchers > Currency() && vouchers + otherNonCash > due)
+            return refuse(QStringLiteral("抵用券金额不能大于应收金额！"), txtGetDyq);
+        const Currency cash = leadingNumber(txtAmount->text());
+        if (due >= Currency() && paid() - due > cash)
+            return refuse(QStringLiteral("找零金额不能大于客付现金！"), txtAmount);
         m_getAmount = leadingNumber(txtAmount->text());
         m_getCash = plainNumber(due - vouchers - card - debt - points - offset);
         m_change = plainNumber(leadingNumber(txtChange->text()));
@@ -318,11 +365,12 @@ bool frmSettle::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    // The cash and amount-due boxes take numbers only.
-    if ((watched == txtAmount || watched == txtBillAmount) && !key->text().isEmpty()) {
+    // The cash and amount-due boxes take numbers only; the editing keys
+    // (Ctrl+A, Ctrl+X, Ctrl+V, Delete, …) work as in any box.
+    const bool editingKey = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if ((watched == txtAmount || watched == txtBillAmount) && !key->text().isEmpty() && !editingKey) {
         const QChar c = key->text().at(0);
-        const bool allowed = c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('\b')
-                             || c == QLatin1Char('n');
+        const bool allowed = !c.isPrint() || c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-');
         if (!allowed) return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 // vouchers, points, debt and debt offset; the change. Writes nothing.
 
 #include "core/currency.h"
+#include "pos/counterdata.h"
 
 #include <QDate>
 #include <QDialog>
@@ -47,6 +48,9 @@ public:
     void SetPointsExchange(const Currency &amount, const Currency &points);
     // Points the sale already spends on goods: not available for money.
     void setPointsOnGoods(const Currency &points) { m_pointsOnGoods = points; }
+    // A stored sale being changed: its payments fill the boxes (after init),
+    // and the points it spent count as the member's again.
+    void presetStored(const StoredPayment &stored);
     // The points window (button or F5).
     void ExchangePoints();
 
@@ -69,7 +73,7 @@ private:
 
     Currency m_total, m_maxOddMent, m_beforeQk, m_offerDue;
     int m_vipId = 0;
-    Currency m_pointsOnGoods;
+    Currency m_pointsOnGoods, m_pointsBack;
     QString m_stockName;
     bool m_cxApplied = false, m_firstActivate = true;
 

@@ -18,6 +18,7 @@ struct ModuleState {
     QString userName;
     QString cnStr;
     QString className;          // the work shift
+    QString acctName;           // the account set's name, for the status bar
     QDate serverDate;
     int curYear = 0, curPeriod = 0;
     int amountDecimalBit = 0;

@@ -6,6 +6,7 @@
 #include "modal.h"
 #include "products/frmSearchItem.h"
 #include "salegrid_fixture.h"
+#include "ui/msgbox.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -135,46 +136,79 @@ TEST_F(SalePickList, SizeEntriesShowTheirNamesAndTheListStaysInsideTheGrid)
 struct SearchCase {
     const char *name;
     const char *code;
+    bool searched;       // the search opens (several products share the code)
     bool pick;
+    const char *said;    // the message, "" for none
 };
 
 class SaleProductSearch : public SaleEntryTest, public ::testing::WithParamInterface<SearchCase> {};
 
-TEST_P(SaleProductSearch, OpensForNoneOrSeveralAndFillsTheLineWithThePick)
+// A code several products share opens the search; a code no product has is
+// said so. Without a pick no line stays behind.
+TEST_P(SaleProductSearch, OpensForSeveralSaysNoneAndFillsTheLineWithThePick)
 {
     const SearchCase &c = GetParam();
     const int twin = addProduct(QStringLiteral("B7"), QStringLiteral("70"));
     cn->Execute(QStringLiteral("update t_ICItem set FName = '孪生', FProductNo = 'A100' where FItemID = ?"), {twin});
     QString searched;
-    zqtest::whenModal<zq::products::frmSearchItem>([&](zq::products::frmSearchItem *dlg) {
-        searched = dlg->cmbValue->currentText();
-        if (!c.pick) {
-            QTest::keyClick(dlg, Qt::Key_Escape);
-            return;
-        }
-        dlg->opt[1]->click();
-        dlg->cmbValue->setCurrentText(QStringLiteral("孪生"));
-        dlg->cmdQuery_Click();
-        QTest::keyClick(dlg->Flex, Qt::Key_Return);
-    });
+    if (c.searched) {
+        zqtest::whenModal<zq::products::frmSearchItem>([&](zq::products::frmSearchItem *dlg) {
+            searched = dlg->cmbValue->currentText();
+            if (!c.pick) {
+                QTest::keyClick(dlg, Qt::Key_Escape);
+                return;
+            }
+            dlg->opt[1]->click();
+            dlg->cmbValue->setCurrentText(QStringLiteral("孪生"));
+            dlg->cmdQuery_Click();
+            QTest::keyClick(dlg->Flex, Qt::Key_Return);
+        });
+    }
+    zq::ui::MsgBoxHook::clear();
     enter(1, QString::fromUtf8(c.code));
-    EXPECT_EQ(searched, QString::fromUtf8(c.code));
+    EXPECT_EQ(searched, c.searched ? QString::fromUtf8(c.code) : QString());
+    QStringList said;
+    for (const auto &m : zq::ui::MsgBoxHook::messages()) said << m.prompt;
+    EXPECT_EQ(said, *c.said ? QStringList{QString::fromUtf8(c.said)} : QStringList());
     if (c.pick) {
         EXPECT_EQ(scell(1, "FItemID"), QString::number(twin));
         EXPECT_EQ(scell(1, "FName"), QStringLiteral("孪生"));
         EXPECT_EQ(scell(1, "FAmount"), QStringLiteral("70.00"));
         EXPECT_EQ(sale->flex()->Rows(), 3);
     } else {
-        EXPECT_EQ(scell(1, "FProductNo"), QString::fromUtf8(c.code));
+        EXPECT_EQ(scell(1, "FProductNo"), QString());
         EXPECT_EQ(scell(1, "FItemID"), QString());
         EXPECT_EQ(sale->flex()->Rows(), 2);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SaleProductSearch,
-                         ::testing::Values(SearchCase{"sharedStyleNumberPicked", "A100", true},
-                                           SearchCase{"unknownCancelled", "NOSUCH", false}),
+                         ::testing::Values(SearchCase{"sharedStyleNumberPicked", "A100", true, true, ""},
+                                           SearchCase{"sharedStyleNumberCancelled", "A100", true, false, ""},
+                                           SearchCase{"unknownSaidSo", "NOSUCH", false, false, "条码“NOSUCH”不存在！"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A quantity that is no number is refused as it is typed, naming the line;
+// the line keeps its quantity and amount.
+TEST_F(SaleEntryTest, LettersInTheQuantityAreRefusedNamingTheLine)
+{
+    enter(1, QStringLiteral("A100"));
+    ASSERT_EQ(scell(1, "FQty"), QStringLiteral("1"));
+    const QString amount = scell(1, "FAmount");
+    for (const char *typed : {"2x", "abc"}) {
+        zq::ui::MsgBoxHook::clear();
+        zq::ui::FlexGrid *g = sale->flex();
+        if (g->isEditing()) g->FinishEditing(true);
+        typeCell(g, 1, scol("FQty"), QString::fromLatin1(typed));
+        ASSERT_EQ(zq::ui::MsgBoxHook::messages().size(), 1) << typed;
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第1行的数量“%1”不是数字！").arg(QLatin1String(typed)));
+        if (g->isEditing()) g->FinishEditing(true);
+        EXPECT_EQ(scell(1, "FQty"), QStringLiteral("1")) << typed;
+        EXPECT_EQ(scell(1, "FAmount"), amount) << typed;
+    }
+    typeCell(sale->flex(), 1, scol("FQty"), QStringLiteral("3"));
+    EXPECT_EQ(scell(1, "FQty"), QStringLiteral("3"));
+}
 
 struct SalerCase {
     const char *name;

@@ -102,7 +102,8 @@ TEST_F(MemberSale, ACardBringsPickUpLinesAndPointsPayForGoodsAndMoney)
     ASSERT_EQ(screen->jfExchange(), cur("50"));
     ASSERT_EQ(screen->flexPreSend()->Rows(), 2);
 
-    // Settle: 30 more points pay 30 (rate 1); 60 would be beyond the 50 left.
+    // Settle: 10 more points pay the 10 due (rate 1); 60 would be beyond the
+    // 50 left. Points pay no more than is due: only cash gives change.
     QString refusedAt60;
     zqtest::whenModal<zq::pos::frmSettle>([&refusedAt60](zq::pos::frmSettle *w) {
         zqtest::whenModal<zq::pos::frmJfToAmount>([&refusedAt60](zq::pos::frmJfToAmount *p) {
@@ -110,7 +111,7 @@ TEST_F(MemberSale, ACardBringsPickUpLinesAndPointsPayForGoodsAndMoney)
             points->setText(QStringLiteral("60"));
             p->cmdOK_Click();
             refusedAt60 = zq::ui::MsgBoxHook::last().prompt;
-            points->setText(QStringLiteral("30"));
+            points->setText(QStringLiteral("10"));
             p->cmdOK_Click();
         });
         w->ExchangePoints();
@@ -123,16 +124,16 @@ TEST_F(MemberSale, ACardBringsPickUpLinesAndPointsPayForGoodsAndMoney)
     ASSERT_GT(sale, 900);
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('/', FVipID, trim_scale(FSumAmount), trim_scale(FJfExchange), "
                                     "trim_scale(FGetJfAmount)) from ICStockBill where FInterID = ?"), {sale}).toString(),
-              QStringLiteral("7/10/80/30"));
+              QStringLiteral("7/10/60/10"));
     EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FItemID, trim_scale(FQty), FPreSend, FMemo) from ICStockBillEntry "
                                     "where FInterID = ? order by FPreSend, FEntryID"), {sale}),
               (QStringList{QStringLiteral("%1/1/0").arg(itemA), QStringLiteral("%1/1/1/积分换商品：减少积分50").arg(itemB)}));
-    // The lent line is sold out; the member spent 80 points.
+    // The lent line is sold out; the member spent 60 points.
     EXPECT_EQ(scalar(QStringLiteral("select trim_scale(FSaleQty) from ICStockBillEntry where FInterID = 901")).toString(),
               QStringLiteral("2"));
-    EXPECT_EQ(scalar(QStringLiteral("select trim_scale(FSumJf_Un) from Vip where FVipID = 7")).toString(), QStringLiteral("20"));
+    EXPECT_EQ(scalar(QStringLiteral("select trim_scale(FSumJf_Un) from Vip where FVipID = 7")).toString(), QStringLiteral("40"));
     EXPECT_EQ(column(QStringLiteral("select trim_scale(Fjf) from VipJf_History where FBillInterID = ? order by FID"), {sale}),
-              (QStringList{QStringLiteral("0"), QStringLiteral("-80")}));
+              (QStringList{QStringLiteral("0"), QStringLiteral("-60")}));
 }
 
 TEST_F(MemberSale, ANameSharedByMembersListsThemAndAProvisionalMemberBuysAtFullPrice)

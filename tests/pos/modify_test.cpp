@@ -2,12 +2,16 @@
 // window takes the sale's store, till, shift, member, lines and gifts, and
 // saves it back in place under its number and inner id.
 
+#include "billdata/PublicData.h"
 #include "billgrid/lsbill.h"
+#include "core/error.h"
 #include "keyboard.h"
 #include "modal.h"
 #include "pos/frmJfExchange.h"
+#include "pos/frmJfToAmount.h"
 #include "pos/frmMain.h"
 #include "pos/frmPreSendItem.h"
+#include "pos/frmSettle.h"
 #include "pos/frmVIPCard.h"
 #include "pos/module.h"
 #include "pos_fixture.h"
@@ -243,6 +247,94 @@ TEST_F(ModifySale, SavedUnchangedASaleWithGiftsAndPointsChangesNothing)
         EXPECT_FALSE(w->isVisible()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
     });
     EXPECT_EQ(everything().toStdString(), before.toStdString());
+}
+
+// A changed sale opens its payment window with what it was paid with, and
+// the points it spent count once as the member's for a new points payment.
+TEST_F(ModifySale, TheStoredPaymentsComeBackWithTheSale)
+{
+    storeSale(800, 7);
+    exec(QStringLiteral("update ICStockBill set FGetAmount = 30, FGetCash = 20, FChange = 10, FGetBlank = 11, "
+                        "FGetJfAmount = 30, FJfExchange = 30 where FInterID = 800"));
+    QStringList boxes;
+    QString available;
+    modify(800, [&](frmMain *w) {
+        ASSERT_TRUE(w->storedSaleLoaded());
+        zqtest::whenModal<zq::pos::frmSettle>([&](zq::pos::frmSettle *settle) {
+            for (const char *name : {"txtAmount", "txtGetBlank", "txtVipJf", "txtChange"})
+                boxes << settle->findChild<QLineEdit *>(QLatin1String(name))->text();
+            zqtest::whenModal<zq::pos::frmJfToAmount>([&](zq::pos::frmJfToAmount *points) {
+                available = points->findChild<QLineEdit *>(QStringLiteral("txtSumJf"))->text();
+                points->reject();
+            });
+            settle->ExchangePoints();
+            settle->ConfirmPayment();
+        });
+        w->SettleBill();
+        EXPECT_FALSE(w->isVisible()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    });
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("30"), QStringLiteral("11"), QStringLiteral("30"), QStringLiteral("10.00")}));
+    // 100 held now, and the 30 the sale spent go back to the member before it is saved again.
+    EXPECT_EQ(available, QStringLiteral("130"));
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('/', trim_scale(FGetAmount), trim_scale(FGetBlank), "
+                                    "trim_scale(FGetJfAmount), trim_scale(FJfExchange)) from ICStockBill "
+                                    "where FInterID = 800"))
+                  .toString(),
+              QStringLiteral("30/11/30/30"));
+}
+
+// Points for money are spent, never given: a negative or unreadable number
+// is refused in the points window.
+TEST_F(ModifySale, ThePointsWindowRefusesNegativeAndNonNumbers)
+{
+    zq::pos::module().cnStr = cs;
+    for (const auto &[typed, refusal] : {std::pair{"-100", "本次兑换积分不能是负数！"}, {"5a", "本次兑换“5a”不是数字！"}}) {
+        zq::pos::frmJfToAmount w;
+        w.init(7);
+        w.findChild<QLineEdit *>(QStringLiteral("txtJf"))->setText(QLatin1String(typed));
+        zq::ui::MsgBoxHook::clear();
+        w.cmdOK_Click();
+        EXPECT_FALSE(w.OK()) << typed;
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QString::fromUtf8(refusal));
+    }
+    zq::pos::frmJfToAmount w;
+    w.init(7);
+    w.findChild<QLineEdit *>(QStringLiteral("txtJf"))->setText(QStringLiteral("40"));
+    w.cmdOK_Click();
+    EXPECT_TRUE(w.OK());
+    EXPECT_EQ(w.ExchangeJf(), cur("40"));
+}
+
+// Restoring a blanked-out sale spends its points again: only while the
+// member still holds them.
+TEST_F(ModifySale, RestoringABlankedSaleNeedsThePointsItSpent)
+{
+    storeSale(800, 7);
+    exec(QStringLiteral("update ICStockBill set FJfExchange = 80, FSumJf = 0 where FInterID = 800"));
+    const QDate today = QDate::currentDate();
+    zq::billdata::PublicData list;
+    list.Init(cs);
+    list.DelBill(800, 99, today.year(), today.month(), true);
+    ASSERT_EQ(scalar(QStringLiteral("select trim_scale(FSumJf_Un) from Vip where FVipID = 7")).toString(), QStringLiteral("180"));
+
+    exec(QStringLiteral("update Vip set FSumJf_Un = 50 where FVipID = 7"));   // spent at another till meanwhile
+    try {
+        list.UnblankOut(800, 99, today.year(), today.month());
+        ADD_FAILURE() << "restored";
+    } catch (const zq::Error &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("可用积分不足，不能恢复！"));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('/', FDeleted, trim_scale(v.FSumJf_Un)) from ICStockBill h, Vip v "
+                                    "where h.FInterID = 800 and v.FVipID = 7"))
+                  .toString(),
+              QStringLiteral("1/50"));
+
+    exec(QStringLiteral("update Vip set FSumJf_Un = 90 where FVipID = 7"));
+    list.UnblankOut(800, 99, today.year(), today.month());
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('/', FDeleted, trim_scale(v.FSumJf_Un)) from ICStockBill h, Vip v "
+                                    "where h.FInterID = 800 and v.FVipID = 7"))
+                  .toString(),
+              QStringLiteral("0/10"));
 }
 
 struct DateCase {

@@ -7,6 +7,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+
+#include <functional>
 
 namespace postest {
 
@@ -94,8 +97,66 @@ INSTANTIATE_TEST_SUITE_P(
         PayCase{"offsetWithoutMember", "100", "0", "0", 0, {}, {{"txtGetQk", "30"}, {"txtAmount", "70"}}, "100.00",
                 "没有会员，不能抵欠款！", "", ""},
         PayCase{"offsetBeyondCredit", "100", "0", "-20", 7, {}, {{"txtGetQk", "30"}, {"txtAmount", "70"}}, "100.00",
-                "抵欠款金额不能大于会员的预存款！", "", ""}),
+                "抵欠款金额不能大于会员的预存款！", "", ""},
+        // Only cash gives change: a card or voucher above what is left due is refused.
+        PayCase{"cardAboveDue", "100", "0", "0", 0, {}, {{"txtGetBlank", "150"}}, "100.00", "刷卡金额不能大于应收金额！", "", ""},
+        PayCase{"cardAndVoucherAboveDue", "100", "0", "0", 0, {}, {{"txtGetDyq", "30"}, {"txtGetBlank", "80"}}, "100.00",
+                "刷卡金额不能大于应收金额！", "", ""},
+        PayCase{"voucherAboveDue", "100", "0", "0", 0, {}, {{"txtGetDyq", "120"}}, "100.00", "抵用券金额不能大于应收金额！", "", ""},
+        PayCase{"cardThenCashChange", "100", "0", "0", 0, {}, {{"txtGetBlank", "80"}, {"txtAmount", "50"}}, "100.00", "",
+                "0", "30"},
+        PayCase{"pointsAboveDueNoCash", "100", "0", "0", 7, {}, {{"txtVipJf", "120"}}, "100.00",
+                "找零金额不能大于客付现金！", "", ""},
+        // Typed or pasted text that is no number names its box.
+        PayCase{"cashWithLetters", "100", "0", "0", 0, {}, {{"txtAmount", "12a"}}, "100.00", "客付现金“12a”不是数字！", "", ""},
+        PayCase{"dueWithLetters", "100", "0", "0", 0, {}, {{"txtBillAmount", "9O"}, {"txtAmount", "100"}}, "100.00",
+                "折后实收“9O”不是数字！", "", ""},
+        PayCase{"negativeCard", "100", "0", "0", 0, {}, {{"txtGetBlank", "-10"}, {"txtAmount", "110"}}, "100.00",
+                "刷卡金额不能是负数！", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The cash and amount-due boxes drop letters but take the editing keys:
+// "1000, Ctrl+A, 500" is 500, not 1000500.
+TEST_F(PosTest, PaymentBoxesTakeTheEditingKeys)
+{
+    using Step = std::function<void(QLineEdit *)>;
+    const auto type = [](const char *text) { return Step([text](QLineEdit *e) { QTest::keyClicks(e, QLatin1String(text)); }); };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return Step([k, m](QLineEdit *e) { QTest::keyClick(e, k, m); });
+    };
+    struct KeyCase {
+        const char *name;
+        std::vector<Step> steps;
+        const char *text;
+    };
+    const KeyCase cases[] = {
+        {"selectAllThenType", {type("1000"), key(Qt::Key_A, Qt::ControlModifier), type("500")}, "500"},
+        {"delete", {type("1000"), key(Qt::Key_Home), key(Qt::Key_Delete)}, "000"},
+        {"cutAndPaste", {type("1000"), key(Qt::Key_A, Qt::ControlModifier), key(Qt::Key_X, Qt::ControlModifier),
+                         type("7"), key(Qt::Key_V, Qt::ControlModifier)}, "71000"},
+        {"lettersDropped", {type("12a.5x")}, "12.5"},
+    };
+    for (const char *boxName : {"txtAmount", "txtBillAmount"}) {
+        for (const KeyCase &c : cases) {
+            zq::pos::frmSettle w;
+            w.init(cur("97"), cur("0"), cur("1"), cur("0"), 0, false, QStringLiteral("一店"));
+            auto *box = w.findChild<QLineEdit *>(QLatin1String(boxName));
+            box->clear();
+            for (const Step &step : c.steps) step(box);
+            EXPECT_EQ(box->text(), QLatin1String(c.text)) << boxName << " " << c.name;
+        }
+    }
+    // The sale of the report: 1000, Ctrl+A, 500, "+" pays 500 with 403 change.
+    zq::pos::frmSettle w;
+    w.init(cur("97"), cur("0"), cur("1"), cur("0"), 0, false, QStringLiteral("一店"));
+    auto *cash = w.findChild<QLineEdit *>(QStringLiteral("txtAmount"));
+    QTest::keyClicks(cash, QStringLiteral("1000"));
+    QTest::keyClick(cash, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cash, QStringLiteral("500+"));
+    ASSERT_TRUE(w.OK()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    EXPECT_EQ(w.GetAmount(), cur("500"));
+    EXPECT_EQ(w.Change(), QStringLiteral("403"));
+}
 
 TEST_F(PosTest, PaymentWindowLocksTheDiscountOnlyWhenAnOfferChangedTheDue)
 {

@@ -5,6 +5,7 @@
 #include "core/textcodec.h"
 #include "pos/PrintList.h"
 #include "pos/frmPrintHis.h"
+#include "ui/twips.h"
 #include "pos/module.h"
 #include "pos_fixture.h"
 #include "print/portwriter.h"
@@ -161,6 +162,16 @@ TEST_F(Receipts, TheReprintWindowFindsTheCashiersSaleOfTodayByItsAmount)
     reprint.SearchReceipts();
     ASSERT_EQ(reprint.flex()->Rows(), 2);   // not another cashier's, not yesterday's
     EXPECT_EQ(reprint.flex()->TextMatrix(1, 2), QStringLiteral("YD-001"));
+    // The time and the number are shown whole, in a window wide enough for them.
+    reprint.show();
+    const QFontMetrics fm(reprint.flex()->font());
+    int shown = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int width = zq::ui::twipsToPixels(reprint.flex()->ColWidth(c));
+        EXPECT_GE(width, fm.horizontalAdvance(reprint.flex()->TextMatrix(1, c))) << "column " << c;
+        shown += width;
+    }
+    EXPECT_GE(reprint.flex()->viewport()->width(), shown);
     reprint.PrintReceipt();
     EXPECT_TRUE(readFile(printFile).contains(zq::text::toGbk(QStringLiteral("YD-001〖复印〗"))));
     EXPECT_EQ(printTimes(), 3);

@@ -9,6 +9,7 @@
 #include "pos/RunPos.h"
 #include "pos/frmMain.h"
 #include "pos/frmPreSendItem.h"
+#include "pos/frmRegBill.h"
 #include "pos/frmSettle.h"
 #include "pos/module.h"
 #include "pos_fixture.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 namespace postest {
@@ -367,12 +369,13 @@ TEST_F(StockPanel, TheTotalFollowsTheLines)
     auto total = [this] { return screen->findChild<QLabel *>(QStringLiteral("lblBillAmount"))->text(); };
     scan(QStringLiteral("690A1"));
     scan(QStringLiteral("690B2"));
-    EXPECT_EQ(total(), QStringLiteral("本单金额：35.5"));
+    // Always two decimals, as the receipt prints it.
+    EXPECT_EQ(total(), QStringLiteral("本单金额：35.50"));
     selectLine(1, "FQty");
     press(Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/"));
-    EXPECT_EQ(total(), QStringLiteral("本单金额：25.5"));
+    EXPECT_EQ(total(), QStringLiteral("本单金额：25.50"));
     press(Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/"));
-    EXPECT_EQ(total(), QStringLiteral("本单金额：0"));
+    EXPECT_EQ(total(), QStringLiteral("本单金额：0.00"));
 }
 
 TEST_F(SaleScreen, AResizedGiftColumnKeepsItsWidthForTheNextScreen)
@@ -385,6 +388,139 @@ TEST_F(SaleScreen, AResizedGiftColumnKeepsItsWidthForTheNextScreen)
     emit gifts->AfterUserResize(-1, name);
     open();
     EXPECT_EQ(screen->flexPreSend()->ColWidth(name), 2400);
+}
+
+// The panel shows the stock as it is now: after a sale is saved it no
+// longer shows what was there before, and a sale taken back shows its stock
+// read again.
+TEST_F(StockPanel, ThePanelIsReadAgainAfterASaveAndAfterARecall)
+{
+    open();
+    const int item = sizedProduct(QStringLiteral("C3"), false);
+    stock(store, item, "红", 90002, 3);
+    scan(QStringLiteral("690C3"));
+    selectLine(1, "FQty");
+    ASSERT_EQ(shown(), (QStringList{QStringLiteral("||S"), QStringLiteral("一店|红|3")}));
+    // One red S sold.
+    for (const auto &[key, text] : {std::pair{"FColor", "红"}, {"FSize", "S"}, {"FSizeID", "90002"}})
+        lines()->setTextMatrix(1, lines()->ColIndex(QLatin1String(key)), QString::fromUtf8(text));
+    screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+    payWith("50");
+    screen->SettleBill();
+    ASSERT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill where FTranType = 99")).toInt(), 1)
+        << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    EXPECT_FALSE(shown().contains(QStringLiteral("一店|红|3"))) << shown().join(QLatin1Char(',')).toStdString();
+
+    scan(QStringLiteral("690C3"));
+    selectLine(1, "FQty");
+    const QStringList beforeHold = shown();
+    ASSERT_EQ(beforeHold, (QStringList{QStringLiteral("||S"), QStringLiteral("一店|红|2")}));
+    press(Qt::Key_F8);
+    billId += 1000;                         // clear of the inner ids the sales drew
+    stock(store, item, "红", 90002, 5);   // a receipt while the sale was held
+    zqtest::whenModal<zq::pos::frmRegBill>([](zq::pos::frmRegBill *w) { w->cmdOk_Click(); });
+    press(Qt::Key_F9);
+    const QStringList afterRecall = shown();
+    EXPECT_EQ(afterRecall, (QStringList{QStringLiteral("||S"), QStringLiteral("一店|红|7")}));
+    selectLine(1, "FQty");
+    screen->ShowItemStock();
+    EXPECT_EQ(shown(), afterRecall) << "the stock as it is now";
+}
+
+// Hidden columns of the gift list (ids, key, unit cost) stay hidden whatever
+// layout a cashier saved by widening a column.
+TEST_F(SaleScreen, TheGiftListsHiddenColumnsStayHidden)
+{
+    setTill();
+    open();
+    zq::ui::FlexGrid *gifts = screen->flexPreSend();
+    for (int c = 0; c < gifts->Cols(); ++c) gifts->setColHidden(c, false);   // as an old saved layout had them
+    gifts->setColWidth(gifts->ColIndex(QStringLiteral("FName")), 2400);
+    emit gifts->AfterUserResize(-1, gifts->ColIndex(QStringLiteral("FName")));
+    open();
+    gifts = screen->flexPreSend();
+    QStringList shownKeys;
+    for (int c = 0; c < gifts->Cols(); ++c)
+        if (!gifts->ColHidden(c)) shownKeys << gifts->ColKey(c);
+    EXPECT_EQ(shownKeys, (QStringList{QStringLiteral("FName"), QStringLiteral("FProductNo"), QStringLiteral("FColor"),
+                                      QStringLiteral("FSize"), QStringLiteral("FQty"), QStringLiteral("FRetailPrice")}));
+    EXPECT_EQ(gifts->ColWidth(gifts->ColIndex(QStringLiteral("FName"))), 2400);
+}
+
+// "+" on a screen without lines saves nothing, also the second time.
+TEST_F(SaleScreen, ASaleWithoutLinesIsNeverSaved)
+{
+    setTill();
+    open();
+    // A payment window that opens anyway is noted and closed; the watch ends with the test.
+    bool paymentOpened = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *w = qobject_cast<frmSettle *>(QApplication::activeModalWidget())) {
+            paymentOpened = true;
+            w->reject();
+        }
+    });
+    watch.start(10);
+    for (int i = 0; i < 2; ++i) {
+        zq::ui::MsgBoxHook::clear();
+        press(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("没有单据明细！"));
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(paymentOpened);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), 0);
+}
+
+// Held sales live in the window: closing it says how many are lost and
+// keeps it open unless told otherwise. The list works by keyboard.
+TEST_F(SaleScreen, HeldSalesAreNamedOnExitAndTheListWorksByKeyboard)
+{
+    setTill();
+    open();
+    scan(QStringLiteral("690A1"));
+    press(Qt::Key_F8);
+    scan(QStringLiteral("690B2"));
+    press(Qt::Key_F8);
+    ASSERT_EQ(screen->heldCount(), 2);
+
+    // Esc closes the list, Enter takes the chosen sale back.
+    zqtest::whenModal<zq::pos::frmRegBill>([](zq::pos::frmRegBill *w) {
+        EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("cmdOk"))->isVisible());
+        EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->isVisible());
+        zqtest::sendKey(w->flex(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    });
+    press(Qt::Key_F9);
+    EXPECT_EQ(screen->heldCount(), 2);
+    zqtest::whenModal<zq::pos::frmRegBill>([](zq::pos::frmRegBill *w) {
+        w->flex()->Select(1, 0);
+        zqtest::sendKey(w->flex(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    });
+    press(Qt::Key_F9);
+    EXPECT_EQ(screen->heldCount(), 1);
+    EXPECT_EQ(lines()->TextMatrix(1, lines()->ColIndex(QStringLiteral("FItemID"))), QString::number(itemB));
+
+    zq::ui::MsgBoxHook::clear();
+    screen->close();
+    ASSERT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("还有1张挂单未处理，退出后将丢失，是否退出？"));
+    EXPECT_EQ(zq::ui::mb::defaultOf(zq::ui::MsgBoxHook::last().buttons), zq::ui::mb::DefaultButton2);
+    EXPECT_TRUE(screen->isVisible());
+}
+
+// The status bar names the account set the main program opened the counter on.
+TEST_F(PosTest, TheStatusBarNamesTheAccountSet)
+{
+    setTill();
+    auto entry = zq::com::createObject(QStringLiteral("ZqPos_Ikpnu.RunPos"));
+    zq::com::setProperty(entry.get(), QStringLiteral("AcctName"), QStringLiteral("测试帐套"));
+    zq::com::call(entry.get(), QStringLiteral("CallPos"), {Manager, QStringLiteral("管理员"), cs, QStringLiteral("早班")});
+    frmMain *shared = zq::pos::RunPos::sharedScreen();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->findChild<QLabel *>(QStringLiteral("acctname"))->text(), QStringLiteral("帐套名称：测试帐套"));
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    shared->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 struct SettleKey {

@@ -2,9 +2,13 @@
 // while the window is open counts next time; two windows at once cannot
 // count the same sales; deleting a takings frees its sales.
 
+#include "billdata/PosData.h"
+#include "billdata/PublicData.h"
+#include "core/error.h"
 #include "pos/frmGetMoney.h"
 #include "pos/frmGetMoney_List.h"
 #include "pos/module.h"
+#include "pos/takings.h"
 #include "pos_fixture.h"
 #include "ui/flexgrid.h"
 
@@ -172,6 +176,58 @@ TEST_F(Takings, DeletingTheNewestTakingsLetsItsSalesCountAgain)
     auto again = window();
     EXPECT_EQ(cell(*again, 1), QStringLiteral("100.00"));
     EXPECT_EQ(cell(*again, 0), QStringLiteral("0.00"));
+}
+
+// A sale the drawer's takings counted keeps the money it counted: the bill
+// list can neither blank it out nor delete it, and the counter cannot change
+// it, until the takings is deleted.
+TEST_F(Takings, ACountedSaleStaysAsCountedUntilItsTakingsGoes)
+{
+    const QDate today = QDate::currentDate();
+    setProfile("CurrentYear", QByteArray::number(today.year()).constData());
+    setProfile("CurrentPeriod", QByteArray::number(today.month()).constData());
+    exec(QStringLiteral("update ICStockBill set FYear = ?, FPeriod = ?"), {today.year(), today.month()});
+    const int a = sale("100");
+    exec(QStringLiteral("update ICStockBill set FYear = ?, FPeriod = ? where FInterID = ?"),
+         {today.year(), today.month(), a});
+    auto w = window();
+    take(*w, "100");
+    ASSERT_TRUE(w->IsOk());
+    const int takings = scalar(QStringLiteral("select max(FID) from Qt_GetMoney")).toInt();
+
+    const QString refusal = QStringLiteral("该单据已计入钱箱取款，不能修改或作废！");
+    zq::billdata::PublicData list;
+    list.Init(cs);
+    for (bool blankOut : {true, false}) {
+        try {
+            list.DelBill(a, 99, today.year(), today.month(), blankOut);
+            ADD_FAILURE() << "removed, blank out " << blankOut;
+        } catch (const zq::Error &e) {
+            EXPECT_EQ(e.description(), refusal);
+        }
+    }
+    auto object = zq::com::createObject(QStringLiteral("Zq_BillData_IKPNu.PosData"));
+    auto *posData = qobject_cast<zq::billdata::PosData *>(object.get());
+    ASSERT_NE(posData, nullptr);
+    posData->Init(cs, today.year(), today.month());
+    zq::db::RecordsetPtr lines = posData->GetPosBill(a);
+    try {
+        posData->SaveData(store, today, lines, cur("100"), cur("100"), {}, {}, {}, {}, QStringLiteral("早班"), {}, 0,
+                          Manager, cur("100"), {}, {}, zq::billdata::newGiftRecordset(), {}, false, {}, {}, {},
+                          QStringLiteral("001"), a, {});
+        ADD_FAILURE() << "saved over";
+    } catch (const zq::Error &e) {
+        EXPECT_EQ(e.description(), refusal);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('/', coalesce(FDeleted, 0), FPosGetMoney, trim_scale(FGetCash)) "
+                                    "from ICStockBill where FInterID = ?"),
+                     {a})
+                  .toString(),
+              QStringLiteral("0/1/100"));
+
+    zq::pos::deleteTakings(cs, takings);
+    list.DelBill(a, 99, today.year(), today.month(), true);
+    EXPECT_EQ(scalar(QStringLiteral("select FDeleted from ICStockBill where FInterID = ?"), {a}).toInt(), 1);
 }
 
 }  // namespace
