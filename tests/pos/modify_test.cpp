@@ -314,6 +314,7 @@ TEST_F(ModifySale, RestoringABlankedSaleNeedsThePointsItSpent)
     const QDate today = QDate::currentDate();
     zq::billdata::PublicData list;
     list.Init(cs);
+    list.SetUserID(Manager);
     list.DelBill(800, 99, today.year(), today.month(), true);
     ASSERT_EQ(scalar(QStringLiteral("select trim_scale(FSumJf_Un) from Vip where FVipID = 7")).toString(), QStringLiteral("180"));
 

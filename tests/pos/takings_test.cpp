@@ -198,6 +198,7 @@ TEST_F(Takings, ACountedSaleStaysAsCountedUntilItsTakingsGoes)
     const QString refusal = QStringLiteral("该单据已计入钱箱取款，不能修改或作废！");
     zq::billdata::PublicData list;
     list.Init(cs);
+    list.SetUserID(Manager);
     for (bool blankOut : {true, false}) {
         try {
             list.DelBill(a, 99, today.year(), today.month(), blankOut);

@@ -22,6 +22,8 @@ const QSet<QString> &toBeBuilt()
         QStringLiteral("zq_purreport_ikpnu.report"),    // purchase reports
         QStringLiteral("zq_pddata_ikpnu.pdsystem"),     // stock-taking
         QStringLiteral("zq_order_ikpnu.porderbill"),    // head-office exchange
+        QStringLiteral("zqikp_cashman.frmfilter"),      // cash reports' period dialog
+        QStringLiteral("zqikp_cashman.frmpageset"),     // cash bills' layout dialog
     };
     return names;
 }
@@ -67,6 +69,8 @@ TEST_F(ProgramNames, EveryProgramIdInTheCodeIsRegistered)
     QStringList missing;
     for (const Use &u : ids) {
         if (zq::com::Registry::instance().has(u.name) || toBeBuilt().contains(u.name.toLower())) continue;
+        // A file of ours named like a program id (the server's zq_listen.conf).
+        if (u.name.endsWith(QStringLiteral(".conf"))) continue;
         missing << u.name + QStringLiteral(" (") + u.file + QLatin1Char(')');
     }
     missing.removeDuplicates();
