@@ -36,31 +36,16 @@ const char *const measures[] = {"数量", "金额", "成本", "毛利"};
 
 frmRp_SaleFx_1::frmRp_SaleFx_1(QWidget *parent) : QDialog(parent)
 {
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    auto *basic = new QWidget;
-    auto *form = new QFormLayout(basic);
-    txtFromDate = reportframe::criteriaDateBox(basic, "txtFromDate");
-    txtToDate = reportframe::criteriaDateBox(basic, "txtToDate");
-    txtFromDate->setDate(QDate::currentDate());
-    txtToDate->setDate(QDate::currentDate());
-    txtStock = storeBox(basic, "txtStock");
-    cmbTotal1 = new QComboBox(basic);
-    cmbTotal1->setObjectName(QStringLiteral("cmbTotal1"));
-    cmbTotal2 = new QComboBox(basic);
-    cmbTotal2->setObjectName(QStringLiteral("cmbTotal2"));
-    form->addRow(QStringLiteral("起始日期："), txtFromDate);
-    form->addRow(QStringLiteral("截止日期："), txtToDate);
-    form->addRow(QStringLiteral("专卖店："), txtStock);
-    form->addRow(QStringLiteral("纵向汇总依据："), cmbTotal1);
-    form->addRow(QStringLiteral("横向汇总依据："), cmbTotal2);
-    SSTab1->addTab(basic, QStringLiteral("基本条件"));
-    Filter = newConditionBuilder(this, "Filter");
-    SSTab1->addTab(Filter, QStringLiteral("高级条件"));
-    auto *content = new QVBoxLayout;
-    content->addWidget(SSTab1);
-    const reportframe::CriteriaButtons b =
-        reportframe::setUpCriteriaDialog(this, saleFxDialog, QStringLiteral("销售统计分析表"), content);
+    const GroupingCriteria c = layGroupingCriteria(this, saleFxDialog, QStringLiteral("销售统计分析表"), "Filter",
+                                                   QStringLiteral("纵向汇总依据："), QStringLiteral("横向汇总依据："));
+    SSTab1 = c.tabs;
+    txtFromDate = c.fromDate;
+    txtToDate = c.toDate;
+    txtStock = c.stock;
+    cmbTotal1 = c.total1;
+    cmbTotal2 = c.total2;
+    Filter = c.filter;
+    const reportframe::CriteriaButtons &b = c.buttons;
     cmdOK = b.ok;
     cmdExit = b.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_SaleFx_1::cmdOK_Click);

@@ -33,31 +33,16 @@ const QString saleHzbDialog = QStringLiteral("frmRp_SaleHzb_1");
 
 frmRp_SaleHzb_1::frmRp_SaleHzb_1(QWidget *parent) : QDialog(parent)
 {
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    auto *basic = new QWidget;
-    auto *form = new QFormLayout(basic);
-    txtFromDate = reportframe::criteriaDateBox(basic, "txtFromDate");
-    txtToDate = reportframe::criteriaDateBox(basic, "txtToDate");
-    txtFromDate->setDate(QDate::currentDate());
-    txtToDate->setDate(QDate::currentDate());
-    txtStock = storeBox(basic, "txtStock");
-    cmbTotal1 = new QComboBox(basic);
-    cmbTotal1->setObjectName(QStringLiteral("cmbTotal1"));
-    cmbTotal2 = new QComboBox(basic);
-    cmbTotal2->setObjectName(QStringLiteral("cmbTotal2"));
-    form->addRow(QStringLiteral("起始日期："), txtFromDate);
-    form->addRow(QStringLiteral("截止日期："), txtToDate);
-    form->addRow(QStringLiteral("专卖店："), txtStock);
-    form->addRow(QStringLiteral("汇总依据一："), cmbTotal1);
-    form->addRow(QStringLiteral("汇总依据二："), cmbTotal2);
-    SSTab1->addTab(basic, QStringLiteral("基本条件"));
-    Filter1 = newConditionBuilder(this, "Filter1");
-    SSTab1->addTab(Filter1, QStringLiteral("高级条件"));
-    auto *content = new QVBoxLayout;
-    content->addWidget(SSTab1);
-    const reportframe::CriteriaButtons b =
-        reportframe::setUpCriteriaDialog(this, saleHzbDialog, QStringLiteral("设置报表条件"), content);
+    const GroupingCriteria c = layGroupingCriteria(this, saleHzbDialog, QStringLiteral("设置报表条件"), "Filter1",
+                                                   QStringLiteral("汇总依据一："), QStringLiteral("汇总依据二："));
+    SSTab1 = c.tabs;
+    txtFromDate = c.fromDate;
+    txtToDate = c.toDate;
+    txtStock = c.stock;
+    cmbTotal1 = c.total1;
+    cmbTotal2 = c.total2;
+    Filter1 = c.filter;
+    const reportframe::CriteriaButtons &b = c.buttons;
     cmdOK = b.ok;
     cmdExit = b.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_SaleHzb_1::cmdOK_Click);

@@ -2,6 +2,7 @@
 // What the sales report windows and their criteria dialogs share.
 
 #include "core/currency.h"
+#include "reportframe/criteriadialog.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,10 @@
 #include <initializer_list>
 
 class QComboBox;
+class QDateEdit;
+class QDialog;
 class QLabel;
+class QTabWidget;
 class QWidget;
 
 namespace zq::outside { class ConditionBuilder; }
@@ -34,6 +38,19 @@ void restoreIndex(QComboBox *box, const QString &prefix, const char *suffix);
 void keepIndex(const QComboBox *box, const QString &prefix, const char *suffix);
 
 QLabel *panelLabel(QWidget *panel, const char *name, const char *text);
+
+// The criteria of a report over two groupings: dates (today), store and the
+// two groupings on the first page, a condition builder on the second, under
+// the criteria dialog's buttons.
+struct GroupingCriteria {
+    QTabWidget *tabs = nullptr;
+    QDateEdit *fromDate = nullptr, *toDate = nullptr;
+    QComboBox *stock = nullptr, *total1 = nullptr, *total2 = nullptr;
+    outside::ConditionBuilder *filter = nullptr;
+    reportframe::CriteriaButtons buttons;
+};
+GroupingCriteria layGroupingCriteria(QDialog *dialog, const QString &name, const QString &caption,
+                                     const char *filterName, const QString &total1Label, const QString &total2Label);
 
 // Quantity, amount and cost of a row, summed exactly.
 struct FigureSums {
