@@ -113,6 +113,21 @@ void CashHeaderWindow::load()
     }
 }
 
+void CashHeaderWindow::layOut(std::initializer_list<QWidget *> boxes, QPushButton *save)
+{
+    auto *grid = new QGridLayout(this);
+    int row = 0;
+    for (QWidget *w : boxes) grid->addWidget(w, row++, 0);
+    grid->addWidget(lblBiller, row, 0);
+    auto *side = new QVBoxLayout;
+    side->addWidget(save);
+    side->addWidget(cmdExit);
+    side->addStretch();
+    side->addWidget(imgDelete);
+    side->addWidget(imgCheck);
+    grid->addLayout(side, 0, 1, row + 1, 1);
+}
+
 bool CashHeaderWindow::refuse(ui::SuperTextbox *box, const QString &message, int icon)
 {
     ui::MsgBox(message, icon);
@@ -177,20 +192,7 @@ frmJkd::frmJkd(const CashContext &ctx, QWidget *parent) : CashHeaderWindow(ctx, 
     cmdOk = ui::namedButton(this, "cmdOk", "确定(&O)");
     connect(cmdOk, &QPushButton::clicked, this, &frmJkd::cmdOk_Click);
 
-    auto *grid = new QGridLayout(this);
-    int row = 0;
-    for (QWidget *w : {static_cast<QWidget *>(txtEmp), static_cast<QWidget *>(txtDate), static_cast<QWidget *>(txtEstimate),
-                       static_cast<QWidget *>(txtExp), static_cast<QWidget *>(txtAcctName),
-                       static_cast<QWidget *>(txtAmount), static_cast<QWidget *>(txtBillNo)})
-        grid->addWidget(w, row++, 0);
-    grid->addWidget(lblBiller, row, 0);
-    auto *side = new QVBoxLayout;
-    side->addWidget(cmdOk);
-    side->addWidget(cmdExit);
-    side->addStretch();
-    side->addWidget(imgDelete);
-    side->addWidget(imgCheck);
-    grid->addLayout(side, 0, 1, row + 1, 1);
+    layOut({txtEmp, txtDate, txtEstimate, txtExp, txtAcctName, txtAmount, txtBillNo}, cmdOk);
 
     const QDate today = QDate::currentDate();
     txtEstimate->setDate(today);
@@ -303,20 +305,7 @@ frmCash_Db::frmCash_Db(const CashContext &ctx, QWidget *parent) : CashHeaderWind
     cmdSave = ui::namedButton(this, "cmdSave", "保存(&S)");
     connect(cmdSave, &QPushButton::clicked, this, &frmCash_Db::cmdSave_Click);
 
-    auto *grid = new QGridLayout(this);
-    int row = 0;
-    for (QWidget *w : {static_cast<QWidget *>(txtDate), static_cast<QWidget *>(txtExp), static_cast<QWidget *>(txtInAcct),
-                       static_cast<QWidget *>(txtOutAcct), static_cast<QWidget *>(txtAmount),
-                       static_cast<QWidget *>(txtBillNo), static_cast<QWidget *>(txtEmp)})
-        grid->addWidget(w, row++, 0);
-    grid->addWidget(lblBiller, row, 0);
-    auto *side = new QVBoxLayout;
-    side->addWidget(cmdSave);
-    side->addWidget(cmdExit);
-    side->addStretch();
-    side->addWidget(imgDelete);
-    side->addWidget(imgCheck);
-    grid->addLayout(side, 0, 1, row + 1, 1);
+    layOut({txtDate, txtExp, txtInAcct, txtOutAcct, txtAmount, txtBillNo, txtEmp}, cmdSave);
     txtDate->setDate(QDate::currentDate());
 }
 

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <initializer_list>
+
 class QLabel;
 class QPushButton;
 
@@ -58,6 +60,9 @@ protected:
     // Saves; on success shows the message and clears (new) or closes.
     bool store(int kind, const QDate &date, const QList<HeaderColumn> &columns);
     virtual void clearForNextBill() = 0;
+    // The boxes in a column with the biller under them, the save and exit
+    // buttons and the stamps beside them.
+    void layOut(std::initializer_list<QWidget *> boxes, QPushButton *save);
 
     CashContext m_ctx;
     int m_modifyId = 0;
