@@ -319,10 +319,10 @@ QString LocalServer::listenNetwork() const
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QString LocalServer::listen(const QString &spec)
+QString LocalServer::listen(const QString &hostPort)
 {
     // ADDRESS, ADDRESS:PORT or [IPv6]:PORT.
-    QString host = spec.trimmed();
+    QString host = hostPort.trimmed();
     int tcpPort = 5432;
     static const QRegularExpression withPort(QStringLiteral("^\\[?([^\\]]*?)\\]?:(\\d+)$"));
     if (host.count(QLatin1Char(':')) <= 1 || host.startsWith(QLatin1Char('['))) {
@@ -334,10 +334,10 @@ QString LocalServer::listen(const QString &spec)
     }
     const QHostAddress address(host);
     if (address.isNull())
-        throw Error(err::Database, QStringLiteral("--listen 需要本机在店内网络上的 IP 地址（可加 :端口）：%1").arg(spec));
+        throw Error(err::Database, QStringLiteral("--listen 需要本机在店内网络上的 IP 地址（可加 :端口）：%1").arg(hostPort));
     if (address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6 || address == QHostAddress::Any)
         throw Error(err::Database, QStringLiteral("--listen 不接受 %1：请给出本机在店内网络上的地址").arg(host));
-    if (tcpPort < 1 || tcpPort > 65535) throw Error(err::Database, QStringLiteral("端口不正确：%1").arg(spec));
+    if (tcpPort < 1 || tcpPort > 65535) throw Error(err::Database, QStringLiteral("端口不正确：%1").arg(hostPort));
     const QString network = networkOf(address);
     if (network.isEmpty()) throw Error(err::Database, QStringLiteral("地址 %1 不是本机的网络地址").arg(host));
 
