@@ -2,6 +2,7 @@
 
 #include "archive/fieldgrid.h"
 #include "archive/numbering.h"
+#include "core/currency.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -49,11 +50,8 @@ int ItemData::negativePriceRow(const ui::FlexGrid &flex)
     for (int r = 1; r < flex.Rows(); ++r) {
         if (!flex.TextMatrix(r, nameCol).contains(QLatin1String("price"), Qt::CaseInsensitive)) continue;
         if (flex.TextMatrix(r, typeCol).trimmed().compare(QLatin1String("decimal"), Qt::CaseInsensitive) != 0) continue;
-        if (flex.TextMatrix(r, 1).trimmed().startsWith(QLatin1Char('-'))) {
-            bool ok = false;
-            const double v = flex.TextMatrix(r, 1).trimmed().remove(QLatin1Char(',')).toDouble(&ok);
-            if (ok && v < 0) return r;
-        }
+        const auto v = Currency::parse(flex.TextMatrix(r, 1).trimmed().remove(QLatin1Char(',')));
+        if (v && *v < Currency()) return r;
     }
     return 0;
 }

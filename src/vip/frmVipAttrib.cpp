@@ -550,7 +550,7 @@ void frmVipAttrib::SaveVip()
     tabVip->setCurrentIndex(0);
     if (txtVipNo->isEnabled() && !txtVipNo->isReadOnly()) txtVipNo->setFocus();
     if (!doNew) m_vipId = id;
-    emit HandleVip(doNew, card.vipNo, card.owner, card.sex, card.zkRate.toDouble(), cmbVipGroup->currentText(),
+    emit HandleVip(doNew, card.vipNo, card.owner, card.sex, card.zkRate, cmbVipGroup->currentText(),
                    card.useDate, card.birthDate, card.phone, card.movePhone, card.address, card.company, card.postCode,
                    card.email, id, card.manualInput);
     if (doNew) ClearVip();

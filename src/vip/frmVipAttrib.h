@@ -52,7 +52,7 @@ public:
     int exec() override;
 
 signals:
-    void HandleVip(bool DoNew, const QString &VipNo, const QString &Owner, const QString &Sex, double ZkRate,
+    void HandleVip(bool DoNew, const QString &VipNo, const QString &Owner, const QString &Sex, const zq::Currency &ZkRate,
                    const QString &VipGroup, const QDate &UseDate, const QDate &BirthDate, const QString &Phone,
                    const QString &MovePhone, const QString &Address, const QString &Company, const QString &PostCode,
                    const QString &Email, int VipID, bool ManualInput);

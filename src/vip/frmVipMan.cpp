@@ -302,7 +302,7 @@ void frmVipMan::modifyMember()
 }
 
 void frmVipMan::m_VipAttrib_HandleVip(bool DoNew, const QString &VipNo, const QString &Owner, const QString &Sex,
-                                      double ZkRate, const QString &VipGroup, const QDate &UseDate,
+                                      const Currency &ZkRate, const QString &VipGroup, const QDate &UseDate,
                                       const QDate &BirthDate, const QString &Phone, const QString &MovePhone,
                                       const QString &Address, const QString &Company, const QString &PostCode,
                                       const QString &Email, int VipID, bool ManualInput)
@@ -320,7 +320,7 @@ void frmVipMan::m_VipAttrib_HandleVip(bool DoNew, const QString &VipNo, const QS
     put("FVipNo", VipNo);
     put("FOwner", Owner);
     put("FSex", Sex);
-    put("FZkRate", Currency::fromDouble(ZkRate).toString());
+    put("FZkRate", ZkRate.toString());
     put("FVipGroup", VipGroup);
     put("FUseDate", UseDate.toString(QStringLiteral("yyyy-MM-dd")));
     put("FBirthDate", BirthDate.toString(QStringLiteral("yyyy-MM-dd")));

@@ -2,6 +2,7 @@
 // The member archive window: members by group or by a search, and every
 // member task from its tool bar.
 
+#include "core/currency.h"
 #include "db/condition.h"
 
 #include <QDate>
@@ -39,7 +40,7 @@ private:
     void runTool(const QString &key);
     void modifyMember();
     void m_VipAttrib_HandleVip(bool DoNew, const QString &VipNo, const QString &Owner, const QString &Sex,
-                               double ZkRate, const QString &VipGroup, const QDate &UseDate, const QDate &BirthDate,
+                               const Currency &ZkRate, const QString &VipGroup, const QDate &UseDate, const QDate &BirthDate,
                                const QString &Phone, const QString &MovePhone, const QString &Address,
                                const QString &Company, const QString &PostCode, const QString &Email, int VipID,
                                bool ManualInput);
