@@ -17,8 +17,9 @@ TEST_F(SaleReports, ShowReportOpensTheWindowOfEachId)
     } cases[] = {
         {3, "frmRp_BillHzb", nullptr},  {4, "frmRp_SaleHzb", nullptr},  {5, "frmRp_SaleFx", nullptr},
         {7, "frmRp_SaleMxb", nullptr},  {10, "frmRp_SalerHzb", nullptr}, {21, "frmRp_SaleOrder", nullptr},
-        {22, "frmRp_Zxfx", nullptr},    {1, nullptr, "功能“Pos销售明细表”尚未提供"},
-        {12, nullptr, "功能“会员销售对帐单”尚未提供"}, {6, nullptr, nullptr}, {0, nullptr, nullptr},
+        {22, "frmRp_Zxfx", nullptr},    {1, "frmViewQtBill", nullptr},  {11, "frmRp_VipQkBal", nullptr},
+        {12, "frmRp_VipDzd", nullptr},  {13, "frmRp_VipSettleMxb", nullptr},
+        {2, nullptr, "功能“收银员日报表”尚未提供"}, {6, nullptr, nullptr}, {0, nullptr, nullptr},
         {23, nullptr, nullptr},
     };
     for (const auto &c : cases) {
