@@ -348,8 +348,8 @@ void frmRp_VipDzd::Flex_DblClick()
     const int id = qRound(Flex->ValueMatrix(row, Flex->ColIndex(QStringLiteral("FInterID"))));
     if (id == 0) return;
     // The kind the statement names: a refund (a negative receipt) is a
-    // receipt all the same.
-    const int kind = Flex->RowData(row).toInt() == 23 ? 23 : 0;
+    // receipt all the same, whatever stock bill shares its inner id.
+    const int kind = Flex->RowData(row).toInt();
     auto bill = com::createObject(QStringLiteral("ZqDj_IkpNu.RunBill"));
     com::call(bill.get(), QStringLiteral("Init"),
               {module().GetConnString(), module().GetUserID(), module().GetUserName()});

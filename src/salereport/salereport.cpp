@@ -9,23 +9,15 @@
 #include "salereport/frmRp_SaleOrder.h"
 #include "salereport/frmRp_SalerHzb.h"
 #include "salereport/frmRp_Zxfx.h"
+#include "salereport/frmRp_Syyrbb.h"
 #include "salereport/frmViewQtBill.h"
 #include "salereport/memberreports.h"
+#include "salereport/openlines.h"
 #include "salereport/module.h"
 
 namespace zq::salereport {
 
 using namespace Internal;
-
-namespace {
-
-// The counter and member reports come with the counter reports' library.
-[[noreturn]] void notProvided(const char *caption)
-{
-    throw Error(err::ComponentMissing, QStringLiteral("功能“%1”尚未提供").arg(QString::fromUtf8(caption)));
-}
-
-}  // namespace
 
 void Report::ShowReport(const QString &Cnstr, int newUserID, const QString &newUserName, int ReportID)
 {
@@ -36,17 +28,17 @@ void Report::ShowReport(const QString &Cnstr, int newUserID, const QString &newU
     reportframe::ReportWindow *window = nullptr;
     switch (ReportID) {
     case 1: window = new frmViewQtBill; break;
-    case 2: notProvided("收银员日报表");
+    case 2: window = new frmRp_Syyrbb; break;
     case 3: window = new reportframe::frmRp_BillHzb(m, reportframe::saleBillSummary()); break;
     case 4: window = new frmRp_SaleHzb; break;
     case 5: window = new frmRp_SaleFx; break;
     case 7: window = new frmRp_SaleMxb; break;
-    case 9: notProvided("外借未还商品明细表");
+    case 9: window = new frmRp_Credit; break;
     case 10: window = new frmRp_SalerHzb; break;
     case 11: window = new frmRp_VipQkBal; break;
     case 12: window = new frmRp_VipDzd; break;
     case 13: window = new frmRp_VipSettleMxb; break;
-    case 14: notProvided("会员订货未完成明细表");
+    case 14: window = new frmRp_VipUnCplOrder; break;
     case 21: window = new frmRp_SaleOrder; break;
     case 22: window = new frmRp_Zxfx; break;
     default: return;

@@ -7,6 +7,9 @@
 
 #include "database/accountsets.h"
 
+#include <QObject>
+#include <QStringList>
+
 namespace memberfixture {
 
 // Members: 81 M01 甲 owes, 82 M02 乙, 83 M03 丙 only a blanked-out sale,
@@ -55,5 +58,14 @@ inline void loadMemberFixture(zq::database::AdminSession &s)
     };
     for (const char *sql : statements) s.exec(QString::fromUtf8(sql));
 }
+
+// The bill library's entry as the statement calls it: what it was asked to show.
+class FakeRunBill : public QObject {
+    Q_OBJECT
+public:
+    static inline QStringList calls;
+    Q_INVOKABLE void Init(const QString &, int, const QString &) {}
+    Q_INVOKABLE void ViewBill(int TranType, int BillID) { calls << QStringLiteral("%1:%2").arg(TranType).arg(BillID); }
+};
 
 }  // namespace memberfixture

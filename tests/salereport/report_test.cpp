@@ -1,5 +1,4 @@
-// The library's entry: which ids open a window, which answer that the
-// counter reports are not there yet, and which do nothing.
+// The library's entry: which ids open a window and which open nothing.
 
 #include "salefixture_test.h"
 
@@ -19,7 +18,7 @@ TEST_F(SaleReports, ShowReportOpensTheWindowOfEachId)
         {7, "frmRp_SaleMxb", nullptr},  {10, "frmRp_SalerHzb", nullptr}, {21, "frmRp_SaleOrder", nullptr},
         {22, "frmRp_Zxfx", nullptr},    {1, "frmViewQtBill", nullptr},  {11, "frmRp_VipQkBal", nullptr},
         {12, "frmRp_VipDzd", nullptr},  {13, "frmRp_VipSettleMxb", nullptr},
-        {2, nullptr, "功能“收银员日报表”尚未提供"}, {6, nullptr, nullptr}, {0, nullptr, nullptr},
+        {2, "frmRp_Syyrbb", nullptr}, {9, "frmRp_Credit", nullptr}, {14, "frmRp_VipUnCplOrder", nullptr}, {6, nullptr, nullptr}, {0, nullptr, nullptr},
         {23, nullptr, nullptr},
     };
     for (const auto &c : cases) {
