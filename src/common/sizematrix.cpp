@@ -86,14 +86,16 @@ private:
             if (col >= 0) g.setTextMatrix(at, col, text);
         }
         row = r.row;
-        headerRow = h.rowOf(r.sizeId);
+        // A group without a header row places no size: another group's
+        // names would stand over its quantities.
+        headerRow = h.headerRow.value(r.sizeId, -1);
         rowSums = {};
     }
 
     void addRecord(const MatrixRecord &r)
     {
         const int at = g.Rows() - 1;
-        if (r.sizeId != 0 && !r.size.isNull()) {
+        if (r.sizeId != 0 && !r.size.isNull() && headerRow >= 0) {
             // A size the group's header lacks still counts, without a cell.
             const int col = sizeColumn(g, headerRow, colColor + 1, colQty, r.size.toString());
             if (col >= 0) {

@@ -100,7 +100,8 @@ struct MatrixOptions {
 // rows a subtotal (style number + "(小计)", or "(小计)" in `FColor` after the
 // last item); then "合计" unless every sum is zero. A sum is written wherever
 // it is not zero, also when the quantities cancel out. A size without a
-// column in its group still counts in the row's sums and the totals. Without
+// column in its group, or of a group without a header row, still counts in
+// the row's sums and the totals. Without
 // `showCost` the `FAmount` cells stay empty. Returns the grand total quantity.
 Currency fillSizeMatrix(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<MatrixRecord> &records,
                         bool showCost, const MatrixColors &colors = {});

@@ -93,22 +93,52 @@ const BillSummaryOptions &saleBillSummary()
     return options;
 }
 
+const BillSummaryOptions &purBillSummary()
+{
+    static const BillSummaryOptions options = [] {
+        BillSummaryOptions o{
+            {{"采购入库单", 112, 112, true, false, false, "采购入库单汇总表"},
+             {"采购退货单", 114, 114, true, false, false, "采购退货单汇总表"},
+             {"采购订货单", 11, 11, false, false, false, "采购订货单汇总表"}},
+            false,
+            texts({"商品代码040)", "商品名称041)", "商品分类1", "商品分类2", "货号", "单据备注", "表格备注", "采购年度",
+                   "采购季度"}),
+            texts({"t4.FNumber", "t4.FName", "ic.FGroup1", "ic.FGroup2", "t4.FProductNo", "t1.FRemark", "t2.FMemo",
+                   "t4.FPurYear", "t4.FQuarter"}),
+            QStringLiteral("查询日期："),
+            true,
+            common::SizeOrder::ByName,
+            QStringLiteral("PurReport"),
+            billHzbDialog + QStringLiteral(".TranType")};
+        o.supplierBox = true;
+        o.storeCaption = QStringLiteral("仓库名称：");
+        o.storeLabel = QStringLiteral("仓库：");
+        o.sizeWidth = 500;
+        return o;
+    }();
+    return options;
+}
+
 std::shared_ptr<db::Recordset> billTotal(const ReportModule &module, const BillSummaryOptions &options,
                                          const QDate &fromDate, const QDate &toDate, const db::Condition &querySql,
                                          int tranType, const QString &inStock, const QString &outStock,
-                                         db::Connection *cn)
+                                         db::Connection *cn, const QString &supplier)
 {
     std::optional<db::Connection> own;
     if (!cn) cn = &own.emplace(module.GetConnString());
     const BillSummaryKind *k = kindOf(options, tranType);
+    const int stored = k ? k->storedKind : tranType;
+    // Purchase orders live in the order tables and name no store.
+    const bool orders = stored == 11;
     db::Condition where{QStringLiteral("coalesce(t1.FDeleted, 0) = 0 and t1.FTranType = ? and t1.FDate between ? and ?"),
-                        {k ? k->storedKind : tranType, fromDate, toDate}};
+                        {stored, fromDate, toDate}};
     where &= querySql;
-    if (!inStock.isEmpty()) where &= db::Condition{QStringLiteral("t5.FName = ?"), {inStock}};
-    if (!outStock.isEmpty()) where &= db::Condition{QStringLiteral("t6.FName = ?"), {outStock}};
+    if (!orders && !inStock.isEmpty()) where &= db::Condition{QStringLiteral("t5.FName = ?"), {inStock}};
+    if (!orders && !outStock.isEmpty()) where &= db::Condition{QStringLiteral("t6.FName = ?"), {outStock}};
+    if (!supplier.isEmpty()) where &= db::Condition{QStringLiteral("ts.FName = ?"), {supplier}};
     // A user bound to a store reads the bills of his side: what came into
     // it, or what left it for the issuing kinds.
-    const QVariant bound = module.storeFilter(QString(), QString());
+    const QVariant bound = orders ? QVariant() : module.storeFilter(QString(), QString());
     if (!bound.isNull()) {
         const bool issuing = k && k->issuing;
         where &= db::Condition{issuing ? QStringLiteral("t1.FOutStockID = ?") : QStringLiteral("t1.FInStockID = ?"),
@@ -131,17 +161,19 @@ std::shared_ptr<db::Recordset> billTotal(const ReportModule &module, const BillS
             "tt2.FRetailPrice_1 as FRetailPrice, tt2.FName, tt2.FNumber, tt2.FProductNo, tt3.FName as FSize, tt2.FSizeID "
             "from (select t3.FItemID, t3.FColor, t3.FSizeID, sum(t3.FQty) as FQty, sum(t3.FQty * t2.FPrice) as FAmount, "
             "      sum(t3.FQty * t2.FRetailPrice) as FRetailAmount "
-            "      from ICStockBill t1 join ICStockBillEntry t2 on t1.FInterID = t2.FInterID "
-            "      join ICStockBillEntry_1 t3 on t2.FInterID = t3.FInterID and t2.FRowKey = t3.FRowKey "
+            "      from %2 t1 join %2Entry t2 on t1.FInterID = t2.FInterID "
+            "      join %2Entry_1 t3 on t2.FInterID = t3.FInterID and t2.FRowKey = t3.FRowKey "
             "       and t2.FItemID = t3.FItemID "
             "      left join t_ICItem t4 on t3.FItemID = t4.FItemID "
-            "      left join zq_ItemCategory ic on ic.FItemID = t3.FItemID "
-            "      left join t_Stock t5 on t1.FInStockID = t5.FItemID "
-            "      left join t_Stock t6 on t1.FOutStockID = t6.FItemID "
+            "      left join zq_ItemCategory ic on ic.FItemID = t3.FItemID %3"
             "      left join t_Supplier t7 on t4.FSupplierID = t7.FItemID "
+            "      left join t_Supplier ts on t1.FOrgaID = ts.FItemID "
             "      where %1 group by t3.FItemID, t3.FColor, t3.FSizeID) tt1 "
             "join t_ICItem tt2 on tt1.FItemID = tt2.FItemID left join t_Size tt3 on tt1.FSizeID = tt3.FItemID")
-            .arg(where.sql),
+            .arg(where.sql, orders ? QStringLiteral("ICOrder") : QStringLiteral("ICStockBill"),
+                 orders ? QString()
+                        : QStringLiteral("left join t_Stock t5 on t1.FInStockID = t5.FItemID "
+                                         "left join t_Stock t6 on t1.FOutStockID = t6.FItemID ")),
         values);
     cn->Execute(QStringLiteral("select zq_FillSizeGroup(array(select FItemID from BillHzb))"));
     return cn->OpenRecordset(QStringLiteral("select * from BillHzb order by FNumber, FColor, FSize"));
@@ -175,8 +207,12 @@ frmRp_BillHzb_1::frmRp_BillHzb_1(ReportModule &module, const BillSummaryOptions 
     } else {
         // One box names the kind's own store; the other stays out of sight.
         txtInStock->setObjectName(QStringLiteral("txtStock"));
-        form->addRow(QStringLiteral("专卖店："), txtInStock);
+        form->addRow(m_options.storeCaption, txtInStock);
         txtOutStock->hide();
+    }
+    if (m_options.supplierBox) {
+        txtSupplier = storeBox("txtSupplier");
+        form->addRow(QStringLiteral("供应商："), txtSupplier);
     }
     Frame1 = new QGroupBox(basic);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -211,6 +247,13 @@ frmRp_BillHzb_1::frmRp_BillHzb_1(ReportModule &module, const BillSummaryOptions 
         for (; !rs.Eof(); rs.MoveNext()) stores << rs["FName"].toString();
         txtInStock->addItems(stores);
         txtOutStock->addItems(stores);
+        if (txtSupplier) {
+            QStringList suppliers{allText};
+            db::Recordset sup;
+            sup.Open(QStringLiteral("select FName from t_Supplier order by FNumber"), m_module.GetConnString());
+            for (; !sup.Eof(); sup.MoveNext()) suppliers << sup["FName"].toString();
+            txtSupplier->addItems(suppliers);
+        }
         Filter1->SetFieldList(m_module.GetConnString(), m_options.fieldCaptions, m_options.fields, billHzbDialog,
                               QStringLiteral("ikpo"));
         Filter1->LoadCondition();
@@ -238,7 +281,12 @@ void frmRp_BillHzb_1::optTranType_Click(int index)
 {
     const BillSummaryKind &k = m_options.kinds[size_t(index)];
     if (!m_options.twoStores) {
-        txtInStock->setEnabled(m_boundStore.isEmpty());
+        // A kind without a store (orders) hides the box.
+        const bool stored = k.inStock || k.outStock;
+        txtInStock->setVisible(stored);
+        if (auto *form = qobject_cast<QFormLayout *>(txtInStock->parentWidget()->layout()))
+            if (QWidget *label = form->labelForField(txtInStock)) label->setVisible(stored);
+        txtInStock->setEnabled(stored && m_boundStore.isEmpty());
         if (!m_boundStore.isEmpty()) txtInStock->setCurrentText(m_boundStore);
         return;
     }
@@ -272,12 +320,12 @@ void frmRp_BillHzb_1::cmdOK_Click()
     if (m_options.twoStores) {
         in = storeOf(txtInStock, bound && !k.issuing);
         out = storeOf(txtOutStock, bound && k.issuing);
-    } else {
+    } else if (k.inStock || k.outStock) {
         // The one box names the store on the kind's own side.
         (k.issuing ? out : in) = storeOf(txtInStock, true);
     }
     m_criteria = {txtFromDate->date(), txtToDate->date(), condition, Filter1->ConditionTip(), k.kind,
-                  QString::fromUtf8(k.caption), in, out};
+                  QString::fromUtf8(k.caption), in, out, txtSupplier ? storeOf(txtSupplier, true) : QString()};
     settings::SaveSetting(m_options.kindApp, QStringLiteral("DefaultValue"), m_options.kindKey, QString::number(index));
     Filter1->SaveCondition();
     m_ok = true;
@@ -301,9 +349,16 @@ frmRp_BillHzb::frmRp_BillHzb(ReportModule &module, const BillSummaryOptions &opt
     lblDate = label("lblDate", "");
     lblDate->setText(m_options.dateCaption);
     lblFilter = label("lblFilter", "");
-    lblInStock = label("lblInStock", m_options.twoStores ? "入库仓库：" : "专卖店：");
+    lblInStock = label("lblInStock", m_options.twoStores ? "入库仓库：" : "");
     lblOutStock = label("lblOutStock", "出库仓库：");
-    if (!m_options.twoStores) lblInStock->setObjectName(QStringLiteral("lblStock"));
+    if (!m_options.twoStores) {
+        lblInStock->setObjectName(QStringLiteral("lblStock"));
+        lblInStock->setText(m_options.storeLabel);
+    }
+    if (m_options.supplierBox) {
+        lblSupplier = label("lblSupplier", "供应商：");
+        labels->addWidget(lblSupplier, 2, 2);
+    }
     labels->addWidget(lblTitle, 0, 0, 1, 4, Qt::AlignCenter);
     labels->addWidget(lblDate, 1, 0);
     labels->addWidget(label("Label1", "高级条件："), 1, 1);
@@ -353,9 +408,10 @@ void frmRp_BillHzb::takeCriteria(const BillHzbCriteria &c)
         lblOutStock->setHidden(c.OutStock.isEmpty());
     } else {
         const QString store = c.InStock.isEmpty() ? c.OutStock : c.InStock;
-        lblInStock->setText(QStringLiteral("专卖店：") + (store.isEmpty() ? allText : store));
+        lblInStock->setText(m_options.storeLabel + (store.isEmpty() ? allText : store));
         lblOutStock->setHidden(true);
     }
+    if (lblSupplier) lblSupplier->setText(QStringLiteral("供应商：") + (c.Supplier.isEmpty() ? allText : c.Supplier));
     for (const BillSummaryKind &k : m_options.kinds)
         if (k.kind == c.TranType) lblTitle->setText(QString::fromUtf8(k.title));
     setWindowTitle(lblTitle->text());
@@ -369,7 +425,7 @@ void frmRp_BillHzb::FillData()
     // The work tables are the connection's own: query and sizes on one.
     db::Connection cn(module().GetConnString());
     auto rs = billTotal(module(), m_options, m_criteria.FromDate, m_criteria.ToDate, m_criteria.QuerySql,
-                        m_criteria.TranType, m_criteria.InStock, m_criteria.OutStock, &cn);
+                        m_criteria.TranType, m_criteria.InStock, m_criteria.OutStock, &cn, m_criteria.Supplier);
     const std::vector<common::SizeName> sizes = common::readSizeGroups(cn, m_options.sizeOrder);
     std::vector<common::MatrixRecord> records;
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -398,7 +454,7 @@ void frmRp_BillHzb::FillData()
          {"FQty", QStringLiteral("数量"), ui::FlexGrid::AlignRightCenter, 0},
          {"FAmount", QStringLiteral("金额"), ui::FlexGrid::AlignRightCenter, 0},
          {"FRetailAmount", QStringLiteral("零售金额"), ui::FlexGrid::AlignRightCenter, 0}},
-        module().GetSizeColWidth());
+        m_options.sizeWidth > 0 ? m_options.sizeWidth : module().GetSizeColWidth());
     module().SetGridFormat(Flex, billHzbKey, false);
     common::fillSizeMatrix(*Flex, m_header, records, showCost);
     afterPageSet();
@@ -410,6 +466,7 @@ QStringList frmRp_BillHzb::headerCells() const
     QStringList cells{lblDate->text()};
     if (!lblInStock->isHidden()) cells << lblInStock->text();
     if (!lblOutStock->isHidden()) cells << lblOutStock->text();
+    if (lblSupplier) cells << lblSupplier->text();
     return cells;
 }
 

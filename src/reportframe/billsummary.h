@@ -50,7 +50,7 @@ struct BillSummaryOptions {
     bool twoStores = true;
     // The advanced condition's captions and the fields they test (aliases of
     // billTotal: t1 bill, t2 line, t4 product, t5 receiving and t6 issuing
-    // store, t7 the product's supplier).
+    // store, t7 the product's supplier, ts the bill's own supplier).
     QStringList fieldCaptions, fields;
     QString dateCaption;   // before the dates on the title panel
     // The bills' amounts are at purchase prices: shown only with the
@@ -59,25 +59,37 @@ struct BillSummaryOptions {
     common::SizeOrder sizeOrder = common::SizeOrder::ByNumber;
     // Where the last chosen kind is remembered (application, key).
     QString kindApp, kindKey;
+    // A supplier box (the bill's own supplier, by name) in the dialog and
+    // on the title panel.
+    bool supplierBox = false;
+    // The one store box's caption in the dialog and on the title panel.
+    QString storeCaption = QStringLiteral("专卖店："), storeLabel = QStringLiteral("专卖店：");
+    // Every size column this wide in twips; 0: the module's width.
+    int sizeWidth = 0;
 };
 
 // The stock library's kinds: transfers in and out, other receipts and issues.
 const BillSummaryOptions &stockBillSummary();
 // The sales library's: counter sales, sales issues and sales returns.
 const BillSummaryOptions &saleBillSummary();
+// The purchase library's: purchase receipts and returns by their receiving
+// store, purchase orders (the order tables, no store).
+const BillSummaryOptions &purBillSummary();
 
 // The quantities and amounts of one kind of bill in a date range by
 // product, colour and size (`FColor`, `FQty`, `FAmount`, `FRetailAmount`,
 // `FItemID`, `FRetailPrice`, `FName`, `FNumber`, `FProductNo`, `FSize`,
 // `FSizeID`), ordered by code, colour and size. Empty store names are every
-// store; a user bound to a store reads the bills of his side only. `FAmount`
+// store; a user bound to a store reads the bills of his side only. Kind 11
+// reads the order tables, which name no store. `supplier` names the bills'
+// own supplier (empty: every one). `FAmount`
 // is null without the module's purchase-price right. The rows are left in
 // the temporary BillHzb and the sizes of their size groups in
 // tmp_SizeGroup, both of `cn` (a connection of its own when none is given).
 std::shared_ptr<db::Recordset> billTotal(const ReportModule &module, const BillSummaryOptions &options,
                                          const QDate &fromDate, const QDate &toDate, const db::Condition &querySql,
                                          int tranType, const QString &inStock, const QString &outStock,
-                                         db::Connection *cn = nullptr);
+                                         db::Connection *cn = nullptr, const QString &supplier = QString());
 
 struct BillHzbCriteria {
     QDate FromDate, ToDate;
@@ -85,6 +97,7 @@ struct BillHzbCriteria {
     QString QueryTip;
     int TranType = 0;
     QString TranTypeCaption, InStock, OutStock;
+    QString Supplier{};
 };
 
 class frmRp_BillHzb_1 : public QDialog {
@@ -98,6 +111,7 @@ public:
     QDateEdit *txtToDate = nullptr;
     QComboBox *txtInStock = nullptr;
     QComboBox *txtOutStock = nullptr;
+    QComboBox *txtSupplier = nullptr;   // with the options' supplier box
     QGroupBox *Frame1 = nullptr;
     std::vector<QRadioButton *> optTranType;
     outside::ConditionBuilder *Filter1 = nullptr;
@@ -130,6 +144,7 @@ public:
     QLabel *lblFilter = nullptr;
     QLabel *lblInStock = nullptr;
     QLabel *lblOutStock = nullptr;
+    QLabel *lblSupplier = nullptr;   // with the options' supplier box
 
     // Takes criteria as a confirmed dialog gives them (titles and labels).
     void takeCriteria(const BillHzbCriteria &criteria);

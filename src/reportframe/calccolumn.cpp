@@ -95,10 +95,11 @@ void frmCacuFormula::cmdOK_Click()
     accept();
 }
 
-QString gridCaptions(const ui::FlexGrid &grid)
+QString gridCaptions(const ui::FlexGrid &grid, const QStringList &withheld)
 {
     QStringList captions;
-    for (int c = 0; c < grid.Cols(); ++c) captions << grid.TextMatrix(0, c);
+    for (int c = 0; c < grid.Cols(); ++c)
+        if (!withheld.contains(grid.ColKey(c))) captions << grid.TextMatrix(0, c);
     return captions.join(QLatin1Char(','));
 }
 
@@ -110,14 +111,14 @@ QString cellNumberText(const QString &text)
     return Decimal6::parse(t) ? t.trimmed() : QStringLiteral("0");
 }
 
-QString substituteCaptions(const ui::FlexGrid &grid, int row, const QString &formula)
+QString substituteCaptions(const ui::FlexGrid &grid, int row, const QString &formula, const QStringList &withheld)
 {
     // Longest caption first, so "整店销售利润(20%)" is never read as
     // "整店销售利润" followed by "(20%)"; a stable sort keeps the left
     // column first among equal captions.
     std::vector<int> cols;
     for (int c = 0; c < grid.Cols(); ++c)
-        if (!grid.TextMatrix(0, c).isEmpty()) cols.push_back(c);
+        if (!grid.TextMatrix(0, c).isEmpty() && !withheld.contains(grid.ColKey(c))) cols.push_back(c);
     std::stable_sort(cols.begin(), cols.end(), [&](int a, int b) {
         return grid.TextMatrix(0, a).size() > grid.TextMatrix(0, b).size();
     });
@@ -142,7 +143,7 @@ QString substituteCaptions(const ui::FlexGrid &grid, int row, const QString &for
 }
 
 void AddCalcColumn(ui::FlexGrid &grid, const QString &formula, const QString &caption,
-                   const std::function<bool(int row)> &isItemRow)
+                   const std::function<bool(int row)> &isItemRow, const QStringList &withheld)
 {
     int col = grid.ColIndex(QStringLiteral("FCacu"));
     if (col < 0) {
@@ -159,7 +160,7 @@ void AddCalcColumn(ui::FlexGrid &grid, const QString &formula, const QString &ca
     Decimal6 total;
     try {
         for (int r = first; r < last; ++r) {
-            QString text = substituteCaptions(grid, r, formula);
+            QString text = substituteCaptions(grid, r, formula, withheld);
             text.replace(QChar(0x00D7), QLatin1Char('*'));
             text.replace(QChar(0x00F7), QLatin1Char('/'));
             const std::optional<Decimal6> value = common::evaluateExact(text);

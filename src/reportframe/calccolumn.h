@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -45,8 +46,10 @@ private:
     bool m_ok = false;
 };
 
-// The captions of header row 0 of every column, joined by ",".
-QString gridCaptions(const ui::FlexGrid &grid);
+// The captions of header row 0 of every column, joined by ","; the columns
+// keyed in `withheld` (figures the user may not see) are left out here and
+// below, so a formula naming them is refused.
+QString gridCaptions(const ui::FlexGrid &grid, const QStringList &withheld = {});
 
 // A cell's text as a number: separators and a trailing "%" ignored, an empty
 // cell or text that is no number 0.
@@ -56,7 +59,8 @@ QString cellNumberText(const QString &text);
 // column, in one pass: where several captions match at one place the longest
 // wins, of equal ones the left column's. Raises "公式中的“X”不是列标题！" for
 // a name left over.
-QString substituteCaptions(const ui::FlexGrid &grid, int row, const QString &formula);
+QString substituteCaptions(const ui::FlexGrid &grid, int row, const QString &formula,
+                           const QStringList &withheld = {});
 
 // Adds the column "FCacu" (caption `caption`, kept when it exists) and
 // computes it for every row between the header and the last row; the last
@@ -64,6 +68,6 @@ QString substituteCaptions(const ui::FlexGrid &grid, int row, const QString &for
 // A row the formula fails on stops the work there with the message shown;
 // the total is then not written.
 void AddCalcColumn(ui::FlexGrid &grid, const QString &formula, const QString &caption,
-                   const std::function<bool(int row)> &isItemRow);
+                   const std::function<bool(int row)> &isItemRow, const QStringList &withheld = {});
 
 }  // namespace zq::reportframe

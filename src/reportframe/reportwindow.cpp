@@ -112,12 +112,12 @@ bool ReportWindow::toggleProfit(const QString &right, const QString &tool)
     return true;
 }
 
-void ReportWindow::runCalcTool(const std::function<bool(int row)> &isItemRow)
+void ReportWindow::runCalcTool(const std::function<bool(int row)> &isItemRow, const QStringList &withheld)
 {
     frmCacuFormula dialog(this);
-    dialog.Init(gridCaptions(*Flex), objectName());
+    dialog.Init(gridCaptions(*Flex, withheld), objectName());
     dialog.exec();
-    if (dialog.Isok()) AddCalcColumn(*Flex, dialog.Formula(), dialog.ShowCaption(), isItemRow);
+    if (dialog.Isok()) AddCalcColumn(*Flex, dialog.Formula(), dialog.ShowCaption(), isItemRow, withheld);
 }
 
 void ReportWindow::closeEvent(QCloseEvent *event)

@@ -105,7 +105,8 @@ protected:
     // True when it changed.
     bool toggleProfit(const QString &right = QStringLiteral("188"), const QString &tool = QStringLiteral("showml"));
     // The computed-column tool: the formula dialog, then the column.
-    void runCalcTool(const std::function<bool(int row)> &isItemRow);
+    // The columns keyed in `withheld` are not offered and take no part.
+    void runCalcTool(const std::function<bool(int row)> &isItemRow, const QStringList &withheld = {});
 
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -209,16 +209,10 @@ void frmRp_SaleHzb::FillData()
     Flex->setRows(1);
     m_kinds.clear();
     // A computed column stays, its cells empty until computed again.
-    const int cacu = Flex->ColIndex(QStringLiteral("FCacu"));
     const int cQty = Flex->ColIndex(QStringLiteral("FQty")), cPrice = Flex->ColIndex(QStringLiteral("FPrice")),
               cAmount = Flex->ColIndex(QStringLiteral("FAmount")), cCost = Flex->ColIndex(QStringLiteral("FCost")),
               cProfit = Flex->ColIndex(QStringLiteral("FProfit")), cRate = Flex->ColIndex(QStringLiteral("FRate")),
-              cOrder = Flex->ColIndex(QStringLiteral("FOrder")), c1 = Flex->ColIndex(QStringLiteral("FTotal1")),
-              c2 = Flex->ColIndex(QStringLiteral("FTotal2"));
-    FigureSums group, grand;
-    int groupRows = 0;
-    QVariant groupValue;
-    bool groupStarted = false;
+              cOrder = Flex->ColIndex(QStringLiteral("FOrder"));
     auto writeFigures = [&](int row, const FigureSums &s, bool withCost) {
         Flex->setTextMatrix(row, cQty, s.qty.toString());
         Flex->setTextMatrix(row, cAmount, amountText(s.amount));
@@ -228,27 +222,8 @@ void frmRp_SaleHzb::FillData()
             Flex->setTextMatrix(row, cProfit, amountText(s.amount - s.cost));
         }
     };
-    auto subtotal = [&](bool last) {
-        const int at = Flex->Rows();
-        Flex->setRows(at + 1);
-        m_kinds.push_back(RowKind::Subtotal);
-        Flex->setTextMatrix(at, c2, last ? QStringLiteral("(小计)") : Flex->TextMatrix(at - 1, c1) + QStringLiteral("(小计)"));
-        writeFigures(at, group, profit);
-        Flex->setCellBackColor(at, 0, at, Flex->Cols() - 1, 0xF2F9F3);
-    };
-    for (; !rs->Eof(); rs->MoveNext()) {
-        db::Recordset &r = *rs;
-        const QVariant v1 = r["FTotal1"].Value();
-        if (!v1.isNull() && (!groupStarted || v1.toString() != groupValue.toString())) {
-            if (groupRows > 1 && !m_criteria.TotalName2.isEmpty()) subtotal(false);
-            group = {};
-            groupRows = 0;
-            groupValue = v1;
-            groupStarted = true;
-        }
-        const int at = Flex->Rows();
-        Flex->setRows(at + 1);
-        m_kinds.push_back(RowKind::Item);
+    reportframe::GroupFill<FigureSums> fill;
+    fill.writeItem = [&](int at, db::Recordset &r) {
         for (int c = 0; c < cQty; ++c) {
             QString key = Flex->ColKey(c);
             const QString caption = Flex->TextMatrix(0, c);
@@ -260,28 +235,15 @@ void frmRp_SaleHzb::FillData()
         row.amount = r["FAmount"].toCurrency();
         const bool withCost = profit && !r["FCost"].isNull();
         row.cost = withCost ? r["FCost"].toCurrency() : Currency();
-        Flex->setTextMatrix(at, cQty, row.qty.toString());
-        Flex->setTextMatrix(at, cAmount, amountText(row.amount));
-        writePriceAndRate(*Flex, at, cPrice, cRate, row, withCost);
-        if (withCost) {
-            Flex->setTextMatrix(at, cCost, amountText(row.cost));
-            Flex->setTextMatrix(at, cProfit, amountText(row.amount - row.cost));
-        }
+        writeFigures(at, row, withCost);
         Flex->setTextMatrix(at, cOrder, QString::number(at));
-        group += row;
-        grand += row;
-        ++groupRows;
-    }
-    if (!m_criteria.TotalName2.isEmpty() && groupRows > 1) subtotal(true);
-    if (Flex->Rows() > 1) {
-        const int at = Flex->Rows();
-        Flex->setRows(at + 1);
-        m_kinds.push_back(RowKind::Total);
-        Flex->setTextMatrix(at, c1, QStringLiteral("(合计)"));
-        writeFigures(at, grand, profit);
-        Flex->setCellBackColor(at, 0, at, Flex->Cols() - 1, 0xC0C0FF);
-    }
-    Q_UNUSED(cacu);
+        return row;
+    };
+    fill.writeSums = [&](int at, const FigureSums &s) { writeFigures(at, s, profit); };
+    reportframe::GroupFillOptions options;
+    options.twoLevels = !m_criteria.TotalName2.isEmpty();
+    options.subtotalNamesGroup = true;
+    m_kinds = reportframe::fillGroups(*Flex, *rs, options, fill);
     Flex->setRedraw(true);
 }
 

@@ -4,6 +4,7 @@
 // profit on demand and a computed column.
 
 #include "db/condition.h"
+#include "reportframe/groupfill.h"
 #include "reportframe/reportwindow.h"
 
 #include <QDate>
@@ -59,7 +60,7 @@ class frmRp_SaleHzb : public reportframe::ReportWindow {
 public:
     explicit frmRp_SaleHzb(QWidget *parent = nullptr);
 
-    enum class RowKind { Item, Subtotal, Total };
+    using RowKind = reportframe::GroupRowKind;
 
     QLabel *lblTitle = nullptr;
     QLabel *lblDate = nullptr;

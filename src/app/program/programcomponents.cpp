@@ -18,6 +18,7 @@
 #include "pos/components.h"
 #include "products/components.h"
 #include "promotion/cxStyle.h"
+#include "purreport/purreport.h"
 #include "salereport/salereport.h"
 #include "stockreport/stockreport.h"
 #include "tdprint/DoPrint.h"
@@ -47,6 +48,7 @@ void registerProgramComponents()
     zq::billgrid::registerBillGridComponents();
     zq::stockreport::registerStockReportComponents();
     zq::salereport::registerSaleReportComponents();
+    zq::purreport::registerPurReportComponents();
     zq::tdprint::registerTdPrintComponents();
     zq::opening::registerInitComponents();
     zq::pos::registerPosComponents();

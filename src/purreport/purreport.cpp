@@ -1,0 +1,169 @@
+#include "purreport/purreport.h"
+
+#include "com/registry.h"
+#include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "purreport/frmRp_JhHzb.h"
+#include "purreport/module.h"
+#include "reportframe/billsummary.h"
+
+namespace zq::purreport {
+
+using namespace Internal;
+
+namespace {
+
+// The windows of the purchase detail, supplier, payables and order reports
+// come with the next part of the library.
+[[noreturn]] void notProvided(const char *caption)
+{
+    throw Error(err::ComponentMissing, QStringLiteral("功能“%1”尚未提供").arg(QString::fromUtf8(caption)));
+}
+
+// Each grouping: the value shown (and sorted by), what it groups by, and
+// the product id a column set joins on.
+struct Grouping {
+    const char *caption, *shown, *key, *id;
+};
+
+const Grouping groupings[] = {
+    {"货号", "t4.FProductNo", "t4.FProductNo", nullptr},
+    {"商品代码", "t4.FNumber", "t4.FItemID, t4.FNumber", "t4.FItemID"},
+    {"商品名称", "t4.FName", "t4.FName", nullptr},
+    {"品牌", "t4.Fpp", "t4.Fpp", nullptr},
+    {"供应商", "t7.FName", "t7.FName", nullptr},
+    {"颜色", "t3.FColor", "t3.FColor", nullptr},
+    {"尺码", "t10.FName", "t10.FName", nullptr},
+    {"商品分类1", "ic.FGroup1", "ic.FGroup1", nullptr},
+    {"商品分类2", "ic.FGroup2", "ic.FGroup2", nullptr},
+    {"采购年度", "t4.FPurYear", "t4.FPurYear", nullptr},
+    {"采购季度", "t4.FQuarter", "t4.FQuarter", nullptr},
+    {"年度", "t1.FYear", "t1.FYear", nullptr},
+    {"季度", "t1.FSeason", "t1.FSeason", nullptr},
+    {"月份", "t1.FMonth", "t1.FMonth", nullptr},
+    // Not offered by the criteria, kept for callers that group by day.
+    {"日期", "to_char(t1.FDate, 'YYYY-MM-DD')", "t1.FDate", nullptr},
+};
+
+constexpr int offeredGroupings = 14;
+
+const Grouping &groupingOf(const QString &caption)
+{
+    for (const Grouping &g : groupings)
+        if (caption == QString::fromUtf8(g.caption)) return g;
+    raise(QStringLiteral("汇总依据不正确：") + caption);
+}
+
+}  // namespace
+
+QStringList purGroupings()
+{
+    QStringList out;
+    for (int i = 0; i < offeredGroupings; ++i) out << QString::fromUtf8(groupings[i].caption);
+    return out;
+}
+
+void Report::ShowReport(const QString &Cnstr, int newUserID, const QString &newUserName, int ReportID)
+{
+    reportframe::ReportModule &m = purModule();
+    m.SetConnString(Cnstr);
+    m.SetUserID(newUserID);
+    m.SetUserName(newUserName);
+    reportframe::ReportWindow *window = nullptr;
+    switch (ReportID) {
+    case 1: window = new reportframe::frmRp_BillHzb(m, reportframe::purBillSummary()); break;
+    case 2: window = new frmRp_JhHzb; break;
+    case 3: notProvided("采购入库明细表");
+    case 4: notProvided("供应商进销存汇总表");
+    case 5: notProvided("供应商进货销售明细表");
+    case 6: notProvided("供应商进货销售汇总表");
+    case 11: notProvided("应付帐款余额表");
+    case 12: notProvided("采购对帐单");
+    case 13: notProvided("应付帐款明细表");
+    case 21: notProvided("采购订货汇总表");
+    case 22: notProvided("订单执行情况汇总表");
+    case 23: notProvided("订单未到货明细表");
+    default: return;
+    }
+    m_last = window;
+    window->showReport();
+}
+
+std::shared_ptr<db::Recordset> PurReport::Rp_BillTotal(const QDate &FromDate, const QDate &ToDate,
+                                                       const db::Condition &QuerySql, int TranType,
+                                                       const QString &Supplier, const QString &Stock,
+                                                       db::Connection *cn)
+{
+    return reportframe::billTotal(purModule(), reportframe::purBillSummary(), FromDate, ToDate, QuerySql, TranType,
+                                  Stock, QString(), cn, Supplier);
+}
+
+std::shared_ptr<db::Recordset> PurReport::Rp_PurHzb(const QDate &FromDate, const QDate &ToDate,
+                                                    const db::Condition &QuerySql, const QString &TotalName_1,
+                                                    const QString &TotalName_2, const QString &Supplier,
+                                                    const QString &Stock)
+{
+    const Grouping &g1 = groupingOf(TotalName_1);
+    const Grouping *g2 = TotalName_2.isEmpty() ? nullptr : &groupingOf(TotalName_2);
+    const QString keys =
+        QString::fromLatin1(g1.key) + (g2 ? QStringLiteral(", ") + QString::fromLatin1(g2->key) : QString());
+    const bool category = (keys + QLatin1Char(' ') + QuerySql.sql).contains(QStringLiteral("ic."), Qt::CaseInsensitive);
+
+    reportframe::ReportModule &m = purModule();
+    db::Condition where{QStringLiteral("t1.FTranType in (112, 114) and coalesce(t1.FDeleted, 0) = 0 "
+                                       "and t1.FDate between ? and ?"),
+                        {FromDate, ToDate}};
+    where &= QuerySql;
+    // A user bound to a store sees what came into his store, whatever he names.
+    const QVariant bound = m.storeFilter(QString(), QString());
+    if (!bound.isNull()) where &= db::Condition{QStringLiteral("t1.FInStockID = ?"), {bound}};
+    if (!Supplier.isEmpty()) where &= db::Condition{QStringLiteral("t7.FName = ?"), {Supplier}};
+    if (!Stock.isEmpty()) where &= db::Condition{QStringLiteral("t5.FName = ?"), {Stock}};
+
+    // Receipts count up, returns down; every sum exact.
+    const QString sign = QStringLiteral("case t1.FTranType when 112 then 1 else -1 end");
+    const QString grouped =
+        QStringLiteral(
+            "select (%1)::varchar as FTotal1, (%2)::varchar as FTotal2, %3 as FKey1, %4 as FKey2, "
+            "sum(t3.FQty * %5) as FQty, sum(t3.FQty * t2.FPrice * %5) as FAmount, "
+            "sum(t3.FQty * t2.FRetailPrice * %5) as FRetailAmount "
+            "from ICStockBill t1 join ICStockBillEntry t2 on t2.FInterID = t1.FInterID "
+            "join ICStockBillEntry_1 t3 on t3.FInterID = t2.FInterID and t3.FRowKey = t2.FRowKey "
+            " and t3.FItemID = t2.FItemID "
+            "join t_ICItem t4 on t4.FItemID = t3.FItemID %6"
+            "left join t_Stock t5 on t5.FItemID = t1.FInStockID "
+            "left join t_Supplier t7 on t7.FItemID = t1.FOrgaID "
+            "left join t_User t8 on t8.FUserID = t1.FBillerID "
+            "left join t_Size t10 on t10.FItemID = t3.FSizeID "
+            "where %7 group by %8")
+            .arg(QString::fromLatin1(g1.shown), g2 ? QString::fromLatin1(g2->shown) : QStringLiteral("''"),
+                 g1.id ? QString::fromLatin1(g1.id) : QStringLiteral("null::integer"),
+                 g2 && g2->id ? QString::fromLatin1(g2->id) : QStringLiteral("null::integer"), sign,
+                 category ? QStringLiteral("left join zq_ItemCategory ic on ic.FItemID = t4.FItemID ") : QString(),
+                 where.sql, keys);
+    QString front, joins;
+    const QString product = QStringLiteral("商品代码");
+    if (TotalName_1 == product || TotalName_2 == product) {
+        front = QStringLiteral("i.FNumber, i.FName, i.FProductNo, i.FUnit, ");
+        joins = QStringLiteral(" left join t_ICItem i on i.FItemID = %1")
+                    .arg(TotalName_1 == product ? QStringLiteral("s.FKey1") : QStringLiteral("s.FKey2"));
+    }
+    // Purchase amounts only to whom may see purchase prices (asked once,
+    // not per row).
+    QVariantList values{m.CanSeePurPrice()};
+    values += where.values;
+    db::Connection cn(m.GetConnString());
+    return cn.OpenRecordset(QStringLiteral("select %1s.FTotal1, s.FTotal2, s.FQty, "
+                                           "case when ?::boolean then s.FAmount end as FAmount, s.FRetailAmount "
+                                           "from (%2) s%3 order by coalesce(s.FTotal1, ''), coalesce(s.FTotal2, '')")
+                                .arg(front, grouped, joins),
+                            values);
+}
+
+void registerPurReportComponents()
+{
+    com::Registry::instance().add(QStringLiteral("Zq_PurReport_Ikpnu.Report"), [] { return new Report; });
+}
+
+}  // namespace zq::purreport
