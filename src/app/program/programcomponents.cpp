@@ -20,6 +20,7 @@
 #include "promotion/cxStyle.h"
 #include "salereport/salereport.h"
 #include "stockreport/stockreport.h"
+#include "stocktake/PdSystem.h"
 #include "tdprint/DoPrint.h"
 #include "ui/components.h"
 #include "users/userman.h"
@@ -53,6 +54,7 @@ void registerProgramComponents()
     zq::promotion::registerPromotionComponents();
     zq::cash::registerCashComponents();
     zq::vip::registerVipComponents();
+    zq::stocktake::registerStockTakeComponents();
 }
 
 }  // namespace zq::app
