@@ -34,14 +34,21 @@ bool OtherBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo, i
                          int OutStockID, const QString &Remark, int BillerID, int &OldInterID,
                          db::RecordsetPtr &RsBill, const db::RecordsetPtr &rsBillDetail)
 {
+    return SaveData(nullptr, TranType, BillDate, BillNo, InStockID, Cause, OutStockID, Remark, BillerID, OldInterID,
+                    RsBill, rsBillDetail);
+}
+
+bool OtherBill::SaveData(db::Connection *Cn, int TranType, const QDate &BillDate, QString &BillNo, int InStockID,
+                         const QString &Cause, int OutStockID, const QString &Remark, int BillerID, int &OldInterID,
+                         db::RecordsetPtr &RsBill, const db::RecordsetPtr &rsBillDetail)
+{
     const RowValues lines = readRows(RsBill.get(), stockLineFields());
     const RowValues details = readAllRows(rsBillDetail.get(), detailFields());
     const int outStock = TranType == kind::OtherIssue ? InStockID : OutStockID;
 
-    db::Connection cn(GetConnString());
     int interId = 0;
     QString billNo;
-    inTransaction(cn, [&](db::Connection &c) {
+    onCallersOrOwn(Cn, [&](db::Connection &c) {
         // A clerk bound to a store saves bills that touch it alone.
         refuseOtherStore(c, BillerID, {InStockID, outStock}, OldInterID);
         billNo = BillNo;

@@ -23,6 +23,11 @@ public:
     Q_INVOKABLE bool SaveData(int TranType, const QDate &BillDate, QString &BillNo, int InStockID,
                               const QString &Cause, int OutStockID, const QString &Remark, int BillerID,
                               int &OldInterID, zq::db::RecordsetPtr &RsBill, const zq::db::RecordsetPtr &rsBillDetail);
+    // The same on the caller's connection inside its transaction (a
+    // transaction of its own when Cn is null).
+    bool SaveData(db::Connection *Cn, int TranType, const QDate &BillDate, QString &BillNo, int InStockID,
+                  const QString &Cause, int OutStockID, const QString &Remark, int BillerID, int &OldInterID,
+                  zq::db::RecordsetPtr &RsBill, const zq::db::RecordsetPtr &rsBillDetail);
     Q_INVOKABLE void UnblankOut(int InterID) override;
     void DeleteBill(int TranType, int InterID, db::Connection *Cn, bool DoBlankOut) override;
     Q_INVOKABLE void DeleteBill(int TranType, int InterID, bool DoBlankOut = false)

@@ -41,7 +41,8 @@ Group groupSystem()
         // never handed out, so a key that numbers a table never falls below
         // that table's highest id: key 0 the stock bills, 2 the cash bills
         // and deferred expenses, 4 receipts and payments, 11 the orders (all
-        // by FInterID), 62 the members (by FVipID).
+        // by FInterID), 12 the stock-take freezes (by FInterID), 62 the members
+        // (by FVipID).
         QString::fromUtf8(R"SQL(
 create or replace function zq_NewInterID(p_key integer, p_count integer default 1) returns integer
 language plpgsql as $$
@@ -55,6 +56,7 @@ declare
 begin
   foreach v_table in array case p_key when 0 then array['icstockbill'] when 2 then array['cashbill', 'fx_assets']
                                       when 4 then array['wlbill'] when 11 then array['icorder']
+                                      when 12 then array['icpd_backdata']
                                       when 62 then array['vip']
                                       else array[]::text[] end loop
     if p_key = 62 then v_column := 'fvipid'; end if;

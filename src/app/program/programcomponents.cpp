@@ -21,6 +21,7 @@
 #include "purreport/purreport.h"
 #include "salereport/salereport.h"
 #include "stockreport/stockreport.h"
+#include "stocktake/PdSystem.h"
 #include "tdprint/DoPrint.h"
 #include "ui/components.h"
 #include "users/userman.h"
@@ -55,6 +56,7 @@ void registerProgramComponents()
     zq::promotion::registerPromotionComponents();
     zq::cash::registerCashComponents();
     zq::vip::registerVipComponents();
+    zq::stocktake::registerStockTakeComponents();
 }
 
 }  // namespace zq::app

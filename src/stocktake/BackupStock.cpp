@@ -1,0 +1,99 @@
+#include "stocktake/BackupStock.h"
+
+#include "core/error.h"
+#include "db/connection.h"
+#include "stocktake/module.h"
+
+#include <QDateTime>
+
+namespace zq::stocktake {
+
+namespace {
+
+void refuseOtherStore(db::Connection &cn, int stockId)
+{
+    auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FStockID, 0) from t_User where FUserID = ?"),
+                               {GetUserID()});
+    const int bound = rs->Eof() ? 0 : rs->value(0).toInt();
+    if (bound > 0 && bound != stockId) zq::raise(QStringLiteral("对不起,您只能处理本店的扎账数据！"));
+}
+
+}  // namespace
+
+void dataLayerErrors(const std::function<void()> &step, bool retry)
+{
+    try {
+        if (retry)
+            zq::retryOnLock(step);
+        else
+            step();
+    } catch (const Error &e) {
+        if (e.number() == err::DataLayer) throw;
+        throw Error(err::DataLayer, e.description());
+    }
+}
+
+QDate BackupStock::cutOffOf(const QString &stockDateDesc)
+{
+    const QString text = stockDateDesc.trimmed();
+    static const char *const formats[] = {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd", "yyyy-M-d H:m:s",
+                                          "yyyy/M/d H:m:s", "yyyy-M-d H:m", "yyyy/M/d H:m"};
+    for (const char *f : formats) {
+        const QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(f));
+        if (dt.isValid()) return dt.date();
+        const QDate d = QDate::fromString(text, QString::fromLatin1(f));
+        if (d.isValid()) return d;
+    }
+    return QDate(2100, 1, 1);
+}
+
+int BackupStock::BackData(int StockID, const QString &BackDate, const QString &StockDate_Desc,
+                          const QString &BackName)
+{
+    int id = 0;
+    dataLayerErrors([&] {
+        db::Connection cn(GetConnString());
+        db::Transaction transaction(cn);
+        auto rs = cn.OpenRecordset(QStringLiteral("select sp_BackupStock(?, ?, ?, ?, ?, ?)"),
+                                   {StockID, BackDate, cutOffOf(StockDate_Desc), StockDate_Desc, BackName,
+                                    GetUserID()});
+        id = rs->value(0).toInt();
+        transaction.commit();
+    });
+    return id;
+}
+
+bool BackupStock::ExistsBackName(const QString &BackName)
+{
+    db::Connection cn(GetConnString());
+    auto rs = cn.OpenRecordset(QStringLiteral("select count(*) from ICPD_BackData where FBackName = ?"), {BackName});
+    return rs->value(0).toInt() > 0;
+}
+
+db::RecordsetPtr BackupStock::GetHisBackData() { return GetBackupList(); }
+
+void BackupStock::DelHisBackData(int InterID)
+{
+    dataLayerErrors([&] {
+        db::Connection cn(GetConnString());
+        db::Transaction transaction(cn);
+        auto rs = cn.OpenRecordset(QStringLiteral("select FStockID from ICPD_BackData where FInterID = ? for update"),
+                                   {InterID});
+        if (!rs->Eof()) refuseOtherStore(cn, rs->value(0).toInt());
+        for (const char *table : {"ICPD_BackData", "ICPD_BackDataDetail", "ICPD_Data", "ICPD_DataEntry"})
+            cn.Execute(QStringLiteral("delete from %1 where FInterID = ?").arg(QLatin1String(table)), {InterID});
+        transaction.commit();
+    });
+}
+
+db::RecordsetPtr BackupStock::GetStock()
+{
+    db::Connection cn(GetConnString());
+    return cn.OpenRecordset(
+        QStringLiteral("select s.FNumber, s.FName, s.FItemID from t_Stock s "
+                       "where coalesce((select u.FStockID from t_User u where u.FUserID = ?), 0) in (0, s.FItemID) "
+                       "order by s.FNumber"),
+        {GetUserID()});
+}
+
+}  // namespace zq::stocktake

@@ -1,0 +1,46 @@
+#pragma once
+// "查询盘盈盘亏结果": a freeze's frozen stock against its counts per product
+// or per colour and size, with subtotals per style number, a total and the
+// losses in red. The rows come from sp_GenPdResult.
+
+#include "core/currency.h"
+#include "reportframe/reportwindow.h"
+
+class QCheckBox;
+class QComboBox;
+class QRadioButton;
+
+namespace zq::stocktake {
+
+class frmQueryYk : public reportframe::ReportWindow {
+    Q_OBJECT
+public:
+    explicit frmQueryYk(QWidget *parent = nullptr);
+
+    QRadioButton *opt[2] = {nullptr, nullptr};
+    QComboBox *cmbRange = nullptr;
+    QCheckBox *chkOnlyPd = nullptr;
+
+    void init(const QString &backName) { m_backName = backName; }
+    void RefreshResult();
+    // The style-number filter as the filter tool sets it.
+    void setProductFilter(const QString &productNo) { m_productNo = productNo; }
+
+protected:
+    void FillData() override { RefreshResult(); }
+    bool runCriteria() override;
+    void onTool(const QString &key) override;
+    void firstActivation() override { RefreshResult(); }
+    QString printTitle() const override { return QStringLiteral("盘点结果数据"); }
+    int pageSetColumns() const override;
+
+private:
+    void SetFlexColumns();
+    void writeSumRow(int row, const QString &label, const Currency sums[5], qint64 colour);
+
+    QString m_backName;
+    QString m_productNo;
+    bool m_layout = true;
+};
+
+}  // namespace zq::stocktake

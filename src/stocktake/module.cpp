@@ -1,0 +1,97 @@
+#include "stocktake/module.h"
+
+#include "billgrid/billrecordsets.h"
+#include "common/context.h"
+#include "common/gridformat.h"
+#include "db/connection.h"
+#include "reportframe/module.h"
+
+namespace zq::stocktake {
+
+namespace {
+
+struct ModuleState {
+    QString connString;
+    int userId = 0;
+};
+
+ModuleState &state()
+{
+    static ModuleState s;
+    return s;
+}
+
+// The freezes a user may see: his store's when he is bound to one.
+const char *const FreezeSelect =
+    "select b.FInterID, b.FStockID, b.FBackDate, b.FStockDate, b.FBackName, to_char(b.FEditTime, 'YYYY-MM-DD HH24:MI:SS.US') as FEditStamp, b.FFromNumber, "
+    "b.FToNumber, coalesce(b.FPyStockBillID, 0) as FPyStockBillID, coalesce(b.FPkStockBillID, 0) as FPkStockBillID, "
+    "s.FNumber, s.FName "
+    "from ICPD_BackData b join t_Stock s on s.FItemID = b.FStockID "
+    "where (coalesce((select u.FStockID from t_User u where u.FUserID = ?), 0) = 0 "
+    "or b.FStockID = (select u.FStockID from t_User u where u.FUserID = ?)) ";
+
+}  // namespace
+
+QString GetConnString() { return state().connString; }
+void SetConnString(const QString &value) { state().connString = value; }
+int GetUserID() { return state().userId; }
+void SetUserID(int value) { state().userId = value; }
+
+db::RecordsetPtr GetBackupList()
+{
+    db::Connection cn(GetConnString());
+    return cn.OpenRecordset(QString::fromLatin1(FreezeSelect) + QStringLiteral("order by b.FBackDate, s.FNumber"),
+                            {GetUserID(), GetUserID()});
+}
+
+db::RecordsetPtr GetBackupByName(const QString &backName)
+{
+    db::Connection cn(GetConnString());
+    return cn.OpenRecordset(QString::fromLatin1(FreezeSelect) + QStringLiteral("and b.FBackName = ?"),
+                            {GetUserID(), GetUserID(), backName});
+}
+
+bool CheckRight(const QString &code, bool raise)
+{
+    common::RightMessages messages;
+    messages.missing = messages.refused = QStringLiteral("对不起,您没有权限！");
+    return common::CheckRight(GetConnString(), GetUserID(), code, raise, messages);
+}
+
+QString GetNewWorkKey() { return common::GetNewWorkKey(GetConnString()); }
+
+void NewBillDetailRs(db::RecordsetPtr &rs) { rs = billgrid::NewBillDetailRs(); }
+
+void SetGridFormat(ui::FlexGrid *grid, const QString &formatKey)
+{
+    common::SetGridFormat(grid, GetConnString(), formatKey);
+}
+
+void SaveGridWidths(ui::FlexGrid *grid, const QString &formatKey, bool update)
+{
+    common::SaveGridWidths(grid, GetConnString(), formatKey, update);
+}
+
+void ShowPageSet(ui::FlexGrid *grid, int cols, const QString &formatKey, bool applyAfter)
+{
+    common::ShowPageSet(grid, GetConnString(), cols, formatKey, !applyAfter);
+}
+
+void ExportGrid(ui::FlexGrid *grid, const QString &title) { common::ExportGrid(grid, title); }
+
+reportframe::ReportModule &reportModule()
+{
+    static reportframe::ReportModule module{reportframe::ModuleOptions{}};
+    module.SetConnString(GetConnString());
+    module.SetUserID(GetUserID());
+    return module;
+}
+
+int boundStore(const QString &connString, int userId)
+{
+    db::Connection cn(connString);
+    auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FStockID, 0) from t_User where FUserID = ?"), {userId});
+    return rs->Eof() ? 0 : rs->value(0).toInt();
+}
+
+}  // namespace zq::stocktake

@@ -1,0 +1,235 @@
+// Freezing a store's book stock, the freeze window and deleting a freeze.
+
+#include "stocktake_fixture.h"
+
+#include "com/registry.h"
+#include "db/connection.h"
+#include "modal.h"
+#include "stocktake/BackupStock.h"
+#include "stocktake/frmPd_BackupData.h"
+#include "stocktake/module.h"
+#include "ui/flexgrid.h"
+#include "ui/toolband.h"
+
+#include <QThread>
+#include <thread>
+
+namespace pdtest {
+namespace {
+
+using zq::stocktake::BackupStock;
+
+class Freeze : public StockTake {
+protected:
+    void SetUp() override
+    {
+        StockTake::SetUp();
+        bill(1, 115, "2026-11-05", Store2, 0, {"100 Red 301 5", "100 Red 302 3", "200 - 0 10"});
+        bill(2, 115, "2026-11-05", Store1, 0, {"100 Red 301 7"});
+        bill(3, 125, "2026-11-20", 0, Store2, {"100 Red 301 2"});
+        bill(4, 115, "2026-11-06", Store2, 0, {"200 - 0 100"}, 1);          // blanked out
+        bill(5, 115, "2026-11-07", Store2, 0, {"200 - 0 1"}, QVariant());   // in force
+    }
+
+    QStringList frozen(int id)
+    {
+        return rows(QStringLiteral("select FItemID, FColor, FSizeID, FQty from ICPD_BackDataDetail where FInterID = ? "
+                                   "order by 1, 2, 3"),
+                    {id});
+    }
+};
+
+TEST_F(Freeze, FrozenRowsAreTheStoresStockAtTheCutOff)
+{
+    struct Case {
+        const char *cutOff;
+        const char *engineDate;
+        QStringList expected;
+    } cases[] = {
+        {"2026-11-10", "2026-11-10", {"100|Red|301|5", "100|Red|302|3", "200||0|11"}},
+        {"2026-11-10 08:30:00", "2026-11-10", {"100|Red|301|5", "100|Red|302|3", "200||0|11"}},
+        {"2026-12-17 09:00:00 以前的单据", "2100-01-01", {"100|Red|301|3", "100|Red|302|3", "200||0|11"}},
+        {"", "2100-01-01", {"100|Red|301|3", "100|Red|302|3", "200||0|11"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cutOff);
+        const int id = freeze(Store2, QStringLiteral("F%1").arg(++n), QString::fromUtf8(c.cutOff));
+        EXPECT_EQ(frozen(id), c.expected);
+        EXPECT_EQ(frozen(id), rows(QStringLiteral("select FItemID, FColor, FSizeID, FQty from zq_StockAt(?::date, ?) "
+                                                  "order by 1, 2, 3"),
+                                   {QLatin1String(c.engineDate), Store2}));
+        EXPECT_EQ(scalar(QStringLiteral("select FStockDate from ICPD_BackData where FInterID = ?"), {id}).toString(),
+                  QString::fromUtf8(c.cutOff));
+    }
+}
+
+TEST_F(Freeze, RefusalsComeFromTheDatabaseAndStoreNothing)
+{
+    freeze(Store2, QStringLiteral("盘点一"));
+    struct Case {
+        int user, store;
+        QString name;
+        const char *refusal;
+    } cases[] = {
+        {1, Store2, QString(), "请输入扎账标识！"},
+        {1, Store1, QStringLiteral("盘点一"), "扎账标识“盘点一”重复,请重新输入！"},
+        {1, Store2, QString(21, QLatin1Char('x')), "超过20个字符"},
+        {1, 99, QStringLiteral("盘点二"), "仓库不存在！"},
+        {2, Store1, QStringLiteral("盘点三"), "只能对本店"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        login(c.user);
+        QString description;
+        EXPECT_EQ(zqtest::errorNumberOf([&] { freeze(c.store, c.name); }, &description), zq::err::DataLayer);
+        EXPECT_TRUE(description.contains(QString::fromUtf8(c.refusal))) << description.toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICPD_BackData")).toInt(), 1);
+    // A name differing only in case or a trailing blank is another name.
+    login(1);
+    freeze(Store2, QStringLiteral("盘点一 "));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICPD_BackData")).toInt(), 2);
+}
+
+TEST_F(Freeze, TwoWorkstationsFreezingOneNameGetOneFreeze)
+{
+    // The first holds its freeze uncommitted while the second tries.
+    zq::db::Connection first(cs);
+    first.BeginTrans();
+    first.Execute(QStringLiteral("select sp_BackupStock(2, 'x', '2100-01-01', '', '同名', 1)"));
+    QString secondError;
+    std::thread second([&] {
+        try {
+            zq::db::Connection cn(cs);
+            cn.Execute(QStringLiteral("select sp_BackupStock(1, 'x', '2100-01-01', '', '同名', 1)"));
+        } catch (const zq::Error &e) {
+            secondError = e.description();
+        }
+    });
+    zq::db::Connection watch(cs);
+    for (int i = 0; i < 500; ++i) {
+        auto rs = watch.OpenRecordset(QStringLiteral("select count(*) from pg_locks where not granted"));
+        if (rs->value(0).toInt() > 0) break;
+        QThread::msleep(10);
+    }
+    first.CommitTrans();
+    second.join();
+    EXPECT_TRUE(secondError.contains(QStringLiteral("重复"))) << secondError.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICPD_BackData where FBackName = '同名'")).toInt(), 1);
+}
+
+TEST_F(Freeze, IdsComeFromTheirCounterAboveAnyCopiedFreeze)
+{
+    exec(QStringLiteral("insert into ICPD_BackData (FInterID, FBackName, FStockID) values (40, '旧扎账', 2)"));
+    EXPECT_EQ(freeze(Store2, QStringLiteral("新扎账")), 41);
+    EXPECT_EQ(scalar(QStringLiteral("select FMaxNum from ICMaxNum where FTranType = 12")).toInt(), 41);
+}
+
+TEST_F(Freeze, DeleteTakesTheFreezeWithItsCountsAndLeavesItsBills)
+{
+    const int id = freeze(Store2, QStringLiteral("删除我"));
+    const int other = freeze(Store2, QStringLiteral("留下"));
+    counts(id, {"200 - 0 4"});
+    counts(other, {"200 - 0 5"});
+    exec(QStringLiteral("update ICPD_BackData set FPyStockBillID = 1 where FInterID = ?"), {id});
+    BackupStock().DelHisBackData(id);
+    for (const char *table : {"ICPD_BackData", "ICPD_BackDataDetail", "ICPD_Data", "ICPD_DataEntry"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where FInterID = ?").arg(QLatin1String(table)), {id}).toInt(), 0);
+        EXPECT_GT(scalar(QStringLiteral("select count(*) from %1 where FInterID = ?").arg(QLatin1String(table)), {other}).toInt(), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill where FInterID = 1")).toInt(), 1);
+    // A clerk of another store may not delete it.
+    const int store1 = freeze(Store1, QStringLiteral("总仓的"));
+    login(2);
+    EXPECT_EQ(zqtest::errorNumberOf([&] { BackupStock().DelHisBackData(store1); }), zq::err::DataLayer);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICPD_BackData where FInterID = ?"), {store1}).toInt(), 1);
+}
+
+TEST_F(Freeze, ABoundClerkListsAndFreezesHisOwnStoreOnly)
+{
+    freeze(Store1, QStringLiteral("总仓1"));
+    freeze(Store2, QStringLiteral("门店1"));
+    login(2);
+    QStringList names;
+    for (auto rs = zq::stocktake::GetBackupList(); !rs->Eof(); rs->MoveNext())
+        names << rs->Fields(QStringLiteral("FBackName")).toString();
+    EXPECT_EQ(names, QStringList{QStringLiteral("门店1")});
+    QStringList stores;
+    for (auto rs = BackupStock().GetStock(); !rs->Eof(); rs->MoveNext()) stores << rs->Fields(QStringLiteral("FName")).toString();
+    EXPECT_EQ(stores, QStringList{QStringLiteral("门店")});
+    EXPECT_TRUE(zq::stocktake::GetBackupByName(QStringLiteral("总仓1"))->Eof());
+}
+
+TEST(FreezeNames, DefaultNameAndCutOffText)
+{
+    using zq::stocktake::frmPd_BackupData;
+    EXPECT_EQ(frmPd_BackupData::defaultName(QStringLiteral("门店"), QDate(2026, 12, 16)), QStringLiteral("门店1216"));
+    EXPECT_EQ(frmPd_BackupData::defaultName(QStringLiteral("门店"), QDate(2026, 3, 5)), QStringLiteral("门店35"));
+    EXPECT_EQ(frmPd_BackupData::defaultName(QStringLiteral("门店"), QDate(2026, 11, 1)),
+              frmPd_BackupData::defaultName(QStringLiteral("门店"), QDate(2026, 1, 11)));
+    EXPECT_EQ(BackupStock::cutOffOf(QStringLiteral("2026-11-10")), QDate(2026, 11, 10));
+    EXPECT_EQ(BackupStock::cutOffOf(frmPd_BackupData::currentStockText(QDateTime(QDate(2026, 12, 1), QTime(9, 0)))),
+              QDate(2100, 1, 1));
+}
+
+// The menu's road: PdSystem.BackupStock with the login, the window modal.
+TEST_F(Freeze, TheMenuOpensTheWindowWhichFreezesTheChosenStore)
+{
+    freeze(Store1, QStringLiteral("已有"));
+    zq::ui::MsgBoxHook::install();
+    bool sawDuplicate = false;
+    zqtest::whenModal<zq::stocktake::frmPd_BackupData>([&](zq::stocktake::frmPd_BackupData *w) {
+        ASSERT_EQ(w->FlexHis->Rows(), 2);
+        ASSERT_EQ(w->FlexNew->Rows(), 3);
+        EXPECT_EQ(w->FlexNew->TextMatrix(2, 0), QStringLiteral("门店"));
+        EXPECT_TRUE(w->FlexNew->TextMatrix(2, 1).endsWith(QStringLiteral(" 以前的单据")));
+        w->FlexNew->setRow(2);
+        w->FlexNew->setTextMatrix(2, 3, QStringLiteral("已有"));
+        w->tBar_ButtonClick(QStringLiteral("backdata"));
+        sawDuplicate = prompts().contains(QStringLiteral("扎账标识“已有”重复,请重新输入！"));
+        w->FlexNew->setTextMatrix(2, 3, QStringLiteral("门店新"));
+        w->FlexNew->setTextMatrix(2, 1, QStringLiteral("2026-11-10"));
+        w->tBar_ButtonClick(QStringLiteral("backdata"));
+    });
+    auto pd = zq::com::createObject(QStringLiteral("Zq_PdData_Ikpnu.pdsystem"));
+    zq::com::call(pd.get(), "BackupStock", {cs, 1});
+    EXPECT_TRUE(sawDuplicate);
+    EXPECT_TRUE(prompts().contains(QStringLiteral("扎账库存数据完成！")));
+    EXPECT_EQ(rows(QStringLiteral("select FStockID, FStockDate from ICPD_BackData where FBackName = '门店新'")),
+              QStringList{QStringLiteral("2|2026-11-10")});
+    zq::ui::MsgBoxHook::uninstall();
+}
+
+TEST_F(Freeze, TheWindowDeletesAfterTwoQuestionsWhenNoBillsWereMade)
+{
+    freeze(Store2, QStringLiteral("甲"));
+    zq::ui::MsgBoxHook::install();
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    zq::stocktake::frmPd_BackupData w;
+    w.FlexHis->setRow(1);
+    w.tBar_ButtonClick(QStringLiteral("delete"));
+    EXPECT_EQ(prompts(), (QStringList{QStringLiteral("您是否真的要删除扎账名为“甲”的扎账数据？"),
+                                      QStringLiteral("扎账数据“甲”未生成盈亏单据，是否删除？")}));
+    EXPECT_EQ(w.FlexHis->Rows(), 1);
+    EXPECT_FALSE(w.tBar->tool(QStringLiteral("delete")).Enabled());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICPD_BackData")).toInt(), 0);
+    zq::ui::MsgBoxHook::uninstall();
+}
+
+TEST_F(Freeze, EntryMembersCheckTheirRights)
+{
+    auto pd = zq::com::createObject(QStringLiteral("Zq_PdData_Ikpnu.PdSystem"));
+    for (const char *member : {"BackupStock", "EditPdData"}) {
+        SCOPED_TRACE(member);
+        QString description;
+        EXPECT_EQ(zqtest::errorNumberOf([&] { zq::com::call(pd.get(), member, {cs, 3}); }, &description),
+                  zq::err::DataLayer);
+        EXPECT_EQ(description, QStringLiteral("对不起,您没有权限！"));
+    }
+}
+
+}  // namespace
+}  // namespace pdtest

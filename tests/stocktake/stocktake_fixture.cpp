@@ -1,0 +1,193 @@
+#include "stocktake_fixture.h"
+
+#include "billdata/components.h"
+#include "billdata/module.h"
+#include "core/currency.h"
+#include "outside/registry.h"
+#include "pageset/formatgrid.h"
+#include "pageset/pageset.h"
+#include "stocktake/BackupStock.h"
+#include "stocktake/PdSystem.h"
+#include "stocktake/module.h"
+
+namespace pdtest {
+
+using zq::Currency;
+using zq::db::DataType;
+
+namespace {
+
+void registerOnce()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    zq::registerCoreTypes();
+    zq::outside::registerComponents();
+    zq::pageset::registerFormatGrid();
+    zq::pageset::registerPageSet();
+    zq::billdata::registerBillDataComponents();
+    zq::stocktake::registerStockTakeComponents();
+}
+
+}  // namespace
+
+void StockTake::SetUp()
+{
+    registerOnce();
+    cs = zqtest::freshAccountSet();
+    zq::billdata::moduleState() = {};
+    zq::billdata::SetConnString(cs);
+    for (const auto &[key, value] : {std::pair{"CurrentYear", "2026"}, {"CurrentPeriod", "11"}})
+        exec(QStringLiteral("select zq_SetSetting(?, ?)"), {QLatin1String(key), QLatin1String(value)});
+    exec(QStringLiteral("insert into t_User (FUserID, FUserName, FManager, FStockID) values "
+                        "(1, '管理员', 1, 0), (2, '店员', 0, 2), (3, '路人', 0, 0)"));
+    exec(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (2, '382', '1'), (2, '383', '1')"));
+    exec(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) values "
+                        "(1, 5, '01', '总仓', 0, 1), (2, 5, '02', '门店', 0, 1), (100, 4, '01.001', '衬衫', 0, 1), "
+                        "(200, 4, '01.002', '袜子', 0, 1), (300, 15, '01', '上衣码', 0, 0), "
+                        "(301, 15, '01.01', 'S', 300, 1), (302, 15, '01.02', 'M', 300, 1)"));
+    exec(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (1, '01', '总仓'), (2, '02', '门店')"));
+    exec(QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values "
+                        "(300, '01', '上衣码', 0), (301, '01', 'S', 300), (302, '02', 'M', 300)"));
+    exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FSizeID, FPurPrice, FPjCost, "
+                        "FRetailPrice_1, FPurYear) values "
+                        "(100, '01.001', '衬衫', 'A100', '件', 300, 40, 35, 100, '2026'), "
+                        "(200, '01.002', '袜子', 'B200', '双', 0, 10, 8, 20, '2026')"));
+    login(1);
+    zq::ui::MsgBoxHook::clear();
+}
+
+void StockTake::TearDown() { zq::ui::MsgBoxHook::clear(); }
+
+void StockTake::login(int userId)
+{
+    zq::stocktake::SetConnString(cs);
+    zq::stocktake::SetUserID(userId);
+}
+
+void StockTake::bill(int id, int kind, const char *date, int inStock, int outStock, const QStringList &lines,
+                     const QVariant &deleted)
+{
+    exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOutStockID, FDeleted) "
+                        "values (?, ?, ?::date, ?, ?, ?, ?)"),
+         {id, kind, QString::fromLatin1(date), QStringLiteral("B%1").arg(id), inStock ? QVariant(inStock) : QVariant(),
+          outStock ? QVariant(outStock) : QVariant(), deleted});
+    int entry = 0;
+    for (const QString &line : lines) {
+        const QStringList p = line.split(QLatin1Char(' '));
+        const QString color = p[1] == QLatin1String("-") ? QString() : p[1];
+        ++entry;
+        exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                            "values (?, ?, ?, ?, ?::numeric, 10, 10 * ?::numeric)"),
+             {id, entry, p[0].toInt(), QString::number(entry), p[3], p[3]});
+        exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                            "values (?, ?, ?, ?, ?, ?::numeric)"),
+             {id, p[0].toInt(), QString::number(entry), color, p[2].toInt(), p[3]});
+    }
+}
+
+int StockTake::freeze(int stockId, const QString &name, const QString &cutOff)
+{
+    return zq::stocktake::BackupStock().BackData(stockId, QStringLiteral("2026-12-17 10:00:00"), cutOff, name);
+}
+
+void StockTake::counts(int freezeId, const QStringList &cells)
+{
+    for (const QString &cell : cells) {
+        const QStringList p = cell.split(QLatin1Char(' '));
+        const QString color = p[1] == QLatin1String("-") ? QString() : p[1];
+        const QString rowKey = QStringLiteral("k%1").arg(p[0]);
+        if (scalar(QStringLiteral("select count(*) from ICPD_Data where FInterID = ? and FRowKey = ?"), {freezeId, rowKey})
+                .toInt() == 0)
+            exec(QStringLiteral("insert into ICPD_Data (FInterID, FEntryID, FItemID, FRowKey, FQty) values (?, 1, ?, ?, 0)"),
+                 {freezeId, p[0].toInt(), rowKey});
+        exec(QStringLiteral("update ICPD_Data set FQty = FQty + ?::numeric where FInterID = ? and FRowKey = ?"),
+             {p[3], freezeId, rowKey});
+        exec(QStringLiteral("insert into ICPD_DataEntry (FInterID, FItemID, FRowKey, FSizeID, FColor, FQty) "
+                            "values (?, ?, ?, ?, ?, ?::numeric)"),
+             {freezeId, p[0].toInt(), rowKey, p[2].toInt(), color, p[3]});
+    }
+}
+
+QStringList StockTake::rows(const QString &sql, const QVariantList &values)
+{
+    QStringList out;
+    for (auto rs = zqtest::testConnection(cs).OpenRecordset(sql, values); !rs->Eof(); rs->MoveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs->Fields().Count(); ++i) {
+            const QVariant v = rs->value(i);
+            cells << (zq::db::isExactDecimal(v) ? Currency::fromVariant(v).toString() : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList StockTake::prompts() const
+{
+    QStringList out;
+    for (const auto &m : zq::ui::MsgBoxHook::messages()) out << m.prompt;
+    return out;
+}
+
+namespace {
+
+void appendMoney(zq::db::Recordset &rs, const char *name)
+{
+    rs.Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, zq::db::FieldAttribute::MayBeNull, 18, 4);
+}
+
+}  // namespace
+
+zq::db::RecordsetPtr gridLines(const QStringList &rows)
+{
+    auto rs = std::make_shared<zq::db::Recordset>();
+    rs->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+    rs->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+    for (const char *name : {"FQty", "FPrice", "FAmount", "FZkRate", "FRetailPrice", "FRetailAmount"})
+        appendMoney(*rs, name);
+    rs->Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
+    rs->Open();
+    for (const QString &row : rows) {
+        const QStringList p = row.split(QLatin1Char(' '));
+        rs->AddNew();
+        (*rs)["FItemID"] = p[0].toInt();
+        (*rs)["FRowKey"] = p[1];
+        (*rs)["FQty"] = QVariant::fromValue(Currency::fromString(p[2]));
+        (*rs)["FPrice"] = QVariant::fromValue(Currency(10));
+        (*rs)["FAmount"] = QVariant::fromValue(Currency::fromString(p[2]) * Currency(10));
+        (*rs)["FZkRate"] = QVariant::fromValue(Currency(100));
+        rs->Update();
+    }
+    if (rs->RecordCount() > 0) rs->MoveFirst();
+    return rs;
+}
+
+zq::db::RecordsetPtr gridCells(const QStringList &rows)
+{
+    auto rs = std::make_shared<zq::db::Recordset>();
+    rs->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 255);
+    rs->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+    rs->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 255);
+    rs->Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
+    rs->Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
+    appendMoney(*rs, "FQty");
+    rs->Fields().Append(QStringLiteral("FDel"), DataType::Integer);
+    rs->Open();
+    for (const QString &row : rows) {
+        const QStringList p = row.split(QLatin1Char(' '));
+        rs->AddNew();
+        (*rs)["FItemID"] = p[0].toInt();
+        (*rs)["FRowKey"] = p[1];
+        (*rs)["FSizeID"] = p[2].toInt();
+        (*rs)["FColor"] = p[3] == QLatin1String("-") ? QString() : p[3];
+        (*rs)["FColorEntryID"] = 1;
+        (*rs)["FQty"] = QVariant::fromValue(Currency::fromString(p[4]));
+        (*rs)["FDel"] = p[5] == QLatin1String("null") ? QVariant() : QVariant(p[5].toInt());
+        rs->Update();
+    }
+    return rs;
+}
+
+}  // namespace pdtest
