@@ -18,6 +18,7 @@
 #include "pos/components.h"
 #include "products/components.h"
 #include "promotion/cxStyle.h"
+#include "replenish/POrderBill.h"
 #include "salereport/salereport.h"
 #include "stockreport/stockreport.h"
 #include "tdprint/DoPrint.h"
@@ -53,6 +54,7 @@ void registerProgramComponents()
     zq::promotion::registerPromotionComponents();
     zq::cash::registerCashComponents();
     zq::vip::registerVipComponents();
+    zq::replenish::registerReplenishComponents();
 }
 
 }  // namespace zq::app
