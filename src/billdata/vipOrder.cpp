@@ -10,13 +10,16 @@ namespace zq::billdata {
 
 namespace {
 
+// A store's replenishment requests share kind 21 at the head office; they
+// carry FOrgaInput 1 and are no VIP orders.
+
 // Locks the order and tells whether it is live; refuses one gone or
 // checked.
 bool lockVipOrder(db::Connection &cn, int interId)
 {
     auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FCheckerID, 0) as FCheckerID, "
                                               "coalesce(FDeleted, 0) as FDeleted, FBillNo from ICOrder "
-                                              "where FInterID = ? and FTranType = 21 for update"),
+                                              "where FInterID = ? and FTranType = 21 and coalesce(FOrgaInput, 0) <> 1 for update"),
                                {interId});
     if (rs->Eof()) zq::raise(vanishedRefusal());
     if (rs->Fields(QStringLiteral("FCheckerID")).toInt() > 0)
@@ -117,7 +120,7 @@ void vipOrder::UnblankOut(int InterID)
 {
     inOwnTransaction([&](db::Connection &cn) {
         auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FDeleted, 0) as FDeleted from ICOrder "
-                                                  "where FInterID = ? and FTranType = 21 for update"),
+                                                  "where FInterID = ? and FTranType = 21 and coalesce(FOrgaInput, 0) <> 1 for update"),
                                    {InterID});
         if (rs->Eof() || rs->Fields(QStringLiteral("FDeleted")).toInt() == 0) return;
         cn.Execute(QStringLiteral("update ICOrder set FDeleted = 0 where FInterID = ?"), {InterID});
@@ -148,7 +151,7 @@ db::RecordsetPtr vipOrder::GetBillList(int TranType, const db::Condition &strFil
             "left join t_User t10 on t10.FUserID = t1.FCheckerID "
             "left join Vip t11 on t11.FVipID = t1.FOrgaID "
             "left join t_Size t13 on t13.FItemID = t12.FSizeID "
-            "where t1.FTranType = ?")
+            "where t1.FTranType = ? and coalesce(t1.FOrgaInput, 0) <> 1")
             + strFilter.andClause() + QStringLiteral(" order by t1.FDate desc, t1.FBillNo desc, t2.FEntryID"),
         QVariantList{TranType} + strFilter.values);
 }

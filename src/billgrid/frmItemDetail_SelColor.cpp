@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace zq::billgrid {
 
 namespace {
@@ -109,7 +111,14 @@ void frmItemDetail_SelColor::init(int tranType, int interId, const QString &prod
     m_detail = detail;
 }
 
-QString frmItemDetail_SelColor::RemoteCnstr() const { return GetConnString(); }
+void frmItemDetail_SelColor::keepInWorkTable(db::Connection *cn, const QString &workKey)
+{
+    m_workCn = cn;
+    m_workKey = workKey;
+    if (QAction *color = m_actBar->findChild<QAction *>(QStringLiteral("color"))) color->setVisible(cn == nullptr);
+}
+
+QString frmItemDetail_SelColor::RemoteCnstr() const { return m_workCn ? m_workCn->ConnectionString() : GetConnString(); }
 
 int frmItemDetail_SelColor::colorRowCount() const { return m_flex->Rows() - 2; }
 int frmItemDetail_SelColor::sizeColCount() const { return m_flex->Cols() - 2; }
@@ -145,10 +154,15 @@ void frmItemDetail_SelColor::load()
     m_flex->setCols(1);
     m_flex->setTextMatrix(0, 0, QStringLiteral("色号/尺码"));
     try {
-        db::Connection cn(GetConnString());
+        std::optional<db::Connection> own;
+        if (!m_workCn) own.emplace(GetConnString());
+        db::Connection &cn = m_workCn ? *m_workCn : *own;
         loadSizes(cn);
         if (!freeColors()) loadColors(cn);
-        placeDetail();
+        if (m_workCn)
+            placeWorkRows();
+        else
+            placeDetail();
         if (m_flex->Rows() == 1 || freeColors()) appendColorRow(QString());
         m_flex->setRows(m_flex->Rows() + 1);
         m_flex->setTextMatrix(m_flex->Rows() - 1, 0, QStringLiteral("合计"));
@@ -248,6 +262,57 @@ void frmItemDetail_SelColor::placeDetail()
     m_detail->MoveFirst();
 }
 
+void frmItemDetail_SelColor::placeWorkRows()
+{
+    auto rs = m_workCn->OpenRecordset(
+        QStringLiteral("select coalesce(FColor, '') as FColor, coalesce(FSizeID, 0) as FSizeID, FQty, "
+                       "coalesce(FEntryID, 0) as FEntryID from tmp_BillDetail "
+                       "where FID = ? and FItemID = ? and coalesce(FItemIDKey, '') = ? "
+                       "order by FEntryID, FColor, FSizeID"),
+        {m_workKey, m_itemId, m_rowKey});
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const int c = m_flex->ColIndex(QStringLiteral("F_") + rs->value("FSizeID").toString());
+        if (c < 0) continue;   // a size outside the group is not shown
+        const QString color = rs->value("FColor").toString();
+        int r = findColorRow(color);
+        if (r < 0) r = appendColorRow(color);
+        m_flex->setTextMatrix(r, c, Currency::fromVariant(rs->value("FQty")).toString());
+    }
+}
+
+void frmItemDetail_SelColor::saveWorkRows()
+{
+    struct Row {
+        QString color;
+        int entry;
+        int size;
+        Currency qty;
+    };
+    QList<Row> rows;
+    Currency qty;
+    const int sumCol = m_flex->Cols() - 1;
+    for (int r = 1; r <= colorRowCount(); ++r) {
+        const QString color = m_flex->TextMatrix(r, 0).trimmed();
+        for (int c = 1; c < sumCol; ++c) {
+            if (m_flex->TextMatrix(r, c).isEmpty()) continue;
+            rows.append({color, r, sizeIdOfKey(m_flex->ColKey(c)), m_flex->ValueMatrixCurrency(r, c)});
+        }
+        qty += m_flex->ValueMatrixCurrency(r, sumCol);
+    }
+    // The line's rows are replaced all or nothing.
+    zq::retryOnLock([&] {
+        db::Transaction transaction(*m_workCn);
+        m_workCn->Execute(QStringLiteral("delete from tmp_BillDetail where FID = ? and FItemID = ? and FItemIDKey = ?"),
+                          {m_workKey, m_itemId, m_rowKey});
+        for (const Row &row : rows)
+            m_workCn->Execute(QStringLiteral("insert into tmp_BillDetail (FID, FItemID, FItemIDKey, FEntryID, FSizeID, "
+                                             "FColor, FQty) values (?, ?, ?, ?, ?, ?, ?)"),
+                              {m_workKey, m_itemId, m_rowKey, row.entry, row.size, row.color, row.qty.toVariant()});
+        transaction.commit();
+    });
+    m_qty = qty;
+}
+
 void frmItemDetail_SelColor::QueryStock()
 {
     ui::FlexGrid *s = m_flexStock;
@@ -264,10 +329,14 @@ void frmItemDetail_SelColor::QueryStock()
     }
     s->setColAlignment(0, ui::FlexGrid::AlignCenterCenter);
     RunDataStep([&] {
-        db::Connection cn(GetConnString());
+        std::optional<db::Connection> own;
+        if (!m_workCn) own.emplace(GetConnString());
+        db::Connection &cn = m_workCn ? *m_workCn : *own;
         cn.setCommandTimeout(240);
-        auto rs = cn.OpenRecordset(QStringLiteral("select FColor, FSizeID, FQty from sp_GetStockQty_EditBill(?, ?, ?)"),
-                                   {m_itemId, m_stockName, m_interId});
+        // The work-table form shows the stock of every store.
+        auto rs = cn.OpenRecordset(
+            QStringLiteral("select FColor, FSizeID, FQty from sp_GetStockQty_EditBill(?, ?, ?, ?)"),
+            {m_itemId, m_workCn ? QString() : m_stockName, m_workCn ? 0 : m_interId, m_workCn ? 1 : 0});
         QString current;
         for (bool first = true; !rs->Eof(); rs->MoveNext(), first = false) {
             const QString color = rs->value("FColor").toString();
@@ -514,6 +583,12 @@ void frmItemDetail_SelColor::SaveDetail()
     try {
         if (m_flex->isEditing()) m_flex->FinishEditing();
         CalcTotals();
+        if (m_workCn) {
+            saveWorkRows();
+            m_isOk = true;
+            accept();
+            return;
+        }
         MarkDetailDeleted(*m_detail, m_rowKey);
         Currency qty;
         const int sumCol = m_flex->Cols() - 1;

@@ -15,6 +15,8 @@ class QLabel;
 class QToolBar;
 class QAction;
 
+namespace zq::db { class Connection; }
+
 namespace zq::ui { class FlexGrid; }
 
 namespace zq::billgrid {
@@ -35,6 +37,13 @@ public:
     ui::FlexGrid *matrix() const { return m_flex; }
     ui::FlexGrid *stockGrid() const { return m_flexStock; }
     Currency currentStock() const { return m_curStock; }
+
+    // The replenishment request's form: the line's rows kept in the work
+    // table tmp_BillDetail of `cn` (rows of `workKey`, the item and the line
+    // key), read from it and rewritten in one transaction on saving; the
+    // sizes, colours and the stock of every store read on `cn`; no colour
+    // added to the product.
+    void keepInWorkTable(db::Connection *cn, const QString &workKey);
 
     // The bill kinds whose entries the shortage rule checks against the stock.
     void setShortStockKinds(const QList<int> &kinds) { m_shortKinds = kinds; }
@@ -80,8 +89,12 @@ protected:
     bool m_readOnly = false;
     QString m_stockName;
     db::RecordsetPtr m_detail;
+    db::Connection *m_workCn = nullptr;
+    QString m_workKey;
 
 private:
+    void placeWorkRows();
+    void saveWorkRows();
     void load();
     void loadSizes(db::Connection &cn);
     void loadColors(db::Connection &cn);

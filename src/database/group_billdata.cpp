@@ -73,7 +73,9 @@ Table orderDetail()
              col("FColor", "varchar(100) default ''"),
              col("FColorEntryID", "integer default 0"),
              col("FQty", MoneyZero),
-             col("FEntryID", "integer default 0")},
+             col("FEntryID", "integer default 0"),
+             // A replenishment request's line key (also in FRowKey).
+             col("FItemIDKey", "varchar(255)")},
             {},
             {QStringLiteral("create index ix_ICOrderEntry_1_line on ICOrderEntry_1 (FInterID, FRowKey)"),
              QStringLiteral("create index ix_ICOrderEntry_1_item on ICOrderEntry_1 (FItemID)")}};

@@ -11,9 +11,11 @@ Group groupBillGrid()
     g.name = QStringLiteral("billgrid");
     g.functions = {
         // Today's stock of a product by colour and size in the stores of that
-        // name, the bill being modified left out (0: none), colour by colour.
+        // name (every store with p_AllStores 1), the bill being modified left
+        // out (0: none), colour by colour.
         QStringLiteral(R"SQL(
-create or replace function sp_GetStockQty_EditBill(p_ItemID integer, p_StockName varchar, p_InterID integer)
+create or replace function sp_GetStockQty_EditBill(p_ItemID integer, p_StockName varchar, p_InterID integer,
+    p_AllStores integer default 0)
 returns table (FColor varchar, FSizeID integer, FQty numeric)
 language plpgsql stable as $$
 #variable_conflict use_column
@@ -22,7 +24,7 @@ begin
   select s.FColor, s.FSizeID, sum(s.FQty)
   from zq_StockAt(current_date, null, p_ItemID, null, null, nullif(p_InterID, 0)) s
   join t_Stock st on st.FItemID = s.FStockID
-  where st.FName = p_StockName
+  where st.FName = p_StockName or coalesce(p_AllStores, 0) = 1
   group by s.FColor, s.FSizeID
   having sum(s.FQty) <> 0
   order by s.FColor, s.FSizeID;

@@ -43,6 +43,19 @@ public:
     Q_INVOKABLE void PrintBarCode() { record("PrintBarCode"); }
 };
 
+class FakeOrderBill : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void NewOrderBill(const QString &cn, int orgaId, const QString &name)
+    {
+        record("NewOrderBill", {cn, orgaId, name});
+    }
+    Q_INVOKABLE void QueryOrderBill(const QString &cn, int orgaId, const QString &name)
+    {
+        record("QueryOrderBill", {cn, orgaId, name});
+    }
+};
+
 class FakeCashBill : public QObject {
     Q_OBJECT
 public:

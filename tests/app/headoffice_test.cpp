@@ -53,4 +53,38 @@ TEST_F(HeadOfficeTest, CustomerIsFoundByItsNumberInTheUploadSet)
     EXPECT_EQ(w.HeadOfficeConnString, expected) << "the connection string is rebuilt every time";
 }
 
+// Menu 205 opens the request window and the list at the head office,
+// under the store's customer there, for a user holding right 242.
+TEST_F(HeadOfficeTest, ReplenishmentOpensAtTheHeadOfficeWithRight242)
+{
+    zq::outside::registerComponents();
+    fake<apptest::FakeOrderBill>(QStringLiteral("Zq_Order_Ikpnu.POrderBill"));
+    QString headDb;
+    const QString head = zqtest::freshAccountSet(&headDb);
+    zqtest::exec(head, QStringLiteral("insert into t_Organization (FItemID, FNumber, FName) values (7, 'S01', '南京路店')"));
+    const zq::db::ConnectionString local(cn);
+    const zq::outside::StringCipher cipher;
+    setSetting(QStringLiteral("Pos.Server"), cipher.EncryptStr(local.server()));
+    setSetting(QStringLiteral("Pos.User"), cipher.EncryptStr(local.userId()));
+    setSetting(QStringLiteral("Pos.Pwd"), cipher.EncryptStr(local.password()));
+    setSetting(QStringLiteral("Pos.UpLoadDb"), cipher.EncryptStr(headDb));
+    setSetting(QStringLiteral("DownLoadOrgaNo"), QStringLiteral("S01"));
+    const QString hoCn = zq::app::BuildConnString(local.server(), local.userId(), local.password(), headDb);
+
+    const int clerk = addUser(QStringLiteral("clerk"), false);
+    logIn(clerk, QStringLiteral("clerk"), false);
+    zq::app::frmMain w;
+    w.InitClosed = true;
+    w.NewBill(205);
+    EXPECT_EQ(apptest::calls(), QStringList{});
+    EXPECT_EQ(prompts().size(), 1) << "refused without 242";
+
+    exec(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (?, '242', '1')"), {clerk});
+    w.NewBill(205);
+    w.CurFunction = 205;
+    w.SearchBill();
+    EXPECT_EQ(apptest::calls(), (QStringList{QStringLiteral("NewOrderBill(%1,7,南京路店)").arg(hoCn),
+                                             QStringLiteral("QueryOrderBill(%1,7,南京路店)").arg(hoCn)}));
+}
+
 }  // namespace

@@ -196,6 +196,21 @@ INSTANTIATE_TEST_SUITE_P(
                        "|| ((select count(*) from Rp_Dzd(current_date, current_date, 5) where FTranType like '%(小计)') "
                        "    = (select count(*) from ICStockBill where FVipID = 5) "
                        "      + (select count(*) from WLBill where FOrgaID = 5))")},
+        // Before replenishment requests kept their line key with their
+        // colour and size rows and the stock of every store was asked for;
+        // an order with its rows stays.
+        OlderShape{"ReplenishmentBefore",
+                   {QStringLiteral("alter table ICOrderEntry_1 drop column FItemIDKey"),
+                    QStringLiteral("drop function sp_GetStockQty_EditBill(integer, varchar, integer, integer)"),
+                    QStringLiteral("create function sp_GetStockQty_EditBill(p_ItemID integer, p_StockName varchar, "
+                                   "p_InterID integer) returns table (FColor varchar, FSizeID integer, FQty numeric) "
+                                   "language sql as $$ select ''::varchar, 0, 0::numeric $$"),
+                    QStringLiteral("insert into ICOrder (FInterID, FTranType, FBillNo) values (5, 21, 'R1')"),
+                    QStringLiteral("insert into ICOrderEntry_1 (FInterID, FItemID, FRowKey, FQty) values (5, 1, 'k', 2)")},
+                   QStringLiteral("select pg_get_function_arguments('sp_getstockqty_editbill'::regproc) || ';' || "
+                                  "(select string_agg(column_name, ',' order by column_name) from "
+                                  "information_schema.columns where table_name = 'icorderentry_1') || ';' || "
+                                  "(select count(*) from sp_GetStockQty_EditBill(1, '', 0, 1))")},
         // An index name now taken by a constraint's.
         OlderShape{"IndexNameNowAConstraint",
                    {QStringLiteral("alter table t_Item drop constraint ux_t_Item_number"),

@@ -19,7 +19,6 @@ namespace {
 const QSet<QString> &toBeBuilt()
 {
     static const QSet<QString> names{
-        QStringLiteral("zq_order_ikpnu.porderbill"),    // head-office exchange
         QStringLiteral("zqikp_cashman.frmfilter"),      // cash reports' period dialog
         QStringLiteral("zqikp_cashman.frmpageset"),     // cash bills' layout dialog
     };

@@ -19,6 +19,7 @@
 #include "products/components.h"
 #include "promotion/cxStyle.h"
 #include "purreport/purreport.h"
+#include "replenish/POrderBill.h"
 #include "salereport/salereport.h"
 #include "stockreport/stockreport.h"
 #include "stocktake/PdSystem.h"
@@ -57,6 +58,7 @@ void registerProgramComponents()
     zq::cash::registerCashComponents();
     zq::vip::registerVipComponents();
     zq::stocktake::registerStockTakeComponents();
+    zq::replenish::registerReplenishComponents();
 }
 
 }  // namespace zq::app

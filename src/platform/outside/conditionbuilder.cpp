@@ -236,7 +236,15 @@ db::Condition ConditionBuilder::GetCondition(bool &valid)
     return {QLatin1Char('(') + sql + QLatin1Char(')'), values};
 }
 
-void ConditionBuilder::SaveCondition()
+// A scheme's rows stand under the key and the scheme name (hex, so any
+// name makes a plain setting key).
+QString ConditionBuilder::storageKey(const QString &scheme) const
+{
+    if (scheme.isEmpty()) return m_key;
+    return m_key + QStringLiteral(".Scheme.") + QString::fromLatin1(scheme.toUtf8().toHex());
+}
+
+void ConditionBuilder::SaveCondition(const QString &scheme)
 {
     if (m_key.isEmpty()) return;
     QJsonArray rows;
@@ -246,15 +254,16 @@ void ConditionBuilder::SaveCondition()
         for (int c = 0; c < 6; ++c) cells.append(m_grid->TextMatrix(r, c));
         rows.append(cells);
     }
-    settings::SaveSetting(BuilderApp, BuilderSection, m_key,
+    settings::SaveSetting(BuilderApp, BuilderSection, storageKey(scheme),
                           QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
 }
 
-void ConditionBuilder::LoadCondition()
+void ConditionBuilder::LoadCondition(const QString &scheme)
 {
     if (m_key.isEmpty()) return;
-    const QJsonArray rows =
-        QJsonDocument::fromJson(settings::GetSetting(BuilderApp, BuilderSection, m_key, QString()).toUtf8()).array();
+    const QJsonArray rows = QJsonDocument::fromJson(
+                                settings::GetSetting(BuilderApp, BuilderSection, storageKey(scheme), QString()).toUtf8())
+                                .array();
     m_grid->setRows(1);
     for (const QJsonValue &row : rows) {
         const QJsonArray cells = row.toArray();

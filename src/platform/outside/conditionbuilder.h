@@ -36,10 +36,11 @@ public:
     Q_INVOKABLE void SetFieldList(const QString &connString, const QStringList &captions,
                                   const QStringList &expressions, const QString &key, const QString &edition);
     // Puts back the rows remembered under the key (rows on fields no longer
-    // offered are dropped).
-    Q_INVOKABLE void LoadCondition();
-    // Remembers the rows under the key.
-    Q_INVOKABLE void SaveCondition();
+    // offered are dropped); with a scheme name, those of that named scheme
+    // of the key.
+    Q_INVOKABLE void LoadCondition(const QString &scheme = QString());
+    // Remembers the rows under the key, or as the key's named scheme.
+    Q_INVOKABLE void SaveCondition(const QString &scheme = QString());
     // Forgets every row.
     Q_INVOKABLE void ClearCondition();
 
@@ -64,6 +65,7 @@ signals:
 
 private:
     int fieldIndex(const QString &caption) const;
+    QString storageKey(const QString &scheme) const;
 
     ui::FlexGrid *m_grid = nullptr;
     QString m_connString, m_key, m_edition, m_tip;

@@ -1,0 +1,321 @@
+// The request window, its line grid and colour by size dialog, the list and
+// its criteria, driven as the main program opens them.
+
+#include "replenish_fixture.h"
+
+#include "billgrid/frmItemDetail_SelColor.h"
+#include "com/registry.h"
+#include "modal.h"
+#include "outside/conditionbuilder.h"
+#include "replenish/POrderBill.h"
+#include "replenish/PurOrderBill.h"
+#include "replenish/frmOrderBillList.h"
+#include "replenish/frmOrderBillList_1.h"
+#include "replenish/frmPurOrderBill.h"
+#include "replenish/module.h"
+#include "settings/settings.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "ui/supertextbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace replenishtest {
+namespace {
+
+using zq::replenish::PurOrderBill;
+using zq::ui::FlexGrid;
+using zq::ui::MsgBoxHook;
+
+QStringList prompts()
+{
+    QStringList out;
+    for (const auto &m : MsgBoxHook::messages()) out << m.prompt;
+    return out;
+}
+
+class Windows : public ReplenishTest {
+protected:
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmPurOrderBill") || w->objectName() == QLatin1String("frmOrderBillList")) {
+                w->setAttribute(Qt::WA_DeleteOnClose, false);
+                delete w;
+            }
+        ReplenishTest::TearDown();
+    }
+    static zq::replenish::frmPurOrderBill *openWindow()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<zq::replenish::frmPurOrderBill *>(w); f && f->isVisible()) return f;
+        return nullptr;
+    }
+    // Types a cell's text as the grid's editor would leave it.
+    static void enter(PurOrderBill &g, int row, const char *key, const QString &text)
+    {
+        g.Bill()->Select(row, g.col(key));
+        g.Bill()->setTextMatrix(row, g.col(key), text);
+        g.AfterCellEdit(row, g.col(key));
+    }
+};
+
+// The request window opened through the component as the main program
+// does: a sized line through the colour by size dialog (the head office's
+// stock of every store below, 0.5 + 0.5 adding to 1 exactly), a plain line
+// typed, saved under the store's first number; printed to PDF.
+TEST_F(Windows, ANewRequestIsEnteredSavedAndPrinted)
+{
+    auto component = zq::com::createObject(QStringLiteral("Zq_Order_Ikpnu.POrderBill"));
+    zq::com::call(component.get(), QStringLiteral("NewOrderbill"), {ho, storeA, QStringLiteral("A店")});
+    component.reset();
+    auto *window = openWindow();
+    ASSERT_NE(window, nullptr);
+    PurOrderBill &g = *window->orderBill();
+    enter(g, 1, "FProductNo", QStringLiteral("S100"));
+    EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FAskSize")), QStringLiteral("1"));
+    EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FPrice")), QStringLiteral("100.00"));
+
+    QString stock;
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        FlexGrid *m = d->matrix();
+        int red = 1;
+        while (red < m->Rows() && m->TextMatrix(red, 0) != QStringLiteral("红")) ++red;
+        const int c31 = m->ColIndex(QStringLiteral("F_%1").arg(size31));
+        const int c32 = m->ColIndex(QStringLiteral("F_%1").arg(size32));
+        m->setTextMatrix(red, c31, QStringLiteral("0.5"));
+        m->setTextMatrix(red, c32, QStringLiteral("0.5"));
+        FlexGrid *s = d->stockGrid();
+        for (int r = 1; r < s->Rows(); ++r)
+            stock += s->TextMatrix(r, 0) + QLatin1Char('=') + s->TextMatrix(r, s->ColIndex(QStringLiteral("F_%1").arg(size31)));
+        d->SaveDetail();
+    });
+    g.Bill()->Select(1, g.col("FQty"));
+    g.InputColorSizeQty();
+    EXPECT_EQ(stock, QStringLiteral("红=7"));
+    EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FQty")), QStringLiteral("1"));
+    EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FAmount")), QStringLiteral("100.00"));
+
+    enter(g, 2, "FProductNo", QStringLiteral("69U200"));   // its barcode
+    EXPECT_EQ(g.Bill()->TextMatrix(2, g.col("FProductNo")), QStringLiteral("U200"));
+    enter(g, 2, "FZkRate", QStringLiteral("50"));
+    enter(g, 2, "FQty", QStringLiteral("3"));
+    EXPECT_EQ(g.Bill()->TextMatrix(2, g.col("FPrice")), QStringLiteral("50.00"));
+    EXPECT_EQ(g.Bill()->TextMatrix(2, g.col("FAmount")), QStringLiteral("150.00"));
+    EXPECT_EQ(g.Bill()->TextMatrix(2, g.col("FRetailAmount")), QStringLiteral("300.00"));
+    EXPECT_TRUE(window->changed());
+
+    window->actBar_ToolClick(QStringLiteral("save"));
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("保存数据成功!")});
+    const QString year = QDate::currentDate().toString(QStringLiteral("yy"));
+    EXPECT_EQ(window->billNoBox()->text(), QStringLiteral("A店") + year + QStringLiteral("0001"));
+    const int id = window->interId();
+    EXPECT_EQ(zq::Currency::fromVariant(scalar(QStringLiteral("select FSumQty from ICOrder where FInterID = ?"), {id})),
+              zq::Currency(4));
+    EXPECT_EQ(column(QStringLiteral("select FColor || FQty::numeric(18,1) from ICOrderEntry_1 where FInterID = ? "
+                                    "order by FEntryID, FSizeID"),
+                     {id}),
+              (QStringList{QStringLiteral("红0.5"), QStringLiteral("红0.5"), QStringLiteral("3.0")}));
+
+    // Saving again keeps the number and the id.
+    enter(g, 2, "FQty", QStringLiteral("4"));
+    window->actBar_ToolClick(QStringLiteral("save"));
+    EXPECT_EQ(window->interId(), id);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrder")).toInt(), 1);
+
+    const QString dir = QDir(zqtest::tempDir()).filePath(QStringLiteral("replenishprints"));
+    QDir().mkpath(dir);
+    qputenv("ZQ_PRINT_PDF_DIR", dir.toUtf8());
+    window->actBar_ToolClick(QStringLiteral("print"));
+    qunsetenv("ZQ_PRINT_PDF_DIR");
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.pdf")}).size(), 1);
+
+    MsgBoxHook::clear();
+    window->close();
+    EXPECT_EQ(prompts(), QStringList{});
+}
+
+// The line grid's refusals and edge cases, one table.
+TEST_F(Windows, TheLineGridRefusesWhatItMust)
+{
+    auto cn = zq::replenish::openWorkConnection();
+    QWidget host;
+    host.setObjectName(QStringLiteral("frmPurOrderBill"));
+    auto *layout = new QVBoxLayout(&host);
+    auto *g = new PurOrderBill(&host);
+    layout->addWidget(g);
+    host.resize(900, 400);
+    host.show();
+    g->init(ho, QStringLiteral("k"), cn.get());
+    FlexGrid *f = g->Bill();
+    EXPECT_EQ(f->Rows(), PurOrderBill::kGridRows);
+
+    QString why;
+    EXPECT_NE(zqtest::errorNumberOf([&] { g->BillData(); }, &why), 0);
+    EXPECT_EQ(why, QStringLiteral("没有需要保存的数据！"));
+
+    enter(*g, 1, "FProductNo", QStringLiteral("@%1").arg(plain));
+    EXPECT_EQ(f->TextMatrix(1, g->col("FProductNo")), QStringLiteral("U200"));
+    EXPECT_EQ(f->TextMatrix(1, g->col("FRetailAmount")), QString());
+    EXPECT_FALSE(f->TextMatrix(1, g->col("FItemIDKey")).isEmpty());
+    EXPECT_NE(zqtest::errorNumberOf([&] { g->BillData(); }, &why), 0);
+    EXPECT_EQ(why, QStringLiteral("请输入数量!"));
+    EXPECT_EQ(f->Col(), g->col("FQty"));
+
+    // A quantity that is no number is refused naming the box; nothing changes.
+    MsgBoxHook::clear();
+    f->Select(1, g->col("FQty"));
+    f->EditCell();
+    f->setEditText(QStringLiteral("12a"));
+    f->FinishEditing();
+    EXPECT_EQ(f->TextMatrix(1, g->col("FQty")), QString());
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“数量”非法的数字格式!"));
+
+    enter(*g, 1, "FQty", QStringLiteral("2.5"));
+    enter(*g, 1, "FPrice", QStringLiteral("1234.5"));
+    EXPECT_EQ(f->TextMatrix(1, g->col("FPrice")), QStringLiteral("1,234.50"));
+    EXPECT_EQ(f->TextMatrix(1, g->col("FAmount")), QStringLiteral("3,086.25"));
+    EXPECT_EQ(g->SumAmount(), *zq::Currency::parse(QStringLiteral("3086.25")));
+
+    // The cursor never passes an empty line: it stays on an inserted one,
+    // which stands before the line until it is filled or deleted.
+    const int productNo = g->col("FProductNo");
+    f->Select(3, productNo);
+    EXPECT_EQ(f->Row(), 1);
+    g->InsertTableRow();
+    EXPECT_EQ(f->Row(), 1);
+    EXPECT_EQ(f->TextMatrix(1, productNo), QString());
+    EXPECT_EQ(f->TextMatrix(2, productNo), QStringLiteral("U200"));
+    EXPECT_EQ(f->Rows(), PurOrderBill::kGridRows + 1);
+    f->Select(1, productNo);
+    g->DeleteTableRow();
+    EXPECT_EQ(f->TextMatrix(1, productNo), QStringLiteral("U200"));
+    EXPECT_EQ(f->Rows(), PurOrderBill::kGridRows + 1);
+
+    auto rs = g->BillData();
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(zq::Currency::fromVariant(rs->value("FQty")), *zq::Currency::parse(QStringLiteral("2.5")));
+
+    g->setDisableEdit(true);
+    MsgBoxHook::clear();
+    g->DeleteTableRow();
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("当前单据不允许修改,可能已经审核!")});
+    EXPECT_EQ(f->TextMatrix(1, g->col("FProductNo")), QStringLiteral("U200"));
+}
+
+// The list: two requests of two colour rows each with subtotals, then one
+// row per request; a shipped one is not deleted, an open one is.
+TEST_F(Windows, TheListShowsSubtotalsAndDeletesOpenRequests)
+{
+    auto cn = zq::replenish::openWorkConnection();
+    for (const char *key : {"w1", "w2"}) {
+        workRow(*cn, QLatin1String(key), sized, QStringLiteral("L"), QStringLiteral("红"), size31, "1");
+        workRow(*cn, QLatin1String(key), sized, QStringLiteral("L"), QStringLiteral("蓝"), size32, "2");
+    }
+    QString no1, no2;
+    const int first = save(*cn, QDate(2026, 3, 1), {{sized, "L", "3"}}, QStringLiteral("w1"), &no1);
+    save(*cn, QDate(2026, 3, 2), {{sized, "L", "3"}}, QStringLiteral("w2"), &no2);
+    exec(QStringLiteral("update ICOrder set FClosed = 1 where FInterID = ?"), {first});
+
+    zq::replenish::frmOrderBillList list;
+    list.setCriteria({}, QString(), true, true);
+    FlexGrid *f = list.Flex;
+    QStringList rows;
+    for (int r = 1; r < f->Rows(); ++r)
+        rows << f->TextMatrix(r, 0) + QLatin1Char('|') + f->TextMatrix(r, 1) + QLatin1Char('|')
+                    + f->TextMatrix(r, f->ColIndex(QStringLiteral("FQty"))) + QLatin1Char('|')
+                    + f->TextMatrix(r, f->ColIndex(QStringLiteral("FAmount")));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("|") + no2 + QStringLiteral("|1|10.00"),
+                                 QStringLiteral("|") + no2 + QStringLiteral("|2|20.00"),
+                                 QStringLiteral("|") + no2 + QStringLiteral("(小计)|3|30"),
+                                 QStringLiteral("※|") + no1 + QStringLiteral("|1|10.00"),
+                                 QStringLiteral("※|") + no1 + QStringLiteral("|2|20.00"),
+                                 QStringLiteral("|") + no1 + QStringLiteral("(小计)|3|30"),
+                                 QStringLiteral("|合计|6|60.00")}));
+    EXPECT_EQ(list.countText(), QStringLiteral("共2张单据"));
+    EXPECT_EQ(list.formatKey(), QStringLiteral("frmOrderBillList%1_True").arg(storeA));
+
+    list.setCriteria({}, QString(), false, false);
+    EXPECT_EQ(f->Rows(), 4);
+    f->Select(2, 1);   // the shipped one
+    MsgBoxHook::clear();
+    list.DeleteOrder();
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("不能删除已经发货的单据！")});
+    f->Select(1, 1);
+    MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    list.DeleteOrder();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrder")).toInt(), 1);
+    EXPECT_EQ(f->Rows(), 3);
+    EXPECT_EQ(list.countText(), QStringLiteral("共1张单据"));
+
+    // The shipped request opens read-only; paging stops at the store's first.
+    {
+        zq::replenish::frmPurOrderBill window;
+        window.init(first);
+        window.show();
+        EXPECT_TRUE(window.closedRequest());
+        EXPECT_FALSE(window.tool(QStringLiteral("save"))->isEnabled());
+        EXPECT_TRUE(window.orderBill()->DisableEdit());
+        EXPECT_EQ(window.billNoBox()->text(), no1);
+        EXPECT_EQ(window.orderBill()->SumQty(), zq::Currency(3));
+        MsgBoxHook::clear();
+        window.actBar_ToolClick(QStringLiteral("prev"));
+        EXPECT_EQ(prompts(), QStringList{QStringLiteral("已经到达第一张!")});
+        window.close();
+    }
+
+    useStore(storeB, QStringLiteral("B店"));
+    list.RefreshList();
+    EXPECT_EQ(list.countText(), QStringLiteral("共 0 张单据"));
+}
+
+// The criteria: the shipped status as a condition of its own, the layout
+// remembered, schemes named once.
+TEST_F(Windows, TheCriteriaDialogComposesAndRemembers)
+{
+    auto cn = zq::replenish::openWorkConnection();
+    const int id = save(*cn, QDate(2026, 3, 1), {{plain, "a", "1"}}, QStringLiteral("w"));
+    save(*cn, QDate(2026, 3, 1), {{plain, "a", "1"}}, QStringLiteral("w"));
+    exec(QStringLiteral("update ICOrder set FClosed = 1 where FInterID = ?"), {id});
+    {
+        zq::replenish::frmOrderBillList_1 dialog;
+        EXPECT_FALSE(dialog.totalBillBox()->isEnabled());
+        dialog.statusOption(2)->setChecked(true);
+        dialog.detailOption(1)->setChecked(true);
+        dialog.totalBillBox()->setChecked(true);
+        dialog.schemeBox()->setEditText(QStringLiteral("方案'一"));
+        dialog.cmdSaveScheme_Click();
+        dialog.cmdSaveScheme_Click();
+        dialog.cmdOk_Click();
+        EXPECT_TRUE(dialog.OK());
+        EXPECT_EQ(dialog.QuerySql().sql, QStringLiteral("coalesce(t1.FClosed, 0) = 0"));
+        EXPECT_EQ(dialog.QueryTip(), QStringLiteral(" 未发货 "));
+        EXPECT_TRUE(dialog.ShowDetail());
+        EXPECT_TRUE(dialog.TotalBill());
+        zq::replenish::frmOrderBillList list;
+        list.setCriteria(dialog.QuerySql(), dialog.QueryTip(), false, false);
+        EXPECT_EQ(list.countText(), QStringLiteral("共1张单据"));
+    }
+    EXPECT_EQ(zq::settings::GetSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("QueryScheme"),
+                                       QStringLiteral("SchemeName"), QString()),
+              QStringLiteral("方案'一"));
+    zq::replenish::frmOrderBillList_1 again;
+    EXPECT_TRUE(again.statusOption(2)->isChecked());
+    EXPECT_TRUE(again.detailOption(1)->isChecked());
+    EXPECT_TRUE(again.totalBillBox()->isChecked());
+    EXPECT_EQ(again.schemeBox()->count(), 1);
+    again.schemeBox()->setEditText(QStringLiteral("方案'一"));
+    again.cmdDelScheme_Click();
+    EXPECT_EQ(again.schemeBox()->count(), 0);
+    again.reject();
+}
+
+}  // namespace
+}  // namespace replenishtest
