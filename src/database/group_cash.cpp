@@ -63,6 +63,16 @@ Table assetsDept()
             {QStringLiteral("create index ix_Fx_AssetsDept_bill on Fx_AssetsDept (FExpenseBillID)")}};
 }
 
+// Checkers of bills kept elsewhere, keyed by inner id: CashBillData's
+// check with a kind sets them; nothing here inserts rows.
+Table cashRender()
+{
+    return {QStringLiteral("CashRender"),
+            {col("FInterID", "integer not null"), col("FCheckerID", "integer default 0")},
+            QString(),
+            {QStringLiteral("create index ix_CashRender_bill on CashRender (FInterID)")}};
+}
+
 // The list columns of each cash kind (category 1), written only where the
 // kind has none.
 struct CashListColumn {
@@ -148,7 +158,7 @@ Group groupCash()
 {
     Group g;
     g.name = QStringLiteral("cash");
-    g.tables = {cashBill(), cashBillEntry(), assetsDept()};
+    g.tables = {cashBill(), cashBillEntry(), assetsDept(), cashRender()};
     g.functions = {
         // The legs of the bills in force dated p_from (null: from the first)
         // to p_end (null: to the last), checked or not:
