@@ -2,6 +2,8 @@
 
 #include "cash/CashBillData.h"
 #include "cash/frmCashBillList.h"
+#include "cash/frmExpense.h"
+#include "cash/frmInCome.h"
 #include "cash/frmJkd.h"
 #include "com/registry.h"
 #include "core/error.h"
@@ -143,6 +145,10 @@ void registerCashComponents()
     registry.add(QStringLiteral("ZqIkp_CashMan.CashBillData"), [] { return new CashBillData; });
     registerCashWindow(103, [](const CashContext &ctx) { return new frmJkd(ctx); });
     registerCashWindow(105, [](const CashContext &ctx) { return new frmCash_Db(ctx); });
+    registerCashWindow(101, [](const CashContext &ctx) { return new frmInCome(ctx); });
+    registerCashWindow(111, [](const CashContext &ctx) { return new frmCashOut(ctx); });
+    registerCashWindow(102, [](const CashContext &ctx) { return new frmExpense(ctx); });
+    registerCashWindow(104, [](const CashContext &ctx) { return new frmhkd(ctx); });
     registerCashKeeper();
 }
 

@@ -1,10 +1,14 @@
 #include "cash/CashBillData.h"
 
+#include "billdata/PublicData.h"
 #include "billdata/billkeeper.h"
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
 #include "core/error.h"
 #include "db/connection.h"
+
+#include <QDateTime>
+#include <QMap>
 
 namespace zq::cash {
 
@@ -152,6 +156,141 @@ db::RecordsetPtr CashBillData::GetBillList(int kind, const db::Condition &filter
     auto rs = std::make_shared<db::Recordset>();
     rs->Open(q.sql + filter.andClause() + QStringLiteral(" order by ") + q.order, m_ctx.connString, values);
     return rs;
+}
+
+QList<int> CashBillData::GetBillInterID(int New_TranType, const db::Condition &strFilter)
+{
+    QList<int> ids;
+    zq::retryOnLock([&] {
+        ids.clear();
+        auto rs = GetBillList(New_TranType, strFilter);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const int id = rs->Fields(QStringLiteral("FInterID")).toInt();
+            // An expense bill lists a row per line.
+            if (ids.isEmpty() || ids.last() != id) ids << id;
+        }
+    });
+    if (!ids.isEmpty()) ids << 0;
+    return ids;
+}
+
+namespace {
+
+QString expenseMonth(const QDate &d)
+{
+    return QStringLiteral("%1年%2月").arg(d.year()).arg(d.month(), 2, 10, QLatin1Char('0'));
+}
+
+QString expenseSeason(const QDate &d) { return QStringLiteral("%1年%2季度").arg(d.year()).arg((d.month() + 2) / 3); }
+
+}  // namespace
+
+int CashBillData::SaveExpense(const QDate &BillDate, int AcctID, int ManagerID, const QString &Remark, int BillerID,
+                              int OldBillID, const db::RecordsetPtr &BillData, int DeptID, const QString &BillNo)
+{
+    if (!BillDate.isValid()) zq::raise(QStringLiteral("请输入报销日期！"));
+    const billdata::RowValues lines =
+        BillData ? billdata::readRows(BillData.get(), {QStringLiteral("FItemID"), QStringLiteral("FExp"),
+                                                       QStringLiteral("FAmount"), QStringLiteral("FObjItemID")})
+                 : billdata::RowValues{};
+    if (lines.isEmpty()) zq::raise(QStringLiteral("没有需要保存的数据！"));
+    Currency total;
+    for (const QVariantList &line : lines) {
+        if (line.at(0).toInt() <= 0) zq::raise(QStringLiteral("请选择费用项目!"));
+        const Currency amount = billdata::money(line.at(2));
+        if (amount == Currency()) zq::raise(QStringLiteral("请输入金额!"));
+        total += amount;
+    }
+    CashContext actor = m_ctx;
+    actor.userId = BillerID;
+    CheckRight(actor, rightCode(102, OldBillID > 0 ? 3 : 2));
+
+    int interId = OldBillID;
+    db::Connection cn(m_ctx.connString);
+    try {
+        billdata::inTransaction(cn, [&](db::Connection &c) {
+            const OpenMonth open = openMonth(c);
+            if (BillDate < open.first()) zq::raise(earlierDateRefusal(open));
+            const QVariantList header{QVariant::fromValue(total), BillDate, AcctID, BillerID, ManagerID, DeptID, Remark, BillDate.year(),
+                                      expenseMonth(BillDate), expenseSeason(BillDate)};
+            if (OldBillID > 0) {
+                // The header stays where it is, under its lock: its checker,
+                // marks and first save time are not the save's to change.
+                auto rs = c.OpenRecordset(QStringLiteral("select FDate, coalesce(FCheckerID, 0) as FCheckerID, "
+                                                         "coalesce(FDeleted, 0) as FDeleted from CashBill "
+                                                         "where FInterID = ? and FTranType = 102 for update"),
+                                          {OldBillID});
+                if (rs->Eof()) zq::raise(QStringLiteral("单据不存在!"));
+                if (rs->Fields(QStringLiteral("FCheckerID")).toInt() != 0
+                    || rs->Fields(QStringLiteral("FDeleted")).toInt() != 0)
+                    zq::raise(lockedBillRefusal());
+                const QDate old = rs->Fields(QStringLiteral("FDate")).toDate();
+                if (old.isValid() && old < open.first()) zq::raise(earlierDateRefusal(open));
+                interId = OldBillID;
+                c.Execute(QStringLiteral("update CashBill set FSumAmount = ?, FDate = ?, FOutAcctID = ?, FBillerID = ?, "
+                                         "FManagerID = ?, FDeptID = ?, FRemark = ?, FYear = ?, FMonth = ?, "
+                                         "FSeason = ?, FBillNo = ? where FInterID = ?"),
+                          header + QVariantList{BillNo, interId});
+                c.Execute(QStringLiteral("delete from CashBillEntry where FInterID = ?"), {interId});
+            } else {
+                interId = newInterId(c);
+                const QString billNo = newBillNo(c, 102, BillDate);
+                c.Execute(QStringLiteral("insert into CashBill (FSumAmount, FDate, FOutAcctID, FBillerID, FManagerID, "
+                                         "FDeptID, FRemark, FYear, FMonth, FSeason, FInterID, FBillNo, FTranType, "
+                                         "FSysTime) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 102, ?)"),
+                          header + QVariantList{interId, billNo, QDateTime::currentDateTime()});
+            }
+            int entry = 0;
+            for (const QVariantList &line : lines)
+                c.Execute(QStringLiteral("insert into CashBillEntry (FInterID, FEntryID, FItemID, FExp, FAmount, "
+                                         "FObjItemID) values (?, ?, ?, ?, ?, ?)"),
+                          {interId, entry++, line.at(0).toInt(), line.at(1).toString(),
+                           QVariant::fromValue(billdata::money(line.at(2))), line.at(3).toInt()});
+        });
+    } catch (const zq::Error &e) {
+        // The window shows a database failure under the save's own number.
+        if (e.kind() != DbErrorKind::None) throw Error(1001, e.description(), e.kind(), e.sqlState());
+        throw;
+    }
+    return interId;
+}
+
+void CashBillData::CheckBill(const QList<int> &InterID, int CheckerID, int TranType)
+{
+    if (InterID.isEmpty()) zq::raise(QStringLiteral("没有需要审核的单据!"));
+    QList<int> ids;
+    for (int id : InterID) {
+        if (id == 0) break;
+        ids << id;
+    }
+    if (ids.isEmpty()) return;
+    QVariantList listed;
+    for (int id : ids) listed << id;
+    const db::Condition which = db::inList(QStringLiteral("FInterID"), listed);
+    db::Connection cn(m_ctx.connString);
+    if (TranType != 0) {
+        billdata::inTransaction(cn, [&](db::Connection &c) {
+            c.Execute(QStringLiteral("update CashRender set FCheckerID = ? where %1").arg(which.sql),
+                      QVariantList{CheckerID} + which.values);
+        });
+        return;
+    }
+    // Each bill as the lists check it, kind by kind, its kind from its row.
+    QMap<int, QStringList> byKind;
+    auto rs = cn.OpenRecordset(QStringLiteral("select FInterID, FTranType from CashBill where %1 union all "
+                                              "select FInterID, FTranType from Fx_Assets where %1")
+                                   .arg(which.sql),
+                               which.values + which.values);
+    for (; !rs->Eof(); rs->MoveNext())
+        byKind[rs->Fields(QStringLiteral("FTranType")).toInt()] << rs->Fields(QStringLiteral("FInterID")).toString();
+    rs.reset();
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) CheckRight(m_ctx, rightCode(it.key(), 5));
+    billdata::PublicData data;
+    data.Init(m_ctx.connString);
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
+        if (CheckerID > 0) data.CheckBill(it.key(), it.value().join(QLatin1Char(',')), CheckerID);
+        else data.UnCheckBill(it.key(), it.value().join(QLatin1Char(',')), m_ctx.userId);
+    }
 }
 
 void CashBillData::DeleteBill(int interId, db::Connection *cn)

@@ -7,6 +7,8 @@
 #include "db/condition.h"
 #include "db/recordset.h"
 
+#include <QDate>
+#include <QList>
 #include <QObject>
 
 namespace zq::db { class Connection; }
@@ -30,6 +32,26 @@ public:
     // (t1 the bill, …) and its output names. Accounts hidden from the user
     // leave their bills out. Any other kind is refused.
     db::RecordsetPtr GetBillList(int kind, const db::Condition &filter = {});
+    // The inner ids of GetBillList's bills, in list order (an expense bill
+    // once), followed by one 0; empty when no bill matches.
+    QList<int> GetBillInterID(int New_TranType, const db::Condition &strFilter = {});
+    // Saves an expense bill with its lines (FItemID, FExp, FAmount exact,
+    // FObjItemID, from BillData's current record on) in one transaction and
+    // returns its inner id. A new bill (OldBillID 0) draws its id and "FY"
+    // number and needs right 422 of BillerID; a change (423) updates the
+    // header in place, keeping its checker, marks and first save time, and
+    // replaces the lines; a bill gone, checked, blanked out or dated before
+    // the open month is refused, and so is a bill without lines. Database
+    // failures arrive as error 1001.
+    int SaveExpense(const QDate &BillDate, int AcctID, int ManagerID, const QString &Remark, int BillerID,
+                    int OldBillID, const db::RecordsetPtr &BillData, int DeptID, const QString &BillNo);
+    // Sets the checker of the listed bills (0 ends the list; CheckerID 0
+    // removes the check) in one transaction. Without a kind each bill's
+    // kind is read from its row and the bill checked as the lists check it
+    // (right 5 of the kind, bills in force in the other state only); with
+    // a kind only the CashRender rows of the ids change. An empty list is
+    // refused.
+    void CheckBill(const QList<int> &InterID, int CheckerID, int TranType = 0);
     // Deletes a CashBill row and its lines, on `cn` inside the caller's
     // transaction when given.
     void DeleteBill(int interId, db::Connection *cn = nullptr);

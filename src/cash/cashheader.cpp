@@ -11,7 +11,7 @@
 namespace zq::cash {
 
 int saveCashHeader(const CashContext &ctx, int kind, int modifyId, const QDate &date,
-                   const QList<HeaderColumn> &columns)
+                   const QList<HeaderColumn> &columns, QString *billNo)
 {
     CheckRight(ctx, rightCode(kind, modifyId > 0 ? 3 : 2));
     int interId = modifyId;
@@ -21,7 +21,12 @@ int saveCashHeader(const CashContext &ctx, int kind, int modifyId, const QDate &
         if (!date.isValid() || date < open.first()) zq::raise(earlierDateRefusal(open));
         QStringList names;
         QVariantList values;
+        QString typedNo;
         for (const HeaderColumn &col : columns) {
+            if (col.name.compare(QLatin1String("FBillNo"), Qt::CaseInsensitive) == 0) {
+                typedNo = col.value.toString();
+                if (modifyId <= 0) continue;
+            }
             names << col.name;
             values << col.value;
         }
@@ -29,12 +34,14 @@ int saveCashHeader(const CashContext &ctx, int kind, int modifyId, const QDate &
         values << ctx.userId;
         if (modifyId > 0) {
             auto rs = c.OpenRecordset(QStringLiteral("select FDate, coalesce(FCheckerID, 0) as FCheckerID, "
-                                                     "coalesce(FDeleted, 0) as FDeleted from CashBill "
-                                                     "where FInterID = ? and FTranType = ? for update"),
+                                                     "coalesce(FDeleted, 0) as FDeleted, coalesce(FRefBillInterID, 0) as FRef "
+                                                     "from CashBill where FInterID = ? and FTranType = ? for update"),
                                       {modifyId, kind});
             if (rs->Eof()) zq::raise(QStringLiteral("单据不存在!"));
             if (rs->Fields(QStringLiteral("FCheckerID")).toInt() != 0 || rs->Fields(QStringLiteral("FDeleted")).toInt() != 0)
                 zq::raise(lockedBillRefusal());
+            // A repayment another bill made is that bill's to change.
+            if (rs->Fields(QStringLiteral("FRef")).toInt() == -1) zq::raise(QStringLiteral("当前单据不允许修改！"));
             const QDate old = rs->Fields(QStringLiteral("FDate")).toDate();
             if (old.isValid() && old < open.first()) zq::raise(earlierDateRefusal(open));
             QStringList sets;
@@ -42,13 +49,15 @@ int saveCashHeader(const CashContext &ctx, int kind, int modifyId, const QDate &
             values << modifyId;
             c.Execute(QStringLiteral("update CashBill set %1 where FInterID = ?").arg(sets.join(QStringLiteral(", "))),
                       values);
+            if (billNo) *billNo = typedNo;
             return;
         }
         interId = newInterId(c);
-        const QString billNo = newBillNo(c, kind, date);
+        const QString number = typedNo.trimmed().isEmpty() ? newBillNo(c, kind, date) : typedNo;
         names << QStringLiteral("FInterID") << QStringLiteral("FTranType") << QStringLiteral("FBillNo")
               << QStringLiteral("FSysTime");
-        values << interId << kind << billNo << QDateTime::currentDateTime();
+        values << interId << kind << number << QDateTime::currentDateTime();
+        if (billNo) *billNo = number;
         c.Execute(QStringLiteral("insert into CashBill (%1) values (%2)")
                       .arg(names.join(QStringLiteral(", ")),
                            QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),

@@ -20,9 +20,11 @@ struct HeaderColumn {
 // Stores the bill: a new one (modifyId 0) takes its inner id and number in
 // the transaction and needs the kind's right 2; a change needs right 3.
 // `columns` are the kind's own; FTranType, FBillerID, FSysTime and (new)
-// FInterID and FBillNo are written here. Returns the inner id.
+// FInterID and FBillNo are written here (a new bill keeps an FBillNo of
+// `columns` that is not empty). A bill marked FRefBillInterID -1 is not
+// changed. Returns the inner id; `billNo` receives the number stored.
 int saveCashHeader(const CashContext &ctx, int kind, int modifyId, const QDate &date,
-                   const QList<HeaderColumn> &columns);
+                   const QList<HeaderColumn> &columns, QString *billNo = nullptr);
 
 // Why a shown bill may not be changed, tested at load: checked, blanked
 // out, dated before the open month, or the user lacks the right to change

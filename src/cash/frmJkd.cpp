@@ -1,5 +1,7 @@
 #include "cash/frmJkd.h"
 
+#include "cash/cashwindow.h"
+
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -17,38 +19,6 @@ namespace zq::cash {
 namespace mb = ui::mb;
 
 namespace {
-
-ui::SuperTextbox *cashBox(QWidget *parent, const char *name, const char *caption, int type, int itemClass = 0)
-{
-    auto *b = new ui::SuperTextbox(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setDataType(type);
-    if (itemClass) {
-        b->setItemClassID(itemClass);
-        b->setIkpoSoft(QStringLiteral("ikpo"));
-    }
-    return b;
-}
-
-QLabel *stamp(QWidget *parent, const char *name, const char *text)
-{
-    auto *l = new QLabel(QString::fromUtf8(text), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setStyleSheet(QStringLiteral("color: red; border: 2px solid red; background: white; padding: 2px"));
-    l->setVisible(false);
-    return l;
-}
-
-void setRecord(ui::SuperTextbox *box, const db::RecordsetPtr &rs, const char *id, const char *number, const char *name)
-{
-    // A record that has gone leaves the box empty.
-    if (rs->Fields(QString::fromLatin1(name)).isNull()) {
-        box->setText(QString());
-        return;
-    }
-    box->setItem({rs->Fields(QString::fromLatin1(id)).toInt(), rs->Fields(QString::fromLatin1(number)).toString(),
-                  rs->Fields(QString::fromLatin1(name)).toString()});
-}
 
 void setDialogLook(QDialog *d)
 {
@@ -70,8 +40,8 @@ CashHeaderWindow::CashHeaderWindow(const CashContext &ctx, QWidget *parent) : QD
     setDialogLook(this);
     lblBiller = new QLabel(QStringLiteral("制单："), this);
     lblBiller->setObjectName(QStringLiteral("lblBiller"));
-    imgDelete = stamp(this, "imgDelete", "已作废");
-    imgCheck = stamp(this, "imgCheck", "已审核①");
+    imgDelete = cashStamp(this, "imgDelete", "已作废");
+    imgCheck = cashStamp(this, "imgCheck", "已审核①");
     cmdExit = ui::namedButton(this, "cmdExit", "关闭(&C)");
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -103,7 +73,7 @@ void CashHeaderWindow::load()
         }
         imgDelete->setVisible(s.deleted);
         imgCheck->setVisible(s.checkerId > 0);
-        m_readOnly = cashBillReadOnly(m_ctx, property("cashKind").toInt(), s.date, s.checkerId, s.deleted);
+        m_readOnly = s.frozen || cashBillReadOnly(m_ctx, property("cashKind").toInt(), s.date, s.checkerId, s.deleted);
         if (m_readOnly) setEditable(false);
     } catch (const zq::Error &e) {
         m_loadFailed = true;
@@ -152,12 +122,20 @@ bool CashHeaderWindow::amountOf(ui::SuperTextbox *box, const QString &caption, C
     return true;
 }
 
-bool CashHeaderWindow::store(int kind, const QDate &date, const QList<HeaderColumn> &columns)
+bool CashHeaderWindow::refuseEarlyDate(ui::SuperTextbox *box)
+{
+    const OpenMonth shown{m_ctx.curYear, m_ctx.curPeriod};
+    if (!box->date().isValid()) return refuse(box, QStringLiteral("请输入日期！"), mb::Information);
+    if (shown.year > 0 && box->date() < shown.first()) return refuse(box, earlierDateRefusal(shown), mb::Information);
+    return true;
+}
+
+bool CashHeaderWindow::store(int kind, const QDate &date, const QList<HeaderColumn> &columns, QString *billNo)
 {
     if (m_loadFailed || m_readOnly) return false;
     try {
         ui::WaitCursor wait;
-        saveCashHeader(m_ctx, kind, m_modifyId, date, columns);
+        saveCashHeader(m_ctx, kind, m_modifyId, date, columns, billNo);
     } catch (const zq::Error &e) {
         // What was typed stays for another try.
         ui::showError(e);
@@ -175,57 +153,64 @@ bool CashHeaderWindow::store(int kind, const QDate &date, const QList<HeaderColu
 
 // ---------------------------------------------------------------- loan
 
-frmJkd::frmJkd(const CashContext &ctx, QWidget *parent) : CashHeaderWindow(ctx, parent)
+frmJkd::frmJkd(const CashContext &ctx, QWidget *parent) : frmJkd(ctx, 103, parent) {}
+
+frmJkd::frmJkd(const CashContext &ctx, int kind, QWidget *parent) : CashHeaderWindow(ctx, parent), m_kind(kind)
 {
-    setObjectName(QStringLiteral("frmJkd"));
-    setWindowTitle(QStringLiteral("职员借款单"));
-    setProperty("cashKind", 103);
+    const bool loan = kind == 103;
+    setObjectName(loan ? QStringLiteral("frmJkd") : QStringLiteral("frmhkd"));
+    setWindowTitle(loan ? QStringLiteral("职员借款单") : QStringLiteral("职员还款单"));
+    setProperty("cashKind", kind);
     using T = ui::SuperTextbox;
-    txtEmp = cashBox(this, "txtEmp", "借 款 人：", T::TextType, 10);
-    txtDate = cashBox(this, "txtDate", "借款日期：", T::DateType);
+    txtEmp = cashBox(this, "txtEmp", loan ? "借 款 人：" : "还 款 人：", T::TextType, 10);
+    txtDate = cashBox(this, "txtDate", loan ? "借款日期：" : "还款日期：", T::DateType);
     txtEstimate = cashBox(this, "txtEstimate", "还款日期：", T::DateType);
     for (T *d : {txtDate, txtEstimate}) d->setToolTipText(QStringLiteral("F7:重置日期，双击跳出日历选择"));
-    txtExp = cashBox(this, "txtExp", "借款用途：", T::TextType);
-    txtAcctName = cashBox(this, "txtAcctName", "支出账户：", T::TextType, 11);
-    txtAmount = cashBox(this, "txtAmount", "借款金额：", T::NumberType);
-    txtBillNo = cashBox(this, "txtBillNo", "借款单号：", T::TextType);
+    txtExp = cashBox(this, "txtExp", loan ? "借款用途：" : "摘    要：", T::TextType);
+    txtAcctName = cashBox(this, "txtAcctName", loan ? "支出账户：" : "收款账户：", T::TextType, 11);
+    txtAmount = cashBox(this, "txtAmount", loan ? "借款金额：" : "还款金额：", T::NumberType);
+    txtBillNo = cashBox(this, "txtBillNo", loan ? "借款单号：" : "还款单号：", T::TextType);
     cmdOk = ui::namedButton(this, "cmdOk", "确定(&O)");
     connect(cmdOk, &QPushButton::clicked, this, &frmJkd::cmdOk_Click);
 
-    layOut({txtEmp, txtDate, txtEstimate, txtExp, txtAcctName, txtAmount, txtBillNo}, cmdOk);
+    if (loan) layOut({txtEmp, txtDate, txtEstimate, txtExp, txtAcctName, txtAmount, txtBillNo}, cmdOk);
+    else layOut({txtEmp, txtDate, txtExp, txtAcctName, txtAmount, txtBillNo}, cmdOk);
+    txtEstimate->setVisible(loan);
 
     const QDate today = QDate::currentDate();
     txtEstimate->setDate(today);
     txtDate->setDate(today);
-    txtAcctName->setText(QStringLiteral("现金"));
+    if (loan) txtAcctName->setText(QStringLiteral("现金"));
 }
 
 CashHeaderWindow::Shown frmJkd::loadBill()
 {
     db::Connection cn(m_ctx.connString);
     // By id, every name through a left join: a bill whose account or
-    // borrower has gone still shows, with that box empty.
+    // person has gone still shows, with that box empty.
     auto rs = cn.OpenRecordset(
         QStringLiteral("select t1.FDate, t1.FRemark, t1.FEstimateDate, t1.FBillNo, t1.FSumAmount, "
                        "coalesce(t1.FDeleted, 0) as FDeleted, coalesce(t1.FCheckerID, 0) as FCheckerID, "
-                       "t1.FOutAcctID, a.FNumber as FAcctNumber, a.FName as FAcctName, "
-                       "t1.FManagerID, m.FNumber as FEmpNumber, m.FName as FEmpName, u.FUserName "
-                       "from CashBill t1 left join t_Item a on a.FItemID = t1.FOutAcctID and a.FItemClassID = 11 "
+                       "coalesce(t1.FRefBillInterID, 0) as FRef, t1.%1 as FAcctID, a.FNumber as FAcctNumber, "
+                       "a.FName as FAcctName, t1.FManagerID, m.FNumber as FEmpNumber, m.FName as FEmpName, u.FUserName "
+                       "from CashBill t1 left join t_Item a on a.FItemID = t1.%1 and a.FItemClassID = 11 "
                        "left join t_Item m on m.FItemID = t1.FManagerID "
                        "and m.FItemClassID = coalesce(nullif(t1.FItemClassID, 0), 10) "
                        "left join t_User u on u.FUserID = t1.FBillerID "
-                       "where t1.FInterID = ? and t1.FTranType = 103"),
-        {m_modifyId});
+                       "where t1.FInterID = ? and t1.FTranType = ?")
+            .arg(accountColumn()),
+        {m_modifyId, m_kind});
     Shown s;
     if (rs->Eof()) return s;
     s.found = true;
     s.date = rs->Fields(QStringLiteral("FDate")).toDate();
     s.checkerId = rs->Fields(QStringLiteral("FCheckerID")).toInt();
     s.deleted = rs->Fields(QStringLiteral("FDeleted")).toInt() != 0;
+    s.frozen = m_kind == 104 && rs->Fields(QStringLiteral("FRef")).toInt() == -1;
     txtDate->setDate(s.date);
     txtExp->setText(rs->Fields(QStringLiteral("FRemark")).toString());
-    setRecord(txtAcctName, rs, "FOutAcctID", "FAcctNumber", "FAcctName");
-    setRecord(txtEmp, rs, "FManagerID", "FEmpNumber", "FEmpName");
+    setCashRecord(txtAcctName, rs, "FAcctID", "FAcctNumber", "FAcctName");
+    setCashRecord(txtEmp, rs, "FManagerID", "FEmpNumber", "FEmpName");
     txtAmount->setValue(rs->Fields(QStringLiteral("FSumAmount")).toCurrency());
     txtBillNo->setText(rs->Fields(QStringLiteral("FBillNo")).toString());
     lblBiller->setText(QStringLiteral("制单：") + rs->Fields(QStringLiteral("FUserName")).toString());
@@ -243,37 +228,42 @@ void frmJkd::setEditable(bool editable)
 
 void frmJkd::cmdOk_Click()
 {
+    const bool loan = m_kind == 103;
     if (txtEmp->ItemID() == 0) {
-        refuse(txtEmp, QStringLiteral("请输入借款人！"), mb::Exclamation);
+        refuse(txtEmp, loan ? QStringLiteral("请输入借款人！") : QStringLiteral("请输入还款人！"), mb::Exclamation);
         return;
     }
     if (txtAcctName->ItemID() == 0) {
-        refuse(txtAcctName, QStringLiteral("请输入支出账户！"), mb::Exclamation);
+        refuse(txtAcctName, loan ? QStringLiteral("请输入支出账户！") : QStringLiteral("请输入收回账户！"), mb::Exclamation);
         return;
     }
     Currency amount;
-    if (!amountOf(txtAmount, QStringLiteral("借款金额"), amount)) return;
+    if (!amountOf(txtAmount, loan ? QStringLiteral("借款金额") : QStringLiteral("还款金额"), amount)) return;
     if (amount == Currency()) {
-        refuse(txtAmount, QStringLiteral("请输入借款金额！"), mb::Exclamation);
+        refuse(txtAmount, loan ? QStringLiteral("请输入借款金额！") : QStringLiteral("请输入还款金额！"), mb::Exclamation);
         return;
     }
     if (!txtDate->date().isValid()) {
-        refuse(txtDate, QStringLiteral("请输入借款日期！"), mb::Information);
+        refuse(txtDate, loan ? QStringLiteral("请输入借款日期！") : QStringLiteral("请输入还款日期！"), mb::Information);
         return;
     }
+    if (!loan && !refuseEarlyDate(txtDate)) return;
     // The month rule is tested by the save against the month as it is now.
     QList<HeaderColumn> cols{
         {QStringLiteral("FDate"), txtDate->date()},
         {QStringLiteral("FRemark"), txtExp->text()},
-        {QStringLiteral("FEstimateDate"), txtEstimate->date().isValid() ? QVariant(txtEstimate->date()) : QVariant()},
         {QStringLiteral("FSumAmount"), QVariant::fromValue(amount)},
-        {QStringLiteral("FOutAcctID"), txtAcctName->ItemID()},
+        {accountColumn(), txtAcctName->ItemID()},
         {QStringLiteral("FManagerID"), txtEmp->ItemID()},
         {QStringLiteral("FItemClassID"), txtEmp->ItemClassID()},
     };
-    // A change stores the number as typed; a new bill draws its own.
-    if (m_modifyId > 0) cols.append({QStringLiteral("FBillNo"), txtBillNo->text()});
-    store(103, txtDate->date(), cols);
+    if (loan)
+        cols.append({QStringLiteral("FEstimateDate"),
+                     txtEstimate->date().isValid() ? QVariant(txtEstimate->date()) : QVariant()});
+    // A change stores the number as typed; a new loan draws its own, a new
+    // repayment keeps a typed one.
+    if (m_modifyId > 0 || !loan) cols.append({QStringLiteral("FBillNo"), txtBillNo->text()});
+    store(m_kind, txtDate->date(), cols);
 }
 
 void frmJkd::clearForNextBill()
@@ -282,6 +272,7 @@ void frmJkd::clearForNextBill()
     txtAcctName->setText(QString());
     txtAmount->setText(QString());
     txtEmp->setText(QString());
+    if (m_kind == 104) txtBillNo->setText(QString());
     txtEmp->SetFocus();
 }
 
@@ -332,9 +323,9 @@ CashHeaderWindow::Shown frmCash_Db::loadBill()
     s.deleted = rs->Fields(QStringLiteral("FDeleted")).toInt() != 0;
     txtDate->setDate(s.date);
     txtExp->setText(rs->Fields(QStringLiteral("FRemark")).toString());
-    setRecord(txtInAcct, rs, "FInAcctID", "FInNumber", "FInName");
-    setRecord(txtOutAcct, rs, "FOutAcctID", "FOutNumber", "FOutName");
-    setRecord(txtEmp, rs, "FManagerID", "FEmpNumber", "FEmpName");
+    setCashRecord(txtInAcct, rs, "FInAcctID", "FInNumber", "FInName");
+    setCashRecord(txtOutAcct, rs, "FOutAcctID", "FOutNumber", "FOutName");
+    setCashRecord(txtEmp, rs, "FManagerID", "FEmpNumber", "FEmpName");
     txtAmount->setValue(rs->Fields(QStringLiteral("FSumAmount")).toCurrency());
     txtBillNo->setText(rs->Fields(QStringLiteral("FBillNo")).toString());
     lblBiller->setText(QStringLiteral("制单：") + rs->Fields(QStringLiteral("FUserName")).toString());

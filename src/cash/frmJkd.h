@@ -50,6 +50,7 @@ protected:
         QDate date;
         int checkerId = 0;
         bool deleted = false;
+        bool frozen = false;   // made by another bill (FRefBillInterID -1)
     };
     virtual Shown loadBill() = 0;
     virtual void setEditable(bool editable) = 0;
@@ -58,7 +59,10 @@ protected:
     // The amount box's value, refused (naming the box) when it is no number.
     bool amountOf(ui::SuperTextbox *box, const QString &caption, Currency &amount);
     // Saves; on success shows the message and clears (new) or closes.
-    bool store(int kind, const QDate &date, const QList<HeaderColumn> &columns);
+    bool store(int kind, const QDate &date, const QList<HeaderColumn> &columns, QString *billNo = nullptr);
+    // The open month's refusal of a date before it (as Init read it; the
+    // save tests it again).
+    bool refuseEarlyDate(ui::SuperTextbox *box);
     virtual void clearForNextBill() = 0;
     // The boxes in a column with the biller under them, the save and exit
     // buttons and the stamps beside them.
@@ -89,9 +93,26 @@ public:
     QPushButton *cmdOk = nullptr;
 
 protected:
+    // The loan (103) or the repayment (104).
+    frmJkd(const CashContext &ctx, int kind, QWidget *parent);
     Shown loadBill() override;
     void setEditable(bool editable) override;
     void clearForNextBill() override;
+    QString accountColumn() const
+    {
+        return m_kind == 103 ? QStringLiteral("FOutAcctID") : QStringLiteral("FInAcctID");
+    }
+
+    int m_kind = 103;
+};
+
+// "职员还款单" (kind 104): the loan window's twin. The account receives;
+// no repayment date; a typed number is kept for a new bill; a repayment
+// another bill made (FRefBillInterID -1) is only shown.
+class frmhkd : public frmJkd {
+    Q_OBJECT
+public:
+    explicit frmhkd(const CashContext &ctx, QWidget *parent = nullptr) : frmJkd(ctx, 104, parent) {}
 };
 
 class frmCash_Db : public CashHeaderWindow {

@@ -63,6 +63,16 @@ Table assetsDept()
             {QStringLiteral("create index ix_Fx_AssetsDept_bill on Fx_AssetsDept (FExpenseBillID)")}};
 }
 
+// Checkers of bills kept elsewhere, keyed by inner id: CashBillData's
+// check with a kind sets them; nothing here inserts rows.
+Table cashRender()
+{
+    return {QStringLiteral("CashRender"),
+            {col("FInterID", "integer not null"), col("FCheckerID", "integer default 0")},
+            QString(),
+            {QStringLiteral("create index ix_CashRender_bill on CashRender (FInterID)")}};
+}
+
 // The list columns of each cash kind (category 1), written only where the
 // kind has none.
 struct CashListColumn {
@@ -148,7 +158,7 @@ Group groupCash()
 {
     Group g;
     g.name = QStringLiteral("cash");
-    g.tables = {cashBill(), cashBillEntry(), assetsDept()};
+    g.tables = {cashBill(), cashBillEntry(), assetsDept(), cashRender()};
     g.functions = {
         // The legs of the bills in force dated p_from (null: from the first)
         // to p_end (null: to the last), checked or not:
@@ -266,6 +276,93 @@ language sql stable as $$
   group by t.cls, t.item
   having sum(t.amount) <> 0
 $$)SQL"),
+        // The month's write-off of the deferred expenses: each deferred
+        // expense (120) in force, dated by the month's end, with months left
+        // and no charge yet in the month is charged one month: what remains
+        // when one month remains, else what remains over the months left,
+        // cut to cents (1000 over 3: 333.33, 333.33, 333.34; the cents cut
+        // off go to the last month). A charge is an expense bill the system
+        // made (FSystem 1, on the month's last day, without an account: the
+        // account moved once, at the outlay) with one line and its link row;
+        // the progress moves by one month and the charge. Run by the close
+        // inside its statement; returns the bills written.
+        QString::fromUtf8(R"SQL(
+create or replace function zq_AmortizeDeferred(p_year integer, p_period integer) returns integer
+language plpgsql as $$
+declare
+  v_end date := ((make_date(p_year, p_period, 1) + interval '1 month')::date - 1);
+  r record;
+  v_charge numeric;
+  v_id integer;
+  v_seq integer;
+  v_count integer := 0;
+begin
+  for r in
+    select a.FInterID, a.FNumber, a.FName, a.FDeptID, a.FExpenseID, a.FUnCompletePeriod,
+           coalesce(a.FUnCompleteAmount, 0) as FUnCompleteAmount, coalesce(x.FObjClassID, 0) as FObjClassID
+    from Fx_Assets a left join t_ExpenseItem x on x.FItemID = a.FExpenseID
+    where a.FTranType = 120 and coalesce(a.FDeleted, 0) = 0 and a.FDate <= v_end
+      and coalesce(a.FUnCompletePeriod, 0) > 0
+      and not exists (select 1 from Fx_AssetsDept d join CashBill b on b.FInterID = d.FExpenseBillID
+                      where d.FInterID = a.FInterID and coalesce(b.FSystem, 0) = 1
+                        and b.FDate between make_date(p_year, p_period, 1) and v_end)
+    order by a.FInterID
+    for update of a
+  loop
+    v_charge := case when r.FUnCompletePeriod = 1 then r.FUnCompleteAmount
+                     else trunc(r.FUnCompleteAmount / r.FUnCompletePeriod, 2) end;
+    -- Nothing to charge writes nothing and moves nothing, so a reopened
+    -- month takes back exactly what its close did.
+    continue when v_charge = 0;
+    v_id := zq_NewInterID(2);
+    v_seq := zq_NextBillSeq('102', v_end);
+    insert into CashBill (FInterID, FTranType, FBillNo, FDate, FRemark, FSumAmount, FInAcctID, FOutAcctID, FDeptID,
+                          FManagerID, FBillerID, FCheckerID, FDeleted, FSysTime, FYear, FMonth, FSeason, FSystem)
+    values (v_id, 102, 'FY' || to_char(v_end, 'YYMMDD') || '-' || lpad(v_seq::text, greatest(3, length(v_seq::text)), '0'),
+            v_end, '待摊费用摊销：' || coalesce(r.FNumber, ''), v_charge, 0, 0, coalesce(r.FDeptID, 0), 0, 0, 0, 0,
+            localtimestamp(0), p_year, p_year || '年' || lpad(p_period::text, 2, '0') || '月',
+            p_year || '年' || ((p_period + 2) / 3) || '季度', 1);
+    insert into CashBillEntry (FInterID, FEntryID, FItemID, FExp, FAmount, FObjItemID)
+    values (v_id, 0, coalesce(r.FExpenseID, 0), r.FName, v_charge,
+            case when r.FObjClassID = 14 then coalesce(r.FDeptID, 0) else 0 end);
+    insert into Fx_AssetsDept (FInterID, FExpenseBillID) values (r.FInterID, v_id);
+    update Fx_Assets
+    set FCompletePeriod = coalesce(FCompletePeriod, 0) + 1, FCompleteAmount = coalesce(FCompleteAmount, 0) + v_charge,
+        FUnCompletePeriod = FUnCompletePeriod - 1, FUnCompleteAmount = coalesce(FUnCompleteAmount, 0) - v_charge
+    where FInterID = r.FInterID;
+    v_count := v_count + 1;
+  end loop;
+  return v_count;
+end $$)SQL"),
+
+        // Takes back the write-off of a month that is reopened: its charges
+        // go and each deferred expense's progress moves back by them.
+        QString::fromUtf8(R"SQL(
+create or replace function zq_UnAmortizeDeferred(p_year integer, p_period integer) returns integer
+language plpgsql as $$
+declare
+  v_from date := make_date(p_year, p_period, 1);
+  v_end date := ((make_date(p_year, p_period, 1) + interval '1 month')::date - 1);
+  v_count integer;
+begin
+  with u as (
+    select d.FInterID as asset, b.FInterID as bill, coalesce(b.FSumAmount, 0) as amount
+    from Fx_AssetsDept d join CashBill b on b.FInterID = d.FExpenseBillID
+    where coalesce(b.FSystem, 0) = 1 and b.FTranType = 102 and b.FDate between v_from and v_end),
+  back as (
+    update Fx_Assets a
+    set FCompletePeriod = coalesce(a.FCompletePeriod, 0) - g.n,
+        FCompleteAmount = coalesce(a.FCompleteAmount, 0) - g.amount,
+        FUnCompletePeriod = coalesce(a.FUnCompletePeriod, 0) + g.n,
+        FUnCompleteAmount = coalesce(a.FUnCompleteAmount, 0) + g.amount
+    from (select asset, count(*)::integer as n, sum(amount) as amount from u group by asset) g
+    where a.FInterID = g.asset returning 1),
+  lines as (delete from CashBillEntry where FInterID in (select bill from u) returning 1),
+  links as (delete from Fx_AssetsDept where FExpenseBillID in (select bill from u) returning 1),
+  bills as (delete from CashBill where FInterID in (select bill from u) returning 1)
+  select count(*) into v_count from bills;
+  return v_count;
+end $$)SQL"),
     };
     g.seed = {
         cashLayout(101, ReceiptColumns),   cashLayout(111, ReceiptColumns),  cashLayout(102, ExpenseColumns),

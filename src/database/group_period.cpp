@@ -214,6 +214,8 @@ begin
   if v_average then
     perform sp_CacuCost();
   end if;
+  -- The month's share of the deferred expenses, before the balances.
+  perform zq_AmortizeDeferred(v_year, v_period);
 
   -- What an earlier close of this month wrote gives way.
   delete from ICBal_Entry where FYear = v_nyear and FPeriod = v_nperiod;
@@ -297,6 +299,8 @@ begin
   delete from ICBal where FYear = v_year and FPeriod = v_period;
   delete from WLBal where FYear = v_year and FPeriod = v_period;
   delete from CashBal where FYear = v_year and FPeriod = v_period;
+  -- The reopened month's write-off is taken back; its close charges again.
+  perform zq_UnAmortizeDeferred(extract(year from v_prev)::integer, extract(month from v_prev)::integer);
 
   perform zq_SetSetting('CurrentYear', extract(year from v_prev)::integer::varchar);
   perform zq_SetSetting('CurrentPeriod', extract(month from v_prev)::integer::varchar);

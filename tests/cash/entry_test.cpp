@@ -8,6 +8,7 @@
 #include "ui/toolband.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 using namespace cashtest;
@@ -36,8 +37,8 @@ TEST_F(CashTest, TheMenuCommandsReachTheirWindows)
     zq::com::call(entry.get(), "Init", {cs, 1, QStringLiteral("管理员")});
 
     EXPECT_EQ(failure(entry.get(), "NewBill", {106}), dataLayer + QStringLiteral(" 非法的单据类型调用！"));
-    // The windows of the other kinds come with their own part of the library.
-    EXPECT_TRUE(failure(entry.get(), "NewBill", {101}).startsWith(QStringLiteral("429 ")));
+    // The deferred expense window comes with its own part of the library.
+    EXPECT_TRUE(failure(entry.get(), "NewBill", {120}).startsWith(QStringLiteral("429 ")));
     EXPECT_TRUE(failure(entry.get(), "RunReport", {3}).startsWith(QStringLiteral("429 ")));
     EXPECT_EQ(failure(entry.get(), "RunReport", {4}), QString());
 
@@ -51,6 +52,34 @@ TEST_F(CashTest, TheMenuCommandsReachTheirWindows)
     });
     zq::com::call(entry.get(), "NewBill", {103});
     EXPECT_EQ(shown, QStringLiteral("职员借款单"));
+
+    // Each menu kind opens its window for a new bill: modal, the expense
+    // bill modeless.
+    const struct {
+        int kind;
+        const char *title;
+    } windows[] = {{101, "现金收入单"}, {111, "现金支出单"}, {104, "职员还款单"}, {105, "资金调拨单"}};
+    for (const auto &w : windows) {
+        shown.clear();
+        int mode = -1;
+        QTimer::singleShot(0, [&] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                shown = d->windowTitle();
+                mode = d->property("ModifyInterID").toInt();
+                d->close();
+            }
+        });
+        zq::com::call(entry.get(), "NewBill", {w.kind});
+        EXPECT_EQ(shown, QString::fromUtf8(w.title)) << w.kind;
+        EXPECT_EQ(mode, 0) << w.kind;
+    }
+    zq::com::call(entry.get(), "NewBill", {102});
+    QWidget *expense = static_cast<zq::cash::CashBill *>(entry.get())->lastWindow();
+    ASSERT_NE(expense, nullptr);
+    EXPECT_EQ(expense->windowTitle(), QStringLiteral("费用开支单"));
+    EXPECT_FALSE(expense->isModal());
+    EXPECT_TRUE(expense->isVisible());
+    expense->close();
 
     // The fixed-asset list: its title, nothing to enter from it.
     zq::com::call(entry.get(), "SearchBill", {121});

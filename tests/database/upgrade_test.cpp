@@ -215,7 +215,23 @@ INSTANTIATE_TEST_SUITE_P(
         OlderShape{"IndexNameNowAConstraint",
                    {QStringLiteral("alter table t_Item drop constraint ux_t_Item_number"),
                     QStringLiteral("create index ux_t_Item_number on t_Item (FNumber)")},
-                   ItemNumberRule}),
+                   ItemNumberRule},
+        // Before the cash bills' write-off: no CashRender, and a month close
+        // and reopening that knew no deferred expenses.
+        OlderShape{"BeforeTheDeferredWriteOff",
+                   {QStringLiteral("drop table CashRender"),
+                    QStringLiteral("drop function zq_AmortizeDeferred(integer, integer)"),
+                    QStringLiteral("drop function zq_UnAmortizeDeferred(integer, integer)"),
+                    QStringLiteral("create or replace function sp_ClosePeriod() returns void language plpgsql as "
+                                   "$$ begin perform zq_SetSetting('CurrentPeriod', '1'); end $$"),
+                    QStringLiteral("create or replace function sp_UnClosePeriod() returns void language plpgsql as "
+                                   "$$ begin perform zq_SetSetting('CurrentPeriod', '1'); end $$")},
+                   QStringLiteral(
+                       "select (select count(*) from information_schema.columns where table_name = 'cashrender') "
+                       "|| ':' || (select count(*) from pg_proc where proname in "
+                       "('zq_amortizedeferred', 'zq_unamortizedeferred')) "
+                       "|| ':' || md5(pg_get_functiondef('sp_closeperiod'::regproc)) "
+                       "|| ':' || md5(pg_get_functiondef('sp_uncloseperiod'::regproc))")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Upgrade, LeavesAnUpToDateSetAsItIs)

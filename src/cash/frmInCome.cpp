@@ -1,0 +1,137 @@
+#include "cash/frmInCome.h"
+
+#include "cash/cashwindow.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "ui/button.h"
+#include "ui/msgbox.h"
+#include "ui/supertextbox.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace zq::cash {
+
+namespace mb = ui::mb;
+
+frmInCome::frmInCome(const CashContext &ctx, int kind, QWidget *parent) : CashHeaderWindow(ctx, parent), m_kind(kind)
+{
+    const bool in = kind == 101;
+    setObjectName(in ? QStringLiteral("frmInCome") : QStringLiteral("frmCashOut"));
+    setWindowTitle(in ? QStringLiteral("现金收入单") : QStringLiteral("现金支出单"));
+    setProperty("cashKind", kind);
+    using T = ui::SuperTextbox;
+    txtDate = cashBox(this, "txtDate", "业务日期：", T::DateType);
+    txtDate->setToolTipText(QStringLiteral("F7:重置日期，双击跳出日历选择"));
+    txtBillNo = cashBox(this, "txtBillNo", "业务单号：", T::TextType);
+    txtAcct = cashBox(this, "txtAcct", in ? "收入账户：" : "支出账户：", T::TextType, 11);
+    txtAmount = cashBox(this, "txtAmount", in ? "收入金额：" : "支出金额：", T::NumberType);
+    txtDept = cashBox(this, "txtDept", "业务部门：", T::TextType, 14);
+    txtManager = cashBox(this, "txtManager", "经 办 人：", T::TextType, 10);
+    txtExp = cashBox(this, "txtExp", in ? "收入内容：" : "支出内容：", T::TextType);
+    for (T *b : {txtBillNo, txtAcct, txtAmount, txtDept, txtManager, txtExp}) b->setSelectWhenGotFocus(2);
+    cmdSave = ui::namedButton(this, "cmdSave", "保存单据");
+    connect(cmdSave, &QPushButton::clicked, this, &frmInCome::Save_Click);
+
+    if (in) {
+        auto *types = new QWidget(this);
+        auto *row = new QHBoxLayout(types);
+        row->setContentsMargins(0, 0, 0, 0);
+        optType[0] = new QRadioButton(QStringLiteral("销售收入"), types);
+        optType[1] = new QRadioButton(QStringLiteral("其他收入"), types);
+        for (int i = 0; i < 2; ++i) {
+            optType[i]->setObjectName(QStringLiteral("optType%1").arg(i));
+            row->addWidget(optType[i]);
+        }
+        optType[0]->setChecked(true);
+        layOut({types, txtDate, txtAcct, txtBillNo, txtAmount, txtDept, txtManager, txtExp}, cmdSave);
+    } else {
+        layOut({txtDate, txtAcct, txtBillNo, txtAmount, txtDept, txtManager, txtExp}, cmdSave);
+    }
+    txtDate->setDate(QDate::currentDate());
+}
+
+CashHeaderWindow::Shown frmInCome::loadBill()
+{
+    db::Connection cn(m_ctx.connString);
+    // By id, every name through a left join: a bill whose account,
+    // department or handler has gone still shows, with that box empty.
+    auto rs = cn.OpenRecordset(
+        QStringLiteral("select t1.FDate, t1.FRemark, t1.FBillNo, t1.FSumAmount, coalesce(t1.FInComeType, 0) as FType, "
+                       "coalesce(t1.FDeleted, 0) as FDeleted, coalesce(t1.FCheckerID, 0) as FCheckerID, "
+                       "t1.%1 as FAcctID, a.FNumber as FAcctNumber, a.FName as FAcctName, "
+                       "t1.FDeptID, d.FNumber as FDeptNumber, d.FName as FDeptName, "
+                       "t1.FManagerID, m.FNumber as FEmpNumber, m.FName as FEmpName, "
+                       "u1.FUserName as FBiller, u2.FUserName as FChecker "
+                       "from CashBill t1 left join t_Item a on a.FItemID = t1.%1 and a.FItemClassID = 11 "
+                       "left join t_Item d on d.FItemID = t1.FDeptID and d.FItemClassID = 14 "
+                       "left join t_Item m on m.FItemID = t1.FManagerID and m.FItemClassID = 10 "
+                       "left join t_User u1 on u1.FUserID = t1.FBillerID "
+                       "left join t_User u2 on u2.FUserID = t1.FCheckerID "
+                       "where t1.FInterID = ? and t1.FTranType = ?")
+            .arg(accountColumn()),
+        {m_modifyId, m_kind});
+    Shown s;
+    if (rs->Eof()) return s;
+    s.found = true;
+    s.date = rs->Fields(QStringLiteral("FDate")).toDate();
+    s.checkerId = rs->Fields(QStringLiteral("FCheckerID")).toInt();
+    s.deleted = rs->Fields(QStringLiteral("FDeleted")).toInt() != 0;
+    txtDate->setDate(s.date);
+    txtExp->setText(rs->Fields(QStringLiteral("FRemark")).toString());
+    setCashRecord(txtAcct, rs, "FAcctID", "FAcctNumber", "FAcctName");
+    setCashRecord(txtManager, rs, "FManagerID", "FEmpNumber", "FEmpName");
+    txtAmount->setValue(rs->Fields(QStringLiteral("FSumAmount")).toCurrency());
+    txtBillNo->setText(rs->Fields(QStringLiteral("FBillNo")).toString());
+    setCashRecord(txtDept, rs, "FDeptID", "FDeptNumber", "FDeptName");
+    lblBiller->setText(QStringLiteral("制单：") + rs->Fields(QStringLiteral("FBiller")).toString());
+    if (receipt()) optType[rs->Fields(QStringLiteral("FType")).toInt() == 1 ? 1 : 0]->setChecked(true);
+    return s;
+}
+
+void frmInCome::setEditable(bool editable)
+{
+    for (ui::SuperTextbox *b : {txtDate, txtBillNo, txtAcct, txtAmount, txtDept, txtManager, txtExp})
+        b->setEnabled(editable);
+    for (QRadioButton *o : optType)
+        if (o) o->setEnabled(editable);
+    cmdSave->setEnabled(editable);
+}
+
+void frmInCome::Save_Click()
+{
+    if (!refuseEarlyDate(txtDate)) return;
+    if (txtAcct->ItemID() == 0) {
+        refuse(txtAcct, receipt() ? QStringLiteral("请输入收入账户！") : QStringLiteral("请输入支出账户！"),
+               mb::Exclamation);
+        return;
+    }
+    Currency amount;
+    if (!amountOf(txtAmount, receipt() ? QStringLiteral("收入金额") : QStringLiteral("支出金额"), amount)) return;
+    if (amount == Currency()) {
+        refuse(txtAmount, receipt() ? QStringLiteral("请输入收入金额！") : QStringLiteral("请输入支出金额！"),
+               mb::Exclamation);
+        return;
+    }
+    QList<HeaderColumn> cols{
+        {QStringLiteral("FDate"), txtDate->date()},
+        {QStringLiteral("FRemark"), txtExp->text()},
+        {QStringLiteral("FSumAmount"), QVariant::fromValue(amount)},
+        {accountColumn(), txtAcct->ItemID()},
+        {QStringLiteral("FManagerID"), txtManager->ItemID()},
+        {QStringLiteral("FDeptID"), txtDept->ItemID()},
+    };
+    if (receipt()) cols.append({QStringLiteral("FInComeType"), optType[0]->isChecked() ? 0 : 1});
+    // A change stores the number as typed; a new bill draws its own.
+    if (m_modifyId > 0) cols.append({QStringLiteral("FBillNo"), txtBillNo->text()});
+    store(m_kind, txtDate->date(), cols);
+}
+
+void frmInCome::clearForNextBill()
+{
+    for (ui::SuperTextbox *b : {txtExp, txtAcct, txtAmount, txtManager, txtBillNo}) b->setText(QString());
+    txtDate->SetFocus();
+}
+
+}  // namespace zq::cash
