@@ -139,7 +139,7 @@ TEST_F(CashReports, LoanSummaryAndDetail)
     EXPECT_EQ(detail->lblJkrName->text(), QStringLiteral("借款人：＊001＊张三"));
 }
 
-TEST_F(CashReports, LoanDetailOfThePartsExample)
+TEST_F(CashReports, LoanDetailOwedLentRepaid)
 {
     // Owed 500, lend 200, repay 300: 500, 700, 400.
     addBill(30, 103, "2011-12-03", "200", 0, cash, emp2);
@@ -300,7 +300,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ProfitStatement, ThePartsSeptemberExample)
+TEST_F(ProfitStatement, TheSeptemberExample)
 {
     EXPECT_EQ(run(1, QStringLiteral("月份")),
               QStringList({QStringLiteral("2011年09月|100.00|60.00|40.00|20.00|30.00|30.00"),
