@@ -1,6 +1,7 @@
 #include "cash/CashBill.h"
 
 #include "cash/CashBillData.h"
+#include "cash/cashreports.h"
 #include "cash/frmCashBillList.h"
 #include "cash/frmExpense.h"
 #include "cash/frmInCome.h"
@@ -9,6 +10,7 @@
 #include "core/error.h"
 
 #include <QHash>
+#include <QPointer>
 
 namespace zq::cash {
 
@@ -129,13 +131,31 @@ void CashBill::SearchBill(int TranType)
 
 void CashBill::RunReport(int ReportID)
 {
-    static const QHash<int, QString> reports{{1, QStringLiteral("frmRp_AcctMxb")}, {2, QStringLiteral("frmRp_AcctHzb")},
-                                             {3, QStringLiteral("frmRp_Bal")},     {6, QStringLiteral("frmRp_ExpenseHzb")},
-                                             {7, QStringLiteral("frmRp_Bal")},     {11, QStringLiteral("frmRp_Syb")}};
-    const auto it = reports.constFind(ReportID);
-    if (it == reports.constEnd()) return;
-    // The cash reports come with their own library.
-    throw Error(err::ComponentMissing, QStringLiteral("部件“ZqIkp_CashMan.%1”不可用（component not available）").arg(*it));
+    // The account balances and the profit statement are one window each
+    // while open; the other reports open a new window at every call.
+    static QPointer<frmRp_Bal> balances;
+    static QPointer<frmRp_Syb> profit;
+    CashReportWindow *w = nullptr;
+    switch (ReportID) {
+    case 1: w = new frmRp_AcctMxb(m_ctx); break;
+    case 2: w = new frmRp_AcctHzb(m_ctx); break;
+    case 3:
+        if (!balances) balances = new frmRp_Bal(m_ctx, 11);
+        w = balances;
+        break;
+    case 6: w = new frmRp_ExpenseHzb(m_ctx); break;
+    case 7: w = new frmRp_Bal(m_ctx, 10); break;
+    case 8: w = new frmRp_JkHkHzb(m_ctx); break;
+    case 11:
+        if (!profit) profit = new frmRp_Syb(m_ctx);
+        w = profit;
+        break;
+    default: return;
+    }
+    m_lastWindow = w;
+    w->showReport();
+    w->raise();
+    w->activateWindow();
 }
 
 void registerCashComponents()

@@ -24,7 +24,8 @@ public:
     Q_INVOKABLE void RunReport(int ReportID);
 
     const CashContext &context() const { return m_ctx; }
-    // The list window the last SearchBill opened (tests drive it).
+    // The list or report window the last SearchBill or RunReport opened
+    // (tests drive it).
     QWidget *lastWindow() const { return m_lastWindow; }
 
 private:

@@ -39,6 +39,7 @@ Group groupPos();           // till settings, drawer takings, receipt templates,
 Group groupSaleReport();    // the sales reports' procedures: best sellers, slow movers
 Group groupCash();          // cash bills and their lines, the cash engine and balances
 Group groupStockTake();     // stock-take freezes, counts, gains and losses
+Group groupCashReport();    // the cash reports' procedures over the cash engine
 
 // The kinds that get a seeded page template, and the (caption, name) pairs
 // of the variables seeded for one of them.

@@ -30,6 +30,7 @@ const std::vector<Group> &accountSetGroups()
         groupCash(),
         groupSaleReport(),
         groupStockTake(),
+        groupCashReport(),
     };
     return groups;
 }

@@ -162,7 +162,7 @@ void ReportWindow::actBar_ToolClick(const QString &key)
 {
     try {
         if (key == QLatin1String("print")) {
-            PrintReport(true);
+            PrintReport(!m_frame.printPreviews);
         } else if (key == QLatin1String("preview")) {
             PrintReport(false);
         } else if (key == QLatin1String("pageset")) {

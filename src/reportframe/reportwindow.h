@@ -46,6 +46,7 @@ struct FrameOptions {
     QString doubleClickTool;      // the tool a double click on a body row runs; empty: none
     int gridLeft = 0;             // twips between the window's edge and the grid
     bool saveWidthsOnClose = false;
+    bool printPreviews = false;   // "print" opens the preview too
 };
 
 class ReportWindow : public QWidget {

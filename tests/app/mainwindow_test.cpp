@@ -290,7 +290,7 @@ TEST_F(MainWindowTest, ManagerGetsEveryReportWithIdsAndNamesOfItsGroup)
     const auto actions = w->actBar()->menu(QStringLiteral("subMenuSaleReport"))->actions();
     for (int i = 0; i < actions.size(); ++i) EXPECT_EQ(actions[i]->data().toInt(), 100 + i);
     EXPECT_EQ(actions[9]->text(), QStringLiteral("会员销售对帐单"));
-    EXPECT_EQ(bandKeys(*w, "subMenuCwReport").size(), 6);
+    EXPECT_EQ(bandKeys(*w, "subMenuCwReport").size(), 7);
     EXPECT_EQ(w->actBar()->menu(QStringLiteral("subMenuCwReport"))->actions().front()->data().toInt(), 400);
 
     // Group 1 is shown: section 2 holds reports 21 and 22 (FType 2), then

@@ -39,7 +39,8 @@ TEST_F(CashTest, TheMenuCommandsReachTheirWindows)
     EXPECT_EQ(failure(entry.get(), "NewBill", {106}), dataLayer + QStringLiteral(" 非法的单据类型调用！"));
     // The deferred expense window comes with its own part of the library.
     EXPECT_TRUE(failure(entry.get(), "NewBill", {120}).startsWith(QStringLiteral("429 ")));
-    EXPECT_TRUE(failure(entry.get(), "RunReport", {3}).startsWith(QStringLiteral("429 ")));
+    EXPECT_EQ(failure(entry.get(), "RunReport", {3}), QString());
+    delete static_cast<zq::cash::CashBill *>(entry.get())->lastWindow();
     EXPECT_EQ(failure(entry.get(), "RunReport", {4}), QString());
 
     // A loan opens modally, for a new bill.

@@ -232,6 +232,20 @@ INSTANTIATE_TEST_SUITE_P(
                        "('zq_amortizedeferred', 'zq_unamortizedeferred')) "
                        "|| ':' || md5(pg_get_functiondef('sp_closeperiod'::regproc)) "
                        "|| ':' || md5(pg_get_functiondef('sp_uncloseperiod'::regproc))")}),
+        // Before the cash reports: none of their procedures, no report 8 of
+        // the cash group.
+        OlderShape{"BeforeTheCashReports",
+                   {QStringLiteral("drop function Rp_CashMxb(date, date, integer, integer)"),
+                    QStringLiteral("drop function Rp_CashHzb(date, date, integer)"),
+                    QStringLiteral("drop function Rp_CashBal(integer)"), QStringLiteral("drop function Rp_JkBal()"),
+                    QStringLiteral("drop function Rp_JkHzb(date, date, varchar, varchar)"),
+                    QStringLiteral("drop function Rp_JKMxb(date, date, integer)"),
+                    QStringLiteral("drop function zq_CashLegCaption(varchar, integer)"),
+                    QStringLiteral("delete from ReportList where FGroupID = 4 and FReportID = 8")},
+                   QString::fromUtf8("select (select count(*) from pg_proc where proname in ('rp_cashmxb', 'rp_cashhzb', "
+                                     "'rp_cashbal', 'rp_jkbal', 'rp_jkhzb', 'rp_jkmxb', 'zq_cashlegcaption')) || ':' "
+                                     "|| (select string_agg(FReportName, ',') from ReportList where FGroupID = 4 "
+                                     "and FReportID = 8) || ':' || (select count(*) from Rp_CashBal(1))")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Upgrade, LeavesAnUpToDateSetAsItIs)
