@@ -170,17 +170,18 @@ const QString kSettle = QStringLiteral(
     "where FVipID is not null");
 
 // Bills, amount received, quantities sold and returned per day and cashier
-// of store 1 in March.
+// of store 1 over the year (the fixture's counter sales of a store fall on a
+// day or two a month).
 const char *const kBareDaily = R"SQL(
 select b.FDate, u.FUserName, b.n, b.amount, l.sold, l.back
 from (select FDate, FBillerID, count(*) as n, sum(FSumAmount) as amount from ICStockBill
       where FTranType = 99 and coalesce(FDeleted, 0) = 0 and FOutStockID = 1
-        and FDate between '2026-03-01' and '2026-03-31' group by FDate, FBillerID) b
+        and FDate between '2026-01-01' and '2026-12-31' group by FDate, FBillerID) b
 join (select h.FDate, h.FBillerID, sum(case when e.FQty > 0 then e.FQty end) as sold,
              sum(case when e.FQty <= 0 then e.FQty end) as back
       from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
       where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FOutStockID = 1
-        and h.FDate between '2026-03-01' and '2026-03-31' group by h.FDate, h.FBillerID) l
+        and h.FDate between '2026-01-01' and '2026-12-31' group by h.FDate, h.FBillerID) l
   on l.FDate = b.FDate and l.FBillerID = b.FBillerID
 join t_User u on u.FUserID = b.FBillerID
 )SQL";
@@ -188,8 +189,8 @@ join t_User u on u.FUserID = b.FBillerID
 zq::salereport::Internal::DailySql dailyStatement()
 {
     zq::salereport::Internal::DailyCriteria c;
-    c.FromDate = {2026, 3, 1};
-    c.ToDate = {2026, 3, 31};
+    c.FromDate = {2026, 1, 1};
+    c.ToDate = {2026, 12, 31};
     c.StockID = 1;
     c.StockName = QStringLiteral("S1");
     return zq::salereport::Internal::cashierDailySql(c, kUser);

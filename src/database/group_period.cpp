@@ -35,10 +35,7 @@ create or replace function zq_PartnerMoves(p_from date, p_end date, p_skip_stock
     p_skip_wlbill integer default null)
 returns table (FItemClassID integer, FOrgaID integer, FAmount numeric, FInterID integer, FTranType integer,
                FDate date, FCredit numeric, FDebit numeric, FBillNo varchar, FSysTime timestamp, FRemark varchar)
-language plpgsql stable as $$
-#variable_conflict use_column
-begin
-  return query
+language sql stable as $$
   select 2, h.FOrgaID::integer,
          case when h.FTranType = 114 then -1 else 1 end * coalesce(h.FSumAmount, 0)::numeric,
          h.FInterID, h.FTranType, h.FDate,
@@ -65,8 +62,8 @@ begin
   from WLBill w
   where w.FTranType in (13, 23) and w.FOrgaID is not null
     and coalesce(w.FDeleted, 0) = 0 and w.FDate between p_from and p_end
-    and w.FInterID is distinct from p_skip_wlbill;
-end $$)SQL"),
+    and w.FInterID is distinct from p_skip_wlbill
+$$)SQL"),
 
         // Each partner's balance at the end of p_End (class 2 supplier, 13
         // member; null: every class and partner): the opening balance of the
@@ -77,23 +74,21 @@ end $$)SQL"),
 create or replace function zq_PartnerBalAt(p_End date, p_ItemClassID integer default null,
     p_OrgaID integer default null)
 returns table (FItemClassID integer, FOrgaID integer, FAmount numeric)
-language plpgsql stable as $$
-#variable_conflict use_column
-declare
-  v_from date := zq_StockBaseMonth(least(p_End, current_date));
-begin
-  return query
-  select t.FItemClassID, t.FOrgaID, sum(t.FAmount)
-  from (select w.FItemClassID, w.FOrgaID, coalesce(w.FBegBal, 0)::numeric as FAmount from WLBal w
-        where w.FYear = extract(year from v_from) and w.FPeriod = extract(month from v_from)
+language sql stable as $$
+  with base as (select zq_StockBaseMonth(least(p_End, current_date)) as m)
+  select t.cls, t.id, sum(t.amount)
+  from (select w.FItemClassID as cls, w.FOrgaID as id, coalesce(w.FBegBal, 0)::numeric as amount
+        from WLBal w, base b
+        where w.FYear = extract(year from b.m) and w.FPeriod = extract(month from b.m)
           and (p_ItemClassID is null or w.FItemClassID = p_ItemClassID)
           and (p_OrgaID is null or w.FOrgaID = p_OrgaID)
         union all
-        select m.FItemClassID, m.FOrgaID, m.FAmount from zq_PartnerMoves(v_from, p_End) m
+        select m.FItemClassID, m.FOrgaID, m.FAmount
+        from base b, zq_PartnerMoves(b.m, p_End) m
         where (p_ItemClassID is null or m.FItemClassID = p_ItemClassID)
           and (p_OrgaID is null or m.FOrgaID = p_OrgaID)) t
-  group by t.FItemClassID, t.FOrgaID;
-end $$)SQL"),
+  group by t.cls, t.id
+$$)SQL"),
 
         // Monthly weighted average cost of the open month, per product:
         //   (opening value + amounts of the month's receipts)

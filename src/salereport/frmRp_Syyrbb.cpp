@@ -57,39 +57,43 @@ DailySql cashierDailySql(const DailyCriteria &c, int userId)
                                        "and h.FDate between ? and ?"),
                         {c.StockID, c.FromDate, c.ToDate}};
     // A user bound to a store reads his own store's bills only.
-    bills &= db::Condition{QStringLiteral("h.FOutStockID = coalesce((select nullif(u.FStockID, 0) from t_User u "
-                                          "where u.FUserID = ?), h.FOutStockID)"),
-                           {userId}};
+    db::Recordset user;
+    user.Open(QStringLiteral("select coalesce(FStockID, 0) as FStockID from t_User where FUserID = ?"),
+              saleModule().GetConnString(), {userId});
+    const int bound = user.Eof() ? 0 : user["FStockID"].toInt();
+    if (bound != 0) bills &= db::Condition{QStringLiteral("h.FOutStockID = ?"), {bound}};
     if (!c.ClassName.isEmpty() && c.ClassName != everyone)
         bills &= db::Condition{QStringLiteral("h.FClassName = ?"), {c.ClassName}};
+    // The bills' figures and their lines' each summed once per day and
+    // cashier, then put side by side.
     s.sql = QStringLiteral(
-                "with bills as (select h.FInterID, h.FDate, h.FBillerID, coalesce(h.FVipID, 0) as vip, h.FSumAmount, "
-                " h.FSumZkAmount, h.FGetCash, h.FGetDyq, h.FGetBlank, h.FGetJfAmount, h.FQkAmount "
-                " from ICStockBill h where %1), "
-                "b as (select FDate, FBillerID, count(*)::integer as FBillCount, sum(coalesce(FGetDyq, 0)) as FGetDyq, "
-                " sum(coalesce(FGetBlank, 0)) as FGetBlank, sum(FGetCash) as FGetCash, sum(FSumZkAmount) as FSumZkAmount, "
-                " sum(FSumAmount) as FSumAmount, sum(FGetJfAmount) as FGetJfAmount, sum(coalesce(FQkAmount, 0)) as FQkAmount, "
-                " sum(case when vip <> 0 then FSumAmount end) as FVipSaleAmount, "
-                " sum(case when vip = 0 then FSumAmount end) as FUnVipSaleAmount "
-                " from bills group by FDate, FBillerID), "
-                "l as (select x.FDate, x.FBillerID, "
+                "with b as (select h.FDate, h.FBillerID, count(*)::integer as FBillCount, "
+                " sum(coalesce(h.FGetDyq, 0)) as FGetDyq, sum(coalesce(h.FGetBlank, 0)) as FGetBlank, "
+                " sum(h.FGetCash) as FGetCash, sum(h.FSumZkAmount) as FSumZkAmount, sum(h.FSumAmount) as FSumAmount, "
+                " sum(h.FGetJfAmount) as FGetJfAmount, sum(coalesce(h.FQkAmount, 0)) as FQkAmount, "
+                " sum(case when coalesce(h.FVipID, 0) <> 0 then h.FSumAmount end) as FVipSaleAmount, "
+                " sum(case when coalesce(h.FVipID, 0) = 0 then h.FSumAmount end) as FUnVipSaleAmount, "
+                " count(case when coalesce(h.FVipID, 0) > 0 then 1 end)::integer as FVipCount "
+                " from ICStockBill h where %1 group by h.FDate, h.FBillerID), "
+                "l as (select h.FDate, h.FBillerID, "
                 " sum(case when e.FQty > 0 then e.FQty end) as FSaleQty, "
                 " sum(case when e.FQty > 0 then e.FAmount end) as FSaleAmount, "
                 " sum(case when coalesce(e.FQty, 0) <= 0 then e.FQty end) as FThQty, "
                 " sum(case when coalesce(e.FQty, 0) <= 0 then e.FAmount end) as FThAmount, "
-                " count(distinct case when x.vip > 0 then x.FInterID end)::integer as FVipCount, "
-                " sum(case when x.vip > 0 then coalesce(e.FRetailAmount, 0) - coalesce(e.FAmount, 0) end) as FVipYh "
-                " from bills x join ICStockBillEntry e on e.FInterID = x.FInterID group by x.FDate, x.FBillerID) "
+                " sum(case when coalesce(h.FVipID, 0) > 0 then coalesce(e.FRetailAmount, 0) - coalesce(e.FAmount, 0) "
+                "  end) as FVipYh "
+                " from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID where %1 "
+                " group by h.FDate, h.FBillerID) "
                 "select b.FDate, coalesce(u.FUserName, '') as FBiller, b.FBillCount, l.FSaleQty, l.FSaleAmount, "
                 " l.FThQty, l.FThAmount, coalesce(l.FSaleAmount, 0) + coalesce(l.FThAmount, 0) as FSumSale, "
                 " b.FSumZkAmount, b.FSumAmount, b.FGetCash, b.FGetDyq, b.FGetBlank, b.FGetJfAmount, b.FQkAmount, "
-                " l.FVipCount, l.FVipYh, b.FVipSaleAmount, b.FUnVipSaleAmount "
+                " b.FVipCount, l.FVipYh, b.FVipSaleAmount, b.FUnVipSaleAmount "
                 "from b left join l on l.FDate = b.FDate and l.FBillerID is not distinct from b.FBillerID "
                 "left join t_User u on u.FUserID = b.FBillerID "
                 "where (?::varchar = '(全部)' or coalesce(u.FUserName, '') = ?) "
                 "order by b.FDate, coalesce(u.FUserName, ''), b.FBillerID")
                 .arg(bills.sql);
-    s.values = bills.values;
+    s.values = bills.values + bills.values;
     s.values << c.Biller << c.Biller;
     return s;
 }

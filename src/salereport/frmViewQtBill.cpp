@@ -96,10 +96,9 @@ frmViewQtBill_1::frmViewQtBill_1(QWidget *parent) : QDialog(parent)
         db::Recordset rs;
         rs.Open(QStringLiteral("select FName from t_ClassName order by FItemID"), saleModule().GetConnString());
         for (; !rs.Eof(); rs.MoveNext()) cmbClass->addItem(rs["FName"].toString());
-        // Every store is offered; the listing keeps a bound user to his own.
-        cmbStock->addItem(all);
-        rs.Open(QStringLiteral("select FName from t_Stock order by FNumber"), saleModule().GetConnString());
-        for (; !rs.Eof(); rs.MoveNext()) cmbStock->addItem(rs["FName"].toString());
+        // A user bound to a store is offered his own alone (the listing
+        // keeps him to it whatever he types).
+        cmbStock->addItems(saleModule().storeChoices(all));
     } catch (const Error &e) {
         ui::showError(e);
     }

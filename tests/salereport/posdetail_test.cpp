@@ -4,6 +4,7 @@
 
 #include "salefixture_test.h"
 
+#include "com/registry.h"
 #include "dbcheck.h"
 #include "modal.h"
 #include "salereport/frmViewQtBill.h"
@@ -91,10 +92,11 @@ TEST_F(PosDetail, ListsBillsLinesSubtotalsAndTotal)
 
 TEST_F(PosDetail, TheCounterOpensItsDayWithoutADialog)
 {
-    Report report;
-    report.RunPosSaleMxb(connString, salefixture::Manager, QDate(2024, 3, 10), QString(), QStringLiteral("分店"),
-                         QString());
-    std::unique_ptr<QWidget> w(report.lastWindow());
+    // As the counter calls it: date, shift, store, till (none set).
+    auto report = zq::com::createObject(QStringLiteral("Zq_SaleReport_Ikpnu.Report"));
+    zq::com::call(report.get(), QStringLiteral("RunPosSaleMxb"),
+                  {connString, salefixture::Manager, QDate(2024, 3, 10), QString(), QStringLiteral("分店"), QString()});
+    std::unique_ptr<QWidget> w(qobject_cast<Report *>(report.get())->lastWindow());
     ASSERT_TRUE(w);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     auto *detail = qobject_cast<frmViewQtBill *>(w.get());
@@ -142,6 +144,13 @@ TEST_F(PosDetail, LookBackLimitAndStoreBindingHoldOnEveryWayIn)
         login(salefixture::Bound);
         EXPECT_EQ(listed({2024, 3, 1}, {2024, 3, 31}, QStringLiteral("总店"))->Flex->Rows(), 1);
         EXPECT_EQ(listed({2024, 3, 1}, {2024, 3, 31}, QStringLiteral("(全部)"))->Flex->Rows(), 8);
+    }
+    {
+        SCOPED_TRACE("a bound user's dialog offers his store alone");
+        frmViewQtBill_1 dialog;
+        QStringList offered;
+        for (int i = 0; i < dialog.cmbStock->count(); ++i) offered << dialog.cmbStock->itemText(i);
+        EXPECT_EQ(offered, QStringList{QStringLiteral("分店")});
     }
     {
         SCOPED_TRACE("a user without a row of his own lists nothing");
