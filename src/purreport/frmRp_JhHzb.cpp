@@ -210,6 +210,9 @@ frmRp_JhHzb::frmRp_JhHzb(QWidget *parent)
     Flex->setFixedCols(0);
     Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
     Flex->setSelectionMode(ui::FlexGrid::SelectionByRow);
+    // Columns move by their header; rows keep their order, so subtotals
+    // and the total stay under the rows they sum.
+    Flex->setExplorerBar(ui::FlexGrid::ExplorerMove);
 }
 
 bool frmRp_JhHzb::runCriteria()

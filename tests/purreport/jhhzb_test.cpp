@@ -12,6 +12,8 @@
 #include "settings/settings.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -75,6 +77,11 @@ TEST_F(PurReports, PurHzbSumsReceiptsLessReturnsByTheGroupings)
                        {"FTotal1", "FTotal2", "FQty", "FAmount", "FRetailAmount"}),
                   c.expected);
     }
+    // Categories come from the view: nothing is written to the products.
+    zq::db::Recordset written;
+    written.Open(QStringLiteral("select count(*) as n from t_ICItem where FGroup1 is not null or FGroup2 is not null"),
+                 connString);
+    EXPECT_EQ(written["n"].toInt(), 0);
     // No first grouping (a refresh before any criteria): refused by name.
     try {
         PurReport().Rp_PurHzb(March1, March31, {}, QString(), QString(), QString(), QString());
@@ -209,4 +216,32 @@ TEST_F(PurReports, JhHzbCriteriaRememberTheGroupingsAndCheckThem)
     frmRp_JhHzb_1 d;
     ASSERT_EQ(d.txtStock->count(), 1);
     EXPECT_EQ(d.txtStock->itemText(0), QStringLiteral("分店"));
+}
+
+TEST_F(PurReports, JhHzbFromTheMenuAsksItsCriteriaThenFills)
+{
+    zq::settings::DeleteSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("Jhhzb"));
+    Report report;
+    report.ShowReport(connString, Manager, QStringLiteral("manager"), 2);
+    std::unique_ptr<frmRp_JhHzb> w(qobject_cast<frmRp_JhHzb *>(report.lastWindow()));
+    ASSERT_NE(w, nullptr);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Refresh before any criteria: the refusal shown, the grid empty.
+    w->actBar_ToolClick(QStringLiteral("refresh"));
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("汇总依据不正确："));
+    EXPECT_EQ(w->Flex->Rows(), 1);
+    zqtest::whenModal<frmRp_JhHzb_1>([&](frmRp_JhHzb_1 *d) {
+        d->txtFromDate->setDate(March1);
+        d->txtToDate->setDate(March31);
+        d->cmbTotal2->setCurrentText(QStringLiteral("供应商"));
+        d->txtStock->setCurrentText(QStringLiteral("总店"));
+        d->cmdOK_Click();
+    });
+    w->actBar_ToolClick(QStringLiteral("filter"));
+    EXPECT_EQ(gridRows(*w->Flex, figures),
+              (QStringList{"P100|供应商A|6|20.00|120.00|120.00|720.00", "P400|供应商A|2|5.00|10.00|10.00|20.00",
+                           "(合计)||8|16.25|130.00|92.50|740.00"}));
+    EXPECT_EQ(w->lblStock->text(), QStringLiteral("仓库：总店"));
+    EXPECT_EQ(w->lblQuerytip->text(), QStringLiteral("(无)"));
+    EXPECT_EQ(w->formatKey(), QStringLiteral("frmRp_JhHzb货号供应商"));
 }
