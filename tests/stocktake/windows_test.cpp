@@ -4,6 +4,8 @@
 
 #include "stocktake_fixture.h"
 
+#include "modal.h"
+
 #include "billgrid/bill.h"
 #include "com/registry.h"
 #include "outside/registry.h"
@@ -300,6 +302,32 @@ TEST_F(Windows, PrintingHandsTitleHeadingAndTheRowsAsShown)
     yk.actBar_ToolClick(QStringLiteral("print"));
     zq::print::setPdfRedirectDir({});
     EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.pdf")}).size(), 1);
+}
+
+TEST_F(Windows, CountWindowConfirmsTheResultThroughItsDialog)
+{
+    auto *w = openCountWindow();
+    // The grid cannot be entered before a freeze is chosen.
+    QEvent focusIn(QEvent::FocusIn);
+    QCoreApplication::sendEvent(w->PdData->flex(), &focusIn);
+    EXPECT_EQ(prompts().value(0), QStringLiteral("请选择扎帐名称！"));
+
+    pick(w, QStringLiteral("门店盘点"));
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    bool shown = false;
+    zqtest::whenModal<zq::stocktake::frmGenPdBill>([&](zq::stocktake::frmGenPdBill *d) {
+        shown = true;
+        d->txtDate->setDate(QDate(2026, 12, 2));
+        d->opt[1]->setChecked(true);
+        d->cmdok_Click();
+    });
+    w->actBar_ToolClick(QStringLiteral("genbill"));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompts().contains(QStringLiteral("是否要结束本次盘点,由系统自动生成盘盈盘亏单?")));
+    EXPECT_EQ(prompts().last(), QStringLiteral("生成单据成功！"));
+    EXPECT_EQ(rows(QStringLiteral("select FTranType, FDate, FBillerID from ICStockBill where FTranType in (115, 125) "
+                                  "and FInterID > 1 order by 1")),
+              (QStringList{"115|2026-12-02|1", "125|2026-12-02|1"}));
 }
 
 TEST_F(Windows, ConfirmDialogShowsARefusalAndStaysOpen)
