@@ -195,7 +195,9 @@ declare
   v_id integer := zq_PdFreeze(p_BackName, p_UserID);
   v_text varchar := coalesce(p_ProductNo, '');
 begin
-  create temp table if not exists tmp_PdUnInput (it integer, co varchar, sz integer, q numeric);
+  if to_regclass('pg_temp.tmp_PdUnInput') is null then
+    create temp table tmp_PdUnInput (it integer, co varchar, sz integer, q numeric);
+  end if;
   truncate tmp_PdUnInput;
   if coalesce(p_ShowColor, 0) = 1 then
     insert into tmp_PdUnInput

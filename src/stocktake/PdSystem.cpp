@@ -37,7 +37,8 @@ void PdSystem::EditPdData(const QString &NewPromptString, int NewUserID)
     SetUserID(NewUserID);
     CheckRight(QStringLiteral("383"));
     QPointer<frmPd_PdData> &w = theCountWindow();
-    if (!w) {
+    // A window closed a moment ago waits for its deletion: a new one.
+    if (!w || !w->isVisible()) {
         w = new frmPd_PdData;
         ui::showMaximized(w);
     } else {

@@ -37,6 +37,12 @@ const QString MemberShape = QStringLiteral(
     "|| (select count(*) from Vip where (FVipID, FVipNo, FOwner) not in ((5, 'A', '甲'), (9, 'B', '乙'))) || ':' "
     "|| (select count(*) from VipJf_History where (FVipID, Fjf) not in ((5, 10), (9, -3))) || ':' "
     "|| (select zq_NewInterID(62) > coalesce(max(FVipID), 0) from Vip)");
+// What a set made before stock taking gains: the four tables, the
+// procedures and a freeze counter above any freeze.
+const QString StockTakeShape = QStringLiteral(
+    "select (select count(*) from pg_tables where tablename like 'icpd\\_%' and tablename <> 'icpd_billentry') || ':' "
+    "|| (select count(*) from pg_proc where proname in ('sp_backupstock', 'zq_pddiff', 'sp_genpdresult', "
+    "'sp_genpduninput')) || ':' || (select zq_NewInterID(12) > coalesce(max(FInterID), 0) from ICPD_BackData)");
 const QString ClassNameIndex =
     QStringLiteral("select indexdef from pg_indexes where indexname = 'ix_t_itemclass_name'");
 
@@ -211,6 +217,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   "(select string_agg(column_name, ',' order by column_name) from "
                                   "information_schema.columns where table_name = 'icorderentry_1') || ';' || "
                                   "(select count(*) from sp_GetStockQty_EditBill(1, '', 0, 1))")},
+        OlderShape{"BeforeStockTaking",
+                   {QStringLiteral("drop table ICPD_BackData, ICPD_BackDataDetail, ICPD_Data, ICPD_DataEntry"),
+                    QStringLiteral("drop function sp_BackupStock, zq_PdDiff, zq_PdFreeze, sp_GenPdResult, sp_GenPdUnInput"),
+                    QStringLiteral("delete from ICMaxNum where FTranType = 12"),
+                    QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FInStockID) values (300, 115, current_date, 1)")},
+                   StockTakeShape},
         // An index name now taken by a constraint's.
         OlderShape{"IndexNameNowAConstraint",
                    {QStringLiteral("alter table t_Item drop constraint ux_t_Item_number"),

@@ -5,7 +5,9 @@
 #include "com/registry.h"
 #include "db/connection.h"
 #include "modal.h"
+#include "database/accountsets.h"
 #include "stocktake/BackupStock.h"
+#include "stocktake/PdData.h"
 #include "stocktake/frmPd_BackupData.h"
 #include "stocktake/module.h"
 #include "ui/flexgrid.h"
@@ -229,6 +231,44 @@ TEST_F(Freeze, EntryMembersCheckTheirRights)
                   zq::err::DataLayer);
         EXPECT_EQ(description, QStringLiteral("对不起,您没有权限！"));
     }
+}
+
+}  // namespace
+}  // namespace pdtest
+
+namespace pdtest {
+namespace {
+
+// A set made before stock taking, with bills: after the upgrade a freeze
+// and its counts save.
+TEST_F(Freeze, AnUpgradedOlderSetFreezesAndCounts)
+{
+    QString db;
+    const QString older = zqtest::freshAccountSet(&db);
+    {
+        zq::database::AdminSession s({}, db);
+        s.exec(QStringLiteral("drop table ICPD_BackData, ICPD_BackDataDetail, ICPD_Data, ICPD_DataEntry"));
+        s.exec(QStringLiteral("drop function sp_BackupStock, zq_PdDiff, zq_PdFreeze, sp_GenPdResult, sp_GenPdUnInput"));
+        s.exec(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, '管理员', 1)"));
+        s.exec(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (2, '02', '门店')"));
+        s.exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FSizeID) "
+                              "values (200, '01', '袜子', 'B200', 0)"));
+        s.exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FInStockID, FDeleted) "
+                              "values (1, 115, current_date, 2, 0)"));
+        s.exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty) "
+                              "values (1, 1, 200, '1', 6)"));
+    }
+    zq::database::upgradeAccountSet({}, db);
+    zq::stocktake::SetConnString(older);
+    const int id = BackupStock().BackData(2, QStringLiteral("x"), QString(), QStringLiteral("升级后"));
+    EXPECT_EQ(zqtest::scalar(older, QStringLiteral("select sum(FQty)::integer from ICPD_BackDataDetail where FInterID = ?"),
+                             {id})
+                  .toInt(),
+              6);
+    QString stamp = zq::stocktake::GetBackupByName(QStringLiteral("升级后"))->Fields(QStringLiteral("FEditStamp")).toString();
+    auto lines = gridLines({"200 k 5"});
+    EXPECT_TRUE(zq::stocktake::PdData().SaveData(id, lines, gridCells({}), stamp));
+    EXPECT_EQ(zqtest::scalar(older, QStringLiteral("select FDiffQty::integer from zq_PdDiff(?, 0)"), {id}).toInt(), -1);
 }
 
 }  // namespace

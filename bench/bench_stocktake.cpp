@@ -1,0 +1,199 @@
+// Stock taking on the stock benchmarks' account set (bench_stockreport's
+// fixture): a freeze of one store through sp_BackupStock against a bare
+// insert of the same store's stock from one SQL aggregate, and the gains
+// and losses of a freeze with counts through sp_GenPdResult against a bare
+// join of the frozen and counted cells. Equal results are checked first;
+// the ratios are printed at the end (target: within 1.5x). The freeze
+// reads the stock engine (zq_StockAt), so beside it the engine's own ratio
+// and what the freeze adds to the engine are printed.
+
+#include "database/accountsets.h"
+#include "db/connection.h"
+#include "benchsupport.h"
+#include "db/localserver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace zq::db;
+
+namespace {
+
+// One store's stock by product, colour and size, the kinds and signs
+// inline (as bench_stockreport's bare aggregate), for store 1.
+const char *const kBareStock = R"SQL(
+select x.it as FItemID, x.co as FColor, x.sz as FSizeID, sum(x.q) as FQty
+from (
+  select e.FItemID as it, coalesce(e.FColor, '') as co, coalesce(e.FSizeID, 0) as sz, e.FBegQty as q
+  from ICBal_Entry e where e.FYear = 2026 and e.FPeriod = 1 and e.FStockID = 1
+  union all
+  select d.FItemID, coalesce(d.FColor, ''), coalesce(d.FSizeID, 0),
+         k.sign * case when h.FTranType = 27 then d.FQty * (l.FQty - coalesce(l.FSaleQty, 0)) / l.FQty
+                       else d.FQty end
+  from ICStockBill h
+  join ICStockBillEntry l on l.FInterID = h.FInterID
+  join ICStockBillEntry_1 d on d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
+  join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (17, 'I', 1), (31, 'I', 1), (31, 'O', -1),
+               (125, 'O', -1), (99, 'O', -1), (27, 'O', -1)) as k(kind, side, sign) on k.kind = h.FTranType
+  where (h.FDeleted = 0 or h.FDeleted is null) and l.FEntryID >= 0
+    and case when k.side = 'I' then h.FInStockID else h.FOutStockID end = 1
+) x
+group by 1, 2, 3
+having sum(x.q) <> 0
+)SQL";
+
+const char *const kEngineStock =
+    "select FItemID, FColor, FSizeID, FQty from zq_StockAt('2100-01-01', 1)";
+
+// Gains and losses per cell of freeze 'B' against its counts.
+const char *const kResult =
+    "select FItemID, FColor, FSize, FStockQty, FQty, FDiffQty from sp_GenPdResult('B', 0, 1, '', 0, 1)";
+const char *const kBareResult = R"SQL(
+select coalesce(f.it, c.it) as FItemID, coalesce(f.co, c.co) as FColor, coalesce(s.FName, '') as FSize,
+       coalesce(f.q, 0) as FStockQty, coalesce(c.q, 0) as FQty, coalesce(c.q, 0) - coalesce(f.q, 0) as FDiffQty
+from (select FItemID as it, FColor as co, FSizeID as sz, sum(FQty) as q from ICPD_BackDataDetail
+      where FInterID = (select FInterID from ICPD_BackData where FBackName = 'B') group by 1, 2, 3) f
+full join (select FItemID as it, FColor as co, FSizeID as sz, sum(FQty) as q from ICPD_DataEntry
+           where FInterID = (select FInterID from ICPD_BackData where FBackName = 'B') group by 1, 2, 3) c
+  on c.it = f.it and c.co = f.co and c.sz = f.sz
+left join t_Size s on s.FItemID = coalesce(f.sz, c.sz) and coalesce(f.sz, c.sz) > 0
+)SQL";
+
+struct Server : zqbench::PrivateServer {
+    std::unique_ptr<Connection> cn;
+
+    Server()
+    {
+        zq::database::createDatabaseWithSchema({}, QStringLiteral("zq_bench_stocktake"));
+        cn = std::make_unique<Connection>(zq::database::connectionString({}, QStringLiteral("zq_bench_stocktake")));
+        cn->setCommandTimeout(0);
+        QElapsedTimer t;
+        t.start();
+        zqbench::loadStockFixture(*cn);
+        cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'bench', 1)"));
+        // Freeze 'B' of store 1, counted for four products in five: one
+        // piece more, one fewer or as frozen.
+        cn->Execute(QStringLiteral("select sp_BackupStock(1, 'b', '2100-01-01', '', 'B', 1)"));
+        cn->Execute(QStringLiteral(
+            "insert into ICPD_Data (FInterID, FEntryID, FItemID, FRowKey, FQty) "
+            "select d.FInterID, row_number() over (), d.FItemID, 'k' || d.FItemID, sum(d.FQty) "
+            "from ICPD_BackDataDetail d join ICPD_BackData b on b.FInterID = d.FInterID and b.FBackName = 'B' "
+            "where d.FItemID % 5 <> 0 group by d.FInterID, d.FItemID"));
+        cn->Execute(QStringLiteral(
+            "insert into ICPD_DataEntry (FInterID, FItemID, FRowKey, FSizeID, FColor, FQty) "
+            "select d.FInterID, d.FItemID, 'k' || d.FItemID, d.FSizeID, d.FColor, d.FQty + (d.FItemID % 3) - 1 "
+            "from ICPD_BackDataDetail d join ICPD_BackData b on b.FInterID = d.FInterID and b.FBackName = 'B' "
+            "where d.FItemID % 5 <> 0"));
+        cn->Execute(QStringLiteral("analyze"));
+        std::printf("fixture: %d bills of %d lines, %d products, %d stores, built in %.1f s\n", zqbench::kBills,
+                    zqbench::kLinesPerBill, zqbench::kProducts, zqbench::kStores, t.elapsed() / 1000.0);
+    }
+    ~Server() { cn.reset(); }
+};
+
+Server *g_server = nullptr;
+
+void run(const QString &sql, benchmark::State &state)
+{
+    QSqlQuery q(g_server->cn->database());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) state.SkipWithError("query failed");
+    while (q.next()) {
+    }
+}
+
+// A freeze written and rolled back, so every iteration makes the same one.
+void inRolledBack(const QString &sql, benchmark::State &state)
+{
+    run(QStringLiteral("begin"), state);
+    run(sql, state);
+    run(QStringLiteral("rollback"), state);
+}
+
+void BM_Freeze(benchmark::State &state)
+{
+    for (auto _ : state)
+        inRolledBack(QStringLiteral("select sp_BackupStock(1, 'x', '2100-01-01', '', 'X', 1)"), state);
+}
+
+void BM_FreezeBare(benchmark::State &state)
+{
+    for (auto _ : state)
+        inRolledBack(QStringLiteral("insert into ICPD_BackDataDetail (FInterID, FItemID, FColor, FSizeID, FQty) "
+                                    "select -1, s.* from (%1) s").arg(QString::fromLatin1(kBareStock)),
+                     state);
+}
+
+void BM_EngineStock(benchmark::State &state)
+{
+    for (auto _ : state) run(QString::fromLatin1(kEngineStock), state);
+}
+
+void BM_BareStock(benchmark::State &state)
+{
+    for (auto _ : state) run(QString::fromLatin1(kBareStock), state);
+}
+
+void BM_GenPdResult(benchmark::State &state)
+{
+    for (auto _ : state) run(QString::fromLatin1(kResult), state);
+}
+
+void BM_BareResult(benchmark::State &state)
+{
+    for (auto _ : state) run(QString::fromLatin1(kBareResult), state);
+}
+
+BENCHMARK(BM_Freeze)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FreezeBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EngineStock)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareStock)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GenPdResult)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareResult)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+qint64 differences(const QString &a, const QString &b)
+{
+    QSqlQuery q(g_server->cn->database());
+    const QString sql = QStringLiteral("select count(*) from ((%1 except all %2) union all (%2 except all %1)) d").arg(a, b);
+    if (!q.exec(sql) || !q.next()) return -1;
+    return q.value(0).toLongLong();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Server server;
+    g_server = &server;
+    const QString frozen = QStringLiteral("select FItemID, FColor, FSizeID, FQty from ICPD_BackDataDetail "
+                                          "where FInterID = (select FInterID from ICPD_BackData where FBackName = 'B')");
+    const qint64 freezeDiff = differences(frozen, QString::fromLatin1(kBareStock));
+    const qint64 resultDiff = differences(QString::fromLatin1(kResult), QString::fromLatin1(kBareResult));
+    if (freezeDiff != 0 || resultDiff != 0) {
+        std::fprintf(stderr, "differences: freeze %lld rows, result %lld rows\n", static_cast<long long>(freezeDiff),
+                     static_cast<long long>(resultDiff));
+        return 1;
+    }
+    std::printf("the freeze and the result agree with their bare queries\n");
+    zqbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.ratio("freeze / bare insert", "BM_Freeze/iterations:3", "BM_FreezeBare/iterations:3", "within 1.5x");
+    reporter.ratio("engine / bare aggregate (one store)", "BM_EngineStock/iterations:3", "BM_BareStock/iterations:3",
+                   nullptr);
+    reporter.ratio("freeze / engine alone", "BM_Freeze/iterations:3", "BM_EngineStock/iterations:3", "at most 1.10x");
+    reporter.ratio("sp_GenPdResult / bare join", "BM_GenPdResult/iterations:5", "BM_BareResult/iterations:5",
+                   "within 1.5x");
+    g_server = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,371 @@
+// The count entry window, the two query windows and the two dialogs as a
+// clerk drives them: through the menu's entry member, with the arguments
+// the windows hand each other.
+
+#include "stocktake_fixture.h"
+
+#include "modal.h"
+
+#include "billgrid/bill.h"
+#include "com/registry.h"
+#include "outside/registry.h"
+#include "print/gridprint.h"
+#include "stocktake/PdData.h"
+#include "stocktake/PdSystem.h"
+#include "stocktake/frmNewBackName.h"
+#include "stocktake/frmPd_PdData.h"
+#include "stocktake/frmQueryUnInputQty.h"
+#include "stocktake/frmQueryYk.h"
+#include "stocktake/module.h"
+#include "ui/flexgrid.h"
+#include "ui/toolband.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QDir>
+#include <QRadioButton>
+
+namespace pdtest {
+namespace {
+
+// Stands in for the grid printer: what a window hands it, the grid's rows
+// as they were shown.
+class RecordingPrinter : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void DoPrint(const QVariant &, const QVariant &, const QVariant &formatKey, const QVariant &title = {},
+                             const QVariant &headerLines = {}, const QVariant &grid = {}, const QVariant & = {},
+                             const QVariant & = {}, const QVariant & = {}, const QVariant & = {}, const QVariant & = {})
+    {
+        Printed p;
+        p.formatKey = formatKey.toString();
+        p.title = title.toString();
+        for (const QVariant &line : headerLines.toList()) p.heading << line.toStringList().join(QLatin1Char('/'));
+        if (auto *g = qobject_cast<zq::ui::FlexGrid *>(grid.value<QObject *>())) {
+            for (int r = 0; r < g->Rows(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < g->Cols(); ++c) cells << g->TextMatrix(r, c);
+                p.rows << cells.join(QLatin1Char('|'));
+            }
+        }
+        printed << p;
+    }
+    struct Printed {
+        QString formatKey, title;
+        QStringList heading, rows;
+    };
+    static inline QList<Printed> printed;
+};
+
+QStringList gridRows(const zq::ui::FlexGrid &g, const QStringList &keys, int from = -1)
+{
+    QStringList out;
+    for (int r = from < 0 ? g.FixedRows() : from; r < g.Rows(); ++r) {
+        QStringList cells;
+        for (const QString &k : keys) cells << (g.ColIndex(k) < 0 ? QStringLiteral("?") : g.TextMatrix(r, g.ColIndex(k)));
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList keysOf(const zq::ui::FlexGrid &g)
+{
+    QStringList keys;
+    for (int c = 0; c < g.Cols(); ++c) keys << g.ColKey(c);
+    return keys;
+}
+
+template <class W>
+W *lastWindow()
+{
+    W *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *x = qobject_cast<W *>(w); x && x->isVisible()) found = x;
+    return found;
+}
+
+class Windows : public StockTake {
+protected:
+    void SetUp() override
+    {
+        StockTake::SetUp();
+        bill(1, 115, "2026-11-05", Store2, 0, {"100 Red 301 5", "100 Red 302 3", "100 Blue 301 2", "200 - 0 10"});
+        id = freeze(Store2, QStringLiteral("门店盘点"));
+        second = freeze(Store2, QStringLiteral("门店复盘"));
+        counts(id, {"100 Red 301 5", "100 Red 302 4", "200 - 0 7"});
+        zq::ui::MsgBoxHook::install();
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible()) {
+                zq::ui::MsgBoxHook::enqueue(zq::ui::mb::No);
+                w->close();
+            }
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        zq::ui::MsgBoxHook::uninstall();
+        StockTake::TearDown();
+    }
+
+    zq::stocktake::frmPd_PdData *openCountWindow()
+    {
+        auto pd = zq::com::createObject(QStringLiteral("Zq_PdData_Ikpnu.PdSystem"));
+        zq::com::call(pd.get(), "EditPdData", {cs, 1});
+        return zq::stocktake::countWindow();
+    }
+
+    // A freeze chosen in the box as a clerk does.
+    static void pick(zq::stocktake::frmPd_PdData *w, const QString &name)
+    {
+        w->cmbBackName->setCurrentIndex(w->cmbBackName->findText(name));
+        w->chooseFreeze(w->cmbBackName->currentText());
+    }
+
+    int id = 0, second = 0;
+};
+
+TEST_F(Windows, CountWindowLoadsSavesAndReloadsTheCounts)
+{
+    auto *w = openCountWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cmbBackName->count(), 2);
+    pick(w, QStringLiteral("门店盘点"));
+    EXPECT_EQ(w->freezeId(), id);
+    EXPECT_EQ(w->lblStock->text(), QStringLiteral("仓库名称：门店"));
+    const zq::ui::FlexGrid &g = *w->PdData->flex();
+    QStringList styles;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (!g.TextMatrix(r, g.ColIndex(QStringLiteral("FProductNo"))).isEmpty())
+            styles << g.TextMatrix(r, g.ColIndex(QStringLiteral("FProductNo")));
+    EXPECT_EQ(styles, (QStringList{"A100", "B200"}));
+
+    // The bills wait for a save.
+    w->markChanged();
+    w->actBar_ToolClick(QStringLiteral("genbill"));
+    EXPECT_EQ(prompts().last(), QStringLiteral("请先保存盘点单!"));
+    // Saved through the grid's own recordsets, the counts come back whole.
+    const QStringList before = rows(QStringLiteral("select FItemID, FColor, FSizeID, FQty from ICPD_DataEntry "
+                                                   "where FInterID = ? order by 1, 2, 3"),
+                                    {id});
+    w->actBar_ToolClick(QStringLiteral("save"));
+    EXPECT_EQ(prompts().last(), QStringLiteral("保存盘点数据成功！"));
+    EXPECT_FALSE(w->changed());
+    EXPECT_EQ(rows(QStringLiteral("select FItemID, FColor, FSizeID, FQty from ICPD_DataEntry where FInterID = ? "
+                                  "order by 1, 2, 3"),
+                   {id}),
+              before);
+
+    // Another window saved meanwhile: this one is refused and keeps its lines.
+    exec(QStringLiteral("update ICPD_BackData set FEditTime = FEditTime + interval '1 second' where FInterID = ?"), {id});
+    w->markChanged();
+    w->actBar_ToolClick(QStringLiteral("save"));
+    EXPECT_EQ(prompts().last(), zq::stocktake::changedCountsRefusal());
+    EXPECT_TRUE(w->changed());
+
+    // Cancel at a change of freeze keeps this one, its lines and the mark.
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Cancel);
+    pick(w, QStringLiteral("门店复盘"));
+    EXPECT_EQ(w->cmbBackName->currentText(), QStringLiteral("门店盘点"));
+    EXPECT_EQ(w->freezeId(), id);
+    EXPECT_TRUE(w->changed());
+
+    // The search starts below the current row and does not wrap.
+    w->PdData->flex()->setRow(1);
+    EXPECT_TRUE(w->findProductNo(QStringLiteral("20")));
+    EXPECT_FALSE(w->findProductNo(QStringLiteral("A1")));
+
+    // The collector import is not here yet.
+    w->actBar_ToolClick(QStringLiteral("import"));
+    EXPECT_TRUE(prompts().last().contains(QStringLiteral("component not available")));
+
+    // A second call shows the same window.
+    openCountWindow();
+    EXPECT_EQ(zq::stocktake::countWindow(), w);
+}
+
+TEST_F(Windows, GainLossWindowPaintsSubtotalsTotalsAndLosses)
+{
+    auto *w = openCountWindow();
+    pick(w, QStringLiteral("门店盘点"));
+    w->actBar_ToolClick(QStringLiteral("queryyk"));
+    auto *yk = lastWindow<zq::stocktake::frmQueryYk>();
+    ASSERT_NE(yk, nullptr) << prompts().join(QLatin1Char(',')).toStdString();
+    yk->actBar_ToolClick(QStringLiteral("refresh"));
+    const zq::ui::FlexGrid &g = *yk->Flex;
+    EXPECT_EQ(g.Cols(), 12);
+    const QStringList keys = {"FProductNo", "FStockQty", "FQty", "FDiffQty", "FPurAmount", "FRetailAmount"};
+    EXPECT_EQ(gridRows(g, keys), (QStringList{"A100|10|9|-1|-40.00|-100.00", "B200|10|7|-3|-30.00|-60.00",
+                                              "合计|20|16|-4|-70.00|-160.00"}));
+    EXPECT_EQ(g.cellProperty(zq::ui::FlexGrid::PropForeColor, 1, g.ColIndex(QStringLiteral("FDiffQty"))).toLongLong(), 0x0000FF);
+    EXPECT_NE(g.cellProperty(zq::ui::FlexGrid::PropForeColor, 3, g.ColIndex(QStringLiteral("FDiffQty"))).toLongLong(), 0x0000FF);
+
+    yk->opt[1]->click();
+    EXPECT_EQ(g.Cols(), 14);
+    EXPECT_EQ(yk->formatKey(), QStringLiteral("frmQueryYk1"));
+    EXPECT_EQ(gridRows(g, {"FProductNo", "FColor", "FSize", "FDiffQty", "FRetailAmount"}),
+              (QStringList{"A100|Blue|S|-2|-200.00", "A100|Red|S|0|", "A100|Red|M|1|100.00", "A100(小计)|||-1|-100.00",
+                           "B200|||-3|-60.00", "合计|||-4|-160.00"}));
+    EXPECT_EQ(g.cellProperty(zq::ui::FlexGrid::PropBackColor, 4, 0).toLongLong(), 0xFFF4F0);
+
+    // A filter by style number, a quote in it found as typed.
+    yk->setProductFilter(QStringLiteral("B2"));
+    yk->actBar_ToolClick(QStringLiteral("refresh"));
+    EXPECT_EQ(gridRows(g, {"FProductNo"}), (QStringList{"B200", "合计"}));
+
+    // Without right 702 no purchase columns.
+    exec(QStringLiteral("update t_User set FManager = 0 where FUserID = 1"));
+    exec(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (1, '383', '1')"));
+    zq::stocktake::frmQueryYk plain;
+    plain.init(QStringLiteral("门店盘点"));
+    plain.actBar_ToolClick(QStringLiteral("refresh"));
+    EXPECT_EQ(plain.Flex->Cols(), 10);
+    EXPECT_EQ(plain.Flex->ColIndex(QStringLiteral("FPurPrice")), -1);
+}
+
+TEST_F(Windows, UncountedWindowListsProductsOrASizeMatrix)
+{
+    auto *w = openCountWindow();
+    pick(w, QStringLiteral("门店盘点"));
+    counts(second, {"200 - 0 1"});
+    w->actBar_ToolClick(QStringLiteral("query_1"));
+    auto *un = lastWindow<zq::stocktake::frmQueryUnInputQty>();
+    ASSERT_NE(un, nullptr);
+    un->actBar_ToolClick(QStringLiteral("refresh"));
+    // Every product of this freeze has a counted line.
+    EXPECT_EQ(un->Flex->Rows(), 1);
+
+    zq::stocktake::frmQueryUnInputQty list;
+    list.init(QStringLiteral("门店复盘"), 0);
+    list.actBar_ToolClick(QStringLiteral("refresh"));
+    EXPECT_EQ(gridRows(*list.Flex, {"FProductNo", "FName", "FStockQty", "FRetailPrice"}),
+              (QStringList{"A100|衬衫|10|100.00", "合计||10|"}));
+
+    zq::stocktake::frmQueryUnInputQty sizes;
+    sizes.init(QStringLiteral("门店盘点"), -1);
+    sizes.actBar_ToolClick(QStringLiteral("refresh"));
+    const zq::ui::FlexGrid &g = *sizes.Flex;
+    EXPECT_EQ(sizes.formatKey(), QStringLiteral("frmQueryUnInputQty1"));
+    ASSERT_EQ(g.FixedRows(), 1);
+    EXPECT_EQ(g.TextMatrix(0, 5), QStringLiteral("S"));
+    EXPECT_EQ(g.TextMatrix(0, 6), QStringLiteral("M"));
+    QStringList shown;
+    for (int r = 1; r < g.Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g.Cols(); ++c) cells << g.TextMatrix(r, c);
+        shown << cells.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(shown, (QStringList{"衬衫|件|2026|A100|Blue|2||2|100.00", "合计|||||||2|"}));
+}
+
+TEST_F(Windows, PrintingHandsTitleHeadingAndTheRowsAsShown)
+{
+    auto &registry = zq::com::Registry::instance();
+    registry.add(QStringLiteral("XQDPrinter.DoPrint"), [] { return new RecordingPrinter; });
+    RecordingPrinter::printed.clear();
+    auto *w = openCountWindow();
+    pick(w, QStringLiteral("门店盘点"));
+    w->actBar_ToolClick(QStringLiteral("print"));
+    zq::stocktake::frmQueryYk yk;
+    yk.init(QStringLiteral("门店盘点"));
+    yk.actBar_ToolClick(QStringLiteral("refresh"));
+    yk.actBar_ToolClick(QStringLiteral("print"));
+    zq::stocktake::frmQueryUnInputQty un;
+    un.init(QStringLiteral("门店复盘"), 0);
+    un.actBar_ToolClick(QStringLiteral("refresh"));
+    un.actBar_ToolClick(QStringLiteral("print"));
+    zq::outside::registerComponents();
+    ASSERT_EQ(RecordingPrinter::printed.size(), 3);
+    const auto &count = RecordingPrinter::printed[0];
+    EXPECT_EQ(count.title, QStringLiteral("盘点数据"));
+    EXPECT_EQ(count.formatKey, QStringLiteral("frmPd_PdData"));
+    EXPECT_TRUE(count.heading.value(0).startsWith(QStringLiteral("仓库名称：门店/库存截止日期：")));
+    EXPECT_TRUE(count.heading.value(0).endsWith(QStringLiteral("/备份名称：门店盘点")));
+    EXPECT_EQ(RecordingPrinter::printed[1].title, QStringLiteral("盘点结果数据"));
+    EXPECT_EQ(RecordingPrinter::printed[1].formatKey, QStringLiteral("frmQueryYk0"));
+    QStringList ykRows;
+    for (int r = 0; r < yk.Flex->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < yk.Flex->Cols(); ++c) cells << yk.Flex->TextMatrix(r, c);
+        ykRows << cells.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(RecordingPrinter::printed[1].rows, ykRows);
+    EXPECT_EQ(RecordingPrinter::printed[2].title, QStringLiteral("未输入盘点货号"));
+    EXPECT_EQ(RecordingPrinter::printed[2].rows.size(), 4);   // heading, two products, total
+
+    // And through the real printer into a PDF.
+    const QString dir = QDir(zqtest::tempDir()).filePath(QStringLiteral("pdprints"));
+    QDir(dir).removeRecursively();
+    zq::print::setPdfRedirectDir(dir);
+    yk.actBar_ToolClick(QStringLiteral("print"));
+    zq::print::setPdfRedirectDir({});
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.pdf")}).size(), 1);
+}
+
+TEST_F(Windows, CountWindowConfirmsTheResultThroughItsDialog)
+{
+    auto *w = openCountWindow();
+    // The grid cannot be entered before a freeze is chosen.
+    QEvent focusIn(QEvent::FocusIn);
+    QCoreApplication::sendEvent(w->PdData->flex(), &focusIn);
+    EXPECT_EQ(prompts().value(0), QStringLiteral("请选择扎帐名称！"));
+
+    pick(w, QStringLiteral("门店盘点"));
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    bool shown = false;
+    zqtest::whenModal<zq::stocktake::frmGenPdBill>([&](zq::stocktake::frmGenPdBill *d) {
+        shown = true;
+        d->txtDate->setDate(QDate(2026, 12, 2));
+        d->opt[1]->setChecked(true);
+        d->cmdok_Click();
+    });
+    w->actBar_ToolClick(QStringLiteral("genbill"));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompts().contains(QStringLiteral("是否要结束本次盘点,由系统自动生成盘盈盘亏单?")));
+    EXPECT_EQ(prompts().last(), QStringLiteral("生成单据成功！"));
+    EXPECT_EQ(rows(QStringLiteral("select FTranType, FDate, FBillerID from ICStockBill where FTranType in (115, 125) "
+                                  "and FInterID > 1 order by 1")),
+              (QStringList{"115|2026-12-02|1", "125|2026-12-02|1"}));
+}
+
+TEST_F(Windows, ConfirmDialogShowsARefusalAndStaysOpen)
+{
+    zq::stocktake::frmGenPdBill dialog;
+    dialog.setBackName(QStringLiteral("门店盘点"));
+    dialog.txtDate->setDate(QDate(2026, 10, 1));
+    dialog.cmdok_Click();
+    EXPECT_FALSE(dialog.OK());
+    EXPECT_TRUE(prompts().last().contains(QStringLiteral("单据日期不能小于")));
+    dialog.txtDate->setDate(QDate(2026, 12, 1));
+    dialog.cmdok_Click();
+    EXPECT_TRUE(dialog.OK());
+    EXPECT_EQ(prompts().last(), QStringLiteral("生成单据成功！"));
+    dialog.cmdok_Click();
+    EXPECT_EQ(prompts().last(), QStringLiteral("该扎账已经生成盈亏单据！"));
+}
+
+TEST_F(Windows, MoveDialogAsksForAFreezeOfTheSameStore)
+{
+    freeze(Store1, QStringLiteral("总仓盘点"));
+    zq::stocktake::frmNewBackName dialog;
+    dialog.init(id, QStringLiteral("门店盘点"));
+    EXPECT_EQ(dialog.cmbOld->currentText(), QStringLiteral("门店盘点"));
+    dialog.cmdok_Click();
+    EXPECT_EQ(prompts().last(), QStringLiteral("请选择新的扎帐名称！"));
+    dialog.cmbNew->setCurrentIndex(dialog.cmbNew->findText(QStringLiteral("总仓盘点")));
+    dialog.cmdok_Click();
+    EXPECT_EQ(prompts().last(), QStringLiteral("只能转移到同一仓库的扎账！"));
+    EXPECT_FALSE(dialog.isok());
+    dialog.cmbNew->setCurrentIndex(dialog.cmbNew->findText(QStringLiteral("门店复盘")));
+    dialog.cmdok_Click();
+    EXPECT_EQ(prompts().last(), QStringLiteral("转移成功！"));
+    EXPECT_TRUE(dialog.isok());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICPD_Data where FInterID = ?"), {second}).toInt(), 2);
+}
+
+}  // namespace
+}  // namespace pdtest
+
+#include "windows_test.moc"
