@@ -7,6 +7,7 @@
 #include "com/registry.h"
 #include "modal.h"
 #include "outside/conditionbuilder.h"
+#include "products/frmSearchItem.h"
 #include "replenish/POrderBill.h"
 #include "replenish/PurOrderBill.h"
 #include "replenish/frmOrderBillList.h"
@@ -210,6 +211,70 @@ TEST_F(Windows, TheLineGridRefusesWhatItMust)
     EXPECT_EQ(f->TextMatrix(1, g->col("FProductNo")), QStringLiteral("U200"));
 }
 
+// Line entry, one case per row: what is typed into which cells of line 1,
+// and what the line then shows.
+struct EntryCase {
+    const char *name;
+    QList<std::pair<const char *, QString>> typed;
+    QList<std::pair<const char *, QString>> shown;
+    bool searchOpens = false;
+};
+
+TEST_F(Windows, LineEntryTable)
+{
+    const QString p = QString::number(plain), n = QString::number(nullDel);
+    const QList<EntryCase> cases = {
+        {"style number", {{"FProductNo", QStringLiteral("U200")}},
+         {{"FProductNo", QStringLiteral("U200")}, {"FRetailPrice", QStringLiteral("100.00")},
+          {"FZkRate", QStringLiteral("100")}, {"FPrice", QStringLiteral("100.00")}, {"FAmount", QStringLiteral("0.00")},
+          {"FRetailAmount", QString()}, {"FPurYear", QStringLiteral("2026.春")}, {"FAskSize", QString()}}},
+        {"barcode", {{"FProductNo", QStringLiteral("69S100")}},
+         {{"FProductNo", QStringLiteral("S100")}, {"FAskSize", QStringLiteral("1")}}},
+        {"inner id", {{"FProductNo", QLatin1Char('@') + p}}, {{"FProductNo", QStringLiteral("U200")}}},
+        {"inner id of a product whose FDel is null", {{"FProductNo", QLatin1Char('@') + n}},
+         {{"FProductNo", QStringLiteral("N300")}}},
+        {"style number of a product whose FDel is null", {{"FProductNo", QStringLiteral("N300")}},
+         {{"FProductNo", QString()}, {"FItemID", QString()}}, true},
+        {"unknown style number", {{"FProductNo", QStringLiteral("X999")}}, {{"FProductNo", QString()}}, true},
+        {"rate writes the price without separators",
+         {{"FProductNo", QStringLiteral("U200")}, {"FQty", QStringLiteral("2")}, {"FZkRate", QStringLiteral("1234.5")}},
+         {{"FPrice", QStringLiteral("1234.50")}, {"FAmount", QStringLiteral("2,469.00")},
+          {"FRetailAmount", QStringLiteral("200.00")}}},
+        {"price gives the rate", {{"FProductNo", QStringLiteral("U200")}, {"FPrice", QStringLiteral("80")}},
+         {{"FPrice", QStringLiteral("80.00")}, {"FZkRate", QStringLiteral("80.00")}}},
+        {"price of a line without retail price keeps the rate",
+         {{"FProductNo", QStringLiteral("N300")}, {"FProductNo", QLatin1Char('@') + n}, {"FPrice", QStringLiteral("5")}},
+         {{"FZkRate", QStringLiteral("100")}, {"FPrice", QStringLiteral("5.00")}}, true},
+        {"a half quantity", {{"FProductNo", QStringLiteral("U200")}, {"FQty", QStringLiteral("0.5")}},
+         {{"FAmount", QStringLiteral("50.00")}, {"FRetailAmount", QStringLiteral("50.00")}}},
+    };
+    auto cn = zq::replenish::openWorkConnection();
+    for (const EntryCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.setObjectName(QStringLiteral("frmPurOrderBill"));
+        auto *layout = new QVBoxLayout(&host);
+        auto *g = new PurOrderBill(&host);
+        layout->addWidget(g);
+        host.resize(900, 400);
+        host.show();
+        g->init(ho, QStringLiteral("k"), cn.get());
+        bool searched = false;
+        if (c.searchOpens)
+            zqtest::whenModal<zq::products::frmSearchItem>([&](zq::products::frmSearchItem *d) {
+                searched = true;
+                d->reject();
+            });
+        for (const auto &[key, text] : c.typed) {
+            if (QLatin1String(key) == QLatin1String("FProductNo") && g->Bill()->ValueMatrix(1, g->col("FItemID")) != 0)
+                continue;   // a line in use takes no style number
+            enter(*g, 1, key, text);
+        }
+        EXPECT_EQ(searched, c.searchOpens);
+        for (const auto &[key, text] : c.shown) EXPECT_EQ(g->Bill()->TextMatrix(1, g->col(key)), text) << key;
+    }
+}
+
 // The list: two requests of two colour rows each with subtotals, then one
 // row per request; a shipped one is not deleted, an open one is.
 TEST_F(Windows, TheListShowsSubtotalsAndDeletesOpenRequests)
@@ -241,6 +306,13 @@ TEST_F(Windows, TheListShowsSubtotalsAndDeletesOpenRequests)
                                  QStringLiteral("|合计|6|60.00")}));
     EXPECT_EQ(list.countText(), QStringLiteral("共2张单据"));
     EXPECT_EQ(list.formatKey(), QStringLiteral("frmOrderBillList%1_True").arg(storeA));
+
+    const QString dir = QDir(zqtest::tempDir()).filePath(QStringLiteral("replenishlist"));
+    QDir().mkpath(dir);
+    qputenv("ZQ_PRINT_PDF_DIR", dir.toUtf8());
+    list.actBar_ToolClick(QStringLiteral("printdata"));
+    qunsetenv("ZQ_PRINT_PDF_DIR");
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.pdf")}).size(), 1);
 
     list.setCriteria({}, QString(), false, false);
     EXPECT_EQ(f->Rows(), 4);
