@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace replenishtest {
@@ -211,6 +212,29 @@ TEST_F(Windows, TheLineGridRefusesWhatItMust)
     EXPECT_EQ(f->TextMatrix(1, g->col("FProductNo")), QStringLiteral("U200"));
 }
 
+// A link to the head office lost while a request is edited loses its
+// colour and size rows: the save says so and keeps the lines; the next save
+// goes through on a new link.
+TEST_F(Windows, ALostLinkIsToldAndTheLinesStay)
+{
+    zq::replenish::frmPurOrderBill window;
+    window.show();
+    PurOrderBill &g = *window.orderBill();
+    enter(g, 1, "FProductNo", QStringLiteral("U200"));
+    enter(g, 1, "FQty", QStringLiteral("2"));
+    const int pid = zqtest::scalar(window.workConnection(), QStringLiteral("select pg_backend_pid()")).toInt();
+    exec(QStringLiteral("select pg_terminate_backend(?)"), {pid});
+    EXPECT_FALSE(window.SaveOrder(false));
+    ASSERT_EQ(prompts().size(), 1);
+    EXPECT_TRUE(prompts().first().contains(QStringLiteral("颜色尺码明细已丢失")));
+    EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FQty")), QStringLiteral("2"));
+    EXPECT_TRUE(window.changed());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrder")).toInt(), 0);
+    EXPECT_TRUE(window.SaveOrder(false));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrderEntry_1")).toInt(), 1);
+    window.close();
+}
+
 // Line entry, one case per row: what is typed into which cells of line 1,
 // and what the line then shows.
 struct EntryCase {
@@ -326,6 +350,22 @@ TEST_F(Windows, TheListShowsSubtotalsAndDeletesOpenRequests)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrder")).toInt(), 1);
     EXPECT_EQ(f->Rows(), 3);
     EXPECT_EQ(list.countText(), QStringLiteral("共1张单据"));
+
+    // "modify" opens the request in its window, modal; the list refreshes after.
+    QString loaded;
+    auto *timer = new QTimer(&list);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto *w = qobject_cast<zq::replenish::frmPurOrderBill *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible()) return;
+        timer->stop();
+        loaded = w->billNoBox()->text() + QLatin1Char('=') + w->orderBill()->SumQty().toString();
+        w->close();
+    });
+    timer->start();
+    f->Select(1, 1);
+    list.ModifyOrder();
+    EXPECT_EQ(loaded, no1 + QStringLiteral("=3"));
 
     // The shipped request opens read-only; paging stops at the store's first.
     {
