@@ -96,6 +96,12 @@ PurOrderBill::PurOrderBill(QWidget *parent) : QWidget(parent)
     });
 }
 
+db::Connection &PurOrderBill::work() const
+{
+    if (!m_workCn) zq::raise(QStringLiteral("没有连接到总部服务器！"));
+    return *m_workCn;
+}
+
 int PurOrderBill::col(const char *key) const { return m_flex->ColIndex(QLatin1String(key)); }
 
 bool PurOrderBill::inUse(int row) const
@@ -192,9 +198,10 @@ void PurOrderBill::FillData(db::RecordsetPtr &rs)
                 lastInterId = interId;
                 // The request's colour and size rows become the window's work rows.
                 zq::retryOnLock([&] {
-                    db::Transaction transaction(*m_workCn);
-                    m_workCn->Execute(QStringLiteral("delete from tmp_BillDetail where FID = ?"), {m_workKey});
-                    m_workCn->Execute(
+                    db::Connection &cn = work();
+                    db::Transaction transaction(cn);
+                    cn.Execute(QStringLiteral("delete from tmp_BillDetail where FID = ?"), {m_workKey});
+                    cn.Execute(
                         QStringLiteral("insert into tmp_BillDetail (FID, FItemID, FItemIDKey, FColor, FEntryID, "
                                        "FSizeID, FQty) select ?, FItemID, FItemIDKey, FColor, FColorEntryID, FSizeID, "
                                        "FQty from ICOrderEntry_1 where FInterID = ? and coalesce(FSizeID, 0) > 0"),
@@ -401,7 +408,7 @@ void PurOrderBill::InputColorSizeQty()
         dialog.init(21, 0, g->TextMatrix(row, col("FName")), int(g->ValueMatrix(row, col("FItemID"))),
                     g->TextMatrix(row, col("FItemIDKey")), m_disableEdit, QString(), nullptr);
         dialog.setShortStockKinds({});
-        dialog.keepInWorkTable(m_workCn, m_workKey);
+        dialog.keepInWorkTable(&work(), m_workKey);
         dialog.exec();
         if (dialog.IsOk()) {
             const Currency qty = dialog.Qty();
@@ -466,7 +473,7 @@ void PurOrderBill::DeleteTableRow()
     const int row = g->Row();
     try {
         zq::retryOnLock([&] {
-            m_workCn->Execute(QStringLiteral("delete from tmp_BillDetail where FID = ? and FItemID = ? and FItemIDKey = ?"),
+            work().Execute(QStringLiteral("delete from tmp_BillDetail where FID = ? and FItemID = ? and FItemIDKey = ?"),
                               {m_workKey, int(g->ValueMatrix(row, col("FItemID"))),
                                g->TextMatrix(row, col("FItemIDKey"))});
         });

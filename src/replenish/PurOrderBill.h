@@ -65,6 +65,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The window's link to the head office; refused when there is none.
+    db::Connection &work() const;
     bool inUse(int row) const;
     bool asksSize(int row) const;
     void lookUpProduct(int row);

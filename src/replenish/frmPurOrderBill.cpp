@@ -175,8 +175,10 @@ void frmPurOrderBill::setEditState()
 bool frmPurOrderBill::linkLost()
 {
     try {
-        m_cn->OpenRecordset(QStringLiteral("select count(*) from tmp_BillDetail"));
-        return false;
+        if (m_cn) {
+            m_cn->OpenRecordset(QStringLiteral("select count(*) from tmp_BillDetail"));
+            return false;
+        }
     } catch (const Error &) {
     }
     // The work rows went with the link: a new one, the lines kept.
@@ -207,7 +209,7 @@ bool frmPurOrderBill::SaveOrder(bool ask)
             return false;
         }
         db::RecordsetPtr lines = m_orderBill->BillData();
-        if (!m_cn || linkLost()) zq::raise(lostLinkText());
+        if (linkLost()) zq::raise(lostLinkText());
         POrderBill store;
         QString billNo = m_txtBillNo->text();
         int interId = m_interId;

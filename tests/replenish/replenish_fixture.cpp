@@ -16,6 +16,7 @@ namespace replenishtest {
 
 QString ReplenishTest::ho, ReplenishTest::store;
 int ReplenishTest::storeA = 0, ReplenishTest::storeB = 0, ReplenishTest::sized = 0, ReplenishTest::plain = 0,
+    ReplenishTest::nullDel = 0,
     ReplenishTest::size31 = 0, ReplenishTest::size32 = 0, ReplenishTest::stockX = 0, ReplenishTest::stockY = 0;
 
 namespace {
@@ -88,6 +89,8 @@ void ReplenishTest::SetUpTestSuite()
     };
     sized = product("S100", group);
     plain = product("U200", 0);
+    nullDel = product("N300", 0);
+    cn.Execute(QStringLiteral("update t_ICItem set FDel = null, FRetailPrice_1 = 0 where FItemID = ?"), {nullDel});
     cn.Execute(QStringLiteral("insert into t_Color (FItemID, FColor, FNumber) values (?, '红', '01'), (?, '蓝', '02')"),
                {sized, sized});
     // Head-office stock of the sized product: 5 red 31 in one store, 2 in the other.

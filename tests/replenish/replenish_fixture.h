@@ -52,7 +52,7 @@ protected:
     void useStore(int orgaId, const QString &name);
 
     static QString ho, store;
-    static int storeA, storeB, sized, plain, size31, size32, stockX, stockY;
+    static int storeA, storeB, sized, plain, nullDel, size31, size32, stockX, stockY;
 };
 
 }  // namespace replenishtest

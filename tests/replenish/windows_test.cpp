@@ -7,6 +7,7 @@
 #include "com/registry.h"
 #include "modal.h"
 #include "outside/conditionbuilder.h"
+#include "products/frmSearchItem.h"
 #include "replenish/POrderBill.h"
 #include "replenish/PurOrderBill.h"
 #include "replenish/frmOrderBillList.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace replenishtest {
@@ -210,6 +212,93 @@ TEST_F(Windows, TheLineGridRefusesWhatItMust)
     EXPECT_EQ(f->TextMatrix(1, g->col("FProductNo")), QStringLiteral("U200"));
 }
 
+// A link to the head office lost while a request is edited loses its
+// colour and size rows: the save says so and keeps the lines; the next save
+// goes through on a new link.
+TEST_F(Windows, ALostLinkIsToldAndTheLinesStay)
+{
+    zq::replenish::frmPurOrderBill window;
+    window.show();
+    PurOrderBill &g = *window.orderBill();
+    enter(g, 1, "FProductNo", QStringLiteral("U200"));
+    enter(g, 1, "FQty", QStringLiteral("2"));
+    const int pid = zqtest::scalar(window.workConnection(), QStringLiteral("select pg_backend_pid()")).toInt();
+    exec(QStringLiteral("select pg_terminate_backend(?)"), {pid});
+    EXPECT_FALSE(window.SaveOrder(false));
+    ASSERT_EQ(prompts().size(), 1);
+    EXPECT_TRUE(prompts().first().contains(QStringLiteral("颜色尺码明细已丢失")));
+    EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FQty")), QStringLiteral("2"));
+    EXPECT_TRUE(window.changed());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrder")).toInt(), 0);
+    EXPECT_TRUE(window.SaveOrder(false));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrderEntry_1")).toInt(), 1);
+    window.close();
+}
+
+// Line entry, one case per row: what is typed into which cells of line 1,
+// and what the line then shows.
+struct EntryCase {
+    const char *name;
+    QList<std::pair<const char *, QString>> typed;
+    QList<std::pair<const char *, QString>> shown;
+    bool searchOpens = false;
+};
+
+TEST_F(Windows, LineEntryTable)
+{
+    const QString p = QString::number(plain), n = QString::number(nullDel);
+    const QList<EntryCase> cases = {
+        {"style number", {{"FProductNo", QStringLiteral("U200")}},
+         {{"FProductNo", QStringLiteral("U200")}, {"FRetailPrice", QStringLiteral("100.00")},
+          {"FZkRate", QStringLiteral("100")}, {"FPrice", QStringLiteral("100.00")}, {"FAmount", QStringLiteral("0.00")},
+          {"FRetailAmount", QString()}, {"FPurYear", QStringLiteral("2026.春")}, {"FAskSize", QString()}}},
+        {"barcode", {{"FProductNo", QStringLiteral("69S100")}},
+         {{"FProductNo", QStringLiteral("S100")}, {"FAskSize", QStringLiteral("1")}}},
+        {"inner id", {{"FProductNo", QLatin1Char('@') + p}}, {{"FProductNo", QStringLiteral("U200")}}},
+        {"inner id of a product whose FDel is null", {{"FProductNo", QLatin1Char('@') + n}},
+         {{"FProductNo", QStringLiteral("N300")}}},
+        {"style number of a product whose FDel is null", {{"FProductNo", QStringLiteral("N300")}},
+         {{"FProductNo", QString()}, {"FItemID", QString()}}, true},
+        {"unknown style number", {{"FProductNo", QStringLiteral("X999")}}, {{"FProductNo", QString()}}, true},
+        {"rate writes the price without separators",
+         {{"FProductNo", QStringLiteral("U200")}, {"FQty", QStringLiteral("2")}, {"FZkRate", QStringLiteral("1234.5")}},
+         {{"FPrice", QStringLiteral("1234.50")}, {"FAmount", QStringLiteral("2,469.00")},
+          {"FRetailAmount", QStringLiteral("200.00")}}},
+        {"price gives the rate", {{"FProductNo", QStringLiteral("U200")}, {"FPrice", QStringLiteral("80")}},
+         {{"FPrice", QStringLiteral("80.00")}, {"FZkRate", QStringLiteral("80.00")}}},
+        {"price of a line without retail price keeps the rate",
+         {{"FProductNo", QStringLiteral("N300")}, {"FProductNo", QLatin1Char('@') + n}, {"FPrice", QStringLiteral("5")}},
+         {{"FZkRate", QStringLiteral("100")}, {"FPrice", QStringLiteral("5.00")}}, true},
+        {"a half quantity", {{"FProductNo", QStringLiteral("U200")}, {"FQty", QStringLiteral("0.5")}},
+         {{"FAmount", QStringLiteral("50.00")}, {"FRetailAmount", QStringLiteral("50.00")}}},
+    };
+    auto cn = zq::replenish::openWorkConnection();
+    for (const EntryCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.setObjectName(QStringLiteral("frmPurOrderBill"));
+        auto *layout = new QVBoxLayout(&host);
+        auto *g = new PurOrderBill(&host);
+        layout->addWidget(g);
+        host.resize(900, 400);
+        host.show();
+        g->init(ho, QStringLiteral("k"), cn.get());
+        bool searched = false;
+        if (c.searchOpens)
+            zqtest::whenModal<zq::products::frmSearchItem>([&](zq::products::frmSearchItem *d) {
+                searched = true;
+                d->reject();
+            });
+        for (const auto &[key, text] : c.typed) {
+            if (QLatin1String(key) == QLatin1String("FProductNo") && g->Bill()->ValueMatrix(1, g->col("FItemID")) != 0)
+                continue;   // a line in use takes no style number
+            enter(*g, 1, key, text);
+        }
+        EXPECT_EQ(searched, c.searchOpens);
+        for (const auto &[key, text] : c.shown) EXPECT_EQ(g->Bill()->TextMatrix(1, g->col(key)), text) << key;
+    }
+}
+
 // The list: two requests of two colour rows each with subtotals, then one
 // row per request; a shipped one is not deleted, an open one is.
 TEST_F(Windows, TheListShowsSubtotalsAndDeletesOpenRequests)
@@ -242,6 +331,13 @@ TEST_F(Windows, TheListShowsSubtotalsAndDeletesOpenRequests)
     EXPECT_EQ(list.countText(), QStringLiteral("共2张单据"));
     EXPECT_EQ(list.formatKey(), QStringLiteral("frmOrderBillList%1_True").arg(storeA));
 
+    const QString dir = QDir(zqtest::tempDir()).filePath(QStringLiteral("replenishlist"));
+    QDir().mkpath(dir);
+    qputenv("ZQ_PRINT_PDF_DIR", dir.toUtf8());
+    list.actBar_ToolClick(QStringLiteral("printdata"));
+    qunsetenv("ZQ_PRINT_PDF_DIR");
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.pdf")}).size(), 1);
+
     list.setCriteria({}, QString(), false, false);
     EXPECT_EQ(f->Rows(), 4);
     f->Select(2, 1);   // the shipped one
@@ -254,6 +350,22 @@ TEST_F(Windows, TheListShowsSubtotalsAndDeletesOpenRequests)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrder")).toInt(), 1);
     EXPECT_EQ(f->Rows(), 3);
     EXPECT_EQ(list.countText(), QStringLiteral("共1张单据"));
+
+    // "modify" opens the request in its window, modal; the list refreshes after.
+    QString loaded;
+    auto *timer = new QTimer(&list);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto *w = qobject_cast<zq::replenish::frmPurOrderBill *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible()) return;
+        timer->stop();
+        loaded = w->billNoBox()->text() + QLatin1Char('=') + w->orderBill()->SumQty().toString();
+        w->close();
+    });
+    timer->start();
+    f->Select(1, 1);
+    list.ModifyOrder();
+    EXPECT_EQ(loaded, no1 + QStringLiteral("=3"));
 
     // The shipped request opens read-only; paging stops at the store's first.
     {
