@@ -21,6 +21,8 @@
 #include "salereport/salereport.h"
 #include "stockreport/stockreport.h"
 #include "tdprint/DoPrint.h"
+#include "tdprint_garment/DoPrint.h"
+#include "stockman/runreport.h"
 #include "ui/components.h"
 #include "users/userman.h"
 #include "vip/vipman.h"
@@ -53,6 +55,8 @@ void registerProgramComponents()
     zq::promotion::registerPromotionComponents();
     zq::cash::registerCashComponents();
     zq::vip::registerVipComponents();
+    zq::tdprint::garment::registerTdPrintGarmentComponents();
+    zq::stockman::registerStockManComponents();
 }
 
 }  // namespace zq::app
