@@ -59,6 +59,21 @@ QDate defaultLedgerFrom(int year, int period)
 
 QDate defaultLedgerTo(int year, int period) { return defaultLedgerFrom(year, period).addMonths(1).addDays(-1); }
 
+LedgerOptions ledgerOptions()
+{
+    LedgerOptions o;
+    o.twoLayouts = true;
+    o.viewBill = [](int billId) {
+        ModuleState &m = moduleState();
+        auto viewer = com::createObject(QStringLiteral("zqDj_Ikpnu.ViewBill"));
+        QVariantList args{m.Cnstr, m.LocalCnStr, double(billId), m.UserID, m.Rs_SysProfile, m.Ismanager};
+        com::call(viewer.get(), QStringLiteral("Showbill"), args);
+        // The viewer hands the settings rows back, the same or new ones.
+        m.Rs_SysProfile = args[4];
+    };
+    return o;
+}
+
 bool askPassCode(QWidget *parent)
 {
     archive::frmPwd prompt(moduleState().Cnstr, QStringLiteral("mlbpwd"), QStringLiteral("确定(&O)"), parent);
@@ -102,7 +117,7 @@ void RunReport::ShowReport(int ReportID)
     ReportWindow *window = nullptr;
     switch (ReportID) {
     case 1: window = new frmRp_StockBal(stockBalanceOptions()); break;
-    case 3: window = new FrmRp_StockMxz; break;
+    case 3: window = new FrmRp_StockMxz(ledgerOptions()); break;
     case 5: window = new frmRp_TranTypeHzb; break;
     case 7: {
         static QPointer<frmRp_StockFx> analysis;
@@ -139,7 +154,7 @@ void RunReport::QueryStockMxz(const QString &ProductNo, const QString &Color, co
         itemId = item.value(0).toInt();
         productNo = item.value(1).toString();
     }
-    auto *ledger = new FrmRp_StockMxz;
+    auto *ledger = new FrmRp_StockMxz(ledgerOptions());
     ledger->Init(itemId, ProductNo, productNo, Color, Size, from, to, m.AllowUseStock);
     m_last = ledger;
     ledger->showReport();

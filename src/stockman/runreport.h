@@ -16,6 +16,7 @@
 
 namespace zq::stockreport::Internal {
 struct StockBalOptions;
+struct LedgerOptions;
 }
 
 namespace zq::stockman {
@@ -34,6 +35,8 @@ ModuleState &moduleState();
 // The stock balance query of this build: the stock report library's window
 // under the name "frmQueryStockBal" with this build's options.
 stockreport::Internal::StockBalOptions stockBalanceOptions();
+// Its ledger: two layouts by right 702, bills through zqDj_Ikpnu.ViewBill.
+stockreport::Internal::LedgerOptions ledgerOptions();
 
 // Empty for 0; else "#,0" with `decimals` places.
 QString FormatAmount(const Currency &value, int decimals);

@@ -21,6 +21,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -243,6 +245,44 @@ TEST_F(StockMan, TheLedgerOpensByCodeAndAnUnknownCodeShowsNoRows)
     const QVariant rows = zq::com::call(data.get(), QStringLiteral("GetStockMxz"),
                                         {100, QString(), QString(), QDate(2024, 3, 1), QDate(2024, 4, 30), QString()});
     EXPECT_FALSE(rows.value<zq::db::RecordsetPtr>()->Eof());
+}
+
+TEST_F(StockMan, TheLedgerHasALayoutPerRightAndItsBillToolOpensTheBill)
+{
+    struct Layout {
+        int user;
+        int fixedRows, cols;
+        const char *balance;
+    };
+    for (const Layout &l : {Layout{Manager, 2, 16, "结存"}, Layout{NoRights, 1, 8, "结余"}}) {
+        runReport(l.user);
+        auto w = std::make_unique<FrmRp_StockMxz>(zq::stockman::ledgerOptions());
+        EXPECT_EQ(w->Flex->FixedRows(), l.fixedRows) << l.user;
+        EXPECT_EQ(w->Flex->Cols(), l.cols) << l.user;
+        const int end = w->Flex->ColIndex(QStringLiteral("FEndQty"));
+        EXPECT_EQ(w->Flex->TextMatrix(0, end), QString::fromUtf8(l.balance));
+        EXPECT_FALSE(w->actBar->tool(QStringLiteral("viewbill")).isNull());
+    }
+
+    auto run = runReport(Manager);
+    zq::com::call(run.get(), QStringLiteral("QueryStockMxz"),
+                  {QStringLiteral("01.01.001"), QString(), QString(), QDate(2024, 3, 1), QDate(2024, 4, 30)});
+    std::unique_ptr<QWidget> owner(qobject_cast<zq::stockman::RunReport *>(run.get())->lastWindow());
+    auto *w = qobject_cast<FrmRp_StockMxz *>(owner.get());
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->FillData();
+    int billRow = -1;
+    for (int r = w->Flex->FixedRows(); r < w->Flex->Rows(); ++r)
+        if (w->Flex->TextMatrix(r, w->Flex->ColIndex(QStringLiteral("FInterID"))) == QStringLiteral("20")) billRow = r;
+    ASSERT_GE(billRow, 0);
+    w->Flex->Select(billRow, 0);
+    QString opened;
+    zqtest::whenModal<QWidget>([&opened](QWidget *bill) {
+        opened = bill->objectName();
+        bill->close();
+    });
+    w->actBar_ToolClick(QStringLiteral("viewbill"));
+    EXPECT_FALSE(opened.isEmpty());
 }
 
 TEST_F(StockMan, PassCodeNeedsAKeptCodeAndTheRightOne)
