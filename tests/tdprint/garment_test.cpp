@@ -241,6 +241,35 @@ TEST_F(GarmentPrint, PagesOfThreeRowsWithTheirOwnBandsAndTheLastPageBandOnce)
     EXPECT_EQ(bands, 1);
 }
 
+TEST_F(GarmentPrint, TallRowsBreakEarlyWithEveryPageItsBandAndAFailingObjectReportedOnce)
+{
+    exec("update TDBill set FRowHeight = 2500, FRowsPerPage = 40 where FTranType = 9121");
+    object("1 0 5000 700 1000 300", QStringLiteral("坏变量"), true);
+    object("2 0 8000 700 2000 300", QStringLiteral("页码/总页数"), true);
+    object("4 0 600 9000 1500 300", QStringLiteral("本页数量"), true);
+    object("5 0 600 9500 2000 300", QStringLiteral("末页"));
+    auto w = run(fixtureBill() << QStringLiteral("D400 帽子 顶 灰 0 - 1 7 12 - -"), true);
+    const auto &doc = w->document();
+    ASSERT_GE(doc.pageCount(), 2);
+    int quantity = 0, lastBands = 0;
+    for (int n = 1; n <= doc.pageCount(); ++n) {
+        const QStringList boxes = texts(doc.page(n), PageItem::Box);
+        EXPECT_TRUE(boxes.contains(QStringLiteral("%1 / %2").arg(n).arg(doc.pageCount()))) << n;
+        lastBands += int(boxes.count(QStringLiteral("末页")));
+        // The band's quantity: the one box of a plain number.
+        for (const QString &b : boxes) {
+            bool ok = false;
+            const int q = b.toInt(&ok);
+            if (ok) quantity += q;
+        }
+    }
+    // Every counted row on exactly one page's band; subtotal and total rows on none.
+    EXPECT_EQ(quantity, 19);
+    EXPECT_EQ(lastBands, 1);
+    ASSERT_EQ(messages().size(), 1) << messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("FNoSuch")));
+}
+
 TEST_F(GarmentPrint, ColumnsByTemplateWidthHeaderSpansAndLongCaptionsSmaller)
 {
     exec("update TDBill set FZkRateColWidth = 0, FRemark = null, FUnitColWidth = null where FTranType = 9121");
@@ -281,6 +310,14 @@ TEST_F(GarmentPrint, PrintOkOnlyAfterADirectPrintWentOut)
     const int pdfs = pdfCount();
     EXPECT_TRUE(printBill(fixtureBill(), true, true)->property("PrintOk").toBool());
     EXPECT_EQ(pdfCount(), pdfs + 1);
+    // TotalProductNo left out: no subtotal or total rows.
+    {
+        auto printer = zq::com::createObject(QStringLiteral("Zq_TDPrint_Ikpo.DoPrint"));
+        zq::com::call(printer.get(), QStringLiteral("PrintBill"),
+                      {9121, cs, true, QVariant::fromValue(garmentRows(fixtureBill())), QStringLiteral("71"),
+                       QString(), false});
+        EXPECT_TRUE(printer->property("PrintOk").toBool());
+    }
 
     zqtest::whenModal<frmPrintBill>([](frmPrintBill *w) { w->actBar_ToolClick(QStringLiteral("exit")); },
                                     [](frmPrintBill *w) { return w->document().pageCount() > 0; });
@@ -294,10 +331,10 @@ TEST_F(GarmentPrint, PrintOkOnlyAfterADirectPrintWentOut)
     // The printer refusing the document.
     zq::print::setPdfRedirectDir(QStringLiteral("/proc/no/such/dir"));
     EXPECT_FALSE(printBill(fixtureBill(), true, true)->property("PrintOk").toBool());
-    EXPECT_EQ(pdfCount(), pdfs + 1);
+    zq::print::setPdfRedirectDir(pdfDir);
+    EXPECT_EQ(pdfCount(), pdfs + 2);
 
     // A bill id that is not a whole number never reaches the query.
-    zq::print::setPdfRedirectDir(pdfDir);
     for (const char *id : {"71a", "", "7.1"}) {
         try {
             printBill(fixtureBill(), true, true, QString::fromLatin1(id));
