@@ -56,6 +56,19 @@ group by 1, 2, 3, 4
 having sum(x.q) <> 0
 )SQL";
 
+// The stock-management build's stock balance: a category, a code range and
+// style fragments, as its window passes them (typed, bound in the window).
+const char *const kFiltered =
+    "select FStockID, FItemID, FColor, FSizeID, FQty from sp_GetICInventory('2100-01-01'::date, '', 0, 0, 0, "
+    "null, '01', 0::smallint, null, null, null, '01.P000100', '01.P015000', array['N1', 'N2']::varchar[])";
+
+// The bare aggregate of the same rows, its products chosen the same way.
+const QString kBareFiltered = QStringLiteral(
+    "select b.* from (%1) b join t_ICItem i on i.FItemID = b.FItemID "
+    "where left(i.FNumber, 3) = '01.' and i.FNumber collate \"C\" between '01.P000100' and '01.P015000' "
+    "and (strpos(i.FProductNo, 'N1') > 0 or strpos(i.FProductNo, 'N2') > 0)")
+                                  .arg(QString::fromLatin1(kBare));
+
 struct Server : zqbench::PrivateServer {
     std::unique_ptr<Connection> cn;
 
@@ -67,6 +80,9 @@ struct Server : zqbench::PrivateServer {
         QElapsedTimer t;
         t.start();
         zqbench::loadStockFixture(*cn);
+        // Four categories over the products, so a category has a quarter of them.
+        QSqlQuery q(cn->database());
+        q.exec(QStringLiteral("update t_ICItem set FNumber = lpad((FItemID % 4)::text, 2, '0') || '.' || FNumber"));
         std::printf("fixture: %d bills of %d lines, %d products, %d stores, built in %.1f s\n", zqbench::kBills,
                     zqbench::kLinesPerBill, zqbench::kProducts, zqbench::kStores, t.elapsed() / 1000.0);
     }
@@ -95,16 +111,28 @@ void BM_Engine(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(readAll(kEngine, state));
 }
 
+void BM_BareFiltered(benchmark::State &state)
+{
+    const QByteArray sql = kBareFiltered.toLatin1();
+    for (auto _ : state) benchmark::DoNotOptimize(readAll(sql.constData(), state));
+}
+
+void BM_StockBalanceFiltered(benchmark::State &state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(readAll(kFiltered, state));
+}
+
 BENCHMARK(BM_BareAggregate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareFiltered)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StockBalanceFiltered)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 
 // Rows one query has and the other lacks.
-qint64 differences()
+qint64 differences(const QString &one, const QString &other)
 {
     QSqlQuery q(g_server->cn->database());
-    const QString sql = QStringLiteral("select count(*) from ((%1 except %2) union all (%2 except %1)) d")
-                            .arg(QString::fromLatin1(kEngine), QString::fromLatin1(kBare));
+    const QString sql = QStringLiteral("select count(*) from ((%1 except %2) union all (%2 except %1)) d").arg(one, other);
     if (!q.exec(sql) || !q.next()) return -1;
     return q.value(0).toLongLong();
 }
@@ -118,16 +146,29 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Server server;
     g_server = &server;
-    const qint64 diff = differences();
+    const qint64 diff = differences(QString::fromLatin1(kEngine), QString::fromLatin1(kBare));
     if (diff != 0) {
         std::fprintf(stderr, "the engine and the bare aggregate differ in %lld rows\n", static_cast<long long>(diff));
         return 1;
     }
-    std::printf("engine and bare aggregate agree\n");
+    const qint64 filteredDiff = differences(QString::fromLatin1(kFiltered), kBareFiltered);
+    if (filteredDiff != 0) {
+        std::fprintf(stderr, "the filtered stock balance and its bare aggregate differ in %lld rows\n",
+                     static_cast<long long>(filteredDiff));
+        return 1;
+    }
+    {
+        QSqlQuery q(g_server->cn->database());
+        q.exec(QStringLiteral("select count(*) from (%1) f").arg(QString::fromLatin1(kFiltered)));
+        q.next();
+        std::printf("engine and bare aggregate agree; the filtered balance has %lld rows\n", q.value(0).toLongLong());
+    }
     zqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.ratio("engine / bare aggregate", "BM_Engine/iterations:3", "BM_BareAggregate/iterations:3", "within 1.5x");
+    reporter.ratio("filtered stock balance / bare aggregate", "BM_StockBalanceFiltered/iterations:3",
+                   "BM_BareFiltered/iterations:3", "within 1.5x");
     g_server = nullptr;
     benchmark::Shutdown();
     return 0;

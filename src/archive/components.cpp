@@ -21,6 +21,8 @@ void registerArchiveComponents()
     com::Registry::instance().add(QStringLiteral("XqdItemGy.NewItem"), [] { return new NewItemEntry(); });
     com::Registry::instance().add(QStringLiteral("XqdItemGy.ModifyItem"), [] { return new ModifyItemEntry(); });
     com::Registry::instance().add(QStringLiteral("Zqikpo_picture.viewimg"), [] { return new viewimg(); });
+    // The stock-management reports' name of the same viewer.
+    com::Registry::instance().add(QStringLiteral("zq_picture_ikpo.viewimg"), [] { return new viewimg(); });
     com::Registry::instance().add(QStringLiteral("XqdItemGy.frmColor"), [] { return new frmColor(); });
     // The browser, the item picker, the group tree and the code viewer.
     registerBrowserComponents();

@@ -1,6 +1,7 @@
 #pragma once
-// Asks for the store's pass code and tells whether it matches the one kept
-// (as a salted hash) in t_SystemProfile under "sbjkkc".
+// Asks for a pass code and tells whether it matches the one kept (as a
+// salted hash) in t_SystemProfile under its key: the store's under
+// "sbjkkc"; the stock-management reports' under "mlbpwd".
 
 #include "archive/library.h"
 
@@ -14,6 +15,8 @@ class frmPwd : public QDialog {
     Q_OBJECT
 public:
     explicit frmPwd(Library &library = commonLibrary(), QWidget *parent = nullptr);
+    // The prompt of another key on its own connection string.
+    frmPwd(const QString &connString, const QString &key, const QString &okCaption, QWidget *parent = nullptr);
 
     bool Isok() const { return m_isOk; }
     QLineEdit *passwordBox() const { return m_txtPwd; }
@@ -21,12 +24,18 @@ public:
     void confirm();
 
     // Keeps a new pass code (hashed) for the account set.
-    static void StorePassCode(const QString &connString, const QString &plain);
+    static void StorePassCode(const QString &connString, const QString &plain,
+                              const QString &key = QStringLiteral("sbjkkc"));
     // Whether `plain` is the account set's pass code; no pass code kept refuses all.
-    static bool CheckPassCode(const QString &connString, const QString &plain);
+    static bool CheckPassCode(const QString &connString, const QString &plain,
+                              const QString &key = QStringLiteral("sbjkkc"));
 
 private:
-    Library &m_lib;
+    void build(const QString &okCaption);
+
+    Library *m_lib = nullptr;   // its connection string read at each check
+    QString m_connString;
+    QString m_key = QStringLiteral("sbjkkc");
     QLineEdit *m_txtPwd;
     bool m_isOk = false;
 };

@@ -48,4 +48,26 @@ bool viewimg::ShowPicture(int itemId, const QString &connString)
     return true;
 }
 
+QStringList viewimg::DefineImageList(const QString &connString, const QString &productNo)
+{
+    QStringList files;
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select i.FItemID from t_ICItem i where i.FProductNo = ? and exists "
+                           "(select 1 from t_icitem_Picture p where p.FItemID = i.FItemID and p.FPicture is not null) "
+                           "order by i.FNumber"),
+            connString, {productNo});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString file = CachePicture(rs.value(0).toInt(), connString);
+        if (!file.isEmpty()) files << file;
+    }
+    if (files.isEmpty()) return files;
+    auto *view = new ViewPicture;
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setWindowTitle(productNo);
+    view->InitPicture(files.first());
+    view->resize(640, 480);
+    view->show();
+    return files;
+}
+
 }  // namespace zq::archive

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace zq::archive {
 
@@ -17,6 +18,9 @@ public:
     Q_INVOKABLE QString CachePicture(int itemId, const QString &connString);
     // Opens a modeless viewer on the product's picture; false when it has none.
     Q_INVOKABLE bool ShowPicture(int itemId, const QString &connString);
+    // The pictures of the products of one style number, cached; a viewer
+    // opens on the first. Returns the files (none: nothing opens).
+    Q_INVOKABLE QStringList DefineImageList(const QString &connString, const QString &productNo);
 };
 
 // The folder of the local picture copies: "picture" in the user's data folder.

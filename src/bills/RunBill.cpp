@@ -9,6 +9,8 @@
 #include "vb/vb.h"
 #include "ui/windowplace.h"
 
+#include <cmath>
+
 namespace zq::bills {
 
 void RunBill::Init(const QString &New_PromptString, int New_UserID, const QString &New_UserName)
@@ -55,6 +57,23 @@ void RunBill::ViewBill(int TranType, int BillID)
     if (window.initTakesKind) init << TranType;
     init << BillID;
     openBillWindow(window.name, init, true);
+}
+
+void ViewBill::Showbill(const QString &Cnstr, const QString &LocalCnStr, double BillID, int UserID,
+                        QVariant &Rs_SysProfile, bool Ismanager)
+{
+    Q_UNUSED(LocalCnStr);
+    Q_UNUSED(Ismanager);
+    Q_UNUSED(Rs_SysProfile);   // handed back as it came
+    const double id = std::nearbyint(BillID);
+    if (id != BillID || id <= 0) return;
+    QString userName;
+    db::Recordset user;
+    user.Open(QStringLiteral("select FUserName from t_User where FUserID = ?"), Cnstr, {UserID});
+    if (!user.Eof()) userName = user.value(0).toString();
+    RunBill run;
+    run.Init(Cnstr, UserID, userName);
+    run.ViewBill(0, int(id));
 }
 
 }  // namespace zq::bills

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 namespace zq::bills {
 
@@ -29,6 +30,18 @@ public:
     // Opens saved bill BillID modal in the window of its kind; kind 0 takes
     // the kind of the stock bill of that id (none: nothing happens).
     Q_INVOKABLE void ViewBill(int TranType, int BillID);
+};
+
+// zqDj_Ikpnu.ViewBill: the stock-management reports' way to a saved bill.
+// Showbill opens the stock bill of that inner id as RunBill.ViewBill(0, id)
+// does, for that user, and hands the settings rows back unchanged.
+class ViewBill : public QObject {
+    Q_OBJECT
+public:
+    explicit ViewBill(QObject *parent = nullptr) : QObject(parent) {}
+
+    Q_INVOKABLE void Showbill(const QString &Cnstr, const QString &LocalCnStr, double BillID, int UserID,
+                              QVariant &Rs_SysProfile, bool Ismanager);
 };
 
 }  // namespace zq::bills

@@ -23,6 +23,7 @@ void registerBillComponents()
     auto &registry = com::Registry::instance();
     registry.add(QStringLiteral("ZqDj_Ikpnu.RunBill"), [] { return new RunBill; });
     registry.add(QStringLiteral("ZqDj_Ikpnu.TDPrint"), [] { return new TDPrint; });
+    registry.add(QStringLiteral("zqDj_Ikpnu.ViewBill"), [] { return new ViewBill; });
     registerBillWindow(QStringLiteral("frmSkd"), [] { return new frmSkd; });
     registerBillWindow(QStringLiteral("frmFkd"), [] { return new frmFkd; });
     registerBillWindow(QStringLiteral("frmVipOrder"), [] { return new frmVipOrder; });

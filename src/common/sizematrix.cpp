@@ -114,7 +114,7 @@ private:
     {
         if (!s.qty.isZero()) g.setTextMatrix(at, colQty, s.qty.toString());
         if (showCost && colAmount >= 0 && !s.amount.isZero()) g.setTextMatrix(at, colAmount, matrixAmountText(s.amount));
-        if (colRetail >= 0 && !s.retail.isZero()) g.setTextMatrix(at, colRetail, matrixAmountText(s.retail));
+        if (o.showRetail && colRetail >= 0 && !s.retail.isZero()) g.setTextMatrix(at, colRetail, matrixAmountText(s.retail));
         for (const auto &[key, v] : s.more) {
             const int col = g.ColIndex(QString::fromLatin1(key));
             if (col >= 0 && !v.isZero()) g.setTextMatrix(at, col, matrixAmountText(v));
@@ -153,7 +153,7 @@ private:
         g.setTextMatrix(at, std::max(captionCol, 0), QStringLiteral("合计"));
         g.setTextMatrix(at, colQty, total.qty.toString());
         if (showCost && colAmount >= 0) g.setTextMatrix(at, colAmount, matrixAmountText(total.amount));
-        if (colRetail >= 0) g.setTextMatrix(at, colRetail, matrixAmountText(total.retail));
+        if (o.showRetail && colRetail >= 0) g.setTextMatrix(at, colRetail, matrixAmountText(total.retail));
         for (const auto &[key, v] : total.more) {
             const int col = g.ColIndex(QString::fromLatin1(key));
             QString pattern = QStringLiteral("#,0.00");

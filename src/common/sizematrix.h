@@ -89,6 +89,7 @@ struct MatrixOptions {
     const char *qtyKey = "FQty";            // the row's quantity; the size scan ends left of it
     const char *totalCaptionKey = nullptr;  // where "合计" goes; the first column when null
     bool totalWhenRows = false;             // a total row under any rows, not only under non-zero sums
+    bool showRetail = true;                 // false: the FRetailAmount cells stay empty (no right to see them)
     // Formats of further sums in the total row other than "#,0.00" (key, pattern).
     std::vector<std::pair<const char *, QString>> totalFormats;
     MatrixColors colors;

@@ -343,7 +343,9 @@ Group groupArchive()
                     money("FSalePrice_4"), money("FJfFactor"), money("FUnitTcRate"), money("FUnitTcAmount"),
                     {QStringLiteral("FDisZk"), QStringLiteral("smallint default 0")},
                     {QStringLiteral("fdontjf"), QStringLiteral("smallint default 0")},
-                    {QStringLiteral("fpresenditem"), QStringLiteral("smallint default 0")}}),
+                    {QStringLiteral("fpresenditem"), QStringLiteral("smallint default 0")},
+                    // Not 0: left out of the stock-management build's stock balance.
+                    {QStringLiteral("FUnSaler"), QStringLiteral("integer default 0")}}),
         classTable(QStringLiteral("t_Stock"), {{QStringLiteral("FVirtual"), QStringLiteral("smallint default 0")},
                                                category(), text("FBegChar", 20)}),
         classTable(QStringLiteral("t_PriceStyle"), {text("FFormula", 1000)}),

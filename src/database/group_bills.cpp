@@ -139,7 +139,8 @@ returns table (FInterID integer, FBillNo varchar, FDate date, FSupplier varchar,
                FOutStock varchar, FBiller varchar, FChecker varchar, FRemark varchar, FSumQty numeric,
                FSumAmount numeric, FSumRetailAmount numeric, FDxAmount varchar, FEntryID integer,
                FProductNo varchar, FProductName varchar, FColor varchar, FSize varchar, FSizeID integer,
-               FQty numeric, FPrice numeric, FAmount numeric, FRetailPrice numeric, FRetailAmount numeric)
+               FQty numeric, FPrice numeric, FAmount numeric, FRetailPrice numeric, FRetailAmount numeric,
+               FUnit varchar, FZkRate numeric, FMemo varchar)
 language sql stable as $$
   with r as (
     select h.FInterID, h.FBillNo::varchar as FBillNo, h.FDate, %5, bu.FUserName::varchar as FBiller,
@@ -147,7 +148,8 @@ language sql stable as $$
            h.FSumRetailAmount, p_DxAmount as FDxAmount, e.FEntryID, i.FProductNo::varchar as FProductNo,
            i.FName::varchar as FProductName, coalesce(c.FColor, '')::varchar as FColor,
            sz.FName::varchar as FSize, coalesce(i.FSizeID, 0) as FSizeID,
-           coalesce(c.FQty, e.FQty) as FQty, e.FPrice, e.FRetailPrice
+           coalesce(c.FQty, e.FQty) as FQty, e.FPrice, e.FRetailPrice, i.FUnit::varchar as FUnit, e.FZkRate,
+           e.FMemo::varchar as FMemo
     from %2 h
     join %3 e on e.FInterID = h.FInterID
     join t_ICItem i on i.FItemID = e.FItemID
@@ -159,13 +161,13 @@ language sql stable as $$
   )
   select FInterID, FBillNo, FDate, FSupplier, FInStock, FOutStock, FBiller, FChecker, FRemark, FSumQty,
          FSumAmount, FSumRetailAmount, FDxAmount, FEntryID, FProductNo, FProductName, FColor, FSize, FSizeID,
-         FQty, FPrice, FQty * FPrice, FRetailPrice, FQty * FRetailPrice
+         FQty, FPrice, FQty * FPrice, FRetailPrice, FQty * FRetailPrice, FUnit, FZkRate, FMemo
   from r where not p_ProductNoTotal
   union all
   select min(FInterID), min(FBillNo), min(FDate), min(FSupplier), min(FInStock), min(FOutStock), min(FBiller),
          min(FChecker), min(FRemark), min(FSumQty), min(FSumAmount), min(FSumRetailAmount), min(FDxAmount),
          min(FEntryID), FProductNo, min(FProductName), FColor, FSize, min(FSizeID), sum(FQty), min(FPrice),
-         sum(FQty * FPrice), min(FRetailPrice), sum(FQty * FRetailPrice)
+         sum(FQty * FPrice), min(FRetailPrice), sum(FQty * FRetailPrice), min(FUnit), min(FZkRate), min(FMemo)
   from r where p_ProductNoTotal
   group by FProductNo, FColor, FSize
   order by 15, 17, 18, 14

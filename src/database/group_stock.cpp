@@ -542,14 +542,17 @@ end $$)SQL"),
         // p_CodePrefix, or found by p_SearchKind (1 style number, 2 name,
         // 3 brand containing the text as typed; 4 retail price 1 equal to the
         // text's leading number), of year p_PurYear and quarter p_Quarter
-        // (null: any). p_InterID leaves one bill out (0: none). The size
+        // (null: any), with codes from p_FromNumber to p_ToNumber (either
+        // null: open on that side) and style numbers that contain any of
+        // p_Fragments as typed. p_InterID leaves one bill out (0: none). The size
         // groups of the result are left in tmp_SizeGroup, a temporary table
         // of the caller's connection.
         QStringLiteral(R"SQL(
 create or replace function sp_GetICInventory(p_EndDate date, p_StockName varchar, p_InterID integer,
     p_TotalStock integer, p_UserID integer, p_ParentID integer default null, p_CodePrefix varchar default null,
     p_SearchKind smallint default 0, p_SearchText varchar default null, p_PurYear varchar default null,
-    p_Quarter varchar default null)
+    p_Quarter varchar default null, p_FromNumber varchar default null, p_ToNumber varchar default null,
+    p_Fragments varchar[] default null)
 returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, FQty numeric)
 language plpgsql volatile as $$
 #variable_conflict use_column
@@ -587,6 +590,10 @@ begin
          or (p_SearchKind = 4 and coalesce(t2.FRetailPrice_1, 0) = v_price))
     and (p_PurYear is null or t2.FPurYear = p_PurYear)
     and (p_Quarter is null or coalesce(t2.FQuarter, '') = p_Quarter)
+    and (p_FromNumber is null or t2.FNumber >= p_FromNumber collate "C")
+    and (p_ToNumber is null or t2.FNumber <= p_ToNumber collate "C")
+    and (p_Fragments is null
+         or exists (select 1 from unnest(p_Fragments) f where strpos(coalesce(t2.FProductNo, ''), f) > 0))
   group by 1, d.FItemID, d.FColor, d.FSizeID
   having sum(d.FQty) <> 0;
 

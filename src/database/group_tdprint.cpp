@@ -14,6 +14,7 @@ const TdVariable TdPageVariables[] = {
     {"页码/总页数", "ftotalpageno"},
     {"本页金额", "ftotalpage"},
     {"本页数量", "ftotalpage_qty"},
+    {"本页零售金额", "ftotalpage_retailamount"},
 };
 
 // Header columns of the print rows that every family prints.
@@ -233,7 +234,15 @@ Group groupTdPrint()
           col("FSumQtyColWidth", "double precision"),
           col("FPriceColWidth", "double precision"),
           col("FAmountColWidth", "double precision"),
-          col("FZkRateColWidth", "double precision")},
+          col("FZkRateColWidth", "double precision"),
+          // The garment build's columns and body font; FRemark is the memo
+          // column's width, a number, under the name it is stored by.
+          col("FUnitColWidth", "double precision"),
+          col("FRetailPriceColWidth", "double precision"),
+          col("FRetailAmountColWidth", "double precision"),
+          col("FRemark", "double precision"),
+          col("FFontName", "varchar(50)"),
+          col("FFontSize", "double precision")},
          {},
          {QStringLiteral("create unique index ix_TDBill_name on TDBill (FTranType, FTDBillName)"),
           // The print run takes "the" selected template of a kind: never two.

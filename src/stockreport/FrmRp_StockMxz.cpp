@@ -47,14 +47,28 @@ const LedgerColumn ledgerColumns[] = {
     {"FInterID", "", "", nullptr, false, false},
 };
 
+// Each layout of the two keeps its own format.
+QString formatKeyOf(const LedgerOptions &options)
+{
+    if (!options.twoLayouts) return ledgerKey;
+    return ledgerKey + (CheckRight(QStringLiteral("702"), false) ? QStringLiteral("False") : QStringLiteral("True"));
+}
+
 }  // namespace
 
-FrmRp_StockMxz::FrmRp_StockMxz(QWidget *parent)
-    : ReportWindow(stockModule(), QStringLiteral("FrmRp_StockMxz"), QStringLiteral("库存台帐"), ledgerKey, QStringLiteral("库存台帐"),
-                   parent)
+FrmRp_StockMxz::FrmRp_StockMxz(QWidget *parent) : FrmRp_StockMxz(LedgerOptions{}, parent) {}
+
+FrmRp_StockMxz::FrmRp_StockMxz(const LedgerOptions &options, QWidget *parent)
+    : ReportWindow(stockModule(), QStringLiteral("FrmRp_StockMxz"), QStringLiteral("库存台帐"), formatKeyOf(options),
+                   QStringLiteral("库存台帐"), parent),
+      m_options(options)
 {
-    addTools({{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"}, {"refresh", "刷新"},
-              {"export", "导出"}, {"exit", "关闭"}});
+    if (m_options.twoLayouts)
+        addTools({{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"},
+                  {"viewbill", "查看原单"}, {"refresh", "刷新"}, {"exit", "关闭"}});
+    else
+        addTools({{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"}, {"refresh", "刷新"},
+                  {"export", "导出"}, {"exit", "关闭"}});
     auto *labels = new QGridLayout(panel());
     auto label = [this](const char *name, const char *text) {
         auto *l = new QLabel(QString::fromUtf8(text), panel());
@@ -75,13 +89,26 @@ FrmRp_StockMxz::FrmRp_StockMxz(QWidget *parent)
     connect(Flex, &ui::FlexGrid::DblClick, this, &FrmRp_StockMxz::Flex_DblClick);
     try {
         m_canSeeCost = CheckRight(QStringLiteral("702"), false);
+        const bool oneRow = m_options.twoLayouts && !m_canSeeCost;
         std::vector<HeaderColumn> header;
-        for (const LedgerColumn &col : ledgerColumns) header.push_back({col.key, col.top, col.bottom});
+        for (int i = 0; i < int(std::size(ledgerColumns)); ++i) {
+            const LedgerColumn &col = ledgerColumns[i];
+            if (oneRow && col.cost) continue;
+            m_columns.push_back(i);
+            // Without the cost right the balance is "结余" under one header row.
+            const char *single = qstrcmp(col.key, "FEndQty") == 0 ? "结余" : col.top;
+            header.push_back({col.key, oneRow ? single : col.top, oneRow ? single : col.bottom});
+        }
         layTwoRowHeader(*Flex, header);
+        if (oneRow) {
+            for (int c = 0; c < Flex->Cols(); ++c) Flex->setTextMatrix(0, c, Flex->TextMatrix(1, c));
+            Flex->setRows(1);
+            Flex->setFixedRows(1);
+        }
         Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
         Flex->setSelectionMode(ui::FlexGrid::SelectionByRow);
         SetGridFormat(Flex, ledgerKey, false);
-        Flex->setCellAlignment(0, 0, 1, Flex->Cols() - 1, ui::FlexGrid::AlignCenterCenter);
+        Flex->setCellAlignment(0, 0, Flex->FixedRows() - 1, Flex->Cols() - 1, ui::FlexGrid::AlignCenterCenter);
         Flex->setColHidden(Flex->ColIndex(QStringLiteral("FInterID")), true);
     } catch (const Error &e) {
         ui::showError(e);
@@ -151,7 +178,7 @@ void FrmRp_StockMxz::FillData()
         return;
     }
     Flex->setRedraw(false);
-    Flex->setRows(2);
+    Flex->setRows(Flex->FixedRows());
     for (; !rs->Eof(); rs->MoveNext()) {
         db::Recordset &r = *rs;
         Flex->setRows(Flex->Rows() + 1);
@@ -164,7 +191,7 @@ void FrmRp_StockMxz::FillData()
         if (!r["FStockInterID"].isNull())
             Flex->setTextMatrix(row, Flex->ColIndex(QStringLiteral("FInterID")), r["FStockInterID"].toString());
         for (int col = 0; col < Flex->Cols(); ++col) {
-            const LedgerColumn &lc = ledgerColumns[col];
+            const LedgerColumn &lc = ledgerColumns[m_columns[size_t(col)]];
             if (!lc.field || (lc.cost && !m_canSeeCost)) continue;
             const Currency v = r[QString::fromLatin1(lc.field)].toCurrency();
             if (v.isZero()) continue;
@@ -175,7 +202,7 @@ void FrmRp_StockMxz::FillData()
     }
     ui::widenToFit(Flex, 0, 2);   // dates, kinds and bill numbers whole
     Flex->setRedraw(true);
-    if (Flex->Rows() > 2) Flex->Select(2, 0);
+    if (Flex->Rows() > Flex->FixedRows()) Flex->Select(Flex->FixedRows(), 0);
 }
 
 void FrmRp_StockMxz::Flex_DblClick()
@@ -185,6 +212,7 @@ void FrmRp_StockMxz::Flex_DblClick()
         if (row < Flex->FixedRows()) return;
         const int billId = Flex->TextMatrix(row, Flex->ColIndex(QStringLiteral("FInterID"))).toInt();
         if (billId == 0) return;
+        if (m_options.viewBill) return m_options.viewBill(billId);
         auto runBill = com::createObject(QStringLiteral("ZqDj_IkpNu.RunBill"));
         com::call(runBill.get(), QStringLiteral("Init"), {GetConnString(), GetUserID(), GetUserName()});
         com::call(runBill.get(), QStringLiteral("ViewBill"), {0, billId});
@@ -196,6 +224,7 @@ void FrmRp_StockMxz::Flex_DblClick()
 void FrmRp_StockMxz::onTool(const QString &key)
 {
     if (key == QLatin1String("export")) ExportGrid(Flex, windowTitle());
+    else if (key == QLatin1String("viewbill")) Flex_DblClick();
 }
 
 QStringList FrmRp_StockMxz::headerCells() const { return {lblDate->text(), lblItem->text()}; }

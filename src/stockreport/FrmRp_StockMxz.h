@@ -6,6 +6,9 @@
 
 #include <QDate>
 
+#include <functional>
+#include <vector>
+
 class QLabel;
 
 namespace zq::stockreport::Internal {
@@ -17,10 +20,20 @@ struct LedgerCriteria {
     QString StockName;
 };
 
+// The stock-management build's ledger: without right 702 one header row
+// of seven columns (the balance "结余"), with it two rows of fifteen, each
+// layout under its own format key; a "查看原单" tool; bills opened through
+// its own viewer.
+struct LedgerOptions {
+    bool twoLayouts = false;
+    std::function<void(int billId)> viewBill;   // empty: RunBill.ViewBill(0, id)
+};
+
 class FrmRp_StockMxz : public ReportWindow {
     Q_OBJECT
 public:
     explicit FrmRp_StockMxz(QWidget *parent = nullptr);
+    explicit FrmRp_StockMxz(const LedgerOptions &options, QWidget *parent = nullptr);
 
     QLabel *lblTitle = nullptr;
     QLabel *lblItem = nullptr;
@@ -45,6 +58,8 @@ protected:
 private:
     void takeCriteria(const LedgerCriteria &c);
 
+    LedgerOptions m_options;
+    std::vector<int> m_columns;   // the ledger columns the grid shows, by index
     LedgerCriteria m_criteria;
     bool m_preset = false;
     bool m_canSeeCost = false;

@@ -30,7 +30,6 @@ namespace zq::stockreport::Internal {
 
 namespace {
 
-const QString balanceKey = QStringLiteral("frmRp_StockBal");
 const QString allStores = QStringLiteral("全部仓库(含虚仓)");
 const QString realStores = QStringLiteral("全部仓库(不含虚仓)");
 const QString allQuarters = QStringLiteral("(所有季度)");
@@ -51,14 +50,18 @@ private:
 
 }  // namespace
 
-frmRp_StockBal::frmRp_StockBal(QWidget *parent)
-    : ReportWindow(stockModule(), QStringLiteral("frmRp_StockBal"), QStringLiteral("商品库存余额查询"), balanceKey,
-                   QStringLiteral("商品库存余额表"), parent)
+frmRp_StockBal::frmRp_StockBal(QWidget *parent) : frmRp_StockBal(StockBalOptions{}, parent) {}
+
+frmRp_StockBal::frmRp_StockBal(const StockBalOptions &options, QWidget *parent)
+    : ReportWindow(stockModule(), options.windowName, QStringLiteral("商品库存余额查询"), options.formatKey,
+                   QStringLiteral("商品库存余额表"), parent),
+      m_options(options)
 {
     ui::WaitCursor wait;
     nuvTip->setCaption(QStringLiteral("商品库存余额表"));
     addTools({{"print", "打印"}, {"preview", "预览"}, {"export", "导出"}, {"pageset", "页面设置"}, {"refresh", "刷新"},
               {"filter", "过滤"}, {"mxz", "库存台账"}, {"showall", "显示全部"}, {"exit", "关闭"}});
+    if (m_options.pictures) addTools({{"browseimage", "图片"}});
     actBar->addBand(QStringLiteral("criteria"), ui::BandKind::ToolBar, QStringLiteral("条件"));
     actBar->addBand(QStringLiteral("hidden"), ui::BandKind::Popup);
     actBar->addTool(QStringLiteral("hidden"), QStringLiteral("colwidth"), QStringLiteral("自动列宽"));
@@ -88,7 +91,8 @@ frmRp_StockBal::frmRp_StockBal(QWidget *parent)
     dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     chkStock = new QCheckBox(this->panel());
     chkStock->setObjectName(QStringLiteral("chkStock"));
-    lblStock = new QLabel(QStringLiteral("汇总仓库"), this->panel());
+    lblStock = new QLabel(m_options.perStoreSwitch ? QStringLiteral("按仓库汇总") : QStringLiteral("汇总仓库"),
+                          this->panel());
     lblStock->setObjectName(QStringLiteral("lblStock"));
     txtFrozen = new QLineEdit(QStringLiteral("0"), this->panel());
     txtFrozen->setObjectName(QStringLiteral("txtFrozen"));
@@ -98,8 +102,22 @@ frmRp_StockBal::frmRp_StockBal(QWidget *parent)
     bold.setBold(true);
     txtFrozen->setFont(bold);
     panel->addStretch();
-    panel->addWidget(new QLabel(QStringLiteral("价格类型："), this->panel()));
-    panel->addWidget(cmbPrice);
+    if (m_options.targetGroup) {
+        // Valued at the purchase price; the choice is the target group.
+        cmbPrice->hide();
+        cmbSex = new QComboBox(this->panel());
+        cmbSex->setObjectName(QStringLiteral("cmbSex"));
+        for (const char *g : {"(全部)", "男装", "女装", "童装", "---------------", "男鞋", "女鞋", "童鞋"})
+            cmbSex->addItem(QString::fromUtf8(g));
+        panel->addWidget(new QLabel(QStringLiteral("适用群体："), this->panel()));
+        panel->addWidget(cmbSex);
+        connect(cmbSex, &QComboBox::currentIndexChanged, this, [this](int) {
+            if (!m_loading) actBar_ToolClick(QStringLiteral("refresh"));
+        });
+    } else {
+        panel->addWidget(new QLabel(QStringLiteral("价格类型："), this->panel()));
+        panel->addWidget(cmbPrice);
+    }
     panel->addWidget(new QLabel(QStringLiteral("高级条件："), this->panel()));
     panel->addWidget(cmbFilter);
     panel->addWidget(new QLabel(QStringLiteral("小于等于"), this->panel()));
@@ -172,7 +190,9 @@ frmRp_StockBal::frmRp_StockBal(QWidget *parent)
         dtpDate->setEnabled(false);
         dtpDate->setDate(QDate::currentDate());
         cmbPrice->addItems({QStringLiteral("进价"), QStringLiteral("平均价")});
-        cmbPrice->setCurrentIndex(GetCostStyle() == 1 ? 0 : 1);
+        cmbPrice->setCurrentIndex(m_options.targetGroup || GetCostStyle() == 1 ? 0 : 1);
+        if (!m_options.retailAmountRight.isEmpty())
+            m_canSeeRetailAmount = CheckRight(m_options.retailAmountRight, false);
         txtFrozen->setText(settings::GetSetting(QStringLiteral("zqsyjxc"), QStringLiteral("Defaultvalue"),
                                                 QStringLiteral("forzencols"), QStringLiteral("0")));
         if (ItemGroup) com::call(ItemGroup, QStringLiteral("Load"), {GetConnString()});
@@ -251,9 +271,11 @@ void frmRp_StockBal::applyFrozen()
 
 void frmRp_StockBal::hideCostColumns()
 {
-    if (CanSeePurPrice()) return;
-    for (const char *key : {"FPrice", "FAmount"}) {
-        const int col = Flex->ColIndex(QString::fromLatin1(key));
+    QStringList hidden;
+    if (!CanSeePurPrice()) hidden << QStringLiteral("FPrice") << QStringLiteral("FAmount");
+    if (!m_canSeeRetailAmount) hidden << QStringLiteral("FRetailAmount");
+    for (const QString &key : hidden) {
+        const int col = Flex->ColIndex(key);
         if (col >= 0) Flex->setColHidden(col, true);
     }
 }
@@ -271,11 +293,57 @@ void frmRp_StockBal::pickCategory(const CategoryPick &pick)
 {
     m_category = pick;
     m_search = {};
+    m_itemFilter = {};
     actBar_ToolClick(QStringLiteral("refresh"));
+}
+
+ItemFilter frmRp_StockBal::itemFilterOf(int findType, const QString &fromNumber, const QString &toNumber,
+                                        const QString &containValue)
+{
+    ItemFilter f;
+    if (findType == 1) {
+        if (!fromNumber.isEmpty()) f.fromNumber = fromNumber;
+        if (!toNumber.isEmpty()) f.toNumber = toNumber;
+        return f;
+    }
+    for (const QString &part : containValue.split(QLatin1Char(',')))
+        if (!part.isEmpty()) f.fragments << part;
+    return f;
+}
+
+void frmRp_StockBal::askItemFilter()
+{
+    auto filter = com::createObject(QStringLiteral("XqdFilter.Filter"));
+    com::call(filter.get(), QStringLiteral("ShowItemFilter"), {GetConnString()});
+    if (!com::property(filter.get(), QStringLiteral("Isok")).toBool()) return;
+    m_itemFilter = itemFilterOf(com::property(filter.get(), QStringLiteral("FindType")).toInt(),
+                                com::property(filter.get(), QStringLiteral("FromNumber")).toString(),
+                                com::property(filter.get(), QStringLiteral("ToNumber")).toString(),
+                                com::property(filter.get(), QStringLiteral("containvalue")).toString());
+    m_search = {};
+    FillData();
+}
+
+void frmRp_StockBal::showPictures()
+{
+    const int row = Flex->Row();
+    const QString productNo = row >= Flex->FixedRows() && row < Flex->Rows()
+                                  ? Flex->TextMatrix(row, Flex->ColIndex(QStringLiteral("FProductNo")))
+                                  : QString();
+    if (productNo.isEmpty()) {
+        ui::MsgBox(QStringLiteral("请选择要查询的货号！"), ui::mb::Exclamation);
+        return;
+    }
+    auto viewer = com::createObject(QStringLiteral("zq_picture_ikpo.viewimg"));
+    com::call(viewer.get(), QStringLiteral("DefineImageList"), {GetConnString(), productNo});
 }
 
 bool frmRp_StockBal::runCriteria()
 {
+    if (m_options.itemFilter) {
+        askItemFilter();
+        return false;
+    }
     frmRp_StockBal_1 dialog(this);
     dialog.exec();
     if (!dialog.OK()) return false;
@@ -294,6 +362,8 @@ void frmRp_StockBal::onTool(const QString &key)
         FillData();
     } else if (key == QLatin1String("mxz")) {
         showLedger();
+    } else if (key == QLatin1String("browseimage")) {
+        showPictures();
     } else if (key == QLatin1String("colwidth")) {
         Flex->setColWidth(-1, 1000);
     }
@@ -309,27 +379,38 @@ void frmRp_StockBal::FillData()
 {
     ui::WaitCursor wait;
     const bool showCost = CanSeePurPrice();
+    const bool showRetail = m_canSeeRetailAmount;
     const QString price = cmbPrice->currentIndex() == 0 ? QStringLiteral("t2.FPurPrice") : QStringLiteral("t2.FPjCost");
     QString sql = QStringLiteral(
         "select coalesce(t7.FName, '全部仓库') as FStock, t2.FSizeID, %1 "
         "as FPurYear, t2.FProductNo, t2.FNumber, t2.FName, t2.FUnit, t1.FColor, t3.FName as FSize, t2.Fpp as FPp, "
-        "t2.FShortName, t1.FQty, t2.FRetailPrice_1 as FRetailPrice, "
-        "round(coalesce(t2.FRetailPrice_1, 0) * t1.FQty, 4) as FRetailAmount, ").arg(common::purchaseYearSql(QStringLiteral("t2")));
+        "t2.FShortName, t1.FQty, t2.FRetailPrice_1 as FRetailPrice, %2 as FRetailAmount, ")
+                      .arg(common::purchaseYearSql(QStringLiteral("t2")),
+                           // Without its right no retail amount leaves the database.
+                           showRetail ? QStringLiteral("round(coalesce(t2.FRetailPrice_1, 0) * t1.FQty, 4)")
+                                      : QStringLiteral("null::numeric"));
     // Without the cost right no cost leaves the database.
     sql += showCost ? QStringLiteral("%1 as FPrice, round(coalesce(%1, 0) * t1.FQty, 4) as FAmount ").arg(price)
                     : QStringLiteral("null::numeric as FPrice, null::numeric as FAmount ");
     sql += QStringLiteral(
         "from sp_GetICInventory(?::date, ?::varchar, 0, ?::integer, ?::integer, ?::integer, ?::varchar, "
-        "?::smallint, ?::varchar, ?::varchar, ?::varchar) t1 "
+        "?::smallint, ?::varchar, ?::varchar, ?::varchar, ?::varchar, ?::varchar, "
+        "string_to_array(?::varchar, chr(31))::varchar[]) t1 "
         "join t_ICItem t2 on t1.FItemID = t2.FItemID left join t_Size t3 on t1.FSizeID = t3.FItemID "
         "left join t_Stock t7 on t1.FStockID = t7.FItemID where coalesce(t2.FDel, 0) = 0");
+    if (m_options.leaveOutUnsaler) sql += QStringLiteral(" and coalesce(t2.FUnSaler, 0) = 0");
     const int sign = actBar->tool(QStringLiteral("condition")).listIndex();
     if (sign == 1) sql += QStringLiteral(" and t1.FQty > 0");
     if (sign == 2) sql += QStringLiteral(" and t1.FQty < 0");
+    QVariantList extra;
+    if (cmbSex && cmbSex->currentIndex() > 0 && !cmbSex->currentText().startsWith(QLatin1Char('-'))) {
+        sql += QStringLiteral(" and t2.FSex = ?");
+        extra << cmbSex->currentText();
+    }
     sql += QStringLiteral(" order by t2.FNumber, t2.FItemID, t7.FName, t1.FColor, t3.FNumber");
 
     QVariant parentId, codePrefix;
-    if (!m_search.isSet()) {
+    if (!m_search.isSet() && !m_itemFilter.isSet()) {
         if (!actBar->tool(QStringLiteral("showall")).Checked())
             parentId = m_category.id;
         else if (m_category.text != QStringLiteral("商品档案"))
@@ -337,10 +418,12 @@ void frmRp_StockBal::FillData()
     }
     const ui::Tool year = actBar->tool(QStringLiteral("puryear"));
     const QString quarter = actBar->tool(QStringLiteral("quarter")).text();
-    const QVariantList params{
+    // The function's 1 sums the stores; this build's box keeps them apart when ticked.
+    const int totalStock = m_options.perStoreSwitch ? (chkStock->isChecked() ? 0 : 1) : (chkStock->isChecked() ? 1 : 0);
+    QVariantList params{
         dtpDate->isEnabled() ? dtpDate->date() : QDate(2100, 1, 1),
         actBar->tool(QStringLiteral("stockname")).text(),
-        chkStock->isChecked() ? 1 : 0,
+        totalStock,
         GetUserID(),
         parentId,
         codePrefix,
@@ -348,7 +431,11 @@ void frmRp_StockBal::FillData()
         m_search.isSet() ? QVariant(m_search.text) : QVariant(),
         year.listIndex() > 0 ? QVariant(year.text()) : QVariant(),
         quarter == allQuarters || quarter.isEmpty() ? QVariant() : QVariant(quarter),
+        m_itemFilter.fromNumber,
+        m_itemFilter.toNumber,
+        m_itemFilter.fragments.isEmpty() ? QVariant() : QVariant(m_itemFilter.fragments.join(QChar(0x1f))),
     };
+    params += extra;
 
     db::Connection cn(GetConnString());
     cn.setCommandTimeout(240);
@@ -378,10 +465,10 @@ void frmRp_StockBal::FillData()
 
     Flex->setRedraw(false);
     m_header = buildStockBalColumns(*Flex, sizes, cmbPrice->currentIndex(), GetSizeColWidth());
-    SetGridFormat(Flex, balanceKey, false);
+    SetGridFormat(Flex, m_options.formatKey, false);
     hideCostColumns();
     applyFrozen();
-    fillStockBal(*Flex, m_header, records, showCost);
+    fillStockBal(*Flex, m_header, records, showCost, showRetail);
     Flex->setRedraw(true);
 }
 

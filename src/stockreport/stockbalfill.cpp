@@ -69,12 +69,14 @@ SizeHeader buildStockBalColumns(ui::FlexGrid &grid, const std::vector<SizeName> 
 }
 
 void fillStockBal(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<StockBalRecord> &records,
-                  bool showCost)
+                  bool showCost, bool showRetail)
 {
     std::vector<MatrixRecord> rows;
     rows.reserve(records.size());
     for (const StockBalRecord &r : records) rows.push_back(matrixRecord(r, showCost));
-    fillSizeMatrix(grid, header, rows, showCost);
+    common::MatrixOptions options;
+    options.showRetail = showRetail;
+    fillSizeMatrix(grid, header, rows, showCost, options);
 }
 
 }  // namespace zq::stockreport::Internal

@@ -36,6 +36,6 @@ SizeHeader buildStockBalColumns(ui::FlexGrid &grid, const std::vector<SizeName> 
 // Fills the rows. Without `showCost` the cost price and amount cells stay
 // empty on every row.
 void fillStockBal(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<StockBalRecord> &records,
-                  bool showCost);
+                  bool showCost, bool showRetail = true);
 
 }  // namespace zq::stockreport::Internal

@@ -15,15 +15,15 @@ namespace {
 const QString PriceFormat = QStringLiteral("0.00");
 const QString AmountFormat = QStringLiteral("#,0.00");
 
+QString quantityText(Currency q) { return q.toString(); }
+
+}  // namespace
+
 bool isOrderKind(int tranType)
 {
     const QString text = QString::number(tranType);
     return text.size() == 3 && (text.startsWith(QLatin1String("11")) || text.startsWith(QLatin1String("21")));
 }
-
-QString quantityText(Currency q) { return q.toString(); }
-
-}  // namespace
 
 int BodyTable::col(const QString &key) const
 {
@@ -47,7 +47,12 @@ Currency BodyTable::value(int row, int col) const
 
 QList<BillSize> billSizes(const QString &connString, int tranType, int billId)
 {
-    const QString lines = isOrderKind(tranType) ? QStringLiteral("ICOrderEntry") : QStringLiteral("ICStockBillEntry");
+    return billSizesOf(connString, isOrderKind(tranType), billId);
+}
+
+QList<BillSize> billSizesOf(const QString &connString, bool orderLines, int billId)
+{
+    const QString lines = orderLines ? QStringLiteral("ICOrderEntry") : QStringLiteral("ICStockBillEntry");
     return db::retry([&] {
         QList<BillSize> out;
         db::Recordset rs;

@@ -21,6 +21,14 @@ struct BodyTable {
     QStringList keys;              // per column; size columns have none
     int fixedRows = 0;             // the caption rows, first
     QVector<QStringList> cells;    // every row, cols() texts each
+    // Where the body decides its own columns (the garment build): a width
+    // per column, 0 leaving it out of the print, and its alignment mark
+    // ('<' left, '^' centred, '>' right). Empty: every column prints at the
+    // template's widths.
+    QVector<double> widths;
+    QString marks;
+
+    bool printed(int col) const { return widths.isEmpty() || (col < widths.size() && widths[col] > 0); }
 
     int rows() const { return int(cells.size()); }
     int cols() const { return int(keys.size()); }
@@ -43,9 +51,14 @@ struct BillSize {
     QString name;
 };
 
+// Whether a template kind keeps its bill's lines in ICOrderEntry: three
+// digits, 11 or 21 first (111, 211); every other kind in ICStockBillEntry.
+bool isOrderKind(int tranType);
+
+// The sizes of the groups of the bill's products, by group and size number,
+// from the order lines or the stock bill lines.
+QList<BillSize> billSizesOf(const QString &connString, bool orderLines, int billId);
 // The sizes of the groups of the bill's products, by group and size number.
-// Orders (kinds 111, 211: three digits, 11 or 21 first) keep their lines in
-// ICOrderEntry, every other kind in ICStockBillEntry.
 QList<BillSize> billSizes(const QString &connString, int tranType, int billId);
 
 // The per-user switches the template choice window keeps.

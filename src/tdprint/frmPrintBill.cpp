@@ -178,28 +178,50 @@ void frmPrintBill::DoPrinting()
             m_pageHasRows = false;
             m_doc.startDoc();
             const QVector<print::TableColumn> columns = Columns(false);
-            const double band = BandHeight();
+            const QList<int> pageSites = m_options.lastPageBandAtEnd ? QList<int>{4} : QList<int>{4, 5};
+            const double band = BandHeight(pageSites);
+            const int cProductNo = m_body.col(QStringLiteral("FProductNo"));
             for (int r = m_body.fixedRows; r < m_body.rows(); ++r) {
                 if (m_pageHasRows && !m_doc.fits(m_rowHeight + band)) {
-                    PrintPageBands();
+                    PrintPageBands(pageSites);
                     m_pageHasRows = false;
                     m_doc.newPage();
                 }
                 print::TableRow row;
-                for (const QString &cell : m_body.cells[r]) row.cells.append({cell, 1});
+                for (int c = 0; c < m_body.cols(); ++c)
+                    if (m_body.printed(c)) row.cells.append({m_body.text(r, c), 1});
                 row.height = m_rowHeight;
+                ApplyBodyFont();
                 m_doc.printTable(columns, {row});
                 m_pageHasRows = true;
-                m_pageAmount += m_body.value(r, m_body.col(QStringLiteral("FAmount")));
-                m_pageQty += m_body.value(r, m_body.col(QStringLiteral("FSumQty")));
+                // Subtotal and total rows repeat what the page's rows hold.
+                const QString first = m_body.text(r, cProductNo);
+                if (first != QStringLiteral("(小计)") && first != QStringLiteral("总合计")) {
+                    m_pageAmount += m_body.value(r, m_body.col(QStringLiteral("FAmount")));
+                    m_pageQty += m_body.value(r, m_body.col(QStringLiteral("FSumQty")));
+                    m_pageRetail += m_body.value(r, m_body.col(QStringLiteral("FRetailAmount")));
+                }
                 ++m_rowsOnPage;
                 if (m_rowsOnPage == m_rowsPerPage) {
-                    PrintPageBands();
+                    PrintPageBands(pageSites);
                     m_pageHasRows = false;
                     if (r + 1 < m_body.rows()) m_doc.newPage();
                 }
             }
-            if (m_pageHasRows) PrintPageBands();
+            if (m_pageHasRows) PrintPageBands(pageSites);
+            if (m_options.lastPageBandAtEnd && m_body.rows() > m_body.fixedRows) {
+                // The last-page band follows the last page's band, also when
+                // that page is full: then on a page of its own, which keeps
+                // the last page's totals.
+                if (!m_doc.fits(BandHeight({5}))) {
+                    const Currency amount = m_pageAmount, qty = m_pageQty, retail = m_pageRetail;
+                    m_doc.newPage();
+                    m_pageAmount = amount;
+                    m_pageQty = qty;
+                    m_pageRetail = retail;
+                }
+                PrintPageBands({5});
+            }
             m_doc.endDoc();
             VP->setDocument(&m_doc);
             ShowPage(1);
@@ -223,22 +245,45 @@ void frmPrintBill::BuildBodyTable()
     ui::WaitCursor wait;
     QList<BillSize> sizes;
     try {
-        sizes = billSizes(m_cnstr, m_tranType, m_billId);
+        sizes = billSizesOf(m_cnstr, m_options.orderKind ? m_options.orderKind(m_tranType) : isOrderKind(m_tranType),
+                            m_billId);
     } catch (const Error &e) {
         wait.restore();
         ui::showError(e);
     }
     try {
-        m_body = buildBodyTable(*m_headerRs, sizes, storedBodyOptions(m_minCols));
+        m_body = m_options.buildBody ? m_options.buildBody(*m_headerRs, sizes, m_template)
+                                     : buildBodyTable(*m_headerRs, sizes, storedBodyOptions(m_minCols));
     } catch (const Error &e) {
         wait.restore();
         ui::showError(e);
     }
 }
 
+void frmPrintBill::ApplyBodyFont()
+{
+    if (!m_options.templateFont) return;
+    if (m_template.fontName && !m_template.fontName->isEmpty()) m_doc.font.name = *m_template.fontName;
+    if (m_template.fontSize && *m_template.fontSize > 0) m_doc.font.size = *m_template.fontSize;
+}
+
 QVector<print::TableColumn> frmPrintBill::Columns(bool header) const
 {
     using print::TextAlign;
+    if (!m_body.widths.isEmpty()) {
+        // The body's own columns: captions centred but the left-aligned ones.
+        QVector<print::TableColumn> cols;
+        for (int c = 0; c < m_body.cols(); ++c) {
+            if (!m_body.printed(c)) continue;
+            const QChar mark = c < m_body.marks.size() ? m_body.marks[c] : QLatin1Char('^');
+            TextAlign align = mark == QLatin1Char('<')   ? TextAlign::Left
+                              : mark == QLatin1Char('>') ? TextAlign::Right
+                                                         : TextAlign::Center;
+            if (header && align == TextAlign::Right) align = TextAlign::Center;
+            cols.append({align, m_body.widths[c]});
+        }
+        return cols;
+    }
     const TemplateRow &t = m_template;
     auto w = [](const std::optional<double> &width) { return width.value_or(DefaultColumnWidth); };
     const TextAlign centre = TextAlign::Center;
@@ -255,12 +300,12 @@ QVector<print::TableColumn> frmPrintBill::Columns(bool header) const
     return cols;
 }
 
-double frmPrintBill::BandHeight() const
+double frmPrintBill::BandHeight(const QList<int> &sites) const
 {
     double height = std::max(0, m_footerBlankRows) * m_rowHeight;
     std::optional<double> top, bottom;
     for (const PlacedObject &o : m_objects) {
-        if (o.site != 4 && o.site != 5) continue;
+        if (!sites.contains(o.site)) continue;
         const double t = o.top.value_or(0);
         top = std::min(top.value_or(t), t);
         bottom = std::max(bottom.value_or(t), t + o.height.value_or(0));
@@ -274,6 +319,7 @@ void frmPrintBill::PageStart()
     PrintTemplateObjects();
     m_pageAmount = {};
     m_pageQty = {};
+    m_pageRetail = {};
     m_rowsOnPage = m_body.fixedRows;
     m_doc.marginLeft = m_bodyLeft;
 }
@@ -283,8 +329,11 @@ QString frmPrintBill::VariableText(const PlacedObject &o, bool band)
     const QString name = o.fieldName.toLower();
     if (name == QLatin1String("fpageno")) return QString::number(m_doc.pageCount());
     const bool patterned = o.format && !o.format->isEmpty();
-    if (band && (name == QLatin1String("ftotalpage") || name == QLatin1String("ftotalpage_qty"))) {
-        const Currency total = name == QLatin1String("ftotalpage") ? m_pageAmount : m_pageQty;
+    if (band && (name == QLatin1String("ftotalpage") || name == QLatin1String("ftotalpage_qty") ||
+                 name == QLatin1String("ftotalpage_retailamount"))) {
+        const Currency total = name == QLatin1String("ftotalpage")       ? m_pageAmount
+                               : name == QLatin1String("ftotalpage_qty") ? m_pageQty
+                                                                          : m_pageRetail;
         return patterned ? vb::Format(QVariant::fromValue(total), *o.format) : total.toString();
     }
     if (m_headerRs->RecordCount() > 0) m_headerRs->MoveFirst();
@@ -366,39 +415,43 @@ void frmPrintBill::PrintTemplateObjects()
 
     // Caption rows: the captions that are not sizes stand once over all
     // caption rows; the size names of each group on a row of their own.
+    // Keyed columns (all but the sizes) stand once over the caption rows.
     const int captions = m_body.fixedRows;
     if (captions <= 0) return;
-    QSet<int> spanning = {0, 1, 2};
-    for (const char *key : {"FSumQty", "FPrice", "FAmount", "FRetailPrice"})
-        if (int c = m_body.col(QString::fromLatin1(key)); c >= 0) spanning.insert(c);
+    const double longSize = m_options.longCaptionFontSize;
     QVector<print::TableRow> rows;
     for (int r = 0; r < captions; ++r) {
         print::TableRow row;
         row.height = m_rowHeight;
         for (int c = 0; c < m_body.cols(); ++c) {
-            if (!spanning.contains(c)) row.cells.append({m_body.text(r, c), 1});
-            else if (r == 0) row.cells.append({m_body.text(r, c), captions});
+            if (!m_body.printed(c)) continue;
+            const QString text = m_body.text(r, c);
+            const double size = longSize > 0 && text.size() > 3 ? longSize : 0;
+            if (m_body.keys.value(c).isEmpty()) row.cells.append({text, 1, size});
+            else if (r == 0) row.cells.append({text, captions, size});
         }
         rows.append(row);
     }
+    ApplyBodyFont();
     m_doc.printTable(Columns(true), rows);
 }
 
-void frmPrintBill::PrintPageBands()
+void frmPrintBill::PrintPageBands(const QList<int> &sites)
 {
     if (m_footerBlankRows > 0) {
         print::TableRow blank;
         blank.height = m_rowHeight;
-        for (int c = 0; c < m_body.cols(); ++c) blank.cells.append({QString(), 1});
+        for (int c = 0; c < m_body.cols(); ++c)
+            if (m_body.printed(c)) blank.cells.append({QString(), 1});
         m_doc.printTable(Columns(true), QVector<print::TableRow>(m_footerBlankRows, blank));
     }
     const double bandTop = m_doc.currentY + BandGap;
     std::optional<double> minTop;
     for (const PlacedObject &o : m_objects)
-        if (o.site == 4 || o.site == 5) minTop = std::min(minTop.value_or(o.top.value_or(0)), o.top.value_or(0));
+        if (sites.contains(o.site)) minTop = std::min(minTop.value_or(o.top.value_or(0)), o.top.value_or(0));
     const double shift = minTop ? *minTop - m_adjustTop : 0;
     for (const PlacedObject &o : m_objects) {
-        if (o.site != 4 && o.site != 5) continue;
+        if (!sites.contains(o.site)) continue;
         try {
             DrawObject(o, o.left.value_or(0) + m_adjustLeft, o.top.value_or(0) - shift + bandTop, true);
         } catch (const Error &e) {
@@ -468,7 +521,7 @@ void frmPrintBill::RunDesigner()
 
 void frmPrintBill::RunTemplateSetup()
 {
-    frmPrintSet setup(this);
+    frmPrintSet setup(m_options.garmentSetup, this);
     setup.Init(m_tranType, m_cnstr, m_tdBillName);
     setup.exec();
     if (!setup.IsOk()) return;

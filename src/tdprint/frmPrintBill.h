@@ -25,12 +25,32 @@ class ToolBands;
 
 namespace zq::tdprint {
 
+// What the garment build's print does differently on the one print run.
+struct PrintOptions {
+    // Builds the body table from the print rows, the sizes and the
+    // template; empty: the sizes-across body of one row per line.
+    std::function<BodyTable(db::Recordset &, const QList<BillSize> &, const TemplateRow &)> buildBody;
+    // Whether the kind's bill keeps order lines; empty: isOrderKind.
+    std::function<bool(int)> orderKind;
+    // The last-page band (site 5) once, after the last page's band (on a
+    // page of its own when it does not fit); otherwise sites 4 and 5 print
+    // together under every page.
+    bool lastPageBandAtEnd = false;
+    // The template's body font for the caption and body rows.
+    bool templateFont = false;
+    // Caption cells longer than three characters at this size (0: as the table).
+    double longCaptionFontSize = 0;
+    // The template setup ("tdset") with the garment build's boxes.
+    bool garmentSetup = false;
+};
+
 class frmPrintBill : public QDialog {
     Q_OBJECT
 public:
     explicit frmPrintBill(QWidget *parent = nullptr);
     ~frmPrintBill() override;
 
+    void setOptions(PrintOptions options) { m_options = std::move(options); }
     void Init(int tranType, const QString &cnstr, bool directPrint, std::shared_ptr<db::Recordset> headerRs,
               int billId, const QString &tdBillName);
     // The print run. A direct print ends by sending the document to the
@@ -55,7 +75,8 @@ private:
     void SetToolsBusy(bool busy);
     void BuildBodyTable();
     void PrintTemplateObjects();
-    void PrintPageBands();
+    void PrintPageBands(const QList<int> &sites);
+    void ApplyBodyFont();
     void PageStart();
     void DocumentEnd();
     void SavePageSetup();
@@ -67,7 +88,7 @@ private:
     void DrawObject(const PlacedObject &o, double x, double y, bool band);
     QString VariableText(const PlacedObject &o, bool band);
     QVector<print::TableColumn> Columns(bool header) const;
-    double BandHeight() const;
+    double BandHeight(const QList<int> &sites) const;
 
     // Set by Init.
     QString m_cnstr;
@@ -95,7 +116,8 @@ private:
     QString m_totalPageFontName;
     int m_totalPageFontSize = 0;
     bool m_totalPageFontBold = false;
-    Currency m_pageAmount, m_pageQty;
+    Currency m_pageAmount, m_pageQty, m_pageRetail;
+    PrintOptions m_options;
     int m_rowsOnPage = 0;
     bool m_pageHasRows = false;
     QSet<QString> m_reported;

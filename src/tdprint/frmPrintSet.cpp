@@ -34,7 +34,9 @@ QFrame *engravedLine(QWidget *owner)
 
 }  // namespace
 
-frmPrintSet::frmPrintSet(QWidget *parent) : QDialog(parent)
+frmPrintSet::frmPrintSet(QWidget *parent) : frmPrintSet(false, parent) {}
+
+frmPrintSet::frmPrintSet(bool garment, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPrintSet"));
     setWindowTitle(QStringLiteral("套打设置"));
@@ -82,6 +84,17 @@ frmPrintSet::frmPrintSet(QWidget *parent) : QDialog(parent)
     for (const auto &b : widthBoxes) {
         widths->addWidget(box(*b.edit, b.name, b.caption), b.row, b.col);
         widths->addWidget(*b.edit, b.row, b.col + 1);
+    }
+    if (garment) {
+        const struct { QLineEdit **edit; const char *name, *caption; int row, col; } garmentBoxes[] = {
+            {&txtUnit, "txtUnit", "单位：", 4, 0},              {&txtRemark, "txtRemark", "备注：", 5, 0},
+            {&txtRetailAmount, "txtRetailAmount", "零售金额：", 6, 0}, {&txtRetailPrice, "txtRetailPrice", "零售价：", 4, 2},
+            {&txtFontName, "txtFontName", "字体：", 5, 2},      {&txtFontSize, "txtFontSize", "字号：", 6, 2},
+        };
+        for (const auto &b : garmentBoxes) {
+            widths->addWidget(box(*b.edit, b.name, b.caption), b.row, b.col);
+            widths->addWidget(*b.edit, b.row, b.col + 1);
+        }
     }
     auto *foot = new QGridLayout;
     foot->addWidget(box(txtBlankRows, "txtBlankRows", "表尾打印空白行数："), 0, 0);
@@ -134,6 +147,13 @@ void frmPrintSet::ShowTemplate(const TemplateRow &t)
     txtMinCols->setText(QString::number(t.minCols.value_or(0)));
     show(txtAdjuctleft, t.adjustLeft, std::nullopt);
     show(txtAdjuctHeader, t.adjustHeader, std::nullopt);
+    if (!txtUnit) return;
+    for (auto [box, v] : {std::pair{txtUnit, t.unitWidth}, {txtRetailAmount, t.retailAmountWidth},
+                          {txtRetailPrice, t.retailPriceWidth}})
+        show(box, v, 1000);
+    show(txtRemark, t.remarkWidth, std::nullopt);
+    show(txtFontSize, t.fontSize, std::nullopt);
+    if (t.fontName) txtFontName->setText(*t.fontName);
 }
 
 void frmPrintSet::Form_Load()
@@ -200,6 +220,18 @@ void frmPrintSet::cmdOk_Click()
         if (!v) return;
         if (f.whole) *f.whole = int(*v);
         else *f.real = *v;
+    }
+    if (txtUnit) {
+        TemplateSettings::Garment g;
+        for (auto [box, target] : {std::pair{txtUnit, &g.unitWidth}, {txtRemark, &g.remarkWidth},
+                                   {txtRetailAmount, &g.retailAmountWidth}, {txtRetailPrice, &g.retailPriceWidth},
+                                   {txtFontSize, &g.fontSize}}) {
+            const std::optional<double> v = Number(box, false);
+            if (!v) return;
+            *target = *v;
+        }
+        g.fontName = txtFontName->text().trimmed();
+        s.garment = g;
     }
     try {
         saveTemplateSettings(m_cs, m_kind, cmbTdBillName->currentText(), s);

@@ -20,6 +20,9 @@ class frmPrintSet : public QDialog {
     Q_OBJECT
 public:
     explicit frmPrintSet(QWidget *parent = nullptr);
+    // The garment build's window: also the unit, memo, retail amount and
+    // retail price widths and the body font.
+    frmPrintSet(bool garment, QWidget *parent = nullptr);
 
     // The bill kind, the connection string and the template the opener
     // prints with (may be empty); then the list is filled.
@@ -36,6 +39,8 @@ public:
               *txtProductName = nullptr, *txtColor = nullptr, *txtZkRate = nullptr, *txtQty = nullptr,
               *txtPrice = nullptr, *txtAmount = nullptr, *txtSize = nullptr, *txtBlankRows = nullptr,
               *txtAdjuctTop = nullptr, *txtAdjuctleft = nullptr, *txtAdjuctHeader = nullptr;
+    QLineEdit *txtUnit = nullptr, *txtRemark = nullptr, *txtRetailAmount = nullptr, *txtRetailPrice = nullptr,
+              *txtFontName = nullptr, *txtFontSize = nullptr;   // the garment build's
     QPushButton *cmdOk = nullptr, *cmdExit = nullptr;
 
 private:

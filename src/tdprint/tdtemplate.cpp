@@ -51,6 +51,12 @@ TemplateRow rowOf(db::Recordset &rs)
     t.priceWidth = optDouble(rs["FPriceColWidth"]);
     t.amountWidth = optDouble(rs["FAmountColWidth"]);
     t.zkRateWidth = optDouble(rs["FZkRateColWidth"]);
+    t.unitWidth = optDouble(rs["FUnitColWidth"]);
+    t.retailPriceWidth = optDouble(rs["FRetailPriceColWidth"]);
+    t.retailAmountWidth = optDouble(rs["FRetailAmountColWidth"]);
+    t.remarkWidth = optDouble(rs["FRemark"]);
+    if (!rs["FFontName"].isNull()) t.fontName = rs["FFontName"].toString();
+    t.fontSize = optDouble(rs["FFontSize"]);
     return t;
 }
 
@@ -151,6 +157,12 @@ void saveTemplateSettings(const QString &connString, int kind, const QString &na
                    {s.rowHeight, s.rowsPerPage, s.productNoWidth, s.productNameWidth, s.colorWidth, s.sumQtyWidth,
                     s.priceWidth, s.amountWidth, s.sizeWidth, s.zkRateWidth, s.footerBlankRows, s.adjustTop,
                     s.minCols, s.adjustLeft, s.adjustHeader, kind, name});
+        if (s.garment)
+            cn.Execute(QStringLiteral("update TDBill set FUnitColWidth = ?, FRemark = ?, FRetailAmountColWidth = ?, "
+                                      "FRetailPriceColWidth = ?, FFontName = ?, FFontSize = ? "
+                                      "where FTranType = ? and FTDBillName = ?"),
+                       {s.garment->unitWidth, s.garment->remarkWidth, s.garment->retailAmountWidth,
+                        s.garment->retailPriceWidth, s.garment->fontName, s.garment->fontSize, kind, name});
         outside::selectTemplate(cn, kind, name);
         t.commit();
     });

@@ -31,6 +31,10 @@ struct TemplateRow {
     // Style number, name, colour, each size, quantity, price, amount, discount.
     std::optional<double> productNoWidth, productNameWidth, colorWidth, sizeWidth, sumQtyWidth, priceWidth,
         amountWidth, zkRateWidth;
+    // Unit, retail price and amount, memo; the body font (the garment build).
+    std::optional<double> unitWidth, retailPriceWidth, retailAmountWidth, remarkWidth;
+    std::optional<QString> fontName;
+    std::optional<double> fontSize;
 };
 
 // The template of the kind with that name, or its selected one for "".
@@ -73,6 +77,12 @@ struct TemplateSettings {
     int footerBlankRows = 0;
     double adjustTop = 0, adjustLeft = 0, adjustHeader = 0;
     int minCols = 0;
+    // The garment build's setup also keeps these.
+    struct Garment {
+        double unitWidth = 0, remarkWidth = 0, retailAmountWidth = 0, retailPriceWidth = 0, fontSize = 0;
+        QString fontName;
+    };
+    std::optional<Garment> garment;
 };
 // Writes the settings into the kind's template of that name (adding the
 // row when the name has none) and makes it the kind's selected template,

@@ -258,6 +258,45 @@ INSTANTIATE_TEST_SUITE_P(
                                      "'rp_cashbal', 'rp_jkbal', 'rp_jkhzb', 'rp_jkmxb', 'zq_cashlegcaption')) || ':' "
                                      "|| (select string_agg(FReportName, ',') from ReportList where FGroupID = 4 "
                                      "and FReportID = 8) || ':' || (select count(*) from Rp_CashBal(1))")}),
+        // Before the garment build's print and the stock-management reports:
+        // TDBill without its garment columns, the eleven-argument stock
+        // balance, print rows without unit, discount and memo, no retail
+        // page total variable, products without FUnSaler.
+        OlderShape{"BeforeTheGarmentPrint",
+                   {QStringLiteral("alter table TDBill drop column FUnitColWidth, drop column FRetailPriceColWidth, "
+                                   "drop column FRetailAmountColWidth, drop column FRemark, drop column FFontName, "
+                                   "drop column FFontSize"),
+                    QStringLiteral("alter table t_ICItem drop column FUnSaler"),
+                    QStringLiteral("delete from TDVariant where FVarName = 'ftotalpage_retailamount'"),
+                    QStringLiteral("drop function sp_GetICInventory(date, varchar, integer, integer, integer, integer, "
+                                   "varchar, smallint, varchar, varchar, varchar, varchar, varchar, varchar[])"),
+                    QStringLiteral("create function sp_GetICInventory(p_EndDate date, p_StockName varchar, "
+                                   "p_InterID integer, p_TotalStock integer, p_UserID integer, p_ParentID integer "
+                                   "default null, p_CodePrefix varchar default null, p_SearchKind smallint default 0, "
+                                   "p_SearchText varchar default null, p_PurYear varchar default null, "
+                                   "p_Quarter varchar default null) returns table (FStockID integer, FItemID integer, "
+                                   "FColor varchar, FSizeID integer, FQty numeric) language sql as "
+                                   "$$ select 1, 1, ''::varchar, 0, 1::numeric where false $$"),
+                    QStringLiteral("drop function sp_GenPurBillPrintData(integer, boolean, varchar)"),
+                    QStringLiteral("create function sp_GenPurBillPrintData(p_InterID integer, p_ProductNoTotal boolean, "
+                                   "p_DxAmount varchar(255)) returns table (FInterID integer, FBillNo varchar, "
+                                   "FDate date, FSupplier varchar, FInStock varchar, FOutStock varchar, FBiller varchar, "
+                                   "FChecker varchar, FRemark varchar, FSumQty numeric, FSumAmount numeric, "
+                                   "FSumRetailAmount numeric, FDxAmount varchar, FEntryID integer, FProductNo varchar, "
+                                   "FProductName varchar, FColor varchar, FSize varchar, FSizeID integer, FQty numeric, "
+                                   "FPrice numeric, FAmount numeric, FRetailPrice numeric, FRetailAmount numeric) "
+                                   "language sql as $$ select null::integer, null::varchar, null::date, null::varchar, "
+                                   "null::varchar, null::varchar, null::varchar, null::varchar, null::varchar, "
+                                   "null::numeric, null::numeric, null::numeric, null::varchar, null::integer, "
+                                   "null::varchar, null::varchar, null::varchar, null::varchar, null::integer, "
+                                   "null::numeric, null::numeric, null::numeric, null::numeric, null::numeric "
+                                   "where false $$")},
+                   QStringLiteral(
+                       "select (select string_agg(column_name || ' ' || data_type, ',' order by table_name, column_name) "
+                       "from information_schema.columns where table_name in ('tdbill', 't_icitem')) || ';' "
+                       "|| (select count(*) from TDVariant where FVarName = 'ftotalpage_retailamount') || ';' "
+                       "|| pg_get_function_arguments('sp_geticinventory'::regproc) || ';' "
+                       "|| pg_get_function_result('sp_genpurbillprintdata'::regproc)")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Upgrade, LeavesAnUpToDateSetAsItIs)

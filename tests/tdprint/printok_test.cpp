@@ -130,7 +130,8 @@ protected:
 
 TEST_F(SeededTemplates, EachSeededVariableNamesAPageVariableOrAPrintRowColumn)
 {
-    const QStringList pageVariables = {"fpageno", "ftotalpageno", "ftotalpage", "ftotalpage_qty"};
+    const QStringList pageVariables = {"fpageno", "ftotalpageno", "ftotalpage", "ftotalpage_qty",
+                                        "ftotalpage_retailamount"};
     for (int kind : zq::database::seededTemplateKinds()) {
         zq::db::Recordset columns;
         columns.Open(QStringLiteral("select * from %1(0, false, '') limit 0").arg(zq::bills::printRoute(kind).procedure),

@@ -24,6 +24,8 @@
 #include "stockreport/stockreport.h"
 #include "stocktake/PdSystem.h"
 #include "tdprint/DoPrint.h"
+#include "tdprint_garment/DoPrint.h"
+#include "stockman/runreport.h"
 #include "ui/components.h"
 #include "users/userman.h"
 #include "vip/vipman.h"
@@ -59,6 +61,8 @@ void registerProgramComponents()
     zq::vip::registerVipComponents();
     zq::stocktake::registerStockTakeComponents();
     zq::replenish::registerReplenishComponents();
+    zq::tdprint::garment::registerTdPrintGarmentComponents();
+    zq::stockman::registerStockManComponents();
 }
 
 }  // namespace zq::app

@@ -122,4 +122,58 @@ bool Filter::ShowFilter(const QString &key, const QString &connString, const QSt
     return m_ok;
 }
 
+bool Filter::ShowItemFilter(const QString & /*connString*/)
+{
+    QDialog dlg(QApplication::activeWindow());
+    dlg.setObjectName(QStringLiteral("frmItemFilter"));
+    dlg.setWindowTitle(QStringLiteral("商品过滤"));
+    auto *optRange = new QRadioButton(QStringLiteral("商品代码范围"), &dlg);
+    optRange->setObjectName(QStringLiteral("optRange"));
+    auto *optContain = new QRadioButton(QStringLiteral("货号包含（多个用“,”分隔）"), &dlg);
+    optContain->setObjectName(QStringLiteral("optContain"));
+    auto *txtFrom = new QLineEdit(m_fromNumber, &dlg);
+    txtFrom->setObjectName(QStringLiteral("txtFromNumber"));
+    auto *txtTo = new QLineEdit(m_toNumber, &dlg);
+    txtTo->setObjectName(QStringLiteral("txtToNumber"));
+    auto *txtContain = new QLineEdit(m_contain, &dlg);
+    txtContain->setObjectName(QStringLiteral("txtContain"));
+    (m_type == 1 ? optRange : optContain)->setChecked(true);
+    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), &dlg);
+    ok->setObjectName(QStringLiteral("cmdOk"));
+    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), &dlg);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto *form = new QFormLayout;
+    form->addRow(optRange);
+    form->addRow(QStringLiteral("从："), txtFrom);
+    form->addRow(QStringLiteral("到："), txtTo);
+    form->addRow(optContain);
+    form->addRow(QStringLiteral("货号："), txtContain);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *box = new QVBoxLayout(&dlg);
+    box->addLayout(form);
+    box->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, &dlg, [&] {
+        if (optRange->isChecked() && txtFrom->text().trimmed().isEmpty() && txtTo->text().trimmed().isEmpty()) {
+            ui::MsgBox(QStringLiteral("请输入商品代码范围！"), ui::mb::Exclamation);
+            return;
+        }
+        if (optContain->isChecked() && txtContain->text().trimmed().isEmpty()) {
+            ui::MsgBox(QStringLiteral("请输入货号！"), ui::mb::Exclamation);
+            return;
+        }
+        dlg.accept();
+    });
+    connect(cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
+    m_ok = dlg.exec() == QDialog::Accepted;
+    if (!m_ok) return false;
+    m_type = optRange->isChecked() ? 1 : 2;
+    m_fromNumber = txtFrom->text().trimmed();
+    m_toNumber = txtTo->text().trimmed();
+    m_contain = txtContain->text().trimmed();
+    return true;
+}
+
 }  // namespace zq::outside

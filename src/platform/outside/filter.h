@@ -38,6 +38,9 @@ class Filter : public QObject {
     Q_PROPERTY(bool Isok READ Isok)
     Q_PROPERTY(QVariant Sql READ Sql)
     Q_PROPERTY(QString QueryTip READ QueryTip)
+    Q_PROPERTY(QString FromNumber READ FromNumber)
+    Q_PROPERTY(QString ToNumber READ ToNumber)
+    Q_PROPERTY(QString containvalue READ containvalue)
 public:
     explicit Filter(QObject *parent = nullptr);
 
@@ -60,11 +63,20 @@ public:
                                 const QStringList &fields, const QStringList &captions, bool showAll = false,
                                 bool remember = true);
     QVariant Sql() const { return QVariant::fromValue(m_condition); }
+
+    // The item condition of a stock query ("商品过滤"): a range of product
+    // codes (FindType 1: FromNumber, ToNumber) or style number fragments
+    // (FindType 2: containvalue, several separated by ","). Afterwards Isok.
+    Q_INVOKABLE bool ShowItemFilter(const QString &connString);
+    QString FromNumber() const { return m_fromNumber; }
+    QString ToNumber() const { return m_toNumber; }
+    QString containvalue() const { return m_contain; }
     QString QueryTip() const { return m_tip; }
 
 private:
     db::Condition m_condition;
     QString m_tip;
+    QString m_fromNumber, m_toNumber, m_contain;
     int m_type = 1;
     QString m_value;
     int m_range = 0;

@@ -311,6 +311,7 @@ void PageDocument::printTable(const QVector<TableColumn> &columns, const QVector
                 for (int s = 0; s < span; ++s) h += heights[k + s];
                 PageItem item = textItem(PageItem::Cell, QRectF(x, tops[k - r], w, h), tc.text);
                 item.align = columns[c].align;
+                if (tc.fontSize > 0) item.font.size = tc.fontSize;
                 add(item);
                 x += w;
             }

@@ -73,6 +73,7 @@ struct TableColumn {
 struct TableCell {
     QString text;
     int rowSpan = 1;
+    double fontSize = 0;   // points; 0: the document's font size
 };
 struct TableRow {
     QVector<TableCell> cells;
