@@ -2,6 +2,7 @@
 
 #include "cash/CashBillData.h"
 #include "cash/frmCashBillList.h"
+#include "cash/frmAssets.h"
 #include "cash/frmExpense.h"
 #include "cash/frmInCome.h"
 #include "cash/frmJkd.h"
@@ -149,6 +150,7 @@ void registerCashComponents()
     registerCashWindow(111, [](const CashContext &ctx) { return new frmCashOut(ctx); });
     registerCashWindow(102, [](const CashContext &ctx) { return new frmExpense(ctx); });
     registerCashWindow(104, [](const CashContext &ctx) { return new frmhkd(ctx); });
+    registerCashWindow(120, [](const CashContext &ctx) { return new frmAssets(ctx); });
     registerCashKeeper();
 }
 
