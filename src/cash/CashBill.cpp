@@ -1,9 +1,11 @@
 #include "cash/CashBill.h"
 
 #include "cash/CashBillData.h"
+#include "cash/TDPrint.h"
 #include "cash/frmCashBillList.h"
 #include "cash/frmAssets.h"
 #include "cash/frmExpense.h"
+#include "cash/frmFilter.h"
 #include "cash/frmInCome.h"
 #include "cash/frmJkd.h"
 #include "com/registry.h"
@@ -144,6 +146,8 @@ void registerCashComponents()
     auto &registry = com::Registry::instance();
     registry.add(QStringLiteral("ZqIkp_CashMan.CashBill"), [] { return new CashBill; });
     registry.add(QStringLiteral("ZqIkp_CashMan.CashBillData"), [] { return new CashBillData; });
+    registry.add(QStringLiteral("ZqIkp_CashMan.frmFilter"), [] { return new frmFilter; });
+    registry.add(QStringLiteral("ZqIkp_CashMan.TDPrint"), [] { return new CashTDPrint; });
     registerCashWindow(103, [](const CashContext &ctx) { return new frmJkd(ctx); });
     registerCashWindow(105, [](const CashContext &ctx) { return new frmCash_Db(ctx); });
     registerCashWindow(101, [](const CashContext &ctx) { return new frmInCome(ctx); });

@@ -1,6 +1,7 @@
 #include "cash_fixture.h"
 
 #include "cash/CashBillData.h"
+#include "cash/TDPrint.h"
 #include "cash/expensegrid.h"
 #include "cash/frmExpense.h"
 #include "core/error.h"
@@ -9,6 +10,7 @@
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
 
+#include <QDir>
 #include <QLabel>
 
 using namespace cashtest;
@@ -302,4 +304,46 @@ TEST_F(ExpenseTest, TheWindowRefusesBadInputNamingTheBox)
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill")).toInt(), 0);
     EXPECT_FALSE(w.isok());
+}
+
+// The print rows as the template printer gets them, and the window's print
+// tool on the seeded template, to PDF.
+TEST_F(ExpenseTest, AnExpenseBillPrintsItsLinesOnTheSeededTemplate)
+{
+    exec(QStringLiteral("update t_Item set FName = 'Office' where FItemID = 9001; "
+                        "update t_ExpenseItem set FName = 'Paper' where FItemID = 9002"));
+    auto rs = lines({{9002, "1"}, {9004, "2"}, {9002, "3.5"}});
+    const int id = CashBillData(context()).SaveExpense(QDate(2011, 11, 5), cash, 0, QString(), 1, 0, rs, 0, {});
+    zq::cash::CashTDPrint printer;
+    printer.setRemoteCnstr(cs);
+    QStringList rows;
+    for (auto r = printer.printRows(QString::number(id)); !r->Eof(); r->MoveNext())
+        rows << QStringLiteral("%1/%2/[%3]/[%4]/%5/%6/%7")
+                    .arg(r->Fields(QStringLiteral("FOrder")).Value().toInt())
+                    .arg(r->Fields(QStringLiteral("FExpenseItem")).Value().toString(),
+                         r->Fields(QStringLiteral("FManager")).Value().toString(),
+                         r->Fields(QStringLiteral("FDeptName")).Value().toString())
+                    .arg(r->Fields(QStringLiteral("FChecker")).Value().isNull())
+                    .arg(zq::Currency::fromVariant(r->Fields(QStringLiteral("FAmount")).Value()).toString(2),
+                         r->Fields(QStringLiteral("FDxAmount")).Value().toString());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1/Office—Paper/[]/[]/1/1.00/陆元伍角零分整"),
+                                 QStringLiteral("2/杂费/[]/[]/1/2.00/陆元伍角零分整"),
+                                 QStringLiteral("3/Office—Paper/[]/[]/1/3.50/陆元伍角零分整")}));
+    // A receipt's id gives nothing.
+    addBill(990, 101, "2011-11-05", "1", cash, 0);
+    EXPECT_TRUE(printer.printRows(QStringLiteral("990"))->Eof());
+
+    const QString dir = QDir(zqtest::tempDir()).filePath(QStringLiteral("expenseprints"));
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    qputenv("ZQ_PRINT_PDF_DIR", dir.toUtf8());
+    frmExpense w(context());
+    w.Init(id);
+    w.load();
+    EXPECT_EQ(w.actBar->tool(QStringLiteral("tdfmt")).text(), QStringLiteral("标准格式"));
+    MsgBoxHook::clear();
+    w.actBar->clickTool(QStringLiteral("print"));
+    qunsetenv("ZQ_PRINT_PDF_DIR");
+    EXPECT_EQ(prompts(), QStringList{});
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.pdf")}).size(), 1);
 }
