@@ -6,6 +6,7 @@
 #include "cash/frmAssets.h"
 #include "cash/frmExpense.h"
 #include "cash/frmFilter.h"
+#include "cash/frmPageSet.h"
 #include "cash/frmInCome.h"
 #include "cash/frmJkd.h"
 #include "com/registry.h"
@@ -148,6 +149,7 @@ void registerCashComponents()
     registry.add(QStringLiteral("ZqIkp_CashMan.CashBillData"), [] { return new CashBillData; });
     registry.add(QStringLiteral("ZqIkp_CashMan.frmFilter"), [] { return new frmFilter; });
     registry.add(QStringLiteral("ZqIkp_CashMan.TDPrint"), [] { return new CashTDPrint; });
+    registry.add(QStringLiteral("ZqIkp_CashMan.frmPageSet"), [] { return new frmPageSet; });
     registerCashWindow(103, [](const CashContext &ctx) { return new frmJkd(ctx); });
     registerCashWindow(105, [](const CashContext &ctx) { return new frmCash_Db(ctx); });
     registerCashWindow(101, [](const CashContext &ctx) { return new frmInCome(ctx); });

@@ -424,6 +424,7 @@ void frmCashBillList::actBar_ToolClick(const QString &key)
                 return;
             }
             auto dialog = com::createObject(QStringLiteral("ZqIkp_CashMan.frmPageSet"));
+            dialog->setProperty("RemoteCnstr", m_ctx.connString);
             com::call(dialog.get(), "Init", {m_kind});
             com::call(dialog.get(), "exec");
             if (dialog->property("isok").toBool()) ApplyColumnLayout();

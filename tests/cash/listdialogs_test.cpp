@@ -3,6 +3,7 @@
 #include "cash/CashBill.h"
 #include "cash/frmCashBillList.h"
 #include "cash/frmFilter.h"
+#include "cash/frmPageSet.h"
 #include "outside/conditionbuilder.h"
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
@@ -97,4 +98,68 @@ TEST_F(CashTest, TheFilterDialogGivesTheListItsDatesAndCondition)
         }
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill")).toInt(), 3);
+}
+
+// As the list's layout tool runs it: by name, on the list's account set and
+// kind; the new layout stored whole or not at all.
+TEST_F(CashTest, TheLayoutDialogStoresTheListColumnsWholeOrNotAtAll)
+{
+    exec(QStringLiteral("update ICBillFormat set FColAlign = 4 where FTranType = 101 and FCateGory = 1 "
+                        "and FColKey in ('FAmount', 'FExp')"));
+    exec(QStringLiteral("update ICBillFormat set FColAlign = 9 where FTranType = 101 and FCateGory = 1 "
+                        "and FColKey = 'FDate'"));
+    const QString layout = QStringLiteral(
+        "select string_agg(FColKey || ':' || FColIndex || ':' || FColAlign || ':' || FColHidden, ',' "
+        "order by FColIndex, FColKey) from ICBillFormat where FTranType = 101 and FCateGory = 1");
+    const QString before = scalar(layout).toString();
+    frmCashBillList list(context());
+    list.Init(101, {}, {});
+    list.load();
+
+    // A save that fails half way keeps the old layout.
+    exec(QStringLiteral("create function t_refuse() returns trigger language plpgsql as "
+                        "$$ begin raise exception 'layout refused'; end $$; "
+                        "create trigger t_refuse before insert on ICBillFormat for each row "
+                        "when (new.FColKey = 'FBiller') execute function t_refuse()"));
+    const auto run = [&](const std::function<void(zq::bills::frmPageSet *)> &edit) {
+        onModal([&](QDialog *d) {
+            auto *p = qobject_cast<zq::bills::frmPageSet *>(d);
+            if (!p) return d->reject();
+            edit(p);
+            p->cmdOk_Click();
+            if (p->isVisible()) p->reject();
+        });
+        list.actBar->clickTool(QStringLiteral("pageset"));
+    };
+    QString amountAlign, dateAlign;
+    run([&](zq::bills::frmPageSet *p) {
+        for (int r = 1; r < p->Flex->Rows(); ++r) {
+            const QString key = p->Flex->TextMatrix(r, zq::bills::frmPageSet::ColKey);
+            if (key == QLatin1String("FAmount")) amountAlign = p->Flex->TextMatrix(r, zq::bills::frmPageSet::ColAlign);
+            if (key == QLatin1String("FDate")) dateAlign = p->Flex->TextMatrix(r, zq::bills::frmPageSet::ColAlign);
+        }
+    });
+    EXPECT_EQ(amountAlign, QStringLiteral("右中"));   // an amount stands right whatever is stored
+    EXPECT_EQ(dateAlign, QString());                  // no code it knows
+    ASSERT_EQ(prompts().size(), 1);
+    EXPECT_TRUE(prompts().first().contains(QStringLiteral("layout refused")));
+    EXPECT_EQ(scalar(layout).toString(), before);
+
+    exec(QStringLiteral("drop trigger t_refuse on ICBillFormat"));
+    MsgBoxHook::clear();
+    run([&](zq::bills::frmPageSet *p) {
+        // FDeleted first, FExp (stored centred) second: move FExp up, hide it.
+        p->Flex->Select(2, zq::bills::frmPageSet::ColName);
+        p->cmdUp_Click();
+        p->Flex->setCellChecked(1, zq::bills::frmPageSet::ColShown, false);
+    });
+    EXPECT_EQ(prompts(), QStringList{});
+    const QStringList after = scalar(layout).toString().split(QLatin1Char(','));
+    // The key row keeps its place.
+    EXPECT_TRUE(after.contains(QStringLiteral("FInterID:1:1:1"))) << after.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("FExp:1:4:1"))) << after.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("FDeleted:2:4:0"))) << after.join(QLatin1Char(',')).toStdString();
+    // The empty alignment kept its own code; the amount was stored right.
+    EXPECT_TRUE(after.contains(QStringLiteral("FDate:3:9:0"))) << after.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("FAmount:4:7:0"))) << after.join(QLatin1Char(',')).toStdString();
 }

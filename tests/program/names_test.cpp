@@ -22,7 +22,6 @@ const QSet<QString> &toBeBuilt()
         QStringLiteral("zq_purreport_ikpnu.report"),    // purchase reports
         QStringLiteral("zq_pddata_ikpnu.pdsystem"),     // stock-taking
         QStringLiteral("zq_order_ikpnu.porderbill"),    // head-office exchange
-        QStringLiteral("zqikp_cashman.frmpageset"),     // cash bills' layout dialog
     };
     return names;
 }
