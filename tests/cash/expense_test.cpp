@@ -3,6 +3,7 @@
 #include "cash/CashBillData.h"
 #include "cash/TDPrint.h"
 #include "cash/expensegrid.h"
+#include "cash/frmCashBillList.h"
 #include "cash/frmExpense.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -10,7 +11,9 @@
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QLabel>
 
 using namespace cashtest;
@@ -346,4 +349,48 @@ TEST_F(ExpenseTest, AnExpenseBillPrintsItsLinesOnTheSeededTemplate)
     qunsetenv("ZQ_PRINT_PDF_DIR");
     EXPECT_EQ(prompts(), QStringList{});
     EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.pdf")}).size(), 1);
+}
+
+// The list's copy and modify tools open the expense window on the bill.
+TEST_F(ExpenseTest, TheListCopiesACheckedBillIntoANewOneAndChangesAnother)
+{
+    save(QDate(2011, 11, 5), 0, lines({{9002, "8"}}));
+    exec(QStringLiteral("update CashBill set FCheckerID = 1"));
+    zq::cash::frmCashBillList list(context());
+    list.Init(102, {}, {});
+    list.load();
+    list.FillList();
+    list.Flex->Select(1, 1);
+    const auto onWindow = [](const std::function<void(frmExpense *)> &act) {
+        QTimer::singleShot(0, [act] {
+            if (auto *w = qobject_cast<frmExpense *>(QApplication::activeModalWidget())) act(w);
+        });
+    };
+    bool wasReadOnly = true;
+    onWindow([&](frmExpense *w) {
+        wasReadOnly = w->readOnly();
+        w->SaveBill(false);   // untouched: a copy is changed from the start
+        w->close();
+    });
+    list.actBar->clickTool(QStringLiteral("saveas"));
+    EXPECT_FALSE(wasReadOnly);
+    EXPECT_EQ(column(QStringLiteral("select FBillNo || '/' || coalesce(FCheckerID, 0) from CashBill order by FInterID")),
+              (QStringList{QStringLiteral("FY111105-001/1"), QStringLiteral("FY111105-002/0")}));
+    // The list shows the new bill at once.
+    EXPECT_EQ(list.Flex->Rows(), 4);   // header, two lines, total
+
+    // Modify opens the unchecked copy editable; a change closes the window.
+    const int copy = scalar(QStringLiteral("select max(FInterID) from CashBill")).toInt();
+    for (int r = 1; r < list.Flex->Rows(); ++r)
+        if (list.Flex->TextMatrix(r, list.Flex->ColIndex(QStringLiteral("FInterID"))) == QString::number(copy))
+            list.Flex->Select(r, 1);
+    onWindow([&](frmExpense *w) {
+        w->txtRemark->setText(QStringLiteral("改"));
+        w->SaveBill(false);
+        if (w->isVisible()) w->close();
+    });
+    list.actBar->clickTool(QStringLiteral("modify"));
+    EXPECT_EQ(scalar(QStringLiteral("select FRemark from CashBill where FInterID = ?"), {copy}).toString(),
+              QStringLiteral("改"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill")).toInt(), 2);
 }
