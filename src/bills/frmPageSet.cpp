@@ -54,7 +54,7 @@ int alignCode(const QString &text)
 }
 }  // namespace
 
-frmPageSet::frmPageSet(QWidget *parent) : QDialog(parent)
+frmPageSet::frmPageSet(QWidget *parent, PageSetOptions options) : QDialog(parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("frmPageSet"));
     setWindowTitle(QStringLiteral("设置清单格式"));
@@ -157,9 +157,11 @@ void frmPageSet::Init(int tranType, bool showDetail)
 
 void frmPageSet::loadLayout()
 {
-    const QList<ListColumnFormat> columns = readListLayout(GetConnString(), m_kind, m_detail, false);
+    const QList<ListColumnFormat> columns = readListLayout(connString(), m_kind, m_detail, false);
     Flex->setRows(1);
+    m_storedAlign.clear();
     for (const ListColumnFormat &c : columns) {
+        m_storedAlign.insert(c.key, c.align);
         const int r = Flex->Rows();
         Flex->setRows(r + 1);
         Flex->setTextMatrix(r, ColIndex, QString::number(c.index));
@@ -176,6 +178,11 @@ void frmPageSet::loadLayout()
     }
     txtFont->setText(settings::GetSetting(LayoutApp, LayoutSection, FontKey, QString()));
     txtRowHeight->setText(settings::GetSetting(LayoutApp, LayoutSection, RowHeightKey, QString()));
+}
+
+QString frmPageSet::connString() const
+{
+    return m_options.connString.isEmpty() ? GetConnString() : m_options.connString;
 }
 
 void frmPageSet::tintRow(int row, qint64 bgr)
@@ -227,13 +234,14 @@ void frmPageSet::cmdOk_Click()
             ListColumnFormat c;
             c.name = Flex->TextMatrix(r, ColName);
             c.key = Flex->TextMatrix(r, ColKey);
-            c.align = alignCode(Flex->TextMatrix(r, ColAlign));
+            const QString align = Flex->TextMatrix(r, ColAlign);
+            c.align = align.isEmpty() && m_options.emptyAlignKeepsOwn ? m_storedAlign.value(c.key, 1) : alignCode(align);
             c.width = int(Flex->ValueMatrix(r, ColWidth));
             c.hidden = !Flex->CellChecked(r, ColShown);
             c.systemCaption = Flex->TextMatrix(r, ColSystemCaption);
             columns.append(c);
         }
-        saveListLayout(GetConnString(), m_kind, m_detail, columns);
+        saveListLayout(connString(), m_kind, m_detail, columns);
         settings::SaveSetting(LayoutApp, LayoutSection, RowHeightKey, txtRowHeight->text());
         m_ok = true;
         accept();

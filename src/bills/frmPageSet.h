@@ -3,6 +3,7 @@
 // width, shown) and the list font and row height of the user.
 
 #include <QDialog>
+#include <QHash>
 
 class QLineEdit;
 class QPushButton;
@@ -11,18 +12,28 @@ namespace zq::ui { class FlexGrid; }
 
 namespace zq::bills {
 
+// What differs between the lists that lay out their columns here.
+struct PageSetOptions {
+    QString connString;            // empty: the bill library's
+    // A row whose alignment cell is empty keeps its stored code (else it
+    // is stored left).
+    bool emptyAlignKeepsOwn = false;
+};
+
 class frmPageSet : public QDialog {
     Q_OBJECT
 public:
     // Grid columns.
     enum Column { ColIndex = 0, ColSystemCaption, ColName, ColAlign, ColWidth, ColShown, ColKey, ColCount };
 
-    explicit frmPageSet(QWidget *parent = nullptr);
+    explicit frmPageSet(QWidget *parent = nullptr, PageSetOptions options = {});
 
     // The list's kind and whether it shows its detail layout; loads it.
     void Init(int tranType, bool showDetail);
     // True after a save.
     bool IsOk() const { return m_ok; }
+    // Before Init.
+    void setOptions(PageSetOptions options) { m_options = std::move(options); }
 
     void cmdOk_Click();
     void cmdUp_Click() { moveRow(-1); }
@@ -43,6 +54,10 @@ private:
     void moveRow(int step);
     void tintRow(int row, qint64 bgr);
 
+    QString connString() const;
+
+    PageSetOptions m_options;
+    QHash<QString, int> m_storedAlign;   // by column key, as loaded
     int m_kind = 0;
     bool m_detail = false;
     bool m_loaded = false;

@@ -2,8 +2,12 @@
 
 #include "cash/CashBillData.h"
 #include "cash/cashreports.h"
+#include "cash/TDPrint.h"
 #include "cash/frmCashBillList.h"
+#include "cash/frmAssets.h"
 #include "cash/frmExpense.h"
+#include "cash/frmFilter.h"
+#include "cash/frmPageSet.h"
 #include "cash/frmInCome.h"
 #include "cash/frmJkd.h"
 #include "com/registry.h"
@@ -163,12 +167,16 @@ void registerCashComponents()
     auto &registry = com::Registry::instance();
     registry.add(QStringLiteral("ZqIkp_CashMan.CashBill"), [] { return new CashBill; });
     registry.add(QStringLiteral("ZqIkp_CashMan.CashBillData"), [] { return new CashBillData; });
+    registry.add(QStringLiteral("ZqIkp_CashMan.frmFilter"), [] { return new frmFilter; });
+    registry.add(QStringLiteral("ZqIkp_CashMan.TDPrint"), [] { return new CashTDPrint; });
+    registry.add(QStringLiteral("ZqIkp_CashMan.frmPageSet"), [] { return new frmPageSet; });
     registerCashWindow(103, [](const CashContext &ctx) { return new frmJkd(ctx); });
     registerCashWindow(105, [](const CashContext &ctx) { return new frmCash_Db(ctx); });
     registerCashWindow(101, [](const CashContext &ctx) { return new frmInCome(ctx); });
     registerCashWindow(111, [](const CashContext &ctx) { return new frmCashOut(ctx); });
     registerCashWindow(102, [](const CashContext &ctx) { return new frmExpense(ctx); });
     registerCashWindow(104, [](const CashContext &ctx) { return new frmhkd(ctx); });
+    registerCashWindow(120, [](const CashContext &ctx) { return new frmAssets(ctx); });
     registerCashKeeper();
 }
 

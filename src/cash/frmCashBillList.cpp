@@ -273,8 +273,8 @@ void frmCashBillList::AskCondition()
 {
     try {
         if (m_kind == 101 || m_kind == 102 || m_kind == 111) {
-            // The period dialog comes with the other cash windows.
             auto dialog = com::createObject(QStringLiteral("ZqIkp_CashMan.frmFilter"));
+            dialog->setProperty("RemoteCnstr", m_ctx.connString);
             com::call(dialog.get(), "Init", {m_captions, m_fields});
             com::call(dialog.get(), "exec");
             if (!dialog->property("isok").toBool()) return;
@@ -424,6 +424,7 @@ void frmCashBillList::actBar_ToolClick(const QString &key)
                 return;
             }
             auto dialog = com::createObject(QStringLiteral("ZqIkp_CashMan.frmPageSet"));
+            dialog->setProperty("RemoteCnstr", m_ctx.connString);
             com::call(dialog.get(), "Init", {m_kind});
             com::call(dialog.get(), "exec");
             if (dialog->property("isok").toBool()) ApplyColumnLayout();

@@ -322,7 +322,7 @@ void frmExpense::PrintBill(bool doPrint)
     }
     auto printer = com::createObject(QStringLiteral("ZqIkp_CashMan.TDPrint"));
     QVariantList args{doPrint, 102, QString::number(std::max(m_modifyId, 0)), name};
-    printer->setProperty("connString", m_ctx.connString);
+    printer->setProperty("RemoteCnstr", m_ctx.connString);
     com::call(printer.get(), QStringLiteral("TDPrint"), args);
 }
 

@@ -136,6 +136,50 @@ QStringList tdEnvelopeSeed()
     return seed;
 }
 
+// The expense bill (kind 102): head fields, the table of lines (number,
+// item, object, text, amount), the total in capitals, maker and checker.
+QStringList tdExpenseSeed()
+{
+    const TdVariable fields[] = {
+        {"单据号码", "FBillNo"}, {"单据日期", "FDate"},     {"付款账户", "FAcctName"}, {"部门", "FDeptName"},
+        {"报销人", "FManager"},  {"备注", "FRemark"},       {"合计金额", "FSumAmount"}, {"金额大写", "FDxAmount"},
+        {"制单人", "FBiller"},   {"审核人", "FChecker"},    {"打印时间", "FPrintTime"}, {"序号", "FOrder"},
+        {"费用项目", "FExpenseItem"}, {"核算项目", "FObjName"}, {"摘要", "FExp"},      {"金额", "FAmount"},
+    };
+    QStringList seed;
+    std::vector<TdVariable> all(std::begin(TdPageVariables), std::end(TdPageVariables));
+    all.insert(all.end(), std::begin(fields), std::end(fields));
+    for (const TdVariable &v : all)
+        seed << QStringLiteral("insert into TDVariant (FTranType, FVarCaption, FVarName) values (102, %1, %2) "
+                               "on conflict (FTranType, FVarCaption) do nothing")
+                    .arg(tdLit(v.caption), tdLit(v.name));
+    std::vector<TdSeedObject> objects;
+    objects.push_back({1, 0, 3500, 500, 4000, 500, QStringLiteral("费用开支单"), false, 16, true, 1, {}});
+    tdLabelled(objects, 1, 600, 1200, QStringLiteral("单据号码"), QStringLiteral("单据号码"));
+    tdLabelled(objects, 1, 4200, 1200, QStringLiteral("单据日期"), QStringLiteral("单据日期"));
+    tdLabelled(objects, 1, 600, 1600, QStringLiteral("付款账户"), QStringLiteral("付款账户"));
+    tdLabelled(objects, 1, 4200, 1600, QStringLiteral("部门"), QStringLiteral("部门"));
+    tdLabelled(objects, 1, 7800, 1600, QStringLiteral("报销人"), QStringLiteral("报销人"));
+    objects.push_back({1, 1, 600, 2000, 9800, 15, {}, false, 10, false, 0, {}});
+    // The table: one column object per line field, in order.
+    int left = 600;
+    for (const auto &[caption, width] : {std::pair{"序号", 600}, std::pair{"费用项目", 2400}, std::pair{"核算项目", 1800},
+                                         std::pair{"摘要", 2800}, std::pair{"金额", 1400}}) {
+        objects.push_back({2, 0, left, 2100, width, 300, QString::fromUtf8(caption), true, 10, false,
+                           QString::fromUtf8(caption) == QStringLiteral("金额") ? 2 : 0,
+                           QString::fromUtf8(caption) == QStringLiteral("金额") ? QStringLiteral("#,0.00") : QString()});
+        left += width;
+    }
+    tdLabelled(objects, 4, 600, 9000, QStringLiteral("合计金额"), QStringLiteral("合计金额"), QStringLiteral("#,0.00"));
+    tdLabelled(objects, 4, 4200, 9000, QStringLiteral("金额大写"), QStringLiteral("金额大写"));
+    tdLabelled(objects, 4, 600, 9400, QStringLiteral("制单人"), QStringLiteral("制单人"));
+    tdLabelled(objects, 4, 4200, 9400, QStringLiteral("审核人"), QStringLiteral("审核人"));
+    QStringList values;
+    for (const TdSeedObject &o : objects) values << tdObjectValues(o);
+    seed << tdTemplateSeed(102, values);
+    return seed;
+}
+
 QStringList tdKindSeed(const TdSeedKind &k)
 {
     QStringList seed;
@@ -274,6 +318,7 @@ Group groupTdPrint()
     };
     for (const TdSeedKind &k : tdSeedKinds()) g.seed += tdKindSeed(k);
     g.seed += tdEnvelopeSeed();
+    g.seed += tdExpenseSeed();
     return g;
 }
 

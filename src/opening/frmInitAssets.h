@@ -4,7 +4,7 @@
 // write-off, the part already written off and what remains worked out from
 // the amount and the months.
 
-#include "core/currency.h"
+#include "common/deferredshares.h"
 
 #include <QDialog>
 
@@ -19,18 +19,9 @@ class ToolBands;
 
 namespace zq::opening {
 
-// The figures of a deferred expense: per month the amount over the months
-// (two decimals, half away from zero; none when the months are 0); written
-// off the shown monthly figure times the months done; the rest of the amount
-// left.
-struct DeferredShares {
-    bool computable = false;
-    Currency perPeriod;
-    Currency completed;
-    Currency remaining;
-    int remainingPeriods = 0;
-};
-DeferredShares deferredShares(Currency amount, int periods, int completedPeriods);
+// The figures of a deferred expense (shared with the cash library's window).
+using common::DeferredShares;
+using common::deferredShares;
 
 class frmInitAssets : public QDialog {
     Q_OBJECT

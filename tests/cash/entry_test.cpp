@@ -37,8 +37,6 @@ TEST_F(CashTest, TheMenuCommandsReachTheirWindows)
     zq::com::call(entry.get(), "Init", {cs, 1, QStringLiteral("管理员")});
 
     EXPECT_EQ(failure(entry.get(), "NewBill", {106}), dataLayer + QStringLiteral(" 非法的单据类型调用！"));
-    // The deferred expense window comes with its own part of the library.
-    EXPECT_TRUE(failure(entry.get(), "NewBill", {120}).startsWith(QStringLiteral("429 ")));
     EXPECT_EQ(failure(entry.get(), "RunReport", {3}), QString());
     delete static_cast<zq::cash::CashBill *>(entry.get())->lastWindow();
     EXPECT_EQ(failure(entry.get(), "RunReport", {4}), QString());
@@ -59,7 +57,8 @@ TEST_F(CashTest, TheMenuCommandsReachTheirWindows)
     const struct {
         int kind;
         const char *title;
-    } windows[] = {{101, "现金收入单"}, {111, "现金支出单"}, {104, "职员还款单"}, {105, "资金调拨单"}};
+    } windows[] = {{101, "现金收入单"}, {111, "现金支出单"}, {104, "职员还款单"}, {105, "资金调拨单"},
+                   {120, "待摊费用单"}};
     for (const auto &w : windows) {
         shown.clear();
         int mode = -1;

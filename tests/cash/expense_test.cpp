@@ -1,7 +1,9 @@
 #include "cash_fixture.h"
 
 #include "cash/CashBillData.h"
+#include "cash/TDPrint.h"
 #include "cash/expensegrid.h"
+#include "cash/frmCashBillList.h"
 #include "cash/frmExpense.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -9,6 +11,9 @@
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
 #include <QLabel>
 
 using namespace cashtest;
@@ -302,4 +307,90 @@ TEST_F(ExpenseTest, TheWindowRefusesBadInputNamingTheBox)
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill")).toInt(), 0);
     EXPECT_FALSE(w.isok());
+}
+
+// The print rows as the template printer gets them, and the window's print
+// tool on the seeded template, to PDF.
+TEST_F(ExpenseTest, AnExpenseBillPrintsItsLinesOnTheSeededTemplate)
+{
+    exec(QStringLiteral("update t_Item set FName = 'Office' where FItemID = 9001; "
+                        "update t_ExpenseItem set FName = 'Paper' where FItemID = 9002"));
+    auto rs = lines({{9002, "1"}, {9004, "2"}, {9002, "3.5"}});
+    const int id = CashBillData(context()).SaveExpense(QDate(2011, 11, 5), cash, 0, QString(), 1, 0, rs, 0, {});
+    zq::cash::CashTDPrint printer;
+    printer.setRemoteCnstr(cs);
+    QStringList rows;
+    for (auto r = printer.printRows(QString::number(id)); !r->Eof(); r->MoveNext())
+        rows << QStringLiteral("%1/%2/[%3]/[%4]/%5/%6/%7")
+                    .arg(r->Fields(QStringLiteral("FOrder")).Value().toInt())
+                    .arg(r->Fields(QStringLiteral("FExpenseItem")).Value().toString(),
+                         r->Fields(QStringLiteral("FManager")).Value().toString(),
+                         r->Fields(QStringLiteral("FDeptName")).Value().toString())
+                    .arg(r->Fields(QStringLiteral("FChecker")).Value().isNull())
+                    .arg(zq::Currency::fromVariant(r->Fields(QStringLiteral("FAmount")).Value()).toString(2),
+                         r->Fields(QStringLiteral("FDxAmount")).Value().toString());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1/Office—Paper/[]/[]/1/1.00/陆元伍角零分整"),
+                                 QStringLiteral("2/杂费/[]/[]/1/2.00/陆元伍角零分整"),
+                                 QStringLiteral("3/Office—Paper/[]/[]/1/3.50/陆元伍角零分整")}));
+    // A receipt's id gives nothing.
+    addBill(990, 101, "2011-11-05", "1", cash, 0);
+    EXPECT_TRUE(printer.printRows(QStringLiteral("990"))->Eof());
+
+    const QString dir = QDir(zqtest::tempDir()).filePath(QStringLiteral("expenseprints"));
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    qputenv("ZQ_PRINT_PDF_DIR", dir.toUtf8());
+    frmExpense w(context());
+    w.Init(id);
+    w.load();
+    EXPECT_EQ(w.actBar->tool(QStringLiteral("tdfmt")).text(), QStringLiteral("标准格式"));
+    MsgBoxHook::clear();
+    w.actBar->clickTool(QStringLiteral("print"));
+    qunsetenv("ZQ_PRINT_PDF_DIR");
+    EXPECT_EQ(prompts(), QStringList{});
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.pdf")}).size(), 1);
+}
+
+// The list's copy and modify tools open the expense window on the bill.
+TEST_F(ExpenseTest, TheListCopiesACheckedBillIntoANewOneAndChangesAnother)
+{
+    save(QDate(2011, 11, 5), 0, lines({{9002, "8"}}));
+    exec(QStringLiteral("update CashBill set FCheckerID = 1"));
+    zq::cash::frmCashBillList list(context());
+    list.Init(102, {}, {});
+    list.load();
+    list.FillList();
+    list.Flex->Select(1, 1);
+    const auto onWindow = [](const std::function<void(frmExpense *)> &act) {
+        QTimer::singleShot(0, [act] {
+            if (auto *w = qobject_cast<frmExpense *>(QApplication::activeModalWidget())) act(w);
+        });
+    };
+    bool wasReadOnly = true;
+    onWindow([&](frmExpense *w) {
+        wasReadOnly = w->readOnly();
+        w->SaveBill(false);   // untouched: a copy is changed from the start
+        w->close();
+    });
+    list.actBar->clickTool(QStringLiteral("saveas"));
+    EXPECT_FALSE(wasReadOnly);
+    EXPECT_EQ(column(QStringLiteral("select FBillNo || '/' || coalesce(FCheckerID, 0) from CashBill order by FInterID")),
+              (QStringList{QStringLiteral("FY111105-001/1"), QStringLiteral("FY111105-002/0")}));
+    // The list shows the new bill at once.
+    EXPECT_EQ(list.Flex->Rows(), 4);   // header, two lines, total
+
+    // Modify opens the unchecked copy editable; a change closes the window.
+    const int copy = scalar(QStringLiteral("select max(FInterID) from CashBill")).toInt();
+    for (int r = 1; r < list.Flex->Rows(); ++r)
+        if (list.Flex->TextMatrix(r, list.Flex->ColIndex(QStringLiteral("FInterID"))) == QString::number(copy))
+            list.Flex->Select(r, 1);
+    onWindow([&](frmExpense *w) {
+        w->txtRemark->setText(QStringLiteral("改"));
+        w->SaveBill(false);
+        if (w->isVisible()) w->close();
+    });
+    list.actBar->clickTool(QStringLiteral("modify"));
+    EXPECT_EQ(scalar(QStringLiteral("select FRemark from CashBill where FInterID = ?"), {copy}).toString(),
+              QStringLiteral("改"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill")).toInt(), 2);
 }

@@ -119,3 +119,17 @@ TEST_F(WriteOffTest, AReopenedMonthTakesItsChargesBackAndTheAccountMovesOnce)
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill")).toInt(), 1);
 }
+
+TEST_F(WriteOffTest, ClearingOldBillsKeepsTheChargesOfTheMonthsKept)
+{
+    addDeferred(9101, "2011-11-10", "1000", 3);
+    close();
+    close();
+    exec(QStringLiteral("select sp_cleardata('2011-12-01', 0, 0)"));
+    EXPECT_EQ(charges(9101),
+              QStringList{QStringLiteral("2011-12-31/333.33/1/待摊费用摊销：FX9101/0/FY111231-001/9002/f/0")});
+    EXPECT_EQ(progress(9101), QStringLiteral("2/666.66/1/333.34"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Fx_AssetsDept")).toInt(), 1);
+    close();
+    EXPECT_EQ(progress(9101), QStringLiteral("3/1000/0/0"));
+}

@@ -19,8 +19,6 @@ namespace {
 const QSet<QString> &toBeBuilt()
 {
     static const QSet<QString> names{
-        QStringLiteral("zqikp_cashman.frmfilter"),      // cash reports' period dialog
-        QStringLiteral("zqikp_cashman.frmpageset"),     // cash bills' layout dialog
     };
     return names;
 }

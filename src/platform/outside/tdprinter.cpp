@@ -92,12 +92,23 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
         m_ok = sendTdDocument(pages, doPrint, templateName);
         return;
     }
-    const struct { const char *key, *caption; int width; bool number; } columns[] = {
+    struct TdColumn { const char *key, *caption; int width; bool number; };
+    static const TdColumn stockColumns[] = {
         {"FProductNo", "货号", 1400, false}, {"FProductName", "商品名称", 2000, false},
         {"FColor", "颜色", 900, false},      {"FSize", "尺码", 700, false},
         {"FQty", "数量", 900, true},         {"FPrice", "单价", 1000, true},
         {"FAmount", "金额", 1200, true},
     };
+    // Expense bills (102) print their lines: item, object, text, amount.
+    static const TdColumn expenseColumns[] = {
+        {"FOrder", "序号", 600, false},   {"FExpenseItem", "费用项目", 2400, false},
+        {"FObjName", "核算项目", 1800, false}, {"FExp", "摘要", 2800, false},
+        {"FAmount", "金额", 1400, true},
+    };
+    const bool expense = tranType == 102;
+    QVector<TdColumn> columns;
+    if (expense) columns = QVector<TdColumn>(std::begin(expenseColumns), std::end(expenseColumns));
+    else columns = QVector<TdColumn>(std::begin(stockColumns), std::end(stockColumns));
     QVector<print::TableColumn> body, heads;
     print::TableRow captions{{}, TdLine};
     for (const auto &c : columns) {
@@ -112,11 +123,20 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
         headerLines << QStringList{QStringLiteral("单据号码：") + rows["FBillNo"].toString(),
                                    QStringLiteral("日期：") + rows["FDate"].toDate().toString(QStringLiteral("yyyy-MM-dd"))};
         QStringList parties;
-        if (!rows["FSupplier"].isNull()) parties << QStringLiteral("供应商：") + rows["FSupplier"].toString();
-        if (!rows["FInStock"].isNull()) parties << QStringLiteral("入库：") + rows["FInStock"].toString();
-        if (!rows["FOutStock"].isNull()) parties << QStringLiteral("出库：") + rows["FOutStock"].toString();
+        if (expense) {
+            parties << QStringLiteral("付款账户：") + rows["FAcctName"].toString()
+                    << QStringLiteral("部门：") + rows["FDeptName"].toString()
+                    << QStringLiteral("报销人：") + rows["FManager"].toString();
+        } else {
+            if (!rows["FSupplier"].isNull()) parties << QStringLiteral("供应商：") + rows["FSupplier"].toString();
+            if (!rows["FInStock"].isNull()) parties << QStringLiteral("入库：") + rows["FInStock"].toString();
+            if (!rows["FOutStock"].isNull()) parties << QStringLiteral("出库：") + rows["FOutStock"].toString();
+        }
         if (!parties.isEmpty()) headerLines << parties;
         headerLines << QStringList{QStringLiteral("金额大写：") + rows["FDxAmount"].toString()};
+        if (expense)
+            headerLines << QStringList{QStringLiteral("制单：") + rows["FBiller"].toString(),
+                                       QStringLiteral("审核：") + rows["FChecker"].toString()};
     }
 
     print::PageDocument doc;

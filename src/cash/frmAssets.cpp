@@ -1,0 +1,291 @@
+#include "cash/frmAssets.h"
+
+#include "billdata/stockbill.h"
+#include "cash/cashwindow.h"
+#include "common/deferredshares.h"
+#include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "ui/button.h"
+#include "ui/msgbox.h"
+#include "ui/supertextbox.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace zq::cash {
+
+namespace mb = ui::mb;
+
+namespace {
+
+QString months(int n) { return QStringLiteral("%1 个月").arg(n); }
+
+// A box that must hold one whole number: empty reads 0; anything else that
+// is not one is refused naming the box.
+bool wholeMonths(ui::SuperTextbox *box, int &value)
+{
+    const QString text = box->text().trimmed();
+    if (text.isEmpty()) {
+        value = 0;
+        return true;
+    }
+    const auto parsed = Currency::parse(text);
+    if (!parsed || *parsed != Currency(parsed->toInt64Truncated()) || parsed->toInt64Truncated() > 100000
+        || parsed->toInt64Truncated() < -100000)
+        return false;
+    value = int(parsed->toInt64Truncated());
+    return true;
+}
+
+}  // namespace
+
+int saveDeferred(const CashContext &ctx, int modifyId, const DeferredBill &bill, QString *billNo)
+{
+    CheckRight(ctx, rightCode(120, modifyId > 0 ? 3 : 2));
+    if (bill.periods <= 0) zq::raise(QStringLiteral("请输入预计使用月份！"));
+    int interId = modifyId;
+    db::Connection cn(ctx.connString);
+    billdata::inTransaction(cn, [&](db::Connection &c) {
+        const OpenMonth open = openMonth(c);
+        if (!bill.date.isValid() || bill.date < open.first()) zq::raise(earlierDateRefusal(open));
+        const Currency perPeriod = common::deferredShares(bill.amount, bill.periods, 0).perPeriod;
+        if (modifyId > 0) {
+            auto rs = c.OpenRecordset(
+                QStringLiteral("select FDate, coalesce(FCheckerID, 0) as FCheckerID, coalesce(FDeleted, 0) as FDeleted, "
+                               "coalesce(FInit, 0) as FInit, coalesce(FCompletePeriod, 0) as FCompletePeriod, "
+                               "coalesce(FCompleteAmount, 0) as FCompleteAmount from Fx_Assets "
+                               "where FInterID = ? and FTranType = 120 for update"),
+                {modifyId});
+            if (rs->Eof()) zq::raise(QStringLiteral("单据不存在!"));
+            if (rs->Fields(QStringLiteral("FCheckerID")).toInt() != 0 || rs->Fields(QStringLiteral("FDeleted")).toInt() != 0)
+                zq::raise(lockedBillRefusal());
+            if (rs->Fields(QStringLiteral("FInit")).toInt() != 0) zq::raise(QStringLiteral("不能修改初始化时建立的资料！"));
+            const QDate old = rs->Fields(QStringLiteral("FDate")).toDate();
+            if (old.isValid() && old < open.first()) zq::raise(earlierDateRefusal(open));
+            const int done = rs->Fields(QStringLiteral("FCompletePeriod")).toInt();
+            const Currency charged = rs->Fields(QStringLiteral("FCompleteAmount")).toCurrency();
+            if (bill.periods < done) zq::raise(QStringLiteral("预计使用月份不能小于已摊销月份！"));
+            // What the close has charged stays; the rest is spread anew.
+            const Currency monthly = common::deferredShares(bill.amount - charged, bill.periods, 0).perPeriod;
+            c.Execute(QStringLiteral("update Fx_Assets set FDate = ?, FNumber = ?, FName = ?, FDeptID = ?, FAmount = ?, "
+                                     "FAcctID = ?, FExpenseID = ?, FPeriods = ?, FExpense_Period = ?, "
+                                     "FUnCompleteAmount = ?, FUnCompletePeriod = ?, FBillerID = ? where FInterID = ?"),
+                      {bill.date, bill.number, bill.name, bill.deptId, QVariant::fromValue(bill.amount), bill.acctId,
+                       bill.expenseId, bill.periods, QVariant::fromValue(monthly),
+                       QVariant::fromValue(bill.amount - charged), bill.periods - done, ctx.userId, modifyId});
+            if (billNo) *billNo = bill.number;
+            return;
+        }
+        interId = newInterId(c);
+        const QString number = newBillNo(c, 120, bill.date);
+        c.Execute(QStringLiteral("insert into Fx_Assets (FInterID, FTranType, FDate, FNumber, FName, FDeptID, FAmount, "
+                                 "FAcctID, FExpenseID, FPeriods, FExpense_Period, FCompletePeriod, FCompleteAmount, "
+                                 "FUnCompletePeriod, FUnCompleteAmount, FBillerID, FSysTime) "
+                                 "values (?, 120, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)"),
+                  {interId, bill.date, number, bill.name, bill.deptId, QVariant::fromValue(bill.amount), bill.acctId,
+                   bill.expenseId, bill.periods, QVariant::fromValue(perPeriod), bill.periods,
+                   QVariant::fromValue(bill.amount), ctx.userId, QDateTime::currentDateTime()});
+        if (billNo) *billNo = number;
+    });
+    return interId;
+}
+
+frmAssets::frmAssets(const CashContext &ctx, QWidget *parent) : CashHeaderWindow(ctx, parent)
+{
+    setObjectName(QStringLiteral("frmAssets"));
+    setWindowTitle(QStringLiteral("待摊费用单"));
+    setProperty("cashKind", 120);
+    using T = ui::SuperTextbox;
+    txtDate = cashBox(this, "txtDate", "入帐日期：", T::DateType);
+    txtDate->setToolTipText(QStringLiteral("F7:重置日期，双击跳出日历选择"));
+    txtNumber = cashBox(this, "txtNumber", "待摊编号：", T::TextType);
+    txtName = cashBox(this, "txtName", "待摊项目：", T::TextType);
+    txtDept = cashBox(this, "txtDept", "使用部门：", T::TextType, 14);
+    txtAmount = cashBox(this, "txtAmount", "待摊金额：", T::NumberType);
+    txtAcct = cashBox(this, "txtAcct", "付款账户：", T::TextType, 11);
+    txtExpense = cashBox(this, "txtExpense", "摊入费用项目：", T::TextType, 3);
+    txtExpense->setShowType(1);
+    txtPeriods = cashBox(this, "txtPeriods", "预计使用月份：", T::NumberType);
+    for (T *b : {txtNumber, txtName, txtDept, txtAmount, txtAcct, txtPeriods}) b->setSelectWhenGotFocus(2);
+    const auto label = [this](const char *name, const char *text, bool blue = true) {
+        auto *l = new QLabel(QString::fromUtf8(text), this);
+        l->setObjectName(QString::fromLatin1(name));
+        if (blue) l->setStyleSheet(QStringLiteral("color: blue"));
+        return l;
+    };
+    lblExpenseItem = label("lblExpenseItem", "", false);
+    lblAmount_Period = label("lblAmount_Period", "0.00");
+    lblCompletePeriod = label("lblCompletePeriod", "0 个月");
+    lblCompleteAmount = label("lblCompleteAmount", "0.00");
+    lblUnCompletePeriod = label("lblUnCompletePeriod", "0 个月");
+    lblUnCompleteAmount = label("lblUnCompleteAmount", "0.00");
+    lblInit = label("lblInit", "【初始化建立，禁止修改】", false);
+    lblInit->setStyleSheet(QStringLiteral("color: red"));
+    lblInit->setVisible(false);
+    lblChecker = label("lblChecker", "审核：", false);
+    cmdSave = ui::namedButton(this, "cmdSave", "保存单据");
+    connect(cmdSave, &QPushButton::clicked, this, &frmAssets::SaveBill);
+
+    auto *figures = new QWidget(this);
+    auto *g = new QGridLayout(figures);
+    g->setContentsMargins(0, 0, 0, 0);
+    const std::pair<const char *, QLabel *> rows[] = {
+        {"摊销项目：", lblExpenseItem},         {"每月摊销金额：", lblAmount_Period},
+        {"已摊销月份：", lblCompletePeriod},    {"已摊销金额：", lblCompleteAmount},
+        {"剩余使用月份：", lblUnCompletePeriod}, {"剩余摊销金额：", lblUnCompleteAmount},
+    };
+    int r = 0;
+    for (const auto &row : rows) {
+        g->addWidget(new QLabel(QString::fromUtf8(row.first), figures), r, 0);
+        g->addWidget(row.second, r++, 1);
+    }
+    g->addWidget(lblInit, r, 0, 1, 2);
+    layOut({txtDate, txtNumber, txtName, txtDept, txtAmount, txtAcct, txtExpense, txtPeriods, figures, lblChecker},
+           cmdSave);
+
+    connect(txtAmount, &T::Change, this, &frmAssets::showFigures);
+    connect(txtPeriods, &T::Change, this, &frmAssets::showFigures);
+    connect(txtExpense, &T::Change, this, [this] {
+        lblExpenseItem->setText(GetExpenseItemPath(m_ctx.connString, txtExpense->text().trimmed()));
+    });
+    txtDate->setDate(QDate::currentDate());
+}
+
+void frmAssets::showFigures()
+{
+    int periods = 0;
+    const auto amount = Currency::parse(txtAmount->text().trimmed().isEmpty() ? QStringLiteral("0") : txtAmount->text());
+    if (!wholeMonths(txtPeriods, periods) || !amount) {
+        // Not numbers yet: nothing to work out.
+        lblAmount_Period->setText(QStringLiteral("(无法计算)"));
+        return;
+    }
+    const Currency rest = *amount - m_completeAmount;
+    lblAmount_Period->setText(periods == 0 ? QStringLiteral("(无法计算)")
+                                           : common::deferredShares(rest, periods, 0).perPeriod.toString(2));
+    lblUnCompleteAmount->setText(rest.toString(2));
+    lblUnCompletePeriod->setText(months(periods - m_completePeriod));
+}
+
+CashHeaderWindow::Shown frmAssets::loadBill()
+{
+    db::Connection cn(m_ctx.connString);
+    // By id, every name through a left join: a bill whose department or
+    // account has gone still shows, with that box empty.
+    auto rs = cn.OpenRecordset(
+        QStringLiteral("select t1.FDate, t1.FNumber, t1.FName, t1.FAmount, t1.FPeriods, "
+                       "coalesce(t1.FCompletePeriod, 0) as FCompletePeriod, "
+                       "coalesce(t1.FCompleteAmount, 0) as FCompleteAmount, "
+                       "coalesce(t1.FUnCompletePeriod, 0) as FUnCompletePeriod, "
+                       "coalesce(t1.FUnCompleteAmount, 0) as FUnCompleteAmount, coalesce(t1.FInit, 0) as FInit, "
+                       "coalesce(t1.FDeleted, 0) as FDeleted, coalesce(t1.FCheckerID, 0) as FCheckerID, "
+                       "t1.FDeptID, d.FNumber as FDeptNumber, d.FName as FDeptName, "
+                       "t1.FAcctID, a.FNumber as FAcctNumber, a.FName as FAcctName, "
+                       "t1.FExpenseID, x.FNumber as FExpenseNumber, x.FName as FExpenseName, u.FUserName "
+                       "from Fx_Assets t1 left join t_Item d on d.FItemID = t1.FDeptID and d.FItemClassID = 14 "
+                       "left join t_Item a on a.FItemID = t1.FAcctID and a.FItemClassID = 11 "
+                       "left join t_Item x on x.FItemID = t1.FExpenseID and x.FItemClassID = 3 "
+                       "left join t_User u on u.FUserID = t1.FBillerID "
+                       "where t1.FInterID = ? and t1.FTranType = 120"),
+        {m_modifyId});
+    Shown s;
+    if (rs->Eof()) return s;
+    s.found = true;
+    s.date = rs->Fields(QStringLiteral("FDate")).toDate();
+    s.checkerId = rs->Fields(QStringLiteral("FCheckerID")).toInt();
+    s.deleted = rs->Fields(QStringLiteral("FDeleted")).toInt() != 0;
+    s.frozen = rs->Fields(QStringLiteral("FInit")).toInt() != 0;
+    m_completePeriod = rs->Fields(QStringLiteral("FCompletePeriod")).toInt();
+    m_completeAmount = rs->Fields(QStringLiteral("FCompleteAmount")).toCurrency();
+    txtDate->setDate(s.date);
+    txtNumber->setText(rs->Fields(QStringLiteral("FNumber")).toString());
+    txtName->setText(rs->Fields(QStringLiteral("FName")).toString());
+    setCashRecord(txtDept, rs, "FDeptID", "FDeptNumber", "FDeptName");
+    setCashRecord(txtAcct, rs, "FAcctID", "FAcctNumber", "FAcctName");
+    setCashRecord(txtExpense, rs, "FExpenseID", "FExpenseNumber", "FExpenseName");
+    txtAmount->setValue(rs->Fields(QStringLiteral("FAmount")).toCurrency());
+    txtPeriods->setValue(Currency(rs->Fields(QStringLiteral("FPeriods")).toInt()));
+    lblCompletePeriod->setText(months(m_completePeriod));
+    lblCompleteAmount->setText(m_completeAmount.toString(2));
+    lblUnCompletePeriod->setText(months(rs->Fields(QStringLiteral("FUnCompletePeriod")).toInt()));
+    lblUnCompleteAmount->setText(rs->Fields(QStringLiteral("FUnCompleteAmount")).toCurrency().toString(2));
+    lblBiller->setText(QStringLiteral("制单：") + rs->Fields(QStringLiteral("FUserName")).toString());
+    lblInit->setVisible(s.frozen);
+    return s;
+}
+
+void frmAssets::setEditable(bool editable)
+{
+    for (ui::SuperTextbox *b : {txtDate, txtNumber, txtName, txtDept, txtAmount, txtAcct, txtExpense, txtPeriods})
+        b->setEnabled(editable);
+    cmdSave->setEnabled(editable);
+}
+
+void frmAssets::SaveBill()
+{
+    if (!refuseEarlyDate(txtDate)) return;
+    if (txtName->text().trimmed().isEmpty()) {
+        ui::MsgBox(QStringLiteral("请输入待摊项目！"), mb::Information);
+        return;
+    }
+    if (txtDept->ItemID() == 0) {
+        ui::MsgBox(QStringLiteral("请输入使用部门！"), mb::Exclamation);
+        return;
+    }
+    Currency amount;
+    if (!amountOf(txtAmount, QStringLiteral("待摊金额"), amount)) return;
+    if (amount == Currency()) {
+        refuse(txtAmount, QStringLiteral("请输入待摊金额！"), mb::Exclamation);
+        return;
+    }
+    if (txtExpense->ItemID() == 0) {
+        refuse(txtExpense, QStringLiteral("请输入摊销费项目！"), mb::Information);
+        return;
+    }
+    int periods = 0;
+    if (!wholeMonths(txtPeriods, periods)) {
+        ui::refuseNumber(QStringLiteral("预计使用月份"));
+        txtPeriods->SetFocus();
+        return;
+    }
+    if (periods <= 0) {
+        refuse(txtPeriods, QStringLiteral("请输入预计使用月份！"), mb::Information);
+        return;
+    }
+    if (txtAcct->ItemID() == 0
+        && ui::MsgBox(QStringLiteral("付款帐户还没有输入，是否继续？"), mb::YesNo | mb::Question) != mb::Yes) {
+        txtAcct->SetFocus();
+        return;
+    }
+    if (m_loadFailed || m_readOnly) return;
+    const DeferredBill bill{txtDate->date(), txtNumber->text(), txtName->text(), txtDept->ItemID(), amount,
+                            txtAcct->ItemID(), txtExpense->ItemID(), periods};
+    try {
+        saveDeferred(m_ctx, m_modifyId, bill);
+    } catch (const zq::Error &e) {
+        ui::showError(e);
+        return;
+    }
+    m_saved = true;
+    if (m_modifyId > 0) {
+        accept();
+        return;
+    }
+    ui::MsgBox(QStringLiteral("保存数据成功!"), mb::Information);
+    clearForNextBill();
+}
+
+void frmAssets::clearForNextBill()
+{
+    for (ui::SuperTextbox *b : {txtNumber, txtName, txtAcct, txtAmount, txtDept, txtPeriods}) b->setText(QString());
+    lblAmount_Period->setText(QString());
+    lblCompleteAmount->setText(QStringLiteral("0.00"));
+    lblUnCompleteAmount->setText(QStringLiteral("0.00"));
+    lblCompletePeriod->setText(months(0));
+    lblUnCompletePeriod->setText(months(0));
+    txtDate->SetFocus();
+}
+
+}  // namespace zq::cash

@@ -1,0 +1,128 @@
+#include "cash_fixture.h"
+
+#include "cash/frmAssets.h"
+#include "ui/supertextbox.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace cashtest;
+using zq::cash::frmAssets;
+using zq::ui::ItemRecord;
+using zq::ui::MsgBoxHook;
+
+namespace {
+
+class DeferredTest : public CashTest {
+protected:
+    void SetUp() override
+    {
+        CashTest::SetUp();
+        exec(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) values "
+                            "(9001, 3, '01', '管理费用', 0, 0), (9002, 3, '01.01', '房租', 9001, 1)"));
+        exec(QStringLiteral("insert into t_ExpenseItem (FItemID, FNumber, FName, FObjClassID) values "
+                            "(9002, '01.01', '房租', 0)"));
+        dept = addRecord(14, "t_DepartMent", QStringLiteral("01"), QStringLiteral("门店"));
+    }
+
+    void fill(frmAssets &w, const QString &amount, const QString &periods)
+    {
+        w.txtDate->setDate(QDate(2011, 11, 5));
+        w.txtName->setText(QStringLiteral("装修"));
+        w.txtDept->setItem(ItemRecord{dept, QStringLiteral("01"), QStringLiteral("门店")});
+        w.txtAcct->setItem(ItemRecord{cash, QStringLiteral("01"), QStringLiteral("现金")});
+        w.txtExpense->setItem(ItemRecord{9002, QStringLiteral("01.01"), QStringLiteral("房租")});
+        w.txtAmount->setText(amount);
+        w.txtPeriods->setText(periods);
+    }
+
+    int dept = 0;
+};
+
+}  // namespace
+
+TEST_F(DeferredTest, ANewDeferredExpenseShowsAndStoresItsMonthlyShare)
+{
+    frmAssets w(context());
+    w.load();
+    const struct {
+        const char *amount, *periods, *perMonth;
+    } cases[] = {{"1000", "3", "333.33"}, {"100", "8", "12.50"}, {"100", "0", "(无法计算)"}};
+    for (const auto &c : cases) {
+        fill(w, QString::fromUtf8(c.amount), QString::fromUtf8(c.periods));
+        EXPECT_EQ(w.lblAmount_Period->text(), QString::fromUtf8(c.perMonth)) << c.amount << "/" << c.periods;
+    }
+    EXPECT_EQ(w.lblExpenseItem->text(), QStringLiteral("管理费用-房租"));
+    MsgBoxHook::clear();
+    w.SaveBill();
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("请输入预计使用月份！")});
+    fill(w, QStringLiteral("1000"), QStringLiteral("1.5"));
+    MsgBoxHook::clear();
+    w.SaveBill();
+    ASSERT_EQ(prompts().size(), 1);
+    EXPECT_TRUE(prompts().first().contains(QStringLiteral("预计使用月份"))) << prompts().first().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Fx_Assets")).toInt(), 0);
+
+    fill(w, QStringLiteral("1000"), QStringLiteral("3"));
+    w.txtNumber->setText(QStringLiteral("typed"));
+    MsgBoxHook::clear();
+    w.SaveBill();
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("保存数据成功!")});
+    EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FTranType, FNumber, trim_scale(FAmount), FPeriods, "
+                                    "trim_scale(FExpense_Period), FCompletePeriod, trim_scale(FCompleteAmount), "
+                                    "FUnCompletePeriod, trim_scale(FUnCompleteAmount), FAcctID = ?, FDeptID = ?, "
+                                    "FExpenseID, FBillerID, coalesce(FInit, 0)) from Fx_Assets"),
+                     {cash, dept}),
+              QStringList{QStringLiteral("120/FX111105-001/1000/3/333.33/0/0/3/1000/t/t/9002/1/0")});
+}
+
+TEST_F(DeferredTest, AChangeSpreadsTheRestAndKeepsWhatWasCharged)
+{
+    exec(QStringLiteral("insert into Fx_Assets (FInterID, FTranType, FDate, FNumber, FName, FDeptID, FAmount, "
+                        "FExpenseID, FPeriods, FExpense_Period, FCompletePeriod, FCompleteAmount, FUnCompletePeriod, "
+                        "FUnCompleteAmount, FAcctID) values (800, 120, '2011-11-01', 'FX1', '租', ?, 1200, 9002, 12, "
+                        "100, 3, 300, 9, 900, ?)"),
+         {dept, cash});
+    {
+        frmAssets w(context());
+        w.setModifyInterID(800);
+        w.load();
+        EXPECT_FALSE(w.readOnly());
+        EXPECT_EQ(w.lblCompletePeriod->text(), QStringLiteral("3 个月"));
+        EXPECT_EQ(w.txtExpense->ItemID(), 9002);
+        w.txtAmount->setText(QStringLiteral("1500"));
+        EXPECT_EQ(w.lblAmount_Period->text(), QStringLiteral("100.00"));   // (1500 - 300) / 12
+        EXPECT_EQ(w.lblUnCompleteAmount->text(), QStringLiteral("1200.00"));
+        EXPECT_EQ(w.lblUnCompletePeriod->text(), QStringLiteral("9 个月"));
+        w.SaveBill();
+        EXPECT_TRUE(w.isok());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('/', trim_scale(FAmount), FCompletePeriod, "
+                                    "trim_scale(FCompleteAmount), FUnCompletePeriod, trim_scale(FUnCompleteAmount), "
+                                    "trim_scale(FExpense_Period), FNumber) from Fx_Assets"))
+                  .toString(),
+              QStringLiteral("1500/3/300/9/1200/100/FX1"));
+
+    // Opening, checked, department gone: shown, the first two only shown.
+    const struct {
+        const char *what;
+        const char *change;
+        bool readOnly;
+        bool notice;
+    } cases[] = {
+        {"department gone", "delete from t_Item where FItemClassID = 14", false, false},
+        {"checked", "update Fx_Assets set FCheckerID = 1", true, false},
+        {"opening", "update Fx_Assets set FCheckerID = 0, FInit = 1", true, true},
+    };
+    for (const auto &c : cases) {
+        exec(QString::fromUtf8(c.change));
+        frmAssets w(context());
+        w.setModifyInterID(800);
+        w.load();
+        EXPECT_FALSE(w.loadFailed()) << c.what;
+        EXPECT_EQ(w.readOnly(), c.readOnly) << c.what;
+        EXPECT_EQ(w.cmdSave->isEnabled(), !c.readOnly) << c.what;
+        EXPECT_EQ(w.lblInit->isVisibleTo(&w), c.notice) << c.what;
+        EXPECT_EQ(w.txtName->text(), QStringLiteral("租")) << c.what;
+    }
+}
