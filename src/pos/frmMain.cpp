@@ -399,8 +399,14 @@ void frmMain::AddJfExchangeItems()
         ui::MsgBox(QStringLiteral("非会员销售，不能使用积分换商品！"));
         return;
     }
+    // The exchange replaces the sale's own, so a changed sale's stored
+    // points come back whole, and no points for goods of this sale are taken off.
+    Currency pointsBack;
+    if (m_billId > 0) {
+        if (const auto stored = readStoredPayment(module().cnStr, m_billId)) pointsBack = stored->pointsBackTo(m_vip.id);
+    }
     frmJfExchange exchange(this);
-    exchange.init(m_stockName, m_vip.id);
+    exchange.init(m_stockName, m_vip.id, pointsBack);
     exchange.exec();
     if (!exchange.IsOk()) return;
     // The sale carries one points exchange: the new one replaces the old.
@@ -456,15 +462,6 @@ QStringList frmMain::heldBillNames() const
 int frmMain::heldCount() const
 {
     return int(std::count_if(m_held.begin(), m_held.end(), [](const HeldSale &h) { return !h.name.isEmpty(); }));
-}
-
-bool frmMain::hasLines() const
-{
-    ui::FlexGrid *g = m_lsBill->flex();
-    const int itemCol = g->ColIndex(QStringLiteral("FItemID"));
-    for (int r = 1; r < g->Rows(); ++r)
-        if (g->ValueMatrix(r, itemCol) > 0) return true;
-    return false;
 }
 
 void frmMain::RecallBill(int n)
@@ -862,7 +859,7 @@ void frmMain::SettleBill()
 
         // A sale without lines is never saved (a second "+" on an empty counter).
         ui::FlexGrid *lines = m_lsBill->flex();
-        if (!hasLines()) {
+        if (!m_lsBill->HasLines()) {
             ui::MsgBox(QStringLiteral("没有单据明细！"), ui::mb::Exclamation);
             return;
         }
