@@ -427,7 +427,8 @@ TEST_F(ArchiveData, RecordsHeldByBillsBalancesAndUsersAreInUse)
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.use);
-        const int id = add(c.cls, QStringLiteral("9%1").arg(++n), QStringLiteral("记录%1").arg(n));
+        ++n;
+        const int id = add(c.cls, QStringLiteral("9%1").arg(n), QStringLiteral("记录%1").arg(n));
         cn->Execute(QString::fromLatin1(c.use), {id});
         ui::MsgBoxHook::clear();
         ui::MsgBoxHook::enqueue(ui::mb::No);
