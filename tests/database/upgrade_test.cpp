@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "|| ':' || (select count(*) from pg_proc where proname in "
                        "('zq_amortizedeferred', 'zq_unamortizedeferred')) "
                        "|| ':' || md5(pg_get_functiondef('sp_closeperiod'::regproc)) "
-                       "|| ':' || md5(pg_get_functiondef('sp_uncloseperiod'::regproc))")}),
+                       "|| ':' || md5(pg_get_functiondef('sp_uncloseperiod'::regproc))")},
         // Before the cash reports: none of their procedures, no report 8 of
         // the cash group.
         OlderShape{"BeforeTheCashReports",
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QString::fromUtf8("select (select count(*) from pg_proc where proname in ('rp_cashmxb', 'rp_cashhzb', "
                                      "'rp_cashbal', 'rp_jkbal', 'rp_jkhzb', 'rp_jkmxb', 'zq_cashlegcaption')) || ':' "
                                      "|| (select string_agg(FReportName, ',') from ReportList where FGroupID = 4 "
-                                     "and FReportID = 8) || ':' || (select count(*) from Rp_CashBal(1))")}),
+                                     "and FReportID = 8) || ':' || (select count(*) from Rp_CashBal(1))")},
         // Before the garment build's print and the stock-management reports:
         // TDBill without its garment columns, the eleven-argument stock
         // balance, print rows without unit, discount and memo, no retail
