@@ -15,6 +15,7 @@
 #include "ui/msgbox.h"
 
 #include <QDate>
+#include <QLineEdit>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -250,4 +251,21 @@ TEST_F(MemberWindows, SettlementDetailPaintsItsTotalAndOpensStatements)
     statement->setAttribute(Qt::WA_DeleteOnClose, false);
     EXPECT_EQ(static_cast<zq::salereport::Internal::frmRp_VipDzd *>(statement.get())->lblOrga->text(),
               QStringLiteral("会员卡号：M01甲"));
+}
+
+TEST_F(MemberWindows, StatementDialogTakesOnlyAKnownCard)
+{
+    zq::salereport::Internal::frmRp_VipDzd_1 dialog;
+    dialog.txtVipNo->setText(QStringLiteral("NOPE"));
+    dialog.txtOwner->setText(QStringLiteral("谁"));
+    dialog.cmdOK_Click();
+    EXPECT_FALSE(dialog.Isok());
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("请选择会员！"));
+    EXPECT_EQ(dialog.txtVipNo->text(), QString());
+    EXPECT_EQ(dialog.txtOwner->text(), QString());
+    dialog.txtVipNo->setText(QStringLiteral("M01"));
+    dialog.cmdOK_Click();
+    EXPECT_TRUE(dialog.Isok());
+    EXPECT_EQ(dialog.VipNo(), QStringLiteral("M01甲"));
+    EXPECT_EQ(dialog.VipID(), memberfixture::A);
 }
