@@ -1,13 +1,16 @@
 // The sales category summary by product and store (SaleReport::Rp_SaleHzb
 // with "商品代码" and "专卖店") over every counter sale of the stock
-// benchmark's account set, against one bare SQL aggregate of the same sums
-// over the same lines. Both give the same rows before they are timed; the
-// ratio is printed at the end (target: within 1.5x).
+// benchmark's account set, the members' settlement detail (Rp_VipSettleMxb)
+// over all members for a month and the cashier daily report's statement for
+// a store and a month, each against one bare SQL aggregate of the same
+// figures over the same rows. Each pair gives the same rows before it is
+// timed; the ratios are printed at the end (target: within 1.5x).
 
 #include "benchsupport.h"
 #include "database/accountsets.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "salereport/frmRp_Syyrbb.h"
 #include "salereport/module.h"
 #include "salereport/salereport.h"
 
@@ -50,6 +53,7 @@ struct Server : zqbench::PrivateServer {
         QElapsedTimer t;
         t.start();
         zqbench::loadStockFixture(*cn);
+        zqbench::loadMemberSales(*cn);
         cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (%1, 'bench', 1)").arg(kUser));
         std::printf("fixture: %d bills of %d lines, %d products, %d stores, built in %.1f s\n", zqbench::kBills,
                     zqbench::kLinesPerBill, zqbench::kProducts, zqbench::kStores, t.elapsed() / 1000.0);
@@ -115,6 +119,129 @@ void BM_SaleHzb(benchmark::State &state)
 BENCHMARK(BM_BareAggregate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaleHzb)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Each member's debt at the end of February (January's opening plus the
+// moves since), what March's bills add and settle, and the debt at its end,
+// straight from the bills.
+const char *const kBareSettle = R"SQL(
+with moves as (
+  select h.FVipID as id, h.FDate as d, coalesce(h.FQkAmount, 0) as c, coalesce(h.FGetQk, 0) as s
+  from ICStockBill h
+  where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and coalesce(h.FVipID, 0) > 0
+    and (coalesce(h.FQkAmount, 0) <> 0 or coalesce(h.FGetQk, 0) <> 0)
+    and h.FDate between '2026-01-01' and '2026-03-31'
+  union all
+  select w.FOrgaID, w.FDate, 0, coalesce(w.FSettleAmount, 0) from WLBill w
+  where w.FTranType = 23 and coalesce(w.FDeleted, 0) = 0 and w.FOrgaID is not null
+    and w.FDate between '2026-01-01' and '2026-03-31'
+), per as (
+  select id, sum(case when d < '2026-03-01' then c - s else 0 end) as beg,
+         sum(case when d >= '2026-03-01' then c else 0 end) as c, sum(case when d >= '2026-03-01' then s else 0 end) as s
+  from moves group by id
+), bal as (
+  select coalesce(p.id, w.FOrgaID) as id, coalesce(w.FBegBal, 0) + coalesce(p.beg, 0) as beg,
+         coalesce(p.c, 0) as c, coalesce(p.s, 0) as s
+  from per p full join (select FOrgaID, FBegBal from WLBal where FYear = 2026 and FPeriod = 1 and FItemClassID = 13) w
+    on w.FOrgaID = p.id
+)
+select v.FVipNo, b.beg, b.c, b.s, b.beg + b.c - b.s from bal b left join Vip v on v.FVipID = b.id
+)SQL";
+
+QSet<QString> rowsOf(const QString &sql, int columns, const QVariantList &values = {})
+{
+    QSqlQuery q(g_server->cn->database());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant &v : values) q.addBindValue(v);
+    QSet<QString> rows;
+    if (!q.exec()) return rows;
+    while (q.next()) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c) {
+            const QVariant v = q.value(c);
+            cells << (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QDate ? v.toString() : cell(v));
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+const QString kSettle = QStringLiteral(
+    "select FVipNo, FBegBal, FCredit, FDebit, FEndBal from Rp_VipSettleMxb('2026-03-01', '2026-03-31') "
+    "where FVipID is not null");
+
+// Bills, amount received, quantities sold and returned per day and cashier
+// of store 1 over the year (the fixture's counter sales of a store fall on a
+// day or two a month).
+const char *const kBareDaily = R"SQL(
+select b.FDate, u.FUserName, b.n, b.amount, l.sold, l.back
+from (select FDate, FBillerID, count(*) as n, sum(FSumAmount) as amount from ICStockBill
+      where FTranType = 99 and coalesce(FDeleted, 0) = 0 and FOutStockID = 1
+        and FDate between '2026-01-01' and '2026-12-31' group by FDate, FBillerID) b
+join (select h.FDate, h.FBillerID, sum(case when e.FQty > 0 then e.FQty end) as sold,
+             sum(case when e.FQty <= 0 then e.FQty end) as back
+      from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
+      where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FOutStockID = 1
+        and h.FDate between '2026-01-01' and '2026-12-31' group by h.FDate, h.FBillerID) l
+  on l.FDate = b.FDate and l.FBillerID = b.FBillerID
+join t_User u on u.FUserID = b.FBillerID
+)SQL";
+
+zq::salereport::Internal::DailySql dailyStatement()
+{
+    zq::salereport::Internal::DailyCriteria c;
+    c.FromDate = {2026, 1, 1};
+    c.ToDate = {2026, 12, 31};
+    c.StockID = 1;
+    c.StockName = QStringLiteral("S1");
+    return zq::salereport::Internal::cashierDailySql(c, kUser);
+}
+
+QSet<QString> dailyRows()
+{
+    const auto q = dailyStatement();
+    return rowsOf(QStringLiteral("select FDate, FBiller, FBillCount, FSumAmount, FSaleQty, FThQty from (%1) t").arg(q.sql),
+                  6, q.values);
+}
+
+void BM_BareSettle(benchmark::State &state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(rowsOf(QString::fromUtf8(kBareSettle), 5).size());
+}
+
+void BM_VipSettleMxb(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Recordset rs;
+        rs.Open(QStringLiteral("select * from Rp_VipSettleMxb(?, ?)"), *g_server->cn,
+                {QDate(2026, 3, 1), QDate(2026, 3, 31)});
+        qint64 n = 0;
+        for (; !rs.Eof(); rs.MoveNext()) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_BareDaily(benchmark::State &state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(rowsOf(QString::fromUtf8(kBareDaily), 6).size());
+}
+
+void BM_CashierDaily(benchmark::State &state)
+{
+    const auto q = dailyStatement();
+    for (auto _ : state) {
+        Recordset rs;
+        rs.Open(q.sql, *g_server->cn, q.values);
+        qint64 n = 0;
+        for (; !rs.Eof(); rs.MoveNext()) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+BENCHMARK(BM_BareSettle)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_VipSettleMxb)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BareDaily)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CashierDaily)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -131,10 +258,29 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("summary and bare aggregate agree (%lld rows)\n", static_cast<long long>(bare.size()));
+    const QSet<QString> bareSettle = rowsOf(QString::fromUtf8(kBareSettle), 5), settle = rowsOf(kSettle, 5);
+    if (bareSettle.isEmpty() || bareSettle != settle) {
+        std::fprintf(stderr, "the settlement detail and the bare aggregate differ: %lld against %lld rows\n",
+                     static_cast<long long>(settle.size()), static_cast<long long>(bareSettle.size()));
+        return 1;
+    }
+    std::printf("settlement detail and bare aggregate agree (%lld members)\n",
+                static_cast<long long>(settle.size()));
+    const QSet<QString> bareDaily = rowsOf(QString::fromUtf8(kBareDaily), 6), daily = dailyRows();
+    if (bareDaily.isEmpty() || bareDaily != daily) {
+        std::fprintf(stderr, "the daily report and the bare aggregate differ: %lld against %lld rows\n",
+                     static_cast<long long>(daily.size()), static_cast<long long>(bareDaily.size()));
+        return 1;
+    }
+    std::printf("daily report and bare aggregate agree (%lld rows)\n", static_cast<long long>(daily.size()));
     zqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.ratio("summary / bare aggregate", "BM_SaleHzb/iterations:3", "BM_BareAggregate/iterations:3", "within 1.5x");
+    reporter.ratio("settlement detail / bare aggregate", "BM_VipSettleMxb/iterations:5", "BM_BareSettle/iterations:5",
+                   "within 1.5x");
+    reporter.ratio("cashier daily statement / bare aggregate", "BM_CashierDaily/iterations:5",
+                   "BM_BareDaily/iterations:5", "within 1.5x");
     g_server = nullptr;
     benchmark::Shutdown();
     return 0;

@@ -300,4 +300,33 @@ inline void seedStore(zq::db::Connection &cn, const StoreSeed &s)
         for (const char *statement : kSalesSeed) run(statement);
 }
 
+// Members of the stock fixture's account set: 300 members with January's
+// opening debts, every third counter sale a member's (some on credit, some
+// paying old debt, some both alike), the sales spread over four cashiers,
+// and a receipt (23) every fifth day per member, a tenth blanked out.
+inline void loadMemberSales(zq::db::Connection &cn)
+{
+    for (const char *statement : {
+             "insert into Vip (FVipID, FVipNo, FOwner) select g, 'M' || lpad(g::text, 4, '0'), 'Owner ' || g "
+             "from generate_series(1, 300) g",
+             "insert into t_User (FUserID, FUserName, FManager) select 9100 + g, 'cashier' || g, 0 "
+             "from generate_series(1, 4) g",
+             "insert into WLBal (FYear, FPeriod, FItemClassID, FOrgaID, FBegBal) "
+             "select 2026, 1, 13, g, (g % 7) * 10.5 from generate_series(1, 300, 2) g",
+             "update ICStockBill set FBillerID = 9101 + FInterID % 4, FClassName = case when FInterID % 2 = 0 "
+             "then '早班' else '晚班' end, FSumAmount = FInterID % 500 + 0.25, FSumZkAmount = FInterID % 7, "
+             "FGetCash = FInterID % 400, FGetBlank = FInterID % 100 + 0.25, "
+             "FVipID = case when FInterID % 3 = 0 then 1 + FInterID % 300 end, "
+             "FQkAmount = case when FInterID % 3 = 0 and FInterID % 4 = 0 then FInterID % 90 end, "
+             "FGetQk = case when FInterID % 3 = 0 and FInterID % 5 = 0 then FInterID % 40 "
+             "when FInterID % 3 = 0 and FInterID % 4 = 0 and FInterID % 7 = 0 then FInterID % 90 end "
+             "where FTranType = 99",
+             "insert into WLBill (FInterID, FTranType, FDate, FBillNo, FOrgaID, FSettleAmount, FDeleted) "
+             "select 1000000 + m * 100 + d, 23, date '2026-01-01' + d * 5, 'R' || m || '-' || d, m, 5 + m % 9, "
+             "case when (m + d) % 10 = 0 then 1 else 0 end "
+             "from generate_series(1, 300) m, generate_series(0, 59) d",
+             "analyze"})
+        cn.Execute(QString::fromLatin1(statement));
+}
+
 }  // namespace zqbench

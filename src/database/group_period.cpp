@@ -22,40 +22,73 @@ begin
 end $$)SQL"),
 
         // What the bills in force dated p_from to p_end add to the balances
-        // with partners: purchases and returns on credit to the supplier
-        // (class 2), what counter sales leave owing to the member (class 13)
-        // less the old debt they paid off (FGetQk is that payment); payments
-        // to suppliers and receipts from members take their settled amount
-        // off. p_skip_stockbill and p_skip_wlbill leave one
-        // stock bill and one receipt or payment out.
+        // with partners, one row per bill: purchases and returns on credit to
+        // the supplier (class 2), counter sales of a member (class 13) with
+        // what they leave owing (FCredit, FQkAmount) and the old debt they
+        // pay off (FDebit, FGetQk); payments to suppliers and receipts from
+        // members settle their amount (FDebit). FAmount = FCredit - FDebit.
+        // The bill behind each row comes along (kind, date, number, save
+        // time, remark). p_skip_stockbill and p_skip_wlbill leave one stock
+        // bill and one receipt or payment out.
         QString::fromUtf8(R"SQL(
 create or replace function zq_PartnerMoves(p_from date, p_end date, p_skip_stockbill integer default null,
     p_skip_wlbill integer default null)
-returns table (FItemClassID integer, FOrgaID integer, FAmount numeric)
-language plpgsql stable as $$
-#variable_conflict use_column
-begin
-  return query
+returns table (FItemClassID integer, FOrgaID integer, FAmount numeric, FInterID integer, FTranType integer,
+               FDate date, FCredit numeric, FDebit numeric, FBillNo varchar, FSysTime timestamp, FRemark varchar)
+language sql stable as $$
   select 2, h.FOrgaID::integer,
-         case when h.FTranType = 114 then -1 else 1 end * coalesce(h.FSumAmount, 0)
+         case when h.FTranType = 114 then -1 else 1 end * coalesce(h.FSumAmount, 0)::numeric,
+         h.FInterID, h.FTranType, h.FDate,
+         case when h.FTranType = 114 then -1 else 1 end * coalesce(h.FSumAmount, 0)::numeric, 0::numeric,
+         h.FBillNo::varchar, h.FSysTime::timestamp, h.FRemark::varchar
   from ICStockBill h
   where h.FTranType in (112, 114) and coalesce(h.FSettleID, 0) <> 0 and h.FOrgaID is not null
     and coalesce(h.FDeleted, 0) = 0 and h.FDate between p_from and p_end
     and h.FInterID is distinct from p_skip_stockbill
   union all
-  select 13, h.FVipID::integer, (coalesce(h.FQkAmount, 0) - coalesce(h.FGetQk, 0))::numeric
+  select 13, h.FVipID::integer, (coalesce(h.FQkAmount, 0) - coalesce(h.FGetQk, 0))::numeric,
+         h.FInterID, h.FTranType, h.FDate, coalesce(h.FQkAmount, 0)::numeric, coalesce(h.FGetQk, 0)::numeric,
+         h.FBillNo::varchar, h.FSysTime::timestamp, h.FRemark::varchar
   from ICStockBill h
-  where h.FTranType = 99 and coalesce(h.FQkAmount, 0) - coalesce(h.FGetQk, 0) <> 0 and coalesce(h.FVipID, 0) > 0
+  where h.FTranType = 99 and (coalesce(h.FQkAmount, 0) <> 0 or coalesce(h.FGetQk, 0) <> 0)
+    and coalesce(h.FVipID, 0) > 0
     and coalesce(h.FDeleted, 0) = 0 and h.FDate between p_from and p_end
     and h.FInterID is distinct from p_skip_stockbill
   union all
   select case when w.FTranType = 13 then 2 else 13 end, w.FOrgaID::integer,
-         -coalesce(w.FSettleAmount, 0)::numeric
+         -coalesce(w.FSettleAmount, 0)::numeric,
+         w.FInterID, w.FTranType, w.FDate, 0::numeric, coalesce(w.FSettleAmount, 0)::numeric,
+         w.FBillNo::varchar, w.FSysTime::timestamp, w.FMemo::varchar
   from WLBill w
   where w.FTranType in (13, 23) and w.FOrgaID is not null
     and coalesce(w.FDeleted, 0) = 0 and w.FDate between p_from and p_end
-    and w.FInterID is distinct from p_skip_wlbill;
-end $$)SQL"),
+    and w.FInterID is distinct from p_skip_wlbill
+$$)SQL"),
+
+        // Each partner's balance at the end of p_End (class 2 supplier, 13
+        // member; null: every class and partner): the opening balance of the
+        // base month plus the moves from its first day. A partner with an
+        // opening or a move has a row, also when it comes to 0. The base of
+        // a date after today is today's, as the open balances take it.
+        QString::fromUtf8(R"SQL(
+create or replace function zq_PartnerBalAt(p_End date, p_ItemClassID integer default null,
+    p_OrgaID integer default null)
+returns table (FItemClassID integer, FOrgaID integer, FAmount numeric)
+language sql stable as $$
+  with base as (select zq_StockBaseMonth(least(p_End, current_date)) as m)
+  select t.cls, t.id, sum(t.amount)
+  from (select w.FItemClassID as cls, w.FOrgaID as id, coalesce(w.FBegBal, 0)::numeric as amount
+        from WLBal w, base b
+        where w.FYear = extract(year from b.m) and w.FPeriod = extract(month from b.m)
+          and (p_ItemClassID is null or w.FItemClassID = p_ItemClassID)
+          and (p_OrgaID is null or w.FOrgaID = p_OrgaID)
+        union all
+        select m.FItemClassID, m.FOrgaID, m.FAmount
+        from base b, zq_PartnerMoves(b.m, p_End) m
+        where (p_ItemClassID is null or m.FItemClassID = p_ItemClassID)
+          and (p_OrgaID is null or m.FOrgaID = p_OrgaID)) t
+  group by t.cls, t.id
+$$)SQL"),
 
         // Monthly weighted average cost of the open month, per product:
         //   (opening value + amounts of the month's receipts)

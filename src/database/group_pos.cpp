@@ -190,28 +190,27 @@ begin
                   where g.FCxStyleName = c.FCxStyleName));
 end $$)SQL"),
 
-        // Each member's debt now: the opening balance of the open month plus
-        // what the bills from its first day add; members who owe nothing and
-        // are owed nothing are left out. p_VipID null: every member.
+        // Each member's debt now (the partner balance after every bill),
+        // with the dates of the member's last counter sale and last receipt
+        // in force; members who owe nothing and are owed nothing are left
+        // out. p_VipID null: every member.
         QStringLiteral(R"SQL(
 create or replace function sp_VipQkBal(p_VipID integer default null)
-returns table (FOrgaID integer, FAmount numeric)
+returns table (FOrgaID integer, FAmount numeric, FEndTradeDate date, FEndSettleDate date)
 language plpgsql stable as $$
 #variable_conflict use_column
-declare
-  v_from date := zq_StockBaseMonth(current_date);
 begin
   return query
-  select t.FOrgaID, sum(t.FAmount)
-  from (select w.FOrgaID, w.FBegBal as FAmount from WLBal w
-        where w.FYear = extract(year from v_from) and w.FPeriod = extract(month from v_from)
-          and w.FItemClassID = 13 and (p_VipID is null or w.FOrgaID = p_VipID)
-        union all
-        select m.FOrgaID, m.FAmount from zq_PartnerMoves(v_from, 'infinity'::date) m
-        where m.FItemClassID = 13 and (p_VipID is null or m.FOrgaID = p_VipID)) t
-  group by t.FOrgaID
-  having sum(t.FAmount) <> 0
-  order by t.FOrgaID;
+  select b.FOrgaID, b.FAmount, s.d, r.d
+  from zq_PartnerBalAt('infinity'::date, 13, p_VipID) b
+  left join (select h.FVipID as id, max(h.FDate) as d from ICStockBill h
+             where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and (p_VipID is null or h.FVipID = p_VipID)
+             group by h.FVipID) s on s.id = b.FOrgaID
+  left join (select w.FOrgaID as id, max(w.FDate) as d from WLBill w
+             where w.FTranType = 23 and coalesce(w.FDeleted, 0) = 0 and (p_VipID is null or w.FOrgaID = p_VipID)
+             group by w.FOrgaID) r on r.id = b.FOrgaID
+  where b.FAmount <> 0
+  order by b.FOrgaID;
 end $$)SQL"),
     };
 

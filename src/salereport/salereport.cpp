@@ -9,21 +9,15 @@
 #include "salereport/frmRp_SaleOrder.h"
 #include "salereport/frmRp_SalerHzb.h"
 #include "salereport/frmRp_Zxfx.h"
+#include "salereport/frmRp_Syyrbb.h"
+#include "salereport/frmViewQtBill.h"
+#include "salereport/memberreports.h"
+#include "salereport/openlines.h"
 #include "salereport/module.h"
 
 namespace zq::salereport {
 
 using namespace Internal;
-
-namespace {
-
-// The counter and member reports come with the counter reports' library.
-[[noreturn]] void notProvided(const char *caption)
-{
-    throw Error(err::ComponentMissing, QStringLiteral("功能“%1”尚未提供").arg(QString::fromUtf8(caption)));
-}
-
-}  // namespace
 
 void Report::ShowReport(const QString &Cnstr, int newUserID, const QString &newUserName, int ReportID)
 {
@@ -33,18 +27,18 @@ void Report::ShowReport(const QString &Cnstr, int newUserID, const QString &newU
     m.SetUserName(newUserName);
     reportframe::ReportWindow *window = nullptr;
     switch (ReportID) {
-    case 1: notProvided("Pos销售明细表");
-    case 2: notProvided("收银员日报表");
+    case 1: window = new frmViewQtBill; break;
+    case 2: window = new frmRp_Syyrbb; break;
     case 3: window = new reportframe::frmRp_BillHzb(m, reportframe::saleBillSummary()); break;
     case 4: window = new frmRp_SaleHzb; break;
     case 5: window = new frmRp_SaleFx; break;
     case 7: window = new frmRp_SaleMxb; break;
-    case 9: notProvided("外借未还商品明细表");
+    case 9: window = new frmRp_Credit; break;
     case 10: window = new frmRp_SalerHzb; break;
-    case 11: notProvided("会员欠款余额表");
-    case 12: notProvided("会员销售对帐单");
-    case 13: notProvided("会员结欠明细表");
-    case 14: notProvided("会员订货未完成明细表");
+    case 11: window = new frmRp_VipQkBal; break;
+    case 12: window = new frmRp_VipDzd; break;
+    case 13: window = new frmRp_VipSettleMxb; break;
+    case 14: window = new frmRp_VipUnCplOrder; break;
     case 21: window = new frmRp_SaleOrder; break;
     case 22: window = new frmRp_Zxfx; break;
     default: return;
@@ -53,12 +47,15 @@ void Report::ShowReport(const QString &Cnstr, int newUserID, const QString &newU
     window->showReport();
 }
 
-void Report::RunPosSaleMxb(const QString &Cnstr, int newUserID, const QDate &, const QString &, const QString &,
-                           const QString &)
+void Report::RunPosSaleMxb(const QString &Cnstr, int newUserID, const QDate &BillDate, const QString &ClassName,
+                           const QString &StockName, const QString &Machine)
 {
     saleModule().SetConnString(Cnstr);
     saleModule().SetUserID(newUserID);
-    notProvided("Pos销售明细表");
+    auto *window = new frmViewQtBill;
+    window->Init(BillDate, BillDate, StockName, ClassName, Machine);
+    m_last = window;
+    window->showReport();
 }
 
 void registerSaleReportComponents()

@@ -24,13 +24,15 @@ class Report : public QObject {
 public:
     explicit Report(QObject *parent = nullptr) : QObject(parent) {}
 
-    // Keeps the login values and opens report ReportID modeless (3 bill
-    // summary, 4 category summary, 5 cross analysis, 7 goods sales detail,
-    // 10 member performance, 21 best sellers, 22 slow movers). The counter
-    // and member reports (1, 2, 9, 11-14) answer that they are not yet
-    // provided; any other id opens nothing.
+    // Keeps the login values and opens report ReportID modeless (1 counter
+    // sales detail, 2 cashier daily report, 3 bill summary, 4 category
+    // summary, 5 cross analysis, 7 goods sales detail, 9 goods lent out,
+    // 10 member performance, 11 member debts, 12 member statement, 13
+    // member settlement detail, 14 open member orders, 21 best sellers,
+    // 22 slow movers); any other id opens nothing.
     Q_INVOKABLE void ShowReport(const QString &Cnstr, int newUserID, const QString &newUserName, int ReportID);
-    // The counter sales detail of one day (not yet provided).
+    // The counter sales detail of one day, store, shift and till (an empty
+    // till: every till), listed at once.
     Q_INVOKABLE void RunPosSaleMxb(const QString &Cnstr, int newUserID, const QDate &BillDate, const QString &ClassName,
                                    const QString &StockName, const QString &Machine);
     QWidget *lastWindow() const { return m_last; }

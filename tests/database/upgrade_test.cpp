@@ -155,6 +155,47 @@ INSTANTIATE_TEST_SUITE_P(
                                    "values (300, 5, current_date, 10), (0, 9, current_date, -3)"),
                     QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FVipID) values (300, 99, current_date, 5)")},
                    MemberShape},
+        // Member debts before the moves carried their bills: the three-column
+        // partner moves and open debts, no balance at a date, statement or
+        // settlement detail; a member's sales on credit, one whose debt and
+        // payment are equal, and a receipt. Afterwards the counter's debt,
+        // the open debts and the settlement detail agree.
+        OlderShape{"MemberDebtsBeforeTheStatement",
+                   {QStringLiteral("drop function Rp_Dzd(date, date, integer)"),
+                    QStringLiteral("drop function Rp_VipSettleMxb(date, date)"),
+                    QStringLiteral("drop function zq_PartnerBalAt(date, integer, integer)"),
+                    QStringLiteral("drop function sp_VipQkBal(integer)"),
+                    QStringLiteral("drop function zq_PartnerMoves(date, date, integer, integer)"),
+                    QStringLiteral(
+                        "create function zq_PartnerMoves(p_from date, p_end date, p_skip_stockbill integer default null, "
+                        "p_skip_wlbill integer default null) returns table (FItemClassID integer, FOrgaID integer, "
+                        "FAmount numeric) language sql stable as $$ "
+                        "select 13, h.FVipID, coalesce(h.FQkAmount, 0) - coalesce(h.FGetQk, 0) from ICStockBill h "
+                        "where h.FTranType = 99 and coalesce(h.FQkAmount, 0) - coalesce(h.FGetQk, 0) <> 0 "
+                        "and coalesce(h.FDeleted, 0) = 0 and h.FDate between p_from and p_end "
+                        "union all select 13, w.FOrgaID, -w.FSettleAmount from WLBill w where w.FTranType = 23 "
+                        "and coalesce(w.FDeleted, 0) = 0 and w.FDate between p_from and p_end $$"),
+                    QStringLiteral(
+                        "create function sp_VipQkBal(p_VipID integer default null) returns table (FOrgaID integer, "
+                        "FAmount numeric) language sql stable as $$ select m.FOrgaID, sum(m.FAmount) "
+                        "from zq_PartnerMoves(zq_StockBaseMonth(current_date), 'infinity'::date) m "
+                        "where p_VipID is null or m.FOrgaID = p_VipID group by m.FOrgaID having sum(m.FAmount) <> 0 $$"),
+                    QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner) values (5, 'A', '甲')"),
+                    QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FVipID, FSumAmount, FQkAmount, "
+                                   "FGetQk) values (300, 99, current_date, 5, 200, 200, 0), "
+                                   "(301, 99, current_date, 5, 80, 50, 50)"),
+                    QStringLiteral("insert into WLBill (FInterID, FTranType, FDate, FOrgaID, FSettleAmount) "
+                                   "values (400, 23, current_date, 5, 30)")},
+                   QStringLiteral(
+                       "select pg_get_function_result('zq_partnermoves'::regproc) || ':' "
+                       "|| pg_get_function_result('sp_vipqkbal'::regproc) || ':' "
+                       "|| (coalesce((select FAmount from sp_VipQkBal(5)), 0) "
+                       "    = coalesce((select Amount from sp_GetCurWLBal(5, 13, 0, 0)), 0)) || ':' "
+                       "|| (coalesce((select sum(FAmount) from sp_VipQkBal()), 0) = coalesce((select FEndBal from "
+                       "    Rp_VipSettleMxb(current_date - 40, current_date) where FVipID is null), 0)) || ':' "
+                       "|| ((select count(*) from Rp_Dzd(current_date, current_date, 5) where FTranType like '%(小计)') "
+                       "    = (select count(*) from ICStockBill where FVipID = 5) "
+                       "      + (select count(*) from WLBill where FOrgaID = 5))")},
         // An index name now taken by a constraint's.
         OlderShape{"IndexNameNowAConstraint",
                    {QStringLiteral("alter table t_Item drop constraint ux_t_Item_number"),

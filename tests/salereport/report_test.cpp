@@ -1,5 +1,4 @@
-// The library's entry: which ids open a window, which answer that the
-// counter reports are not there yet, and which do nothing.
+// The library's entry: which ids open a window and which open nothing.
 
 #include "salefixture_test.h"
 
@@ -17,8 +16,9 @@ TEST_F(SaleReports, ShowReportOpensTheWindowOfEachId)
     } cases[] = {
         {3, "frmRp_BillHzb", nullptr},  {4, "frmRp_SaleHzb", nullptr},  {5, "frmRp_SaleFx", nullptr},
         {7, "frmRp_SaleMxb", nullptr},  {10, "frmRp_SalerHzb", nullptr}, {21, "frmRp_SaleOrder", nullptr},
-        {22, "frmRp_Zxfx", nullptr},    {1, nullptr, "功能“Pos销售明细表”尚未提供"},
-        {12, nullptr, "功能“会员销售对帐单”尚未提供"}, {6, nullptr, nullptr}, {0, nullptr, nullptr},
+        {22, "frmRp_Zxfx", nullptr},    {1, "frmViewQtBill", nullptr},  {11, "frmRp_VipQkBal", nullptr},
+        {12, "frmRp_VipDzd", nullptr},  {13, "frmRp_VipSettleMxb", nullptr},
+        {2, "frmRp_Syyrbb", nullptr}, {9, "frmRp_Credit", nullptr}, {14, "frmRp_VipUnCplOrder", nullptr}, {6, nullptr, nullptr}, {0, nullptr, nullptr},
         {23, nullptr, nullptr},
     };
     for (const auto &c : cases) {
