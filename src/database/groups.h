@@ -38,6 +38,7 @@ Group groupOpening();       // deferred expenses, the opening guard, closing and
 Group groupPos();           // till settings, drawer takings, receipt templates, promotion rows the counter reads
 Group groupSaleReport();    // the sales reports' procedures: best sellers, slow movers
 Group groupCash();          // cash bills and their lines, the cash engine and balances
+Group groupPurReport();     // the purchase reports' procedures: payables balances
 
 // The kinds that get a seeded page template, and the (caption, name) pairs
 // of the variables seeded for one of them.

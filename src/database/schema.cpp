@@ -29,6 +29,7 @@ const std::vector<Group> &accountSetGroups()
         groupPos(),
         groupCash(),
         groupSaleReport(),
+        groupPurReport(),
     };
     return groups;
 }
