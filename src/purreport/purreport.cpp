@@ -15,7 +15,7 @@ using namespace Internal;
 
 namespace {
 
-// The windows of the purchase detail, supplier, payables and order reports
+// The windows of the purchase detail, supplier and order reports
 // come with the next part of the library.
 [[noreturn]] void notProvided(const char *caption)
 {
