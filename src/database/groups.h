@@ -40,6 +40,7 @@ Group groupSaleReport();    // the sales reports' procedures: best sellers, slow
 Group groupCash();          // cash bills and their lines, the cash engine and balances
 Group groupStockTake();     // stock-take freezes, counts, gains and losses
 Group groupCashReport();    // the cash reports' procedures over the cash engine
+Group groupPurReport();     // the purchase reports' procedures: payables balances
 
 // The kinds that get a seeded page template, and the (caption, name) pairs
 // of the variables seeded for one of them.

@@ -31,6 +31,7 @@ const std::vector<Group> &accountSetGroups()
         groupSaleReport(),
         groupStockTake(),
         groupCashReport(),
+        groupPurReport(),
     };
     return groups;
 }

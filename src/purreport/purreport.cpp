@@ -6,6 +6,7 @@
 #include "db/recordset.h"
 #include "purreport/frmRp_JhHzb.h"
 #include "purreport/module.h"
+#include "purreport/payables.h"
 #include "reportframe/billsummary.h"
 
 namespace zq::purreport {
@@ -14,7 +15,7 @@ using namespace Internal;
 
 namespace {
 
-// The windows of the purchase detail, supplier, payables and order reports
+// The windows of the purchase detail, supplier and order reports
 // come with the next part of the library.
 [[noreturn]] void notProvided(const char *caption)
 {
@@ -78,9 +79,9 @@ void Report::ShowReport(const QString &Cnstr, int newUserID, const QString &newU
     case 4: notProvided("供应商进销存汇总表");
     case 5: notProvided("供应商进货销售明细表");
     case 6: notProvided("供应商进货销售汇总表");
-    case 11: notProvided("应付帐款余额表");
-    case 12: notProvided("采购对帐单");
-    case 13: notProvided("应付帐款明细表");
+    case 11: window = new frmRp_QkBal; break;
+    case 12: window = new frmRp_Dzd; break;
+    case 13: window = new frmRp_SettleMxb; break;
     case 21: notProvided("采购订货汇总表");
     case 22: notProvided("订单执行情况汇总表");
     case 23: notProvided("订单未到货明细表");
@@ -164,6 +165,19 @@ std::shared_ptr<db::Recordset> PurReport::Rp_PurHzb(const QDate &FromDate, const
 void registerPurReportComponents()
 {
     com::Registry::instance().add(QStringLiteral("Zq_PurReport_Ikpnu.Report"), [] { return new Report; });
+}
+
+}  // namespace zq::purreport
+
+namespace zq::purreport {
+
+std::shared_ptr<db::Recordset> PurReport::Rp_Dzd(const QDate &FromDate, const QDate &ToDate, int OrgaID)
+{
+    reportframe::ReportModule &m = Internal::purModule();
+    auto rs = std::make_shared<db::Recordset>();
+    rs->Open(QStringLiteral("select * from Rp_pur_Dzd(?, ?, ?, ?)"), m.GetConnString(),
+             {FromDate, ToDate, OrgaID, m.GetUserID()});
+    return rs;
 }
 
 }  // namespace zq::purreport

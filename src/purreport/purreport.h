@@ -29,9 +29,10 @@ public:
     explicit Report(QObject *parent = nullptr) : QObject(parent) {}
 
     // Keeps the login values and opens report ReportID modeless (1 bill
-    // summary by size, 2 purchase receipt summary). The purchase detail,
-    // supplier, payables and order reports (3-6, 11-13, 21-23) answer that
-    // they are not yet provided; any other id opens nothing.
+    // summary by size, 2 purchase receipt summary, 11 payables balance, 12
+    // supplier statement, 13 payables detail). The purchase detail, supplier
+    // and order reports (3-6, 21-23) answer that they are not yet provided;
+    // any other id opens nothing.
     Q_INVOKABLE void ShowReport(const QString &Cnstr, int newUserID, const QString &newUserName, int ReportID);
     QWidget *lastWindow() const { return m_last; }
 
@@ -61,6 +62,12 @@ public:
     std::shared_ptr<db::Recordset> Rp_PurHzb(const QDate &FromDate, const QDate &ToDate, const db::Condition &QuerySql,
                                              const QString &TotalName_1, const QString &TotalName_2,
                                              const QString &Supplier, const QString &Stock);
+    // One supplier's statement (Rp_pur_Dzd): the opening debt ("期初欠款"),
+    // then every purchase on credit, return, payment and refund in force
+    // with `FDate`, `FExp`, `FBillNo`, `FCredit`, `FDebit`, `FEndBal` (the
+    // debt after the row), `FRemark`, `FInterID` and `FTranType` (the bill's
+    // kind). Refused to a user bound to a store.
+    std::shared_ptr<db::Recordset> Rp_Dzd(const QDate &FromDate, const QDate &ToDate, int OrgaID);
 };
 
 // Registers Zq_PurReport_Ikpnu.Report.

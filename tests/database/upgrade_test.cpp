@@ -223,6 +223,30 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("delete from ICMaxNum where FTranType = 12"),
                     QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FInStockID) values (300, 115, current_date, 1)")},
                    StockTakeShape},
+        // Purchases, payments and orders made before the payables reports:
+        // afterwards each supplier's payable, the detail's closing and the
+        // statement's last balance equal the bill window's.
+        OlderShape{"PayablesBeforeTheSupplierReports",
+                   {QStringLiteral("drop function Rp_SettleMxb(date, date, integer, integer)"),
+                    QStringLiteral("drop function Rp_pur_Dzd(date, date, integer, integer)"),
+                    QStringLiteral("drop function sp_GetWlSettleBal(date, integer, integer)"),
+                    QStringLiteral("drop function zq_PayablesAllowed(integer)"),
+                    QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, '09', '甲')"),
+                    QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FOrgaID, FSettleID, "
+                                   "FSumAmount) values (300, 112, current_date, 9, 1, 500), "
+                                   "(301, 114, current_date, 9, 1, 50), (302, 112, current_date, 9, 0, 70)"),
+                    QStringLiteral("insert into WLBill (FInterID, FTranType, FDate, FOrgaID, FSettleAmount) "
+                                   "values (400, 13, current_date, 9, 120)"),
+                    QStringLiteral("insert into ICOrder (FInterID, FTranType, FDate, FOrgaID) "
+                                   "values (500, 11, current_date, 9)")},
+                   QStringLiteral(
+                       "select (coalesce((select FAmount from sp_GetWlSettleBal('2100-01-01', 0) where FOrgaID = 9), 0) "
+                       "    = coalesce((select Amount from sp_GetCurWLBal(9, 2, 0, 0)), 0)) || ':' "
+                       "|| (coalesce((select FEndBal from Rp_SettleMxb(current_date - 40, current_date, 1, 0) "
+                       "    where FOrgaID = 9), 0) = coalesce((select Amount from sp_GetCurWLBal(9, 2, 0, 0)), 0)) || ':' "
+                       "|| (coalesce((select FEndBal from Rp_pur_Dzd(current_date - 40, current_date, 9, 0) "
+                       "    order by FDate desc nulls last, FSysTime desc nulls last, FInterID desc limit 1), 0) "
+                       "    = coalesce((select Amount from sp_GetCurWLBal(9, 2, 0, 0)), 0))")},
         // An index name now taken by a constraint's.
         OlderShape{"IndexNameNowAConstraint",
                    {QStringLiteral("alter table t_Item drop constraint ux_t_Item_number"),
