@@ -51,7 +51,8 @@ having sum(x.q) <> 0
 const char *const kEngineStock =
     "select FItemID, FColor, FSizeID, FQty from zq_StockAt('2100-01-01', 1)";
 
-// Gains and losses per cell of freeze 'B' against its counts.
+// Gains and losses per cell of freeze 'B' against its counts, both in the
+// order the window shows them (by style number).
 const char *const kResult =
     "select FItemID, FColor, FSize, FStockQty, FQty, FDiffQty from sp_GenPdResult('B', 0, 1, '', 0, 1)";
 const char *const kBareResult = R"SQL(
@@ -62,7 +63,9 @@ from (select FItemID as it, FColor as co, FSizeID as sz, sum(FQty) as q from ICP
 full join (select FItemID as it, FColor as co, FSizeID as sz, sum(FQty) as q from ICPD_DataEntry
            where FInterID = (select FInterID from ICPD_BackData where FBackName = 'B') group by 1, 2, 3) c
   on c.it = f.it and c.co = f.co and c.sz = f.sz
+join t_ICItem t on t.FItemID = coalesce(f.it, c.it)
 left join t_Size s on s.FItemID = coalesce(f.sz, c.sz) and coalesce(f.sz, c.sz) > 0
+order by t.FProductNo, t.FNumber, 2, s.FNumber, coalesce(f.sz, c.sz)
 )SQL";
 
 struct Server : zqbench::PrivateServer {
@@ -130,14 +133,14 @@ void BM_FreezeBare(benchmark::State &state)
                      state);
 }
 
-void BM_EngineStock(benchmark::State &state)
+// The engine's rows inserted as the freeze inserts them, without the
+// freeze's checks and header.
+void BM_EngineInsert(benchmark::State &state)
 {
-    for (auto _ : state) run(QString::fromLatin1(kEngineStock), state);
-}
-
-void BM_BareStock(benchmark::State &state)
-{
-    for (auto _ : state) run(QString::fromLatin1(kBareStock), state);
+    for (auto _ : state)
+        inRolledBack(QStringLiteral("insert into ICPD_BackDataDetail (FInterID, FItemID, FColor, FSizeID, FQty) "
+                                    "select -1, s.* from (%1) s").arg(QString::fromLatin1(kEngineStock)),
+                     state);
 }
 
 void BM_GenPdResult(benchmark::State &state)
@@ -152,15 +155,14 @@ void BM_BareResult(benchmark::State &state)
 
 BENCHMARK(BM_Freeze)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FreezeBare)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EngineStock)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareStock)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EngineInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GenPdResult)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareResult)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 qint64 differences(const QString &a, const QString &b)
 {
     QSqlQuery q(g_server->cn->database());
-    const QString sql = QStringLiteral("select count(*) from ((%1 except all %2) union all (%2 except all %1)) d").arg(a, b);
+    const QString sql = QStringLiteral("select count(*) from (((%1) except all (%2)) union all ((%2) except all (%1))) d").arg(a, b);
     if (!q.exec(sql) || !q.next()) return -1;
     return q.value(0).toLongLong();
 }
@@ -188,9 +190,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.ratio("freeze / bare insert", "BM_Freeze/iterations:3", "BM_FreezeBare/iterations:3", "within 1.5x");
-    reporter.ratio("engine / bare aggregate (one store)", "BM_EngineStock/iterations:3", "BM_BareStock/iterations:3",
-                   nullptr);
-    reporter.ratio("freeze / engine alone", "BM_Freeze/iterations:3", "BM_EngineStock/iterations:3", "at most 1.10x");
+    reporter.ratio("engine insert / bare insert", "BM_EngineInsert/iterations:3", "BM_FreezeBare/iterations:3", nullptr);
+    reporter.ratio("freeze / engine insert", "BM_Freeze/iterations:3", "BM_EngineInsert/iterations:3", "at most 1.10x");
     reporter.ratio("sp_GenPdResult / bare join", "BM_GenPdResult/iterations:5", "BM_BareResult/iterations:5",
                    "within 1.5x");
     g_server = nullptr;

@@ -257,7 +257,7 @@ void frmPd_BackupData::makeFreeze()
                          FlexNew->TextMatrix(row, 1), name);
     }
     ui::MsgBox(QStringLiteral("扎账库存数据完成！"), ui::mb::Information);
-    accept();
+    close();
 }
 
 void frmPd_BackupData::deleteFreeze()
