@@ -297,6 +297,14 @@ void LsBill::RemoteRefRow()
 
 // ---------------------------------------------------------------- lines out
 
+bool LsBill::HasLines() const
+{
+    const int itemCol = col("FItemID");
+    for (int r = 1; r < m_flex->Rows(); ++r)
+        if (m_flex->ValueMatrix(r, itemCol) > 0) return true;
+    return false;
+}
+
 db::RecordsetPtr LsBill::GetBillData(int BillID)
 {
     CheckAllowSave(BillID, false);

@@ -85,6 +85,8 @@ public:
     Decimal6 SumJf() const;
 
     // ---- lines out ----
+    // True when a line holds a product: a bill without one is never saved.
+    bool HasLines() const;
     Q_INVOKABLE db::RecordsetPtr GetBillData(int BillID);
     Q_INVOKABLE void ClearTableData();
 

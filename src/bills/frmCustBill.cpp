@@ -349,6 +349,10 @@ bool frmCustBill::SaveBill(bool Ask)
     try {
         CheckRight(right(m_interId == 0 ? action::New : action::Modify));
         if (refusePeriod()) return false;
+        if (!LsBill->HasLines()) {
+            ui::MsgBox(QStringLiteral("没有单据明细！"), ui::mb::Exclamation);
+            return false;
+        }
         saveToDatabase(Ask);
     } catch (const Error &e) {
         ui::showError(e);

@@ -458,15 +458,6 @@ int frmMain::heldCount() const
     return int(std::count_if(m_held.begin(), m_held.end(), [](const HeldSale &h) { return !h.name.isEmpty(); }));
 }
 
-bool frmMain::hasLines() const
-{
-    ui::FlexGrid *g = m_lsBill->flex();
-    const int itemCol = g->ColIndex(QStringLiteral("FItemID"));
-    for (int r = 1; r < g->Rows(); ++r)
-        if (g->ValueMatrix(r, itemCol) > 0) return true;
-    return false;
-}
-
 void frmMain::RecallBill(int n)
 {
     if (n < 1 || n > m_held.size() || m_held[n - 1].name.isEmpty()) return;
@@ -862,7 +853,7 @@ void frmMain::SettleBill()
 
         // A sale without lines is never saved (a second "+" on an empty counter).
         ui::FlexGrid *lines = m_lsBill->flex();
-        if (!hasLines()) {
+        if (!m_lsBill->HasLines()) {
             ui::MsgBox(QStringLiteral("没有单据明细！"), ui::mb::Exclamation);
             return;
         }

@@ -134,8 +134,6 @@ public:
     // One label per sale held, empty for one taken back since.
     QStringList heldBillNames() const;
     int heldCount() const;
-    // True when the sale has a line with a product.
-    bool hasLines() const;
 
 private:
     void takeMember(const MemberRow &m, const QDate &birthDay);

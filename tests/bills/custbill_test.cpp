@@ -122,6 +122,47 @@ TEST_F(CustomerBills, ALendBillSoldFromIsNotSavedOver)
     EXPECT_TRUE(taken->LsBill->DisableEdit());
 }
 
+// A bill without lines is never saved, new or stored, and the window says why.
+TEST_F(CustomerBills, ABillWithoutLinesSaysSoAndIsNotSaved)
+{
+    stockBill(1, 27, 11, {"100 red 300 3"}, 7);
+    vipOrder(2);
+    const struct {
+        const char *name;
+        std::function<frmCustBill *()> open;
+    } cases[] = {
+        {"new lend", [] { return lendWindow(27); }},
+        {"new return", [] { return lendWindow(17); }},
+        {"new order", [] { return static_cast<frmCustBill *>(orderWindow()); }},
+        {"stored lend emptied", [] { return lendWindow(27, 1); }},
+        {"stored order emptied", [] { return static_cast<frmCustBill *>(orderWindow(2)); }},
+    };
+    for (const auto &c : cases) {
+        frmCustBill *w = c.open();
+        ASSERT_NE(w, nullptr) << c.name;
+        w->txtDate->setDate(QDate(2011, 9, 20));
+        if (auto *store = w->findChild<zq::ui::SuperTextbox *>(QStringLiteral("txtStock")))
+            store->setText(QStringLiteral("总仓"));
+        for (int n = 0; n < 5 && w->LsBill->HasLines(); ++n) {
+            w->LsBill->flex()->Select(1, 1);
+            w->actBar->clickTool(QStringLiteral("delete"));
+        }
+        ASSERT_FALSE(w->LsBill->HasLines()) << c.name;
+        w->txtRemark->setText(QStringLiteral("空"));
+        MsgBoxHook::clear();
+        w->actBar->clickTool(QStringLiteral("save"));
+        EXPECT_EQ(MsgBoxHook::messages().size(), 1) << c.name;
+        EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("没有单据明细！")) << c.name;
+        EXPECT_TRUE(w->changed()) << c.name;
+        EXPECT_FALSE(w->IsOk()) << c.name;
+        delete w;
+    }
+    EXPECT_EQ(scalar("select count(*) from ICStockBill").toInt(), 1);
+    EXPECT_EQ(scalar("select count(*) from ICStockBillEntry where FInterID = 1").toInt(), 1);
+    EXPECT_EQ(scalar("select count(*) from ICOrderEntry where FInterID = 2").toInt(), 1);
+    EXPECT_EQ(scalar("select count(*) from WLBill").toInt(), 0);
+}
+
 TEST_F(CustomerBills, TheStockLimitHoldsGoodsGoingOutOnly)
 {
     exec("insert into t_systemprofile (FKey, FValue) values ('limitZeroStock', '1')");
