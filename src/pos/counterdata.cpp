@@ -171,11 +171,12 @@ std::optional<StoredPayment> readStoredPayment(const QString &cn, int interId)
 {
     db::Connection c(cn);
     auto rs = c.OpenRecordset(QStringLiteral("select FGetAmount, FGetBlank, FGetDyq, FQkAmount, FGetQk, FGetJfAmount, "
-                                             "FJfExchange from ICStockBill where FInterID = ? and FTranType = 99"),
+                                             "FJfExchange, coalesce(FVipID, 0) from ICStockBill "
+                                             "where FInterID = ? and FTranType = 99"),
                               {interId});
     if (rs->Eof()) return std::nullopt;
     auto money = [&](int i) { return Currency::fromVariant(rs->value(i)); };
-    return StoredPayment{money(0), money(1), money(2), money(3), -money(4), money(5), money(6)};
+    return StoredPayment{money(0), money(1), money(2), money(3), -money(4), money(5), money(6), rs->value(7).toInt()};
 }
 
 }  // namespace zq::pos

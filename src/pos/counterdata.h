@@ -75,6 +75,10 @@ struct StoredPayment {
     Currency offset;       // debt offset, positive (FGetQk is stored negative)
     Currency pointsAmount; // money paid in points (FGetJfAmount)
     Currency pointsSpent;  // every point the sale spent, on money and on goods (FJfExchange)
+    int vipId = 0;
+    // What goes back to the member `vip` when the sale is saved again: the
+    // points it spent, if the sale is his; counted once, as the save does.
+    Currency pointsBackTo(int vip) const { return vip > 0 && vip == vipId ? pointsSpent : Currency(); }
 };
 std::optional<StoredPayment> readStoredPayment(const QString &cn, int interId);
 

@@ -40,11 +40,12 @@ bool frmJfExchange::enterIn(QObject *watched)
     return true;
 }
 
-void frmJfExchange::init(const QString &StockName, int VipID)
+void frmJfExchange::init(const QString &StockName, int VipID, const Currency &pointsBack)
 {
     m_stockName = StockName;
     try {
-        m_available = availablePoints(GetConnString(), VipID);
+        // A changed sale's own points count once: they go back before it is saved again.
+        m_available = availablePoints(GetConnString(), VipID) + pointsBack;
         txtSumJf->setText(plainNumber(m_available));
         db::Connection cn(GetConnString());
         auto rs = cn.OpenRecordset(

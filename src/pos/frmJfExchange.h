@@ -14,7 +14,9 @@ class frmJfExchange : public GiftPicker {
     Q_OBJECT
 public:
     explicit frmJfExchange(QWidget *parent = nullptr);
-    void init(const QString &StockName, int VipID);
+    // `pointsBack`: what a stored sale being changed spent, given back to
+    // the member when it is saved again.
+    void init(const QString &StockName, int VipID, const Currency &pointsBack = {});
     // The points in the points box when the goods were picked.
     Currency JfExchange() const;
 

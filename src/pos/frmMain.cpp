@@ -399,8 +399,14 @@ void frmMain::AddJfExchangeItems()
         ui::MsgBox(QStringLiteral("非会员销售，不能使用积分换商品！"));
         return;
     }
+    // The exchange replaces the sale's own, so a changed sale's stored
+    // points come back whole, and no points for goods of this sale are taken off.
+    Currency pointsBack;
+    if (m_billId > 0) {
+        if (const auto stored = readStoredPayment(module().cnStr, m_billId)) pointsBack = stored->pointsBackTo(m_vip.id);
+    }
     frmJfExchange exchange(this);
-    exchange.init(m_stockName, m_vip.id);
+    exchange.init(m_stockName, m_vip.id, pointsBack);
     exchange.exec();
     if (!exchange.IsOk()) return;
     // The sale carries one points exchange: the new one replaces the old.

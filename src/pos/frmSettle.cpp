@@ -239,7 +239,7 @@ void frmSettle::SetPointsExchange(const Currency &amount, const Currency &points
 
 void frmSettle::presetStored(const StoredPayment &stored)
 {
-    m_pointsBack = stored.pointsSpent;
+    m_pointsBack = stored.pointsBackTo(m_vipId);
     auto put = [](QLineEdit *box, const Currency &v) {
         if (!v.isZero()) box->setText(plainNumber(v));
     };
@@ -249,7 +249,7 @@ void frmSettle::presetStored(const StoredPayment &stored)
     if (txtQk->isEnabled()) put(txtQk, stored.debt);
     put(txtGetQk, stored.offset);
     // The points paid keep what they cost: the sale's points less those on goods.
-    if (!stored.pointsAmount.isZero() && m_vipId > 0)
+    if (!stored.pointsAmount.isZero() && !m_pointsBack.isZero())
         SetPointsExchange(stored.pointsAmount, stored.pointsSpent - m_pointsOnGoods);
     CalcChange();
 }

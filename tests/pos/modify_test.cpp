@@ -283,6 +283,47 @@ TEST_F(ModifySale, TheStoredPaymentsComeBackWithTheSale)
               QStringLiteral("30/11/30/30"));
 }
 
+// Points for goods in a changed sale: the points the sale spent count once
+// as the member's (100 held and 80 back, not 260), and the exchange they
+// allow is saved.
+TEST_F(ModifySale, PointsForGoodsCountTheSalesOwnPointsBackOnce)
+{
+    storeSale(800, 7);
+    exec(QStringLiteral("update ICStockBill set FJfExchange = 80, FGetAmount = 61, FGetCash = 61 where FInterID = 800"));
+    exec(QStringLiteral("insert into t_CxStyle_5 (FCxStyleName, FStockName, FFromDate, FToDate, FExchangeJf, FItemID) "
+                        "values ('积分换购', '(全部专卖店)', current_date, current_date, 150, ?), "
+                        "('积分换购', '(全部专卖店)', current_date, current_date, 200, ?)"),
+         {itemB, itemA});
+    QString available, refusedAt200;
+    modify(800, [&](frmMain *w) {
+        ASSERT_TRUE(w->storedSaleLoaded());
+        zqtest::whenModal<zq::pos::frmJfExchange>([&](zq::pos::frmJfExchange *x) {
+            available = x->findChild<QLineEdit *>(QStringLiteral("txtSumJf"))->text();
+            auto *points = x->findChild<QLineEdit *>(QStringLiteral("txtJf"));
+            points->setText(QStringLiteral("200"));
+            zq::ui::MsgBoxHook::clear();
+            x->FillExchangeItems();
+            refusedAt200 = zq::ui::MsgBoxHook::last().prompt;
+            points->setText(QStringLiteral("150"));
+            x->FillExchangeItems();
+            x->cmdGet_Click();
+        });
+        w->clickTool(QStringLiteral("vipjftopresend"));
+        EXPECT_EQ(w->jfExchange(), cur("150"));
+        payWith("61");
+        w->SettleBill();
+        EXPECT_FALSE(w->isVisible()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    });
+    EXPECT_EQ(available, QStringLiteral("180"));
+    EXPECT_EQ(refusedAt200, QStringLiteral("兑换积分不能大于可用积分！"));
+    // The 80 came back and the 150 went: 30 left beside what the sale earns.
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('/', trim_scale(h.FJfExchange), "
+                                    "trim_scale(v.FSumJf_Un - coalesce(h.FSumJf, 0))) from ICStockBill h, Vip v "
+                                    "where h.FInterID = 800 and v.FVipID = 7"))
+                  .toString(),
+              QStringLiteral("150/30"));
+}
+
 // Points for money are spent, never given: a negative or unreadable number
 // is refused in the points window.
 TEST_F(ModifySale, ThePointsWindowRefusesNegativeAndNonNumbers)
