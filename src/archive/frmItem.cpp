@@ -1,4 +1,3 @@
-#include "core/decimal6.h"
 #include "archive/frmItem.h"
 
 #include "archive/ViewPicture.h"
@@ -9,6 +8,7 @@
 #include "archive/shortcode.h"
 #include "archive/viewimg.h"
 #include "com/registry.h"
+#include "core/decimal6.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/localserver.h"
@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
@@ -42,17 +43,31 @@ namespace zq::archive {
 namespace {
 
 const QString kDefault = QStringLiteral("DefaultValue");
+const QString kValue = QStringLiteral("Value");
 constexpr int PriceAttributes = db::FieldAttribute::MayBeNull | db::FieldAttribute::IsNullable;
-
-bool isNumberType(const QString &t)
-{
-    return PropertyGrid::isNumberType(t);
-}
 
 QString textOf(db::Recordset &rs, const char *name)
 {
+    if (!rs.Fields().contains(QLatin1String(name))) return {};
     const QVariant v = rs.value(QLatin1String(name));
     return vb::isNull(v) ? QString() : v.toString();
+}
+
+QString dateText(const QVariant &v)
+{
+    const QDateTime dt = v.toDateTime();
+    if (!dt.isValid()) return v.toString();
+    QString text = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (dt.time() != QTime(0, 0)) text += dt.time().toString(QStringLiteral(" HH:mm:ss"));
+    return text;
+}
+
+// The tree label of a new group: the first two characters of the code's
+// last segment, a space and the name.
+QString groupLabel(const QString &code, const QString &name)
+{
+    const qsizetype dot = code.lastIndexOf(QLatin1Char('.'));
+    return (dot >= 0 ? code.mid(dot + 1, 2) : code) + QLatin1Char(' ') + name;
 }
 
 // Decimals a computed price keeps: the store's price setting, 2 when unset.
@@ -95,6 +110,10 @@ frmItem::frmItem(Library &library, QWidget *parent) : QDialog(parent), m_lib(lib
 }
 
 frmItem::~frmItem() = default;
+
+const Options::Editor &frmItem::options() const { return m_lib.options().editor; }
+
+bool frmItem::isProduct() const { return itemClassID == 4 && options().productParts; }
 
 void frmItem::buildWindow()
 {
@@ -176,12 +195,17 @@ void frmItem::buildWindow()
 
     m_dtpDate = new QDateEdit(fraMain);
     m_dtpDate->setCalendarPopup(true);
+    m_dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dtpDate->hide();
     connect(m_dtpDate, &QDateEdit::dateChanged, this, [this](const QDate &d) {
-        if (!m_dtpDate->isVisible()) return;
+        if (!m_dtpDate->isVisible()) return;   // set by the card, not picked
         const int r = m_flex->Row();
-        m_flex->setTextMatrix(r, 1, d.toString(QStringLiteral("yyyy-MM-dd")));
-        setCell(r, QStringLiteral("Value"), d.toString(QStringLiteral("yyyy-MM-dd")));
+        const QString text = d.toString(QStringLiteral("yyyy-MM-dd"));
+        // The cell's editor lies under the picker: it must not put the old
+        // text back when the edit ends.
+        if (m_flex->isEditing()) m_flex->setEditText(text);
+        m_flex->setTextMatrix(r, 1, text);
+        setCell(r, kValue, text);
         m_blnChanged = true;
     });
     m_cmdBarCode = new QToolButton(fraMain);
@@ -216,27 +240,33 @@ void frmItem::buildWindow()
     m_chkMuliUnit->setEnabled(false);
     m_chkEan13 = new QCheckBox(QStringLiteral("输入12位条码时自动补位（生成EAN-13码）"));
     optLayout->addWidget(m_chkNoClear);
-    optLayout->addWidget(m_chkMuliUnit);
-    optLayout->addWidget(m_chkEan13);
-    optLayout->addWidget(new QLabel(QStringLiteral("提示:ALT+U 移动光标到单位表格,ALT+I 移动到商品表格")));
+    if (options().productParts) {
+        optLayout->addWidget(m_chkMuliUnit);
+        optLayout->addWidget(m_chkEan13);
+        optLayout->addWidget(new QLabel(QStringLiteral("提示:ALT+U 移动光标到单位表格,ALT+I 移动到商品表格")));
+    } else {
+        m_chkMuliUnit->setParent(frame1);
+        m_chkEan13->setParent(frame1);
+        m_chkMuliUnit->hide();
+        m_chkEan13->hide();
+    }
     optLayout->addStretch();
     connect(m_chkEan13, &QCheckBox::clicked, this, [this](bool on) {
         settings::SaveSetting(m_lib.options().settingsApp, kDefault, QStringLiteral("UseEan13"),
                               on ? QStringLiteral("1") : QStringLiteral("0"));
     });
-    m_stbItem->addTab(frame1, QStringLiteral("选 项"));
+    m_stbItem->addTab(frame1, options().optionsPage);
 
-    // The window sees these keys before its controls.
+    // The window sees these keys before its controls; a tool that is off
+    // or hidden does nothing.
     const struct { const char *seq; const char *tool; } keys[] = {
         {"Ctrl+A", "group"}, {"Ctrl+F", "first"}, {"Ctrl+P", "previous"}, {"Ctrl+N", "next"}, {"Ctrl+L", "last"}};
     for (const auto &k : keys) {
         const QString tool = QString::fromLatin1(k.tool);
         auto *sc = new QShortcut(QKeySequence(QString::fromLatin1(k.seq)), this);
         connect(sc, &QShortcut::activated, this, [this, tool] {
-            if (tool == QLatin1String("group")) {
-                ui::Tool g = m_bands->tool(tool);
-                g.setChecked(!g.Checked());
-            }
+            ui::Tool t = m_bands->tool(tool);
+            if (!t.Enabled() || !t.Visible()) return;
             onTool(tool);
         });
     }
@@ -253,18 +283,22 @@ void frmItem::buildWindow()
     connect(m_flex, &ui::FlexGrid::BeforeEdit, this, &frmItem::beforeEdit);
     connect(m_flex, &ui::FlexGrid::StartEdit, this, [this](int row, int col, bool &) { prepareEditor(row, col); });
     connect(m_flex, &ui::FlexGrid::KeyPressEdit, this, &frmItem::keyPressEdit);
-    connect(m_flex, &ui::FlexGrid::KeyDown, this, &frmItem::keyDownGrid);
-    connect(m_flex, &ui::FlexGrid::KeyDownEdit, this, [this](int, int, int &code, int shift) { keyDownGrid(code, shift); });
+    connect(m_flex, &ui::FlexGrid::KeyDown, this, [this](int &code, int) { keyDownGrid(m_flex->Row(), code); });
+    connect(m_flex, &ui::FlexGrid::KeyDownEdit, this, [this](int row, int, int &code, int) { keyDownGrid(row, code); });
     connect(m_flex, &ui::FlexGrid::KeyPress, this, [this](int &ascii) {
-        if (ascii == ' ') toggleBitRow();
+        if (ascii == ' ') ToggleBitValue();
     });
     connect(m_flex, &ui::FlexGrid::Click, this, [this] {
-        toggleBitRow();
-        if (cell(m_flex->Row(), QStringLiteral("RefClassID")).toInt() <= 0) m_flex->EditCell();
+        ToggleBitValue();
+        if (m_grid.refClass(m_flex->Row()) == 0) m_flex->EditCell();
+    });
+    connect(m_flex, &ui::FlexGrid::EnterCell, this, [this] {
+        // Moving by keys or mouse opens the editor; the card's own moves don't.
+        if (!m_busy && m_flex->hasFocus() && m_flex->Row() > 0 && m_flex->Col() == 1) m_flex->EditCell();
     });
     connect(m_flex, &ui::FlexGrid::AfterRowColChange, this,
             [this](int, int, int newRow, int) { afterRowColChange(newRow); });
-    resize(ui::twipsToPixels(10020), ui::twipsToPixels(7710));
+    resize(ui::twipsToPixels(options().width), ui::twipsToPixels(options().height));
 }
 
 QString frmItem::cell(int row, const QString &key) const
@@ -302,11 +336,6 @@ void frmItem::setBit(int row, bool on)
     m_grid.setBit(row, on);
 }
 
-int frmItem::currentId() const
-{
-    return CurModifyID >= 0 && CurModifyID < ModifyItemRange.size() ? ModifyItemRange.at(CurModifyID) : 0;
-}
-
 QVariantList frmItem::modifyItemRange() const { return variantsOf(ModifyItemRange); }
 
 void frmItem::setModifyItemRange(const QVariantList &ids) { ModifyItemRange = idsOf(ids); }
@@ -317,53 +346,58 @@ int frmItem::exec()
     return QDialog::exec();
 }
 
+// ---------------------------------------------------------------- opening
+
 void frmItem::prepare()
 {
     if (m_prepared) return;
     m_prepared = true;
     m_blnFirstShow = true;
-    const bool product = itemClassID == 4;
+    const QScopedValueRollback busy(m_busy, true);
+    const bool product = isProduct();
+    setWindowTitle((EditMode == EditForAdd || EditMode == EditForCopy ? QStringLiteral("新增〖")
+                                                                      : QStringLiteral("修改〖")) +
+                   CaptionName + QStringLiteral("〗"));
     try {
         m_stbItem->setTabVisible(1, product);
         const bool kmr = settings::GetSetting(QStringLiteral("Quorvel"), QStringLiteral("LoginAcctAttrib"),
                                               QStringLiteral("KMR"), {}) == QLatin1String("KMR");
         m_purchaseRight = m_lib.CheckRight(kmr ? QStringLiteral("803") : QStringLiteral("703"), false);
-        m_chkEan13->setChecked(settings::GetSetting(m_lib.options().settingsApp, kDefault, QStringLiteral("UseEan13"),
-                                                    QStringLiteral("0")) == QLatin1String("1"));
-        if (product) {
+        if (product)
+            m_chkEan13->setChecked(settings::GetSetting(m_lib.options().settingsApp, kDefault, QStringLiteral("UseEan13"),
+                                                        QStringLiteral("0")) == QLatin1String("1"));
+        if (itemClassID == 4)
             m_chkNoClear->setChecked(settings::GetSetting(QStringLiteral("ZqSoft"), kDefault,
                                                           QStringLiteral("ItemView.NoClearData"),
                                                           QStringLiteral("0")) == QLatin1String("1"));
-            if (!m_lib.garment) {
-                db::Recordset rs;
-                rs.Open(QStringLiteral("select FKey, FValue from t_systemprofile where lower(FKey) in "
-                                       "('sysgenshopnum', 'usemuliunit', 'shopnumberlen')"),
-                        m_lib.connString);
-                for (; !rs.Eof(); rs.MoveNext()) {
-                    const QString key = textOf(rs, "FKey").toLower();
-                    const QString value = textOf(rs, "FValue");
-                    if (key == QLatin1String("usemuliunit") && value == QLatin1String("1")) {
-                        m_multiUnit = true;
-                        m_chkMuliUnit->setChecked(true);
-                        m_flexUnit->show();
-                    } else if (key == QLatin1String("sysgenshopnum")) {
-                        m_lib.shopNumberOn = value == QLatin1String("1");
-                    } else if (key == QLatin1String("shopnumberlen")) {
-                        m_lib.shopNumberLength = int(vb::Val(value));
-                    }
+        if (product && !m_lib.garment) {
+            db::Recordset rs;
+            rs.Open(QStringLiteral("select FKey, FValue from t_systemprofile where lower(FKey) in "
+                                   "('sysgenshopnum', 'usemuliunit', 'shopnumberlen')"),
+                    m_lib.connString);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                const QString key = textOf(rs, "FKey").toLower();
+                const QString value = textOf(rs, "FValue");
+                if (key == QLatin1String("usemuliunit") && value == QLatin1String("1")) {
+                    m_multiUnit = true;
+                    m_chkMuliUnit->setChecked(true);
+                    m_flexUnit->show();
+                } else if (key == QLatin1String("sysgenshopnum")) {
+                    m_lib.shopNumberOn = value == QLatin1String("1");
+                } else if (key == QLatin1String("shopnumberlen")) {
+                    m_lib.shopNumberLength = int(vb::Val(value));
                 }
             }
         }
         m_blnChanged = false;
-        setWindowTitle((EditMode == EditForAdd || EditMode == EditForCopy ? QStringLiteral("新增〖")
-                                                                          : QStringLiteral("修改〖")) +
-                       CaptionName + QStringLiteral("〗"));
         if (!m_clsItemData) {
             m_clsItemData = std::make_unique<ItemData>(m_lib);
             connect(m_clsItemData.get(), &ItemData::AskDuplicate, this, [](const QString &msg, short &answer) {
-                answer = short(ui::MsgBox(msg, ui::mb::YesNo | ui::mb::Question) == ui::mb::Yes ? 6 : 7);
+                answer = short(ui::MsgBox(msg, ui::mb::YesNo | ui::mb::Question) == ui::mb::Yes ? ui::mb::Yes : ui::mb::No);
             });
+            connect(m_clsItemData.get(), &ItemData::AddGroup, this, &frmItem::AddGroup);
         }
+        m_dtpDate->setDate(QDate::currentDate());
         if (product && m_lib.garment) {
             m_lblSize->show();
             m_cmbSize->show();
@@ -386,26 +420,26 @@ void frmItem::prepare()
         } else if (EditMode == EditForCopy) {
             LoadRecord();
             db::Recordset rs;
-            rs.Open(QStringLiteral("select max(FNumber) from t_Item where FItemClassID = ? and FParentID = "
+            rs.Open(QStringLiteral("select max(FNumber collate \"C\") from t_Item where FItemClassID = ? and FParentID = "
                                    "(select FParentID from t_Item where FItemClassID = ? and FNumber = ? limit 1)"),
                     m_lib.connString, {itemClassID, itemClassID, m_flex->TextMatrix(1, 1)});
-            if (!rs.Eof() && !vb::isNull(rs.value(0))) {
-                const QString next = ItemData::NextNumber(rs.value(0).toString());
-                m_flex->setTextMatrix(1, 1, next);
-                setCell(1, QStringLiteral("Value"), next);
-            }
+            if (!rs.Eof() && !vb::isNull(rs.value(0)))
+                m_flex->setTextMatrix(1, 1, ItemData::NextNumber(rs.value(0).toString()));
+            setCell(1, kValue, m_flex->TextMatrix(1, 1));
             EditMode = EditForAdd;
+            m_loadedId = 0;   // a copy is a new node
         } else {
-            FillDefaultValues(true);
+            FillDefaultValues();
             m_flex->setTextMatrix(1, 1, InitNumber);
-            setCell(1, QStringLiteral("Value"), InitNumber);
+            setCell(1, kValue, InitNumber);
         }
         // The opener's name, as on the first activation.
         if (!ItemName.isEmpty() && m_flex->Rows() > 2) {
             m_flex->setTextMatrix(2, 1, ItemName);
-            setCell(2, QStringLiteral("Value"), ItemName);
+            setCell(2, kValue, ItemName);
             m_blnChanged = true;
         }
+        if (!m_blnGroup) buildRefPickLists();
     } catch (const Error &e) {
         showInfo(e);
     }
@@ -424,11 +458,31 @@ void frmItem::buildFieldRows()
         if (lower == QLatin1String("fpurprice") && !m_purchaseRight) continue;
         if ((lower == QLatin1String("fmainunit") || lower == QLatin1String("fexchange")) && m_multiUnit) continue;
         if (!PropertyGrid::shownInEditor(d)) continue;
-        const int r = m_grid.addField(d, false);
+        const int r = m_grid.addField(d, true);
+        if (!options().productParts) continue;
         if (lower == QLatin1String("fbar_code")) m_intBarCodeRow = r;
         if (lower == QLatin1String("fexchange")) m_intExchangeRow = r;
     }
     m_flex->setColAlignment(-1, ui::FlexGrid::AlignLeftCenter);
+}
+
+// The names each reference row offers, when the library picks references
+// from lists.
+void frmItem::buildRefPickLists()
+{
+    if (!options().refPickLists) return;
+    m_refPickLists.clear();
+    for (int r = 1; r < m_flex->Rows(); ++r) {
+        const int cls = m_grid.refClass(r);
+        if (cls <= 0) continue;
+        db::Recordset rs;
+        rs.Open(QStringLiteral("select FName from t_Item where FItemClassID = ? and FDetail = 1 "
+                               "order by FNumber collate \"C\""),
+                m_lib.connString, {cls});
+        QString list;
+        for (; !rs.Eof(); rs.MoveNext()) list += QLatin1Char('|') + textOf(rs, "FName");
+        m_refPickLists.insert(r, list);
+    }
 }
 
 void frmItem::showEvent(QShowEvent *event)
@@ -437,6 +491,7 @@ void frmItem::showEvent(QShowEvent *event)
     if (m_blnFirstShow) {
         m_blnFirstShow = false;
         if (m_flex->Rows() > 2) {
+            const QScopedValueRollback busy(m_busy, true);
             m_flex->Select(2, 1);
             m_flex->EditCell();
         }
@@ -448,19 +503,17 @@ void frmItem::closeEvent(QCloseEvent *event)
 {
     if (!SaveCard(true)) {
         event->ignore();
-    } else {
-        event->accept();
+        return;
     }
     m_grid.savePlacement(this);
     if (itemClassID == 4)
         settings::SaveSetting(QStringLiteral("ZqSoft"), kDefault, QStringLiteral("ItemView.NoClearData"),
                               m_chkNoClear->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    if (event->isAccepted()) {
-        CurModifyID = -1;
-        EditMode = 0;
-        m_rsBarCode.reset();
-        done(QDialog::Rejected);
-    }
+    event->accept();
+    CurModifyID = -1;
+    EditMode = 0;
+    m_rsBarCode.reset();
+    done(QDialog::Rejected);
 }
 
 void frmItem::keyPressEvent(QKeyEvent *event)
@@ -474,28 +527,37 @@ void frmItem::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------- loading
 
-void frmItem::LoadRecord()
+bool frmItem::LoadRecord()
 {
-    const int id = currentId();
-    enableMoveTools(*m_bands, CurModifyID, int(ModifyItemRange.size()));
+    const int count = int(ModifyItemRange.size());
+    enableMoveTools(*m_bands, CurModifyID, count);
+    if (CurModifyID < 0 || CurModifyID >= count) return false;
+    const int id = ModifyItemRange.at(CurModifyID);
+    const QScopedValueRollback busy(m_busy, true);
     try {
-        std::shared_ptr<db::Recordset> data;
         bool group = false;
-        {
-            db::Connection cn(m_lib.connString);
-            auto g = cn.OpenRecordset(QStringLiteral("select * from t_Item where FItemID = ? and coalesce(FDetail, 0) = 0"),
-                                      {id});
-            if (!g->Eof()) {
-                group = true;
-                data = g;
+        std::shared_ptr<db::Recordset> data;
+        m_lib.guarded([&] {
+            db::Recordset node;
+            node.Open(QStringLiteral("select coalesce(FDetail, 0) as FDetail from t_Item "
+                                     "where FItemID = ? and FItemClassID = ?"),
+                      m_lib.connString, {id, itemClassID});
+            if (node.Eof()) return;
+            group = node.value(QStringLiteral("FDetail")).toInt() == 0;
+            if (group) {
+                data = std::make_shared<db::Recordset>();
+                data->Open(QStringLiteral("select * from t_Item where FItemID = ?"), m_lib.connString, {id});
             }
+        });
+        if (!group) data = m_clsItemData->GetItemDetail(itemClassID, true, Condition{QStringLiteral("t2.FItemID = ?"), {id}});
+        if (!data || data->Eof()) {
+            ui::MsgBox(QStringLiteral("该记录已经不存在！"), ui::mb::Information);
+            return false;
         }
-        if (!group) {
-            data = m_clsItemData->GetItemDetail(itemClassID, true, Condition{QStringLiteral("t2.FItemID = ?"), {id}});
-            if (data->Eof()) return;
-        }
+        if (m_flex->isEditing()) m_flex->FinishEditing(true);
         ClearCard();
-        const bool product = itemClassID == 4;
+        m_loadedId = id;
+        const bool product = isProduct();
         if (product) {
             m_rsModifyPrice = std::make_shared<db::Recordset>();
             m_rsModifyPrice->Open(QStringLiteral("select * from t_ICItem where FItemID = ?"), m_lib.connString, {id},
@@ -539,58 +601,52 @@ void frmItem::LoadRecord()
             put(4, "FUnit2", "FExchange2", true);
         }
         if (group) {
-            for (int r = 1; r <= 2; ++r) {
+            for (int r = 1; r <= 2 && r < m_flex->Rows(); ++r) {
                 const QString v = textOf(*data, r == 1 ? "FNumber" : "FName");
                 m_flex->setTextMatrix(r, 1, v);
-                setCell(r, QStringLiteral("Value"), v);
+                setCell(r, kValue, v);
             }
         } else {
             for (int r = 1; r < m_flex->Rows(); ++r) {
                 const QString field = cell(r, QStringLiteral("FieldName"));
-                const QString type = cell(r, QStringLiteral("DataType")).toLower();
+                const QString type = m_grid.dataType(r);
                 const QVariant v = data->Fields().contains(field) ? data->value(field) : QVariant();
+                const bool null = vb::isNull(v) || !v.isValid();
                 if (type == QLatin1String("bit")) {
-                    if (vb::isNull(v)) continue;
-                    const bool on = v.toString() == QLatin1String("1") || v.toString() == QLatin1String("true");
-                    if (on) setBit(r, true);
-                    setCell(r, QStringLiteral("Value"), on ? QStringLiteral("1") : QStringLiteral("0"));
-                } else if (isNumberType(type)) {
-                    if (!vb::isNull(v) && !Decimal6::fromVariant(v).isZero()) {
-                        const QString text = Decimal6::fromVariant(v).toString();
+                    if (!null) {
+                        const bool on = v.toString() == QLatin1String("1") ||
+                                        v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+                        setBit(r, on);
+                        setCell(r, kValue, on ? QStringLiteral("1") : QStringLiteral("0"));
+                    }
+                } else if (PropertyGrid::isNumberType(type)) {
+                    const Decimal6 number = null ? Decimal6() : Decimal6::fromVariant(v);
+                    if (!number.isZero()) {
+                        const QString text = number.toString();
                         m_flex->setTextMatrix(r, 1, text);
-                        setCell(r, QStringLiteral("Value"), text);
+                        setCell(r, kValue, text);
                     }
                 } else if (type == QLatin1String("char") || type == QLatin1String("varchar") ||
                            type == QLatin1String("datetime")) {
-                    QString text;
-                    if (!vb::isNull(v)) {
-                        if (type == QLatin1String("datetime")) {
-                            const QDateTime dt = v.toDateTime();
-                            text = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-                            if (dt.time() != QTime(0, 0)) text += dt.time().toString(QStringLiteral(" HH:mm:ss"));
-                        } else {
-                            text = v.toString();
-                        }
-                    }
+                    const QString text = null ? QString() : type == QLatin1String("datetime") ? dateText(v) : v.toString();
                     m_flex->setTextMatrix(r, 1, text);
-                    setCell(r, QStringLiteral("Value"), text);
+                    setCell(r, kValue, text);
                 }
-                const int refClass = cell(r, QStringLiteral("RefClassID")).toInt();
-                if (refClass > 0 && r > 2) {
-                    const int n = vb::isNull(v) ? 0 : int(vb::Val(v.toString()));
-                    auto ref = m_clsItemData->GetItemDetail(refClass, false,
-                                                            Condition{QStringLiteral("t2.FItemID = ?"), {n}});
-                    if (!ref->Eof()) {
-                        m_flex->setTextMatrix(r, 1, textOf(*ref, "FName"));
-                        setCell(r, QStringLiteral("Value"), ref->value(QStringLiteral("FItemID")).toString());
+                const int ref = m_grid.refClass(r);
+                if (ref > 0 && r > 2) {
+                    const int n = null ? 0 : int(vb::Val(v.toString()));
+                    auto referred = m_clsItemData->GetItemDetail(ref, false, Condition{QStringLiteral("t2.FItemID = ?"), {n}});
+                    if (!referred->Eof()) {
+                        m_flex->setTextMatrix(r, 1, textOf(*referred, "FName"));
+                        setCell(r, kValue, textOf(*referred, "FItemID"));
                     }
                 }
             }
         }
         if (m_lib.garment && product) {
-            int sizeGroup = data->Fields().contains(QStringLiteral("FSizeGroupID"))
-                                ? data->value(QStringLiteral("FSizeGroupID")).toInt()
-                                : 0;
+            const int sizeGroup = data->Fields().contains(QStringLiteral("FSizeGroupID"))
+                                      ? data->value(QStringLiteral("FSizeGroupID")).toInt()
+                                      : 0;
             db::Recordset rs;
             rs.Open(QStringLiteral("select FName from t_Item where FItemID = ?"), m_lib.connString, {sizeGroup});
             const int index = rs.Eof() ? -1 : m_cmbSize->findText(textOf(rs, "FName"), Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -608,21 +664,21 @@ void frmItem::LoadRecord()
             }
         }
         m_strOldNumber = m_flex->TextMatrix(1, 1);
-        m_strOldName = m_flex->TextMatrix(2, 1);
+        m_strOldName = m_flex->Rows() > 2 ? m_flex->TextMatrix(2, 1) : QString();
         m_strOldValue = m_strOldNumber;
+        if (isVisible() && m_grid.refClass(m_flex->Row()) == 0) m_flex->EditCell();
         m_blnChanged = false;
+        return true;
     } catch (const Error &e) {
         showInfo(e);
+        return false;
     }
 }
 
 void frmItem::ClearCard()
 {
-    for (int r = 2; r < m_flex->Rows(); ++r) {
-        m_flex->setTextMatrix(r, 1, {});
-        setCell(r, QStringLiteral("Value"), {});
-        if (cell(r, QStringLiteral("DataType")).trimmed().toLower() == QLatin1String("bit")) setBit(r, false);
-    }
+    const QScopedValueRollback busy(m_busy, true);
+    m_grid.clearValues(2);
     m_txtPicPath->clear();
     m_viewPicture->ClearPicture();
     for (int r = 1; r < m_flexUnit->Rows(); ++r)
@@ -635,6 +691,7 @@ void frmItem::ClearCard()
 
 void frmItem::ApplyGroupMode()
 {
+    const QScopedValueRollback busy(m_busy, true);
     if (m_flex->Rows() > 2) m_flex->Select(2, 1);
     if (!m_blnGroup) {
         for (int r = 1; r < m_flex->Rows(); ++r) m_flex->setRowHidden(r, false);
@@ -643,30 +700,40 @@ void frmItem::ApplyGroupMode()
     }
     for (int r = 3; r < m_flex->Rows(); ++r) m_flex->setRowHidden(r, true);
     m_flexUnit->setEnabled(false);
-    const QString code = cell(1, QStringLiteral("Value"));
+    if (!options().shortGroupCodes) return;
+    // A group's code keeps two characters of its last segment.
+    const QString code = cell(1, kValue);
     const qsizetype dot = code.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0) {
         const QString head = code.left(dot), tail = code.mid(dot + 1, 20);
         if (tail.startsWith(QLatin1Char('0')) && tail.size() != 2) {
             const QString shortCode = head + QLatin1Char('.') + tail.right(2);
-            setCell(1, QStringLiteral("Value"), shortCode);
+            setCell(1, kValue, shortCode);
             m_flex->setTextMatrix(1, 1, shortCode);
         }
     }
 }
 
-void frmItem::FillDefaultValues(bool blnLookUp)
+void frmItem::FillDefaultValues()
 {
+    const QScopedValueRollback busy(m_busy, true);
     try {
         for (int r = 1; r < m_flex->Rows(); ++r) {
             const QString dflt = cell(r, QStringLiteral("FDefaultValue"));
+            if (m_grid.isBit(r)) {
+                // A bit default is stored as it is given: "1" ticked, "0" not.
+                setBit(r, dflt == QLatin1String("1"));
+                setCell(r, kValue, dflt == QLatin1String("1") || dflt == QLatin1String("0") ? dflt : QString());
+                continue;
+            }
             m_flex->setTextMatrix(r, 1, dflt);
-            const int refClass = cell(r, QStringLiteral("RefClassID")).toInt();
-            if (blnLookUp && refClass > 0) {
-                const int id = findRecord(m_lib.connString, refClass, dflt);
-                if (id != 0) setCell(r, QStringLiteral("Value"), QString::number(id));
+            const int ref = m_grid.refClass(r);
+            if (ref <= 0) {
+                setCell(r, kValue, dflt);
             } else {
-                setCell(r, QStringLiteral("Value"), dflt);
+                // The default names a record (by code or name); its id is stored.
+                const int id = dflt.isEmpty() ? 0 : findRecord(m_lib.connString, ref, dflt);
+                setCell(r, kValue, id != 0 ? QString::number(id) : QString());
             }
         }
     } catch (const Error &e) {
@@ -674,40 +741,43 @@ void frmItem::FillDefaultValues(bool blnLookUp)
     }
 }
 
+QString frmItem::proposeAfter(const QString &oldNumber) const
+{
+    db::Recordset rs;
+    const qsizetype dot = oldNumber.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        rs.Open(QStringLiteral("select FNumber from t_Item where FParentID = 0 and FItemClassID = ? "
+                               "order by FNumber collate \"C\" desc limit 1"),
+                m_lib.connString, {itemClassID});
+    } else {
+        const QString prefix = oldNumber.left(dot);
+        rs.Open(QStringLiteral("select FNumber from t_Item where left(FNumber, ?) = cast(? as varchar) and "
+                               "FItemClassID = ? order by FNumber collate \"C\" desc limit 1"),
+                m_lib.connString, {int(prefix.size()), prefix, itemClassID});
+    }
+    return rs.Eof() ? QString() : ItemData::NextNumber(rs.value(0).toString());
+}
+
 void frmItem::NewRecord()
 {
     if (!SaveCard(true)) return;
+    const QScopedValueRollback busy(m_busy, true);
     try {
-        m_rsBarCode.reset();
-        m_rsModifyPrice.reset();
         if (EditMode == EditForModify) {
             m_bands->tool(QStringLiteral("group")).setEnabled(true);
             m_bands->tool(QStringLiteral("groupspt")).setEnabled(true);
             showMoveTools(*m_bands, false);
-            EditMode = EditForAdd;
         }
+        if (m_flex->isEditing()) m_flex->FinishEditing(true);
         ClearCard();
-        FillDefaultValues(false);
-        db::Recordset rs;
-        const qsizetype dot = m_strOldNumber.lastIndexOf(QLatin1Char('.'));
-        if (dot < 0) {
-            rs.Open(QStringLiteral("select FNumber from t_Item where FItemClassID = ? and FParentID = 0 "
-                                   "order by FNumber desc limit 1"),
-                    m_lib.connString, {itemClassID});
-        } else {
-            const QString prefix = m_strOldNumber.left(dot);
-            rs.Open(QStringLiteral("select FNumber from t_Item where FItemClassID = ? and left(FNumber, ?) = ? "
-                                   "order by FNumber desc limit 1"),
-                    m_lib.connString, {itemClassID, int(prefix.size()), prefix});
-        }
-        m_clsItemData = std::make_unique<ItemData>(m_lib);
-        connect(m_clsItemData.get(), &ItemData::AskDuplicate, this, [](const QString &msg, short &answer) {
-            answer = short(ui::MsgBox(msg, ui::mb::YesNo | ui::mb::Question) == ui::mb::Yes ? 6 : 7);
-        });
-        if (!rs.Eof()) m_flex->setTextMatrix(1, 1, ItemData::NextNumber(rs.value(0).toString()));
-        setCell(1, QStringLiteral("Value"), m_flex->TextMatrix(1, 1));
+        FillDefaultValues();
+        const QString next = proposeAfter(m_strOldNumber);
+        if (!next.isEmpty()) m_flex->setTextMatrix(1, 1, next);
+        setCell(1, kValue, m_flex->TextMatrix(1, 1));
         EditMode = EditForAdd;
         CurModifyID = -1;
+        m_loadedId = 0;
+        if (m_refPickLists.isEmpty() && !m_blnGroup) buildRefPickLists();
     } catch (const Error &e) {
         showInfo(e);
     }
@@ -717,9 +787,14 @@ void frmItem::moveTo(int index)
 {
     // Unsaved edits are not dropped silently: the user is asked first.
     if (!SaveCard(true)) return;
+    const int was = CurModifyID;
     CurModifyID = index;
-    LoadRecord();
+    if (LoadRecord()) return;
+    CurModifyID = was;
+    enableMoveTools(*m_bands, CurModifyID, int(ModifyItemRange.size()));
 }
+
+// ---------------------------------------------------------------- commands
 
 void frmItem::onTool(const QString &key)
 {
@@ -728,21 +803,8 @@ void frmItem::onTool(const QString &key)
     } else if (key == QLatin1String("save")) {
         SaveCard();
     } else if (key == QLatin1String("group")) {
-        ui::Tool g = m_bands->tool(key);
-        if (!m_blnGroup) {
-            g.setChecked(true);
-            m_blnGroup = true;
-            m_strCodeCaption = caption(1);
-            m_strNameCaption = caption(2);
-            m_flex->setTextMatrix(1, 0, QStringLiteral("类别代码"));
-            m_flex->setTextMatrix(2, 0, QStringLiteral("类别名称"));
-        } else {
-            g.setChecked(false);
-            m_flex->setTextMatrix(1, 0, m_strCodeCaption);
-            m_flex->setTextMatrix(2, 0, m_strNameCaption);
-            m_blnGroup = false;
-        }
-        ApplyGroupMode();
+        if (!m_bands->tool(key).Enabled()) return;
+        switchGroupMode();
     } else if (const int to = moveTarget(key, CurModifyID, int(ModifyItemRange.size())); to >= 0) {
         moveTo(to);
     } else if (key == QLatin1String("exit")) {
@@ -751,8 +813,39 @@ void frmItem::onTool(const QString &key)
     }
     if (isVisible()) {
         m_flex->setFocus();
-        m_flex->EditCell();
+        if (m_grid.refClass(m_flex->Row()) == 0) m_flex->EditCell();
     }
+}
+
+void frmItem::switchGroupMode()
+{
+    ui::Tool g = m_bands->tool(QStringLiteral("group"));
+    if (!m_blnGroup) {
+        g.setChecked(true);
+        m_blnGroup = true;
+        m_strCodeCaption = caption(1);
+        m_strNameCaption = caption(2);
+        m_flex->setTextMatrix(1, 0, QStringLiteral("类别代码"));
+        m_flex->setTextMatrix(2, 0, QStringLiteral("类别名称"));
+    } else {
+        g.setChecked(false);
+        if (!m_strCodeCaption.isEmpty() || !m_strNameCaption.isEmpty()) {
+            m_flex->setTextMatrix(1, 0, m_strCodeCaption);
+            m_flex->setTextMatrix(2, 0, m_strNameCaption);
+            m_strCodeCaption.clear();
+            m_strNameCaption.clear();
+        }
+        m_blnGroup = false;
+        // A card opened on a group built no pick lists.
+        if (m_refPickLists.isEmpty()) {
+            try {
+                buildRefPickLists();
+            } catch (const Error &e) {
+                showInfo(e);
+            }
+        }
+    }
+    ApplyGroupMode();
 }
 
 // ---------------------------------------------------------------- editing
@@ -765,7 +858,7 @@ bool frmItem::typeInto(int row, const QString &text)
 void frmItem::beforeEdit(int row, int col, bool &cancel)
 {
     m_strOldValue = m_flex->TextMatrix(row, col);
-    if (cell(row, QStringLiteral("DataType")).trimmed().toLower() == QLatin1String("bit")) cancel = true;
+    if (m_grid.isBit(row)) cancel = true;
     if (cell(row, QStringLiteral("FieldName")) == QLatin1String("FShopNumber") && m_lib.shopNumberOn) cancel = true;
     if (row <= 0 || col == 0) cancel = true;
     Library::TurnOffIme();
@@ -779,13 +872,19 @@ void frmItem::prepareEditor(int row, int)
 {
     m_flex->setComboList({});
     m_dtpDate->hide();
-    const QString select = cell(row, QStringLiteral("SelectText"));
-    if (!select.isEmpty()) {
-        m_flex->setComboList(select);
-    } else if (cell(row, QStringLiteral("DataType")) == QLatin1String("datetime")) {
-        const auto d = vb::parseDate(m_flex->TextMatrix(row, 1));
-        if (d) m_dtpDate->setDate(d->date());   // set while hidden: no write-back
-        m_grid.placeOverCell(m_dtpDate, row);
+    try {
+        const QString select = cell(row, QStringLiteral("SelectText"));
+        if (!select.isEmpty()) {
+            m_flex->setComboList(select);
+        } else if (cell(row, QStringLiteral("DataType")) == QLatin1String("datetime")) {
+            const auto d = vb::parseDate(m_flex->TextMatrix(row, 1));
+            if (d) m_dtpDate->setDate(d->date());   // set while hidden: no write-back
+            m_grid.placeOverCell(m_dtpDate, row);
+        } else if (m_grid.refClass(row) > 0 && options().refPickLists) {
+            m_flex->setComboList(m_refPickLists.value(row));
+        }
+    } catch (const Error &e) {
+        showInfo(e);
     }
 }
 
@@ -794,22 +893,33 @@ void frmItem::keyPressEdit(int row, int, int &keyAscii)
     m_grid.filterKey(row, keyAscii);
 }
 
-void frmItem::keyDownGrid(int &keyCode, int)
+void frmItem::keyDownGrid(int row, int &keyCode)
+{
+    if (keyCode == 13) {
+        keyCode = 0;
+        enterMovesDown(row);
+    } else if (keyCode == 118 && !options().refPickLists) {
+        try {
+            PickRefItem();
+        } catch (const Error &e) {
+            showInfo(e);
+        }
+    }
+}
+
+// Enter ends the edit and goes to the next shown row, opening its editor;
+// after the last row the code row is current again.
+void frmItem::enterMovesDown(int fromRow)
 {
     try {
-        if (keyCode == 13) {
-            int next = -1;
-            for (int r = m_flex->Row() + 1; r < m_flex->Rows(); ++r)
-                if (!m_flex->RowHidden(r)) {
-                    next = r;
-                    break;
-                }
-            if (m_flex->isEditing()) m_flex->FinishEditing();
-            const int target = next > 0 ? next : 1;
-            m_flex->Select(target, 1);
-            if (cell(target, QStringLiteral("RefClassID")).toInt() == 0) m_flex->EditCell();
-        } else if (keyCode == 118) {
-            PickRefItem();
+        if (m_flex->isEditing()) m_flex->FinishEditing();
+        const int next = m_grid.nextVisibleRow(fromRow);
+        if (next > 0) {
+            m_flex->Select(next, 1);
+            if (m_grid.refClass(next) == 0) m_flex->EditCell();
+        } else {
+            const QScopedValueRollback busy(m_busy, true);
+            m_flex->Select(1, 1);
         }
     } catch (const Error &e) {
         showInfo(e);
@@ -818,10 +928,12 @@ void frmItem::keyDownGrid(int &keyCode, int)
 
 void frmItem::afterRowColChange(int newRow)
 {
+    m_flex->setComboList({});
     m_cmdBarCode->hide();
     m_dtpDate->hide();
-    const bool bar = cell(newRow, QStringLiteral("FieldName")).toLower() == QLatin1String("fbar_code");
-    const bool ref = cell(newRow, QStringLiteral("RefClassID")).toInt() > 0;
+    // The row's button: the barcode list, or the picker of a reference.
+    const bool bar = newRow > 0 && newRow == m_intBarCodeRow;
+    const bool ref = m_grid.refClass(newRow) > 0 && !options().refPickLists;
     if (!bar && !ref) return;
     const QRect r = m_flex->cellRectPx(newRow, 1);
     if (r.isEmpty()) return;
@@ -831,7 +943,7 @@ void frmItem::afterRowColChange(int newRow)
     m_cmdBarCode->show();
 }
 
-void frmItem::toggleBitRow()
+void frmItem::ToggleBitValue()
 {
     m_grid.toggleBit(m_flex->Row());
     m_blnChanged = true;
@@ -845,8 +957,7 @@ void frmItem::afterEdit(int row, int col)
     try {
         const QString field = cell(row, QStringLiteral("FieldName"));
         const QString lower = field.toLower();
-        const QString type = cell(row, QStringLiteral("DataType")).toLower();
-        if (lower == QLatin1String("fbar_code") && text.size() == 12 && m_chkEan13->isChecked()) {
+        if (row == m_intBarCodeRow && text.size() == 12 && m_chkEan13->isChecked()) {
             text = AddEan13CheckDigit(text);
             m_flex->setTextMatrix(row, col, text);
         }
@@ -854,7 +965,7 @@ void frmItem::afterEdit(int row, int col)
             m_flexUnit->setTextMatrix(1, 1, text);
             m_flexUnit->setTextMatrix(1, 2, QStringLiteral("1"));
         }
-        if (row == 1 && itemClassID == 4 && m_lib.garment) {
+        if (row == 1 && isProduct() && m_lib.garment) {
             const QString code = m_flex->TextMatrix(1, 1);
             const qsizetype dot = code.lastIndexOf(QLatin1Char('.'));
             const QString parent = dot < 0 ? QString() : code.left(dot);
@@ -871,29 +982,31 @@ void frmItem::afterEdit(int row, int col)
                     }
             }
         }
-        const int refClass = cell(row, QStringLiteral("RefClassID")).toInt();
+        const int refClass = m_grid.refClass(row);
         if (refClass != 0) {
-            QString name;
-            const int id = findRecord(m_lib.connString, refClass, text, &name);
-            if (id != 0) {
-                m_flex->setTextMatrix(row, col, name);
-                setCell(row, QStringLiteral("Value"), QString::number(id));
-            } else {
-                m_flex->setTextMatrix(row, col, {});
-                setCell(row, QStringLiteral("Value"), {});
+            m_flex->setComboList({});
+            const QString list = m_refPickLists.value(row);
+            if (options().refPickLists && !list.isEmpty() && !list.mid(1).split(QLatin1Char('|')).contains(text)) {
+                // Only a listed record can be chosen.
+                setCell(row, kValue, {});
+                return;
             }
+            QString name;
+            const int id = text.isEmpty() ? 0 : findRecord(m_lib.connString, refClass, text, &name);
+            m_flex->setTextMatrix(row, col, id != 0 ? name : QString());
+            setCell(row, kValue, id != 0 ? QString::number(id) : QString());
             return;
         }
-        if (!cell(row, QStringLiteral("SelectText")).isEmpty()) {
-            m_grid.storeEdited(row, text);
-            return;
-        }
+        // Bad input names its field.
         switch (m_grid.storeEdited(row, text)) {
         case PropertyGrid::Stored::BadNumber:
             ui::refuseNumber(m_grid.plainCaption(row));
             break;
         case PropertyGrid::Stored::BadDate:
-            ui::MsgBox(QStringLiteral("非法的日期格式！"), ui::mb::Exclamation);
+            ui::MsgBox((options().dateRefusalNamesField ? QStringLiteral("“") + m_grid.plainCaption(row) + QStringLiteral("”")
+                                                        : QString()) +
+                           QStringLiteral("非法的日期格式！"),
+                       ui::mb::Exclamation);
             break;
         case PropertyGrid::Stored::Ok:
             break;
@@ -916,8 +1029,8 @@ void frmItem::afterEdit(int row, int col)
                 appendBarCode(*m_rsBarCode, m_flex->TextMatrix(row, 1), 1, 0, 0);
             if (m_rsBarCode->RecordCount() > 0) m_rsBarCode->MoveFirst();
         }
-        if (field.startsWith(QLatin1String("FPrice_")) || lower == QLatin1String("fpurprice") ||
-            lower == QLatin1String("fpurprice_freight"))
+        if (isProduct() && (field.startsWith(QLatin1String("FPrice_")) || lower == QLatin1String("fpurprice") ||
+                            lower == QLatin1String("fpurprice_freight")))
             recomputePrices(row, col);
     } catch (const Error &e) {
         showInfo(e);
@@ -1048,11 +1161,11 @@ void frmItem::onBarCodeButton()
             if (!shown.isEmpty())
                 appendBarCode(*m_rsBarCode, shown,
                               m_intExchangeRow > 0 ? vb::Val(m_flex->TextMatrix(m_intExchangeRow, 1)) : 1, 0, 0);
-            if (currentId() > 0) {
+            if (m_loadedId > 0) {
                 db::Recordset rs;
                 rs.Open(QStringLiteral("select FBarCode, FExchange, FPriceStyleID, FPrice from t_ICItem_BarCode "
                                        "where FItemID = ? and FBarCode is not null and FBarCode <> ? order by FBarCode"),
-                        m_lib.connString, {currentId(), shown});
+                        m_lib.connString, {m_loadedId, shown});
                 for (; !rs.Eof(); rs.MoveNext())
                     appendBarCode(*m_rsBarCode, rs.value(0).toString(), rs.value(1), rs.value(2).toInt(),
                                   rs.value(3));
@@ -1120,6 +1233,7 @@ void frmItem::LoadItemPicture(int itemId)
     }
 }
 
+
 // ---------------------------------------------------------------- saving
 
 bool frmItem::SaveCard(bool askFirst)
@@ -1138,43 +1252,41 @@ bool frmItem::saveSteps(bool askFirst)
     if (m_flex->isEditing()) m_flex->FinishEditing();
     if (!m_blnChanged) return true;
     if (m_flexUnit->isEditing()) m_flexUnit->FinishEditing();
+    const int rows = m_flex->Rows();
+    if (rows < 3) return true;   // no grid to save
     if (askFirst) {
-        if (m_flex->Rows() < 3 || m_flex->TextMatrix(1, 1).isEmpty() || m_flex->TextMatrix(2, 1).isEmpty())
-            return true;
+        if (m_flex->TextMatrix(1, 1).isEmpty() || m_flex->TextMatrix(2, 1).isEmpty()) return true;
         const int answer = ui::MsgBox(QStringLiteral("数据已经改变，是否保存修改！"), ui::mb::YesNoCancel | ui::mb::Question);
         if (answer == ui::mb::Cancel) return false;
         if (answer == ui::mb::No) return true;
     }
-    const int rows = m_flex->Rows();
-    auto requireCodeName = [&](int r) {
-        ui::MsgBox(QStringLiteral("“") + caption(r) + QStringLiteral("”必须输入！"), ui::mb::Exclamation);
+    auto refuse = [&](int r, const QString &message, bool openEditor) {
+        ui::MsgBox(message, ui::mb::Exclamation);
         m_flex->Select(r, 1);
-        m_flex->setFocus();
-        m_flex->EditCell();
+        if (openEditor) {
+            m_flex->setFocus();
+            m_flex->EditCell();
+        }
         return false;
     };
-    if (cell(1, QStringLiteral("Value")).isEmpty() && itemClassID != 13) return requireCodeName(1);
-    if (cell(2, QStringLiteral("Value")).isEmpty()) return requireCodeName(2);
-    QStringList names(rows);
-    QVariantList values(rows);
-    for (int r = 1; r <= 2; ++r) {
-        names[r - 1] = cell(r, QStringLiteral("FieldName"));
-        values[r - 1] = m_flex->TextMatrix(r, 1);
-    }
-    for (int r = 3; r < rows; ++r) {
-        if (cell(r, QStringLiteral("Must")) == QLatin1String("1") && !m_blnGroup &&
-            cell(r, QStringLiteral("Value")).isEmpty()) {
-            ui::MsgBox(QStringLiteral("“") + caption(r) + QStringLiteral("”必须录入！"), ui::mb::Exclamation);
-            m_flex->Select(r, 1);
-            return false;
-        }
+    // Colours and class 13 may go without a code.
+    if (cell(1, kValue).isEmpty() && itemClassID != 13 && itemClassID != 21)
+        return refuse(1, QStringLiteral("“") + caption(1) + QStringLiteral("”必须输入！"), true);
+    if (cell(2, kValue).isEmpty()) return refuse(2, QStringLiteral("“") + caption(2) + QStringLiteral("”必须输入！"), true);
+    // What the holder is told: element i is grid row i + 1.
+    const bool stored = options().eventsCarryStoredValues;
+    QStringList names;
+    QVariantList values;
+    for (int r = 1; r < rows; ++r) {
+        if (r >= 3 && !m_blnGroup && cell(r, QStringLiteral("Must")) == QLatin1String("1") && cell(r, kValue).isEmpty())
+            return refuse(r, QStringLiteral("“") + caption(r) + QStringLiteral("”必须录入！"), false);
         const QString field = cell(r, QStringLiteral("FieldName"));
-        names[r - 1] = cell(r, QStringLiteral("RefClassID")).toInt() != 0 ? field.left(field.size() - 2) : field;
-        if (cell(r, QStringLiteral("DataType")).toLower() == QLatin1String("bit"))
-            values[r - 1] = vb::Val(cell(r, QStringLiteral("Value"))) != 0 ? QVariant(QStringLiteral("√")) : QVariant(QString());
+        names << (!stored && r >= 3 && m_grid.refClass(r) != 0 ? field.left(field.size() - 2) : field);
+        if (m_grid.isBit(r))
+            values << (vb::Val(cell(r, kValue)) != 0 ? QStringLiteral("√") : QString());
         else
-            values[r - 1] = m_flex->TextMatrix(r, 1);
-        if (itemClassID == 6 && m_grid.plainCaption(r) == QLatin1String("计算公式") &&
+            values << (!stored || r <= 2 ? m_flex->TextMatrix(r, 1) : cell(r, kValue));
+        if (r >= 3 && itemClassID == 6 && m_grid.plainCaption(r) == QLatin1String("计算公式") &&
             !m_flex->TextMatrix(r, 1).trimmed().isEmpty()) {
             QString formula = m_flex->TextMatrix(r, 1);
             for (const char *c : {"[进价比率]", "[含运费进价]", "[进价]"}) formula.replace(QString::fromUtf8(c), QStringLiteral("1"));
@@ -1183,14 +1295,22 @@ bool frmItem::saveSteps(bool askFirst)
                     {m_flex->TextMatrix(2, 1)});
             for (; !rs.Eof(); rs.MoveNext())
                 formula.replace(QLatin1Char('[') + textOf(rs, "FName") + QLatin1Char(']'), QStringLiteral("1"));
-            if (evaluatePriceExpression(formula) <= 0) {
-                ui::MsgBox(QStringLiteral("公式不对！"), ui::mb::Exclamation);
-                m_flex->Select(r, 1);
-                return false;
-            }
+            if (evaluatePriceExpression(formula) <= 0) return refuse(r, QStringLiteral("公式不对！"), false);
         }
     }
-    const int id = currentId();
+    // What the data layer cannot store is refused here, naming the field.
+    if (!m_blnGroup) {
+        const int bad = m_grid.firstUnstorableRow(3);
+        if (bad > 0) {
+            const bool date = m_grid.dataType(bad) == QLatin1String("datetime");
+            return refuse(bad, QStringLiteral("“") + m_grid.plainCaption(bad) + QStringLiteral("”") +
+                                   (date ? QStringLiteral("非法的日期格式！") : QStringLiteral("非法的数字格式!")),
+                          false);
+        }
+    }
+    const bool adding = EditMode == EditForAdd;
+    const int id = adding ? 0 : m_loadedId;
+    if (!adding && id == 0) return false;
     if (m_rsBarCode && m_rsBarCode->RecordCount() > 0 && !m_blnGroup) {
         QVariantList codes;
         for (m_rsBarCode->MoveFirst(); !m_rsBarCode->Eof(); m_rsBarCode->MoveNext())
@@ -1200,7 +1320,7 @@ bool frmItem::saveSteps(bool askFirst)
         QVariantList params = in.values;
         QString sql = QStringLiteral("select b.FBarCode, i.FNumber, i.FName from t_ICItem_BarCode b "
                                      "join t_ICItem i on i.FItemID = b.FItemID where ") + in.sql;
-        if (EditMode != EditForAdd) {
+        if (!adding) {
             sql += QStringLiteral(" and b.FItemID <> ?");
             params << id;
         }
@@ -1213,29 +1333,28 @@ bool frmItem::saveSteps(bool askFirst)
             if (ui::MsgBox(q, ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes) return false;
         }
     }
-    const QString sizeName = m_cmbSize->isVisible() || m_lib.garment ? m_cmbSize->currentText() : QString();
+    const bool product = isProduct();
+    const QString sizeName = product && m_lib.garment ? m_cmbSize->currentText() : QString();
     const FieldGrid grid = FieldGrid::fromFlexGrid(*m_flex);
     int storedId = id;
-    // From here the record is committed: the holder's handlers cannot fail the save.
+    // The record is committed once the data class returns; a failure of the
+    // holder's handlers after that is reported apart and does not undo it.
     AfterCommit events;
-    if (EditMode == EditForAdd) {
+    if (adding) {
         int parentId = 0, newId = 0;
         if (!m_clsItemData->AddItem(grid, m_blnGroup, itemClassID, parentId, newId, sizeName, m_rsBarCode.get(),
                                     m_rsModifyPrice.get()))
             return false;
         storedId = newId;
         if (m_blnGroup) {
-            const QString code = m_flex->TextMatrix(1, 1);
-            const qsizetype dot = code.lastIndexOf(QLatin1Char('.'));
-            const QString shortCode = dot >= 0 ? code.mid(dot + 1, 2) : code;
-            const QString label = shortCode + QLatin1Char(' ') + m_flex->TextMatrix(2, 1);
+            const QString label = groupLabel(m_flex->TextMatrix(1, 1), m_flex->TextMatrix(2, 1));
             events.raise([&] { emit AddGroup(newId, parentId, label); });
         } else {
             events.raise([&] { emit AddItem(true, newId, names, values); });
         }
     } else {
         std::shared_ptr<db::Recordset> sizeMap;
-        if (m_lib.garment && !m_blnGroup && m_cmbSize->currentText() != m_strSizeGroupName) {
+        if (product && m_lib.garment && !m_blnGroup && m_cmbSize->currentText() != m_strSizeGroupName) {
             const QString now = m_cmbSize->currentText();
             if (!m_strSizeGroupName.isEmpty() && now == QLatin1String("(无)")) {
                 ui::MsgBox(QStringLiteral("原来已经设置尺码组的商品不允许将尺码组设置为空！"), ui::mb::Information);
@@ -1257,11 +1376,11 @@ bool frmItem::saveSteps(bool askFirst)
             return false;
         events.raise([&] { emit AddItem(false, id, names, values); });
         if (m_blnGroup) {
-            const QString code = cell(1, QStringLiteral("Value")), name = cell(2, QStringLiteral("Value"));
-            events.raise([&] { emit ModifyGroup(code, m_strOldNumber, name); });
+            const QString newCode = cell(1, kValue), newName = cell(2, kValue), oldCode = m_strOldNumber;
+            events.raise([&] { emit ModifyGroup(newCode, oldCode, newName); });
         }
     }
-    if (itemClassID == 4 && !m_blnGroup) {
+    if (product && !m_blnGroup) {
         SaveItemPicture(storedId);
         if (m_chkMuliUnit->isChecked()) {
             db::Connection cn(m_lib.connString);
@@ -1273,27 +1392,23 @@ bool frmItem::saveSteps(bool askFirst)
                         m_flexUnit->TextMatrix(4, 1), vb::Val(m_flexUnit->TextMatrix(4, 2)), storedId});
         }
     }
-    m_strOldNumber = cell(1, QStringLiteral("Value"));
-    m_strOldName = cell(2, QStringLiteral("Value"));
-    if (EditMode == EditForAdd) {
+    m_strOldNumber = cell(1, kValue);
+    m_strOldName = cell(2, kValue);
+    if (adding) {
+        const QScopedValueRollback busy(m_busy, true);
+        // Ready for the next record: the code after this one, the values
+        // kept or back to their defaults.
+        QString saved = m_strOldNumber;
         if (m_chkNoClear->isChecked()) {
-            const QString next = ItemData::NextNumber(m_flex->TextMatrix(1, 1));
-            m_flex->setTextMatrix(1, 1, next);
-            m_strOldNumber = next;
+            saved = m_flex->TextMatrix(1, 1);
             m_rsModifyPrice.reset();
-            setCell(1, QStringLiteral("Value"), next);
-            m_blnChanged = false;
-            m_strOldValue = next;
-            m_flex->Select(2, 1);
-            if (isVisible()) m_flex->EditCell();
-            events.report();
-            return true;
+        } else {
+            ClearCard();
+            FillDefaultValues();
         }
-        ClearCard();
-        FillDefaultValues(false);
-        const QString next = ItemData::NextNumber(m_strOldNumber);
+        const QString next = ItemData::NextNumber(saved);
         m_flex->setTextMatrix(1, 1, next);
-        setCell(1, QStringLiteral("Value"), next);
+        setCell(1, kValue, next);
         m_strOldNumber = next;
         m_flex->Select(2, 1);
         if (isVisible()) m_flex->EditCell();

@@ -1,8 +1,11 @@
 #pragma once
-// The record card: one archive record of any item class as a grid of
-// fields described by the class's t_ItemDetail rows, with a product's units,
-// barcodes, prices computed by formulas, picture and size group. Openers
-// set the public properties, show it modally and read Isok afterwards.
+// The record card of both builds: one archive node of any item class, a
+// record or a group, as a grid of fields described by the class's
+// t_ItemDetail rows (archive/propertygrid.h), with a product's units,
+// barcodes, prices computed by formulas, picture and size group where the
+// library's editor options have them. Openers set the public properties,
+// show it modally and read Isok afterwards; the card tells its holder what
+// it saved through AddGroup, ModifyGroup and AddItem.
 
 #include "archive/itemdata.h"
 #include "archive/library.h"
@@ -72,6 +75,9 @@ public:
     QComboBox *sizeList() const { return m_cmbSize; }
     QCheckBox *keepDataOption() const { return m_chkNoClear; }
     QCheckBox *ean13Option() const { return m_chkEan13; }
+    QDateEdit *datePicker() const { return m_dtpDate; }
+    // The names a reference row offers: "|name|name…".
+    QString refPickList(int row) const { return m_refPickLists.value(row); }
     int rowOf(const QString &fieldName) const;            // -1 when the card has no such row
     QString valueOf(const QString &fieldName) const;      // hidden Value column
     bool isChanged() const { return m_blnChanged; }
@@ -92,11 +98,15 @@ public:
     // Stores what the card holds; with askFirst the user is asked first.
     // True: the caller may go on; False: stay on the card.
     bool SaveCard(bool askFirst = false);
-    void LoadRecord();
+    // Shows the node at CurModifyID; false when it is gone (nothing changes).
+    bool LoadRecord();
     void ClearCard();
     void ApplyGroupMode();
-    void FillDefaultValues(bool blnLookUp);
+    // Puts every row's default back; reference defaults become the id of
+    // the record they name, a ticked bit default the value 1.
+    void FillDefaultValues();
     void NewRecord();
+    void ToggleBitValue();
     void SaveItemPicture(int itemId);
     void LoadItemPicture(int itemId);
 
@@ -113,22 +123,26 @@ protected:
 private:
     void buildWindow();
     void buildFieldRows();
+    void buildRefPickLists();
+    bool isProduct() const;
+    const Options::Editor &options() const;
     void onTool(const QString &key);
+    void switchGroupMode();
     void moveTo(int index);
+    void enterMovesDown(int fromRow);
+    QString proposeAfter(const QString &oldNumber) const;
     void afterEdit(int row, int col);
     void prepareEditor(int row, int col);
     void beforeEdit(int row, int col, bool &cancel);
     void keyPressEdit(int row, int col, int &keyAscii);
-    void keyDownGrid(int &keyCode, int shift);
+    void keyDownGrid(int row, int &keyCode);
     void afterRowColChange(int newRow);
-    void toggleBitRow();
     void PickRefItem();
     void recomputePrices(int row, int col);
     void onBarCodeButton();
     void ensureBarCodeList();
     void ensurePriceRecord();
     void setBit(int row, bool on);
-    int currentId() const;
     QString cell(int row, const QString &key) const;
     void setCell(int row, const QString &key, const QString &text);
     QString caption(int row) const;
@@ -141,6 +155,8 @@ private:
     bool m_blnGroup = false;
     bool m_blnChanged = false;
     bool m_blnFirstShow = true;
+    bool m_busy = false;          // the card itself is filling the grid
+    int m_loadedId = 0;           // the node on show in modify mode
     bool m_multiUnit = false;
     bool m_purchaseRight = false;
     int m_intBarCodeRow = 0;
@@ -153,6 +169,7 @@ private:
     QString m_strCodeCaption, m_strNameCaption;
     int m_lngSizeGroupID = 0;
     QString m_strSizeGroupName;
+    QMap<int, QString> m_refPickLists;   // row -> "|name|name…"
 
     ui::FlexGrid *m_flex = nullptr;
     PropertyGrid m_grid{nullptr};

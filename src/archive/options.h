@@ -121,6 +121,31 @@ struct Options {
     };
     Browser browser;
 
+    // ---- the record editor ----
+    struct Editor {
+        // A product's card has the product's parts: size group, unit grid,
+        // barcodes, prices by formula, picture and their options.
+        bool productParts = true;
+        // A reference row offers the names of its class as a list and takes
+        // a listed name only (another stays shown without an id); otherwise
+        // a code or a name is looked up (none empties the row), and F7 or
+        // the row's button opens the picker.
+        bool refPickLists = false;
+        // The holder's events carry the values stored (ids, list positions)
+        // under the field names; otherwise the texts shown, a reference
+        // under its field name without "ID".
+        bool eventsCarryStoredValues = false;
+        // A text that is no date is refused naming the field.
+        bool dateRefusalNamesField = false;
+        // A group's code keeps two characters of its last segment (01.0003
+        // becomes 01.03 when the group tool is on).
+        bool shortGroupCodes = true;
+        // The window's size in twips and the caption of its options page.
+        int width = 10020, height = 7710;
+        QString optionsPage = QStringLiteral("选 项");
+    };
+    Editor editor;
+
     QString noGrantText() const { return refusalNoGrant.isEmpty() ? refusal : refusalNoGrant; }
 };
 

@@ -54,6 +54,17 @@ archive::Options garmentOptions()
     o.browser.alwaysMarkRow = true;
     o.browser.blankZeroPrices = false;
     o.browser.plainSearch = true;
+
+    // The record editor: a plain property sheet whose references are picked
+    // from lists, telling its holder the values it stored.
+    o.editor.productParts = false;
+    o.editor.refPickLists = true;
+    o.editor.eventsCarryStoredValues = true;
+    o.editor.dateRefusalNamesField = true;
+    o.editor.shortGroupCodes = false;
+    o.editor.width = 6000;
+    o.editor.height = 6500;
+    o.editor.optionsPage = QStringLiteral("选  项");
     return o;
 }
 
