@@ -46,11 +46,11 @@ public:
     int SaveExpense(const QDate &BillDate, int AcctID, int ManagerID, const QString &Remark, int BillerID,
                     int OldBillID, const db::RecordsetPtr &BillData, int DeptID, const QString &BillNo);
     // Sets the checker of the listed bills (0 ends the list; CheckerID 0
-    // removes the check) in one transaction. Without a kind each bill's
-    // kind is read from its row and the bill checked as the lists check it
-    // (right 5 of the kind, bills in force in the other state only); with
-    // a kind only the CashRender rows of the ids change. An empty list is
-    // refused.
+    // removes the check). Without a kind each bill's kind is read from its
+    // row and the bills of a kind checked in one statement as the lists
+    // check them (right 5 of every kind first, bills in force in the other
+    // state only); with a kind only the CashRender rows of the ids change,
+    // in one transaction. An empty list is refused.
     void CheckBill(const QList<int> &InterID, int CheckerID, int TranType = 0);
     // Deletes a CashBill row and its lines, on `cn` inside the caller's
     // transaction when given.

@@ -21,6 +21,7 @@ frmInCome::frmInCome(const CashContext &ctx, int kind, QWidget *parent) : CashHe
     setObjectName(in ? QStringLiteral("frmInCome") : QStringLiteral("frmCashOut"));
     setWindowTitle(in ? QStringLiteral("现金收入单") : QStringLiteral("现金支出单"));
     setProperty("cashKind", kind);
+    m_savedMessage = QStringLiteral("保存数据成功!");
     using T = ui::SuperTextbox;
     txtDate = cashBox(this, "txtDate", "业务日期：", T::DateType);
     txtDate->setToolTipText(QStringLiteral("F7:重置日期，双击跳出日历选择"));

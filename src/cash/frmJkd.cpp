@@ -145,7 +145,7 @@ bool CashHeaderWindow::store(int kind, const QDate &date, const QList<HeaderColu
     if (m_modifyId > 0) {
         accept();
     } else {
-        ui::MsgBox(QStringLiteral("保存数据成功！"), mb::Information);
+        ui::MsgBox(m_savedMessage, mb::Information);
         clearForNextBill();
     }
     return true;

@@ -69,6 +69,7 @@ protected:
     void layOut(std::initializer_list<QWidget *> boxes, QPushButton *save);
 
     CashContext m_ctx;
+    QString m_savedMessage = QStringLiteral("保存数据成功！");   // after a new bill
     int m_modifyId = 0;
     bool m_saved = false;
     bool m_loaded = false;

@@ -11,8 +11,6 @@ using zq::cash::frmAssets;
 using zq::ui::ItemRecord;
 using zq::ui::MsgBoxHook;
 
-namespace {
-
 class DeferredTest : public CashTest {
 protected:
     void SetUp() override
@@ -38,8 +36,6 @@ protected:
 
     int dept = 0;
 };
-
-}  // namespace
 
 TEST_F(DeferredTest, ANewDeferredExpenseShowsAndStoresItsMonthlyShare)
 {

@@ -21,8 +21,6 @@ using zq::cash::CashBillData;
 using zq::cash::frmExpense;
 using zq::ui::MsgBoxHook;
 
-namespace {
-
 class ExpenseTest : public CashTest {
 protected:
     void SetUp() override
@@ -83,8 +81,6 @@ protected:
 
     int dept = 0;
 };
-
-}  // namespace
 
 TEST_F(ExpenseTest, ANewExpenseBillTakesItsNumberMonthAndQuarter)
 {

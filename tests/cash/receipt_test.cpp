@@ -14,8 +14,6 @@ using zq::cash::frmInCome;
 using zq::ui::ItemRecord;
 using zq::ui::MsgBoxHook;
 
-namespace {
-
 class ReceiptTest : public CashTest {
 protected:
     void SetUp() override
@@ -38,8 +36,6 @@ protected:
     int dept = 0;
 };
 
-}  // namespace
-
 TEST_F(ReceiptTest, ReceiptsAndPaymentsAreSavedWithTheirNumbersAndColumns)
 {
     frmInCome in(context());
@@ -48,7 +44,7 @@ TEST_F(ReceiptTest, ReceiptsAndPaymentsAreSavedWithTheirNumbersAndColumns)
     in.txtBillNo->setText(QStringLiteral("typed"));
     in.optType[1]->setChecked(true);
     in.Save_Click();
-    EXPECT_EQ(prompts(), QStringList{QStringLiteral("保存数据成功！")});
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("保存数据成功!")});
     EXPECT_TRUE(in.isok());
     // Ready for the next bill: date, department and income type stay.
     EXPECT_EQ(in.txtAcct->ItemID(), 0);

@@ -5,8 +5,6 @@
 
 using namespace cashtest;
 
-namespace {
-
 class WriteOffTest : public CashTest {
 protected:
     void SetUp() override
@@ -59,8 +57,6 @@ protected:
 
     int dept = 0;
 };
-
-}  // namespace
 
 TEST_F(WriteOffTest, EachCloseChargesOneMonthOfWhatRemains)
 {

@@ -347,6 +347,15 @@ void SuperTextbox::setItem(const ItemRecord &record)
     if (m_item.id != oldId) emit ItemChanged();
 }
 
+void SuperTextbox::setItemID(int id)
+{
+    std::optional<ItemRecord> found;
+    const ItemFinder &finder = m_finder ? m_finder : defaultFinder();
+    if (id != 0 && m_itemClassID > 0 && finder) found = finder(RemoteCnstr(), m_itemClassID, ItemKey::Id, id);
+    if (found) setItem(*found);
+    else setText(QVariant());
+}
+
 bool SuperTextbox::Lookup()
 {
     if (m_itemClassID <= 0 || m_locked || !isEnabled()) return false;

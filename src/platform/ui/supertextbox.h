@@ -124,6 +124,10 @@ public:
     ItemRecord item() const;
     // Makes `record` the pick and shows its name (its code with ShowType 1).
     void setItem(const ItemRecord &record);
+    // Picks the record of the box's class with that id (looked up); an id of
+    // 0 or of no such record empties the box. Two records of one name stay
+    // apart this way.
+    void setItemID(int id);
 
     bool Locked() const { return m_locked; }
     void setLocked(bool locked);

@@ -112,7 +112,7 @@ protected:
             if (key.toString() == QStringLiteral("坏")) throw zq::Error(zq::err::DataLayer, QStringLiteral("连接失败"));
             for (const ItemRecord &r : Stores)
                 if ((by == ItemKey::Name && r.name == key.toString()) ||
-                    (by == ItemKey::Number && r.number == key.toString()))
+                    (by == ItemKey::Number && r.number == key.toString()) || (by == ItemKey::Id && r.id == key.toInt()))
                     return r;
             return std::nullopt;
         });
@@ -276,6 +276,24 @@ TEST_F(SuperTextboxTest, WrittenOrTypedNameOrCodePicksTheRecord)
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("连接失败"));
     EXPECT_EQ(idAtLostFocus, 0);
+}
+
+TEST_F(SuperTextboxTest, ARecordSetByIdIsThatRecordOrNone)
+{
+    box->setItemClassID(5);
+    useStoreFinder();
+    QSignalSpy edited(box, &SuperTextbox::Change);
+    const struct {
+        int id;
+        const char *shown;
+    } cases[] = {{9, "东门店"}, {5, "总店"}, {77, ""}, {0, ""}};
+    for (const auto &c : cases) {
+        box->setItemID(c.id);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << c.id;
+        EXPECT_EQ(box->ItemID(), QString::fromUtf8(c.shown).isEmpty() ? 0 : c.id) << c.id;
+    }
+    EXPECT_EQ(finderCalls.first().by, ItemKey::Id);
+    EXPECT_EQ(edited.size(), 3);   // 东门店, 总店, emptied
 }
 
 TEST_F(SuperTextboxTest, DropDownListOffersEntriesForTheText)
