@@ -139,6 +139,8 @@ inline void loadStockFixture(zq::db::Connection &cn)
             .replace(QStringLiteral("%STORES%"), s);
         cn.Execute(sql);
     }
+}
+
 // The cash fixture of an account set: January 2026 open with opening
 // balances in 20 accounts, `bills` rows spread over cash bills of every
 // kind (a tenth blanked out, a few made by the write-off) and drawer
@@ -163,6 +165,8 @@ inline void loadCashFixture(zq::db::Connection &cn, int bills)
                    "from generate_series(1, %1 / 10) g;"
                    "analyze CashBill; analyze Qt_GetMoney;")
                    .arg(n));
+}
+
 // The store the counter and member benchmarks share, seeded set-based: two
 // stores, ten size groups of five sizes, products with two colours, two
 // label barcodes each and a style-colour-size split rule, opening stock,

@@ -201,12 +201,36 @@ TEST_F(CashReports, HiddenAccountsStayHiddenWhateverIsAsked)
         // The criteria dialog offers only what the clerk may see.
         frmRp_AcctMxb_1 dialog(context(k.user));
         EXPECT_EQ(dialog.DisViewAcctID(), k.user == 1 || k.list.isEmpty() ? QStringLiteral("0") : k.list);
+        EXPECT_EQ(dialog.txtAcctNumber->listItems().size(),
+                  k.user == 1 || k.list.isEmpty() ? 0 : int(k.accounts.size()));
     }
     // Employees' loans are never hidden.
     frmRp_Bal loans(context(2), 10);
     loans.FillData();
     EXPECT_EQ(rows(*loans.Flex, {"FNumber", "FBal"}),
               QStringList({QStringLiteral("001|550.00"), QStringLiteral("002|0.00"), QStringLiteral("合计|550.00")}));
+}
+
+TEST_F(CashReports, TheJournalDialogAsksForAnAccountOnlyForTheJournal)
+{
+    for (bool summary : {false, true}) {
+        SCOPED_TRACE(summary);
+        zq::ui::MsgBoxHook::clear();
+        frmRp_AcctMxb_1 dialog(context());
+        dialog.Init(summary);
+        dialog.txtFromDate->setDate(Nov10);
+        dialog.txtToDate->setDate(Nov30);
+        dialog.cmdOK_Click();
+        EXPECT_EQ(dialog.isok(), summary);
+        EXPECT_EQ(prompts(), summary ? QStringList() : QStringList{QStringLiteral("请输入查询的账户名称！")});
+        if (summary) EXPECT_EQ(dialog.toDate(), Nov30);
+    }
+    // A date box without a date is refused by its name.
+    frmRp_AcctMxb_1 dialog(context());
+    dialog.Init(true);
+    dialog.txtToDate->setText(QStringLiteral("2011-13-45"));
+    dialog.cmdOK_Click();
+    EXPECT_FALSE(dialog.isok());
 }
 
 // As the main window's report list calls it: a new window per id, the
@@ -440,6 +464,17 @@ TEST_F(ExpenseSummary, GroupingsSharesAndNothingWritten)
     EXPECT_EQ(run(QStringLiteral("费用分类1"), QStringLiteral("费用项目")),
               QStringList({"序号|费用分类1|电费|电费|空|空", "序号|费用分类1|金额|占比|金额|占比",
                            "1||||400.00|100.00%", "2|变动费用|75.00|100.00%||", "|合计|75.00|100.00%|400.00|100.00%"}));
+}
+
+TEST_F(ExpenseSummary, AnEmptyRangeSaysSo)
+{
+    frmRp_ExpenseHzb w(context());
+    w.takeCriteria(QDate(2013, 1, 1), QDate(2013, 12, 31), QStringLiteral("部门"), QString(), QStringLiteral("日期"), {},
+                   QString());
+    w.FillData();
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("没有数据！")});
+    EXPECT_EQ(w.Flex->Rows(), 2);
+    EXPECT_EQ(w.Flex->Cols(), 2);
 }
 
 TEST_F(ExpenseSummary, TheDialogRefusesWhatTheQueryDoesNotKnow)
