@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QTest>
 
 using namespace cashtest;
 using namespace zq::cash;
@@ -23,7 +24,7 @@ namespace {
 
 QString cell(const zq::ui::FlexGrid &g, int row, const char *key)
 {
-    return g.TextMatrix(row, g.ColIndex(QString::fromLatin1(key)));
+    return g.TextMatrix(row, g.ColIndex(QString::fromUtf8(key)));
 }
 
 // The rows of a grid below its header, each as its cells of the keys joined by "|".
@@ -266,6 +267,14 @@ TEST_F(CashReports, TheReportListOpensTheWindows)
         zq::com::call(entry.get(), "RunReport", {id});
         EXPECT_EQ(bill->lastWindow(), opened.back().get());
     }
+    // After an operator change the shared balances are the new operator's.
+    QWidget *managers = opened[2].get();
+    zq::com::call(entry.get(), "Init", {cs, 2, QStringLiteral("出纳")});
+    zq::com::call(entry.get(), "RunReport", {3});
+    ASSERT_NE(bill->lastWindow(), managers);
+    EXPECT_EQ(static_cast<CashReportWindow *>(bill->lastWindow())->context().userId, 2);
+    opened.emplace_back(bill->lastWindow());
+
     // Report 8 is listed for the cash group.
     EXPECT_EQ(scalar(QStringLiteral("select FReportName from ReportList where FGroupID = 4 and FReportID = 8")).toString(),
               QStringLiteral("职员借(还)款汇总表"));
@@ -464,6 +473,24 @@ TEST_F(ExpenseSummary, GroupingsSharesAndNothingWritten)
     EXPECT_EQ(run(QStringLiteral("费用分类1"), QStringLiteral("费用项目")),
               QStringList({"序号|费用分类1|电费|电费|空|空", "序号|费用分类1|金额|占比|金额|占比",
                            "1||||400.00|100.00%", "2|变动费用|75.00|100.00%||", "|合计|75.00|100.00%|400.00|100.00%"}));
+}
+
+TEST_F(ExpenseSummary, ASortByHeaderKeepsTheTotalRowLastAndRenumbers)
+{
+    frmRp_ExpenseHzb w(context());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.takeCriteria(QDate(2011, 1, 1), QDate(2012, 12, 31), QStringLiteral("日期"), QString(), QStringLiteral("费用项目"),
+                   {}, QString());
+    w.FillData();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const int rentAmount = w.Flex->ColIndex(QStringLiteral("FAmount_房租"));
+    const QRect header = w.Flex->cellRectPx(1, rentAmount);
+    ASSERT_FALSE(header.isEmpty());
+    QTest::mouseClick(w.Flex->viewport(), Qt::LeftButton, {}, header.center());
+    EXPECT_EQ(rows(*w.Flex, {"FOrder", "FTotal1", "FAmount_房租", "FAmountRate_房租", "FAmount_电费"}, 2),
+              QStringList({QStringLiteral("1|2012-03-07|||25.00"), QStringLiteral("2|2011-03-05|100.00|25.00%|50.00"),
+                           QStringLiteral("3|2012-03-06|300.00|75.00%|"), QStringLiteral("|合计|400.00||75.00")}));
 }
 
 TEST_F(ExpenseSummary, AnEmptyRangeSaysSo)
