@@ -9,6 +9,7 @@
 #include "database/accountsets.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "db/statementlog.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -171,6 +172,27 @@ int main(int argc, char **argv)
     g_server = &server;
     if (!agree("Rp_CashHzb", rowsOf(kSummary), rowsOf(kBareSummary))) return 1;
     if (!agree("GetSyb", profitRows(), rowsOf(kBareProfit))) return 1;
+    // ZQ_BENCH_EXPLAIN=1 prints the plans of the profit statement's
+    // statement and of its bare aggregate.
+    if (qEnvironmentVariableIsSet("ZQ_BENCH_EXPLAIN")) {
+        QString last;
+        QVariantList lastValues;
+        zq::db::setStatementSink([&](const QString &sql, const QVariantList &values) {
+            if (!sql.startsWith(QLatin1String("with x as"))) return;
+            last = sql;
+            lastValues = values;
+        });
+        profitRows();
+        zq::db::setStatementSink({});
+        for (const auto &[sql, values] : {std::pair{last, lastValues}, std::pair{QString::fromUtf8(kBareProfit), QVariantList()}}) {
+            // EXPLAIN takes no bound values: the dates written in.
+            QString text = sql;
+            for (const QVariant &v : values)
+                text.replace(text.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\''));
+            const RecordsetPtr rs = server.cn->OpenRecordset(QStringLiteral("explain analyze ") + text);
+            for (; !rs->Eof(); rs->MoveNext()) std::printf("%s\n", qPrintable(rs->value(0).toString()));
+        }
+    }
     zqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");

@@ -139,19 +139,27 @@ void CashBill::RunReport(int ReportID)
     // while open; the other reports open a new window at every call.
     static QPointer<frmRp_Bal> balances;
     static QPointer<frmRp_Syb> profit;
+    // A shared window opened by another login (an operator change) is not
+    // handed to this one: it closes and a new one opens.
+    const auto sameLogin = [this](CashReportWindow *open) {
+        if (!open) return false;
+        if (open->context().userId == m_ctx.userId && open->context().connString == m_ctx.connString) return true;
+        open->close();
+        return false;
+    };
     CashReportWindow *w = nullptr;
     switch (ReportID) {
     case 1: w = new frmRp_AcctMxb(m_ctx); break;
     case 2: w = new frmRp_AcctHzb(m_ctx); break;
     case 3:
-        if (!balances) balances = new frmRp_Bal(m_ctx, 11);
+        if (!sameLogin(balances)) balances = new frmRp_Bal(m_ctx, 11);
         w = balances;
         break;
     case 6: w = new frmRp_ExpenseHzb(m_ctx); break;
     case 7: w = new frmRp_Bal(m_ctx, 10); break;
     case 8: w = new frmRp_JkHkHzb(m_ctx); break;
     case 11:
-        if (!profit) profit = new frmRp_Syb(m_ctx);
+        if (!sameLogin(profit)) profit = new frmRp_Syb(m_ctx);
         w = profit;
         break;
     default: return;

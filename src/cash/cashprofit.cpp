@@ -52,7 +52,7 @@ QString shareText(Currency part, Currency whole)
 
 }  // namespace
 
-// ---- 30.107 the profit statement ---------------------------------------------
+// ---- the profit statement ---------------------------------------------
 
 frmRp_Syb_1::frmRp_Syb_1(const CashContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -207,7 +207,7 @@ void frmRp_Syb::FillData()
     colourRow(row, SybTotalTint);
 }
 
-// ---- 30.108 the expense summary's criteria -------------------------------------
+// ---- the expense summary's criteria -------------------------------------
 
 frmRp_ExpenseHzb_1::frmRp_ExpenseHzb_1(const CashContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -306,7 +306,7 @@ void frmRp_ExpenseHzb_1::done(int result)
     QDialog::done(result);
 }
 
-// ---- 30.109 the expense summary window -----------------------------------------
+// ---- the expense summary window -----------------------------------------
 
 frmRp_ExpenseHzb::frmRp_ExpenseHzb(const CashContext &ctx, QWidget *parent)
     : CashReportWindow(ctx, {"frmRp_ExpenseHzb", "费用汇总表", "费用汇总表", 0, true, 0}, parent)

@@ -51,7 +51,7 @@ struct SybLabels {
 };
 
 const SybLabels sybLabelRows[] = {
-    {"专卖店", "s.FName::text", "coalesce(d.FName::text, '')"},
+    {"专卖店", "h.FStoreName::text", "coalesce(b.FDeptName::text, '')"},
     {"日期", "to_char(h.FDate, 'YYYY-MM-DD')", "to_char(b.FDate, 'YYYY-MM-DD')"},
     {"月份", "h.FYear || '年' || lpad(h.FPeriod::text, 2, '0') || '月'", "to_char(b.FDate, 'YYYY\"年\"MM\"月\"')"},
     {"季度", "h.FYear || '年' || extract(quarter from h.FDate) || '季度'", "to_char(b.FDate, 'YYYY\"年\"Q\"季度\"')"},
@@ -98,39 +98,58 @@ db::RecordsetPtr Report::GetSyb(const QDate &FromDate, const QDate &ToDate, cons
     // need right 188. The store is the user's own when he is bound to one.
     const QString sale = labels ? QString::fromUtf8(labels->sale) : QStringLiteral("''");
     const QString cash = labels ? QString::fromUtf8(labels->cash) : QStringLiteral("''");
-    const QString sql = QStringLiteral(
-        "with f as (select coalesce((select s.FName from t_User u join t_Stock s on s.FItemID = u.FStockID "
-        "where u.FUserID = ?), ?::varchar) as store, zq_HasRight(?, '188') as cost, ?::date as d1, ?::date as d2, "
-        "?::boolean as known), "
-        "x as ("
-        "select coalesce(%1, '') as g, sum(e.FAmount) as i, sum(e.FCost) as c, 0::numeric as o, 0::numeric as ex "
-        "from f, ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
-        "join t_Stock s on s.FItemID = h.FOutStockID "
-        "where f.known and h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between f.d1 and f.d2 "
-        "and exists (select 1 from t_ICItem p where p.FItemID = e.FItemID) "
-        "and (f.store is null or s.FName = f.store) group by 1 "
-        "union all "
-        "select coalesce(%2, ''), 0, 0, sum(b.FSumAmount), 0 "
-        "from f, CashBill b left join t_DepartMent d on d.FItemID = b.FDeptID "
-        "where f.known and b.FTranType = 101 and coalesce(b.FInComeType, 0) = 1 and coalesce(b.FDeleted, 0) = 0 "
-        "and b.FDate between f.d1 and f.d2 and (f.store is null or d.FName = f.store) group by 1 "
-        "union all "
-        "select coalesce(%2, ''), 0, 0, 0, sum(l.FAmount) "
-        "from f, CashBill b left join CashBillEntry l on l.FInterID = b.FInterID "
-        "left join t_DepartMent d on d.FItemID = b.FDeptID "
-        "where f.known and b.FTranType = 102 and coalesce(b.FDeleted, 0) = 0 "
-        "and b.FDate between f.d1 and f.d2 and (f.store is null or d.FName = f.store) group by 1) "
-        "select x.g::text as FGroupBy, coalesce(sum(x.i), 0) as FInCome, "
-        "case when f.cost then coalesce(sum(x.c), 0) end as FCost, "
-        "case when f.cost then coalesce(sum(x.i), 0) - coalesce(sum(x.c), 0) end as FProfit, "
-        "coalesce(sum(x.o), 0) as FOtherInCome, coalesce(sum(x.ex), 0) as FSaleExpense, "
-        "case when f.cost then coalesce(sum(x.i), 0) - coalesce(sum(x.c), 0) + coalesce(sum(x.o), 0) "
-        "- coalesce(sum(x.ex), 0) end as FNetProfit "
-        "from x, f group by x.g, f.cost order by x.g collate \"C\"")
-                            .arg(sale, cash);
+    // The user's store and right first, so the statement itself carries
+    // plain values and can be spread over parallel workers.
     const bool all = StockName == QStringLiteral("(全部)");
-    return connection().OpenRecordset(sql, {m_ctx.userId, all ? QVariant(QMetaType::fromType<QString>()) : QVariant(StockName),
-                                            m_ctx.userId, FromDate, ToDate, labels != nullptr});
+    const db::RecordsetPtr who = connection().OpenRecordset(
+        QStringLiteral("select coalesce((select s.FName from t_User u join t_Stock s on s.FItemID = u.FStockID "
+                       "where u.FUserID = ?), ?::varchar) as FStore, zq_HasRight(?, '188') as FCost"),
+        {m_ctx.userId, all ? QVariant(QMetaType::fromType<QString>()) : QVariant(StockName), m_ctx.userId});
+    const QVariant store = who->Fields(QStringLiteral("FStore")).Value();
+    const bool cost = who->Fields(QStringLiteral("FCost")).Value().toBool();
+    const auto storeCond = [&](const char *alias) {
+        return store.isNull() ? QString() : QStringLiteral(" and %1.FName = ?").arg(QLatin1String(alias));
+    };
+    QString sql = QStringLiteral(
+        "with x as ("
+        // Summed by the columns the labels are made of first, so each label
+        // is built once per day and store rather than once per line.
+        "select coalesce(%1, '') as g, sum(h.i) as i, sum(h.c) as c, 0::numeric as o, 0::numeric as ex "
+        "from (select h.FDate, h.FYear, h.FPeriod, s.FName as FStoreName, sum(e.FAmount) as i, sum(e.FCost) as c "
+        "from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
+        "join t_Stock s on s.FItemID = h.FOutStockID "
+        "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between ? and ? "
+        "and exists (select 1 from t_ICItem p where p.FItemID = e.FItemID)%3 "
+        "group by h.FDate, h.FYear, h.FPeriod, s.FName) h group by 1 "
+        "union all "
+        "select coalesce(%2, ''), 0, 0, sum(b.o), 0 "
+        "from (select b.FDate, d.FName as FDeptName, sum(b.FSumAmount) as o "
+        "from CashBill b left join t_DepartMent d on d.FItemID = b.FDeptID "
+        "where b.FTranType = 101 and coalesce(b.FInComeType, 0) = 1 and coalesce(b.FDeleted, 0) = 0 "
+        "and b.FDate between ? and ?%4 group by b.FDate, d.FName) b group by 1 "
+        "union all "
+        "select coalesce(%2, ''), 0, 0, 0, sum(b.ex) "
+        "from (select b.FDate, d.FName as FDeptName, sum(l.FAmount) as ex "
+        "from CashBill b left join CashBillEntry l on l.FInterID = b.FInterID "
+        "left join t_DepartMent d on d.FItemID = b.FDeptID "
+        "where b.FTranType = 102 and coalesce(b.FDeleted, 0) = 0 and b.FDate between ? and ?%4 "
+        "group by b.FDate, d.FName) b group by 1) "
+        "select x.g::text as FGroupBy, coalesce(sum(x.i), 0) as FInCome, "
+        "case when %5 then coalesce(sum(x.c), 0) end as FCost, "
+        "case when %5 then coalesce(sum(x.i), 0) - coalesce(sum(x.c), 0) end as FProfit, "
+        "coalesce(sum(x.o), 0) as FOtherInCome, coalesce(sum(x.ex), 0) as FSaleExpense, "
+        "case when %5 then coalesce(sum(x.i), 0) - coalesce(sum(x.c), 0) + coalesce(sum(x.o), 0) "
+        "- coalesce(sum(x.ex), 0) end as FNetProfit "
+        "from x group by x.g order by x.g collate \"C\"")
+                      .arg(sale, cash, storeCond("s"), storeCond("d"),
+                           cost ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!labels) sql = QStringLiteral("select * from (%1) r where false").arg(sql);
+    QVariantList values;
+    for (int branch = 0; branch < 3; ++branch) {
+        values << FromDate << ToDate;
+        if (!store.isNull()) values << store;
+    }
+    return connection().OpenRecordset(sql, values);
 }
 
 db::RecordsetPtr Report::JkHzb(const QDate &FromDate, const QDate &ToDate, const QString &FromEmp,

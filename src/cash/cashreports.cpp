@@ -164,7 +164,7 @@ QStringList CashReportWindow::headerCells() const
     return cells;
 }
 
-// ---- 30.102 the journal -------------------------------------------------------
+// ---- the journal -------------------------------------------------------
 
 frmRp_AcctMxb_1::frmRp_AcctMxb_1(const CashContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -298,7 +298,7 @@ void frmRp_AcctMxb::FillData()
     colourRow(row, rpTotalTint);
 }
 
-// ---- 30.103 the summary -------------------------------------------------------
+// ---- the summary -------------------------------------------------------
 
 frmRp_AcctHzb::frmRp_AcctHzb(const CashContext &ctx, QWidget *parent)
     : CashReportWindow(ctx, {"frmRp_AcctHzb", "现金收支汇总表", "现金收支汇总表", 380, false, 1}, parent)
@@ -381,7 +381,7 @@ frmRp_AcctMxb *frmRp_AcctHzb::drillDown()
     return w;
 }
 
-// ---- 30.104 balances ----------------------------------------------------------
+// ---- balances ----------------------------------------------------------
 
 frmRp_Bal::frmRp_Bal(const CashContext &ctx, int itemClassId, QWidget *parent)
     : CashReportWindow(ctx, {"frmRp_Bal", "", itemClassId == 11 ? "现金账户余额表" : "借款余额表", 0, false, 1}, parent),
@@ -441,7 +441,7 @@ frmRp_AcctMxb *frmRp_Bal::drillDown()
     return w;
 }
 
-// ---- 30.105 the loan summary --------------------------------------------------
+// ---- the loan summary --------------------------------------------------
 
 frmRp_JkHkHzb_1::frmRp_JkHkHzb_1(const CashContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {
@@ -548,7 +548,7 @@ frmRp_JkMxb *frmRp_JkHkHzb::drillDown()
     return w;
 }
 
-// ---- 30.106 the loan detail ---------------------------------------------------
+// ---- the loan detail ---------------------------------------------------
 
 frmRp_JkMxb_1::frmRp_JkMxb_1(const CashContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
 {

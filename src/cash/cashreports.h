@@ -73,7 +73,7 @@ QString cashAmountText(Currency value);
 // A report amount: 0 for a missing one.
 Currency cashAmount(const QVariant &value);
 
-// ---- 30.102 the journal and its criteria dialog --------------------------
+// ---- the journal and its criteria dialog --------------------------
 
 class frmRp_AcctMxb_1 : public QDialog {
     Q_OBJECT
@@ -124,7 +124,7 @@ private:
     int m_acctId = 0;
 };
 
-// ---- 30.103 the receipts and payments summary ----------------------------
+// ---- the receipts and payments summary ----------------------------
 
 class frmRp_AcctHzb : public CashReportWindow {
     Q_OBJECT
@@ -143,7 +143,7 @@ private:
     QDate m_from, m_to;
 };
 
-// ---- 30.104 account and loan balances -------------------------------------
+// ---- account and loan balances -------------------------------------
 
 class frmRp_Bal : public CashReportWindow {
     Q_OBJECT
@@ -162,7 +162,7 @@ private:
     int m_class = 11;
 };
 
-// ---- 30.105 / 30.106 the loan summary and the loan detail -----------------
+// ---- the loan summary and the loan detail -----------------
 
 class frmRp_JkHkHzb_1 : public QDialog {
     Q_OBJECT
@@ -254,7 +254,7 @@ private:
     int m_managerId = 0;
 };
 
-// ---- 30.107 the profit statement ------------------------------------------
+// ---- the profit statement ------------------------------------------
 
 class frmRp_Syb_1 : public QDialog {
     Q_OBJECT
@@ -301,7 +301,7 @@ private:
     QString m_total, m_stock;
 };
 
-// ---- 30.108 / 30.109 the expense summary ----------------------------------
+// ---- the expense summary ----------------------------------
 
 class frmRp_ExpenseHzb_1 : public QDialog {
     Q_OBJECT

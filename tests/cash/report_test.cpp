@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QTest>
 
 using namespace cashtest;
 using namespace zq::cash;
@@ -23,7 +24,7 @@ namespace {
 
 QString cell(const zq::ui::FlexGrid &g, int row, const char *key)
 {
-    return g.TextMatrix(row, g.ColIndex(QString::fromLatin1(key)));
+    return g.TextMatrix(row, g.ColIndex(QString::fromUtf8(key)));
 }
 
 // The rows of a grid below its header, each as its cells of the keys joined by "|".
@@ -201,12 +202,36 @@ TEST_F(CashReports, HiddenAccountsStayHiddenWhateverIsAsked)
         // The criteria dialog offers only what the clerk may see.
         frmRp_AcctMxb_1 dialog(context(k.user));
         EXPECT_EQ(dialog.DisViewAcctID(), k.user == 1 || k.list.isEmpty() ? QStringLiteral("0") : k.list);
+        EXPECT_EQ(dialog.txtAcctNumber->listItems().size(),
+                  k.user == 1 || k.list.isEmpty() ? 0 : int(k.accounts.size()));
     }
     // Employees' loans are never hidden.
     frmRp_Bal loans(context(2), 10);
     loans.FillData();
     EXPECT_EQ(rows(*loans.Flex, {"FNumber", "FBal"}),
               QStringList({QStringLiteral("001|550.00"), QStringLiteral("002|0.00"), QStringLiteral("合计|550.00")}));
+}
+
+TEST_F(CashReports, TheJournalDialogAsksForAnAccountOnlyForTheJournal)
+{
+    for (bool summary : {false, true}) {
+        SCOPED_TRACE(summary);
+        zq::ui::MsgBoxHook::clear();
+        frmRp_AcctMxb_1 dialog(context());
+        dialog.Init(summary);
+        dialog.txtFromDate->setDate(Nov10);
+        dialog.txtToDate->setDate(Nov30);
+        dialog.cmdOK_Click();
+        EXPECT_EQ(dialog.isok(), summary);
+        EXPECT_EQ(prompts(), summary ? QStringList() : QStringList{QStringLiteral("请输入查询的账户名称！")});
+        if (summary) EXPECT_EQ(dialog.toDate(), Nov30);
+    }
+    // A date box without a date is refused by its name.
+    frmRp_AcctMxb_1 dialog(context());
+    dialog.Init(true);
+    dialog.txtToDate->setText(QStringLiteral("2011-13-45"));
+    dialog.cmdOK_Click();
+    EXPECT_FALSE(dialog.isok());
 }
 
 // As the main window's report list calls it: a new window per id, the
@@ -242,6 +267,14 @@ TEST_F(CashReports, TheReportListOpensTheWindows)
         zq::com::call(entry.get(), "RunReport", {id});
         EXPECT_EQ(bill->lastWindow(), opened.back().get());
     }
+    // After an operator change the shared balances are the new operator's.
+    QWidget *managers = opened[2].get();
+    zq::com::call(entry.get(), "Init", {cs, 2, QStringLiteral("出纳")});
+    zq::com::call(entry.get(), "RunReport", {3});
+    ASSERT_NE(bill->lastWindow(), managers);
+    EXPECT_EQ(static_cast<CashReportWindow *>(bill->lastWindow())->context().userId, 2);
+    opened.emplace_back(bill->lastWindow());
+
     // Report 8 is listed for the cash group.
     EXPECT_EQ(scalar(QStringLiteral("select FReportName from ReportList where FGroupID = 4 and FReportID = 8")).toString(),
               QStringLiteral("职员借(还)款汇总表"));
@@ -440,6 +473,35 @@ TEST_F(ExpenseSummary, GroupingsSharesAndNothingWritten)
     EXPECT_EQ(run(QStringLiteral("费用分类1"), QStringLiteral("费用项目")),
               QStringList({"序号|费用分类1|电费|电费|空|空", "序号|费用分类1|金额|占比|金额|占比",
                            "1||||400.00|100.00%", "2|变动费用|75.00|100.00%||", "|合计|75.00|100.00%|400.00|100.00%"}));
+}
+
+TEST_F(ExpenseSummary, ASortByHeaderKeepsTheTotalRowLastAndRenumbers)
+{
+    frmRp_ExpenseHzb w(context());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.takeCriteria(QDate(2011, 1, 1), QDate(2012, 12, 31), QStringLiteral("日期"), QString(), QStringLiteral("费用项目"),
+                   {}, QString());
+    w.FillData();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const int rentAmount = w.Flex->ColIndex(QStringLiteral("FAmount_房租"));
+    const QRect header = w.Flex->cellRectPx(1, rentAmount);
+    ASSERT_FALSE(header.isEmpty());
+    QTest::mouseClick(w.Flex->viewport(), Qt::LeftButton, {}, header.center());
+    EXPECT_EQ(rows(*w.Flex, {"FOrder", "FTotal1", "FAmount_房租", "FAmountRate_房租", "FAmount_电费"}, 2),
+              QStringList({QStringLiteral("1|2012-03-07|||25.00"), QStringLiteral("2|2011-03-05|100.00|25.00%|50.00"),
+                           QStringLiteral("3|2012-03-06|300.00|75.00%|"), QStringLiteral("|合计|400.00||75.00")}));
+}
+
+TEST_F(ExpenseSummary, AnEmptyRangeSaysSo)
+{
+    frmRp_ExpenseHzb w(context());
+    w.takeCriteria(QDate(2013, 1, 1), QDate(2013, 12, 31), QStringLiteral("部门"), QString(), QStringLiteral("日期"), {},
+                   QString());
+    w.FillData();
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("没有数据！")});
+    EXPECT_EQ(w.Flex->Rows(), 2);
+    EXPECT_EQ(w.Flex->Cols(), 2);
 }
 
 TEST_F(ExpenseSummary, TheDialogRefusesWhatTheQueryDoesNotKnow)
