@@ -69,10 +69,15 @@ void SpItem::ModifyItem(const QString &Cnstr, int newUserID, int ItemID)
 
 void SpItem::SearchItem(const QString &Cnstr, const QString &newProductNo)
 {
+    // The search reads the module's account set; a caller searching another
+    // set (a store's request into the head office's) must not leave the
+    // library's other windows pointing there.
+    const QString previous = GetConnString();
     SetConnString(Cnstr);
     frmSearchItem dialog;
     dialog.init(newProductNo);
     dialog.exec();
+    if (!previous.isEmpty()) SetConnString(previous);
     m_ok = dialog.OK();
     m_newItemID = m_ok ? dialog.ItemID() : 0;
     if (!m_ok) return;

@@ -6,6 +6,7 @@
 #include "products/components.h"
 #include "products/frmSearchItem.h"
 #include "settings/settings.h"
+#include "testenv.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -128,4 +129,21 @@ TEST_F(ProductPick, BillLinePicksThroughSpItem)
 
     frmSearchItem again;
     EXPECT_TRUE(again.opt[1]->isChecked());
+}
+
+// A request into the head office searches the head office's products; the
+// library's own windows keep working on the store's set afterwards.
+TEST_F(ProductPick, SearchingAnotherSetLeavesTheLibraryOnItsOwn)
+{
+    const QString own = products::GetConnString();
+    const QString other = zqtest::freshAccountSet();
+    auto spitem = com::createObject(QStringLiteral("ZqIkp_BaseItem.spItem"));
+    bool searchedOther = false;
+    zqtest::whenModal<frmSearchItem>([&](frmSearchItem *dlg) {
+        searchedOther = products::GetConnString() == other;
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    com::call(spitem.get(), QStringLiteral("SearchItem"), {other, QStringLiteral("A1")});
+    EXPECT_TRUE(searchedOther);
+    EXPECT_EQ(products::GetConnString(), own);
 }
