@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -69,15 +70,10 @@ QLabel *payLabel(QWidget *panel, const char *name, const char *text)
 
 QWidget *openSupplierStatement(int orgaId, const QString &orgaName)
 {
-    auto *w = new frmRp_Dzd;
-    try {
-        w->Init(orgaId, orgaName);
-    } catch (...) {
-        delete w;
-        throw;
-    }
+    auto w = std::make_unique<frmRp_Dzd>();
+    w->Init(orgaId, orgaName);
     w->showReport();
-    return w;
+    return w.release();
 }
 
 // ---- payables balance ----

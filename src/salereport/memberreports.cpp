@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -62,15 +63,10 @@ QString cellText(const ui::FlexGrid &g, int row, const char *key)
 
 QWidget *openStatement(const QString &vipNo, int vipId)
 {
-    auto *w = new frmRp_VipDzd;
-    try {
-        w->Init(vipNo, vipId);
-    } catch (...) {
-        delete w;
-        throw;
-    }
+    auto w = std::make_unique<frmRp_VipDzd>();
+    w->Init(vipNo, vipId);
     w->showReport();
-    return w;
+    return w.release();
 }
 
 // ---- open debts ----
