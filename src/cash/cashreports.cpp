@@ -149,6 +149,39 @@ void CashReportWindow::setAmount(int row, const char *key, Currency value, bool 
 
 void CashReportWindow::colourRow(int row, qint64 bgr) { Flex->setCellBackColor(row, 0, row, Flex->Cols() - 1, bgr); }
 
+void CashReportWindow::fillLedger(db::Recordset &rs, int sign, bool withBillType)
+{
+    Flex->setRows(1);
+    if (rs.Eof()) return;
+    // Exact sums; a missing amount counts 0.
+    Currency balance = cashAmount(rs.Fields(QStringLiteral("FDebit")).Value()), debits, credits;
+    int row = appendRow();
+    Flex->setTextMatrix(row, 1, QStringLiteral("期初结余"));
+    setAmount(row, "FEndBal", balance);
+    colourRow(row, rpOpeningTint);
+    for (rs.MoveNext(); !rs.Eof(); rs.MoveNext()) {
+        const Currency debit = cashAmount(rs.Fields(QStringLiteral("FDebit")).Value());
+        const Currency credit = cashAmount(rs.Fields(QStringLiteral("FCredit")).Value());
+        row = appendRow();
+        balance += sign > 0 ? debit - credit : credit - debit;
+        Flex->setTextMatrix(row, col("FDate"), reportframe::shortDate(rs.Fields(QStringLiteral("FDate")).Value().toDate()));
+        Flex->setTextMatrix(row, col("FExp"), rs.Fields(QStringLiteral("FExp")).Value().toString());
+        setAmount(row, "FCredit", credit, true);
+        setAmount(row, "FDebit", debit, true);
+        setAmount(row, "FEndBal", balance);
+        if (withBillType) Flex->setTextMatrix(row, col("FBillType"), rs.Fields(QStringLiteral("FBillType")).Value().toString());
+        debits += debit;
+        credits += credit;
+    }
+    if ((debits + credits).isZero()) return;
+    row = appendRow();
+    Flex->setTextMatrix(row, 1, QStringLiteral("合计"));
+    setAmount(row, "FEndBal", balance);
+    setAmount(row, "FDebit", debits);
+    setAmount(row, "FCredit", credits);
+    colourRow(row, rpTotalTint);
+}
+
 void CashReportWindow::onTool(const QString &key)
 {
     if (key == QLatin1String("export")) module().ExportGrid(Flex, exportTitle());
@@ -266,36 +299,7 @@ void frmRp_AcctMxb::FillData()
 {
     ui::WaitCursor wait;
     Report report(m_ctx);
-    const db::RecordsetPtr rs = report.CashMxb(m_from, m_to, m_acctId);
-    Flex->setRows(1);
-    if (rs->Eof()) return;
-    // Exact sums; a missing amount counts 0.
-    Currency balance = cashAmount(rs->Fields(QStringLiteral("FDebit")).Value()), in, out;
-    int row = appendRow();
-    Flex->setTextMatrix(row, 1, QStringLiteral("期初结余"));
-    setAmount(row, "FEndBal", balance);
-    colourRow(row, rpOpeningTint);
-    for (rs->MoveNext(); !rs->Eof(); rs->MoveNext()) {
-        const Currency debit = cashAmount(rs->Fields(QStringLiteral("FDebit")).Value());
-        const Currency credit = cashAmount(rs->Fields(QStringLiteral("FCredit")).Value());
-        row = appendRow();
-        balance += debit - credit;
-        Flex->setTextMatrix(row, col("FDate"), reportframe::shortDate(rs->Fields(QStringLiteral("FDate")).Value().toDate()));
-        Flex->setTextMatrix(row, col("FExp"), rs->Fields(QStringLiteral("FExp")).Value().toString());
-        setAmount(row, "FCredit", credit, true);
-        setAmount(row, "FDebit", debit, true);
-        setAmount(row, "FEndBal", balance);
-        Flex->setTextMatrix(row, col("FBillType"), rs->Fields(QStringLiteral("FBillType")).Value().toString());
-        in += debit;
-        out += credit;
-    }
-    if ((in + out).isZero()) return;
-    row = appendRow();
-    Flex->setTextMatrix(row, 1, QStringLiteral("合计"));
-    setAmount(row, "FEndBal", balance);
-    setAmount(row, "FDebit", in);
-    setAmount(row, "FCredit", out);
-    colourRow(row, rpTotalTint);
+    fillLedger(*report.CashMxb(m_from, m_to, m_acctId), 1, true);
 }
 
 // ---- the summary -------------------------------------------------------
@@ -630,34 +634,7 @@ void frmRp_JkMxb::FillData()
 {
     ui::WaitCursor wait;
     Report report(m_ctx);
-    const db::RecordsetPtr rs = report.JkMxb(m_from, m_to, m_managerId);
-    Flex->setRows(1);
-    if (rs->Eof()) return;
-    Currency balance = cashAmount(rs->Fields(QStringLiteral("FDebit")).Value()), lent, repaid;
-    int row = appendRow();
-    Flex->setTextMatrix(row, 1, QStringLiteral("期初结余"));
-    setAmount(row, "FEndBal", balance);
-    colourRow(row, rpOpeningTint);
-    for (rs->MoveNext(); !rs->Eof(); rs->MoveNext()) {
-        const Currency debit = cashAmount(rs->Fields(QStringLiteral("FDebit")).Value());
-        const Currency credit = cashAmount(rs->Fields(QStringLiteral("FCredit")).Value());
-        row = appendRow();
-        balance += credit - debit;
-        Flex->setTextMatrix(row, col("FDate"), reportframe::shortDate(rs->Fields(QStringLiteral("FDate")).Value().toDate()));
-        Flex->setTextMatrix(row, col("FExp"), rs->Fields(QStringLiteral("FExp")).Value().toString());
-        setAmount(row, "FCredit", credit, true);
-        setAmount(row, "FDebit", debit, true);
-        setAmount(row, "FEndBal", balance);
-        repaid += debit;
-        lent += credit;
-    }
-    if ((lent + repaid).isZero()) return;
-    row = appendRow();
-    Flex->setTextMatrix(row, 1, QStringLiteral("合计"));
-    setAmount(row, "FEndBal", balance);
-    setAmount(row, "FDebit", repaid);
-    setAmount(row, "FCredit", lent);
-    colourRow(row, rpTotalTint);
+    fillLedger(*report.JkMxb(m_from, m_to, m_managerId), -1, false);
 }
 
 }  // namespace zq::cash

@@ -53,6 +53,11 @@ protected:
     int appendRow();
     void setAmount(int row, const char *key, Currency value, bool blankZero = false);
     void colourRow(int row, qint64 bgr);
+    // The journal shape of the account and loan details: the opening row
+    // (the first record's FDebit), a row per record with the running
+    // balance, and the totals. `sign` 1 adds FDebit − FCredit to the
+    // balance, −1 FCredit − FDebit; `withBillType` copies FBillType.
+    void fillLedger(db::Recordset &rs, int sign, bool withBillType);
 
     void onTool(const QString &key) override;
     int pageSetColumns() const override;
