@@ -1,7 +1,10 @@
 #include "app/frmMain.h"
 
 #include "app/appdialogs.h"
-#include "app/frmDownLoad.h"
+#include "exchange/frmDownLoad.h"
+#include "exchange/frmDownLoad_SameAccount.h"
+#include "exchange/frmUpLoad.h"
+#include "exchange/frmUpLoad_SameAccount.h"
 #include "app/module1.h"
 #include "com/registry.h"
 #include "core/error.h"
@@ -517,7 +520,7 @@ void frmMain::Form_Activate()
         receive.reset();
 
         if (HeadOfficeLinked) {
-            frmDownLoad exchange(this);
+            exchange::frmDownLoad exchange(this);
             exchange.exec();
         }
     } catch (const Error &e) {
@@ -537,7 +540,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         return;
     }
     if (HeadOfficeLinked) {
-        frmDownLoad exchange(this);
+        exchange::frmDownLoad exchange(this);
         exchange.exec();
     }
     m_exiting = true;

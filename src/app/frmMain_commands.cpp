@@ -10,7 +10,10 @@
 #include "app/frmAbout.h"
 #include "app/frmCacuCost.h"
 #include "app/frmClosePeriod.h"
-#include "app/frmDownLoad.h"
+#include "exchange/frmDownLoad.h"
+#include "exchange/frmDownLoad_SameAccount.h"
+#include "exchange/frmUpLoad.h"
+#include "exchange/frmUpLoad_SameAccount.h"
 #include "app/frmSelClass.h"
 #include "app/frmbatmodcolor.h"
 #include "app/module1.h"
@@ -189,11 +192,11 @@ void frmMain::RunMenuTool(const QString &key)
             startCalculator();
         } else if (k == QLatin1String("mnudownload")) {
             CheckRight(QStringLiteral("705"));
-            frmDownLoad dlg(this);
+            exchange::frmDownLoad dlg(this);
             dlg.exec();
         } else if (k == QLatin1String("mnuupload")) {
             CheckRight(QStringLiteral("705"));
-            frmUpLoad dlg(this);
+            exchange::frmUpLoad dlg(this);
             dlg.exec();
         } else if (k == QLatin1String("mnunewmsg")) {
             auto msg = com::createObject(QStringLiteral("zqikpnu_Message.Msg"));
@@ -203,11 +206,11 @@ void frmMain::RunMenuTool(const QString &key)
             dlg.exec();
         } else if (k == QLatin1String("download_1")) {
             CheckRight(QStringLiteral("705"));
-            frmDownLoad_SameAccount dlg(this);
+            exchange::frmDownLoad_SameAccount dlg(this);
             dlg.exec();
         } else if (k == QLatin1String("upload_1")) {
             CheckRight(QStringLiteral("705"));
-            frmUpLoad_SameAccount dlg(this);
+            exchange::frmUpLoad_SameAccount dlg(this);
             dlg.exec();
         } else if (k == QLatin1String("updatecolor")) {
             // It rewrites bills and balances: not for everyone.
