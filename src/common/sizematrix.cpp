@@ -58,7 +58,7 @@ public:
             } else {
                 if (started) {
                     closeRow();
-                    if (o.itemSubtotals && itemRows > 1) subtotal(false);
+                    if (o.itemSubtotals && itemRows >= o.subtotalFromRows) subtotal(false);
                 }
                 started = true;
                 itemRows = 1;
@@ -71,7 +71,7 @@ public:
         }
         if (!started) return {};
         closeRow();
-        if (o.itemSubtotals && itemRows > 1) subtotal(true);
+        if (o.itemSubtotals && itemRows >= o.subtotalFromRows) subtotal(true);
         if (o.totalWhenRows || !total.zero()) totalRow();
         return total.qty;
     }
@@ -133,13 +133,20 @@ private:
         const int above = g.Rows() - 1;
         g.setRows(g.Rows() + 1);
         const int at = g.Rows() - 1;
-        if (last) {
+        if (o.subtotalLabelKey) {
+            const int col = g.ColIndex(QString::fromLatin1(o.subtotalLabelKey));
+            g.setTextMatrix(at, col, g.TextMatrix(above, col) + QStringLiteral("(小计)"));
+        } else if (last) {
             g.setTextMatrix(at, colColor, QStringLiteral("(小计)"));
         } else {
             const int colNo = g.ColIndex(QStringLiteral("FProductNo"));
             g.setTextMatrix(at, colNo, g.TextMatrix(above, colNo) + QStringLiteral("(小计)"));
         }
-        for (auto it = itemSizes.cbegin(); it != itemSizes.cend(); ++it)
+        for (const char *key : o.subtotalCopyKeys) {
+            const int col = g.ColIndex(QString::fromLatin1(key));
+            if (col >= 0) g.setTextMatrix(at, col, g.TextMatrix(above, col));
+        }
+        for (auto it = itemSizes.cbegin(); o.subtotalSizes && it != itemSizes.cend(); ++it)
             if (!it.value().isZero()) g.setTextMatrix(at, it.key(), it.value().toString());
         writeSums(at, itemSums);
         g.setCellBackColor(at, 0, at, g.Cols() - 1, last ? colors.lastSubtotal : colors.runningSubtotal);

@@ -93,6 +93,14 @@ struct MatrixOptions {
     // Formats of further sums in the total row other than "#,0.00" (key, pattern).
     std::vector<std::pair<const char *, QString>> totalFormats;
     MatrixColors colors;
+    // Subtotals of a bill rather than of a product: after every item from
+    // this many rows on, the row above's text of `subtotalLabelKey` followed
+    // by "(小计)" (every subtotal), the `subtotalCopyKeys` cells copied from
+    // the row above, and no size cells when `subtotalSizes` is false.
+    int subtotalFromRows = 2;
+    const char *subtotalLabelKey = nullptr;
+    std::vector<const char *> subtotalCopyKeys;
+    bool subtotalSizes = true;
 };
 
 // Appends the rows of `records` (ordered by item and row) under the header:

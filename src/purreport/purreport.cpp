@@ -5,9 +5,12 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "purreport/frmRp_JhHzb.h"
+#include "purreport/frmRp_JhMxb.h"
 #include "purreport/module.h"
 #include "purreport/payables.h"
 #include "reportframe/billsummary.h"
+
+#include <optional>
 
 namespace zq::purreport {
 
@@ -75,7 +78,7 @@ void Report::ShowReport(const QString &Cnstr, int newUserID, const QString &newU
     switch (ReportID) {
     case 1: window = new reportframe::frmRp_BillHzb(m, reportframe::purBillSummary()); break;
     case 2: window = new frmRp_JhHzb; break;
-    case 3: notProvided("采购入库明细表");
+    case 3: window = new frmRp_JhMxb; break;
     case 4: notProvided("供应商进销存汇总表");
     case 5: notProvided("供应商进货销售明细表");
     case 6: notProvided("供应商进货销售汇总表");
@@ -160,6 +163,55 @@ std::shared_ptr<db::Recordset> PurReport::Rp_PurHzb(const QDate &FromDate, const
                                            "from (%2) s%3 order by coalesce(s.FTotal1, ''), coalesce(s.FTotal2, '')")
                                 .arg(front, grouped, joins),
                             values);
+}
+
+std::shared_ptr<db::Recordset> PurReport::Rp_Jhmxb(const QDate &FromDate, const QDate &ToDate,
+                                                   const db::Condition &QuerySql, const QString &Supplier,
+                                                   const QString &Stock, db::Connection *cn)
+{
+    reportframe::ReportModule &m = purModule();
+    std::optional<db::Connection> own;
+    if (!cn) cn = &own.emplace(m.GetConnString());
+    db::Condition where{QStringLiteral("coalesce(t1.FDeleted, 0) = 0 and t1.FDate between ? and ? "
+                                       "and t1.FTranType in (112, 114)"),
+                        {FromDate, ToDate}};
+    // A user bound to a store sees what came into his store, whatever he names.
+    const QVariant bound = m.storeFilter(QString(), QString());
+    if (!bound.isNull()) where &= db::Condition{QStringLiteral("t1.FInStockID = ?"), {bound}};
+    where &= QuerySql;
+    if (!Supplier.isEmpty()) where &= db::Condition{QStringLiteral("t7.FName = ?"), {Supplier}};
+    if (!Stock.isEmpty()) where &= db::Condition{QStringLiteral("t6.FName = ?"), {Stock}};
+    // Purchase prices only to whom may see them (asked once, not per row).
+    const bool purPrice = m.CanSeePurPrice();
+    QVariantList values{purPrice, purPrice};
+    values += where.values;
+    // The work table is the connection's own and keeps the source types; a
+    // return counts down in quantity and in both amounts.
+    const QString rows = QStringLiteral(
+        "select t1.FInterID, t2.FEntryID, t1.FDate, t1.FBillNo, t7.FName as FSupplier, t5.FNumber, t5.FName, "
+        "t6.FName as FStock, t5.FProductNo, t5.FUnit, t8.FName as FSize, t3.FColor, "
+        "t3.FQty * %1 as FQty, case when %2 then t2.FPrice end as FPrice, t2.FRetailPrice, "
+        "t3.FQty * %1 * t2.FRetailPrice as FRetailAmount, "
+        "case when %2 then t3.FQty * %1 * t2.FPrice end as FAmount, t2.FMemo, t2.FItemID, t5.FSizeID "
+        "from ICStockBill t1 "
+        "join ICStockBillEntry t2 on t2.FInterID = t1.FInterID "
+        "join ICStockBillEntry_1 t3 on t3.FInterID = t2.FInterID and t3.FRowKey = t2.FRowKey "
+        " and t3.FItemID = t2.FItemID "
+        "left join t_Size t8 on t8.FItemID = t3.FSizeID "
+        "left join t_ICItem t5 on t5.FItemID = t2.FItemID "
+        "left join t_Stock t6 on t6.FItemID = t1.FInStockID "
+        "left join t_Supplier t7 on t7.FItemID = t1.FOrgaID ");
+    cn->Execute(QStringLiteral("create temp table if not exists tmp_Rp as %1 with no data")
+                    .arg(rows.arg(QStringLiteral("1"), QStringLiteral("true"))));
+    cn->Execute(QStringLiteral("truncate tmp_Rp"));
+    cn->Execute(QStringLiteral("insert into tmp_Rp %1 where %2")
+                    .arg(rows.arg(QStringLiteral("case t1.FTranType when 114 then -1 else 1 end"),
+                                  QStringLiteral("?::boolean")),
+                         where.sql),
+                values);
+    cn->Execute(QStringLiteral("select zq_FillSizeGroup(array(select distinct FItemID from tmp_Rp))"));
+    return cn->OpenRecordset(QStringLiteral(
+        "select * from tmp_Rp order by FDate, FInterID desc, FEntryID, FBillNo, FProductNo, FColor, FSize"));
 }
 
 void registerPurReportComponents()

@@ -29,9 +29,10 @@ public:
     explicit Report(QObject *parent = nullptr) : QObject(parent) {}
 
     // Keeps the login values and opens report ReportID modeless (1 bill
-    // summary by size, 2 purchase receipt summary, 11 payables balance, 12
-    // supplier statement, 13 payables detail). The purchase detail, supplier
-    // and order reports (3-6, 21-23) answer that they are not yet provided;
+    // summary by size, 2 purchase receipt summary, 3 purchase receipt
+    // detail, 11 payables balance, 12 supplier statement, 13 payables
+    // detail). The supplier and order reports (4-6, 21-23) answer that they
+    // are not yet provided;
     // any other id opens nothing.
     Q_INVOKABLE void ShowReport(const QString &Cnstr, int newUserID, const QString &newUserName, int ReportID);
     QWidget *lastWindow() const { return m_last; }
@@ -62,6 +63,21 @@ public:
     std::shared_ptr<db::Recordset> Rp_PurHzb(const QDate &FromDate, const QDate &ToDate, const db::Condition &QuerySql,
                                              const QString &TotalName_1, const QString &TotalName_2,
                                              const QString &Supplier, const QString &Stock);
+    // Every colour-size row of the purchase receipts (112) and returns (114)
+    // in force in the period, signed (returns negative): `FInterID`,
+    // `FEntryID`, `FDate`, `FBillNo`, `FSupplier`, `FNumber`, `FName`,
+    // `FStock`, `FProductNo`, `FUnit`, `FSize`, `FColor`, `FQty`, `FPrice`,
+    // `FRetailPrice`, `FRetailAmount` (the row's quantity at the line's
+    // retail price), `FAmount`, `FMemo`, `FItemID`, `FSizeID`, by date, bill
+    // (latest id first), line, style, colour and size. `QuerySql` names
+    // t1 bill, t2 line, t3 colour-size row, t5 product, t6 store, t7
+    // supplier, t8 size. A bound user reads his store's receipts only;
+    // `FPrice` and `FAmount` are null without right 702. The rows stay in
+    // the temporary tmp_Rp and the sizes of their groups in tmp_SizeGroup,
+    // both of `cn` (a connection of its own when none is given).
+    std::shared_ptr<db::Recordset> Rp_Jhmxb(const QDate &FromDate, const QDate &ToDate, const db::Condition &QuerySql,
+                                            const QString &Supplier, const QString &Stock,
+                                            db::Connection *cn = nullptr);
     // One supplier's statement (Rp_pur_Dzd): the opening debt ("期初欠款"),
     // then every purchase on credit, return, payment and refund in force
     // with `FDate`, `FExp`, `FBillNo`, `FCredit`, `FDebit`, `FEndBal` (the

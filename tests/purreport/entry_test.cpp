@@ -26,7 +26,7 @@ TEST_F(PurReports, ShowReportOpensTheWindowOfEachId)
     } cases[] = {
         {1, "frmRp_BillHzb", nullptr},
         {2, "frmRp_JhHzb", nullptr},
-        {3, nullptr, "功能“采购入库明细表”尚未提供"},
+        {3, "frmRp_JhMxb", nullptr},
         {6, nullptr, "功能“供应商进货销售汇总表”尚未提供"},
         {11, "frmRp_QkBal", nullptr},
         {4, nullptr, "功能“供应商进销存汇总表”尚未提供"},

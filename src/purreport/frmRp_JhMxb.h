@@ -1,0 +1,90 @@
+#pragma once
+// The purchase receipt detail: the receipts and returns of a period bill
+// by bill, one row per line and colour with the quantities across the
+// sizes of the product's group, a subtotal per bill and a total; a double
+// click opens the bill. Purchase price and amount only with right 702.
+
+#include "common/sizematrix.h"
+#include "db/condition.h"
+#include "reportframe/reportwindow.h"
+
+#include <QDate>
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace zq::outside { class ConditionBuilder; }
+namespace zq::ui { class SuperTextbox; }
+
+namespace zq::purreport::Internal {
+
+struct JhMxbCriteria {
+    QDate FromDate, ToDate;
+    db::Condition QuerySql;
+    QString QueryCaption, Supplier, Stock;
+};
+
+class frmRp_JhMxb_1 : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmRp_JhMxb_1(QWidget *parent = nullptr);
+
+    QTabWidget *SSTab1 = nullptr;
+    ui::SuperTextbox *txtFromDate = nullptr;
+    ui::SuperTextbox *txtToDate = nullptr;
+    ui::SuperTextbox *txtSupplier = nullptr;
+    ui::SuperTextbox *txtStock = nullptr;
+    outside::ConditionBuilder *Filter = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+    // The builder's fields: captions and the columns they test.
+    void Init(const QStringList &captions, const QStringList &fields);
+    // True only after OK passed its checks.
+    bool Isok() const { return m_ok; }
+    const JhMxbCriteria &criteria() const { return m_criteria; }
+    void cmdOK_Click();
+
+private:
+    bool m_ok = false;
+    JhMxbCriteria m_criteria;
+};
+
+class frmRp_JhMxb : public reportframe::ReportWindow {
+    Q_OBJECT
+public:
+    explicit frmRp_JhMxb(QWidget *parent = nullptr);
+
+    QLabel *lblTitle = nullptr;
+    QLabel *lblDate = nullptr;
+    QLabel *lblFilter = nullptr;
+    QLabel *lblSupplier = nullptr;
+    QLabel *lblStock = nullptr;
+
+    // The condition fields the criteria offer (captions, columns).
+    static QStringList fieldCaptions();
+    static QStringList fieldColumns();
+
+    // Takes confirmed criteria: the labels of the title panel.
+    void takeCriteria(const JhMxbCriteria &criteria);
+    void FillData() override;
+    // Opens the bill of the current row (a line or its bill's subtotal).
+    void Flex_DblClick();
+
+protected:
+    bool runCriteria() override;
+    void onTool(const QString &key) override;
+    int pageSetColumns() const override;
+    void afterColumnResize(int col) override;
+    QStringList headerCells() const override;
+    QString exportTitle() const override;
+    void afterPageSet() override;
+
+private:
+    JhMxbCriteria m_criteria;
+    common::SizeHeader m_header;
+};
+
+}  // namespace zq::purreport::Internal
