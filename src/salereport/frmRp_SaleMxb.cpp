@@ -10,6 +10,7 @@
 #include "salereport/salewindows.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
+#include "ui/toolband.h"
 #include "ui/waitcursor.h"
 #include "vb/vb.h"
 

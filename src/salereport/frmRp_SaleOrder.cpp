@@ -9,6 +9,7 @@
 #include "salereport/salewindows.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
+#include "ui/toolband.h"
 #include "ui/waitcursor.h"
 #include "vb/vb.h"
 

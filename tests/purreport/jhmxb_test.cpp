@@ -36,6 +36,8 @@ public:
     Q_INVOKABLE void ViewBill(int TranType, int BillID) { calls << QStringLiteral("%1:%2").arg(TranType).arg(BillID); }
 };
 
+}  // namespace
+
 class JhMxb : public PurReports {
 protected:
     static void SetUpTestSuite()
@@ -99,10 +101,6 @@ protected:
     }
 };
 
-const QStringList body{"FDate", "FBillNo", "FSupplier", "FStock", "FProductNo", "FColor", "FQty",
-                       "FPrice", "FAmount", "FRetailPrice", "FRetailAmount", "FMemo", "FInterID"};
-
-}  // namespace
 
 TEST_F(JhMxb, QueryGivesSignedRowsAndItsOwnSizeGroups)
 {
