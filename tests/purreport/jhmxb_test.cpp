@@ -371,4 +371,49 @@ TEST_F(JhMxb, CriteriaRefuseBadDatesAndConditionsThenFillFromTheMenu)
     EXPECT_EQ(w->Flex->Rows(), 6);
 }
 
+TEST_F(JhMxb, ConditionValuesWithQuoteAndWildcardsAreFoundLiterally)
+{
+    {
+        zq::database::AdminSession s({}, dbName);
+        s.exec(QStringLiteral("update t_ICItem set FName = '皮鞋''%_A' where FItemID = 300"));
+    }
+    const struct {
+        const char *compare, *value;
+        QStringList bills;   // FBillNo of the rows
+    } cases[] = {
+        {"包含", "'%_", {"J3", "J3(小计)", ""}},
+        {"包含", "%_", {"J3", "J3(小计)", ""}},
+        {"包含", "_A'", {}},
+        {"等于", "皮鞋'%_A", {"J3", "J3(小计)", ""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        frmRp_JhMxb_1 d;
+        d.Init(frmRp_JhMxb::fieldCaptions(), frmRp_JhMxb::fieldColumns());
+        d.Filter->ClearCondition();
+        auto *g = d.Filter->Grid();
+        if (g->Rows() < 2) d.Filter->AddRow();
+        g->setTextMatrix(1, zq::outside::ConditionBuilder::ColField, QStringLiteral("商品名称"));
+        g->setTextMatrix(1, zq::outside::ConditionBuilder::ColCompare, QString::fromUtf8(c.compare));
+        g->setTextMatrix(1, zq::outside::ConditionBuilder::ColValue, QString::fromUtf8(c.value));
+        d.txtFromDate->setDate(March1);
+        d.txtToDate->setDate(March31);
+        d.cmdOK_Click();
+        ASSERT_TRUE(d.Isok()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+        frmRp_JhMxb w;
+        w.takeCriteria(d.criteria());
+        w.FillData();
+        EXPECT_EQ(gridRows(*w.Flex, {"FBillNo"}), c.bills);
+    }
+    {
+        zq::database::AdminSession s({}, dbName);
+        s.exec(QStringLiteral("update t_ICItem set FName = '皮鞋' where FItemID = 300"));
+    }
+    // What the dialog remembers does not follow other tests.
+    frmRp_JhMxb_1 d;
+    d.Init(frmRp_JhMxb::fieldCaptions(), frmRp_JhMxb::fieldColumns());
+    d.Filter->ClearCondition();
+    d.Filter->SaveCondition();
+}
+
 #include "jhmxb_test.moc"
