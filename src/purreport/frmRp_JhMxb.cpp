@@ -166,6 +166,9 @@ frmRp_JhMxb::frmRp_JhMxb(QWidget *parent)
     Flex->setFixedCols(0);
     Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
     Flex->setSelectionMode(ui::FlexGrid::SelectionByRow);
+    // Columns move by their header; rows keep their order, so each bill's
+    // subtotal stays under its lines.
+    Flex->setExplorerBar(ui::FlexGrid::ExplorerMove);
     connect(Flex, &ui::FlexGrid::DblClick, this, [this] {
         try {
             Flex_DblClick();
