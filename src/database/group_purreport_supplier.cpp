@@ -32,6 +32,9 @@ language plpgsql stable as $$
 declare
   v_store integer := zq_UserStoreOnly(p_UserID);
   v_amounts boolean := zq_HasRight(p_UserID, '702');
+  -- With one base month for both ends the stock at the end is the opening
+  -- plus the range's legs exactly, so the engine is not asked twice.
+  v_same boolean := zq_StockBase(p_FromDate - 1, null) = zq_StockBase(p_ToDate, null);
 begin
   return query
   with items as (
@@ -46,7 +49,7 @@ begin
     from zq_StockValueAt(p_FromDate - 1, v_store) v group by v.FItemID
   ), fin as (
     select v.FItemID as it, sum(v.FQty) as q, sum(v.FAmount) as a
-    from zq_StockValueAt(p_ToDate, v_store) v group by v.FItemID
+    from zq_StockValueAt(p_ToDate, v_store) v where not v_same group by v.FItemID
   ), mv as (
     select l.FItemID as it,
       sum(case when l.FEntryID >= 0 and l.FTranType = 112 then l.FNetQty else 0 end) as inQ,
@@ -73,7 +76,12 @@ begin
          coalesce(mv.outQ, 0), case when v_amounts then coalesce(mv.saleA, 0) end,
          case when v_amounts then coalesce(mv.outA, 0) end,
          coalesce(mv.qtOutQ, 0), case when v_amounts then coalesce(mv.qtOutA, 0) end,
-         coalesce(fin.q, 0), case when v_amounts then coalesce(fin.a, 0) end
+         case when v_same then coalesce(beg.q, 0) + coalesce(mv.inQ - mv.rtnQ + mv.qtInQ - mv.outQ - mv.qtOutQ, 0)
+              else coalesce(fin.q, 0) end,
+         case when not v_amounts then null
+              when v_same then coalesce(beg.a, 0)
+                               + coalesce(mv.inA - mv.rtnA + mv.tjA + mv.qtInA - mv.outA - mv.qtOutA, 0)
+              else coalesce(fin.a, 0) end
   from items i
   left join beg on beg.it = i.it
   left join mv on mv.it = i.it
