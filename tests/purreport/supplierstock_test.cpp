@@ -301,6 +301,10 @@ TEST_F(SupplierStock, WindowsFromTheMenuFillTheirGridsAndTotals)
     // The summary, its criteria asked as the menu opens it.
     auto hzb = show<frmRp_SupJxcHzb>(4, Manager);
     ASSERT_NE(hzb, nullptr);
+    // Refresh before any criteria runs for the zero date: nothing, no error.
+    hzb->actBar_ToolClick(QStringLiteral("refresh"));
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+    EXPECT_EQ(hzb->Flex->Rows(), 2);
     zqtest::whenModal<frmRp_SupJxcHzb_1>([&](frmRp_SupJxcHzb_1 *d) {
         d->txtFromDate->setDate(Mar1);
         d->txtToDate->setDate(Mar31);
