@@ -309,6 +309,9 @@ SupplierStockWindow::SupplierStockWindow(const QString &name, const QString &cap
     reportframe::layTwoRowHeader(g, m_layout.columns);
     g.setAllowUserResizing(ui::FlexGrid::ResizeColumns);
     g.setSelectionMode(ui::FlexGrid::SelectionByRow);
+    // Room for a whole date until the user saves widths of his own.
+    const int date = g.ColIndex(QStringLiteral("FDate"));
+    if (date >= 0) g.setColWidth(date, 1200);
     try {
         module().SetGridFormat(Flex, formatKey(), false);
     } catch (const Error &e) {
