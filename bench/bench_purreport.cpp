@@ -4,6 +4,12 @@
 // against one bare SQL aggregate of the same sums over the same colour-size
 // rows. Both give the same rows before they are timed; the ratio is printed
 // at the end (target: within 1.5x).
+//
+// Beside it, for March: the supplier purchase-sale-stock summary over every
+// supplier (rp_supjxchzb) against one bare aggregate of the same figures
+// from the base month's balances and the bills, and the payables detail
+// (Rp_SettleMxb) against one bare aggregate of the opening debts, the
+// purchases on credit and the payments; each pair is compared first.
 
 #include "benchsupport.h"
 #include "database/accountsets.h"
@@ -11,15 +17,18 @@
 #include "db/recordset.h"
 #include "purreport/module.h"
 #include "purreport/purreport.h"
+#include "purreport/supplierstock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace zq::db;
@@ -40,6 +49,77 @@ where t1.FTranType in (112, 114) and coalesce(t1.FDeleted, 0) = 0 and t1.FDate b
 group by t7.FName, t4.FItemID, t4.FNumber
 )SQL";
 
+// The supplier summary's figures for March straight from the base month's
+// balances and the bills, by the stock model's kinds, signs and values.
+const char *const kBareSupplierStock = R"SQL(
+select i.FSupplierID, x.it,
+  sum(case when x.d < '2026-03-01' then x.sq else 0 end), sum(case when x.d < '2026-03-01' then x.sv else 0 end),
+  sum(case when x.r and x.k = 112 and x.en >= 0 then x.q else 0 end), sum(case when x.r and x.k = 112 and x.en >= 0 then x.v else 0 end),
+  sum(case when x.r and x.k = 114 and x.en >= 0 then x.q else 0 end), sum(case when x.r and x.k = 114 and x.en >= 0 then x.v else 0 end),
+  sum(case when x.r and x.en < 0 then x.v else 0 end),
+  sum(case when x.r and x.en >= 0 and x.side = 'I' and x.k not in (112, 114) then x.q else 0 end),
+  sum(case when x.r and x.en >= 0 and x.side = 'I' and x.k not in (112, 114) then x.v else 0 end),
+  sum(case when x.r and x.k = 99 then x.q else 0 end), sum(case when x.r and x.k = 99 then x.a else 0 end),
+  sum(case when x.r and x.k = 99 then x.v else 0 end),
+  sum(case when x.r and x.side = 'O' and x.k <> 99 then x.q else 0 end),
+  sum(case when x.r and x.side = 'O' and x.k <> 99 then x.v else 0 end),
+  sum(x.sq), sum(x.sv)
+from (
+  select b.FItemID as it, date '2025-12-31' as d, false as r, 0 as k, 0 as en, 'I' as side,
+         b.FBegQty as sq, b.FBegBal as sv, 0::numeric as q, 0::numeric as v, 0::numeric as a
+  from ICBal b where b.FYear = 2026 and b.FPeriod = 1
+  union all
+  select l.it, l.d, l.d >= '2026-03-01', l.k, l.en, l.side, l.sign * l.q, l.sign * l.v, l.q, l.v, l.a
+  from (select e.FItemID as it, h.FDate as d, h.FTranType as k, coalesce(e.FEntryID, 0) as en,
+               case when coalesce(e.FEntryID, 0) < 0 then 'I' else s.side end as side,
+               case when coalesce(e.FEntryID, 0) < 0 then 1 else s.sign end as sign,
+               case when coalesce(e.FEntryID, 0) < 0 then 0
+                    when h.FTranType = 27 then coalesce(e.FQty, 0) - coalesce(e.FSaleQty, 0)
+                    else coalesce(e.FQty, 0) end as q,
+               case when coalesce(e.FEntryID, 0) < 0 or h.FTranType in (112, 114, 115) then coalesce(e.FAmount, 0)
+                    when h.FTranType = 27 then (coalesce(e.FQty, 0) - coalesce(e.FSaleQty, 0))
+                                               * coalesce(e.FUnitCost, e.FCost / nullif(e.FQty, 0), 0)
+                    when h.FTranType = 31 then coalesce(e.FCost, e.FAmount, 0)
+                    else coalesce(e.FCost, coalesce(e.FQty, 0) * coalesce(e.FUnitCost, 0)) end as v,
+               coalesce(e.FAmount, 0) as a
+        from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
+        join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (17, 'I', 1), (31, 'I', 1), (31, 'O', -1),
+                     (125, 'O', -1), (99, 'O', -1), (27, 'O', -1)) s(kind, side, sign) on s.kind = h.FTranType
+        where coalesce(h.FDeleted, 0) = 0 and h.FDate between '2026-01-01' and '2026-03-31'
+          and (coalesce(e.FEntryID, 0) >= 0 or s.side = 'I')
+          and case when coalesce(e.FEntryID, 0) < 0 then e.FTjStockID
+                   when s.side = 'I' then h.FInStockID else h.FOutStockID end is not null) l
+) x
+join t_ICItem i on i.FItemID = x.it
+join t_Supplier sp on sp.FItemID = i.FSupplierID
+group by i.FSupplierID, x.it
+)SQL";
+
+// Each supplier's opening debt, purchases on credit less returns, payments
+// and closing debt for March, straight from the balances and the bills.
+const char *const kBareSettle = R"SQL(
+select s.FItemID, coalesce(m.b, 0), coalesce(m.c, 0), coalesce(m.p, 0), coalesce(m.b, 0) + coalesce(m.c, 0) - coalesce(m.p, 0)
+from t_Supplier s
+left join (
+  select x.id, sum(case when x.d < '2026-03-01' then x.amount else 0 end) as b,
+         sum(case when x.d >= '2026-03-01' then x.cr else 0 end) as c,
+         sum(case when x.d >= '2026-03-01' then x.db else 0 end) as p
+  from (select w.FOrgaID as id, date '2025-12-31' as d, w.FBegBal as amount, 0::numeric as cr, 0::numeric as db
+        from WLBal w where w.FYear = 2026 and w.FPeriod = 1 and w.FItemClassID = 2
+        union all
+        select h.FOrgaID, h.FDate, f.f * h.FSumAmount, f.f * h.FSumAmount, 0
+        from ICStockBill h cross join lateral (select case when h.FTranType = 114 then -1 else 1 end as f) f
+        where h.FTranType in (112, 114) and coalesce(h.FSettleID, 0) <> 0 and coalesce(h.FDeleted, 0) = 0
+          and h.FDate between '2026-01-01' and '2026-03-31'
+        union all
+        select w.FOrgaID, w.FDate, -w.FSettleAmount, 0, w.FSettleAmount
+        from WLBill w where w.FTranType = 13 and coalesce(w.FDeleted, 0) = 0
+          and w.FDate between '2026-01-01' and '2026-03-31') x
+  group by x.id) m on m.id = s.FItemID
+)SQL";
+
+const QDate kMarch1(2026, 3, 1), kMarch31(2026, 3, 31);
+
 struct Server : zqbench::PrivateServer {
     std::unique_ptr<Connection> cn;
     QString connString;
@@ -53,11 +133,9 @@ struct Server : zqbench::PrivateServer {
         QElapsedTimer t;
         t.start();
         zqbench::loadStockFixture(*cn);
-        // Fifty suppliers over the purchase bills, retail prices on their lines.
-        cn->Execute(QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) "
-                                   "select 500 + g, 'V' || lpad(g::text, 2, '0'), 'Supplier ' || g "
-                                   "from generate_series(1, 50) g"));
-        cn->Execute(QStringLiteral("update ICStockBill set FOrgaID = 501 + FInterID % 50 where FTranType in (112, 114)"));
+        // Fifty suppliers over the products and the purchase bills, their
+        // debts and payments; retail prices on the purchase lines.
+        zqbench::loadSupplierPayables(*cn);
         cn->Execute(QStringLiteral("update ICStockBillEntry e set FRetailPrice = 25 from ICStockBill b "
                                    "where b.FInterID = e.FInterID and b.FTranType in (112, 114)"));
         cn->Execute(QStringLiteral("analyze"));
@@ -130,8 +208,98 @@ void BM_PurHzb(benchmark::State &state)
     }
 }
 
+// The rows of a bare statement, numbers as their shortest text; rows whose
+// figures (from column `from` on) are all 0 left out.
+QSet<QString> bareSet(const char *sql, int from)
+{
+    QSqlQuery q(g_server->cn->database());
+    q.setForwardOnly(true);
+    QSet<QString> rows;
+    if (!q.exec(QString::fromUtf8(sql))) return rows;
+    const int cols = q.record().count();
+    while (q.next()) {
+        QStringList cells;
+        bool any = false;
+        for (int c = 0; c < cols; ++c) {
+            cells << (c < from ? q.value(c).toString() : cell(q.value(c)));
+            if (c >= from && !zq::Currency::fromVariant(q.value(c)).isZero()) any = true;
+        }
+        if (any) rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QSet<QString> recordSet(const std::shared_ptr<Recordset> &rs, const QStringList &keys, int from)
+{
+    QSet<QString> rows;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QStringList cells;
+        bool any = false;
+        for (int c = 0; c < keys.size(); ++c) {
+            const QVariant v = (*rs)[keys[c]].Value();
+            cells << (c < from ? v.toString() : cell(v));
+            if (c >= from && !zq::Currency::fromVariant(v).isZero()) any = true;
+        }
+        if (any) rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+std::shared_ptr<Recordset> runSupplierStock()
+{
+    zq::purreport::Internal::SupJxcCriteria c;
+    c.FromDate = kMarch1;
+    c.ToDate = kMarch31;
+    return zq::purreport::Internal::supplierStockRows(c, false);
+}
+
+const QStringList kSupplierKeys{"FSupplierID", "FItemID", "FBegQty", "FBegAmount", "FInQty", "FInAmount", "FRtnQty",
+                                "FRtnAmount", "FTjAmount", "FQtInQty", "FQtInAmount", "FOutQty", "FSaleAmount",
+                                "FOutAmount", "FQtOutQty", "FQtOutAmount", "FEndQty", "FEndAmount"};
+
+std::shared_ptr<Recordset> runSettle()
+{
+    auto rs = std::make_shared<Recordset>();
+    rs->Open(QStringLiteral("select * from Rp_SettleMxb(?, ?, 0, ?) where FOrgaID is not null"), g_server->connString,
+             {kMarch1, kMarch31, kUser});
+    return rs;
+}
+
+const QStringList kSettleKeys{"FOrgaID", "FBegBal", "FCredit", "FDebit", "FEndBal"};
+
+void drain(benchmark::State &state, const std::function<std::shared_ptr<Recordset>()> &run)
+{
+    for (auto _ : state) {
+        auto rs = run();
+        qint64 n = 0;
+        for (; !rs->Eof(); rs->MoveNext()) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void drainBare(benchmark::State &state, const char *sql)
+{
+    for (auto _ : state) {
+        QSqlQuery q(g_server->cn->database());
+        q.setForwardOnly(true);
+        if (!q.exec(QString::fromUtf8(sql))) state.SkipWithError("query failed");
+        qint64 n = 0;
+        while (q.next()) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_SupJxcHzb(benchmark::State &state) { drain(state, runSupplierStock); }
+void BM_BareSupplierStock(benchmark::State &state) { drainBare(state, kBareSupplierStock); }
+void BM_SettleMxb(benchmark::State &state) { drain(state, runSettle); }
+void BM_BareSettle(benchmark::State &state) { drainBare(state, kBareSettle); }
+
 BENCHMARK(BM_BareAggregate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PurHzb)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareSupplierStock)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SupJxcHzb)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareSettle)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SettleMxb)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -149,10 +317,34 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("summary and bare aggregate agree (%lld rows)\n", static_cast<long long>(bare.size()));
+    const struct {
+        const char *what;
+        QSet<QString> report, bare;
+    } pairs[] = {
+        {"supplier stock", recordSet(runSupplierStock(), kSupplierKeys, 2), bareSet(kBareSupplierStock, 2)},
+        {"payables detail", recordSet(runSettle(), kSettleKeys, 1), bareSet(kBareSettle, 1)},
+    };
+    for (const auto &p : pairs) {
+        if (p.bare.isEmpty() || p.bare != p.report) {
+            std::fprintf(stderr, "%s: the report and the bare aggregate differ: %lld against %lld rows\n", p.what,
+                         static_cast<long long>(p.report.size()), static_cast<long long>(p.bare.size()));
+            int shown = 0;
+            for (const QString &r : p.report - p.bare)
+                if (shown++ < 5) std::fprintf(stderr, "  report only: %s\n", qPrintable(r));
+            for (const QString &r : p.bare - p.report)
+                if (shown++ < 10) std::fprintf(stderr, "  bare only: %s\n", qPrintable(r));
+            return 1;
+        }
+        std::printf("%s: report and bare aggregate agree (%lld rows)\n", p.what, static_cast<long long>(p.bare.size()));
+    }
     zqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.ratio("purchase summary / bare aggregate", "BM_PurHzb/iterations:3", "BM_BareAggregate/iterations:3",
+                   "within 1.5x");
+    reporter.ratio("supplier stock summary / bare aggregate", "BM_SupJxcHzb/iterations:3",
+                   "BM_BareSupplierStock/iterations:3", "within 1.5x");
+    reporter.ratio("payables detail / bare aggregate", "BM_SettleMxb/iterations:5", "BM_BareSettle/iterations:5",
                    "within 1.5x");
     g_server = nullptr;
     benchmark::Shutdown();

@@ -329,4 +329,29 @@ inline void loadMemberSales(zq::db::Connection &cn)
         cn.Execute(QString::fromLatin1(statement));
 }
 
+// Suppliers of the stock fixture's account set and what is owed to them:
+// 50 suppliers (501-550), each product bought from one of them (its
+// FSupplierID) and each purchase and return made with one (FOrgaID), every
+// fifth settled in cash, the rest on credit with an amount; January's
+// opening debts and a payment (13) every fifth day per supplier, a tenth
+// blanked out.
+inline void loadSupplierPayables(zq::db::Connection &cn)
+{
+    for (const char *statement : {
+             "insert into t_Supplier (FItemID, FNumber, FName) "
+             "select 500 + g, 'V' || lpad(g::text, 2, '0'), 'Supplier ' || g from generate_series(1, 50) g",
+             "update t_ICItem set FSupplierID = 501 + FItemID % 50",
+             "update ICStockBill set FOrgaID = 501 + FInterID % 50, "
+             "FSettleID = case when FInterID % 5 = 0 then 0 else 1 end, FSumAmount = FInterID % 900 + 0.5 "
+             "where FTranType in (112, 114)",
+             "insert into WLBal (FYear, FPeriod, FItemClassID, FOrgaID, FBegBal) "
+             "select 2026, 1, 2, 500 + g, g * 100.25 from generate_series(1, 50) g",
+             "insert into WLBill (FInterID, FTranType, FDate, FBillNo, FOrgaID, FSettleAmount, FDeleted) "
+             "select 2000000 + v * 100 + d, 13, date '2026-01-01' + d * 5, 'F' || v || '-' || d, 500 + v, 50 + v % 13, "
+             "case when (v + d) % 10 = 0 then 1 else 0 end "
+             "from generate_series(1, 50) v, generate_series(0, 59) d",
+             "analyze"})
+        cn.Execute(QString::fromLatin1(statement));
+}
+
 }  // namespace zqbench

@@ -8,6 +8,7 @@
 #include "purreport/frmRp_JhMxb.h"
 #include "purreport/module.h"
 #include "purreport/payables.h"
+#include "purreport/supplierstock.h"
 #include "reportframe/billsummary.h"
 
 #include <optional>
@@ -79,9 +80,9 @@ void Report::ShowReport(const QString &Cnstr, int newUserID, const QString &newU
     case 1: window = new reportframe::frmRp_BillHzb(m, reportframe::purBillSummary()); break;
     case 2: window = new frmRp_JhHzb; break;
     case 3: window = new frmRp_JhMxb; break;
-    case 4: notProvided("供应商进销存汇总表");
-    case 5: notProvided("供应商进货销售明细表");
-    case 6: notProvided("供应商进货销售汇总表");
+    case 4: window = new frmRp_SupJxcHzb; break;
+    case 5: window = new frmRp_SupJxcMxb; break;
+    case 6: window = new frmRp_SupJhXsHzb; break;
     case 11: window = new frmRp_QkBal; break;
     case 12: window = new frmRp_Dzd; break;
     case 13: window = new frmRp_SettleMxb; break;

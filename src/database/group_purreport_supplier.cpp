@@ -1,0 +1,154 @@
+#include "database/groups.h"
+
+namespace zq::database {
+
+// The supplier reports' procedures: stock, purchases and sales of the goods
+// bought from each supplier. A product belongs to the supplier its card
+// names (t_ICItem.FSupplierID); products without one belong to none and are
+// left out. Stock and its movements come from the stock engine alone; a user
+// bound to a store counts that store only; without right 702 every amount is
+// null.
+Group groupPurReportSupplier()
+{
+    Group g;
+    g.name = QStringLiteral("purreport_supplier");
+    g.functions = {
+        // Per supplier and product with anything to show: the stock at the
+        // end of the day before p_FromDate, the range's movements by kind,
+        // the stock at the end of p_ToDate. Null arrays: every supplier,
+        // every product. Each row balances: opening + purchases - returns +
+        // other receipts - sales - other issues = closing, in quantity and
+        // (with the adjustments) in amount.
+        QString::fromUtf8(R"SQL(
+create or replace function rp_supjxchzb(p_FromDate date, p_ToDate date, p_SupplierIDs integer[],
+    p_ItemIDs integer[], p_UserID integer)
+returns table (FSupplierID integer, FSupNumber varchar, FSupName varchar, FItemID integer, FNumber varchar,
+    FName varchar, FProductNo varchar, FUnit varchar, FRetailPrice_1 numeric,
+    FBegQty numeric, FBegAmount numeric, FInQty numeric, FInAmount numeric, FRtnQty numeric, FRtnAmount numeric,
+    FTjAmount numeric, FQtInQty numeric, FQtInAmount numeric, FOutQty numeric, FSaleAmount numeric,
+    FOutAmount numeric, FQtOutQty numeric, FQtOutAmount numeric, FEndQty numeric, FEndAmount numeric)
+language plpgsql stable as $$
+#variable_conflict use_column
+declare
+  v_store integer := zq_UserStoreOnly(p_UserID);
+  v_amounts boolean := zq_HasRight(p_UserID, '702');
+  -- With one base month for both ends the stock at the end is the opening
+  -- plus the range's legs exactly, so the engine is not asked twice.
+  v_same boolean := zq_StockBase(p_FromDate - 1, null) = zq_StockBase(p_ToDate, null);
+begin
+  return query
+  with items as (
+    select i.FItemID as it, s.FItemID as sup, s.FNumber::varchar as supNo, s.FName::varchar as supName,
+           i.FNumber::varchar as num, i.FName::varchar as name, i.FProductNo::varchar as styleNo,
+           i.FUnit::varchar as unit, i.FRetailPrice_1 as retail
+    from t_ICItem i join t_Supplier s on s.FItemID = i.FSupplierID
+    where (p_SupplierIDs is null or s.FItemID = any(p_SupplierIDs))
+      and (p_ItemIDs is null or i.FItemID = any(p_ItemIDs))
+  ), beg as (
+    select v.FItemID as it, sum(v.FQty) as q, sum(v.FAmount) as a
+    from zq_StockValueAt(p_FromDate - 1, v_store) v group by v.FItemID
+  ), fin as (
+    select v.FItemID as it, sum(v.FQty) as q, sum(v.FAmount) as a
+    from zq_StockValueAt(p_ToDate, v_store) v where not v_same group by v.FItemID
+  ), mv as (
+    select l.FItemID as it,
+      sum(case when l.FEntryID >= 0 and l.FTranType = 112 then l.FNetQty else 0 end) as inQ,
+      sum(case when l.FEntryID >= 0 and l.FTranType = 112 then l.FValue else 0 end) as inA,
+      sum(case when l.FEntryID >= 0 and l.FTranType = 114 then l.FNetQty else 0 end) as rtnQ,
+      sum(case when l.FEntryID >= 0 and l.FTranType = 114 then l.FValue else 0 end) as rtnA,
+      sum(case when l.FEntryID < 0 then l.FSign * l.FValue else 0 end) as tjA,
+      sum(case when l.FEntryID >= 0 and l.FSide = 'I' and l.FTranType not in (112, 114) then l.FNetQty else 0 end) as qtInQ,
+      sum(case when l.FEntryID >= 0 and l.FSide = 'I' and l.FTranType not in (112, 114) then l.FValue else 0 end) as qtInA,
+      sum(case when l.FTranType = 99 then l.FNetQty else 0 end) as outQ,
+      sum(case when l.FTranType = 99 then l.FBillAmount else 0 end) as saleA,
+      sum(case when l.FTranType = 99 then l.FValue else 0 end) as outA,
+      sum(case when l.FSide = 'O' and l.FTranType <> 99 then l.FNetQty else 0 end) as qtOutQ,
+      sum(case when l.FSide = 'O' and l.FTranType <> 99 then l.FValue else 0 end) as qtOutA
+    from zq_StockLegs(p_FromDate, p_ToDate, v_store) l
+    group by l.FItemID
+  )
+  select i.sup, i.supNo, i.supName, i.it, i.num, i.name, i.styleNo, i.unit, i.retail,
+         coalesce(beg.q, 0), case when v_amounts then coalesce(beg.a, 0) end,
+         coalesce(mv.inQ, 0), case when v_amounts then coalesce(mv.inA, 0) end,
+         coalesce(mv.rtnQ, 0), case when v_amounts then coalesce(mv.rtnA, 0) end,
+         case when v_amounts then coalesce(mv.tjA, 0) end,
+         coalesce(mv.qtInQ, 0), case when v_amounts then coalesce(mv.qtInA, 0) end,
+         coalesce(mv.outQ, 0), case when v_amounts then coalesce(mv.saleA, 0) end,
+         case when v_amounts then coalesce(mv.outA, 0) end,
+         coalesce(mv.qtOutQ, 0), case when v_amounts then coalesce(mv.qtOutA, 0) end,
+         case when v_same then coalesce(beg.q, 0) + coalesce(mv.inQ - mv.rtnQ + mv.qtInQ - mv.outQ - mv.qtOutQ, 0)
+              else coalesce(fin.q, 0) end,
+         case when not v_amounts then null
+              when v_same then coalesce(beg.a, 0)
+                               + coalesce(mv.inA - mv.rtnA + mv.tjA + mv.qtInA - mv.outA - mv.qtOutA, 0)
+              else coalesce(fin.a, 0) end
+  from items i
+  left join beg on beg.it = i.it
+  left join mv on mv.it = i.it
+  left join fin on fin.it = i.it
+  where beg.it is not null or mv.it is not null or fin.it is not null
+  order by i.supNo, i.sup, i.num, i.it;
+end $$)SQL"),
+
+        // rp_supjxchzb summed per supplier over every product, purchases net
+        // of returns; amounts hidden the same way.
+        QString::fromUtf8(R"SQL(
+create or replace function rp_supjhxshzb(p_FromDate date, p_ToDate date, p_UserID integer)
+returns table (FSupplierID integer, FSupNumber varchar, FSupName varchar, FBegQty numeric, FBegAmount numeric,
+    FInQty numeric, FInAmount numeric, FTjAmount numeric, FQtInQty numeric, FQtInAmount numeric, FOutQty numeric,
+    FSaleAmount numeric, FOutAmount numeric, FQtOutQty numeric, FQtOutAmount numeric, FEndQty numeric,
+    FEndAmount numeric)
+language plpgsql stable as $$
+#variable_conflict use_column
+begin
+  return query
+  select r.FSupplierID, r.FSupNumber, r.FSupName, sum(r.FBegQty), sum(r.FBegAmount),
+         sum(r.FInQty - r.FRtnQty), sum(r.FInAmount - r.FRtnAmount), sum(r.FTjAmount),
+         sum(r.FQtInQty), sum(r.FQtInAmount), sum(r.FOutQty), sum(r.FSaleAmount), sum(r.FOutAmount),
+         sum(r.FQtOutQty), sum(r.FQtOutAmount), sum(r.FEndQty), sum(r.FEndAmount)
+  from rp_supjxchzb(p_FromDate, p_ToDate, null, null, p_UserID) r
+  group by r.FSupplierID, r.FSupNumber, r.FSupName
+  order by r.FSupNumber, r.FSupplierID;
+end $$)SQL"),
+
+        // The purchase lines (112 up, 114 down) and the counter sale lines
+        // of the suppliers' products in the range, by date and bill: a
+        // purchase at its line's price and amount, a sale at its takings and
+        // at the engine's value of what it took from stock. Sums to
+        // rp_supjxchzb's purchases less returns and sales.
+        QString::fromUtf8(R"SQL(
+create or replace function rp_supjxcmxb(p_FromDate date, p_ToDate date, p_SupplierIDs integer[],
+    p_ItemIDs integer[], p_UserID integer)
+returns table (FSupplierID integer, FDate date, FBillNo varchar, FNumber varchar, FName varchar,
+    FProductNo varchar, FUnit varchar, FRetailPrice_1 numeric, FInQty numeric, FInPrice numeric,
+    FInAmount numeric, FOutQty numeric, FOutAmount numeric, FOutPurAmount numeric)
+language plpgsql stable as $$
+#variable_conflict use_column
+declare
+  v_store integer := zq_UserStoreOnly(p_UserID);
+  v_amounts boolean := zq_HasRight(p_UserID, '702');
+begin
+  return query
+  select s.FItemID, l.FDate, h.FBillNo::varchar, i.FNumber::varchar, i.FName::varchar, i.FProductNo::varchar,
+         i.FUnit::varchar, i.FRetailPrice_1,
+         case when l.FTranType = 99 then null else l.FSign * l.FNetQty end,
+         case when l.FTranType <> 99 and v_amounts then e.FPrice end,
+         case when l.FTranType <> 99 and v_amounts then l.FSign * l.FValue end,
+         case when l.FTranType = 99 then l.FNetQty end,
+         case when l.FTranType = 99 and v_amounts then l.FBillAmount end,
+         case when l.FTranType = 99 and v_amounts then l.FValue end
+  from zq_StockLegs(p_FromDate, p_ToDate, v_store) l
+  join t_ICItem i on i.FItemID = l.FItemID
+  join t_Supplier s on s.FItemID = i.FSupplierID
+  join ICStockBill h on h.FInterID = l.FInterID
+  join ICStockBillEntry e on e.ctid = l.FLineTid
+  where l.FTranType in (112, 114, 99) and l.FEntryID >= 0
+    and (p_SupplierIDs is null or s.FItemID = any(p_SupplierIDs))
+    and (p_ItemIDs is null or i.FItemID = any(p_ItemIDs))
+  order by l.FDate, h.FBillNo, l.FInterID, l.FEntryID, l.FLineTid;
+end $$)SQL"),
+    };
+    return g;
+}
+
+}  // namespace zq::database
