@@ -16,11 +16,14 @@ QString matrixAmountText(Currency v) { return vb::Format(v.toVariant(), QStringL
 struct Sums {
     Currency qty, amount, retail;
     std::vector<std::pair<const char *, Currency>> more;
+    std::vector<Currency> parts;
     void add(const MatrixRecord &r)
     {
         qty += r.qty;
         amount += r.amount;
         retail += r.retailAmount;
+        if (parts.size() < r.parts.size()) parts.resize(r.parts.size());
+        for (size_t i = 0; i < r.parts.size(); ++i) parts[i] += r.parts[i];
         for (const auto &[key, v] : r.sums) {
             auto it = std::find_if(more.begin(), more.end(), [&](const auto &m) { return qstrcmp(m.first, key) == 0; });
             if (it == more.end())
@@ -32,7 +35,8 @@ struct Sums {
     bool zero() const
     {
         return qty.isZero() && amount.isZero() && retail.isZero()
-               && std::all_of(more.begin(), more.end(), [](const auto &m) { return m.second.isZero(); });
+               && std::all_of(more.begin(), more.end(), [](const auto &m) { return m.second.isZero(); })
+               && std::all_of(parts.begin(), parts.end(), [](const Currency &v) { return v.isZero(); });
     }
 };
 
@@ -42,8 +46,10 @@ public:
         : g(grid), h(header), showCost(showCost), o(options), colors(options.colors),
           colColor(grid.ColIndex(QStringLiteral("FColor"))), colQty(grid.ColIndex(QString::fromLatin1(options.qtyKey))),
           colAmount(grid.ColIndex(QStringLiteral("FAmount"))),
-          colRetail(grid.ColIndex(QStringLiteral("FRetailAmount")))
+          colRetail(grid.ColIndex(QStringLiteral("FRetailAmount"))),
+          colPrice(options.averagePriceKey ? grid.ColIndex(QString::fromLatin1(options.averagePriceKey)) : -1)
     {
+        for (const char *key : options.partKeys) partCols.push_back(grid.ColIndex(QString::fromLatin1(key)));
     }
 
     Currency run(const std::vector<MatrixRecord> &records)
@@ -69,7 +75,10 @@ public:
             }
             addRecord(r);
         }
-        if (!started) return {};
+        if (!started) {
+            if (o.totalAlways) totalRow();
+            return {};
+        }
         closeRow();
         if (o.itemSubtotals && itemRows >= o.subtotalFromRows) subtotal(true);
         if (o.totalWhenRows || !total.zero()) totalRow();
@@ -99,10 +108,11 @@ private:
             // A size the group's header lacks still counts, without a cell.
             const int col = sizeColumn(g, headerRow, colColor + 1, colQty, r.size.toString());
             if (col >= 0) {
-                const QString held = g.TextMatrix(at, col);
-                const Currency cell = held.isEmpty() ? Currency() : Currency::fromString(held);
-                g.setTextMatrix(at, col, (cell + r.qty).toString());
-                itemSizes[col] += r.qty;
+                // Cells add: two records of one size (colours apart only
+                // by blanks) both show.
+                addToCell(at, col, r.qty);
+                for (size_t i = 0; i < r.parts.size() && i < partCols.size(); ++i)
+                    addToCell(at, col + 1 + int(i), r.parts[i]);
             }
         }
         rowSums.add(r);
@@ -110,9 +120,23 @@ private:
         total.add(r);
     }
 
-    void writeSums(int at, const Sums &s)
+    void addToCell(int at, int col, const Currency &v)
+    {
+        itemSizes[col] += v;
+        // Figures side by side leave a zero out of sight.
+        if (!partCols.empty() && v.isZero()) return;
+        const QString held = g.TextMatrix(at, col);
+        const Currency cell = held.isEmpty() ? Currency() : Currency::fromString(held);
+        g.setTextMatrix(at, col, (cell + v).toString());
+    }
+
+    void writeSums(int at, const Sums &s, bool withPrice = true)
     {
         if (!s.qty.isZero()) g.setTextMatrix(at, colQty, s.qty.toString());
+        for (size_t i = 0; i < s.parts.size() && i < partCols.size(); ++i)
+            if (partCols[i] >= 0 && !s.parts[i].isZero()) g.setTextMatrix(at, partCols[i], s.parts[i].toString());
+        if (withPrice && showCost && colPrice >= 0 && !s.qty.isZero())
+            g.setTextMatrix(at, colPrice, matrixAmountText(s.amount / s.qty));
         if (showCost && colAmount >= 0 && !s.amount.isZero()) g.setTextMatrix(at, colAmount, matrixAmountText(s.amount));
         if (o.showRetail && colRetail >= 0 && !s.retail.isZero()) g.setTextMatrix(at, colRetail, matrixAmountText(s.retail));
         for (const auto &[key, v] : s.more) {
@@ -136,7 +160,7 @@ private:
         if (o.subtotalLabelKey) {
             const int col = g.ColIndex(QString::fromLatin1(o.subtotalLabelKey));
             g.setTextMatrix(at, col, g.TextMatrix(above, col) + QStringLiteral("(小计)"));
-        } else if (last) {
+        } else if (last && o.lastSubtotalInColor) {
             g.setTextMatrix(at, colColor, QStringLiteral("(小计)"));
         } else {
             const int colNo = g.ColIndex(QStringLiteral("FProductNo"));
@@ -148,7 +172,7 @@ private:
         }
         for (auto it = itemSizes.cbegin(); o.subtotalSizes && it != itemSizes.cend(); ++it)
             if (!it.value().isZero()) g.setTextMatrix(at, it.key(), it.value().toString());
-        writeSums(at, itemSums);
+        writeSums(at, itemSums, false);
         g.setCellBackColor(at, 0, at, g.Cols() - 1, last ? colors.lastSubtotal : colors.runningSubtotal);
     }
 
@@ -159,6 +183,11 @@ private:
         const int captionCol = o.totalCaptionKey ? g.ColIndex(QString::fromLatin1(o.totalCaptionKey)) : 0;
         g.setTextMatrix(at, std::max(captionCol, 0), QStringLiteral("合计"));
         g.setTextMatrix(at, colQty, total.qty.toString());
+        for (size_t i = 0; i < partCols.size(); ++i)
+            if (partCols[i] >= 0)
+                g.setTextMatrix(at, partCols[i], (i < total.parts.size() ? total.parts[i] : Currency()).toString());
+        if (showCost && colPrice >= 0 && !total.qty.isZero())
+            g.setTextMatrix(at, colPrice, vb::Format((total.amount / total.qty).toVariant(), QStringLiteral("0.00")));
         if (showCost && colAmount >= 0) g.setTextMatrix(at, colAmount, matrixAmountText(total.amount));
         if (o.showRetail && colRetail >= 0) g.setTextMatrix(at, colRetail, matrixAmountText(total.retail));
         for (const auto &[key, v] : total.more) {
@@ -176,7 +205,8 @@ private:
     const bool showCost;
     const MatrixOptions &o;
     const MatrixColors &colors;
-    const int colColor, colQty, colAmount, colRetail;
+    const int colColor, colQty, colAmount, colRetail, colPrice;
+    std::vector<int> partCols;
     bool started = false;
     QString item, row;
     int headerRow = 0;
@@ -206,8 +236,10 @@ QString SizeHeader::mapText() const
     return text;
 }
 
-SizeHeader buildSizeHeader(ui::FlexGrid &grid, int firstSizeCol, const std::vector<SizeName> &sizes, int sizeWidth)
+SizeHeader buildSizeHeader(ui::FlexGrid &grid, int firstSizeCol, const std::vector<SizeName> &sizes, int sizeWidth,
+                           const std::vector<SizePart> &parts)
 {
+    const int span = std::max(int(parts.size()), 1);
     SizeHeader header;
     grid.setRows(0);
     grid.setFixedRows(0);
@@ -224,12 +256,25 @@ SizeHeader buildSizeHeader(ui::FlexGrid &grid, int firstSizeCol, const std::vect
             header.headerRow.insert(s.groupId, grid.Rows() - 1);
             col = firstSizeCol;
         }
-        if (col >= grid.Cols()) grid.setCols(col + 1);
-        grid.setTextMatrix(grid.Rows() - 1, col, s.size);
-        grid.setColAlignment(col, ui::FlexGrid::AlignCenterCenter);
-        grid.setColWidth(col, sizeWidth);
-        header.sizeColumns = std::max(header.sizeColumns, col - firstSizeCol + 1);
-        ++col;
+        if (col >= grid.Cols()) {
+            grid.setCols(col + span);
+            for (size_t p = 0; p < parts.size(); ++p)
+                grid.setColKey(col + int(p), QStringLiteral("F_") + s.size + parts[p].keySuffix);
+        }
+        for (int c = col; c < col + span; ++c) {
+            grid.setTextMatrix(grid.Rows() - 1, c, s.size);
+            grid.setColAlignment(c, ui::FlexGrid::AlignCenterCenter);
+            grid.setColWidth(c, sizeWidth);
+        }
+        col += span;
+        header.sizeColumns = std::max(header.sizeColumns, col - firstSizeCol);
+    }
+    if (!parts.empty() && grid.Rows() > 0) {
+        // The parts' captions under every size.
+        grid.setRows(grid.Rows() + 1);
+        grid.setFixedRows(grid.Rows());
+        for (int c = firstSizeCol; c < grid.Cols(); ++c)
+            grid.setTextMatrix(grid.Rows() - 1, c, parts[size_t((c - firstSizeCol) % span)].caption);
     }
     if (grid.Rows() == 0) {
         grid.setRows(1);
@@ -239,10 +284,10 @@ SizeHeader buildSizeHeader(ui::FlexGrid &grid, int firstSizeCol, const std::vect
 }
 
 SizeHeader buildMatrixColumns(ui::FlexGrid &grid, const QStringList &lead, const std::vector<SizeName> &sizes,
-                              const std::vector<TailColumn> &tail, int sizeWidth)
+                              const std::vector<TailColumn> &tail, int sizeWidth, const std::vector<SizePart> &parts)
 {
     const int leadCols = int(lead.size());
-    SizeHeader header = buildSizeHeader(grid, leadCols, sizes, sizeWidth);
+    SizeHeader header = buildSizeHeader(grid, leadCols, sizes, sizeWidth, parts);
     for (const TailColumn &t : tail) {
         grid.setCols(grid.Cols() + 1);
         const int col = grid.Cols() - 1;

@@ -39,11 +39,21 @@ struct SizeHeader {
     int rowOf(int groupId) const { return headerRow.value(groupId, 0); }
 };
 
+// Several figures side by side under each size (ordered, received, open):
+// each part's caption, written in a last header row under the size names,
+// and the end of its column's key ("F_" + size + keySuffix).
+struct SizePart {
+    QString caption;
+    QString keySuffix;
+};
+
 // Empties the grid to `firstSizeCol` columns, lays one fixed header row per
 // group (at least one) and the sizes from `firstSizeCol` on, each column
-// centred and `sizeWidth` twips wide. Sizes come ordered by group.
+// centred and `sizeWidth` twips wide. Sizes come ordered by group. With
+// `parts`, each size takes one column per part, its name over all of them,
+// and a further header row carries the parts' captions.
 SizeHeader buildSizeHeader(ui::FlexGrid &grid, int firstSizeCol, const std::vector<SizeName> &sizes,
-                           int sizeWidth);
+                           int sizeWidth, const std::vector<SizePart> &parts = {});
 
 // A column after the sizes: key, caption, alignment and width in twips.
 struct TailColumn {
@@ -57,7 +67,8 @@ struct TailColumn {
 // grid already has and the `tail` columns it appends; every header row
 // carries the lead and tail captions, fixed cells centred and merged.
 SizeHeader buildMatrixColumns(ui::FlexGrid &grid, const QStringList &lead, const std::vector<SizeName> &sizes,
-                              const std::vector<TailColumn> &tail, int sizeWidth);
+                              const std::vector<TailColumn> &tail, int sizeWidth,
+                              const std::vector<SizePart> &parts = {});
 
 // The first column in [fromCol, toCol) whose caption in `headerRow` is
 // `size`; -1 when none.
@@ -73,6 +84,9 @@ struct MatrixRecord {
     Currency qty, amount, retailAmount;
     // Further summed columns (key, value), shown "#,0.00" like the amounts.
     std::vector<std::pair<const char *, Currency>> sums;
+    // With MatrixOptions::partKeys: the size's further figures, in the
+    // columns right of its first (which takes `qty`), one per part key.
+    std::vector<Currency> parts;
 };
 
 // Back colours (BGR) of the subtotal rows, the one after the last item
@@ -101,6 +115,15 @@ struct MatrixOptions {
     const char *subtotalLabelKey = nullptr;
     std::vector<const char *> subtotalCopyKeys;
     bool subtotalSizes = true;
+    // Sizes of several columns (buildSizeHeader with parts): the row's
+    // column of each further figure of MatrixRecord::parts, summed like the
+    // quantity; size cells then show only figures other than zero.
+    std::vector<const char *> partKeys;
+    // Where amount / quantity goes ("#,0.00"; "0.00" in the total row), in
+    // rows and the total, not in subtotals; none when null.
+    const char *averagePriceKey = nullptr;
+    bool totalAlways = false;            // a total row also under an empty result
+    bool lastSubtotalInColor = true;     // false: the last item's subtotal is labelled like the others
 };
 
 // Appends the rows of `records` (ordered by item and row) under the header:

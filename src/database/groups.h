@@ -42,6 +42,7 @@ Group groupStockTake();     // stock-take freezes, counts, gains and losses
 Group groupCashReport();    // the cash reports' procedures over the cash engine
 Group groupPurReport();     // the purchase reports' procedures: payables balances
 Group groupPurReportSupplier();  // the supplier reports' procedures: purchase, sales and stock per supplier
+Group groupPurReportOrder();  // the purchase order reports' procedure: open order lines
 
 // The kinds that get a seeded page template, and the (caption, name) pairs
 // of the variables seeded for one of them.

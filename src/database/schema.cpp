@@ -33,6 +33,7 @@ const std::vector<Group> &accountSetGroups()
         groupCashReport(),
         groupPurReport(),
         groupPurReportSupplier(),
+        groupPurReportOrder(),
     };
     return groups;
 }

@@ -7,6 +7,7 @@
 #include "purreport/frmRp_JhHzb.h"
 #include "purreport/frmRp_JhMxb.h"
 #include "purreport/module.h"
+#include "purreport/orderreports.h"
 #include "purreport/payables.h"
 #include "purreport/supplierstock.h"
 #include "reportframe/billsummary.h"
@@ -86,9 +87,9 @@ void Report::ShowReport(const QString &Cnstr, int newUserID, const QString &newU
     case 11: window = new frmRp_QkBal; break;
     case 12: window = new frmRp_Dzd; break;
     case 13: window = new frmRp_SettleMxb; break;
-    case 21: notProvided("采购订货汇总表");
-    case 22: notProvided("订单执行情况汇总表");
-    case 23: notProvided("订单未到货明细表");
+    case 21: window = new frmRp_OrderHzb; break;
+    case 22: window = new frmRp_OrderCplHzb; break;
+    case 23: window = new frmRp_OrderUnCplMxb; break;
     default: return;
     }
     m_last = window;
