@@ -9,6 +9,7 @@
 #include "ui/titlelabel.h"
 #include "ui/toolband.h"
 #include "ui/waitcursor.h"
+#include "ui/windowplace.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,11 +23,13 @@ const QString WindowName = QStringLiteral("frmImpBarCode");
 
 struct Column {
     const char *key, *caption;
+    int twips;   // width until the user saves his own
 };
 constexpr Column Columns[] = {
-    {"FBarCode", "条形码"}, {"FNumber", "商品代码"}, {"FName", "商品名称"}, {"FProductNo", "货号"},
-    {"FColor", "颜色"},     {"FSize", "尺码"},       {"FQty", "件数"},      {"FStatus", "状态"},
-    {"FItemID", ""},        {"FSizeID", ""},         {"FSizeGroupID", ""},
+    {"FBarCode", "条形码", 2400}, {"FNumber", "商品代码", 1500}, {"FName", "商品名称", 2400},
+    {"FProductNo", "货号", 1500}, {"FColor", "颜色", 1200},      {"FSize", "尺码", 900},
+    {"FQty", "件数", 1000},       {"FStatus", "状态", 900},      {"FItemID", "", 0},
+    {"FSizeID", "", 0},           {"FSizeGroupID", "", 0},
 };
 constexpr int HiddenColumns = 3;
 constexpr qint64 Red = 0x0000FF;   // RGB(255, 0, 0) as the grid takes colours
@@ -38,7 +41,6 @@ frmImpBarCode::frmImpBarCode(QWidget *parent) : QDialog(parent)
     setObjectName(WindowName);
     setWindowTitle(QStringLiteral("引入数据"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowState(Qt::WindowMaximized);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -69,6 +71,10 @@ frmImpBarCode::frmImpBarCode(QWidget *parent) : QDialog(parent)
     for (int c = 0; c < Flex->Cols(); ++c) {
         Flex->setColKey(c, QLatin1String(Columns[c].key));
         Flex->setTextMatrix(0, c, QString::fromUtf8(Columns[c].caption));
+        if (Columns[c].twips > 0) Flex->setColWidth(c, Columns[c].twips);
+        // Codes are text, whatever digits they hold.
+        Flex->setColAlignment(c, QLatin1String(Columns[c].key) == QLatin1String("FQty") ? ui::FlexGrid::AlignRightCenter
+                                                                                         : ui::FlexGrid::AlignLeftCenter);
     }
     outer->addWidget(Flex, 1);
     connect(Flex, &ui::FlexGrid::KeyDown, this, [this](int &keyCode, int) {
@@ -82,6 +88,7 @@ frmImpBarCode::frmImpBarCode(QWidget *parent) : QDialog(parent)
         }
     });
     resize(900, 600);
+    ui::setMaximized(this);
 
     try {
         SetGridFormat(Flex, WindowName);

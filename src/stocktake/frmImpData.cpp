@@ -51,19 +51,25 @@ frmImpData::frmImpData(QWidget *parent) : QDialog(parent)
     cmdSelect = new QPushButton(QStringLiteral("…"), frame);
     cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
     cmdSelect->setAutoDefault(false);
+    cmdSelect->setFixedWidth(32);
     txtBarCode = new QLineEdit(frame);
     txtBarCode->setObjectName(QStringLiteral("txtBarCode"));
+    txtBarCode->setMaximumWidth(80);
     txtQty = new QLineEdit(frame);
     txtQty->setObjectName(QStringLiteral("txtQty"));
+    txtQty->setMaximumWidth(80);
     grid->addWidget(new QLabel(QStringLiteral("文件位置："), frame), 0, 0);
     grid->addWidget(txtFileName, 0, 1);
     grid->addWidget(cmdSelect, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("条码位置："), frame), 1, 0);
-    grid->addWidget(txtBarCode, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("列"), frame), 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("数量位置："), frame), 2, 0);
-    grid->addWidget(txtQty, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("列"), frame), 2, 2);
+    int row = 1;
+    for (auto [caption, box] : {std::pair{"条码位置：", txtBarCode}, std::pair{"数量位置：", txtQty}}) {
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), frame), row, 0);
+        auto *cell = new QHBoxLayout;
+        cell->addWidget(box);
+        cell->addWidget(new QLabel(QStringLiteral("列"), frame));
+        cell->addStretch();
+        grid->addLayout(cell, row++, 1, 1, 2);
+    }
     cmdOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdExit = new QPushButton(QStringLiteral("关闭(&C)"), this);
