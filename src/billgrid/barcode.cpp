@@ -20,11 +20,16 @@ QString firstText(db::Connection &cn, const QString &sql, const QVariantList &va
     return rs->Eof() ? QString() : rs->value(0).toString();
 }
 
+// Several products may share a style number: a live one comes first, then
+// the lowest id, so a code always finds the same product.
+const char *const StyleOrder = " order by case when coalesce(FDel, 0) = 0 then 0 else 1 end, FItemID";
+
 std::optional<ScanResult> productRow(db::Connection &cn, const QString &where, const QVariant &value)
 {
     auto rs = cn.OpenRecordset(QStringLiteral("select FItemID, FSizeID, FProductNo, FName, FRetailPrice_1 from t_ICItem "
-                                              "where %1 = ? limit 1")
-                                   .arg(where),
+                                              "where %1 = ?%2 limit 1")
+                                   .arg(where, where == QLatin1String("FProductNo") ? QLatin1String(StyleOrder)
+                                                                                    : QLatin1String("")),
                                {value});
     if (rs->Eof()) return std::nullopt;
     ScanResult r;
@@ -66,6 +71,13 @@ QString SizeOfSplitCode(const QString &code, int itemId)
                                     "where i.FItemID = ? and s.FParentID > 0 and "
                                     "(s.FSplitBarCode = ? or strpos(s.FSplitBarCode, ',' || ? || ',') > 0) limit 1"),
                      {itemId, code, code});
+}
+
+int FindStyleProduct(const QString &productNo)
+{
+    db::Connection cn(GetConnString());
+    const auto found = productRow(cn, QStringLiteral("FProductNo"), productNo);
+    return found ? found->itemId : 0;
 }
 
 std::optional<SplitPieces> SplitCode(const QString &code, db::Recordset &splitRules, DecodeOrder order)

@@ -36,6 +36,10 @@ db::RecordsetPtr ReadSplitRules();
 QString ColorOfCode(const QString &code, int itemId);
 QString SizeOfSplitCode(const QString &code, int itemId);
 
+// The product of a style number: a live one before a deleted one, then the
+// lowest FItemID; deleted products are still found. 0 when none.
+int FindStyleProduct(const QString &productNo);
+
 // The pieces the rule of a code cuts from it. The scanning order takes a
 // colour piece when FColorLen is not 0 and a size piece when FSizeLen is
 // not 0; the sale order when FColorFrom and FSizeFrom are above 0. Nothing

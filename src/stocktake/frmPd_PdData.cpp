@@ -7,6 +7,7 @@
 #include "products/spitem.h"
 #include "stocktake/PdData.h"
 #include "stocktake/frmFilter.h"
+#include "stocktake/frmImpBarCode.h"
 #include "stocktake/frmNewBackName.h"
 #include "stocktake/frmQueryUnInputQty.h"
 #include "stocktake/frmQueryYk.h"
@@ -215,6 +216,22 @@ bool frmPd_PdData::findProductNo(const QString &text)
     return false;
 }
 
+void frmPd_PdData::importCollector()
+{
+    frmImpBarCode dialog(this);
+    dialog.init(0, m_workKey, 3, PdData->StockID(), db::RecordsetPtr());
+    dialog.exec();
+    if (!dialog.isok()) return;
+    // The grid and its colour rows stay as they are until the clerk agrees.
+    if (ui::MsgBox(QStringLiteral("原有输入的数据将被覆盖，是否继续？"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes)
+        return;
+    auto lines = dialog.GetBill();
+    PdData->FillData(lines, QString(), true);
+    PdData->setRsBillDetail(dialog.rsBillDetail());
+    PdData->setModifyInterID(m_interId);
+    m_changed = true;
+}
+
 void frmPd_PdData::PrintPdData()
 {
     auto printer = com::createObject(QStringLiteral("XQDPrinter.DoPrint"));
@@ -256,9 +273,7 @@ void frmPd_PdData::actBar_ToolClick(const QString &key)
         } else if (key == QLatin1String("exit")) {
             close();
         } else if (key == QLatin1String("import")) {
-            // The collector-file import comes with its own dialog.
-            throw Error(err::ComponentMissing,
-                        QStringLiteral("部件“Zq_PdData_Ikpnu.frmImpBarCode”不可用（component not available）"));
+            importCollector();
         } else if (key == QLatin1String("barcode")) {
             PdData->ReadBarCode();
             m_changed = true;

@@ -52,6 +52,8 @@ protected:
 private:
     void openWindow();
     void LoadPdData();
+    // 导入盘点机: the collector file's counts replace the grid's on Yes.
+    void importCollector();
     void PrintPdData();
     void setFreezeTools(bool on);
 

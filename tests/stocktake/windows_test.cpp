@@ -12,6 +12,7 @@
 #include "print/gridprint.h"
 #include "stocktake/PdData.h"
 #include "stocktake/PdSystem.h"
+#include "stocktake/frmImpBarCode.h"
 #include "stocktake/frmNewBackName.h"
 #include "stocktake/frmPd_PdData.h"
 #include "stocktake/frmQueryUnInputQty.h"
@@ -177,9 +178,15 @@ TEST_F(Windows, CountWindowLoadsSavesAndReloadsTheCounts)
     EXPECT_TRUE(w->findProductNo(QStringLiteral("20")));
     EXPECT_FALSE(w->findProductNo(QStringLiteral("A1")));
 
-    // The collector import is not here yet.
+    // The collector import opens its window; leaving it changes nothing.
+    bool imported = false;
+    zqtest::whenModal<zq::stocktake::frmImpBarCode>([&](zq::stocktake::frmImpBarCode *d) {
+        imported = true;
+        d->actBar_ToolClick(QStringLiteral("exit"));
+    });
     w->actBar_ToolClick(QStringLiteral("import"));
-    EXPECT_TRUE(prompts().last().contains(QStringLiteral("component not available")));
+    EXPECT_TRUE(imported);
+    EXPECT_TRUE(w->changed());
 
     // A second call shows the same window.
     openCountWindow();
