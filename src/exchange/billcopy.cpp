@@ -290,9 +290,22 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
                 rc.Execute(QStringLiteral("delete from ICStockBill where FInterID = ?"), {id});
         }
         result.replaced = int(receiverId.size());
+        // Every code is mapped before an id is drawn, so a run refused for a
+        // missing record moves no counter.
+        for (const SourceRow &l : std::as_const(lines)) mapped(o.lines, l.values, codes, ids);
+        for (const SourceRow &d : std::as_const(details)) mapped(o.details, d.values, codes, ids);
         const int fresh = int(toStore.size()) - int(receiverId.size());
         if (fresh > 0) {
-            int next = rc.OpenRecordset(QStringLiteral("select zq_NewInterID(0, ?)"), {fresh})->Fields(0).toInt() - fresh;
+            // Drawn and committed at once on a connection of their own: the
+            // counter row stays locked only for that moment, so the tills go
+            // on selling while the copy runs. A failed copy leaves a gap.
+            int next = 0;
+            {
+                db::Connection counter(receiverConn);
+                db::Transaction draw(counter);
+                next = counter.OpenRecordset(QStringLiteral("select zq_NewInterID(0, ?)"), {fresh})->Fields(0).toInt() - fresh;
+                draw.commit();
+            }
             for (const SourceBill *b : toStore)
                 if (!receiverId.contains(b->id)) receiverId.insert(b->id, ++next);
         }
@@ -343,7 +356,6 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
             }
             storedIds << id;
         }
-        // Origin first: the uuid is bound as text.
         headers.flush();
         lineWriter.flush();
         detailWriter.flush();

@@ -4,7 +4,9 @@
 // store, an offline counter's bills to its main set.
 //
 // The source is read in one read-only repeatable-read snapshot; the
-// receiver is written in one transaction, with its own ids (zq_NewInterID),
+// receiver is written in one transaction, with its own ids (zq_NewInterID,
+// drawn in a short transaction of their own so the counter row is never
+// held while the copy runs),
 // its own archive ids (products and sizes mapped by code), and each copy
 // naming its origin (FOriginSet = the source set's identity, FOriginInterID
 // = the bill's id there), so a bill sent again replaces its copy in place

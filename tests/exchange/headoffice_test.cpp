@@ -8,7 +8,12 @@
 #include "exchange/mastercopy.h"
 #include "testenv.h"
 
+#include "db/connection.h"
+#include "db/recordset.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -133,6 +138,63 @@ TEST_F(HeadOffice, TwoStoresOfOneNameKeepEveryBill)
     copyBills(other, ho, upload());
     EXPECT_EQ(column(ho, "select FInterID || ':' || FBillNo from ICStockBill order by FInterID"),
               (QStringList{"101:店A_P1", "102:店A_P1"}));
+}
+
+// Two stores of one name sending at the same moment, each on a thread of
+// its own: both bills kept under distinct ids.
+TEST_F(HeadOffice, TwoStoresSendingAtOnceKeepEveryBill)
+{
+    const QString other = zqtest::freshAccountSet();
+    archive(other, 100, 300, 301);
+    for (int i = 1; i <= 20; ++i) {
+        bill(store, i, 99, QStringLiteral("P%1").arg(i).toUtf8().constData(), "2026-01-05", 100, 301);
+        bill(other, i, 99, QStringLiteral("P%1").arg(i).toUtf8().constData(), "2026-01-05", 100, 301);
+    }
+    QString failures;
+    const auto send = [&](const QString &from) {
+        try {
+            copyBills(from, ho, upload());
+        } catch (const zq::Error &e) {
+            failures += e.description();
+        }
+    };
+    std::thread a(send, store), b(send, other);
+    a.join();
+    b.join();
+    EXPECT_TRUE(failures.isEmpty()) << failures.toStdString();
+    EXPECT_EQ(column(ho, "select count(*) || ':' || count(distinct FInterID) || ':' || count(distinct FOriginSet) "
+                         "from ICStockBill"),
+              QStringList{"40:40:2"});
+}
+
+// A till that sells while bills are received is never kept waiting: it
+// draws its id and commits during the copy.
+TEST_F(HeadOffice, ATillSellsWhileDispatchBillsArrive)
+{
+    bill(ho, 500, 22, "D1", "2026-01-06", 5100, 5201, 5, "", 30);
+    bill(ho, 501, 22, "D2", "2026-01-06", 5100, 5201, 5, "", 30);
+    BillCopyOptions o = dispatch();
+    int sold = 0;
+    QString failure;
+    o.progress = [&](const QString &, int, int) {
+        try {
+            zq::db::Connection till(store);
+            zq::db::Transaction t(till);
+            till.Execute(QStringLiteral("set local lock_timeout = '2s'"));
+            const int id = till.OpenRecordset(QStringLiteral("select zq_NewInterID(0)"))->Fields(0).toInt();
+            till.Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate) "
+                                        "values (?, 99, ?, '2026-01-06')"),
+                         {id, QStringLiteral("T%1").arg(id)});
+            t.commit();
+            ++sold;
+        } catch (const zq::Error &e) {
+            failure = e.description();
+        }
+    };
+    copyBills(ho, store, o);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(sold, 2);
+    EXPECT_EQ(column(store, "select count(*) || ':' || count(distinct FInterID) from ICStockBill"), QStringList{"4:4"});
 }
 
 // A failure on the last colour row (a size the head office lacks) leaves
