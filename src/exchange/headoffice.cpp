@@ -63,23 +63,35 @@ QString storeMissingText(const QString &uploadOrgaNo)
     return QStringLiteral("目标帐套找不到分销商编号“%1”，不能上传！").arg(uploadOrgaNo);
 }
 
+int findUploadStore(const QString &uploadConn, const QString &uploadOrgaNo, QString *name)
+{
+    db::Connection ho(uploadConn);
+    auto rs = ho.OpenRecordset(QStringLiteral("select FItemID, coalesce(FName, '') from t_Stock where FNumber = ? "
+                                              "order by FItemID limit 1"),
+                               {uploadOrgaNo});
+    if (rs->Eof()) return 0;
+    if (name) *name = rs->Fields(1).toString();
+    return rs->Fields(0).toInt();
+}
+
+int countUnsentBills(const QString &storeConn)
+{
+    const db::Condition rule = storeUploadOptions(0, {}, false).select;
+    db::Connection cn(storeConn);
+    return cn.OpenRecordset(QStringLiteral("select count(*) from ICStockBill h where ") + rule.sql, rule.values)
+        ->Fields(0)
+        .toInt();
+}
+
 UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadConn, const QString &uploadOrgaNo,
                                bool manual, const std::function<void(const QString &, int, int)> &progress)
 {
     UploadOutcome out;
-    int storeId = 0;
     QString storeName;
-    {
-        db::Connection ho(uploadConn);
-        auto rs = ho.OpenRecordset(QStringLiteral("select FItemID, coalesce(FName, '') from t_Stock where FNumber = ? "
-                                                  "order by FItemID limit 1"),
-                                   {uploadOrgaNo});
-        if (rs->Eof()) {
-            out.kind = UploadOutcome::StoreMissing;
-            return out;
-        }
-        storeId = rs->Fields(0).toInt();
-        storeName = rs->Fields(1).toString();
+    const int storeId = findUploadStore(uploadConn, uploadOrgaNo, &storeName);
+    if (storeId == 0) {
+        out.kind = UploadOutcome::StoreMissing;
+        return out;
     }
     BillCopyOptions o = storeUploadOptions(storeId, storeName, manual);
     o.progress = progress;

@@ -55,6 +55,11 @@ UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadCo
                                bool manual, const std::function<void(const QString &billNo, int done, int total)> &progress);
 // The refusal when the store's number is missing at the head office.
 QString storeMissingText(const QString &uploadOrgaNo);
+// The store's id (and name) in the head office's upload set by its number;
+// 0 when missing.
+int findUploadStore(const QString &uploadConn, const QString &uploadOrgaNo, QString *name = nullptr);
+// The store's bills waiting to be sent, counted by the upload's own rule.
+int countUnsentBills(const QString &storeConn);
 
 // The download after the upload: master data, then the dispatch bills.
 // Refuses (raises) with the look-up messages when the customer, the

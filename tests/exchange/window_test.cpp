@@ -7,6 +7,7 @@
 #include "dbcheck.h"
 #include "exchange/exchangehost.h"
 #include "exchange/frmDownLoad.h"
+#include "exchange/frmUpLoad.h"
 #include "outside/stringcipher.h"
 #include "secondserver.h"
 #include "settings/settings.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -197,5 +199,87 @@ INSTANTIATE_TEST_SUITE_P(Table, FiveDayRule,
                                            FiveDays{"FiveDaysOtherError", 5, false, false},
                                            FiveDays{"SixDaysOtherError", 6, false, false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+using zq::exchange::frmUpLoad;
+
+// The manual upload into a head office on the test server: its start month
+// January and open month March 2026, the store's start month January.
+class ManualUpload : public Exchange {
+protected:
+    void SetUp() override
+    {
+        Exchange::SetUp();
+        exchangeHost().startYear = [] { return 2026; };
+        exchangeHost().startPeriod = [] { return 1; };
+        ho = zqtest::connString(hoDb = [] {
+            QString name;
+            zqtest::freshAccountSet(&name);
+            return name;
+        }());
+        seedHeadOffice(ho);
+        for (const auto &[key, value] : QList<QPair<QString, QString>>{{"StartYear", "2026"}, {"StartPeriod", "1"},
+                                                                         {"CurrentYear", "2026"}, {"CurrentPeriod", "3"}})
+            zqtest::exec(ho, QStringLiteral("select zq_SetSetting(?, ?)"), {key, value});
+        seedStore(store);
+        zqtest::exec(store, QStringLiteral("update ICStockBill set FBillerID = 4"));
+        zqtest::exec(store, QStringLiteral("insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegBal) "
+                                           "values (2026, 1, 2, 100, 5, 50), (2025, 12, 2, 100, 9, 90)"));
+        zqtest::exec(store, QStringLiteral("insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, "
+                                           "FBegQty) values (2026, 1, 2, 100, '红', 0, 5), (2026, 1, 2, 100, '蓝', 0, null)"));
+        writeLink(store, {QStringLiteral("(local)"), {}, {}, hoDb, hoDb});
+    }
+    QStringList hoColumn(const char *sql) { return zqtest::column(zqtest::testConnection(ho), QString::fromUtf8(sql)); }
+
+    QString hoDb, ho;
+};
+
+// The first press sends the opening stock into every month from the head
+// office's start to its open month, then the bills, marked as sent by hand.
+TEST_F(ManualUpload, TheOpeningStockGoesOnceThenTheBills)
+{
+    frmUpLoad w;
+    w.Form_Load();
+    w.cmdOK_Click();
+    QStringList prompts;
+    for (const auto &m : MsgBoxHook::messages()) prompts << m.prompt;
+    EXPECT_EQ(prompts, (QStringList{"上传期初数据完成！", "上传数据完成！"}));
+    EXPECT_EQ(hoColumn("select FYear || '-' || FPeriod || ':' || FStockID || ':' || FItemID || ':' || FBegQty "
+                       "from ICBal order by FYear, FPeriod"),
+              (QStringList{"2026-1:7:5100:5.0000", "2026-2:7:5100:5.0000", "2026-3:7:5100:5.0000"}));
+    EXPECT_EQ(hoColumn("select count(*) || ':' || sum(FBegQty) from ICBal_Entry"), QStringList{"3:15.0000"});
+    EXPECT_EQ(hoColumn("select FBillNo || ':' || FBillerID || ':' || FCheckID_1 from ICStockBill where FTranType = 99"),
+              QStringList{"店A_P1:4:1"});
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(store),
+                             QStringLiteral("select FValue from t_systemprofile where lower(FKey) = 'uploadinitdataok'")),
+              QStringList{"1"});
+
+    // Again: the opening stock is not sent twice, and nothing waits.
+    MsgBoxHook::clear();
+    zqtest::exec(ho, QStringLiteral("delete from ICBal"));
+    frmUpLoad again;
+    again.Form_Load();
+    again.cmdOK_Click();
+    EXPECT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("没有需要上传的单据!"));
+    EXPECT_EQ(hoColumn("select count(*) from ICBal"), QStringList{"0"});
+}
+
+// A store number the head office does not know: the warning, and only
+// 取消 is left.
+TEST_F(ManualUpload, AnUnknownStoreLeavesOnlyCancel)
+{
+    zqtest::exec(store, QStringLiteral("select zq_SetSetting('UpLoadOrgaNo', 'ZZ')"));
+    frmUpLoad w;
+    w.Form_Load();
+    w.cmdOK_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("目标帐套找不到分销商编号“ZZ”，不能上传！"));
+    EXPECT_FALSE(w.cmdOK->isEnabled());
+    EXPECT_TRUE(w.cmdExit->isEnabled());
+    EXPECT_EQ(hoColumn("select count(*) from ICBal"), QStringList{"0"});
+}
 
 }  // namespace
