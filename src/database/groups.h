@@ -43,6 +43,7 @@ Group groupCashReport();    // the cash reports' procedures over the cash engine
 Group groupPurReport();     // the purchase reports' procedures: payables balances
 Group groupPurReportSupplier();  // the supplier reports' procedures: purchase, sales and stock per supplier
 Group groupPurReportOrder();  // the purchase order reports' procedure: open order lines
+Group groupExchange();      // the set's identity for copied bills, the open month's lock
 
 // The kinds that get a seeded page template, and the (caption, name) pairs
 // of the variables seeded for one of them.

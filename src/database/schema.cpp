@@ -34,6 +34,7 @@ const std::vector<Group> &accountSetGroups()
         groupPurReport(),
         groupPurReportSupplier(),
         groupPurReportOrder(),
+        groupExchange(),
     };
     return groups;
 }

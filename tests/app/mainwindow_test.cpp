@@ -10,6 +10,11 @@
 #include "app/appcomponents.h"
 #include "app/frmMain.h"
 #include "app/module1.h"
+#include "app/appdialogs.h"
+#include "app/frmSetPara.h"
+#include "exchange/exchangehost.h"
+#include "exchange/frmUpLoad.h"
+#include "modal.h"
 #include "com/registry.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -29,7 +34,9 @@
 #include <QMap>
 #include <QMenu>
 #include <QScreen>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -397,24 +404,8 @@ TEST_F(MainWindowTest, FunctionsNotBuiltYetSayTheyAreNotAvailable)
         const char *caption;
         bool exchange;
     } cases[] = {
-        {"download", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuDownLoad")); }, "下载配货单", true},
-        {"upload", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuUpLoad")); }, "上传Pos单", true},
         {"offline download", [](frmMain &m) { m.RunMenuTool(QStringLiteral("download_1")); }, "下载离线销售档案资料", true},
         {"offline upload", [](frmMain &m) { m.RunMenuTool(QStringLiteral("upload_1")); }, "上传离线Pos销售单", true},
-        {"start of a linked store",
-         [](frmMain &m) {
-             m.HeadOfficeLinked = true;
-             m.FirstActivate = true;
-             m.Form_Activate();
-         },
-         "下载配货单", true},
-        {"exit of a linked store",
-         [](frmMain &m) {
-             m.HeadOfficeLinked = true;
-             MsgBoxHook::enqueue(mb::Yes);
-             m.close();
-         },
-         "下载配货单", true},
     };
     for (const auto &c : cases) {
         MsgBoxHook::clear();
@@ -433,6 +424,62 @@ TEST_F(MainWindowTest, FunctionsNotBuiltYetSayTheyAreNotAvailable)
             EXPECT_FALSE(top != w.get() && top->isVisible() && top->windowTitle() == QString::fromUtf8(c.caption))
                 << c.what << " left a window open";
     }
+}
+
+// The store's exchange windows, from the menu and at the start and exit of
+// a linked store whose link lacks the store's numbers: each asks for the
+// settings first (the dialog closed unsaved) and nothing is exchanged.
+TEST_F(MainWindowTest, HeadOfficeWindowsAskForTheirSettingsFirst)
+{
+    fake<apptest::FakeReceiveMsg>(QStringLiteral("zqikpnu_Message.receiveMsg"));
+    const int id = addUser(QStringLiteral("boss"), true);
+    auto w = openAs(id, QStringLiteral("boss"));
+    w->show();
+    QCoreApplication::processEvents();
+    // As the program fills it at start.
+    auto &host = zq::exchange::exchangeHost();
+    const zq::exchange::ExchangeHost saved = host;
+    host.connString = [] { return zq::app::GetConnString(); };
+    host.userId = [] { return zq::app::GetUserID(); };
+    host.askForSettings = [](QWidget *parent) { zq::app::askForHeadOfficeSettings(parent); };
+    const struct {
+        const char *what;
+        std::function<void(frmMain &)> run;
+    } cases[] = {
+        {"download", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuDownLoad")); }},
+        {"upload", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuUpLoad")); }},
+        {"start of a linked store",
+         [](frmMain &m) {
+             m.HeadOfficeLinked = true;
+             m.FirstActivate = true;
+             m.Form_Activate();
+         }},
+        {"exit of a linked store",
+         [](frmMain &m) {
+             m.HeadOfficeLinked = true;
+             MsgBoxHook::enqueue(mb::Yes);
+             m.close();
+         }},
+    };
+    for (const auto &c : cases) {
+        MsgBoxHook::clear();
+        zqtest::whenModal<zq::app::frmSetPara>([](zq::app::frmSetPara *dlg) {
+            // The upload window stays open after the settings: its 取消 ends it.
+            auto *upload = qobject_cast<zq::exchange::frmUpLoad *>(dlg->parentWidget());
+            dlg->reject();
+            if (upload) QTimer::singleShot(0, upload, [upload] { upload->cmdExit->click(); });
+        });
+        c.run(*w);
+        QStringList prompts;
+        for (const auto &m : MsgBoxHook::messages()) prompts << m.prompt;
+        EXPECT_TRUE(prompts.contains(QStringLiteral("请先进行参数设置！"))) << c.what << ": "
+                                                                          << prompts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.what;
+    }
+    EXPECT_TRUE(zq::settings::GetSetting(QStringLiteral("Zqsyjxc"), QStringLiteral("DownLoadPara"),
+                                         QStringLiteral("DownDate"))
+                    .isEmpty());
+    host = saved;
 }
 
 struct LaunchCase {
