@@ -32,6 +32,7 @@ const std::vector<Group> &accountSetGroups()
         groupStockTake(),
         groupCashReport(),
         groupPurReport(),
+        groupOffline(),
     };
     return groups;
 }

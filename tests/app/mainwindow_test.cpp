@@ -5,6 +5,7 @@
 
 #include "dbcheck.h"
 #include "fakes.h"
+#include "modal.h"
 #include "testenv.h"
 
 #include "app/appcomponents.h"
@@ -399,8 +400,6 @@ TEST_F(MainWindowTest, FunctionsNotBuiltYetSayTheyAreNotAvailable)
     } cases[] = {
         {"download", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuDownLoad")); }, "下载配货单", true},
         {"upload", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuUpLoad")); }, "上传Pos单", true},
-        {"offline download", [](frmMain &m) { m.RunMenuTool(QStringLiteral("download_1")); }, "下载离线销售档案资料", true},
-        {"offline upload", [](frmMain &m) { m.RunMenuTool(QStringLiteral("upload_1")); }, "上传离线Pos销售单", true},
         {"start of a linked store",
          [](frmMain &m) {
              m.HeadOfficeLinked = true;
@@ -432,6 +431,30 @@ TEST_F(MainWindowTest, FunctionsNotBuiltYetSayTheyAreNotAvailable)
         for (QWidget *top : QApplication::topLevelWidgets())
             EXPECT_FALSE(top != w.get() && top->isVisible() && top->windowTitle() == QString::fromUtf8(c.caption))
                 << c.what << " left a window open";
+    }
+}
+
+// The offline counter's tools open their own windows modally.
+TEST_F(MainWindowTest, OfflineToolsOpenTheirWindows)
+{
+    fake<apptest::FakeReceiveMsg>(QStringLiteral("zqikpnu_Message.receiveMsg"));
+    const int id = addUser(QStringLiteral("boss"), true);
+    auto w = openAs(id, QStringLiteral("boss"));
+    w->show();
+    QCoreApplication::processEvents();
+    const struct {
+        const char *tool;
+        const char *caption;
+    } cases[] = {{"download_1", "下载资料"}, {"upload_1", "上传销售单"}};
+    for (const auto &c : cases) {
+        QString seen;
+        zqtest::whenModal<QDialog>([&](QDialog *d) {
+            seen = d->windowTitle();
+            d->reject();
+        });
+        w->RunMenuTool(QString::fromLatin1(c.tool));
+        EXPECT_EQ(seen, QString::fromUtf8(c.caption)) << c.tool;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.tool;
     }
 }
 
