@@ -206,11 +206,11 @@ void frmMain::RunMenuTool(const QString &key)
             dlg.exec();
         } else if (k == QLatin1String("download_1")) {
             CheckRight(QStringLiteral("705"));
-            exchange::frmDownLoad_SameAccount dlg(loginContext(), this);
+            exchange::frmDownLoad_SameAccount dlg(this);
             dlg.exec();
         } else if (k == QLatin1String("upload_1")) {
             CheckRight(QStringLiteral("705"));
-            exchange::frmUpLoad_SameAccount dlg(loginContext(), this);
+            exchange::frmUpLoad_SameAccount dlg(this);
             dlg.exec();
         } else if (k == QLatin1String("updatecolor")) {
             // It rewrites bills and balances: not for everyone.

@@ -23,6 +23,8 @@ BillRemoval purchaseRemoval()
 
 }  // namespace
 
+void clearPurchaseForSaveOver(db::Connection &cn, int interId) { clearForSaveOver(cn, interId, purchaseRemoval()); }
+
 PurRkd::PurRkd(QObject *parent) : QObject(parent) {}
 
 void PurRkd::Init(const QString &NewPromptString, int NewCurYear, int NewCurPeriod)

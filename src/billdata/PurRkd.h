@@ -41,4 +41,9 @@ public:
     Q_INVOKABLE zq::db::RecordsetPtr GetBillList_Simple(int TranType, const zq::db::Condition &strFilter) override;
 };
 
+// Inside a transaction on `cn` that writes purchase bill `interId` again
+// under the same id (a dispatch bill received once more): the removal rules
+// of a purchase save over it, its cost chain taken back and its rows gone.
+void clearPurchaseForSaveOver(db::Connection &cn, int interId);
+
 }  // namespace zq::billdata

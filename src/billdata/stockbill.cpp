@@ -64,7 +64,8 @@ LockedBill lockStockBill(db::Connection &cn, int interId)
 {
     auto rs = cn.OpenRecordset(
         QStringLiteral("select FTranType, coalesce(FCheckerID, 0) as FCheckerID, coalesce(FDeleted, 0) as FDeleted, "
-                       "FDate, coalesce(FYear, 0) as FYear, coalesce(FPeriod, 0) as FPeriod, FBillNo "
+                       "FDate, coalesce(FYear, 0) as FYear, coalesce(FPeriod, 0) as FPeriod, FBillNo, "
+                       "coalesce(FUpLoad, 0) as FUpLoad "
                        "from ICStockBill where FInterID = ? for update"),
         {interId});
     LockedBill bill;
@@ -77,6 +78,7 @@ LockedBill lockStockBill(db::Connection &cn, int interId)
     bill.year = rs->Fields(QStringLiteral("FYear")).toInt();
     bill.period = rs->Fields(QStringLiteral("FPeriod")).toInt();
     bill.billNo = rs->Fields(QStringLiteral("FBillNo")).toString();
+    bill.uploaded = rs->Fields(QStringLiteral("FUpLoad")).toInt() == 1;
     return bill;
 }
 
@@ -108,7 +110,8 @@ bool refuseRemoval(const LockedBill &bill, const BillRemoval &how, bool monthRul
 void markAndWithdraw(db::Connection &cn, int interId, const LockedBill &bill, const BillRemoval &how)
 {
     if (!bill.live) return;
-    cn.Execute(QStringLiteral("update ICStockBill set FDeleted = 1 where FInterID = ?"), {interId});
+    // A sent bill goes again, so the head office's copy is blanked out too.
+    cn.Execute(QStringLiteral("update ICStockBill set FDeleted = 1, FUpLoad = 0 where FInterID = ?"), {interId});
     if (how.withdraw) how.withdraw(cn, interId, bill.kind);
 }
 
@@ -126,6 +129,10 @@ void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillR
     onCallersOrOwn(cn, [&](db::Connection &c) {
         const LockedBill bill = lockStockBill(c, interId);
         if (!refuseRemoval(bill, how, true)) return;
+        // Its copy at the head office would stay in force: it can only be
+        // blanked out, which is sent again.
+        if (!blankOut && bill.uploaded)
+            zq::raise(QStringLiteral("单据“%1”已上传总部，不能删除，请作废！").arg(bill.billNo));
         markAndWithdraw(c, interId, bill, how);
         if (!blankOut) erase(c, interId, how);
     });
@@ -136,7 +143,7 @@ void restoreStockBill(int interId, const BillRemoval &how)
     inOwnTransaction([&](db::Connection &cn) {
         const LockedBill bill = lockStockBill(cn, interId);
         if (!bill.found || bill.live) return;
-        cn.Execute(QStringLiteral("update ICStockBill set FDeleted = 0 where FInterID = ?"), {interId});
+        cn.Execute(QStringLiteral("update ICStockBill set FDeleted = 0, FUpLoad = 0 where FInterID = ?"), {interId});
         if (how.reapply) how.reapply(cn, interId, bill.kind);
     });
 }
@@ -200,7 +207,10 @@ void writeDetailRows(db::Connection &cn, int interId, const RowValues &details)
 
 void costAfterCommit(db::Connection &cn)
 {
-    if (GetCostStyle() == 1) return;
+    // The style of the set the bill went to (a received bill's set need not
+    // be the module's).
+    if (cn.OpenRecordset(QStringLiteral("select zq_CostStyle() as FStyle"))->Fields(QStringLiteral("FStyle")).toInt() == 1)
+        return;
     try {
         cn.Execute(QStringLiteral("select sp_CacuCost()"));
     } catch (const zq::Error &e) {

@@ -49,6 +49,7 @@ struct LockedBill {
     int year = 0;
     int period = 0;
     QString billNo;
+    bool uploaded = false;  // FUpLoad 1: sent to the head office as it stands
     int index() const { return year * 12 + period; }
 };
 LockedBill lockStockBill(db::Connection &cn, int interId);

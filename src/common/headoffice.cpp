@@ -29,7 +29,10 @@ HeadOfficeLink readHeadOfficeLink(const QString &connString)
     const QHash<QString, QString *> plain = {
         {QStringLiteral("downloadorgano"), &link.downloadOrgaNo},
         {QStringLiteral("uploadorgano"), &link.uploadOrgaNo},
+        {QStringLiteral("acceptsupplier"), &link.acceptSupplier},
+        {QStringLiteral("acceptstock"), &link.acceptStock},
     };
+    QString noPrices;
     // Later keys first, so that of two rows of one key in different cases
     // the one the settings dialog writes last is read last.
     db::Recordset rs;
@@ -45,8 +48,11 @@ HeadOfficeLink readHeadOfficeLink(const QString &connString)
             *target = *text;
         } else if (QString *target = plain.value(key)) {
             *target = rs["FValue"].toString();
+        } else if (key == QStringLiteral("dontdownloadinprice")) {
+            noPrices = rs["FValue"].toString();
         }
     }
+    link.dontDownLoadInPrice = noPrices == QStringLiteral("1");
     return link;
 }
 

@@ -21,6 +21,9 @@ struct HeadOfficeLink {
     QString brands;      // DownLoadPp
     QString downloadOrgaNo;  // DownLoadOrgaNo (plain)
     QString uploadOrgaNo;    // UpLoadOrgaNo (plain)
+    QString acceptSupplier;  // AcceptSupplier (plain): code or name of the receiving supplier
+    QString acceptStock;     // AcceptStock (plain): code or name of the receiving store
+    bool dontDownLoadInPrice = false;  // DontDownLoadInPrice "1": dispatch bills come without prices
     bool linked() const { return !server.trimmed().isEmpty(); }
 };
 HeadOfficeLink readHeadOfficeLink(const QString &connString);

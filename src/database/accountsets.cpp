@@ -195,7 +195,15 @@ void createDatabaseWithSchema(const ServerLogin &login, const QString &database,
         if (!templateDb.isEmpty()) sql += QStringLiteral(" template ") + quoteIdent(templateDb);
         admin.exec(sql);
     }
-    if (!templateDb.isEmpty()) return;
+    if (!templateDb.isEmpty()) {
+        // A copy is another account set: it must not answer to its
+        // source's identity, or bills sent from both would replace each
+        // other's copies.
+        AdminSession s(login, database);
+        s.exec(QStringLiteral("do $$ begin if to_regclass('zq_acctsetidentity') is not null then "
+                              "update zq_AcctSetIdentity set FSetID = gen_random_uuid(); end if; end $$"));
+        return;
+    }
     try {
         AdminSession s(login, database);
         const QStringList script = creationScript();

@@ -61,11 +61,19 @@ Table stockBill()
              col("FOwner", "varchar(100)"),
              // Head-office exchange marks
              col("FUpLoad", "smallint"),
-             col("FDownLoad", "smallint")},
+             col("FDownLoad", "smallint"),
+             // A copy received from another account set: that set's identity
+             // and the bill's inner id there. A resent bill replaces its copy.
+             col("FOriginSet", "uuid"),
+             col("FOriginInterID", "integer"),
+             // Sent by hand from a store (set at the head office).
+             col("FCheckID_1", "smallint")},
             QStringLiteral("FInterID"),
             {QStringLiteral("create index ix_ICStockBill_kind_date on ICStockBill (FTranType, FDate)"),
              QStringLiteral("create index ix_ICStockBill_date on ICStockBill (FDate)"),
-             QStringLiteral("create index ix_ICStockBill_period on ICStockBill (FYear, FPeriod)")}};
+             QStringLiteral("create index ix_ICStockBill_period on ICStockBill (FYear, FPeriod)"),
+             QStringLiteral("create unique index ux_ICStockBill_origin on ICStockBill (FOriginSet, FOriginInterID) "
+                            "where FOriginSet is not null")}};
 }
 
 // Bill lines. A purchase bill may carry price-adjustment lines: negative

@@ -41,6 +41,7 @@ Group groupCash();          // cash bills and their lines, the cash engine and b
 Group groupStockTake();     // stock-take freezes, counts, gains and losses
 Group groupCashReport();    // the cash reports' procedures over the cash engine
 Group groupPurReport();     // the purchase reports' procedures: payables balances
+Group groupExchange();      // the set's identity for copied bills, the open month's lock
 Group groupOffline();       // an offline counter's download marks, per main account set
 
 // The kinds that get a seeded page template, and the (caption, name) pairs

@@ -32,6 +32,7 @@ const std::vector<Group> &accountSetGroups()
         groupStockTake(),
         groupCashReport(),
         groupPurReport(),
+        groupExchange(),
         groupOffline(),
     };
     return groups;

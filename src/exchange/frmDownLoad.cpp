@@ -1,10 +1,221 @@
 #include "exchange/frmDownLoad.h"
 
+#include "core/error.h"
+#include "exchange/copyanimation.h"
+#include "exchange/exchangehost.h"
+#include "exchange/headoffice.h"
+#include "outside/getip.h"
+#include "ui/msgbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
 namespace zq::exchange {
 
-frmDownLoad::frmDownLoad(QWidget *parent) : HeadOfficeExchange(QStringLiteral("下载配货单"), parent)
+namespace {
+
+QString countDownText(int seconds)
+{
+    return QStringLiteral("系统将在 %1 秒后开始交互数据，请勿关闭本窗口……").arg(seconds);
+}
+
+}  // namespace
+
+frmDownLoad::frmDownLoad(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDownLoad"));
+    setWindowTitle(QStringLiteral("上传下载"));
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setFrameShape(QFrame::StyledPanel);
+    lblCaption = new QLabel(countDownText(6), Frame2);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    lblCaption->setMinimumWidth(420);
+    lblCaption->setWordWrap(true);
+    chkDownLoadAll = new QCheckBox(QStringLiteral("重新下载全部档案"), Frame2);
+    chkDownLoadAll->setObjectName(QStringLiteral("chkDownLoadAll"));
+    chkAllBarCode = new QCheckBox(QStringLiteral("重新下载全部条码"), Frame2);
+    chkAllBarCode->setObjectName(QStringLiteral("chkAllBarCode"));
+    PlayAvi = new CopyAnimation(Frame2);
+    PlayAvi->hide();
+    pBar = new QProgressBar(Frame2);
+    pBar->setObjectName(QStringLiteral("pBar"));
+    pBar->hide();
+    Image1 = new QLabel(Frame2);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->hide();
+    Image2 = new QLabel(Frame2);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->hide();
+    auto *inner = new QVBoxLayout(Frame2);
+    inner->addWidget(PlayAvi, 0, Qt::AlignHCenter);
+    inner->addWidget(lblCaption);
+    inner->addWidget(pBar);
+    inner->addWidget(chkDownLoadAll);
+    inner->addWidget(chkAllBarCode);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(Frame2);
+
+    // Keeps the window painted; the run lets events run after each bill too.
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(5000);
+    connect(Timer1, &QTimer::timeout, this, [this] { repaint(); });
+    Timer1->start();
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(1000);
+    connect(Timer2, &QTimer::timeout, this, &frmDownLoad::Timer2_Timer);
+}
+
+void frmDownLoad::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_loaded) return;
+    // After the window is up, so that closing it from the load ends exec().
+    QTimer::singleShot(0, this, &frmDownLoad::Form_Load);
+}
+
+void frmDownLoad::Form_Load()
+{
+    if (m_loaded) return;
+    m_loaded = true;
+    CountDown = 5;
+    AllowClose = false;
+    try {
+        m_link = common::readHeadOfficeLink(exchangeHost().connString());
+        if (m_link.downloadOrgaNo.isEmpty()) {
+            exchangeHost().askForSettings(this);
+            closeNow();
+            return;
+        }
+        m_server = outside::GetIp().ReplaceIp(m_link.server);
+    } catch (const Error &e) {
+        ui::showError(e);
+        closeNow();
+        return;
+    }
+    Timer2->start();
+}
+
+void frmDownLoad::Timer2_Timer()
+{
+    if (CountDown != 0) {
+        lblCaption->setText(countDownText(CountDown));
+        --CountDown;
+        return;
+    }
+    Timer2->stop();
+    ExchangeData();
+}
+
+int frmDownLoad::DaysSinceLastExchange() const { return daysSinceLastExchange(QDate::currentDate()); }
+
+void frmDownLoad::ExchangeData()
+{
+    if (m_running) return;
+    m_running = true;
+    chkAllBarCode->hide();
+    chkDownLoadAll->hide();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    lblCaption->show();
+    const QString store = exchangeHost().connString();
+    try {
+        // The upload always comes first.
+        PlayAvi->Open();
+        PlayAvi->show();
+        PlayAvi->Play();
+        Image1->show();
+        Image2->show();
+        const UploadOutcome up = uploadStoreBills(
+            store, headOfficeConnString(m_link, m_server, m_link.uploadDb), m_link.uploadOrgaNo, false,
+            [this](const QString &billNo, int done, int total) {
+                pBar->setMaximum(total);
+                pBar->setValue(done);
+                pBar->show();
+                lblCaption->setText(QStringLiteral("正在上传销售单--》") + billNo);
+                QApplication::processEvents();
+            });
+        if (up.kind == UploadOutcome::StoreMissing) {
+            QApplication::restoreOverrideCursor();
+            ui::MsgBox(storeMissingText(m_link.uploadOrgaNo), ui::mb::Exclamation);
+            m_running = false;
+            closeNow();
+            return;
+        }
+        pBar->hide();
+
+        lblCaption->setText(QStringLiteral("正在检查下载数据……"));
+        DownloadChoice choice;
+        choice.allProducts = chkDownLoadAll->isChecked();
+        choice.allBarcodes = chkAllBarCode->isChecked();
+        choice.userId = exchangeHost().userId();
+        m_dispatched = downloadFromHeadOffice(store, headOfficeConnString(m_link, m_server, m_link.downloadDb), m_link,
+                                              choice, [this](const QString &caption) {
+                                                  lblCaption->setText(caption);
+                                                  QApplication::processEvents();
+                                              });
+    } catch (const Error &e) {
+        QApplication::restoreOverrideCursor();
+        m_running = false;
+        const FailureVerdict verdict = judgeFailure(e, m_server, DaysSinceLastExchange());
+        if (verdict.quitProgram) {
+            ui::MsgBox(verdict.message, ui::mb::OKOnly);
+            AllowClose = true;
+            exchangeHost().quitProgram();
+            return;
+        }
+        fail(verdict.message);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    m_running = false;
+    lblCaption->setText(QStringLiteral("下载完成，共下载 %1 张进货单！ ").arg(m_dispatched));
+    PlayAvi->Stop();
+    ui::MsgBox(QStringLiteral("下载数据完成！"), ui::mb::Information);
+    Image1->hide();
+    Image2->hide();
+    PlayAvi->hide();
+    rememberExchange(QDate::currentDate());
+    closeNow();
+}
+
+void frmDownLoad::fail(const QString &message)
+{
+    ui::MsgBox(message, ui::mb::Information);
+    PlayAvi->Stop();
+    PlayAvi->hide();
+    Image1->hide();
+    Image2->hide();
+    lblCaption->setText(QStringLiteral("下载错误:") + message);
+    closeNow();
+}
+
+void frmDownLoad::closeNow()
+{
+    AllowClose = true;
+    Timer2->stop();
+    done(QDialog::Accepted);
+}
+
+void frmDownLoad::closeEvent(QCloseEvent *event)
+{
+    if (!AllowClose) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmDownLoad::reject()
+{
+    if (AllowClose) QDialog::reject();
 }
 
 }  // namespace zq::exchange

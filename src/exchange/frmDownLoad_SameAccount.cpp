@@ -1,5 +1,6 @@
 #include "exchange/frmDownLoad_SameAccount.h"
 
+#include "exchange/exchangehost.h"
 #include "exchange/offlinedownload.h"
 #include "ui/msgbox.h"
 
@@ -14,8 +15,8 @@
 
 namespace zq::exchange {
 
-frmDownLoad_SameAccount::frmDownLoad_SameAccount(const common::LoginContext &login, QWidget *parent)
-    : OfflineLinkWindow(login, OfflineDirection::Download, QStringLiteral("下载资料"), QStringLiteral("下载帐套："),
+frmDownLoad_SameAccount::frmDownLoad_SameAccount(QWidget *parent)
+    : OfflineLinkWindow(OfflineDirection::Download, QStringLiteral("下载资料"), QStringLiteral("下载帐套："),
                         QStringLiteral("开始下载(&O)"), parent)
 {
     setObjectName(QStringLiteral("frmDownLoad_SameAccount"));
@@ -51,7 +52,7 @@ void frmDownLoad_SameAccount::runWith(const QString &mainConnString)
     lblCaption->setVisible(true);
     pBar->setValue(0);
     pBar->setVisible(true);
-    OfflineDownload download(mainConnString, login().connString, full);
+    OfflineDownload download(mainConnString, exchangeHost().connString(), full);
     download.setProgress([this](const DownloadStep &step) {
         lblCaption->setText(step.caption);
         if (step.maximum > 0) {

@@ -13,7 +13,7 @@ namespace zq::exchange {
 class frmDownLoad_SameAccount : public OfflineLinkWindow {
     Q_OBJECT
 public:
-    explicit frmDownLoad_SameAccount(const common::LoginContext &login, QWidget *parent = nullptr);
+    explicit frmDownLoad_SameAccount(QWidget *parent = nullptr);
 
     QRadioButton *optDown[2] = {nullptr, nullptr};  // 0 "差异下载", 1 "完整下载"
     QLabel *lblCaption = nullptr;

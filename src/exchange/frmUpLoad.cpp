@@ -1,10 +1,205 @@
 #include "exchange/frmUpLoad.h"
 
+#include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "exchange/copyanimation.h"
+#include "exchange/exchangehost.h"
+#include "exchange/headoffice.h"
+#include "outside/getip.h"
+#include "ui/msgbox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
 namespace zq::exchange {
 
-frmUpLoad::frmUpLoad(QWidget *parent) : HeadOfficeExchange(QStringLiteral("上传Pos单"), parent)
+frmUpLoad::frmUpLoad(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmUpLoad"));
+    setWindowTitle(QStringLiteral("上传业务单据"));
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setFrameShape(QFrame::StyledPanel);
+    cmdOK = new QPushButton(QStringLiteral("开始上传(&O)"), Frame2);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), Frame2);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    pBar = new QProgressBar(Frame2);
+    pBar->setObjectName(QStringLiteral("pBar"));
+    pBar->hide();
+    PlayAvi = new CopyAnimation(Frame2);
+    PlayAvi->hide();
+    Image1 = new QLabel(Frame2);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->hide();
+    Image2 = new QLabel(Frame2);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->hide();
+    lblPar = new QLabel(QStringLiteral("正在上传销售"), Frame2);
+    lblPar->setObjectName(QStringLiteral("lblPar"));
+    lblPar->setStyleSheet(QStringLiteral("color: blue"));
+    lblPar->setMinimumWidth(360);
+    lblPar->hide();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdExit);
+    auto *inner = new QVBoxLayout(Frame2);
+    inner->addWidget(PlayAvi, 0, Qt::AlignHCenter);
+    inner->addWidget(lblPar);
+    inner->addWidget(pBar);
+    inner->addLayout(buttons);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(Frame2);
+    connect(cmdOK, &QPushButton::clicked, this, &frmUpLoad::cmdOK_Click);
+    connect(cmdExit, &QPushButton::clicked, this, [this] {
+        if (!m_running) done(QDialog::Rejected);
+    });
+}
+
+void frmUpLoad::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_loaded) return;
+    QTimer::singleShot(0, this, &frmUpLoad::Form_Load);
+}
+
+void frmUpLoad::Form_Load()
+{
+    if (m_loaded) return;
+    m_loaded = true;
+    try {
+        m_link = common::readHeadOfficeLink(exchangeHost().connString());
+        // The window stays open with what it read.
+        if (m_link.uploadOrgaNo.isEmpty()) exchangeHost().askForSettings(this);
+        m_server = m_link.server.contains(QLatin1Char(':')) ? outside::GetIp().ReplaceIp(m_link.server) : m_link.server;
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+}
+
+void frmUpLoad::cmdOK_Click()
+{
+    if (m_running) return;
+    m_running = true;
+    const QString store = exchangeHost().connString();
+    const QString target = headOfficeConnString(m_link, m_server, m_link.uploadDb);
+    try {
+        PlayAvi->Open();
+        cmdOK->setEnabled(false);
+        cmdExit->setEnabled(false);
+        const int hoStockId = findUploadStore(target, m_link.uploadOrgaNo);
+        if (hoStockId == 0) {
+            // Only 取消 stays: the settings need correcting first.
+            ui::MsgBox(storeMissingText(m_link.uploadOrgaNo), ui::mb::Exclamation);
+            cmdExit->setEnabled(true);
+            m_running = false;
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        PlayAvi->show();
+        PlayAvi->Play();
+        cmdOK->hide();
+        cmdExit->hide();
+        Image1->show();
+        Image2->show();
+        lblPar->show();
+
+        db::Connection cn(store);
+        if (cn.OpenRecordset(QStringLiteral("select count(*) from t_systemprofile "
+                                            "where lower(FKey) = 'uploadinitdataok' and FValue = '1'"))
+                ->Fields(0)
+                .toInt()
+            == 0) {
+            QApplication::restoreOverrideCursor();
+            UpLoadInitData(hoStockId);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        if (countUnsentBills(store) == 0) {
+            QApplication::restoreOverrideCursor();
+            ui::MsgBox(QStringLiteral("没有需要上传的单据!"), ui::mb::Exclamation);
+            m_running = false;
+            done(QDialog::Accepted);
+            return;
+        }
+        const UploadOutcome up = uploadStoreBills(store, target, m_link.uploadOrgaNo, true,
+                                                  [this](const QString &billNo, int done, int total) {
+                                                      pBar->setMaximum(total);
+                                                      pBar->setValue(done);
+                                                      pBar->show();
+                                                      lblPar->setText(QStringLiteral("正在上传销售单--》") + billNo);
+                                                      QApplication::processEvents();
+                                                  });
+        QApplication::restoreOverrideCursor();
+        if (up.kind == UploadOutcome::StoreMissing) zq::raise(storeMissingText(m_link.uploadOrgaNo));
+    } catch (const Error &e) {
+        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        ui::MsgBox(e.description(), ui::mb::Information);
+        backToIdle();
+        return;
+    }
+    PlayAvi->Stop();
+    cmdOK->show();
+    cmdExit->show();
+    Image1->hide();
+    Image2->hide();
+    ui::MsgBox(QStringLiteral("上传数据完成！"), ui::mb::Information);
+    m_running = false;
+    done(QDialog::Accepted);
+}
+
+void frmUpLoad::UpLoadInitData(int hoStockId)
+{
+    lblPar->setText(QStringLiteral("正在上传期初数据，请稍等..."));
+    lblPar->show();
+    QApplication::processEvents();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        uploadOpeningStock(exchangeHost().connString(), headOfficeConnString(m_link, m_server, m_link.uploadDb),
+                           hoStockId, exchangeHost().startYear(), exchangeHost().startPeriod());
+    } catch (const Error &e) {
+        QApplication::restoreOverrideCursor();
+        ui::MsgBox(e.description(), ui::mb::Information);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    lblPar->clear();
+    ui::MsgBox(QStringLiteral("上传期初数据完成！"), ui::mb::Exclamation);
+}
+
+void frmUpLoad::backToIdle()
+{
+    cmdOK->setEnabled(true);
+    cmdExit->setEnabled(true);
+    cmdOK->show();
+    cmdExit->show();
+    pBar->hide();
+    lblPar->hide();
+    Image1->hide();
+    Image2->hide();
+    m_running = false;
+}
+
+void frmUpLoad::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmUpLoad::reject()
+{
+    if (!m_running) QDialog::reject();
 }
 
 }  // namespace zq::exchange

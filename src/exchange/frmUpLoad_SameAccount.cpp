@@ -4,8 +4,8 @@
 
 namespace zq::exchange {
 
-frmUpLoad_SameAccount::frmUpLoad_SameAccount(const common::LoginContext &login, QWidget *parent)
-    : OfflineLinkWindow(login, OfflineDirection::Upload, QStringLiteral("上传销售单"), QStringLiteral("接收帐套："),
+frmUpLoad_SameAccount::frmUpLoad_SameAccount(QWidget *parent)
+    : OfflineLinkWindow(OfflineDirection::Upload, QStringLiteral("上传销售单"), QStringLiteral("接收帐套："),
                         QStringLiteral("开始上传(&O)"), parent)
 {
     setObjectName(QStringLiteral("frmUpLoad_SameAccount"));

@@ -8,7 +8,7 @@ namespace zq::exchange {
 class frmUpLoad_SameAccount : public OfflineLinkWindow {
     Q_OBJECT
 public:
-    explicit frmUpLoad_SameAccount(const common::LoginContext &login, QWidget *parent = nullptr);
+    explicit frmUpLoad_SameAccount(QWidget *parent = nullptr);
 
 protected:
     void runWith(const QString &mainConnString) override;

@@ -15,10 +15,9 @@
 
 namespace zq::exchange {
 
-OfflineLinkWindow::OfflineLinkWindow(const common::LoginContext &login, OfflineDirection direction,
-                                     const QString &caption, const QString &accountCaption,
+OfflineLinkWindow::OfflineLinkWindow(OfflineDirection direction, const QString &caption, const QString &accountCaption,
                                      const QString &okCaption, QWidget *parent)
-    : QDialog(parent), m_login(login), m_direction(direction)
+    : QDialog(parent), m_direction(direction)
 {
     setWindowTitle(caption);
     setModal(true);

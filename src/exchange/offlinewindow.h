@@ -3,7 +3,6 @@
 // settings, the account list of the main server, the start checks and the
 // error frame of a run. Each window adds its run.
 
-#include "common/context.h"
 #include "exchange/offlinelink.h"
 
 #include <QDialog>
@@ -42,8 +41,8 @@ public:
     QPushButton *cmdExit = nullptr;
 
 protected:
-    OfflineLinkWindow(const common::LoginContext &login, OfflineDirection direction, const QString &caption,
-                      const QString &accountCaption, const QString &okCaption, QWidget *parent);
+    OfflineLinkWindow(OfflineDirection direction, const QString &caption, const QString &accountCaption,
+                      const QString &okCaption, QWidget *parent);
 
     // The run, with the chosen account set's connection string. Throws
     // zq::Error; the frame shows it and makes the window usable again.
@@ -56,12 +55,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
     QVBoxLayout *body() const { return m_body; }
-    const common::LoginContext &login() const { return m_login; }
 
 private:
     void Form_Load();
 
-    common::LoginContext m_login;
     OfflineDirection m_direction;
     QString m_masterConnString;
     QVBoxLayout *m_body = nullptr;

@@ -320,7 +320,24 @@ INSTANTIATE_TEST_SUITE_P(
                        "from information_schema.columns where table_name in ('tdbill', 't_icitem')) || ';' "
                        "|| (select count(*) from TDVariant where FVarName = 'ftotalpage_retailamount') || ';' "
                        "|| pg_get_function_arguments('sp_geticinventory'::regproc) || ';' "
-                       "|| pg_get_function_result('sp_genpurbillprintdata'::regproc)")}),
+                       "|| pg_get_function_result('sp_genpurbillprintdata'::regproc)")},
+        // Before the exchange kept where a copied bill came from: no identity,
+        // no origin columns or key; a sent sale stays as it was.
+        OlderShape{"BeforeBillOrigins",
+                   {QStringLiteral("drop function zq_AcctSetID()"), QStringLiteral("drop function zq_LockOpenMonth()"),
+                    QStringLiteral("drop table zq_AcctSetIdentity"),
+                    QStringLiteral("alter table ICStockBill drop column FOriginSet, drop column FOriginInterID, "
+                                   "drop column FCheckID_1"),
+                    QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FUpLoad, FSumQty) "
+                                   "values (300, 99, current_date, 'X1', 1, 2)")},
+                   QStringLiteral(
+                       "select (select count(*) from zq_AcctSetIdentity where FSetID = zq_AcctSetID()) || ':' "
+                       "|| (select string_agg(column_name || ' ' || data_type, ',' order by ordinal_position) "
+                       "    from information_schema.columns where table_name = 'icstockbill' "
+                       "    and column_name in ('foriginset', 'forigininterid', 'fcheckid_1')) || ':' "
+                       "|| (select indexdef from pg_indexes where indexname = 'ux_icstockbill_origin') || ':' "
+                       "|| (select count(*) from ICStockBill where FInterID = 300 and not (FTranType = 99 "
+                       "    and FBillNo = 'X1' and FUpLoad = 1 and FSumQty = 2 and FOriginSet is null))")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Upgrade, LeavesAnUpToDateSetAsItIs)

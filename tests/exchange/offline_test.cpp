@@ -4,6 +4,7 @@
 
 #include "db/connection.h"
 #include "db/localserver.h"
+#include "exchange/exchangehost.h"
 #include "exchange/frmDownLoad_SameAccount.h"
 #include "exchange/frmUpLoad_SameAccount.h"
 #include "exchange/offlinedownload.h"
@@ -28,15 +29,6 @@ using zqtest::exec;
 using zqtest::scalar;
 
 namespace {
-
-// The identity a main set is known by (made with every account set once
-// the identity table lands; made here where it is missing).
-void ensureIdentity(const QString &cs)
-{
-    exec(cs, QStringLiteral("create table if not exists zq_AcctSetIdentity (FSetID uuid not null)"));
-    exec(cs, QStringLiteral("insert into zq_AcctSetIdentity (FSetID) select gen_random_uuid() "
-                            "where not exists (select 1 from zq_AcctSetIdentity)"));
-}
 
 // An archive record: its tree row and, unless it is a group of a class
 // without group rows (categories), its class table row.
@@ -76,7 +68,6 @@ protected:
     {
         main = zqtest::freshAccountSet();
         counter = zqtest::freshAccountSet();
-        ensureIdentity(main);
         // The counter's ids run apart from the main set's.
         burnIds(counter, 37);
     }
@@ -330,19 +321,17 @@ TEST_F(OfflineDownloadTest, DownloadWindowRunsFromTheLinkItRemembers)
     seedMain();
     QString mainDb;
     const QString fresh = zqtest::freshAccountSet(&mainDb);
-    ensureIdentity(fresh);
     main = fresh;
     seedMain();
     exec(zqtest::masterConnString(), QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values ('主帐套', ?, 'Ikponu')"),
          {mainDb});
     saveOfflineLink({localServer(), QString(), QString(), QStringLiteral("没有这个")});
 
-    MsgBoxHook::install();
     MsgBoxHook::clear();
-    common::LoginContext login;
-    login.connString = counter;
+    const auto connString = exchangeHost().connString;
+    exchangeHost().connString = [this] { return counter; };
     {
-        frmDownLoad_SameAccount w(login);
+        frmDownLoad_SameAccount w;
         EXPECT_EQ(w.windowTitle(), QStringLiteral("下载资料"));
         EXPECT_TRUE(w.optDown[0]->isChecked());
         EXPECT_EQ(w.txtServer->text(), localServer());
@@ -365,7 +354,7 @@ TEST_F(OfflineDownloadTest, DownloadWindowRunsFromTheLinkItRemembers)
         EXPECT_NE(idOf(counter, 4, QStringLiteral("01.001")), 0);
         EXPECT_EQ(w.result(), QDialog::Accepted);
     }
-    MsgBoxHook::uninstall();
+    exchangeHost().connString = connString;
     EXPECT_EQ(loadOfflineLink().account, QStringLiteral("主帐套")) << "the boxes are kept at closing";
     EXPECT_EQ(loadOfflineLink().user, QStringLiteral("anyone"));
     exec(zqtest::masterConnString(), QStringLiteral("delete from zq_DbList where FDbName = '主帐套'"));

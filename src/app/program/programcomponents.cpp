@@ -29,6 +29,9 @@
 #include "ui/components.h"
 #include "users/userman.h"
 #include "vip/vipman.h"
+#include "exchange/exchangehost.h"
+#include "app/appdialogs.h"
+#include "app/module1.h"
 
 namespace zq::app {
 
@@ -63,6 +66,15 @@ void registerProgramComponents()
     zq::replenish::registerReplenishComponents();
     zq::tdprint::garment::registerTdPrintGarmentComponents();
     zq::stockman::registerStockManComponents();
+    // The exchange windows' login, settings dialog and start month.
+    {
+        auto &host = zq::exchange::exchangeHost();
+        host.connString = [] { return GetConnString(); };
+        host.userId = [] { return GetUserID(); };
+        host.startYear = [] { return GetStartYear(); };
+        host.startPeriod = [] { return GetStartPeriod(); };
+        host.askForSettings = [](QWidget *parent) { askForHeadOfficeSettings(parent); };
+    }
 }
 
 }  // namespace zq::app

@@ -1,0 +1,496 @@
+#include "exchange/billcopy.h"
+
+#include "billdata/PublicData.h"
+#include "billdata/PurRkd.h"
+#include "billdata/stockbill.h"
+#include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "exchange/rowwriter.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace zq::exchange {
+
+namespace {
+
+QJsonArray idArray(const QSet<int> &ids)
+{
+    QJsonArray a;
+    for (int id : ids) a.append(id);
+    return a;
+}
+
+// The select list of `columns` over `alias` (c0, c1, …); fixed values are
+// not read.
+QString selectList(const QList<CopyColumn> &columns, const QString &alias)
+{
+    QStringList out;
+    for (int i = 0; i < columns.size(); ++i) {
+        const CopyColumn &c = columns[i];
+        if (c.fixed.isValid()) continue;
+        out << QStringLiteral("%1 as c%2").arg(c.source.isEmpty() ? alias + QLatin1Char('.') + c.name : c.source)
+                   .arg(i);
+    }
+    return out.isEmpty() ? QString() : QStringLiteral(", ") + out.join(QStringLiteral(", "));
+}
+
+// A source row: its bill's id, ordering key and the column values read.
+struct SourceRow {
+    int bill = 0;
+    int entry = 0;
+    QVariantList values;   // by column index; fixed ones invalid here
+};
+
+QList<SourceRow> readRows(db::Connection &cn, const QString &sql, const QVariantList &params,
+                          const QList<CopyColumn> &columns)
+{
+    QList<SourceRow> out;
+    auto rs = cn.OpenRecordset(sql, params);
+    while (!rs->Eof()) {
+        SourceRow r;
+        r.bill = rs->Fields(QStringLiteral("zq_bill")).toInt();
+        r.entry = rs->Fields(QStringLiteral("zq_entry")).toInt();
+        for (int i = 0; i < columns.size(); ++i)
+            r.values << (columns[i].fixed.isValid() ? columns[i].fixed : rs->Fields(QStringLiteral("c%1").arg(i)).Value());
+        out << r;
+        rs->MoveNext();
+    }
+    return out;
+}
+
+struct SourceBill {
+    int id = 0;
+    int kind = 0;
+    QString billNo;
+    QDate date;
+    bool blankedOut = false;
+    QString xmin;
+    QVariantList values;
+};
+
+QStringList names(const QList<CopyColumn> &columns)
+{
+    QStringList out;
+    for (const CopyColumn &c : columns) out << c.name;
+    return out;
+}
+
+// Source archive ids to codes: products by FNumber, sizes by their group's
+// code and their own.
+struct SourceCodes {
+    QHash<int, QString> products;
+    QHash<int, QPair<QString, QString>> sizes;
+};
+
+// The receiver's ids of those codes.
+struct ReceiverIds {
+    QHash<QString, int> products;
+    QHash<QPair<QString, QString>, int> sizes;
+};
+
+void collectIds(const QList<CopyColumn> &columns, const QList<SourceRow> &rows, QSet<int> &products, QSet<int> &sizes)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].map == CopyColumn::Map::None) continue;
+        QSet<int> &into = columns[i].map == CopyColumn::Map::Product ? products : sizes;
+        for (const SourceRow &r : rows) {
+            const int id = r.values[i].toInt();
+            if (id != 0) into.insert(id);
+        }
+    }
+}
+
+SourceCodes readSourceCodes(db::Connection &cn, const QSet<int> &products, const QSet<int> &sizes)
+{
+    SourceCodes out;
+    if (!products.isEmpty()) {
+        auto rs = cn.OpenRecordset(QStringLiteral("select FItemID, FNumber from t_ICItem "
+                                                  "where FItemID in (select (jsonb_array_elements_text(?::jsonb))::int)"),
+                                   {jsonText(idArray(products))});
+        for (; !rs->Eof(); rs->MoveNext())
+            out.products.insert(rs->Fields(0).toInt(), rs->Fields(1).toString());
+    }
+    if (!sizes.isEmpty()) {
+        auto rs = cn.OpenRecordset(
+            QStringLiteral("select s.FItemID, coalesce(g.FNumber, ''), s.FNumber from t_Size s "
+                           "left join t_Size g on g.FItemID = s.FParentID "
+                           "where s.FItemID in (select (jsonb_array_elements_text(?::jsonb))::int)"),
+            {jsonText(idArray(sizes))});
+        for (; !rs->Eof(); rs->MoveNext())
+            out.sizes.insert(rs->Fields(0).toInt(), {rs->Fields(1).toString(), rs->Fields(2).toString()});
+    }
+    for (int id : products)
+        if (!out.products.contains(id)) zq::raise(QStringLiteral("发送帐套中没有内码为 %1 的商品！").arg(id));
+    for (int id : sizes)
+        if (!out.sizes.contains(id)) zq::raise(QStringLiteral("发送帐套中没有内码为 %1 的尺码！").arg(id));
+    return out;
+}
+
+ReceiverIds readReceiverIds(db::Connection &cn, const SourceCodes &codes)
+{
+    ReceiverIds out;
+    if (!codes.products.isEmpty()) {
+        QJsonArray wanted;
+        for (const QString &code : codes.products) wanted.append(code);
+        auto rs = cn.OpenRecordset(QStringLiteral("select FNumber, FItemID from t_ICItem "
+                                                  "where FNumber in (select jsonb_array_elements_text(?::jsonb))"),
+                                   {jsonText(wanted)});
+        for (; !rs->Eof(); rs->MoveNext()) out.products.insert(rs->Fields(0).toString(), rs->Fields(1).toInt());
+    }
+    if (!codes.sizes.isEmpty()) {
+        auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(g.FNumber, ''), s.FNumber, s.FItemID from t_Size s "
+                                                  "join t_Size g on g.FItemID = s.FParentID "
+                                                  "where s.FParentID <> 0 order by coalesce(s.FDel, 0), s.FItemID"));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QPair<QString, QString> key{rs->Fields(0).toString(), rs->Fields(1).toString()};
+            if (!out.sizes.contains(key)) out.sizes.insert(key, rs->Fields(2).toInt());
+        }
+    }
+    return out;
+}
+
+// The source row's values with archive ids mapped; an id the receiver has
+// no record for stops the copy, naming class and code.
+QVariantList mapped(const QList<CopyColumn> &columns, const QVariantList &values, const SourceCodes &codes,
+                    const ReceiverIds &ids)
+{
+    QVariantList out = values;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].map == CopyColumn::Map::None) continue;
+        const int id = values[i].toInt();
+        if (id == 0) {
+            out[i] = 0;
+        } else if (columns[i].map == CopyColumn::Map::Product) {
+            const QString code = codes.products.value(id);
+            const auto it = ids.products.constFind(code);
+            if (it == ids.products.constEnd())
+                zq::raise(QStringLiteral("接收帐套中没有代码为“%1”的商品！").arg(code));
+            out[i] = *it;
+        } else {
+            const auto key = codes.sizes.value(id);
+            const auto it = ids.sizes.constFind(key);
+            if (it == ids.sizes.constEnd())
+                zq::raise(QStringLiteral("接收帐套中没有尺码组“%1”下代码为“%2”的尺码！").arg(key.first, key.second));
+            out[i] = *it;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn, const BillCopyOptions &o)
+{
+    BillCopyResult result;
+    int dateColumn = -1;
+    for (int i = 0; i < o.header.size(); ++i)
+        if (o.header[i].name.compare(QStringLiteral("FDate"), Qt::CaseInsensitive) == 0) dateColumn = i;
+    if (dateColumn < 0) zq::raise(QStringLiteral("复制单据：表头没有日期列。"));
+
+    // 1. Everything from the source in one snapshot.
+    db::Connection src(sourceConn);
+    QString origin;
+    QList<SourceBill> bills;
+    QList<SourceRow> lines, details;
+    SourceCodes codes;
+    {
+        db::Transaction snapshot(src);
+        src.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
+        origin = src.OpenRecordset(QStringLiteral("select zq_AcctSetID()::text"))->Fields(0).toString();
+        if (origin.isEmpty()) zq::raise(QStringLiteral("发送帐套没有标识，请先升级帐套！"));
+        const QString where = o.select.isEmpty() ? QStringLiteral("true") : o.select.sql;
+        auto rs = src.OpenRecordset(
+            QStringLiteral("select h.FInterID as zq_bill, h.FTranType as zq_kind, coalesce(h.FBillNo, '') as zq_no, "
+                           "h.FDate as zq_date, coalesce(h.FDeleted, 0) as zq_del, h.xmin::text as zq_xmin%1 "
+                           "from ICStockBill h where %2 order by h.FBillNo, h.FInterID")
+                .arg(selectList(o.header, QStringLiteral("h")), where),
+            o.select.values);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            SourceBill b;
+            b.id = rs->Fields(QStringLiteral("zq_bill")).toInt();
+            b.kind = rs->Fields(QStringLiteral("zq_kind")).toInt();
+            b.billNo = rs->Fields(QStringLiteral("zq_no")).toString();
+            b.date = rs->Fields(QStringLiteral("zq_date")).toDate();
+            b.blankedOut = rs->Fields(QStringLiteral("zq_del")).toInt() != 0;
+            b.xmin = rs->Fields(QStringLiteral("zq_xmin")).toString();
+            for (int i = 0; i < o.header.size(); ++i)
+                b.values << (o.header[i].fixed.isValid() ? o.header[i].fixed
+                                                         : rs->Fields(QStringLiteral("c%1").arg(i)).Value());
+            bills << b;
+        }
+        QSet<int> stored;
+        for (const SourceBill &b : bills)
+            if (!(o.skipBlankedOut && b.blankedOut)) stored.insert(b.id);
+        const QString ids = jsonText(idArray(stored));
+        if (!stored.isEmpty()) {
+            lines = readRows(src,
+                             QStringLiteral("select e.FInterID as zq_bill, coalesce(e.FEntryID, 0) as zq_entry%1 "
+                                            "from ICStockBillEntry e where e.FInterID in "
+                                            "(select (jsonb_array_elements_text(?::jsonb))::int) "
+                                            // Price adjustment lines revalue the sender's own stock.
+                                            "and coalesce(e.FEntryID, 0) >= 0 "
+                                            "order by e.FInterID, e.FEntryID")
+                                 .arg(selectList(o.lines, QStringLiteral("e"))),
+                             {ids}, o.lines);
+            details = readRows(src,
+                               QStringLiteral("select d.FInterID as zq_bill, 0 as zq_entry%1 "
+                                              "from ICStockBillEntry_1 d where d.FInterID in "
+                                              "(select (jsonb_array_elements_text(?::jsonb))::int)%2 "
+                                              "order by d.FInterID, d.FRowKey")
+                                   .arg(selectList(o.details, QStringLiteral("d")),
+                                        o.skipEmptyDetails ? QStringLiteral(" and coalesce(d.FQty, 0) <> 0") : QString()),
+                               {ids}, o.details);
+        }
+        QSet<int> products, sizes;
+        collectIds(o.lines, lines, products, sizes);
+        collectIds(o.details, details, products, sizes);
+        codes = readSourceCodes(src, products, sizes);
+        snapshot.commit();
+    }
+    result.read = int(bills.size());
+
+    // 2. The receiver in one transaction.
+    db::Connection rc(receiverConn);
+    QList<int> storedIds;
+    {
+        db::Transaction t(rc);
+        const int openMonth = rc.OpenRecordset(QStringLiteral("select zq_LockOpenMonth()"))->Fields(0).toInt();
+        QList<const SourceBill *> toStore;
+        QStringList closed;
+        for (const SourceBill &b : bills) {
+            if (o.skipBlankedOut && b.blankedOut) continue;
+            if (b.date.isValid() && b.date.year() * 12 + b.date.month() < openMonth) closed << b.billNo;
+            toStore << &b;
+        }
+        if (!closed.isEmpty()) zq::raise(o.closedMonthText + QLatin1Char('\n') + closed.join(QLatin1Char('\n')));
+
+        const ReceiverIds ids = readReceiverIds(rc, codes);
+
+        // Earlier copies, locked; each keeps its id and is cleared first.
+        QHash<int, int> receiverId;
+        if (!toStore.isEmpty()) {
+            QJsonArray sent;
+            for (const SourceBill *b : toStore) sent.append(b->id);
+            auto rs = rc.OpenRecordset(QStringLiteral("select FOriginInterID, FInterID from ICStockBill "
+                                                      "where FOriginSet = ?::uuid and FOriginInterID in "
+                                                      "(select (jsonb_array_elements_text(?::jsonb))::int) "
+                                                      "order by FInterID for update"),
+                                       {origin, jsonText(sent)});
+            for (; !rs->Eof(); rs->MoveNext()) receiverId.insert(rs->Fields(0).toInt(), rs->Fields(1).toInt());
+        }
+        for (const int id : std::as_const(receiverId)) {
+            if (o.asPurchase)
+                billdata::clearPurchaseForSaveOver(rc, id);
+            else
+                rc.Execute(QStringLiteral("delete from ICStockBill where FInterID = ?"), {id});
+        }
+        result.replaced = int(receiverId.size());
+        // Every code is mapped before an id is drawn, so a run refused for a
+        // missing record moves no counter.
+        for (const SourceRow &l : std::as_const(lines)) mapped(o.lines, l.values, codes, ids);
+        for (const SourceRow &d : std::as_const(details)) mapped(o.details, d.values, codes, ids);
+        const int fresh = int(toStore.size()) - int(receiverId.size());
+        if (fresh > 0) {
+            // Drawn and committed at once on a connection of their own: the
+            // counter row stays locked only for that moment, so the tills go
+            // on selling while the copy runs. A failed copy leaves a gap.
+            int next = 0;
+            {
+                db::Connection counter(receiverConn);
+                db::Transaction draw(counter);
+                next = counter.OpenRecordset(QStringLiteral("select zq_NewInterID(0, ?)"), {fresh})->Fields(0).toInt() - fresh;
+                draw.commit();
+            }
+            for (const SourceBill *b : toStore)
+                if (!receiverId.contains(b->id)) receiverId.insert(b->id, ++next);
+        }
+
+        QStringList headerColumns{QStringLiteral("FInterID"), QStringLiteral("FTranType"), QStringLiteral("FBillNo"),
+                                  QStringLiteral("FYear"), QStringLiteral("FPeriod"), QStringLiteral("FOriginSet"),
+                                  QStringLiteral("FOriginInterID")};
+        headerColumns += names(o.header);
+        RowWriter headers(rc, QStringLiteral("ICStockBill"), headerColumns);
+        QStringList lineColumns{QStringLiteral("FInterID")};
+        if (o.renumberLines) lineColumns << QStringLiteral("FEntryID");
+        lineColumns += names(o.lines);
+        RowWriter lineWriter(rc, QStringLiteral("ICStockBillEntry"), lineColumns);
+        QStringList detailColumns{QStringLiteral("FInterID")};
+        detailColumns += names(o.details);
+        RowWriter detailWriter(rc, QStringLiteral("ICStockBillEntry_1"), detailColumns);
+
+        // Lines and rows arrive ordered by bill; walk them alongside.
+        int lineAt = 0, detailAt = 0;
+        QHash<int, int> order;   // source id → position in `toStore`
+        for (int i = 0; i < toStore.size(); ++i) order.insert(toStore[i]->id, i);
+        QList<QList<const SourceRow *>> linesOf(toStore.size()), detailsOf(toStore.size());
+        for (; lineAt < lines.size(); ++lineAt) linesOf[order.value(lines[lineAt].bill)] << &lines[lineAt];
+        for (; detailAt < details.size(); ++detailAt)
+            detailsOf[order.value(details[detailAt].bill)] << &details[detailAt];
+
+        for (int i = 0; i < toStore.size(); ++i) {
+            const SourceBill &b = *toStore[i];
+            if (o.progress) o.progress(b.billNo, i, int(toStore.size()));
+            const int id = receiverId.value(b.id);
+            const QDate date = b.values[dateColumn].toDate();
+            QVariantList row{id, o.kinds.value(b.kind, b.kind), o.billNoPrefix + b.billNo,
+                             date.isValid() ? QVariant(date.year()) : QVariant(),
+                             date.isValid() ? QVariant(date.month()) : QVariant(), origin, b.id};
+            row += b.values;
+            headers.add(row);
+            int entry = 0;
+            for (const SourceRow *l : linesOf[i]) {
+                QVariantList r{id};
+                if (o.renumberLines) r << ++entry;
+                r += mapped(o.lines, l->values, codes, ids);
+                lineWriter.add(r);
+            }
+            for (const SourceRow *d : detailsOf[i]) {
+                QVariantList r{id};
+                r += mapped(o.details, d->values, codes, ids);
+                detailWriter.add(r);
+            }
+            storedIds << id;
+        }
+        headers.flush();
+        lineWriter.flush();
+        detailWriter.flush();
+
+        for (const int id : std::as_const(storedIds)) {
+            // The price in force before the bill, as the purchase window
+            // hands it in, so its adjustment lines revalue only the change.
+            if (o.asPurchase)
+                rc.Execute(QStringLiteral("update ICStockBillEntry e set FHisPrice = coalesce(i.FPurPrice, 0) "
+                                          "from t_ICItem i where e.FInterID = ? and e.FEntryID > 0 "
+                                          "and i.FItemID = e.FItemID"),
+                           {id});
+            if (o.setPurchasePrice)
+                rc.Execute(QStringLiteral("update t_ICItem i set FPurPrice = x.FPrice from "
+                                          "(select distinct on (e.FItemID) e.FItemID, e.FPrice from ICStockBillEntry e "
+                                          " where e.FInterID = ? and e.FEntryID > 0 "
+                                          " order by e.FItemID, e.FEntryID desc) x where i.FItemID = x.FItemID"),
+                           {id});
+            if (o.asPurchase) {
+                rc.Execute(QStringLiteral("select zq_WritePriceAdjustments(?)"), {id});
+                billdata::PublicData().CacuSptjd(rc, id, true);
+            }
+        }
+        t.commit();
+    }
+    result.stored = int(storedIds.size());
+
+    // 3. Marks on the source, only on headers as they were read.
+    if (!o.markColumn.isEmpty() && !bills.isEmpty()) {
+        QJsonArray marks;
+        for (const SourceBill &b : bills) marks.append(QJsonObject{{QStringLiteral("id"), b.id}, {QStringLiteral("x"), b.xmin}});
+        try {
+            db::Transaction t(src);
+            result.marked = int(src.Execute(QStringLiteral("update ICStockBill h set %1 = 1 "
+                                                           "from jsonb_to_recordset(?::jsonb) as m(id integer, x text) "
+                                                           "where h.FInterID = m.id and h.xmin::text = m.x")
+                                                .arg(o.markColumn),
+                                            {jsonText(marks)}));
+            t.commit();
+        } catch (const zq::Error &e) {
+            result.markError = e.description();
+        }
+    }
+
+    if (o.asPurchase && result.stored > 0) billdata::costAfterCommit(rc);
+    return result;
+}
+
+BillCopyOptions storeUploadOptions(int storeId, const QString &storeName, bool manual)
+{
+    using M = CopyColumn::Map;
+    BillCopyOptions o;
+    o.select = {QStringLiteral("coalesce(h.FUpLoad, 0) = 0 and (h.FTranType in (99, 115, 125) "
+                               "or (h.FTranType = 112 and h.FRemark = ?))"),
+                {QStringLiteral("期初库存")}};
+    o.kinds = {{115, 15}, {125, 25}};
+    o.header = {{QStringLiteral("FDate")},         {QStringLiteral("FSeason")},    {QStringLiteral("FMonth")},
+                {QStringLiteral("FRemark")},       {QStringLiteral("FSumQty")},    {QStringLiteral("FSumAmount")},
+                {QStringLiteral("FSysTime")},      {QStringLiteral("FDeleted"), QStringLiteral("case when h.FDeleted <> 0 then 1 else h.FDeleted end")},
+                {QStringLiteral("FSumZkAmount")},  {QStringLiteral("FSumCost")},   {QStringLiteral("FSumProfit")},
+                {QStringLiteral("FSumRetailAmount")}, {QStringLiteral("FSumOddMent")}};
+    if (manual) {
+        o.header << CopyColumn{QStringLiteral("FBillerID")};
+        o.header << CopyColumn{QStringLiteral("FCheckID_1"), {}, 1};
+    }
+    o.lines = {{QStringLiteral("FEntryID")},
+               {QStringLiteral("FItemID"), {}, {}, M::Product},
+               {QStringLiteral("FQty")},
+               {QStringLiteral("FPrice"), QStringLiteral("coalesce(e.FPrice, 0)")},
+               {QStringLiteral("FAmount"), QStringLiteral("coalesce(e.FAmount, 0)")},
+               {QStringLiteral("FUnitCost"), QStringLiteral("coalesce(e.FUnitCost, 0)")},
+               {QStringLiteral("FCost"), QStringLiteral("coalesce(e.FCost, 0)")},
+               {QStringLiteral("FZkRate"), QStringLiteral("coalesce(e.FZkRate, 0)")},
+               {QStringLiteral("FPreSend"), QStringLiteral("case when coalesce(e.FPreSend, 0) <> 0 then 1 else 0 end")},
+               {QStringLiteral("FOddMentEntry"), QStringLiteral("coalesce(e.FOddMentEntry, 0)")},
+               {QStringLiteral("FRetailPrice")},
+               {QStringLiteral("FRetailAmount")},
+               {QStringLiteral("FRowKey"), QStringLiteral("coalesce(e.FRowKey, '')")},
+               {QStringLiteral("FInStockID"), {}, storeId},
+               {QStringLiteral("FOutStockID"), {}, storeId}};
+    o.details = {{QStringLiteral("FItemID"), {}, {}, M::Product},
+                 {QStringLiteral("FColor"), QStringLiteral("coalesce(d.FColor, '')")},
+                 {QStringLiteral("FColorEntryID")},
+                 {QStringLiteral("FSizeID"), QStringLiteral("coalesce(d.FSizeID, 0)"), {}, M::Size},
+                 {QStringLiteral("FQty")},
+                 {QStringLiteral("FRowKey"), QStringLiteral("coalesce(d.FRowKey, '')")}};
+    o.billNoPrefix = storeName + QLatin1Char('_');
+    o.markColumn = QStringLiteral("FUpLoad");
+    return o;
+}
+
+BillCopyOptions dispatchOptions(int customerId, int supplierId, int stockId, int userId, bool noPrices)
+{
+    using M = CopyColumn::Map;
+    BillCopyOptions o;
+    o.select = {QStringLiteral("h.FTranType in (22, 24) and h.FOrgaID = ? and coalesce(h.FDownLoad, 0) = 0"),
+                {customerId}};
+    o.kinds = {{22, 112}, {24, 114}};
+    o.header = {{QStringLiteral("FDate")},
+                {QStringLiteral("FOrgaID"), {}, supplierId},
+                {QStringLiteral("FSettleID")},
+                {QStringLiteral("FBillerID"), {}, userId},
+                {QStringLiteral("FSumQty")},
+                {QStringLiteral("FSumRetailAmount")},
+                {QStringLiteral("FInStockID"), {}, stockId},
+                {QStringLiteral("FSeason"), QStringLiteral("h.FSeason")},
+                {QStringLiteral("FMonth"), QStringLiteral("h.FMonth")},
+                {QStringLiteral("FSysTime"), QStringLiteral("localtimestamp(0)")},
+                {QStringLiteral("FDeleted"), {}, 0}};
+    if (!noPrices) o.header << CopyColumn{QStringLiteral("FSumAmount")};
+    o.lines = {{QStringLiteral("FItemID"), {}, {}, M::Product},
+               {QStringLiteral("FRowKey"), QStringLiteral("coalesce(e.FRowKey, '')")},
+               {QStringLiteral("FQty")},
+               {QStringLiteral("FRetailPrice")},
+               {QStringLiteral("FRetailAmount")}};
+    if (noPrices) {
+        o.lines << CopyColumn{QStringLiteral("FPrice"), {}, 0} << CopyColumn{QStringLiteral("FAmount"), {}, 0}
+                << CopyColumn{QStringLiteral("FZkRate"), {}, 0};
+    } else {
+        o.lines << CopyColumn{QStringLiteral("FPrice")} << CopyColumn{QStringLiteral("FAmount")}
+                << CopyColumn{QStringLiteral("FZkRate")};
+    }
+    o.details = {{QStringLiteral("FItemID"), {}, {}, M::Product},
+                 {QStringLiteral("FRowKey"), QStringLiteral("coalesce(d.FRowKey, '')")},
+                 {QStringLiteral("FColor"), QStringLiteral("coalesce(d.FColor, '')")},
+                 {QStringLiteral("FColorEntryID")},
+                 {QStringLiteral("FSizeID"), QStringLiteral("coalesce(d.FSizeID, 0)"), {}, M::Size},
+                 {QStringLiteral("FQty")}};
+    o.skipEmptyDetails = true;
+    o.renumberLines = true;
+    o.skipBlankedOut = true;
+    o.asPurchase = true;
+    o.setPurchasePrice = !noPrices;
+    o.markColumn = QStringLiteral("FDownLoad");
+    return o;
+}
+
+}  // namespace zq::exchange

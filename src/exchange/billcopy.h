@@ -1,0 +1,101 @@
+#pragma once
+// The one copy of stock bills between two account sets of our schema: a
+// store's bills to the head office, the head office's dispatch bills to a
+// store, an offline counter's bills to its main set.
+//
+// The source is read in one read-only repeatable-read snapshot; the
+// receiver is written in one transaction, with its own ids (zq_NewInterID,
+// drawn in a short transaction of their own so the counter row is never
+// held while the copy runs),
+// its own archive ids (products and sizes mapped by code), and each copy
+// naming its origin (FOriginSet = the source set's identity, FOriginInterID
+// = the bill's id there), so a bill sent again replaces its copy in place
+// under the copy's id. Only after the receiver's commit are the source's
+// headers marked, in a transaction of the source, and only those unchanged
+// since they were read: a bill saved again meanwhile stays unmarked and goes
+// next time, and a failed mark only means a resend.
+
+#include "db/condition.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace zq::exchange {
+
+// A receiver's column of a copied row: a fixed value, or an expression over
+// the source row (alias h header, e line, d colour and size row; the
+// column of the same name when empty), optionally mapped from the source's
+// archive id to the receiver's by code.
+struct CopyColumn {
+    enum class Map { None, Product, Size };
+    QString name;
+    QString source = {};
+    QVariant fixed = {};
+    Map map = Map::None;
+};
+
+struct BillCopyOptions {
+    // The source headers to copy (alias h): fixed SQL and bound values.
+    db::Condition select;
+    // Receiver kind by source kind; a kind not listed stays.
+    QHash<int, int> kinds;
+    // Header columns besides FInterID, FTranType, FBillNo, FYear, FPeriod
+    // and the origin, which the copy writes itself (FYear and FPeriod from
+    // FDate). FDate must be among them.
+    QList<CopyColumn> header;
+    QList<CopyColumn> lines;      // besides FInterID
+    QList<CopyColumn> details;    // besides FInterID
+    // Only colour and size rows with a quantity other than 0.
+    bool skipEmptyDetails = false;
+    // Lines numbered from 1 in the order of their source FEntryID (FEntryID
+    // must then not be among `lines`).
+    bool renumberLines = false;
+    // Put before the source's number.
+    QString billNoPrefix;
+    // Blanked-out source bills are not stored, but marked all the same.
+    bool skipBlankedOut = false;
+    // Stored as purchase bills are saved: a copy replaced goes through the
+    // purchase removal rules, every stored bill writes its price
+    // adjustments and cost chain, and the cost run follows the commit.
+    bool asPurchase = false;
+    // Products' FPurPrice from the last line (by line number) of each
+    // product on a stored bill.
+    bool setPurchasePrice = false;
+    // The source column set to 1 after the receiver's commit.
+    QString markColumn;
+    // What the refusal of bills in a closed month says before their numbers.
+    QString closedMonthText = QStringLiteral("以下单据的日期在已结账的月份，未能上传/下载：");
+    // Called before each bill is written, with its source number; a window
+    // lets its events run here.
+    std::function<void(const QString &billNo, int done, int total)> progress;
+};
+
+struct BillCopyResult {
+    int read = 0;          // source bills selected
+    int stored = 0;        // bills written at the receiver
+    int replaced = 0;      // of them, earlier copies replaced
+    int marked = 0;        // source headers marked after the commit
+    QString markError;     // why the marking failed (the bills go again)
+};
+
+// Copies, commits and marks. A failure before the receiver's commit raises
+// with nothing stored and nothing marked; a failed marking is reported in
+// the result, not raised.
+BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn, const BillCopyOptions &options);
+
+// The column lists of the two head-office directions.
+// A store's counter sales, other receipts and issues and opening stock to
+// the head office's upload set (kinds 115 → 15, 125 → 25), into store
+// `storeId` there; `manual` carries the biller and FCheckID_1 1.
+BillCopyOptions storeUploadOptions(int storeId, const QString &storeName, bool manual);
+// The head office's dispatch bills (22) and returns (24) of customer
+// `customerId` to the store as purchase receipts (112) and returns (114)
+// from `supplierId` into `stockId`, biller `userId`; `noPrices`: prices and
+// amounts left out.
+BillCopyOptions dispatchOptions(int customerId, int supplierId, int stockId, int userId, bool noPrices);
+
+}  // namespace zq::exchange

@@ -1,0 +1,228 @@
+#include "exchange/headoffice.h"
+
+#include "core/error.h"
+#include "database/accountsets.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "exchange/billcopy.h"
+#include "exchange/mastercopy.h"
+#include "exchange/rowwriter.h"
+#include "settings/settings.h"
+
+#include <algorithm>
+
+namespace zq::exchange {
+
+QString headOfficeConnString(const common::HeadOfficeLink &link, const QString &server, const QString &database)
+{
+    return database::connectionString({server, link.user, link.password}, database);
+}
+
+namespace {
+const QString DownApp = QStringLiteral("Zqsyjxc");
+const QString DownSection = QStringLiteral("DownLoadPara");
+const QString DownKey = QStringLiteral("DownDate");
+}  // namespace
+
+int daysSinceLastExchange(const QDate &today)
+{
+    const QDate last = QDate::fromString(settings::GetSetting(DownApp, DownSection, DownKey).trimmed(), Qt::ISODate);
+    return last.isValid() ? int(last.daysTo(today)) : 0;
+}
+
+void rememberExchange(const QDate &today)
+{
+    settings::SaveSetting(DownApp, DownSection, DownKey, today.toString(Qt::ISODate));
+}
+
+FailureVerdict judgeFailure(const Error &error, const QString &server, int daysSinceLast)
+{
+    if (error.kind() != DbErrorKind::Unreachable) return {false, error.description()};
+    if (daysSinceLast > 5)
+        return {true, QStringLiteral("连接服务器“%1”失败，已经超过5天未交互数据，您只有在交互数据成功后才能继续使用本软件！")
+                          .arg(server)};
+    return {false, QStringLiteral("连接服务器“%1”失败，不能下载！").arg(server)};
+}
+
+int findByCodeOrName(db::Connection &cn, const QString &table, const QString &value, const QString &ambiguous)
+{
+    auto byCode = cn.OpenRecordset(QStringLiteral("select FItemID from %1 where FNumber = ? order by FItemID limit 1").arg(table),
+                                   {value});
+    if (!byCode->Eof()) return byCode->Fields(0).toInt();
+    auto byName = cn.OpenRecordset(QStringLiteral("select FItemID from %1 where FName = ? order by FItemID limit 2").arg(table),
+                                   {value});
+    if (byName->Eof()) return 0;
+    const int id = byName->Fields(0).toInt();
+    byName->MoveNext();
+    if (!byName->Eof()) zq::raise(ambiguous);
+    return id;
+}
+
+QString storeMissingText(const QString &uploadOrgaNo)
+{
+    return QStringLiteral("目标帐套找不到分销商编号“%1”，不能上传！").arg(uploadOrgaNo);
+}
+
+int findUploadStore(const QString &uploadConn, const QString &uploadOrgaNo, QString *name)
+{
+    db::Connection ho(uploadConn);
+    auto rs = ho.OpenRecordset(QStringLiteral("select FItemID, coalesce(FName, '') from t_Stock where FNumber = ? "
+                                              "order by FItemID limit 1"),
+                               {uploadOrgaNo});
+    if (rs->Eof()) return 0;
+    if (name) *name = rs->Fields(1).toString();
+    return rs->Fields(0).toInt();
+}
+
+int countUnsentBills(const QString &storeConn)
+{
+    const db::Condition rule = storeUploadOptions(0, {}, false).select;
+    db::Connection cn(storeConn);
+    return cn.OpenRecordset(QStringLiteral("select count(*) from ICStockBill h where ") + rule.sql, rule.values)
+        ->Fields(0)
+        .toInt();
+}
+
+UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadConn, const QString &uploadOrgaNo,
+                               bool manual, const std::function<void(const QString &, int, int)> &progress)
+{
+    UploadOutcome out;
+    QString storeName;
+    const int storeId = findUploadStore(uploadConn, uploadOrgaNo, &storeName);
+    if (storeId == 0) {
+        out.kind = UploadOutcome::StoreMissing;
+        return out;
+    }
+    BillCopyOptions o = storeUploadOptions(storeId, storeName, manual);
+    o.progress = progress;
+    const BillCopyResult r = copyBills(storeConn, uploadConn, o);
+    out.kind = r.stored > 0 ? UploadOutcome::Sent : UploadOutcome::NothingToSend;
+    out.sent = r.stored;
+    out.markError = r.markError;
+    return out;
+}
+
+int downloadFromHeadOffice(const QString &storeConn, const QString &downloadConn, const common::HeadOfficeLink &link,
+                           const DownloadChoice &choice, const Progress &progress)
+{
+    int customerId = 0;
+    {
+        db::Connection ho(downloadConn);
+        auto rs = ho.OpenRecordset(QStringLiteral("select FItemID from t_Organization where FNumber = ? "
+                                                  "order by FItemID limit 1"),
+                                   {link.downloadOrgaNo});
+        if (rs->Eof()) zq::raise(QStringLiteral("客户编号“%1”找不到，不能下载！").arg(link.downloadOrgaNo));
+        customerId = rs->Fields(0).toInt();
+    }
+    int supplierId = 0, stockId = 0;
+    {
+        db::Connection cn(storeConn);
+        supplierId = findByCodeOrName(cn, QStringLiteral("t_Supplier"), link.acceptSupplier,
+                                      QStringLiteral("接收帐套有两个供应商名为“%1”，请在参数设置中填写供应商代码！")
+                                          .arg(link.acceptSupplier));
+        if (supplierId == 0)
+            zq::raise(QStringLiteral("接收帐套找不到供应商“%1”，请先到参数设置中设置！").arg(link.acceptSupplier));
+        stockId = findByCodeOrName(cn, QStringLiteral("t_Stock"), link.acceptStock,
+                                   QStringLiteral("接收帐套有两个仓库名为“%1”，请在参数设置中填写仓库代码！")
+                                       .arg(link.acceptStock));
+        if (stockId == 0)
+            zq::raise(QStringLiteral("接收帐套找不到仓库“%1”，请先到参数设置中设置！").arg(link.acceptStock));
+    }
+
+    MasterCopyOptions m;
+    m.allProducts = choice.allProducts;
+    m.allBarcodes = choice.allBarcodes;
+    if (!link.brands.isEmpty()) m.brands = link.brands.split(QLatin1Char(','));
+    m.customerId = customerId;
+    m.progress = progress;
+    copyHeadOfficeMaster(downloadConn, storeConn, m);
+
+    if (progress) progress(QStringLiteral("正在下载配货单……"));
+    BillCopyOptions o = dispatchOptions(customerId, supplierId, stockId, choice.userId, link.dontDownLoadInPrice);
+    o.progress = [&](const QString &billNo, int, int) {
+        if (progress) progress(QStringLiteral("正在下载进货单(Bill)--->") + billNo);
+    };
+    const BillCopyResult r = copyBills(downloadConn, storeConn, o);
+    return r.stored;
+}
+
+void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int hoStockId, int storeStartYear,
+                        int storeStartPeriod)
+{
+    QList<QVariantList> bal, entries;
+    {
+        db::Connection cn(storeConn);
+        db::Transaction snapshot(cn);
+        cn.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
+        auto rs = cn.OpenRecordset(QStringLiteral("select b.FItemID, i.FNumber, b.FBegQty, b.FBegPrice, b.FBegBal "
+                                                  "from ICBal b left join t_ICItem i on i.FItemID = b.FItemID "
+                                                  "where b.FYear = ? and b.FPeriod = ?"),
+                                   {storeStartYear, storeStartPeriod});
+        for (; !rs->Eof(); rs->MoveNext())
+            bal << QVariantList{rs->Fields(1).Value(), rs->Fields(2).Value(), rs->Fields(3).Value(), rs->Fields(4).Value()};
+        rs = cn.OpenRecordset(QStringLiteral("select i.FNumber, e.FColor, g.FNumber, s.FNumber, e.FBegQty "
+                                             "from ICBal_Entry e left join t_ICItem i on i.FItemID = e.FItemID "
+                                             "left join t_Size s on s.FItemID = e.FSizeID and s.FParentID <> 0 "
+                                             "left join t_Size g on g.FItemID = s.FParentID "
+                                             "where e.FYear = ? and e.FPeriod = ? and e.FBegQty is not null"),
+                              {storeStartYear, storeStartPeriod});
+        for (; !rs->Eof(); rs->MoveNext())
+            entries << QVariantList{rs->Fields(0).Value(), rs->Fields(1).Value(), rs->Fields(2).Value(),
+                                    rs->Fields(3).Value(), rs->Fields(4).Value()};
+        snapshot.commit();
+    }
+
+    db::Connection ho(uploadConn);
+    {
+        db::Transaction t(ho);
+        const auto setting = [&](const char *key) {
+            return ho.OpenRecordset(QStringLiteral("select coalesce(zq_SettingInt(?), 0)"), {QString::fromLatin1(key)})
+                ->Fields(0)
+                .toInt();
+        };
+        const int start = setting("StartYear") * 12 + setting("StartPeriod");
+        if (setting("StartYear") <= 0 || setting("StartPeriod") <= 0)
+            zq::raise(QStringLiteral("总部帐套没有启用年度和期间，不能上传期初数据！"));
+        const int current = std::max(start, ho.OpenRecordset(QStringLiteral("select zq_LockOpenMonth()"))->Fields(0).toInt());
+        ho.Execute(QStringLiteral("delete from ICBal where FStockID = ?"), {hoStockId});
+        ho.Execute(QStringLiteral("delete from ICBal_Entry where FStockID = ?"), {hoStockId});
+        ho.Execute(QStringLiteral("create temp table x_bal (code varchar, qty numeric, price numeric, amount numeric) "
+                                  "on commit drop"));
+        ho.Execute(QStringLiteral("create temp table x_bal_entry (code varchar, color varchar, gcode varchar, "
+                                  "scode varchar, qty numeric) on commit drop"));
+        RowWriter b(ho, QStringLiteral("x_bal"), {QStringLiteral("code"), QStringLiteral("qty"), QStringLiteral("price"),
+                                                  QStringLiteral("amount")});
+        for (const QVariantList &r : bal) b.add(r);
+        b.flush();
+        RowWriter e(ho, QStringLiteral("x_bal_entry"), {QStringLiteral("code"), QStringLiteral("color"),
+                                                        QStringLiteral("gcode"), QStringLiteral("scode"), QStringLiteral("qty")});
+        for (const QVariantList &r : entries) e.add(r);
+        e.flush();
+        const QString missing = ho.OpenRecordset(QStringLiteral("select string_agg(distinct coalesce(x.code, ''), '、') "
+                                                                "from x_bal x where not exists (select 1 from t_ICItem i "
+                                                                "where i.FNumber = x.code)"))
+                                    ->Fields(0)
+                                    .toString();
+        if (!missing.isEmpty()) zq::raise(QStringLiteral("总部帐套中没有以下代码的商品：") + missing);
+        // The start month and every later one to the open month, by product
+        // code (a size by its group's code and its own).
+        for (int n = start; n <= current; ++n) {
+            const int year = (n - 1) / 12, month = (n - 1) % 12 + 1;
+            ho.Execute(QStringLiteral("insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal) "
+                                      "select ?, ?, ?, i.FItemID, sum(x.qty), max(x.price), sum(x.amount) from x_bal x "
+                                      "join t_ICItem i on i.FNumber = x.code group by i.FItemID"),
+                       {year, month, hoStockId});
+            ho.Execute(QStringLiteral("insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty) "
+                                      "select ?, ?, ?, i.FItemID, coalesce(x.color, ''), coalesce(s.FItemID, 0), x.qty "
+                                      "from x_bal_entry x join t_ICItem i on i.FNumber = x.code "
+                                      "left join t_Size g on g.FParentID = 0 and g.FNumber = x.gcode "
+                                      "left join t_Size s on s.FParentID = g.FItemID and s.FNumber = x.scode"),
+                       {year, month, hoStockId});
+        }
+        t.commit();
+    }
+    db::Connection cn(storeConn);
+    cn.Execute(QStringLiteral("select zq_SetSetting('UpLoadInitDataOk', '1')"));
+}
+
+}  // namespace zq::exchange

@@ -1,0 +1,81 @@
+#pragma once
+// The store's exchange with its head office without its windows: the
+// link's connections, the look-ups of the store's identity, the bill upload,
+// the download, and the five-day rule. frmDownLoad and frmUpLoad drive them.
+
+#include "common/headoffice.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace zq {
+class Error;
+}
+namespace zq::db {
+class Connection;
+}
+
+namespace zq::exchange {
+
+// The connection string of a head-office database: the link's server (as
+// resolved), login and password.
+QString headOfficeConnString(const common::HeadOfficeLink &link, const QString &server, const QString &database);
+
+// DownDate (per-user settings Zqsyjxc/DownLoadPara): whole days from the
+// last completed exchange to `today`, 0 when none was ever completed.
+int daysSinceLastExchange(const QDate &today);
+void rememberExchange(const QDate &today);
+
+// How a failed exchange ends: a head office out of reach for more than
+// five days ends the program; anything else shows its message and closes
+// the window.
+struct FailureVerdict {
+    bool quitProgram = false;
+    QString message;
+};
+FailureVerdict judgeFailure(const Error &error, const QString &server, int daysSinceLast);
+
+// The id of the record of `table` whose code (FNumber) is `value`, else of
+// the one record of that name; 0 when none; two of that name are refused
+// with `ambiguous`.
+int findByCodeOrName(db::Connection &cn, const QString &table, const QString &value, const QString &ambiguous);
+
+using Progress = std::function<void(const QString &caption)>;
+
+// The bill upload: the store's unsent bills into the head office's upload
+// set. `manual` is frmUpLoad's upload (biller and FCheckID_1 1).
+struct UploadOutcome {
+    enum Kind { Sent, NothingToSend, StoreMissing } kind = NothingToSend;
+    int sent = 0;
+    QString markError;   // the marks failed after the commit: the bills go again
+};
+UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadConn, const QString &uploadOrgaNo,
+                               bool manual, const std::function<void(const QString &billNo, int done, int total)> &progress);
+// The refusal when the store's number is missing at the head office.
+QString storeMissingText(const QString &uploadOrgaNo);
+// The store's id (and name) in the head office's upload set by its number;
+// 0 when missing.
+int findUploadStore(const QString &uploadConn, const QString &uploadOrgaNo, QString *name = nullptr);
+// The store's bills waiting to be sent, counted by the upload's own rule.
+int countUnsentBills(const QString &storeConn);
+
+// The download after the upload: master data, then the dispatch bills.
+// Refuses (raises) with the look-up messages when the customer, the
+// supplier or the store is not found. Returns the dispatch bills stored.
+struct DownloadChoice {
+    bool allProducts = false;   // 重新下载全部档案
+    bool allBarcodes = false;   // 重新下载全部条码
+    int userId = 0;
+};
+int downloadFromHeadOffice(const QString &storeConn, const QString &downloadConn, const common::HeadOfficeLink &link,
+                           const DownloadChoice &choice, const Progress &progress);
+
+// The head office's opening stock upload: the store's start-month balances
+// under its store id there, in the head office's start month and carried
+// to its open month, one transaction; then UpLoadInitDataOk "1".
+void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int hoStockId, int storeStartYear,
+                        int storeStartPeriod);
+
+}  // namespace zq::exchange

@@ -1,0 +1,452 @@
+// The store's exchange with the head office: bills up, dispatch bills down,
+// between two account sets of the test server.
+
+#include "billdata/OtherBill.h"
+#include "billdata/module.h"
+#include "dbcheck.h"
+#include "exchange/billcopy.h"
+#include "exchange/mastercopy.h"
+#include "testenv.h"
+
+#include "db/connection.h"
+#include "db/recordset.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using zq::exchange::BillCopyOptions;
+using zq::exchange::copyBills;
+
+// A head office and a store. The same product (code 01.001) and size
+// (group G1, size S) under other ids in each; the head office's bill
+// counter at 100; store 7 "店A" at the head office, customer 30 for the
+// store, supplier 9 and store 2 at the store.
+class HeadOffice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ho = zqtest::freshAccountSet();
+        store = zqtest::freshAccountSet();
+        zq::billdata::moduleState() = {};
+        zq::billdata::SetConnString(store);
+        for (const QString &cs : {ho, store}) {
+            zqtest::exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '1')"));
+        }
+        archive(ho, 5100, 5200, 5201);
+        archive(store, 100, 300, 301);
+        zqtest::exec(ho, QStringLiteral("insert into ICMaxNum (FTranType, FMaxNum) values (0, 100) "
+                                        "on conflict (FTranType) do update set FMaxNum = 100"));
+        zqtest::exec(ho, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (7, 'A', '店A')"));
+        zqtest::exec(ho, QStringLiteral("insert into t_Organization (FItemID, FNumber, FName) values (30, 'C30', '店A')"));
+        zqtest::exec(store, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'HQ', '总部')"));
+        zqtest::exec(store, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (2, '02', '门店')"));
+    }
+
+    static void archive(const QString &cs, int product, int group, int size)
+    {
+        zqtest::exec(cs, QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values "
+                                        "(?, 'G1', '尺码组', 0), (?, 'S', 'S', ?)"),
+                     {group, size, group});
+        zqtest::exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FPurPrice) "
+                                        "values (?, '01.001', '衬衫', ?, 12.345678)"),
+                     {product, group});
+    }
+
+    // A bill of one line of `qty` of the set's product in its size S.
+    static void bill(const QString &cs, int id, int kind, const char *no, const char *date, int product, int size,
+                     int qty = 2, const char *remark = "", int orga = 0)
+    {
+        zqtest::exec(cs,
+                     QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FRemark, FOrgaID, "
+                                    "FSumQty, FSumAmount, FInStockID, FOutStockID, FDeleted) "
+                                    "values (?, ?, ?, ?::date, ?, ?, ?, ? * 10, 2, 2, 0)"),
+                     {id, kind, QString::fromUtf8(no), QString::fromLatin1(date), QString::fromUtf8(remark), orga, qty,
+                      qty});
+        zqtest::exec(cs,
+                     QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, "
+                                    "FAmount, FRetailPrice, FRetailAmount) values (?, 0, ?, 'k1', ?, 10, ? * 10, 20, ? * 20)"),
+                     {id, product, qty, qty, qty});
+        zqtest::exec(cs,
+                     QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                                    "values (?, ?, 'k1', '红', ?, ?)"),
+                     {id, product, size, qty});
+    }
+
+    static QString identity(const QString &cs)
+    {
+        return zqtest::scalar(cs, QStringLiteral("select zq_AcctSetID()::text")).toString();
+    }
+    QStringList column(const QString &cs, const char *sql)
+    {
+        return zqtest::column(zqtest::testConnection(cs), QString::fromUtf8(sql));
+    }
+
+    BillCopyOptions upload() const { return zq::exchange::storeUploadOptions(7, QStringLiteral("店A"), false); }
+    BillCopyOptions dispatch(bool noPrices = false) const { return zq::exchange::dispatchOptions(30, 9, 2, 1, noPrices); }
+
+    QString ho, store;
+};
+
+TEST_F(HeadOffice, EveryAccountSetHasItsOwnIdentity)
+{
+    EXPECT_FALSE(identity(ho).isEmpty());
+    EXPECT_NE(identity(ho), identity(store));
+}
+
+// Sales, other receipts and issues and opening stock go up under the head
+// office's ids and codes; another purchase receipt stays home.
+TEST_F(HeadOffice, UploadSendsTheUnsentBillsUnderTheReceiversIdsAndCodes)
+{
+    bill(store, 1, 99, "P1", "2026-01-05", 100, 301);
+    bill(store, 2, 115, "Q1", "2026-01-05", 100, 301);
+    bill(store, 3, 125, "R1", "2026-01-05", 100, 301);
+    bill(store, 4, 112, "J1", "2026-01-05", 100, 301, 2, "期初库存");
+    bill(store, 5, 112, "J2", "2026-01-05", 100, 301);
+
+    const auto r = copyBills(store, ho, upload());
+    EXPECT_EQ(r.stored, 4);
+    EXPECT_EQ(r.marked, 4);
+    // The header names no store; its lines name the store's.
+    EXPECT_EQ(column(ho, "select FInterID || ':' || FTranType || ':' || FBillNo || ':' || coalesce(FInStockID, 0) "
+                         "from ICStockBill order by FInterID"),
+              (QStringList{"101:112:店A_J1:0", "102:99:店A_P1:0", "103:15:店A_Q1:0", "104:25:店A_R1:0"}));
+    EXPECT_EQ(column(ho, "select distinct e.FItemID || ':' || e.FInStockID || ':' || d.FSizeID || ':' || d.FColor "
+                         "from ICStockBillEntry e join ICStockBillEntry_1 d using (FInterID, FRowKey)"),
+              QStringList{"5100:7:5201:红"});
+    EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FOriginSet = zq_AcctSetID()"), QStringList{"0"});
+    EXPECT_EQ(zqtest::scalar(ho, QStringLiteral("select count(distinct FOriginSet)::text || ':' || min(FOriginSet::text) "
+                                                "from ICStockBill")).toString(),
+              QStringLiteral("1:") + identity(store));
+    EXPECT_EQ(column(store, "select FInterID || ':' || coalesce(FUpLoad, 0) from ICStockBill order by FInterID"),
+              (QStringList{"1:1", "2:1", "3:1", "4:1", "5:0"}));
+    // Nothing left: a second run sends nothing.
+    EXPECT_EQ(copyBills(store, ho, upload()).read, 0);
+}
+
+// Two stores of one name with equal numbers, sending one after the other
+// (and their ids taken by the head office's own counter): every bill kept.
+TEST_F(HeadOffice, TwoStoresOfOneNameKeepEveryBill)
+{
+    const QString other = zqtest::freshAccountSet();
+    archive(other, 100, 300, 301);
+    bill(store, 1, 99, "P1", "2026-01-05", 100, 301);
+    bill(other, 1, 99, "P1", "2026-01-05", 100, 301);
+    copyBills(store, ho, upload());
+    copyBills(other, ho, upload());
+    EXPECT_EQ(column(ho, "select FInterID || ':' || FBillNo from ICStockBill order by FInterID"),
+              (QStringList{"101:店A_P1", "102:店A_P1"}));
+}
+
+// Two stores of one name sending at the same moment, each on a thread of
+// its own: both bills kept under distinct ids.
+TEST_F(HeadOffice, TwoStoresSendingAtOnceKeepEveryBill)
+{
+    const QString other = zqtest::freshAccountSet();
+    archive(other, 100, 300, 301);
+    for (int i = 1; i <= 20; ++i) {
+        bill(store, i, 99, QStringLiteral("P%1").arg(i).toUtf8().constData(), "2026-01-05", 100, 301);
+        bill(other, i, 99, QStringLiteral("P%1").arg(i).toUtf8().constData(), "2026-01-05", 100, 301);
+    }
+    QString failures;
+    const auto send = [&](const QString &from) {
+        try {
+            copyBills(from, ho, upload());
+        } catch (const zq::Error &e) {
+            failures += e.description();
+        }
+    };
+    std::thread a(send, store), b(send, other);
+    a.join();
+    b.join();
+    EXPECT_TRUE(failures.isEmpty()) << failures.toStdString();
+    EXPECT_EQ(column(ho, "select count(*) || ':' || count(distinct FInterID) || ':' || count(distinct FOriginSet) "
+                         "from ICStockBill"),
+              QStringList{"40:40:2"});
+}
+
+// A till that sells while bills are received is never kept waiting: it
+// draws its id and commits during the copy.
+TEST_F(HeadOffice, ATillSellsWhileDispatchBillsArrive)
+{
+    bill(ho, 500, 22, "D1", "2026-01-06", 5100, 5201, 5, "", 30);
+    bill(ho, 501, 22, "D2", "2026-01-06", 5100, 5201, 5, "", 30);
+    BillCopyOptions o = dispatch();
+    int sold = 0;
+    QString failure;
+    o.progress = [&](const QString &, int, int) {
+        try {
+            zq::db::Connection till(store);
+            zq::db::Transaction t(till);
+            till.Execute(QStringLiteral("set local lock_timeout = '2s'"));
+            const int id = till.OpenRecordset(QStringLiteral("select zq_NewInterID(0)"))->Fields(0).toInt();
+            till.Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate) "
+                                        "values (?, 99, ?, '2026-01-06')"),
+                         {id, QStringLiteral("T%1").arg(id)});
+            t.commit();
+            ++sold;
+        } catch (const zq::Error &e) {
+            failure = e.description();
+        }
+    };
+    copyBills(ho, store, o);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(sold, 2);
+    EXPECT_EQ(column(store, "select count(*) || ':' || count(distinct FInterID) from ICStockBill"), QStringList{"4:4"});
+}
+
+// A failure on the last colour row (a size the head office lacks) leaves
+// the head office as it was, its counter too, and marks nothing.
+TEST_F(HeadOffice, AFailureOnTheLastRowLeavesNothing)
+{
+    bill(store, 1, 99, "P1", "2026-01-05", 100, 301);
+    bill(store, 2, 99, "P2", "2026-01-05", 100, 301);
+    zqtest::exec(store, QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values (302, 'XL', 'XL', 300)"));
+    zqtest::exec(store, QStringLiteral("update ICStockBillEntry_1 set FSizeID = 302 where FInterID = 2"));
+    QString why;
+    EXPECT_NE(zqtest::errorNumberOf([&] { copyBills(store, ho, upload()); }, &why), 0);
+    EXPECT_TRUE(why.contains(QStringLiteral("G1")) && why.contains(QStringLiteral("XL"))) << why.toStdString();
+    EXPECT_EQ(column(ho, "select count(*) || ':' || (select FMaxNum from ICMaxNum where FTranType = 0) from ICStockBill"),
+              QStringList{"0:100"});
+    EXPECT_EQ(column(store, "select count(*) from ICStockBill where FUpLoad = 1"), QStringList{"0"});
+}
+
+// A mark that fails after the commit only means a resend, which replaces
+// the copy in place.
+TEST_F(HeadOffice, AFailedMarkThenARerunLeavesOneCopy)
+{
+    bill(store, 1, 99, "P1", "2026-01-05", 100, 301);
+    BillCopyOptions broken = upload();
+    broken.markColumn = QStringLiteral("FNoSuchMark");
+    const auto first = copyBills(store, ho, broken);
+    EXPECT_FALSE(first.markError.isEmpty());
+    EXPECT_EQ(column(store, "select coalesce(FUpLoad, 0) from ICStockBill"), QStringList{"0"});
+    const auto again = copyBills(store, ho, upload());
+    EXPECT_EQ(again.replaced, 1);
+    EXPECT_EQ(column(ho, "select h.FInterID || ':' || (select count(*) from ICStockBillEntry e where e.FInterID = h.FInterID) "
+                         "|| ':' || (select count(*) from ICStockBillEntry_1 d where d.FInterID = h.FInterID) "
+                         "from ICStockBill h"),
+              QStringList{"101:1:1"});
+}
+
+// A bill saved again while the run copies it keeps its change unsent.
+TEST_F(HeadOffice, ABillChangedDuringTheRunStaysUnsent)
+{
+    bill(store, 1, 99, "P1", "2026-01-05", 100, 301);
+    bill(store, 2, 99, "P2", "2026-01-05", 100, 301);
+    BillCopyOptions o = upload();
+    o.progress = [&](const QString &no, int, int) {
+        if (no == QStringLiteral("P2")) {
+            zq::db::Connection other(store);
+            other.Execute(QStringLiteral("update ICStockBill set FRemark = '改' where FInterID = 2"));
+        }
+    };
+    EXPECT_EQ(copyBills(store, ho, o).marked, 1);
+    EXPECT_EQ(column(store, "select FInterID || ':' || coalesce(FUpLoad, 0) from ICStockBill order by FInterID"),
+              (QStringList{"1:1", "2:0"}));
+    copyBills(store, ho, upload());
+    EXPECT_EQ(column(ho, "select FBillNo || ':' || FRemark from ICStockBill order by FBillNo"),
+              (QStringList{"店A_P1:", "店A_P2:改"}));
+}
+
+// A sent bill blanked out goes again and arrives blanked out; deleting a
+// sent bill is refused; a restored one goes again too.
+TEST_F(HeadOffice, BlankingOutASentBillSendsItAgain)
+{
+    bill(store, 1, 115, "Q1", "2026-01-05", 100, 301);
+    copyBills(store, ho, upload());
+    zq::billdata::OtherBill bills;
+    QString why;
+    EXPECT_NE(zqtest::errorNumberOf([&] { bills.DeleteBill(115, 1, false); }, &why), 0);
+    EXPECT_EQ(why, QStringLiteral("单据“Q1”已上传总部，不能删除，请作废！"));
+    bills.DeleteBill(115, 1, true);
+    EXPECT_EQ(column(store, "select coalesce(FUpLoad, 0) || ':' || FDeleted from ICStockBill"), QStringList{"0:1"});
+    copyBills(store, ho, upload());
+    EXPECT_EQ(column(ho, "select FInterID || ':' || FDeleted from ICStockBill"), QStringList{"101:1"});
+    bills.UnblankOut(1);
+    EXPECT_EQ(column(store, "select coalesce(FUpLoad, 0) || ':' || FDeleted from ICStockBill"), QStringList{"0:0"});
+    copyBills(store, ho, upload());
+    EXPECT_EQ(column(ho, "select FInterID || ':' || FDeleted from ICStockBill"), QStringList{"101:0"});
+}
+
+// Dispatch bills and returns become purchase receipts and returns of the
+// receiving supplier into the receiving store, in stock and priced; a
+// blanked-out one is marked but not stored; a store bill of a high id stays.
+TEST_F(HeadOffice, DispatchBillsArriveAsPurchasesInStock)
+{
+    bill(ho, 500, 22, "D1", "2026-01-06", 5100, 5201, 5, "", 30);
+    bill(ho, 501, 24, "T1", "2026-01-07", 5100, 5201, 1, "", 30);
+    bill(ho, 502, 22, "D2", "2026-01-07", 5100, 5201, 3, "", 30);
+    zqtest::exec(ho, QStringLiteral("update ICStockBill set FDeleted = 1 where FInterID = 502"));
+    bill(ho, 503, 22, "D3", "2026-01-07", 5100, 5201, 3, "", 31);   // another store's
+    bill(store, 100000500, 99, "P9", "2026-01-08", 100, 301, 1);
+
+    const auto r = copyBills(ho, store, dispatch());
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_EQ(column(store, "select FTranType || ':' || FBillNo || ':' || FOrgaID || ':' || FInStockID || ':' || FYear "
+                            "|| ':' || FPeriod from ICStockBill where FOriginSet is not null order by FBillNo"),
+              (QStringList{"112:D1:9:2:2026:1", "114:T1:9:2:2026:1"}));
+    EXPECT_EQ(column(store, "select e.FEntryID || ':' || e.FItemID || ':' || d.FSizeID from ICStockBill h "
+                            "join ICStockBillEntry e using (FInterID) join ICStockBillEntry_1 d using (FInterID, FRowKey) "
+                            "where h.FOriginSet is not null"),
+              (QStringList{"1:100:301", "1:100:301"}));
+    EXPECT_EQ(column(store, "select coalesce(sum(FQty), 0) from zq_StockAt('2026-01-07', 2)"), QStringList{"4"});
+    EXPECT_EQ(column(store, "select FPurPrice from t_ICItem"), QStringList{"10"});
+    EXPECT_EQ(column(store, "select count(*) from ICStockBill where FInterID = 100000500"), QStringList{"1"});
+    EXPECT_EQ(column(ho, "select FInterID || ':' || coalesce(FDownLoad, 0) from ICStockBill order by FInterID"),
+              (QStringList{"500:1", "501:1", "502:1", "503:0"}));
+}
+
+// Under the price switch the store's purchase price stays, to the last
+// decimal, and the lines carry no price.
+TEST_F(HeadOffice, ThePriceSwitchKeepsThePurchasePrice)
+{
+    bill(ho, 500, 22, "D1", "2026-01-06", 5100, 5201, 5, "", 30);
+    copyBills(ho, store, dispatch(true));
+    EXPECT_EQ(column(store, "select FPurPrice from t_ICItem"), QStringList{"12.345678"});
+    EXPECT_EQ(column(store, "select FPrice || ':' || FAmount from ICStockBillEntry"), QStringList{"0.0000:0.0000"});
+}
+
+// A dispatch bill taken again (its mark failed) replaces its copy.
+TEST_F(HeadOffice, ADispatchTakenAgainReplacesItsCopy)
+{
+    bill(ho, 500, 22, "D1", "2026-01-06", 5100, 5201, 5, "", 30);
+    BillCopyOptions broken = dispatch();
+    broken.markColumn = QStringLiteral("FNoSuchMark");
+    EXPECT_FALSE(copyBills(ho, store, broken).markError.isEmpty());
+    const QString firstId = column(store, "select FInterID from ICStockBill").value(0);
+    zqtest::exec(ho, QStringLiteral("update ICStockBillEntry set FQty = 6 where FInterID = 500"));
+    zqtest::exec(ho, QStringLiteral("update ICStockBillEntry_1 set FQty = 6 where FInterID = 500"));
+    EXPECT_EQ(copyBills(ho, store, dispatch()).replaced, 1);
+    EXPECT_EQ(column(store, "select FInterID from ICStockBill"), QStringList{firstId});
+    EXPECT_EQ(column(store, "select coalesce(sum(FQty), 0) from zq_StockAt('2026-01-07', 2)"), QStringList{"6"});
+}
+
+// Bills dated before the store's open month are refused, the whole run:
+// nothing stored, nothing marked, the numbers listed.
+TEST_F(HeadOffice, BillsOfAClosedMonthAreRefused)
+{
+    zqtest::exec(store, QStringLiteral("select zq_SetSetting('CurrentPeriod', '2')"));
+    bill(ho, 500, 22, "D1", "2026-01-06", 5100, 5201, 5, "", 30);
+    bill(ho, 501, 22, "D2", "2026-02-06", 5100, 5201, 5, "", 30);
+    QString why;
+    EXPECT_NE(zqtest::errorNumberOf([&] { copyBills(ho, store, dispatch()); }, &why), 0);
+    EXPECT_EQ(why, QStringLiteral("以下单据的日期在已结账的月份，未能上传/下载：\nD1"));
+    EXPECT_EQ(column(store, "select count(*) from ICStockBill"), QStringList{"0"});
+    EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{"0"});
+}
+
+}  // namespace
+
+namespace {
+
+using zq::exchange::copyHeadOfficeMaster;
+using zq::exchange::MasterCopyOptions;
+
+// The head office's master data: a second size (M), a category 01 with
+// the group as its default, the product in it with a barcode and a colour,
+// a colour list and a split rule. The store holds the product under its own
+// id with a VIP price and an in-store barcode, and a size of its own.
+class Download : public HeadOffice {
+protected:
+    void SetUp() override
+    {
+        HeadOffice::SetUp();
+        zqtest::exec(ho, QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID, FSplitBarCode, FDel) "
+                                        "values (5202, 'M', 'M', 5200, ',M,', 1)"));
+        zqtest::exec(ho, QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FDetail, FParentID, "
+                                        "FLevel, FSizeGroupID) values (5300, 4, '01', '上衣', 0, 0, 1, 5200), "
+                                        "(5100, 4, '01.001', '衬衫', 1, 5300, 2, 0)"));
+        zqtest::exec(ho, QStringLiteral("update t_ICItem set FParentID = 5300, FRetailPrice_1 = 99, Fpp = '甲', "
+                                        "FProductNo = 'A100', FName = '新衬衫'"));
+        zqtest::exec(ho, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, Fpp) values (5101, '01.002', '裤子', '乙')"));
+        zqtest::exec(ho, QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID, FProductNo) "
+                                        "values (5100, '690001', '红', 5202, 'A100')"));
+        zqtest::exec(ho, QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (5100, '01', '红'), (5100, '02', '蓝')"));
+        zqtest::exec(ho, QStringLiteral("insert into t_colorlist (FItemID, FNumber, FName) values (5400, '01', '红'), (5401, '02', '蓝')"));
+        zqtest::exec(ho, QStringLiteral("insert into t_icitem_barcode_split (FOrder, FProductNoFrom, FProductNoLen, "
+                                        "FSumLen) values (1, 1, 6, 10)"));
+        zqtest::exec(store, QStringLiteral("update t_ICItem set FVipPrice = 88"));
+        zqtest::exec(store, QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FSizeID) values (100, '2000001', 301)"));
+        // A size only the store has, in use by a bill, and one unused.
+        zqtest::exec(store, QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) "
+                                           "values (302, 'XL', 'XL', 300), (303, 'XXL', 'XXL', 300)"));
+        zqtest::exec(store, QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                                           "values (302, 15, 'XL', 'XL', 300, 1), (303, 15, 'XXL', 'XXL', 300, 1)"));
+        bill(store, 1, 99, "P1", "2026-01-05", 100, 302);
+        bill(ho, 500, 22, "D1", "2026-01-06", 5100, 5201, 5, "", 30);
+    }
+
+    MasterCopyOptions choice(bool all) const
+    {
+        MasterCopyOptions o;
+        o.allProducts = all;
+        o.allBarcodes = all;
+        o.customerId = 30;
+        return o;
+    }
+};
+
+// Default and full runs alike: the head office's columns come exactly, the
+// store keeps its purchase and VIP prices and its own barcode; records map
+// by code, whatever their ids.
+TEST_F(Download, TheStoreKeepsItsOwnColumnsAndCodesMapById)
+{
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "full" : "default");
+        copyHeadOfficeMaster(ho, store, choice(all));
+        EXPECT_EQ(column(store, "select FItemID || ':' || FName || ':' || FPurPrice || ':' || FVipPrice || ':' "
+                                "|| FRetailPrice_1 || ':' || FProductNo from t_ICItem where FNumber = '01.001'"),
+                  QStringList{"100:新衬衫:12.345678:88.000000:99.000000:A100"});
+        EXPECT_EQ(column(store, "select b.FBarCode || ':' || b.FItemID || ':' || s.FNumber from t_ICItem_BarCode b "
+                                "join t_Size s on s.FItemID = b.FSizeID order by b.FBarCode"),
+                  (QStringList{"2000001:100:S", "690001:100:M"}));
+        EXPECT_EQ(column(store, "select i.FParentID = c.FItemID and c.FSizeGroupID = 300 from t_ICItem i "
+                                "join t_Item c on c.FItemClassID = 4 and c.FNumber = '01' where i.FItemID = 100"),
+                  QStringList{"true"});
+        EXPECT_EQ(column(store, "select FNumber || ':' || coalesce(FDel, 0) || ':' || coalesce(FSplitBarCode, '') from t_Size "
+                                "where FParentID = 300 order by FNumber"),
+                  (QStringList{"M:1:,M,", "S:0:", "XL:0:"}));
+        EXPECT_EQ(column(store, "select FColor from t_Color where FItemID = 100 order by FColor"),
+                  (QStringList{"红", "蓝"}));
+        EXPECT_EQ(column(store, "select count(*) from t_icitem_barcode_split"), QStringList{"1"});
+    }
+    // The full run brought the other product under a new id of the store.
+    EXPECT_EQ(column(store, "select t.FItemClassID || ':' || t.FDetail from t_ICItem i "
+                            "join t_Item t on t.FItemID = i.FItemID where i.FNumber = '01.002'"),
+              QStringList{"4:1"});
+    EXPECT_EQ(column(store, "select count(*) from t_Item where FItemClassID = 21"), QStringList{"2"});
+}
+
+// The default run copies only the products of pending dispatch bills; a
+// brand list limits the full run.
+TEST_F(Download, WhichProductsCome)
+{
+    copyHeadOfficeMaster(ho, store, choice(false));
+    EXPECT_EQ(column(store, "select count(*) from t_ICItem where FNumber = '01.002'"), QStringList{"0"});
+    MasterCopyOptions o = choice(true);
+    o.brands = QStringList{QStringLiteral("甲")};
+    copyHeadOfficeMaster(ho, store, o);
+    EXPECT_EQ(column(store, "select count(*) from t_ICItem where FNumber = '01.002'"), QStringList{"0"});
+    o.brands = QStringList{QStringLiteral("甲"), QStringLiteral("乙")};
+    copyHeadOfficeMaster(ho, store, o);
+    EXPECT_EQ(column(store, "select count(*) from t_ICItem where FNumber = '01.002'"), QStringList{"1"});
+}
+
+// A failure in the last stage leaves every table of the store as it was.
+TEST_F(Download, AFailureInTheLastStageChangesNothing)
+{
+    zqtest::exec(store, QStringLiteral("create function zq_test_refuse() returns trigger language plpgsql as "
+                                       "$$ begin raise exception 'refused'; end $$"));
+    zqtest::exec(store, QStringLiteral("create trigger zq_test_refuse before insert on t_icitem_barcode_split "
+                                       "for each row execute function zq_test_refuse()"));
+    EXPECT_NE(zqtest::errorNumberOf([&] { copyHeadOfficeMaster(ho, store, choice(true)); }), 0);
+    EXPECT_EQ(column(store, "select FName || ':' || (select count(*) from t_Size) || ':' "
+                            "|| (select count(*) from t_ICItem_BarCode) || ':' || (select count(*) from t_Color) "
+                            "from t_ICItem"),
+              QStringList{"衬衫:4:1:0"});
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "secondserver.h"
+
+#include "core/error.h"
+#include "database/accountsets.h"
+#include "db/localserver.h"
+#include "testenv.h"
+
+#include <QAtomicInt>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+
+#include <memory>
+
+namespace zqtest {
+
+namespace {
+
+struct Running {
+    std::unique_ptr<zq::db::LocalServer> server;
+    SecondServer login;
+    ~Running()
+    {
+        if (!server) return;
+        try {
+            server->stop();
+        } catch (const zq::Error &e) {
+            fprintf(stderr, "stopping the second test server: %s\n", e.what());
+        }
+    }
+};
+
+int freePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+}  // namespace
+
+int SecondServer::closedPort() { return freePort(); }
+
+const SecondServer &secondServer()
+{
+    static Running r;
+    if (r.server) return r.login;
+    masterConnString();   // the run's own server first: it owns the environment
+    const QString pgdata = tempDir() + QStringLiteral("/second-pg");
+    r.server = std::make_unique<zq::db::LocalServer>(pgdata);
+    r.server->init();
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(freePort());
+    r.server->listen(address);
+    r.server->ensureRunning();
+    r.login = {address, QStringLiteral("head_office"), QStringLiteral("总部 pw 1")};
+    {
+        // The superuser over the socket, once, to make the login role.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("zqtest_second"));
+        db.setHostName(r.server->socketDir());
+        db.setPort(r.server->port());
+        db.setUserName(zq::db::LocalServer::superUser());
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (!db.open()) throw zq::Error(1, QStringLiteral("second server: ") + db.lastError().text());
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("create role head_office login createdb password '%1'").arg(r.login.password)))
+            throw zq::Error(1, QStringLiteral("second server: ") + q.lastError().text());
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("zqtest_second"));
+    return r.login;
+}
+
+QString SecondServer::freshAccountSet() const
+{
+    static QAtomicInt serial;
+    const QString name = QStringLiteral("zqt_ho_%1").arg(serial.fetchAndAddRelaxed(1) + 1);
+    zq::database::createDatabaseWithSchema({server, user, password}, name);
+    return name;
+}
+
+}  // namespace zqtest
