@@ -94,6 +94,12 @@ void frmDownLoad::Form_Load()
             closeNow();
             return;
         }
+        const QString missing = missingLinkSetting(m_link, true);
+        if (!missing.isEmpty()) {
+            ui::MsgBox(missing, ui::mb::Exclamation);
+            closeNow();
+            return;
+        }
         m_server = outside::GetIp().ReplaceIp(m_link.server);
     } catch (const Error &e) {
         ui::showError(e);

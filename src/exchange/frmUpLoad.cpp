@@ -92,6 +92,12 @@ void frmUpLoad::cmdOK_Click()
     m_running = true;
     const QString store = exchangeHost().connString();
     const QString target = headOfficeConnString(m_link, m_server, m_link.uploadDb);
+    const QString missing = missingLinkSetting(m_link, false);
+    if (!missing.isEmpty()) {
+        ui::MsgBox(missing, ui::mb::Exclamation);
+        m_running = false;
+        return;
+    }
     try {
         PlayAvi->Open();
         cmdOK->setEnabled(false);

@@ -18,6 +18,21 @@ QString headOfficeConnString(const common::HeadOfficeLink &link, const QString &
     return database::connectionString({server, link.user, link.password}, database);
 }
 
+QString missingLinkSetting(const common::HeadOfficeLink &link, bool download)
+{
+    // Captions as the settings dialog shows them.
+    QList<QPair<const QString *, QString>> needed{{&link.server, QStringLiteral("服务器名称")},
+                                                  {&link.uploadDb, QStringLiteral("上传帐套")},
+                                                  {&link.uploadOrgaNo, QStringLiteral("上传仓库代码")}};
+    if (download)
+        needed += {{&link.downloadDb, QStringLiteral("下载帐套")},
+                   {&link.acceptSupplier, QStringLiteral("接收供应商")},
+                   {&link.acceptStock, QStringLiteral("接收仓库")}};
+    for (const auto &[value, caption] : needed)
+        if (value->trimmed().isEmpty()) return QStringLiteral("参数“%1”没有设置，请先进行参数设置！").arg(caption);
+    return {};
+}
+
 namespace {
 const QString DownApp = QStringLiteral("Zqsyjxc");
 const QString DownSection = QStringLiteral("DownLoadPara");

@@ -23,6 +23,11 @@ namespace zq::exchange {
 // resolved), login and password.
 QString headOfficeConnString(const common::HeadOfficeLink &link, const QString &server, const QString &database);
 
+// The refusal naming the first link setting a run needs that is empty
+// (the download's needs the download set, the receiving supplier and
+// store too); empty when none is.
+QString missingLinkSetting(const common::HeadOfficeLink &link, bool download);
+
 // DownDate (per-user settings Zqsyjxc/DownLoadPara): whole days from the
 // last completed exchange to `today`, 0 when none was ever completed.
 int daysSinceLastExchange(const QDate &today);

@@ -5,12 +5,16 @@
 
 #include "dbcheck.h"
 #include "fakes.h"
-#include "modal.h"
 #include "testenv.h"
 
 #include "app/appcomponents.h"
 #include "app/frmMain.h"
 #include "app/module1.h"
+#include "app/appdialogs.h"
+#include "app/frmSetPara.h"
+#include "exchange/exchangehost.h"
+#include "exchange/frmUpLoad.h"
+#include "modal.h"
 #include "com/registry.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -30,7 +34,9 @@
 #include <QMap>
 #include <QMenu>
 #include <QScreen>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -382,58 +388,6 @@ TEST_F(MainWindowTest, MissingComponentShowsComponentNotAvailable)
     EXPECT_EQ(zq::app::GetUserID(), id) << "a failed operator change changes nothing";
 }
 
-// Functions whose windows are not built yet say so as a missing component
-// does, open nothing, and an exchange never looks as if it took place.
-TEST_F(MainWindowTest, FunctionsNotBuiltYetSayTheyAreNotAvailable)
-{
-    fake<apptest::FakeReceiveMsg>(QStringLiteral("zqikpnu_Message.receiveMsg"));
-    const int id = addUser(QStringLiteral("boss"), true);
-    auto w = openAs(id, QStringLiteral("boss"));
-    w->show();
-    QCoreApplication::processEvents();
-    const QString nothingExchanged = QStringLiteral("没有与总部交换任何数据。");
-    const struct {
-        const char *what;
-        std::function<void(frmMain &)> run;
-        const char *caption;
-        bool exchange;
-    } cases[] = {
-        {"download", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuDownLoad")); }, "下载配货单", true},
-        {"upload", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuUpLoad")); }, "上传Pos单", true},
-        {"start of a linked store",
-         [](frmMain &m) {
-             m.HeadOfficeLinked = true;
-             m.FirstActivate = true;
-             m.Form_Activate();
-         },
-         "下载配货单", true},
-        {"exit of a linked store",
-         [](frmMain &m) {
-             m.HeadOfficeLinked = true;
-             MsgBoxHook::enqueue(mb::Yes);
-             m.close();
-         },
-         "下载配货单", true},
-    };
-    for (const auto &c : cases) {
-        MsgBoxHook::clear();
-        c.run(*w);
-        QStringList prompts;
-        for (const auto &m : MsgBoxHook::messages()) prompts << m.prompt;
-        const QString expected = QStringLiteral("功能“%1”尚未提供（component not available）。").arg(QString::fromUtf8(c.caption))
-                                 + (c.exchange ? nothingExchanged : QString());
-        ASSERT_TRUE(prompts.contains(expected)) << c.what << ": " << prompts.join(QLatin1Char('|')).toStdString();
-        for (const auto &m : MsgBoxHook::messages()) {
-            EXPECT_FALSE(m.prompt.contains(QStringLiteral("连接正常"))) << c.what;
-            if (m.prompt == expected) EXPECT_EQ(mb::iconOf(m.buttons), mb::Information) << c.what;
-        }
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.what;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            EXPECT_FALSE(top != w.get() && top->isVisible() && top->windowTitle() == QString::fromUtf8(c.caption))
-                << c.what << " left a window open";
-    }
-}
-
 // The offline counter's tools open their own windows modally.
 TEST_F(MainWindowTest, OfflineToolsOpenTheirWindows)
 {
@@ -456,6 +410,62 @@ TEST_F(MainWindowTest, OfflineToolsOpenTheirWindows)
         EXPECT_EQ(seen, QString::fromUtf8(c.caption)) << c.tool;
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.tool;
     }
+}
+
+// The store's exchange windows, from the menu and at the start and exit of
+// a linked store whose link lacks the store's numbers: each asks for the
+// settings first (the dialog closed unsaved) and nothing is exchanged.
+TEST_F(MainWindowTest, HeadOfficeWindowsAskForTheirSettingsFirst)
+{
+    fake<apptest::FakeReceiveMsg>(QStringLiteral("zqikpnu_Message.receiveMsg"));
+    const int id = addUser(QStringLiteral("boss"), true);
+    auto w = openAs(id, QStringLiteral("boss"));
+    w->show();
+    QCoreApplication::processEvents();
+    // As the program fills it at start.
+    auto &host = zq::exchange::exchangeHost();
+    const zq::exchange::ExchangeHost saved = host;
+    host.connString = [] { return zq::app::GetConnString(); };
+    host.userId = [] { return zq::app::GetUserID(); };
+    host.askForSettings = [](QWidget *parent) { zq::app::askForHeadOfficeSettings(parent); };
+    const struct {
+        const char *what;
+        std::function<void(frmMain &)> run;
+    } cases[] = {
+        {"download", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuDownLoad")); }},
+        {"upload", [](frmMain &m) { m.RunMenuTool(QStringLiteral("MnuUpLoad")); }},
+        {"start of a linked store",
+         [](frmMain &m) {
+             m.HeadOfficeLinked = true;
+             m.FirstActivate = true;
+             m.Form_Activate();
+         }},
+        {"exit of a linked store",
+         [](frmMain &m) {
+             m.HeadOfficeLinked = true;
+             MsgBoxHook::enqueue(mb::Yes);
+             m.close();
+         }},
+    };
+    for (const auto &c : cases) {
+        MsgBoxHook::clear();
+        zqtest::whenModal<zq::app::frmSetPara>([](zq::app::frmSetPara *dlg) {
+            // The upload window stays open after the settings: its 取消 ends it.
+            auto *upload = qobject_cast<zq::exchange::frmUpLoad *>(dlg->parentWidget());
+            dlg->reject();
+            if (upload) QTimer::singleShot(0, upload, [upload] { upload->cmdExit->click(); });
+        });
+        c.run(*w);
+        QStringList prompts;
+        for (const auto &m : MsgBoxHook::messages()) prompts << m.prompt;
+        EXPECT_TRUE(prompts.contains(QStringLiteral("请先进行参数设置！"))) << c.what << ": "
+                                                                          << prompts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.what;
+    }
+    EXPECT_TRUE(zq::settings::GetSetting(QStringLiteral("Zqsyjxc"), QStringLiteral("DownLoadPara"),
+                                         QStringLiteral("DownDate"))
+                    .isEmpty());
+    host = saved;
 }
 
 struct LaunchCase {

@@ -324,6 +324,20 @@ TEST_F(HeadOffice, ADispatchTakenAgainReplacesItsCopy)
     EXPECT_EQ(column(store, "select coalesce(sum(FQty), 0) from zq_StockAt('2026-01-07', 2)"), QStringList{"6"});
 }
 
+// A product the store lacks on the last bill stops the run by its code:
+// nothing stored, nothing marked.
+TEST_F(HeadOffice, AnUnknownProductOnTheLastBillStoresNothing)
+{
+    bill(ho, 500, 22, "D1", "2026-01-06", 5100, 5201, 5, "", 30);
+    zqtest::exec(ho, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName) values (5199, '09.009', '新品')"));
+    bill(ho, 501, 22, "D2", "2026-01-07", 5199, 0, 1, "", 30);
+    QString why;
+    EXPECT_NE(zqtest::errorNumberOf([&] { copyBills(ho, store, dispatch()); }, &why), 0);
+    EXPECT_EQ(why, QStringLiteral("接收帐套中没有代码为“09.009”的商品！"));
+    EXPECT_EQ(column(store, "select count(*) from ICStockBill"), QStringList{"0"});
+    EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{"0"});
+}
+
 // Bills dated before the store's open month are refused, the whole run:
 // nothing stored, nothing marked, the numbers listed.
 TEST_F(HeadOffice, BillsOfAClosedMonthAreRefused)

@@ -8,6 +8,8 @@
 #include "exchange/exchangehost.h"
 #include "exchange/frmDownLoad.h"
 #include "exchange/frmUpLoad.h"
+#include "exchange/headoffice.h"
+#include "db/connection.h"
 #include "outside/stringcipher.h"
 #include "secondserver.h"
 #include "settings/settings.h"
@@ -115,6 +117,52 @@ TEST_F(Exchange, WithoutTheCustomerNumberTheSettingsAreAskedFor)
     EXPECT_EQ(askedForSettings, 1);
     EXPECT_TRUE(w.AllowClose);
     EXPECT_TRUE(downDate().isEmpty());
+}
+
+// A link setting the run needs left empty is refused by its name, before
+// anything is sent.
+TEST_F(Exchange, AnEmptyLinkSettingIsNamed)
+{
+    seedStore(store);
+    writeLink(store, {QStringLiteral("(local)"), {}, {}, QStringLiteral("ho"), QString()});
+    frmDownLoad w;
+    run(w);
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("参数“上传帐套”没有设置，请先进行参数设置！"));
+    EXPECT_TRUE(w.AllowClose);
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(store), QStringLiteral("select coalesce(FUpLoad, 0) from ICStockBill")),
+              QStringList{"0"});
+}
+
+// The receiving supplier and store and the price switch are read with the
+// link, keys in any case.
+TEST_F(Exchange, TheLinkReadsTheReceivingSideAndThePriceSwitch)
+{
+    writeLink(store, {QStringLiteral("hq:5433"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("d"),
+                      QStringLiteral("up")});
+    zqtest::exec(store, QStringLiteral("delete from t_systemprofile where FKey = 'DontDownLoadInPrice'"));
+    zqtest::exec(store, QStringLiteral("insert into t_systemprofile (FKey, FValue) values ('dontdownloadinprice', '1')"));
+    const zq::common::HeadOfficeLink link = zq::common::readHeadOfficeLink(store);
+    EXPECT_EQ(link.server, QStringLiteral("hq:5433"));
+    EXPECT_EQ(link.acceptSupplier, QStringLiteral("总部"));
+    EXPECT_EQ(link.acceptStock, QStringLiteral("02"));
+    EXPECT_TRUE(link.dontDownLoadInPrice);
+}
+
+// The receiving supplier by code first, else by its one name; a name two
+// suppliers share is refused.
+TEST_F(Exchange, TheReceivingSupplierByCodeOrOneName)
+{
+    zqtest::exec(store, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values "
+                                       "(9, 'HQ', '总部'), (10, '总部', '别的'), (11, 'X1', '同名'), (12, 'X2', '同名')"));
+    zq::db::Connection cn(store);
+    const auto find = [&](const char *value) {
+        return zq::exchange::findByCodeOrName(cn, QStringLiteral("t_Supplier"), QString::fromUtf8(value),
+                                              QStringLiteral("两个"));
+    };
+    EXPECT_EQ(find("HQ"), 9);
+    EXPECT_EQ(find("总部"), 10);
+    EXPECT_EQ(find("无"), 0);
+    EXPECT_NE(zqtest::errorNumberOf([&] { find("同名"); }), 0);
 }
 
 // The whole run against a head office on another server, reached over TCP
