@@ -2,6 +2,7 @@
 // account set: two account sets of the test cluster stand for the main set
 // (source) and the counter (target).
 
+#include "database/accountsets.h"
 #include "db/connection.h"
 #include "db/localserver.h"
 #include "exchange/exchangehost.h"
@@ -9,11 +10,13 @@
 #include "exchange/frmUpLoad_SameAccount.h"
 #include "exchange/offlinedownload.h"
 #include "exchange/offlinelink.h"
+#include "outside/registry.h"
 #include "settings/settings.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
 
 #include "dbcheck.h"
+#include "secondserver.h"
 #include "testenv.h"
 
 #include <QFile>
@@ -358,4 +361,39 @@ TEST_F(OfflineDownloadTest, DownloadWindowRunsFromTheLinkItRemembers)
     EXPECT_EQ(loadOfflineLink().account, QStringLiteral("主帐套")) << "the boxes are kept at closing";
     EXPECT_EQ(loadOfflineLink().user, QStringLiteral("anyone"));
     exec(zqtest::masterConnString(), QStringLiteral("delete from zq_DbList where FDbName = '主帐套'"));
+}
+
+// The main set on another server, reached over TCP with a password login
+// as the link names it ("host:port"): its account list, the look-up by
+// name and a download; a closed port is out of reach.
+TEST_F(OfflineDownloadTest, AMainSetOnAnotherServer)
+{
+    // As the program does at start: "host:port" goes through zq_getip.getip.
+    zq::outside::registerComponents();
+    const zqtest::SecondServer &remote = zqtest::secondServer();
+    const QString db = remote.freshAccountSet();
+    database::ensureMaster({remote.server, remote.user, remote.password});
+    const OfflineLink link{remote.server, remote.user, remote.password, QStringLiteral("门店主帐套")};
+    const QString master = offlineMasterConnString(link);
+    exec(master, QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values (?, ?, 'Ikponu')"),
+         {link.account, db});
+    EXPECT_TRUE(offlineAccountNames(master).contains(link.account));
+    const auto found = offlineAccountDatabase(master, link.account);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, db);
+    EXPECT_FALSE(offlineAccountDatabase(master, QStringLiteral("门店")).has_value());
+
+    main = offlineConnString(link, db);
+    seedMain();
+    download(true);
+    EXPECT_NE(idOf(counter, 4, QStringLiteral("01.001")), 0);
+
+    OfflineLink closed = link;
+    closed.server = QStringLiteral("127.0.0.1:%1").arg(zqtest::SecondServer::closedPort());
+    try {
+        offlineAccountNames(offlineMasterConnString(closed));
+        ADD_FAILURE() << "a closed port answered";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::Unreachable) << e.description().toStdString();
+    }
 }
