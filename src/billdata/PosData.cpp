@@ -8,11 +8,9 @@
 
 namespace zq::billdata {
 
-namespace {
-
 // The member's purchases and points of the sale: added (sign 1) or taken
 // back (-1). The points spent in the sale go and come back with it.
-void moveMember(db::Connection &cn, int interId, int sign)
+void moveMemberSale(db::Connection &cn, int interId, int sign)
 {
     cn.Execute(QStringLiteral("update Vip v set FSumBuyAmount = coalesce(v.FSumBuyAmount, 0) + ? * coalesce(h.FSumAmount, 0), "
                               "FSumJf_Un = coalesce(v.FSumJf_Un, 0) + ? * (coalesce(h.FSumJf, 0) - coalesce(h.FJfExchange, 0)), "
@@ -21,6 +19,8 @@ void moveMember(db::Connection &cn, int interId, int sign)
                {sign, sign, sign, interId});
     cn.Execute(QStringLiteral("update VipJf_History set FDeleted = ? where FBillInterID = ?"), {sign > 0 ? 0 : 1, interId});
 }
+
+namespace {
 
 // Where a journal line names its sale's number; a new sale's is appended
 // when the number is drawn.
@@ -64,7 +64,7 @@ BillRemoval saleRemoval()
         if (!counted->Eof() && counted->Fields(0).toInt() != 0)
             zq::raise(QStringLiteral("该单据已计入钱箱取款，不能修改或作废！"));
         moveReferencedQty(cn, id, QStringLiteral("FSaleQty"), true, -1);
-        moveMember(cn, id, -1);
+        moveMemberSale(cn, id, -1);
         PublicData().RecacuSptjd(cn, id);
     };
     how.reapply = [](db::Connection &cn, int id, int) {
@@ -76,13 +76,11 @@ BillRemoval saleRemoval()
             {id});
         if (!member->Eof() && member->Fields(1).toCurrency() > member->Fields(0).toCurrency())
             zq::raise(QStringLiteral("可用积分不足，不能恢复！"));
-        moveMember(cn, id, 1);
+        moveMemberSale(cn, id, 1);
         moveReferencedQty(cn, id, QStringLiteral("FSaleQty"), true, 1);
         PublicData().RecacuSptjd(cn, id);
     };
-    how.erase = [](db::Connection &cn, int id) {
-        cn.Execute(QStringLiteral("delete from VipJf_History where FBillInterID = ?"), {id});
-    };
+    how.erase = [](db::Connection &cn, int id) { removeMemberJournal(cn, id); };
     return how;
 }
 
@@ -98,6 +96,28 @@ enum Gift { GItem, GColor, GSize, GQty, GRetailPrice, GUnitCost, GMemo };
 QVariant saleValue(const Currency &c) { return QVariant::fromValue(c); }
 
 }  // namespace
+
+void applyMemberSale(db::Connection &cn, const MemberSale &sale, const Currency &amountBogusToVip)
+{
+    moveMemberSale(cn, sale.interId, 1);
+    cn.Execute(QStringLiteral("update Vip set FEditTime = localtimestamp(0), "
+                              "FBogus = case when coalesce(FSumBuyAmount, 0) >= ? then 0 else FBogus end "
+                              "where FVipID = ?"),
+               {saleValue(amountBogusToVip), sale.vipId});
+    const QString journal = QStringLiteral("insert into VipJf_History (FBillInterID, FVipID, FDate, Fjf, "
+                                           "FBiller, FMemo) values (?, ?, ?, ?, ?, ?)");
+    cn.Execute(journal, {sale.interId, sale.vipId, sale.date, saleValue(sale.points), sale.biller,
+                         QStringLiteral("消费增加积分,消费金额：") + sale.sumAmount.roundHalfAwayFromZero(2).toString(2)});
+    if (!sale.jfExchange.isZero())
+        cn.Execute(journal, {sale.interId, sale.vipId, sale.date, saleValue(-sale.jfExchange), sale.biller,
+                             QStringLiteral("积分兑换金额：") + sale.getJfAmount.roundHalfAwayFromZero(2).toString(2)
+                                 + QString::fromUtf8(NumberMark) + sale.billNo});
+}
+
+void removeMemberJournal(db::Connection &cn, int interId)
+{
+    cn.Execute(QStringLiteral("delete from VipJf_History where FBillInterID = ?"), {interId});
+}
 
 PosData::PosData(QObject *parent) : QObject(parent) {}
 
@@ -224,22 +244,11 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                 const Currency held = member->Eof() ? Currency() : member->Fields(QStringLiteral("FSumJf_Un")).toCurrency();
                 if (JfExchange > held)
                     zq::raise(QStringLiteral("可用积分不足，不能保存！"));
-                moveMember(c, interId, 1);
-                c.Execute(QStringLiteral("update Vip set FEditTime = localtimestamp(0), "
-                                         "FBogus = case when coalesce(FSumBuyAmount, 0) >= ? then 0 else FBogus end "
-                                         "where FVipID = ?"),
-                          {saleValue(AmountBogusToVip), VipID});
                 auto biller = c.OpenRecordset(QStringLiteral("select FUserName from t_User where FUserID = ?"), {BillerID});
                 if (biller->Eof()) zq::raise(QStringLiteral("操作员（%1）不存在！").arg(BillerID));
-                const QString billerName = biller->Fields(QStringLiteral("FUserName")).toString();
-                const QString journal = QStringLiteral("insert into VipJf_History (FBillInterID, FVipID, FDate, Fjf, "
-                                                       "FBiller, FMemo) values (?, ?, ?, ?, ?, ?)");
-                c.Execute(journal, {interId, VipID, BillDate, saleValue(points), billerName,
-                                    QStringLiteral("消费增加积分,消费金额：") + SumAmount.roundHalfAwayFromZero(2).toString(2)});
-                if (!JfExchange.isZero())
-                    c.Execute(journal, {interId, VipID, BillDate, saleValue(-JfExchange), billerName,
-                                        QStringLiteral("积分兑换金额：") + GetJfAmount.roundHalfAwayFromZero(2).toString(2)
-                                            + QString::fromUtf8(NumberMark) + billNo});
+                const MemberSale memberSale{interId, VipID, BillDate, points, biller->Fields(QStringLiteral("FUserName")).toString(),
+                                SumAmount, JfExchange, GetJfAmount, billNo};
+                applyMemberSale(c, memberSale, AmountBogusToVip);
             }
 
             // 6. The lent and order lines sold from, and the orders sold out.

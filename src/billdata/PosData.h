@@ -48,6 +48,32 @@ public:
     Q_INVOKABLE zq::db::RecordsetPtr GetPosBill(int BillID);
 };
 
+// A stored counter sale's effect on its member, shared by the counter's
+// save and whoever stores counter sales copied from elsewhere, inside the
+// caller's transaction.
+struct MemberSale {
+    int interId = 0;
+    int vipId = 0;
+    QDate date;
+    zq::Currency points;       // earned, as the header's FSumJf
+    QString biller;            // the biller's name, for the journal
+    zq::Currency sumAmount;    // FSumAmount
+    zq::Currency jfExchange;   // points spent
+    zq::Currency getJfAmount;  // money the spent points paid
+    QString billNo;
+};
+// Adds the sale's purchases and points (net of the points spent) to the
+// member, makes a provisional member a full one once his purchases reach
+// `amountBogusToVip`, moves his change time and writes the journal rows:
+// the points earned, and the points spent naming the bill's number. The
+// sale's header must be stored.
+void applyMemberSale(zq::db::Connection &cn, const MemberSale &sale, const zq::Currency &amountBogusToVip);
+// Takes a stored sale's purchases and points back from its member (sign
+// -1) or gives them again (1), its journal rows marked deleted or not.
+void moveMemberSale(zq::db::Connection &cn, int interId, int sign);
+// Removes the sale's journal rows.
+void removeMemberJournal(zq::db::Connection &cn, int interId);
+
 // An empty, open gift list in the shape SaveData reads: FItemID, FColor,
 // FSizeID, FUnitCost, FRetailPrice, FQty, FMemo.
 zq::db::RecordsetPtr newGiftRecordset();

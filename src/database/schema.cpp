@@ -35,6 +35,7 @@ const std::vector<Group> &accountSetGroups()
         groupPurReportSupplier(),
         groupPurReportOrder(),
         groupExchange(),
+        groupOffline(),
     };
     return groups;
 }

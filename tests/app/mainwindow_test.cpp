@@ -388,41 +388,27 @@ TEST_F(MainWindowTest, MissingComponentShowsComponentNotAvailable)
     EXPECT_EQ(zq::app::GetUserID(), id) << "a failed operator change changes nothing";
 }
 
-// Functions whose windows are not built yet say so as a missing component
-// does, open nothing, and an exchange never looks as if it took place.
-TEST_F(MainWindowTest, FunctionsNotBuiltYetSayTheyAreNotAvailable)
+// The offline counter's tools open their own windows modally.
+TEST_F(MainWindowTest, OfflineToolsOpenTheirWindows)
 {
     fake<apptest::FakeReceiveMsg>(QStringLiteral("zqikpnu_Message.receiveMsg"));
     const int id = addUser(QStringLiteral("boss"), true);
     auto w = openAs(id, QStringLiteral("boss"));
     w->show();
     QCoreApplication::processEvents();
-    const QString nothingExchanged = QStringLiteral("没有与总部交换任何数据。");
     const struct {
-        const char *what;
-        std::function<void(frmMain &)> run;
+        const char *tool;
         const char *caption;
-        bool exchange;
-    } cases[] = {
-        {"offline download", [](frmMain &m) { m.RunMenuTool(QStringLiteral("download_1")); }, "下载离线销售档案资料", true},
-        {"offline upload", [](frmMain &m) { m.RunMenuTool(QStringLiteral("upload_1")); }, "上传离线Pos销售单", true},
-    };
+    } cases[] = {{"download_1", "下载资料"}, {"upload_1", "上传销售单"}};
     for (const auto &c : cases) {
-        MsgBoxHook::clear();
-        c.run(*w);
-        QStringList prompts;
-        for (const auto &m : MsgBoxHook::messages()) prompts << m.prompt;
-        const QString expected = QStringLiteral("功能“%1”尚未提供（component not available）。").arg(QString::fromUtf8(c.caption))
-                                 + (c.exchange ? nothingExchanged : QString());
-        ASSERT_TRUE(prompts.contains(expected)) << c.what << ": " << prompts.join(QLatin1Char('|')).toStdString();
-        for (const auto &m : MsgBoxHook::messages()) {
-            EXPECT_FALSE(m.prompt.contains(QStringLiteral("连接正常"))) << c.what;
-            if (m.prompt == expected) EXPECT_EQ(mb::iconOf(m.buttons), mb::Information) << c.what;
-        }
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.what;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            EXPECT_FALSE(top != w.get() && top->isVisible() && top->windowTitle() == QString::fromUtf8(c.caption))
-                << c.what << " left a window open";
+        QString seen;
+        zqtest::whenModal<QDialog>([&](QDialog *d) {
+            seen = d->windowTitle();
+            d->reject();
+        });
+        w->RunMenuTool(QString::fromLatin1(c.tool));
+        EXPECT_EQ(seen, QString::fromUtf8(c.caption)) << c.tool;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.tool;
     }
 }
 
