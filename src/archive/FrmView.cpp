@@ -53,6 +53,7 @@ namespace {
 const QString DefaultValue = QStringLiteral("DefaultValue");
 constexpr qint64 White = 0xFFFFFF, EditRowColor = 0xFFF4F0, PickedColor = 0xCFF8DD;
 constexpr int FirstRecordRow = 2;
+constexpr int ShiftClass = 26;
 
 // Commands that need a user who came in through the archive maintenance.
 bool needsUser(const QString &key)
@@ -400,6 +401,11 @@ void FrmView::Form_Load()
 
         m_tree->setCategoryValue(m_lib.category);
         int cls = m_lib.itemClassId;
+        // A new store finds its first shift in the shift list as well as at
+        // the counter. Not made with the account set: a new set holds no
+        // archive record, so a data move or exchange into it keeps its ids.
+        if (cls == 0 || cls == ShiftClass)
+            retryOnLock([this] { db::Connection(m_lib.connString).Execute(QStringLiteral("select zq_EnsureShift()")); });
         QString conn = m_lib.connString;
         int user = m_lib.userId;
         retryOnLock([&] { m_tree->InitTree(cls, conn, QVariant(), QVariant(), cls > 0, user); });

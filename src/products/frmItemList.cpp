@@ -508,7 +508,13 @@ void frmItemList::NewProduct(bool copy)
     openCard(copy ? rowItemId(Flex->Row()) : 0, copy ? EditForCopy : EditForAdd);
 }
 
-void frmItemList::ModifyProduct() { openCard(rowItemId(Flex->Row()), EditForModify); }
+void frmItemList::ModifyProduct()
+{
+    // Without a product row current there is nothing to change: a card on
+    // no product would save an empty record.
+    const int id = rowItemId(Flex->Row());
+    if (id > 0) openCard(id, EditForModify);
+}
 
 void frmItemList::DeleteProduct()
 {

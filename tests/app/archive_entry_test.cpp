@@ -151,6 +151,28 @@ TEST_F(ArchiveEntry, MainMenuOpensTheWholeArchiveToMaintain)
     }
 }
 
+// A new account set's shift list shows the store's first shift before the
+// counter was ever opened, and opening the list again makes no second one.
+TEST_F(ArchiveEntry, ShiftListOfANewStoreHoldsItsFirstShift)
+{
+    addUser(QStringLiteral("manager"), true);
+    const auto shifts = [this] {
+        return zqtest::scalar(cn, QStringLiteral("select string_agg(FNumber || ' ' || FName, ',') from t_ClassName"))
+            .toString();
+    };
+    EXPECT_EQ(shifts(), QString());
+    for (int round = 0; round < 2; ++round) {
+        zq::app::frmMain main;
+        main.RunFunction(503);
+        FrmView *view = openBrowser();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(shifts(), QStringLiteral("01 全天"));
+        EXPECT_EQ(count(26, QStringLiteral("全天")), 1);
+        view->close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(ArchiveEntry, SettingsButtonsPickAStoreAddedOnTheSpot)
 {
     addUser(QStringLiteral("boss"), true);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -181,6 +182,28 @@ TEST_F(DefPrint, PresetReplacesTheTextOnlyAndEndsWithAnEmptyRow)
     EXPECT_TRUE(text.endsWith(QStringLiteral("欢迎再来！\n"))) << text.toStdString();
     EXPECT_EQ(w->txtHdrRows->text(), QStringLiteral("3"));
     EXPECT_EQ(messages(), QStringList{QStringLiteral("是否读入系统默认的58mm小票打印机的格式？")});
+}
+
+// Every field of a preset is a variable the counter's receipt fills in, so
+// a store that starts from a preset prints its sale, not the field names.
+TEST_F(DefPrint, PresetFieldsAreTheReceiptsVariables)
+{
+    const QStringList captions =
+        scalar("select string_agg(FVarCaption, '|') from TDVariant where FTranType = 99").toString().split(u'|');
+    for (int width : {58, 76}) {
+        SCOPED_TRACE(width);
+        auto w = open();
+        zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+        w->readPreset(width);
+        const QString text = w->txtConText->toPlainText();
+        QStringList fields;
+        const QRegularExpression field(QStringLiteral("\\[[^\\]]+\\]"));
+        for (auto it = field.globalMatch(text); it.hasNext();) fields << it.next().captured();
+        for (const char *needed : {"[单号]", "[品名]", "[数量]", "[金额]", "[合计]", "[找零]"})
+            EXPECT_TRUE(fields.contains(QString::fromUtf8(needed))) << needed;
+        for (const QString &f : fields) EXPECT_TRUE(captions.contains(f)) << f.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("单据号"))) << text.toStdString();
+    }
 }
 
 }  // namespace

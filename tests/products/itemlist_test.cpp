@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 using namespace zq;
 using namespace producttest;
@@ -162,6 +165,25 @@ TEST_F(ProductList, ListFollowsTheCardsSaves)
     });
     w.runTool(QStringLiteral("new"));
     EXPECT_EQ(cells(w, "FName"), QStringList({"首款"}));
+}
+
+// Changing with no product row current (a new window, a category without
+// products) opens no card: one on no product would save an empty record.
+TEST_F(ProductList, ModifyWithoutAProductRowOpensNoCard)
+{
+    frmItemList w;
+    w.Form_Load();
+    auto opened = std::make_shared<bool>(false);
+    // Closes a card should one open.
+    QTimer::singleShot(300, [opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            *opened = true;
+            modal->close();
+        }
+    });
+    w.runTool(QStringLiteral("modify"));
+    QTest::qWait(400);   // the closer fires here, not in a later test
+    EXPECT_FALSE(*opened);
 }
 
 // Deleting: a product nothing uses goes for good with its colours; one in

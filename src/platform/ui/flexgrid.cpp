@@ -38,6 +38,13 @@ constexpr int kButtonPx = 17;
 constexpr int kCellPadPx = 3;
 constexpr int kDragThresholdPx = 4;
 
+// Text a key press types into a cell: not a control character. Delete comes
+// with the text "\x7f", which is one too (it deletes, it is never typed).
+bool isTypedText(const QString &text)
+{
+    return !text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127;
+}
+
 // Key codes the event handlers see (the virtual-key numbering of the windows' code).
 namespace vk {
 constexpr int Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 18, Escape = 27, Space = 32,
@@ -1070,7 +1077,7 @@ struct FlexGrid::Impl {
         default: break;
         }
         const QString text = e->text();
-        if (!text.isEmpty() && text.at(0).unicode() >= 32 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (isTypedText(text) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             for (QChar ch : text) typeChar(ch.unicode(), false);
             return true;
         }
@@ -2174,7 +2181,7 @@ void FlexGrid::keyPressEvent(QKeyEvent *event)
     default: break;
     }
     const QString text = event->text();
-    if (text.isEmpty() || text.at(0).unicode() < 32 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (!isTypedText(text) || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }

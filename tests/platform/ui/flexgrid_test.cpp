@@ -590,6 +590,30 @@ TEST_F(OpenEditor, CapitalLettersTypeThroughHeldShift)
     EXPECT_EQ(grid->EditText(), QStringLiteral("A"));
 }
 
+// Delete arrives with the text "\x7f": in an open editor it deletes the
+// selection; on a cell it starts no edit. It never becomes a character of
+// the cell (a product's field once held one).
+TEST_F(OpenEditor, DeleteDeletesAndIsNeverTyped)
+{
+    const auto press = [](QWidget *to, Qt::Key key, const QString &text, Qt::KeyboardModifiers mods = {}) {
+        QKeyEvent event(QEvent::KeyPress, key, mods, text);
+        QCoreApplication::sendEvent(to, &event);
+    };
+    grid->setTextMatrix(1, 1, QStringLiteral("ab"));
+    grid->EditCell();
+    ASSERT_TRUE(grid->isEditing());
+    press(grid->editorWidget(), Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+    press(grid->editorWidget(), Qt::Key_Delete, QStringLiteral("\x7f"));
+    EXPECT_EQ(grid->EditText(), QString());
+    QTest::keyClick(grid->editorWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->TextMatrix(1, 1), QString());
+
+    grid->setTextMatrix(1, 1, QStringLiteral("cd"));
+    press(grid, Qt::Key_Delete, QStringLiteral("\x7f"));
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(grid->TextMatrix(1, 1), QStringLiteral("cd"));
+}
+
 TEST_F(OpenEditor, ChineseInputGoesIntoTheEditorOnce)
 {
     auto commit = [](QWidget *to, const QString &text) {
