@@ -275,6 +275,9 @@ void frmRp_SfCHzb::takeCriteria(const SfcCriteria &c)
                         key.endsWith(QLatin1String("Qty")) ? 900 : 1200, true});
     }
     layHeader(*Flex, cols);
+    // Amounts only with right 707.
+    for (int col = 0; col < Flex->Cols(); ++col)
+        if (Flex->ColKey(col).endsWith(QLatin1String("Bal"))) Flex->setColHidden(col, !m_amountRight);
 }
 
 bool frmRp_SfCHzb::runCriteria()

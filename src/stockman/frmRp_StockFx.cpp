@@ -282,6 +282,9 @@ void frmRp_StockFx::takeCriteria(const FxCriteria &c)
         cols.push_back({QStringLiteral("FSumAmount"), QStringLiteral("合计"), QStringLiteral("库存金额"), 1200, true});
     }
     layHeader(*Flex, cols);
+    // Amounts only with right 707.
+    for (int col = m_leftCols; col < Flex->Cols(); ++col)
+        if (Flex->ColKey(col).contains(QLatin1String("Amount"))) Flex->setColHidden(col, !m_amountRight);
 }
 
 bool frmRp_StockFx::runCriteria()

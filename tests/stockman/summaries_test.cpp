@@ -527,6 +527,48 @@ TEST_F(Summaries, TheSummaryWindowsFillFromTheirDataClasses)
     std::unique_ptr<QWidget> ledger(kinds.rowLedger());
     ASSERT_NE(ledger, nullptr);
     ledger->setParent(nullptr);
+
+    // Without 707 the amount columns are hidden and empty.
+    login(Clerk);
+    zq::stockman::frmRp_SfCHzb clerk;
+    c.TotalName = QStringLiteral("货号");
+    clerk.takeCriteria(c);
+    clerk.FillData();
+    const zq::ui::FlexGrid &h = *clerk.Flex;
+    EXPECT_TRUE(h.ColHidden(h.ColIndex(QStringLiteral("FEndBal"))));
+    EXPECT_FALSE(h.ColHidden(h.ColIndex(QStringLiteral("FEndQty"))));
+    for (int r = 2; r < h.Rows(); ++r) EXPECT_TRUE(h.TextMatrix(r, h.ColIndex(QStringLiteral("FEndBal"))).isEmpty());
+}
+
+// The month close carries a dispatch (22) and a customer's return (24)
+// into the next month's opening, costed at the month's average.
+TEST(SummariesClose, TheMonthCloseCarriesTheHeadOfficesKinds)
+{
+    QString db;
+    const QString cs = zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    loadFixture(s);
+    setSetting(s, QStringLiteral("CostStyle"), QStringLiteral("1"));
+    insertBills(s,
+                {{.id = 50, .kind = 22, .date = "2024-03-08", .outStock = 1},
+                 {.id = 51, .kind = 24, .date = "2024-03-09", .outStock = 1}},
+                {{50, 1, 100, "k50", "3", "20", "60"}, {51, 1, 100, "k51", "1", "20", "20"}},
+                {{50, 100, "k50", "red", 1, "3"}, {51, 100, "k51", "red", 1, "1"}});
+    const QString stock = s.column(QStringLiteral("select string_agg(FStockID || '/' || FItemID || '/' || "
+                                                  "trim_scale(q), ',' order by FStockID, FItemID) from ("
+                                                  "select FStockID, FItemID, sum(FQty) as q from zq_StockAt('2024-03-31') "
+                                                  "group by 1, 2 having sum(FQty) <> 0) x"))
+                              .value(0)
+                              .toString();
+    runProcedure(cs, QStringLiteral("sp_ClosePeriod"));
+    EXPECT_EQ(s.column(QStringLiteral("select string_agg(FStockID || '/' || FItemID || '/' || trim_scale(FBegQty), "
+                                      "',' order by FStockID, FItemID) from ICBal where FYear = 2024 and FPeriod = 4 "
+                                      "and FBegQty <> 0"))
+                  .value(0)
+                  .toString(),
+              stock);
+    // The dispatch's line took the month's cost.
+    EXPECT_FALSE(s.column(QStringLiteral("select FUnitCost from ICStockBillEntry where FInterID = 50")).value(0).isNull());
 }
 
 }  // namespace summaries
