@@ -223,6 +223,16 @@ TEST_F(Summaries, StockAnalysisAndRetailSummaryAgreeWithTheEngine)
     auto cat = zq::stockman::Rp_StockFx().GetStockFx_WithCateGory(end, 2, "FRetailPrice", {});
     EXPECT_EQ(figures(cat, {"FStockID"}, "FQty", [&] { return cat->value("FLevel1").isNull() && cat->value("FRollup").toInt() == 3; }),
               engine(end, "d.FStockID"));
+    auto quarter = zq::stockman::Rp_StockFx().GetStockFx_Quarter(end, 2, "FRetailPrice", {});
+    EXPECT_EQ(figures(quarter, {"FStockID"}, "FQty", [&] { return quarter->value("FRollup").toInt() == 7; }),
+              engine(end, "d.FStockID"));
+    // The receive-issue-balance rollup's grand total.
+    for (const QDate &from : {QDate(2024, 3, 1), QDate(2024, 3, 10), QDate(2024, 2, 10)}) {
+        auto sfc = zq::stockman::Rp_Sfc().SFCfx_CateGory(from, end, 2, 0, {}, "FRetailPrice");
+        auto grand = [&] { return sfc->value("FRollup").toInt() == 3; };
+        EXPECT_EQ(figures(sfc, {}, "FBegQty", grand), engine(from.addDays(-1), "''")) << from.toString().toStdString();
+        EXPECT_EQ(figures(sfc, {}, "FEndQty", grand), engine(end, "''")) << from.toString().toStdString();
+    }
     // The retail summary by store: opening + in - out is the engine's stock.
     const QDate from(2024, 3, 10);
     auto rs = zq::stockman::sfcRetailSummary(from, end, QStringLiteral("仓库"), {});
