@@ -12,6 +12,10 @@
 #include "db/connection.h"
 #include "benchsupport.h"
 #include "db/localserver.h"
+#include "core/currency.h"
+#include "db/recordset.h"
+#include "stockman/stockmandata.h"
+#include "stockreport/mdlStockMan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,6 +73,40 @@ const QString kBareFiltered = QStringLiteral(
     "and (strpos(i.FProductNo, 'N1') > 0 or strpos(i.FProductNo, 'N2') > 0)")
                                   .arg(QString::fromLatin1(kBare));
 
+// The stock-management build's receive-issue-balance by product from the
+// 10th of the open month to the year's end, and its bare aggregate: the
+// base month's rows and the legs before the start as the opening, the legs
+// of the range by side, kinds and signs inline.
+const QDate kSfcFrom(2026, 1, 10), kSfcTo(2026, 12, 31);
+const char *const kBareSfc = R"SQL(
+select x.it as FItemID, sum(x.b) as FBegQty, sum(x.i) as FInQty, sum(x.o) as FOutQty, sum(x.b + x.i - x.o) as FEndQty
+from (
+  select e.FItemID as it, e.FBegQty as b, 0 as i, 0 as o from ICBal_Entry e where e.FYear = 2026 and e.FPeriod = 1
+  union all
+  select l.FItemID,
+         case when h.FDate < '2026-01-10' then q.v else 0 end,
+         case when h.FDate >= '2026-01-10' and k.side = 'I' then q.v else 0 end,
+         case when h.FDate >= '2026-01-10' and k.side = 'O' then -q.v else 0 end
+  from ICStockBill h
+  join ICStockBillEntry l on l.FInterID = h.FInterID
+  join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (17, 'I', 1), (31, 'I', 1), (31, 'O', -1),
+               (125, 'O', -1), (99, 'O', -1), (27, 'O', -1)) as k(kind, side, sign) on k.kind = h.FTranType
+  cross join lateral (select k.sign * case when h.FTranType = 27 then l.FQty - coalesce(l.FSaleQty, 0)
+                                           else l.FQty end as v) q
+  where (h.FDeleted = 0 or h.FDeleted is null) and l.FEntryID >= 0 and h.FDate <= '2026-12-31'
+) x
+group by x.it
+having abs(sum(x.b)) + abs(sum(x.i)) + abs(sum(x.o)) <> 0
+)SQL";
+
+// The stock analysis by product at the year's end, and its bare aggregate:
+// the quantities of kBare by store and product, valued at the retail price.
+const QDate kFxEnd(2026, 12, 31);
+const QString kBareFx = QStringLiteral(
+    "select b.FStockID, i.FNumber, sum(b.FQty) as FQty, sum(b.FQty) * 100 as FAmount from (%1) b "
+    "join t_ICItem i on i.FItemID = b.FItemID group by b.FStockID, i.FNumber having sum(b.FQty) <> 0")
+                            .arg(QString::fromLatin1(kBare));
+
 struct Server : zqbench::PrivateServer {
     std::unique_ptr<Connection> cn;
 
@@ -83,6 +121,11 @@ struct Server : zqbench::PrivateServer {
         // Four categories over the products, so a category has a quarter of them.
         QSqlQuery q(cn->database());
         q.exec(QStringLiteral("update t_ICItem set FNumber = lpad((FItemID % 4)::text, 2, '0') || '.' || FNumber"));
+        // The summaries run as a manager of the account set.
+        q.exec(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'bench', 1)"));
+        zq::stockreport::Internal::SetConnString(
+            zq::database::connectionString({}, QStringLiteral("zq_bench_stock")));
+        zq::stockreport::Internal::SetUserID(1);
         std::printf("fixture: %d bills of %d lines, %d products, %d stores, built in %.1f s\n", zqbench::kBills,
                     zqbench::kLinesPerBill, zqbench::kProducts, zqbench::kStores, t.elapsed() / 1000.0);
     }
@@ -122,7 +165,79 @@ void BM_StockBalanceFiltered(benchmark::State &state)
     for (auto _ : state) benchmark::DoNotOptimize(readAll(kFiltered, state));
 }
 
+// Every row of a recordset as text, one line a row, sorted.
+QStringList lines(zq::db::Recordset &rs, const QStringList &columns)
+{
+    QStringList out;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList cells;
+        for (const QString &c : columns) {
+            const QString text = rs.value(c).toString();
+            const auto number = zq::Currency::parse(text);
+            cells << (number ? number->toString() : text);
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+QStringList bareLines(const QString &sql, const QStringList &columns)
+{
+    zq::db::Recordset rs;
+    rs.Open(sql, zq::database::connectionString({}, QStringLiteral("zq_bench_stock")));
+    return lines(rs, columns);
+}
+
+const QStringList kSfcColumns{"FItemID", "FBegQty", "FInQty", "FOutQty", "FEndQty"};
+const QStringList kFxColumns{"FStockID", "FNumber", "FQty", "FAmount"};
+
+zq::stockman::RecordsetPtr runSfc()
+{
+    return zq::stockman::Rp_Sfc().SfcFx_ProductNo(kSfcFrom, kSfcTo, 0, {}, QStringLiteral("FRetailPrice"));
+}
+
+zq::stockman::RecordsetPtr runFx()
+{
+    return zq::stockman::Rp_StockFx().GetStockFx_WithProductNo(kFxEnd, QStringLiteral("FRetailPrice"), {});
+}
+
+void BM_BareSfc(benchmark::State &state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(readAll(kBareSfc, state));
+}
+
+void BM_RpSfcByProduct(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto rs = runSfc();
+        qint64 rows = 0;
+        for (; !rs->Eof(); rs->MoveNext()) ++rows;
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+void BM_BareFx(benchmark::State &state)
+{
+    const QByteArray sql = kBareFx.toLatin1();
+    for (auto _ : state) benchmark::DoNotOptimize(readAll(sql.constData(), state));
+}
+
+void BM_RpStockFxByProduct(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto rs = runFx();
+        qint64 rows = 0;
+        for (; !rs->Eof(); rs->MoveNext()) ++rows;
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
 BENCHMARK(BM_BareAggregate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareSfc)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RpSfcByProduct)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareFx)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RpStockFxByProduct)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareFiltered)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StockBalanceFiltered)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -163,12 +278,31 @@ int main(int argc, char **argv)
         q.next();
         std::printf("engine and bare aggregate agree; the filtered balance has %lld rows\n", q.value(0).toLongLong());
     }
+    {
+        auto sfc = runSfc();
+        auto fx = runFx();
+        const QStringList sfcRows = lines(*sfc, kSfcColumns), fxRows = lines(*fx, kFxColumns);
+        if (sfcRows != bareLines(QString::fromLatin1(kBareSfc), kSfcColumns)) {
+            std::fprintf(stderr, "Rp_Sfc by product and its bare aggregate differ\n");
+            return 1;
+        }
+        if (fxRows != bareLines(kBareFx, kFxColumns)) {
+            std::fprintf(stderr, "Rp_StockFx by product and its bare aggregate differ\n");
+            return 1;
+        }
+        std::printf("Rp_Sfc (%lld rows) and Rp_StockFx (%lld rows) agree with their bare aggregates\n",
+                    static_cast<long long>(sfcRows.size()), static_cast<long long>(fxRows.size()));
+    }
     zqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.ratio("engine / bare aggregate", "BM_Engine/iterations:3", "BM_BareAggregate/iterations:3", "within 1.5x");
     reporter.ratio("filtered stock balance / bare aggregate", "BM_StockBalanceFiltered/iterations:3",
                    "BM_BareFiltered/iterations:3", "within 1.5x");
+    reporter.ratio("Rp_Sfc by product / bare aggregate", "BM_RpSfcByProduct/iterations:3", "BM_BareSfc/iterations:3",
+                   "within 1.5x");
+    reporter.ratio("Rp_StockFx by product / bare aggregate", "BM_RpStockFxByProduct/iterations:3",
+                   "BM_BareFx/iterations:3", "within 1.5x");
     g_server = nullptr;
     benchmark::Shutdown();
     return 0;

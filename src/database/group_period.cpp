@@ -99,7 +99,8 @@ $$)SQL"),
         // cost window stays, and so does the row of a product whose quantity
         // comes to 0 or less.
         // Then every issue line of the month (99 counter sale, 125 other issue,
-        // 27 lent, 17 returned, 31 transfer) of a product with a price takes
+        // 27 lent, 17 returned, 31 transfer, 22 and 225 dispatched, 24 returned
+        // by a customer, 25 as 125) of a product with a price takes
         // it as unit cost; other issues and transfers move at cost, so their
         // price and amount follow; counter sales get their cost and profit.
         QString::fromUtf8(R"SQL(
@@ -124,11 +125,11 @@ begin
     select b.FItemID as item, coalesce(b.FBegQty, 0) as qty, coalesce(b.FBegBal, 0) as val
     from ICBal b where b.FYear = v_year and b.FPeriod = v_period
     union all
-    select e.FItemID, case when h.FTranType = 114 then -1 else 1 end * coalesce(e.FQty, 0),
-           case when h.FTranType = 114 then -1 else 1 end * coalesce(e.FAmount, 0)
+    select e.FItemID, case when h.FTranType in (114, 14) then -1 else 1 end * coalesce(e.FQty, 0),
+           case when h.FTranType in (114, 14) then -1 else 1 end * coalesce(e.FAmount, 0)
     from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
     where h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
-      and h.FTranType in (112, 114, 115) and coalesce(e.FEntryID, 0) >= 0
+      and h.FTranType in (112, 114, 115, 12, 14, 15) and coalesce(e.FEntryID, 0) >= 0
   ) s
   where s.item is not null
   group by s.item
@@ -139,12 +140,12 @@ begin
   update ICStockBillEntry e
   set FUnitCost = c.FPrice,
       FCost = round(coalesce(e.FQty, 0) * c.FPrice, 4),
-      FPrice = case when h.FTranType in (31, 125) then c.FPrice else e.FPrice end,
-      FAmount = case when h.FTranType in (31, 125) then round(coalesce(e.FQty, 0) * c.FPrice, 4) else e.FAmount end
+      FPrice = case when h.FTranType in (31, 125, 25) then c.FPrice else e.FPrice end,
+      FAmount = case when h.FTranType in (31, 125, 25) then round(coalesce(e.FQty, 0) * c.FPrice, 4) else e.FAmount end
   from ICStockBill h, t_icitem_cost c
   where h.FInterID = e.FInterID and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
     and h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
-    and h.FTranType in (99, 125, 27, 17, 31) and coalesce(e.FEntryID, 0) >= 0;
+    and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0;
 
   update ICStockBill h
   set FSumCost = t.cost, FSumProfit = coalesce(h.FSumAmount, 0) - t.cost
@@ -159,7 +160,7 @@ begin
   set FSumAmount = t.amount
   from (select e.FInterID as id, sum(coalesce(e.FAmount, 0)) as amount
         from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
-        where b.FYear = v_year and b.FPeriod = v_period and b.FTranType in (31, 125)
+        where b.FYear = v_year and b.FPeriod = v_period and b.FTranType in (31, 125, 25)
           and coalesce(b.FDeleted, 0) = 0 and coalesce(e.FEntryID, 0) >= 0
         group by e.FInterID) t
   where h.FInterID = t.id;

@@ -246,7 +246,11 @@ $$)SQL"),
         //   receipts into FInStockID: 112 purchase, 114 purchase return
         //   (negative), 115 other receipt, 17 lent goods returned, 31 transfer;
         //   issues from FOutStockID: 125 other issue, 99 counter sale, 31
-        //   transfer, 27 goods lent out counted less what was sold of them;
+        //   transfer, 27 goods lent out counted less what was sold of them,
+        //   22 dispatch and 225 from the head office, 24 sales return back
+        //   into it (positive);
+        //   kinds the exchange stores stand for the local kind they came from:
+        //   15 as 115, 25 as 125, 12 as 112, 14 as 114;
         //   price-adjustment lines (negative FEntryID) revalue FTjStockID and
         //   move no quantity.
         // FNetQty is the quantity moved; FValue the book value at cost of it
@@ -284,7 +288,7 @@ language sql stable parallel safe as $$
                 when h.FTranType = 27 then coalesce(e.FQty, 0) - coalesce(e.FSaleQty, 0)
                 else coalesce(e.FQty, 0) end as netQty,
            case when coalesce(e.FEntryID, 0) < 0 then coalesce(e.FAmount, 0)
-                when h.FTranType in (112, 114, 115) then coalesce(e.FAmount, 0)
+                when h.FTranType in (112, 114, 115, 12, 14, 15) then coalesce(e.FAmount, 0)
                 when h.FTranType = 27 then (coalesce(e.FQty, 0) - coalesce(e.FSaleQty, 0))
                                            * coalesce(e.FUnitCost, e.FCost / nullif(e.FQty, 0), 0)
                 when h.FTranType = 31 then coalesce(e.FCost, e.FAmount, 0)
@@ -292,7 +296,9 @@ language sql stable parallel safe as $$
     from ICStockBill h
     join ICStockBillEntry e on e.FInterID = h.FInterID
     join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (17, 'I', 1), (31, 'I', 1),
-                 (31, 'O', -1), (125, 'O', -1), (99, 'O', -1), (27, 'O', -1)) as k(kind, side, sign)
+                 (31, 'O', -1), (125, 'O', -1), (99, 'O', -1), (27, 'O', -1),
+                 (22, 'O', -1), (225, 'O', -1), (24, 'O', 1),
+                 (12, 'I', 1), (14, 'I', -1), (15, 'I', 1), (25, 'O', -1)) as k(kind, side, sign)
       on k.kind = h.FTranType
     where (h.FDeleted = 0 or h.FDeleted is null)
       and (p_from is null or h.FDate >= p_from) and h.FDate <= p_end
@@ -520,8 +526,31 @@ returns varchar language sql immutable as $$
               when p_kind = 115 then '其他入库' when p_kind = 17 then '外借入库'
               when p_kind = 31 and p_side = 'I' then '调拨入库' when p_kind = 31 then '调拨出库'
               when p_kind = 125 then '其他出库' when p_kind = 27 then '外借出库'
-              when p_kind = 99 then 'Pos单' else p_kind::varchar end::varchar
+              when p_kind = 99 then 'Pos单'
+              when p_kind = 22 then '发货单' when p_kind = 24 then '销售退货'
+              when p_kind = 225 then '其他发货' when p_kind = 12 then '店铺进货'
+              when p_kind = 14 then '店铺退货' when p_kind = 15 then '店铺其他入库'
+              when p_kind = 25 then '店铺其他出库' else p_kind::varchar end::varchar
 $$)SQL"),
+
+        // Each product's categories by depth, 1 the top (FParentID 0) to 4:
+        // the category of that depth whose code is the product's code or a
+        // whole segment prefix of it, as zq_ItemCategory matches them. One
+        // row per product and depth found; nothing is written to t_Item.
+        QStringLiteral(R"SQL(
+create or replace view zq_ItemCategoryLevel as
+with recursive tree as (
+  select c.FItemID, c.FNumber, c.FName, 1 as FLevel from t_CateGory c where c.FParentID = 0
+  union all
+  select c.FItemID, c.FNumber, c.FName, t.FLevel + 1
+  from t_CateGory c join tree t on c.FParentID = t.FItemID
+  where t.FLevel < 4
+)
+select distinct on (i.FItemID, t.FLevel) i.FItemID, t.FLevel, t.FNumber, t.FName
+from t_ICItem i
+join tree t on i.FNumber = t.FNumber or starts_with(i.FNumber, t.FNumber || '.')
+order by i.FItemID, t.FLevel, length(t.FNumber) desc, t.FNumber
+)SQL"),
 
         // Every size of the size groups the given products belong to, in
         // tmp_SizeGroup: a temporary table of the caller's connection, so

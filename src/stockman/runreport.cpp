@@ -6,12 +6,13 @@
 #include "db/recordset.h"
 #include "reportframe/module.h"
 #include "stockreport/FrmRp_StockMxz.h"
-#include "stockreport/frmRp_SfCHzb.h"
 #include "stockreport/frmRp_StockBal.h"
-#include "stockreport/frmRp_StockFx.h"
-#include "stockreport/frmRp_TranTypeHzb.h"
+#include "stockman/frmRp_SfCHzb.h"
+#include "stockman/frmRp_StockFx.h"
+#include "stockman/frmRp_TranTypeHzb.h"
 #include "stockreport/mdlStockMan.h"
 #include "stockreport/stockreport.h"
+#include "stockman/stockmandata.h"
 #include "vb/vb.h"
 
 namespace zq::stockman {
@@ -118,14 +119,15 @@ void RunReport::ShowReport(int ReportID)
     switch (ReportID) {
     case 1: window = new frmRp_StockBal(stockBalanceOptions()); break;
     case 3: window = new FrmRp_StockMxz(ledgerOptions()); break;
-    case 5: window = new frmRp_TranTypeHzb; break;
+    case 5: window = new stockman::frmRp_TranTypeHzb; break;
     case 7: {
-        static QPointer<frmRp_StockFx> analysis;
-        if (!analysis) analysis = new frmRp_StockFx;
+        // One stock analysis, shown again with what it holds while open.
+        static QPointer<stockman::frmRp_StockFx> analysis;
+        if (!analysis) analysis = new stockman::frmRp_StockFx;
         window = analysis;
         break;
     }
-    case 10: window = new frmRp_SfCHzb; break;
+    case 10: window = new stockman::frmRp_SfCHzb; break;
     default: return;
     }
     m_last = window;
@@ -145,19 +147,27 @@ void RunReport::QueryStockMxz(const QString &ProductNo, const QString &Color, co
         to = defaultLedgerTo(m.CurrentYear, m.CurrentPeriod);
     }
     if (!from.isValid() || !to.isValid()) raise(QStringLiteral("请输入正确的日期！"));
+    QWidget *ledger = presetLedger(ProductNo, Color, Size, from, to, m.AllowUseStock);
+    m_last = ledger;
+    static_cast<FrmRp_StockMxz *>(ledger)->showReport();
+}
+
+QWidget *presetLedger(const QString &itemNumber, const QString &color, const QString &size, const QDate &from,
+                      const QDate &to, const QString &stockName, QWidget *parent)
+{
     // A code of no product shows no rows, never another product's.
     int itemId = 0;
     QString productNo;
     db::Recordset item;
-    item.Open(QStringLiteral("select FItemID, FProductNo from t_ICItem where FNumber = ?"), m.Cnstr, {ProductNo});
+    item.Open(QStringLiteral("select FItemID, FProductNo from t_ICItem where FNumber = ?"), moduleState().Cnstr,
+              {itemNumber});
     if (!item.Eof()) {
         itemId = item.value(0).toInt();
         productNo = item.value(1).toString();
     }
-    auto *ledger = new FrmRp_StockMxz(ledgerOptions());
-    ledger->Init(itemId, ProductNo, productNo, Color, Size, from, to, m.AllowUseStock);
-    m_last = ledger;
-    ledger->showReport();
+    auto *ledger = new FrmRp_StockMxz(ledgerOptions(), parent);
+    ledger->Init(itemId, itemNumber, productNo, color, size, from, to, stockName);
+    return ledger;
 }
 
 QVariant ReportData::GetStockMxz(int ItemID, const QString &Color, const QString &Size, const QDate &FromDate,
@@ -167,11 +177,32 @@ QVariant ReportData::GetStockMxz(int ItemID, const QString &Color, const QString
     return QVariant::fromValue(stockreport::StockReport().GetStockMxz(ItemID, Color, Size, FromDate, ToDate, StockName));
 }
 
+QVariant ReportData::GetTranType_Hzb_ProductNo(const QDate &FromDate, const QDate &ToDate,
+                                               const db::Condition &Querysql, const QString &QueryTranType)
+{
+    return QVariant::fromValue(tranTypeSummary(FromDate, ToDate, Querysql, QueryTranType, false));
+}
+
+QVariant ReportData::GetTranType_Hzb_WithColor(const QDate &FromDate, const QDate &ToDate,
+                                               const db::Condition &Querysql, const QString &QueryTranType)
+{
+    return QVariant::fromValue(tranTypeSummary(FromDate, ToDate, Querysql, QueryTranType, true));
+}
+
+QVariant ReportData::SFCHzb(const QDate &FromDate, const QDate &ToDate, const QString &TotalName,
+                            const db::Condition &Querysql)
+{
+    auto rs = sfcRetailSummary(FromDate, ToDate, TotalName, Querysql);
+    return rs ? QVariant::fromValue(rs) : QVariant();
+}
+
 void registerStockManComponents()
 {
     com::Registry &r = com::Registry::instance();
     r.add(QStringLiteral("ZqRp_StockMan_Ikpnu.RunReport"), [] { return new RunReport; });
     r.add(QStringLiteral("ZqRp_StockMan_Ikpnu.ReportData"), [] { return new ReportData; });
+    r.add(QStringLiteral("ZqRp_StockMan_Ikpnu.Rp_Sfc"), [] { return new Rp_Sfc; });
+    r.add(QStringLiteral("ZqRp_StockMan_Ikpnu.Rp_StockFx"), [] { return new Rp_StockFx; });
 }
 
 }  // namespace zq::stockman

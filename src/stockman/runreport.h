@@ -6,6 +6,7 @@
 // routines of this build live here, over the one report module.
 
 #include "core/currency.h"
+#include "db/condition.h"
 
 #include <QDate>
 #include <QObject>
@@ -49,6 +50,11 @@ QDate defaultLedgerFrom(int year, int period);
 // Its last: the open month's last day.
 QDate defaultLedgerTo(int year, int period);
 
+// A new ledger window preset for the product of that code (none: no rows),
+// colour and size (empty size: the whole product), not yet shown.
+QWidget *presetLedger(const QString &itemNumber, const QString &color, const QString &size, const QDate &from,
+                      const QDate &to, const QString &stockName, QWidget *parent = nullptr);
+
 // The pass-code prompt of the library ("mlbpwd"); true when the code typed
 // matched the kept one. Nothing kept: nothing passes.
 bool askPassCode(QWidget *parent = nullptr);
@@ -84,9 +90,21 @@ public:
     // as a std::shared_ptr<db::Recordset>.
     Q_INVOKABLE QVariant GetStockMxz(int ItemID, const QString &Color, const QString &Size, const QDate &FromDate,
                                      const QDate &ToDate, const QString &StockName);
+    // The summary by bill kind per product, or per product, colour and size:
+    // opening, the chosen kinds (a comma list of 112, 114, 115, 125, 99,
+    // 31), their sums and the closing. Querysql over t3 (product) and t4
+    // (store).
+    Q_INVOKABLE QVariant GetTranType_Hzb_ProductNo(const QDate &FromDate, const QDate &ToDate,
+                                                   const zq::db::Condition &Querysql, const QString &QueryTranType);
+    Q_INVOKABLE QVariant GetTranType_Hzb_WithColor(const QDate &FromDate, const QDate &ToDate,
+                                                   const zq::db::Condition &Querysql, const QString &QueryTranType);
+    // Receipts and issues at bill and retail price by "货号+尺码", "货号",
+    // "商品分类" or "仓库"; an empty QVariant for any other grouping.
+    Q_INVOKABLE QVariant SFCHzb(const QDate &FromDate, const QDate &ToDate, const QString &TotalName,
+                                const zq::db::Condition &Querysql);
 };
 
-// Registers ZqRp_StockMan_Ikpnu.RunReport and .ReportData.
+// Registers ZqRp_StockMan_Ikpnu.RunReport, .ReportData, .Rp_Sfc and .Rp_StockFx.
 void registerStockManComponents();
 
 }  // namespace zq::stockman

@@ -69,6 +69,18 @@ std::shared_ptr<db::Recordset> StockReport::GetStockMxz(int itemID, const QStrin
         {itemID, fromDate, toDate, stockName});
 }
 
+QString stockFlowSource()
+{
+    return QStringLiteral(
+        "select 'B'::char as part, null::integer as FInterID, null::integer as FEntryID, 0 as FTranType,"
+        " 'B'::char as FSide, a.FStockID, a.FItemID, a.FColor, a.FSizeID, a.FQty"
+        " from zq_StockAt(?::date - 1, ?::integer) a"
+        " union all"
+        " select 'R'::char, r.FInterID, r.FEntryID, r.FTranType, r.FSide, r.FStockID, r.FItemID, r.FColor,"
+        " r.FSizeID, r.FQty"
+        " from zq_StockDetail(?::date, ?::date, ?::integer) r where r.FEntryID >= 0");
+}
+
 std::shared_ptr<db::Recordset> StockReport::GetTranType_Hzb(const QDate &fromDate, const QDate &toDate,
                                                             const QString &stockName)
 {
@@ -90,13 +102,12 @@ std::shared_ptr<db::Recordset> StockReport::GetTranType_Hzb(const QDate &fromDat
             "  -sum(case when m.kind = 99 then m.q else 0 end) as F99,"
             "  -sum(case when m.side = 'O' then m.q else 0 end) as FSumOut,"
             "  sum(m.beg) + sum(m.q) as FEndQty"
-            " from (select d.FItemID, 0 as kind, 'B'::char as side, d.FQty as beg, 0::numeric as q"
-            "       from zq_StockAt(?::date - 1, ?::integer) d"
-            "       union all"
-            "       select d.FItemID, d.FTranType, d.FSide, 0, d.FQty"
-            "       from zq_StockDetail(?::date, ?::date, ?::integer) d where d.FEntryID >= 0) m"
+            " from (select f.FItemID, f.FTranType as kind, f.FSide as side,"
+            "       case when f.part = 'B' then f.FQty else 0 end as beg,"
+            "       case when f.part = 'R' then f.FQty else 0 end as q from (%1) f) m"
             " group by m.FItemID) t2 on t1.FItemID = t2.FItemID "
-            "order by t1.FNumber, t1.FProductNo"),
+            "order by t1.FNumber, t1.FProductNo")
+            .arg(stockFlowSource()),
         {fromDate, store, fromDate, toDate, store});
 }
 

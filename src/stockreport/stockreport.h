@@ -79,6 +79,15 @@ public:
                                                 const QString &OutStock, db::Connection *cn = nullptr);
 };
 
+// The engine's rows of a date range, the one source of every summary of
+// receipts and issues: part 'B' the stock at the end of the day before the
+// start (zq_StockAt), part 'R' the legs dated in the range down to colour
+// and size (zq_StockDetail, price adjustments left out). Columns: part,
+// FInterID, FEntryID, FTranType, FSide, FStockID, FItemID, FColor, FSizeID,
+// FQty (signed: receipts up, issues down). Binds, in order: start, store,
+// start, end, store (a null store: every store).
+QString stockFlowSource();
+
 // Registers Zq_StockReport_Ikpnu.Report and .StockReport.
 void registerStockReportComponents();
 

@@ -50,7 +50,7 @@ TEST_F(PickerProcs, SearchKindsLimitsStockAndLastDeal)
         {"code part", 0, "0001", {"01.0001", "02.0001"}},
         {"code finds a barcode", 0, "7891", {"01.0002"}},
         {"code finds an in-store number, any case", 0, "s0003", {"02.0001"}},
-        {"name", 1, "衬衫", {"01.0001", "01.0002"}, Manager, false, {}, false, 0, 0, 145, 11},
+        {"name", 1, "衬衫", {"01.0001", "01.0002"}, Manager, false, {}, false, 0, 0, 143, 11},
         {"name: _ and % are plain characters", 1, "T_", {"02.0001"}},
         {"name: % finds no name", 1, "%", {}},
         {"deleted product never found", 1, "红帽", {}},
@@ -65,9 +65,9 @@ TEST_F(PickerProcs, SearchKindsLimitsStockAndLastDeal)
          0, 7},
         {"total leaves the virtual store out", 1, "蓝衬衫", {"01.0002"}, Manager, false, {}, false, 0, 0, 10, 19},
         {"zero stock hidden", 1, "", {"01.0001", "01.0002"}, Manager, false, {}, true},
-        {"supplier's products, their last deal", 1, "", {"01.0001"}, Manager, false, {}, false, SupplierB, 0, 145, 11},
-        {"other supplier", 1, "", {"01.0001", "01.0002"}, Manager, false, {}, false, SupplierA, 0, 145, 10},
-        {"customer's last deal", 1, "红衬衫", {"01.0001"}, Manager, false, {}, false, 0, Customer, 145, 15},
+        {"supplier's products, their last deal", 1, "", {"01.0001"}, Manager, false, {}, false, SupplierB, 0, 143, 11},
+        {"other supplier", 1, "", {"01.0001", "01.0002"}, Manager, false, {}, false, SupplierA, 0, 143, 10},
+        {"customer's last deal", 1, "红衬衫", {"01.0001"}, Manager, false, {}, false, 0, Customer, 143, 15},
         {"brand limit", 1, "", {"01.0001", "01.0002"}, Clerk},
         {"brand and code limits in KMR accounts", 1, "", {}, Clerk, true},
         {"code range and prefix, right 790 lifts brands", 1, "", {"01.0001", "01.0002", "02.0002"}, 4, true},
@@ -108,7 +108,8 @@ TEST_F(PickerProcs, SearchKindsLimitsStockAndLastDeal)
     EXPECT_EQ((*rs)["FBar_Code"].toString(), QStringLiteral("6901234567890"));
     EXPECT_EQ((*rs)["FShopNumber"].toString(), QStringLiteral("S0001"));
     EXPECT_EQ((*rs)["FItemID"].toInt(), red);
-    EXPECT_NEAR((*rs)["FMainQty"].toDouble(), 145.0 / 12, 0.0001);
+    // The dispatch (22) to the customer issues 2 from the main store.
+    EXPECT_NEAR((*rs)["FMainQty"].toDouble(), 143.0 / 12, 0.0001);
     EXPECT_EQ((*rs)["FHisDate"].toDate(), QDate::currentDate());
     for (const char *field : {"FModel", "Fpp", "FUnit", "FExchange", "FPurPrice", "FPurPrice_Freight"})
         EXPECT_TRUE(rs->Fields().contains(QLatin1String(field))) << field;
@@ -123,8 +124,9 @@ TEST_F(PickerProcs, StockByStoreFromRealBills)
         int skipBill;
         QStringList rows;   // store:qty
     } const cases[] = {
-        {"two stores, by store code", red, Manager, 0, {"总店:100", "分店:45"}},
-        {"a bill left out", red, Manager, transfer, {"总店:150", "分店:-5"}},
+        // The main store's 2 dispatched (22) to the customer are issued.
+        {"two stores, by store code", red, Manager, 0, {"总店:98", "分店:45"}},
+        {"a bill left out", red, Manager, transfer, {"总店:148", "分店:-5"}},
         {"virtual store shown, deleted bill not", blue, Manager, 0, {"总店:10", "虚拟仓:7"}},
         {"user bound to a store", red, 3, 0, {"分店:45"}},
         {"no stock, no rows", tee, Manager, 0, {}},

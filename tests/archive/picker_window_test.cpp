@@ -560,7 +560,8 @@ TEST_F(PickerWindow, StockByStoreBox)
     w.Flex()->Select(rowOf(&w, "01.0001"), 0);
     const QStringList lines = w.txtStockQty()->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], QStringLiteral("总店：100件(8箱)") + QString(9, ' ') + QStringLiteral("分店：45件(3箱)") +
+    // The main store's 2 dispatched (22) to the customer are issued.
+    EXPECT_EQ(lines[0], QStringLiteral("总店：98件(8箱)") + QString(10, ' ') + QStringLiteral("分店：45件(3箱)") +
                             QString(10, ' ') + QStringLiteral("四号店：1件(0箱)") + QString(9, ' '));
     EXPECT_EQ(lines[1], QStringLiteral("三号店：2件(0箱)") + QString(9, ' '));
     w.close();

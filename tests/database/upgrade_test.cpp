@@ -338,6 +338,19 @@ INSTANTIATE_TEST_SUITE_P(
                        "|| (select indexdef from pg_indexes where indexname = 'ux_icstockbill_origin') || ':' "
                        "|| (select count(*) from ICStockBill where FInterID = 300 and not (FTranType = 99 "
                        "    and FBillNo = 'X1' and FUpLoad = 1 and FSumQty = 2 and FOriginSet is null))")}),
+        // The stock engine before the head office's dispatches and the kinds
+        // the exchange stores: no 22, 24, 225, 12, 14, 15, 25 anywhere.
+        OlderShape{"StockEngineWithoutExchangeKinds",
+                   {QStringLiteral(
+                       "do $$ begin "
+                       "execute regexp_replace(pg_get_functiondef('zq_stocklegs'::regproc), "
+                       "',\\s*\\(22, ''O'', -1\\).*\\(25, ''O'', -1\\)', '', 's'); "
+                       "execute replace(pg_get_functiondef('zq_stockkindname'::regproc), "
+                       "'when p_kind = 22', 'when p_kind = -22'); "
+                       "execute replace(pg_get_functiondef('sp_cacucost'::regproc), "
+                       "'31, 22, 24, 225, 25)', '31)'); end $$")},
+                   QStringLiteral("select string_agg(md5(prosrc), ',' order by proname) from pg_proc "
+                                  "where proname in ('zq_stocklegs', 'zq_stockkindname', 'sp_cacucost')")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Upgrade, LeavesAnUpToDateSetAsItIs)

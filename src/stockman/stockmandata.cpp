@@ -1,0 +1,443 @@
+#include "stockman/stockmandata.h"
+
+#include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "stockreport/mdlStockMan.h"
+#include "stockreport/stockreport.h"
+
+#include <QRegularExpression>
+
+namespace zq::stockman {
+
+namespace si = stockreport::Internal;
+
+namespace {
+
+const QString RollupSort = QStringLiteral("zzzzzzzzzzz");
+
+bool mayShowAmounts() { return si::CheckRight(QStringLiteral("707"), false); }
+
+void checkRange(const QDate &from, const QDate &to)
+{
+    if (!from.isValid() || !to.isValid()) raise(QStringLiteral("请输入正确的日期！"));
+}
+
+void checkLevel(int level)
+{
+    if (level < 1 || level > 4) raise(QStringLiteral("汇总级别应在1到4级之间！"));
+}
+
+// The price style "零售价" as a column over `alias`; null when there is none.
+QString retailStyleColumn(const QString &alias)
+{
+    db::Connection cn(si::GetConnString());
+    auto rs = cn.OpenRecordset(
+        QStringLiteral("select p.FItemID from t_PriceStyle p where p.FName = ? "
+                       "and exists (select 1 from information_schema.columns c where c.table_name = 't_icitem' "
+                       "and c.column_name = 'fprice_' || p.FItemID) order by p.FNumber limit 1"),
+        {QStringLiteral("零售价")});
+    if (rs->Eof()) return QStringLiteral("null::numeric");
+    return QStringLiteral("%1.FPrice_%2").arg(alias).arg(rs->value(0).toInt());
+}
+
+// The category levels 1..n of the product behind `product` as left joins
+// (c1 … cn) and their codes as key columns FLevel1 … FLevelN.
+QString levelJoins(int levels, const QString &product)
+{
+    QString joins;
+    for (int k = 1; k <= levels; ++k)
+        joins += QStringLiteral(" left join zq_ItemCategoryLevel c%1 on c%1.FItemID = %2.FItemID and c%1.FLevel = %1")
+                     .arg(k)
+                     .arg(product);
+    return joins;
+}
+
+QString levelKeys(int levels)
+{
+    QStringList keys;
+    for (int k = 1; k <= levels; ++k) keys << QStringLiteral("c%1.FNumber as FLevel%1").arg(k);
+    return keys.join(QStringLiteral(", "));
+}
+
+QString levelColumns(int levels, const char *pattern)
+{
+    QStringList out;
+    for (int k = 1; k <= levels; ++k) out << QString::fromLatin1(pattern).arg(k);
+    return out.join(QStringLiteral(", "));
+}
+
+// The category names of the rolled-up codes: "<小计>" where a level is empty.
+QString levelNames(int levels)
+{
+    QStringList out;
+    for (int k = 1; k <= levels; ++k)
+        out << QStringLiteral("coalesce((select n.FName from t_CateGory n where n.FNumber = g.FLevel%1 "
+                              "order by n.FItemID limit 1), '<小计>')::varchar as FLevelName%1")
+                   .arg(k);
+    return out.join(QStringLiteral(", "));
+}
+
+QString levelOrder(int levels)
+{
+    QStringList out;
+    for (int k = 1; k <= levels; ++k) out << QStringLiteral("coalesce(g.FLevel%1, '%2')").arg(k).arg(RollupSort);
+    return out.join(QStringLiteral(", "));
+}
+
+RecordsetPtr open(const QString &sql, const QVariantList &values)
+{
+    db::Connection cn(si::GetConnString());
+    return cn.OpenRecordset(sql, values);
+}
+
+// The receive-issue-balance figures of the engine's rows per key: the inner
+// select gives the keys (`keys`, over f the engine row, t5 the product, t6
+// the store and `joins`) and the four quantities; amounts are each
+// quantity times the product's price, exact.
+struct SfcQuery {
+    QString keys;          // "expr as Key, …"
+    QString keyNames;      // "Key, …"
+    QString joins;         // further joins of the inner select
+    QString groupBy;       // the outer grouping (the key names, or a rollup)
+    QString outerColumns;  // columns picked from the grouped row g and joins
+    QString outerJoins;
+    QString order;
+    bool rollup = false;
+};
+
+RecordsetPtr runSfc(const SfcQuery &q, const QDate &from, const QDate &to, int stockId,
+                    const db::Condition &condition, const QString &fieldName)
+{
+    checkRange(from, to);
+    const QString price = priceColumn(fieldName, QStringLiteral("t5"));
+    const bool shown = mayShowAmounts();
+    auto amount = [shown](const QString &quantity) {
+        return shown ? QStringLiteral("sum((%1) * m.p)").arg(quantity) : QStringLiteral("null::numeric");
+    };
+    const QString rollupFlag =
+        q.rollup ? QStringLiteral(", grouping(%1) as FRollup").arg(q.keyNames) : QStringLiteral(", 0 as FRollup");
+    const QString sql =
+        QStringLiteral(
+            "select %1, g.FBegQty, g.FBegBal, g.FInQty, g.FInBal, g.FOutQty, g.FOutBal, g.FEndQty, g.FEndBal, g.FRollup"
+            " from (select %2, sum(m.b) as FBegQty, sum(m.i) as FInQty, sum(m.o) as FOutQty,"
+            "  sum(m.b + m.i - m.o) as FEndQty, %3 as FBegBal, %4 as FInBal, %5 as FOutBal, %6 as FEndBal%7"
+            "  from (select %8,"
+            "   case when f.part = 'B' then f.FQty else 0 end as b,"
+            "   case when f.part = 'R' and f.FSide = 'I' then f.FQty else 0 end as i,"
+            "   case when f.part = 'R' and f.FSide = 'O' then -f.FQty else 0 end as o,"
+            "   coalesce(%9, 0) as p"
+            "   from (%10) f join t_ICItem t5 on t5.FItemID = f.FItemID"
+            "   left join t_Stock t6 on t6.FItemID = f.FStockID%11"
+            "   where true%12) m"
+            "  group by %13"
+            "  having abs(sum(m.b)) + abs(sum(m.i)) + abs(sum(m.o)) <> 0) g%14"
+            " order by %15")
+            .arg(q.outerColumns, q.keyNames, amount(QStringLiteral("m.b")), amount(QStringLiteral("m.i")),
+                 amount(QStringLiteral("m.o")), amount(QStringLiteral("m.b + m.i - m.o")), rollupFlag, q.keys,
+                 price)
+            .arg(stockreport::stockFlowSource(), q.joins, condition.andClause(), q.groupBy, q.outerJoins, q.order);
+    const QVariant store = queryStore(stockId);
+    QVariantList values{from, store, from, to, store};
+    values += condition.values;
+    return open(sql, values);
+}
+
+}  // namespace
+
+QString priceColumn(const QString &fieldName, const QString &alias)
+{
+    if (fieldName.compare(QStringLiteral("FPurPrice"), Qt::CaseInsensitive) == 0) {
+        // The purchase price is a cost: only with the right to see it.
+        si::CheckRight(QStringLiteral("702"));
+        return alias + QStringLiteral(".FPurPrice");
+    }
+    if (fieldName.compare(QStringLiteral("FRetailPrice"), Qt::CaseInsensitive) == 0)
+        return alias + QStringLiteral(".FRetailPrice_1");
+    static const QRegularExpression style(QStringLiteral("^FPrice_([0-9]{1,9})$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = style.match(fieldName);
+    if (m.hasMatch()) {
+        const int id = m.captured(1).toInt();
+        db::Connection cn(si::GetConnString());
+        auto rs = cn.OpenRecordset(
+            QStringLiteral("select 1 from t_PriceStyle p where p.FItemID = ? and exists (select 1 from "
+                           "information_schema.columns c where c.table_name = 't_icitem' and c.column_name = ?)"),
+            {id, QStringLiteral("fprice_%1").arg(id)});
+        if (!rs->Eof()) return QStringLiteral("%1.FPrice_%2").arg(alias).arg(id);
+    }
+    raise(QStringLiteral("价格类型不正确：") + fieldName);
+}
+
+QVariant queryStore(int stockId)
+{
+    db::Connection cn(si::GetConnString());
+    auto rs = cn.OpenRecordset(QStringLiteral("select coalesce((select s.FItemID from t_User u join t_Stock s on "
+                                              "s.FItemID = u.FStockID where u.FUserID = ?), nullif(?, 0))"),
+                               {si::GetUserID(), stockId});
+    return rs->value(0);
+}
+
+RecordsetPtr Rp_Sfc::SfcFx_ProductNoColor(const QDate &FromDate, const QDate &ToDate, int StockID,
+                                          const db::Condition &Querysql, const QString &FieldName)
+{
+    SfcQuery q;
+    q.keys = QStringLiteral("f.FItemID, f.FColor, f.FSizeID");
+    q.keyNames = QStringLiteral("FItemID, FColor, FSizeID");
+    q.groupBy = q.keyNames;
+    q.outerColumns = QStringLiteral("t2.FName, t2.FProductNo, t2.FUnit, t7.FName as FSize, g.FItemID, g.FColor, g.FSizeID");
+    q.outerJoins = QStringLiteral(" left join t_ICItem t2 on t2.FItemID = g.FItemID left join t_Size t7 on t7.FItemID = g.FSizeID");
+    q.order = QStringLiteral("t2.FNumber, g.FColor, t7.FNumber");
+    return runSfc(q, FromDate, ToDate, StockID, Querysql, FieldName);
+}
+
+RecordsetPtr Rp_Sfc::SfcFx_ProductNo(const QDate &FromDate, const QDate &ToDate, int StockID,
+                                     const db::Condition &Querysql, const QString &FieldName)
+{
+    SfcQuery q;
+    q.keys = QStringLiteral("f.FItemID");
+    q.keyNames = QStringLiteral("FItemID");
+    q.groupBy = q.keyNames;
+    q.outerColumns = QStringLiteral("t2.FName, t2.FProductNo, t2.FUnit, g.FItemID");
+    q.outerJoins = QStringLiteral(" left join t_ICItem t2 on t2.FItemID = g.FItemID");
+    q.order = QStringLiteral("t2.FNumber");
+    return runSfc(q, FromDate, ToDate, StockID, Querysql, FieldName);
+}
+
+RecordsetPtr Rp_Sfc::SfcFx_Stock(const QDate &FromDate, const QDate &ToDate, const db::Condition &Querysql,
+                                 const QString &FieldName)
+{
+    SfcQuery q;
+    q.keys = QStringLiteral("f.FStockID");
+    q.keyNames = QStringLiteral("FStockID");
+    q.groupBy = q.keyNames;
+    q.outerColumns = QStringLiteral("t6.FName as FStockName, g.FStockID as FItemID");
+    q.outerJoins = QStringLiteral(" left join t_Stock t6 on t6.FItemID = g.FStockID");
+    q.order = QStringLiteral("t6.FNumber, g.FStockID");
+    return runSfc(q, FromDate, ToDate, 0, Querysql, FieldName);
+}
+
+RecordsetPtr Rp_Sfc::SFCfx_CateGory(const QDate &FromDate, const QDate &ToDate, int QueryLevel, int StockID,
+                                    const db::Condition &Querysql, const QString &FieldName)
+{
+    checkLevel(QueryLevel);
+    SfcQuery q;
+    q.keys = levelKeys(QueryLevel);
+    q.keyNames = levelColumns(QueryLevel, "FLevel%1");
+    q.joins = levelJoins(QueryLevel, QStringLiteral("t5"));
+    q.groupBy = QStringLiteral("rollup(%1)").arg(q.keyNames);
+    q.rollup = true;
+    q.outerColumns = levelColumns(QueryLevel, "g.FLevel%1") + QStringLiteral(", ") + levelNames(QueryLevel);
+    q.order = levelOrder(QueryLevel) + QStringLiteral(", g.FRollup");
+    return runSfc(q, FromDate, ToDate, StockID, Querysql, FieldName);
+}
+
+namespace {
+
+// Stock at the end of `end` per store and the keys, at the price column;
+// t4 the product, t5 the store; items marked deleted left out. The result:
+// FStockID, `head`, FQty, FAmount, `tail` (over the grouped row g).
+struct StockFxQuery {
+    QString keys, keyNames, joins, groupBy, head, tail, outerJoins, order;
+    bool rollup = false;
+};
+
+RecordsetPtr runStockFx(const StockFxQuery &q, const QDate &end, const QString &fieldName,
+                        const db::Condition &condition)
+{
+    if (!end.isValid()) raise(QStringLiteral("请输入正确的日期！"));
+    const QString price = priceColumn(fieldName, QStringLiteral("t4"));
+    const QString amount = mayShowAmounts() ? QStringLiteral("sum(m.q * m.p)") : QStringLiteral("null::numeric");
+    const QString sql =
+        QStringLiteral(
+            "select g.FStockID, %1, g.FQty, g.FAmount, %2, g.FRollup from ("
+            " select m.FStockID, %3, sum(m.q) as FQty, %4 as FAmount, %5 as FRollup from ("
+            "  select a.FStockID, %6, a.FQty as q, coalesce(%7, 0) as p"
+            "  from zq_StockAt(?::date, ?::integer) a join t_ICItem t4 on t4.FItemID = a.FItemID"
+            "  join t_Stock t5 on t5.FItemID = a.FStockID%8"
+            "  where coalesce(t4.FDel, 0) = 0%9) m"
+            " group by m.FStockID, %10 having sum(m.q) <> 0) g%11"
+            " order by %12")
+            .arg(q.head, q.tail, q.keyNames, amount,
+                 q.rollup ? QStringLiteral("grouping(%1)").arg(q.keyNames) : QStringLiteral("0"), q.keys, price,
+                 q.joins, condition.andClause())
+            .arg(q.groupBy, q.outerJoins, q.order);
+    QVariantList values{end, queryStore(0)};
+    values += condition.values;
+    return open(sql, values);
+}
+
+StockFxQuery categoryFx(int levels, bool quarter)
+{
+    StockFxQuery q;
+    const QString levelNamesList = levelColumns(levels, "FLevel%1");
+    q.keys = levelKeys(levels);
+    q.keyNames = levelNamesList;
+    q.head = levelColumns(levels, "g.FLevel%1");
+    if (quarter) {
+        q.keys = QStringLiteral("coalesce(t4.FPurYear, '') || coalesce(t4.FQuarter, '') as FQuarter, ") + q.keys;
+        q.keyNames = QStringLiteral("FQuarter, ") + q.keyNames;
+        q.head = QStringLiteral("g.FQuarter, ") + q.head;
+    }
+    q.joins = levelJoins(levels, QStringLiteral("t4"));
+    q.groupBy = QStringLiteral("rollup(%1)").arg(q.keyNames);
+    q.tail = levelNames(levels);
+    q.order = (quarter ? QStringLiteral("coalesce(g.FQuarter, '总总总'), ") : QString()) + levelOrder(levels) +
+              QStringLiteral(", g.FRollup, g.FStockID");
+    q.rollup = true;
+    return q;
+}
+
+}  // namespace
+
+RecordsetPtr Rp_StockFx::GetStockFx_WithProductNo(const QDate &EndDate, const QString &PriceFieldName,
+                                                  const db::Condition &Querysql)
+{
+    StockFxQuery q;
+    q.keys = QStringLiteral("t4.FItemID");
+    q.keyNames = QStringLiteral("FItemID");
+    q.groupBy = q.keyNames;
+    q.head = QStringLiteral("t2.FNumber");
+    q.tail = QStringLiteral("t2.FProductNo, t2.FName, t2.FUnit");
+    q.outerJoins = QStringLiteral(" join t_ICItem t2 on t2.FItemID = g.FItemID");
+    q.order = QStringLiteral("t2.FNumber, g.FStockID");
+    return runStockFx(q, EndDate, PriceFieldName, Querysql);
+}
+
+RecordsetPtr Rp_StockFx::GetStockFx_WithCateGory(const QDate &EndDate, int QueryLevel, const QString &PriceFieldName,
+                                                 const db::Condition &Querysql)
+{
+    checkLevel(QueryLevel);
+    return runStockFx(categoryFx(QueryLevel, false), EndDate, PriceFieldName, Querysql);
+}
+
+RecordsetPtr Rp_StockFx::GetStockFx_Quarter(const QDate &EndDate, int QueryLevel, const QString &PriceFieldName,
+                                            const db::Condition &Querysql)
+{
+    checkLevel(QueryLevel);
+    return runStockFx(categoryFx(QueryLevel, true), EndDate, PriceFieldName, Querysql);
+}
+
+QList<int> parseTranTypes(const QString &QueryTranType)
+{
+    static const QList<int> offered{112, 114, 115, 125, 99, 31};
+    QList<int> kinds;
+    for (const QString &part : QueryTranType.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int kind = part.trimmed().toInt(&ok);
+        if (!ok || !offered.contains(kind)) raise(QStringLiteral("单据类型不正确：") + part.trimmed());
+        if (!kinds.contains(kind)) kinds << kind;
+    }
+    if (kinds.isEmpty()) raise(QStringLiteral("请选择要查询的单据类型!"));
+    return kinds;
+}
+
+RecordsetPtr tranTypeSummary(const QDate &FromDate, const QDate &ToDate, const db::Condition &Querysql,
+                             const QString &QueryTranType, bool withColor)
+{
+    checkRange(FromDate, ToDate);
+    QStringList chosen;
+    for (int k : parseTranTypes(QueryTranType)) chosen << QString::number(k);
+    // The exchange's stored kinds show under their local counterparts; a
+    // kind without a column of its own always counts in the sums.
+    const QString sql =
+        QStringLiteral(
+            "select t3.FNumber, t3.FName, t3.FProductNo, %1t3.FUnit, t2.* from t_ICItem t3 join ("
+            " select m.FItemID%2, sum(m.beg) as FBegQty,"
+            "  sum(case when m.kind = 112 and m.counted then m.q else 0 end) as F112,"
+            "  -sum(case when m.kind = 114 and m.counted then m.q else 0 end) as F114,"
+            "  sum(case when m.kind = 115 and m.counted then m.q else 0 end) as F115,"
+            "  sum(case when m.kind = 31 and m.side = 'I' and m.counted then m.q else 0 end) as F31_1,"
+            "  sum(case when m.side = 'I' and m.counted then m.q else 0 end) as FSumIn,"
+            "  -sum(case when m.kind = 125 and m.counted then m.q else 0 end) as F125,"
+            "  -sum(case when m.kind = 31 and m.side = 'O' and m.counted then m.q else 0 end) as F31_2,"
+            "  -sum(case when m.kind = 99 and m.counted then m.q else 0 end) as F99,"
+            "  -sum(case when m.side = 'O' and m.counted then m.q else 0 end) as FSumOut,"
+            "  sum(m.beg) + sum(case when m.counted then m.q else 0 end) as FEndQty"
+            " from (select k.*, (k.kind = any(string_to_array(?, ',')::integer[])"
+            "        or k.kind not in (112, 114, 115, 125, 99, 31)) as counted"
+            "       from (select f.FItemID, f.FColor, f.FSizeID, f.FSide as side,"
+            "             case f.FTranType when 12 then 112 when 14 then 114 when 15 then 115 when 25 then 125"
+            "                  else f.FTranType end as kind,"
+            "             case when f.part = 'B' then f.FQty else 0 end as beg,"
+            "             case when f.part = 'R' then f.FQty else 0 end as q"
+            "             from (%3) f join t_ICItem t3 on t3.FItemID = f.FItemID"
+            "             left join t_Stock t4 on t4.FItemID = f.FStockID where true%4) k) m"
+            " group by m.FItemID%2) t2 on t3.FItemID = t2.FItemID%5 "
+            "where coalesce(t3.FUnSaler, 0) = 0 order by t3.FNumber%6")
+            .arg(withColor ? QStringLiteral("t10.FName as FSize, ") : QString(),
+                 withColor ? QStringLiteral(", m.FColor, m.FSizeID") : QString(), stockreport::stockFlowSource(),
+                 Querysql.andClause(),
+                 withColor ? QStringLiteral(" left join t_Size t10 on t10.FItemID = t2.FSizeID") : QString(),
+                 withColor ? QStringLiteral(", t2.FColor, t10.FNumber") : QString());
+    const QVariant store = queryStore(0);
+    QVariantList values{chosen.join(QLatin1Char(',')), FromDate, store, FromDate, ToDate, store};
+    values += Querysql.values;
+    // The chosen kinds come first in the text; the source's values follow.
+    return open(sql, values);
+}
+
+RecordsetPtr sfcRetailSummary(const QDate &FromDate, const QDate &ToDate, const QString &TotalName,
+                              const db::Condition &Querysql)
+{
+    struct Grouping {
+        const char *name, *keys, *keyNames;
+        bool product;
+    };
+    static const Grouping groupings[] = {
+        {"货号+尺码", "t5.FProductNo, f.FColor, t7.FName as FSize", "FProductNo, FColor, FSize", true},
+        {"货号", "t5.FProductNo", "FProductNo", true},
+        {"商品分类", "t5.FCateGory as Fcategory", "Fcategory", false},
+        {"仓库", "t6.FName as FStockName", "FStockName", false},
+    };
+    const Grouping *g = nullptr;
+    for (const Grouping &candidate : groupings)
+        if (TotalName == QString::fromUtf8(candidate.name)) g = &candidate;
+    if (!g) return nullptr;
+    checkRange(FromDate, ToDate);
+    const QString retail = retailStyleColumn(QStringLiteral("t5"));
+    const bool retailShown = mayShowAmounts();
+    const bool billShown = si::CheckRight(QStringLiteral("702"), false);
+    auto sum = [](const QString &expr, bool shown) {
+        return shown ? QStringLiteral("sum(%1)").arg(expr) : QStringLiteral("null::numeric");
+    };
+    const QString keyNames = QString::fromUtf8(g->keyNames);
+    QString outer = QStringLiteral("g.*");
+    QString order = keyNames;
+    if (g->product) {
+        // The retail price of the style's first product by code.
+        outer += QStringLiteral(", (select %1 from t_ICItem t5 where t5.FProductNo = g.FProductNo "
+                                "order by t5.FNumber limit 1) as FRetailPrice")
+                     .arg(retail);
+    }
+    const QString sql =
+        QStringLiteral(
+            "select %1 from (select %2, sum(m.b) as FBegQty, %3 as FBegAmount, sum(m.i) as FInQty,"
+            " %4 as FInAmount, %5 as FInRetailAmount, sum(m.o) as FOutQty, %6 as FOutAmount,"
+            " %7 as FOutRetailAmount"
+            " from (select %8,"
+            "  case when f.part = 'B' then f.FQty else 0 end as b,"
+            "  case when f.part = 'R' and f.FSide = 'I' then f.FQty else 0 end as i,"
+            "  case when f.part = 'R' and f.FSide = 'O' then -f.FQty else 0 end as o,"
+            "  coalesce(%9, 0) as r, coalesce(lp.FPrice, 0) as bp"
+            "  from (%10) f join t_ICItem t5 on t5.FItemID = f.FItemID"
+            "  left join t_Stock t6 on t6.FItemID = f.FStockID left join t_Size t7 on t7.FItemID = f.FSizeID"
+            "  left join lateral (select e.FPrice from ICStockBillEntry e where f.part = 'R'"
+            "   and e.FInterID = f.FInterID and e.FEntryID = f.FEntryID and e.FItemID = f.FItemID"
+            "   order by e.ctid limit 1) lp on true"
+            "  where %11%12) m"
+            " group by %13) g order by %14")
+            .arg(outer, keyNames, sum(QStringLiteral("m.b * m.r"), retailShown),
+                 sum(QStringLiteral("m.i * m.bp"), billShown), sum(QStringLiteral("m.i * m.r"), retailShown),
+                 sum(QStringLiteral("m.o * m.bp"), billShown), sum(QStringLiteral("m.o * m.r"), retailShown),
+                 QString::fromUtf8(g->keys), retail)
+            .arg(stockreport::stockFlowSource(),
+                 g->product ? QStringLiteral("t5.FProductNo is not null") : QStringLiteral("true"),
+                 Querysql.andClause(), keyNames, order);
+    const QVariant store = queryStore(0);
+    QVariantList values{FromDate, store, FromDate, ToDate, store};
+    values += Querysql.values;
+    return open(sql, values);
+}
+
+}  // namespace zq::stockman

@@ -1,0 +1,258 @@
+// The barcode import: one workbook read as .xlsx (written here with
+// libxlsxwriter), as .xls (codes.xls, made by make_codes_xls.py) and as
+// .csv in GB18030, two sheets, a 13-digit number cell;
+// one table of rows, each bad one refused with its row number and field and
+// nothing stored; a clerk without B42 refused; the window's path.
+
+#include "frmImpBarCode.h"
+#include "importdata.h"
+#include "sheet/sheet.h"
+
+#include "core/error.h"
+#include "database/accountsets.h"
+#include "testenv.h"
+#include "ui/msgbox.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <xlsxwriter.h>
+
+using zq::database::AdminSession;
+using namespace zq::bcimport;
+
+namespace {
+
+// The rows of the workbook's first sheet, header first.
+const QList<QStringList> goodRows = {
+    {"货号", "颜色", "尺码", "条码"},
+    {"A1", "红", "S", "6901234567890"},
+    {"A1", "蓝", "M", "6901234567891"},
+    {"B2", "", "", "B2-0001"},
+};
+
+QString writeXlsx(const QString &dir, const QList<QStringList> &rows, bool numberBarcodes)
+{
+    const QString path = dir + QStringLiteral("/codes.xlsx");
+    lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "条码");
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            bool number = false;
+            const double v = rows[r][c].toDouble(&number);
+            if (numberBarcodes && number && r > 0 && c == 3)
+                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v, nullptr);
+            else
+                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
+        }
+    lxw_worksheet *other = workbook_add_worksheet(wb, "说明");
+    worksheet_write_string(other, 0, 0, "备注", nullptr);
+    workbook_close(wb);
+    return path;
+}
+
+QString writeGbCsv(const QString &dir, const QList<QStringList> &rows)
+{
+    QString text;
+    for (const QStringList &r : rows) text += r.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    QByteArray utf8 = text.toUtf8();
+    iconv_t cd = iconv_open("GB18030", "UTF-8");
+    QByteArray out(utf8.size() * 2 + 4, '\0');
+    char *in = utf8.data();
+    size_t inLeft = size_t(utf8.size());
+    char *o = out.data();
+    size_t outLeft = size_t(out.size());
+    iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    out.truncate(out.size() - int(outLeft));
+    const QString path = dir + QStringLiteral("/codes.csv");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(out);
+    return path;
+}
+
+class BarcodeImport : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        connString = zqtest::freshAccountSet(&dbName);
+        AdminSession s({}, dbName);
+        s.exec(QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values "
+                              "(50, '50', '成人', 0), (51, '01', 'S', 50), (52, '02', 'M', 50)"));
+        // Style A1 has two products: the first by code (A1-01) takes the
+        // barcodes; B2 has one; C3 holds a barcode already.
+        s.exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FProductNo, FDel) values "
+                              "(10, 'A1-02', '衬衫', 50, 'A1', 0), (11, 'A1-01', '衬衫', 50, 'A1', 0), "
+                              "(9, 'A1-00', '旧衬衫', 50, 'A1', 1), "
+                              "(12, 'B2-01', '袜子', 0, 'B2', 0), (13, 'C3-01', '帽子', 0, 'C3', 0)"));
+        s.exec(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FProductNo, FColor) values "
+                              "(13, 'HELD', 'C3', ''), (12, 'B2-0001', 'B2', '旧色')"));
+        s.exec(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (7, 'manager', 1), "
+                              "(6, 'clerk', 0)"));
+    }
+    void SetUp() override { zq::ui::MsgBoxHook::clear(); }
+
+    static FieldMap columns()
+    {
+        FieldMap m;
+        m.column[ProductNo] = QStringLiteral("货号");
+        m.column[Color] = QStringLiteral("颜色");
+        m.column[Size] = QStringLiteral("尺码");
+        m.column[BarCode] = QStringLiteral("条码");
+        return m;
+    }
+    static QStringList stored()
+    {
+        AdminSession s({}, dbName);
+        QStringList out;
+        for (const QVariantList &r : s.rows(QStringLiteral(
+                 "select FBarCode || ':' || FItemID || ':' || coalesce(FColor, '') || ':' || coalesce(FSize, '') || ':' "
+                 "|| coalesce(FSizeID, 0) from t_ICItem_BarCode order by FBarCode")))
+            out << r[0].toString();
+        return out;
+    }
+    static void reset()
+    {
+        AdminSession s({}, dbName);
+        s.exec(QStringLiteral("delete from t_ICItem_BarCode where FBarCode not in ('HELD', 'B2-0001')"));
+        s.exec(QStringLiteral("update t_ICItem_BarCode set FColor = '旧色', FSize = '', FSizeID = 0 "
+                              "where FBarCode = 'B2-0001'"));
+    }
+    static inline QString dbName, connString;
+};
+
+TEST_F(BarcodeImport, SheetsReadAlikeFromXlsxAndGb18030Csv)
+{
+    QTemporaryDir dir;
+    const QString xlsx = writeXlsx(dir.path(), goodRows, true);
+    EXPECT_EQ(zq::sheet::sheetNames(xlsx), (QStringList{"条码", "说明"}));
+    const zq::sheet::Sheet a = zq::sheet::readSheet(xlsx, QStringLiteral("条码"));
+    const QString csv = writeGbCsv(dir.path(), goodRows);
+    EXPECT_EQ(zq::sheet::sheetNames(csv), (QStringList{"codes"}));
+    const zq::sheet::Sheet b = zq::sheet::readSheet(csv, QStringLiteral("codes"));
+    const QString xls = QStringLiteral(BCIMPORT_FIXTURES "/codes.xls");
+    EXPECT_EQ(zq::sheet::sheetNames(xls), (QStringList{"条码", "说明"}));
+    const zq::sheet::Sheet c = zq::sheet::readSheet(xls, QStringLiteral("条码"));
+    EXPECT_EQ(a.columns, goodRows[0]);
+    EXPECT_EQ(a.columns, b.columns);
+    EXPECT_EQ(a.rows, b.rows);
+    EXPECT_EQ(a.columns, c.columns);
+    EXPECT_EQ(a.rows, c.rows);
+    // The 13-digit number cell reads as its digits.
+    EXPECT_EQ(a.rows[0][3], QStringLiteral("6901234567890"));
+    try {
+        zq::sheet::readSheet(xlsx, QStringLiteral("无此表"));
+        ADD_FAILURE();
+    } catch (const zq::Error &e) {
+        EXPECT_EQ(e.number(), zq::sheet::SheetMissing);
+        EXPECT_EQ(e.description(), QStringLiteral("工作表“无此表”不存在！"));
+    }
+    EXPECT_EQ(zq::sheet::numberText(1.5), QStringLiteral("1.5"));
+    EXPECT_EQ(zq::sheet::numberText(1e-7), QStringLiteral("0.0000001"));
+}
+
+TEST_F(BarcodeImport, GoodRowsLinkToTheFirstProductOfTheirStyleAndSize)
+{
+    reset();
+    QTemporaryDir dir;
+    const zq::sheet::Sheet s = zq::sheet::readSheet(writeXlsx(dir.path(), goodRows, true), QStringLiteral("条码"));
+    EXPECT_EQ(importBarcodes(connString, 7, s, columns()), 3);
+    EXPECT_EQ(stored(), (QStringList{"6901234567890:11:红:S:51", "6901234567891:11:蓝:M:52", "B2-0001:12:::0",
+                                     "HELD:13:::0"}));
+    // Colour not ticked: not read; a new row gets none, an existing one keeps its own.
+    reset();
+    FieldMap m = columns();
+    m.read[Color] = false;
+    EXPECT_EQ(importBarcodes(connString, 7, s, m), 3);
+    EXPECT_EQ(stored(), (QStringList{"6901234567890:11::S:51", "6901234567891:11::M:52", "B2-0001:12:旧色::0",
+                                     "HELD:13:::0"}));
+}
+
+TEST_F(BarcodeImport, ABadRowIsRefusedWithItsRowAndFieldAndNothingIsStored)
+{
+    struct Case {
+        const char *name;
+        QStringList row;   // appended after the good rows: sheet row 5
+        const char *message;
+    };
+    const Case cases[] = {
+        {"BarcodeTwice", {"A1", "红", "S", "6901234567890"}, "第5行“条形码”“6901234567890”重复！"},
+        {"HeldByAnother", {"A1", "红", "S", "HELD"}, "第5行“条形码”“HELD”已属于其他商品！"},
+        {"Blank", {"A1", "红", "S", "  "}, "第5行“条形码”为空！"},
+        {"UnknownSize", {"A1", "红", "XXL", "690000"}, "第5行“尺码”“XXL”不在商品的尺码组中！"},
+        {"UnknownStyle", {"Z9", "红", "S", "690001"}, "第5行“货号”“Z9”没有对应的商品！"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        reset();
+        const QStringList before = stored();
+        QList<QStringList> rows = goodRows;
+        rows << c.row;
+        const zq::sheet::Sheet s = zq::sheet::readSheet(writeGbCsv(dir.path(), rows), QStringLiteral("codes"));
+        try {
+            importBarcodes(connString, 7, s, columns());
+            ADD_FAILURE() << c.name;
+        } catch (const zq::Error &e) {
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.message)) << c.name;
+        }
+        EXPECT_EQ(stored(), before) << c.name;
+    }
+}
+
+TEST_F(BarcodeImport, AClerkWithoutB42IsRefused)
+{
+    reset();
+    QTemporaryDir dir;
+    const zq::sheet::Sheet s = zq::sheet::readSheet(writeGbCsv(dir.path(), goodRows), QStringLiteral("codes"));
+    try {
+        importBarcodes(connString, 6, s, columns());
+        ADD_FAILURE();
+    } catch (const zq::Error &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("对不起,您没有权限！"));
+    }
+    AdminSession a({}, dbName);
+    a.exec(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (6, 'B42', '1')"));
+    EXPECT_EQ(importBarcodes(connString, 6, s, columns()), 3);
+    a.exec(QStringLiteral("delete from t_Grant where FUserID = 6"));
+}
+
+TEST_F(BarcodeImport, TheWizardReadsTheColumnsAndImports)
+{
+    reset();
+    QTemporaryDir dir;
+    frmImpBarCode w(connString, 7);
+    w.openFile(writeXlsx(dir.path(), goodRows, true));
+    EXPECT_EQ(w.cmbSheet->count(), 2);
+    w.cmbSheet->setCurrentText(QStringLiteral("无此表"));
+    w.readColumns();
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("工作表“无此表”不存在！"));
+    w.cmbSheet->setCurrentIndex(0);
+    w.readColumns();
+    ASSERT_EQ(w.FlexSource->rowCount(), 4);
+    // The style column moved down a row, then back.
+    w.FlexSource->setCurrentCell(0, 1);
+    w.moveSource(1);
+    EXPECT_EQ(w.FlexSource->item(1, 1)->text(), QStringLiteral("货号"));
+    w.moveSource(-1);
+    EXPECT_EQ(w.FlexSource->item(0, 1)->text(), QStringLiteral("货号"));
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::OK);
+    EXPECT_TRUE(w.importRows());
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("引入成功！"));
+    EXPECT_EQ(w.lblComplete->text(), QStringLiteral("3"));
+    // A ticked field whose column is not ticked stops before anything is read.
+    w.FlexSource->item(1, 0)->setCheckState(Qt::Unchecked);
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::OK);
+    EXPECT_FALSE(w.importRows());
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第“2”行必须选择引入！"));
+}
+
+}  // namespace
