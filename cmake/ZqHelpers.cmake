@@ -44,6 +44,21 @@ endfunction()
 # of its own, so a parallel run is not left waiting on one long executable.
 # COST (the number of cases) makes ctest start the longest ones first.
 set(ZQ_TESTS_PER_SHARD 30 CACHE STRING "Test cases per ctest shard of a test executable")
+
+# The folder of a stopped cluster with the master database and the template
+# account set, made once per ctest run by zq_testseed (tests/support). A test
+# that names it starts its server from a copy of it: initdb and the schema
+# script took several seconds, paid by every shard.
+set(ZQ_TEST_SEED_DIR ${CMAKE_BINARY_DIR}/tests/seed)
+
+# zq_test_uses_seed(TESTS...): these ctest tests wait for the seed and copy it.
+function(zq_test_uses_seed)
+  foreach(t ${ARGN})
+    set_property(TEST ${t} APPEND PROPERTY FIXTURES_REQUIRED zq_seed)
+    set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "ZQ_TEST_SEED=${ZQ_TEST_SEED_DIR}")
+  endforeach()
+endfunction()
+
 function(zq_add_sharded_test name)
   set(cases 0)
   foreach(src ${ARGN})
@@ -55,6 +70,7 @@ function(zq_add_sharded_test name)
   if(shards LESS 2)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 900 COST ${cases})
+    zq_test_uses_seed(${name})
     return()
   endif()
   math(EXPR per "${cases} / ${shards}")
@@ -64,6 +80,7 @@ function(zq_add_sharded_test name)
     add_test(NAME ${name}_${n}of${shards} COMMAND ${name})
     set_tests_properties(${name}_${n}of${shards} PROPERTIES TIMEOUT 900 COST ${per}
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+    zq_test_uses_seed(${name}_${n}of${shards})
   endforeach()
 endfunction()
 
