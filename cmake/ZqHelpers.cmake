@@ -2,13 +2,52 @@
 # standard headers are read once per batch instead of once per file. On by
 # default; -DZQ_UNITY=OFF turns it off.
 option(ZQ_UNITY "Compile each target's sources in batches (unity build)" ON)
-set(ZQ_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (0: one batch per target)")
+set(ZQ_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of a library (0: one batch per target)")
+# The test executables' files still clash at 16 (test_archive's fixtures).
+set(ZQ_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch of a test executable (0: one batch per target)")
 if(ZQ_UNITY)
-  # Batches of a modest size: a name clash between two files of one target
+  # Each batch reads the Qt and project headers once, so fewer, larger
+  # batches build faster; a name clash between two files of one target
   # fails to compile at once, and the error names both files.
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ZQ_UNITY_BATCH_SIZE})
 endif()
+
+# zq_unity_mocs(DIR): for every target of DIR and the directories below it
+# (src/: the libraries and programs),
+# the moc output (AUTOMOC's mocs_compilation.cpp) is compiled inside the
+# target's last unity batch instead of as a file of its own, so the Qt and
+# project headers it includes are read once with that batch's. Called once
+# at the end of the top-level CMakeLists.txt, so it reaches every target
+# however it was added.
+function(zq_unity_mocs dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(automoc ${t} AUTOMOC)
+    get_target_property(unity ${t} UNITY_BUILD)
+    if(NOT automoc OR NOT unity)
+      continue()
+    endif()
+    get_target_property(bin ${t} BINARY_DIR)
+    get_target_property(autogen ${t} AUTOGEN_BUILD_DIR)
+    if(NOT autogen)
+      set(autogen ${bin}/${t}_autogen)
+    endif()
+    set_source_files_properties(${autogen}/mocs_compilation.cpp TARGET_DIRECTORY ${t}
+                                PROPERTIES HEADER_FILE_ONLY ON)
+    set(wrapper ${bin}/${t}_mocs_unity.cpp)
+    file(CONFIGURE OUTPUT ${wrapper} CONTENT "#include \"${autogen}/mocs_compilation.cpp\"\n")
+    target_sources(${t} PRIVATE ${wrapper})
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    zq_unity_mocs(${sub})
+  endforeach()
+endfunction()
 
 # zq_no_unity(FILES...): compile these sources of the current directory on
 # their own, outside the batches. For a file whose file-local names
@@ -35,6 +74,7 @@ function(zq_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${srcs})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ZQ_TEST_UNITY_BATCH_SIZE})
   target_link_libraries(${name} PRIVATE testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
   zq_add_sharded_test(${name} ${srcs})
 endfunction()
@@ -44,6 +84,21 @@ endfunction()
 # of its own, so a parallel run is not left waiting on one long executable.
 # COST (the number of cases) makes ctest start the longest ones first.
 set(ZQ_TESTS_PER_SHARD 30 CACHE STRING "Test cases per ctest shard of a test executable")
+
+# The folder of a stopped cluster with the master database and the template
+# account set, made once per ctest run by zq_testseed (tests/support). A test
+# that names it starts its server from a copy of it: initdb and the schema
+# script took several seconds, paid by every shard.
+set(ZQ_TEST_SEED_DIR ${CMAKE_BINARY_DIR}/tests/seed)
+
+# zq_test_uses_seed(TESTS...): these ctest tests wait for the seed and copy it.
+function(zq_test_uses_seed)
+  foreach(t ${ARGN})
+    set_property(TEST ${t} APPEND PROPERTY FIXTURES_REQUIRED zq_seed)
+    set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT "ZQ_TEST_SEED=${ZQ_TEST_SEED_DIR}")
+  endforeach()
+endfunction()
+
 function(zq_add_sharded_test name)
   set(cases 0)
   foreach(src ${ARGN})
@@ -55,6 +110,7 @@ function(zq_add_sharded_test name)
   if(shards LESS 2)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 900 COST ${cases})
+    zq_test_uses_seed(${name})
     return()
   endif()
   math(EXPR per "${cases} / ${shards}")
@@ -64,6 +120,7 @@ function(zq_add_sharded_test name)
     add_test(NAME ${name}_${n}of${shards} COMMAND ${name})
     set_tests_properties(${name}_${n}of${shards} PROPERTIES TIMEOUT 900 COST ${per}
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+    zq_test_uses_seed(${name}_${n}of${shards})
   endforeach()
 endfunction()
 

@@ -8,6 +8,8 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -53,6 +55,14 @@ void ensureCluster()
     if (!c.server) {
         // ZQ_DATA_DIR points into the run's folder, so "(local)" means this cluster.
         c.server = std::make_unique<zq::db::LocalServer>();
+        // ctest hands every test the folder of a cluster made once for the
+        // run (the seed fixture): a copy starts with the master and the
+        // template in place, where initdb and the schema took seconds.
+        const QString seed = qEnvironmentVariable("ZQ_TEST_SEED");
+        if (!seed.isEmpty() && !c.server->initialised()) {
+            c.server->initFrom(seed);
+            c.templateBuilt = true;
+        }
         c.server->ensureRunning();
     }
     if (!c.templateBuilt) {
@@ -63,6 +73,24 @@ void ensureCluster()
 }
 
 }  // namespace
+
+void makeSeed(const QString &folder)
+{
+    ensureCluster();
+    Cluster &c = cluster();
+    zq::db::closeIdleConnections();
+    c.server->stop();
+    const QString from = c.server->pgdata();
+    c.server.reset();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    QProcess cp;
+    cp.setProcessChannelMode(QProcess::MergedChannels);
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), from, folder});
+    if (!cp.waitForFinished(180000) || cp.exitStatus() != QProcess::NormalExit || cp.exitCode() != 0)
+        throw zq::Error(zq::err::Database, QStringLiteral("copying %1 to %2 failed: %3")
+                                               .arg(from, folder, QString::fromLocal8Bit(cp.readAll())));
+}
 
 QString tempDir()
 {

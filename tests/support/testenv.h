@@ -18,6 +18,10 @@ QString freshAccountSet(QString *dbName = nullptr);
 QString masterConnString();
 // Connection string to a database of the test cluster by name.
 QString connString(const QString &database);
+// Builds the cluster with the master and the template account set, stops
+// it and copies its folder to `folder`, from which every test executable's
+// cluster is then copied (ZQ_TEST_SEED).
+void makeSeed(const QString &folder);
 // The temporary folder of this test run (settings, data, scratch files).
 QString tempDir();
 

@@ -227,6 +227,34 @@ void LocalServer::init()
     conf.write(extra);
 }
 
+void LocalServer::initFrom(const QString &seed)
+{
+    if (initialised()) return;
+    const QString socket = socketDir() + QStringLiteral("/.s.PGSQL.%1").arg(port());
+    if (QFile::encodeName(socket).size() > 100)
+        throw Error(err::Database, QStringLiteral("数据库目录路径太长，套接字无法放在其中：%1").arg(m_pgdata));
+    if (!QFileInfo::exists(seed + QStringLiteral("/PG_VERSION")))
+        throw Error(err::Database, QStringLiteral("不是数据库目录：%1").arg(seed));
+    if (QFileInfo::exists(seed + QStringLiteral("/postmaster.pid")))
+        throw Error(err::Database, QStringLiteral("数据库目录的服务器仍在运行，不能复制：%1").arg(seed));
+    if (!QDir().mkpath(m_pgdata))
+        throw Error(err::Database, QStringLiteral("无法创建数据库目录：%1").arg(m_pgdata));
+    // cp keeps the owner (postgres when we are root) and the modes.
+    QProcess cp;
+    cp.setProcessChannelMode(QProcess::MergedChannels);
+    cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), seed + QStringLiteral("/."), m_pgdata});
+    if (!cp.waitForStarted(10000) || !cp.waitForFinished(180000) || cp.exitStatus() != QProcess::NormalExit
+        || cp.exitCode() != 0)
+        throw Error(err::Database, QStringLiteral("复制数据库目录失败：%1").arg(QString::fromLocal8Bit(cp.readAll())));
+    QFile::setPermissions(m_pgdata, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (isRoot()) prepareFolderForPostgres(m_pgdata);
+    // The last setting wins: the socket moves into the copy's folder.
+    QFile conf(m_pgdata + QStringLiteral("/postgresql.conf"));
+    if (!conf.open(QIODevice::Append | QIODevice::Text))
+        throw Error(err::Database, QStringLiteral("无法写入 %1").arg(conf.fileName()));
+    conf.write("unix_socket_directories = '" + QFile::encodeName(socketDir()) + "'\n");
+}
+
 void LocalServer::start()
 {
     if (running()) return;

@@ -42,6 +42,10 @@ public:
     bool running() const;
     // Creates the cluster (UTF-8, ICU locale zh-Hans-CN, socket only).
     void init();
+    // Creates the cluster as a copy of `seed`, the folder of a stopped one
+    // made by init(): far cheaper than init() and building its databases
+    // again. The copy's socket is in its own folder.
+    void initFrom(const QString &seed);
     void start();
     void stop();
     // init() when needed, then start() when not running.
