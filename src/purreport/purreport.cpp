@@ -20,13 +20,6 @@ using namespace Internal;
 
 namespace {
 
-// The windows of the purchase detail, supplier and order reports
-// come with the next part of the library.
-[[noreturn]] void notProvided(const char *caption)
-{
-    throw Error(err::ComponentMissing, QStringLiteral("功能“%1”尚未提供").arg(QString::fromUtf8(caption)));
-}
-
 // Each grouping: the value shown (and sorted by), what it groups by, and
 // the product id a column set joins on.
 struct Grouping {

@@ -30,10 +30,9 @@ public:
 
     // Keeps the login values and opens report ReportID modeless (1 bill
     // summary by size, 2 purchase receipt summary, 3 purchase receipt
-    // detail, 11 payables balance, 12 supplier statement, 13 payables
-    // detail). The supplier and order reports (4-6, 21-23) answer that they
-    // are not yet provided;
-    // any other id opens nothing.
+    // detail, 4-6 supplier purchase-sale-stock, 11 payables balance, 12
+    // supplier statement, 13 payables detail, 21-23 purchase orders); any
+    // other id opens nothing.
     Q_INVOKABLE void ShowReport(const QString &Cnstr, int newUserID, const QString &newUserName, int ReportID);
     QWidget *lastWindow() const { return m_last; }
 
