@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "    and column_name in ('foriginset', 'forigininterid', 'fcheckid_1')) || ':' "
                        "|| (select indexdef from pg_indexes where indexname = 'ux_icstockbill_origin') || ':' "
                        "|| (select count(*) from ICStockBill where FInterID = 300 and not (FTranType = 99 "
-                       "    and FBillNo = 'X1' and FUpLoad = 1 and FSumQty = 2 and FOriginSet is null))")}),
+                       "    and FBillNo = 'X1' and FUpLoad = 1 and FSumQty = 2 and FOriginSet is null))")},
         // The stock engine before the head office's dispatches and the kinds
         // the exchange stores: no 22, 24, 225, 12, 14, 15, 25 anywhere.
         OlderShape{"StockEngineWithoutExchangeKinds",
