@@ -225,6 +225,9 @@ QString PrintList::valueOf(const QString &name, bool footer) const
     if (row.Eof() || row.fieldIndex(name) < 0) return {};
     const QVariant v = row.value(name);
     if (v.isNull()) return {};
+    // Dates as the program writes them everywhere, never in ISO form with "T".
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     return v.toString();
 }
 

@@ -121,6 +121,17 @@ TEST_F(Receipts, TotalPrintsInGbkAndTheSecondCopyCarriesTheMark)
     EXPECT_EQ(printTimes(), 2);
 }
 
+// The sale's time prints as a clerk reads it, not in ISO form.
+TEST_F(Receipts, TimePrintsAsDateAndTime)
+{
+    exec(QStringLiteral("update ICStockBill set FSysTime = '2011-09-05 10:20:30' where FInterID = 500"));
+    setTemplate(QStringLiteral("时间:[时间]"), 0, 0, 0);
+    zq::pos::PrintList printer(cs);
+    print(printer);
+    const QByteArray out = readFile(printFile);
+    EXPECT_TRUE(out.contains(line(QStringLiteral("时间:2011-09-05 10:20:30")))) << out.toHex(' ').constData();
+}
+
 TEST_F(Receipts, FailuresReachTheCallerAndCountNothing)
 {
     zq::pos::PrintList noTemplate(cs);
