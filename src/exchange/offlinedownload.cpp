@@ -291,7 +291,11 @@ private:
     // changed in every stage.
     QString changed(const QString &alias) const
     {
-        return QStringLiteral("(%1.FEditTime is null or %1.FEditTime > cast(? as timestamp))").arg(alias);
+        // Change times kept to the second round to the nearest one, so a row
+        // changed in the mark's own second may stand below the mark: that
+        // second is taken again (a row twice is harmless, one missed is lost).
+        return QStringLiteral("(%1.FEditTime is null or %1.FEditTime >= date_trunc('second', cast(? as timestamp)))")
+            .arg(alias);
     }
 
     // Every class the counter's own list names whose table is a class
