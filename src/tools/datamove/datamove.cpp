@@ -1,0 +1,856 @@
+#include "datamove.h"
+
+#include "core/error.h"
+#include "database/accountsets.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "settings/settings.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSet>
+
+namespace zq::datamove {
+
+namespace {
+
+const QString App = QStringLiteral("ZqSyJxc");
+const QString Section = QStringLiteral("DefaultValue");
+const QString NeverMoved = QStringLiteral("1900-01-01 00:00:00");
+
+database::ServerLogin loginOf(const Side &side)
+{
+    database::ServerLogin login;
+    if (!side.server.isEmpty()) login.server = side.server;
+    login.user = side.user;
+    login.password = side.password;
+    return login;
+}
+
+QString importDateKey(const Side &from, const Side &to)
+{
+    // One date per pair of account sets, whoever runs the move.
+    const QString pair = QStringList{from.server, from.account, to.server, to.account}.join(QChar(0x1f));
+    return QStringLiteral("Data.ImportDate.")
+           + QString::fromLatin1(QCryptographicHash::hash(pair.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+QString ident(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString intArray(const QList<int> &ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (int id : ids) parts << QString::number(id);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QString jsonText(const QJsonArray &a)
+{
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+// A row's JSON text (as to_jsonb gives it) with some keys set anew: jsonb
+// keeps the last of two equal keys.
+QString withKeys(QString row, const QJsonObject &keys)
+{
+    if (keys.isEmpty()) return row;
+    const QString add = QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact));
+    row.chop(1);
+    if (row.size() > 1) row += QLatin1Char(',');
+    return row + add.mid(1);
+}
+
+using BillKey = QPair<int, QString>;   // kind, number
+
+// A column that holds the inner id of another bill.
+struct RefColumn {
+    QString column;          // lower-case, as to_jsonb names it
+    QStringList tables;      // where the referenced bill may be, tried in order
+    QString kindColumn = {}; // the row's column naming the referenced kind, if any
+    QStringList clear = {};  // cleared too when no bill matches
+};
+
+struct BillTable {
+    QString header;
+    int counter = 0;
+    QStringList lines;                   // joined to the header on FInterID
+    QList<RefColumn> headerRefs;
+    QHash<QString, QList<RefColumn>> lineRefs;
+    bool origin = false;                 // FOriginSet, FOriginInterID
+    bool ordered = false;                // by kind and number, as the stock bills
+    QString statusText;
+};
+
+class Mover {
+public:
+    Mover(db::Connection &src, db::Connection &dst, const RunOptions &o, const QString &importDate)
+        : m_src(src), m_dst(dst), m_o(o), m_importDate(importDate)
+    {
+    }
+
+    void run(RunResult &r);
+
+private:
+    void status(const QString &text)
+    {
+        if (m_o.status) m_o.status(text);
+    }
+    void progress(int value, int max)
+    {
+        if (m_o.progress) m_o.progress(value, max);
+    }
+
+    // 'r' or 'p' for a table, 'v' for a view, empty when missing.
+    static QString relKind(db::Connection &cn, const QString &table)
+    {
+        auto rs = cn.OpenRecordset(QStringLiteral("select c.relkind::text from pg_class c join pg_namespace n on "
+                                                  "n.oid = c.relnamespace where n.nspname = current_schema() "
+                                                  "and c.relname = lower(?)"),
+                                   {table});
+        return rs->Eof() ? QString() : rs->Fields(0).toString();
+    }
+    static QStringList columnsOf(db::Connection &cn, const QString &table)
+    {
+        QStringList out;
+        auto rs = cn.OpenRecordset(
+            QStringLiteral("select a.attname::text from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                           "join pg_namespace n on n.oid = c.relnamespace where n.nspname = current_schema() "
+                           "and c.relname = lower(?) and a.attnum > 0 and not a.attisdropped "
+                           "and a.attgenerated = '' order by a.attnum"),
+            {table});
+        for (; !rs->Eof(); rs->MoveNext()) out << rs->Fields(0).toString();
+        return out;
+    }
+
+    // The columns both sides have. A source column the import side lacks
+    // stops the run before anything of the table is written; with
+    // `nullsMayDrop` only when some row holds a value in it.
+    QStringList commonColumns(const QString &table, bool nullsMayDrop, const QStringList &leaveOut = {})
+    {
+        const QStringList from = columnsOf(m_src, table);
+        if (from.isEmpty()) zq::raise(QStringLiteral("引出帐套没有表“%1”！").arg(table));
+        const QStringList to = columnsOf(m_dst, table);
+        QStringList out;
+        for (const QString &c : from) {
+            if (leaveOut.contains(c)) continue;
+            if (to.contains(c)) {
+                out << c;
+                continue;
+            }
+            if (nullsMayDrop
+                && m_src.OpenRecordset(QStringLiteral("select not exists (select 1 from %1 where %2 is not null)")
+                                           .arg(ident(table.toLower()), ident(c)))
+                       ->Fields(0)
+                       .toBool())
+                continue;
+            zq::raise(QStringLiteral("引入帐套的表“%1”没有“%2”列！").arg(table, c));
+        }
+        return out;
+    }
+
+    // Rows as JSON texts into the import side's table, a few thousand a
+    // statement; columns by name.
+    void insertRows(const QString &table, const QStringList &columns, const QStringList &rows)
+    {
+        if (rows.isEmpty() || columns.isEmpty()) return;
+        QStringList quoted;
+        for (const QString &c : columns) quoted << ident(c);
+        const QString list = quoted.join(QStringLiteral(", "));
+        const QString sql = QStringLiteral("insert into %1 (%2) select %2 from jsonb_populate_recordset(null::%1, ?::jsonb)")
+                                .arg(ident(table.toLower()), list);
+        QString batch;
+        int n = 0;
+        auto flush = [&] {
+            if (n == 0) return;
+            m_dst.Execute(sql, {QLatin1Char('[') + batch + QLatin1Char(']')});
+            batch.clear();
+            n = 0;
+        };
+        for (const QString &row : rows) {
+            if (n > 0) batch += QLatin1Char(',');
+            batch += row;
+            if (++n >= 2000 || batch.size() > 4'000'000) flush();
+        }
+        flush();
+    }
+
+    int copyArchive(const QString &table, const QString &key, const QString &rowText);
+    int copyWhole(const QString &table, const QString &rowText);
+    void copyMemberParts(const QList<int> &members, bool all);
+    void copyPoints(const QList<int> &members, bool all);
+    int copyBills(const BillTable &spec);
+    void copyTakings();
+    int copyUsers();
+    void raiseItemCounter();
+
+    // Maps source references of `refs` in `rows` (one JSON text each, the
+    // reference columns read beside it) to the import side's ids.
+    struct RefValues {
+        QList<int> ids;     // per row
+        QList<int> kinds;   // per row, the row's kind column (0 when none)
+    };
+    QHash<int, QJsonObject> mapRefs(const QList<RefColumn> &refs, const QList<RefValues> &values, int rowCount);
+
+    QString billRange(const QString &alias, QVariantList &params) const
+    {
+        if (!m_o.fromDate && !m_o.toDate) return QStringLiteral("true");
+        params << (m_o.fromDate ? *m_o.fromDate : QDate(1900, 1, 1)) << (m_o.toDate ? *m_o.toDate : QDate(9999, 12, 31));
+        return QStringLiteral("%1.FDate::date between ? and ?").arg(alias);
+    }
+
+    db::Connection &m_src;
+    db::Connection &m_dst;
+    const RunOptions &m_o;
+    QString m_importDate;
+    // The bills this run wrote, by table and then kind and number.
+    QHash<QString, QHash<BillKey, int>> m_copied;
+    QHash<QString, QHash<int, int>> m_newIdOf;   // table → source id → new id
+    QList<int> m_members;
+};
+
+int Mover::copyArchive(const QString &table, const QString &key, const QString &rowText)
+{
+    const QStringList columns = commonColumns(table, false);
+    const bool incremental = !m_o.full && columns.contains(QStringLiteral("fedittime"));
+    const QString name = ident(table.toLower());
+    QVariantList params;
+    QString where = QStringLiteral("true");
+    if (incremental) {
+        where = QStringLiteral("coalesce(t.FEditTime, '1900-01-01'::timestamp) >= ?::timestamp");
+        params << m_importDate;
+    }
+    auto rs = m_src.OpenRecordset(QStringLiteral("select t.%1, %2, to_jsonb(t)::text from %3 t where %4 order by t.%1")
+                                      .arg(key, rowText, name, where),
+                                  params);
+    QList<int> keys;
+    QStringList rows;
+    QString last;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        keys << rs->Fields(0).toInt();
+        last = rs->Fields(1).toString();
+        rows << rs->Fields(2).toString();
+    }
+    progress(0, int(rows.size()));
+    if (incremental) {
+        status(QStringLiteral("正在删除旧数据……"));
+        m_dst.Execute(QStringLiteral("delete from %1 where %2 = any(?::int[])").arg(name, key), {intArray(keys)});
+    } else {
+        // Full mode empties every table it copies, an empty source's too.
+        m_dst.Execute(QStringLiteral("delete from %1").arg(name));
+    }
+    if (table.compare(QStringLiteral("Vip"), Qt::CaseInsensitive) == 0) {
+        // Groups travel by name: the member takes the import side's group
+        // of that name, made there when missing.
+        m_dst.Execute(QStringLiteral("insert into VipGroup (FGroupName, FZkRate) "
+                                     "select x.n, x.r from jsonb_to_recordset(?::jsonb) as x(n text, r numeric) "
+                                     "on conflict (FGroupName) do nothing"),
+                      {m_src.OpenRecordset(QStringLiteral("select coalesce(jsonb_agg(jsonb_build_object('n', FGroupName, "
+                                                          "'r', FZkRate)), '[]')::text from VipGroup"))
+                           ->Fields(0)
+                           .toString()});
+        QHash<int, int> groupOf;
+        auto g = m_src.OpenRecordset(QStringLiteral("select FGroupID, FGroupName from VipGroup"));
+        QHash<QString, int> targetGroups;
+        auto tg = m_dst.OpenRecordset(QStringLiteral("select FGroupName, FGroupID from VipGroup"));
+        for (; !tg->Eof(); tg->MoveNext()) targetGroups.insert(tg->Fields(0).toString(), tg->Fields(1).toInt());
+        for (; !g->Eof(); g->MoveNext()) groupOf.insert(g->Fields(0).toInt(), targetGroups.value(g->Fields(1).toString()));
+        // A card the import side holds under another member stops the run.
+        QJsonArray cards;
+        auto c = m_src.OpenRecordset(QStringLiteral("select t.FVipNo, coalesce(t.FVipGroupID, 0) from Vip t where %1 "
+                                                    "order by t.FVipID")
+                                         .arg(where),
+                                     params);
+        QList<int> groups;
+        for (; !c->Eof(); c->MoveNext()) {
+            if (!c->Fields(0).isNull()) cards.append(c->Fields(0).toString());
+            groups << c->Fields(1).toInt();
+        }
+        auto taken = m_dst.OpenRecordset(
+            QStringLiteral("select FVipNo from Vip where FVipNo in (select jsonb_array_elements_text(?::jsonb)) limit 1"),
+            {jsonText(cards)});
+        if (!taken->Eof())
+            zq::raise(QStringLiteral("会员卡号“%1”在引入帐套中属于另一个会员！").arg(taken->Fields(0).toString()));
+        for (int i = 0; i < rows.size(); ++i)
+            if (groups[i] != 0) rows[i] = withKeys(rows[i], {{QStringLiteral("fvipgroupid"), groupOf.value(groups[i])}});
+        m_members = keys;
+    }
+    if (!rows.isEmpty()) status(last);
+    insertRows(table, columns, rows);
+    progress(int(rows.size()), int(rows.size()));
+    return int(rows.size());
+}
+
+int Mover::copyWhole(const QString &table, const QString &rowText)
+{
+    const QStringList columns = commonColumns(table, false);
+    auto rs = m_src.OpenRecordset(QStringLiteral("select to_jsonb(t)::text from %1 t").arg(ident(table.toLower())));
+    QStringList rows;
+    for (; !rs->Eof(); rs->MoveNext()) rows << rs->Fields(0).toString();
+    m_dst.Execute(QStringLiteral("delete from %1").arg(ident(table.toLower())));
+    if (rows.isEmpty()) return 0;
+    progress(0, int(rows.size()));
+    status(rowText);
+    insertRows(table, columns, rows);
+    progress(int(rows.size()), int(rows.size()));
+    return int(rows.size());
+}
+
+// A member's family and sizes go with him; size headings by name.
+void Mover::copyMemberParts(const QList<int> &members, bool all)
+{
+    const QString whose = all ? QStringLiteral("true") : QStringLiteral("FVipID = any(?::int[])");
+    const QVariantList ids = all ? QVariantList{} : QVariantList{intArray(members)};
+    m_dst.Execute(QStringLiteral("insert into VipSizeGroup (FSizeGroupName) select jsonb_array_elements_text(?::jsonb) "
+                                 "on conflict (FSizeGroupName) do nothing"),
+                  {m_src.OpenRecordset(QStringLiteral("select coalesce(jsonb_agg(FSizeGroupName), '[]')::text from VipSizeGroup"))
+                       ->Fields(0)
+                       .toString()});
+    QHash<QString, int> target;
+    auto tg = m_dst.OpenRecordset(QStringLiteral("select FSizeGroupName, FSizeGroupID from VipSizeGroup"));
+    for (; !tg->Eof(); tg->MoveNext()) target.insert(tg->Fields(0).toString(), tg->Fields(1).toInt());
+
+    for (const QString &table : {QStringLiteral("VipFamily"), QStringLiteral("VipSize")}) {
+        const QStringList columns = commonColumns(table, false);
+        m_dst.Execute(QStringLiteral("delete from %1 where %2").arg(table, whose), ids);
+        const bool sizes = table == QLatin1String("VipSize");
+        auto rs = m_src.OpenRecordset(
+            QStringLiteral("select %1, to_jsonb(t)::text from %2 t where %3")
+                .arg(sizes ? QStringLiteral("(select g.FSizeGroupName from VipSizeGroup g where g.FSizeGroupID = t.FSizeGroupID)")
+                           : QStringLiteral("null"),
+                     table, whose),
+            ids);
+        QStringList rows;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QString row = rs->Fields(1).toString();
+            if (sizes) row = withKeys(row, {{QStringLiteral("fsizegroupid"), target.value(rs->Fields(0).toString())}});
+            rows << row;
+        }
+        insertRows(table, columns, rows);
+    }
+}
+
+// The points journal of the copied members, replaced; each entry's sale
+// is the import side's bill of its kind and number.
+void Mover::copyPoints(const QList<int> &members, bool all)
+{
+    const QString whose = all ? QStringLiteral("true") : QStringLiteral("t.FVipID = any(?::int[])");
+    const QVariantList ids = all ? QVariantList{} : QVariantList{intArray(members)};
+    const QStringList columns = commonColumns(QStringLiteral("VipJf_History"), false, {QStringLiteral("fid")});
+    m_dst.Execute(QStringLiteral("delete from VipJf_History t where %1").arg(whose), ids);
+    auto rs = m_src.OpenRecordset(
+        QStringLiteral("select coalesce(t.FBillInterID, 0), to_jsonb(t)::text from VipJf_History t where %1 order by t.FID")
+            .arg(whose),
+        ids);
+    QStringList rows;
+    RefValues refs;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        refs.ids << rs->Fields(0).toInt();
+        refs.kinds << 0;
+        rows << rs->Fields(1).toString();
+    }
+    const auto mapped = mapRefs({{QStringLiteral("fbillinterid"), {QStringLiteral("ICStockBill")}}}, {refs}, int(rows.size()));
+    for (auto it = mapped.begin(); it != mapped.end(); ++it) rows[it.key()] = withKeys(rows[it.key()], it.value());
+    insertRows(QStringLiteral("VipJf_History"), columns, rows);
+}
+
+QHash<int, QJsonObject> Mover::mapRefs(const QList<RefColumn> &refs, const QList<RefValues> &values, int rowCount)
+{
+    QHash<int, QJsonObject> out;
+    for (int c = 0; c < refs.size(); ++c) {
+        const RefColumn &ref = refs[c];
+        const RefValues &v = values[c];
+        QSet<int> wanted;
+        for (int id : v.ids)
+            if (id > 0) wanted.insert(id);
+        if (wanted.isEmpty()) continue;
+        const QList<int> wantedList(wanted.begin(), wanted.end());
+        // Source: the referenced bill's kind and number in each table.
+        QHash<QString, QHash<int, BillKey>> found;
+        for (const QString &table : ref.tables) {
+            if (relKind(m_src, table).isEmpty()) continue;
+            auto rs = m_src.OpenRecordset(QStringLiteral("select FInterID, FTranType, coalesce(FBillNo, '') from %1 "
+                                                         "where FInterID = any(?::int[])")
+                                              .arg(table),
+                                          {intArray(wantedList)});
+            for (; !rs->Eof(); rs->MoveNext())
+                found[table].insert(rs->Fields(0).toInt(), {rs->Fields(1).toInt(), rs->Fields(2).toString()});
+        }
+        // Import side: the bill of that kind and number, this run's first.
+        QHash<QString, QHash<BillKey, int>> targetId;
+        for (const QString &table : ref.tables) {
+            const auto &keys = found.value(table);
+            if (keys.isEmpty()) continue;
+            QJsonArray ask;
+            for (const BillKey &k : keys)
+                if (!k.second.isEmpty())
+                    ask.append(QJsonObject{{QStringLiteral("k"), k.first}, {QStringLiteral("n"), k.second}});
+            auto rs = m_dst.OpenRecordset(QStringLiteral("select b.FTranType, coalesce(b.FBillNo, ''), min(b.FInterID) from %1 b "
+                                                         "join jsonb_to_recordset(?::jsonb) as x(k int, n text) "
+                                                         "on b.FTranType = x.k and coalesce(b.FBillNo, '') = x.n group by 1, 2")
+                                              .arg(table),
+                                          {jsonText(ask)});
+            for (; !rs->Eof(); rs->MoveNext())
+                targetId[table].insert({rs->Fields(0).toInt(), rs->Fields(1).toString()}, rs->Fields(2).toInt());
+            const auto copied = m_copied.constFind(table);
+            if (copied != m_copied.constEnd())
+                for (const BillKey &k : keys) {
+                    const auto c = copied->constFind(k);
+                    if (c != copied->constEnd()) targetId[table].insert(k, *c);
+                }
+        }
+        for (int row = 0; row < rowCount; ++row) {
+            const int id = v.ids.value(row);
+            if (id <= 0) continue;
+            const int kind = v.kinds.value(row);
+            int mapped = 0;
+            bool matched = false;
+            for (const QString &table : ref.tables) {
+                const auto it = found.value(table).constFind(id);
+                if (it == found.value(table).constEnd()) continue;
+                if (!ref.kindColumn.isEmpty() && kind != 0 && it->first != kind) continue;
+                mapped = targetId.value(table).value(*it);
+                matched = true;
+                break;
+            }
+            QJsonObject &keys = out[row];
+            keys.insert(ref.column, mapped);
+            if (!matched || mapped == 0)
+                for (const QString &c : ref.clear) keys.insert(c, 0);
+        }
+    }
+    return out;
+}
+
+int Mover::copyBills(const BillTable &spec)
+{
+    const QStringList columns = commonColumns(spec.header, true);
+    QVariantList params;
+    const QString range = billRange(QStringLiteral("h"), params);
+    QStringList extra;
+    for (const RefColumn &r : spec.headerRefs)
+        extra << QStringLiteral("coalesce(h.%1, 0)").arg(r.column)
+              << (r.kindColumn.isEmpty() ? QStringLiteral("0") : QStringLiteral("coalesce(h.%1, 0)").arg(r.kindColumn));
+    auto rs = m_src.OpenRecordset(
+        QStringLiteral("select h.FInterID, h.FTranType, coalesce(h.FBillNo, ''), %1, %2 to_jsonb(h)::text from %3 h "
+                       "where %4 order by %5")
+            .arg(spec.origin ? QStringLiteral("h.FOriginSet::text, h.FOriginInterID") : QStringLiteral("null, null"),
+                 extra.isEmpty() ? QString() : extra.join(QStringLiteral(", ")) + QStringLiteral(", "), spec.header,
+                 range,
+                 spec.ordered ? QStringLiteral("h.FTranType, h.FBillNo, h.FInterID") : QStringLiteral("h.FInterID")),
+        params);
+    struct Bill {
+        int id;
+        BillKey key;
+        QVariant originSet, originId;
+        QString row;
+        QList<int> refIds, refKinds;
+    };
+    QList<Bill> read;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        Bill b{rs->Fields(0).toInt(), {rs->Fields(1).toInt(), rs->Fields(2).toString()}, rs->Fields(3).Value(),
+               rs->Fields(4).Value(), rs->Fields(5 + 2 * int(spec.headerRefs.size())).toString(), {}, {}};
+        for (int i = 0; i < spec.headerRefs.size(); ++i) {
+            b.refIds << rs->Fields(5 + 2 * i).toInt();
+            b.refKinds << rs->Fields(6 + 2 * i).toInt();
+        }
+        read << b;
+    }
+    // Of two bills of one kind and number the later one stays, as it
+    // would replace the first.
+    // A bill without a number is nobody's namesake.
+    QHash<BillKey, int> lastOf;
+    for (int i = 0; i < read.size(); ++i)
+        if (!read[i].key.second.isEmpty()) lastOf.insert(read[i].key, i);
+    QList<Bill> bills;
+    for (int i = 0; i < read.size(); ++i)
+        if (read[i].key.second.isEmpty() || lastOf.value(read[i].key) == i) bills << read[i];
+    progress(0, int(bills.size()));
+    if (bills.isEmpty()) return 0;
+
+    // Ids in this transaction, one block, in read order.
+    const int n = int(bills.size());
+    const int last = m_dst.OpenRecordset(QStringLiteral("select zq_NewInterID(?, ?)"), {spec.counter, n})->Fields(0).toInt();
+    auto &copied = m_copied[spec.header];
+    auto &newId = m_newIdOf[spec.header];
+    for (int i = 0; i < n; ++i) {
+        if (!bills[i].key.second.isEmpty()) copied.insert(bills[i].key, last - n + 1 + i);
+        newId.insert(bills[i].id, last - n + 1 + i);
+    }
+
+    // The import side's bills of the same kind and number, or of the same
+    // origin, go with their lines.
+    QJsonArray same, origins;
+    for (const Bill &b : std::as_const(bills)) {
+        if (!b.key.second.isEmpty())
+            same.append(QJsonObject{{QStringLiteral("k"), b.key.first}, {QStringLiteral("n"), b.key.second}});
+        if (!b.originSet.isNull())
+            origins.append(QJsonObject{{QStringLiteral("s"), b.originSet.toString()}, {QStringLiteral("i"), b.originId.toInt()}});
+    }
+    QList<int> gone;
+    auto del = m_dst.OpenRecordset(QStringLiteral("delete from %1 t using jsonb_to_recordset(?::jsonb) as x(k int, n text) "
+                                                  "where t.FTranType = x.k and coalesce(t.FBillNo, '') = x.n returning t.FInterID")
+                                       .arg(spec.header),
+                                   {jsonText(same)});
+    for (; !del->Eof(); del->MoveNext()) gone << del->Fields(0).toInt();
+    if (!origins.isEmpty()) {
+        auto o = m_dst.OpenRecordset(QStringLiteral("delete from %1 t using jsonb_to_recordset(?::jsonb) as x(s text, i int) "
+                                                    "where t.FOriginSet = x.s::uuid and t.FOriginInterID = x.i returning t.FInterID")
+                                         .arg(spec.header),
+                                     {jsonText(origins)});
+        for (; !o->Eof(); o->MoveNext()) gone << o->Fields(0).toInt();
+    }
+    for (const QString &lines : spec.lines)
+        m_dst.Execute(QStringLiteral("delete from %1 where FInterID = any(?::int[])").arg(lines), {intArray(gone)});
+
+    // Headers, then lines, in blocks of bills.
+    QList<RefValues> headerRefs(spec.headerRefs.size());
+    for (const Bill &b : std::as_const(bills))
+        for (int i = 0; i < spec.headerRefs.size(); ++i) {
+            headerRefs[i].ids << b.refIds[i];
+            headerRefs[i].kinds << b.refKinds[i];
+        }
+    const auto mapped = mapRefs(spec.headerRefs, headerRefs, n);
+    QStringList rows;
+    for (int i = 0; i < n; ++i) {
+        QJsonObject keys = mapped.value(i);
+        keys.insert(QStringLiteral("finterid"), last - n + 1 + i);
+        rows << withKeys(bills[i].row, keys);
+    }
+    status(spec.statusText + bills.last().key.second);
+    insertRows(spec.header, columns, rows);
+
+    for (const QString &lineTable : spec.lines) {
+        const QStringList lineColumns = commonColumns(lineTable, true);
+        const QList<RefColumn> refs = spec.lineRefs.value(lineTable);
+        QStringList refSelect;
+        for (const RefColumn &r : refs)
+            refSelect << QStringLiteral("coalesce(l.%1, 0)").arg(r.column)
+                      << (r.kindColumn.isEmpty() ? QStringLiteral("0") : QStringLiteral("coalesce(l.%1, 0)").arg(r.kindColumn));
+        const QString sql = QStringLiteral("select l.FInterID, %1 to_jsonb(l)::text from %2 l where l.FInterID = any(?::int[]) "
+                                           "order by l.FInterID")
+                                .arg(refSelect.isEmpty() ? QString() : refSelect.join(QStringLiteral(", ")) + QStringLiteral(", "),
+                                     lineTable);
+        constexpr int Block = 500;
+        for (int from = 0; from < n; from += Block) {
+            QList<int> ids;
+            for (int i = from; i < qMin(n, from + Block); ++i) ids << bills[i].id;
+            auto ls = m_src.OpenRecordset(sql, {intArray(ids)});
+            QStringList lineRows;
+            QList<int> owner;
+            QList<RefValues> values(refs.size());
+            for (; !ls->Eof(); ls->MoveNext()) {
+                owner << newId.value(ls->Fields(0).toInt());
+                for (int i = 0; i < refs.size(); ++i) {
+                    values[i].ids << ls->Fields(1 + 2 * i).toInt();
+                    values[i].kinds << ls->Fields(2 + 2 * i).toInt();
+                }
+                lineRows << ls->Fields(1 + 2 * int(refs.size())).toString();
+            }
+            const auto lineMapped = mapRefs(refs, values, int(lineRows.size()));
+            for (int i = 0; i < lineRows.size(); ++i) {
+                QJsonObject keys = lineMapped.value(i);
+                keys.insert(QStringLiteral("finterid"), owner[i]);
+                lineRows[i] = withKeys(lineRows[i], keys);
+            }
+            insertRows(lineTable, lineColumns, lineRows);
+            progress(qMin(n, from + Block), n);
+        }
+    }
+    progress(n, n);
+    return n;
+}
+
+// Counter takings in the bill range go with the cash bills, under new ids,
+// linked to the copied sales; takings of the same till and moment are
+// replaced.
+void Mover::copyTakings()
+{
+    if (relKind(m_src, QStringLiteral("Qt_GetMoney")).isEmpty() || relKind(m_dst, QStringLiteral("Qt_GetMoney")).isEmpty())
+        return;
+    const QStringList columns = commonColumns(QStringLiteral("Qt_GetMoney"), false);
+    QVariantList params;
+    const QString range = billRange(QStringLiteral("t"), params);
+    auto rs = m_src.OpenRecordset(
+        QStringLiteral("select t.FID, to_jsonb(t)::text from Qt_GetMoney t where %1 order by t.FID").arg(range), params);
+    QList<int> sourceIds;
+    QStringList rows;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        sourceIds << rs->Fields(0).toInt();
+        rows << rs->Fields(1).toString();
+    }
+    if (rows.isEmpty()) return;
+    m_dst.Execute(QStringLiteral("delete from Qt_GetMoneyBill where FID in (select t.FID from Qt_GetMoney t "
+                                 "join jsonb_populate_recordset(null::qt_getmoney, ?::jsonb) x on t.FDate = x.FDate "
+                                 "and t.FDeptID is not distinct from x.FDeptID and t.FMachine is not distinct from x.FMachine)"),
+                  {QLatin1Char('[') + rows.join(QLatin1Char(',')) + QLatin1Char(']')});
+    m_dst.Execute(QStringLiteral("delete from Qt_GetMoney t using jsonb_populate_recordset(null::qt_getmoney, ?::jsonb) x "
+                                 "where t.FDate = x.FDate and t.FDeptID is not distinct from x.FDeptID "
+                                 "and t.FMachine is not distinct from x.FMachine"),
+                  {QLatin1Char('[') + rows.join(QLatin1Char(',')) + QLatin1Char(']')});
+    QHash<int, int> newFid;
+    auto ids = m_dst.OpenRecordset(QStringLiteral("select nextval(pg_get_serial_sequence('qt_getmoney', 'fid')) "
+                                                  "from generate_series(1, ?)"),
+                                   {int(rows.size())});
+    for (int i = 0; !ids->Eof(); ids->MoveNext(), ++i) {
+        newFid.insert(sourceIds[i], ids->Fields(0).toInt());
+        rows[i] = withKeys(rows[i], {{QStringLiteral("fid"), ids->Fields(0).toInt()}});
+    }
+    insertRows(QStringLiteral("Qt_GetMoney"), columns, rows);
+    auto links = m_src.OpenRecordset(QStringLiteral("select FID, FInterID from Qt_GetMoneyBill where FID = any(?::int[]) "
+                                                    "order by FID, FInterID"),
+                                     {intArray(sourceIds)});
+    RefValues refs;
+    QList<int> owners;
+    for (; !links->Eof(); links->MoveNext()) {
+        owners << newFid.value(links->Fields(0).toInt());
+        refs.ids << links->Fields(1).toInt();
+        refs.kinds << 0;
+    }
+    const auto mapped = mapRefs({{QStringLiteral("finterid"), {QStringLiteral("ICStockBill")}}}, {refs}, int(owners.size()));
+    QStringList linkRows;
+    for (int i = 0; i < owners.size(); ++i) {
+        const int sale = mapped.value(i).value(QStringLiteral("finterid")).toInt();
+        if (sale == 0) continue;   // a sale not in the import side: no link
+        linkRows << QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("fid"), owners[i]},
+                                                                 {QStringLiteral("finterid"), sale}})
+                                          .toJson(QJsonDocument::Compact));
+    }
+    insertRows(QStringLiteral("Qt_GetMoneyBill"), {QStringLiteral("fid"), QStringLiteral("finterid")}, linkRows);
+}
+
+// Users with every column both sides have (store binding, limits, the
+// password hash as its bytes); rights are replaced whenever users are.
+int Mover::copyUsers()
+{
+    const int count = m_src.OpenRecordset(QStringLiteral("select count(*) from t_User"))->Fields(0).toInt();
+    if (count == 0) return 0;
+    const QStringList users = commonColumns(QStringLiteral("t_User"), false);
+    const QStringList grants = commonColumns(QStringLiteral("t_Grant"), false);
+    QStringList userRows, grantRows;
+    auto u = m_src.OpenRecordset(QStringLiteral("select to_jsonb(t)::text from t_User t order by t.FUserID"));
+    for (; !u->Eof(); u->MoveNext()) userRows << u->Fields(0).toString();
+    auto g = m_src.OpenRecordset(QStringLiteral("select to_jsonb(t)::text from t_Grant t"));
+    for (; !g->Eof(); g->MoveNext()) grantRows << g->Fields(0).toString();
+    m_dst.Execute(QStringLiteral("delete from t_Grant"));
+    m_dst.Execute(QStringLiteral("delete from t_User"));
+    insertRows(QStringLiteral("t_User"), users, userRows);
+    insertRows(QStringLiteral("t_Grant"), grants, grantRows);
+    return int(userRows.size());
+}
+
+// New archive ids (records, sizes) stay above every copied id; the
+// counter is never set lower.
+void Mover::raiseItemCounter()
+{
+    m_dst.Execute(QStringLiteral("insert into ICMaxNum (FTranType, FMaxNum) select 10, greatest("
+                                 "(select coalesce(max(FItemID), 0) from t_Item), (select coalesce(max(FItemID), 0) from t_Size)) "
+                                 "on conflict (FTranType) do update set FMaxNum = greatest(ICMaxNum.FMaxNum, excluded.FMaxNum)"));
+}
+
+void Mover::run(RunResult &r)
+{
+    // 1. The archive tree and the class tables the import side knows,
+    // largest class first; the tables later phases copy are left to them.
+    status(QStringLiteral("正在导入档案资料基础表……"));
+    r.archiveRows += copyArchive(QStringLiteral("t_Item"), QStringLiteral("FItemID"),
+                                 QStringLiteral("'正在导入档案资料－－》' || coalesce(t.FNumber, '') || '  ' || coalesce(t.FName, '')"));
+    const QStringList later{QStringLiteral("t_item"), QStringLiteral("t_icitem"), QStringLiteral("vip"),
+                            QStringLiteral("t_size"), QStringLiteral("t_color")};
+    QSet<QString> done;
+    auto classes = m_dst.OpenRecordset(QStringLiteral("select FName, FTableName from t_ItemClass order by FItemClassID desc"));
+    QList<QPair<QString, QString>> classList;
+    for (; !classes->Eof(); classes->MoveNext()) classList << qMakePair(classes->Fields(0).toString(), classes->Fields(1).toString());
+    for (const auto &[className, table] : std::as_const(classList)) {
+        const QString lower = table.trimmed().toLower();
+        if (lower.isEmpty() || later.contains(lower) || done.contains(lower)) continue;
+        done.insert(lower);
+        const QString kind = relKind(m_dst, lower);
+        // Views (categories) follow their records; a table only the
+        // export side lacks stops the run.
+        if (kind != QLatin1String("r") && kind != QLatin1String("p")) continue;
+        status(QStringLiteral("正在导入表 ") + className + QStringLiteral("..."));
+        r.archiveRows += copyArchive(lower, QStringLiteral("FItemID"),
+                                     QStringLiteral("'正在导入%1   -->' || coalesce(t.FNumber, '') || '  ' || coalesce(t.FName, '')")
+                                         .arg(QString(className).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    }
+    raiseItemCounter();
+
+    // 2. Products, members with their groups, family and sizes.
+    status(QStringLiteral("正在导入商品档案..."));
+    r.products = copyArchive(QStringLiteral("t_ICItem"), QStringLiteral("FItemID"),
+                             QStringLiteral("'正在处理商品档案-->' || coalesce(t.FNumber, '') || '  ' || coalesce(t.FName, '')"));
+    status(QStringLiteral("正在转移会员档案..."));
+    r.members = copyArchive(QStringLiteral("Vip"), QStringLiteral("FVipID"),
+                            QStringLiteral("'正在导入会员档案-->' || coalesce(t.FOwner, '')"));
+    copyMemberParts(m_members, m_o.full);
+
+    // 3. Sizes and colours, always whole.
+    status(QStringLiteral("正在转移其他档案..."));
+    copyWhole(QStringLiteral("t_Size"), QStringLiteral("正在导入尺码档案……"));
+    status(QStringLiteral("正在转移颜色集合..."));
+    copyWhole(QStringLiteral("t_Color"), QStringLiteral("正在导入 颜色档案……"));
+    raiseItemCounter();
+
+    // 4. Stock bills; references to other bills by kind and number.
+    const RefColumn lineRef{QStringLiteral("frefinterid"),
+                            {QStringLiteral("ICStockBill"), QStringLiteral("ICOrder")},
+                            QStringLiteral("freftrantype"),
+                            {QStringLiteral("frefentryid")}};
+    BillTable stock{QStringLiteral("ICStockBill"),
+                    0,
+                    {QStringLiteral("ICStockBillEntry"), QStringLiteral("ICStockBillEntry_1")},
+                    {},
+                    {{QStringLiteral("ICStockBillEntry"), {lineRef}}},
+                    true,
+                    true,
+                    QStringLiteral("正在导入单据-->>")};
+    r.stockBills = copyBills(stock);
+    copyPoints(m_members, m_o.full);
+
+    // 5. Receipts and payments, cash bills with their lines, takings.
+    BillTable partner{QStringLiteral("WLBill"),
+                      4,
+                      {},
+                      {{QStringLiteral("forderbillid"), {QStringLiteral("ICOrder")}},
+                       {QStringLiteral("fstockbillid"), {QStringLiteral("ICStockBill")}}},
+                      {},
+                      false,
+                      false,
+                      QStringLiteral("正在导入应收应付款单据-->>")};
+    if (relKind(m_src, QStringLiteral("WLBillEntry")) == QLatin1String("r")) partner.lines << QStringLiteral("WLBillEntry");
+    r.partnerBills = copyBills(partner);
+    BillTable cash{QStringLiteral("CashBill"),
+                   2,
+                   {QStringLiteral("CashBillEntry")},
+                   {{QStringLiteral("frefbillinterid"), {QStringLiteral("CashBill")}}},
+                   {},
+                   false,
+                   false,
+                   QStringLiteral("正在导入财务单据...")};
+    r.cashBills = copyBills(cash);
+    copyTakings();
+
+    // 6. Users and rights.
+    r.users = copyUsers();
+}
+
+}  // namespace
+
+QString sameAccountMessage()
+{
+    return QStringLiteral("引出帐套不允许和引入帐套一样！");
+}
+
+QString masterConnString(const Side &side)
+{
+    return database::connectionString(loginOf(side), database::masterDatabaseName());
+}
+
+QString accountConnString(const Side &side, const QString &database)
+{
+    return database::connectionString(loginOf(side), database);
+}
+
+QStringList accountNames(const Side &side)
+{
+    db::Connection cn(masterConnString(side));
+    QStringList names;
+    auto rs = cn.OpenRecordset(QStringLiteral("select FDbName from zq_DbList"));
+    for (; !rs->Eof(); rs->MoveNext()) names << rs->Fields(0).toString();
+    return names;
+}
+
+std::optional<QString> accountDatabase(const Side &side)
+{
+    db::Connection cn(masterConnString(side));
+    auto rs = cn.OpenRecordset(QStringLiteral("select FDbFileName from zq_DbList where FDbName = ?"), {side.account});
+    if (rs->Eof()) return std::nullopt;
+    return rs->Fields(0).toString();
+}
+
+Sides loadSides()
+{
+    Sides s;
+    Side *sides[] = {&s.from, &s.to};
+    for (int i = 0; i < 2; ++i) {
+        const QString n = QString::number(i);
+        sides[i]->server = settings::GetSetting(App, Section, QStringLiteral("DownLoad.Server.") + n);
+        sides[i]->user = settings::GetSetting(App, Section, QStringLiteral("DownLoad.User.") + n);
+        sides[i]->password = settings::GetSecret(App, Section, QStringLiteral("DownLoad.Pwd.") + n);
+        sides[i]->account = settings::GetSetting(App, Section, QStringLiteral("DownLoad.Account.") + n);
+    }
+    return s;
+}
+
+void saveSides(const Sides &s)
+{
+    const Side *sides[] = {&s.from, &s.to};
+    for (int i = 0; i < 2; ++i) {
+        const QString n = QString::number(i);
+        settings::SaveSetting(App, Section, QStringLiteral("DownLoad.Server.") + n, sides[i]->server);
+        settings::SaveSetting(App, Section, QStringLiteral("DownLoad.User.") + n, sides[i]->user);
+        settings::SaveSecret(App, Section, QStringLiteral("DownLoad.Pwd.") + n, sides[i]->password);
+        settings::SaveSetting(App, Section, QStringLiteral("DownLoad.Account.") + n, sides[i]->account);
+    }
+}
+
+QDateTime lastImportDate(const Side &from, const Side &to)
+{
+    const QString text = settings::GetSetting(App, Section, importDateKey(from, to), NeverMoved);
+    const QDateTime at = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!at.isValid()) zq::raise(QStringLiteral("上次迁移的时间“%1”不是有效的日期！").arg(text));
+    return at;
+}
+
+RunResult runDataMove(const Side &from, const Side &to, const RunOptions &options)
+{
+    RunResult result;
+    const QDateTime since = lastImportDate(from, to);
+    const auto fromDb = accountDatabase(from);
+    if (!fromDb) {
+        result.refused = Refusal{0, QStringLiteral("引出帐套“") + from.account + QStringLiteral("”不存在！")};
+        return result;
+    }
+    const auto toDb = accountDatabase(to);
+    if (!toDb) {
+        result.refused = Refusal{1, QStringLiteral("引入帐套“") + to.account + QStringLiteral("”不存在！")};
+        return result;
+    }
+
+    db::Connection dst(accountConnString(to, *toDb));
+    db::Connection src(accountConnString(from, *fromDb));
+    dst.setCommandTimeout(0);
+    src.setCommandTimeout(0);
+    db::Transaction snapshot(src);
+    src.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
+    const QString startedAt =
+        src.OpenRecordset(QStringLiteral("select to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')"))->Fields(0).toString();
+    // Advisory locks are per cluster and database: a lock the export side
+    // holds that the import side cannot take means both are one database,
+    // whatever the two sides call it.
+    const qint64 key = qint64(QRandomGenerator::global()->generate64() & 0x3fffffffffffffffULL);
+    src.Execute(QStringLiteral("select pg_advisory_xact_lock(?::bigint)"), {key});
+    db::Transaction work(dst);
+    if (!dst.OpenRecordset(QStringLiteral("select pg_try_advisory_xact_lock(?::bigint)"), {key})->Fields(0).toBool()) {
+        result.refused = Refusal{0, sameAccountMessage()};
+        return result;
+    }
+
+    Mover mover(src, dst, options, since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    mover.run(result);
+    work.commit();
+    snapshot.commit();
+    result.importDate = QDateTime::fromString(startedAt, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    settings::SaveSetting(App, Section, importDateKey(from, to), startedAt);
+    return result;
+}
+
+}  // namespace zq::datamove

@@ -1,0 +1,384 @@
+// The data move between account sets of the test's private server: a full
+// run then an incremental one, a copy onto itself under another name, bills
+// replaced by kind and number with their references mapped and counters
+// never lowered, members with their groups and points, users logging in
+// with their passwords, a failure in the last phase leaving everything as
+// it was, and the window's path.
+
+#include "datamove.h"
+#include "frmImportBill.h"
+
+#include "core/error.h"
+#include "crypto/crypto.h"
+#include "db/connection.h"
+#include "db/localserver.h"
+#include "dbcheck.h"
+#include "secondserver.h"
+#include "settings/settings.h"
+#include "testenv.h"
+#include "ui/msgbox.h"
+#include "ui/supertextbox.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace zq::datamove;
+using zq::ui::MsgBoxHook;
+using zqtest::exec;
+using zqtest::scalar;
+
+namespace {
+
+QString localServer() { return zq::db::LocalServer::localName(); }
+
+// Rows of a query as one text each, columns joined by '|', for comparing.
+QStringList rows(const QString &cn, const QString &sql)
+{
+    zq::db::Connection c(cn);
+    QStringList out;
+    auto rs = c.OpenRecordset(sql);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QStringList cells;
+        for (int i = 0; i < rs->Fields().Count(); ++i) cells << rs->Fields(i).toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+class DataMoveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int serial = 0;
+        ++serial;
+        src = zqtest::freshAccountSet(&srcDb);
+        dst = zqtest::freshAccountSet(&dstDb);
+        from = {localServer(), QString(), QString(), QStringLiteral("门店%1").arg(serial)};
+        to = {localServer(), QString(), QString(), QStringLiteral("总部%1").arg(serial)};
+        list(from.account, srcDb);
+        list(to.account, dstDb);
+        MsgBoxHook::clear();
+    }
+    static void list(const QString &name, const QString &db)
+    {
+        exec(zqtest::masterConnString(),
+             QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values (?, ?, 'Ikponu')"), {name, db});
+    }
+    RunResult move(bool full, std::optional<QDate> fromDate = {}, std::optional<QDate> toDate = {}, const Side *target = nullptr)
+    {
+        RunOptions o;
+        o.full = full;
+        o.fromDate = fromDate;
+        o.toDate = toDate;
+        return runDataMove(from, target ? *target : to, o);
+    }
+    // Two products with an old change time; the import side holds one of
+    // its own.
+    void seedProducts()
+    {
+        exec(src, QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FEditTime) values "
+                                 "(1001, 4, 'P1', '衬衫', '2026-01-01'), (1002, 4, 'P2', '裤子', '2026-01-01')"));
+        exec(src, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FEditTime) values "
+                                 "(1001, 'P1', '衬衫', '2026-01-01'), (1002, 'P2', '裤子', '2026-01-01')"));
+        exec(dst, QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (900, 4, 'OLD', '旧')"));
+        exec(dst, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName) values (900, 'OLD', '旧')"));
+    }
+
+    QString srcDb, dstDb, src, dst;
+    Side from, to;
+};
+
+// Full mode replaces the import side's archives; an incremental run then
+// takes only rows changed since the start of the last run between these
+// two account sets: a change, a row changed in the run's own second, not a
+// deletion nor a row without change time. Another pair has its own date.
+TEST_F(DataMoveTest, FullThenIncremental)
+{
+    seedProducts();
+    const QString products = QStringLiteral("select FItemID, FName from t_ICItem order by FItemID");
+    const RunResult first = move(true);
+    ASSERT_FALSE(first.refused);
+    EXPECT_EQ(rows(dst, products), rows(src, products));
+    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from t_Item where FItemID = 900")).toInt(), 0);
+    EXPECT_GE(scalar(dst, QStringLiteral("select FMaxNum from ICMaxNum where FTranType = 10")).toInt(), 1002);
+    const QDateTime serverNow = scalar(src, QStringLiteral("select localtimestamp(0)")).toDateTime();
+    ASSERT_TRUE(first.importDate.isValid());
+    EXPECT_LE(first.importDate, serverNow);
+    EXPECT_GT(first.importDate, serverNow.addSecs(-120));
+    EXPECT_EQ(lastImportDate(from, to), first.importDate);
+
+    const QString at = first.importDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    exec(src, QStringLiteral("update t_ICItem set FName = '衬衫2', FEditTime = localtimestamp + interval '1 second' "
+                             "where FItemID = 1001"));
+    exec(src, QStringLiteral("delete from t_ICItem where FItemID = 1002"));
+    exec(src, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FEditTime) values "
+                             "(1003, 'P3', '无时间', null), (1004, 'P4', '运行中改', ?::timestamp)"),
+         {at});
+    const RunResult second = move(false);
+    ASSERT_FALSE(second.refused);
+    EXPECT_EQ(rows(dst, products),
+              (QStringList{QStringLiteral("1001|衬衫2"), QStringLiteral("1002|裤子"), QStringLiteral("1004|运行中改")}));
+    EXPECT_GE(lastImportDate(from, to), first.importDate);
+
+    // A pair never run starts from 1900: every row, one without change time too.
+    QString otherDb;
+    const QString other = zqtest::freshAccountSet(&otherDb);
+    const Side third{localServer(), QString(), QString(), to.account + QStringLiteral("乙")};
+    list(third.account, otherDb);
+    EXPECT_EQ(lastImportDate(from, third), QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+    ASSERT_FALSE(move(false, {}, {}, &third).refused);
+    EXPECT_EQ(rows(other, products), rows(src, products));
+}
+
+// One account set under two names is refused before anything is written,
+// as are names the server does not list; each refusal names its side.
+TEST_F(DataMoveTest, RefusesItselfAndUnknownNames)
+{
+    seedProducts();
+    // The same cluster reached through its socket folder and port: another
+    // server name, the same account set.
+    const zq::db::ServerAddress local = zq::db::LocalServer().address();
+    const Side alias{QStringLiteral("%1:%2").arg(local.host).arg(local.port), local.user, QString(), from.account};
+    const Side unknown{localServer(), QString(), QString(), QStringLiteral("没有这个")};
+    const struct {
+        Side a, b;
+        int side;
+        QString message;
+    } cases[] = {
+        {from, alias, 0, sameAccountMessage()},
+        {from, from, 0, sameAccountMessage()},
+        {unknown, to, 0, QStringLiteral("引出帐套“没有这个”不存在！")},
+        {from, unknown, 1, QStringLiteral("引入帐套“没有这个”不存在！")},
+    };
+    const QString state = QStringLiteral("select (select count(*) from t_Item)::text || '/' || "
+                                         "(select coalesce(sum(FMaxNum), 0) from ICMaxNum)::text");
+    const QString before = scalar(src, state).toString();
+    for (const auto &c : cases) {
+        const RunResult r = runDataMove(c.a, c.b, RunOptions{true});
+        ASSERT_TRUE(r.refused) << c.message.toStdString();
+        EXPECT_EQ(r.refused->side, c.side);
+        EXPECT_EQ(r.refused->message, c.message);
+    }
+    EXPECT_EQ(scalar(src, state).toString(), before);
+    EXPECT_EQ(lastImportDate(from, alias), QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+}
+
+// Bills in the range replace the import side's bill of the same kind and
+// number (with its lines and colour rows) or of the same origin; another
+// kind's namesake stays. New ids follow the counter, which only rises;
+// references follow the referenced bill's kind and number, else clear.
+TEST_F(DataMoveTest, BillsReplaceMapAndNeverLowerCounters)
+{
+    exec(src, QStringLiteral(
+        "insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FDeleted, FOriginSet, FOriginInterID) values "
+        "(10, 112, 'B001', '2026-03-01', null, null, null), (11, 24, 'R001', '2026-03-31', 0, null, null), "
+        "(12, 112, 'B002', '2026-03-06', 0, '11111111-1111-1111-1111-111111111111', 5), "
+        "(77, 112, 'OUT1', '2025-01-01', 0, null, null), (78, 112, 'LATE', '2026-04-01', 0, null, null);"
+        "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FRefInterID, FRefEntryID, FRefTranType) values "
+        "(10, 1, 1001, 'k1', 3, 0, 0, 0), (10, 2, 1002, 'k2', 1.5, 0, 0, 0), "
+        "(11, 1, 1001, 'r1', 1, 10, 1, 112), (11, 2, 1001, 'r2', 1, 77, 1, 112), (11, 3, 1001, 'r3', 1, 999, 4, 112);"
+        "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FSizeID, FColor, FQty) values "
+        "(10, 1001, 'k1', 0, '红', 2), (10, 1001, 'k1', 0, '蓝', 1);"
+        "insert into WLBill (FInterID, FTranType, FBillNo, FDate, FStockBillID) values (20, 23, 'S001', '2026-03-02', 10);"
+        "insert into CashBill (FInterID, FTranType, FBillNo, FDate, FRefBillInterID) values "
+        "(30, 101, 'C001', '2026-03-03', 0), (31, 102, 'C002', '2026-03-04', 30);"
+        "insert into CashBillEntry (FInterID, FEntryID, FAmount) values (30, 1, 12.34), (30, 2, 0.01)"));
+    exec(dst, QStringLiteral(
+        "insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FOriginSet, FOriginInterID) values "
+        "(400, 112, 'B001', '2026-02-01', null, null), (401, 21, 'B001', '2026-02-01', null, null), "
+        "(402, 112, 'OUT1', '2025-01-01', null, null), (403, 115, 'ZZ', '2026-02-01', '11111111-1111-1111-1111-111111111111', 5);"
+        "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty) values (400, 1, 1001, 'x', 9), (401, 1, 1001, 'y', 4);"
+        "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FQty) values (400, 1001, 'x', '黑', 9);"
+        "insert into WLBill (FInterID, FTranType, FBillNo, FDate) values (40, 13, 'S001', '2026-01-01');"
+        "insert into ICMaxNum (FTranType, FMaxNum) values (0, 900), (4, 3) "
+        "on conflict (FTranType) do update set FMaxNum = excluded.FMaxNum"));
+
+    const RunResult r = move(false, QDate(2026, 3, 1), QDate(2026, 3, 31));
+    ASSERT_FALSE(r.refused);
+    EXPECT_EQ(r.stockBills, 3);
+    // Read order kind, number: R001, B001, B002 take 901, 902, 903.
+    EXPECT_EQ(rows(dst, QStringLiteral("select FInterID, FTranType, FBillNo, coalesce(FDeleted::text, 'null') from ICStockBill "
+                                       "order by FInterID")),
+              (QStringList{QStringLiteral("401|21|B001|0"), QStringLiteral("402|112|OUT1|0"), QStringLiteral("901|24|R001|0"),
+                           QStringLiteral("902|112|B001|null"), QStringLiteral("903|112|B002|0")}));
+    EXPECT_EQ(scalar(dst, QStringLiteral("select FMaxNum from ICMaxNum where FTranType = 0")).toInt(), 903);
+    EXPECT_EQ(rows(dst, QStringLiteral("select FInterID, FRowKey, FQty from ICStockBillEntry order by FInterID, FRowKey")),
+              (QStringList{QStringLiteral("401|y|4"), QStringLiteral("901|r1|1"), QStringLiteral("901|r2|1"),
+                           QStringLiteral("901|r3|1"), QStringLiteral("902|k1|3"), QStringLiteral("902|k2|1.5")}));
+    EXPECT_EQ(rows(dst, QStringLiteral("select FInterID, FColor, FQty from ICStockBillEntry_1 order by FColor")),
+              (QStringList{QStringLiteral("902|红|2"), QStringLiteral("902|蓝|1")}));
+    EXPECT_EQ(rows(dst, QStringLiteral("select FRowKey, FRefInterID, FRefEntryID from ICStockBillEntry where FInterID = 901 "
+                                       "order by FRowKey")),
+              (QStringList{QStringLiteral("r1|902|1"), QStringLiteral("r2|402|1"), QStringLiteral("r3|0|0")}));
+    // Receipts and payments: above counter 4's floor (the table's 40);
+    // the stock bill named by its new id.
+    EXPECT_EQ(rows(dst, QStringLiteral("select FInterID, FTranType, FBillNo, FStockBillID from WLBill order by FInterID")),
+              (QStringList{QStringLiteral("40|13|S001|0"), QStringLiteral("41|23|S001|902")}));
+    EXPECT_EQ(rows(dst, QStringLiteral("select c.FBillNo, coalesce(r.FBillNo, '-'), (select string_agg(e.FAmount::text, ',' "
+                                       "order by e.FEntryID) from CashBillEntry e where e.FInterID = c.FInterID) "
+                                       "from CashBill c left join CashBill r on r.FInterID = c.FRefBillInterID order by c.FBillNo")),
+              (QStringList{QStringLiteral("C001|-|12.3400,0.0100"), QStringLiteral("C002|C001|")}));
+
+    // Again, all bills: the same bills replace their first copies.
+    ASSERT_FALSE(move(false).refused);
+    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from ICStockBill where FBillNo = 'B001' and FTranType = 112")).toInt(), 1);
+    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from ICStockBillEntry where FInterID between 901 and 903")).toInt(), 0);
+    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from ICStockBill")).toInt(), 6);
+    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from CashBill")).toInt(), 2);
+}
+
+// Members go with their group (by name), family, sizes and points
+// journal, the journal's sale mapped; a card the import side holds under
+// another member stops the run.
+TEST_F(DataMoveTest, MembersWithGroupsAndPoints)
+{
+    exec(src, QStringLiteral(
+        "insert into VipGroup (FGroupName, FZkRate) values ('金卡', 90);"
+        "insert into Vip (FVipID, FVipNo, FOwner, FVipGroupID, FSumJf, FEditTime) "
+        "select 1, 'V001', '李四', FGroupID, 120.5, '2026-01-01' from VipGroup where FGroupName = '金卡';"
+        "insert into VipFamily (FVipID, FEntryID, FName) values (1, 1, '李小四');"
+        "insert into VipSizeGroup (FSizeGroupName) values ('上衣');"
+        "insert into VipSize (FVipID, FSizeGroupID, FSize) select 1, FSizeGroupID, 'L' from VipSizeGroup;"
+        "insert into ICStockBill (FInterID, FTranType, FBillNo, FDate) values (10, 21, 'X001', '2026-03-01');"
+        "insert into VipJf_History (FBillInterID, FVipID, FDate, Fjf) values (10, 1, '2026-03-01', 100), (0, 1, '2026-03-02', 20.5)"));
+    exec(dst, QStringLiteral(
+        "insert into VipGroup (FGroupName) values ('银卡'), ('铜卡'), ('金卡');"
+        "insert into VipJf_History (FVipID, Fjf) values (1, 1), (1, 2), (1, 3)"));
+    ASSERT_FALSE(move(false).refused);
+    EXPECT_EQ(rows(dst, QStringLiteral("select v.FVipNo, g.FGroupName, v.FSumJf from Vip v join VipGroup g on g.FGroupID = v.FVipGroupID")),
+              QStringList{QStringLiteral("V001|金卡|120.5")});
+    EXPECT_EQ(rows(dst, QStringLiteral("select f.FName, s.FSize, g.FSizeGroupName from VipFamily f join VipSize s using (FVipID) "
+                                       "join VipSizeGroup g on g.FSizeGroupID = s.FSizeGroupID")),
+              QStringList{QStringLiteral("李小四|L|上衣")});
+    EXPECT_EQ(rows(dst, QStringLiteral("select coalesce(b.FBillNo, '-'), j.Fjf from VipJf_History j left join ICStockBill b "
+                                       "on b.FInterID = j.FBillInterID where j.FVipID = 1 order by j.Fjf")),
+              (QStringList{QStringLiteral("-|20.5"), QStringLiteral("X001|100")}));
+
+    exec(dst, QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner) values (5, 'V002', '王五')"));
+    exec(src, QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FEditTime) values (2, 'V002', '赵六', localtimestamp)"));
+    try {
+        move(false);
+        ADD_FAILURE() << "a card held by another member was copied";
+    } catch (const zq::Error &e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("V002"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(scalar(dst, QStringLiteral("select FOwner from Vip where FVipNo = 'V002'")).toString(), QStringLiteral("王五"));
+}
+
+// Users arrive with every column (store binding, limits, the password's
+// bytes) and log in with their passwords; rights are replaced with them.
+TEST_F(DataMoveTest, UsersLogInWithTheirPasswordsAndStores)
+{
+    const QByteArray hash = zq::crypto::hashPassword(QStringLiteral("pw'1"));
+    {
+        zq::db::Connection c(src);
+        c.Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager, FPassWord, FStockID, FDays, FLimitGoods) "
+                                 "values (70, '张''三', 0, ?, 5, null, 'A%')"),
+                  {hash});
+        c.Execute(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (70, 'B42', '1'), (70, '0702', '0')"));
+    }
+    exec(dst, QStringLiteral("insert into t_User (FUserID, FUserName) values (3, '旧用户');"
+                             "insert into t_Grant (FUserID, FSubSystemID, FGrant) values (3, 'B42', '1')"));
+    ASSERT_FALSE(move(true).refused);
+    const QString users = QStringLiteral("select FUserID, FUserName, FStockID, coalesce(FDays::text, 'null'), FLimitGoods "
+                                         "from t_User order by FUserID");
+    EXPECT_EQ(rows(dst, users), rows(src, users));
+    const QString grants = QStringLiteral("select FUserID, FSubSystemID, FGrant from t_Grant order by 1, 2");
+    EXPECT_EQ(rows(dst, grants), rows(src, grants));
+    zq::db::Connection c(dst);
+    auto rs = c.OpenRecordset(QStringLiteral("select FPassWord, FStockID from t_User where FUserName = ?"), {QStringLiteral("张'三")});
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_TRUE(zq::crypto::verifyPassword(QStringLiteral("pw'1"), rs->Fields(0).toByteArray()));
+    EXPECT_FALSE(zq::crypto::verifyPassword(QStringLiteral("pw'2"), rs->Fields(0).toByteArray()));
+    EXPECT_EQ(rs->Fields(1).toInt(), 5);
+}
+
+// A failure in the last phase (the rights) leaves the import side, its
+// counters and the pair's import date as they were.
+TEST_F(DataMoveTest, AFailureInTheLastPhaseLeavesEverything)
+{
+    seedProducts();
+    exec(src, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate) values (10, 112, 'B001', '2026-03-01');"
+                             "insert into t_User (FUserID, FUserName) values (1, '甲');"
+                             "insert into t_Grant (FUserID, FSubSystemID, FGrant) values (1, 'B42', '1')"));
+    exec(dst, QStringLiteral("create function refuse() returns trigger language plpgsql as $$ begin "
+                             "raise exception 'refused here'; end $$;"
+                             "create trigger refuse_grants before insert on t_Grant for each statement execute function refuse()"));
+    const QString state = QStringLiteral(
+        "select (select string_agg(FItemID::text, ',' order by FItemID) from t_ICItem) || '/' || "
+        "(select count(*) from ICStockBill) || '/' || coalesce((select string_agg(FTranType || ':' || FMaxNum, ',' order by FTranType) "
+        "from ICMaxNum), '-') || '/' || (select count(*) from t_User)");
+    const QString before = scalar(dst, state).toString();
+    try {
+        move(true);
+        ADD_FAILURE() << "the run passed a refusing table";
+    } catch (const zq::Error &e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("refused here"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(scalar(dst, state).toString(), before);
+    EXPECT_EQ(lastImportDate(from, to), QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+}
+
+// A source column the import side lacks stops the run, naming both.
+TEST_F(DataMoveTest, AColumnTheImportSideLacksStopsTheRun)
+{
+    seedProducts();
+    exec(src, QStringLiteral("alter table t_ICItem add column FPrice_77 numeric(18,2)"));
+    try {
+        move(true);
+        ADD_FAILURE() << "copied a column the import side lacks";
+    } catch (const zq::Error &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("引入帐套的表“t_ICItem”没有“fprice_77”列！"));
+    }
+    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from t_ICItem where FItemID = 900")).toInt(), 1);
+}
+
+// The window as a user has it: the boxes kept at closing (passwords
+// enciphered), the account list, a refusal with the focus on its side,
+// then a run to its end, which closes the window.
+TEST_F(DataMoveTest, WindowRunsAndKeepsItsBoxes)
+{
+    seedProducts();
+    frmImportBill w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("前后台数据迁移工具"));
+    EXPECT_TRUE(w.opt[0]->isChecked());
+    EXPECT_FALSE(w.chkAll->isChecked());
+    EXPECT_EQ(w.dtpFromDate->date(), QDate::currentDate());
+    const Side *sides[] = {&from, &to};
+    for (int i = 0; i < 2; ++i) {
+        w.txtServer[i]->setText(sides[i]->server);
+        w.txtUser[i]->setText(QStringLiteral("u%1").arg(i));
+        w.txtPwd[i]->setText(QStringLiteral("秘密;%1").arg(i));
+        w.txtAccount[i]->setText(from.account);
+    }
+    w.refillAccounts(1);
+    EXPECT_TRUE(w.txtAccount[1]->listItems().contains(to.account));
+    w.cmdOK_Click();
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt, sameAccountMessage());
+    EXPECT_EQ(MsgBoxHook::last().title, QStringLiteral("提示"));
+
+    w.txtAccount[1]->setText(to.account);
+    w.chkAll->setChecked(true);
+    w.show();
+    MsgBoxHook::clear();
+    w.cmdOK_Click();
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("迁移数据完成！"));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from t_ICItem where FItemID in (1001, 1002)")).toInt(), 2);
+
+    const Sides kept = loadSides();
+    EXPECT_EQ(kept.from.password, QStringLiteral("秘密;0"));
+    EXPECT_EQ(kept.to.account, to.account);
+    EXPECT_NE(zq::settings::GetSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("DefaultValue"), QStringLiteral("DownLoad.Pwd.1")),
+              QStringLiteral("秘密;1"));
+    frmImportBill again;
+    EXPECT_EQ(again.txtUser[1]->text(), QStringLiteral("u1"));
+    EXPECT_EQ(again.txtPwd[0]->text(), QStringLiteral("秘密;0"));
+}
+
+}  // namespace
