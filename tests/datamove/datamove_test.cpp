@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,7 @@ TEST_F(DataMoveTest, FullThenIncremental)
 {
     seedProducts();
     const QString products = QStringLiteral("select FItemID, FName from t_ICItem order by FItemID");
+    const QString identity = scalar(dst, QStringLiteral("select zq_AcctSetID()::text")).toString();
     const RunResult first = move(true);
     ASSERT_FALSE(first.refused);
     EXPECT_EQ(rows(dst, products), rows(src, products));
@@ -109,6 +111,7 @@ TEST_F(DataMoveTest, FullThenIncremental)
     EXPECT_LE(first.importDate, serverNow);
     EXPECT_GT(first.importDate, serverNow.addSecs(-120));
     EXPECT_EQ(lastImportDate(from, to), first.importDate);
+    EXPECT_EQ(scalar(dst, QStringLiteral("select zq_AcctSetID()::text")).toString(), identity) << "each set keeps its identity";
 
     const QString at = first.importDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     exec(src, QStringLiteral("update t_ICItem set FName = '衬衫2', FEditTime = localtimestamp + interval '1 second' "
@@ -185,7 +188,11 @@ TEST_F(DataMoveTest, BillsReplaceMapAndNeverLowerCounters)
         "insert into WLBill (FInterID, FTranType, FBillNo, FDate, FStockBillID) values (20, 23, 'S001', '2026-03-02', 10);"
         "insert into CashBill (FInterID, FTranType, FBillNo, FDate, FRefBillInterID) values "
         "(30, 101, 'C001', '2026-03-03', 0), (31, 102, 'C002', '2026-03-04', 30);"
-        "insert into CashBillEntry (FInterID, FEntryID, FAmount) values (30, 1, 12.34), (30, 2, 0.01)"));
+        "insert into CashBillEntry (FInterID, FEntryID, FAmount) values (30, 1, 12.34), (30, 2, 0.01);"
+        "insert into Fx_Assets (FInterID, FTranType, FDate, FNumber, FAmount) values (32, 120, '2026-03-05', 'D001', 600);"
+        "insert into Fx_AssetsDept (FInterID, FExpenseBillID) values (32, 31);"
+        "insert into Qt_GetMoney (FID, FDate, FDeptID, FMachine, FGetAmount) values (8, '2026-03-02 10:00', 5, 'T1', 50);"
+        "insert into Qt_GetMoneyBill (FID, FInterID) values (8, 10), (8, 999)"));
     exec(dst, QStringLiteral(
         "insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FOriginSet, FOriginInterID) values "
         "(400, 112, 'B001', '2026-02-01', null, null), (401, 21, 'B001', '2026-02-01', null, null), "
@@ -222,12 +229,25 @@ TEST_F(DataMoveTest, BillsReplaceMapAndNeverLowerCounters)
                                        "from CashBill c left join CashBill r on r.FInterID = c.FRefBillInterID order by c.FBillNo")),
               (QStringList{QStringLiteral("C001|-|12.3400,0.0100"), QStringLiteral("C002|C001|")}));
 
+    // Deferred expenses above the cash bills on their shared counter, their
+    // write-off bill by its new id; takings linked to the copied sale.
+    EXPECT_EQ(rows(dst, QStringLiteral("select a.FNumber, a.FInterID > (select max(FInterID) from CashBill), c.FBillNo "
+                                       "from Fx_Assets a join Fx_AssetsDept d using (FInterID) "
+                                       "join CashBill c on c.FInterID = d.FExpenseBillID")),
+              QStringList{QStringLiteral("D001|true|C002")});
+    EXPECT_EQ(rows(dst, QStringLiteral("select t.FMachine, t.FGetAmount, b.FBillNo from Qt_GetMoney t "
+                                       "join Qt_GetMoneyBill l using (FID) join ICStockBill b on b.FInterID = l.FInterID")),
+              QStringList{QStringLiteral("T1|50|B001")});
+
     // Again, all bills: the same bills replace their first copies.
     ASSERT_FALSE(move(false).refused);
     EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from ICStockBill where FBillNo = 'B001' and FTranType = 112")).toInt(), 1);
     EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from ICStockBillEntry where FInterID between 901 and 903")).toInt(), 0);
     EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from ICStockBill")).toInt(), 6);
     EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from CashBill")).toInt(), 2);
+    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from Fx_Assets")).toInt(), 1);
+    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from Qt_GetMoney")).toInt(), 1);
+    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from Qt_GetMoneyBill")).toInt(), 1);
 }
 
 // Members go with their group (by name), family, sizes and points
@@ -365,7 +385,11 @@ TEST_F(DataMoveTest, WindowRunsAndKeepsItsBoxes)
     w.chkAll->setChecked(true);
     w.show();
     MsgBoxHook::clear();
+    // The run lets the window's events through; a close among them waits.
+    bool closedDuringRun = true;
+    QTimer::singleShot(0, &w, [&] { closedDuringRun = w.close(); });
     w.cmdOK_Click();
+    EXPECT_FALSE(closedDuringRun);
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("迁移数据完成！"));
     EXPECT_FALSE(w.isVisible());

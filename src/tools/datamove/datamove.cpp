@@ -87,6 +87,7 @@ struct BillTable {
     bool origin = false;                 // FOriginSet, FOriginInterID
     bool ordered = false;                // by kind and number, as the stock bills
     QString statusText;
+    QString number = QStringLiteral("FBillNo");   // the bill's number column
 };
 
 class Mover {
@@ -439,12 +440,13 @@ int Mover::copyBills(const BillTable &spec)
         extra << QStringLiteral("coalesce(h.%1, 0)").arg(r.column)
               << (r.kindColumn.isEmpty() ? QStringLiteral("0") : QStringLiteral("coalesce(h.%1, 0)").arg(r.kindColumn));
     auto rs = m_src.OpenRecordset(
-        QStringLiteral("select h.FInterID, h.FTranType, coalesce(h.FBillNo, ''), %1, %2 to_jsonb(h)::text from %3 h "
+        QStringLiteral("select h.FInterID, h.FTranType, coalesce(h.%6, ''), %1, %2 to_jsonb(h)::text from %3 h "
                        "where %4 order by %5")
             .arg(spec.origin ? QStringLiteral("h.FOriginSet::text, h.FOriginInterID") : QStringLiteral("null, null"),
                  extra.isEmpty() ? QString() : extra.join(QStringLiteral(", ")) + QStringLiteral(", "), spec.header,
                  range,
-                 spec.ordered ? QStringLiteral("h.FTranType, h.FBillNo, h.FInterID") : QStringLiteral("h.FInterID")),
+                 spec.ordered ? QStringLiteral("h.FTranType, h.%1, h.FInterID").arg(spec.number) : QStringLiteral("h.FInterID"),
+                 spec.number),
         params);
     struct Bill {
         int id;
@@ -496,8 +498,8 @@ int Mover::copyBills(const BillTable &spec)
     }
     QList<int> gone;
     auto del = m_dst.OpenRecordset(QStringLiteral("delete from %1 t using jsonb_to_recordset(?::jsonb) as x(k int, n text) "
-                                                  "where t.FTranType = x.k and coalesce(t.FBillNo, '') = x.n returning t.FInterID")
-                                       .arg(spec.header),
+                                                  "where t.FTranType = x.k and coalesce(t.%2, '') = x.n returning t.FInterID")
+                                       .arg(spec.header, spec.number),
                                    {jsonText(same)});
     for (; !del->Eof(); del->MoveNext()) gone << del->Fields(0).toInt();
     if (!origins.isEmpty()) {
@@ -736,6 +738,18 @@ void Mover::run(RunResult &r)
                    false,
                    QStringLiteral("正在导入财务单据...")};
     r.cashBills = copyBills(cash);
+    // Deferred expenses share the cash bills' counter; the expense bills
+    // their write-offs made are named by the cash bills' new ids.
+    BillTable assets{QStringLiteral("Fx_Assets"),
+                     2,
+                     {QStringLiteral("Fx_AssetsDept")},
+                     {},
+                     {{QStringLiteral("Fx_AssetsDept"), {{QStringLiteral("fexpensebillid"), {QStringLiteral("CashBill")}}}}},
+                     false,
+                     false,
+                     QStringLiteral("正在导入财务单据..."),
+                     QStringLiteral("FNumber")};
+    copyBills(assets);
     copyTakings();
 
     // 6. Users and rights.
