@@ -254,7 +254,10 @@ int Mover::copyArchive(const QString &table, const QString &key, const QString &
                                      "select x.n, x.r from jsonb_to_recordset(?::jsonb) as x(n text, r numeric) "
                                      "on conflict (FGroupName) do nothing"),
                       {m_src.OpenRecordset(QStringLiteral("select coalesce(jsonb_agg(jsonb_build_object('n', FGroupName, "
-                                                          "'r', FZkRate)), '[]')::text from VipGroup"))
+                                                          "'r', FZkRate)), '[]')::text from VipGroup where FGroupID in "
+                                                          "(select t.FVipGroupID from Vip t where %1)")
+                                               .arg(where),
+                                           params)
                            ->Fields(0)
                            .toString()});
         QHash<int, int> groupOf;
@@ -311,7 +314,10 @@ void Mover::copyMemberParts(const QList<int> &members, bool all)
     const QVariantList ids = all ? QVariantList{} : QVariantList{intArray(members)};
     m_dst.Execute(QStringLiteral("insert into VipSizeGroup (FSizeGroupName) select jsonb_array_elements_text(?::jsonb) "
                                  "on conflict (FSizeGroupName) do nothing"),
-                  {m_src.OpenRecordset(QStringLiteral("select coalesce(jsonb_agg(FSizeGroupName), '[]')::text from VipSizeGroup"))
+                  {m_src.OpenRecordset(QStringLiteral("select coalesce(jsonb_agg(FSizeGroupName), '[]')::text from VipSizeGroup "
+                                                      "where FSizeGroupID in (select FSizeGroupID from VipSize where %1)")
+                                           .arg(whose),
+                                       ids)
                        ->Fields(0)
                        .toString()});
     QHash<QString, int> target;
