@@ -9,10 +9,12 @@
 #include "frmImportBill.h"
 
 #include "core/error.h"
+#include "database/accountsets.h"
 #include "crypto/crypto.h"
 #include "db/connection.h"
 #include "db/localserver.h"
 #include "dbcheck.h"
+#include "login/logindata.h"
 #include "secondserver.h"
 #include "settings/settings.h"
 #include "testenv.h"
@@ -169,6 +171,22 @@ TEST_F(DataMoveTest, RefusesItselfAndUnknownNames)
     EXPECT_EQ(lastImportDate(from, alias), QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
 }
 
+// The same account-set name on another server is another account set.
+TEST_F(DataMoveTest, TheSameNameOnAnotherServerIsAllowed)
+{
+    seedProducts();
+    const zqtest::SecondServer &remote = zqtest::secondServer();
+    const QString db = remote.freshAccountSet();
+    zq::database::ensureMaster({remote.server, remote.user, remote.password});
+    const Side there{remote.server, remote.user, remote.password, from.account};
+    exec(masterConnString(there), QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values (?, ?, 'Ikponu')"),
+         {there.account, db});
+    const RunResult r = move(true, {}, {}, &there);
+    ASSERT_FALSE(r.refused);
+    const QString products = QStringLiteral("select FItemID, FName from t_ICItem order by FItemID");
+    EXPECT_EQ(rows(accountConnString(there, db), products), rows(src, products));
+}
+
 // Bills in the range replace the import side's bill of the same kind and
 // number (with its lines and colour rows) or of the same origin; another
 // kind's namesake stays. New ids follow the counter, which only rises;
@@ -308,12 +326,13 @@ TEST_F(DataMoveTest, UsersLogInWithTheirPasswordsAndStores)
     EXPECT_EQ(rows(dst, users), rows(src, users));
     const QString grants = QStringLiteral("select FUserID, FSubSystemID, FGrant from t_Grant order by 1, 2");
     EXPECT_EQ(rows(dst, grants), rows(src, grants));
-    zq::db::Connection c(dst);
-    auto rs = c.OpenRecordset(QStringLiteral("select FPassWord, FStockID from t_User where FUserName = ?"), {QStringLiteral("张'三")});
-    ASSERT_FALSE(rs->Eof());
-    EXPECT_TRUE(zq::crypto::verifyPassword(QStringLiteral("pw'1"), rs->Fields(0).toByteArray()));
-    EXPECT_FALSE(zq::crypto::verifyPassword(QStringLiteral("pw'2"), rs->Fields(0).toByteArray()));
-    EXPECT_EQ(rs->Fields(1).toInt(), 5);
+    // As the login finds and checks him.
+    const auto user = zq::login::userByName(dst, QStringLiteral("张'三"));
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->id, 70);
+    EXPECT_TRUE(zq::crypto::verifyPassword(QStringLiteral("pw'1"), user->password));
+    EXPECT_FALSE(zq::crypto::verifyPassword(QStringLiteral("pw'2"), user->password));
+    EXPECT_EQ(scalar(dst, QStringLiteral("select FStockID from t_User where FUserID = 70")).toInt(), 5);
 }
 
 // A failure in the last phase (the rights) leaves the import side, its
