@@ -335,30 +335,49 @@ TEST_F(DataMoveTest, UsersLogInWithTheirPasswordsAndStores)
     EXPECT_EQ(scalar(dst, QStringLiteral("select FStockID from t_User where FUserID = 70")).toInt(), 5);
 }
 
-// A failure in the last phase (the rights) leaves the import side, its
-// counters and the pair's import date as they were.
+// A failure in the last phase leaves the import side, its counters and
+// the pair's import date as they were; a refused user's message does not
+// quote his password hash.
 TEST_F(DataMoveTest, AFailureInTheLastPhaseLeavesEverything)
 {
     seedProducts();
-    exec(src, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate) values (10, 112, 'B001', '2026-03-01');"
-                             "insert into t_User (FUserID, FUserName) values (1, '甲');"
-                             "insert into t_Grant (FUserID, FSubSystemID, FGrant) values (1, 'B42', '1')"));
-    exec(dst, QStringLiteral("create function refuse() returns trigger language plpgsql as $$ begin "
-                             "raise exception 'refused here'; end $$;"
-                             "create trigger refuse_grants before insert on t_Grant for each statement execute function refuse()"));
+    {
+        zq::db::Connection c(src);
+        c.Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate) values (10, 112, 'B001', '2026-03-01');"
+                                 "insert into t_Grant (FUserID, FSubSystemID, FGrant) values (1, 'B42', '1')"));
+        c.Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FPassWord) values (1, '甲', ?)"),
+                  {zq::crypto::hashPassword(QStringLiteral("x"))});
+    }
+    const QString hashHex = scalar(src, QStringLiteral("select encode(FPassWord, 'hex') from t_User where FUserID = 1")).toString();
     const QString state = QStringLiteral(
         "select (select string_agg(FItemID::text, ',' order by FItemID) from t_ICItem) || '/' || "
         "(select count(*) from ICStockBill) || '/' || coalesce((select string_agg(FTranType || ':' || FMaxNum, ',' order by FTranType) "
         "from ICMaxNum), '-') || '/' || (select count(*) from t_User)");
-    const QString before = scalar(dst, state).toString();
-    try {
-        move(true);
-        ADD_FAILURE() << "the run passed a refusing table";
-    } catch (const zq::Error &e) {
-        EXPECT_TRUE(e.description().contains(QStringLiteral("refused here"))) << e.description().toStdString();
+    const struct {
+        const char *setUp;
+        const char *tearDown;
+        const char *says;
+    } cases[] = {
+        {"create function refuse() returns trigger language plpgsql as $$ begin raise exception 'refused here'; end $$;"
+         "create trigger refuse_grants before insert on t_Grant for each statement execute function refuse()",
+         "drop trigger refuse_grants on t_Grant", "refused here"},
+        {"alter table t_User add constraint no_jia check (FUserName <> '甲')", "alter table t_User drop constraint no_jia",
+         "no_jia"},
+    };
+    for (const auto &c : cases) {
+        exec(dst, QString::fromUtf8(c.setUp));
+        const QString before = scalar(dst, state).toString();
+        try {
+            move(true);
+            ADD_FAILURE() << "the run passed: " << c.setUp;
+        } catch (const zq::Error &e) {
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.says))) << e.description().toStdString();
+            EXPECT_FALSE(e.description().contains(hashHex.left(16))) << e.description().toStdString();
+        }
+        EXPECT_EQ(scalar(dst, state).toString(), before);
+        EXPECT_EQ(lastImportDate(from, to), QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+        exec(dst, QString::fromUtf8(c.tearDown));
     }
-    EXPECT_EQ(scalar(dst, state).toString(), before);
-    EXPECT_EQ(lastImportDate(from, to), QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
 }
 
 // A source column the import side lacks stops the run, naming both.
