@@ -161,8 +161,10 @@ TEST_F(DataMoveTest, RefusesItselfAndUnknownNames)
     const QString state = QStringLiteral("select (select count(*) from t_Item)::text || '/' || "
                                          "(select coalesce(sum(FMaxNum), 0) from ICMaxNum)::text");
     const QString before = scalar(src, state).toString();
+    RunOptions full;
+    full.full = true;
     for (const auto &c : cases) {
-        const RunResult r = runDataMove(c.a, c.b, RunOptions{true});
+        const RunResult r = runDataMove(c.a, c.b, full);
         ASSERT_TRUE(r.refused) << c.message.toStdString();
         EXPECT_EQ(r.refused->side, c.side);
         EXPECT_EQ(r.refused->message, c.message);
