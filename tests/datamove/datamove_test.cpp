@@ -103,11 +103,14 @@ TEST_F(DataMoveTest, FullThenIncremental)
     seedProducts();
     const QString products = QStringLiteral("select FItemID, FName from t_ICItem order by FItemID");
     const QString identity = scalar(dst, QStringLiteral("select zq_AcctSetID()::text")).toString();
+    exec(dst, QStringLiteral("insert into ICMaxNum (FTranType, FMaxNum) values (10, 5000) "
+                             "on conflict (FTranType) do update set FMaxNum = 5000"));
     const RunResult first = move(true);
     ASSERT_FALSE(first.refused);
     EXPECT_EQ(rows(dst, products), rows(src, products));
     EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from t_Item where FItemID = 900")).toInt(), 0);
-    EXPECT_GE(scalar(dst, QStringLiteral("select FMaxNum from ICMaxNum where FTranType = 10")).toInt(), 1002);
+    EXPECT_EQ(scalar(dst, QStringLiteral("select FMaxNum from ICMaxNum where FTranType = 10")).toInt(), 5000)
+        << "no counter is set lower";
     const QDateTime serverNow = scalar(src, QStringLiteral("select localtimestamp(0)")).toDateTime();
     ASSERT_TRUE(first.importDate.isValid());
     EXPECT_LE(first.importDate, serverNow);
@@ -136,6 +139,9 @@ TEST_F(DataMoveTest, FullThenIncremental)
     EXPECT_EQ(lastImportDate(from, third), QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
     ASSERT_FALSE(move(false, {}, {}, &third).refused);
     EXPECT_EQ(rows(other, products), rows(src, products));
+    EXPECT_EQ(scalar(other, QStringLiteral("select FMaxNum from ICMaxNum where FTranType = 10")).toInt(),
+              scalar(other, QStringLiteral("select max(FItemID) from t_Item")).toInt())
+        << "new archive ids start above the copied ones";
 }
 
 // One account set under two names is refused before anything is written,
