@@ -96,8 +96,9 @@ protected:
 
 // Full mode replaces the import side's archives; an incremental run then
 // takes only rows changed since the start of the last run between these
-// two account sets: a change, a row changed in the run's own second, not a
-// deletion nor a row without change time. Another pair has its own date.
+// two account sets, whoever runs it: a change, a row changed in the run's
+// own second, not a deletion nor a row without change time. Another pair
+// has its own date.
 TEST_F(DataMoveTest, FullThenIncremental)
 {
     seedProducts();
@@ -125,6 +126,8 @@ TEST_F(DataMoveTest, FullThenIncremental)
     exec(src, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FEditTime) values "
                              "(1003, 'P3', '无时间', null), (1004, 'P4', '运行中改', ?::timestamp)"),
          {at});
+    // Another user at another desk moves next: the date is the pair's, not his.
+    zq::settings::DeleteSetting(QStringLiteral("ZqSyJxc"));
     const RunResult second = move(false);
     ASSERT_FALSE(second.refused);
     EXPECT_EQ(rows(dst, products),

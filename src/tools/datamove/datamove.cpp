@@ -31,12 +31,23 @@ database::ServerLogin loginOf(const Side &side)
     return login;
 }
 
-QString importDateKey(const Side &from, const Side &to)
+// The import side keeps the date of the last run from each export side
+// (its server and name as the window names them) among its settings, so
+// every user of the pair sees the same one and it commits with the data.
+QString importDateKey(const Side &from)
 {
-    // One date per pair of account sets, whoever runs the move.
-    const QString pair = QStringList{from.server, from.account, to.server, to.account}.join(QChar(0x1f));
-    return QStringLiteral("Data.ImportDate.")
-           + QString::fromLatin1(QCryptographicHash::hash(pair.toUtf8(), QCryptographicHash::Sha1).toHex());
+    const QString source = from.server + QChar(0x1f) + from.account;
+    return QStringLiteral("DataMove.ImportDate.")
+           + QString::fromLatin1(QCryptographicHash::hash(source.toUtf8(), QCryptographicHash::Sha1).toHex().left(24));
+}
+
+QDateTime readImportDate(db::Connection &target, const Side &from)
+{
+    auto rs = target.OpenRecordset(QStringLiteral("select FValue from t_systemprofile where FKey = ?"), {importDateKey(from)});
+    const QString text = rs->Eof() ? NeverMoved : rs->Fields(0).toString();
+    const QDateTime at = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!at.isValid()) zq::raise(QStringLiteral("上次迁移的时间“%1”不是有效的日期！").arg(text));
+    return at;
 }
 
 QString ident(const QString &name)
@@ -824,16 +835,15 @@ void saveSides(const Sides &s)
 
 QDateTime lastImportDate(const Side &from, const Side &to)
 {
-    const QString text = settings::GetSetting(App, Section, importDateKey(from, to), NeverMoved);
-    const QDateTime at = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!at.isValid()) zq::raise(QStringLiteral("上次迁移的时间“%1”不是有效的日期！").arg(text));
-    return at;
+    const auto toDb = accountDatabase(to);
+    if (!toDb) return QDateTime::fromString(NeverMoved, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    db::Connection cn(accountConnString(to, *toDb));
+    return readImportDate(cn, from);
 }
 
 RunResult runDataMove(const Side &from, const Side &to, const RunOptions &options)
 {
     RunResult result;
-    const QDateTime since = lastImportDate(from, to);
     const auto fromDb = accountDatabase(from);
     if (!fromDb) {
         result.refused = Refusal{0, QStringLiteral("引出帐套“") + from.account + QStringLiteral("”不存在！")};
@@ -864,12 +874,16 @@ RunResult runDataMove(const Side &from, const Side &to, const RunOptions &option
         return result;
     }
 
+    const QDateTime since = readImportDate(dst, from);
     Mover mover(src, dst, options, since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     mover.run(result);
+    dst.Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue, FDescription) values (?, ?, ?) "
+                               "on conflict (FKey) do update set FValue = excluded.FValue, FDescription = excluded.FDescription, "
+                               "FEditTime = localtimestamp"),
+                {importDateKey(from), startedAt, QStringLiteral("数据迁移自 %1 %2").arg(from.server, from.account).left(255)});
     work.commit();
     snapshot.commit();
     result.importDate = QDateTime::fromString(startedAt, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    settings::SaveSetting(App, Section, importDateKey(from, to), startedAt);
     return result;
 }
 

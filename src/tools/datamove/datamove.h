@@ -49,7 +49,8 @@ Sides loadSides();
 void saveSides(const Sides &sides);
 
 // The export side's time at the start of the last complete run between
-// these two account sets (server and name of each); 1900-01-01 before any.
+// these two account sets, as the import side keeps it per export side
+// (server and name); 1900-01-01 before any.
 QDateTime lastImportDate(const Side &from, const Side &to);
 
 struct RunOptions {
