@@ -543,8 +543,8 @@ int Mover::copyBills(const BillTable &spec)
         keys.insert(QStringLiteral("finterid"), last - n + 1 + i);
         rows << withKeys(bills[i].row, keys);
     }
-    status(spec.statusText + bills.last().key.second);
     insertRows(spec.header, columns, rows);
+    if (spec.lines.isEmpty()) status(spec.statusText + bills.last().key.second);
 
     for (const QString &lineTable : spec.lines) {
         const QStringList lineColumns = commonColumns(lineTable, true);
@@ -561,6 +561,7 @@ int Mover::copyBills(const BillTable &spec)
         for (int from = 0; from < n; from += Block) {
             QList<int> ids;
             for (int i = from; i < qMin(n, from + Block); ++i) ids << bills[i].id;
+            if (lineTable == spec.lines.first()) status(spec.statusText + bills[qMin(n, from + Block) - 1].key.second);
             auto ls = m_src.OpenRecordset(sql, {intArray(ids)});
             QStringList lineRows;
             QList<int> owner;
