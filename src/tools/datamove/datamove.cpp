@@ -198,7 +198,7 @@ private:
     int copyWhole(const QString &table, const QString &rowText);
     void copyMemberParts(const QList<int> &members, bool all);
     void copyPoints(const QList<int> &members, bool all);
-    int copyBills(const BillTable &spec);
+    int copyBills(const BillTable &table);
     void copyTakings();
     int copyUsers();
     void raiseItemCounter();
@@ -447,23 +447,23 @@ QHash<int, QJsonObject> Mover::mapRefs(const QList<RefColumn> &refs, const QList
     return out;
 }
 
-int Mover::copyBills(const BillTable &spec)
+int Mover::copyBills(const BillTable &table)
 {
-    const QStringList columns = commonColumns(spec.header, true);
+    const QStringList columns = commonColumns(table.header, true);
     QVariantList params;
     const QString range = billRange(QStringLiteral("h"), params);
     QStringList extra;
-    for (const RefColumn &r : spec.headerRefs)
+    for (const RefColumn &r : table.headerRefs)
         extra << QStringLiteral("coalesce(h.%1, 0)").arg(r.column)
               << (r.kindColumn.isEmpty() ? QStringLiteral("0") : QStringLiteral("coalesce(h.%1, 0)").arg(r.kindColumn));
     auto rs = m_src.OpenRecordset(
         QStringLiteral("select h.FInterID, h.FTranType, coalesce(h.%6, ''), %1, %2 to_jsonb(h)::text from %3 h "
                        "where %4 order by %5")
-            .arg(spec.origin ? QStringLiteral("h.FOriginSet::text, h.FOriginInterID") : QStringLiteral("null, null"),
-                 extra.isEmpty() ? QString() : extra.join(QStringLiteral(", ")) + QStringLiteral(", "), spec.header,
+            .arg(table.origin ? QStringLiteral("h.FOriginSet::text, h.FOriginInterID") : QStringLiteral("null, null"),
+                 extra.isEmpty() ? QString() : extra.join(QStringLiteral(", ")) + QStringLiteral(", "), table.header,
                  range,
-                 spec.ordered ? QStringLiteral("h.FTranType, h.%1, h.FInterID").arg(spec.number) : QStringLiteral("h.FInterID"),
-                 spec.number),
+                 table.ordered ? QStringLiteral("h.FTranType, h.%1, h.FInterID").arg(table.number) : QStringLiteral("h.FInterID"),
+                 table.number),
         params);
     struct Bill {
         int id;
@@ -475,8 +475,8 @@ int Mover::copyBills(const BillTable &spec)
     QList<Bill> read;
     for (; !rs->Eof(); rs->MoveNext()) {
         Bill b{rs->Fields(0).toInt(), {rs->Fields(1).toInt(), rs->Fields(2).toString()}, rs->Fields(3).Value(),
-               rs->Fields(4).Value(), rs->Fields(5 + 2 * int(spec.headerRefs.size())).toString(), {}, {}};
-        for (int i = 0; i < spec.headerRefs.size(); ++i) {
+               rs->Fields(4).Value(), rs->Fields(5 + 2 * int(table.headerRefs.size())).toString(), {}, {}};
+        for (int i = 0; i < table.headerRefs.size(); ++i) {
             b.refIds << rs->Fields(5 + 2 * i).toInt();
             b.refKinds << rs->Fields(6 + 2 * i).toInt();
         }
@@ -496,9 +496,9 @@ int Mover::copyBills(const BillTable &spec)
 
     // Ids in this transaction, one block, in read order.
     const int n = int(bills.size());
-    const int last = m_dst.OpenRecordset(QStringLiteral("select zq_NewInterID(?, ?)"), {spec.counter, n})->Fields(0).toInt();
-    auto &copied = m_copied[spec.header];
-    auto &newId = m_newIdOf[spec.header];
+    const int last = m_dst.OpenRecordset(QStringLiteral("select zq_NewInterID(?, ?)"), {table.counter, n})->Fields(0).toInt();
+    auto &copied = m_copied[table.header];
+    auto &newId = m_newIdOf[table.header];
     for (int i = 0; i < n; ++i) {
         if (!bills[i].key.second.isEmpty()) copied.insert(bills[i].key, last - n + 1 + i);
         newId.insert(bills[i].id, last - n + 1 + i);
@@ -516,39 +516,39 @@ int Mover::copyBills(const BillTable &spec)
     QList<int> gone;
     auto del = m_dst.OpenRecordset(QStringLiteral("delete from %1 t using jsonb_to_recordset(?::jsonb) as x(k int, n text) "
                                                   "where t.FTranType = x.k and coalesce(t.%2, '') = x.n returning t.FInterID")
-                                       .arg(spec.header, spec.number),
+                                       .arg(table.header, table.number),
                                    {jsonText(same)});
     for (; !del->Eof(); del->MoveNext()) gone << del->Fields(0).toInt();
     if (!origins.isEmpty()) {
         auto o = m_dst.OpenRecordset(QStringLiteral("delete from %1 t using jsonb_to_recordset(?::jsonb) as x(s text, i int) "
                                                     "where t.FOriginSet = x.s::uuid and t.FOriginInterID = x.i returning t.FInterID")
-                                         .arg(spec.header),
+                                         .arg(table.header),
                                      {jsonText(origins)});
         for (; !o->Eof(); o->MoveNext()) gone << o->Fields(0).toInt();
     }
-    for (const QString &lines : spec.lines)
+    for (const QString &lines : table.lines)
         m_dst.Execute(QStringLiteral("delete from %1 where FInterID = any(?::int[])").arg(lines), {intArray(gone)});
 
     // Headers, then lines, in blocks of bills.
-    QList<RefValues> headerRefs(spec.headerRefs.size());
+    QList<RefValues> headerRefs(table.headerRefs.size());
     for (const Bill &b : std::as_const(bills))
-        for (int i = 0; i < spec.headerRefs.size(); ++i) {
+        for (int i = 0; i < table.headerRefs.size(); ++i) {
             headerRefs[i].ids << b.refIds[i];
             headerRefs[i].kinds << b.refKinds[i];
         }
-    const auto mapped = mapRefs(spec.headerRefs, headerRefs, n);
+    const auto mapped = mapRefs(table.headerRefs, headerRefs, n);
     QStringList rows;
     for (int i = 0; i < n; ++i) {
         QJsonObject keys = mapped.value(i);
         keys.insert(QStringLiteral("finterid"), last - n + 1 + i);
         rows << withKeys(bills[i].row, keys);
     }
-    insertRows(spec.header, columns, rows);
-    if (spec.lines.isEmpty()) status(spec.statusText + bills.last().key.second);
+    insertRows(table.header, columns, rows);
+    if (table.lines.isEmpty()) status(table.statusText + bills.last().key.second);
 
-    for (const QString &lineTable : spec.lines) {
+    for (const QString &lineTable : table.lines) {
         const QStringList lineColumns = commonColumns(lineTable, true);
-        const QList<RefColumn> refs = spec.lineRefs.value(lineTable);
+        const QList<RefColumn> refs = table.lineRefs.value(lineTable);
         QStringList refSelect;
         for (const RefColumn &r : refs)
             refSelect << QStringLiteral("coalesce(l.%1, 0)").arg(r.column)
@@ -561,7 +561,7 @@ int Mover::copyBills(const BillTable &spec)
         for (int from = 0; from < n; from += Block) {
             QList<int> ids;
             for (int i = from; i < qMin(n, from + Block); ++i) ids << bills[i].id;
-            if (lineTable == spec.lines.first()) status(spec.statusText + bills[qMin(n, from + Block) - 1].key.second);
+            if (lineTable == table.lines.first()) status(table.statusText + bills[qMin(n, from + Block) - 1].key.second);
             auto ls = m_src.OpenRecordset(sql, {intArray(ids)});
             QStringList lineRows;
             QList<int> owner;
