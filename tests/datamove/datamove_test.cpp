@@ -430,8 +430,11 @@ TEST_F(DataMoveTest, WindowRunsAndKeepsItsBoxes)
     EXPECT_EQ(MsgBoxHook::last().prompt, sameAccountMessage());
     EXPECT_EQ(MsgBoxHook::last().title, QStringLiteral("提示"));
 
+    exec(src, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate) values "
+                             "(10, 112, 'OLD1', '2020-01-01'), (11, 112, 'NOW1', current_date)"));
     w.txtAccount[1]->setText(to.account);
     w.chkAll->setChecked(true);
+    w.opt[1]->setChecked(true);   // today's bills only
     w.show();
     MsgBoxHook::clear();
     // The run lets the window's events through; a close among them waits.
@@ -442,7 +445,10 @@ TEST_F(DataMoveTest, WindowRunsAndKeepsItsBoxes)
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("迁移数据完成！"));
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from t_ICItem where FItemID in (1001, 1002)")).toInt(), 2);
+    EXPECT_EQ(rows(dst, QStringLiteral("select FItemID from t_ICItem order by 1")),
+              (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}))
+        << "full mode, as ticked";
+    EXPECT_EQ(rows(dst, QStringLiteral("select FBillNo from ICStockBill")), QStringList{QStringLiteral("NOW1")});
 
     const Sides kept = loadSides();
     EXPECT_EQ(kept.from.password, QStringLiteral("秘密;0"));
