@@ -74,63 +74,76 @@ TableInfo tableInfo(db::Connection &cn, const QString &table)
 
 QString q(const QString &column) { return QLatin1Char('"') + column + QLatin1Char('"'); }
 
-// Writes rows of one target table from the JSON form of source rows
-// (to_jsonb of the source row): the columns both sets have are taken by
-// name, exactly as stored; `overrides` are columns whose value the caller
-// gives (mapped ids), bound in that order.
-class JsonRowWriter {
+// Rows of one receiver table found by a key and written in two statements
+// (update what the receiver holds, insert what it lacks); its other rows
+// and columns stay. Each row is the sender's row as JSON (by column name,
+// "{}" when the caller gives every value) with the receiver's values over
+// it (mapped ids, exact columns): numbers stay exact on the way.
+class KeyedRows {
 public:
-    JsonRowWriter(db::Connection &target, const TableInfo &targetTable, const TableInfo &sourceTable,
-              QStringList overrides, const QStringList &skip = {})
-        : m_cn(target), m_table(targetTable), m_overrides(std::move(overrides))
+    // The columns a copy by name writes: those both tables have, less
+    // `skip`, and the receiver's values given over them.
+    static QStringList common(const TableInfo &target, const TableInfo &source, const QStringList &over,
+                              const QStringList &skip = {})
     {
-        for (const QString &c : sourceTable.columns) {
-            if (!m_table.has(c) || m_overrides.contains(c) || skip.contains(c)) continue;
-            m_copied << c;
+        QStringList out;
+        for (const QString &c : source.columns)
+            if (target.has(c) && !skip.contains(c) && !over.contains(c)) out << c;
+        for (const QString &c : over) {
+            if (!target.has(c)) throw downloadError(QStringLiteral("表%1没有列%2").arg(target.name, c));
+            out << c;
         }
-        for (const QString &c : m_overrides)
-            if (!m_table.has(c)) throw downloadError(QStringLiteral("表%1没有列%2").arg(m_table.name, c));
-        QStringList names, values;
-        for (const QString &c : m_copied) {
+        return out;
+    }
+    static QJsonObject over(const QStringList &names, const QVariantList &values)
+    {
+        QJsonObject o;
+        for (int i = 0; i < names.size(); ++i) o.insert(names[i], jsonCell(values.value(i)));
+        return o;
+    }
+
+    KeyedRows(TableInfo table, QStringList columns, QStringList key)
+        : m_table(std::move(table)), m_columns(std::move(columns)), m_key(std::move(key))
+    {
+    }
+    void add(const QString &rowJson, const QJsonObject &over)
+    {
+        m_rows << QStringLiteral("{\"r\":%1,\"o\":%2}").arg(rowJson, jsonText(over));
+    }
+    int size() const { return int(m_rows.size()); }
+
+    void write(db::Connection &cn) const
+    {
+        if (m_rows.isEmpty()) return;
+        const QString rows = QLatin1Char('[') + m_rows.join(QLatin1Char(',')) + QLatin1Char(']');
+        const QString from = QStringLiteral("(select (jsonb_populate_record(null::%1, (e->'r') || (e->'o'))).* "
+                                            "from jsonb_array_elements(cast(? as jsonb)) e) x")
+                                 .arg(m_table.quoted());
+        QStringList set, names, values, match, keys;
+        for (const QString &c : m_columns) {
+            set << q(c) + QStringLiteral(" = x.") + q(c);
             names << q(c);
-            values << QStringLiteral("r.") + q(c);
+            values << QStringLiteral("x.") + q(c);
         }
-        for (const QString &c : m_overrides) {
-            names << q(c);
-            values << QStringLiteral("cast(? as %1)").arg(m_table.types.value(c));
+        // Compared as text, so that a hash join serves a large table.
+        for (const QString &k : m_key) {
+            match << QStringLiteral("coalesce(r.%1::text, '') = coalesce(x.%1::text, '')").arg(q(k));
+            keys << QStringLiteral("x.") + q(k);
         }
-        const QString from = QStringLiteral(" from jsonb_populate_record(null::%1, cast(? as jsonb)) r").arg(m_table.quoted());
-        m_insert = QStringLiteral("insert into %1 (%2) select %3").arg(m_table.quoted(), names.join(QLatin1Char(',')),
-                                                                       values.join(QLatin1Char(','))) + from;
-        // One column would be no row; a key column rewritten to itself
-        // keeps the form of a row.
-        m_set = QStringLiteral("update %1 set (%2) = (select %3").arg(m_table.quoted(), names.join(QLatin1Char(',')),
-                                                                     values.join(QLatin1Char(','))) + from + QLatin1Char(')');
-    }
-
-    void insert(const QString &json, const QVariantList &overrides)
-    {
-        m_cn.Execute(m_insert, QVariantList(overrides) << json);
-    }
-
-    // `where` names the target row (fixed text of the caller) with its values.
-    qint64 update(const QString &json, const QVariantList &overrides, const QString &where, const QVariantList &keys)
-    {
-        return m_cn.Execute(m_set + QStringLiteral(" where ") + where, QVariantList(overrides) << json << keys);
-    }
-
-    void upsert(const QString &json, const QVariantList &overrides, const QString &where, const QVariantList &keys)
-    {
-        if (update(json, overrides, where, keys) == 0) insert(json, overrides);
+        cn.Execute(QStringLiteral("update %1 r set %2 from %3 where %4")
+                       .arg(m_table.quoted(), set.join(QLatin1Char(',')), from, match.join(QStringLiteral(" and "))),
+                   {rows});
+        cn.Execute(QStringLiteral("insert into %1 (%2) select distinct on (%3) %4 from %5 "
+                                  "where not exists (select 1 from %1 r where %6)")
+                       .arg(m_table.quoted(), names.join(QLatin1Char(',')), keys.join(QLatin1Char(',')),
+                            values.join(QLatin1Char(',')), from, match.join(QStringLiteral(" and "))),
+                   {rows});
     }
 
 private:
-    db::Connection &m_cn;
     TableInfo m_table;
-    QStringList m_overrides;
-    QStringList m_copied;
-    QString m_insert;
-    QString m_set;
+    QStringList m_columns, m_key;
+    QStringList m_rows;
 };
 
 // The ids of archive records on both sides, by class and code: a size by
@@ -428,37 +441,70 @@ void writeProducts(db::Connection &cn, const QList<QVariantList> &rows)
     for (const QString &s : sql) cn.Execute(s);
 }
 
-void writeBarcodes(db::Connection &cn, const QList<QVariantList> &rows)
+// The store's ids of the head office's codes: products by code, sizes by
+// their group's code and their own (the lowest id where codes repeat).
+struct StoreIds {
+    QHash<QString, int> products;
+    QHash<QPair<QString, QString>, int> sizes;
+    QString now;
+};
+
+StoreIds storeIds(db::Connection &cn)
 {
-    stage(cn, QStringLiteral("x_bar"),
-          QStringLiteral("barcode varchar, icode varchar, color varchar, gcode varchar, scode varchar, productno varchar"),
-          {QStringLiteral("barcode"), QStringLiteral("icode"), QStringLiteral("color"), QStringLiteral("gcode"),
-           QStringLiteral("scode"), QStringLiteral("productno")},
-          rows);
-    // A barcode of a product the store does not have is of no use there.
-    cn.Execute(QStringLiteral(
-        "insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID, FProductNo, FEditTime) "
-        "select distinct on (x.barcode) i.FItemID, x.barcode, x.color, coalesce(s.FItemID, 0), x.productno, "
-        "localtimestamp(0) from x_bar x join t_ICItem i on i.FNumber = x.icode "
-        "left join t_Size g on g.FParentID = 0 and g.FNumber = x.gcode "
-        "left join t_Size s on s.FParentID = g.FItemID and s.FNumber = x.scode "
-        "order by x.barcode, g.FItemID, s.FItemID "
-        "on conflict (FBarCode) do update set FItemID = excluded.FItemID, FColor = excluded.FColor, "
-        "FSizeID = excluded.FSizeID, FProductNo = excluded.FProductNo, FEditTime = excluded.FEditTime"));
+    StoreIds ids;
+    for (auto rs = cn.OpenRecordset(QStringLiteral("select FNumber, FItemID from t_ICItem where FNumber is not null "
+                                                   "order by FItemID desc"));
+         !rs->Eof(); rs->MoveNext())
+        ids.products.insert(rs->Fields(0).toString(), rs->Fields(1).toInt());
+    for (auto rs = cn.OpenRecordset(QStringLiteral("select g.FNumber, s.FNumber, s.FItemID from t_Size s "
+                                                   "join t_Size g on g.FItemID = s.FParentID and g.FParentID = 0 "
+                                                   "order by g.FItemID desc, s.FItemID desc"));
+         !rs->Eof(); rs->MoveNext())
+        ids.sizes.insert({rs->Fields(0).toString(), rs->Fields(1).toString()}, rs->Fields(2).toInt());
+    ids.now = scalar(cn, QStringLiteral("select to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')")).toString();
+    return ids;
 }
 
-void writeColours(db::Connection &cn, const QList<QVariantList> &colours, const QList<QVariantList> &list)
+// Barcodes by FBarCode; one of a product the store does not have is of no
+// use there, a size it lacks leaves the barcode without one.
+void writeBarcodes(db::Connection &cn, const QList<QVariantList> &rows, const StoreIds &ids)
 {
-    stage(cn, QStringLiteral("x_color"), QStringLiteral("icode varchar, code varchar, color varchar"),
-          {QStringLiteral("icode"), QStringLiteral("code"), QStringLiteral("color")}, colours);
-    cn.Execute(QStringLiteral("update t_Color r set FNumber = x.code, FEditTime = localtimestamp(0) from x_color x "
-                              "join t_ICItem i on i.FNumber = x.icode where r.FItemID = i.FItemID and r.FColor = x.color"));
-    cn.Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor, FEditTime) "
-                              "select distinct on (i.FItemID, x.color) i.FItemID, x.code, x.color, localtimestamp(0) "
-                              "from x_color x join t_ICItem i on i.FNumber = x.icode "
-                              "where not exists (select 1 from t_Color r where r.FItemID = i.FItemID and r.FColor = x.color) "
-                              "order by i.FItemID, x.color, x.code"));
+    KeyedRows out(tableInfo(cn, QStringLiteral("t_ICItem_BarCode")),
+                  {QStringLiteral("fitemid"), QStringLiteral("fbarcode"), QStringLiteral("fcolor"), QStringLiteral("fsizeid"),
+                   QStringLiteral("fproductno"), QStringLiteral("fedittime")},
+                  {QStringLiteral("fbarcode")});
+    for (const QVariantList &r : rows) {
+        const auto item = ids.products.constFind(r[1].toString());
+        if (item == ids.products.cend()) continue;
+        out.add(QStringLiteral("{}"), QJsonObject{{QStringLiteral("fitemid"), *item},
+                                                  {QStringLiteral("fbarcode"), r[0].toString()},
+                                                  {QStringLiteral("fcolor"), r[2].toString()},
+                                                  {QStringLiteral("fsizeid"), ids.sizes.value({r[3].toString(), r[4].toString()}, 0)},
+                                                  {QStringLiteral("fproductno"), r[5].toString()},
+                                                  {QStringLiteral("fedittime"), ids.now}});
+    }
+    out.write(cn);
+}
 
+// A product's colours by product and name.
+void writeColours(db::Connection &cn, const QList<QVariantList> &colours, const StoreIds &ids)
+{
+    KeyedRows out(tableInfo(cn, QStringLiteral("t_Color")),
+                  {QStringLiteral("fitemid"), QStringLiteral("fnumber"), QStringLiteral("fcolor"), QStringLiteral("fedittime")},
+                  {QStringLiteral("fitemid"), QStringLiteral("fcolor")});
+    for (const QVariantList &r : colours) {
+        const auto item = ids.products.constFind(r[0].toString());
+        if (item == ids.products.cend()) continue;
+        out.add(QStringLiteral("{}"), QJsonObject{{QStringLiteral("fitemid"), *item},
+                                                  {QStringLiteral("fnumber"), r[1].toString()},
+                                                  {QStringLiteral("fcolor"), r[2].toString()},
+                                                  {QStringLiteral("fedittime"), ids.now}});
+    }
+    out.write(cn);
+}
+
+void writeColourList(db::Connection &cn, const QList<QVariantList> &list)
+{
     stage(cn, QStringLiteral("x_colorlist"), QStringLiteral("code varchar, name varchar"),
           {QStringLiteral("code"), QStringLiteral("name")}, list);
     const QStringList sql{
@@ -512,10 +558,12 @@ public:
             removeUnused(ProductClass, QStringLiteral("t_ICItem"), writeCategories(m_tgt, d.categories));
             step(QStringLiteral("products"), QStringLiteral("正在下载商品资料……"));
             writeProducts(m_tgt, d.products);
+            const StoreIds ids = storeIds(m_tgt);
             step(QStringLiteral("barcodes"), QStringLiteral("正在下载条形码档案……"));
-            writeBarcodes(m_tgt, d.barcodes);
+            writeBarcodes(m_tgt, d.barcodes, ids);
             step(QStringLiteral("colours"), QStringLiteral("正在下载颜色档案……"));
-            writeColours(m_tgt, d.colours, d.colourList);
+            writeColours(m_tgt, d.colours, ids);
+            writeColourList(m_tgt, d.colourList);
             step(QStringLiteral("splitrules"), QStringLiteral("正在下载条码拆分规则……"));
             writeSplitRules(m_tgt, d.splitRules);
             r.sizes = int(d.sizes.size());
@@ -669,7 +717,8 @@ private:
         QStringList overrides{QStringLiteral("fitemid"), QStringLiteral("fitemclassid"), QStringLiteral("fparentid")};
         const bool sizeGroups = items.has(QStringLiteral("fsizegroupid")) && sourceItems.has(QStringLiteral("fsizegroupid"));
         if (sizeGroups) overrides << QStringLiteral("fsizegroupid");
-        JsonRowWriter writer(m_tgt, items, sourceItems, overrides);
+        KeyedRows writer(items, KeyedRows::common(items, sourceItems, overrides),
+                         {QStringLiteral("fitemid"), QStringLiteral("fitemclassid")});
         QHash<int, QVariant> sizeGroupOf;
         if (sizeGroups) {
             auto rs = m_src.OpenRecordset(QStringLiteral("select FItemID, FSizeGroupID from t_Item where FItemClassID = ?"), {c.id});
@@ -694,13 +743,14 @@ private:
                 }
                 QVariantList values{id, c.id, r.parent ? m_maps.targetId(c.id, parentKey) : 0};
                 if (sizeGroups) values << m_maps.map(SizeClass, sizeGroupOf.value(r.id));
-                writer.upsert(r.json, values, QStringLiteral("FItemID = ? and FItemClassID = ?"), {id, c.id});
+                writer.add(r.json, KeyedRows::over(overrides, values));
                 step(QStringLiteral("classes"), QStringLiteral("正在下载") + c.name + QStringLiteral("   -->") + r.code, ++done, total);
             }
             if (later.size() == pending.size())
                 throw downloadError(QStringLiteral("下载中止：%1“%2”的上级在主帐套中不存在。").arg(c.name, later.first().code));
             pending = later;
         }
+        writer.write(m_tgt);
     }
 
     // The columns of a target table that hold records of one class, as
@@ -767,55 +817,52 @@ private:
                        .arg(changed(QStringLiteral("x")), changed(QStringLiteral("i")));
             params << m_mark << c.id << m_mark;
         }
-        JsonRowWriter writer(m_tgt, m.target, m.source, m.overrides);
-        const int idAt = int(m.overrides.indexOf(QStringLiteral("fitemid")));
+        KeyedRows writer(m.target, KeyedRows::common(m.target, m.source, m.overrides), {QStringLiteral("fitemid")});
         auto rs = m_src.OpenRecordset(sql, params);
         const int total = rs->RecordCount();
         int done = 0;
         for (; !rs->Eof(); rs->MoveNext()) {
-            const QVariantList values = mappedValues(m, *rs, 1);
-            writer.upsert(rs->Fields(0).toString(), values, QStringLiteral("FItemID = ?"), {values.at(idAt)});
+            writer.add(rs->Fields(0).toString(), KeyedRows::over(m.overrides, mappedValues(m, *rs, 1)));
             if (++done % 50 == 0) step(QStringLiteral("classes"), QStringLiteral("正在下载") + c.name + QStringLiteral("..."), done, total);
         }
+        writer.write(m_tgt);
     }
 
     // Product colours, whole: by product and colour name.
     void copyColours()
     {
         step(QStringLiteral("colours"), QStringLiteral("正在下载颜色档案……"));
-        MappedCopy m = mappedCopy(QStringLiteral("t_Color"), {{QStringLiteral("fitemid"), ProductClass}});
-        JsonRowWriter writer(m_tgt, m.target, m.source, m.overrides);
-        auto rs = m_src.OpenRecordset(
-            QStringLiteral("select to_jsonb(x)::text, %1, x.FColor from t_Color x").arg(mappedSelect(m, QStringLiteral("x"))));
-        const int colourAt = 1 + int(m.overrides.size());
-        const int itemAt = int(m.overrides.indexOf(QStringLiteral("fitemid")));
-        for (; !rs->Eof(); rs->MoveNext()) {
-            const QVariantList values = mappedValues(m, *rs, 1);
-            writer.upsert(rs->Fields(0).toString(), values, QStringLiteral("FItemID = ? and FColor is not distinct from ?"),
-                          {values.at(itemAt), rs->Fields(colourAt).Value()});
-        }
+        copyKeyed(QStringLiteral("t_Color"), {QStringLiteral("fitemid"), QStringLiteral("fcolor")}, QString(), QString());
     }
 
     // Barcodes by FBarCode: the counter's own (in-store labels) stay.
     void copyBarcodes()
     {
-        MappedCopy m = mappedCopy(QStringLiteral("t_ICItem_BarCode"), {{QStringLiteral("fitemid"), ProductClass}});
-        JsonRowWriter writer(m_tgt, m.target, m.source, m.overrides);
-        QString sql = QStringLiteral("select to_jsonb(x)::text, %1, x.FBarCode from t_ICItem_BarCode x").arg(mappedSelect(m, QStringLiteral("x")));
+        copyKeyed(QStringLiteral("t_ICItem_BarCode"), {QStringLiteral("fbarcode")}, QStringLiteral("barcodes"),
+                  QStringLiteral("正在下载商品条码--->"));
+    }
+
+    // A table's rows by column name, found by `key`, their product and the
+    // other id columns mapped (whole, or changed since the mark).
+    void copyKeyed(const QString &table, const QStringList &key, const QString &stage, const QString &caption)
+    {
+        MappedCopy m = mappedCopy(table, {{QStringLiteral("fitemid"), ProductClass}});
+        KeyedRows out(m.target, KeyedRows::common(m.target, m.source, m.overrides), key);
+        QString sql = QStringLiteral("select to_jsonb(x)::text, %1, x.%2 from %3 x")
+                          .arg(mappedSelect(m, QStringLiteral("x")), q(key.last()), m.source.quoted());
         QVariantList params;
-        if (!m_full) {
+        if (!m_full && !stage.isEmpty()) {
             sql += QStringLiteral(" where ") + changed(QStringLiteral("x"));
             params << m_mark;
         }
         auto rs = m_src.OpenRecordset(sql, params);
         const int codeAt = 1 + int(m.overrides.size());
         const int total = rs->RecordCount();
-        int done = 0;
         for (; !rs->Eof(); rs->MoveNext()) {
-            const QString code = rs->Fields(codeAt).toString();
-            writer.upsert(rs->Fields(0).toString(), mappedValues(m, *rs, 1), QStringLiteral("FBarCode = ?"), {code});
-            step(QStringLiteral("barcodes"), QStringLiteral("正在下载商品条码--->") + code, ++done, total);
+            out.add(rs->Fields(0).toString(), KeyedRows::over(m.overrides, mappedValues(m, *rs, 1)));
+            if (!stage.isEmpty()) step(stage, caption + rs->Fields(codeAt).toString(), out.size(), total);
         }
+        out.write(m_tgt);
     }
 
     // Members by card number; a card new to the counter gets an id of the
@@ -852,17 +899,20 @@ private:
             if (!known.contains(v.card)) ++fresh;
         int nextId = fresh ? scalar(m_tgt, QStringLiteral("select zq_NewInterID(62, ?)"), {fresh}).toInt() - fresh + 1 : 0;
 
-        JsonRowWriter update(m_tgt, target, source, {QStringLiteral("fvipgroupid")}, {QStringLiteral("fvipid")});
-        JsonRowWriter insert(m_tgt, target, source, {QStringLiteral("fvipgroupid"), QStringLiteral("fvipid")});
+        const QStringList groupOnly{QStringLiteral("fvipgroupid")}, groupAndId{QStringLiteral("fvipgroupid"), QStringLiteral("fvipid")};
+        KeyedRows update(target, KeyedRows::common(target, source, groupOnly, {QStringLiteral("fvipid")}), {QStringLiteral("fvipno")});
+        KeyedRows insert(target, KeyedRows::common(target, source, groupAndId), {QStringLiteral("fvipno")});
         int done = 0;
         for (const Member &v : members) {
             const QVariant group = v.group.isNull() ? QVariant(0) : QVariant(groups.value(v.group.toString(), 0));
             if (known.contains(v.card))
-                update.update(v.json, {group}, QStringLiteral("FVipNo = ?"), {v.card});
+                update.add(v.json, KeyedRows::over(groupOnly, {group}));
             else
-                insert.insert(v.json, {group, nextId++});
+                insert.add(v.json, KeyedRows::over(groupAndId, {group, nextId++}));
             step(QStringLiteral("members"), QStringLiteral("正在下载会员--->") + v.card, ++done, int(members.size()));
         }
+        update.write(m_tgt);
+        insert.write(m_tgt);
     }
 
     // Users by name, their store mapped by code; a user the main set does
@@ -873,18 +923,17 @@ private:
         step(QStringLiteral("users"), QStringLiteral("正在下载操作员档案..."));
         if (scalar(m_src, QStringLiteral("select count(*) from t_User")).toInt() <= 0) return;
         MappedCopy m = mappedCopy(QStringLiteral("t_User"), {{QStringLiteral("fstockid"), StoreClass}});
-        JsonRowWriter update(m_tgt, m.target, m.source, m.overrides, {QStringLiteral("fuserid")});
-        JsonRowWriter insert(m_tgt, m.target, m.source, m.overrides, {QStringLiteral("fuserid")});
+        KeyedRows users(m.target, KeyedRows::common(m.target, m.source, m.overrides, {QStringLiteral("fuserid")}),
+                        {QStringLiteral("fusername")});
         QSet<QString> names;
         auto rs = m_src.OpenRecordset(QStringLiteral("select to_jsonb(x)::text, %1, x.FUserName from t_User x").arg(mappedSelect(m, QStringLiteral("x"))));
         const int nameAt = 1 + int(m.overrides.size());
         for (; !rs->Eof(); rs->MoveNext()) {
             const QString name = rs->Fields(nameAt).toString();
             names.insert(name);
-            const QVariantList values = mappedValues(m, *rs, 1);
-            if (update.update(rs->Fields(0).toString(), values, QStringLiteral("FUserName = ?"), {name}) == 0)
-                insert.insert(rs->Fields(0).toString(), values);
+            users.add(rs->Fields(0).toString(), KeyedRows::over(m.overrides, mappedValues(m, *rs, 1)));
         }
+        users.write(m_tgt);
         QList<QVariant> gone;
         for (auto t = m_tgt.OpenRecordset(QStringLiteral("select FUserID, FUserName from t_User")); !t->Eof(); t->MoveNext())
             if (!names.contains(t->Fields(1).toString())) gone << t->Fields(0).Value();
@@ -938,7 +987,8 @@ private:
     {
         step(QStringLiteral("templates"), QStringLiteral("正在下载小票格式..."));
         MappedCopy m = mappedCopy(QStringLiteral("TDPosBill"), {{QStringLiteral("fstockid"), StoreClass}});
-        JsonRowWriter writer(m_tgt, m.target, m.source, m.overrides);
+        KeyedRows writer(m.target, KeyedRows::common(m.target, m.source, m.overrides),
+                         {QStringLiteral("fstockid"), QStringLiteral("ftrantype")});
         const int storeAt = int(m.overrides.indexOf(QStringLiteral("fstockid")));
         QSet<QPair<int, int>> kept;
         auto rs = m_src.OpenRecordset(QStringLiteral("select to_jsonb(x)::text, %1, x.FTranType from TDPosBill x").arg(mappedSelect(m, QStringLiteral("x"))));
@@ -948,8 +998,9 @@ private:
             const int store = values.at(storeAt).toInt();
             const int kind = rs->Fields(kindAt).toInt();
             kept.insert({store, kind});
-            writer.upsert(rs->Fields(0).toString(), values, QStringLiteral("FStockID = ? and FTranType = ?"), {store, kind});
+            writer.add(rs->Fields(0).toString(), KeyedRows::over(m.overrides, values));
         }
+        writer.write(m_tgt);
         QList<QPair<int, int>> gone;
         for (auto t = m_tgt.OpenRecordset(QStringLiteral("select FStockID, FTranType from TDPosBill")); !t->Eof(); t->MoveNext())
             if (!kept.contains({t->Fields(0).toInt(), t->Fields(1).toInt()})) gone << qMakePair(t->Fields(0).toInt(), t->Fields(1).toInt());
