@@ -1,17 +1,19 @@
 #pragma once
-// The head office's master data copied into a store: size groups and sizes,
-// categories, products, barcodes, product colours, the colour list and the
-// barcode split rules.
+// Master data copied from one account set (the sender) into another (the
+// receiver): the head office's download into a store and the offline
+// counter's download from the store's main set are the same routine,
+// copyMasterData, with options for what differs.
 //
-// Read in one read-only repeatable-read snapshot of the head office and
-// written in one transaction of the store. Records travel by class and
-// code: the store maps each code to its own id and makes what it lacks
-// under a new id (zq_NewItemID); a size by its group's code and its own,
-// a barcode by FBarCode, a product's colour by product and name. The head
-// office is the master of what it sends (the columns it sends are written
-// exactly); the store's other columns (purchase price, VIP price, …) and
-// its own barcodes and colours stay. A size, size group or category that
-// only the store has goes only when nothing uses it.
+// The sender is read in one read-only repeatable-read snapshot, the
+// receiver written in one transaction (its time mark included): a failed
+// run changes nothing. Records travel by class and code: the receiver maps
+// each code to its own id and makes what it lacks under a new id
+// (zq_NewItemID); a size by its group's code and its own, a barcode by
+// FBarCode, a product's colour by product and name. The sender is the
+// master of the columns it sends; the receiver's other columns, and rows
+// only it holds (in-store barcodes, its own products), stay. A size, size
+// group or category only the receiver holds goes when nothing uses it
+// (zq_ArchiveInUse).
 
 #include <QString>
 #include <QStringList>
@@ -19,25 +21,67 @@
 
 namespace zq::exchange {
 
+struct DownloadStep {
+    // "sizes", "categories", "products", "classes", "colours", "barcodes",
+    // "splitrules", "members", "users", "settings", "rights", "templates",
+    // "mark"
+    QString stage;
+    QString caption;   // what the window's label shows
+    int value = 0;     // progress within the stage
+    int maximum = 0;
+};
+
 struct MasterCopyOptions {
-    // Every product (of `brands` when given), every colour and colour-list
-    // row; else the products on the store's pending dispatch bills and
-    // returns, their colours and the colours named on those bills.
+    // How archive records travel. Exact: the head office's sizes and size
+    // groups, categories, products (its fifteen columns), their barcodes
+    // and colours, the colour list and the split rules, keyed on their
+    // class tables; a barcode of a product the receiver lacks is skipped.
+    // ByName: every class table the receiver's own t_ItemClass names, its
+    // t_Item rows and class rows by column name (the columns both sets
+    // have), id columns mapped through the receiver's t_ReferenceTable; a
+    // code the receiver cannot map stops the run naming class and code.
+    enum class Columns { Exact, ByName };
+    Columns columns = Columns::Exact;
+
+    // Exact: every product (of `brands` when given), every colour and
+    // colour-list row; else the products on the store's pending dispatch
+    // bills and returns (for `customerId`, the store's customer id at the
+    // head office), their colours and the colours named on those bills.
     bool allProducts = false;
-    // Every barcode of the head office; else those of the products copied.
+    // Exact: every barcode of the sender; else those of the products copied.
     bool allBarcodes = false;
     QStringList brands;
-    // The store's customer id at the head office.
     int customerId = 0;
-    // The stage's caption, before each stage; a window lets its events run.
+
+    // ByName: only rows changed since the receiver's time mark for this
+    // sender (a NULL change time counts as changed); else every row.
+    bool changedOnly = false;
+    // Keep the sender's time at the start of the snapshot as the receiver's
+    // mark for it (zq_DownLoadMark, by the sender's identity).
+    bool timeMark = false;
+    // The offline counter's own tables: members (by FVipNo), users (by
+    // FUserName) with their rights, settings and receipt templates.
+    bool counterTables = false;
+
+    // Before each stage (and every few rows in ByName stages); a window
+    // lets its events run. An exception thrown here ends the run like any
+    // other failure.
     std::function<void(const QString &caption)> progress;
+    std::function<void(const DownloadStep &)> onStep;
 };
 
 struct MasterCopyResult {
     int sizes = 0, categories = 0, products = 0, barcodes = 0, colours = 0, colourList = 0, splitRules = 0;
 };
 
-MasterCopyResult copyHeadOfficeMaster(const QString &headOfficeConn, const QString &storeConn,
-                                      const MasterCopyOptions &options);
+// Throws zq::Error, having changed nothing.
+MasterCopyResult copyMasterData(const QString &senderConn, const QString &receiverConn, const MasterCopyOptions &options);
+
+// The head office's master data into a store (the defaults of the options).
+inline MasterCopyResult copyHeadOfficeMaster(const QString &headOfficeConn, const QString &storeConn,
+                                             const MasterCopyOptions &options)
+{
+    return copyMasterData(headOfficeConn, storeConn, options);
+}
 
 }  // namespace zq::exchange

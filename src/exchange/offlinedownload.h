@@ -11,6 +11,9 @@
 // and code. Rows are copied by column name (the columns both sets have);
 // columns only the counter has keep their values.
 //
+// It is copyMasterData with the columns by name, the counter's own tables
+// and the time mark.
+//
 // Stages: archive classes (every class the counter's own t_ItemClass names
 // whose table is a class table, products, categories and sizes among
 // them), product colours, barcodes (by FBarCode), members (by FVipNo; a
@@ -18,19 +21,14 @@
 // the store mapped by code), settings, rights, receipt templates (by store
 // code and kind), and the time mark.
 
+#include "exchange/mastercopy.h"
+
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 
 namespace zq::exchange {
-
-struct DownloadStep {
-    QString stage;     // "classes", "colours", "barcodes", "members", "users", "settings", "rights", "templates", "mark"
-    QString caption;   // what the window's label shows
-    int value = 0;     // progress within the stage
-    int maximum = 0;
-};
 
 class OfflineDownload {
 public:
