@@ -178,6 +178,13 @@ BillCopyOptions offlineUploadOptions()
 BillCopyResult uploadOfflineBills(const QString &counterConnString, const QString &mainConnString,
                                   std::function<void(const QString &billNo, int done, int total)> progress)
 {
+    // Sent to itself, every member sale would count a second time.
+    const auto identity = [](const QString &cs) {
+        db::Connection cn(cs);
+        return cn.OpenRecordset(QStringLiteral("select zq_AcctSetID()::text"))->Fields(0).toString();
+    };
+    if (identity(counterConnString) == identity(mainConnString))
+        zq::raise(QStringLiteral("接收帐套就是本机的帐套，不能上传！"));
     BillCopyOptions o = offlineUploadOptions();
     o.progress = std::move(progress);
     return copyBills(counterConnString, mainConnString, o);

@@ -234,6 +234,21 @@ TEST_F(OfflineUpload, AnUnknownOrDoubleCardStopsTheRunNamingCardAndBill)
     }
 }
 
+// The counter's own account set chosen as the main set: refused, since
+// every member sale would count again.
+TEST_F(OfflineUpload, TheCountersOwnSetIsNoMainSet)
+{
+    counterBill(1, 99, QStringLiteral("P1"), CounterIds.vip, 250, 30);
+    try {
+        uploadOfflineBills(counter, counter);
+        ADD_FAILURE() << "sent to itself";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("接收帐套就是本机的帐套，不能上传！"));
+    }
+    EXPECT_EQ(column(counter, QStringLiteral("select FInterID || ' ' || coalesce(FOriginInterID, 0) from ICStockBill")),
+              QStringList{"1 0"});
+}
+
 // A bill saved again on the counter while the run copies it stays there
 // with its change and goes, replacing its copy, next time.
 TEST_F(OfflineUpload, ABillSavedAgainDuringTheRunStaysToBeSentNextTime)
