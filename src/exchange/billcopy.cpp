@@ -85,18 +85,20 @@ QStringList names(const QList<CopyColumn> &columns)
 struct SourceCodes {
     QHash<int, QString> products;
     QHash<int, QPair<QString, QString>> sizes;
+    QHash<int, QHash<int, QString>> coded;  // by int(Map): stores, employees, users, members
 };
 
 // The receiver's ids of those codes.
 struct ReceiverIds {
     QHash<QString, int> products;
     QHash<QPair<QString, QString>, int> sizes;
+    QHash<int, QHash<QString, QList<int>>> coded;  // by int(Map): every id of a code, lowest first
 };
 
 void collectIds(const QList<CopyColumn> &columns, const QList<SourceRow> &rows, QSet<int> &products, QSet<int> &sizes)
 {
     for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].map == CopyColumn::Map::None) continue;
+        if (columns[i].map != CopyColumn::Map::Product && columns[i].map != CopyColumn::Map::Size) continue;
         QSet<int> &into = columns[i].map == CopyColumn::Map::Product ? products : sizes;
         for (const SourceRow &r : rows) {
             const int id = r.values[i].toInt();
@@ -154,6 +156,92 @@ ReceiverIds readReceiverIds(db::Connection &cn, const SourceCodes &codes)
     return out;
 }
 
+// Records mapped by one code column of their own table.
+struct CodedTable {
+    const char *table;
+    const char *id;
+    const char *code;
+    const char *caption;
+};
+
+const CodedTable *codedTable(CopyColumn::Map map)
+{
+    static const CodedTable stores{"t_Stock", "FItemID", "FNumber", "仓库"};
+    static const CodedTable employees{"t_Emp", "FItemID", "FNumber", "职员"};
+    static const CodedTable users{"t_User", "FUserID", "FUserName", "用户"};
+    static const CodedTable members{"Vip", "FVipID", "FVipNo", "会员卡"};
+    switch (map) {
+    case CopyColumn::Map::Store: return &stores;
+    case CopyColumn::Map::Employee: return &employees;
+    case CopyColumn::Map::User: return &users;
+    case CopyColumn::Map::Member: return &members;
+    default: return nullptr;
+    }
+}
+
+void collectCodedIds(const QList<CopyColumn> &columns, const QList<QVariantList> &rows,
+                     QHash<int, QSet<int>> &into)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!codedTable(columns[i].map)) continue;
+        for (const QVariantList &r : rows) {
+            const int id = r[i].toInt();
+            if (id != 0) into[int(columns[i].map)].insert(id);
+        }
+    }
+}
+
+void readSourceCoded(db::Connection &cn, const QHash<int, QSet<int>> &wanted, SourceCodes &codes)
+{
+    for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
+        const CodedTable &t = *codedTable(CopyColumn::Map(it.key()));
+        QHash<int, QString> &found = codes.coded[it.key()];
+        auto rs = cn.OpenRecordset(QStringLiteral("select %1, coalesce(%2, '') from %3 "
+                                                  "where %1 in (select (jsonb_array_elements_text(?::jsonb))::int)")
+                                       .arg(QLatin1String(t.id), QLatin1String(t.code), QLatin1String(t.table)),
+                                   {jsonText(idArray(it.value()))});
+        for (; !rs->Eof(); rs->MoveNext()) found.insert(rs->Fields(0).toInt(), rs->Fields(1).toString());
+        for (int id : it.value())
+            if (!found.contains(id))
+                zq::raise(QStringLiteral("发送帐套中没有内码为 %1 的%2！").arg(id).arg(QString::fromUtf8(t.caption)));
+    }
+}
+
+void readReceiverCoded(db::Connection &cn, const SourceCodes &codes, ReceiverIds &ids)
+{
+    for (auto it = codes.coded.constBegin(); it != codes.coded.constEnd(); ++it) {
+        const CodedTable &t = *codedTable(CopyColumn::Map(it.key()));
+        QJsonArray wanted;
+        for (const QString &code : it.value()) wanted.append(code);
+        QHash<QString, QList<int>> &found = ids.coded[it.key()];
+        auto rs = cn.OpenRecordset(QStringLiteral("select %2, %1 from %3 "
+                                                  "where %2 in (select jsonb_array_elements_text(?::jsonb)) order by %1")
+                                       .arg(QLatin1String(t.id), QLatin1String(t.code), QLatin1String(t.table)),
+                                   {jsonText(wanted)});
+        for (; !rs->Eof(); rs->MoveNext()) found[rs->Fields(0).toString()] << rs->Fields(1).toInt();
+    }
+}
+
+// A member is named by his card: the card must name exactly one member of
+// the receiver, else nothing goes and the message names card and bill.
+void checkMemberCards(const QList<CopyColumn> &columns, const QList<const SourceBill *> &bills,
+                      const SourceCodes &codes, const ReceiverIds &ids)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].map != CopyColumn::Map::Member) continue;
+        for (const SourceBill *b : bills) {
+            const int id = b->values[i].toInt();
+            if (id == 0) continue;
+            const QString card = codes.coded.value(int(CopyColumn::Map::Member)).value(id);
+            const qsizetype held = ids.coded.value(int(CopyColumn::Map::Member)).value(card).size();
+            if (held == 0)
+                zq::raise(QStringLiteral("接收帐套中没有会员卡“%1”，单据“%2”未能上传！").arg(card, b->billNo));
+            if (held > 1)
+                zq::raise(QStringLiteral("接收帐套中会员卡“%1”不止一个会员，单据“%2”未能上传！").arg(card, b->billNo));
+        }
+    }
+}
+
 // The source row's values with archive ids mapped; an id the receiver has
 // no record for stops the copy, naming class and code.
 QVariantList mapped(const QList<CopyColumn> &columns, const QVariantList &values, const SourceCodes &codes,
@@ -163,7 +251,14 @@ QVariantList mapped(const QList<CopyColumn> &columns, const QVariantList &values
     for (int i = 0; i < columns.size(); ++i) {
         if (columns[i].map == CopyColumn::Map::None) continue;
         const int id = values[i].toInt();
-        if (id == 0) {
+        if (const CodedTable *t = codedTable(columns[i].map)) {
+            if (id == 0) continue;  // none stays none
+            const QString code = codes.coded.value(int(columns[i].map)).value(id);
+            const QList<int> found = ids.coded.value(int(columns[i].map)).value(code);
+            if (found.isEmpty())
+                zq::raise(QStringLiteral("接收帐套中没有%1“%2”！").arg(QString::fromUtf8(t->caption), code));
+            out[i] = found.first();
+        } else if (id == 0) {
             out[i] = 0;
         } else if (columns[i].map == CopyColumn::Map::Product) {
             const QString code = codes.products.value(id);
@@ -250,6 +345,18 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
         collectIds(o.lines, lines, products, sizes);
         collectIds(o.details, details, products, sizes);
         codes = readSourceCodes(src, products, sizes);
+        {
+            QHash<int, QSet<int>> coded;
+            QList<QVariantList> headerValues;
+            for (const SourceBill &b : std::as_const(bills)) headerValues << b.values;
+            collectCodedIds(o.header, headerValues, coded);
+            QList<QVariantList> lineValues, detailValues;
+            for (const SourceRow &l : std::as_const(lines)) lineValues << l.values;
+            for (const SourceRow &d : std::as_const(details)) detailValues << d.values;
+            collectCodedIds(o.lines, lineValues, coded);
+            collectCodedIds(o.details, detailValues, coded);
+            readSourceCoded(src, coded, codes);
+        }
         snapshot.commit();
     }
     result.read = int(bills.size());
@@ -269,7 +376,9 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
         }
         if (!closed.isEmpty()) zq::raise(o.closedMonthText + QLatin1Char('\n') + closed.join(QLatin1Char('\n')));
 
-        const ReceiverIds ids = readReceiverIds(rc, codes);
+        ReceiverIds ids = readReceiverIds(rc, codes);
+        readReceiverCoded(rc, codes, ids);
+        checkMemberCards(o.header, toStore, codes, ids);
 
         // Earlier copies, locked; each keeps its id and is cleared first.
         QHash<int, int> receiverId;
@@ -284,6 +393,7 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
             for (; !rs->Eof(); rs->MoveNext()) receiverId.insert(rs->Fields(0).toInt(), rs->Fields(1).toInt());
         }
         for (const int id : std::as_const(receiverId)) {
+            if (o.beforeReplace) o.beforeReplace(rc, id);
             if (o.asPurchase)
                 billdata::clearPurchaseForSaveOver(rc, id);
             else
@@ -292,6 +402,7 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
         result.replaced = int(receiverId.size());
         // Every code is mapped before an id is drawn, so a run refused for a
         // missing record moves no counter.
+        for (const SourceBill *b : std::as_const(toStore)) mapped(o.header, b->values, codes, ids);
         for (const SourceRow &l : std::as_const(lines)) mapped(o.lines, l.values, codes, ids);
         for (const SourceRow &d : std::as_const(details)) mapped(o.details, d.values, codes, ids);
         const int fresh = int(toStore.size()) - int(receiverId.size());
@@ -340,7 +451,7 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
             QVariantList row{id, o.kinds.value(b.kind, b.kind), o.billNoPrefix + b.billNo,
                              date.isValid() ? QVariant(date.year()) : QVariant(),
                              date.isValid() ? QVariant(date.month()) : QVariant(), origin, b.id};
-            row += b.values;
+            row += mapped(o.header, b.values, codes, ids);
             headers.add(row);
             int entry = 0;
             for (const SourceRow *l : linesOf[i]) {
@@ -359,6 +470,9 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
         headers.flush();
         lineWriter.flush();
         detailWriter.flush();
+
+        if (o.afterStore)
+            for (const int id : std::as_const(storedIds)) o.afterStore(rc, id);
 
         for (const int id : std::as_const(storedIds)) {
             // The price in force before the bill, as the purchase window
@@ -384,7 +498,21 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
     result.stored = int(storedIds.size());
 
     // 3. Marks on the source, only on headers as they were read.
-    if (!o.markColumn.isEmpty() && !bills.isEmpty()) {
+    if (o.clearSent && !bills.isEmpty()) {
+        // The bills' lines and rows go with their headers.
+        QJsonArray sent;
+        for (const SourceBill &b : bills) sent.append(QJsonObject{{QStringLiteral("id"), b.id}, {QStringLiteral("x"), b.xmin}});
+        try {
+            db::Transaction t(src);
+            result.marked = int(src.Execute(QStringLiteral("delete from ICStockBill h "
+                                                           "using jsonb_to_recordset(?::jsonb) as m(id integer, x text) "
+                                                           "where h.FInterID = m.id and h.xmin::text = m.x"),
+                                            {jsonText(sent)}));
+            t.commit();
+        } catch (const zq::Error &e) {
+            result.markError = e.description();
+        }
+    } else if (!o.markColumn.isEmpty() && !bills.isEmpty()) {
         QJsonArray marks;
         for (const SourceBill &b : bills) marks.append(QJsonObject{{QStringLiteral("id"), b.id}, {QStringLiteral("x"), b.xmin}});
         try {

@@ -17,6 +17,8 @@
 
 #include "db/condition.h"
 
+namespace zq::db { class Connection; }
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -29,9 +31,12 @@ namespace zq::exchange {
 // A receiver's column of a copied row: a fixed value, or an expression over
 // the source row (alias h header, e line, d colour and size row; the
 // column of the same name when empty), optionally mapped from the source's
-// archive id to the receiver's by code.
+// archive id to the receiver's by code: products by FNumber, sizes by their
+// group's code and their own, stores and employees by FNumber, users by
+// FUserName, members by card (FVipNo). Under the last four a missing value
+// stays missing.
 struct CopyColumn {
-    enum class Map { None, Product, Size };
+    enum class Map { None, Product, Size, Store, Employee, User, Member };
     QString name;
     QString source = {};
     QVariant fixed = {};
@@ -69,6 +74,16 @@ struct BillCopyOptions {
     QString markColumn;
     // What the refusal of bills in a closed month says before their numbers.
     QString closedMonthText = QStringLiteral("以下单据的日期在已结账的月份，未能上传/下载：");
+    // Inside the receiver's transaction: for each earlier copy before it is
+    // cleared (its effects beyond its own rows withdrawn), and for each bill
+    // once every bill's rows are written (its effects applied), with the
+    // receiver's id.
+    std::function<void(db::Connection &receiver, int copyId)> beforeReplace;
+    std::function<void(db::Connection &receiver, int copyId)> afterStore;
+    // The sent bills are deleted from the source after the receiver's
+    // commit instead of marked, by the same rule: only headers unchanged
+    // since they were read.
+    bool clearSent = false;
     // Called before each bill is written, with its source number; a window
     // lets its events run here.
     std::function<void(const QString &billNo, int done, int total)> progress;
@@ -78,8 +93,8 @@ struct BillCopyResult {
     int read = 0;          // source bills selected
     int stored = 0;        // bills written at the receiver
     int replaced = 0;      // of them, earlier copies replaced
-    int marked = 0;        // source headers marked after the commit
-    QString markError;     // why the marking failed (the bills go again)
+    int marked = 0;        // source headers marked (or cleared) after the commit
+    QString markError;     // why the marking or clearing failed (the bills go again)
 };
 
 // Copies, commits and marks. A failure before the receiver's commit raises

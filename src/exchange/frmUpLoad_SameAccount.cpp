@@ -1,6 +1,11 @@
 #include "exchange/frmUpLoad_SameAccount.h"
 
-#include "core/error.h"
+#include "exchange/exchangehost.h"
+#include "exchange/offlineupload.h"
+#include "ui/msgbox.h"
+
+#include <QApplication>
+#include <QProgressBar>
 
 namespace zq::exchange {
 
@@ -11,11 +16,34 @@ frmUpLoad_SameAccount::frmUpLoad_SameAccount(QWidget *parent)
     setObjectName(QStringLiteral("frmUpLoad_SameAccount"));
 }
 
-void frmUpLoad_SameAccount::runWith(const QString &)
+void frmUpLoad_SameAccount::runWith(const QString &mainConnString)
 {
-    // Nothing is sent until the upload is built: said plainly, so nothing
-    // looks sent.
-    throw Error(err::ComponentMissing, QStringLiteral("功能“上传销售单”尚未提供（component not available）。没有上传任何单据。"));
+    const QString counter = exchangeHost().connString();
+    const int unsent = offlineUnsentCount(counter);
+    if (unsent == 0) {
+        setRunning(false);
+        ui::MsgBox(QStringLiteral("没有需要上传的单据!"), ui::mb::Exclamation);
+        accept();
+        return;
+    }
+    pBar->setRange(0, unsent);
+    pBar->setValue(0);
+    pBar->setVisible(true);
+    const BillCopyResult result = uploadOfflineBills(counter, mainConnString, [this](const QString &, int done, int total) {
+        pBar->setRange(0, total);
+        pBar->setValue(done);
+        QApplication::processEvents();
+    });
+    setRunning(false);
+    if (!result.markError.isEmpty()) {
+        // Sent and stored, only the counter still holds them: the next run
+        // sends them again and replaces their copies.
+        ui::MsgBox(QStringLiteral("单据已上传，但本机的已上传单据未能清除，下次上传时将重新发送：\n") + result.markError,
+                   ui::mb::Information);
+        return;
+    }
+    ui::MsgBox(QStringLiteral("上传数据完成！"), ui::mb::Information);
+    accept();
 }
 
 }  // namespace zq::exchange

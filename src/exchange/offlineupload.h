@@ -1,0 +1,38 @@
+#pragma once
+// The offline counter's upload: its bills to the store's main account set,
+// on the one bill copy (billcopy.h).
+//
+// Every unsent bill of the sent kinds goes under the main set's own ids and
+// codes, naming the counter as its origin, so a bill sent again replaces
+// its copy. Members are found by card (FVipNo); a card the main set lacks
+// or holds twice stops the run before anything is written. In the main
+// set's transaction a replaced copy's member effects are withdrawn, then
+// each stored bill's applied (a blanked-out bill adds nothing), and its
+// lines are costed at the main set's purchase prices. After the commit the
+// sent bills are deleted from the counter, only those unchanged since read.
+
+#include "exchange/billcopy.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace zq::exchange {
+
+// The kinds an offline counter sends: its sales, purchase receipts and
+// returns, other receipts and issues, and the 15/25/12/14 it holds.
+const QList<int> &offlineUploadKinds();
+
+// The counter's unsent bills of those kinds.
+int offlineUnsentCount(const QString &counterConnString);
+
+// The copy's options for this direction.
+BillCopyOptions offlineUploadOptions();
+
+// Sends, commits, then clears the counter. Throws zq::Error with nothing
+// written on either side; a failed clearing is reported in the result's
+// markError (those bills go again next time and replace their copies).
+BillCopyResult uploadOfflineBills(const QString &counterConnString, const QString &mainConnString,
+                                  std::function<void(const QString &billNo, int done, int total)> progress = {});
+
+}  // namespace zq::exchange

@@ -1,0 +1,305 @@
+// The offline counter's upload to the store's main account set: two
+// account sets of the test cluster stand for the main set and the counter,
+// with the same records under other ids.
+
+#include "db/connection.h"
+#include "db/localserver.h"
+#include "exchange/exchangehost.h"
+#include "exchange/frmUpLoad_SameAccount.h"
+#include "exchange/offlinelink.h"
+#include "exchange/offlineupload.h"
+#include "ui/msgbox.h"
+
+#include <QPushButton>
+
+#include "dbcheck.h"
+#include "modal.h"
+#include "testenv.h"
+
+#include <gtest/gtest.h>
+
+using namespace zq;
+using namespace zq::exchange;
+using zq::ui::MsgBoxHook;
+using zqtest::exec;
+using zqtest::scalar;
+
+namespace {
+
+// The same size, product, store, employee, clerk and member in both sets
+// under other ids. The main set's member V001 is provisional with 100 bought
+// and 150 points, becomes full at 300, and its bill counter stands at 1000.
+class OfflineUpload : public ::testing::Test {
+protected:
+    struct Ids {
+        int group, size, product, store, emp, user, vip;
+    };
+    static constexpr Ids MainIds{5200, 5201, 5100, 70, 80, 31, 900};
+    static constexpr Ids CounterIds{300, 301, 100, 7, 8, 21, 40};
+
+    void SetUp() override
+    {
+        main = zqtest::freshAccountSet(&mainDb);
+        counter = zqtest::freshAccountSet();
+        archive(main, MainIds);
+        archive(counter, CounterIds);
+        exec(main, QStringLiteral("select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '1')"));
+        exec(main, QStringLiteral("update t_ICItem set FPurPrice = 12.5"));
+        exec(main, QStringLiteral("update Vip set FSumBuyAmount = 100, FSumJf = 150, FSumJf_Un = 150, FBogus = 1, FEditTime = null"));
+        exec(main, QStringLiteral("insert into t_systemprofile (FKey, FValue) values ('AmountBogusToVip', '300') "
+                                  "on conflict (FKey) do update set FValue = excluded.FValue"));
+        exec(main, QStringLiteral("insert into ICMaxNum (FTranType, FMaxNum) values (0, 1000) "
+                                  "on conflict (FTranType) do update set FMaxNum = 1000"));
+    }
+
+    static void archive(const QString &cs, const Ids &ids)
+    {
+        exec(cs, QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values (?, 'G1', '尺码组', 0), (?, 'S', 'S', ?)"),
+             {ids.group, ids.size, ids.group});
+        exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FSizeID) values (?, '01.001', '衬衫', ?)"),
+             {ids.product, ids.group});
+        exec(cs, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (?, 'ST1', '一店')"), {ids.store});
+        exec(cs, QStringLiteral("insert into t_Emp (FItemID, FNumber, FName) values (?, 'E1', '小王')"), {ids.emp});
+        exec(cs, QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (?, 'clerk', 0)"), {ids.user});
+        exec(cs, QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner) values (?, 'V001', '张三')"), {ids.vip});
+    }
+
+    // A counter bill of one line of two shirts in size S sold by E1, with
+    // its member and points.
+    void counterBill(int id, int kind, const QString &no, int vip = 0, int amount = 40, int points = 0, int exchange = 0,
+                     int deleted = 0)
+    {
+        const Ids &c = CounterIds;
+        exec(counter,
+             QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FOutStockID, FInStockID, FBillerID, "
+                            "FSumQty, FSumAmount, FVipID, FSumJf, FJfExchange, FGetJfAmount, FDeleted, FSumCost) "
+                            "values (?, ?, ?, '2026-01-05', ?, ?, ?, 2, ?, ?, ?, ?, ? / 10.0, ?, 1)"),
+             {id, kind, no, c.store, c.store, c.user, amount, vip == 0 ? QVariant() : QVariant(vip), points, exchange,
+              exchange, deleted});
+        exec(counter,
+             QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, "
+                            "FSalerID, FUnitCost, FCost) values (?, 0, ?, '0', 2, ? / 2.0, ?, ?, 1, 2)"),
+             {id, c.product, amount, amount, c.emp});
+        exec(counter,
+             QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                            "values (?, ?, '0', '红', ?, 2)"),
+             {id, c.product, c.size});
+    }
+
+    QStringList column(const QString &cs, const QString &sql, const QVariantList &values = {})
+    {
+        return zqtest::column(zqtest::testConnection(cs), sql, values);
+    }
+    // Bought, points, available points, provisional mark of V001.
+    QString member()
+    {
+        return scalar(main, QStringLiteral("select FSumBuyAmount::numeric(18,2) || '/' || FSumJf::numeric(18,2) || '/' || "
+                                           "FSumJf_Un::numeric(18,2) || '/' || FBogus from Vip where FVipNo = 'V001'"))
+            .toString();
+    }
+    QStringList journal()
+    {
+        return column(main, QStringLiteral("select FBillInterID || ' ' || Fjf::numeric(18,2) || ' ' || FBiller || ' ' || FMemo "
+                                           "from VipJf_History order by FID"));
+    }
+    int count(const QString &cs, const QString &sql) { return scalar(cs, sql).toInt(); }
+
+    QString main, mainDb, counter;
+};
+
+// Every sent kind goes under the main set's ids and codes, member sales
+// with their totals, points journal and promotion, lines costed at the main
+// set's purchase price; the counter keeps only what it does not send.
+TEST_F(OfflineUpload, SendsEveryKindWithMembersAndClearsTheCounter)
+{
+    counterBill(1, 99, QStringLiteral("P1"), CounterIds.vip, 250, 30, 100);
+    counterBill(2, 99, QStringLiteral("P2"));
+    counterBill(3, 115, QStringLiteral("Q1"));
+    counterBill(4, 31, QStringLiteral("T1"));
+    ASSERT_EQ(offlineUnsentCount(counter), 3);
+
+    const BillCopyResult r = uploadOfflineBills(counter, main);
+    EXPECT_EQ(r.stored, 3);
+    EXPECT_EQ(r.marked, 3);
+    EXPECT_TRUE(r.markError.isEmpty()) << r.markError.toStdString();
+
+    const QString origin = scalar(counter, QStringLiteral("select zq_AcctSetID()::text")).toString();
+    EXPECT_EQ(column(main, QStringLiteral("select FInterID || ' ' || FTranType || ' ' || FBillNo || ' ' || FOriginInterID || ' ' || "
+                                          "FYear || '.' || FPeriod || ' ' || FOutStockID || ' ' || FBillerID || ' ' || "
+                                          "coalesce(FVipID, 0) || ' ' || FSumCost::numeric(18,2) || ' ' || FSumProfit::numeric(18,2) "
+                                          "from ICStockBill where FOriginSet = ?::uuid order by FInterID"),
+                     {origin}),
+              (QStringList{"1001 99 P1 1 2026.1 70 31 900 25.00 225.00", "1002 99 P2 2 2026.1 70 31 0 25.00 15.00",
+                           "1003 115 Q1 3 2026.1 70 31 0 25.00 15.00"}));
+    EXPECT_EQ(column(main, QStringLiteral("select e.FInterID || ' ' || e.FItemID || ' ' || e.FSalerID || ' ' || "
+                                          "e.FUnitCost::numeric(18,2) || ' ' || e.FCost::numeric(18,2) || ' ' || d.FSizeID "
+                                          "from ICStockBillEntry e join ICStockBillEntry_1 d on d.FInterID = e.FInterID "
+                                          "where e.FInterID = 1001")),
+              QStringList{"1001 5100 80 12.50 25.00 5201"});
+
+    // 100 + 250 bought reaches 300; 150 + 30 - 100 points.
+    EXPECT_EQ(member(), QStringLiteral("350.00/80.00/80.00/0"));
+    EXPECT_EQ(count(main, QStringLiteral("select count(*) from Vip where FVipNo = 'V001' and FEditTime is not null")), 1);
+    EXPECT_EQ(journal(), (QStringList{"1001 30.00 clerk 消费增加积分,消费金额：250.00",
+                                      "1001 -100.00 clerk 积分兑换金额：10.00,单号:P1"}));
+
+    EXPECT_EQ(column(counter, QStringLiteral("select FBillNo from ICStockBill")), QStringList{"T1"});
+    EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBillEntry where FInterID <> 4")), 0);
+    EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBillEntry_1 where FInterID <> 4")), 0);
+}
+
+// A member sale sent again (its clearing failed) replaces its copy and
+// counts once; blanked out meanwhile, or from the start, it counts nothing.
+// A promotion once made stays, as it does when the counter blanks out a
+// sale of its own.
+struct ResendCase {
+    const char *name;
+    bool failFirstClearing;
+    int deletedAtFirst;
+    int deletedAtRerun;
+    const char *member;  // V001 afterwards
+    int journalRows;
+};
+
+class OfflineResend : public OfflineUpload, public ::testing::WithParamInterface<ResendCase> {};
+
+TEST_P(OfflineResend, CountsTheMemberOnceOrNotAtAll)
+{
+    const ResendCase &c = GetParam();
+    counterBill(1, 99, QStringLiteral("P1"), CounterIds.vip, 250, 30, 0, c.deletedAtFirst);
+    if (c.failFirstClearing)
+    {
+        exec(counter, QStringLiteral("create function zq_test_refuse() returns trigger language plpgsql as "
+                                     "$$ begin raise exception 'clearing refused'; end $$"));
+        exec(counter, QStringLiteral("create trigger tr_test_refuse before delete on ICStockBill "
+                                     "for each row execute function zq_test_refuse()"));
+    }
+
+    const BillCopyResult first = uploadOfflineBills(counter, main);
+    EXPECT_EQ(first.stored, 1);
+    if (c.failFirstClearing) {
+        EXPECT_TRUE(first.markError.contains(QStringLiteral("clearing refused"))) << first.markError.toStdString();
+        EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 1);
+        exec(counter, QStringLiteral("drop trigger tr_test_refuse on ICStockBill"));
+        exec(counter, QStringLiteral("update ICStockBill set FDeleted = ?"), {c.deletedAtRerun});
+        const BillCopyResult again = uploadOfflineBills(counter, main);
+        EXPECT_EQ(again.replaced, 1);
+    }
+
+    EXPECT_EQ(column(main, QStringLiteral("select FInterID || ' ' || FDeleted from ICStockBill where FBillNo = 'P1'")),
+              QStringList{QStringLiteral("1001 %1").arg(c.failFirstClearing ? c.deletedAtRerun : c.deletedAtFirst)});
+    EXPECT_EQ(member(), QString::fromUtf8(c.member));
+    EXPECT_EQ(journal().size(), c.journalRows);
+    EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OfflineResend,
+    ::testing::Values(ResendCase{"ResentAfterAFailedClearing", true, 0, 0, "350.00/180.00/180.00/0", 1},
+                      ResendCase{"BlankedOutBeforeTheResend", true, 0, 1, "100.00/150.00/150.00/0", 0},
+                      ResendCase{"BlankedOutFromTheStart", false, 1, 1, "100.00/150.00/150.00/1", 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A card the main set lacks, or holds twice, stops the run before anything
+// is written, naming card and bill; both sets stay as they were.
+TEST_F(OfflineUpload, AnUnknownOrDoubleCardStopsTheRunNamingCardAndBill)
+{
+    const struct {
+        const char *name;
+        const char *setup;  // on the main set
+        const char *message;
+    } cases[] = {
+        {"unknown", "update Vip set FVipNo = 'V002'", "接收帐套中没有会员卡“V001”，单据“P2”未能上传！"},
+        {"double", "drop index ix_Vip_no; insert into Vip (FVipID, FVipNo) values (901, 'V001')",
+         "接收帐套中会员卡“V001”不止一个会员，单据“P2”未能上传！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        counterBill(1, 99, QStringLiteral("P1"));
+        counterBill(2, 99, QStringLiteral("P2"), CounterIds.vip, 250, 30);
+        for (const QString &statement : QString::fromUtf8(c.setup).split(QLatin1Char(';'))) exec(main, statement);
+        const QString before = column(main, QStringLiteral("select FVipNo || FSumBuyAmount || FSumJf from Vip order by FVipID")).join(',');
+        try {
+            uploadOfflineBills(counter, main);
+            ADD_FAILURE() << "the run went through";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.description(), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill")), 0);
+        EXPECT_EQ(count(main, QStringLiteral("select FMaxNum from ICMaxNum where FTranType = 0")), 1000);
+        EXPECT_EQ(column(main, QStringLiteral("select FVipNo || FSumBuyAmount || FSumJf from Vip order by FVipID")).join(','), before);
+        EXPECT_TRUE(journal().isEmpty());
+        EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 2);
+    }
+}
+
+// The counter's own account set chosen as the main set: refused, since
+// every member sale would count again.
+TEST_F(OfflineUpload, TheCountersOwnSetIsNoMainSet)
+{
+    counterBill(1, 99, QStringLiteral("P1"), CounterIds.vip, 250, 30);
+    try {
+        uploadOfflineBills(counter, counter);
+        ADD_FAILURE() << "sent to itself";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("接收帐套就是本机的帐套，不能上传！"));
+    }
+    EXPECT_EQ(column(counter, QStringLiteral("select FInterID || ' ' || coalesce(FOriginInterID, 0) from ICStockBill")),
+              QStringList{"1 0"});
+}
+
+// A bill saved again on the counter while the run copies it stays there
+// with its change and goes, replacing its copy, next time.
+TEST_F(OfflineUpload, ABillSavedAgainDuringTheRunStaysToBeSentNextTime)
+{
+    counterBill(1, 99, QStringLiteral("P1"));
+    counterBill(2, 99, QStringLiteral("P2"), CounterIds.vip, 250, 30);
+    bool changed = false;
+    const BillCopyResult r = uploadOfflineBills(counter, main, [&](const QString &, int, int) {
+        if (changed) return;
+        changed = true;
+        exec(counter, QStringLiteral("update ICStockBill set FRemark = '改过' where FBillNo = 'P2'"));
+    });
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_EQ(r.marked, 1);
+    EXPECT_EQ(column(counter, QStringLiteral("select FBillNo || FRemark from ICStockBill")), QStringList{"P2改过"});
+
+    const BillCopyResult again = uploadOfflineBills(counter, main);
+    EXPECT_EQ(again.replaced, 1);
+    EXPECT_EQ(column(main, QStringLiteral("select FBillNo || coalesce(FRemark, '') from ICStockBill order by FBillNo")),
+              (QStringList{"P1", "P2改过"}));
+    EXPECT_EQ(member(), QStringLiteral("350.00/180.00/180.00/0"));
+    EXPECT_EQ(journal().size(), 1);
+    EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
+}
+
+// The window as the menu opens it: the link from the settings, the account
+// set by name; a lone other receipt goes, and then there is nothing to send.
+TEST_F(OfflineUpload, TheWindowSendsALoneReceiptThenHasNothingToSend)
+{
+    exec(zqtest::masterConnString(),
+         QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values ('主帐套', ?, 'Ikponu')"), {mainDb});
+    saveOfflineLink({db::LocalServer::localName(), QStringLiteral("anyone"), QString(), QStringLiteral("主帐套")});
+    counterBill(3, 115, QStringLiteral("Q1"));
+    const auto connString = exchangeHost().connString;
+    exchangeHost().connString = [this] { return counter; };
+    for (const char *expected : {"上传数据完成！", "没有需要上传的单据!"}) {
+        SCOPED_TRACE(expected);
+        MsgBoxHook::clear();
+        // As the menu opens it: modal, the clerk pressing the start button.
+        frmUpLoad_SameAccount w;
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("上传销售单"));
+        zqtest::whenModal<frmUpLoad_SameAccount>([](frmUpLoad_SameAccount *d) { d->cmdOK->click(); });
+        EXPECT_EQ(w.exec(), QDialog::Accepted);
+        ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+        EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(expected));
+        EXPECT_FALSE(w.running());
+    }
+    exchangeHost().connString = connString;
+    EXPECT_EQ(column(main, QStringLiteral("select FBillNo || ' ' || FTranType from ICStockBill")), QStringList{"Q1 115"});
+    EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
+    exec(zqtest::masterConnString(), QStringLiteral("delete from zq_DbList where FDbName = '主帐套'"));
+}
+
+}  // namespace
