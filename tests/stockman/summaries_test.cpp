@@ -484,7 +484,7 @@ TEST_F(Summaries, TheAnalysisAddsTwoProductsOfOneStyleInAStore)
     zq::stockman::FxCriteria c;
     c.TotalName = QStringLiteral("货号");
     c.EndDate = QDate(2024, 3, 31);
-    c.PriceFieldName = QStringLiteral("FRetailPrice");
+    c.FieldName = QStringLiteral("FRetailPrice");
     c.PriceName = QStringLiteral("零售价");
     w.takeCriteria(c);
     w.FillData();
@@ -510,7 +510,7 @@ TEST_F(Summaries, TheSummaryWindowsFillFromTheirDataClasses)
     c.TotalName = QStringLiteral("商品类别");
     c.QueryLevel = 2;
     c.FieldName = QStringLiteral("FRetailPrice");
-    c.PriceStyle = QStringLiteral("零售价");
+    c.PriceName = QStringLiteral("零售价");
     sfc.takeCriteria(c);
     sfc.FillData();
     const zq::ui::FlexGrid &g = *sfc.Flex;
