@@ -85,6 +85,29 @@ QString levelOrder(int levels)
     return out.join(QStringLiteral(", "));
 }
 
+// The engine's rows of a range where no colour or size is asked for: the
+// same columns and bound values as stockreport::stockFlowSource(), each leg
+// of zq_StockLegs whole instead of shared over its colour-size rows (the
+// shares add up to the leg exactly), so the planner sums the lines in
+// parallel and skips the per-row windows of zq_StockDetail.
+QString lineFlowSource()
+{
+    return QStringLiteral(
+        "select 'B'::char as part, null::integer as FInterID, null::integer as FEntryID, 0 as FTranType,"
+        " 'B'::char as FSide, a.FStockID, a.FItemID, a.FColor, a.FSizeID, a.FQty"
+        " from zq_StockAt(?::date - 1, ?::integer) a"
+        " union all"
+        " select 'R'::char, l.FInterID, l.FEntryID, l.FTranType, l.FSide, l.FStockID, l.FItemID, ''::varchar, 0,"
+        " l.FSign * l.FNetQty"
+        " from zq_StockLegs(?::date, ?::date, ?::integer) l where l.FEntryID >= 0");
+}
+
+// The flow source a grouping needs.
+QString flowSource(bool colourSize)
+{
+    return colourSize ? stockreport::stockFlowSource() : lineFlowSource();
+}
+
 RecordsetPtr open(const QString &sql, const QVariantList &values)
 {
     db::Connection cn(si::GetConnString());
@@ -104,6 +127,7 @@ struct SfcQuery {
     QString outerJoins;
     QString order;
     bool rollup = false;
+    bool colourSize = false;  // the rows by colour and size
 };
 
 RecordsetPtr runSfc(const SfcQuery &q, const QDate &from, const QDate &to, int stockId,
@@ -136,7 +160,7 @@ RecordsetPtr runSfc(const SfcQuery &q, const QDate &from, const QDate &to, int s
             .arg(q.outerColumns, q.keyNames, amount(QStringLiteral("m.b")), amount(QStringLiteral("m.i")),
                  amount(QStringLiteral("m.o")), amount(QStringLiteral("m.b + m.i - m.o")), rollupFlag, q.keys,
                  price)
-            .arg(stockreport::stockFlowSource(), q.joins, condition.andClause(), q.groupBy, q.outerJoins, q.order);
+            .arg(flowSource(q.colourSize), q.joins, condition.andClause(), q.groupBy, q.outerJoins, q.order);
     const QVariant store = queryStore(stockId);
     QVariantList values{from, store, from, to, store};
     values += condition.values;
@@ -188,6 +212,7 @@ RecordsetPtr Rp_Sfc::SfcFx_ProductNoColor(const QDate &FromDate, const QDate &To
     q.outerColumns = QStringLiteral("t2.FName, t2.FProductNo, t2.FUnit, t7.FName as FSize, g.FItemID, g.FColor, g.FSizeID");
     q.outerJoins = QStringLiteral(" left join t_ICItem t2 on t2.FItemID = g.FItemID left join t_Size t7 on t7.FItemID = g.FSizeID");
     q.order = QStringLiteral("t2.FNumber, g.FColor, t7.FNumber");
+    q.colourSize = true;
     return runSfc(q, FromDate, ToDate, StockID, Querysql, FieldName);
 }
 
@@ -366,7 +391,7 @@ RecordsetPtr tranTypeSummary(const QDate &FromDate, const QDate &ToDate, const d
             " group by m.FItemID%2) t2 on t3.FItemID = t2.FItemID%5 "
             "where coalesce(t3.FUnSaler, 0) = 0 order by t3.FNumber%6")
             .arg(withColor ? QStringLiteral("t10.FName as FSize, ") : QString(),
-                 withColor ? QStringLiteral(", m.FColor, m.FSizeID") : QString(), stockreport::stockFlowSource(),
+                 withColor ? QStringLiteral(", m.FColor, m.FSizeID") : QString(), flowSource(withColor),
                  Querysql.andClause(),
                  withColor ? QStringLiteral(" left join t_Size t10 on t10.FItemID = t2.FSizeID") : QString(),
                  withColor ? QStringLiteral(", t2.FColor, t10.FNumber") : QString());
@@ -382,13 +407,13 @@ RecordsetPtr sfcRetailSummary(const QDate &FromDate, const QDate &ToDate, const 
 {
     struct Grouping {
         const char *name, *keys, *keyNames;
-        bool product;
+        bool product, colourSize;
     };
     static const Grouping groupings[] = {
-        {"货号+尺码", "t5.FProductNo, f.FColor, t7.FName as FSize", "FProductNo, FColor, FSize", true},
-        {"货号", "t5.FProductNo", "FProductNo", true},
-        {"商品分类", "t5.FCateGory as Fcategory", "Fcategory", false},
-        {"仓库", "t6.FName as FStockName", "FStockName", false},
+        {"货号+尺码", "t5.FProductNo, f.FColor, t7.FName as FSize", "FProductNo, FColor, FSize", true, true},
+        {"货号", "t5.FProductNo", "FProductNo", true, false},
+        {"商品分类", "t5.FCateGory as Fcategory", "Fcategory", false, false},
+        {"仓库", "t6.FName as FStockName", "FStockName", false, false},
     };
     const Grouping *g = nullptr;
     for (const Grouping &candidate : groupings)
@@ -431,7 +456,7 @@ RecordsetPtr sfcRetailSummary(const QDate &FromDate, const QDate &ToDate, const 
                  sum(QStringLiteral("m.i * m.bp"), billShown), sum(QStringLiteral("m.i * m.r"), retailShown),
                  sum(QStringLiteral("m.o * m.bp"), billShown), sum(QStringLiteral("m.o * m.r"), retailShown),
                  QString::fromUtf8(g->keys), retail)
-            .arg(stockreport::stockFlowSource(),
+            .arg(flowSource(g->colourSize),
                  g->product ? QStringLiteral("t5.FProductNo is not null") : QStringLiteral("true"),
                  Querysql.andClause(), keyNames, order);
     const QVariant store = queryStore(0);
