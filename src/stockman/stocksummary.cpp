@@ -8,6 +8,7 @@
 #include "stockreport/mdlStockMan.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
+#include "ui/twips.h"
 #include "ui/waitcursor.h"
 
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 
 #include <cmath>
@@ -92,6 +94,12 @@ StockSummaryDialog::StockSummaryDialog(const StockSummaryDialogOptions &options,
     Filter = new outside::ConditionBuilder;
     Filter->setObjectName(QStringLiteral("Filter"));
     tabs->addTab(Filter, QStringLiteral("高级条件"));
+    // Wide enough for the condition's six columns side by side.
+    if (const auto *grid = Filter->findChild<ui::FlexGrid *>(QStringLiteral("fgCondition"))) {
+        int twips = 0;
+        for (int c = 0; c < grid->Cols(); ++c) twips += grid->ColWidth(c);
+        Filter->setMinimumWidth(ui::twipsToPixels(twips) + 2 * Filter->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    }
     connect(Filter, &outside::ConditionBuilder::ShowMessage, this,
             [](const QString &text, int style) { ui::MsgBox(text, style); });
     auto *content = new QVBoxLayout;

@@ -318,8 +318,12 @@ TEST_F(Summaries, CategoryRollupAtLevelTwoKeepsTheMinusFivePlusFiveRowAndLeavesT
     const auto detail = rows.indexOf(QRegularExpression(QStringLiteral("服装/衬衫类=.*")));
     EXPECT_GE(detail, 0) << all;
     EXPECT_LT(detail, rows.indexOf(QRegularExpression(QStringLiteral("服装/<小计>=.*")))) << all;
-    // -5 opening, +5 received: kept, though it ends at 0.
+    // -5 opening, +5 received: kept, though it ends at 0. The product has
+    // no category of the second depth: its own row leaves that name empty,
+    // and only the rollup reads "<小计>".
     EXPECT_TRUE(rows.contains(QStringLiteral("杂项/<小计>=-5:0"))) << all;
+    EXPECT_TRUE(rows.contains(QStringLiteral("杂项/=-5:0"))) << all;
+    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^杂项/<小计>="))).size(), 1) << all;
     EXPECT_EQ(s.column(itemsSql).value(0).toString(), before);
 
     s.exec(QStringLiteral("delete from ICStockBillEntry where FInterID in (60, 61)"));
