@@ -14,6 +14,7 @@
 #include "db/localserver.h"
 #include "core/currency.h"
 #include "db/recordset.h"
+#include "db/statementlog.h"
 #include "stockman/stockmandata.h"
 #include "stockreport/mdlStockMan.h"
 
@@ -26,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -202,6 +204,44 @@ zq::stockman::RecordsetPtr runFx()
     return zq::stockman::Rp_StockFx().GetStockFx_WithProductNo(kFxEnd, QStringLiteral("FRetailPrice"), {});
 }
 
+// ZQ_BENCH_EXPLAIN=1: the plans of the two summaries' statements (the last
+// statement each sends, its values written in) and of their bare aggregates.
+void explainSummaries()
+{
+    if (!qEnvironmentVariableIsSet("ZQ_BENCH_EXPLAIN")) return;
+    auto lastStatement = [](const std::function<void()> &run) {
+        std::pair<QString, QVariantList> last;
+        zq::db::setStatementSink([&](const QString &sql, const QVariantList &values) { last = {sql, values}; });
+        run();
+        zq::db::setStatementSink({});
+        return last;
+    };
+    const std::pair<QString, QVariantList> plans[] = {
+        lastStatement([] { runSfc(); }), {QString::fromLatin1(kBareSfc), {}},
+        lastStatement([] { runFx(); }), {kBareFx, {}},
+        {QStringLiteral("select count(*) from zq_StockAt('2026-12-31'::date, null)"), {}},
+        {QStringLiteral("select count(*) from zq_StockValueAt('2026-12-31'::date, null)"), {}},
+        {QStringLiteral("select count(*) from zq_StockAt('2026-01-09'::date, null)"), {}},
+        {QStringLiteral("select count(*) from zq_StockValueAt('2026-01-09'::date, null)"), {}}};
+    for (const auto &[sql, values] : plans) {
+        QString text = sql;
+        for (const QVariant &v : values) {
+            const QString literal = v.isNull() ? QStringLiteral("null")
+                                    : v.typeId() == QMetaType::QDate
+                                        ? QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\'')
+                                        : QLatin1Char('\'') + v.toString() + QLatin1Char('\'');
+            text.replace(text.indexOf(QLatin1Char('?')), 1, literal);
+        }
+        QSqlQuery q(g_server->cn->database());
+        if (!q.exec(QStringLiteral("explain (analyze, buffers off) ") + text)) {
+            std::printf("explain failed\n");
+            continue;
+        }
+        std::printf("----\n");
+        while (q.next()) std::printf("%s\n", qPrintable(q.value(0).toString()));
+    }
+}
+
 void BM_BareSfc(benchmark::State &state)
 {
     for (auto _ : state) benchmark::DoNotOptimize(readAll(kBareSfc, state));
@@ -292,6 +332,7 @@ int main(int argc, char **argv)
         }
         std::printf("Rp_Sfc (%lld rows) and Rp_StockFx (%lld rows) agree with their bare aggregates\n",
                     static_cast<long long>(sfcRows.size()), static_cast<long long>(fxRows.size()));
+        explainSummaries();
     }
     zqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -54,7 +54,7 @@ QString shareText(Currency part, Currency whole)
 
 // ---- the profit statement ---------------------------------------------
 
-frmRp_Syb_1::frmRp_Syb_1(const CashContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+frmRp_Syb_1::frmRp_Syb_1(const CashContext &ctx, QWidget *parent) : CashCriteriaDialog(ctx, parent)
 {
     dtpFromDate = reportframe::criteriaDateBox(this, "dtpFromDate");
     dtpToDate = reportframe::criteriaDateBox(this, "dtpToDate");
@@ -109,8 +109,7 @@ void frmRp_Syb_1::cmdOK_Click()
     m_to = dtpToDate->date();
     m_total = cmbTotal->currentText();
     m_stock = cmbStockName->currentText();
-    m_ok = true;
-    accept();
+    confirm();
 }
 
 void frmRp_Syb_1::done(int result)
@@ -209,7 +208,7 @@ void frmRp_Syb::FillData()
 
 // ---- the expense summary's criteria -------------------------------------
 
-frmRp_ExpenseHzb_1::frmRp_ExpenseHzb_1(const CashContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+frmRp_ExpenseHzb_1::frmRp_ExpenseHzb_1(const CashContext &ctx, QWidget *parent) : CashCriteriaDialog(ctx, parent)
 {
     auto box = [this](const char *name, const char *caption, int type) {
         auto *b = new ui::SuperTextbox(QString::fromUtf8(caption), this);
@@ -289,8 +288,7 @@ void frmRp_ExpenseHzb_1::cmdOk_Click()
     m_total[2] = t3;
     m_condition = condition;
     m_tip = Filter1->ConditionTip();
-    m_ok = true;
-    accept();
+    confirm();
 }
 
 void frmRp_ExpenseHzb_1::done(int result)

@@ -197,9 +197,17 @@ QStringList CashReportWindow::headerCells() const
     return cells;
 }
 
+CashCriteriaDialog::CashCriteriaDialog(const CashContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx) {}
+
+void CashCriteriaDialog::confirm()
+{
+    m_ok = true;
+    accept();
+}
+
 // ---- the journal -------------------------------------------------------
 
-frmRp_AcctMxb_1::frmRp_AcctMxb_1(const CashContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+frmRp_AcctMxb_1::frmRp_AcctMxb_1(const CashContext &ctx, QWidget *parent) : CashCriteriaDialog(ctx, parent)
 {
     txtFromDate = rpBox(this, "txtFromDate", "起始日期：", ui::SuperTextbox::DateType);
     txtToDate = rpBox(this, "txtToDate", "截止日期：", ui::SuperTextbox::DateType);
@@ -241,8 +249,7 @@ void frmRp_AcctMxb_1::cmdOK_Click()
     m_acctNumber = txtAcctNumber->ItemNumber();
     m_acctName = txtAcctNumber->text();
     m_acctId = txtAcctNumber->ItemID();
-    m_ok = true;
-    accept();
+    confirm();
 }
 
 frmRp_AcctMxb::frmRp_AcctMxb(const CashContext &ctx, QWidget *parent)
@@ -447,7 +454,7 @@ frmRp_AcctMxb *frmRp_Bal::drillDown()
 
 // ---- the loan summary --------------------------------------------------
 
-frmRp_JkHkHzb_1::frmRp_JkHkHzb_1(const CashContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+frmRp_JkHkHzb_1::frmRp_JkHkHzb_1(const CashContext &ctx, QWidget *parent) : CashCriteriaDialog(ctx, parent)
 {
     txtFromDate = rpBox(this, "txtFromDate", "起始日期：", ui::SuperTextbox::DateType);
     txtToDate = rpBox(this, "txtToDate", "截止日期：", ui::SuperTextbox::DateType);
@@ -468,8 +475,7 @@ void frmRp_JkHkHzb_1::cmdOK_Click()
     // The boxes show codes; a picked record hands its code.
     m_fromEmp = txtFromEmp->ItemID() > 0 ? txtFromEmp->ItemNumber() : txtFromEmp->text().trimmed();
     m_toEmp = txtToEmp->ItemID() > 0 ? txtToEmp->ItemNumber() : txtToEmp->text().trimmed();
-    m_ok = true;
-    accept();
+    confirm();
 }
 
 frmRp_JkHkHzb::frmRp_JkHkHzb(const CashContext &ctx, QWidget *parent)
@@ -554,7 +560,7 @@ frmRp_JkMxb *frmRp_JkHkHzb::drillDown()
 
 // ---- the loan detail ---------------------------------------------------
 
-frmRp_JkMxb_1::frmRp_JkMxb_1(const CashContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+frmRp_JkMxb_1::frmRp_JkMxb_1(const CashContext &ctx, QWidget *parent) : CashCriteriaDialog(ctx, parent)
 {
     txtFromDate = rpBox(this, "txtFromDate", "起始日期：", ui::SuperTextbox::DateType);
     txtToDate = rpBox(this, "txtToDate", "截止日期：", ui::SuperTextbox::DateType);
@@ -577,8 +583,7 @@ void frmRp_JkMxb_1::cmdOK_Click()
     m_number = txtJkr->ItemNumber();
     m_name = txtJkr->ItemName();
     m_id = txtJkr->ItemID();
-    m_ok = true;
-    accept();
+    confirm();
 }
 
 frmRp_JkMxb::frmRp_JkMxb(const CashContext &ctx, QWidget *parent)

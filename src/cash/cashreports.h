@@ -78,33 +78,47 @@ QString cashAmountText(Currency value);
 // A report amount: 0 for a missing one.
 Currency cashAmount(const QVariant &value);
 
-// ---- the journal and its criteria dialog --------------------------
-
-class frmRp_AcctMxb_1 : public QDialog {
+// What the cash reports' criteria dialogs share: the login they were
+// opened with (its connection string as RemoteCnstr, which the look-up
+// boxes read), the range confirmed and whether it was.
+class CashCriteriaDialog : public QDialog {
     Q_OBJECT
     Q_PROPERTY(QString RemoteCnstr READ RemoteCnstr)
+public:
+    bool isok() const { return m_ok; }
+    QDate FromDate() const { return m_from; }
+    QDate toDate() const { return m_to; }
+    QString RemoteCnstr() const { return m_ctx.connString; }
+
+protected:
+    CashCriteriaDialog(const CashContext &ctx, QWidget *parent);
+    // Confirmed: the dialog is accepted.
+    void confirm();
+
+    CashContext m_ctx;
+    bool m_ok = false;
+    QDate m_from, m_to;
+};
+
+// ---- the journal and its criteria dialog --------------------------
+
+class frmRp_AcctMxb_1 : public CashCriteriaDialog {
+    Q_OBJECT
 public:
     explicit frmRp_AcctMxb_1(const CashContext &ctx, QWidget *parent = nullptr);
     // True: summary mode, no account asked for.
     void Init(bool summary);
     void cmdOK_Click();
 
-    bool isok() const { return m_ok; }
-    QDate FromDate() const { return m_from; }
-    QDate toDate() const { return m_to; }
     QString AcctNumber() const { return m_acctNumber; }
     QString AcctName() const { return m_acctName; }
     int AcctID() const { return m_acctId; }
     QString DisViewAcctID() const { return m_hidden; }
-    QString RemoteCnstr() const { return m_ctx.connString; }
 
     ui::SuperTextbox *txtFromDate = nullptr, *txtToDate = nullptr, *txtAcctNumber = nullptr;
     QPushButton *cmdOK = nullptr, *cmdExit = nullptr;
 
 private:
-    CashContext m_ctx;
-    bool m_ok = false;
-    QDate m_from, m_to;
     QString m_acctNumber, m_acctName, m_hidden = QStringLiteral("0");
     int m_acctId = 0;
 };
@@ -169,26 +183,18 @@ private:
 
 // ---- the loan summary and the loan detail -----------------
 
-class frmRp_JkHkHzb_1 : public QDialog {
+class frmRp_JkHkHzb_1 : public CashCriteriaDialog {
     Q_OBJECT
-    Q_PROPERTY(QString RemoteCnstr READ RemoteCnstr)
 public:
     explicit frmRp_JkHkHzb_1(const CashContext &ctx, QWidget *parent = nullptr);
     void cmdOK_Click();
-    bool isok() const { return m_ok; }
-    QDate FromDate() const { return m_from; }
-    QDate toDate() const { return m_to; }
     QString FromEmp() const { return m_fromEmp; }
     QString ToEmp() const { return m_toEmp; }
-    QString RemoteCnstr() const { return m_ctx.connString; }
 
     ui::SuperTextbox *txtFromDate = nullptr, *txtToDate = nullptr, *txtFromEmp = nullptr, *txtToEmp = nullptr;
     QPushButton *cmdOK = nullptr, *cmdExit = nullptr;
 
 private:
-    CashContext m_ctx;
-    bool m_ok = false;
-    QDate m_from, m_to;
     QString m_fromEmp, m_toEmp;
 };
 
@@ -214,27 +220,19 @@ private:
     QString m_fromEmp, m_toEmp;
 };
 
-class frmRp_JkMxb_1 : public QDialog {
+class frmRp_JkMxb_1 : public CashCriteriaDialog {
     Q_OBJECT
-    Q_PROPERTY(QString RemoteCnstr READ RemoteCnstr)
 public:
     explicit frmRp_JkMxb_1(const CashContext &ctx, QWidget *parent = nullptr);
     void cmdOK_Click();
-    bool isok() const { return m_ok; }
-    QDate FromDate() const { return m_from; }
-    QDate toDate() const { return m_to; }
     QString JkrNumber() const { return m_number; }
     QString JkrName() const { return m_name; }
     int JkrID() const { return m_id; }
-    QString RemoteCnstr() const { return m_ctx.connString; }
 
     ui::SuperTextbox *txtFromDate = nullptr, *txtToDate = nullptr, *txtJkr = nullptr;
     QPushButton *cmdOK = nullptr, *cmdExit = nullptr;
 
 private:
-    CashContext m_ctx;
-    bool m_ok = false;
-    QDate m_from, m_to;
     QString m_number, m_name;
     int m_id = 0;
 };
@@ -261,14 +259,11 @@ private:
 
 // ---- the profit statement ------------------------------------------
 
-class frmRp_Syb_1 : public QDialog {
+class frmRp_Syb_1 : public CashCriteriaDialog {
     Q_OBJECT
 public:
     explicit frmRp_Syb_1(const CashContext &ctx, QWidget *parent = nullptr);
     void cmdOK_Click();
-    bool isok() const { return m_ok; }
-    QDate FromDate() const { return m_from; }
-    QDate toDate() const { return m_to; }
     QString TotalName() const { return m_total; }
     QString StockName() const { return m_stock; }
 
@@ -280,9 +275,6 @@ protected:
     void done(int result) override;
 
 private:
-    CashContext m_ctx;
-    bool m_ok = false;
-    QDate m_from, m_to;
     QString m_total, m_stock;
 };
 
@@ -308,21 +300,16 @@ private:
 
 // ---- the expense summary ----------------------------------
 
-class frmRp_ExpenseHzb_1 : public QDialog {
+class frmRp_ExpenseHzb_1 : public CashCriteriaDialog {
     Q_OBJECT
-    Q_PROPERTY(QString RemoteCnstr READ RemoteCnstr)
 public:
     explicit frmRp_ExpenseHzb_1(const CashContext &ctx, QWidget *parent = nullptr);
     void cmdOk_Click();
-    bool isok() const { return m_ok; }
-    QDate FromDate() const { return m_from; }
-    QDate toDate() const { return m_to; }
     QString Total1() const { return m_total[0]; }
     QString Total2() const { return m_total[1]; }
     QString Total3() const { return m_total[2]; }
     const db::Condition &QuerySql() const { return m_condition; }
     QString QueryTip() const { return m_tip; }
-    QString RemoteCnstr() const { return m_ctx.connString; }
 
     QTabWidget *SSTab1 = nullptr;
     ui::SuperTextbox *txtFromDate = nullptr, *txtToDate = nullptr;
@@ -334,9 +321,6 @@ protected:
     void done(int result) override;
 
 private:
-    CashContext m_ctx;
-    bool m_ok = false;
-    QDate m_from, m_to;
     QString m_total[3];
     db::Condition m_condition;
     QString m_tip;

@@ -105,38 +105,66 @@ QStringList orderTexts(std::initializer_list<const char *> list)
     return out;
 }
 
+// What differs between the order reports' criteria dialogs.
+struct OrderDialogOptions {
+    const char *name, *caption;
+    bool withCondition;   // the boxes on a first tab, the condition builder on a second
+};
+
+struct OrderDialogParts {
+    QTabWidget *tabs = nullptr;
+    outside::ConditionBuilder *filter = nullptr;
+    QPushButton *ok = nullptr, *exit = nullptr;
+};
+
+// Lays the dialog out: its boxes one under the other in the frame
+// "Frame1", the condition builder where asked, the two buttons.
+OrderDialogParts setUpOrderDialog(QDialog *dialog, const OrderDialogOptions &o, std::initializer_list<QWidget *> boxes)
+{
+    OrderDialogParts parts;
+    auto *frame = new QGroupBox;
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto *column = new QVBoxLayout(frame);
+    for (QWidget *box : boxes) column->addWidget(box);
+    auto *content = new QVBoxLayout;
+    if (o.withCondition) {
+        column->addStretch();
+        parts.tabs = new QTabWidget(dialog);
+        parts.tabs->setObjectName(QStringLiteral("SSTab1"));
+        auto *basic = new QWidget;
+        (new QVBoxLayout(basic))->addWidget(frame);
+        parts.tabs->addTab(basic, QStringLiteral("基本条件(&A)"));
+        parts.filter = new outside::ConditionBuilder;
+        parts.filter->setObjectName(QStringLiteral("Filter"));
+        parts.tabs->addTab(parts.filter, QStringLiteral("高级条件(&B)"));
+        QObject::connect(parts.filter, &outside::ConditionBuilder::ShowMessage, dialog,
+                         [](const QString &text, int style) { ui::MsgBox(text, style); });
+        content->addWidget(parts.tabs);
+    } else {
+        content->addWidget(frame);
+    }
+    const reportframe::CriteriaButtons b = reportframe::setUpCriteriaDialog(
+        dialog, QString::fromLatin1(o.name), QString::fromUtf8(o.caption), content);
+    parts.ok = b.ok;
+    parts.exit = b.exit;
+    return parts;
+}
+
 }  // namespace
 
 // ---- criteria of the order summaries ----
 
 frmRp_OrderHzb_1::frmRp_OrderHzb_1(QWidget *parent) : QDialog(parent)
 {
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    auto *basic = new QWidget;
-    auto *frame = new QGroupBox(basic);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    auto *boxes = new QVBoxLayout(frame);
-    txtFromDate = orderBox(frame, "txtFromDate", "起止日期：", ui::SuperTextbox::DateType);
-    txtToDate = orderBox(frame, "txtToDate", "截止日期：", ui::SuperTextbox::DateType);
-    txtSupplier = orderBox(frame, "txtSupplier", "供应商：", ui::SuperTextbox::TextType);
-    boxes->addWidget(txtFromDate);
-    boxes->addWidget(txtToDate);
-    boxes->addWidget(txtSupplier);
-    boxes->addStretch();
-    (new QVBoxLayout(basic))->addWidget(frame);
-    SSTab1->addTab(basic, QStringLiteral("基本条件(&A)"));
-    Filter = new outside::ConditionBuilder;
-    Filter->setObjectName(QStringLiteral("Filter"));
-    SSTab1->addTab(Filter, QStringLiteral("高级条件(&B)"));
-    connect(Filter, &outside::ConditionBuilder::ShowMessage, this,
-            [](const QString &text, int style) { ui::MsgBox(text, style); });
-    auto *content = new QVBoxLayout;
-    content->addWidget(SSTab1);
-    const reportframe::CriteriaButtons b = reportframe::setUpCriteriaDialog(
-        this, QStringLiteral("frmRp_OrderHzb_1"), QStringLiteral("定单汇总条件"), content);
-    cmdOK = b.ok;
-    cmdExit = b.exit;
+    txtFromDate = orderBox(this, "txtFromDate", "起止日期：", ui::SuperTextbox::DateType);
+    txtToDate = orderBox(this, "txtToDate", "截止日期：", ui::SuperTextbox::DateType);
+    txtSupplier = orderBox(this, "txtSupplier", "供应商：", ui::SuperTextbox::TextType);
+    const OrderDialogParts parts =
+        setUpOrderDialog(this, {"frmRp_OrderHzb_1", "定单汇总条件", true}, {txtFromDate, txtToDate, txtSupplier});
+    SSTab1 = parts.tabs;
+    Filter = parts.filter;
+    cmdOK = parts.ok;
+    cmdExit = parts.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_OrderHzb_1::cmdOK_Click);
     txtSupplier->AddItem(orderAll);
     txtSupplier->setText(orderAll);
@@ -179,19 +207,40 @@ void frmRp_OrderHzb_1::cmdOK_Click()
     accept();
 }
 
-// ---- order summary ----
+// ---- the order windows' frame ----
 
-frmRp_OrderHzb::frmRp_OrderHzb(QWidget *parent)
-    : ReportWindow(purModule(), QStringLiteral("frmRp_OrderHzb"), QStringLiteral("采购订货汇总表"),
-                   QStringLiteral("frmRp_OrderHzb"), QStringLiteral("采购订货汇总表"), parent)
+OrderReportWindow::OrderReportWindow(const char *name, const char *title,
+                                     std::initializer_list<reportframe::ToolDef> tools,
+                                     const QStringList &productCaptions, QWidget *parent)
+    : ReportWindow(purModule(), QString::fromLatin1(name), QString::fromUtf8(title), QString::fromLatin1(name),
+                   QString::fromUtf8(title), parent)
 {
-    addTools({{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"}, {"refresh", "刷新"},
-              {"export", "导出"}, {"exit", "关闭"}});
+    addTools(tools);
     reportframe::FrameOptions frame;
     frame.gridLeft = 30;
     setFrameOptions(frame);
-    auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(QStringLiteral("采购订货汇总表"));
+    m_labels = new QGridLayout(panel());
+    lblTitle = addTitleLabel(QString::fromUtf8(title));
+    setWindowTitle(lblTitle->text());
+    initOrderGrid(*Flex, productCaptions);
+}
+
+void OrderReportWindow::onTool(const QString &key)
+{
+    if (key == QLatin1String("export")) module().ExportGrid(Flex, lblTitle->text());
+}
+
+QString OrderReportWindow::printTitle() const { return lblTitle->text(); }
+
+// ---- order summary ----
+
+frmRp_OrderHzb::frmRp_OrderHzb(QWidget *parent)
+    : OrderReportWindow("frmRp_OrderHzb", "采购订货汇总表",
+                        {{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"},
+                         {"refresh", "刷新"}, {"export", "导出"}, {"exit", "关闭"}},
+                        orderTexts({"商品代码", "商品名称", "货号", "颜色"}), parent)
+{
+    QGridLayout *labels = this->labels();
     lblDate = orderLabel(panel(), "lblDate", "查询日期：");
     lblSupplier = orderLabel(panel(), "lblSupplier", "供应商：");
     lblFilter = orderLabel(panel(), "lblFilter", "");
@@ -200,8 +249,6 @@ frmRp_OrderHzb::frmRp_OrderHzb(QWidget *parent)
     labels->addWidget(lblFilter, 0, 2);
     labels->addWidget(lblDate, 1, 1);
     labels->addWidget(lblSupplier, 1, 3);
-    setWindowTitle(lblTitle->text());
-    initOrderGrid(*Flex, orderTexts({"商品代码", "商品名称", "货号", "颜色"}));
 }
 
 bool frmRp_OrderHzb::runCriteria()
@@ -268,13 +315,7 @@ void frmRp_OrderHzb::FillData()
     Flex->setRedraw(true);
 }
 
-void frmRp_OrderHzb::onTool(const QString &key)
-{
-    if (key == QLatin1String("export")) module().ExportGrid(Flex, lblTitle->text());
-}
-
 QStringList frmRp_OrderHzb::headerCells() const { return {lblDate->text()}; }
-QString frmRp_OrderHzb::printTitle() const { return lblTitle->text(); }
 
 // Order prices are purchase prices.
 void frmRp_OrderHzb::afterPageSet() { hideOrderCostColumns(*Flex, !module().CanSeePurPrice(), {"FPrice", "FAmount"}); }
@@ -286,11 +327,11 @@ const char *const completionTexts[] = {"（全部）", "已完成", "未完成",
 }
 
 frmRp_OrderCplHzb::frmRp_OrderCplHzb(QWidget *parent)
-    : ReportWindow(purModule(), QStringLiteral("frmRp_OrderCplHzb"), QStringLiteral("订单执行情况汇总表"),
-                   QStringLiteral("frmRp_OrderCplHzb"), QStringLiteral("订单执行情况汇总表"), parent)
+    : OrderReportWindow("frmRp_OrderCplHzb", "订单执行情况汇总表",
+                        {{"print", "打印"}, {"preview", "预览"}, {"filter", "条件"}, {"refresh", "刷新"},
+                         {"export", "导出"}, {"exit", "关闭"}},
+                        orderTexts({"商品代码", "商品名称", "货号", "颜色"}), parent)
 {
-    addTools({{"print", "打印"}, {"preview", "预览"}, {"filter", "条件"}, {"refresh", "刷新"}, {"export", "导出"},
-              {"exit", "关闭"}});
     actBar->addTool(QStringLiteral("main"), QStringLiteral("lblCpl"), QStringLiteral("完成情况："), {},
                     ui::ToolStyle::Label);
     ui::Tool cpl = actBar->addTool(QStringLiteral("main"), QStringLiteral("cpl"), QString(), {}, ui::ToolStyle::Combo);
@@ -299,11 +340,7 @@ frmRp_OrderCplHzb::frmRp_OrderCplHzb(QWidget *parent)
     connect(actBar, &ui::ToolBands::ComboChange, this, [this](const QString &key) {
         if (key.compare(QLatin1String("cpl"), Qt::CaseInsensitive) == 0) actBar_ToolClick(QStringLiteral("refresh"));
     });
-    reportframe::FrameOptions frame;
-    frame.gridLeft = 30;
-    setFrameOptions(frame);
-    auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(QStringLiteral("订单执行情况汇总表"));
+    QGridLayout *labels = this->labels();
     lblSupplier = orderLabel(panel(), "lblSupplier", "供应商：");
     lblDate = orderLabel(panel(), "lblDate", "订货日期：");
     lblFilter = orderLabel(panel(), "lblFilter", "");
@@ -312,8 +349,6 @@ frmRp_OrderCplHzb::frmRp_OrderCplHzb(QWidget *parent)
     labels->addWidget(orderLabel(panel(), "lblItem", "高级条件："), 0, 2);
     labels->addWidget(lblFilter, 0, 3);
     labels->addWidget(lblDate, 1, 1);
-    setWindowTitle(lblTitle->text());
-    initOrderGrid(*Flex, orderTexts({"商品代码", "商品名称", "货号", "颜色"}));
 }
 
 void frmRp_OrderCplHzb::setCompletion(const QString &text) { actBar->tool(QStringLiteral("cpl")).setText(text); }
@@ -393,32 +428,20 @@ void frmRp_OrderCplHzb::FillData()
     Flex->setRedraw(true);
 }
 
-void frmRp_OrderCplHzb::onTool(const QString &key)
-{
-    if (key == QLatin1String("export")) module().ExportGrid(Flex, lblTitle->text());
-}
-
 QStringList frmRp_OrderCplHzb::headerCells() const { return {lblDate->text(), lblSupplier->text()}; }
-QString frmRp_OrderCplHzb::printTitle() const { return lblTitle->text(); }
 
 // ---- open order lines ----
 
 frmRp_OrderUnCplMxb_1::frmRp_OrderUnCplMxb_1(QWidget *parent) : QDialog(parent)
 {
-    auto *frame = new QGroupBox(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    txtOrga = orderBox(frame, "txtOrga", "供应商名称：", ui::SuperTextbox::TextType);
+    txtOrga = orderBox(this, "txtOrga", "供应商名称：", ui::SuperTextbox::TextType);
     txtOrga->setItemClassID(2);
     txtOrga->setIkpoSoft(QStringLiteral("ikpo"));
     txtOrga->setRemoteCnstr(purModule().GetConnString());
     txtOrga->setUserID(purModule().GetUserID());
-    (new QVBoxLayout(frame))->addWidget(txtOrga);
-    auto *content = new QVBoxLayout;
-    content->addWidget(frame);
-    const reportframe::CriteriaButtons b = reportframe::setUpCriteriaDialog(
-        this, QStringLiteral("frmRp_OrderUnCplMxb_1"), QStringLiteral("订单未到货明细表"), content);
-    cmdOK = b.ok;
-    cmdExit = b.exit;
+    const OrderDialogParts parts = setUpOrderDialog(this, {"frmRp_OrderUnCplMxb_1", "订单未到货明细表", false}, {txtOrga});
+    cmdOK = parts.ok;
+    cmdExit = parts.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_OrderUnCplMxb_1::cmdOK_Click);
 }
 
@@ -436,25 +459,18 @@ void frmRp_OrderUnCplMxb_1::cmdOK_Click()
 }
 
 frmRp_OrderUnCplMxb::frmRp_OrderUnCplMxb(QWidget *parent)
-    : ReportWindow(purModule(), QStringLiteral("frmRp_OrderUnCplMxb"), QStringLiteral("订单未到货明细表"),
-                   QStringLiteral("frmRp_OrderUnCplMxb"), QStringLiteral("订单未到货明细表"), parent)
+    : OrderReportWindow("frmRp_OrderUnCplMxb", "订单未到货明细表",
+                        {{"print", "打印"}, {"preview", "预览"}, {"filter", "条件"}, {"refresh", "刷新"},
+                         {"pageset", "页面"}, {"export", "导出"}, {"exit", "关闭"}},
+                        orderTexts({"商品代码", "品名", "货号", "颜色"}), parent)
 {
-    addTools({{"print", "打印"}, {"preview", "预览"}, {"filter", "条件"}, {"refresh", "刷新"}, {"pageset", "页面"},
-              {"export", "导出"}, {"exit", "关闭"}});
-    reportframe::FrameOptions frame;
-    frame.gridLeft = 30;
-    setFrameOptions(frame);
     QPalette back = palette();
     back.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
     setPalette(back);
     setAutoFillBackground(true);
-    auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(QStringLiteral("订单未到货明细表"));
     lblOrga = orderLabel(panel(), "lblOrga", "供应商：");
-    labels->addWidget(lblTitle, 0, 0, Qt::AlignCenter);
-    labels->addWidget(lblOrga, 0, 1);
-    setWindowTitle(lblTitle->text());
-    initOrderGrid(*Flex, orderTexts({"商品代码", "品名", "货号", "颜色"}));
+    labels()->addWidget(lblTitle, 0, 0, Qt::AlignCenter);
+    labels()->addWidget(lblOrga, 0, 1);
 }
 
 bool frmRp_OrderUnCplMxb::runCriteria()
@@ -526,13 +542,7 @@ void frmRp_OrderUnCplMxb::FillData()
     Flex->setRedraw(true);
 }
 
-void frmRp_OrderUnCplMxb::onTool(const QString &key)
-{
-    if (key == QLatin1String("export")) module().ExportGrid(Flex, lblTitle->text());
-}
-
 QStringList frmRp_OrderUnCplMxb::headerCells() const { return {lblOrga->text()}; }
-QString frmRp_OrderUnCplMxb::printTitle() const { return lblTitle->text(); }
 
 void frmRp_OrderUnCplMxb::afterPageSet()
 {

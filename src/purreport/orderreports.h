@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -53,33 +54,51 @@ private:
     OrderCriteria m_criteria;
 };
 
-class frmRp_OrderHzb : public reportframe::ReportWindow {
+// What the three order windows share: the frame with the grid 30 twips in,
+// the title on the panel and as the window's caption, the product columns
+// before any query, and export under the title.
+class OrderReportWindow : public reportframe::ReportWindow {
+    Q_OBJECT
+public:
+    QLabel *lblTitle = nullptr;
+
+protected:
+    OrderReportWindow(const char *name, const char *title, std::initializer_list<reportframe::ToolDef> tools,
+                      const QStringList &productCaptions, QWidget *parent);
+    // The panel's labels, the title's cell included.
+    QGridLayout *labels() const { return m_labels; }
+    void onTool(const QString &key) override;
+    QString printTitle() const override;
+
+private:
+    QGridLayout *m_labels = nullptr;
+};
+
+class frmRp_OrderHzb : public OrderReportWindow {
     Q_OBJECT
 public:
     explicit frmRp_OrderHzb(QWidget *parent = nullptr);
 
-    QLabel *lblTitle = nullptr, *lblDate = nullptr, *lblSupplier = nullptr, *lblFilter = nullptr;
+    QLabel *lblDate = nullptr, *lblSupplier = nullptr, *lblFilter = nullptr;
 
     void takeCriteria(const OrderCriteria &criteria);
     void FillData() override;
 
 protected:
     bool runCriteria() override;
-    void onTool(const QString &key) override;
     QStringList headerCells() const override;
-    QString printTitle() const override;
     void afterPageSet() override;
 
 private:
     OrderCriteria m_criteria;
 };
 
-class frmRp_OrderCplHzb : public reportframe::ReportWindow {
+class frmRp_OrderCplHzb : public OrderReportWindow {
     Q_OBJECT
 public:
     explicit frmRp_OrderCplHzb(QWidget *parent = nullptr);
 
-    QLabel *lblTitle = nullptr, *lblDate = nullptr, *lblSupplier = nullptr, *lblFilter = nullptr;
+    QLabel *lblDate = nullptr, *lblSupplier = nullptr, *lblFilter = nullptr;
 
     void takeCriteria(const OrderCriteria &criteria);
     void FillData() override;
@@ -90,9 +109,7 @@ public:
 
 protected:
     bool runCriteria() override;
-    void onTool(const QString &key) override;
     QStringList headerCells() const override;
-    QString printTitle() const override;
     // Widths dragged here are not kept.
     void afterColumnResize(int) override {}
 
@@ -117,21 +134,19 @@ private:
     QString m_orgaName;
 };
 
-class frmRp_OrderUnCplMxb : public reportframe::ReportWindow {
+class frmRp_OrderUnCplMxb : public OrderReportWindow {
     Q_OBJECT
 public:
     explicit frmRp_OrderUnCplMxb(QWidget *parent = nullptr);
 
-    QLabel *lblTitle = nullptr, *lblOrga = nullptr;
+    QLabel *lblOrga = nullptr;
 
     void setSupplier(int orgaId, const QString &orgaName);
     void FillData() override;
 
 protected:
     bool runCriteria() override;
-    void onTool(const QString &key) override;
     QStringList headerCells() const override;
-    QString printTitle() const override;
     void afterPageSet() override;
 
 private:

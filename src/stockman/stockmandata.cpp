@@ -67,14 +67,19 @@ QString levelColumns(int levels, const char *pattern)
     return out.join(QStringLiteral(", "));
 }
 
-// The category names of the rolled-up codes: "<小计>" where a level is empty.
+// The category names of the grouped codes: "<小计>" where the rollup has
+// summed a level up (its bit in g.FRollup, grouping() over the levels
+// last), empty where a product has no category of that depth, so its own
+// row never reads as a subtotal.
 QString levelNames(int levels)
 {
     QStringList out;
     for (int k = 1; k <= levels; ++k)
-        out << QStringLiteral("coalesce((select n.FName from t_CateGory n where n.FNumber = g.FLevel%1 "
-                              "order by n.FItemID limit 1), '<小计>')::varchar as FLevelName%1")
-                   .arg(k);
+        out << QStringLiteral("(case when (g.FRollup >> %2) & 1 = 1 then '<小计>' else coalesce((select n.FName "
+                              "from t_CateGory n where n.FNumber = g.FLevel%1 order by n.FItemID limit 1), '') "
+                              "end)::varchar as FLevelName%1")
+                   .arg(k)
+                   .arg(levels - k);
     return out.join(QStringLiteral(", "));
 }
 
@@ -85,10 +90,44 @@ QString levelOrder(int levels)
     return out.join(QStringLiteral(", "));
 }
 
+// The engine's rows of a range where no colour or size is asked for: the
+// same columns and bound values as stockreport::stockFlowSource(), but by
+// store and product: the opening from zq_StockValueAt, each leg of
+// zq_StockLegs whole instead of shared over its colour-size rows. The
+// engine cuts the shares so that they add up to the leg and its stock by
+// store and product to zq_StockValueAt's, so the sums are the same; the
+// per-row windows that the colour-size split needs are skipped.
+QString lineFlowSource()
+{
+    return QStringLiteral(
+        "select 'B'::char as part, null::integer as FInterID, null::integer as FEntryID, 0 as FTranType,"
+        " 'B'::char as FSide, a.FStockID, a.FItemID, ''::varchar as FColor, 0 as FSizeID, a.FQty"
+        " from zq_StockValueAt(?::date - 1, ?::integer) a"
+        " union all"
+        " select 'R'::char, l.FInterID, l.FEntryID, l.FTranType, l.FSide, l.FStockID, l.FItemID, ''::varchar, 0,"
+        " l.FSign * l.FNetQty"
+        " from zq_StockLegs(?::date, ?::date, ?::integer) l where l.FEntryID >= 0");
+}
+
+// The flow source a grouping needs.
+QString flowSource(bool colourSize)
+{
+    return colourSize ? stockreport::stockFlowSource() : lineFlowSource();
+}
+
+// Each summary is one read. It sums up to a million legs into a few
+// thousand rows of eight figures: with the engine's own memory for sorting
+// and hashing (64MB, as zq_StockDetail sets for itself) rather than the
+// server's default, the sums stay in memory instead of going to disk in
+// batches.
 RecordsetPtr open(const QString &sql, const QVariantList &values)
 {
     db::Connection cn(si::GetConnString());
-    return cn.OpenRecordset(sql, values);
+    cn.BeginTrans();
+    cn.Execute(QStringLiteral("set local work_mem = '64MB'"));
+    RecordsetPtr rs = cn.OpenRecordset(sql, values);
+    cn.CommitTrans();
+    return rs;
 }
 
 // The receive-issue-balance figures of the engine's rows per key: the inner
@@ -104,7 +143,27 @@ struct SfcQuery {
     QString outerJoins;
     QString order;
     bool rollup = false;
+    bool colourSize = false;  // the rows by colour and size
+    bool perStore = false;    // the rows by store
 };
+
+// The engine's rows summed per product (per store, colour and size only
+// where the grouping asks for them) into opening (b), receipts (i) and
+// issues (o) before any product is joined or priced: a million legs become
+// a row per product, and the amounts are each product's sum times its price,
+// as exact as the per-leg products they replace.
+QString productFlows(const SfcQuery &q)
+{
+    return QStringLiteral(
+               "select s.FItemID, %1 as FStockID, %2 as FColor, %3 as FSizeID,"
+               " sum(case when s.part = 'B' then s.FQty else 0 end) as b,"
+               " sum(case when s.part = 'R' and s.FSide = 'I' then s.FQty else 0 end) as i,"
+               " sum(case when s.part = 'R' and s.FSide = 'O' then -s.FQty else 0 end) as o"
+               " from (%4) s group by 1, 2, 3, 4")
+        .arg(q.perStore ? QStringLiteral("s.FStockID") : QStringLiteral("null::integer"),
+             q.colourSize ? QStringLiteral("s.FColor") : QStringLiteral("''::varchar"),
+             q.colourSize ? QStringLiteral("s.FSizeID") : QStringLiteral("0"), flowSource(q.colourSize));
+}
 
 RecordsetPtr runSfc(const SfcQuery &q, const QDate &from, const QDate &to, int stockId,
                     const db::Condition &condition, const QString &fieldName)
@@ -122,11 +181,7 @@ RecordsetPtr runSfc(const SfcQuery &q, const QDate &from, const QDate &to, int s
             "select %1, g.FBegQty, g.FBegBal, g.FInQty, g.FInBal, g.FOutQty, g.FOutBal, g.FEndQty, g.FEndBal, g.FRollup"
             " from (select %2, sum(m.b) as FBegQty, sum(m.i) as FInQty, sum(m.o) as FOutQty,"
             "  sum(m.b + m.i - m.o) as FEndQty, %3 as FBegBal, %4 as FInBal, %5 as FOutBal, %6 as FEndBal%7"
-            "  from (select %8,"
-            "   case when f.part = 'B' then f.FQty else 0 end as b,"
-            "   case when f.part = 'R' and f.FSide = 'I' then f.FQty else 0 end as i,"
-            "   case when f.part = 'R' and f.FSide = 'O' then -f.FQty else 0 end as o,"
-            "   coalesce(%9, 0) as p"
+            "  from (select %8, f.b, f.i, f.o, coalesce(%9, 0) as p"
             "   from (%10) f join t_ICItem t5 on t5.FItemID = f.FItemID"
             "   left join t_Stock t6 on t6.FItemID = f.FStockID%11"
             "   where true%12) m"
@@ -136,7 +191,7 @@ RecordsetPtr runSfc(const SfcQuery &q, const QDate &from, const QDate &to, int s
             .arg(q.outerColumns, q.keyNames, amount(QStringLiteral("m.b")), amount(QStringLiteral("m.i")),
                  amount(QStringLiteral("m.o")), amount(QStringLiteral("m.b + m.i - m.o")), rollupFlag, q.keys,
                  price)
-            .arg(stockreport::stockFlowSource(), q.joins, condition.andClause(), q.groupBy, q.outerJoins, q.order);
+            .arg(productFlows(q), q.joins, condition.andClause(), q.groupBy, q.outerJoins, q.order);
     const QVariant store = queryStore(stockId);
     QVariantList values{from, store, from, to, store};
     values += condition.values;
@@ -188,6 +243,7 @@ RecordsetPtr Rp_Sfc::SfcFx_ProductNoColor(const QDate &FromDate, const QDate &To
     q.outerColumns = QStringLiteral("t2.FName, t2.FProductNo, t2.FUnit, t7.FName as FSize, g.FItemID, g.FColor, g.FSizeID");
     q.outerJoins = QStringLiteral(" left join t_ICItem t2 on t2.FItemID = g.FItemID left join t_Size t7 on t7.FItemID = g.FSizeID");
     q.order = QStringLiteral("t2.FNumber, g.FColor, t7.FNumber");
+    q.colourSize = true;
     return runSfc(q, FromDate, ToDate, StockID, Querysql, FieldName);
 }
 
@@ -214,6 +270,7 @@ RecordsetPtr Rp_Sfc::SfcFx_Stock(const QDate &FromDate, const QDate &ToDate, con
     q.outerColumns = QStringLiteral("t6.FName as FStockName, g.FStockID as FItemID");
     q.outerJoins = QStringLiteral(" left join t_Stock t6 on t6.FItemID = g.FStockID");
     q.order = QStringLiteral("t6.FNumber, g.FStockID");
+    q.perStore = true;
     return runSfc(q, FromDate, ToDate, 0, Querysql, FieldName);
 }
 
@@ -235,7 +292,10 @@ RecordsetPtr Rp_Sfc::SFCfx_CateGory(const QDate &FromDate, const QDate &ToDate, 
 namespace {
 
 // Stock at the end of `end` per store and the keys, at the price column;
-// t4 the product, t5 the store; items marked deleted left out. The result:
+// t4 the product, t5 the store; items marked deleted left out. No key is
+// finer than the product, so the engine's stock by store and product
+// (zq_StockValueAt, which zq_StockAt's colour-size rows add up to) is read
+// without splitting it over colours and sizes. The result:
 // FStockID, `head`, FQty, FAmount, `tail` (over the grouped row g).
 struct StockFxQuery {
     QString keys, keyNames, joins, groupBy, head, tail, outerJoins, order;
@@ -253,7 +313,7 @@ RecordsetPtr runStockFx(const StockFxQuery &q, const QDate &end, const QString &
             "select g.FStockID, %1, g.FQty, g.FAmount, %2, g.FRollup from ("
             " select m.FStockID, %3, sum(m.q) as FQty, %4 as FAmount, %5 as FRollup from ("
             "  select a.FStockID, %6, a.FQty as q, coalesce(%7, 0) as p"
-            "  from zq_StockAt(?::date, ?::integer) a join t_ICItem t4 on t4.FItemID = a.FItemID"
+            "  from zq_StockValueAt(?::date, ?::integer) a join t_ICItem t4 on t4.FItemID = a.FItemID"
             "  join t_Stock t5 on t5.FItemID = a.FStockID%8"
             "  where coalesce(t4.FDel, 0) = 0%9) m"
             " group by m.FStockID, %10 having sum(m.q) <> 0) g%11"
@@ -366,7 +426,7 @@ RecordsetPtr tranTypeSummary(const QDate &FromDate, const QDate &ToDate, const d
             " group by m.FItemID%2) t2 on t3.FItemID = t2.FItemID%5 "
             "where coalesce(t3.FUnSaler, 0) = 0 order by t3.FNumber%6")
             .arg(withColor ? QStringLiteral("t10.FName as FSize, ") : QString(),
-                 withColor ? QStringLiteral(", m.FColor, m.FSizeID") : QString(), stockreport::stockFlowSource(),
+                 withColor ? QStringLiteral(", m.FColor, m.FSizeID") : QString(), flowSource(withColor),
                  Querysql.andClause(),
                  withColor ? QStringLiteral(" left join t_Size t10 on t10.FItemID = t2.FSizeID") : QString(),
                  withColor ? QStringLiteral(", t2.FColor, t10.FNumber") : QString());
@@ -382,13 +442,13 @@ RecordsetPtr sfcRetailSummary(const QDate &FromDate, const QDate &ToDate, const 
 {
     struct Grouping {
         const char *name, *keys, *keyNames;
-        bool product;
+        bool product, colourSize;
     };
     static const Grouping groupings[] = {
-        {"货号+尺码", "t5.FProductNo, f.FColor, t7.FName as FSize", "FProductNo, FColor, FSize", true},
-        {"货号", "t5.FProductNo", "FProductNo", true},
-        {"商品分类", "t5.FCateGory as Fcategory", "Fcategory", false},
-        {"仓库", "t6.FName as FStockName", "FStockName", false},
+        {"货号+尺码", "t5.FProductNo, f.FColor, t7.FName as FSize", "FProductNo, FColor, FSize", true, true},
+        {"货号", "t5.FProductNo", "FProductNo", true, false},
+        {"商品分类", "t5.FCateGory as Fcategory", "Fcategory", false, false},
+        {"仓库", "t6.FName as FStockName", "FStockName", false, false},
     };
     const Grouping *g = nullptr;
     for (const Grouping &candidate : groupings)
@@ -431,7 +491,7 @@ RecordsetPtr sfcRetailSummary(const QDate &FromDate, const QDate &ToDate, const 
                  sum(QStringLiteral("m.i * m.bp"), billShown), sum(QStringLiteral("m.i * m.r"), retailShown),
                  sum(QStringLiteral("m.o * m.bp"), billShown), sum(QStringLiteral("m.o * m.r"), retailShown),
                  QString::fromUtf8(g->keys), retail)
-            .arg(stockreport::stockFlowSource(),
+            .arg(flowSource(g->colourSize),
                  g->product ? QStringLiteral("t5.FProductNo is not null") : QStringLiteral("true"),
                  Querysql.andClause(), keyNames, order);
     const QVariant store = queryStore(0);

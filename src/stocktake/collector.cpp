@@ -3,13 +3,13 @@
 #include "billgrid/barcode.h"
 #include "billgrid/billrecordsets.h"
 #include "billgrid/module.h"
+#include "common/exactnumber.h"
 #include "core/error.h"
 #include "core/textcodec.h"
 #include "db/connection.h"
 
 #include <QFile>
 #include <QMap>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace zq::stocktake {
@@ -23,17 +23,6 @@ QString dropBlanks(const QString &field)
     while (from < to && blank(field.at(from))) ++from;
     while (to > from && blank(field.at(to - 1))) --to;
     return field.mid(from, to - from);
-}
-
-std::optional<Currency> exactQuantity(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d{0,4})?|\\.\\d{1,4})$"));
-    if (!number.match(text).hasMatch()) return std::nullopt;
-    try {
-        return Currency::parse(text);
-    } catch (const Error &) {
-        return std::nullopt;   // beyond the range of a quantity
-    }
 }
 
 [[noreturn]] void refuseLine(qint64 lineNo, const QString &line, const QString &why)
@@ -127,7 +116,7 @@ std::vector<CollectorLine> ParseCollectorText(const QByteArray &bytes, int barCo
         l.barCode = dropBlanks(fields.at(barCodePosition - 1));
         if (l.barCode.isEmpty()) refuseLine(lineNo, line, QStringLiteral("条码为空"));
         const QString qty = dropBlanks(fields.at(qtyPosition - 1));
-        const auto value = exactQuantity(qty);
+        const auto value = common::parseExactNumber(qty);
         if (!value) refuseLine(lineNo, line, QStringLiteral("数量“%1”不是数字").arg(qty));
         l.qty = *value;
         out.push_back(l);

@@ -4,6 +4,7 @@
 #include "outside/conditionbuilder.h"
 #include "ui/button.h"
 #include "ui/msgbox.h"
+#include "common/exactnumber.h"
 #include "vip/module.h"
 #include "vip/vipdata.h"
 
@@ -102,7 +103,7 @@ void frmVipGroup::cmdOK_Click()
     try {
         const auto rate = txtZkRate->text().trimmed().isEmpty()
                               ? std::optional<Currency>(Currency())
-                              : parseExact(txtZkRate->text());
+                              : common::parseExactNumber(txtZkRate->text());
         if (!rate) {
             ui::refuseNumber(QStringLiteral("享受折率"));
             txtZkRate->setFocus();
@@ -182,7 +183,7 @@ void frmGenVipCard::cmdOK_Click()
             c.box->setFocus();
             return;
         }
-        if (!parseExact(text)) {
+        if (!common::parseExactNumber(text)) {
             ui::refuseNumber(QString::fromUtf8(c.caption));
             c.box->setFocus();
             return;
@@ -335,8 +336,8 @@ void frmVipJf::txtVipNo_LostFocus()
 // Only a preview: the save adds to the balance stored at that moment.
 void frmVipJf::txtJf_Change()
 {
-    const auto held = parseExact(txtSumJf_un->text()).value_or(Currency());
-    const auto delta = parseExact(txtJf->text());
+    const auto held = common::parseExactNumber(txtSumJf_un->text()).value_or(Currency());
+    const auto delta = common::parseExactNumber(txtJf->text());
     txtJfBal->setText(delta ? (held + *delta).toString() : (txtJf->text().isEmpty() ? held.toString() : QString()));
 }
 
@@ -347,7 +348,7 @@ void frmVipJf::cmdOK_Click()
         txtVipNo->setFocus();
         return;
     }
-    const auto delta = parseExact(txtJf->text());
+    const auto delta = common::parseExactNumber(txtJf->text());
     if (!delta) {
         ui::refuseNumber(QStringLiteral("调整积分"));
         txtJf->setFocus();

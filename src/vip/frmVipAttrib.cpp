@@ -8,6 +8,7 @@
 #include "ui/toolband.h"
 #include "ui/twips.h"
 #include "ui/waitcursor.h"
+#include "common/exactnumber.h"
 #include "vip/module.h"
 
 #include <QCheckBox>
@@ -470,7 +471,7 @@ void frmVipAttrib::SaveVip()
         txtVipNo->setFocus();
         return;
     }
-    const auto rate = parseExact(txtZkRate->text());
+    const auto rate = common::parseExactNumber(txtZkRate->text());
     if (!rate) {
         ui::refuseNumber(QStringLiteral("享受折率"));
         txtZkRate->setFocus();
@@ -478,7 +479,7 @@ void frmVipAttrib::SaveVip()
     }
     Currency initial;
     if (m_mode == NewCard && !txtSumJf_un->text().trimmed().isEmpty()) {
-        const auto points = parseExact(txtSumJf_un->text());
+        const auto points = common::parseExactNumber(txtSumJf_un->text());
         if (!points) {
             ui::refuseNumber(QStringLiteral("可用积分"));
             txtSumJf_un->setFocus();

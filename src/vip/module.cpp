@@ -1,6 +1,7 @@
 #include "vip/module.h"
 
 #include "common/context.h"
+#include "common/exactnumber.h"
 #include "common/gridformat.h"
 #include "core/decimal6.h"
 #include "core/error.h"
@@ -8,7 +9,6 @@
 
 #include <QDate>
 #include <QFocusEvent>
-#include <QRegularExpression>
 
 namespace zq::vip {
 
@@ -70,21 +70,9 @@ void ShowPageSet(ui::FlexGrid *grid, int colCount, const QString &formatKey, boo
 
 void ExportGrid(ui::FlexGrid *grid, const QString &title) { common::ExportGrid(grid, title); }
 
-std::optional<Currency> parseExact(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d{0,4})?|\\.\\d{1,4})$"));
-    const QString t = text.trimmed();
-    if (!number.match(t).hasMatch()) return std::nullopt;
-    try {
-        return Currency::parse(t);
-    } catch (const Error &) {
-        return std::nullopt;   // beyond the range of an amount
-    }
-}
-
 Currency requireNumber(const QString &text, const QString &caption)
 {
-    const auto value = parseExact(text);
+    const auto value = common::parseExactNumber(text);
     if (!value) raise(QStringLiteral("“%1”非法的数字格式!").arg(caption));
     return *value;
 }

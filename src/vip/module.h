@@ -35,11 +35,8 @@ void SaveGridWidths(ui::FlexGrid *grid, const QString &formatKey, bool update = 
 void ShowPageSet(ui::FlexGrid *grid, int colCount, const QString &formatKey, bool keepPageLayout = false);
 void ExportGrid(ui::FlexGrid *grid, const QString &title);
 
-// A typed number that is stored: sign, digits and one point, blanks around
-// allowed, at most four decimals; no grouping, no exponent, no trailing
-// text. nullopt otherwise.
-std::optional<Currency> parseExact(const QString &text);
-// The same, or zq::Error "“<caption>”非法的数字格式!" naming the box.
+// A typed number that is stored (common::parseExactNumber), or zq::Error
+// "“<caption>”非法的数字格式!" naming the box.
 Currency requireNumber(const QString &text, const QString &caption);
 
 // The leading number of a text, as boxes that store nothing read it

@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "common/exactnumber.h"
 #include "vip/module.h"
 
 #include <QRegularExpression>
@@ -142,7 +143,7 @@ std::optional<MemberRecord> readMember(const QString &connString, int vipId)
     c.owner = rs["FOwner"].toString();
     c.sex = rs["FSex"].toString();
     r.zkRateNull = rs["FZkRate"].isNull();
-    if (!r.zkRateNull) c.zkRate = parseExact(rs["FZkRate"].toString()).value_or(Currency(100));
+    if (!r.zkRateNull) c.zkRate = common::parseExactNumber(rs["FZkRate"].toString()).value_or(Currency(100));
     c.groupName = rs["FVipGroup"].toString();
     c.useDate = rs["FUseDate"].toDate();
     c.birthDate = rs["FBirthDate"].toDate();

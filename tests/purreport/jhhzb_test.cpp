@@ -10,14 +10,13 @@
 #include "purreport/frmRp_JhHzb.h"
 #include "reportframe/calccolumn.h"
 #include "settings/settings.h"
+#include "workbook.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 
 using namespace zq::purreport;
 using namespace zq::purreport::Internal;
@@ -148,7 +147,6 @@ TEST_F(PurReports, WithoutThePurchasePriceRightNoPriceOrAmountAnywhere)
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("公式中的“进货金额”不是列标题！"));
 
     // Neither in the exported workbook; the manager's carries them.
-    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) GTEST_SKIP() << "unzip not installed";
     const QString path = QDir(zqtest::tempDir()).filePath(QStringLiteral("pur.xlsx"));
     zq::outside::setSavePathChooser([path](QWidget *, const QString &) { return path; });
     for (int user : {NoPrice, Manager}) {
@@ -158,13 +156,10 @@ TEST_F(PurReports, WithoutThePurchasePriceRightNoPriceOrAmountAnywhere)
         auto s = summary({March1, March31, {}, {}, QStringLiteral("供应商"), QStringLiteral("货号"), {}, {}});
         s->actBar_ToolClick(QStringLiteral("excel"));
         ASSERT_TRUE(QFile::exists(path)) << zq::ui::MsgBoxHook::last().prompt.toStdString();
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path});
-        unzip.waitForFinished(10000);
-        const QString text = QString::fromUtf8(unzip.readAllStandardOutput());
-        EXPECT_EQ(text.contains(QStringLiteral("<v>480</v>")), user == Manager);
-        EXPECT_EQ(text.contains(QStringLiteral("<v>350</v>")), user == Manager);
-        EXPECT_TRUE(text.contains(QStringLiteral("<v>1880</v>")));
+        const QStringList cells = zqtest::workbookCells(path);
+        EXPECT_EQ(cells.contains(QStringLiteral("480")), user == Manager);
+        EXPECT_EQ(cells.contains(QStringLiteral("350")), user == Manager);
+        EXPECT_TRUE(cells.contains(QStringLiteral("1880")));
     }
     zq::outside::setSavePathChooser({});
 }

@@ -13,13 +13,12 @@
 #include "outside/gridexport.h"
 #include "purreport/frmRp_JhMxb.h"
 #include "ui/supertextbox.h"
+#include "workbook.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTabWidget>
 
 using namespace zq::purreport;
@@ -289,20 +288,16 @@ TEST_F(JhMxb, WithoutThePurchasePriceRightNoPurchaseFigureAnywhere)
         qunsetenv("ZQ_PRINT_PDF_DIR");
         EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.pdf")}).size(), 1);
 
-        if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) continue;
         const QString path = QDir(zqtest::tempDir()).filePath(QStringLiteral("jhmxb.xlsx"));
         QFile::remove(path);
         zq::outside::setSavePathChooser([path](QWidget *, const QString &) { return path; });
         w->actBar_ToolClick(QStringLiteral("export"));
         zq::outside::setSavePathChooser({});
         ASSERT_TRUE(QFile::exists(path)) << zq::ui::MsgBoxHook::last().prompt.toStdString();
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path});
-        unzip.waitForFinished(10000);
-        const QString text = QString::fromUtf8(unzip.readAllStandardOutput());
-        for (const char *amount : {"<v>480</v>", "<v>350</v>", "<v>200</v>"})
-            EXPECT_EQ(text.contains(QString::fromLatin1(amount)), user == Manager) << amount;
-        EXPECT_TRUE(text.contains(QStringLiteral("<v>1880</v>")));
+        const QStringList cells = zqtest::workbookCells(path);
+        for (const char *amount : {"480", "350", "200"})
+            EXPECT_EQ(cells.contains(QString::fromLatin1(amount)), user == Manager) << amount;
+        EXPECT_TRUE(cells.contains(QStringLiteral("1880")));
     }
 }
 

@@ -14,13 +14,12 @@
 #include "purreport/rporder.h"
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
+#include "workbook.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 
 using namespace zq::purreport;
 using namespace zq::purreport::Internal;
@@ -367,12 +366,11 @@ TEST_F(OrderReports, WithoutThePurchasePriceRightNoPurchaseFigureIsPrintedOrExpo
     QDir().mkpath(dir);
     const QString xlsx = QDir(zqtest::tempDir()).filePath(QStringLiteral("order.xlsx"));
     zq::outside::setSavePathChooser([xlsx](QWidget *, const QString &) { return xlsx; });
-    const bool unzip = !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
     const struct {
         int report;
         std::vector<const char *> hidden;
         const char *figure;   // a purchase amount as the workbook holds it
-    } windows[] = {{21, {"FPrice", "FAmount"}, "<v>287.04</v>"}, {23, {"FPurPrice", "FAmount"}, "<v>997.04</v>"}};
+    } windows[] = {{21, {"FPrice", "FAmount"}, "287.04"}, {23, {"FPurPrice", "FAmount"}, "997.04"}};
     for (const auto &win : windows) {
         for (int user : {NoPrice, Manager}) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(win.report).arg(user).toStdString());
@@ -408,16 +406,12 @@ TEST_F(OrderReports, WithoutThePurchasePriceRightNoPurchaseFigureIsPrintedOrExpo
             qunsetenv("ZQ_PRINT_PDF_DIR");
             EXPECT_EQ(int(QDir(dir).entryList({QStringLiteral("*.pdf")}).size()), before + 1);
             // Not in the workbook.
-            if (!unzip) continue;
             QFile::remove(xlsx);
             w->actBar_ToolClick(QStringLiteral("export"));
             ASSERT_TRUE(QFile::exists(xlsx)) << zq::ui::MsgBoxHook::last().prompt.toStdString();
-            QProcess p;
-            p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx});
-            p.waitForFinished(10000);
-            const QString text = QString::fromUtf8(p.readAllStandardOutput());
-            EXPECT_EQ(text.contains(QString::fromLatin1(win.figure)), user == Manager);
-            EXPECT_TRUE(text.contains(QStringLiteral("外套")));
+            const QStringList cells = zqtest::workbookCells(xlsx);
+            EXPECT_EQ(cells.contains(QString::fromLatin1(win.figure)), user == Manager);
+            EXPECT_TRUE(cells.join(QLatin1Char('\n')).contains(QStringLiteral("外套")));
         }
     }
     zq::outside::setSavePathChooser({});

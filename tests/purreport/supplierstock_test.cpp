@@ -23,14 +23,13 @@
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
+#include "workbook.h"
 
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -431,7 +430,6 @@ TEST_F(SupplierStock, WithoutThePurchasePriceRightNoAmountIsShownPrintedOrExport
     QDir().mkpath(dir);
     const QString xlsx = QDir(zqtest::tempDir()).filePath(QStringLiteral("sup.xlsx"));
     zq::outside::setSavePathChooser([xlsx](QWidget *, const QString &) { return xlsx; });
-    const bool canUnzip = !QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty();
     // A figure each window shows only to whom may see amounts.
     const struct {
         int id;
@@ -439,10 +437,10 @@ TEST_F(SupplierStock, WithoutThePurchasePriceRightNoAmountIsShownPrintedOrExport
         const char *amount;   // as the spreadsheet holds it
     } windows[] = {
         {4, {"FBegAmount", "FInAmount", "FRtnAmount", "FTjAmount", "FQtInAmount", "FSaleAmount", "FOutAmount",
-             "FQtOutAmount", "FEndAmount"}, "<v>650</v>"},
-        {5, {"FInPrice", "FInAmount", "FOutAmount", "FOutPurAmount"}, "<v>100</v>"},
+             "FQtOutAmount", "FEndAmount"}, "650"},
+        {5, {"FInPrice", "FInAmount", "FOutAmount", "FOutPurAmount"}, "100"},
         {6, {"FBegAmount", "FInAmount", "FTjAmount", "FQtInAmount", "FSaleAmount", "FOutAmount", "FQtOutAmount",
-             "FEndAmount"}, "<v>650</v>"},
+             "FEndAmount"}, "650"},
     };
     for (const auto &w : windows) {
         for (int user : {NoPrice, Manager}) {
@@ -489,15 +487,10 @@ TEST_F(SupplierStock, WithoutThePurchasePriceRightNoAmountIsShownPrintedOrExport
             const zq::print::GridPageLayout layout = zq::print::layoutGridPages(g, {}, writer);
             for (const QString &key : w.withheld)
                 EXPECT_EQ(layout.columns.contains(g.ColIndex(key)), user != NoPrice) << key.toStdString();
-            if (!canUnzip) continue;
             QFile::remove(xlsx);
             win->actBar_ToolClick(QStringLiteral("excel"));
             ASSERT_TRUE(QFile::exists(xlsx));
-            QProcess unzip;
-            unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx});
-            unzip.waitForFinished(10000);
-            const QString text = QString::fromUtf8(unzip.readAllStandardOutput());
-            EXPECT_EQ(text.contains(QString::fromLatin1(w.amount)), user == Manager);
+            EXPECT_EQ(zqtest::workbookCells(xlsx).contains(QString::fromLatin1(w.amount)), user == Manager);
         }
     }
     zq::outside::setSavePathChooser({});

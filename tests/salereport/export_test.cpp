@@ -6,11 +6,10 @@
 #include "salereport/frmRp_SalerHzb.h"
 #include "salereport/frmRp_Zxfx.h"
 #include "ui/toolband.h"
+#include "workbook.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 
 using namespace zq::salereport;
 using namespace zq::salereport::Internal;
@@ -18,20 +17,10 @@ using namespace salefixture;
 
 namespace {
 
-// Every XML part of the workbook, as text.
-QString workbookText(const QString &path)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path});
-    unzip.waitForFinished(10000);
-    return QString::fromUtf8(unzip.readAllStandardOutput());
-}
-
 }  // namespace
 
 TEST_F(SaleReports, ExportsLeaveOutWhatTheUserMayNotSee)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) GTEST_SKIP() << "unzip not installed";
     const QString path = QDir(zqtest::tempDir()).filePath(QStringLiteral("sales.xlsx"));
     zq::outside::setSavePathChooser([path](QWidget *, const QString &) { return path; });
     const struct {
@@ -40,10 +29,10 @@ TEST_F(SaleReports, ExportsLeaveOutWhatTheUserMayNotSee)
         const char *secret;   // a purchase price or a cost of the fixture
         bool shown;
     } cases[] = {
-        {"slow movers: purchase price with 702", Manager, 22, "<v>150</v>", true},
-        {"slow movers: none without", NoRights, 22, "<v>150</v>", false},
-        {"member performance: the store's cost with 188", Manager, 10, "<v>35000</v>", true},
-        {"member performance: none without", NoRights, 10, "<v>35000</v>", false},
+        {"slow movers: purchase price with 702", Manager, 22, "150", true},
+        {"slow movers: none without", NoRights, 22, "150", false},
+        {"member performance: the store's cost with 188", Manager, 10, "35000", true},
+        {"member performance: none without", NoRights, 10, "35000", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,7 +51,7 @@ TEST_F(SaleReports, ExportsLeaveOutWhatTheUserMayNotSee)
         w->actBar_ToolClick(QStringLiteral("refresh"));
         w->actBar_ToolClick(QStringLiteral("excel"));
         ASSERT_TRUE(QFile::exists(path)) << zq::ui::MsgBoxHook::last().prompt.toStdString();
-        EXPECT_EQ(workbookText(path).contains(QString::fromLatin1(c.secret)), c.shown);
+        EXPECT_EQ(zqtest::workbookCells(path).contains(QString::fromLatin1(c.secret)), c.shown);
     }
     zq::outside::setSavePathChooser({});
 }

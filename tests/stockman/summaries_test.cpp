@@ -318,8 +318,12 @@ TEST_F(Summaries, CategoryRollupAtLevelTwoKeepsTheMinusFivePlusFiveRowAndLeavesT
     const auto detail = rows.indexOf(QRegularExpression(QStringLiteral("服装/衬衫类=.*")));
     EXPECT_GE(detail, 0) << all;
     EXPECT_LT(detail, rows.indexOf(QRegularExpression(QStringLiteral("服装/<小计>=.*")))) << all;
-    // -5 opening, +5 received: kept, though it ends at 0.
+    // -5 opening, +5 received: kept, though it ends at 0. The product has
+    // no category of the second depth: its own row leaves that name empty,
+    // and only the rollup reads "<小计>".
     EXPECT_TRUE(rows.contains(QStringLiteral("杂项/<小计>=-5:0"))) << all;
+    EXPECT_TRUE(rows.contains(QStringLiteral("杂项/=-5:0"))) << all;
+    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^杂项/<小计>="))).size(), 1) << all;
     EXPECT_EQ(s.column(itemsSql).value(0).toString(), before);
 
     s.exec(QStringLiteral("delete from ICStockBillEntry where FInterID in (60, 61)"));
@@ -484,7 +488,7 @@ TEST_F(Summaries, TheAnalysisAddsTwoProductsOfOneStyleInAStore)
     zq::stockman::FxCriteria c;
     c.TotalName = QStringLiteral("货号");
     c.EndDate = QDate(2024, 3, 31);
-    c.PriceFieldName = QStringLiteral("FRetailPrice");
+    c.FieldName = QStringLiteral("FRetailPrice");
     c.PriceName = QStringLiteral("零售价");
     w.takeCriteria(c);
     w.FillData();
@@ -510,7 +514,7 @@ TEST_F(Summaries, TheSummaryWindowsFillFromTheirDataClasses)
     c.TotalName = QStringLiteral("商品类别");
     c.QueryLevel = 2;
     c.FieldName = QStringLiteral("FRetailPrice");
-    c.PriceStyle = QStringLiteral("零售价");
+    c.PriceName = QStringLiteral("零售价");
     sfc.takeCriteria(c);
     sfc.FillData();
     const zq::ui::FlexGrid &g = *sfc.Flex;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 namespace zq::bcimport {
@@ -33,6 +34,12 @@ QTableWidget *checkGrid(QWidget *parent, const char *name, const QString &header
     g->verticalHeader()->hide();
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Both columns and six rows in view: the four target fields, and a
+    // sheet's first columns, without scrolling.
+    const int scrollBar = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    g->setMinimumWidth(53 + 147 + scrollBar + 2 * g->frameWidth());
+    g->setMinimumHeight(g->horizontalHeader()->sizeHint().height() + 6 * g->verticalHeader()->defaultSectionSize() +
+                        2 * g->frameWidth());
     return g;
 }
 
