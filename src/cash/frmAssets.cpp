@@ -2,6 +2,7 @@
 
 #include "billdata/stockbill.h"
 #include "cash/cashwindow.h"
+#include "common/billmonth.h"
 #include "common/deferredshares.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -150,7 +151,7 @@ frmAssets::frmAssets(const CashContext &ctx, QWidget *parent) : CashHeaderWindow
     connect(txtExpense, &T::Change, this, [this] {
         lblExpenseItem->setText(GetExpenseItemPath(m_ctx.connString, txtExpense->text().trimmed()));
     });
-    txtDate->setDate(QDate::currentDate());
+    txtDate->setDate(common::newBillDate(QDate::currentDate(), m_ctx.curYear, m_ctx.curPeriod));
 }
 
 void frmAssets::showFigures()

@@ -4,6 +4,7 @@
 #include "cash/cashheader.h"
 #include "cash/cashwindow.h"
 #include "cash/expensegrid.h"
+#include "common/billmonth.h"
 #include "com/registry.h"
 #include "common/gridformat.h"
 #include "core/error.h"
@@ -101,7 +102,7 @@ frmExpense::frmExpense(const CashContext &ctx, QWidget *parent) : QDialog(parent
     connect(grid, &Bill::Changed, this, [this] { m_changed = true; });
 
     lblBiller->setText(QStringLiteral("制单：") + m_ctx.userName);
-    txtDate->setDate(QDate::currentDate());
+    txtDate->setDate(common::newBillDate(QDate::currentDate(), m_ctx.curYear, m_ctx.curPeriod));
     grid->Init();
     m_changed = false;
 }

@@ -1,6 +1,7 @@
 #include "cash/frmInCome.h"
 
 #include "cash/cashwindow.h"
+#include "common/billmonth.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "ui/button.h"
@@ -50,7 +51,7 @@ frmInCome::frmInCome(const CashContext &ctx, int kind, QWidget *parent) : CashHe
     } else {
         layOut({txtDate, txtAcct, txtBillNo, txtAmount, txtDept, txtManager, txtExp}, cmdSave);
     }
-    txtDate->setDate(QDate::currentDate());
+    txtDate->setDate(common::newBillDate(QDate::currentDate(), m_ctx.curYear, m_ctx.curPeriod));
 }
 
 CashHeaderWindow::Shown frmInCome::loadBill()

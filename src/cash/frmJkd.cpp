@@ -1,6 +1,7 @@
 #include "cash/frmJkd.h"
 
 #include "cash/cashwindow.h"
+#include "common/billmonth.h"
 
 #include "core/error.h"
 #include "db/connection.h"
@@ -177,7 +178,9 @@ frmJkd::frmJkd(const CashContext &ctx, int kind, QWidget *parent) : CashHeaderWi
     else layOut({txtEmp, txtDate, txtExp, txtAcctName, txtAmount, txtBillNo}, cmdOk);
     txtEstimate->setVisible(loan);
 
-    const QDate today = QDate::currentDate();
+    // After a month closed before its end, today lies in a closed month:
+    // a new bill starts on a date it can be saved on.
+    const QDate today = common::newBillDate(QDate::currentDate(), m_ctx.curYear, m_ctx.curPeriod);
     txtEstimate->setDate(today);
     txtDate->setDate(today);
     if (loan) txtAcctName->setText(QStringLiteral("现金"));
@@ -297,7 +300,7 @@ frmCash_Db::frmCash_Db(const CashContext &ctx, QWidget *parent) : CashHeaderWind
     connect(cmdSave, &QPushButton::clicked, this, &frmCash_Db::cmdSave_Click);
 
     layOut({txtDate, txtExp, txtInAcct, txtOutAcct, txtAmount, txtBillNo, txtEmp}, cmdSave);
-    txtDate->setDate(QDate::currentDate());
+    txtDate->setDate(common::newBillDate(QDate::currentDate(), m_ctx.curYear, m_ctx.curPeriod));
 }
 
 CashHeaderWindow::Shown frmCash_Db::loadBill()

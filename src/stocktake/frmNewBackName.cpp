@@ -1,6 +1,9 @@
 #include "stocktake/frmNewBackName.h"
 
+#include "common/billmonth.h"
 #include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
 #include "stocktake/PdData.h"
 #include "stocktake/module.h"
 #include "ui/msgbox.h"
@@ -96,12 +99,33 @@ void frmNewBackName::cmdok_Click()
 
 // ---------------------------------------------------------------- bills
 
+namespace {
+
+// The date the gain and loss bills start with: one their save takes, today
+// or, after a month closed before its end, the open month's first day.
+QDate gainLossBillDate()
+{
+    const QDate today = QDate::currentDate();
+    if (GetConnString().isEmpty()) return today;
+    try {
+        db::Connection cn(GetConnString());
+        auto period = cn.OpenRecordset(QStringLiteral(
+            "select coalesce((select FValue from t_systemprofile where FKey = 'CurrentYear'), '0')::integer, "
+            "coalesce((select FValue from t_systemprofile where FKey = 'CurrentPeriod'), '0')::integer"));
+        return common::newBillDate(today, period->value(0).toInt(), period->value(1).toInt());
+    } catch (const Error &) {
+        return today;   // the save checks the month again and says why
+    }
+}
+
+}  // namespace
+
 frmGenPdBill::frmGenPdBill(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmGenPdBill"));
     setWindowTitle(QStringLiteral("确认盘点结果"));
     setWindowFlags(fixedDialog());
-    txtDate = new QDateEdit(QDate::currentDate(), this);
+    txtDate = new QDateEdit(gainLossBillDate(), this);
     txtDate->setObjectName(QStringLiteral("txtDate"));
     txtDate->setCalendarPopup(true);
     txtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

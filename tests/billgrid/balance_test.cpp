@@ -140,6 +140,34 @@ TEST_F(GridData, ColourBySizeMatrixRefusesTextAndAsksANegativeOpening)
                                  QStringLiteral("-2")}));
 }
 
+// A negative quantity typed on a plain line of the opening stock is asked
+// about first, and "no" keeps what the cell held.
+TEST_F(GridData, ANegativeOpeningQuantityIsAskedFirst)
+{
+    addProduct(QStringLiteral("P1"), QStringLiteral("10"));
+    const struct {
+        const char *what;
+        int answer;
+        const char *kept;
+    } cases[] = {
+        {"no keeps the cell", zq::ui::mb::No, "3"},
+        {"yes takes it", zq::ui::mb::Yes, "-2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        makeBill(0);
+        typeProductNo(1, QStringLiteral("P1"));
+        typeCell(grid(), 1, col("FQty"), QStringLiteral("3"));
+        ASSERT_EQ(cell(1, "FQty"), QStringLiteral("3"));
+        zq::ui::MsgBoxHook::clear();
+        zq::ui::MsgBoxHook::enqueue(c.answer);
+        typeCell(grid(), 1, col("FQty"), QStringLiteral("-2"));
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("期初数量“-2”是负数，是否继续？"));
+        EXPECT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
+        EXPECT_EQ(cell(1, "FQty"), QString::fromLatin1(c.kept));
+    }
+}
+
 // The matrix as a clerk fills it: a keypad digit on the quantity of a sized
 // line opens it; typed cells, Enter to the right, keypad + saves.
 TEST_F(GridData, ColourBySizeMatrixSavesExactQuantities)

@@ -234,6 +234,29 @@ INSTANTIATE_TEST_SUITE_P(
                       AheadCase{"frmVipOrder", QDate(2011, 11, 1), mb::No, false, "月”大，是否继续？"},
                       AheadCase{"frmVipOrder", QDate(2011, 11, 1), mb::Yes, true, "月”大，是否继续？"}));
 
+// A clerk bound to 门店 lends and takes back in his store alone: the store
+// box holds it, takes no other, and a new bill keeps it.
+TEST_F(CustomerBills, AStoreBoundClerkLendsInHisStoreAlone)
+{
+    exec("update t_User set FStockID = 12 where FUserID = 2");
+    zq::bills::SetUserID(2);
+    for (const int kind : {27, 17}) {
+        SCOPED_TRACE(kind);
+        frmCredit *w = lendWindow(kind);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->txtStock->ItemID(), 12);
+        EXPECT_TRUE(w->txtStock->Locked());
+        w->txtStock->setText(QStringLiteral("总仓"));
+        EXPECT_EQ(w->txtStock->ItemID(), 0);
+        w->txtStock->setText(QStringLiteral("门店"));
+        EXPECT_EQ(w->txtStock->ItemID(), 12);
+        w->actBar->clickTool(QStringLiteral("new"));
+        EXPECT_EQ(w->txtStock->ItemID(), 12);
+        w->close();
+    }
+    exec("update t_User set FStockID = 0 where FUserID = 2");
+}
+
 TEST_F(CustomerBills, ABillThatIsNotThereIsNotSavedOver)
 {
     stockBill(1, 27, 11, {"100 red 300 3"}, 7);

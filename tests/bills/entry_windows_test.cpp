@@ -237,6 +237,62 @@ TEST_F(EntryWindows, ANewBillStartsInTheOpenMonth)
     EXPECT_EQ(now->txtDate->date(), today);
 }
 
+// A clerk bound to 门店: the other receipt and issue windows hold his store
+// and take no other, and walk past other stores' bills; a transfer must
+// enter or leave his store.
+TEST_F(EntryWindows, AStoreBoundClerkKeepsToHisStore)
+{
+    exec("update t_User set FStockID = 2 where FUserID = 2");
+    exec("insert into t_Item (FItemID, FItemClassID, FNumber, FName) select 903, 5, '03', '分店' "
+         "where not exists (select 1 from t_Item where FItemID = 903)");
+    exec("insert into t_Stock (FItemID, FNumber, FName) select 903, '03', '分店' "
+         "where not exists (select 1 from t_Stock where FItemID = 903)");
+    for (const char *code : {"302", "303", "312", "313", "322", "323"}) grant(code);
+    asClerk();
+    for (const int kind : {115, 125}) {
+        SCOPED_TRACE(kind);
+        const int first = kind * 10;
+        stockBill(first + 1, kind, "2011-09-03", 2, 2, 0);
+        stockBill(first + 2, kind, "2011-09-03", 1, 1, 0);
+        stockBill(first + 3, kind, "2011-09-04", 2, 2, 0);
+        frmOtherBill *w = openedBy<frmOtherBill>([kind] { RunBill().DoOtherBill(kind); });
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->txtStock->ItemID(), 2);
+        EXPECT_TRUE(w->txtStock->Locked());
+        click(w, "prev");
+        EXPECT_EQ(w->InterID(), first + 3);
+        click(w, "prev");
+        EXPECT_EQ(w->InterID(), first + 1);
+        click(w, "next");
+        EXPECT_EQ(w->InterID(), first + 3);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+        click(w, "new");
+        EXPECT_EQ(w->txtStock->ItemID(), 2);
+        w->txtStock->setText(QStringLiteral("总仓"));
+        EXPECT_EQ(w->txtStock->ItemID(), 0);
+        w->txtStock->setText(QStringLiteral("门店"));
+        EXPECT_EQ(w->txtStock->ItemID(), 2);
+    }
+
+    // A transfer between two other stores is refused at the window.
+    zq::ui::MsgBoxHook::clear();
+    frmOtherBill *t = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(31); });
+    ASSERT_NE(t, nullptr);
+    t->txtDate->setDate(QDate(2011, 9, 20));
+    t->txtStock->setText(QStringLiteral("总仓"));
+    t->txtCause->setText(QStringLiteral("分店"));
+    addLine(t, 200, QStringLiteral("1"));
+    click(t, "save");
+    EXPECT_EQ(messages().value(0), QStringLiteral("入库仓库或出库仓库必须是“门店”！"));
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 31").toInt(), 0);
+    zq::ui::MsgBoxHook::clear();
+    t->txtCause->setText(QStringLiteral("门店"));
+    click(t, "save");
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("保存数据成功!")});
+    EXPECT_EQ(scalar("select FInStockID || '/' || FOutStockID from ICStockBill where FTranType = 31").toString(),
+              QStringLiteral("1/2"));
+}
+
 // ---------------------------------------------------------------- rights
 
 enum class EntryAct { NewTool, SaveNew, SaveSaved, Check };

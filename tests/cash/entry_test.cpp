@@ -2,8 +2,10 @@
 
 #include "cash/CashBill.h"
 #include "cash/frmCashBillList.h"
+#include "cash/frmJkd.h"
 #include "com/registry.h"
 #include "core/error.h"
+#include "ui/supertextbox.h"
 #include "ui/titlelabel.h"
 #include "ui/toolband.h"
 
@@ -92,4 +94,57 @@ TEST_F(CashTest, TheMenuCommandsReachTheirWindows)
     list->FillList();
     EXPECT_FALSE(list->actBar->tool(QStringLiteral("new")).Enabled());
     delete list;
+}
+
+// A new bill of every cash kind starts on a date its save takes: today in the
+// open month, the open month's first day after a month closed before its end.
+TEST_F(CashTest, ANewBillStartsOnADateItsSaveTakes)
+{
+    const QDate today = QDate::currentDate();
+    const QDate nextMonth = QDate(today.year(), today.month(), 1).addMonths(1);
+    const struct {
+        const char *what;
+        QDate open, expected;
+    } months[] = {
+        {"today in the open month", QDate(today.year(), today.month(), 1), today},
+        {"this month closed early", nextMonth, nextMonth},
+    };
+    const auto dateOf = [](QWidget *w) {
+        auto *box = w ? w->findChild<zq::ui::SuperTextbox *>(QStringLiteral("txtDate")) : nullptr;
+        return box ? box->date() : QDate();
+    };
+    for (const auto &m : months) {
+        SCOPED_TRACE(m.what);
+        setSetting("CurrentYear", m.open.year());
+        setSetting("CurrentPeriod", m.open.month());
+        auto entry = zq::com::createObject(QStringLiteral("Zqikp_CashMan.CashBill"));
+        zq::com::call(entry.get(), "Init", {cs, 1, QStringLiteral("管理员")});
+        for (const int kind : {101, 111, 103, 104, 105, 120}) {
+            QDate shown;
+            QTimer::singleShot(0, [&] {
+                if (QWidget *w = QApplication::activeModalWidget()) {
+                    shown = dateOf(w);
+                    w->close();
+                }
+            });
+            zq::com::call(entry.get(), "NewBill", {kind});
+            EXPECT_EQ(shown, m.expected) << kind;
+        }
+        zq::com::call(entry.get(), "NewBill", {102});
+        QWidget *expense = static_cast<zq::cash::CashBill *>(entry.get())->lastWindow();
+        EXPECT_EQ(dateOf(expense), m.expected) << 102;
+        if (expense) expense->close();
+    }
+
+    // Saved as it starts, a loan of the month closed early goes through.
+    zq::ui::MsgBoxHook::clear();
+    zq::cash::frmJkd loan(context());
+    loan.load();
+    loan.txtEmp->setItem(zq::ui::ItemRecord{emp, QStringLiteral("001"), QStringLiteral("张三")});
+    loan.txtAcctName->setItem(zq::ui::ItemRecord{cash, QStringLiteral("01"), QStringLiteral("现金")});
+    loan.txtAmount->setText(QStringLiteral("10"));
+    loan.cmdOk_Click();
+    EXPECT_TRUE(loan.isok());
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("保存数据成功！")});
+    EXPECT_EQ(scalar(QStringLiteral("select FDate from CashBill")).toDate(), nextMonth);
 }

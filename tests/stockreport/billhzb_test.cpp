@@ -7,6 +7,7 @@
 #include "dbcheck.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "outside/conditionbuilder.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
 #include "settings/settings.h"
@@ -17,6 +18,7 @@
 #include "ui/msgbox.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -250,4 +252,40 @@ TEST_F(BillSummary, CriteriaDialogRemembersTheKindAndDropsStoresThatDoNotApply)
     EXPECT_FALSE(d.txtOutStock->isEnabled());
     d.cmdOK_Click();
     EXPECT_EQ(d.criteria().OutStock, QStringLiteral("门店"));
+}
+
+// A category condition from the criteria dialog tests the category's name,
+// as the groupings show it, not the stored "code name" text.
+TEST_F(BillSummary, ACategoryConditionFromTheCriteriaTestsTheCategorysName)
+{
+    AdminSession s({}, dbName);
+    s.exec(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) values "
+                          "(910, 4, '01', '服装', 0, 0), (911, 4, '03', '鞋类', 0, 0)"));
+    const struct {
+        const char *field, *compare, *value;
+        QStringList expected;
+    } cases[] = {
+        {"商品分类1", "等于", "服装", intoShop},
+        {"商品分类1", "等于", "鞋类", backToWarehouse},
+        {"商品分类1", "等于", "01 服装", {}},
+        {"商品分类1", "不等于", "服装", backToWarehouse},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.compare) + " " + c.value);
+        frmRp_BillHzb_1 d;
+        d.txtFromDate->setDate(QDate(2024, 3, 1));
+        d.txtToDate->setDate(QDate(2024, 3, 31));
+        d.optTranType[0]->click();
+        auto *g = d.Filter1->Grid();
+        g->setTextMatrix(1, zq::outside::ConditionBuilder::ColField, QString::fromUtf8(c.field));
+        g->setTextMatrix(1, zq::outside::ConditionBuilder::ColCompare, QString::fromUtf8(c.compare));
+        g->setTextMatrix(1, zq::outside::ConditionBuilder::ColValue, QString::fromUtf8(c.value));
+        d.cmdOK_Click();
+        ASSERT_TRUE(d.IsOk());
+        const BillHzbCriteria &k = d.criteria();
+        EXPECT_EQ(k.TranType, 310);
+        EXPECT_EQ(rows(StockReport().Rp_BillTotal(k.FromDate, k.ToDate, k.QuerySql, k.TranType, k.InStock, k.OutStock)),
+                  c.expected);
+    }
+    s.exec(QStringLiteral("delete from t_Item where FItemID in (910, 911)"));
 }

@@ -3,7 +3,9 @@
 
 #include "../database/stock_fixture.h"
 
+#include "com/registry.h"
 #include "common/notices.h"
+#include "core/error.h"
 #include "gridcheck.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
@@ -379,4 +381,54 @@ TEST_F(StockReportWindows, StockAnalysisCrossTableEqualsTheEngineAtMonthEnd)
     dialog.cmdOK_Click();
     EXPECT_FALSE(dialog.IsOk());
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("查询月份不正确！"));
+}
+
+// The query class keeps costs back itself, so a library that creates it by
+// its program id and calls it straight gets no more than the windows show:
+// without the purchase-price right the cost figures come back empty and the
+// stock analysis at purchase price is refused.
+TEST_F(StockReportWindows, TheQueryClassKeepsCostFromAUserWithoutTheRight)
+{
+    auto object = zq::com::createObject(QStringLiteral("Zq_StockReport_Ikpnu.StockReport"));
+    auto *report = qobject_cast<StockReport *>(object.get());
+    ASSERT_NE(report, nullptr);
+    SetConnString(connString);
+    const auto anyValue = [](const std::shared_ptr<zq::db::Recordset> &rs, std::initializer_list<const char *> keys) {
+        bool any = false;
+        int rows = 0;
+        for (; !rs->Eof(); rs->MoveNext(), ++rows)
+            for (const char *key : keys) any = any || !rs->Fields(QString::fromLatin1(key)).isNull();
+        EXPECT_GT(rows, 0);
+        return any;
+    };
+    for (const int user : {Manager, NoCostRight}) {
+        SCOPED_TRACE(user == Manager ? "manager" : "no cost right");
+        SetUserID(user);
+        const bool cost = user == Manager;
+        for (const char *price : {"FPurPrice", "FPjCost"})
+            EXPECT_EQ(anyValue(report->SFCHzb(QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("货号"), QString(),
+                                              QString::fromLatin1(price)),
+                               {"FBegAmount", "FInAmount", "FtjAmount", "FOutAmount", "FEndAmount"}),
+                      cost)
+                << price;
+        EXPECT_EQ(anyValue(report->GetStockMxz(100, QString(), QString(), QDate(2024, 3, 1), QDate(2024, 4, 30), QString()),
+                           {"FInPrice", "FInBal", "FOutPrice", "FOutBal", "FEndPrice", "FEndBal"}),
+                  cost);
+        EXPECT_EQ(anyValue(report->GetStockMxz(100, QStringLiteral("red"), QStringLiteral("S"), QDate(2024, 3, 1),
+                                               QDate(2024, 4, 30), QString()),
+                           {"FInPrice", "FInBal", "FOutPrice", "FOutBal", "FEndPrice", "FEndBal"}),
+                  cost);
+        QString refusal;
+        try {
+            report->Rp_StockFxb(2024, 3, QStringLiteral("(全部仓库)"), QStringLiteral("FPurPrice"), QStringLiteral("货号"),
+                                QString());
+        } catch (const zq::Error &e) {
+            refusal = e.description();
+        }
+        EXPECT_EQ(refusal.isEmpty(), cost) << refusal.toStdString();
+        // At retail nothing is kept back.
+        EXPECT_TRUE(anyValue(report->SFCHzb(QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("货号"), QString(),
+                                            QStringLiteral("FRetailPrice_1")),
+                             {"FBegAmount", "FEndAmount"}));
+    }
 }

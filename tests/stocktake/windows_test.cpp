@@ -26,6 +26,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QDir>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace pdtest {
@@ -335,6 +336,42 @@ TEST_F(Windows, CountWindowConfirmsTheResultThroughItsDialog)
     EXPECT_EQ(rows(QStringLiteral("select FTranType, FDate, FBillerID from ICStockBill where FTranType in (115, 125) "
                                   "and FInterID > 1 order by 1")),
               (QStringList{"115|2026-12-02|1", "125|2026-12-02|1"}));
+}
+
+// The confirm dialog dates the bills on a day their save takes: today in the
+// open month, the open month's first day after a month closed before its end.
+TEST_F(Windows, TheConfirmDialogStartsOnADateItsSaveTakes)
+{
+    const QDate today = QDate::currentDate();
+    const QDate nextMonth = QDate(today.year(), today.month(), 1).addMonths(1);
+    const struct {
+        const char *what;
+        QDate open, expected;
+        bool confirm;
+    } cases[] = {
+        {"today in the open month", QDate(today.year(), today.month(), 1), today, false},
+        {"this month closed early", nextMonth, nextMonth, true},
+    };
+    auto *w = openCountWindow();
+    ASSERT_NE(w, nullptr);
+    pick(w, QStringLiteral("门店盘点"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("select zq_SetSetting('CurrentYear', ?), zq_SetSetting('CurrentPeriod', ?)"),
+             {QString::number(c.open.year()), QString::number(c.open.month())});
+        zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+        QDate shown;
+        zqtest::whenModal<zq::stocktake::frmGenPdBill>([&](zq::stocktake::frmGenPdBill *d) {
+            shown = d->txtDate->date();
+            if (c.confirm) d->cmdok_Click();
+            else d->cmdexit->click();
+        });
+        w->actBar_ToolClick(QStringLiteral("genbill"));
+        EXPECT_EQ(shown, c.expected);
+    }
+    EXPECT_EQ(prompts().last(), QStringLiteral("生成单据成功！"));
+    EXPECT_EQ(rows(QStringLiteral("select distinct FDate from ICStockBill where FTranType in (115, 125) and FInterID > 1")),
+              QStringList{nextMonth.toString(QStringLiteral("yyyy-MM-dd"))});
 }
 
 TEST_F(Windows, ConfirmDialogShowsARefusalAndStaysOpen)
