@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -92,9 +93,28 @@ void makeSeed(const QString &folder)
                                                .arg(from, folder, QString::fromLocal8Bit(cp.readAll())));
 }
 
+namespace {
+
+// The run's cluster writes a database of thousands of files per test and
+// the folder goes at the end: on a disk mounted with online discard,
+// unlinking them took longer than the tests (billdata: two minutes after
+// the last test). A memory file system with room takes the folder instead.
+QString tempBase()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    const QFileInfo fi(shm);
+    if (fi.isDir() && fi.isWritable()) {
+        const QStorageInfo room(shm);
+        if (room.isValid() && room.bytesAvailable() > (qint64(4) << 30)) return shm;
+    }
+    return QDir::tempPath();
+}
+
+}  // namespace
+
 QString tempDir()
 {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zqt-XXXXXX"));
+    static QTemporaryDir dir(tempBase() + QStringLiteral("/zqt-XXXXXX"));
     return dir.path();
 }
 
@@ -103,9 +123,19 @@ QString freshAccountSet(QString *dbName)
     ensureCluster();
     static QAtomicInt serial;
     const QString name = QStringLiteral("zqt_%1").arg(serial.fetchAndAddRelaxed(1) + 1);
-    zq::database::createDatabaseWithSchema(localLogin(), name, QString::fromLatin1(kTemplate));
+    const QString source = QString::fromLatin1(kTemplate);
+    // The same copy as createDatabaseWithSchema's, on pooled connections:
+    // the server's one is reused from test to test, and the new database's
+    // goes back to the pool for the code under test. A file copy of the
+    // small template is half the time of the default block-by-block one.
+    zq::db::closeIdleConnections(source);
+    zq::db::Connection(connString(QStringLiteral("postgres")))
+        .Execute(QStringLiteral("create database %1 template %2 strategy file_copy").arg(name, source));
+    const QString cs = zq::database::connectionString(localLogin(), name);
+    // A copy is another account set, with an identity of its own.
+    zq::db::Connection(cs).Execute(QStringLiteral("update zq_AcctSetIdentity set FSetID = gen_random_uuid()"));
     if (dbName) *dbName = name;
-    return zq::database::connectionString(localLogin(), name);
+    return cs;
 }
 
 namespace {
