@@ -24,6 +24,8 @@ namespace {
 constexpr const char *kTemplate = "zq_template";
 
 struct Cluster {
+    // Declared first, so it goes after the server has stopped.
+    std::unique_ptr<QTemporaryDir> memoryFolder;
     std::unique_ptr<zq::db::LocalServer> server;
     bool templateBuilt = false;
 
@@ -49,11 +51,31 @@ zq::database::ServerLogin localLogin()
     return {};
 }
 
+// The cluster writes a database of thousands of files per test, and its
+// folder goes at the end: on a disk mounted with online discard, unlinking
+// them took longer than the tests (billdata: two minutes after the last
+// one). A memory file system with room takes the cluster instead; the
+// run's other files stay in tempDir(), outside /dev.
+void placeClusterInMemory(Cluster &c)
+{
+    if (!qEnvironmentVariableIsEmpty("ZQ_PGDATA")) return;
+    const QString shm = QStringLiteral("/dev/shm");
+    const QFileInfo fi(shm);
+    if (!fi.isDir() || !fi.isWritable()) return;
+    const QStorageInfo room(shm);
+    if (!room.isValid() || room.bytesAvailable() < (qint64(4) << 30)) return;
+    auto folder = std::make_unique<QTemporaryDir>(shm + QStringLiteral("/zqt-XXXXXX"));
+    if (!folder->isValid()) return;
+    qputenv("ZQ_PGDATA", QFile::encodeName(folder->path() + QStringLiteral("/pgdata")));
+    c.memoryFolder = std::move(folder);
+}
+
 // Starts the run's private server and builds the template account set, once.
 void ensureCluster()
 {
     Cluster &c = cluster();
     if (!c.server) {
+        placeClusterInMemory(c);
         // ZQ_DATA_DIR points into the run's folder, so "(local)" means this cluster.
         c.server = std::make_unique<zq::db::LocalServer>();
         // ctest hands every test the folder of a cluster made once for the
@@ -93,28 +115,9 @@ void makeSeed(const QString &folder)
                                                .arg(from, folder, QString::fromLocal8Bit(cp.readAll())));
 }
 
-namespace {
-
-// The run's cluster writes a database of thousands of files per test and
-// the folder goes at the end: on a disk mounted with online discard,
-// unlinking them took longer than the tests (billdata: two minutes after
-// the last test). A memory file system with room takes the folder instead.
-QString tempBase()
-{
-    const QString shm = QStringLiteral("/dev/shm");
-    const QFileInfo fi(shm);
-    if (fi.isDir() && fi.isWritable()) {
-        const QStorageInfo room(shm);
-        if (room.isValid() && room.bytesAvailable() > (qint64(4) << 30)) return shm;
-    }
-    return QDir::tempPath();
-}
-
-}  // namespace
-
 QString tempDir()
 {
-    static QTemporaryDir dir(tempBase() + QStringLiteral("/zqt-XXXXXX"));
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/zqt-XXXXXX"));
     return dir.path();
 }
 
