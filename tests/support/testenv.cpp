@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -23,6 +24,8 @@ namespace {
 constexpr const char *kTemplate = "zq_template";
 
 struct Cluster {
+    // Declared first, so it goes after the server has stopped.
+    std::unique_ptr<QTemporaryDir> memoryFolder;
     std::unique_ptr<zq::db::LocalServer> server;
     bool templateBuilt = false;
 
@@ -48,11 +51,31 @@ zq::database::ServerLogin localLogin()
     return {};
 }
 
+// The cluster writes a database of thousands of files per test, and its
+// folder goes at the end: on a disk mounted with online discard, unlinking
+// them took longer than the tests (billdata: two minutes after the last
+// one). A memory file system with room takes the cluster instead; the
+// run's other files stay in tempDir(), outside /dev.
+void placeClusterInMemory(Cluster &c)
+{
+    if (!qEnvironmentVariableIsEmpty("ZQ_PGDATA")) return;
+    const QString shm = QStringLiteral("/dev/shm");
+    const QFileInfo fi(shm);
+    if (!fi.isDir() || !fi.isWritable()) return;
+    const QStorageInfo room(shm);
+    if (!room.isValid() || room.bytesAvailable() < (qint64(4) << 30)) return;
+    auto folder = std::make_unique<QTemporaryDir>(shm + QStringLiteral("/zqt-XXXXXX"));
+    if (!folder->isValid()) return;
+    qputenv("ZQ_PGDATA", QFile::encodeName(folder->path() + QStringLiteral("/pgdata")));
+    c.memoryFolder = std::move(folder);
+}
+
 // Starts the run's private server and builds the template account set, once.
 void ensureCluster()
 {
     Cluster &c = cluster();
     if (!c.server) {
+        placeClusterInMemory(c);
         // ZQ_DATA_DIR points into the run's folder, so "(local)" means this cluster.
         c.server = std::make_unique<zq::db::LocalServer>();
         // ctest hands every test the folder of a cluster made once for the
@@ -103,9 +126,19 @@ QString freshAccountSet(QString *dbName)
     ensureCluster();
     static QAtomicInt serial;
     const QString name = QStringLiteral("zqt_%1").arg(serial.fetchAndAddRelaxed(1) + 1);
-    zq::database::createDatabaseWithSchema(localLogin(), name, QString::fromLatin1(kTemplate));
+    const QString source = QString::fromLatin1(kTemplate);
+    // The same copy as createDatabaseWithSchema's, on pooled connections:
+    // the server's one is reused from test to test, and the new database's
+    // goes back to the pool for the code under test. A file copy of the
+    // small template is half the time of the default block-by-block one.
+    zq::db::closeIdleConnections(source);
+    zq::db::Connection(connString(QStringLiteral("postgres")))
+        .Execute(QStringLiteral("create database %1 template %2 strategy file_copy").arg(name, source));
+    const QString cs = zq::database::connectionString(localLogin(), name);
+    // A copy is another account set, with an identity of its own.
+    zq::db::Connection(cs).Execute(QStringLiteral("update zq_AcctSetIdentity set FSetID = gen_random_uuid()"));
     if (dbName) *dbName = name;
-    return zq::database::connectionString(localLogin(), name);
+    return cs;
 }
 
 namespace {
