@@ -341,6 +341,39 @@ void BM_ScanStatementsBare(benchmark::State &state)
     state.counters["statements/scan"] = double(statements) / double(perCode.size());
 }
 
+// One statement with a bound value as the data layer sends it (values
+// travel with the statement: one round trip) against the Qt driver's own
+// binding, which prepares, executes and lets go of a statement each time.
+void BM_BoundStatementLayer(benchmark::State &state)
+{
+    Connection &cn = *g_server->cn;
+    int n = 0;
+    for (auto _ : state) {
+        auto rs = cn.OpenRecordset(QStringLiteral("select FItemID, FRetailPrice_1 from t_ICItem where FItemID = ?"),
+                                   {1 + n++ % kProducts});
+        benchmark::DoNotOptimize(rs->value(1));
+    }
+}
+
+void BM_BoundStatementDriver(benchmark::State &state)
+{
+    QSqlDatabase db = g_server->cn->database();
+    int n = 0;
+    for (auto _ : state) {
+        QSqlQuery q(db);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.prepare(QStringLiteral("select FItemID, FRetailPrice_1 from t_ICItem where FItemID = ?"));
+        q.addBindValue(1 + n++ % kProducts);
+        if (!q.exec() || !q.next()) {
+            state.SkipWithError("the driver's statement failed");
+            break;
+        }
+        benchmark::DoNotOptimize(q.value(1));
+    }
+}
+
+BENCHMARK(BM_BoundStatementLayer)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BoundStatementDriver)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ScanBareQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ScanStatementsBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ScanToPricedLine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -718,6 +751,8 @@ int main(int argc, char **argv)
     zqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
+    reporter.ratio("a bound statement through the data layer / through the Qt driver's binding",
+                   "BM_BoundStatementLayer/min_time:1.000", "BM_BoundStatementDriver/min_time:1.000");
     reporter.ratio("scan to a priced line / its statements bare on one connection", "BM_ScanToPricedLine/min_time:2.000",
                    "BM_ScanStatementsBare/min_time:2.000", "3x");
     reporter.ratio("scan to a priced line / one bare query", "BM_ScanToPricedLine/min_time:2.000",

@@ -53,13 +53,18 @@ db::RecordsetPtr ReadSplitRules()
     return rules;
 }
 
-// strpos, not LIKE: the code is text to find, never a pattern.
+// strpos, not LIKE: the code is text to find, never a pattern. The
+// colour of t_Color c and the size of t_Size s joined to t_ICItem i whose
+// codes are the bound value (given twice).
+const char *const ColorCodeMatch = "(c.FNumber = ? or strpos(c.FNumber, '/' || ?) > 0)";
+const char *const SizeCodeMatch = "s.FParentID > 0 and (s.FSplitBarCode = ? or strpos(s.FSplitBarCode, ',' || ? || ',') > 0)";
+
 QString ColorOfCode(const QString &code, int itemId)
 {
     db::Connection cn(GetConnString());
     return firstText(cn,
-                     QStringLiteral("select FColor from t_Color where FItemID = ? and "
-                                    "(FNumber = ? or strpos(FNumber, '/' || ?) > 0) limit 1"),
+                     QStringLiteral("select c.FColor from t_Color c where c.FItemID = ? and %1 limit 1")
+                         .arg(QLatin1String(ColorCodeMatch)),
                      {itemId, code, code});
 }
 
@@ -68,8 +73,8 @@ QString SizeOfSplitCode(const QString &code, int itemId)
     db::Connection cn(GetConnString());
     return firstText(cn,
                      QStringLiteral("select s.FName from t_Size s join t_ICItem i on i.FSizeID = s.FParentID "
-                                    "where i.FItemID = ? and s.FParentID > 0 and "
-                                    "(s.FSplitBarCode = ? or strpos(s.FSplitBarCode, ',' || ? || ',') > 0) limit 1"),
+                                    "where i.FItemID = ? and %1 limit 1")
+                         .arg(QLatin1String(SizeCodeMatch)),
                      {itemId, code, code});
 }
 
@@ -98,21 +103,32 @@ std::optional<SplitPieces> SplitCode(const QString &code, db::Recordset &splitRu
     return std::nullopt;
 }
 
-std::optional<BarCodeRow> FindBarCodeRow(const QString &code, DecodeOrder order)
+namespace {
+
+// The barcode table row of a code: values the code, its first characters
+// (the code again outside the sale order) and the code.
+QString barCodeRowSql(DecodeOrder order)
 {
-    db::Connection cn(GetConnString());
     const bool sale = order == DecodeOrder::Sale;
     // The scanning window takes only rows whose product exists; the sale
     // grid finds out when it reads the product's sale data. A whole-code
     // row comes before one of the first 7 characters.
-    auto rs = cn.OpenRecordset(QStringLiteral("select b.FItemID, b.FColor, coalesce(b.FSizeID, 0) as FSizeID, "
-                                              "coalesce((select s.FName from t_Size s where s.FItemID = b.FSizeID%1 "
-                                              "limit 1), '') as FSize from t_ICItem_BarCode b%2 "
-                                              "where b.FBarCode = ? or b.FBarCode = ? "
-                                              "order by case when b.FBarCode = ? then 0 else 1 end limit 1")
-                                   .arg(sale ? QStringLiteral(" and s.FParentID > 0") : QString(),
-                                        sale ? QString() : QStringLiteral(" join t_ICItem i on i.FItemID = b.FItemID")),
-                               {code, sale ? code.left(7) : code, code});
+    return QStringLiteral("select b.FItemID, b.FColor, coalesce(b.FSizeID, 0) as FSizeID, "
+                          "coalesce((select s.FName from t_Size s where s.FItemID = b.FSizeID%1 "
+                          "limit 1), '') as FSize from t_ICItem_BarCode b%2 "
+                          "where b.FBarCode = ? or b.FBarCode = ? "
+                          "order by case when b.FBarCode = ? then 0 else 1 end limit 1")
+        .arg(sale ? QStringLiteral(" and s.FParentID > 0") : QString(),
+             sale ? QString() : QStringLiteral(" join t_ICItem i on i.FItemID = b.FItemID"));
+}
+
+}  // namespace
+
+std::optional<BarCodeRow> FindBarCodeRow(const QString &code, DecodeOrder order)
+{
+    db::Connection cn(GetConnString());
+    const bool sale = order == DecodeOrder::Sale;
+    auto rs = cn.OpenRecordset(barCodeRowSql(order), {code, sale ? code.left(7) : code, code});
     if (rs->Eof()) return std::nullopt;
     return BarCodeRow{rs->value("FItemID").toInt(), rs->value("FColor").toString(), rs->value("FSize").toString(),
                       rs->value("FSizeID").toInt()};
@@ -159,6 +175,32 @@ std::optional<SaleBarCodeHit> FindSaleBarCode(const QString &code)
 std::optional<SplitPieces> SplitSaleCode(const QString &code, db::Recordset &splitRules)
 {
     return SplitCode(code, splitRules, DecodeOrder::Sale);
+}
+
+db::RecordsetPtr ReadSaleScan(const QString &code, const QString &productCode, const QString &colorCode,
+                              const QString &sizeCode, const QString &stockName)
+{
+    // The product look-up runs only when the barcode table has no row.
+    const QString sql = QStringLiteral(
+        "with b as (%1), "
+        "p as (select i.FItemID from t_ICItem i where not exists (select 1 from b) "
+        "and (i.FBarCode_Ikpo = ? or i.FProductNo = ?) and coalesce(i.FDel, 0) = 0 limit 2), "
+        "h as (select 1 as FKind, 1::bigint as FCount, b.FItemID, coalesce(b.FColor, '')::text as FColor, "
+        "b.FSize::text as FSize from b "
+        "union all select 2, count(*) over (), p.FItemID, "
+        "coalesce((select c.FColor from t_Color c where c.FItemID = p.FItemID and %2 limit 1), '')::text, "
+        "coalesce((select s.FName from t_Size s join t_ICItem i on i.FSizeID = s.FParentID "
+        "where i.FItemID = p.FItemID and %3 limit 1), '')::text from p "
+        "order by 1 limit 1) "
+        "select h.FKind as FScanKind, h.FCount as FScanCount, h.FItemID as FScanItemID, h.FColor as FScanColor, "
+        "h.FSize as FScanSize, d.* from h "
+        "left join lateral sp_GetPosItemDetail(?, case when h.FCount = 1 then h.FItemID::text else '' end) d on true")
+        .arg(barCodeRowSql(DecodeOrder::Sale), QLatin1String(ColorCodeMatch), QLatin1String(SizeCodeMatch));
+    db::Connection cn(GetConnString());
+    auto rs = cn.OpenRecordset(sql, {code, code.left(7), code, productCode, productCode, colorCode, colorCode,
+                                     sizeCode, sizeCode, stockName});
+    rs->Detach();
+    return rs;
 }
 
 }  // namespace zq::billgrid

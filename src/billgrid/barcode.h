@@ -72,4 +72,15 @@ struct SaleBarCodeHit {
 std::optional<SaleBarCodeHit> FindSaleBarCode(const QString &code);
 std::optional<SplitPieces> SplitSaleCode(const QString &code, db::Recordset &splitRules);
 
+// The sale grid's whole look-up of a scanned code in one statement: the
+// barcode table row of `code` (FScanKind 1, as FindSaleBarCode), else the
+// live products whose product barcode or style number is `productCode`
+// (FScanKind 2, FScanCount of them, two at most) with the colour of
+// `colorCode` and the size of `sizeCode` as ColorOfCode and
+// SizeOfSplitCode find them; FScanItemID, FScanColor, FScanSize, then the
+// columns of sp_GetPosItemDetail for the one product found (Null when it
+// is no live product). No row when nothing has the code.
+db::RecordsetPtr ReadSaleScan(const QString &code, const QString &productCode, const QString &colorCode,
+                              const QString &sizeCode, const QString &stockName);
+
 }  // namespace zq::billgrid

@@ -192,6 +192,13 @@ private:
     // Colour and size carried by the code being entered; shared by nested runs.
     QString m_scanColor, m_scanSize;
     int m_entryDepth = 0;
+    // The sale data of the product a scan found, read with the code itself;
+    // taken by enterItemId for that product instead of reading it again.
+    struct ScannedDetail {
+        int itemId = 0;
+        db::RecordsetPtr rs;   // on the row; its FItemID is Null when no live product
+    };
+    std::optional<ScannedDetail> m_scannedDetail;
     // The employees as first read: id, number and name of t_Emp.
     struct Saler {
         int id = 0;

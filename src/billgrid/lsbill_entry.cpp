@@ -102,19 +102,47 @@ void LsBill::enterProduct(int row, int c)
         m_scanSize.clear();
     }
 
+    // The split rule cuts the code in memory; the rest is one statement.
+    // A faulty rule matters only when the barcode table does not know the code.
+    std::optional<SplitPieces> pieces;
+    std::optional<Error> splitFault;
+    try {
+        if (m_splitRules) pieces = SplitSaleCode(text, *m_splitRules);
+    } catch (const Error &e) {
+        splitFault = e;
+    }
+    const QString code = pieces ? pieces->productNo : text;
+    const QString colorCode = pieces && pieces->color ? *pieces->color : m_scanColor;
+    const QString sizeCode = pieces && pieces->size ? *pieces->size : m_scanSize;
+    db::RecordsetPtr found;
+    retryOnLock([&] { found = ReadSaleScan(text, code, colorCode, sizeCode, m_stockName); });
+    const int kind = found->Eof() ? 0 : found->value("FScanKind").toInt();
+    const int count = found->Eof() ? 0 : found->value("FScanCount").toInt();
+    const int itemId = found->Eof() ? 0 : found->value("FScanItemID").toInt();
+    struct Scanned {
+        std::optional<ScannedDetail> &d;
+        ~Scanned() { d.reset(); }
+    } scanned{m_scannedDetail};
+    if (count == 1) m_scannedDetail = ScannedDetail{itemId, found};
+
     auto fillColourAndSize = [&](const QString &color, const QString &size) {
-        retryOnLock([&] { g->setTextMatrix(row, col("FSizeCollection"), GetSizeCollection(int(g->ValueMatrix(row, col("FItemID"))))); });
+        const int lineItem = int(g->ValueMatrix(row, col("FItemID")));
+        QString sizes;
+        if (m_scannedDetail && m_scannedDetail->itemId == lineItem && !m_scannedDetail->rs->value("FItemID").isNull()) {
+            sizes = m_scannedDetail->rs->value("FSizeCollection").toString().mid(1);
+        } else {
+            retryOnLock([&] { sizes = GetSizeCollection(lineItem); });
+        }
+        g->setTextMatrix(row, col("FSizeCollection"), sizes);
         g->setTextMatrix(row, col("FColor"), color);
         g->setTextMatrix(row, col("FSize"), size);
         resolveSizeId(row);
     };
 
-    std::optional<SaleBarCodeHit> hit;
-    retryOnLock([&] { hit = FindSaleBarCode(text); });
-    if (hit) {
-        g->setTextMatrix(row, c, QStringLiteral("@%1").arg(hit->itemId));
-        m_scanSize = hit->size;
-        m_scanColor = hit->color;
+    if (kind == 1) {
+        g->setTextMatrix(row, c, QStringLiteral("@%1").arg(itemId));
+        m_scanSize = found->value("FScanSize").toString();
+        m_scanColor = found->value("FScanColor").toString();
         AfterCellEdit(row, c);
         fillColourAndSize(m_scanColor, m_scanSize);
         if (m_autoNewRow) {
@@ -127,22 +155,12 @@ void LsBill::enterProduct(int row, int c)
         return;
     }
 
-    if (m_splitRules) {
-        if (auto pieces = SplitSaleCode(text, *m_splitRules)) {
-            if (pieces->color) m_scanColor = *pieces->color;
-            if (pieces->size) m_scanSize = *pieces->size;
-            g->setTextMatrix(row, c, pieces->productNo);
-        }
+    if (splitFault) throw *splitFault;
+    if (pieces) {
+        if (pieces->color) m_scanColor = *pieces->color;
+        if (pieces->size) m_scanSize = *pieces->size;
+        g->setTextMatrix(row, c, pieces->productNo);
     }
-    const QString code = g->TextMatrix(row, c);
-    int count = 0, itemId = 0;
-    retryOnLock([&] {
-        db::Connection cn(GetConnString());
-        auto rs = cn.OpenRecordset(QStringLiteral("select FItemID from t_ICItem where (FBarCode_Ikpo = ? or "
-                                                  "FProductNo = ?) and coalesce(FDel, 0) = 0 limit 2"),
-                                   {code, code});
-        for (; !rs->Eof(); rs->MoveNext(), ++count) itemId = rs->value(0).toInt();
-    });
     // A code no product has is said so, and leaves no line behind.
     if (count == 0) {
         g->setTextMatrix(row, c, QString());
@@ -155,12 +173,7 @@ void LsBill::enterProduct(int row, int c)
     }
     g->setTextMatrix(row, c, QStringLiteral("@%1").arg(itemId));
     AfterCellEdit(row, c);
-    QString color, size;
-    retryOnLock([&] {
-        color = ColorOfCode(m_scanColor, itemId);
-        size = SizeOfSplitCode(m_scanSize, itemId);
-    });
-    fillColourAndSize(color, size);
+    fillColourAndSize(found->value("FScanColor").toString(), found->value("FScanSize").toString());
     if (!m_autoNewRow) return;
     appendIfLast(row);
     g->ShowCell(g->Row(), col("FProductNo"));
@@ -173,13 +186,20 @@ void LsBill::enterItemId(int row, int c)
     const QString text = g->TextMatrix(row, c);
     const int itemId = int(vb::Round(vb::Val(text.mid(1))));
     db::RecordsetPtr rs;
-    retryOnLock([&] {
-        db::Connection cn(GetConnString());
-        rs = cn.OpenRecordset(QStringLiteral("select * from sp_GetPosItemDetail(?, ?)"),
-                              {m_stockName, QString::number(itemId)});
-        rs->Detach();
-    });
-    if (rs->Eof()) {
+    bool live = false;
+    if (m_scannedDetail && m_scannedDetail->itemId == itemId && text == QStringLiteral("@%1").arg(itemId)) {
+        rs = m_scannedDetail->rs;
+        live = !rs->value("FItemID").isNull();
+    } else {
+        retryOnLock([&] {
+            db::Connection cn(GetConnString());
+            rs = cn.OpenRecordset(QStringLiteral("select * from sp_GetPosItemDetail(?, ?)"),
+                                  {m_stockName, QString::number(itemId)});
+            rs->Detach();
+        });
+        live = !rs->Eof();
+    }
+    if (!live) {
         SearchProduct(row, c, text);
         return;
     }

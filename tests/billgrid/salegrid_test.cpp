@@ -2,6 +2,8 @@
 
 #include "salegrid_fixture.h"
 
+#include "db/statementlog.h"
+
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -252,6 +254,21 @@ TEST_P(SaleEntryCodes, FillsOneLineAndKeepsAnEmptyLineAfterIt)
     ASSERT_EQ(led.count(), 1);
     EXPECT_EQ(led.at(0).at(0).value<zq::Currency>(), zq::Currency(100));
     EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+}
+
+// The counter scans at the scanner's pace: every kind of code is found,
+// priced and given its colour and size by one statement.
+TEST_P(SaleEntryCodes, AScanIsOneStatement)
+{
+    const QString code = QString::fromUtf8(GetParam().code).replace(QLatin1String("{id}"), QString::number(item));
+    QStringList sent;
+    zq::db::setStatementSink([&](const QString &sql, const QVariantList &) { sent << sql.simplified().left(60); });
+    enter(1, code);
+    zq::db::setStatementSink({});
+    EXPECT_EQ(sent.size(), 1) << sent.join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(scell(1, "FItemID"), QString::number(item));
+    EXPECT_EQ(scell(1, "FColor"), QString::fromUtf8(GetParam().color));
+    EXPECT_EQ(scell(1, "FSize"), QString::fromUtf8(GetParam().size));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SaleEntryCodes,

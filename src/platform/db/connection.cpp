@@ -9,11 +9,18 @@
 #include "db/recordset.h"
 
 #include <QAtomicInteger>
+#include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QSqlError>
 #include <QRegularExpression>
+#include <QTime>
 #include <QTimeZone>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <libpq-fe.h>
 
 namespace zq::db {
 
@@ -86,6 +93,278 @@ void trace(const QString &sql, qint64 ns, const QString &connection)
                  text.toUtf8().constData());
 }
 
+
+QString numberedPlaceholders(const QString &sql, int *count)
+{
+    // Quotes as the driver knew them: a '?' inside '…', "…" or `…` is text.
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar closing;
+    int n = 0;
+    for (const QChar ch : sql) {
+        if (!closing.isNull()) {
+            if (ch == closing) closing = QChar();
+            out += ch;
+        } else if (ch == u'?') {
+            out += u'$';
+            out += QString::number(++n);
+        } else {
+            if (ch == u'\'' || ch == u'"' || ch == u'`') closing = ch;
+            out += ch;
+        }
+    }
+    if (count) *count = n;
+    return out;
+}
+
+bool parameterText(const QVariant &v, QByteArray &text)
+{
+    if (isNull(v)) return false;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        text = v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+        return true;
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isnan(d)) text = QByteArrayLiteral("NaN");
+        else if (std::isinf(d)) text = d < 0 ? QByteArrayLiteral("-Infinity") : QByteArrayLiteral("Infinity");
+        else text = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        return true;
+    }
+    case QMetaType::QByteArray:
+        text = QByteArrayLiteral("\\x") + v.toByteArray().toHex();
+        return true;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid()) return false;
+        text = d.toString(Qt::ISODate).toLatin1();
+        return true;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        if (!t.isValid()) return false;
+        text = t.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+        return true;
+    }
+    case QMetaType::QDateTime: {
+        // The local time with its offset: a timestamp column takes the wall
+        // time, a timestamptz the instant, a date the local day.
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) return false;
+        const QDateTime local = dt.toLocalTime();
+        text = QLocale::c().toString(local, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        const int offset = local.offsetFromUtc();
+        const int a = std::abs(offset);
+        text += offset < 0 ? '-' : '+';
+        text += QByteArray::number(a / 3600).rightJustified(2, '0') + ':' +
+                QByteArray::number(a / 60 % 60).rightJustified(2, '0');
+        return true;
+    }
+    default:
+        text = v.toString().toUtf8();
+        return true;
+    }
+}
+
+namespace {
+
+// pg_type oids the driver reads as something other than text.
+enum : Oid {
+    oidBool = 16, oidBytea = 17, oidInt8 = 20, oidInt2 = 21, oidRegproc = 24, oidInt4 = 23, oidOid = 26,
+    oidXid = 28, oidCid = 29, oidFloat4 = 700, oidFloat8 = 701, oidDate = 1082, oidTime = 1083,
+    oidTimestamp = 1114, oidTimestampTz = 1184, oidTimeTz = 1266, oidNumeric = 1700,
+};
+
+QMetaType driverTypeOf(Oid type)
+{
+    switch (type) {
+    case oidBool: return QMetaType::fromType<bool>();
+    case oidInt8: return QMetaType::fromType<qlonglong>();
+    case oidInt2: case oidInt4: case oidOid: case oidRegproc: case oidXid: case oidCid:
+        return QMetaType::fromType<int>();
+    case oidNumeric: case oidFloat4: case oidFloat8: return QMetaType::fromType<double>();
+    case oidDate: return QMetaType::fromType<QDate>();
+    case oidTime: case oidTimeTz: return QMetaType::fromType<QTime>();
+    case oidTimestamp: case oidTimestampTz: return QMetaType::fromType<QDateTime>();
+    case oidBytea: return QMetaType::fromType<QByteArray>();
+    default: return QMetaType::fromType<QString>();
+    }
+}
+
+QVariant driverValue(const char *val, Oid type)
+{
+    switch (type) {
+    case oidBool:
+        return QVariant(val[0] == 't');
+    case oidInt8:
+        return QVariant(qlonglong(val[0] == '-' ? std::strtoll(val, nullptr, 10)
+                                                : qlonglong(std::strtoull(val, nullptr, 10))));
+    case oidInt2: case oidInt4: case oidOid: case oidRegproc: case oidXid: case oidCid:
+        return QVariant(std::atoi(val));
+    case oidNumeric:
+        // Exact: numeric travels as its text.
+        return QVariant(QString::fromLatin1(val));
+    case oidFloat4: case oidFloat8: {
+        bool ok = false;
+        const double d = QByteArray::fromRawData(val, qsizetype(std::strlen(val))).toDouble(&ok);
+        if (ok) return QVariant(d);
+        if (qstricmp(val, "NaN") == 0) return QVariant(qQNaN());
+        if (qstricmp(val, "Infinity") == 0) return QVariant(qInf());
+        if (qstricmp(val, "-Infinity") == 0) return QVariant(-qInf());
+        return QVariant();
+    }
+    case oidDate:
+        return QVariant(QDate::fromString(QString::fromLatin1(val), Qt::ISODate));
+    case oidTime: case oidTimeTz:
+        return QVariant(QTime::fromString(QString::fromLatin1(val), Qt::ISODate));
+    case oidTimestamp: case oidTimestampTz: {
+        QString text = QString::fromLatin1(val);
+        if (text.size() < 10) return QVariant(QDateTime());
+        const QChar sign = text[text.size() - 3];
+        if (sign == u'-' || sign == u'+') text += QStringLiteral(":00");
+        return QVariant(QDateTime::fromString(text, Qt::ISODate).toLocalTime());
+    }
+    case oidBytea: {
+        size_t len = 0;
+        unsigned char *data = PQunescapeBytea(reinterpret_cast<const unsigned char *>(val), &len);
+        QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(len));
+        PQfreemem(data);
+        return QVariant(bytes);
+    }
+    default:
+        return QVariant(QString::fromUtf8(val));
+    }
+}
+
+QSqlError statementError(const QString &what, PGconn *pg, const PGresult *res)
+{
+    QString message = res ? QString::fromUtf8(PQresultErrorMessage(res)) : QString();
+    if (message.isEmpty() && pg) message = QString::fromUtf8(PQerrorMessage(pg));
+    const char *state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    return QSqlError(QStringLiteral("QPSQL: ") + what, message, QSqlError::StatementError,
+                     state ? QString::fromLatin1(state) : QString());
+}
+
+bool failed(const PGresult *res)
+{
+    const ExecStatusType st = PQresultStatus(res);
+    return st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK;
+}
+
+}  // namespace
+
+Result::Result(std::vector<pg_result *> results)
+    : m_results(std::move(results))
+{
+}
+
+Result::~Result()
+{
+    clear();
+}
+
+Result::Result(Result &&other) noexcept
+    : m_results(std::move(other.m_results)), m_current(other.m_current), m_row(other.m_row)
+{
+    other.m_results.clear();
+}
+
+Result &Result::operator=(Result &&other) noexcept
+{
+    if (this != &other) {
+        clear();
+        m_results = std::move(other.m_results);
+        other.m_results.clear();
+        m_current = other.m_current;
+        m_row = other.m_row;
+    }
+    return *this;
+}
+
+void Result::clear() noexcept
+{
+    for (PGresult *r : m_results) PQclear(r);
+    m_results.clear();
+    m_current = 0;
+    m_row = -1;
+}
+
+void Result::finish()
+{
+    clear();
+}
+
+bool Result::isSelect() const
+{
+    return m_current < m_results.size() && PQresultStatus(m_results[m_current]) == PGRES_TUPLES_OK;
+}
+
+qint64 Result::numRowsAffected() const
+{
+    if (m_current >= m_results.size()) return -1;
+    return QByteArray(PQcmdTuples(m_results[m_current])).toLongLong();
+}
+
+int Result::size() const
+{
+    return isSelect() ? PQntuples(m_results[m_current]) : -1;
+}
+
+int Result::columnCount() const
+{
+    return m_current < m_results.size() ? PQnfields(m_results[m_current]) : 0;
+}
+
+QString Result::columnName(int c) const
+{
+    return QString::fromUtf8(PQfname(m_results[m_current], c));
+}
+
+int Result::columnType(int c) const
+{
+    return int(PQftype(m_results[m_current], c));
+}
+
+int Result::columnSize(int c) const
+{
+    return PQfsize(m_results[m_current], c);
+}
+
+int Result::columnModifier(int c) const
+{
+    return PQfmod(m_results[m_current], c);
+}
+
+int Result::indexOf(const QString &name) const
+{
+    for (int c = 0; c < columnCount(); ++c)
+        if (columnName(c).compare(name, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+bool Result::next()
+{
+    if (!isSelect() || m_row + 1 >= PQntuples(m_results[m_current])) return false;
+    ++m_row;
+    return true;
+}
+
+QVariant Result::value(int c) const
+{
+    const PGresult *r = m_results[m_current];
+    const Oid type = PQftype(r, c);
+    if (PQgetisnull(r, m_row, c)) return QVariant(driverTypeOf(type));
+    return driverValue(PQgetvalue(r, m_row, c), type);
+}
+
+bool Result::nextResult()
+{
+    if (m_current + 1 >= m_results.size()) return false;
+    ++m_current;
+    m_row = -1;
+    return true;
+}
+
 ConnectionImpl::ConnectionImpl()
     : m_name(QStringLiteral("zqdb_%1").arg(++g_connectionCounter))
 {
@@ -111,6 +390,7 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
     if (std::optional<PooledConnection> c = pool::take(m_key)) {
         m_name = c->name;
         m_db = c->db;
+        m_pg = pool::handleOf(m_db);
         m_open = true;
         m_level = 0;
         m_appliedTimeout = startupTimeout;
@@ -119,7 +399,7 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
     }
 
     const ServerAddress a = addressOf(cs);
-    // The session's settings are given at start, so that DISCARD ALL on the
+    // The session's settings are given at start, so that RESET ALL on the
     // way back to the pool returns to them. Timestamps travel as instants;
     // the session's zone makes them read back as the local time written.
     QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
@@ -152,6 +432,7 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
     };
     if (!connectOnce(true)) connectOnce(false);
     if (tracing()) trace(QStringLiteral("-- connect (new) %1").arg(cs.toDisplayString()), t.nsecsElapsed(), m_name);
+    m_pg = pool::handleOf(m_db);
     m_open = true;
     m_level = 0;
     m_appliedTimeout = startupTimeout;
@@ -168,18 +449,23 @@ void ConnectionImpl::close() noexcept
         }
         m_level = 0;
     }
-    m_failed.clear();
     if (clean) {
         // Temporary tables, settings, prepared statements and advisory locks
-        // of this user must not reach the next one.
-        QSqlQuery q(m_db);
-        QElapsedTimer t;
-        t.start();
-        clean = q.exec(QStringLiteral("DISCARD ALL"));
-        if (tracing()) trace(QStringLiteral("DISCARD ALL"), t.nsecsElapsed(), m_name);
+        // of this user must not reach the next one: DISCARD ALL without its
+        // DISCARD PLANS. The server's cached plans (the procedures' too)
+        // follow schema changes by themselves; planning them again after
+        // every close made each scan plan the sale data procedure anew.
+        try {
+            exec(QStringLiteral("CLOSE ALL; SET SESSION AUTHORIZATION DEFAULT; RESET ALL; DEALLOCATE ALL; "
+                                "UNLISTEN *; SELECT pg_advisory_unlock_all(); DISCARD TEMP; DISCARD SEQUENCES"),
+                 {});
+        } catch (const Error &) {
+            clean = false;
+        }
     }
     PooledConnection c{m_name, m_db};
     m_db = QSqlDatabase();
+    m_pg = nullptr;
     m_open = false;
     if (clean && pool::alive(c.db))
         pool::put(m_key, m_database, std::move(c));
@@ -194,21 +480,49 @@ void ConnectionImpl::fail(const QSqlError &e)
 
 void ConnectionImpl::simple(const QString &sql)
 {
-    QSqlQuery q(m_db);
-    QElapsedTimer t;
-    t.start();
-    const bool ok = q.exec(sql);
-    if (tracing()) trace(sql, t.nsecsElapsed(), m_name);
-    if (!ok) fail(q.lastError());
-    while (nextResult(q)) {}
+    exec(sql, {});
 }
 
-bool ConnectionImpl::nextResult(QSqlQuery &q)
+Result ConnectionImpl::exec(const QString &sql, const QVariantList &params)
 {
-    if (q.nextResult()) return true;
-    const QSqlError e = q.lastError();
-    if (e.type() != QSqlError::NoError) fail(e);
-    return false;
+    if (!m_pg) throw Error(errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
+    QElapsedTimer t;
+    t.start();
+    int sent;
+    if (params.isEmpty()) {
+        // Without values the statement goes as it is, a batch too.
+        sent = PQsendQuery(m_pg, sql.toUtf8().constData());
+    } else {
+        // One round trip: the values travel with the statement, which is
+        // parsed, bound and run at once (no prepared statement to let go).
+        int placeholders = 0;
+        const QByteArray text = numberedPlaceholders(sql, &placeholders).toUtf8();
+        if (placeholders != params.size()) {
+            if (tracing()) trace(sql, t.nsecsElapsed(), m_name);
+            throw Error(err::Database,
+                        QStringLiteral("数据库操作失败：语句有 %1 个参数，给了 %2 个值。").arg(placeholders).arg(params.size()),
+                        DbErrorKind::Other, QStringLiteral("42601"));
+        }
+        std::vector<QByteArray> texts(size_t(params.size()));
+        std::vector<const char *> values(size_t(params.size()), nullptr);
+        for (qsizetype i = 0; i < params.size(); ++i)
+            if (parameterText(bindValue(params[i]), texts[size_t(i)])) values[size_t(i)] = texts[size_t(i)].constData();
+        sent = PQsendQueryParams(m_pg, text.constData(), int(params.size()), nullptr, values.data(), nullptr,
+                                 nullptr, 0);
+    }
+    std::vector<PGresult *> results;
+    const PGresult *error = nullptr;
+    if (sent) {
+        while (PGresult *r = PQgetResult(m_pg)) {
+            results.push_back(r);
+            if (!error && failed(r)) error = r;
+        }
+    }
+    if (tracing()) trace(sql, t.nsecsElapsed(), m_name);
+    Result result(std::move(results));
+    if (!sent) fail(statementError(QStringLiteral("Unable to send query"), m_pg, nullptr));
+    if (error) fail(statementError(QStringLiteral("Unable to create query"), m_pg, error));
+    return result;
 }
 
 void ConnectionImpl::applyTimeout(int seconds)
@@ -218,36 +532,12 @@ void ConnectionImpl::applyTimeout(int seconds)
     m_appliedTimeout = seconds;
 }
 
-QSqlQuery ConnectionImpl::run(const QString &sql, const QVariantList &params, int timeout, bool whole)
+Result ConnectionImpl::run(const QString &sql, const QVariantList &params, int timeout)
 {
     if (!m_open) throw Error(errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
     applyTimeout(std::max(0, timeout < 0 ? commandTimeout : timeout));
     if (t_sink) t_sink(sql, params);
-    QSqlQuery q(m_db);
-    // A result read whole arrives at once with its row count, so its rows
-    // are stored without ever growing their block; otherwise rows stream.
-    q.setForwardOnly(!whole);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    QElapsedTimer t;
-    t.start();
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant &p : params) q.addBindValue(bindValue(p));
-            ok = q.exec();
-        }
-    }
-    if (tracing()) trace(sql, t.nsecsElapsed(), m_name);
-    if (!ok) {
-        // A prepared statement can only be let go once the failed
-        // transaction has ended.
-        if (m_level > 0 && !params.isEmpty()) m_failed.push_back(q);
-        fail(q.lastError());
-    }
-    return q;
+    return exec(sql, params);
 }
 
 int ConnectionImpl::begin()
@@ -275,7 +565,6 @@ void ConnectionImpl::commit()
         if (tracing()) trace(QStringLiteral("COMMIT"), t.nsecsElapsed(), m_name);
         // An abandoned transaction ends (rolled back) even when COMMIT fails.
         m_level = 0;
-        m_failed.clear();
         if (!ok) {
             m_appliedTimeout = -1;
             const QSqlError e = m_db.lastError();
@@ -299,7 +588,6 @@ void ConnectionImpl::rollback()
         t.start();
         const bool ok = m_db.rollback();
         if (tracing()) trace(QStringLiteral("ROLLBACK"), t.nsecsElapsed(), m_name);
-        m_failed.clear();
         if (!ok) fail(m_db.lastError());
         return;
     }
@@ -406,7 +694,7 @@ void Connection::setCommandTimeout(int seconds)
 qint64 Connection::Execute(const QString &sql, const QVariantList &params)
 {
     detail::ConnectionImpl &conn = live();
-    QSqlQuery q = conn.run(sql, params);
+    detail::Result q = conn.run(sql, params);
     qint64 n = q.numRowsAffected();
     // Every statement of a batch runs; a failure in any of them is reported.
     if (detail::isBatch(sql))

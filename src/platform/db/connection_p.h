@@ -8,7 +8,50 @@
 #include <QVariantList>
 #include <vector>
 
+struct pg_conn;
+struct pg_result;
+
 namespace zq::db::detail {
+
+// The results of one statement (or of each statement of a batch) as libpq
+// returned them, read the way the Qt driver would read them: a value of
+// each column type as the same QVariant.
+class Result {
+public:
+    Result() = default;
+    explicit Result(std::vector<pg_result *> results);
+    ~Result();
+    Result(Result &&other) noexcept;
+    Result &operator=(Result &&other) noexcept;
+    Result(const Result &) = delete;
+    Result &operator=(const Result &) = delete;
+
+    // The current statement's result returned rows.
+    bool isSelect() const;
+    // Rows affected (or returned) by the current statement.
+    qint64 numRowsAffected() const;
+    int size() const;   // rows of the current result, -1 without rows
+    int columnCount() const;
+    QString columnName(int c) const;
+    int columnType(int c) const;     // pg_type oid
+    int columnSize(int c) const;     // PQfsize
+    int columnModifier(int c) const; // PQfmod
+    // The first column of that name without regard to case, -1 for none.
+    int indexOf(const QString &name) const;
+    // Moves to the next row of the current result.
+    bool next();
+    // The current row's value as the driver gives it (numeric as text).
+    QVariant value(int c) const;
+    // Moves to the next statement's result of a batch.
+    bool nextResult();
+    void finish();
+
+private:
+    void clear() noexcept;
+    std::vector<pg_result *> m_results;
+    size_t m_current = 0;
+    int m_row = -1;
+};
 
 class ConnectionImpl {
 public:
@@ -27,12 +70,12 @@ public:
     const QString &name() const { return m_name; }
     QSqlDatabase database() const { return m_db; }
 
-    // Runs one statement with `?` placeholders bound in order; throws
-    // zq::Error. `timeout` in seconds, -1 for the connection's own. With
-    // `whole` the result comes in one piece and knows its size.
-    QSqlQuery run(const QString &sql, const QVariantList &params = {}, int timeout = -1, bool whole = false);
-    // Moves to the next result of a batch; throws when its statement failed.
-    bool nextResult(QSqlQuery &q);
+    // Runs one statement with `?` placeholders bound in order (or a batch
+    // without parameters); throws zq::Error. `timeout` in seconds, -1 for
+    // the connection's own. Every result is read whole before it returns.
+    Result run(const QString &sql, const QVariantList &params = {}, int timeout = -1);
+    // Moves to the next result of a batch.
+    bool nextResult(Result &r) { return r.nextResult(); }
 
     // Nested levels are savepoints. Each returns/keeps the nesting level.
     int begin();
@@ -46,21 +89,27 @@ public:
 private:
     void applyTimeout(int seconds);
     void simple(const QString &sql);
+    Result exec(const QString &sql, const QVariantList &params);
     [[noreturn]] void fail(const QSqlError &e);
 
     QString m_name;
     QString m_key;        // the pool's: connection string and connect time-out
     QString m_database;   // the database it is on
     QSqlDatabase m_db;
+    pg_conn *m_pg = nullptr;   // the driver's own connection, bound through libpq
     bool m_open = false;
     int m_level = 0;
     int m_appliedTimeout = -1;   // -1: not known (a rollback may have undone it)
-    std::vector<QSqlQuery> m_failed;   // failed inside a transaction, freed when it ends
 };
 
 // More than one statement: a ';' other than at the end (one inside a quoted
 // text counts too, which only costs a look for further results).
 bool isBatch(const QString &sql);
+
+// `?` placeholders outside quotes as `$1`, `$2`, …; `count` gets their number.
+QString numberedPlaceholders(const QString &sql, int *count = nullptr);
+// A bound value as the text libpq sends; false for Null.
+bool parameterText(const QVariant &value, QByteArray &text);
 
 // Writes a statement and its time to stderr when ZQ_SQL_TRACE is set.
 void trace(const QString &sql, qint64 nanoseconds, const QString &connection);

@@ -117,15 +117,22 @@ void scheduleExpiry()
 
 }  // namespace
 
-bool alive(const QSqlDatabase &db)
+pg_conn *handleOf(const QSqlDatabase &db)
 {
-    if (!db.isOpen() || !db.driver()) return false;
+    if (!db.isOpen() || !db.driver()) return nullptr;
     const QVariant h = db.driver()->handle();
     // PGconn is a typedef of struct pg_conn: the driver's variant may carry either name.
     if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
-        return true;   // cannot tell: trust it
-    PGconn *pg = *static_cast<PGconn *const *>(h.constData());
-    if (!pg || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE) return false;
+        return nullptr;
+    return *static_cast<PGconn *const *>(h.constData());
+}
+
+bool alive(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver()) return false;
+    PGconn *pg = handleOf(db);
+    if (!pg) return true;   // cannot tell: trust it
+    if (PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE) return false;
     // An idle connection gets nothing from the server unless it went away
     // (a terminated backend sends its farewell and closes).
     pollfd p{PQsocket(pg), POLLIN, 0};

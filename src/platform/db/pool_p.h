@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+struct pg_conn;
+
 namespace zq::db::detail {
 
 struct PooledConnection {
@@ -28,6 +30,8 @@ std::optional<PooledConnection> take(const QString &key);
 void put(const QString &key, const QString &database, PooledConnection c);
 // Closes the physical connection and drops its Qt registration.
 void discard(PooledConnection &c) noexcept;
+// libpq's connection under the driver; null when the driver keeps none.
+pg_conn *handleOf(const QSqlDatabase &db);
 // True when the server end is still there and nothing unread waits on it.
 bool alive(const QSqlDatabase &db);
 

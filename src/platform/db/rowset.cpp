@@ -2,8 +2,6 @@
 
 #include "db/connection_p.h"
 
-#include <QSqlField>
-#include <QSqlRecord>
 
 namespace zq::db::detail {
 
@@ -144,18 +142,35 @@ QVariant fromDriver(QVariant v, ValueKind kind)
     }
 }
 
-std::vector<FieldInfo> fieldsOf(const QSqlQuery &q)
+std::vector<FieldInfo> fieldsOf(const Result &q)
 {
-    const QSqlRecord rec = q.record();
     std::vector<FieldInfo> fields;
-    fields.reserve(rec.count());
-    for (int i = 0; i < rec.count(); ++i) {
-        const QSqlField f = rec.field(i);
+    const int count = q.columnCount();
+    fields.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
         FieldInfo fi;
-        fi.name = f.name();
-        fi.serverType = f.typeID();
-        const int len = f.length();
-        const int prec = f.precision();
+        fi.name = q.columnName(i);
+        fi.serverType = q.columnType(i);
+        // Length and precision as the driver took them from the size and
+        // the type modifier.
+        int len = q.columnSize(i);
+        int prec = q.columnModifier(i);
+        constexpr int varhdrsz = 4;
+        switch (fi.serverType) {
+        case 1114: case 1184: prec = 3; break;
+        case 1700:
+            if (prec != -1) {
+                len = prec >> 16;
+                prec = (prec - varhdrsz) & 0xffff;
+            }
+            break;
+        case 1560: case 1562: len = prec; prec = -1; break;
+        default:
+            if (len == -1 && prec >= varhdrsz) {
+                len = prec - varhdrsz;
+                prec = -1;
+            }
+        }
         if (fi.serverType == 1700) {
             fi.precision = len > 0 ? len : 0;
             fi.scale = prec > 0 ? prec : 0;
@@ -179,7 +194,7 @@ std::vector<FieldInfo> fieldsOf(const QSqlQuery &q)
     return fields;
 }
 
-void fetch(RowSet &set, QSqlQuery &q)
+void fetch(RowSet &set, Result &q)
 {
     set.fields = fieldsOf(q);
     set.index.build(set.fields);
@@ -224,9 +239,8 @@ Results runAndFetch(const std::shared_ptr<ConnectionImpl> &conn, const QString &
                     int timeout)
 {
     Results r;
-    // A batch streams: the driver reads the results after the first only so.
     const bool batch = isBatch(sql);
-    QSqlQuery q = conn->run(sql, params, timeout, !batch);
+    Result q = conn->run(sql, params, timeout);
     do {
         if (q.isSelect()) {
             auto set = std::make_shared<RowSet>();
@@ -264,7 +278,7 @@ Results runAndFetch(const std::shared_ptr<ConnectionImpl> &conn, const QString &
             const QVariant name = r.main->row(row)[c];
             if (isNull(name)) continue;
             const QString cursor = quoteIdentifier(name.toString());
-            QSqlQuery fq = conn->run(QStringLiteral("FETCH ALL FROM ") + cursor, {}, timeout, true);
+            Result fq = conn->run(QStringLiteral("FETCH ALL FROM ") + cursor, {}, timeout);
             auto set = std::make_shared<RowSet>();
             set->conn = conn;
             set->source = sql;

@@ -18,6 +18,7 @@
 namespace zq::db::detail {
 
 class ConnectionImpl;
+class Result;
 
 struct FieldInfo {
     QString name;
@@ -97,11 +98,11 @@ struct RowSet {
 };
 
 // The fields of a query's result, then all its rows.
-void fetch(RowSet &set, QSqlQuery &q);
+void fetch(RowSet &set, Result &q);
 // A driver value as a field of `kind` holds it.
 QVariant fromDriver(QVariant v, ValueKind kind);
 // Field descriptions of a query's result.
-std::vector<FieldInfo> fieldsOf(const QSqlQuery &q);
+std::vector<FieldInfo> fieldsOf(const Result &q);
 
 // Runs `sql` and reads its results. `sets` are the results to hand out in
 // order: the rows of each SELECT of a batch, or, for a result of cursors

@@ -122,18 +122,17 @@ void execute(RowSet &set, int row, std::vector<QVariant> &returned)
 {
     const Statement s = statementFor(set, row);
     if (s.sql.isEmpty()) return;
-    QSqlQuery q = set.conn->run(s.sql, s.params);
+    Result q = set.conn->run(s.sql, s.params);
     if (!s.returnsRow) {
         if (q.numRowsAffected() < 1) conflict();
         return;
     }
     if (!q.next()) conflict();
-    const QSqlRecord rec = q.record();
     const TableInfo &t = *set.table;
     returned.assign(set.row(row), set.row(row) + set.columnCount());
     for (int f = 0; f < set.columnCount(); ++f) {
         if (t.columnOf[f] < 0) continue;
-        const int i = rec.indexOf(set.fields[f].name);
+        const int i = q.indexOf(set.fields[f].name);
         if (i >= 0) returned[f] = fromDriver(q.value(i), set.fields[f].kind);
     }
     q.finish();
@@ -160,7 +159,7 @@ const TableInfo &tableOf(RowSet &set)
     const QString table = set.uniqueTable.isEmpty() ? baseTableOf(set.source) : set.uniqueTable;
     if (table.isEmpty())
         throw Error(errc::NotUpdatable, QStringLiteral("记录集不是从单个表中读出的，不能更新。"));
-    QSqlQuery q = set.conn->run(QStringLiteral(
+    Result q = set.conn->run(QStringLiteral(
         "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.atttypid::int, "
         "COALESCE(a.attnum = ANY(i.indkey::int2[]), false) "
         "FROM pg_attribute a LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "

@@ -79,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
         Leftover{"advisoryLockInTransaction", true, "select pg_advisory_lock(4712)",
                  "not exists (select 1 from pg_locks where locktype = 'advisory')"},
         Leftover{"preparedStatement", false, "prepare zq_left as select 1",
-                 "not exists (select 1 from pg_prepared_statements where name = 'zq_left')"}),
+                 "not exists (select 1 from pg_prepared_statements where name = 'zq_left')"},
+        Leftover{"cursorWithHold", false, "declare zq_left_cursor cursor with hold for select 1",
+                 "not exists (select 1 from pg_cursors)"},
+        Leftover{"listen", false, "listen zq_left_channel",
+                 "not exists (select 1 from pg_listening_channels())"},
+        Leftover{"role", false, "set role pg_read_all_data", "current_user = session_user"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A reused connection has the very settings of a new one: the driver's own
