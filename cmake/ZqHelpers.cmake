@@ -3,8 +3,7 @@
 # default; -DZQ_UNITY=OFF turns it off.
 option(ZQ_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(ZQ_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of a library (0: one batch per target)")
-# The test executables' files still clash at 16 (test_archive's fixtures).
-set(ZQ_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch of a test executable (0: one batch per target)")
+set(ZQ_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of a test executable (0: one batch per target)")
 if(ZQ_UNITY)
   # Each batch reads the Qt and project headers once, so fewer, larger
   # batches build faster; a name clash between two files of one target

@@ -25,7 +25,7 @@ struct Sums {
         if (parts.size() < r.parts.size()) parts.resize(r.parts.size());
         for (size_t i = 0; i < r.parts.size(); ++i) parts[i] += r.parts[i];
         for (const auto &[key, v] : r.sums) {
-            auto it = std::find_if(more.begin(), more.end(), [&](const auto &m) { return qstrcmp(m.first, key) == 0; });
+            auto it = std::find_if(more.begin(), more.end(), [&k = key](const auto &m) { return qstrcmp(m.first, k) == 0; });
             if (it == more.end())
                 more.emplace_back(key, v);
             else

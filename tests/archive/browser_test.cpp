@@ -33,7 +33,7 @@ using namespace zq::archive;
 
 namespace {
 
-constexpr int Customers = 1, Products = 4;
+constexpr int browserCustomers = 1, browserProducts = 4;
 const QString NoRecord = QStringLiteral("请先选定一条记录！");
 const QString NoUser = QStringLiteral("此处禁止执行该操作,请从“基础资料 → 辅助资料”进入！");
 
@@ -139,17 +139,17 @@ protected:
 
 TEST_F(Browser, BrowsesAClassByGroup)
 {
-    const int g01 = add(Customers, "01", "华东", true);
-    add(Customers, "01.0001", "甲");
-    add(Customers, "01.0002", "乙");
-    add(Customers, "01.0003", "上海", true);
-    add(Customers, "01.0003.0001", "丙");
-    const int g02 = add(Customers, "02", "华南", true);
-    add(Customers, "02.0001", "丁");
-    add(Customers, "03", "散客");
+    const int g01 = add(browserCustomers, "01", "华东", true);
+    add(browserCustomers, "01.0001", "甲");
+    add(browserCustomers, "01.0002", "乙");
+    add(browserCustomers, "01.0003", "上海", true);
+    add(browserCustomers, "01.0003.0001", "丙");
+    const int g02 = add(browserCustomers, "02", "华南", true);
+    add(browserCustomers, "02.0001", "丁");
+    add(browserCustomers, "03", "散客");
 
     ViewItem view;
-    FrmView *w = browse(view, Customers);
+    FrmView *w = browse(view, browserCustomers);
     ASSERT_TRUE(w->isVisible());
     // The first list is the class node's: the top-level records only.
     EXPECT_EQ(listed(w), QStringList{"03"});
@@ -186,14 +186,14 @@ TEST_F(Browser, BrowsesAClassByGroup)
 
 TEST_F(Browser, SearchFillsTheListWithTheMatches)
 {
-    const int g01 = add(Customers, "01", "华东", true);
-    add(Customers, "01.0001", "红星商行");
-    add(Customers, "01.0002", "50%棉业");
-    add(Customers, "02", "红旗商店");
-    add(Customers, "03", "5000棉业");
+    const int g01 = add(browserCustomers, "01", "华东", true);
+    add(browserCustomers, "01.0001", "红星商行");
+    add(browserCustomers, "01.0002", "50%棉业");
+    add(browserCustomers, "02", "红旗商店");
+    add(browserCustomers, "03", "5000棉业");
 
     ViewItem view;
-    FrmView *w = browse(view, Customers);
+    FrmView *w = browse(view, browserCustomers);
     const struct {
         int group;
         frmSearch::Field field;
@@ -229,9 +229,9 @@ TEST_F(Browser, SearchFillsTheListWithTheMatches)
 
 TEST_F(Browser, PicksOneRecordForTheCaller)
 {
-    const int g01 = add(Customers, "01", "华东", true);
-    add(Customers, "01.0001", "甲");
-    const int yi = add(Customers, "01.0002", "乙");
+    const int g01 = add(browserCustomers, "01", "华东", true);
+    add(browserCustomers, "01.0001", "甲");
+    const int yi = add(browserCustomers, "01.0002", "乙");
 
     ViewItem view;
     whenModal<FrmView>([&](FrmView *w) {
@@ -239,7 +239,7 @@ TEST_F(Browser, PicksOneRecordForTheCaller)
         w->Flex()->Select(rowOf(w, "01.0002"), 0);
         w->Flex_DblClick();
     });
-    view.ShowItem(Customers, lib.connString, {}, false, false, {}, 1);
+    view.ShowItem(browserCustomers, lib.connString, {}, false, false, {}, 1);
     EXPECT_TRUE(view.Isok());
     EXPECT_EQ(view.ItemID(), yi);
     EXPECT_EQ(view.ItemNumber(), QStringLiteral("01.0002"));
@@ -253,7 +253,7 @@ TEST_F(Browser, PicksOneRecordForTheCaller)
         EXPECT_EQ(listed(w), (QStringList{"01.0001", "01.0002"}));
         w->close();
     });
-    view.ShowItem(Customers, lib.connString, {}, false, false, {}, 1);
+    view.ShowItem(browserCustomers, lib.connString, {}, false, false, {}, 1);
     EXPECT_EQ(view.window(), first);
     EXPECT_FALSE(view.Isok());
     EXPECT_EQ(view.ItemNumber(), QStringLiteral("01.0002"));
@@ -261,10 +261,10 @@ TEST_F(Browser, PicksOneRecordForTheCaller)
 
 TEST_F(Browser, PicksSeveralRecordsWithQuantities)
 {
-    const int grp = add(Products, "01", "衬衫", true);
-    add(Products, "01.0001", "红衬衫", false, {{"M1", "FModel", "varchar", "M1"}, {"12", "FExchange", "decimal", "12"}});
-    add(Products, "01.0002", "蓝衬衫", false, {{"M2", "FModel", "varchar", "M2"}, {"6", "FExchange", "decimal", "6"}});
-    add(Products, "01.0003", "白衬衫");
+    const int grp = add(browserProducts, "01", "衬衫", true);
+    add(browserProducts, "01.0001", "红衬衫", false, {{"M1", "FModel", "varchar", "M1"}, {"12", "FExchange", "decimal", "12"}});
+    add(browserProducts, "01.0002", "蓝衬衫", false, {{"M2", "FModel", "varchar", "M2"}, {"6", "FExchange", "decimal", "6"}});
+    add(browserProducts, "01.0003", "白衬衫");
 
     const struct {
         const char *name;
@@ -318,7 +318,7 @@ TEST_F(Browser, PicksSeveralRecordsWithQuantities)
             stayedOpen = w->isVisible();
             w->close();
         });
-        caller.ShowItem(Products, lib.connString, {}, true, false, QVariant::fromValue<QObject *>(&caller), 1, true);
+        caller.ShowItem(browserProducts, lib.connString, {}, true, false, QVariant::fromValue<QObject *>(&caller), 1, true);
         EXPECT_TRUE(stayedOpen);
         if (c.codes.isEmpty()) {
             EXPECT_TRUE(gotCodes.isEmpty());
@@ -334,11 +334,11 @@ TEST_F(Browser, PicksSeveralRecordsWithQuantities)
 
 TEST_F(Browser, InPlaceNameEditGoesThroughTheRecordUpdate)
 {
-    const int grp = add(Products, "01", "衬衫", true);
-    const int red = add(Products, "01.0001", "红衬衫", false, {{"M1", "FModel", "varchar", "M1"}});
-    add(Products, "01.0002", "蓝衬衫");
-    const int jia = add(Customers, "01", "甲");
-    add(Customers, "02", "乙");
+    const int grp = add(browserProducts, "01", "衬衫", true);
+    const int red = add(browserProducts, "01.0001", "红衬衫", false, {{"M1", "FModel", "varchar", "M1"}});
+    add(browserProducts, "01.0002", "蓝衬衫");
+    const int jia = add(browserCustomers, "01", "甲");
+    add(browserCustomers, "02", "乙");
 
     const struct {
         const char *name;
@@ -350,11 +350,11 @@ TEST_F(Browser, InPlaceNameEditGoesThroughTheRecordUpdate)
         QString stored;      // the name afterwards
         QString message;     // last message, empty for none
     } cases[] = {
-        {"new name", Products, QStringLiteral("b_%1_4").arg(grp), red, "绿衬衫", 0, "绿衬衫", {}},
-        {"repeated product name declined", Products, QStringLiteral("b_%1_4").arg(grp), red, "蓝衬衫", ui::mb::No,
+        {"new name", browserProducts, QStringLiteral("b_%1_4").arg(grp), red, "绿衬衫", 0, "绿衬衫", {}},
+        {"repeated product name declined", browserProducts, QStringLiteral("b_%1_4").arg(grp), red, "蓝衬衫", ui::mb::No,
          "绿衬衫", "名称“蓝衬衫”重复，是否继续？"},
-        {"repeated customer name", Customers, "a_0_1", jia, "乙", 0, "甲", "名称“乙”已经存在,修改失败！"},
-        {"empty name", Customers, "a_0_1", jia, "  ", 0, "甲", "对不起,名称不允许为空,保存数据失败!"},
+        {"repeated customer name", browserCustomers, "a_0_1", jia, "乙", 0, "甲", "名称“乙”已经存在,修改失败！"},
+        {"empty name", browserCustomers, "a_0_1", jia, "  ", 0, "甲", "对不起,名称不允许为空,保存数据失败!"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,7 +375,7 @@ TEST_F(Browser, InPlaceNameEditGoesThroughTheRecordUpdate)
         w->Flex()->setTextMatrix(row, nameCol, c.typed);
         w->storeEdit(row, nameCol);
 
-        const QString table = c.cls == Products ? QStringLiteral("t_ICItem") : QStringLiteral("t_Organization");
+        const QString table = c.cls == browserProducts ? QStringLiteral("t_ICItem") : QStringLiteral("t_Organization");
         EXPECT_EQ(scalar(QStringLiteral("select FName from t_Item where FItemID = ?"), {c.id}).toString(), c.stored);
         EXPECT_EQ(scalar(QStringLiteral("select FName from %1 where FItemID = ?").arg(table), {c.id}).toString(),
                   c.stored);
@@ -400,11 +400,11 @@ TEST_F(Browser, InPlaceNameEditGoesThroughTheRecordUpdate)
 
 TEST_F(Browser, InPlaceNumberEditsStoreWhatWasTypedOrAreRefused)
 {
-    const int grp = add(Products, "01", "衬衫", true);
-    const int red = add(Products, "01.0001", "红衬衫");
+    const int grp = add(browserProducts, "01", "衬衫", true);
+    const int red = add(browserProducts, "01.0001", "红衬衫");
     cn->Execute(QStringLiteral("update t_ICItem set FRetailPrice_1 = 8 where FItemID = ?"), {red});
     ViewItem view;
-    FrmView *w = browse(view, Products);
+    FrmView *w = browse(view, browserProducts);
     w->ItemGroup()->SelectNodeByKey(QStringLiteral("b_%1_4").arg(grp));
     w->actBar()->clickTool(QStringLiteral("edit"));
     const int col = w->Flex()->ColIndex(QStringLiteral("FRetailPrice_1"));
@@ -445,7 +445,7 @@ TEST_F(Browser, InPlaceNumberEditsStoreWhatWasTypedOrAreRefused)
 
 TEST_F(Browser, ColumnWidthIsStoredForItsField)
 {
-    add(Customers, "01", "甲");
+    add(browserCustomers, "01", "甲");
     // Another field with the same caption keeps its own width.
     cn->Execute(QStringLiteral("update t_ItemDetail set FFieldDesc = '名称', FColWidth = 1000 where FItemClassID = 1 "
                                "and FFieldName in ('FName', 'FInputer')"));
@@ -456,7 +456,7 @@ TEST_F(Browser, ColumnWidthIsStoredForItsField)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         ViewItem view;
-        FrmView *w = browse(view, Customers);
+        FrmView *w = browse(view, browserCustomers);
         const int col = w->Flex()->ColIndex(QStringLiteral("FName"));
         ASSERT_GE(col, 0);
         w->Flex()->setColWidth(col, c.width);
@@ -475,10 +475,10 @@ TEST_F(Browser, ColumnWidthIsStoredForItsField)
 TEST_F(Browser, CommandsNeedingARecordRefuseWithoutOne)
 {
     com::Registry::instance().add(QStringLiteral("XqdItemGy.frmItem"), [] { return new FakeCard; });
-    const int empty = add(Customers, "01", "空组", true);
-    const int full = add(Customers, "02", "华南", true);
-    add(Customers, "02.0001", "甲");
-    add(Customers, "02.0002", "乙");
+    const int empty = add(browserCustomers, "01", "空组", true);
+    const int full = add(browserCustomers, "02", "华南", true);
+    add(browserCustomers, "02.0001", "甲");
+    add(browserCustomers, "02.0002", "乙");
 
     const struct {
         const char *name;
@@ -501,7 +501,7 @@ TEST_F(Browser, CommandsNeedingARecordRefuseWithoutOne)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ViewItem view;
-        FrmView *w = browse(view, Customers, c.user);
+        FrmView *w = browse(view, browserCustomers, c.user);
         w->ItemGroup()->SelectNodeByKey(QStringLiteral("b_%1_1").arg(empty));
         ASSERT_EQ(w->Flex()->Rows(), 2);
         onList(w);
@@ -518,7 +518,7 @@ TEST_F(Browser, CommandsNeedingARecordRefuseWithoutOne)
 
     // With a record under the cursor the card opens on it, over the list.
     ViewItem view;
-    FrmView *w = browse(view, Customers);
+    FrmView *w = browse(view, browserCustomers);
     w->ItemGroup()->SelectNodeByKey(QStringLiteral("b_%1_1").arg(full));
     onList(w);
     w->Flex()->Select(3, 0);
@@ -540,21 +540,21 @@ TEST_F(Browser, BrandLimitHoldsAfterAReferencePickOnTheCard)
     cn->Execute(QStringLiteral("insert into t_ItemDetail (FItemClassID, FFieldID, FFieldName, FDataType, FFieldDesc, "
                                "FRefItemClassID, FVisibleForView, FVisibleForEdit, FVisibleForUse, FAials) "
                                "values (4, 30, 'FSupplierID', 'int', '供应商', 2, 1, 1, 1, 't_SupplierRef')"));
-    const int grp = add(Products, "01", "衬衫", true);
-    const int nike = add(Products, "01.0001", "耐克衫", false, {{"耐克", "Fpp", "varchar", "耐克"}});
-    add(Products, "01.0002", "阿迪衫", false, {{"阿迪", "Fpp", "varchar", "阿迪"}});
+    const int grp = add(browserProducts, "01", "衬衫", true);
+    const int nike = add(browserProducts, "01.0001", "耐克衫", false, {{"耐克", "Fpp", "varchar", "耐克"}});
+    add(browserProducts, "01.0002", "阿迪衫", false, {{"阿迪", "Fpp", "varchar", "阿迪"}});
     const int supplier = add(2, "01", "甲厂");
     cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager, FLimitPp) values (2, '小王', 0, '耐克')"));
     lib.userId = 2;
 
     ViewItem view;
-    FrmView *w = browse(view, Products, 2);
+    FrmView *w = browse(view, browserProducts, 2);
     const QString node = QStringLiteral("b_%1_4").arg(grp);
     w->ItemGroup()->SelectNodeByKey(node);
     ASSERT_EQ(listed(w), QStringList{"01.0001"});
 
     frmItem card(lib);
-    card.itemClassID = Products;
+    card.itemClassID = browserProducts;
     card.CaptionName = QStringLiteral("商品");
     card.EditMode = EditForModify;
     card.ModifyItemRange = {nike};
@@ -573,7 +573,7 @@ TEST_F(Browser, BrandLimitHoldsAfterAReferencePickOnTheCard)
     EXPECT_EQ(card.valueOf(QStringLiteral("FSupplierID")), QString::number(supplier));
     card.hide();
 
-    EXPECT_EQ(lib.itemClassId, Products);
+    EXPECT_EQ(lib.itemClassId, browserProducts);
     EXPECT_EQ(lib.userId, 2);
     w->ItemGroup()->SelectNodeByKey(QStringLiteral("a_0_4"));
     w->ItemGroup()->SelectNodeByKey(node);
@@ -585,7 +585,7 @@ TEST_F(Browser, BrandLimitHoldsAfterAReferencePickOnTheCard)
 // title bar.
 TEST_F(Browser, PickerOpensWhereItWasClosed)
 {
-    add(Customers, "01", "华东", true);
+    add(browserCustomers, "01", "华东", true);
     QList<QPoint> opened;
     for (int time = 0; time < 3; ++time) {
         ViewItem view;
@@ -594,7 +594,7 @@ TEST_F(Browser, PickerOpensWhereItWasClosed)
             opened << w->pos();
             w->close();
         });
-        view.ShowItem(Customers, lib.connString, {}, false, false, {}, 1);
+        view.ShowItem(browserCustomers, lib.connString, {}, false, false, {}, 1);
     }
     ASSERT_EQ(opened.size(), 3);
     EXPECT_EQ(opened.at(1), opened.at(0));
@@ -603,12 +603,12 @@ TEST_F(Browser, PickerOpensWhereItWasClosed)
 
 TEST_F(Browser, LookUpBoxPicksThroughTheBrowser)
 {
-    const int g01 = add(Customers, "01", "华东", true);
-    const int jia = add(Customers, "01.0001", "甲");
-    const int yi = add(Customers, "01.0002", "乙");
+    const int g01 = add(browserCustomers, "01", "华东", true);
+    const int jia = add(browserCustomers, "01.0001", "甲");
+    const int yi = add(browserCustomers, "01.0002", "乙");
 
     ui::SuperTextbox box(QStringLiteral("客户"));
-    box.setItemClassID(Customers);
+    box.setItemClassID(browserCustomers);
     box.setRemoteCnstr(lib.connString);
     box.setUserID(1);
     whenModal<FrmView>([&](FrmView *w) {
