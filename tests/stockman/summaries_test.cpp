@@ -462,7 +462,9 @@ TEST_F(Summaries, TheCriteriaDialogsRefuseWhatIsNotACriterion)
     zq::stockman::frmRp_StockFx_1 fx;
     fx.cmbTotal->setCurrentText(QStringLiteral("商品类别"));
     fx.txtPriceStyle->setCurrentText(QStringLiteral("零售价"));
-    for (const auto &[level, message] : {std::pair{"5", "最多允许4级!"}, {"0", "请指定汇总级别!"}}) {
+    // "2a" is no level: never read as 2.
+    for (const auto &[level, message] :
+         {std::pair{"5", "最多允许4级!"}, {"0", "请指定汇总级别!"}, {"2a", "请指定汇总级别!"}}) {
         fx.txtLevel->setText(QString::fromLatin1(level));
         fx.cmdOk_Click();
         EXPECT_FALSE(fx.isok()) << level;
