@@ -68,6 +68,40 @@ function(zq_unity_mocs dir)
   endforeach()
 endfunction()
 
+# zq_project_moc(DIR): every AUTOMOC target of DIR and the directories below
+# it runs moc through cmake/moc-project-includes.sh.in, which hands moc only
+# the project's include folders (the system and Qt headers took most of
+# moc's time and change nothing in its output). Called once at the end of
+# the top-level CMakeLists.txt, so it reaches every target.
+function(zq_project_moc dir)
+  if(NOT ZQ_MOC_WRAPPER)
+    get_target_property(moc Qt6::moc IMPORTED_LOCATION)
+    if(NOT moc)
+      return()
+    endif()
+    set(ZQ_QT_MOC ${moc})
+    set(ZQ_MOC_WRAPPER ${PROJECT_BINARY_DIR}/zq-moc)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-project-includes.sh.in ${ZQ_MOC_WRAPPER} @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                    WORLD_READ WORLD_EXECUTE)
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(automoc ${t} AUTOMOC)
+    if(automoc)
+      set_target_properties(${t} PROPERTIES AUTOMOC_EXECUTABLE ${ZQ_MOC_WRAPPER})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    zq_project_moc(${sub})
+  endforeach()
+endfunction()
+
 # zq_no_unity(FILES...): compile these sources of the current directory on
 # their own, outside the batches. For a file whose file-local names
 # (anonymous namespace, static, using) clash with another file's of the same
