@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,10 +47,16 @@ class Windows : public ReplenishTest {
 protected:
     void TearDown() override
     {
+        // A bill opened from the list is the list's child: deleting the list
+        // deletes it too, so hold guarded pointers.
+        QList<QPointer<QWidget>> windows;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("frmPurOrderBill") || w->objectName() == QLatin1String("frmOrderBillList")) {
+            if (w->objectName() == QLatin1String("frmPurOrderBill") || w->objectName() == QLatin1String("frmOrderBillList"))
+                windows << w;
+        for (const QPointer<QWidget> &w : windows)
+            if (w) {
                 w->setAttribute(Qt::WA_DeleteOnClose, false);
-                delete w;
+                delete w.data();
             }
         ReplenishTest::TearDown();
     }

@@ -52,7 +52,9 @@ print::GridPrintOptions printOptionsFor(const GridPrintRequest &request)
 
 print::GridPrintResult printRequest(const GridPrintRequest &request)
 {
-    return print::printGrid(*request.grid, printOptionsFor(request));
+    // The options first: they refuse a missing grid before it is dereferenced.
+    const print::GridPrintOptions options = printOptionsFor(request);
+    return print::printGrid(*request.grid, options);
 }
 
 void GridPrinter::DoPrint(const QVariant &printNow, const QVariant &connStr, const QVariant &formatKey,
