@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QStringList>
 #include <QProcess>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -132,6 +134,14 @@ QString freshAccountSet(QString *dbName)
     // goes back to the pool for the code under test. A file copy of the
     // small template is half the time of the default block-by-block one.
     zq::db::closeIdleConnections(source);
+    // Each account set keeps its idle pooled connections until it is closed;
+    // a long test executable makes dozens of sets and would run the server
+    // out of connections, so only the latest few keep theirs.
+    static QMutex recentLock;
+    static QStringList recent;
+    QMutexLocker locked(&recentLock);
+    while (recent.size() > 3) zq::db::closeIdleConnections(recent.takeFirst());
+    recent << name;
     zq::db::Connection(connString(QStringLiteral("postgres")))
         .Execute(QStringLiteral("create database %1 template %2 strategy file_copy").arg(name, source));
     const QString cs = zq::database::connectionString(localLogin(), name);
