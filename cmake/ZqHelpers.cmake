@@ -136,7 +136,7 @@ endfunction()
 # GoogleTest shard of about ZQ_TESTS_PER_SHARD cases with a database server
 # of its own, so a parallel run is not left waiting on one long executable.
 # COST (the number of cases) makes ctest start the longest ones first.
-set(ZQ_TESTS_PER_SHARD 45 CACHE STRING "Test cases per ctest shard of a test executable")
+set(ZQ_TESTS_PER_SHARD 30 CACHE STRING "Test cases per ctest shard of a test executable")
 
 # The folder of a stopped cluster with the master database and the template
 # account set, made once per ctest run by zq_testseed (tests/support). A test
