@@ -1,9 +1,9 @@
 #include "stocktake/frmImpData.h"
 
+#include "common/exactnumber.h"
 #include "core/error.h"
 #include "settings/settings.h"
 #include "ui/msgbox.h"
-#include "vb/vb.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -25,13 +25,15 @@ const QString FileKey = QStringLiteral("ImpData.FileName");
 const QString BarCodeKey = QStringLiteral("ImpData.BarCodePostion");
 const QString QtyKey = QStringLiteral("ImpData.QtyPostion");
 
-// A position is only where to look, never stored as a number: it keeps the
-// leading-number reading ("3列" is 3), halves going to the even neighbour.
-// Beyond any line a collector writes is as good as 0.
+// A position is read exactly: "3列" or letters are no position (the box is
+// named in the refusal), halves go to the even neighbour; beyond any line a
+// collector writes is as good as none.
 int position(const QString &text)
 {
-    const double v = std::nearbyint(vb::Val(text));
-    return v > 0 && v <= 32767 ? int(v) : 0;
+    const std::optional<Currency> v = common::parseExactNumber(text);
+    if (!v) return 0;
+    const int64_t whole = v->roundHalfEven(0).toInt64Truncated();
+    return whole > 0 && whole <= 32767 ? int(whole) : 0;
 }
 
 }  // namespace

@@ -194,7 +194,8 @@ TEST_F(Collector, ImportDialogReadsPositionsAndKeepsTheAnswers)
         {"f.txt", "1", "", "请输入数量在导入的文件中所处的位置！", 0, 0},
         {"f.txt", "2.2", "2.4", "条码位置与数量位置不能同一栏！", 0, 0},
         {"", "1", "2", "请选择条码文件！", 0, 0},
-        {"f.txt", "3列", "2.5", nullptr, 3, 2},
+        {"f.txt", "3列", "2", "请输入条码在导入的文件中所处的位置！", 0, 0},
+        {"f.txt", "3", "2.5", nullptr, 3, 2},
         {"f.txt", "1", "3.5", nullptr, 1, 4},
     };
     for (const auto &c : cases) {
