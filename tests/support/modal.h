@@ -3,11 +3,30 @@
 // test's steps run from a timer once the window is the active modal one.
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 namespace zqtest {
+
+// Timers still waiting for their window. A test that fails before its window
+// opens must not leave one behind to act, with dangling captures, on a later
+// test's window.
+inline std::vector<QPointer<QTimer>> &pendingModalTimers()
+{
+    static std::vector<QPointer<QTimer>> timers;
+    return timers;
+}
+
+// Called as each test ends.
+inline void dropPendingModals()
+{
+    for (const QPointer<QTimer> &t : pendingModalTimers())
+        if (t) delete t.data();
+    pendingModalTimers().clear();
+}
 
 // Runs `act` on the first modal window of type W once it is shown (and,
 // when `ready` is given, once it says so).
@@ -23,6 +42,7 @@ void whenModal(std::function<void(W *)> act, std::function<bool(W *)> ready = {}
         timer->deleteLater();
         act(w);
     });
+    pendingModalTimers().emplace_back(timer);
     timer->start();
 }
 

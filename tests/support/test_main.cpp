@@ -1,12 +1,14 @@
 // The main of every test executable: an offscreen QApplication, settings and
 // data folders of the run's own, and a private database server on first use.
 
+#include "modal.h"
 #include "testenv.h"
 #include "core/currency.h"
 #include "ui/msgbox.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,25 @@ namespace {
 // Closes the connections the helpers opened for a test once it has ended,
 // so no test sees another's session.
 class TestConnectionCloser : public ::testing::EmptyTestEventListener {
-    void OnTestEnd(const ::testing::TestInfo &) override { zqtest::closeTestConnections(); }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        zqtest::dropPendingModals();
+        zqtest::closeTestConnections();
+    }
+};
+
+// A report window asks for its criteria on its first activation, from the
+// event loop. The offscreen platform activates a window whenever events are
+// next processed, which in a test is inside whatever dialog it opens next:
+// the criteria dialog would then open over that dialog at a moment that
+// depends on the machine's load. Tests open report windows through the menu
+// and then drive them by their tools, so the activation is kept from them.
+class NoReportActivation : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return event->type() == QEvent::WindowActivate && watched->inherits("zq::reportframe::ReportWindow");
+    }
 };
 
 }  // namespace
@@ -43,6 +63,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZqIkpRy"));
     zq::registerCoreTypes();
+    NoReportActivation noReportActivation;
+    app.installEventFilter(&noReportActivation);
     // No test ever waits on a real message box: each is recorded and answered.
     zq::ui::MsgBoxHook::install();
     const int failed = RUN_ALL_TESTS();
