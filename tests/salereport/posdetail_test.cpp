@@ -93,6 +93,7 @@ TEST_F(PosDetail, ListsBillsLinesSubtotalsAndTotal)
 TEST_F(PosDetail, TheCounterOpensItsDayWithoutADialog)
 {
     // As the counter calls it: date, shift, store, till (none set).
+    zqtest::letReportWindowsActivate();
     auto report = zq::com::createObject(QStringLiteral("Zq_SaleReport_Ikpnu.Report"));
     zq::com::call(report.get(), QStringLiteral("RunPosSaleMxb"),
                   {connString, salefixture::Manager, QDate(2024, 3, 10), QString(), QStringLiteral("分店"), QString()});

@@ -20,9 +20,20 @@ inline std::vector<QPointer<QTimer>> &pendingModalTimers()
     return timers;
 }
 
+// Report windows ask for their criteria on their first activation, which the
+// test main keeps from them (it would come inside whatever dialog a test opens
+// next). A test of that first activation lets it through until it ends.
+inline bool &reportWindowsActivate()
+{
+    static bool on = false;
+    return on;
+}
+inline void letReportWindowsActivate() { reportWindowsActivate() = true; }
+
 // Called as each test ends.
 inline void dropPendingModals()
 {
+    reportWindowsActivate() = false;
     for (const QPointer<QTimer> &t : pendingModalTimers())
         if (t) delete t.data();
     pendingModalTimers().clear();

@@ -31,12 +31,14 @@ class TestConnectionCloser : public ::testing::EmptyTestEventListener {
 // next processed, which in a test is inside whatever dialog it opens next:
 // the criteria dialog would then open over that dialog at a moment that
 // depends on the machine's load. Tests open report windows through the menu
-// and then drive them by their tools, so the activation is kept from them.
+// and then drive them by their tools, so the activation is kept from them
+// unless a test of that activation lets it through.
 class NoReportActivation : public QObject {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        return event->type() == QEvent::WindowActivate && watched->inherits("zq::reportframe::ReportWindow");
+        return event->type() == QEvent::WindowActivate && !zqtest::reportWindowsActivate()
+               && watched->inherits("zq::reportframe::ReportWindow");
     }
 };
 

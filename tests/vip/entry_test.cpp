@@ -154,6 +154,7 @@ TEST_F(Entry, TheMainWindowsMenuAndBirthdayPanelOpenTheListAndTheBirthdays)
     EXPECT_EQ(lists, 1);
 
     // The list's report menu: one summary window, asking for criteria first.
+    zqtest::letReportWindowsActivate();
     bool asked = false;
     zqtest::whenModal<frmRp_VipCardHzb_1>([&asked](frmRp_VipCardHzb_1 *d) {
         asked = true;
