@@ -108,7 +108,14 @@ Table stockBillEntry()
              col("FSaleQty", Money),
              col("FSdyh", "smallint default 0"),
              col("FInStockID", "integer", {C::Store}),
-             col("FOutStockID", "integer", {C::Store})},
+             col("FOutStockID", "integer", {C::Store}),
+             // The sum and count of the line's colour-size rows, kept by the
+             // triggers of both tables, so that the stock engine knows how a
+             // line splits without adding its rows up again. Null until the
+             // upgrade has filled them for stored lines; the engine then
+             // takes the slower detail path for that product.
+             col("FDetailQty", Money),
+             col("FDetailRows", "integer")},
             {},
             {QStringLiteral("create index ix_ICStockBillEntry_bill on ICStockBillEntry (FInterID, FEntryID)"),
              QStringLiteral("create index ix_ICStockBillEntry_item on ICStockBillEntry (FItemID)"),
@@ -240,6 +247,73 @@ language sql stable as $$
                                               current_date) end)
 $$)SQL"),
 
+        // Each line of the given bills gets the sum and count of its
+        // colour-size rows (matched as the stock engine matches them: inner
+        // id, row key and product); only lines whose figures change are
+        // written.
+        QStringLiteral(R"SQL(
+create or replace function zq_SyncLineDetail(p_bills integer[]) returns void language sql volatile as $$
+  update ICStockBillEntry e set FDetailQty = s.tot, FDetailRows = s.n
+  from (select k.FInterID, k.FRowKey, k.FItemID, coalesce(sum(coalesce(d.FQty, 0)), 0) as tot,
+               count(d.FInterID)::integer as n
+        from (select distinct x.FInterID, x.FRowKey, x.FItemID
+              from ICStockBillEntry x join unnest(p_bills) b(id) on x.FInterID = b.id) k
+        left join ICStockBillEntry_1 d
+          on d.FInterID = k.FInterID and d.FRowKey = k.FRowKey and d.FItemID = k.FItemID
+        group by k.FInterID, k.FRowKey, k.FItemID) s
+  where e.FInterID = s.FInterID and e.FRowKey is not distinct from s.FRowKey
+    and e.FItemID is not distinct from s.FItemID
+    and (e.FDetailQty is distinct from s.tot or e.FDetailRows is distinct from s.n)
+$$)SQL"),
+
+        // The triggers that keep them, once per statement, so that a bill's
+        // save or a bulk copy is one pass whatever writes the rows. New lines
+        // start at 0 rows; they are summed at once only when their bill
+        // already has colour-size rows or they came with figures of their own.
+        QStringLiteral(R"SQL(
+create or replace function zq_TrgLineDetail() returns trigger language plpgsql as $$
+begin
+  if TG_TABLE_NAME = 'icstockbillentry' then
+    perform zq_SyncLineDetail(array(
+      select distinct n.FInterID from zq_new n
+      where n.FDetailRows is distinct from 0 or n.FDetailQty is distinct from 0
+         or exists (select 1 from ICStockBillEntry_1 d where d.FInterID = n.FInterID)));
+  elsif TG_OP = 'INSERT' then
+    perform zq_SyncLineDetail(array(select distinct n.FInterID from zq_new n));
+  elsif TG_OP = 'DELETE' then
+    perform zq_SyncLineDetail(array(select distinct o.FInterID from zq_old o));
+  else
+    perform zq_SyncLineDetail(array(select n.FInterID from zq_new n union select o.FInterID from zq_old o));
+  end if;
+  return null;
+end $$)SQL"),
+        // A line moved to another bill, row key or product is summed again.
+        QStringLiteral(R"SQL(
+create or replace function zq_TrgLineDetailKey() returns trigger language plpgsql as $$
+begin
+  perform zq_SyncLineDetail(array[old.FInterID, new.FInterID]);
+  return null;
+end $$)SQL"),
+        QStringLiteral("create or replace trigger zq_LineDetailInsert after insert on ICStockBillEntry "
+                       "referencing new table as zq_new for each statement execute function zq_TrgLineDetail()"),
+        QStringLiteral("create or replace trigger zq_LineDetailKey after update of FInterID, FRowKey, FItemID "
+                       "on ICStockBillEntry for each row when ((old.FInterID, old.FRowKey, old.FItemID) "
+                       "is distinct from (new.FInterID, new.FRowKey, new.FItemID)) "
+                       "execute function zq_TrgLineDetailKey()"),
+        QStringLiteral("create or replace trigger zq_DetailInsert after insert on ICStockBillEntry_1 "
+                       "referencing new table as zq_new for each statement execute function zq_TrgLineDetail()"),
+        QStringLiteral("create or replace trigger zq_DetailDelete after delete on ICStockBillEntry_1 "
+                       "referencing old table as zq_old for each statement execute function zq_TrgLineDetail()"),
+        QStringLiteral("create or replace trigger zq_DetailUpdate after update on ICStockBillEntry_1 "
+                       "referencing old table as zq_old new table as zq_new "
+                       "for each statement execute function zq_TrgLineDetail()"),
+        // Lines stored before the figures existed are summed once; after
+        // that a new line starts at 0 rows.
+        QStringLiteral("select zq_SyncLineDetail(array(select distinct e.FInterID from ICStockBillEntry e "
+                       "where e.FDetailRows is null))"),
+        QStringLiteral("alter table ICStockBillEntry alter column FDetailQty set default 0, "
+                       "alter column FDetailRows set default 0"),
+
         // Every movement of stock by the bills in force dated from p_from
         // (null: from the first) to p_end, one row per line and store it
         // touches, at line level:
@@ -258,7 +332,8 @@ $$)SQL"),
         // line's own amount for what it moves (a sale's takings). Callers
         // apply FSign; FSide tells a receipt ('I', a purchase return too)
         // from an issue ('O'). No other routine repeats these rules.
-        // FLineTid tells apart two legs of identical lines.
+        // FLineTid tells apart two legs of identical lines; FDetailQty and
+        // FDetailRows are the line's colour-size sum and count.
         // p_before_bill keeps only the bills with a lower inner id: the cost
         // chain orders bills by inner id, not by date.
         QStringLiteral("drop function if exists zq_StockLegs(date, date, integer, integer, integer)"),
@@ -269,12 +344,13 @@ create or replace function zq_StockLegs(p_from date, p_end date, p_stock integer
     p_item integer default null, p_skip_bill integer default null, p_before_bill integer default null)
 returns table (FInterID integer, FTranType integer, FDate date, FEntryID integer, FRowKey varchar,
     FStockID integer, FItemID integer, FSign integer, FLineQty numeric, FNetQty numeric, FValue numeric,
-    FSide char, FBillAmount numeric, FLineTid tid)
+    FSide char, FBillAmount numeric, FLineTid tid, FDetailQty numeric, FDetailRows integer)
 language sql stable parallel safe as $$
   select x.FInterID, x.FTranType, x.FDate, x.FEntryID, x.FRowKey, x.stock, x.FItemID, x.sign,
-         x.lineQty, x.netQty, x.value, x.side, x.billAmount, x.ctid
+         x.lineQty, x.netQty, x.value, x.side, x.billAmount, x.ctid, x.FDetailQty, x.FDetailRows
   from (
     select h.FInterID, h.FTranType, h.FDate, coalesce(e.FEntryID, 0) as FEntryID, e.FRowKey, e.FItemID, e.ctid,
+           e.FDetailQty, e.FDetailRows,
            case when coalesce(e.FEntryID, 0) < 0 then 'I' else k.side end as side,
            case when coalesce(e.FEntryID, 0) < 0 then 0
                 when h.FTranType = 27 then round(coalesce(e.FAmount, 0) * (coalesce(e.FQty, 0) - coalesce(e.FSaleQty, 0))
@@ -397,13 +473,16 @@ end $$)SQL"),
 
         // The quantities of zq_StockAt in one statement that the planner can
         // spread over parallel workers (nothing parallel-unsafe in it, no
-        // temporary table), by store, product, colour and size. A line whose
-        // colour-size rows add up to its quantity moves each row's own
-        // quantity; one whose rows add up to 0 (or that has none) moves its
-        // quantity at colour '' size 0; one with a single row moves its
-        // quantity there. What is left, a line of several rows that add up to
-        // something else (goods lent out and partly sold), needs the running
-        // sums of zq_StockDetail: FRedo marks the rows it falls in.
+        // window, no temporary table), by store, product, colour and size.
+        // A line whose colour-size rows add up to its quantity moves each
+        // row's own quantity; one whose rows add up to 0 (or that has none)
+        // moves its quantity at colour '' size 0; one with a single row moves
+        // its quantity there. The line's FDetailQty and FDetailRows say which,
+        // so no step has to gather a line's rows first. What is left, a line
+        // of several rows that add up to something else (goods lent out and
+        // partly sold) or one whose sums are not filled yet, needs the running
+        // sums of zq_StockDetail: FRedo marks the rows it falls in (whatever
+        // colour and size was asked for, so that the product is summed there).
         QStringLiteral(R"SQL(
 create or replace function zq_StockQtyRows(p_base date, p_end date, p_stock integer, p_item integer,
     p_color varchar, p_size integer, p_skip_bill integer, p_before_bill integer)
@@ -431,27 +510,20 @@ begin
                       where e.FYear = v_year and e.FPeriod = v_period and e.FStockID = b.FStockID
                         and e.FItemID = b.FItemID)
     union all
-    select w.FStockID, w.FItemID,
-           case when w.tot = 0 then ''::varchar else coalesce(w.FColor, '')::varchar end,
-           case when w.tot = 0 then 0 else coalesce(w.FSizeID, 0) end,
-           w.FSign * case when w.tot = 0 then case when w.first then w.FNetQty else 0 end
-                          when w.tot = w.FNetQty then w.dq
-                          when w.n = 1 then w.FNetQty
-                          else 0 end,
-           w.tot <> 0 and w.tot <> w.FNetQty and w.n > 1
-    from (
-      select l.FStockID, l.FItemID, l.FSign, l.FNetQty, d.FColor, d.FSizeID, coalesce(d.FQty, 0) as dq,
-             sum(coalesce(d.FQty, 0)) over leg as tot, count(*) over leg as n,
-             d.ctid is not distinct from first_value(d.ctid) over leg as first
-      from zq_StockLegs(p_base, p_end, p_stock, p_item, p_skip_bill, p_before_bill) l
-      left join ICStockBillEntry_1 d
-        on d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
-      -- Price adjustments move no quantity.
-      where l.FEntryID >= 0
-      window leg as (partition by l.FLineTid, l.FSide)
-    ) w
+    select l.FStockID, l.FItemID, coalesce(d.FColor, '')::varchar, coalesce(d.FSizeID, 0),
+           case when d.FInterID is null then case when l.FDetailRows is null then 0 else l.FSign * l.FNetQty end
+                when l.FDetailQty = l.FNetQty then l.FSign * coalesce(d.FQty, 0)
+                when l.FDetailRows = 1 then l.FSign * l.FNetQty
+                else 0 end,
+           l.FDetailRows is null or (d.FInterID is not null and l.FDetailQty <> l.FNetQty and l.FDetailRows > 1)
+    from zq_StockLegs(p_base, p_end, p_stock, p_item, p_skip_bill, p_before_bill) l
+    -- Only lines whose rows carry quantity are split over them.
+    left join ICStockBillEntry_1 d
+      on l.FDetailQty <> 0 and d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
+    -- Price adjustments move no quantity.
+    where l.FEntryID >= 0
   ) r
-  where (p_color is null or r.co = p_color) and (p_size is null or r.sz = p_size)
+  where (p_color is null or r.co = p_color or r.redo) and (p_size is null or r.sz = p_size or r.redo)
   group by r.st, r.it, r.co, r.sz;
 end $$)SQL"),
 

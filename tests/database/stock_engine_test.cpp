@@ -201,3 +201,101 @@ TEST_F(StockQuantityPath, StockBalanceForABoundUserAndSummedOverStores)
             << c.what;
     }
 }
+
+namespace {
+
+// Lines whose figures (FDetailQty, FDetailRows) differ from their
+// colour-size rows summed now.
+const char *const staleLines =
+    "select count(*) from ICStockBillEntry e "
+    "cross join lateral (select coalesce(sum(coalesce(d.FQty, 0)), 0) as q, count(*)::integer as n "
+    "  from ICStockBillEntry_1 d "
+    "  where d.FInterID = e.FInterID and d.FRowKey = e.FRowKey and d.FItemID = e.FItemID) t "
+    "where (e.FDetailQty, e.FDetailRows) is distinct from (t.q, t.n)";
+
+// The quantity path against the valued detail for every store at the end of
+// March, as rows of text.
+std::pair<QStringList, QStringList> bothPaths(AdminSession &s)
+{
+    return {rows(s, QStringLiteral("select %1 from zq_StockAt('2024-04-30')").arg(QLatin1String(quantityRow))),
+            rows(s, QStringLiteral("select %1 from zq_StockDetail(null, '2024-04-30') "
+                                   "group by FStockID, FItemID, FColor, FSizeID having sum(FQty) <> 0")
+                        .arg(QLatin1String(valuedRow)))};
+}
+
+// The same bills in an account set of its own, which the steps below change.
+class LineFigures : public StockQuantityPath {};
+
+}  // namespace
+
+// Every way a line's colour-size rows are written keeps the line's sum and
+// count of them, which the quantity path reads instead of adding the rows up.
+TEST_F(LineFigures, FollowEveryWriteOfTheRows)
+{
+    struct Step {
+        const char *what;
+        QStringList statements;
+        const char *line;       // bill/row key of a line to look at
+        const char *figures;    // its FDetailQty/FDetailRows afterwards
+    };
+    const Step steps[] = {
+        {"rows written before their line",
+         {QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FInStockID, FOutStockID, FDeleted) "
+                         "values (50, 31, '2024-03-12', 1, 2, 0), (51, 112, '2024-03-13', 2, null, 0)"),
+          QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                         "values (50, 300, 'm', 'red', 1, 2), (50, 300, 'm', 'blue', 3, 1)"),
+          QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FAmount) "
+                         "values (50, 0, 300, 'm', 3, 3)")},
+         "50/m", "3/2"},
+        {"several bills in one statement each, two identical lines among them",
+         {QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FAmount) "
+                         "values (51, 0, 100, 'n', 5, 5), (51, 0, 100, 'n', 5, 5), (50, 1, 100, 'o', 1, 1)"),
+          QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                         "values (51, 100, 'n', 'red', 1, 4), (51, 100, 'n', 'blue', 1, 1), "
+                         "(50, 100, 'o', 'red', 3, 1)")},
+         "51/n", "5/2"},
+        {"a row's quantity changed", {QStringLiteral("update ICStockBillEntry_1 set FQty = 3 where FInterID = 51 "
+                                                     "and FColor = 'red'")},
+         "51/n", "4/2"},
+        {"a row moved to another line of its bill",
+         {QStringLiteral("update ICStockBillEntry_1 set FRowKey = 'm', FItemID = 300 where FInterID = 50 "
+                         "and FRowKey = 'o'")},
+         "50/o", "0/0"},
+        {"rows deleted", {QStringLiteral("delete from ICStockBillEntry_1 where FInterID = 50 and FColor = 'blue'")},
+         "50/m", "3/2"},
+        {"a line given another row key", {QStringLiteral("update ICStockBillEntry set FRowKey = 'p' "
+                                                         "where FInterID = 50 and FRowKey = 'm'")},
+         "50/p", "0/0"},
+        {"a line copied with figures of its own and no rows",
+         {QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FAmount, "
+                         "FDetailQty, FDetailRows) values (51, 2, 200, 'q', 2, 2, 9, 3)")},
+         "51/q", "0/0"},
+        {"a line without a row key", {QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, "
+                                                     "FQty, FAmount) values (51, 3, 200, 1, 1)")},
+         "51/", "0/0"},
+        {"the rows of a bill deleted with it",
+         {QStringLiteral("delete from ICStockBillEntry_1 where FInterID = 51 and FItemID = 100")}, "51/n", "0/0"},
+    };
+    AdminSession s({}, dbName);
+    for (const Step &step : steps) {
+        for (const QString &stmt : step.statements) s.exec(stmt);
+        EXPECT_EQ(rows(s, QString::fromLatin1(staleLines)), QStringList{QStringLiteral("0")}) << step.what;
+        const QStringList key = QString::fromLatin1(step.line).split(QLatin1Char('/'));
+        EXPECT_EQ(rows(s,
+                       QStringLiteral("select distinct concat_ws('/', trim_scale(FDetailQty), FDetailRows) "
+                                      "from ICStockBillEntry where FInterID = ? and coalesce(FRowKey, '') = ?"),
+                       {key[0].toInt(), key[1]}),
+                  QStringList{QString::fromLatin1(step.figures)})
+            << step.what;
+        const auto [quantities, valued] = bothPaths(s);
+        EXPECT_EQ(quantities, valued) << step.what;
+    }
+
+    // Lines stored before the figures existed (null) take the valued path
+    // for their products and give the same stock.
+    s.exec(QStringLiteral("update ICStockBillEntry set FDetailQty = null, FDetailRows = null where FInterID in (30, 51)"));
+    const auto [quantities, valued] = bothPaths(s);
+    EXPECT_EQ(quantities, valued);
+    s.exec(QStringLiteral("select zq_SyncLineDetail(array[30, 51])"));
+    EXPECT_EQ(rows(s, QString::fromLatin1(staleLines)), QStringList{QStringLiteral("0")});
+}

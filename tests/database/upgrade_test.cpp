@@ -350,7 +350,34 @@ INSTANTIATE_TEST_SUITE_P(
                        "execute replace(pg_get_functiondef('sp_cacucost'::regproc), "
                        "'31, 22, 24, 225, 25)', '31)'); end $$")},
                    QStringLiteral("select string_agg(md5(prosrc), ',' order by proname) from pg_proc "
-                                  "where proname in ('zq_stocklegs', 'zq_stockkindname', 'sp_cacucost')")}),
+                                  "where proname in ('zq_stocklegs', 'zq_stockkindname', 'sp_cacucost')")},
+        // Before the lines kept the sum and count of their colour-size rows:
+        // stored lines (several rows, one, none, no row key) get them, and
+        // the triggers that keep them are made.
+        OlderShape{"BeforeLineDetailFigures",
+                   {QStringLiteral("drop trigger zq_LineDetailInsert on ICStockBillEntry"),
+                    QStringLiteral("drop trigger zq_LineDetailKey on ICStockBillEntry"),
+                    QStringLiteral("drop trigger zq_DetailInsert on ICStockBillEntry_1"),
+                    QStringLiteral("drop trigger zq_DetailDelete on ICStockBillEntry_1"),
+                    QStringLiteral("drop trigger zq_DetailUpdate on ICStockBillEntry_1"),
+                    QStringLiteral("drop function zq_TrgLineDetail()"), QStringLiteral("drop function zq_TrgLineDetailKey()"),
+                    QStringLiteral("drop function zq_SyncLineDetail(integer[])"),
+                    QStringLiteral("alter table ICStockBillEntry drop column FDetailQty, drop column FDetailRows"),
+                    QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate) values (400, 112, current_date)"),
+                    QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty) values "
+                                   "(400, 0, 1, 'a', 3), (400, 1, 1, 'b', 2), (400, 2, 1, 'c', 1), (400, 3, 1, null, 1)"),
+                    QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                                   "values (400, 1, 'a', 'red', 1, 2), (400, 1, 'a', 'blue', 1, 1), "
+                                   "(400, 1, 'b', 'red', 1, 5)")},
+                   QStringLiteral(
+                       "select (select count(*) from pg_trigger where tgname like 'zq\\_%detail%') || ':' "
+                       "|| (select count(*) from ICStockBillEntry e "
+                       "    cross join lateral (select coalesce(sum(d.FQty), 0) as q, count(*)::integer as n "
+                       "      from ICStockBillEntry_1 d where d.FInterID = e.FInterID and d.FRowKey = e.FRowKey "
+                       "      and d.FItemID = e.FItemID) t "
+                       "    where (e.FDetailQty, e.FDetailRows) is distinct from (t.q, t.n)) || ':' "
+                       "|| (select string_agg(column_default, ',' order by column_name) from information_schema.columns "
+                       "    where table_name = 'icstockbillentry' and column_name in ('fdetailqty', 'fdetailrows'))")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Upgrade, LeavesAnUpToDateSetAsItIs)
