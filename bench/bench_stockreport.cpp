@@ -120,6 +120,10 @@ struct Server : zqbench::PrivateServer {
         QElapsedTimer t;
         t.start();
         zqbench::loadStockFixture(*cn);
+        // The lines' colour-size figures are written once more when their
+        // rows arrive, so the load leaves a dead copy of every line: vacuum
+        // now, as autovacuum would, rather than while the pairs are timed.
+        cn->Execute(QStringLiteral("vacuum analyze ICStockBillEntry"));
         // Four categories over the products, so a category has a quarter of them.
         QSqlQuery q(cn->database());
         q.exec(QStringLiteral("update t_ICItem set FNumber = lpad((FItemID % 4)::text, 2, '0') || '.' || FNumber"));

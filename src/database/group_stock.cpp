@@ -252,7 +252,8 @@ $$)SQL"),
         // id, row key and product); only lines whose figures change are
         // written.
         QStringLiteral(R"SQL(
-create or replace function zq_SyncLineDetail(p_bills integer[]) returns void language sql volatile as $$
+create or replace function zq_SyncLineDetail(p_bills integer[]) returns void language plpgsql volatile as $$
+begin
   update ICStockBillEntry e set FDetailQty = s.tot, FDetailRows = s.n
   from (select k.FInterID, k.FRowKey, k.FItemID, coalesce(sum(coalesce(d.FQty, 0)), 0) as tot,
                count(d.FInterID)::integer as n
@@ -263,40 +264,63 @@ create or replace function zq_SyncLineDetail(p_bills integer[]) returns void lan
         group by k.FInterID, k.FRowKey, k.FItemID) s
   where e.FInterID = s.FInterID and e.FRowKey is not distinct from s.FRowKey
     and e.FItemID is not distinct from s.FItemID
-    and (e.FDetailQty is distinct from s.tot or e.FDetailRows is distinct from s.n)
-$$)SQL"),
+    and (e.FDetailQty is distinct from s.tot or e.FDetailRows is distinct from s.n);
+end $$)SQL"),
 
         // The triggers that keep them, once per statement, so that a bill's
-        // save or a bulk copy is one pass whatever writes the rows. New lines
-        // start at 0 rows; they are summed at once only when their bill
-        // already has colour-size rows or they came with figures of their own.
+        // save or a bulk copy is one pass whatever writes the rows: the rows
+        // a statement writes or deletes are added to or taken off their
+        // lines. New lines start at 0 rows; they are summed at once only
+        // when rows of theirs are already there or they came with figures of
+        // their own (a copy).
         QStringLiteral(R"SQL(
 create or replace function zq_TrgLineDetail() returns trigger language plpgsql as $$
 begin
   if TG_TABLE_NAME = 'icstockbillentry' then
-    perform zq_SyncLineDetail(array(
-      select distinct n.FInterID from zq_new n
-      where n.FDetailRows is distinct from 0 or n.FDetailQty is distinct from 0
-         or exists (select 1 from ICStockBillEntry_1 d where d.FInterID = n.FInterID)));
-  elsif TG_OP = 'INSERT' then
-    perform zq_SyncLineDetail(array(select distinct n.FInterID from zq_new n));
-  elsif TG_OP = 'DELETE' then
-    perform zq_SyncLineDetail(array(select distinct o.FInterID from zq_old o));
-  else
+    if exists (select 1 from zq_new n
+               where n.FDetailRows is distinct from 0 or n.FDetailQty is distinct from 0
+                  or exists (select 1 from ICStockBillEntry_1 d
+                             where d.FInterID = n.FInterID and d.FRowKey = n.FRowKey and d.FItemID = n.FItemID)) then
+      perform zq_SyncLineDetail(array(select distinct n.FInterID from zq_new n));
+    end if;
+    return null;
+  end if;
+  if TG_OP = 'UPDATE' then
+    -- Rows moved between bills (a sale renumbered with its lines in one
+    -- statement) or changed: the lines of both sides are summed again.
     perform zq_SyncLineDetail(array(select n.FInterID from zq_new n union select o.FInterID from zq_old o));
+    return null;
+  end if;
+  if TG_OP = 'DELETE' then
+    update ICStockBillEntry e set FDetailQty = e.FDetailQty - s.q, FDetailRows = e.FDetailRows - s.n
+    from (select o.FInterID, o.FRowKey, o.FItemID, sum(coalesce(o.FQty, 0)) as q, count(*)::integer as n
+          from zq_old o group by o.FInterID, o.FRowKey, o.FItemID) s
+    where e.FInterID = s.FInterID and e.FRowKey = s.FRowKey and e.FItemID = s.FItemID
+      and e.FDetailRows is not null;
+  end if;
+  if TG_OP = 'INSERT' then
+    update ICStockBillEntry e set FDetailQty = e.FDetailQty + s.q, FDetailRows = e.FDetailRows + s.n
+    from (select n.FInterID, n.FRowKey, n.FItemID, sum(coalesce(n.FQty, 0)) as q, count(*)::integer as n
+          from zq_new n group by n.FInterID, n.FRowKey, n.FItemID) s
+    where e.FInterID = s.FInterID and e.FRowKey = s.FRowKey and e.FItemID = s.FItemID
+      and e.FDetailRows is not null;
   end if;
   return null;
 end $$)SQL"),
-        // A line moved to another bill, row key or product is summed again.
+        // A line moved to another bill, row key or product is summed again
+        // from the rows it then matches (rows moved in the same statement
+        // are summed by their own trigger afterwards).
         QStringLiteral(R"SQL(
 create or replace function zq_TrgLineDetailKey() returns trigger language plpgsql as $$
 begin
-  perform zq_SyncLineDetail(array[old.FInterID, new.FInterID]);
-  return null;
+  select coalesce(sum(coalesce(d.FQty, 0)), 0), count(*) into new.FDetailQty, new.FDetailRows
+  from ICStockBillEntry_1 d
+  where d.FInterID = new.FInterID and d.FRowKey = new.FRowKey and d.FItemID = new.FItemID;
+  return new;
 end $$)SQL"),
         QStringLiteral("create or replace trigger zq_LineDetailInsert after insert on ICStockBillEntry "
                        "referencing new table as zq_new for each statement execute function zq_TrgLineDetail()"),
-        QStringLiteral("create or replace trigger zq_LineDetailKey after update of FInterID, FRowKey, FItemID "
+        QStringLiteral("create or replace trigger zq_LineDetailKey before update of FInterID, FRowKey, FItemID "
                        "on ICStockBillEntry for each row when ((old.FInterID, old.FRowKey, old.FItemID) "
                        "is distinct from (new.FInterID, new.FRowKey, new.FItemID)) "
                        "execute function zq_TrgLineDetailKey()"),
@@ -492,7 +516,14 @@ language plpgsql stable set work_mem = '64MB' set jit = off as $$
 declare
   v_year integer := extract(year from p_base)::integer;
   v_period integer := extract(month from p_base)::integer;
+  v_mode text := current_setting('plan_cache_mode');
 begin
+  -- Over every product the plan made for the arguments is several times
+  -- faster than the generic one the cache would switch to after a few
+  -- calls; a single product keeps the cached plan, which saves planning.
+  if p_item is null then
+    perform set_config('plan_cache_mode', 'force_custom_plan', true);
+  end if;
   return query
   select r.st, r.it, r.co, r.sz, sum(r.q), bool_or(r.redo)
   from (
@@ -525,6 +556,7 @@ begin
   ) r
   where (p_color is null or r.co = p_color or r.redo) and (p_size is null or r.sz = p_size or r.redo)
   group by r.st, r.it, r.co, r.sz;
+  perform set_config('plan_cache_mode', v_mode, true);
 end $$)SQL"),
 
         // Stock at the end of p_end by store, product, colour and size: the

@@ -273,8 +273,16 @@ TEST_F(LineFigures, FollowEveryWriteOfTheRows)
         {"a line without a row key", {QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, "
                                                      "FQty, FAmount) values (51, 3, 200, 1, 1)")},
          "51/", "0/0"},
+        {"a bill renumbered with its lines and rows in one statement, as the counter does",
+         {QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FInStockID, FDeleted) "
+                         "values (52, 112, '2024-03-13', 2, 0)"),
+          QStringLiteral("with h as (delete from ICStockBill where FInterID = 51 returning 1), "
+                         "e as (update ICStockBillEntry set FInterID = 52 where FInterID = 51 returning 1), "
+                         "r as (update ICStockBillEntry_1 set FInterID = 52 where FInterID = 51 returning 1) "
+                         "select (select count(*) from h), (select count(*) from e), (select count(*) from r)")},
+         "52/n", "4/2"},
         {"the rows of a bill deleted with it",
-         {QStringLiteral("delete from ICStockBillEntry_1 where FInterID = 51 and FItemID = 100")}, "51/n", "0/0"},
+         {QStringLiteral("delete from ICStockBillEntry_1 where FInterID = 52 and FItemID = 100")}, "52/n", "0/0"},
     };
     AdminSession s({}, dbName);
     for (const Step &step : steps) {
@@ -293,9 +301,9 @@ TEST_F(LineFigures, FollowEveryWriteOfTheRows)
 
     // Lines stored before the figures existed (null) take the valued path
     // for their products and give the same stock.
-    s.exec(QStringLiteral("update ICStockBillEntry set FDetailQty = null, FDetailRows = null where FInterID in (30, 51)"));
+    s.exec(QStringLiteral("update ICStockBillEntry set FDetailQty = null, FDetailRows = null where FInterID in (30, 52)"));
     const auto [quantities, valued] = bothPaths(s);
     EXPECT_EQ(quantities, valued);
-    s.exec(QStringLiteral("select zq_SyncLineDetail(array[30, 51])"));
+    s.exec(QStringLiteral("select zq_SyncLineDetail(array[30, 52])"));
     EXPECT_EQ(rows(s, QString::fromLatin1(staleLines)), QStringList{QStringLiteral("0")});
 }
