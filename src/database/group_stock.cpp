@@ -268,9 +268,9 @@ begin
 end $$)SQL"),
 
         // The triggers that keep them, once per statement, so that a bill's
-        // save or a bulk copy is one pass whatever writes the rows: the rows
-        // a statement writes or deletes are added to or taken off their
-        // lines. New lines start at 0 rows; they are summed at once only
+        // save or a bulk copy is one pass whatever writes the rows: the lines
+        // of the bills whose rows a statement writes or deletes are summed
+        // again. New lines start at 0 rows; they are summed at once only
         // when rows of theirs are already there or they came with figures of
         // their own (a copy).
         QStringLiteral(R"SQL(
@@ -285,25 +285,17 @@ begin
     end if;
     return null;
   end if;
-  if TG_OP = 'UPDATE' then
-    -- Rows moved between bills (a sale renumbered with its lines in one
-    -- statement) or changed: the lines of both sides are summed again.
-    perform zq_SyncLineDetail(array(select n.FInterID from zq_new n union select o.FInterID from zq_old o));
-    return null;
-  end if;
+  -- Summed again from the rows rather than added to: a statement that
+  -- writes lines and their rows together (the counter's save) fires both
+  -- tables' triggers in an order of its own, and each must leave the same.
   if TG_OP = 'DELETE' then
-    update ICStockBillEntry e set FDetailQty = e.FDetailQty - s.q, FDetailRows = e.FDetailRows - s.n
-    from (select o.FInterID, o.FRowKey, o.FItemID, sum(coalesce(o.FQty, 0)) as q, count(*)::integer as n
-          from zq_old o group by o.FInterID, o.FRowKey, o.FItemID) s
-    where e.FInterID = s.FInterID and e.FRowKey = s.FRowKey and e.FItemID = s.FItemID
-      and e.FDetailRows is not null;
-  end if;
-  if TG_OP = 'INSERT' then
-    update ICStockBillEntry e set FDetailQty = e.FDetailQty + s.q, FDetailRows = e.FDetailRows + s.n
-    from (select n.FInterID, n.FRowKey, n.FItemID, sum(coalesce(n.FQty, 0)) as q, count(*)::integer as n
-          from zq_new n group by n.FInterID, n.FRowKey, n.FItemID) s
-    where e.FInterID = s.FInterID and e.FRowKey = s.FRowKey and e.FItemID = s.FItemID
-      and e.FDetailRows is not null;
+    perform zq_SyncLineDetail(array(select distinct o.FInterID from zq_old o));
+  elsif TG_OP = 'INSERT' then
+    perform zq_SyncLineDetail(array(select distinct n.FInterID from zq_new n));
+  else
+    -- Rows moved between bills (a sale renumbered with its lines in one
+    -- statement) or changed: the lines of both sides.
+    perform zq_SyncLineDetail(array(select n.FInterID from zq_new n union select o.FInterID from zq_old o));
   end if;
   return null;
 end $$)SQL"),

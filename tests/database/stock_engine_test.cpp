@@ -281,6 +281,20 @@ TEST_F(LineFigures, FollowEveryWriteOfTheRows)
                          "r as (update ICStockBillEntry_1 set FInterID = 52 where FInterID = 51 returning 1) "
                          "select (select count(*) from h), (select count(*) from e), (select count(*) from r)")},
          "52/n", "4/2"},
+        {"a bill's lines and rows written in one statement, as the counter saves a sale",
+         {QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FInStockID, FDeleted) "
+                         "values (53, 112, '2024-03-14', 2, 0)"),
+          QStringLiteral("with e as (insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FAmount) "
+                         "values (53, 0, 300, 's', 3, 3) returning 1), "
+                         "r as (insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                         "values (53, 300, 's', 'red', 1, 2), (53, 300, 's', 'blue', 3, 1) returning 1) "
+                         "select (select count(*) from e), (select count(*) from r)"),
+          QStringLiteral("with r as (insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                         "values (53, 200, 't', 'red', 1, 1) returning 1), "
+                         "e as (insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FAmount) "
+                         "values (53, 1, 200, 't', 1, 1) returning 1) "
+                         "select (select count(*) from e), (select count(*) from r)")},
+         "53/s", "3/2"},
         {"the rows of a bill deleted with it",
          {QStringLiteral("delete from ICStockBillEntry_1 where FInterID = 52 and FItemID = 100")}, "52/n", "0/0"},
     };
