@@ -12,6 +12,7 @@
 #include "ui/windowplace.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
@@ -31,6 +32,12 @@ void layKeyedGrid(ReportModule &module, ui::FlexGrid &g, const KeyedColumns &col
     for (int c = 0; c < g.Cols(); ++c) {
         g.setColKey(c, QString::fromLatin1(columns[size_t(c)].first));
         g.setTextMatrix(0, c, QString::fromUtf8(columns[size_t(c)].second));
+    }
+    // Until a layout is saved, every caption shows whole.
+    for (int c = 0; c < g.Cols(); ++c) {
+        const int standard = g.ColWidth(c);
+        g.AutoSize(c);
+        g.setColWidth(c, std::max(standard, g.ColWidth(c)));
     }
     g.setAllowUserResizing(ui::FlexGrid::ResizeColumns);
     try {
