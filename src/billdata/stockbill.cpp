@@ -3,6 +3,7 @@
 #include "billdata/module.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/datatypes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -304,9 +305,10 @@ QString RowBatch::insert(const QString &id, const QString &from, QVariantList &v
     for (const QVariantList &r : rows) {
         QJsonObject object;
         for (qsizetype i = 0; i < bound.size() && i < r.size(); ++i) {
-            const QVariant &v = r[i];
-            object.insert(columns[bound[i]].toLower(),
-                          v.isNull() ? QJsonValue() : QJsonValue(v.toString()));
+            // As the value would be bound: money as its exact text, an empty
+            // text as a value, Null as null.
+            const QVariant v = db::bindValue(r[i]);
+            object.insert(columns[bound[i]].toLower(), db::isNull(v) ? QJsonValue() : QJsonValue(v.toString()));
         }
         array.append(object);
     }
