@@ -9,8 +9,10 @@
 // product (quantity and value), by colour and size, and the cost of each
 // counter sale, into tables of its own. Everything the close wrote is
 // compared with it row by row first (a difference exits non-zero); then the
-// year is closed again on each side, each month timed, and the times and
-// ratios printed per month and for the year.
+// year is closed again on each side, each month timed, twice: back to back,
+// and with the balance tables' statistics brought up to date between months
+// (outside the timing); the times and ratios are printed per month and for
+// the year, and compared again after each.
 
 #include "app/appdata.h"
 #include "benchsupport.h"
@@ -21,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 using namespace zq::db;
@@ -307,25 +311,77 @@ bool sameRows()
     return false;
 }
 
-// ZQ_BENCH_EXPLAIN=1: the year closed once more with the server timing
-// every function, so the close's time shows by routine (total and own).
+// The statistics of the balance tables brought up to date, as the server's
+// autovacuum does within the month between two closes.
+void settleStatistics()
+{
+    g_server->cn->Execute(
+        QStringLiteral("analyze ICBal; analyze ICBal_Entry; analyze bare_bal; analyze bare_entry; analyze bare_cost"));
+}
+
+// Each side closes the year from January, each month timed; with `settled`
+// the statistics are brought up to date after each month, outside the
+// timing. The results are compared again afterwards.
+bool timeYear(bool settled, std::vector<double> &system, std::vector<double> &bare)
+{
+    reopenYear();
+    system.assign(12, 0);
+    bare.assign(12, 0);
+    QElapsedTimer t;
+    for (int m = 1; m <= 12; ++m) {
+        t.start();
+        closeThroughSystem(m);
+        system[size_t(m - 1)] = t.nsecsElapsed() / 1e6;
+        if (settled) settleStatistics();
+    }
+    for (int m = 1; m <= 12; ++m) {
+        t.start();
+        closeBare(m);
+        bare[size_t(m - 1)] = t.nsecsElapsed() / 1e6;
+        if (settled) settleStatistics();
+    }
+    return sameRows();
+}
+
+void printYear(const char *title, const std::vector<double> &system, const std::vector<double> &bare)
+{
+    std::printf("\n%s\nmonth   close (ms)   bare (ms)   ratio\n", title);
+    double totalSystem = 0, totalBare = 0;
+    for (int m = 1; m <= 12; ++m) {
+        const double s = system[size_t(m - 1)], b = bare[size_t(m - 1)];
+        totalSystem += s;
+        totalBare += b;
+        std::printf("%5d %12.1f %11.1f %6.2fx\n", m, s, b, s / b);
+    }
+    std::printf("year  %12.1f %11.1f %6.2fx\n", totalSystem, totalBare, totalSystem / totalBare);
+}
+
+// ZQ_BENCH_EXPLAIN=1: January and February closed once more, back to back,
+// with the server timing every function and logging the plan of every
+// statement inside them that takes over a second; both printed.
 void explainClose()
 {
     if (!qEnvironmentVariableIsSet("ZQ_BENCH_EXPLAIN")) return;
     reopenYear();
+    QFile log(g_server->dir.path() + QStringLiteral("/pg/server.log"));
+    const qint64 from = log.size();
     Connection &cn = *g_server->cn;
-    cn.Execute(QStringLiteral("select pg_stat_reset(); set track_functions = 'all'"));
-    for (int m = 1; m <= 12; ++m) cn.Execute(QStringLiteral("select sp_ClosePeriod()"));
+    cn.Execute(QStringLiteral("select pg_stat_reset(); set track_functions = 'all'; load 'auto_explain'; "
+                              "set auto_explain.log_min_duration = 1000; set auto_explain.log_analyze = on; "
+                              "set auto_explain.log_nested_statements = on"));
+    for (int m = 1; m <= 2; ++m) cn.Execute(QStringLiteral("select sp_ClosePeriod()"));
     cn.Execute(QStringLiteral("select pg_stat_force_next_flush()"));
-    cn.Execute(QStringLiteral("select 1"));
+    cn.Execute(QStringLiteral("reset all"));
     Recordset rs;
     rs.Open(QStringLiteral("select funcname, calls, round(total_time)::bigint, round(self_time)::bigint "
                            "from pg_stat_user_functions order by total_time desc limit 15"),
             cn, {}, LockType::ReadOnly);
-    std::printf("\nwhere the close's time goes (12 closes, ms): function, calls, total, own\n");
+    std::printf("\nwhere the time of closing January and February goes (ms): function, calls, total, own\n");
     for (; !rs.Eof(); rs.MoveNext())
         std::printf("  %-28s %6lld %9lld %9lld\n", qPrintable(rs.value(0).toString()), rs.value(1).toLongLong(),
                     rs.value(2).toLongLong(), rs.value(3).toLongLong());
+    if (log.open(QIODevice::ReadOnly) && log.seek(from))
+        std::printf("\nplans over a second:\n%s\n", log.readAll().constData());
 }
 
 }  // namespace
@@ -341,37 +397,24 @@ int main(int argc, char **argv)
                 kProducts, kStores, load.elapsed() / 1000.0);
 
     // The results first.
-    for (int m = 1; m <= 12; ++m) closeThroughSystem(m);
+    for (int m = 1; m <= 12; ++m) {
+        closeThroughSystem(m);
+        settleStatistics();
+    }
     for (int m = 1; m <= 12; ++m) closeBare(m);
     if (!sameRows()) return 1;
 
-    // Then each side once more from January, each month timed.
-    reopenYear();
-    std::vector<double> system(12), bare(12);
-    QElapsedTimer t;
-    for (int m = 1; m <= 12; ++m) {
-        t.start();
-        closeThroughSystem(m);
-        system[size_t(m - 1)] = t.nsecsElapsed() / 1e6;
-    }
-    for (int m = 1; m <= 12; ++m) {
-        t.start();
-        closeBare(m);
-        bare[size_t(m - 1)] = t.nsecsElapsed() / 1e6;
-    }
-    if (!sameRows()) return 1;
-
-    std::printf("\nmonth   close (ms)   bare (ms)   ratio\n");
-    double totalSystem = 0, totalBare = 0;
-    for (int m = 1; m <= 12; ++m) {
-        const double s = system[size_t(m - 1)], b = bare[size_t(m - 1)];
-        totalSystem += s;
-        totalBare += b;
-        std::printf("%5d %12.1f %11.1f %6.2fx\n", m, s, b, s / b);
-    }
-    std::printf("year  %12.1f %11.1f %6.2fx\n", totalSystem, totalBare, totalSystem / totalBare);
-    std::printf("sp_ClosePeriod with sp_CacuCost / bare computation, a year of %d lines: %.2fx (no target yet)\n",
-                kBills * kLinesPerBill, totalSystem / totalBare);
+    // Then the year once more on each side, month after month as a user
+    // catching up closes it, and again with the statistics settled between
+    // months, as they are when a month lies between two closes.
+    std::vector<double> system, bare, settledSystem, settledBare;
+    if (!timeYear(false, system, bare) || !timeYear(true, settledSystem, settledBare)) return 1;
+    printYear("closed back to back:", system, bare);
+    printYear("statistics settled between months:", settledSystem, settledBare);
+    const auto total = [](const std::vector<double> &v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+    std::printf("\nsp_ClosePeriod with sp_CacuCost / bare computation, a year of %d lines: %.2fx back to back, "
+                "%.2fx settled (no target yet)\n",
+                kBills * kLinesPerBill, total(system) / total(bare), total(settledSystem) / total(settledBare));
     explainClose();
     g_server = nullptr;
     return 0;
