@@ -28,10 +28,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <numeric>
+#include <stdexcept>
 #include <vector>
 
 using namespace zq::db;
@@ -82,13 +82,15 @@ const char *const kFixture[] = {
     "case when l.kind in (99, 125) then 40 end "
     "from (select h.FInterID as i, e, h.FTranType as kind, 1 + (h.FInterID * 37 + e * 151) % %PRODUCTS% as item, "
     "             case when h.FTranType = 114 then 1 + (h.FInterID + e) % 2 else 1 + (h.FInterID + e) % 5 end as qty, "
-    "             case when h.FTranType in (112, 114) then 30 + (h.FInterID * 13 + e * 7) % 21 + 0.25 * ((h.FInterID + e) % 4) "
+    "             case when h.FTranType in (112, 114) "
+    "                  then 30 + (h.FInterID * 13 + e * 7) % 21 + 0.25 * ((h.FInterID + e) % 4) "
     "                  when h.FTranType = 115 then 35 + (h.FInterID + e) % 10 "
     "                  when h.FTranType = 99 then 100 else 40 end as price "
     "      from ICStockBill h, generate_series(0, %LINES% - 1) e) l",
     "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
     "select l.FInterID, l.FItemID, l.FRowKey, 'C' || (l.FItemID + l.FEntryID + r) % 3, "
-    "case when l.FItemID % 20 = 0 then 0 else 100100 + (l.FItemID % 10) * 10 + 1 + (l.FInterID + l.FEntryID + r) % 5 end, "
+    "case when l.FItemID % 20 = 0 then 0 "
+    "     else 100100 + (l.FItemID % 10) * 10 + 1 + (l.FInterID + l.FEntryID + r) % 5 end, "
     "case when not l.split then l.FQty when r = 0 then 1 else l.FQty - 1 end "
     "from (select e.*, (e.FInterID + e.FEntryID) % 4 = 0 and e.FQty >= 2 as split from ICStockBillEntry e) l, "
     "generate_series(0, 1) r where r = 0 or l.split",
@@ -242,9 +244,10 @@ void closeThroughSystem(int month)
     const auto year = data::systemProfileValueExact(g_server->connString, QStringLiteral("CurrentYear"));
     const auto period = data::systemProfileValueExact(g_server->connString, QStringLiteral("CurrentPeriod"));
     if (year.value_or(QString()).toInt() != next.year() || period.value_or(QString()).toInt() != next.month()) {
-        std::fprintf(stderr, "closing month %d left the open month at %s-%s\n", month,
-                     qPrintable(year.value_or(QStringLiteral("?"))), qPrintable(period.value_or(QStringLiteral("?"))));
-        std::exit(1);
+        throw std::runtime_error(QStringLiteral("closing month %1 left the open month at %2-%3")
+                                     .arg(month)
+                                     .arg(year.value_or(QStringLiteral("?")), period.value_or(QStringLiteral("?")))
+                                     .toStdString());
     }
 }
 
@@ -288,7 +291,7 @@ QStringList rowsOf(const char *sql)
     return out;
 }
 
-// Row by row; the first differences and the counts by kind of row.
+// Row by row; on a difference the first rows found on one side only.
 bool sameRows()
 {
     const QStringList system = rowsOf(kSystemRows), bare = rowsOf(kBareRows);
@@ -384,11 +387,10 @@ void explainClose()
         std::printf("\nplans over a second:\n%s\n", log.readAll().constData());
 }
 
-}  // namespace
-
-int main(int argc, char **argv)
+// The whole run; a failure returns 1 or throws, the private server taken
+// down either way.
+int run()
 {
-    QCoreApplication app(argc, argv);
     QElapsedTimer load;
     load.start();
     Server server;
@@ -418,4 +420,17 @@ int main(int argc, char **argv)
     explainClose();
     g_server = nullptr;
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        return run();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }

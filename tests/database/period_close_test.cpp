@@ -128,7 +128,8 @@ TEST(MonthClose, LeavesTheNewMonthsBalancesKnownToThePlanner)
     s.exec(QStringLiteral("analyze ICBal; analyze ICBal_Entry"));
     runProcedure(cs, QStringLiteral("sp_ClosePeriod"));
     for (const char *table : {"ICBal", "ICBal_Entry"}) {
-        const QString april = QStringLiteral("select * from %1 where FYear = 2024 and FPeriod = 4").arg(QLatin1String(table));
+        const QString april =
+            QStringLiteral("select * from %1 where FYear = 2024 and FPeriod = 4").arg(QLatin1String(table));
         const int actual = s.column(QStringLiteral("select count(*) from (%1) t").arg(april)).value(0).toInt();
         ASSERT_GT(actual, 1) << table;
         EXPECT_EQ(estimatedRows(s, april), actual) << table;
