@@ -41,6 +41,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -190,7 +191,10 @@ struct Server : zqbench::PrivateServer {
     qint64 count(const QString &sql) const
     {
         QSqlQuery q(cn->database());
-        if (!q.exec(sql) || !q.next()) return -1;
+        if (!q.exec(sql) || !q.next()) {
+            std::fprintf(stderr, "check query failed: %s\n", qPrintable(q.lastError().text()));
+            return -1;
+        }
         return q.value(0).toLongLong();
     }
 };
@@ -676,6 +680,11 @@ bool g_checksFailed = false;
 // Runs every check; false (and each fault printed) when one fails.
 bool checkAfterTills()
 {
+    // Thousands of new rows since the last analyze: with stale statistics the
+    // lent-line check was planned as a scan per lent line and ran into the
+    // statement time-out.
+    QSqlQuery analyze(g_server->cn->database());
+    analyze.exec(QStringLiteral("analyze ICStockBill, ICStockBillEntry, ICStockBillEntry_1, Vip, VipJf_History"));
     bool ok = true;
     for (const Check &c : kChecks) {
         const QString sql = c.sql ? QString::fromLatin1(c.sql)

@@ -26,25 +26,36 @@ namespace {
 // when the number is drawn.
 const char *const NumberMark = ",单号:";
 
+// The query of one row (id, no) that draws a new sale's inner id and its
+// number of the day; its values are appended to `values`.
+QString saleNumbering(const QDate &date, const QString &prefix, QVariantList &values)
+{
+    const QString head = (prefix.isEmpty() ? billNoPrefix(kind::CounterSale) : prefix)
+                         + date.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-');
+    values << head << QString::number(kind::CounterSale) << date;
+    return QStringLiteral("select id, ? || lpad(seq::text, greatest(3, length(seq::text)), '0') as no "
+                          "from (select zq_NewInterID(0) as id, zq_NextBillSeq(?, ?) as seq) n");
+}
+
 // Draws a new sale's inner id and number and moves its rows from the
 // provisional id to them, in one statement. Returns the id.
 int takeProvisional(db::Connection &cn, int provisional, const QDate &date, const QString &prefix, QString &billNo)
 {
-    const QString head = (prefix.isEmpty() ? billNoPrefix(kind::CounterSale) : prefix)
-                         + date.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-');
+    QVariantList values;
+    const QString numbering = saleNumbering(date, prefix, values);
+    values << provisional << provisional << provisional << int(QString::fromUtf8(NumberMark).size())
+           << QString::fromUtf8(NumberMark) << provisional;
     auto rs = cn.OpenRecordset(
-        QStringLiteral(
-            "with d as (select zq_NewInterID(0) as id, zq_NextBillSeq(?, ?) as seq), "
-            "n as (select id, ? || lpad(seq::text, greatest(3, length(seq::text)), '0') as no from d), "
-            "h as (update ICStockBill b set FInterID = n.id, FBillNo = n.no from n where b.FInterID = ? returning 1), "
-            "e as (update ICStockBillEntry l set FInterID = n.id from n where l.FInterID = ? returning 1), "
-            "s as (update ICStockBillEntry_1 r set FInterID = n.id from n where r.FInterID = ? returning 1), "
-            "j as (update VipJf_History v set FBillInterID = n.id, "
-            "FMemo = case when right(v.FMemo, ?) = ? then v.FMemo || n.no else v.FMemo end "
-            "from n where v.FBillInterID = ? returning 1) "
-            "select id, no from n"),
-        {QString::number(kind::CounterSale), date, head, provisional, provisional, provisional,
-         int(QString::fromUtf8(NumberMark).size()), QString::fromUtf8(NumberMark), provisional});
+        QStringLiteral("with n as materialized (") + numbering
+            + QStringLiteral(
+                "), h as (update ICStockBill b set FInterID = n.id, FBillNo = n.no from n where b.FInterID = ? returning 1), "
+                "e as (update ICStockBillEntry l set FInterID = n.id from n where l.FInterID = ? returning 1), "
+                "s as (update ICStockBillEntry_1 r set FInterID = n.id from n where r.FInterID = ? returning 1), "
+                "j as (update VipJf_History v set FBillInterID = n.id, "
+                "FMemo = case when right(v.FMemo, ?) = ? then v.FMemo || n.no else v.FMemo end "
+                "from n where v.FBillInterID = ? returning 1) "
+                "select id, no from n"),
+        values);
     billNo = rs->value(1).toString();
     return rs->value(0).toInt();
 }
@@ -99,19 +110,33 @@ QVariant saleValue(const Currency &c) { return QVariant::fromValue(c); }
 
 void applyMemberSale(db::Connection &cn, const MemberSale &sale, const Currency &amountBogusToVip)
 {
-    moveMemberSale(cn, sale.interId, 1);
-    cn.Execute(QStringLiteral("update Vip set FEditTime = localtimestamp(0), "
-                              "FBogus = case when coalesce(FSumBuyAmount, 0) >= ? then 0 else FBogus end "
-                              "where FVipID = ?"),
-               {saleValue(amountBogusToVip), sale.vipId});
-    const QString journal = QStringLiteral("insert into VipJf_History (FBillInterID, FVipID, FDate, Fjf, "
-                                           "FBiller, FMemo) values (?, ?, ?, ?, ?, ?)");
-    cn.Execute(journal, {sale.interId, sale.vipId, sale.date, saleValue(sale.points), sale.biller,
-                         QStringLiteral("消费增加积分,消费金额：") + sale.sumAmount.roundHalfAwayFromZero(2).toString(2)});
-    if (!sale.jfExchange.isZero())
-        cn.Execute(journal, {sale.interId, sale.vipId, sale.date, saleValue(-sale.jfExchange), sale.biller,
-                             QStringLiteral("积分兑换金额：") + sale.getJfAmount.roundHalfAwayFromZero(2).toString(2)
-                                 + QString::fromUtf8(NumberMark) + sale.billNo});
+    // One statement: the member's purchases and points with the sale's
+    // header (the full member test on the new purchases), the sale's
+    // journal rows in force, and the new journal rows, which the update of
+    // the old ones does not see.
+    QVariantList values{sale.interId, saleValue(amountBogusToVip), sale.vipId, sale.interId};
+    QString rows = QStringLiteral("(?, ?, ?, ?, ?, ?)");
+    values << sale.interId << sale.vipId << sale.date << saleValue(sale.points) << sale.biller
+           << QStringLiteral("消费增加积分,消费金额：") + sale.sumAmount.roundHalfAwayFromZero(2).toString(2);
+    if (!sale.jfExchange.isZero()) {
+        rows += QStringLiteral(", (?, ?, ?, ?, ?, ?)");
+        values << sale.interId << sale.vipId << sale.date << saleValue(-sale.jfExchange) << sale.biller
+               << QStringLiteral("积分兑换金额：") + sale.getJfAmount.roundHalfAwayFromZero(2).toString(2)
+                      + QString::fromUtf8(NumberMark) + sale.billNo;
+    }
+    cn.Execute(
+        QStringLiteral(
+            "with h as (select coalesce(FSumAmount, 0) as amount, coalesce(FSumJf, 0) - coalesce(FJfExchange, 0) as jf, "
+            "FVipID from ICStockBill where FInterID = ?), "
+            "v as (update Vip v set FSumBuyAmount = coalesce(v.FSumBuyAmount, 0) + h.amount, "
+            "FSumJf_Un = coalesce(v.FSumJf_Un, 0) + h.jf, FSumJf = coalesce(v.FSumJf, 0) + h.jf, "
+            "FEditTime = localtimestamp(0), "
+            "FBogus = case when coalesce(v.FSumBuyAmount, 0) + h.amount >= ? then 0 else v.FBogus end "
+            "from h where v.FVipID = ? and v.FVipID = h.FVipID returning 1), "
+            "j as (update VipJf_History set FDeleted = 0 where FBillInterID = ? returning 1) "
+            "insert into VipJf_History (FBillInterID, FVipID, FDate, Fjf, FBiller, FMemo) values ")
+            + rows,
+        values);
 }
 
 void removeMemberJournal(db::Connection &cn, int interId)
@@ -205,55 +230,85 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                 addRetailSizeRow(rows.sizes, rowKey, g[GItem], g[GColor], g[GSize], g[GQty]);
             }
 
-            // A new sale is written under a provisional id of this session
-            // (no other session has the same one) and takes its id and
-            // number in the last statement before the commit, so the
-            // counter rows they come from are locked for milliseconds and
-            // the tills do not queue there for a whole sale.
-            const bool fresh = StockBillID <= 0;
-            if (fresh)
-                interId = -c.OpenRecordset(QStringLiteral("select pg_backend_pid() as pid"))->value(0).toInt();
-            else
-                interId = takeBillId(c, StockBillID, kind::CounterSale, BillDate, billNo, saleRemoval(), BillNoBegChar);
+            // Lines that sell from a lent line or a VIP order move its sold
+            // quantity after the write; a sale with none skips that.
+            bool refs = false;
+            for (const QVariantList &l : lines) {
+                const QVariant &ref = l[RRefInter];
+                if (!ref.isNull() && ref.toString() != QLatin1String("0") && !ref.toString().isEmpty()) refs = true;
+            }
 
-            // 4. The header, then the lines and their size rows.
-            c.Execute(QStringLiteral(
-                          "insert into ICStockBill (FInterID, FTranType, FDate, FOutStockID, FBillerID, FYear, FPeriod, "
-                          "FSysTime, FVipID, FBillNo, FGetCash, FBzkBillAmount, FSumQty, FSumAmount, FSumRetailAmount, "
-                          "FSumZkAmount, FGetDyq, FGetBlank, FSumCost, FSumProfit, FSumOddMent, FRemark, FClassName, "
-                          "FSettleID, FQkAmount, FOrgaID, FGetAmount, FChange, FSumJf, FSeason, FMonth, FJfExchange, "
-                          "FGetJfAmount, FMachine, FPosGetMoney, FGetQk, FPrintTimes, FDeleted, FCheckerID) "
-                          "values (?, 99, ?, ?, ?, ?, ?, localtimestamp(0), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
-                      {interId, BillDate, StockID, BillerID, BillDate.year(), BillDate.month(), VipID, billNo,
-                       saleValue(GetCash), saleValue(sale.amount), saleValue(sumQty), saleValue(SumAmount), saleValue(sumRetail),
-                       saleValue(sale.discount + OddMent), saleValue(GetDyq), saleValue(GetBlank), saleValue(sumCost), saleValue(SumAmount - sumCost),
-                       saleValue(OddMent), BillRemark, ClassName, QkAmount.isZero() ? 0 : 1, saleValue(QkAmount), VipID,
-                       saleValue(GetAmount), saleValue(ChangeAmount), saleValue(points), seasonText(BillDate), monthText(BillDate),
-                       saleValue(JfExchange), saleValue(GetJfAmount), Machine, posGetMoney, saleValue(GetQk), printTimes});
-            rows.lines.write(c, interId);
-            giftLines.write(c, interId);
-            rows.sizes.write(c, interId);
+            // A new sale that writes nothing after its rows (no member, no
+            // lent or order line) draws its id and number in the statement
+            // that writes it. Any other new sale is written under a
+            // provisional id of this session (no other session has the same
+            // one) and takes its id and number in the last statement before
+            // the commit. Either way the counter rows they come from are
+            // locked for milliseconds, so the tills do not queue there.
+            const bool fresh = StockBillID <= 0;
+            const bool drawNow = fresh && VipID <= 0 && !refs;
+            if (!fresh) interId = takeBillId(c, StockBillID, kind::CounterSale, BillDate, billNo, saleRemoval(), BillNoBegChar);
+            QString ids;
+            QVariantList values;
+            if (drawNow) {
+                ids = saleNumbering(BillDate, BillNoBegChar, values);
+            } else {
+                ids = fresh ? QStringLiteral("select -pg_backend_pid() as id, ?::varchar as no")
+                            : QStringLiteral("select ?::integer as id, ?::varchar as no");
+                if (!fresh) values << interId;
+                values << billNo;
+            }
+
+            // 4. The header, the lines and their size rows, in one statement.
+            QString sql = QStringLiteral("with d as materialized (") + ids + QStringLiteral(
+                "), h as (insert into ICStockBill (FInterID, FTranType, FDate, FOutStockID, FBillerID, FYear, FPeriod, "
+                "FSysTime, FVipID, FBillNo, FGetCash, FBzkBillAmount, FSumQty, FSumAmount, FSumRetailAmount, "
+                "FSumZkAmount, FGetDyq, FGetBlank, FSumCost, FSumProfit, FSumOddMent, FRemark, FClassName, "
+                "FSettleID, FQkAmount, FOrgaID, FGetAmount, FChange, FSumJf, FSeason, FMonth, FJfExchange, "
+                "FGetJfAmount, FMachine, FPosGetMoney, FGetQk, FPrintTimes, FDeleted, FCheckerID) "
+                "values ((select id from d), 99, ?, ?, ?, ?, ?, localtimestamp(0), ?, (select no from d), ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0))");
+            values << BillDate << StockID << BillerID << BillDate.year() << BillDate.month() << VipID
+                   << saleValue(GetCash) << saleValue(sale.amount) << saleValue(sumQty) << saleValue(SumAmount)
+                   << saleValue(sumRetail) << saleValue(sale.discount + OddMent) << saleValue(GetDyq)
+                   << saleValue(GetBlank) << saleValue(sumCost) << saleValue(SumAmount - sumCost)
+                   << saleValue(OddMent) << BillRemark << ClassName << (QkAmount.isZero() ? 0 : 1)
+                   << saleValue(QkAmount) << VipID << saleValue(GetAmount) << saleValue(ChangeAmount)
+                   << saleValue(points) << seasonText(BillDate) << monthText(BillDate) << saleValue(JfExchange)
+                   << saleValue(GetJfAmount) << Machine << posGetMoney << saleValue(GetQk) << printTimes;
+            int part = 0;
+            for (const RowBatch *batch : {&rows.lines, &giftLines, &rows.sizes}) {
+                if (batch->rows.isEmpty()) continue;
+                sql += QStringLiteral(", w%1 as (").arg(++part) + batch->insert(QStringLiteral("d.id"), QStringLiteral("d, "), values)
+                       + QLatin1Char(')');
+            }
+            sql += QStringLiteral(" select id, no from d");
+            auto written = c.OpenRecordset(sql, values);
+            interId = written->value(0).toInt();
+            billNo = written->value(1).toString();
 
             // 5. The member: purchases, points and the journal. Points spent
             // must be there, the member's row locked.
             if (VipID > 0) {
                 auto member = c.OpenRecordset(
-                    QStringLiteral("select coalesce(FSumJf_Un, 0) as FSumJf_Un from Vip where FVipID = ? for update"),
-                    {VipID});
-                const Currency held = member->Eof() ? Currency() : member->Fields(QStringLiteral("FSumJf_Un")).toCurrency();
+                    QStringLiteral("select (select coalesce(FSumJf_Un, 0) from Vip where FVipID = ? for update) as FSumJf_Un, "
+                                   "(select count(*) from t_User where FUserID = ?) as FBillers, "
+                                   "(select min(FUserName) from t_User where FUserID = ?) as FUserName"),
+                    {VipID, BillerID, BillerID});
+                const QVariant heldValue = member->Fields(QStringLiteral("FSumJf_Un")).Value();
+                const Currency held = heldValue.isNull() ? Currency() : Currency::fromVariant(heldValue);
                 if (JfExchange > held)
                     zq::raise(QStringLiteral("可用积分不足，不能保存！"));
-                auto biller = c.OpenRecordset(QStringLiteral("select FUserName from t_User where FUserID = ?"), {BillerID});
-                if (biller->Eof()) zq::raise(QStringLiteral("操作员（%1）不存在！").arg(BillerID));
-                const MemberSale memberSale{interId, VipID, BillDate, points, biller->Fields(QStringLiteral("FUserName")).toString(),
+                if (member->Fields(QStringLiteral("FBillers")).toInt() == 0)
+                    zq::raise(QStringLiteral("操作员（%1）不存在！").arg(BillerID));
+                const MemberSale memberSale{interId, VipID, BillDate, points, member->Fields(QStringLiteral("FUserName")).toString(),
                                 SumAmount, JfExchange, GetJfAmount, billNo};
                 applyMemberSale(c, memberSale, AmountBogusToVip);
             }
 
             // 6. The lent and order lines sold from, and the orders sold out.
-            moveReferencedQty(c, interId, QStringLiteral("FSaleQty"), true, 1);
-            if (AutoDelRefBill) {
+            if (refs) moveReferencedQty(c, interId, QStringLiteral("FSaleQty"), true, 1);
+            if (AutoDelRefBill && refs) {
                 const QString refs = QStringLiteral("select FRefInterID from ICStockBillEntry "
                                                     "where FInterID = ? and FRefTranType = 21");
                 c.Execute(QStringLiteral("delete from ICOrderEntry e where e.FInterID in (%1) "
@@ -271,7 +326,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             if (StockBillID > 0) PublicData().RecacuSptjd(c, interId);
 
             // 8. A new sale's id and number.
-            if (fresh) interId = takeProvisional(c, interId, BillDate, BillNoBegChar, billNo);
+            if (fresh && !drawNow) interId = takeProvisional(c, interId, BillDate, BillNoBegChar, billNo);
         });
     } catch (const zq::Error &e) {
         zq::raise(e.description());

@@ -3,6 +3,11 @@
 #include "billdata/module.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/datatypes.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace zq::billdata {
 
@@ -279,6 +284,37 @@ void RowBatch::write(db::Connection &cn, int interId) const
         }
         cn.Execute(head + tuples.join(QStringLiteral(", ")), values);
     }
+}
+
+QString RowBatch::insert(const QString &id, const QString &from, QVariantList &values) const
+{
+    // The rows travel as one JSON value read into the table's row type, so
+    // each column takes its own type and the statement stays small to plan
+    // whatever the number of rows.
+    QStringList exprs;
+    QList<qsizetype> bound;   // the columns that take a value, in order
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        QString mark = marks[c];
+        if (mark.contains(QLatin1Char('?'))) {
+            mark.replace(QLatin1Char('?'), QStringLiteral("r.") + columns[c].toLower());
+            bound << c;
+        }
+        exprs << mark;
+    }
+    QJsonArray array;
+    for (const QVariantList &r : rows) {
+        QJsonObject object;
+        for (qsizetype i = 0; i < bound.size() && i < r.size(); ++i) {
+            // As the value would be bound: money as its exact text, an empty
+            // text as a value, Null as null.
+            const QVariant v = db::bindValue(r[i]);
+            object.insert(columns[bound[i]].toLower(), db::isNull(v) ? QJsonValue() : QJsonValue(v.toString()));
+        }
+        array.append(object);
+    }
+    values << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    return QStringLiteral("insert into %1 (FInterID, %2) select %3, %4 from %5jsonb_populate_recordset(null::%1, ?::jsonb) r")
+        .arg(table, columns.join(QStringLiteral(", ")), id, exprs.join(QStringLiteral(", ")), from);
 }
 
 void RetailRows::write(db::Connection &cn, int interId) const

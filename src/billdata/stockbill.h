@@ -132,6 +132,10 @@ struct RowBatch {
     QStringList marks;     // one per column: "?" or an expression of one "?"
     QList<QVariantList> rows;
     void write(db::Connection &cn, int interId) const;
+    // One insert of every row with `id` (an SQL expression over the
+    // relations of `from`, e.g. "d, ") as FInterID, for a statement that
+    // writes several tables at once; its one value is appended to `values`.
+    QString insert(const QString &id, const QString &from, QVariantList &values) const;
 };
 // A retail bill's lines and size rows, made before the bill's id is drawn
 // so that the draw (and its counter row's lock) comes last.

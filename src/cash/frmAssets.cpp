@@ -191,12 +191,8 @@ CashHeaderWindow::Shown frmAssets::loadBill()
                        "left join t_User u on u.FUserID = t1.FBillerID "
                        "where t1.FInterID = ? and t1.FTranType = 120"),
         {m_modifyId});
-    Shown s;
-    if (rs->Eof()) return s;
-    s.found = true;
-    s.date = rs->Fields(QStringLiteral("FDate")).toDate();
-    s.checkerId = rs->Fields(QStringLiteral("FCheckerID")).toInt();
-    s.deleted = rs->Fields(QStringLiteral("FDeleted")).toInt() != 0;
+    Shown s = shownOf(*rs);
+    if (!s.found) return s;
     s.frozen = rs->Fields(QStringLiteral("FInit")).toInt() != 0;
     m_completePeriod = rs->Fields(QStringLiteral("FCompletePeriod")).toInt();
     m_completeAmount = rs->Fields(QStringLiteral("FCompleteAmount")).toCurrency();

@@ -74,12 +74,8 @@ CashHeaderWindow::Shown frmInCome::loadBill()
                        "where t1.FInterID = ? and t1.FTranType = ?")
             .arg(accountColumn()),
         {m_modifyId, m_kind});
-    Shown s;
-    if (rs->Eof()) return s;
-    s.found = true;
-    s.date = rs->Fields(QStringLiteral("FDate")).toDate();
-    s.checkerId = rs->Fields(QStringLiteral("FCheckerID")).toInt();
-    s.deleted = rs->Fields(QStringLiteral("FDeleted")).toInt() != 0;
+    Shown s = shownOf(*rs);
+    if (!s.found) return s;
     txtDate->setDate(s.date);
     txtExp->setText(rs->Fields(QStringLiteral("FRemark")).toString());
     setCashRecord(txtAcct, rs, "FAcctID", "FAcctNumber", "FAcctName");

@@ -99,6 +99,17 @@ void CashHeaderWindow::layOut(std::initializer_list<QWidget *> boxes, QPushButto
     grid->addLayout(side, 0, 1, row + 1, 1);
 }
 
+CashHeaderWindow::Shown CashHeaderWindow::shownOf(db::Recordset &rs)
+{
+    Shown s;
+    if (rs.Eof()) return s;
+    s.found = true;
+    s.date = rs.Fields(QStringLiteral("FDate")).toDate();
+    s.checkerId = rs.Fields(QStringLiteral("FCheckerID")).toInt();
+    s.deleted = rs.Fields(QStringLiteral("FDeleted")).toInt() != 0;
+    return s;
+}
+
 bool CashHeaderWindow::refuse(ui::SuperTextbox *box, const QString &message, int icon)
 {
     ui::MsgBox(message, icon);
@@ -203,12 +214,8 @@ CashHeaderWindow::Shown frmJkd::loadBill()
                        "where t1.FInterID = ? and t1.FTranType = ?")
             .arg(accountColumn()),
         {m_modifyId, m_kind});
-    Shown s;
-    if (rs->Eof()) return s;
-    s.found = true;
-    s.date = rs->Fields(QStringLiteral("FDate")).toDate();
-    s.checkerId = rs->Fields(QStringLiteral("FCheckerID")).toInt();
-    s.deleted = rs->Fields(QStringLiteral("FDeleted")).toInt() != 0;
+    Shown s = shownOf(*rs);
+    if (!s.found) return s;
     s.frozen = m_kind == 104 && rs->Fields(QStringLiteral("FRef")).toInt() == -1;
     txtDate->setDate(s.date);
     txtExp->setText(rs->Fields(QStringLiteral("FRemark")).toString());
@@ -318,12 +325,8 @@ CashHeaderWindow::Shown frmCash_Db::loadBill()
                        "left join t_User u on u.FUserID = t1.FBillerID "
                        "where t1.FInterID = ? and t1.FTranType = 105"),
         {m_modifyId});
-    Shown s;
-    if (rs->Eof()) return s;
-    s.found = true;
-    s.date = rs->Fields(QStringLiteral("FDate")).toDate();
-    s.checkerId = rs->Fields(QStringLiteral("FCheckerID")).toInt();
-    s.deleted = rs->Fields(QStringLiteral("FDeleted")).toInt() != 0;
+    Shown s = shownOf(*rs);
+    if (!s.found) return s;
     txtDate->setDate(s.date);
     txtExp->setText(rs->Fields(QStringLiteral("FRemark")).toString());
     setCashRecord(txtInAcct, rs, "FInAcctID", "FInNumber", "FInName");

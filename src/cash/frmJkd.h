@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 
 namespace zq::ui { class SuperTextbox; }
+namespace zq::db { class Recordset; }
 
 namespace zq::cash {
 
@@ -52,6 +53,9 @@ protected:
         bool deleted = false;
         bool frozen = false;   // made by another bill (FRefBillInterID -1)
     };
+    // What every loaded header says of itself (FDate, FCheckerID,
+    // FDeleted); not found when the query found no row.
+    static Shown shownOf(db::Recordset &rs);
     virtual Shown loadBill() = 0;
     virtual void setEditable(bool editable) = 0;
     // Refuses the first bad box (message, focus); true when all are good.

@@ -28,6 +28,13 @@ Table classTable(const QString &name, std::vector<Column> extra = {})
             {QStringLiteral("create index ix_%1_number on %1 (FNumber)").arg(name)}};
 }
 
+// A class table with further indexes.
+Table withIndexes(Table t, const QStringList &indexes)
+{
+    t.extra += indexes;
+    return t;
+}
+
 // The work shifts: a class table like the other small lists. Older
 // account sets had a bare list of names here; their rows get ids and
 // records at the upgrade (ShiftSeed), so the id starts as 0 for them.
@@ -328,7 +335,9 @@ Group groupArchive()
         classTable(QStringLiteral("t_ExpenseItem"),
                    {groupPath(1), groupPath(2), groupPath(3), category(),
                     {QStringLiteral("FObjClassID"), QStringLiteral("integer default 0")}}),
-        classTable(QStringLiteral("t_ICItem"),
+        // A scanned code finds its product by style number or product
+        // barcode.
+        withIndexes(classTable(QStringLiteral("t_ICItem"),
                    {text("FModel"), text("FProductNo", 80), text("FShopNumber", 20),
                     {QStringLiteral("FSizeID"), QStringLiteral("integer default 0"), {ArchiveClass::Size}}, money("FPurPrice"),
                     money("FPurPrice_Freight"), money("FPjCost"), money("FRetailPrice_1"), text("FInputer", 50),
@@ -346,6 +355,8 @@ Group groupArchive()
                     {QStringLiteral("fpresenditem"), QStringLiteral("smallint default 0")},
                     // Not 0: left out of the stock-management build's stock balance.
                     {QStringLiteral("FUnSaler"), QStringLiteral("integer default 0")}}),
+                    {QStringLiteral("create index ix_t_ICItem_productno on t_ICItem (FProductNo)"),
+                     QStringLiteral("create index ix_t_ICItem_barcode on t_ICItem (FBarCode_Ikpo)")}),
         classTable(QStringLiteral("t_Stock"), {{QStringLiteral("FVirtual"), QStringLiteral("smallint default 0")},
                                                category(), text("FBegChar", 20)}),
         classTable(QStringLiteral("t_PriceStyle"), {text("FFormula", 1000)}),

@@ -254,6 +254,14 @@ begin
   group by t.cls, t.item
   having sum(t.amount) <> 0;
 
+  -- The statistics of the balance tables know nothing yet of the month just
+  -- written, and autovacuum may not take them for a month or more (a month's
+  -- rows are a few per cent of a large table): the planner would take the
+  -- new open month for empty and join its rows by nested loops in every
+  -- stock question of it, the next close's too (tens of seconds). Taken
+  -- here, they commit with the close.
+  analyze ICBal, ICBal_Entry;
+
   perform zq_SetSetting('CurrentYear', v_nyear::varchar);
   perform zq_SetSetting('CurrentPeriod', v_nperiod::varchar);
 end $$)SQL"),

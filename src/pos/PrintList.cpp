@@ -61,31 +61,39 @@ int intField(db::Recordset &rs, const char *name)
 
 // The receipt rows: one per colour and size row of each line, the sale's
 // header repeated on each, the member's debt and the amounts in words bound.
+// The header is read first on its own and the look-ups by key are
+// subqueries, so the statement is planned in about a millisecond, not five.
 const char *const ReceiptQuery = R"SQL(
-select h.FInterID, h.FSysTime, h.FSumQty, h.FSumAmount, h.FBillNo, h.FYear, h.FPeriod,
-       extract(day from h.FDate)::integer as FDay, h.FGetAmount, h.FSumZkAmount, h.FJfExchange, h.FMachine,
-       h.FChange, h.FSumRetailAmount, h.FGetBlank, h.FGetDyq, h.FGetJfAmount, h.FQkAmount,
-       ?::numeric as FEndQk, ?::numeric - coalesce(h.FQkAmount, 0) as FBegQk,
-       st.FName as FStockName, e.FMemo, i.FName as FItemName, i.FProductNo, i.FUnit, i.FPp as Fpp, i.FShortName,
-       coalesce(i.FName, '') || coalesce(i.FProductNo, '') as FItemProductNo, d.FColor,
-       coalesce(sz.FName, '') as FSize,
+with h as materialized (
+    select h.FInterID, h.FSysTime, h.FSumQty, h.FSumAmount, h.FBillNo, h.FYear, h.FPeriod,
+           extract(day from h.FDate)::integer as FDay, h.FGetAmount, h.FSumZkAmount, h.FJfExchange, h.FMachine,
+           h.FChange, h.FSumRetailAmount, h.FGetBlank, h.FGetDyq, h.FGetJfAmount, h.FQkAmount,
+           ?::numeric as FEndQk, ?::numeric - coalesce(h.FQkAmount, 0) as FBegQk, st.FName as FStockName,
+           ?::varchar as FAmount_Dx, ?::varchar as FAmount_Dx_2,
+           (select u.FUserName from t_User u where u.FUserID = h.FBillerID) as FBiller,
+           case when coalesce(h.FPrintTimes, 0) <> 0 then '〖复印〗' else '' end as FCopy,
+           coalesce(v.FVipNo, '') as FVipNo, coalesce(v.FOwner, '') as FOwner, v.FPhone, v.FAddress, v.FSumJf,
+           v.FSumJf_Un
+    from ICStockBill h
+    join t_Stock st on st.FItemID = h.FOutStockID
+    left join Vip v on v.FVipID = h.FVipID and coalesce(h.FVipID, 0) > 0
+    where h.FInterID = ?)
+select h.FInterID, h.FSysTime, h.FSumQty, h.FSumAmount, h.FBillNo, h.FYear, h.FPeriod, h.FDay, h.FGetAmount,
+       h.FSumZkAmount, h.FJfExchange, h.FMachine, h.FChange, h.FSumRetailAmount, h.FGetBlank, h.FGetDyq,
+       h.FGetJfAmount, h.FQkAmount, h.FEndQk, h.FBegQk, h.FStockName, e.FMemo, i.FName as FItemName, i.FProductNo,
+       i.FUnit, i.FPp as Fpp, i.FShortName, coalesce(i.FName, '') || coalesce(i.FProductNo, '') as FItemProductNo,
+       d.FColor, coalesce(sz.FName, '') as FSize,
        i.FProductNo || '-' || coalesce(d.FColor, '') || ' ' || sz.FName as FProductNo_Color_Size,
        d.FQty, e.FPrice, e.FAmount, e.FRetailPrice, round(coalesce(e.FZkRate, 0) / 100, 2) as FZkRate,
-       em.FName as FSaler, case when coalesce(e.FPreSend, 0) <> 0 then '赠' else '' end as FPreSend,
-       ?::varchar as FAmount_Dx, ?::varchar as FAmount_Dx_2, u.FUserName as FBiller,
-       case when coalesce(h.FPrintTimes, 0) <> 0 then '〖复印〗' else '' end as FCopy,
-       coalesce(v.FVipNo, '') as FVipNo, coalesce(v.FOwner, '') as FOwner, v.FPhone, v.FAddress, v.FSumJf,
-       v.FSumJf_Un
-from ICStockBill h
+       (select em.FName from t_Emp em where em.FItemID = e.FSalerID) as FSaler,
+       case when coalesce(e.FPreSend, 0) <> 0 then '赠' else '' end as FPreSend,
+       h.FAmount_Dx, h.FAmount_Dx_2, h.FBiller, h.FCopy, h.FVipNo, h.FOwner, h.FPhone, h.FAddress, h.FSumJf,
+       h.FSumJf_Un
+from h
 join ICStockBillEntry e on e.FInterID = h.FInterID
 join t_ICItem i on i.FItemID = e.FItemID
-join t_Stock st on st.FItemID = h.FOutStockID
 join ICStockBillEntry_1 d on d.FInterID = e.FInterID and d.FRowKey = e.FRowKey
 left join t_Size sz on sz.FItemID = d.FSizeID
-left join t_Emp em on em.FItemID = e.FSalerID
-left join t_User u on u.FUserID = h.FBillerID
-left join Vip v on v.FVipID = h.FVipID and coalesce(h.FVipID, 0) > 0
-where h.FInterID = ?
 order by e.FEntryID, d.FSizeID
 )SQL";
 
@@ -106,13 +114,21 @@ QString PrintList::GetDxAmount(const Currency &amount, bool InCludesBlank)
 db::RecordsetPtr PrintList::receiptData(int interId)
 {
     db::Connection cn(m_cn);
-    auto head = cn.OpenRecordset(QStringLiteral("select FVipID, FSumAmount from ICStockBill where FInterID = ?"),
-                                 {interId});
-    if (head->Eof()) raise(QStringLiteral("没有打印数据！"), NoPrintData);
-    const int vipId = head->value(QStringLiteral("FVipID")).toInt();
-    const Currency total = Currency::fromVariant(head->value(QStringLiteral("FSumAmount")));
+    return receiptData(cn, interId);
+}
 
-    const Currency debtNow = memberDebt(m_cn, vipId);
+db::RecordsetPtr PrintList::receiptData(db::Connection &cn, int interId)
+{
+    // The member's debt now comes with the header: a sale without member owes nothing.
+    auto head = cn.OpenRecordset(
+        QStringLiteral("select FSumAmount, case when coalesce(FVipID, 0) > 0 then "
+                       "coalesce((select FAmount from sp_VipQkBal(FVipID) limit 1), 0) else 0 end as FDebt "
+                       "from ICStockBill where FInterID = ?"),
+        {interId});
+    if (head->Eof()) raise(QStringLiteral("没有打印数据！"), NoPrintData);
+    const Currency total = Currency::fromVariant(head->value(QStringLiteral("FSumAmount")));
+    const Currency debtNow = Currency::fromVariant(head->value(QStringLiteral("FDebt")));
+
     auto rows = cn.OpenRecordset(QString::fromUtf8(ReceiptQuery),
                                  {debtNow.toVariant(), debtNow.toVariant(), GetDxAmount(total, true),
                                   GetDxAmount(total, false), interId});
@@ -121,10 +137,9 @@ db::RecordsetPtr PrintList::receiptData(int interId)
     return rows;
 }
 
-void PrintList::loadTemplate(int stockId)
+void PrintList::loadTemplate(db::Connection &cn, int stockId)
 {
     if (m_templateLoaded) return;
-    db::Connection cn(m_cn);
     m_variables = cn.OpenRecordset(QStringLiteral("select FVarName, FVarCaption from tdvariant where FTranType = 99"));
     m_variables->Detach();
     m_template = cn.OpenRecordset(QStringLiteral("select * from TDPosBill where FStockID = ? and FTranType = 99"),
@@ -139,8 +154,9 @@ void PrintList::PrintData(int InterID, int StockID, bool /*RepeatPrint*/, bool D
     // 1. The drawer first, whatever happens to the print.
     if (NeedOpenMoneyBox) startDrawerProgram();
 
-    // 2-5. The sale's rows.
-    db::RecordsetPtr data = receiptData(InterID);
+    // 2-5. The sale's rows. One connection for the reads and the count.
+    db::Connection cn(m_cn);
+    db::RecordsetPtr data = receiptData(cn, InterID);
 
     if (PrintStyle == 0) {
         // 6. Through the template printer.
@@ -156,7 +172,7 @@ void PrintList::PrintData(int InterID, int StockID, bool /*RepeatPrint*/, bool D
         // 7. Own text printing.
         m_body = data->ClonePtr();
         m_head = data->ClonePtr();
-        loadTemplate(StockID);
+        loadTemplate(cn, StockID);
         if (m_template->Eof() && m_template->Bof()) {
             ui::MsgBox(QStringLiteral("请先设置打印格式！ "), ui::mb::Exclamation);
             return;
@@ -171,7 +187,6 @@ void PrintList::PrintData(int InterID, int StockID, bool /*RepeatPrint*/, bool D
     }
 
     // 9. Count the print.
-    db::Connection cn(m_cn);
     cn.Execute(QStringLiteral("update ICStockBill set FPrintTimes = coalesce(FPrintTimes, 0) + 1 where FInterID = ?"),
                {InterID});
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 namespace zq::print { class PortWriter; }
+namespace zq::db { class Connection; }
 
 namespace zq::pos {
 
@@ -42,7 +43,8 @@ public:
     db::RecordsetPtr receiptData(int interId);
 
 private:
-    void loadTemplate(int stockId);
+    db::RecordsetPtr receiptData(db::Connection &cn, int interId);
+    void loadTemplate(db::Connection &cn, int stockId);
     void writeReceipt(print::PortWriter &port);
     QString valueOf(const QString &name, bool footer) const;
 

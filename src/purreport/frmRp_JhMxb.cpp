@@ -1,6 +1,5 @@
 #include "purreport/frmRp_JhMxb.h"
 
-#include "com/registry.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -298,10 +297,7 @@ void frmRp_JhMxb::Flex_DblClick()
     if (row < Flex->FixedRows() || row >= Flex->Rows()) return;
     const int id = Flex->TextMatrix(row, Flex->ColIndex(QStringLiteral("FInterID"))).toInt();
     if (id == 0) return;
-    auto bill = com::createObject(QStringLiteral("ZqDj_IkpNu.RunBill"));
-    com::call(bill.get(), QStringLiteral("Init"),
-              {module().GetConnString(), module().GetUserID(), module().GetUserName()});
-    com::call(bill.get(), QStringLiteral("ViewBill"), {0, id});
+    reportframe::viewBill(module(), 0, id);
 }
 
 // Without the purchase-price right its columns stay out of sight, also

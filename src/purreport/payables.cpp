@@ -1,6 +1,5 @@
 #include "purreport/payables.h"
 
-#include "com/registry.h"
 #include "core/currency.h"
 #include "core/error.h"
 #include "db/recordset.h"
@@ -29,31 +28,6 @@
 namespace zq::purreport::Internal {
 
 namespace {
-
-using PayColumns = std::vector<std::pair<const char *, const char *>>;
-
-// The grid of a payables report: its columns with keys and captions, the
-// saved layout, the id column hidden after it.
-void layPayGrid(ui::FlexGrid &g, const PayColumns &columns, const QString &formatKey, const char *hidden)
-{
-    g.setFixedCols(0);
-    g.setFixedRows(1);
-    g.setRows(1);
-    g.setCols(int(columns.size()));
-    for (int c = 0; c < g.Cols(); ++c) {
-        g.setColKey(c, QString::fromLatin1(columns[size_t(c)].first));
-        g.setTextMatrix(0, c, QString::fromUtf8(columns[size_t(c)].second));
-    }
-    g.setAllowUserResizing(ui::FlexGrid::ResizeColumns);
-    try {
-        purModule().SetGridFormat(&g, formatKey, false);
-    } catch (const Error &e) {
-        ui::showError(e);
-    }
-    g.setColHidden(g.ColIndex(QString::fromLatin1(hidden)), true);
-    g.setCellAlignment(0, 0, 0, g.Cols() - 1, ui::FlexGrid::AlignCenterCenter);
-    g.setRowHeight(0, 420);
-}
 
 QString payAmount(const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
 QString payPrice(const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("0.00")); }
@@ -89,7 +63,7 @@ frmRp_QkBal::frmRp_QkBal(QWidget *parent)
     reportframe::FrameOptions frame;
     frame.doubleClickTool = QStringLiteral("dzd");
     setFrameOptions(frame);
-    layPayGrid(*Flex,
+    reportframe::layKeyedGrid(module(), *Flex,
             {{"FOrder", "序号"}, {"FNumber", "供应商代码"}, {"FName", "供应商名称"}, {"FAmount", "应付金额"},
              {"FEndTradeDate", "最后进货"}, {"FEndSettleDate", "最后付款"}, {"FItemID", ""}},
             formatKey(), "FItemID");
@@ -111,9 +85,7 @@ void frmRp_QkBal::FillData()
             module().GetConnString(), {QDate(2100, 1, 1), module().GetUserID()});
     ui::FlexGrid &g = *Flex;
     g.setRows(1);
-    auto put = [&g](int row, const char *key, const QString &text) {
-        g.setTextMatrix(row, g.ColIndex(QString::fromLatin1(key)), text);
-    };
+    auto put = [&g](int row, const char *key, const QString &text) { reportframe::putCell(g, row, key, text); };
     Currency total;
     int shown = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -219,7 +191,7 @@ frmRp_Dzd::frmRp_Dzd(QWidget *parent)
     labels->addWidget(lblTitle, 0, 0, 1, 2, Qt::AlignCenter);
     labels->addWidget(lblOrga, 1, 0);
     labels->addWidget(lblDate, 1, 1);
-    layPayGrid(*Flex,
+    reportframe::layKeyedGrid(module(), *Flex,
             {{"FDate", "日期"}, {"FExp", "摘要"}, {"FBillNo", "单据号"}, {"FCredit", "进货金额"}, {"FDebit", "付款金额"},
              {"FEndBal", "欠款余额"}, {"FRemark", "备注"}, {"FInterID", ""}},
             formatKey(), "FInterID");
@@ -278,9 +250,7 @@ void frmRp_Dzd::FillData()
     ui::FlexGrid &g = *Flex;
     g.setRows(1);
     std::shared_ptr<db::Recordset> rs = PurReport().Rp_Dzd(m_from, m_to, m_orgaId);
-    auto put = [&g](int row, const char *key, const QString &text) {
-        g.setTextMatrix(row, g.ColIndex(QString::fromLatin1(key)), text);
-    };
+    auto put = [&g](int row, const char *key, const QString &text) { reportframe::putCell(g, row, key, text); };
     Currency balance, creditSum, debitSum;
     for (; !rs->Eof(); rs->MoveNext()) {
         const int row = g.Rows();
@@ -325,10 +295,7 @@ void frmRp_Dzd::Flex_DblClick()
     const int id = Flex->TextMatrix(row, Flex->ColIndex(QStringLiteral("FInterID"))).toInt();
     const int kind = Flex->RowData(row).toInt();
     if (id == 0 || kind == 0) return;
-    auto bill = com::createObject(QStringLiteral("ZqDj_IkpNu.RunBill"));
-    com::call(bill.get(), QStringLiteral("Init"),
-              {module().GetConnString(), module().GetUserID(), module().GetUserName()});
-    com::call(bill.get(), QStringLiteral("ViewBill"), {kind, id});
+    reportframe::viewBill(module(), kind, id);
 }
 
 void frmRp_Dzd::onTool(const QString &key)
@@ -409,7 +376,7 @@ frmRp_SettleMxb::frmRp_SettleMxb(QWidget *parent)
     lblDate = payLabel(panel(), "lblDate", "查询日期：");
     labels->addWidget(lblTitle, 0, 0, Qt::AlignCenter);
     labels->addWidget(lblDate, 1, 0);
-    layPayGrid(*Flex,
+    reportframe::layKeyedGrid(module(), *Flex,
             {{"FNumber", "供应商代码"}, {"FName", "供应商名称"}, {"FBegBal", "期初结欠"}, {"FDebit", "本期结算"},
              {"FCredit", "本期进货"}, {"FEndBal", "期末结欠"}, {"FOrgaID", ""}},
             formatKey(), "FOrgaID");
@@ -441,9 +408,7 @@ void frmRp_SettleMxb::FillData()
     db::Recordset rs;
     rs.Open(QStringLiteral("select * from Rp_SettleMxb(?, ?, ?, ?)"), module().GetConnString(),
             {m_from, m_to, m_cashBill ? 1 : 0, module().GetUserID()});
-    auto put = [&g](int row, const char *key, const QString &text) {
-        g.setTextMatrix(row, g.ColIndex(QString::fromLatin1(key)), text);
-    };
+    auto put = [&g](int row, const char *key, const QString &text) { reportframe::putCell(g, row, key, text); };
     auto money = [](const db::Field &f) { return f.isNull() ? QString() : payAmount(f.toCurrency()); };
     for (; !rs.Eof(); rs.MoveNext()) {
         const int row = g.Rows();

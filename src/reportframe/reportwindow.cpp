@@ -12,6 +12,7 @@
 #include "ui/windowplace.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
@@ -20,6 +21,46 @@
 #include <QVBoxLayout>
 
 namespace zq::reportframe {
+
+void layKeyedGrid(ReportModule &module, ui::FlexGrid &g, const KeyedColumns &columns, const QString &formatKey,
+                  const char *hidden)
+{
+    g.setFixedCols(0);
+    g.setFixedRows(1);
+    g.setRows(1);
+    g.setCols(int(columns.size()));
+    for (int c = 0; c < g.Cols(); ++c) {
+        g.setColKey(c, QString::fromLatin1(columns[size_t(c)].first));
+        g.setTextMatrix(0, c, QString::fromUtf8(columns[size_t(c)].second));
+    }
+    // Until a layout is saved, every caption shows whole.
+    for (int c = 0; c < g.Cols(); ++c) {
+        const int standard = g.ColWidth(c);
+        g.AutoSize(c);
+        g.setColWidth(c, std::max(standard, g.ColWidth(c)));
+    }
+    g.setAllowUserResizing(ui::FlexGrid::ResizeColumns);
+    try {
+        module.SetGridFormat(&g, formatKey, false);
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+    g.setColHidden(g.ColIndex(QString::fromLatin1(hidden)), true);
+    g.setCellAlignment(0, 0, 0, g.Cols() - 1, ui::FlexGrid::AlignCenterCenter);
+    g.setRowHeight(0, 420);
+}
+
+void putCell(ui::FlexGrid &grid, int row, const char *key, const QString &text)
+{
+    grid.setTextMatrix(row, grid.ColIndex(QString::fromLatin1(key)), text);
+}
+
+void viewBill(const ReportModule &module, int kind, int interId)
+{
+    auto bill = com::createObject(QStringLiteral("ZqDj_IkpNu.RunBill"));
+    com::call(bill.get(), QStringLiteral("Init"), {module.GetConnString(), module.GetUserID(), module.GetUserName()});
+    com::call(bill.get(), QStringLiteral("ViewBill"), {kind, interId});
+}
 
 void layTwoRowHeader(ui::FlexGrid &grid, const std::vector<HeaderColumn> &columns)
 {

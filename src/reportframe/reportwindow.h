@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace zq::ui {
@@ -39,6 +40,21 @@ struct HeaderColumn {
 // Two fixed header rows over these columns, no data rows; equal
 // neighbouring header cells merge, all centred.
 void layTwoRowHeader(ui::FlexGrid &grid, const std::vector<HeaderColumn> &columns);
+
+// Columns of a grid by key and caption.
+using KeyedColumns = std::vector<std::pair<const char *, const char *>>;
+
+// A report's grid of keyed columns under one header row, its saved layout
+// applied, the id column `hidden` hidden after it.
+void layKeyedGrid(ReportModule &module, ui::FlexGrid &grid, const KeyedColumns &columns, const QString &formatKey,
+                  const char *hidden);
+
+// Sets the cell of `row` in the column keyed `key`.
+void putCell(ui::FlexGrid &grid, int row, const char *key, const QString &text);
+
+// Opens a bill read-only in the bill library's window for its kind (0: the
+// kind stored with the bill).
+void viewBill(const ReportModule &module, int kind, int interId);
 
 // What differs between the report windows' frames.
 struct FrameOptions {

@@ -1,6 +1,5 @@
 #include "salereport/memberreports.h"
 
-#include "com/registry.h"
 #include "core/error.h"
 #include "db/recordset.h"
 #include "reportframe/criteriadialog.h"
@@ -25,32 +24,6 @@
 namespace zq::salereport::Internal {
 
 namespace {
-
-using Columns = std::vector<std::pair<const char *, const char *>>;
-
-// The grid of a member report: its columns with keys and captions, the saved
-// layout, the id column hidden after it.
-void layGrid(reportframe::ReportModule &m, ui::FlexGrid &g, const Columns &columns, const QString &formatKey,
-             const char *hidden)
-{
-    g.setFixedCols(0);
-    g.setFixedRows(1);
-    g.setRows(1);
-    g.setCols(int(columns.size()));
-    for (int c = 0; c < g.Cols(); ++c) {
-        g.setColKey(c, QString::fromLatin1(columns[size_t(c)].first));
-        g.setTextMatrix(0, c, QString::fromUtf8(columns[size_t(c)].second));
-    }
-    g.setAllowUserResizing(ui::FlexGrid::ResizeColumns);
-    try {
-        m.SetGridFormat(&g, formatKey, false);
-    } catch (const Error &e) {
-        ui::showError(e);
-    }
-    g.setColHidden(g.ColIndex(QString::fromLatin1(hidden)), true);
-    g.setCellAlignment(0, 0, 0, g.Cols() - 1, ui::FlexGrid::AlignCenterCenter);
-    g.setRowHeight(0, 420);
-}
 
 QString moneyOf(const db::Field &f) { return f.isNull() ? QString() : amountText(f.toCurrency()); }
 QString dateOf(const db::Field &f) { return f.isNull() ? QString() : reportframe::shortDate(f.toDate()); }
@@ -81,7 +54,7 @@ frmRp_VipQkBal::frmRp_VipQkBal(QWidget *parent)
     reportframe::FrameOptions frame;
     frame.doubleClickTool = QStringLiteral("dzd");
     setFrameOptions(frame);
-    layGrid(module(), *Flex,
+    reportframe::layKeyedGrid(module(), *Flex,
             {{"FOrder", "序号"}, {"FVipNo", "会员卡号"}, {"FOwner", "持卡人"}, {"FPhone", "联系电话"},
              {"FAmount", "应收余额"}, {"FEndTradeDate", "最后购买日期"}, {"FEndSettleDate", "最后还款日期"},
              {"FItemID", ""}},
@@ -98,9 +71,7 @@ void frmRp_VipQkBal::FillData()
             module().GetConnString());
     ui::FlexGrid &g = *Flex;
     g.setRows(1);
-    auto put = [&g](int row, const char *key, const QString &text) {
-        g.setTextMatrix(row, g.ColIndex(QString::fromLatin1(key)), text);
-    };
+    auto put = [&g](int row, const char *key, const QString &text) { reportframe::putCell(g, row, key, text); };
     Currency total;
     int shown = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -228,7 +199,7 @@ frmRp_VipDzd::frmRp_VipDzd(QWidget *parent)
     labels->addWidget(lblTitle, 0, 0, 1, 2, Qt::AlignCenter);
     labels->addWidget(lblOrga, 1, 0);
     labels->addWidget(lblDate, 1, 1);
-    layGrid(module(), *Flex,
+    reportframe::layKeyedGrid(module(), *Flex,
             {{"FDate", "日期"}, {"FTranType", "单据类型"}, {"FBillNo", "单号"}, {"FProductNo", "货号"},
              {"FName", "品名"}, {"FColorSize", "颜色尺码"}, {"FPrice", "单价"}, {"FAmount", "本单金额"},
              {"FCredit", "本单欠款"}, {"FDebit", "收款金额"}, {"FEndBal", "欠款余额"}, {"FRemark", "备注"},
@@ -289,9 +260,7 @@ void frmRp_VipDzd::FillData()
     rs.Open(QStringLiteral("select * from Rp_Dzd(?, ?, ?)"), module().GetConnString(), {m_from, m_to, m_vipId});
     ui::FlexGrid &g = *Flex;
     g.setRows(1);
-    auto put = [&g](int row, const char *key, const QString &text) {
-        g.setTextMatrix(row, g.ColIndex(QString::fromLatin1(key)), text);
-    };
+    auto put = [&g](int row, const char *key, const QString &text) { reportframe::putCell(g, row, key, text); };
     Currency balance, amountSum, creditSum, debitSum;
     bool first = true;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -346,10 +315,7 @@ void frmRp_VipDzd::Flex_DblClick()
     // The kind the statement names: a refund (a negative receipt) is a
     // receipt all the same, whatever stock bill shares its inner id.
     const int kind = Flex->RowData(row).toInt();
-    auto bill = com::createObject(QStringLiteral("ZqDj_IkpNu.RunBill"));
-    com::call(bill.get(), QStringLiteral("Init"),
-              {module().GetConnString(), module().GetUserID(), module().GetUserName()});
-    com::call(bill.get(), QStringLiteral("ViewBill"), {kind, id});
+    reportframe::viewBill(module(), kind, id);
 }
 
 void frmRp_VipDzd::onTool(const QString &key)
@@ -399,7 +365,7 @@ frmRp_VipSettleMxb::frmRp_VipSettleMxb(QWidget *parent)
     lblDate = panelLabel(panel(), "lblDate", "查询日期：");
     labels->addWidget(lblTitle, 0, 0, Qt::AlignCenter);
     labels->addWidget(lblDate, 1, 0);
-    layGrid(module(), *Flex,
+    reportframe::layKeyedGrid(module(), *Flex,
             {{"FVipNo", "会员卡号"}, {"FOwner", "持卡人"}, {"FBegBal", "期初结欠"}, {"FDebit", "本期结算"},
              {"FCredit", "本期销售"}, {"FEndBal", "期末结欠"}, {"FVipID", ""}},
             formatKey(), "FVipID");
@@ -430,9 +396,7 @@ void frmRp_VipSettleMxb::FillData()
             {m_from.isValid() ? m_from : QDate(1899, 12, 30), m_to.isValid() ? m_to : QDate(1899, 12, 30)});
     ui::FlexGrid &g = *Flex;
     g.setRows(1);
-    auto put = [&g](int row, const char *key, const QString &text) {
-        g.setTextMatrix(row, g.ColIndex(QString::fromLatin1(key)), text);
-    };
+    auto put = [&g](int row, const char *key, const QString &text) { reportframe::putCell(g, row, key, text); };
     for (; !rs.Eof(); rs.MoveNext()) {
         const int row = g.Rows();
         g.setRows(row + 1);

@@ -154,13 +154,17 @@ TEST_F(Sales, EightTillsSavingAtOnceNeitherCollideNorLeaveGaps)
         workers.emplace_back([&, t] {
             try {
                 auto till = zq::com::createObject(QStringLiteral("zq_billdata_ikpnu.posdata"));
+                // Even tills sell to member 1, odd ones to no member: a sale
+                // with a member takes its id and number last, one without in
+                // the statement that writes it, and both draw from one counter.
+                const bool member = t % 2 == 0;
                 for (int i = 0; i < perTill; ++i) {
                     // Two lines and a gift; member 1 earns 10 points and spends 1.
                     QVariantList args{2, QDate(2011, 9, 20), QVariant::fromValue(retailLines({"200 1 60 40 0 0 0", "100 2 40 10 0 0 0"})),
                                       cur("100"), cur("100"), cur("0"), cur("0"), cur("0"), QString(), QString(),
-                                      cur("0"), 1, 1, cur("100"), cur("0"), cur("0"),
-                                      QVariant::fromValue(gifts({"100 1"})), cur("10"), false, cur("0"), cur("1"),
-                                      cur("0"), QStringLiteral("till%1").arg(t), 0, QString()};
+                                      cur("0"), member ? 1 : 0, 1, cur("100"), cur("0"), cur("0"),
+                                      QVariant::fromValue(gifts({"100 1"})), cur(member ? "10" : "0"), false, cur("0"),
+                                      cur(member ? "1" : "0"), cur("0"), QStringLiteral("till%1").arg(t), 0, QString()};
                     ids[size_t(t)] << zq::com::call(till.get(), QStringLiteral("SaveData"), args).toInt();
                 }
             } catch (const zq::Error &e) {
@@ -188,11 +192,21 @@ TEST_F(Sales, EightTillsSavingAtOnceNeitherCollideNorLeaveGaps)
                                     "where b.FTranType = 99 and s.FItemID = ?", {item}).toString();
         EXPECT_EQ(Currency::fromString(stock(item)), before[item] - Currency::fromString(sold)) << item;
     }
-    // Points: the start plus the journal, 9 a sale, never below 0.
+    // Points: the start plus the journal, 9 a member's sale, never below 0.
     EXPECT_EQ(scalar("select trim_scale(FSumJf_Un) from Vip where FVipID = 1").toString(),
-              QString::number(50 + 9 * tills * perTill));
+              QString::number(50 + 9 * tills / 2 * perTill));
     EXPECT_EQ(scalar("select trim_scale(50 + sum(Fjf)) from VipJf_History where FVipID = 1").toString(),
-              QString::number(50 + 9 * tills * perTill));
+              QString::number(50 + 9 * tills / 2 * perTill));
+    // Every sale's lines, size rows and journal under its own id; none left
+    // under a provisional one.
+    EXPECT_EQ(scalar("select count(*) from ICStockBillEntry e join ICStockBill b on b.FInterID = e.FInterID "
+                     "where b.FTranType = 99").toInt(), tills * perTill * 3);
+    EXPECT_EQ(scalar("select (select count(*) from ICStockBill where FInterID <= 0) "
+                     "+ (select count(*) from ICStockBillEntry where FInterID <= 0) "
+                     "+ (select count(*) from ICStockBillEntry_1 where FInterID <= 0) "
+                     "+ (select count(*) from VipJf_History where FBillInterID <= 0)").toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) from VipJf_History j join ICStockBill b on b.FInterID = j.FBillInterID "
+                     "where b.FVipID = 1").toInt(), tills / 2 * perTill * 2);
 }
 
 // Each step through the bill list and the counter, with the member, the

@@ -108,6 +108,34 @@ TEST(MonthClose, MovesTheOpenMonthAcrossTheYearAndBack)
                   .value(0).toInt(), 2);
 }
 
+// The planner's row estimate of a query, from its plan.
+int estimatedRows(AdminSession &s, const QString &sql)
+{
+    s.exec(QStringLiteral("create or replace function pg_temp.zq_plan_rows(q text) returns integer language plpgsql as $$ "
+                          "declare p json; begin execute 'explain (format json) ' || q into p; "
+                          "return (p->0->'Plan'->>'Plan Rows')::integer; end $$"));
+    return s.column(QStringLiteral("select pg_temp.zq_plan_rows(?)"), {sql}).value(0).toInt();
+}
+
+// Statistics that knew only March would make the planner take April's
+// balance rows for one and join them by nested loops in every stock question
+// of April, the next close's too: the close leaves them up to date.
+TEST(MonthClose, LeavesTheNewMonthsBalancesKnownToThePlanner)
+{
+    QString cs;
+    const QString db = fixtureDb(&cs);
+    AdminSession s({}, db);
+    s.exec(QStringLiteral("analyze ICBal; analyze ICBal_Entry"));
+    runProcedure(cs, QStringLiteral("sp_ClosePeriod"));
+    for (const char *table : {"ICBal", "ICBal_Entry"}) {
+        const QString april =
+            QStringLiteral("select * from %1 where FYear = 2024 and FPeriod = 4").arg(QLatin1String(table));
+        const int actual = s.column(QStringLiteral("select count(*) from (%1) t").arg(april)).value(0).toInt();
+        ASSERT_GT(actual, 1) << table;
+        EXPECT_EQ(estimatedRows(s, april), actual) << table;
+    }
+}
+
 TEST(MonthClose, RefusesWithAMessageAndChangesNothing)
 {
     QString cs;

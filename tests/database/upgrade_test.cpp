@@ -111,6 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
         OlderShape{"IndexMissing",
                    {QStringLiteral("drop index ix_t_Item_name")},
                    QStringLiteral("select indexdef from pg_indexes where indexname = 'ix_t_item_name'")},
+        // Before a scanned code's product look-up had its indexes.
+        OlderShape{"ProductLookUpIndexesMissing",
+                   {QStringLiteral("drop index ix_t_ICItem_productno"), QStringLiteral("drop index ix_t_ICItem_barcode")},
+                   QStringLiteral("select string_agg(indexdef, ',' order by indexname) from pg_indexes "
+                                  "where indexname in ('ix_t_icitem_productno', 'ix_t_icitem_barcode')")},
         // A plain index that has since become unique.
         OlderShape{"IndexBecameUnique",
                    {QStringLiteral("drop index ix_t_ItemClass_name"),

@@ -14,7 +14,7 @@
 
 namespace {
 
-// Components of Parts not built yet, in lower case. Each goes from here
+// Components not built yet, in lower case. Each goes from here
 // when its library lands and registers it.
 const QSet<QString> &toBeBuilt()
 {

@@ -1,0 +1,436 @@
+// A year of month closes under monthly weighted average costing: each
+// month closed through the call the month-close window makes
+// (sp_ClosePeriod, which costs the month with sp_CacuCost first) against a
+// bare set-based computation of the same month-end balances and costs, on a
+// private server with 100 000 bill lines over 12 months.
+//
+// The bare side knows the fixture's kinds and signs inline and nothing else:
+// per month the average cost of each product, the balances by store and
+// product (quantity and value), by colour and size, and the cost of each
+// counter sale, into tables of its own. Everything the close wrote is
+// compared with it row by row first (a difference exits non-zero); then the
+// year is closed again on each side, each month timed, twice: back to back,
+// and with the balance tables' statistics brought up to date between months
+// (outside the timing); the times and ratios are printed per month and for
+// the year, and compared again after each.
+
+#include "app/appdata.h"
+#include "benchsupport.h"
+#include "database/accountsets.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <memory>
+#include <numeric>
+#include <stdexcept>
+#include <vector>
+
+using namespace zq::db;
+
+namespace {
+
+constexpr int kBills = 5000;
+constexpr int kLinesPerBill = 20;
+constexpr int kProducts = 3000;
+constexpr int kStores = 4;
+constexpr int kYear = 2026;
+
+// The account set: average costing, the initialisation closed in January
+// 2026 with opening stock of most products in three of the four stores (in
+// two colour-size rows each), and 5 000 bills of 20 lines dated over the
+// year: purchases at prices varying by bill and line, purchase returns,
+// other receipts, counter sales, other issues and transfers between stores;
+// a bill in 97 blanked out, one in 89 with no mark. One colour-size row a
+// line, two for a quarter of the lines, always adding up to the line.
+const char *const kFixture[] = {
+    "select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '1'), "
+    "zq_SetSetting('StartYear', '2026'), zq_SetSetting('StartPeriod', '1'), zq_SetSetting('Closed', '1'), "
+    "zq_SetSetting('CostStyle', '1')",
+    "insert into t_Stock (FItemID, FNumber, FName, FVirtual) "
+    "select g, lpad(g::text, 2, '0'), 'S' || g, 0 from generate_series(1, %STORES%) g",
+    "insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FProductNo, FRetailPrice_1, FPurPrice, FPjCost) "
+    "select g, 'P' || lpad(g::text, 6, '0'), 'Item ' || g, case when g % 20 = 0 then 0 else 100001 + g % 10 end, "
+    "'N' || g, 100, 40, 40 from generate_series(1, %PRODUCTS%) g",
+    // Every fiftieth product has no opening stock anywhere.
+    "insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal) "
+    "select 2026, 1, s, g, 10 + g % 7, 38 + g % 5, (10 + g % 7) * (38 + g % 5) "
+    "from generate_series(1, %PRODUCTS%) g, generate_series(1, %STORES%) s "
+    "where (g + s) % %STORES% <> 0 and g % 50 <> 0",
+    "insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty) "
+    "select b.FYear, b.FPeriod, b.FStockID, b.FItemID, 'C' || (b.FItemID + r) % 3, "
+    "case when b.FItemID % 20 = 0 then 0 else 100100 + (b.FItemID % 10) * 10 + 1 + r end, "
+    "case when r = 0 then 6 else b.FBegQty - 6 end "
+    "from ICBal b, generate_series(0, 1) r",
+    "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOutStockID, "
+    "FDeleted) "
+    "select i, (array[112, 99, 99, 31, 99, 112, 115, 99, 125, 99, 112, 99, 31, 114, 99, 112, 99, 31, 99, 115])"
+    "[1 + i % 20], d, extract(year from d), extract(month from d), 'B' || i, 1 + i % %STORES%, "
+    "1 + (i + 1 + (i / %STORES%) % (%STORES% - 1)) % %STORES%, "
+    "case when i % 97 = 0 then 1 when i % 89 = 0 then null else 0 end "
+    "from (select i, date '2026-01-01' + (i * 7) % 365 as d from generate_series(1, %BILLS%) i) b",
+    "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost) "
+    "select l.i, l.e, l.item, 'k' || l.e, l.qty, l.price, l.qty * l.price, "
+    "case when l.kind in (99, 125) then 40 end "
+    "from (select h.FInterID as i, e, h.FTranType as kind, 1 + (h.FInterID * 37 + e * 151) % %PRODUCTS% as item, "
+    "             case when h.FTranType = 114 then 1 + (h.FInterID + e) % 2 else 1 + (h.FInterID + e) % 5 end as qty, "
+    "             case when h.FTranType in (112, 114) "
+    "                  then 30 + (h.FInterID * 13 + e * 7) % 21 + 0.25 * ((h.FInterID + e) % 4) "
+    "                  when h.FTranType = 115 then 35 + (h.FInterID + e) % 10 "
+    "                  when h.FTranType = 99 then 100 else 40 end as price "
+    "      from ICStockBill h, generate_series(0, %LINES% - 1) e) l",
+    "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+    "select l.FInterID, l.FItemID, l.FRowKey, 'C' || (l.FItemID + l.FEntryID + r) % 3, "
+    "case when l.FItemID % 20 = 0 then 0 "
+    "     else 100100 + (l.FItemID % 10) * 10 + 1 + (l.FInterID + l.FEntryID + r) % 5 end, "
+    "case when not l.split then l.FQty when r = 0 then 1 else l.FQty - 1 end "
+    "from (select e.*, (e.FInterID + e.FEntryID) % 4 = 0 and e.FQty >= 2 as split from ICStockBillEntry e) l, "
+    "generate_series(0, 1) r where r = 0 or l.split",
+    // The bare side's own tables.
+    "create table bare_cost (like t_icitem_cost including defaults including indexes)",
+    "create table bare_bal (like ICBal including defaults including indexes)",
+    "create table bare_entry (like ICBal_Entry including defaults including indexes)",
+    "create table bare_salecost (FInterID integer primary key, FSumCost numeric(18,4))",
+    "insert into bare_bal select * from ICBal",
+    "insert into bare_entry select * from ICBal_Entry",
+    "analyze"};
+
+// One month on the bare side: %Y/%M the month, %NY/%NM the next, %FROM and
+// %END its days.
+const char *const kBareMonth[] = {
+    // Average cost: opening value and receipts over opening quantity and
+    // receipts, where that quantity is above 0.
+    R"SQL(
+insert into bare_cost (FYear, FPeriod, FItemID, FPrice)
+select %Y, %M, s.it, round(sum(s.v) / sum(s.q), 4)
+from (select b.FItemID as it, b.FBegQty as q, b.FBegBal as v from bare_bal b where b.FYear = %Y and b.FPeriod = %M
+      union all
+      select l.FItemID, case when h.FTranType = 114 then -l.FQty else l.FQty end,
+             case when h.FTranType = 114 then -l.FAmount else l.FAmount end
+      from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID
+      where h.FYear = %Y and h.FPeriod = %M and coalesce(h.FDeleted, 0) = 0 and h.FTranType in (112, 114, 115)) s
+group by s.it
+having sum(s.q) > 0
+)SQL",
+    // Balances by store and product: at the month's cost where it has one,
+    // otherwise at book value (issues at their stored cost).
+    R"SQL(
+insert into bare_bal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal)
+select %NY, %NM, s.st, s.it, s.q, case when s.q <> 0 then round(v.bal / s.q, 4) else 0 end, v.bal
+from (select x.st, x.it, sum(x.q) as q, sum(x.v) as v
+      from (select b.FStockID as st, b.FItemID as it, b.FBegQty as q, b.FBegBal as v
+            from bare_bal b where b.FYear = %Y and b.FPeriod = %M
+            union all
+            select case when k.side = 'I' then h.FInStockID else h.FOutStockID end, l.FItemID, k.sign * l.FQty,
+                   k.sign * case when h.FTranType in (112, 114, 115) then l.FAmount
+                                 when h.FTranType = 31 then coalesce(l.FCost, l.FAmount)
+                                 else coalesce(l.FCost, l.FQty * l.FUnitCost) end
+            from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID
+            join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (31, 'I', 1), (31, 'O', -1),
+                         (99, 'O', -1), (125, 'O', -1)) as k(kind, side, sign) on k.kind = h.FTranType
+            where coalesce(h.FDeleted, 0) = 0 and h.FDate between '%FROM' and '%END') x
+      group by x.st, x.it) s
+left join bare_cost c on c.FYear = %Y and c.FPeriod = %M and c.FItemID = s.it
+cross join lateral (select case when c.FItemID is not null then round(s.q * c.FPrice, 4) else s.v end as bal) v
+where s.q <> 0 or v.bal <> 0
+)SQL",
+    // Quantities by store, product, colour and size.
+    R"SQL(
+insert into bare_entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty)
+select %NY, %NM, x.st, x.it, x.co, x.sz, sum(x.q)
+from (select e.FStockID as st, e.FItemID as it, e.FColor as co, e.FSizeID as sz, e.FBegQty as q
+      from bare_entry e where e.FYear = %Y and e.FPeriod = %M
+      union all
+      select case when k.side = 'I' then h.FInStockID else h.FOutStockID end, d.FItemID, d.FColor, d.FSizeID,
+             k.sign * d.FQty
+      from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID
+      join ICStockBillEntry_1 d on d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
+      join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (31, 'I', 1), (31, 'O', -1),
+                   (99, 'O', -1), (125, 'O', -1)) as k(kind, side, sign) on k.kind = h.FTranType
+      where coalesce(h.FDeleted, 0) = 0 and h.FDate between '%FROM' and '%END') x
+group by x.st, x.it, x.co, x.sz
+having sum(x.q) <> 0
+)SQL",
+    // What each counter sale of the month cost.
+    R"SQL(
+insert into bare_salecost (FInterID, FSumCost)
+select h.FInterID, sum(case when c.FItemID is not null then round(l.FQty * c.FPrice, 4)
+                            else coalesce(l.FCost, l.FQty * l.FUnitCost) end)
+from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID
+left join bare_cost c on c.FYear = %Y and c.FPeriod = %M and c.FItemID = l.FItemID
+where h.FYear = %Y and h.FPeriod = %M and h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0
+group by h.FInterID
+)SQL"};
+
+// What the close wrote and what the bare side worked out, as comparable
+// text rows: costs (C), balances by store and product (S) and by colour and
+// size (E) of every month after the first, sale costs (K), and each costed
+// product's average cost of its latest month (P).
+const char *const kSystemRows = R"SQL(
+select concat_ws('/', 'C', FYear, FPeriod, FItemID, trim_scale(FPrice)) from t_icitem_cost
+union all
+select concat_ws('/', 'S', FYear, FPeriod, FStockID, FItemID, trim_scale(FBegQty), trim_scale(FBegPrice),
+                 trim_scale(FBegBal))
+from ICBal where (FYear, FPeriod) > (2026, 1)
+union all
+select concat_ws('/', 'E', FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, trim_scale(FBegQty))
+from ICBal_Entry where (FYear, FPeriod) > (2026, 1)
+union all
+select concat_ws('/', 'K', FInterID, trim_scale(FSumCost)) from ICStockBill
+where FTranType = 99 and coalesce(FDeleted, 0) = 0
+union all
+select concat_ws('/', 'P', i.FItemID, trim_scale(i.FPjCost)) from t_ICItem i
+where exists (select 1 from t_icitem_cost c where c.FItemID = i.FItemID)
+)SQL";
+
+const char *const kBareRows = R"SQL(
+select concat_ws('/', 'C', FYear, FPeriod, FItemID, trim_scale(FPrice)) from bare_cost
+union all
+select concat_ws('/', 'S', FYear, FPeriod, FStockID, FItemID, trim_scale(FBegQty), trim_scale(FBegPrice),
+                 trim_scale(FBegBal))
+from bare_bal where (FYear, FPeriod) > (2026, 1)
+union all
+select concat_ws('/', 'E', FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, trim_scale(FBegQty))
+from bare_entry where (FYear, FPeriod) > (2026, 1)
+union all
+select concat_ws('/', 'K', FInterID, trim_scale(FSumCost)) from bare_salecost
+union all
+select concat_ws('/', 'P', c.FItemID, trim_scale(c.FPrice))
+from (select distinct on (FItemID) FItemID, FPrice from bare_cost order by FItemID, FYear desc, FPeriod desc) c
+)SQL";
+
+struct Server : zqbench::PrivateServer {
+    QString connString;
+    std::unique_ptr<Connection> cn;
+
+    Server()
+    {
+        const QString db = QStringLiteral("zq_bench_monthclose");
+        zq::database::createDatabaseWithSchema({}, db);
+        connString = zq::database::connectionString({}, db);
+        cn = std::make_unique<Connection>(connString);
+        cn->setCommandTimeout(0);
+        for (const char *statement : kFixture) {
+            QString sql = QString::fromLatin1(statement);
+            sql.replace(QStringLiteral("%BILLS%"), QString::number(kBills))
+                .replace(QStringLiteral("%LINES%"), QString::number(kLinesPerBill))
+                .replace(QStringLiteral("%PRODUCTS%"), QString::number(kProducts))
+                .replace(QStringLiteral("%STORES%"), QString::number(kStores));
+            cn->Execute(sql);
+        }
+    }
+    ~Server() { cn.reset(); }
+};
+
+Server *g_server = nullptr;
+
+QDate monthStart(int month) { return QDate(kYear, 1, 1).addMonths(month - 1); }
+
+// The month-close window's click: the procedure, then the open month read
+// back; it must be the month after.
+void closeThroughSystem(int month)
+{
+    namespace data = zq::app::data;
+    data::runProcedure(g_server->connString, QStringLiteral("sp_ClosePeriod"));
+    const QDate next = monthStart(month + 1);
+    const auto year = data::systemProfileValueExact(g_server->connString, QStringLiteral("CurrentYear"));
+    const auto period = data::systemProfileValueExact(g_server->connString, QStringLiteral("CurrentPeriod"));
+    if (year.value_or(QString()).toInt() != next.year() || period.value_or(QString()).toInt() != next.month()) {
+        throw std::runtime_error(QStringLiteral("closing month %1 left the open month at %2-%3")
+                                     .arg(month)
+                                     .arg(year.value_or(QStringLiteral("?")), period.value_or(QStringLiteral("?")))
+                                     .toStdString());
+    }
+}
+
+void closeBare(int month)
+{
+    const QDate from = monthStart(month), next = monthStart(month + 1);
+    for (const char *statement : kBareMonth) {
+        QString sql = QString::fromLatin1(statement);
+        sql.replace(QStringLiteral("%NY"), QString::number(next.year()))
+            .replace(QStringLiteral("%NM"), QString::number(next.month()))
+            .replace(QStringLiteral("%Y"), QString::number(from.year()))
+            .replace(QStringLiteral("%M"), QString::number(from.month()))
+            .replace(QStringLiteral("%FROM"), from.toString(Qt::ISODate))
+            .replace(QStringLiteral("%END"), next.addDays(-1).toString(Qt::ISODate));
+        g_server->cn->Execute(sql);
+    }
+}
+
+// Back to January open on both sides, nothing closed; the bill lines keep
+// the costs written, which a new close of the same months writes again.
+void reopenYear()
+{
+    g_server->cn->Execute(QStringLiteral(
+        "delete from ICBal_Entry where (FYear, FPeriod) > (2026, 1);"
+        "delete from ICBal where (FYear, FPeriod) > (2026, 1);"
+        "delete from t_icitem_cost;"
+        "select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '1');"
+        "delete from bare_entry where (FYear, FPeriod) > (2026, 1);"
+        "delete from bare_bal where (FYear, FPeriod) > (2026, 1);"
+        "delete from bare_cost; delete from bare_salecost;"
+        "analyze ICBal; analyze ICBal_Entry; analyze bare_bal; analyze bare_entry;"));
+}
+
+QStringList rowsOf(const char *sql)
+{
+    Recordset rs;
+    rs.Open(QString::fromLatin1(sql), *g_server->cn, {}, LockType::ReadOnly);
+    QStringList out;
+    for (; !rs.Eof(); rs.MoveNext()) out << rs.value(0).toString();
+    out.sort();
+    return out;
+}
+
+// Row by row; on a difference the first rows found on one side only.
+bool sameRows()
+{
+    const QStringList system = rowsOf(kSystemRows), bare = rowsOf(kBareRows);
+    if (system == bare && !system.isEmpty()) {
+        std::printf("%lld rows agree (costs, balances by store and by colour and size, sale costs, product costs)\n",
+                    static_cast<long long>(system.size()));
+        return true;
+    }
+    std::fprintf(stderr, "the close and the bare computation disagree: %lld against %lld rows\n",
+                 static_cast<long long>(system.size()), static_cast<long long>(bare.size()));
+    std::vector<QString> onlySystem, onlyBare;
+    std::set_difference(system.begin(), system.end(), bare.begin(), bare.end(), std::back_inserter(onlySystem));
+    std::set_difference(bare.begin(), bare.end(), system.begin(), system.end(), std::back_inserter(onlyBare));
+    std::fprintf(stderr, "%zu rows only from the close, %zu only from the bare computation\n", onlySystem.size(),
+                 onlyBare.size());
+    for (size_t i = 0; i < std::min<size_t>(onlySystem.size(), 15); ++i)
+        std::fprintf(stderr, "  close: %s\n", qPrintable(onlySystem[i]));
+    for (size_t i = 0; i < std::min<size_t>(onlyBare.size(), 15); ++i)
+        std::fprintf(stderr, "  bare:  %s\n", qPrintable(onlyBare[i]));
+    return false;
+}
+
+// The statistics of the balance tables brought up to date, as the server's
+// autovacuum does within the month between two closes.
+void settleStatistics()
+{
+    g_server->cn->Execute(
+        QStringLiteral("analyze ICBal; analyze ICBal_Entry; analyze bare_bal; analyze bare_entry; analyze bare_cost"));
+}
+
+// Each side closes the year from January, each month timed; with `settled`
+// the statistics are brought up to date after each month, outside the
+// timing. The results are compared again afterwards.
+bool timeYear(bool settled, std::vector<double> &system, std::vector<double> &bare)
+{
+    reopenYear();
+    system.assign(12, 0);
+    bare.assign(12, 0);
+    QElapsedTimer t;
+    for (int m = 1; m <= 12; ++m) {
+        t.start();
+        closeThroughSystem(m);
+        system[size_t(m - 1)] = t.nsecsElapsed() / 1e6;
+        if (settled) settleStatistics();
+    }
+    for (int m = 1; m <= 12; ++m) {
+        t.start();
+        closeBare(m);
+        bare[size_t(m - 1)] = t.nsecsElapsed() / 1e6;
+        if (settled) settleStatistics();
+    }
+    return sameRows();
+}
+
+void printYear(const char *title, const std::vector<double> &system, const std::vector<double> &bare)
+{
+    std::printf("\n%s\nmonth   close (ms)   bare (ms)   ratio\n", title);
+    double totalSystem = 0, totalBare = 0;
+    for (int m = 1; m <= 12; ++m) {
+        const double s = system[size_t(m - 1)], b = bare[size_t(m - 1)];
+        totalSystem += s;
+        totalBare += b;
+        std::printf("%5d %12.1f %11.1f %6.2fx\n", m, s, b, s / b);
+    }
+    std::printf("year  %12.1f %11.1f %6.2fx\n", totalSystem, totalBare, totalSystem / totalBare);
+}
+
+// ZQ_BENCH_EXPLAIN=1: January and February closed once more, back to back,
+// with the server timing every function and logging the plan of every
+// statement inside them that takes over a second; both printed.
+void explainClose()
+{
+    if (!qEnvironmentVariableIsSet("ZQ_BENCH_EXPLAIN")) return;
+    reopenYear();
+    QFile log(g_server->dir.path() + QStringLiteral("/pg/server.log"));
+    const qint64 from = log.size();
+    Connection &cn = *g_server->cn;
+    cn.Execute(QStringLiteral("select pg_stat_reset(); set track_functions = 'all'; load 'auto_explain'; "
+                              "set auto_explain.log_min_duration = 1000; set auto_explain.log_analyze = on; "
+                              "set auto_explain.log_nested_statements = on"));
+    for (int m = 1; m <= 2; ++m) cn.Execute(QStringLiteral("select sp_ClosePeriod()"));
+    cn.Execute(QStringLiteral("select pg_stat_force_next_flush()"));
+    cn.Execute(QStringLiteral("reset all"));
+    Recordset rs;
+    rs.Open(QStringLiteral("select funcname, calls, round(total_time)::bigint, round(self_time)::bigint "
+                           "from pg_stat_user_functions order by total_time desc limit 15"),
+            cn, {}, LockType::ReadOnly);
+    std::printf("\nwhere the time of closing January and February goes (ms): function, calls, total, own\n");
+    for (; !rs.Eof(); rs.MoveNext())
+        std::printf("  %-28s %6lld %9lld %9lld\n", qPrintable(rs.value(0).toString()), rs.value(1).toLongLong(),
+                    rs.value(2).toLongLong(), rs.value(3).toLongLong());
+    if (log.open(QIODevice::ReadOnly) && log.seek(from))
+        std::printf("\nplans over a second:\n%s\n", log.readAll().constData());
+}
+
+// The whole run; a failure returns 1 or throws, the private server taken
+// down either way.
+int run()
+{
+    QElapsedTimer load;
+    load.start();
+    Server server;
+    g_server = &server;
+    std::printf("%d bill lines over 12 months, %d products, %d stores, seeded in %.1f s\n", kBills * kLinesPerBill,
+                kProducts, kStores, load.elapsed() / 1000.0);
+
+    // The results first.
+    for (int m = 1; m <= 12; ++m) {
+        closeThroughSystem(m);
+        settleStatistics();
+    }
+    for (int m = 1; m <= 12; ++m) closeBare(m);
+    if (!sameRows()) return 1;
+
+    // Then the year once more on each side, month after month as a user
+    // catching up closes it, and again with the statistics settled between
+    // months, as they are when a month lies between two closes.
+    std::vector<double> system, bare, settledSystem, settledBare;
+    if (!timeYear(false, system, bare) || !timeYear(true, settledSystem, settledBare)) return 1;
+    printYear("closed back to back:", system, bare);
+    printYear("statistics settled between months:", settledSystem, settledBare);
+    const auto total = [](const std::vector<double> &v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+    std::printf("\nsp_ClosePeriod with sp_CacuCost / bare computation, a year of %d lines: %.2fx back to back, "
+                "%.2fx settled (no target yet)\n",
+                kBills * kLinesPerBill, total(system) / total(bare), total(settledSystem) / total(settledBare));
+    explainClose();
+    g_server = nullptr;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        return run();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
