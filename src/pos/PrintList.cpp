@@ -121,9 +121,8 @@ db::RecordsetPtr PrintList::receiptData(db::Connection &cn, int interId)
 {
     // The member's debt now comes with the header: a sale without member owes nothing.
     auto head = cn.OpenRecordset(
-        QStringLiteral("select FSumAmount, case when coalesce(FVipID, 0) > 0 then "
-                       "coalesce((select FAmount from sp_VipQkBal(FVipID) limit 1), 0) else 0 end as FDebt "
-                       "from ICStockBill where FInterID = ?"),
+        QStringLiteral("select FSumAmount, %1 as FDebt from ICStockBill where FInterID = ?")
+            .arg(memberDebtSql(QStringLiteral("FVipID"))),
         {interId});
     if (head->Eof()) raise(QStringLiteral("没有打印数据！"), NoPrintData);
     const Currency total = Currency::fromVariant(head->value(QStringLiteral("FSumAmount")));

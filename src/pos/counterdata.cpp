@@ -94,8 +94,16 @@ Currency memberDebt(const QString &cn, int vipId)
 {
     if (vipId <= 0) return {};
     db::Connection c(cn);
-    auto rs = c.OpenRecordset(QStringLiteral("select FAmount from sp_VipQkBal(?)"), {vipId});
-    return rs->Eof() ? Currency() : Currency::fromVariant(rs->value(0));
+    // An id is a number: written into the text, it needs no second bound value.
+    auto rs = c.OpenRecordset(QStringLiteral("select ") + memberDebtSql(QString::number(vipId)));
+    return Currency::fromVariant(rs->value(0));
+}
+
+QString memberDebtSql(const QString &vipId)
+{
+    return QStringLiteral("case when coalesce(%1, 0) > 0 then coalesce((select FAmount from sp_VipQkBal(%1) limit 1), 0) "
+                          "else 0 end")
+        .arg(vipId);
 }
 
 }  // namespace zq::pos

@@ -48,6 +48,9 @@ QList<QPair<QString, QString>> readSystemProfile(const QString &cn);
 
 // The member's debt now (0 when none).
 Currency memberDebt(const QString &cn, int vipId);
+// The same debt as an SQL expression over a member id expression, for a
+// statement that reads it with other things (0 without a member).
+QString memberDebtSql(const QString &vipId);
 
 // A member as the counter reads one.
 struct MemberRow {
