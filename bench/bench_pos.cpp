@@ -685,6 +685,11 @@ bool checkAfterTills()
     // statement time-out.
     QSqlQuery analyze(g_server->cn->database());
     analyze.exec(QStringLiteral("analyze ICStockBill, ICStockBillEntry, ICStockBillEntry_1, Vip, VipJf_History"));
+    // The sales of the settle pairs put a thousand lines on each of a few
+    // products; the bare aggregate's estimates then send it through the
+    // product index, a line at a time (over 30 s). Hash joins check the same
+    // rows in well under a second.
+    analyze.exec(QStringLiteral("set enable_nestloop = off"));
     bool ok = true;
     for (const Check &c : kChecks) {
         const QString sql = c.sql ? QString::fromLatin1(c.sql)
@@ -696,6 +701,7 @@ bool checkAfterTills()
             ok = false;
         }
     }
+    analyze.exec(QStringLiteral("reset enable_nestloop"));
     return ok;
 }
 

@@ -249,39 +249,78 @@ $$)SQL"),
 
         // Each line of the given bills gets the sum and count of its
         // colour-size rows (matched as the stock engine matches them: inner
-        // id, row key and product); only lines whose figures change are
-        // written.
+        // id, row key and product), in one grouped pass over the rows; only
+        // lines whose figures change are written.
         QStringLiteral(R"SQL(
 create or replace function zq_SyncLineDetail(p_bills integer[]) returns void language plpgsql volatile as $$
 begin
   update ICStockBillEntry e set FDetailQty = s.tot, FDetailRows = s.n
-  from (select k.FInterID, k.FRowKey, k.FItemID, coalesce(sum(coalesce(d.FQty, 0)), 0) as tot,
-               count(d.FInterID)::integer as n
-        from (select distinct x.FInterID, x.FRowKey, x.FItemID
-              from ICStockBillEntry x join unnest(p_bills) b(id) on x.FInterID = b.id) k
-        left join ICStockBillEntry_1 d
-          on d.FInterID = k.FInterID and d.FRowKey = k.FRowKey and d.FItemID = k.FItemID
-        group by k.FInterID, k.FRowKey, k.FItemID) s
-  where e.FInterID = s.FInterID and e.FRowKey is not distinct from s.FRowKey
-    and e.FItemID is not distinct from s.FItemID
-    and (e.FDetailQty is distinct from s.tot or e.FDetailRows is distinct from s.n);
+  from (select x.ctid as tid, x.FDetailQty as oldQty, x.FDetailRows as oldRows,
+               coalesce(g.tot, 0) as tot, coalesce(g.n, 0) as n
+        from ICStockBillEntry x
+        left join (select d.FInterID, d.FRowKey, d.FItemID, sum(coalesce(d.FQty, 0)) as tot,
+                          count(*)::integer as n
+                   from ICStockBillEntry_1 d where d.FInterID = any(p_bills)
+                   group by d.FInterID, d.FRowKey, d.FItemID) g
+          on g.FInterID = x.FInterID and g.FRowKey = x.FRowKey and g.FItemID = x.FItemID
+        where x.FInterID = any(p_bills)) s
+  where e.ctid = s.tid and (s.oldQty is distinct from s.tot or s.oldRows is distinct from s.n);
+end $$)SQL"),
+
+        // The same for the lines of the given keys only (inner id, row key,
+        // product; the three arrays side by side), as a statement's
+        // triggers find them. Each line's rows are summed through the line
+        // index and the line is written back by its row address, so a
+        // bill's save costs a few index probes per line it touches whatever
+        // the tables' size or statistics; a bulk write takes the grouped pass.
+        QStringLiteral(R"SQL(
+create or replace function zq_SyncLineKeys(p_bills integer[], p_keys varchar[], p_items integer[])
+returns void language plpgsql volatile as $$
+begin
+  if cardinality(p_bills) > 1000 then
+    perform zq_SyncLineDetail(array(select distinct u.id from unnest(p_bills) u(id)));
+    return;
+  end if;
+  update ICStockBillEntry e set FDetailQty = s.tot, FDetailRows = s.n
+  from (select x.ctid as tid, x.FDetailQty as oldQty, x.FDetailRows as oldRows, t.tot, t.n
+        from (select distinct u.id from unnest(p_bills) u(id)) b
+        -- The bill's lines through the bill index alone (the fence keeps
+        -- the planner from adding the product index, whose entries for a
+        -- product sold all year are many), then those of the keys.
+        cross join lateral (select l.ctid, l.FInterID, l.FRowKey, l.FItemID, l.FDetailQty, l.FDetailRows
+                            from ICStockBillEntry l where l.FInterID = b.id offset 0) x
+        cross join lateral (select coalesce(sum(coalesce(d.FQty, 0)), 0) as tot, count(*)::integer as n
+                            from ICStockBillEntry_1 d
+                            where d.FInterID = x.FInterID and d.FRowKey = x.FRowKey
+                              and d.FItemID = x.FItemID) t
+        where (x.FInterID, x.FRowKey, x.FItemID) in (select * from unnest(p_bills, p_keys, p_items))) s
+  where e.ctid = s.tid and (s.oldQty is distinct from s.tot or s.oldRows is distinct from s.n);
 end $$)SQL"),
 
         // The triggers that keep them, once per statement, so that a bill's
         // save or a bulk copy is one pass whatever writes the rows: the lines
-        // of the bills whose rows a statement writes or deletes are summed
-        // again. New lines start at 0 rows; they are summed at once only
-        // when rows of theirs are already there or they came with figures of
-        // their own (a copy).
+        // matching the rows a statement writes or deletes are summed again.
+        // New lines start at 0 rows; they are summed at once only when rows
+        // of theirs are already there or they came with figures of their own
+        // (a copy).
         QStringLiteral(R"SQL(
 create or replace function zq_TrgLineDetail() returns trigger language plpgsql as $$
+declare
+  v_bills integer[];
+  v_keys varchar[];
+  v_items integer[];
 begin
   if TG_TABLE_NAME = 'icstockbillentry' then
-    if exists (select 1 from zq_new n
-               where n.FDetailRows is distinct from 0 or n.FDetailQty is distinct from 0
-                  or exists (select 1 from ICStockBillEntry_1 d
-                             where d.FInterID = n.FInterID and d.FRowKey = n.FRowKey and d.FItemID = n.FItemID)) then
-      perform zq_SyncLineDetail(array(select distinct n.FInterID from zq_new n));
+    -- Two tests, not one with OR: inside an OR the planner reads the
+    -- rows' whole table into a hash instead of probing its index.
+    if exists (select 1 from zq_new n where n.FDetailRows is distinct from 0 or n.FDetailQty is distinct from 0)
+       or exists (select 1 from zq_new n
+                  cross join lateral (select 1 from ICStockBillEntry_1 d
+                                      where d.FInterID = n.FInterID and d.FRowKey = n.FRowKey
+                                        and d.FItemID = n.FItemID limit 1) z) then
+      select array_agg(n.FInterID), array_agg(n.FRowKey), array_agg(n.FItemID)
+        into v_bills, v_keys, v_items from zq_new n;
+      perform zq_SyncLineKeys(v_bills, v_keys, v_items);
     end if;
     return null;
   end if;
@@ -289,14 +328,20 @@ begin
   -- writes lines and their rows together (the counter's save) fires both
   -- tables' triggers in an order of its own, and each must leave the same.
   if TG_OP = 'DELETE' then
-    perform zq_SyncLineDetail(array(select distinct o.FInterID from zq_old o));
+    select array_agg(o.FInterID), array_agg(o.FRowKey), array_agg(o.FItemID)
+      into v_bills, v_keys, v_items from zq_old o;
   elsif TG_OP = 'INSERT' then
-    perform zq_SyncLineDetail(array(select distinct n.FInterID from zq_new n));
+    select array_agg(n.FInterID), array_agg(n.FRowKey), array_agg(n.FItemID)
+      into v_bills, v_keys, v_items from zq_new n;
   else
     -- Rows moved between bills (a sale renumbered with its lines in one
     -- statement) or changed: the lines of both sides.
-    perform zq_SyncLineDetail(array(select n.FInterID from zq_new n union select o.FInterID from zq_old o));
+    select array_agg(k.FInterID), array_agg(k.FRowKey), array_agg(k.FItemID)
+      into v_bills, v_keys, v_items
+    from (select n.FInterID, n.FRowKey, n.FItemID from zq_new n
+          union select o.FInterID, o.FRowKey, o.FItemID from zq_old o) k;
   end if;
+  perform zq_SyncLineKeys(v_bills, v_keys, v_items);
   return null;
 end $$)SQL"),
         // A line moved to another bill, row key or product is summed again
