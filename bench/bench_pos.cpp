@@ -422,10 +422,19 @@ void BM_SettleBareTransaction(benchmark::State &state)
     head.prepare(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, "
                                 "FOutStockID, FBillerID, FSumAmount, FGetCash, FDeleted) "
                                 "values (?, 99, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+    // The lines in one statement and their colour-size rows in another, as
+    // a careful hand would write them (and as the counter does).
+    QStringList lineValues, detailValues;
+    for (size_t e = 0; e < lines.size(); ++e) {
+        lineValues << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 100)");
+        detailValues << QStringLiteral("(?, ?, ?, ?, ?, 0, ?)");
+    }
     line.prepare(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FRowKey, FItemID, FQty, FPrice, "
-                                "FAmount, FRetailPrice, FZkRate) values (?, ?, ?, ?, ?, ?, ?, ?, 100)"));
+                                "FAmount, FRetailPrice, FZkRate) values ")
+                 + lineValues.join(QStringLiteral(", ")));
     detail.prepare(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FRowKey, FItemID, FColor, FSizeID, "
-                                  "FColorEntryID, FQty) values (?, ?, ?, ?, ?, 0, ?)"));
+                                  "FColorEntryID, FQty) values ")
+                   + detailValues.join(QStringLiteral(", ")));
     const QDate today = QDate::currentDate();
     const QVariant total = fixture.total.toVariant();
     for (auto _ : state) {
@@ -445,8 +454,8 @@ void BM_SettleBareTransaction(benchmark::State &state)
                 line.addBindValue(v);
             for (const QVariant &v : {QVariant(interId), QVariant(key), l.item, l.color, l.size, l.qty})
                 detail.addBindValue(v);
-            ok = line.exec() && detail.exec();
         }
+        ok = ok && line.exec() && detail.exec();
         if (!ok || !db.commit()) {
             db.rollback();
             state.SkipWithError("the bare transaction failed");
