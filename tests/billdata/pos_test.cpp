@@ -155,8 +155,9 @@ TEST_F(Sales, EightTillsSavingAtOnceNeitherCollideNorLeaveGaps)
             try {
                 auto till = zq::com::createObject(QStringLiteral("zq_billdata_ikpnu.posdata"));
                 // Even tills sell to member 1, odd ones to no member: a sale
-                // with a member takes its id and number last, one without in
-                // the statement that writes it, and both draw from one counter.
+                // with a member writes the member's part in the statement that
+                // draws its id and number, one without only its rows, and
+                // both draw from one counter.
                 const bool member = t % 2 == 0;
                 for (int i = 0; i < perTill; ++i) {
                     // Two lines and a gift; member 1 earns 10 points and spends 1.
