@@ -690,17 +690,7 @@ bool checkAfterTills()
         const QString sql = c.sql ? QString::fromLatin1(c.sql)
                                   : QStringLiteral("select count(*) from ((%1 except %2) union all (%2 except %1)) d")
                                         .arg(QString::fromLatin1(kEngineStock), QString::fromLatin1(kBareStock));
-        QElapsedTimer t;
-        t.start();
         const qint64 bad = g_server->count(sql);
-        if (qEnvironmentVariableIsSet("ZQ_BENCH_CHECK_TIMES")) {
-            std::fprintf(stderr, "check %.1f s: %s\n", t.elapsed() / 1000.0, c.what);
-            if (bad < 0) {
-                QSqlQuery plan(g_server->cn->database());
-                plan.exec(QStringLiteral("explain ") + sql);
-                while (plan.next()) std::fprintf(stderr, "  %s\n", plan.value(0).toString().toUtf8().constData());
-            }
-        }
         if (bad != 0) {
             std::fprintf(stderr, "CHECK FAILED: %lld %s\n", static_cast<long long>(bad), c.what);
             ok = false;
