@@ -38,14 +38,15 @@ QString saleNumbering(const QDate &date, const QString &prefix, QVariantList &va
 }
 
 // Draws a new sale's inner id and number and moves its rows from the
-// provisional id to them, in one statement. Returns the id.
-int takeProvisional(db::Connection &cn, int provisional, const QDate &date, const QString &prefix, QString &billNo)
+// provisional id to them, in one statement sent with the commit. Returns the id.
+int takeProvisional(db::Transaction &transaction, int provisional, const QDate &date, const QString &prefix,
+                    QString &billNo)
 {
     QVariantList values;
     const QString numbering = saleNumbering(date, prefix, values);
     values << provisional << provisional << provisional << int(QString::fromUtf8(NumberMark).size())
            << QString::fromUtf8(NumberMark) << provisional;
-    auto rs = cn.OpenRecordset(
+    auto rs = transaction.commitWith(
         QStringLiteral("with n as materialized (") + numbering
             + QStringLiteral(
                 "), h as (update ICStockBill b set FInterID = n.id, FBillNo = n.no from n where b.FInterID = ? returning 1), "
@@ -108,35 +109,47 @@ QVariant saleValue(const Currency &c) { return QVariant::fromValue(c); }
 
 }  // namespace
 
+namespace {
+
+// The member's part of a stored sale as three parts of a WITH list (m1-m3)
+// over `d`, the sale's id and number: the member's purchases and points
+// (net of those spent; the full member test on the new purchases), the
+// sale's journal rows in force again, and its new journal rows. Its values
+// are appended to `values`.
+QString memberSaleParts(const MemberSale &sale, const Currency &amountBogusToVip, QVariantList &values)
+{
+    const Currency amount = sale.sumAmount, jf = sale.points - sale.jfExchange;
+    values << saleValue(amount) << saleValue(jf) << saleValue(jf) << saleValue(amount) << saleValue(amountBogusToVip)
+           << sale.vipId;
+    values << sale.vipId << sale.date << saleValue(sale.points) << sale.biller
+           << QStringLiteral("消费增加积分,消费金额：") + sale.sumAmount.roundHalfAwayFromZero(2).toString(2);
+    QString rows = QStringLiteral("select d.id, ?::integer, ?::date, ?::numeric, ?::varchar, ?::varchar from d");
+    if (!sale.jfExchange.isZero()) {
+        rows += QStringLiteral(" union all select d.id, ?::integer, ?::date, ?::numeric, ?::varchar, ?::varchar || coalesce(d.no, '') from d");
+        values << sale.vipId << sale.date << saleValue(-sale.jfExchange) << sale.biller
+               << QStringLiteral("积分兑换金额：") + sale.getJfAmount.roundHalfAwayFromZero(2).toString(2)
+                      + QString::fromUtf8(NumberMark);
+    }
+    return QStringLiteral(
+               "m1 as (update Vip v set FSumBuyAmount = coalesce(v.FSumBuyAmount, 0) + ?, "
+               "FSumJf_Un = coalesce(v.FSumJf_Un, 0) + ?, FSumJf = coalesce(v.FSumJf, 0) + ?, "
+               "FEditTime = localtimestamp(0), "
+               "FBogus = case when coalesce(v.FSumBuyAmount, 0) + ? >= ? then 0 else v.FBogus end "
+               "where v.FVipID = ? returning 1), "
+               "m2 as (update VipJf_History set FDeleted = 0 where FBillInterID = (select id from d) returning 1), "
+               "m3 as (insert into VipJf_History (FBillInterID, FVipID, FDate, Fjf, FBiller, FMemo) ")
+           + rows + QStringLiteral(" returning 1)");
+}
+
+}  // namespace
+
 void applyMemberSale(db::Connection &cn, const MemberSale &sale, const Currency &amountBogusToVip)
 {
-    // One statement: the member's purchases and points with the sale's
-    // header (the full member test on the new purchases), the sale's
-    // journal rows in force, and the new journal rows, which the update of
-    // the old ones does not see.
-    QVariantList values{sale.interId, saleValue(amountBogusToVip), sale.vipId, sale.interId};
-    QString rows = QStringLiteral("(?, ?, ?, ?, ?, ?)");
-    values << sale.interId << sale.vipId << sale.date << saleValue(sale.points) << sale.biller
-           << QStringLiteral("消费增加积分,消费金额：") + sale.sumAmount.roundHalfAwayFromZero(2).toString(2);
-    if (!sale.jfExchange.isZero()) {
-        rows += QStringLiteral(", (?, ?, ?, ?, ?, ?)");
-        values << sale.interId << sale.vipId << sale.date << saleValue(-sale.jfExchange) << sale.biller
-               << QStringLiteral("积分兑换金额：") + sale.getJfAmount.roundHalfAwayFromZero(2).toString(2)
-                      + QString::fromUtf8(NumberMark) + sale.billNo;
-    }
-    cn.Execute(
-        QStringLiteral(
-            "with h as (select coalesce(FSumAmount, 0) as amount, coalesce(FSumJf, 0) - coalesce(FJfExchange, 0) as jf, "
-            "FVipID from ICStockBill where FInterID = ?), "
-            "v as (update Vip v set FSumBuyAmount = coalesce(v.FSumBuyAmount, 0) + h.amount, "
-            "FSumJf_Un = coalesce(v.FSumJf_Un, 0) + h.jf, FSumJf = coalesce(v.FSumJf, 0) + h.jf, "
-            "FEditTime = localtimestamp(0), "
-            "FBogus = case when coalesce(v.FSumBuyAmount, 0) + h.amount >= ? then 0 else v.FBogus end "
-            "from h where v.FVipID = ? and v.FVipID = h.FVipID returning 1), "
-            "j as (update VipJf_History set FDeleted = 0 where FBillInterID = ? returning 1) "
-            "insert into VipJf_History (FBillInterID, FVipID, FDate, Fjf, FBiller, FMemo) values ")
-            + rows,
-        values);
+    QVariantList values{sale.interId, sale.billNo};
+    const QString parts = memberSaleParts(sale, amountBogusToVip, values);
+    cn.Execute(QStringLiteral("with d as materialized (select ?::integer as id, ?::varchar as no), ") + parts
+                   + QStringLiteral(" select 1"),
+               values);
 }
 
 void removeMemberJournal(db::Connection &cn, int interId)
@@ -175,7 +188,11 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
     int interId = 0;
     try {
         db::Connection cn(GetConnString());
-        inTransaction(cn, [&](db::Connection &c) {
+        // The last statement goes with the commit in one round trip: the
+        // counter rows it takes are held no longer than the commit.
+        zq::retryOnLock([&] {
+            db::Connection &c = cn;
+            db::Transaction transaction(c);
             // 1. The sale changed gives way under its id and number, or a new
             // id and number.
             // A changed sale keeps its print count too, so a reprint still says it is a copy.
@@ -238,20 +255,63 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                 if (!ref.isNull() && ref.toString() != QLatin1String("0") && !ref.toString().isEmpty()) refs = true;
             }
 
-            // A new sale that writes nothing after its rows (no member, no
-            // lent or order line) draws its id and number in the statement
-            // that writes it. Any other new sale is written under a
+            // A new sale without lent or order lines draws its id and number
+            // in the statement that writes it, its member's part included,
+            // and commits with it. Any other new sale is written under a
             // provisional id of this session (no other session has the same
-            // one) and takes its id and number in the last statement before
-            // the commit. Either way the counter rows they come from are
-            // locked for milliseconds, so the tills do not queue there.
+            // one) and takes its id and number in the last statement, sent
+            // with the commit. Either way the counter rows they come from
+            // are locked for one statement and the commit, so the tills do
+            // not queue there.
             const bool fresh = StockBillID <= 0;
-            const bool drawNow = fresh && VipID <= 0 && !refs;
+            const bool drawNow = fresh && !refs;
             if (!fresh) interId = takeBillId(c, StockBillID, kind::CounterSale, BillDate, billNo, saleRemoval(), BillNoBegChar);
-            QString ids;
+
+            // The member: points spent must be there, the member's row
+            // locked before the counter rows are.
+            QString biller;
+            if (VipID > 0) {
+                auto member = c.OpenRecordset(
+                    QStringLiteral("select (select coalesce(FSumJf_Un, 0) from Vip where FVipID = ? for update) as FSumJf_Un, "
+                                   "(select count(*) from t_User where FUserID = ?) as FBillers, "
+                                   "(select min(FUserName) from t_User where FUserID = ?) as FUserName"),
+                    {VipID, BillerID, BillerID});
+                const QVariant heldValue = member->Fields(QStringLiteral("FSumJf_Un")).Value();
+                const Currency held = heldValue.isNull() ? Currency() : Currency::fromVariant(heldValue);
+                if (JfExchange > held)
+                    zq::raise(QStringLiteral("可用积分不足，不能保存！"));
+                if (member->Fields(QStringLiteral("FBillers")).toInt() == 0)
+                    zq::raise(QStringLiteral("操作员（%1）不存在！").arg(BillerID));
+                biller = member->Fields(QStringLiteral("FUserName")).toString();
+            }
+            auto memberSale = [&](int id, const QString &no) {
+                return MemberSale{id, VipID, BillDate, points, biller, SumAmount, JfExchange, GetJfAmount, no};
+            };
+            // The rows are read from their JSON before the id and number are
+            // drawn (the draw waits on them), so the counter rows are held
+            // for the inserts only.
+            QString sources, ready;
             QVariantList values;
+            QStringList inserts;
+            int part = 0;
+            for (const RowBatch *batch : {&rows.lines, &giftLines, &rows.sizes}) {
+                if (batch->rows.isEmpty()) continue;
+                ++part;
+                QVariantList json;
+                const QString source = QStringLiteral("jsonb_populate_recordset(null::%1, ?::jsonb) r").arg(batch->table);
+                QString insert = batch->insert(QStringLiteral("d.id"), QStringLiteral("d, "), json);
+                insert.replace(source, QStringLiteral("s%1 r").arg(part));
+                sources += QStringLiteral("s%1 as materialized (select * from jsonb_populate_recordset(null::%2, ?::jsonb)), ")
+                               .arg(part)
+                               .arg(batch->table);
+                ready += (ready.isEmpty() ? QString() : QStringLiteral(" + ")) + QStringLiteral("(select count(*) from s%1)").arg(part);
+                values << json;
+                inserts << QStringLiteral(", w%1 as (").arg(part) + insert + QLatin1Char(')');
+            }
+            QString ids;
             if (drawNow) {
                 ids = saleNumbering(BillDate, BillNoBegChar, values);
+                if (!ready.isEmpty()) ids = QStringLiteral("select * from (") + ids + QStringLiteral(") x where ") + ready + QStringLiteral(" >= 0");
             } else {
                 ids = fresh ? QStringLiteral("select -pg_backend_pid() as id, ?::varchar as no")
                             : QStringLiteral("select ?::integer as id, ?::varchar as no");
@@ -260,7 +320,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             }
 
             // 4. The header, the lines and their size rows, in one statement.
-            QString sql = QStringLiteral("with d as materialized (") + ids + QStringLiteral(
+            QString sql = QStringLiteral("with ") + sources + QStringLiteral("d as materialized (") + ids + QStringLiteral(
                 "), h as (insert into ICStockBill (FInterID, FTranType, FDate, FOutStockID, FBillerID, FYear, FPeriod, "
                 "FSysTime, FVipID, FBillNo, FGetCash, FBzkBillAmount, FSumQty, FSumAmount, FSumRetailAmount, "
                 "FSumZkAmount, FGetDyq, FGetBlank, FSumCost, FSumProfit, FSumOddMent, FRemark, FClassName, "
@@ -276,35 +336,16 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                    << saleValue(QkAmount) << VipID << saleValue(GetAmount) << saleValue(ChangeAmount)
                    << saleValue(points) << seasonText(BillDate) << monthText(BillDate) << saleValue(JfExchange)
                    << saleValue(GetJfAmount) << Machine << posGetMoney << saleValue(GetQk) << printTimes;
-            int part = 0;
-            for (const RowBatch *batch : {&rows.lines, &giftLines, &rows.sizes}) {
-                if (batch->rows.isEmpty()) continue;
-                sql += QStringLiteral(", w%1 as (").arg(++part) + batch->insert(QStringLiteral("d.id"), QStringLiteral("d, "), values)
-                       + QLatin1Char(')');
-            }
+            sql += inserts.join(QString());
+            if (drawNow && VipID > 0)
+                sql += QStringLiteral(", ") + memberSaleParts(memberSale(0, QString()), AmountBogusToVip, values);
             sql += QStringLiteral(" select id, no from d");
-            auto written = c.OpenRecordset(sql, values);
+            auto written = drawNow ? transaction.commitWith(sql, values) : c.OpenRecordset(sql, values);
             interId = written->value(0).toInt();
             billNo = written->value(1).toString();
 
-            // 5. The member: purchases, points and the journal. Points spent
-            // must be there, the member's row locked.
-            if (VipID > 0) {
-                auto member = c.OpenRecordset(
-                    QStringLiteral("select (select coalesce(FSumJf_Un, 0) from Vip where FVipID = ? for update) as FSumJf_Un, "
-                                   "(select count(*) from t_User where FUserID = ?) as FBillers, "
-                                   "(select min(FUserName) from t_User where FUserID = ?) as FUserName"),
-                    {VipID, BillerID, BillerID});
-                const QVariant heldValue = member->Fields(QStringLiteral("FSumJf_Un")).Value();
-                const Currency held = heldValue.isNull() ? Currency() : Currency::fromVariant(heldValue);
-                if (JfExchange > held)
-                    zq::raise(QStringLiteral("可用积分不足，不能保存！"));
-                if (member->Fields(QStringLiteral("FBillers")).toInt() == 0)
-                    zq::raise(QStringLiteral("操作员（%1）不存在！").arg(BillerID));
-                const MemberSale memberSale{interId, VipID, BillDate, points, member->Fields(QStringLiteral("FUserName")).toString(),
-                                SumAmount, JfExchange, GetJfAmount, billNo};
-                applyMemberSale(c, memberSale, AmountBogusToVip);
-            }
+            // 5. The member: purchases, points and the journal.
+            if (VipID > 0 && !drawNow) applyMemberSale(c, memberSale(interId, billNo), AmountBogusToVip);
 
             // 6. The lent and order lines sold from, and the orders sold out.
             if (refs) moveReferencedQty(c, interId, QStringLiteral("FSaleQty"), true, 1);
@@ -326,7 +367,8 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             if (StockBillID > 0) PublicData().RecacuSptjd(c, interId);
 
             // 8. A new sale's id and number.
-            if (fresh && !drawNow) interId = takeProvisional(c, interId, BillDate, BillNoBegChar, billNo);
+            if (fresh && !drawNow) interId = takeProvisional(transaction, interId, BillDate, BillNoBegChar, billNo);
+            else if (!drawNow) transaction.commit();
         });
     } catch (const zq::Error &e) {
         zq::raise(e.description());

@@ -65,8 +65,8 @@ struct MemberSale {
 // Adds the sale's purchases and points (net of the points spent) to the
 // member, makes a provisional member a full one once his purchases reach
 // `amountBogusToVip`, moves his change time and writes the journal rows:
-// the points earned, and the points spent naming the bill's number. The
-// sale's header must be stored.
+// the points earned, and the points spent naming the bill's number; all from
+// the figures in `sale`, as its header has them.
 void applyMemberSale(zq::db::Connection &cn, const MemberSale &sale, const zq::Currency &amountBogusToVip);
 // Takes a stored sale's purchases and points back from its member (sign
 // -1) or gives them again (1), its journal rows marked deleted or not.

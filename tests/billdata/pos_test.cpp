@@ -135,6 +135,31 @@ TEST_F(Sales, ASaleWritesLinesGiftsPaymentPointsAndJournal)
     }
 }
 
+// A member's sale moves the member alike whether it draws its number in the
+// statement that writes it (no lent or order line) or after its rows (a
+// lent line); points it cannot spend are refused first and take no number.
+class MemberSales : public Sales, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(MemberSales, MoveTheMemberAndNameTheNumberAlike)
+{
+    const QString line = QString::fromLatin1(GetParam());
+    const bool lent = line.endsWith(QLatin1String(" 27"));
+    QString message;
+    EXPECT_NE(zqtest::errorNumberOf([&] { save({line}, 0, false, "60"); }, &message), 0);
+    EXPECT_EQ(message, QStringLiteral("可用积分不足，不能保存！"));
+    EXPECT_EQ(state(), QStringLiteral("100/50/50/1/0/0"));
+
+    const int id = save({line});
+    EXPECT_EQ(scalar("select FBillNo from ICStockBill where FInterID = ?", {id}).toString(), QStringLiteral("pos110920-001"));
+    EXPECT_EQ(state(), QStringLiteral("300/130/130/0/85:0,-5:0/%1/0").arg(lent ? 1 : 0));
+    EXPECT_EQ(column("select concat_ws('/', FBillInterID, FMemo) from VipJf_History order by FID"),
+              (QStringList{QStringLiteral("%1/消费增加积分,消费金额：200.00").arg(id),
+                           QStringLiteral("%1/积分兑换金额：0.00,单号:pos110920-001").arg(id)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, MemberSales, ::testing::Values("200 1 120 40 0 0 0", "200 1 120 40 60 0 27"),
+                         [](const auto &info) { return std::string(info.index == 0 ? "inTheWritingStatement" : "afterALentLine"); });
+
 // Eight tills saving at once into one store: every sale gets an id and a
 // number of its own, the day's numbers have no gap, and stock and points
 // come out as the rows written say.
@@ -155,8 +180,9 @@ TEST_F(Sales, EightTillsSavingAtOnceNeitherCollideNorLeaveGaps)
             try {
                 auto till = zq::com::createObject(QStringLiteral("zq_billdata_ikpnu.posdata"));
                 // Even tills sell to member 1, odd ones to no member: a sale
-                // with a member takes its id and number last, one without in
-                // the statement that writes it, and both draw from one counter.
+                // with a member writes the member's part in the statement that
+                // draws its id and number, one without only its rows, and
+                // both draw from one counter.
                 const bool member = t % 2 == 0;
                 for (int i = 0; i < perTill; ++i) {
                     // Two lines and a gift; member 1 earns 10 points and spends 1.

@@ -7,6 +7,7 @@
 #include "db/pool_p.h"
 #include "db/statementlog.h"
 #include "db/recordset.h"
+#include "db/rowset_p.h"
 
 #include <QAtomicInteger>
 #include <QDate>
@@ -483,33 +484,46 @@ void ConnectionImpl::simple(const QString &sql)
     exec(sql, {});
 }
 
+ConnectionImpl::Bound ConnectionImpl::bind(const QString &sql, const QVariantList &params, bool extended,
+                                           const QElapsedTimer &t) const
+{
+    Bound b;
+    if (params.isEmpty()) {
+        // Without values the statement goes as it is, a batch too (unless
+        // extended: that protocol takes one statement).
+        b.text = sql.toUtf8();
+        b.plain = !extended;
+        return b;
+    }
+    // One round trip: the values travel with the statement, which is
+    // parsed, bound and run at once (no prepared statement to let go).
+    int placeholders = 0;
+    b.text = numberedPlaceholders(sql, &placeholders).toUtf8();
+    if (placeholders != params.size()) {
+        if (tracing()) trace(sql, t.nsecsElapsed(), m_name);
+        throw Error(err::Database,
+                    QStringLiteral("数据库操作失败：语句有 %1 个参数，给了 %2 个值。").arg(placeholders).arg(params.size()),
+                    DbErrorKind::Other, QStringLiteral("42601"));
+    }
+    b.texts.resize(size_t(params.size()));
+    b.values.assign(size_t(params.size()), nullptr);
+    for (qsizetype i = 0; i < params.size(); ++i)
+        if (parameterText(bindValue(params[i]), b.texts[size_t(i)])) b.values[size_t(i)] = b.texts[size_t(i)].constData();
+    return b;
+}
+
+int ConnectionImpl::send(const Bound &b)
+{
+    if (b.plain) return PQsendQuery(m_pg, b.text.constData());
+    return PQsendQueryParams(m_pg, b.text.constData(), int(b.values.size()), nullptr, b.values.data(), nullptr, nullptr, 0);
+}
+
 Result ConnectionImpl::exec(const QString &sql, const QVariantList &params)
 {
     if (!m_pg) throw Error(errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
     QElapsedTimer t;
     t.start();
-    int sent;
-    if (params.isEmpty()) {
-        // Without values the statement goes as it is, a batch too.
-        sent = PQsendQuery(m_pg, sql.toUtf8().constData());
-    } else {
-        // One round trip: the values travel with the statement, which is
-        // parsed, bound and run at once (no prepared statement to let go).
-        int placeholders = 0;
-        const QByteArray text = numberedPlaceholders(sql, &placeholders).toUtf8();
-        if (placeholders != params.size()) {
-            if (tracing()) trace(sql, t.nsecsElapsed(), m_name);
-            throw Error(err::Database,
-                        QStringLiteral("数据库操作失败：语句有 %1 个参数，给了 %2 个值。").arg(placeholders).arg(params.size()),
-                        DbErrorKind::Other, QStringLiteral("42601"));
-        }
-        std::vector<QByteArray> texts(size_t(params.size()));
-        std::vector<const char *> values(size_t(params.size()), nullptr);
-        for (qsizetype i = 0; i < params.size(); ++i)
-            if (parameterText(bindValue(params[i]), texts[size_t(i)])) values[size_t(i)] = texts[size_t(i)].constData();
-        sent = PQsendQueryParams(m_pg, text.constData(), int(params.size()), nullptr, values.data(), nullptr,
-                                 nullptr, 0);
-    }
+    const int sent = send(bind(sql, params, false, t));
     std::vector<PGresult *> results;
     const PGresult *error = nullptr;
     if (sent) {
@@ -538,6 +552,69 @@ Result ConnectionImpl::run(const QString &sql, const QVariantList &params, int t
     applyTimeout(std::max(0, timeout < 0 ? commandTimeout : timeout));
     if (t_sink) t_sink(sql, params);
     return exec(sql, params);
+}
+
+Result ConnectionImpl::runAndCommit(const QString &sql, const QVariantList &params, int timeout)
+{
+    if (!m_open) throw Error(errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
+    if (m_level == 0) throw Error(errc::InvalidArgument, QStringLiteral("没有打开的事务，不能提交。"));
+    if (m_level > 1) {
+        Result r = run(sql, params, timeout);
+        commit();
+        return r;
+    }
+    applyTimeout(std::max(0, timeout < 0 ? commandTimeout : timeout));
+    if (t_sink) t_sink(sql, params);
+    QElapsedTimer t;
+    t.start();
+    const Bound statement = bind(sql, params, true, t);
+
+    // The statement, COMMIT and a sync leave together; the server skips
+    // COMMIT when the statement fails and stays in the aborted transaction.
+    std::vector<PGresult *> results;
+    const PGresult *error = nullptr;
+    PGresult *committed = nullptr;
+    bool sent = PQenterPipelineMode(m_pg) == 1;
+    if (sent) {
+        sent = send(statement) && PQsendQueryParams(m_pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+               PQpipelineSync(m_pg);
+        if (sent) {
+            while (PGresult *r = PQgetResult(m_pg)) {
+                results.push_back(r);
+                if (!error && failed(r)) error = r;
+            }
+            while (PGresult *r = PQgetResult(m_pg)) {
+                if (!committed) committed = r;
+                else PQclear(r);
+            }
+            // The sync's own result closes the pipeline.
+            while (PGresult *r = PQgetResult(m_pg)) {
+                const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+                PQclear(r);
+                if (sync || PQstatus(m_pg) != CONNECTION_OK) break;
+            }
+        }
+        PQexitPipelineMode(m_pg);
+    }
+    if (tracing()) {
+        trace(sql, t.nsecsElapsed(), m_name);
+        trace(QStringLiteral("COMMIT (with the statement)"), 0, m_name);
+    }
+    Result result(std::move(results));
+    const std::unique_ptr<PGresult, void (*)(PGresult *)> commitResult(committed, PQclear);
+    if (!sent) fail(statementError(QStringLiteral("Unable to send query"), m_pg, nullptr));
+    if (error) fail(statementError(QStringLiteral("Unable to create query"), m_pg, error));
+    // The statement ran: the transaction has ended whatever COMMIT answers.
+    m_level = 0;
+    if (!committed || failed(committed)) {
+        m_appliedTimeout = -1;
+        fail(statementError(QStringLiteral("Unable to commit transaction"), m_pg, committed));
+    }
+    if (qstrcmp(PQcmdStatus(committed), "ROLLBACK") == 0) {
+        m_appliedTimeout = -1;
+        throw Error(err::Database, QStringLiteral("事务因先前的错误已被回滚，数据没有保存。"));
+    }
+    return result;
 }
 
 int ConnectionImpl::begin()
@@ -747,7 +824,7 @@ QString Connection::connectionName() const
 Transaction::Transaction(Connection &connection)
     : m_connection(connection)
 {
-    m_connection.BeginTrans();
+    m_level = m_connection.BeginTrans();
     m_active = true;
 }
 
@@ -766,6 +843,27 @@ void Transaction::commit()
     if (!m_active) throw Error(errc::InvalidArgument, QStringLiteral("事务已经结束。"));
     m_active = false;
     m_connection.CommitTrans();
+}
+
+std::shared_ptr<Recordset> Transaction::commitWith(const QString &sql, const QVariantList &params)
+{
+    if (!m_active) throw Error(errc::InvalidArgument, QStringLiteral("事务已经结束。"));
+    detail::Results r;
+    try {
+        r = detail::runAndFetch(m_connection.impl(), sql, params, -1, true);
+    } catch (const Error &) {
+        // Still open when the statement failed (rolled back on the way out);
+        // ended when COMMIT did.
+        m_active = m_connection.transactionLevel() >= m_level;
+        throw;
+    }
+    m_active = false;
+    std::shared_ptr<detail::RowSet> first = r.isSelect ? r.sets.front() : r.main;
+    first->lock = LockType::ReadOnly;
+    if (!r.isSelect) first->open = false;
+    auto rs = std::make_shared<Recordset>();
+    rs->adopt(std::move(first));
+    return rs;
 }
 
 void Transaction::rollback()

@@ -88,12 +88,18 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     void commit();
+    // Runs one last statement (not a batch) and commits in the same round trip,
+    // so the locks it takes are held no longer than the commit; returns its
+    // rows. A failing statement raises as OpenRecordset would and leaves the
+    // transaction to be rolled back as usual.
+    std::shared_ptr<Recordset> commitWith(const QString &sql, const QVariantList &params = {});
     void rollback();
     bool active() const { return m_active; }
 
 private:
     Connection &m_connection;
     bool m_active = false;
+    int m_level = 0;
 };
 
 // Closing a connection hands its physical connection back to a pool of the

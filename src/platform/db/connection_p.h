@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <vector>
 
+class QElapsedTimer;
 struct pg_conn;
 struct pg_result;
 
@@ -74,6 +75,12 @@ public:
     // without parameters); throws zq::Error. `timeout` in seconds, -1 for
     // the connection's own. Every result is read whole before it returns.
     Result run(const QString &sql, const QVariantList &params = {}, int timeout = -1);
+    // Runs one statement and, at the outer level, COMMIT in the same round
+    // trip (libpq's pipeline mode; the server refuses a batch there). A failing statement raises as
+    // run() does and leaves the transaction open, aborted, for the caller's
+    // rollback; a failing COMMIT ends it as commit() does. At an inner level
+    // it is run() then commit().
+    Result runAndCommit(const QString &sql, const QVariantList &params = {}, int timeout = -1);
     // Moves to the next result of a batch.
     bool nextResult(Result &r) { return r.nextResult(); }
 
@@ -90,6 +97,16 @@ private:
     void applyTimeout(int seconds);
     void simple(const QString &sql);
     Result exec(const QString &sql, const QVariantList &params);
+    // A statement ready to send: its values as libpq's texts, checked
+    // against its placeholders before anything is sent.
+    struct Bound {
+        QByteArray text;
+        std::vector<QByteArray> texts;
+        std::vector<const char *> values;
+        bool plain = false;   // without values, a batch too: the simple protocol
+    };
+    Bound bind(const QString &sql, const QVariantList &params, bool extended, const QElapsedTimer &t) const;
+    int send(const Bound &b);
     [[noreturn]] void fail(const QSqlError &e);
 
     QString m_name;

@@ -216,6 +216,7 @@ private:
     friend class Field;
     friend class FieldList;
     friend class Command;
+    friend class Transaction;
 
     void adopt(std::shared_ptr<detail::RowSet> set);
     void openOn(const QString &sql, std::shared_ptr<detail::ConnectionImpl> conn, const QVariantList &params,

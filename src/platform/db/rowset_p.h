@@ -115,8 +115,10 @@ struct Results {
     qint64 rowsAffected = -1;
     bool isSelect = false;
 };
+// `commit`: the statement goes with the transaction's COMMIT in one round
+// trip (ConnectionImpl::runAndCommit).
 Results runAndFetch(const std::shared_ptr<ConnectionImpl> &conn, const QString &sql, const QVariantList &params,
-                    int timeout = -1);
+                    int timeout = -1, bool commit = false);
 
 // The table a single-table SELECT reads, as written; empty when the
 // statement joins, unions, groups or reads a function.

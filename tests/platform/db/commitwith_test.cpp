@@ -1,0 +1,180 @@
+// The last statement of a transaction sent with its COMMIT in one round trip.
+
+#include "dbtest.h"
+
+#include "db/dberror.h"
+
+using namespace zq::db;
+using dbtest::DbTest;
+
+namespace {
+
+qint64 serverPid(Connection &c)
+{
+    return c.OpenRecordset("select pg_backend_pid() as pid")->value("pid").toLongLong();
+}
+
+class CommitWithTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        closeIdleConnections();
+        DbTest::SetUp();
+        cn.Execute("drop table if exists t_cw; create table t_cw(FID int primary key, FName varchar(20), "
+                   "FQty int check (FQty >= 0))");
+        cn.Execute("drop table if exists t_cw_late; create table t_cw_late(FID int, "
+                   "constraint t_cw_late_once unique (FID) deferrable initially deferred)");
+        cn.Execute("insert into t_cw values (1, 'a', 5)");
+    }
+    void TearDown() override { closeIdleConnections(); }
+    qint64 count(const QString &table, const QString &where = QStringLiteral("true"))
+    {
+        Connection other(dbtest::connString());
+        return other.OpenRecordset("select count(*) as n from " + table + " where " + where)->value("n").toLongLong();
+    }
+};
+
+TEST_F(CommitWithTest, ReturnsTheRowsAndCommitsWithTheStatement)
+{
+    RecordsetPtr rs;
+    {
+        Transaction t(cn);
+        cn.Execute("insert into t_cw values (2, 'b', 1)");
+        rs = t.commitWith("insert into t_cw values (?, ?, ?) returning FID * 10 as tenfold, FName", {3, "c", 2});
+        EXPECT_FALSE(t.active());
+        EXPECT_FALSE(cn.inTransaction());
+    }
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->value("tenfold").toInt(), 30);
+    EXPECT_EQ(rs->value("FName").toString(), "c");
+    EXPECT_EQ(count("t_cw", "FID in (2, 3)"), 2);
+
+    // The row locks are gone when it returns: another session takes them at once.
+    {
+        Transaction t(cn);
+        t.commitWith("select FID from t_cw where FID = 1 for update");
+    }
+    Connection other(dbtest::connString());
+    other.BeginTrans();
+    EXPECT_EQ(other.OpenRecordset("select FID from t_cw where FID = 1 for update nowait")->RecordCount(), 1);
+    other.RollbackTrans();
+
+    // A statement without rows leaves the recordset closed, as OpenRecordset does.
+    Transaction t(cn);
+    EXPECT_FALSE(t.commitWith("update t_cw set FName = 'z' where FID = 1")->isOpen());
+    EXPECT_EQ(count("t_cw", "FName = 'z'"), 1);
+}
+
+// A failing last statement raises what the same statement raises today and
+// leaves nothing of the transaction; the connection goes on clean, and back
+// to the pool clean.
+struct Failing {
+    const char *name;
+    const char *sql;
+    bool atCommit;   // the statement runs; COMMIT itself fails
+};
+
+class CommitWithFailing : public CommitWithTest, public ::testing::WithParamInterface<Failing> {};
+
+TEST_P(CommitWithFailing, RaisesAsTodayAndLeavesNothing)
+{
+    const Failing &c = GetParam();
+    const QString sql = QString::fromUtf8(c.sql);
+
+    // Today's path: the statement, then COMMIT.
+    QString expected, expectedState;
+    zq::DbErrorKind expectedKind{};
+    try {
+        Transaction t(cn);
+        cn.Execute("insert into t_cw values (10, 'earlier', 1); insert into t_cw_late values (1)");
+        cn.Execute(sql);
+        t.commit();
+        FAIL() << "no error today";
+    } catch (const zq::Error &e) {
+        expected = e.description();
+        expectedState = e.sqlState();
+        expectedKind = e.kind();
+    }
+    ASSERT_EQ(count("t_cw", "FID = 10"), 0);
+
+    const qint64 pid = serverPid(cn);
+    {
+        Transaction t(cn);
+        cn.Execute("insert into t_cw values (10, 'earlier', 1); insert into t_cw_late values (1)");
+        EXPECT_ZQ_ERROR(t.commitWith(sql), {
+            EXPECT_EQ(error.description(), expected);
+            EXPECT_EQ(error.sqlState(), expectedState);
+            EXPECT_EQ(error.kind(), expectedKind);
+        });
+        // Open (aborted) until rolled back on the way out, or ended by COMMIT.
+        EXPECT_EQ(t.active(), !c.atCommit);
+        EXPECT_EQ(cn.inTransaction(), !c.atCommit);
+    }
+    EXPECT_FALSE(cn.inTransaction());
+    EXPECT_EQ(count("t_cw", "FID = 10"), 0);
+    EXPECT_EQ(count("t_cw_late"), 0);
+
+    // Usable at once, a batch too (no pipeline left open) ...
+    EXPECT_EQ(cn.Execute("update t_cw set FName = 'x' where FID = 1; update t_cw set FQty = 4 where FID = 1"), 1);
+    {
+        Transaction t(cn);
+        EXPECT_EQ(t.commitWith("select count(*) as n from t_cw")->value("n").toInt(), 1);
+    }
+    // ... and the next user of the physical connection finds it clean.
+    cn.Close();
+    Connection next(dbtest::connString());
+    ASSERT_EQ(serverPid(next), pid) << "the physical connection was not reused";
+    EXPECT_FALSE(next.inTransaction());
+    EXPECT_TRUE(next.OpenRecordset("select pg_current_xact_id_if_assigned() is null and "
+                                   "current_setting('statement_timeout') = '30s' as ok")
+                    ->value("ok")
+                    .toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommitWithFailing,
+    ::testing::Values(
+        Failing{"uniqueKey", "insert into t_cw values (1, 'dup', 1)", false},
+        Failing{"check", "update t_cw set FQty = FQty - 9 where FID = 1", false},
+        Failing{"raised", "do $$ begin raise exception '可用积分不足，不能保存！'; end $$", false},
+        Failing{"deferredAtCommit", "insert into t_cw_late values (1)", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(CommitWithTest, RefusesWhatCannotGoWithTheCommit)
+{
+    // Outside a transaction there is nothing to commit; nothing is run.
+    Transaction t(cn);
+    t.commit();
+    EXPECT_ZQ_ERROR(t.commitWith("insert into t_cw values (5, 'e', 1)"), EXPECT_EQ(error.number(), errc::InvalidArgument));
+    // A batch is refused by the server, the transaction left to roll back.
+    {
+        Transaction u(cn);
+        EXPECT_ZQ_ERROR(u.commitWith("insert into t_cw values (5, 'e', 1); insert into t_cw values (6, 'f', 1)"),
+                        EXPECT_EQ(error.sqlState(), "42601"));
+        EXPECT_TRUE(u.active());
+    }
+    EXPECT_EQ(count("t_cw", "FID in (5, 6)"), 0);
+    // Too few values for the placeholders: refused before anything is sent.
+    {
+        Transaction u(cn);
+        EXPECT_ZQ_ERROR(u.commitWith("insert into t_cw values (?, ?, 1)", {7}), EXPECT_EQ(error.sqlState(), "42601"));
+    }
+    EXPECT_EQ(cn.Execute("update t_cw set FName = 'y' where FID = 1"), 1);
+}
+
+TEST_F(CommitWithTest, AnInnerLevelReleasesItsSavepointOnly)
+{
+    Transaction outer(cn);
+    cn.Execute("insert into t_cw values (20, 'outer', 1)");
+    {
+        Transaction inner(cn);
+        EXPECT_EQ(inner.commitWith("insert into t_cw values (21, 'inner', 1) returning FID")->value(0).toInt(), 21);
+        EXPECT_FALSE(inner.active());
+    }
+    EXPECT_EQ(cn.transactionLevel(), 1);
+    EXPECT_EQ(count("t_cw", "FID in (20, 21)"), 0);
+    outer.commit();
+    EXPECT_EQ(count("t_cw", "FID in (20, 21)"), 2);
+}
+
+}  // namespace
