@@ -247,6 +247,12 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                 addRetailSizeRow(rows.sizes, rowKey, g[GItem], g[GColor], g[GSize], g[GQty]);
             }
 
+            // The lines come with their rows' sum and count, so that the
+            // triggers that keep them write nothing while the counter rows
+            // are held.
+            addLineFigures(rows.lines, rows.sizes);
+            addLineFigures(giftLines, rows.sizes);
+
             // Lines that sell from a lent line or a VIP order move its sold
             // quantity after the write; a sale with none skips that.
             bool refs = false;

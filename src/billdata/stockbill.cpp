@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/datatypes.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -315,6 +316,43 @@ QString RowBatch::insert(const QString &id, const QString &from, QVariantList &v
     values << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
     return QStringLiteral("insert into %1 (FInterID, %2) select %3, %4 from %5jsonb_populate_recordset(null::%1, ?::jsonb) r")
         .arg(table, columns.join(QStringLiteral(", ")), id, exprs.join(QStringLiteral(", ")), from);
+}
+
+namespace {
+// Where a column's value sits in a row of the batch: only the columns whose
+// mark takes a value have one.
+qsizetype valueIndex(const RowBatch &batch, const QString &column)
+{
+    qsizetype index = 0;
+    for (qsizetype c = 0; c < batch.columns.size(); ++c) {
+        if (batch.columns[c] == column) return batch.marks[c].contains(QLatin1Char('?')) ? index : -1;
+        if (batch.marks[c].contains(QLatin1Char('?'))) ++index;
+    }
+    return -1;
+}
+}  // namespace
+
+void addLineFigures(RowBatch &lines, const RowBatch &sizes)
+{
+    const qsizetype lineKey = valueIndex(lines, QStringLiteral("FRowKey")),
+                    lineItem = valueIndex(lines, QStringLiteral("FItemID")),
+                    sizeKey = valueIndex(sizes, QStringLiteral("FRowKey")),
+                    sizeItem = valueIndex(sizes, QStringLiteral("FItemID")),
+                    sizeQty = valueIndex(sizes, QStringLiteral("FQty"));
+    if (lineKey < 0 || lineItem < 0 || sizeKey < 0 || sizeItem < 0 || sizeQty < 0) return;
+    // Matched as the stock engine matches them: row key and product.
+    QHash<QString, std::pair<Currency, int>> figures;
+    for (const QVariantList &r : sizes.rows) {
+        auto &f = figures[r[sizeKey].toString() + QLatin1Char('\x1f') + r[sizeItem].toString()];
+        f.first += money(r[sizeQty]);
+        ++f.second;
+    }
+    lines.columns << QStringLiteral("FDetailQty") << QStringLiteral("FDetailRows");
+    lines.marks << QStringLiteral("?") << QStringLiteral("?");
+    for (QVariantList &r : lines.rows) {
+        const auto f = figures.value(r[lineKey].toString() + QLatin1Char('\x1f') + r[lineItem].toString());
+        r << QVariant::fromValue(f.first) << f.second;
+    }
 }
 
 void RetailRows::write(db::Connection &cn, int interId) const

@@ -146,6 +146,11 @@ struct RetailRows {
 };
 RetailRows makeRetailRows(const RowValues &lines, const RetailTables &tables,
                           const std::function<Currency(const Currency &amount)> &oddShare = {});
+// Gives each line of `lines` (ICStockBillEntry) the sum and count of its
+// rows in `sizes` (FDetailQty, FDetailRows), as the triggers on both
+// tables would, for a statement that writes both: the triggers then find
+// nothing to change.
+void addLineFigures(RowBatch &lines, const RowBatch &sizes);
 // Adds one size row of a retail line.
 void addRetailSizeRow(RowBatch &sizes, const QString &rowKey, const QVariant &item, const QVariant &color,
                       const QVariant &size, const QVariant &qty);

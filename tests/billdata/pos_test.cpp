@@ -105,6 +105,10 @@ TEST_F(Sales, ASaleWritesLinesGiftsPaymentPointsAndJournal)
               (QStringList{"0/0/5.71/-20/0/40", "1/1/3.81/120/0/80", "0/2/0/1/4"}));
     EXPECT_EQ(column("select FRowKey from ICStockBillEntry_1 where FInterID = ? order by FRowKey", {id}),
               (QStringList{"0", "1", "2"}));
+    // Each line, the gift too, knows the sum and count of its size rows.
+    EXPECT_EQ(column("select concat_ws('/', FRowKey, trim_scale(FDetailQty), FDetailRows) from ICStockBillEntry "
+                     "where FInterID = ? order by FRowKey", {id}),
+              (QStringList{"0/1/1", "1/2/1", "2/1/1"}));
     // 85 points earned less 5 spent; the provisional member is promoted.
     EXPECT_EQ(state(), QStringLiteral("300/130/130/0/85:0,-5:0/1/2"));
     EXPECT_EQ(column("select FMemo from VipJf_History order by FID"),
