@@ -174,38 +174,39 @@ group by h.FInterID
 // text rows: costs (C), balances by store and product (S) and by colour and
 // size (E) of every month after the first, sale costs (K), and each costed
 // product's average cost of its latest month (P).
-const char *const kSystemRows = R"SQL(
-select concat_ws('/', 'C', FYear, FPeriod, FItemID, trim_scale(FPrice)) from t_icitem_cost
+// The rows both sides share the shape of: costs, balances and colour-size
+// balances, from the tables named; then `rest`.
+QString comparableRows(const char *cost, const char *bal, const char *entry, const char *rest)
+{
+    return QStringLiteral(R"SQL(
+select concat_ws('/', 'C', FYear, FPeriod, FItemID, trim_scale(FPrice)) from %1
 union all
 select concat_ws('/', 'S', FYear, FPeriod, FStockID, FItemID, trim_scale(FBegQty), trim_scale(FBegPrice),
                  trim_scale(FBegBal))
-from ICBal where (FYear, FPeriod) > (2026, 1)
+from %2 where (FYear, FPeriod) > (2026, 1)
 union all
 select concat_ws('/', 'E', FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, trim_scale(FBegQty))
-from ICBal_Entry where (FYear, FPeriod) > (2026, 1)
+from %3 where (FYear, FPeriod) > (2026, 1)
 union all
+)SQL")
+        .arg(QLatin1String(cost), QLatin1String(bal), QLatin1String(entry))
+           + QLatin1String(rest);
+}
+
+const QString kSystemRows = comparableRows("t_icitem_cost", "ICBal", "ICBal_Entry", R"SQL(
 select concat_ws('/', 'K', FInterID, trim_scale(FSumCost)) from ICStockBill
 where FTranType = 99 and coalesce(FDeleted, 0) = 0
 union all
 select concat_ws('/', 'P', i.FItemID, trim_scale(i.FPjCost)) from t_ICItem i
 where exists (select 1 from t_icitem_cost c where c.FItemID = i.FItemID)
-)SQL";
+)SQL");
 
-const char *const kBareRows = R"SQL(
-select concat_ws('/', 'C', FYear, FPeriod, FItemID, trim_scale(FPrice)) from bare_cost
-union all
-select concat_ws('/', 'S', FYear, FPeriod, FStockID, FItemID, trim_scale(FBegQty), trim_scale(FBegPrice),
-                 trim_scale(FBegBal))
-from bare_bal where (FYear, FPeriod) > (2026, 1)
-union all
-select concat_ws('/', 'E', FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, trim_scale(FBegQty))
-from bare_entry where (FYear, FPeriod) > (2026, 1)
-union all
+const QString kBareRows = comparableRows("bare_cost", "bare_bal", "bare_entry", R"SQL(
 select concat_ws('/', 'K', FInterID, trim_scale(FSumCost)) from bare_salecost
 union all
 select concat_ws('/', 'P', c.FItemID, trim_scale(c.FPrice))
 from (select distinct on (FItemID) FItemID, FPrice from bare_cost order by FItemID, FYear desc, FPeriod desc) c
-)SQL";
+)SQL");
 
 struct Server : zqbench::PrivateServer {
     QString connString;
@@ -281,10 +282,10 @@ void reopenYear()
         "analyze ICBal; analyze ICBal_Entry; analyze bare_bal; analyze bare_entry;"));
 }
 
-QStringList rowsOf(const char *sql)
+QStringList rowsOf(const QString &sql)
 {
     Recordset rs;
-    rs.Open(QString::fromLatin1(sql), *g_server->cn, {}, LockType::ReadOnly);
+    rs.Open(sql, *g_server->cn, {}, LockType::ReadOnly);
     QStringList out;
     for (; !rs.Eof(); rs.MoveNext()) out << rs.value(0).toString();
     out.sort();

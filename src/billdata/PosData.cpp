@@ -190,9 +190,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
         db::Connection cn(GetConnString());
         // The last statement goes with the commit in one round trip: the
         // counter rows it takes are held no longer than the commit.
-        zq::retryOnLock([&] {
-            db::Connection &c = cn;
-            db::Transaction transaction(c);
+        inTransaction(cn, [&](db::Connection &c, db::Transaction &transaction) {
             // 1. The sale changed gives way under its id and number, or a new
             // id and number.
             // A changed sale keeps its print count too, so a reprint still says it is a copy.
@@ -303,16 +301,13 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             for (const RowBatch *batch : {&rows.lines, &giftLines, &rows.sizes}) {
                 if (batch->rows.isEmpty()) continue;
                 ++part;
-                QVariantList json;
-                const QString source = QStringLiteral("jsonb_populate_recordset(null::%1, ?::jsonb) r").arg(batch->table);
-                QString insert = batch->insert(QStringLiteral("d.id"), QStringLiteral("d, "), json);
-                insert.replace(source, QStringLiteral("s%1 r").arg(part));
-                sources += QStringLiteral("s%1 as materialized (select * from jsonb_populate_recordset(null::%2, ?::jsonb)), ")
-                               .arg(part)
-                               .arg(batch->table);
-                ready += (ready.isEmpty() ? QString() : QStringLiteral(" + ")) + QStringLiteral("(select count(*) from s%1)").arg(part);
-                values << json;
-                inserts << QStringLiteral(", w%1 as (").arg(part) + insert + QLatin1Char(')');
+                const QString source = QStringLiteral("s%1").arg(part);
+                sources += source + QStringLiteral(" as materialized (select * from jsonb_populate_recordset(null::%1, ?::jsonb)), ")
+                                        .arg(batch->table);
+                ready += (ready.isEmpty() ? QString() : QStringLiteral(" + ")) + QStringLiteral("(select count(*) from %1)").arg(source);
+                values << batch->json();
+                inserts << QStringLiteral(", w%1 as (").arg(part)
+                               + batch->insertFrom(source, QStringLiteral("d.id"), QStringLiteral("d, ")) + QLatin1Char(')');
             }
             QString ids;
             if (drawNow) {
@@ -374,7 +369,6 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
 
             // 8. A new sale's id and number.
             if (fresh && !drawNow) interId = takeProvisional(transaction, interId, BillDate, BillNoBegChar, billNo);
-            else if (!drawNow) transaction.commit();
         });
     } catch (const zq::Error &e) {
         zq::raise(e.description());

@@ -59,10 +59,15 @@ void onCallersOrOwn(db::Connection *cn, const std::function<void(db::Connection 
 
 void inTransaction(db::Connection &cn, const std::function<void(db::Connection &)> &work)
 {
+    inTransaction(cn, [&](db::Connection &c, db::Transaction &) { work(c); });
+}
+
+void inTransaction(db::Connection &cn, const std::function<void(db::Connection &, db::Transaction &)> &work)
+{
     zq::retryOnLock([&] {
         db::Transaction transaction(cn);
-        work(cn);
-        transaction.commit();
+        work(cn, transaction);
+        if (transaction.active()) transaction.commit();
     });
 }
 
@@ -287,21 +292,20 @@ void RowBatch::write(db::Connection &cn, int interId) const
     }
 }
 
-QString RowBatch::insert(const QString &id, const QString &from, QVariantList &values) const
+QList<qsizetype> RowBatch::boundColumns() const
+{
+    QList<qsizetype> bound;
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        if (marks[c].contains(QLatin1Char('?'))) bound << c;
+    return bound;
+}
+
+QString RowBatch::json() const
 {
     // The rows travel as one JSON value read into the table's row type, so
     // each column takes its own type and the statement stays small to plan
     // whatever the number of rows.
-    QStringList exprs;
-    QList<qsizetype> bound;   // the columns that take a value, in order
-    for (qsizetype c = 0; c < columns.size(); ++c) {
-        QString mark = marks[c];
-        if (mark.contains(QLatin1Char('?'))) {
-            mark.replace(QLatin1Char('?'), QStringLiteral("r.") + columns[c].toLower());
-            bound << c;
-        }
-        exprs << mark;
-    }
+    const QList<qsizetype> bound = boundColumns();
     QJsonArray array;
     for (const QVariantList &r : rows) {
         QJsonObject object;
@@ -313,22 +317,25 @@ QString RowBatch::insert(const QString &id, const QString &from, QVariantList &v
         }
         array.append(object);
     }
-    values << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-    return QStringLiteral("insert into %1 (FInterID, %2) select %3, %4 from %5jsonb_populate_recordset(null::%1, ?::jsonb) r")
-        .arg(table, columns.join(QStringLiteral(", ")), id, exprs.join(QStringLiteral(", ")), from);
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QString RowBatch::insertFrom(const QString &source, const QString &id, const QString &from) const
+{
+    QStringList exprs;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        QString mark = marks[c];
+        exprs << mark.replace(QLatin1Char('?'), QStringLiteral("r.") + columns[c].toLower());
+    }
+    return QStringLiteral("insert into %1 (FInterID, %2) select %3, %4 from %5%6 r")
+        .arg(table, columns.join(QStringLiteral(", ")), id, exprs.join(QStringLiteral(", ")), from, source);
 }
 
 namespace {
-// Where a column's value sits in a row of the batch: only the columns whose
-// mark takes a value have one.
+// Where a column's value sits in a row of the batch; -1 when it takes none.
 qsizetype valueIndex(const RowBatch &batch, const QString &column)
 {
-    qsizetype index = 0;
-    for (qsizetype c = 0; c < batch.columns.size(); ++c) {
-        if (batch.columns[c] == column) return batch.marks[c].contains(QLatin1Char('?')) ? index : -1;
-        if (batch.marks[c].contains(QLatin1Char('?'))) ++index;
-    }
-    return -1;
+    return batch.boundColumns().indexOf(batch.columns.indexOf(column));
 }
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace zq::db { class Connection; }
+namespace zq::db { class Connection; class Transaction; }
 
 namespace zq::billdata {
 
@@ -37,6 +37,9 @@ void inOwnTransaction(const std::function<void(db::Connection &)> &work);
 void onCallersOrOwn(db::Connection *cn, const std::function<void(db::Connection &)> &work);
 // The same on a connection the caller keeps open for what follows.
 void inTransaction(db::Connection &cn, const std::function<void(db::Connection &)> &work);
+// The same for work that may end the transaction itself (commitWith); it is
+// committed after the work when still open.
+void inTransaction(db::Connection &cn, const std::function<void(db::Connection &, db::Transaction &)> &work);
 
 // The header of a stock bill as a change finds it, its row locked until
 // the transaction ends.
@@ -132,10 +135,16 @@ struct RowBatch {
     QStringList marks;     // one per column: "?" or an expression of one "?"
     QList<QVariantList> rows;
     void write(db::Connection &cn, int interId) const;
-    // One insert of every row with `id` (an SQL expression over the
-    // relations of `from`, e.g. "d, ") as FInterID, for a statement that
-    // writes several tables at once; its one value is appended to `values`.
-    QString insert(const QString &id, const QString &from, QVariantList &values) const;
+    // The rows as one JSON value, each column's value under its lower-case
+    // name, for jsonb_populate_recordset(null::<table>, ...).
+    QString json() const;
+    // One insert of every row of `source` (a relation of the table's row
+    // type, read as r) with `id` (an SQL expression over the relations of
+    // `from`, e.g. "d, ") as FInterID, for a statement that writes several
+    // tables at once.
+    QString insertFrom(const QString &source, const QString &id, const QString &from) const;
+    // The columns whose mark takes a value, in the order of a row's values.
+    QList<qsizetype> boundColumns() const;
 };
 // A retail bill's lines and size rows, made before the bill's id is drawn
 // so that the draw (and its counter row's lock) comes last.

@@ -94,8 +94,9 @@ Currency memberDebt(const QString &cn, int vipId)
 {
     if (vipId <= 0) return {};
     db::Connection c(cn);
-    // An id is a number: written into the text, it needs no second bound value.
-    auto rs = c.OpenRecordset(QStringLiteral("select ") + memberDebtSql(QString::number(vipId)));
+    auto rs = c.OpenRecordset(QStringLiteral("select ") + memberDebtSql(QStringLiteral("m.id"))
+                                  + QStringLiteral(" from (select ?::integer as id) m"),
+                              {vipId});
     return Currency::fromVariant(rs->value(0));
 }
 

@@ -13,6 +13,7 @@
 #include "ui/waitcursor.h"
 #include "vb/vb.h"
 
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -85,7 +86,7 @@ void frmRp_QkBal::FillData()
             module().GetConnString(), {QDate(2100, 1, 1), module().GetUserID()});
     ui::FlexGrid &g = *Flex;
     g.setRows(1);
-    auto put = [&g](int row, const char *key, const QString &text) { reportframe::putCell(g, row, key, text); };
+    const auto put = std::bind_front(&reportframe::putCell, std::ref(g));
     Currency total;
     int shown = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -250,7 +251,7 @@ void frmRp_Dzd::FillData()
     ui::FlexGrid &g = *Flex;
     g.setRows(1);
     std::shared_ptr<db::Recordset> rs = PurReport().Rp_Dzd(m_from, m_to, m_orgaId);
-    auto put = [&g](int row, const char *key, const QString &text) { reportframe::putCell(g, row, key, text); };
+    const auto put = std::bind_front(&reportframe::putCell, std::ref(g));
     Currency balance, creditSum, debitSum;
     for (; !rs->Eof(); rs->MoveNext()) {
         const int row = g.Rows();
@@ -408,7 +409,7 @@ void frmRp_SettleMxb::FillData()
     db::Recordset rs;
     rs.Open(QStringLiteral("select * from Rp_SettleMxb(?, ?, ?, ?)"), module().GetConnString(),
             {m_from, m_to, m_cashBill ? 1 : 0, module().GetUserID()});
-    auto put = [&g](int row, const char *key, const QString &text) { reportframe::putCell(g, row, key, text); };
+    const auto put = std::bind_front(&reportframe::putCell, std::ref(g));
     auto money = [](const db::Field &f) { return f.isNull() ? QString() : payAmount(f.toCurrency()); };
     for (; !rs.Eof(); rs.MoveNext()) {
         const int row = g.Rows();

@@ -10,6 +10,7 @@
 #include "ui/titlelabel.h"
 #include "ui/waitcursor.h"
 
+#include <functional>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -71,7 +72,7 @@ void frmRp_VipQkBal::FillData()
             module().GetConnString());
     ui::FlexGrid &g = *Flex;
     g.setRows(1);
-    auto put = [&g](int row, const char *key, const QString &text) { reportframe::putCell(g, row, key, text); };
+    const auto put = std::bind_front(&reportframe::putCell, std::ref(g));
     Currency total;
     int shown = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -260,7 +261,7 @@ void frmRp_VipDzd::FillData()
     rs.Open(QStringLiteral("select * from Rp_Dzd(?, ?, ?)"), module().GetConnString(), {m_from, m_to, m_vipId});
     ui::FlexGrid &g = *Flex;
     g.setRows(1);
-    auto put = [&g](int row, const char *key, const QString &text) { reportframe::putCell(g, row, key, text); };
+    const auto put = std::bind_front(&reportframe::putCell, std::ref(g));
     Currency balance, amountSum, creditSum, debitSum;
     bool first = true;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -396,7 +397,7 @@ void frmRp_VipSettleMxb::FillData()
             {m_from.isValid() ? m_from : QDate(1899, 12, 30), m_to.isValid() ? m_to : QDate(1899, 12, 30)});
     ui::FlexGrid &g = *Flex;
     g.setRows(1);
-    auto put = [&g](int row, const char *key, const QString &text) { reportframe::putCell(g, row, key, text); };
+    const auto put = std::bind_front(&reportframe::putCell, std::ref(g));
     for (; !rs.Eof(); rs.MoveNext()) {
         const int row = g.Rows();
         g.setRows(row + 1);

@@ -217,16 +217,7 @@ std::shared_ptr<Recordset> Command::run(const QVariantList *values, qint64 *reco
     }
     if (recordsAffected) *recordsAffected = r.rowsAffected;
 
-    std::shared_ptr<detail::RowSet> first = r.isSelect ? r.sets.front() : r.main;
-    if (r.sets.size() > 1)
-        first->more = std::make_shared<std::deque<std::shared_ptr<detail::RowSet>>>(r.sets.begin() + 1, r.sets.end());
-    first->lock = LockType::ReadOnly;
-    if (first->more)
-        for (auto &s : *first->more) s->lock = LockType::ReadOnly;
-    if (!r.isSelect) first->open = false;
-    auto rs = std::make_shared<Recordset>();
-    rs->adopt(std::move(first));
-    return rs;
+    return Recordset::readOnly(r);
 }
 
 }  // namespace zq::db

@@ -858,12 +858,7 @@ std::shared_ptr<Recordset> Transaction::commitWith(const QString &sql, const QVa
         throw;
     }
     m_active = false;
-    std::shared_ptr<detail::RowSet> first = r.isSelect ? r.sets.front() : r.main;
-    first->lock = LockType::ReadOnly;
-    if (!r.isSelect) first->open = false;
-    auto rs = std::make_shared<Recordset>();
-    rs->adopt(std::move(first));
-    return rs;
+    return Recordset::readOnly(r);
 }
 
 void Transaction::rollback()

@@ -206,6 +206,20 @@ void Recordset::adopt(std::shared_ptr<RowSet> set)
     m_pos = nextVisible(-1);
 }
 
+std::shared_ptr<Recordset> Recordset::readOnly(detail::Results &r)
+{
+    std::shared_ptr<RowSet> first = r.isSelect ? r.sets.front() : r.main;
+    if (r.sets.size() > 1)
+        first->more = std::make_shared<std::deque<std::shared_ptr<RowSet>>>(r.sets.begin() + 1, r.sets.end());
+    first->lock = LockType::ReadOnly;
+    if (first->more)
+        for (auto &s : *first->more) s->lock = LockType::ReadOnly;
+    if (!r.isSelect) first->open = false;
+    auto rs = std::make_shared<Recordset>();
+    rs->adopt(std::move(first));
+    return rs;
+}
+
 void Recordset::openOn(const QString &sql, std::shared_ptr<detail::ConnectionImpl> conn, const QVariantList &params,
                        db::LockType lock)
 {

@@ -37,6 +37,7 @@ class Connection;
 class Recordset;
 namespace detail {
 struct RowSet;
+struct Results;
 class Criteria;
 class ConnectionImpl;
 }  // namespace detail
@@ -219,6 +220,9 @@ private:
     friend class Transaction;
 
     void adopt(std::shared_ptr<detail::RowSet> set);
+    // The results of a statement run for a caller (a command, a commit) as a
+    // read-only recordset: its first row set, the others after it.
+    static std::shared_ptr<Recordset> readOnly(detail::Results &r);
     void openOn(const QString &sql, std::shared_ptr<detail::ConnectionImpl> conn, const QVariantList &params,
                 db::LockType lock);
     detail::RowSet &openSet() const;
