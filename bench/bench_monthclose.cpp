@@ -415,9 +415,14 @@ int run()
     printYear("closed back to back:", system, bare);
     printYear("statistics settled between months:", settledSystem, settledBare);
     const auto total = [](const std::vector<double> &v) { return std::accumulate(v.begin(), v.end(), 0.0); };
+    const double backToBack = total(system) / total(bare), settled = total(settledSystem) / total(settledBare);
     std::printf("\nsp_ClosePeriod with sp_CacuCost / bare computation, a year of %d lines: %.2fx back to back, "
-                "%.2fx settled (no target yet)\n",
-                kBills * kLinesPerBill, total(system) / total(bare), total(settledSystem) / total(settledBare));
+                "%.2fx settled (target: within 2x)\n",
+                kBills * kLinesPerBill, backToBack, settled);
+    zqbench::summarise("the year closed month by month / bare computation, statistics settled", settled,
+                       "within 2x", 2.0);
+    zqbench::summarise("the year closed month by month / bare computation, back to back", backToBack,
+                       "within 2x", 2.0);
     explainClose();
     g_server = nullptr;
     return 0;

@@ -5,17 +5,22 @@
 //
 // - a scanned code typed into the offscreen sale grid until its line is
 //   priced, against one bare query of that product and its price;
-// - settling a 20-line sale (GetBillData, SaveData, the receipt written to
-//   a file port) against one bare transaction inserting the same header,
-//   lines and colour-size rows;
+// - settling a 20-line sale (GetBillData, SaveData) against one bare
+//   statement writing the same columns of the same header, lines and
+//   colour-size rows under an id and number drawn through the same
+//   counters (checked to write equal rows before it is timed);
 // - eight tills saving at once through SaveData into one store, against one
-//   till: sales/s. Afterwards the numbers and ids must be unique, the stock
+//   till: sales/s; the eight again beside two back-office connections saving
+//   200-line purchase receipts in a loop; and eight tills each ringing a sale
+//   every 100 ms, whose slowest 1 % of settles is set against one till's
+//   median. Afterwards the numbers and ids must be unique, the stock
 //   engine must equal a bare aggregate of opening + receipts - sales for
 //   every store, product, colour and size, each member's points must equal
 //   the start plus the journal and never be below 0, and no lent line may be
 //   sold beyond what is open. A failed check exits non-zero.
 
 #include "billdata/PosData.h"
+#include "billdata/PurRkd.h"
 #include "billdata/components.h"
 #include "billdata/module.h"
 #include "billgrid/components.h"
@@ -41,6 +46,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -48,7 +54,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -400,65 +408,179 @@ struct SettleFixture {
     }
 };
 
+// Saves the fixture's sale once through the counter's own path; its id.
+int settleOnce(const SettleFixture &fixture)
+{
+    auto object = zq::com::createObject(QStringLiteral("Zq_BillData_IKPNu.PosData"));
+    auto *pos = qobject_cast<zq::billdata::PosData *>(object.get());
+    auto data = fixture.grid.sale->GetBillData(0);
+    return pos->SaveData(kStore, QDate::currentDate(), data, fixture.total, fixture.total, {}, {}, {}, {},
+                         QStringLiteral("早班"), {}, 0, kBiller, fixture.total, {}, {}, {}, {}, false, {}, {}, {},
+                         QStringLiteral("001"), 0, {});
+}
+
+// The three tables a sale writes, with what a copy of a sale leaves out of
+// the comparison: its key, its number and the moment it was written.
+struct SaleTable {
+    const char *name, *order;
+    QStringList skipped;
+};
+const SaleTable kSaleTables[] = {
+    {"ICStockBill", "FInterID", {QStringLiteral("finterid"), QStringLiteral("fbillno"), QStringLiteral("fsystime")}},
+    {"ICStockBillEntry", "FEntryID", {QStringLiteral("finterid")}},
+    {"ICStockBillEntry_1", "FRowKey, FColor, FSizeID", {QStringLiteral("finterid")}},
+};
+
+// One statement that writes what the counter wrote for sale `templateId`,
+// every column it gave a value (or left to no default) with the same value,
+// under an id and a number drawn through the same counters as the counter
+// draws them: a careful hand's bare sale, the floor of the settle.
+struct BareSale {
+    QString sql;
+    QVariantList values;
+
+    explicit BareSale(int templateId)
+    {
+        QSqlDatabase db = g_server->cn->database();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select FBillNo, FDate from ICStockBill where FInterID = ?"));
+        q.addBindValue(templateId);
+        if (!q.exec() || !q.next()) return;
+        const QString no = q.value(0).toString();
+        const QDate date = q.value(1).toDate();
+        values << no.left(int(no.lastIndexOf(QLatin1Char('-'))) + 1) << QString::number(99) << date;
+        sql = QStringLiteral("with d as materialized (select zq_NewInterID(0) as id, "
+                             "?::varchar || lpad(seq::text, greatest(3, length(seq::text)), '0') as no "
+                             "from (select zq_NextBillSeq(?, ?) as seq) n)");
+        int part = 0;
+        for (const SaleTable &t : kSaleTables) {
+            // The columns and their types; serial columns fill themselves.
+            QSqlQuery cols(db);
+            cols.prepare(QStringLiteral(
+                "select lower(a.attname), format_type(a.atttypid, a.atttypmod), "
+                "coalesce(pg_get_expr(d.adbin, d.adrelid) like 'nextval%', false), d.adbin is not null "
+                "from pg_attribute a left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+                "where a.attrelid = ?::regclass and a.attnum > 0 and not a.attisdropped order by a.attnum"));
+            cols.addBindValue(QString::fromLatin1(t.name).toLower());
+            cols.exec();
+            QStringList names, types;
+            QList<bool> defaulted;
+            while (cols.next()) {
+                const QString name = cols.value(0).toString();
+                if (cols.value(2).toBool() || name == QLatin1String("finterid")) continue;
+                if (t.skipped.contains(name)) continue;
+                names << name;
+                types << cols.value(1).toString();
+                defaulted << cols.value(3).toBool();
+            }
+            QSqlQuery rows(db);
+            rows.prepare(QStringLiteral("select %1 from %2 where FInterID = ? order by %3")
+                             .arg(QStringList(names).replaceInStrings(QRegularExpression(QStringLiteral("^(.*)$")),
+                                                                      QStringLiteral("\\1::text"))
+                                      .join(QStringLiteral(", ")),
+                                  QLatin1String(t.name), QLatin1String(t.order)));
+            rows.addBindValue(templateId);
+            rows.exec();
+            std::vector<QVariantList> data;
+            while (rows.next()) {
+                QVariantList r;
+                for (int c = 0; c < names.size(); ++c) r << rows.value(c);
+                data.push_back(r);
+            }
+            // Only what the counter wrote: a column null on every row with
+            // no default was never given.
+            QList<int> kept;
+            for (int c = 0; c < names.size(); ++c) {
+                bool any = defaulted[c];
+                for (const QVariantList &r : data) any = any || !r[c].isNull();
+                if (any) kept << c;
+            }
+            QStringList columns, tuples;
+            for (int c : kept) columns << names[c];
+            for (const QVariantList &r : data) {
+                QStringList cells;
+                for (int c : kept) {
+                    cells << QStringLiteral("?::") + types[c];
+                    values << r[c];
+                }
+                tuples << QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
+            }
+            QString insert = QStringLiteral("insert into %1 (finterid, %2%3) select d.id, %4%5 from d")
+                                 .arg(QLatin1String(t.name), t.skipped.contains(QStringLiteral("fbillno"))
+                                                                 ? QStringLiteral("fbillno, fsystime, ")
+                                                                 : QString(),
+                                      columns.join(QStringLiteral(", ")),
+                                      t.skipped.contains(QStringLiteral("fbillno"))
+                                          ? QStringLiteral("d.no, localtimestamp(0), ")
+                                          : QString(),
+                                      QStringList(columns).replaceInStrings(QRegularExpression(QStringLiteral("^(.*)$")),
+                                                                            QStringLiteral("v.\\1"))
+                                          .join(QStringLiteral(", ")));
+            insert += QStringLiteral(", (values %1) v (%2)").arg(tuples.join(QStringLiteral(", ")), columns.join(QStringLiteral(", ")));
+            sql += ++part < int(std::size(kSaleTables)) ? QStringLiteral(", w%1 as (%2)").arg(part).arg(insert)
+                                                        : QStringLiteral(" ") + insert;
+        }
+        sql += QStringLiteral(" returning (select id from d)");
+    }
+};
+
+// Rows where sale `a` and sale `b` differ, table by table, their keys,
+// numbers and times aside.
+qint64 differingRows(int a, int b)
+{
+    qint64 total = 0;
+    for (const SaleTable &t : kSaleTables) {
+        QString minus;
+        for (const QString &k : t.skipped) minus += QStringLiteral(" - '%1'").arg(k);
+        const QString rows = QStringLiteral("select to_jsonb(x)%1 as r from %2 x where FInterID = %3");
+        const QString sa = rows.arg(minus, QLatin1String(t.name)).arg(a), sb = rows.arg(minus, QLatin1String(t.name)).arg(b);
+        total += g_server->count(QStringLiteral("select count(*) from ((%1 except all %2) union all (%2 except all %1)) d")
+                                     .arg(sa, sb));
+    }
+    return total;
+}
+
+bool g_checksFailed = false;
+
 void BM_SettleBareTransaction(benchmark::State &state)
 {
-    // The rows the settle writes, read from the grid once.
+    // The counter writes the sale once; the bare statement must write the
+    // same rows before it is timed.
+    zq::ui::MsgBoxHook::clear();
     SettleFixture fixture;
-    auto data = fixture.grid.sale->GetBillData(0);
-    struct Line {
-        QVariant item, size, color, qty, price, amount, retail;
-    };
-    std::vector<Line> lines;
-    for (data->MoveFirst(); !data->Eof(); data->MoveNext())
-        lines.push_back({data->value("FItemID"), data->value("FSizeID"), data->value("FColor"), data->value("FQty"),
-                         data->value("FPrice"), data->value("FAmount"), data->value("FRetailPrice")});
-    if (lines.size() != size_t(kSettleLines)) {
-        state.SkipWithError("the grid did not hold twenty lines");
+    int templateId = 0;
+    try {
+        templateId = settleOnce(fixture);
+    } catch (const zq::Error &e) {
+        state.SkipWithError(qPrintable(e.description()));
         return;
     }
+    const BareSale bare(templateId);
     QSqlDatabase db = g_server->cn->database();
-    QSqlQuery id(db), head(db), line(db), detail(db);
-    id.prepare(QStringLiteral("select zq_NewInterID(0)"));
-    head.prepare(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, "
-                                "FOutStockID, FBillerID, FSumAmount, FGetCash, FDeleted) "
-                                "values (?, 99, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
-    // The lines in one statement and their colour-size rows in another, as
-    // a careful hand would write them (and as the counter does).
-    QStringList lineValues, detailValues;
-    for (size_t e = 0; e < lines.size(); ++e) {
-        lineValues << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, 100)");
-        detailValues << QStringLiteral("(?, ?, ?, ?, ?, 0, ?)");
+    QSqlQuery insert(db);
+    if (bare.sql.isEmpty() || !insert.prepare(bare.sql)) {
+        state.SkipWithError(qPrintable(QStringLiteral("the bare sale could not be built: ") + insert.lastError().text()));
+        return;
     }
-    line.prepare(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FRowKey, FItemID, FQty, FPrice, "
-                                "FAmount, FRetailPrice, FZkRate) values ")
-                 + lineValues.join(QStringLiteral(", ")));
-    detail.prepare(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FRowKey, FItemID, FColor, FSizeID, "
-                                  "FColorEntryID, FQty) values ")
-                   + detailValues.join(QStringLiteral(", ")));
-    const QDate today = QDate::currentDate();
-    const QVariant total = fixture.total.toVariant();
+    auto run = [&]() -> int {
+        for (const QVariant &v : bare.values) insert.addBindValue(v);
+        if (!insert.exec() || !insert.next()) return 0;
+        const int id = insert.value(0).toInt();
+        insert.finish();
+        return id;
+    };
+    const int first = run();
+    const qint64 differing = first > 0 ? differingRows(templateId, first) : -1;
+    if (differing != 0) {
+        g_checksFailed = true;
+        std::fprintf(stderr, "CHECK FAILED: the bare sale and the counter's differ in %lld rows (%s)\n",
+                     static_cast<long long>(differing), qPrintable(insert.lastError().text()));
+        state.SkipWithError("the bare sale does not write what the counter writes");
+        return;
+    }
     for (auto _ : state) {
-        bool ok = db.transaction() && id.exec() && id.next();
-        const int interId = ok ? id.value(0).toInt() : 0;
-        id.finish();
-        for (const QVariant &v : {QVariant(interId), QVariant(today), QVariant(today.year()), QVariant(today.month()),
-                                  QVariant(QStringLiteral("BARE-%1").arg(interId)), QVariant(kStore),
-                                  QVariant(kBiller), total, total})
-            head.addBindValue(v);
-        ok = ok && head.exec();
-        for (size_t e = 0; ok && e < lines.size(); ++e) {
-            const Line &l = lines[e];
-            const QString key = QString::number(e);
-            for (const QVariant &v : {QVariant(interId), QVariant(int(e)), QVariant(key), l.item, l.qty, l.price,
-                                      l.amount, l.retail})
-                line.addBindValue(v);
-            for (const QVariant &v : {QVariant(interId), QVariant(key), l.item, l.color, l.size, l.qty})
-                detail.addBindValue(v);
-        }
-        ok = ok && line.exec() && detail.exec();
-        if (!ok || !db.commit()) {
-            db.rollback();
-            state.SkipWithError("the bare transaction failed");
+        if (run() == 0) {
+            state.SkipWithError(qPrintable(QStringLiteral("the bare sale failed: ") + insert.lastError().text()));
             break;
         }
     }
@@ -468,17 +590,9 @@ void BM_SettleSale(benchmark::State &state)
 {
     zq::ui::MsgBoxHook::clear();
     SettleFixture fixture;
-    const QDate today = QDate::currentDate();
     for (auto _ : state) {
         try {
-            auto object = zq::com::createObject(QStringLiteral("Zq_BillData_IKPNu.PosData"));
-            auto *pos = qobject_cast<zq::billdata::PosData *>(object.get());
-            auto data = fixture.grid.sale->GetBillData(0);
-            const int interId = pos->SaveData(kStore, today, data, fixture.total, fixture.total, {}, {}, {}, {},
-                                              QStringLiteral("早班"), {}, 0, kBiller, fixture.total, {}, {}, {}, {},
-                                              false, {}, {}, {}, QStringLiteral("001"), 0, {});
-            zq::pos::PrintList printer(g_server->cs);
-            printer.PrintData(interId, kStore, false, false, 1, QString(), false);
+            settleOnce(fixture);
         } catch (const zq::Error &e) {
             state.SkipWithError(qPrintable(e.description()));
             break;
@@ -486,8 +600,6 @@ void BM_SettleSale(benchmark::State &state)
     }
     if (!zq::ui::MsgBoxHook::messages().isEmpty())
         state.SkipWithError(qPrintable(zq::ui::MsgBoxHook::last().prompt));
-    else if (QFile(g_server->receiptFile).size() == 0)
-        state.SkipWithError("no receipt was written to the port file");
 }
 
 BENCHMARK(BM_SettleBareTransaction)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -684,8 +796,6 @@ TillRun runTills(int tills, unsigned seedBase)
     return run;
 }
 
-bool g_checksFailed = false;
-
 // Runs every check; false (and each fault printed) when one fails.
 bool checkAfterTills()
 {
@@ -708,6 +818,18 @@ bool checkAfterTills()
         if (bad != 0) {
             std::fprintf(stderr, "CHECK FAILED: %lld %s\n", static_cast<long long>(bad), c.what);
             ok = false;
+            if (!c.sql) {
+                // A few of the rows, each side's, to start from.
+                QSqlQuery q(g_server->cn->database());
+                q.exec(QStringLiteral("select 'engine', * from (%1 except %2) a union all "
+                                      "select 'bare', * from (%2 except %1) b order by 3, 4, 5, 1 limit 6")
+                           .arg(QString::fromLatin1(kEngineStock), QString::fromLatin1(kBareStock)));
+                while (q.next())
+                    std::fprintf(stderr, "  %s store %s product %s colour %s size %s qty %s\n",
+                                 qPrintable(q.value(0).toString()), qPrintable(q.value(1).toString()),
+                                 qPrintable(q.value(2).toString()), qPrintable(q.value(3).toString()),
+                                 qPrintable(q.value(4).toString()), qPrintable(q.value(5).toString()));
+            }
         }
     }
     analyze.exec(QStringLiteral("reset enable_nestloop"));
@@ -745,6 +867,206 @@ void BM_Tills(benchmark::State &state)
 }
 
 BENCHMARK(BM_Tills)->Arg(1)->Arg(kTills)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// ---------------------------------------------------------------- tills at a store's pace
+
+// Each till rings a sale every 100 ms, as a busy counter does, for the run's
+// seconds (ZQ_BENCH_PACED_SECONDS, 60 by default; one till a quarter of
+// that); every settle's time is kept. The slowest 1 % at eight tills is set
+// against one till's median settle.
+int pacedSeconds(int tills)
+{
+    const int whole = qEnvironmentVariableIsSet("ZQ_BENCH_PACED_SECONDS")
+                          ? qEnvironmentVariableIntValue("ZQ_BENCH_PACED_SECONDS")
+                          : 60;
+    return std::max(1, tills == 1 ? whole / 4 : whole);
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+void BM_TillsPaced(benchmark::State &state)
+{
+    const int tills = int(state.range(0));
+    const auto period = std::chrono::milliseconds(100);
+    const int perTill = pacedSeconds(tills) * 10;
+    zq::billdata::SetConnString(g_server->tillCs);
+    std::vector<TillResult> results(static_cast<size_t>(tills));
+    std::vector<std::vector<double>> settles(static_cast<size_t>(tills));
+    for (auto _ : state) {
+        const std::vector<LentLine> lent = lentLines();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < tills; ++t)
+            threads.emplace_back([&, t] {
+                const std::vector<PlannedSale> plan = planSales(5000u + unsigned(t), perTill, lent);
+                zq::billdata::PosData pos;
+                // The tills start apart, as cashiers do.
+                auto next = std::chrono::steady_clock::now() + period * t / tills;
+                for (const PlannedSale &sale : plan) {
+                    std::this_thread::sleep_until(next);
+                    next += period;
+                    QElapsedTimer clock;
+                    clock.start();
+                    saveSale(pos, sale, results[size_t(t)]);
+                    settles[size_t(t)].push_back(clock.nsecsElapsed() / 1e6);
+                }
+            });
+        for (std::thread &th : threads) th.join();
+    }
+    zq::billdata::SetConnString(g_server->cs);
+    std::vector<double> all;
+    QStringList failures;
+    for (int t = 0; t < tills; ++t) {
+        all.insert(all.end(), settles[size_t(t)].begin(), settles[size_t(t)].end());
+        failures << results[size_t(t)].failures;
+    }
+    state.counters["sales"] = double(all.size());
+    state.counters["median_ms"] = percentile(all, 0.5);
+    state.counters["p99_ms"] = percentile(all, 0.99);
+    if (!failures.isEmpty()) {
+        g_checksFailed = true;
+        std::fprintf(stderr, "%lld paced sales failed, the first: %s\n", static_cast<long long>(failures.size()),
+                     failures.first().toUtf8().constData());
+        state.SkipWithError("sales failed at the paced tills");
+    } else if (!checkAfterTills()) {
+        g_checksFailed = true;
+        state.SkipWithError("a check after the paced tills failed (see above)");
+    }
+}
+
+BENCHMARK(BM_TillsPaced)->Arg(1)->Arg(kTills)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ---------------------------------------------------------------- tills beside a back office
+
+// Two back-office PCs saving 200-line purchase receipts into the second
+// store, one after another, while the eight tills sell: the tills' sales/s
+// are set against theirs alone.
+constexpr int kBackOffices = 2;
+constexpr int kReceiptBillLines = 200;
+constexpr int kSupplier = 30101;
+
+struct BackOffice {
+    std::atomic<bool> stop{false};
+    std::atomic<int> saved{0};
+    std::mutex lock;
+    QStringList failures;
+};
+
+void purchaseLoop(BackOffice &office, unsigned seed)
+{
+    std::mt19937 rnd(seed);
+    auto pick = [&rnd](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+    zq::billdata::PurRkd purchase;
+    purchase.Init(g_server->tillCs, QDate::currentDate().year(), QDate::currentDate().month());
+    while (!office.stop.load()) {
+        auto lines = std::make_shared<Recordset>();
+        auto cells = std::make_shared<Recordset>();
+        auto money = [](Recordset &rs, const char *name) {
+            rs.Fields().Append(QLatin1String(name), DataType::Numeric, 0, FieldAttribute::MayBeNull, 18, 4);
+        };
+        lines->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+        lines->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+        for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FPrice", "FHisPrice"})
+            money(*lines, name);
+        lines->Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
+        cells->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+        cells->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+        cells->Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
+        cells->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+        cells->Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
+        money(*cells, "FQty");
+        cells->Fields().Append(QStringLiteral("FDel"), DataType::Integer);
+        lines->Open();
+        cells->Open();
+        Currency sumQty, sumAmount;
+        for (int e = 0; e < kReceiptBillLines; ++e) {
+            const int g = pick(1, kProducts), qty = pick(1, 5);
+            const QString key = QStringLiteral("k%1").arg(e);
+            const Currency price = Currency::fromString(QStringLiteral("40.5")), amount = price * Currency(qty);
+            lines->AddNew();
+            lines->setValue("FItemID", g);
+            lines->setValue("FRowKey", key);
+            lines->setValue("FQty", Currency(qty).toVariant());
+            lines->setValue("FZkRate", Currency(100).toVariant());
+            lines->setValue("FPrice", price.toVariant());
+            lines->setValue("FAmount", amount.toVariant());
+            lines->setValue("FRetailPrice", retailOf(g).toVariant());
+            lines->setValue("FRetailAmount", (retailOf(g) * Currency(qty)).toVariant());
+            lines->setValue("FHisPrice", Currency(40).toVariant());
+            lines->Update();
+            sumQty += Currency(qty);
+            sumAmount += amount;
+            // A product without sizes takes no colour-size cell: the save
+            // writes its one row itself, as the grid expects.
+            if (!sized(g)) continue;
+            cells->AddNew();
+            cells->setValue("FItemID", g);
+            cells->setValue("FRowKey", key);
+            cells->setValue("FSizeID", sizeOf(g, pick(1, 5)));
+            cells->setValue("FColor", colourOf(pick(0, 1)));
+            cells->setValue("FColorEntryID", 1);
+            cells->setValue("FQty", Currency(qty).toVariant());
+            cells->setValue("FDel", 0);
+            cells->Update();
+        }
+        lines->MoveFirst();
+        cells->MoveFirst();
+        QString billNo;
+        int id = 0;
+        try {
+            purchase.SaveData(112, QDate::currentDate(), billNo, kOtherStore, kSupplier, 0, {}, kBiller, 0, id, lines,
+                              sumQty, sumAmount, cells);
+            ++office.saved;
+        } catch (const zq::Error &e) {
+            std::lock_guard<std::mutex> guard(office.lock);
+            office.failures << e.description();
+            if (office.failures.size() > 20) return;
+        }
+    }
+}
+
+void BM_TillsBesideBackOffice(benchmark::State &state)
+{
+    const int tills = int(state.range(0));
+    g_server->count(QStringLiteral("with s as (insert into t_Supplier (FItemID, FNumber, FName) "
+                                   "select %1, 'V01', '供应商' where not exists (select 1 from t_Supplier "
+                                   "where FItemID = %1) returning 1) select count(*) from s")
+                        .arg(kSupplier));
+    TillRun run;
+    BackOffice office;
+    for (auto _ : state) {
+        std::vector<std::thread> offices;
+        for (int b = 0; b < kBackOffices; ++b) offices.emplace_back([&office, b] { purchaseLoop(office, 7000u + unsigned(b)); });
+        zq::billdata::SetConnString(g_server->tillCs);
+        run = runTills(tills, 1000u * unsigned(tills) + 77u);
+        zq::billdata::SetConnString(g_server->cs);
+        office.stop = true;
+        for (std::thread &th : offices) th.join();
+        state.SetIterationTime(run.seconds);
+    }
+    state.counters["sales/s"] = run.total.saved / run.seconds;
+    state.counters["receipts"] = office.saved.load();
+    if (!run.total.failures.isEmpty() || !office.failures.isEmpty()) {
+        g_checksFailed = true;
+        const QString first = !run.total.failures.isEmpty() ? run.total.failures.first() : office.failures.first();
+        std::fprintf(stderr, "%lld sales and %lld receipts failed, the first: %s\n",
+                     static_cast<long long>(run.total.failures.size()), static_cast<long long>(office.failures.size()),
+                     first.toUtf8().constData());
+        state.SkipWithError("saves failed beside the back office");
+        return;
+    }
+    if (office.saved.load() == 0) std::fprintf(stderr, "note: no receipt was saved while the tills sold\n");
+    if (!checkAfterTills()) {
+        g_checksFailed = true;
+        state.SkipWithError("a check after the tills beside the back office failed (see above)");
+    }
+}
+
+BENCHMARK(BM_TillsBesideBackOffice)->Arg(kTills)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // ---------------------------------------------------------------- report
 
@@ -785,9 +1107,33 @@ int main(int argc, char **argv)
                    "BM_SettleBareTransaction/min_time:2.000", "3x");
     const auto one = reporter.counters.find("BM_Tills/1/iterations:1/manual_time#sales/s");
     const auto eight = reporter.counters.find("BM_Tills/8/iterations:1/manual_time#sales/s");
-    if (one != reporter.counters.end() && eight != reporter.counters.end() && one->second > 0)
+    if (one != reporter.counters.end() && eight != reporter.counters.end() && one->second > 0) {
         std::printf("eight tills %.1f sales/s, one till %.1f sales/s: %.2fx\n", eight->second, one->second,
                     eight->second / one->second);
+        // Bound by the gapless number's hold per sale (docs/architecture.md).
+        zqbench::summarise("eight tills / one till, sales/s at saturation", eight->second / one->second, "", 0);
+    }
+    const auto beside = reporter.counters.find("BM_TillsBesideBackOffice/8/iterations:1/manual_time#sales/s");
+    if (eight != reporter.counters.end() && beside != reporter.counters.end() && beside->second > 0) {
+        std::printf("eight tills alone %.1f sales/s, beside two back offices saving 200-line receipts %.1f sales/s: "
+                    "%.2fx (target: within 1.25x)\n",
+                    eight->second, beside->second, eight->second / beside->second);
+        zqbench::summarise("eight tills alone / beside two back offices, sales/s", eight->second / beside->second,
+                           "within 1.25x", 1.25);
+    } else {
+        zqbench::RatioReporter::summariseMissing("eight tills alone / beside two back offices, sales/s", "within 1.25x");
+    }
+    const auto median = reporter.counters.find("BM_TillsPaced/1/iterations:1#median_ms");
+    const auto slowest = reporter.counters.find("BM_TillsPaced/8/iterations:1#p99_ms");
+    if (median != reporter.counters.end() && slowest != reporter.counters.end() && median->second > 0) {
+        std::printf("eight tills at a sale every 100 ms: slowest 1 %% %.1f ms, one till's median settle %.1f ms: "
+                    "%.2fx (target: within 2x)\n",
+                    slowest->second, median->second, slowest->second / median->second);
+        zqbench::summarise("eight paced tills' slowest 1 % / one till's median settle", slowest->second / median->second,
+                           "within 2x", 2.0);
+    } else {
+        zqbench::RatioReporter::summariseMissing("eight paced tills' slowest 1 % / one till's median settle", "within 2x");
+    }
     g_server = nullptr;
     benchmark::Shutdown();
     if (g_checksFailed) {

@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/localserver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +42,33 @@ struct PrivateServer {
     ~PrivateServer() { server->stop(); }
 };
 
+// One line per pair for the closing table of scripts/bench, appended to the
+// file that ZQ_BENCH_SUMMARY names (nothing when it is unset): the
+// benchmark, the pair, its ratio, its target and whether it held. `bound` is
+// the target's figure (0: reported only); with `atLeast` the ratio must
+// reach it instead of staying within it (a speed-up).
+inline void summarise(const std::string &pair, double ratio, const std::string &target, double bound,
+                      bool atLeast = false)
+{
+    const QByteArray file = qgetenv("ZQ_BENCH_SUMMARY");
+    if (file.isEmpty()) return;
+    std::FILE *f = std::fopen(file.constData(), "a");
+    if (!f) return;
+    const char *held = bound <= 0 ? "-" : (atLeast ? ratio >= bound : ratio <= bound) ? "held" : "MISSED";
+    std::fprintf(f, "%s\t%s\t%.2fx\t%s\t%s\n", qPrintable(QCoreApplication::applicationName()), pair.c_str(), ratio,
+                 target.empty() ? "-" : target.c_str(), held);
+    std::fclose(f);
+}
+
+// The figure of a target text such as "within 1.5x", "3x" or "at most 1.10x".
+inline double targetBound(const char *target)
+{
+    if (!target) return 0;
+    for (const char *p = target; *p; ++p)
+        if (*p >= '0' && *p <= '9') return std::strtod(p, nullptr);
+    return 0;
+}
+
 // The usual table, then one line per ratio asked for: the slow run's real
 // time over the fast one's, by benchmark name ("BM_Engine/iterations:3").
 // Counters of the runs are kept too, for ratios of rates.
@@ -54,13 +83,29 @@ public:
             for (const auto &[name, counter] : r.counters) counters[r.benchmark_name() + "#" + name] = counter.value;
         }
     }
-    // "label: 2.50x" when both ran.
+    // "label: 2.50x" when both ran; a pair that did not run is summarised as such.
     void ratio(const char *label, const std::string &slow, const std::string &fast, const char *target = nullptr) const
     {
         const auto s = times.find(slow), f = times.find(fast);
-        if (s == times.end() || f == times.end() || f->second <= 0) return;
-        std::printf("%s: %.2fx%s%s%s\n", label, s->second / f->second, target ? " (target: " : "", target ? target : "",
+        if (s == times.end() || f == times.end() || f->second <= 0) {
+            summariseMissing(label, target);
+            return;
+        }
+        const double value = s->second / f->second;
+        std::printf("%s: %.2fx%s%s%s\n", label, value, target ? " (target: " : "", target ? target : "",
                     target ? ")" : "");
+        summarise(label, value, target ? target : "", targetBound(target));
+    }
+    // A pair whose runs failed or were filtered out: the table says so.
+    static void summariseMissing(const char *label, const char *target)
+    {
+        const QByteArray file = qgetenv("ZQ_BENCH_SUMMARY");
+        if (file.isEmpty()) return;
+        if (std::FILE *f = std::fopen(file.constData(), "a")) {
+            std::fprintf(f, "%s\t%s\t-\t%s\t%s\n", qPrintable(QCoreApplication::applicationName()), label,
+                         target ? target : "-", target ? "NOT RUN" : "-");
+            std::fclose(f);
+        }
     }
     std::map<std::string, double> times, counters;
 };
