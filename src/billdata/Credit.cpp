@@ -79,6 +79,7 @@ void Credit::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
             rows.write(c, interId);
             moveReturned(c, interId, kind, 1);
             PublicData().RecacuSptjd(c, interId);
+            interId = drawBillId(c, interId, kind, BillDate, billNo);
         });
     } catch (const zq::Error &e) {
         zq::raise(e.description());

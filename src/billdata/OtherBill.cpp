@@ -77,6 +77,7 @@ bool OtherBill::SaveData(db::Connection *Cn, int TranType, const QDate &BillDate
 
         writeDetailRows(c, interId, details);
         PublicData().RecacuSptjd(c, interId);
+        interId = drawBillId(c, interId, TranType, BillDate, billNo);
     });
     OldInterID = interId;
     BillNo = billNo;

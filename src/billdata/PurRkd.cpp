@@ -84,6 +84,9 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
 
         // 7. The cost chain with the bill's new prices.
         PublicData().CacuSptjd(c, interId, true);
+
+        // 8. A new bill's id and number, last.
+        interId = drawBillId(c, interId, TranType, BillDate, billNo);
     });
     OldInterID = interId;
     BillNo = billNo;

@@ -179,10 +179,34 @@ int takeBillId(db::Connection &cn, int oldId, int kind, const QDate &date, QStri
         clearForSaveOver(cn, oldId, how);
         return oldId;
     }
-    QString kindPrefix = prefix;
-    const int interId = GetNewInterID(cn, counter::StockBill);
-    billNo = GetNewBillNo(cn, kind, date, kindPrefix);
-    return interId;
+    Q_UNUSED(kind);
+    Q_UNUSED(date);
+    Q_UNUSED(prefix);
+    billNo.clear();
+    // Unique among the sessions (one save at a time on a connection) and
+    // above every id the counter gives.
+    return cn.OpenRecordset(QStringLiteral("select %1 - pg_backend_pid() as FInterID").arg(ProvisionalIdTop))
+        ->Fields(QStringLiteral("FInterID"))
+        .toInt();
+}
+
+int drawBillId(db::Connection &cn, int interId, int kind, const QDate &date, QString &billNo, const QString &prefix)
+{
+    if (interId <= ProvisionalIdTop - ProvisionalIdRange) return interId;
+    const QString head = (prefix.isEmpty() ? billNoPrefix(kind) : prefix) + date.toString(QStringLiteral("yyMMdd"))
+                         + QLatin1Char('-');
+    auto rs = cn.OpenRecordset(
+        QStringLiteral("with n as materialized (select zq_NewInterID(?) as id, "
+                       "?::varchar || lpad(seq::text, greatest(3, length(seq::text)), '0') as no "
+                       "from (select zq_NextBillSeq(?, ?) as seq) s), "
+                       "h as (update ICStockBill b set FInterID = n.id, FBillNo = n.no from n where b.FInterID = ? "
+                       "returning 1), "
+                       "e as (update ICStockBillEntry l set FInterID = n.id from n where l.FInterID = ? returning 1), "
+                       "r as (update ICStockBillEntry_1 d set FInterID = n.id from n where d.FInterID = ? returning 1) "
+                       "select id, no from n"),
+        {counter::StockBill, head, QString::number(kind), date, interId, interId, interId});
+    billNo = rs->Fields(1).toString();
+    return rs->Fields(0).toInt();
 }
 
 const QStringList &stockLineFields()

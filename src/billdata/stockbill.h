@@ -93,11 +93,26 @@ void clearForSaveOver(db::Connection &cn, int interId, const BillRemoval &how);
 // FHisPrice.
 const QStringList &stockLineFields();
 
+// Provisional ids of bills being saved lie in the range below this top,
+// one per server session: above any id the counter will reach.
+constexpr int ProvisionalIdTop = 2147483647;
+constexpr int ProvisionalIdRange = 1 << 23;
+
 // The id and number of the bill a save writes, inside its transaction:
 // those of bill `oldId` when above 0 (cleared by clearForSaveOver; `billNo`
-// is kept as passed), else a new id and a new number of the kind (the
-// kind's prefix unless `prefix` names another).
+// is kept as passed), else a provisional id of this session with an empty
+// number, which drawBillId replaces as the save's last statement.
 int takeBillId(db::Connection &cn, int oldId, int kind, const QDate &date, QString &billNo, const BillRemoval &how,
+               const QString &prefix = {});
+
+// A new bill's id and number, drawn in the save's last statement: the
+// counter row that the tills' sales draw from is then held for that
+// statement and the commit alone, not for the whole save. Moves the
+// header, lines and colour-size rows written under the provisional id
+// `interId` (above every real id, so that the cost chain sees the bill as
+// the newest, which it becomes) and returns the new id; a bill saved over
+// (an id below the provisional range) keeps its id and number.
+int drawBillId(db::Connection &cn, int interId, int kind, const QDate &date, QString &billNo,
                const QString &prefix = {});
 
 // The grid's colour and size rows of the bill (those with FDel 0), then one

@@ -61,7 +61,9 @@ begin
                                       else array[]::text[] end loop
     if p_key = 62 then v_column := 'fvipid'; end if;
     if to_regclass(v_table) is not null then
-      execute format('select coalesce(max(%I), 0) from %I', v_column, v_table) into v_max;
+      -- Ids from 2139095040 up are provisional ids of bills being saved.
+      execute format('select coalesce(max(%I), 0) from %I where %I < 2139095040', v_column, v_table, v_column)
+        into v_max;
       v_floor := greatest(v_floor, v_max);
     end if;
   end loop;
