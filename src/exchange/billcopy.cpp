@@ -295,7 +295,7 @@ struct BillCopy::Data {
     QList<SourceRow> lines, details;
     SourceCodes codes;
     QList<int> storedIds;
-    bool stored = false;
+    bool costRun = false;   // purchases stored: the cost run follows the commit
 };
 
 BillCopy::BillCopy(BillCopyOptions options) : d(std::make_unique<Data>())
@@ -534,7 +534,7 @@ void BillCopy::store(db::Connection &rc)
         rc.Execute(QStringLiteral("select zq_WritePriceAdjustments(?)"), {id});
         billdata::PublicData().CacuSptjd(rc, id, true);
     }
-    d->stored = !purchases.isEmpty();
+    d->costRun = !purchases.isEmpty();
     d->result.stored = int(storedIds.size());
 }
 
@@ -574,7 +574,7 @@ void BillCopy::finish(db::Connection &src, db::Connection &rc)
         }
     }
 
-    if (d->stored) billdata::costAfterCommit(rc);
+    if (d->costRun) billdata::costAfterCommit(rc);
 }
 
 BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn, const BillCopyOptions &o)

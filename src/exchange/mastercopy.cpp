@@ -995,10 +995,14 @@ private:
             const QString key = rs->Fields(0).toString();
             if (link.contains(key.toLower())) continue;
             keys.insert(key.toLower());
-            if (m_tgt.Execute(QStringLiteral("update t_systemprofile set FValue = ? where lower(FKey) = lower(?)"),
-                              {rs->Fields(1).Value(), key})
-                == 0)
-                m_tgt.Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue) values (?, ?)"), {key, rs->Fields(1).Value()});
+            // Only a value that differs is written, so that settings left
+            // as they were stay unlocked for the rest of the run.
+            m_tgt.Execute(QStringLiteral("update t_systemprofile set FValue = ? where lower(FKey) = lower(?) "
+                                         "and FValue is distinct from ?"),
+                          {rs->Fields(1).Value(), key, rs->Fields(1).Value()});
+            m_tgt.Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue) select ?, ? where not exists "
+                                         "(select 1 from t_systemprofile where lower(FKey) = lower(?))"),
+                          {key, rs->Fields(1).Value(), key});
         }
         QList<QVariant> gone;
         for (auto t = m_tgt.OpenRecordset(QStringLiteral("select FKey from t_systemprofile")); !t->Eof(); t->MoveNext())
