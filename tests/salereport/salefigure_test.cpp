@@ -90,6 +90,13 @@ TEST_F(SaleFigure, EverySalesReportShowsWhatTheCustomersOwe)
              return sum(SaleReport().Rp_SaleMxb(June3, June3, {}, {}, &cn), "FSaleAmount");
          },
          "414"},
+        // By size: S32's socks carry no size rows; S31 is 369.
+        {"bill summary by size",
+         [] {
+             zq::db::Connection cn(connString);
+             return sum(SaleReport().Rp_BillTotal(June3, June3, {}, 99, {}, &cn), "FAmount");
+         },
+         "369"},
         {"best sellers by product", [] { return sum(bestSellers(June3, June3, QStringLiteral("商品代码"), 10, {}), "FSaleAmount"); },
          "414"},
         {"best sellers by style", [] { return sum(bestSellers(June3, June3, QStringLiteral("货号"), 10, {}), "FSaleAmount"); },
