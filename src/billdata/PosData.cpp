@@ -183,7 +183,8 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
     Currency points =
         (SumAmount.isZero() ? SumJf : SumJf - (taken * SumJf / SumAmount).roundHalfEven(2)).roundHalfEven(2);
     if ((SumJf >= Currency() && points < Currency()) || (SumJf <= Currency() && points > Currency())) points = Currency();
-    const Currency oddBase = OddMent.abs() + SumAmount;
+    // The lines' amounts add up to what was due before the odd-ment.
+    const Currency oddBase = SumAmount + OddMent;
 
     int interId = 0;
     try {
@@ -208,11 +209,20 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                 }
             }
 
-            // 2. Sale lines from 0, each with its share of the odd-ment.
+            // 2. Sale lines from 0, each with its share of the odd-ment: the
+            // share of the lines up to it less that of the lines before it,
+            // so the shares add up to the odd-ment to the cent and the lines'
+            // sales figures to the bill's amount.
             RetailTables tables;
             tables.oddMentAndRefKind = true;
+            Currency before;
             RetailRows rows = makeRetailRows(lines, tables, [&](const Currency &amount) {
-                return oddBase.isZero() || SumAmount.isZero() ? Currency() : (amount * OddMent / oddBase).roundHalfEven(2);
+                if (oddBase.isZero() || SumAmount.isZero()) return Currency();
+                const Currency upTo = before + amount;
+                const Currency share =
+                    (upTo * OddMent / oddBase).roundHalfEven(2) - (before * OddMent / oddBase).roundHalfEven(2);
+                before = upTo;
+                return share;
             });
             const RetailTotals &sale = rows.totals;
             Currency sumQty = sale.qty, sumCost = sale.cost, sumRetail = sale.retail;

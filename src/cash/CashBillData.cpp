@@ -287,6 +287,7 @@ void CashBillData::CheckBill(const QList<int> &InterID, int CheckerID, int TranT
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) CheckRight(m_ctx, rightCode(it.key(), 5));
     billdata::PublicData data;
     data.Init(m_ctx.connString);
+    data.SetUserID(m_ctx.userId);
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
         if (CheckerID > 0) data.CheckBill(it.key(), it.value().join(QLatin1Char(',')), CheckerID);
         else data.UnCheckBill(it.key(), it.value().join(QLatin1Char(',')), m_ctx.userId);
@@ -390,6 +391,8 @@ public:
     {
         CashContext ctx;
         ctx.connString = billdata::GetConnString();
+        // The accounts hidden from the user the list serves stay hidden.
+        ctx.userId = billdata::moduleState().userId;
         return CashBillData(ctx).GetBillList(kind, filter);
     }
     db::RecordsetPtr GetBillList_Simple(int kind, const db::Condition &filter) override
