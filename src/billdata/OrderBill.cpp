@@ -3,6 +3,7 @@
 #include "billdata/module.h"
 #include "billdata/payment.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -112,6 +113,8 @@ QString OrderBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo
         int savedId = 0;
         QString savedNo;
         inTransaction(conn, [&](db::Connection &cn) {
+            // 0. A deposit is a payment: the open month held, a closed one refused.
+            if (Amount != Currency()) common::holdOpenMonth(cn, BillDate);
             // 1. A changed order gives way under its id and number, deposit too:
             // its header locked first, refused when gone, checked or blanked out.
             int interId = OldInterID;

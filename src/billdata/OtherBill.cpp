@@ -3,6 +3,7 @@
 #include "billdata/PublicData.h"
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -49,6 +50,8 @@ bool OtherBill::SaveData(db::Connection *Cn, int TranType, const QDate &BillDate
     int interId = 0;
     QString billNo;
     onCallersOrOwn(Cn, [&](db::Connection &c) {
+        // The open month held until the commit; a closed month refused.
+        common::holdOpenMonth(c, BillDate);
         // A clerk bound to a store saves bills that touch it alone.
         refuseOtherStore(c, BillerID, {InStockID, outStock}, OldInterID);
         billNo = BillNo;

@@ -3,6 +3,7 @@
 #include "billdata/PublicData.h"
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -191,6 +192,9 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
         // The last statement goes with the commit in one round trip: the
         // counter rows it takes are held no longer than the commit.
         inTransaction(cn, [&](db::Connection &c, db::Transaction &transaction) {
+            // 0. The open month held until the commit; a sale dated in a
+            // month closed meanwhile (a till open across the close) is refused.
+            common::holdOpenMonth(c, BillDate);
             // 1. The sale changed gives way under its id and number, or a new
             // id and number.
             // A changed sale keeps its print count too, so a reprint still says it is a copy.

@@ -3,6 +3,7 @@
 #include "billdata/PublicData.h"
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -45,6 +46,8 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
     int interId = 0;
     QString billNo;
     inTransaction(cn, [&](db::Connection &c) {
+        // 1a. The open month held until the commit; a closed month refused.
+        common::holdOpenMonth(c, BillDate);
         // 2. A clerk bound to a store saves that store's bills alone; the old
         // bill gives way under its id, or a new id and number.
         refuseOtherStore(c, BillerID, {StockID}, OldInterID);

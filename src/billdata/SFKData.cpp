@@ -3,6 +3,7 @@
 #include "billdata/module.h"
 #include "billdata/payment.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -39,8 +40,7 @@ void removePartnerBill(db::Connection &cn, int interId, bool blankOut)
 {
     const LockedPartnerBill bill = lockPartnerBill(cn, interId);
     if (!bill.found) return;
-    const ModuleState &state = moduleState();
-    if (bill.index < state.curYear * 12 + state.curPeriod)
+    if (bill.index < common::lockOpenMonth(cn))
         zq::raise(QStringLiteral("对不起,不能删除以前月份的单据!"));
     if (bill.checked) zq::raise(CheckedPartnerBill);
     if (blankOut)

@@ -1,5 +1,6 @@
 #include "billdata/payment.h"
 
+#include "common/billmonth.h"
 #include "db/connection.h"
 
 #include <QVariant>
@@ -8,6 +9,8 @@ namespace zq::billdata {
 
 int savePayment(db::Connection &connection, PaymentBill &bill)
 {
+    // The open month held until the commit; a closed month refused.
+    common::holdOpenMonth(connection, bill.date);
     int interId = bill.oldInterId;
     if (interId > 0) {
         connection.Execute(QStringLiteral("delete from WLBill where FInterID = ?"), {interId});

@@ -1,6 +1,7 @@
 #include "billdata/stockbill.h"
 
 #include "billdata/module.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/datatypes.h"
@@ -104,14 +105,15 @@ namespace {
 
 // The refusals of a removal, in the class's order; false when a missing
 // bill passes silently.
-bool refuseRemoval(const LockedBill &bill, const BillRemoval &how, bool monthRule)
+bool refuseRemoval(db::Connection &cn, const LockedBill &bill, const BillRemoval &how, bool monthRule)
 {
     if (!bill.found) {
         if (how.missing.isEmpty()) return false;
         zq::raise(how.missing);
     }
-    const ModuleState &state = moduleState();
-    const bool earlier = monthRule && bill.index() < state.curYear * 12 + state.curPeriod;
+    // The month as it stands in the set, held until the commit: a window
+    // opened before a month close still knows the month before.
+    const bool earlier = monthRule && bill.index() < common::lockOpenMonth(cn);
     if (how.monthFirst && earlier) zq::raise(how.earlierMonth);
     if (bill.checkerId > 0) zq::raise(checkedRefusal(bill.billNo));
     if (earlier) zq::raise(how.earlierMonth);
@@ -139,7 +141,7 @@ void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillR
 {
     onCallersOrOwn(cn, [&](db::Connection &c) {
         const LockedBill bill = lockStockBill(c, interId);
-        if (!refuseRemoval(bill, how, true)) return;
+        if (!refuseRemoval(c, bill, how, true)) return;
         // Its copy at the head office would stay in force: it can only be
         // blanked out, which is sent again.
         if (!blankOut && bill.uploaded)
@@ -165,7 +167,7 @@ void clearForSaveOver(db::Connection &cn, int interId, const BillRemoval &how)
     if (!bill.found) zq::raise(vanishedRefusal());
     BillRemoval rules = how;
     if (rules.earlierMonth.isEmpty()) rules.earlierMonth = QStringLiteral("对不起,不能删除以前月份的单据!");
-    refuseRemoval(bill, rules, how.monthOnSaveOver);
+    refuseRemoval(cn, bill, rules, how.monthOnSaveOver);
     if (!bill.live) zq::raise(QStringLiteral("单据“%1”已经作废，不能修改！").arg(bill.billNo));
     if (how.refuseSaveOver) how.refuseSaveOver(cn, interId, bill.kind);
     markAndWithdraw(cn, interId, bill, how);

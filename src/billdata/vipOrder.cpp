@@ -3,6 +3,7 @@
 #include "billdata/module.h"
 #include "billdata/payment.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -59,6 +60,8 @@ void vipOrder::SaveData(int /*TranType*/, const QDate &BillDate, QString &BillNo
     try {
         db::Connection cn(GetConnString());
         inTransaction(cn, [&](db::Connection &c) {
+            // Its deposit is a receipt: the open month held, a closed one refused.
+            common::holdOpenMonth(c, BillDate);
             int interId = ModifyInterID;
             if (interId > 0) {
                 if (!lockVipOrder(c, interId))

@@ -1,6 +1,7 @@
 #include "cash/cashheader.h"
 
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -19,6 +20,8 @@ int saveCashHeader(const CashContext &ctx, int kind, int modifyId, const QDate &
     billdata::inTransaction(cn, [&](db::Connection &c) {
         const OpenMonth open = openMonth(c);
         if (!date.isValid() || date < open.first()) zq::raise(earlierDateRefusal(open));
+        // The month held until the commit, so a close waits for this save.
+        common::holdOpenMonth(c, date);
         QStringList names;
         QVariantList values;
         QString typedNo;
