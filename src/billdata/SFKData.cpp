@@ -81,7 +81,7 @@ int SFKData::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
             PaymentBill attempt = bill;
             if (OldInterID > 0) {
                 const LockedPartnerBill old = lockPartnerBill(cn, OldInterID);
-                if (!old.found) zq::raise(vanishedRefusal());
+                if (!old.found) refuseMissingForSaveOver(cn, QStringLiteral("WLBill"), OldInterID);
                 if (old.checked) zq::raise(CheckedPartnerBill);
                 if (!old.live) zq::raise(QStringLiteral("单据“%1”已经作废，不能修改！").arg(BillNo));
             }

@@ -101,6 +101,18 @@ QString checkedRefusal(const QString &billNo)
 
 QString vanishedRefusal() { return QStringLiteral("删除单据失败，单据已经不存在！"); }
 
+void refuseMissingForSaveOver(db::Connection &cn, const QString &table, int interId)
+{
+    // The locked read's snapshot predates the other save's commit; a new
+    // statement sees the bill it wrote.
+    const bool savedMeanwhile =
+        !cn.OpenRecordset(QStringLiteral("select 1 from %1 where FInterID = ?").arg(table), {interId})->Eof();
+    if (savedMeanwhile)
+        zq::raise(QStringLiteral("保存失败：其他用户刚刚修改并保存了这张单据，您的修改没有保存！"
+                                 "请重新调入单据后再修改。"));
+    zq::raise(vanishedRefusal());
+}
+
 namespace {
 
 // The refusals of a removal, in the class's order; false when a missing
@@ -164,7 +176,7 @@ void restoreStockBill(int interId, const BillRemoval &how)
 void clearForSaveOver(db::Connection &cn, int interId, const BillRemoval &how)
 {
     const LockedBill bill = lockStockBill(cn, interId);
-    if (!bill.found) zq::raise(vanishedRefusal());
+    if (!bill.found) refuseMissingForSaveOver(cn, QStringLiteral("ICStockBill"), interId);
     BillRemoval rules = how;
     if (rules.earlierMonth.isEmpty()) rules.earlierMonth = QStringLiteral("对不起,不能删除以前月份的单据!");
     refuseRemoval(cn, bill, rules, how.monthOnSaveOver);

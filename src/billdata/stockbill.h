@@ -59,6 +59,10 @@ LockedBill lockStockBill(db::Connection &cn, int interId);
 
 QString checkedRefusal(const QString &billNo);
 QString vanishedRefusal();
+// For a save over bill `interId` of `table` whose locked read found
+// nothing: another user's save over it, which writes it again under the
+// same id, committed while this one waited; else the bill is gone.
+[[noreturn]] void refuseMissingForSaveOver(db::Connection &cn, const QString &table, int interId);
 
 // How a class removes, blanks out and restores its bills.
 struct BillRemoval {
