@@ -55,6 +55,10 @@ void Credit::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
                       db::RecordsetPtr &BillData)
 {
     const RowValues lines = readRows(BillData.get(), retailLineFields());
+    refuseBadBillValues({{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FBillNo"), BillNo},
+                         {QStringLiteral("FRemark"), Remark}, {QStringLiteral("FOwner"), Owner},
+                         {QStringLiteral("FPhone"), Phone}},
+                        lines, retailLineFields());
     const int kind = TranType == kind::LentBack ? kind::LentBack : kind::Lent;
     int interId = 0;
     QString billNo;

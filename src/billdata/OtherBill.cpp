@@ -45,6 +45,9 @@ bool OtherBill::SaveData(db::Connection *Cn, int TranType, const QDate &BillDate
 {
     const RowValues lines = readRows(RsBill.get(), stockLineFields());
     const RowValues details = readAllRows(rsBillDetail.get(), detailFields());
+    refuseBadBillValues({{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FBillNo"), BillNo},
+                         {QStringLiteral("FCause"), Cause}, {QStringLiteral("FRemark"), Remark}},
+                        lines, stockLineFields(), details);
     const int outStock = TranType == kind::OtherIssue ? InStockID : OutStockID;
 
     int interId = 0;

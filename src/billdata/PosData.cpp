@@ -176,6 +176,12 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
 {
     const RowValues lines = readRows(BillData.get(), retailLineFields());
     const RowValues gifts = readRows(rsPreSendItem.get(), giftFields());
+    refuseBadBillValues({{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FRemark"), BillRemark},
+                         {QStringLiteral("FClassName"), ClassName}, {QStringLiteral("FMachine"), Machine},
+                         {QStringLiteral("FSumAmount"), QVariant::fromValue(SumAmount)},
+                         {QStringLiteral("FGetAmount"), QVariant::fromValue(GetAmount)},
+                         {QStringLiteral("FGetCash"), QVariant::fromValue(GetCash)}},
+                        lines, retailLineFields());
 
     // The sale's points after what was paid other than in money: one value,
     // rounded once, for the header, the member and the journal. Paid beyond

@@ -41,6 +41,10 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
     const RowValues lines = readRows(RsBill.get(), stockLineFields());
     if (lines.isEmpty()) zq::raise(QStringLiteral("没有数据可以保存!"));
     const RowValues details = readAllRows(rsBillDetail.get(), detailFields());
+    refuseBadBillValues({{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FBillNo"), BillNo},
+                         {QStringLiteral("FRemark"), Remark}, {QStringLiteral("FSumQty"), QVariant::fromValue(SumQty)},
+                         {QStringLiteral("FSumAmount"), QVariant::fromValue(SumAmount)}},
+                        lines, stockLineFields(), details);
 
     db::Connection cn(GetConnString());
     int interId = 0;

@@ -186,6 +186,14 @@ void clearForSaveOver(db::Connection &cn, int interId, const BillRemoval &how)
     erase(cn, interId, how);
 }
 
+void refuseBadBillValues(const QList<common::ColumnValue> &header, const RowValues &lines,
+                         const QStringList &lineFields, const RowValues &details)
+{
+    common::refuseBadValues(QStringLiteral("ICStockBill"), header);
+    common::refuseBadRows(QStringLiteral("ICStockBillEntry"), lineFields, lines);
+    common::refuseBadRows(QStringLiteral("ICStockBillEntry_1"), detailFields(), details);
+}
+
 int takeBillId(db::Connection &cn, int oldId, int kind, const QDate &date, QString &billNo, const BillRemoval &how,
                const QString &prefix)
 {

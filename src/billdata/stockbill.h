@@ -4,6 +4,7 @@
 // change with the bill's header locked, the removal and restore pattern,
 // the cost run after a commit and the limits of the listing user.
 
+#include "common/columnlimits.h"
 #include "core/currency.h"
 #include "db/condition.h"
 #include "db/recordset.h"
@@ -53,7 +54,13 @@ struct LockedBill {
     int period = 0;
     QString billNo;
     bool uploaded = false;  // FUpLoad 1: sent to the head office as it stands
-    int index() const { return year * 12 + period; }
+    // Its month as year × 12 + month; a header without FYear (a copied
+    // bill) by its date.
+    int index() const
+    {
+        if (year > 0) return year * 12 + period;
+        return date.isValid() ? date.year() * 12 + date.month() : 0;
+    }
 };
 LockedBill lockStockBill(db::Connection &cn, int interId);
 
@@ -96,6 +103,12 @@ void clearForSaveOver(db::Connection &cn, int interId, const BillRemoval &how);
 // FQty, FPrice, FAmount, FRetailPrice, FRetailAmount, FZkRate, FMemo,
 // FHisPrice.
 const QStringList &stockLineFields();
+
+// Before a save writes anything: refuses, naming the field, a header value
+// (ICStockBill), a line (ICStockBillEntry, values after `lineFields`) or a
+// colour and size row (detailFields()) its column cannot hold.
+void refuseBadBillValues(const QList<common::ColumnValue> &header, const RowValues &lines,
+                         const QStringList &lineFields, const RowValues &details = {});
 
 // The id and number of the bill a save writes, inside its transaction:
 // those of bill `oldId` when above 0 (cleared by clearForSaveOver; `billNo`

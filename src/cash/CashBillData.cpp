@@ -5,6 +5,7 @@
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
 #include "common/billmonth.h"
+#include "common/columnlimits.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -205,6 +206,13 @@ int CashBillData::SaveExpense(const QDate &BillDate, int AcctID, int ManagerID, 
     CashContext actor = m_ctx;
     actor.userId = BillerID;
     CheckRight(actor, rightCode(102, OldBillID > 0 ? 3 : 2));
+    common::refuseBadValues(QStringLiteral("CashBill"), {{QStringLiteral("FRemark"), Remark},
+                                                         {QStringLiteral("FBillNo"), BillNo},
+                                                         {QStringLiteral("FSumAmount"), QVariant::fromValue(total)}});
+    common::refuseBadRows(QStringLiteral("CashBillEntry"),
+                          {QStringLiteral("FItemID"), QStringLiteral("FExp"), QStringLiteral("FAmount"),
+                           QStringLiteral("FObjItemID")},
+                          lines);
 
     int interId = OldBillID;
     db::Connection cn(m_ctx.connString);
