@@ -68,7 +68,6 @@ BillRemoval saleRemoval()
     how.missing = vanishedRefusal();
     how.earlierMonth = QStringLiteral("对不起,不能作废或删除以前月份的单据!");
     how.monthFirst = true;
-    how.monthOnSaveOver = true;
     how.withdraw = [](db::Connection &cn, int id, int) {
         // The drawer's takings counted this sale's money: changing or
         // voiding it would move cash that no later takings sees.

@@ -179,7 +179,9 @@ void clearForSaveOver(db::Connection &cn, int interId, const BillRemoval &how)
     if (!bill.found) refuseMissingForSaveOver(cn, QStringLiteral("ICStockBill"), interId);
     BillRemoval rules = how;
     if (rules.earlierMonth.isEmpty()) rules.earlierMonth = QStringLiteral("对不起,不能删除以前月份的单据!");
-    refuseRemoval(cn, bill, rules, how.monthOnSaveOver);
+    // Writing the bill again takes its rows out of its own month: never out
+    // of a closed one, whatever the new date.
+    refuseRemoval(cn, bill, rules, true);
     if (!bill.live) zq::raise(QStringLiteral("单据“%1”已经作废，不能修改！").arg(bill.billNo));
     if (how.refuseSaveOver) how.refuseSaveOver(cn, interId, bill.kind);
     markAndWithdraw(cn, interId, bill, how);

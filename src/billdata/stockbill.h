@@ -76,7 +76,6 @@ struct BillRemoval {
     QString missing;         // refusal for a missing bill; empty passes silently
     QString earlierMonth;    // refusal for a bill dated before the open month
     bool monthFirst = false; // the month rule comes before the checked rule
-    bool monthOnSaveOver = false;
     // Takes the bill's effects back (marked blanked out already, rows still
     // there): the cost chain without it, quantities it raised, points.
     std::function<void(db::Connection &, int interId, int kind)> withdraw;

@@ -199,4 +199,25 @@ TEST_F(Periods, APurchaseDatedImpossiblyOrInAClosedMonthIsRefusedNamingTheDate)
     EXPECT_EQ(scalar("select count(*) from ICStockBill").toInt(), 2);
 }
 
+// Saving a bill of a closed month again, even with a date in the open
+// month, would take its rows out of the closed month: refused.
+TEST_F(Periods, ABillOfAClosedMonthIsNotSavedOverIntoTheOpenOne)
+{
+    bill(60, 112, "2011-08-20", 1, 0, {"200 2 40.6667"});
+    zq::billdata::PurRkd pur;
+    pur.Init(cs, 2011, 9);
+    QString billNo = QStringLiteral("B60"), message;
+    int id = 60;
+    RecordsetPtr rs = lines({"200 1 3 10.5"});
+    EXPECT_NE(zqtest::errorNumberOf([&] {
+                  pur.SaveData(112, QDate(2011, 9, 5), billNo, 1, 9, 5, {}, 1, 1, id, rs, Currency(3),
+                               Currency::fromString(QStringLiteral("31.5")), cells({}));
+              }, &message), 0);
+    EXPECT_TRUE(message.contains(QStringLiteral("以前月份"))) << message.toStdString();
+    EXPECT_EQ(scalar("select concat_ws('/', FDate, (select trim_scale(sum(FQty)) from ICStockBillEntry "
+                     "where FInterID = 60)) from ICStockBill where FInterID = 60")
+                  .toString(),
+              QStringLiteral("2011-08-20/2"));
+}
+
 }  // namespace
