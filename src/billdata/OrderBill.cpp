@@ -108,6 +108,11 @@ QString OrderBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo
     // The lines are read once, so a rerun after a deadlock writes the same.
     const RowValues lines = readRows(RsBill.get(), orderLineFields());
     const RowValues details = readAllRows(rsBillDetail.get(), detailFields());
+    common::refuseBadValues(QStringLiteral("ICOrder"),
+                            {{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FBillNo"), BillNo},
+                             {QStringLiteral("FRemark"), Remark}, {QStringLiteral("FEarnest"), QVariant::fromValue(Amount)}});
+    common::refuseBadRows(QStringLiteral("ICOrderEntry"), orderLineFields(), lines);
+    common::refuseBadRows(QStringLiteral("ICOrderEntry_1"), detailFields(), details);
     try {
         db::Connection conn(GetConnString());
         int savedId = 0;

@@ -56,6 +56,11 @@ void vipOrder::SaveData(int /*TranType*/, const QDate &BillDate, QString &BillNo
                         int ModifyInterID, db::RecordsetPtr &BillData)
 {
     const RowValues lines = readRows(BillData.get(), retailLineFields());
+    common::refuseBadValues(QStringLiteral("ICOrder"),
+                            {{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FBillNo"), BillNo},
+                             {QStringLiteral("FRemark"), Remark}, {QStringLiteral("FPhone"), Phone},
+                             {QStringLiteral("FOwner"), Owner}, {QStringLiteral("FEarnest"), QVariant::fromValue(Earnest)}});
+    common::refuseBadRows(QStringLiteral("ICOrderEntry"), retailLineFields(), lines);
     QString billNo;
     try {
         db::Connection cn(GetConnString());
