@@ -4,6 +4,8 @@
 #include "billdata/billkeeper.h"
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
+#include "common/columnlimits.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -204,6 +206,13 @@ int CashBillData::SaveExpense(const QDate &BillDate, int AcctID, int ManagerID, 
     CashContext actor = m_ctx;
     actor.userId = BillerID;
     CheckRight(actor, rightCode(102, OldBillID > 0 ? 3 : 2));
+    common::refuseBadValues(QStringLiteral("CashBill"), {{QStringLiteral("FRemark"), Remark},
+                                                         {QStringLiteral("FBillNo"), BillNo},
+                                                         {QStringLiteral("FSumAmount"), QVariant::fromValue(total)}});
+    common::refuseBadRows(QStringLiteral("CashBillEntry"),
+                          {QStringLiteral("FItemID"), QStringLiteral("FExp"), QStringLiteral("FAmount"),
+                           QStringLiteral("FObjItemID")},
+                          lines);
 
     int interId = OldBillID;
     db::Connection cn(m_ctx.connString);
@@ -211,6 +220,8 @@ int CashBillData::SaveExpense(const QDate &BillDate, int AcctID, int ManagerID, 
         billdata::inTransaction(cn, [&](db::Connection &c) {
             const OpenMonth open = openMonth(c);
             if (BillDate < open.first()) zq::raise(earlierDateRefusal(open));
+            // The month held until the commit, so a close waits for this save.
+            common::holdOpenMonth(c, BillDate);
             const QVariantList header{QVariant::fromValue(total), BillDate, AcctID, BillerID, ManagerID, DeptID, Remark, BillDate.year(),
                                       expenseMonth(BillDate), expenseSeason(BillDate)};
             if (OldBillID > 0) {
@@ -331,6 +342,7 @@ void CashBillData::change(db::Connection &cn, int kind, int interId, CashChange 
     const bool blankedOut = rs->Fields(QStringLiteral("FDeleted")).toInt() != 0;
     const bool system = rs->Fields(QStringLiteral("FSystem")).toInt() == 1;
     const bool opening = rs->Fields(QStringLiteral("FInit")).toInt() != 0;
+    common::lockOpenMonth(cn);   // the month as it stands, held to the commit
     const OpenMonth open = openMonth(cn);
     const bool earlier = date.isValid() && date.year() * 12 + date.month() < open.index();
 

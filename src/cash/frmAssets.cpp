@@ -51,6 +51,8 @@ int saveDeferred(const CashContext &ctx, int modifyId, const DeferredBill &bill,
     billdata::inTransaction(cn, [&](db::Connection &c) {
         const OpenMonth open = openMonth(c);
         if (!bill.date.isValid() || bill.date < open.first()) zq::raise(earlierDateRefusal(open));
+        // The month held until the commit, so a close waits for this save.
+        common::holdOpenMonth(c, bill.date);
         const Currency perPeriod = common::deferredShares(bill.amount, bill.periods, 0).perPeriod;
         if (modifyId > 0) {
             auto rs = c.OpenRecordset(
