@@ -3,6 +3,7 @@
 #include "billdata/PublicData.h"
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -54,12 +55,18 @@ void Credit::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
                       db::RecordsetPtr &BillData)
 {
     const RowValues lines = readRows(BillData.get(), retailLineFields());
+    refuseBadBillValues({{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FBillNo"), BillNo},
+                         {QStringLiteral("FRemark"), Remark}, {QStringLiteral("FOwner"), Owner},
+                         {QStringLiteral("FPhone"), Phone}},
+                        lines, retailLineFields());
     const int kind = TranType == kind::LentBack ? kind::LentBack : kind::Lent;
     int interId = 0;
     QString billNo;
     try {
         db::Connection cn(GetConnString());
         inTransaction(cn, [&](db::Connection &c) {
+            // The open month held until the commit; a closed month refused.
+            common::holdOpenMonth(c, BillDate);
             // A clerk bound to a store lends from and takes back into it alone.
             refuseOtherStore(c, UserID, {StockID}, ModifyInterID);
             billNo = BillNo;

@@ -3,6 +3,7 @@
 #include "billdata/module.h"
 #include "billdata/payment.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -107,11 +108,18 @@ QString OrderBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo
     // The lines are read once, so a rerun after a deadlock writes the same.
     const RowValues lines = readRows(RsBill.get(), orderLineFields());
     const RowValues details = readAllRows(rsBillDetail.get(), detailFields());
+    common::refuseBadValues(QStringLiteral("ICOrder"),
+                            {{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FBillNo"), BillNo},
+                             {QStringLiteral("FRemark"), Remark}, {QStringLiteral("FEarnest"), QVariant::fromValue(Amount)}});
+    common::refuseBadRows(QStringLiteral("ICOrderEntry"), orderLineFields(), lines);
+    common::refuseBadRows(QStringLiteral("ICOrderEntry_1"), detailFields(), details);
     try {
         db::Connection conn(GetConnString());
         int savedId = 0;
         QString savedNo;
         inTransaction(conn, [&](db::Connection &cn) {
+            // 0. A deposit is a payment: the open month held, a closed one refused.
+            if (Amount != Currency()) common::holdOpenMonth(cn, BillDate);
             // 1. A changed order gives way under its id and number, deposit too:
             // its header locked first, refused when gone, checked or blanked out.
             int interId = OldInterID;

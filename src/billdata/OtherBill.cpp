@@ -3,6 +3,7 @@
 #include "billdata/PublicData.h"
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -44,11 +45,16 @@ bool OtherBill::SaveData(db::Connection *Cn, int TranType, const QDate &BillDate
 {
     const RowValues lines = readRows(RsBill.get(), stockLineFields());
     const RowValues details = readAllRows(rsBillDetail.get(), detailFields());
+    refuseBadBillValues({{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FBillNo"), BillNo},
+                         {QStringLiteral("FCause"), Cause}, {QStringLiteral("FRemark"), Remark}},
+                        lines, stockLineFields(), details);
     const int outStock = TranType == kind::OtherIssue ? InStockID : OutStockID;
 
     int interId = 0;
     QString billNo;
     onCallersOrOwn(Cn, [&](db::Connection &c) {
+        // The open month held until the commit; a closed month refused.
+        common::holdOpenMonth(c, BillDate);
         // A clerk bound to a store saves bills that touch it alone.
         refuseOtherStore(c, BillerID, {InStockID, outStock}, OldInterID);
         billNo = BillNo;

@@ -3,6 +3,7 @@
 #include "billdata/PublicData.h"
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -67,7 +68,6 @@ BillRemoval saleRemoval()
     how.missing = vanishedRefusal();
     how.earlierMonth = QStringLiteral("对不起,不能作废或删除以前月份的单据!");
     how.monthFirst = true;
-    how.monthOnSaveOver = true;
     how.withdraw = [](db::Connection &cn, int id, int) {
         // The drawer's takings counted this sale's money: changing or
         // voiding it would move cash that no later takings sees.
@@ -175,6 +175,12 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
 {
     const RowValues lines = readRows(BillData.get(), retailLineFields());
     const RowValues gifts = readRows(rsPreSendItem.get(), giftFields());
+    refuseBadBillValues({{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FRemark"), BillRemark},
+                         {QStringLiteral("FClassName"), ClassName}, {QStringLiteral("FMachine"), Machine},
+                         {QStringLiteral("FSumAmount"), QVariant::fromValue(SumAmount)},
+                         {QStringLiteral("FGetAmount"), QVariant::fromValue(GetAmount)},
+                         {QStringLiteral("FGetCash"), QVariant::fromValue(GetCash)}},
+                        lines, retailLineFields());
 
     // The sale's points after what was paid other than in money: one value,
     // rounded once, for the header, the member and the journal. Paid beyond
@@ -183,7 +189,8 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
     Currency points =
         (SumAmount.isZero() ? SumJf : SumJf - (taken * SumJf / SumAmount).roundHalfEven(2)).roundHalfEven(2);
     if ((SumJf >= Currency() && points < Currency()) || (SumJf <= Currency() && points > Currency())) points = Currency();
-    const Currency oddBase = OddMent.abs() + SumAmount;
+    // The lines' amounts add up to what was due before the odd-ment.
+    const Currency oddBase = SumAmount + OddMent;
 
     int interId = 0;
     try {
@@ -191,6 +198,9 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
         // The last statement goes with the commit in one round trip: the
         // counter rows it takes are held no longer than the commit.
         inTransaction(cn, [&](db::Connection &c, db::Transaction &transaction) {
+            // 0. The open month held until the commit; a sale dated in a
+            // month closed meanwhile (a till open across the close) is refused.
+            common::holdOpenMonth(c, BillDate);
             // 1. The sale changed gives way under its id and number, or a new
             // id and number.
             // A changed sale keeps its print count too, so a reprint still says it is a copy.
@@ -208,11 +218,20 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                 }
             }
 
-            // 2. Sale lines from 0, each with its share of the odd-ment.
+            // 2. Sale lines from 0, each with its share of the odd-ment: the
+            // share of the lines up to it less that of the lines before it,
+            // so the shares add up to the odd-ment to the cent and the lines'
+            // sales figures to the bill's amount.
             RetailTables tables;
             tables.oddMentAndRefKind = true;
+            Currency before;
             RetailRows rows = makeRetailRows(lines, tables, [&](const Currency &amount) {
-                return oddBase.isZero() || SumAmount.isZero() ? Currency() : (amount * OddMent / oddBase).roundHalfEven(2);
+                if (oddBase.isZero() || SumAmount.isZero()) return Currency();
+                const Currency upTo = before + amount;
+                const Currency share =
+                    (upTo * OddMent / oddBase).roundHalfEven(2) - (before * OddMent / oddBase).roundHalfEven(2);
+                before = upTo;
+                return share;
             });
             const RetailTotals &sale = rows.totals;
             Currency sumQty = sale.qty, sumCost = sale.cost, sumRetail = sale.retail;

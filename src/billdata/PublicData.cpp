@@ -58,6 +58,7 @@ db::RecordsetPtr PublicData::GetBillData(int TranType, const db::Condition &Quer
               GetConnString(), {UserID});
     ModuleState &state = moduleState();
     db::Condition filter = QuerySql;
+    state.userId = user.Eof() ? 0 : UserID;
     if (user.Eof()) {
         state.userDays = 0;
         state.userStockId = 0;
@@ -89,15 +90,17 @@ void PublicData::DelBill(int InterID, int TranType, int /*CurYear*/, int /*CurPe
     keeperFor(TranType, open)->DeleteBill(TranType, InterID, nullptr, DoBlankOut);
 }
 
+// The right is the acting user's when one is set (SetUserID), else that of
+// the user named as the checker.
 int PublicData::CheckBill(int TranType, const QString &InterID, int UserID)
 {
-    requireRight(UserID, billRightCode(TranType, 5));
+    requireRight(m_userId > 0 ? m_userId : UserID, billRightCode(TranType, 5));
     return CheckBills(TranType, parseInterIds(InterID), UserID);
 }
 
 int PublicData::UnCheckBill(int TranType, const QString &InterID, int UserID)
 {
-    requireRight(UserID, billRightCode(TranType, 5));
+    requireRight(m_userId > 0 ? m_userId : UserID, billRightCode(TranType, 5));
     return UnCheckBills(TranType, parseInterIds(InterID));
 }
 

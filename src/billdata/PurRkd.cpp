@@ -3,6 +3,7 @@
 #include "billdata/PublicData.h"
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -40,11 +41,17 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
     const RowValues lines = readRows(RsBill.get(), stockLineFields());
     if (lines.isEmpty()) zq::raise(QStringLiteral("没有数据可以保存!"));
     const RowValues details = readAllRows(rsBillDetail.get(), detailFields());
+    refuseBadBillValues({{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FBillNo"), BillNo},
+                         {QStringLiteral("FRemark"), Remark}, {QStringLiteral("FSumQty"), QVariant::fromValue(SumQty)},
+                         {QStringLiteral("FSumAmount"), QVariant::fromValue(SumAmount)}},
+                        lines, stockLineFields(), details);
 
     db::Connection cn(GetConnString());
     int interId = 0;
     QString billNo;
     inTransaction(cn, [&](db::Connection &c) {
+        // 1a. The open month held until the commit; a closed month refused.
+        common::holdOpenMonth(c, BillDate);
         // 2. A clerk bound to a store saves that store's bills alone; the old
         // bill gives way under its id, or a new id and number.
         refuseOtherStore(c, BillerID, {StockID}, OldInterID);

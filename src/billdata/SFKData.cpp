@@ -3,6 +3,7 @@
 #include "billdata/module.h"
 #include "billdata/payment.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -39,8 +40,7 @@ void removePartnerBill(db::Connection &cn, int interId, bool blankOut)
 {
     const LockedPartnerBill bill = lockPartnerBill(cn, interId);
     if (!bill.found) return;
-    const ModuleState &state = moduleState();
-    if (bill.index < state.curYear * 12 + state.curPeriod)
+    if (bill.index < common::lockOpenMonth(cn))
         zq::raise(QStringLiteral("对不起,不能删除以前月份的单据!"));
     if (bill.checked) zq::raise(CheckedPartnerBill);
     if (blankOut)
@@ -81,7 +81,7 @@ int SFKData::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
             PaymentBill attempt = bill;
             if (OldInterID > 0) {
                 const LockedPartnerBill old = lockPartnerBill(cn, OldInterID);
-                if (!old.found) zq::raise(vanishedRefusal());
+                if (!old.found) refuseMissingForSaveOver(cn, QStringLiteral("WLBill"), OldInterID);
                 if (old.checked) zq::raise(CheckedPartnerBill);
                 if (!old.live) zq::raise(QStringLiteral("单据“%1”已经作废，不能修改！").arg(BillNo));
             }

@@ -154,7 +154,9 @@ QString billRightCode(int kind, int actionDigit)
     static const struct {
         int kind, group;
     } groups[] = {{99, 10},  {27, 11},  {17, 12},  {23, 13},  {21, 14},  {11, 20},  {112, 21},
-                  {114, 22}, {13, 23},  {31, 30},  {115, 31}, {125, 32}, {50, 33}};
+                  {114, 22}, {13, 23},  {31, 30},  {115, 31}, {125, 32}, {50, 33},
+                  // the cash bills
+                  {101, 40}, {111, 41}, {102, 42}, {103, 43}, {104, 44}, {105, 45}, {120, 46}, {121, 47}};
     for (const auto &g : groups)
         if (g.kind == kind) return QString::number(g.group) + QString::number(actionDigit);
     return {};

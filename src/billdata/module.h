@@ -56,6 +56,7 @@ struct ModuleState {
     int userDays = 0;      // FDays of the user the lists serve; 0 no limit
     int userStockId = 0;   // FStockID of that user; 0 every store
     bool userSeesProfit = false;   // that user holds right 188: counter sales list cost and profit
+    int userId = 0;   // that user: the cash lists leave out the accounts hidden from him
 };
 ModuleState &moduleState();
 

@@ -1,5 +1,7 @@
 #include "billdata/payment.h"
 
+#include "common/billmonth.h"
+#include "common/columnlimits.h"
 #include "db/connection.h"
 
 #include <QVariant>
@@ -8,6 +10,15 @@ namespace zq::billdata {
 
 int savePayment(db::Connection &connection, PaymentBill &bill)
 {
+    // The open month held until the commit; a closed month refused.
+    common::holdOpenMonth(connection, bill.date);
+    // Nothing written that its columns cannot hold.
+    common::refuseBadValues(QStringLiteral("WLBill"),
+                            {{QStringLiteral("FBillNo"), bill.billNo},
+                             {QStringLiteral("FMemo"), bill.memo},
+                             {QStringLiteral("FSumAmount"), QVariant::fromValue(bill.sumAmount)},
+                             {QStringLiteral("FOddMent"), QVariant::fromValue(bill.oddment)},
+                             {QStringLiteral("FSettleAmount"), QVariant::fromValue(bill.sumAmount + bill.oddment)}});
     int interId = bill.oldInterId;
     if (interId > 0) {
         connection.Execute(QStringLiteral("delete from WLBill where FInterID = ?"), {interId});

@@ -1,6 +1,7 @@
 #include "billdata/stockbill.h"
 
 #include "billdata/module.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/datatypes.h"
@@ -100,18 +101,31 @@ QString checkedRefusal(const QString &billNo)
 
 QString vanishedRefusal() { return QStringLiteral("删除单据失败，单据已经不存在！"); }
 
+void refuseMissingForSaveOver(db::Connection &cn, const QString &table, int interId)
+{
+    // The locked read's snapshot predates the other save's commit; a new
+    // statement sees the bill it wrote.
+    const bool savedMeanwhile =
+        !cn.OpenRecordset(QStringLiteral("select 1 from %1 where FInterID = ?").arg(table), {interId})->Eof();
+    if (savedMeanwhile)
+        zq::raise(QStringLiteral("保存失败：其他用户刚刚修改并保存了这张单据，您的修改没有保存！"
+                                 "请重新调入单据后再修改。"));
+    zq::raise(vanishedRefusal());
+}
+
 namespace {
 
 // The refusals of a removal, in the class's order; false when a missing
 // bill passes silently.
-bool refuseRemoval(const LockedBill &bill, const BillRemoval &how, bool monthRule)
+bool refuseRemoval(db::Connection &cn, const LockedBill &bill, const BillRemoval &how, bool monthRule)
 {
     if (!bill.found) {
         if (how.missing.isEmpty()) return false;
         zq::raise(how.missing);
     }
-    const ModuleState &state = moduleState();
-    const bool earlier = monthRule && bill.index() < state.curYear * 12 + state.curPeriod;
+    // The month as it stands in the set, held until the commit: a window
+    // opened before a month close still knows the month before.
+    const bool earlier = monthRule && bill.index() < common::lockOpenMonth(cn);
     if (how.monthFirst && earlier) zq::raise(how.earlierMonth);
     if (bill.checkerId > 0) zq::raise(checkedRefusal(bill.billNo));
     if (earlier) zq::raise(how.earlierMonth);
@@ -139,7 +153,7 @@ void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillR
 {
     onCallersOrOwn(cn, [&](db::Connection &c) {
         const LockedBill bill = lockStockBill(c, interId);
-        if (!refuseRemoval(bill, how, true)) return;
+        if (!refuseRemoval(c, bill, how, true)) return;
         // Its copy at the head office would stay in force: it can only be
         // blanked out, which is sent again.
         if (!blankOut && bill.uploaded)
@@ -162,14 +176,24 @@ void restoreStockBill(int interId, const BillRemoval &how)
 void clearForSaveOver(db::Connection &cn, int interId, const BillRemoval &how)
 {
     const LockedBill bill = lockStockBill(cn, interId);
-    if (!bill.found) zq::raise(vanishedRefusal());
+    if (!bill.found) refuseMissingForSaveOver(cn, QStringLiteral("ICStockBill"), interId);
     BillRemoval rules = how;
     if (rules.earlierMonth.isEmpty()) rules.earlierMonth = QStringLiteral("对不起,不能删除以前月份的单据!");
-    refuseRemoval(bill, rules, how.monthOnSaveOver);
+    // Writing the bill again takes its rows out of its own month: never out
+    // of a closed one, whatever the new date.
+    refuseRemoval(cn, bill, rules, true);
     if (!bill.live) zq::raise(QStringLiteral("单据“%1”已经作废，不能修改！").arg(bill.billNo));
     if (how.refuseSaveOver) how.refuseSaveOver(cn, interId, bill.kind);
     markAndWithdraw(cn, interId, bill, how);
     erase(cn, interId, how);
+}
+
+void refuseBadBillValues(const QList<common::ColumnValue> &header, const RowValues &lines,
+                         const QStringList &lineFields, const RowValues &details)
+{
+    common::refuseBadValues(QStringLiteral("ICStockBill"), header);
+    common::refuseBadRows(QStringLiteral("ICStockBillEntry"), lineFields, lines);
+    common::refuseBadRows(QStringLiteral("ICStockBillEntry_1"), detailFields(), details);
 }
 
 int takeBillId(db::Connection &cn, int oldId, int kind, const QDate &date, QString &billNo, const BillRemoval &how,

@@ -4,6 +4,7 @@
 // change with the bill's header locked, the removal and restore pattern,
 // the cost run after a commit and the limits of the listing user.
 
+#include "common/columnlimits.h"
 #include "core/currency.h"
 #include "db/condition.h"
 #include "db/recordset.h"
@@ -53,19 +54,28 @@ struct LockedBill {
     int period = 0;
     QString billNo;
     bool uploaded = false;  // FUpLoad 1: sent to the head office as it stands
-    int index() const { return year * 12 + period; }
+    // Its month as year × 12 + month; a header without FYear (a copied
+    // bill) by its date.
+    int index() const
+    {
+        if (year > 0) return year * 12 + period;
+        return date.isValid() ? date.year() * 12 + date.month() : 0;
+    }
 };
 LockedBill lockStockBill(db::Connection &cn, int interId);
 
 QString checkedRefusal(const QString &billNo);
 QString vanishedRefusal();
+// For a save over bill `interId` of `table` whose locked read found
+// nothing: another user's save over it, which writes it again under the
+// same id, committed while this one waited; else the bill is gone.
+[[noreturn]] void refuseMissingForSaveOver(db::Connection &cn, const QString &table, int interId);
 
 // How a class removes, blanks out and restores its bills.
 struct BillRemoval {
     QString missing;         // refusal for a missing bill; empty passes silently
     QString earlierMonth;    // refusal for a bill dated before the open month
     bool monthFirst = false; // the month rule comes before the checked rule
-    bool monthOnSaveOver = false;
     // Takes the bill's effects back (marked blanked out already, rows still
     // there): the cost chain without it, quantities it raised, points.
     std::function<void(db::Connection &, int interId, int kind)> withdraw;
@@ -97,6 +107,12 @@ const QStringList &stockLineFields();
 // one per server session: above any id the counter will reach.
 constexpr int ProvisionalIdTop = 2147483647;
 constexpr int ProvisionalIdRange = 1 << 23;
+
+// Before a save writes anything: refuses, naming the field, a header value
+// (ICStockBill), a line (ICStockBillEntry, values after `lineFields`) or a
+// colour and size row (detailFields()) its column cannot hold.
+void refuseBadBillValues(const QList<common::ColumnValue> &header, const RowValues &lines,
+                         const QStringList &lineFields, const RowValues &details = {});
 
 // The id and number of the bill a save writes, inside its transaction:
 // those of bill `oldId` when above 0 (cleared by clearForSaveOver; `billNo`

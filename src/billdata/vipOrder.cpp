@@ -3,6 +3,7 @@
 #include "billdata/module.h"
 #include "billdata/payment.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -55,10 +56,17 @@ void vipOrder::SaveData(int /*TranType*/, const QDate &BillDate, QString &BillNo
                         int ModifyInterID, db::RecordsetPtr &BillData)
 {
     const RowValues lines = readRows(BillData.get(), retailLineFields());
+    common::refuseBadValues(QStringLiteral("ICOrder"),
+                            {{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FBillNo"), BillNo},
+                             {QStringLiteral("FRemark"), Remark}, {QStringLiteral("FPhone"), Phone},
+                             {QStringLiteral("FOwner"), Owner}, {QStringLiteral("FEarnest"), QVariant::fromValue(Earnest)}});
+    common::refuseBadRows(QStringLiteral("ICOrderEntry"), retailLineFields(), lines);
     QString billNo;
     try {
         db::Connection cn(GetConnString());
         inTransaction(cn, [&](db::Connection &c) {
+            // Its deposit is a receipt: the open month held, a closed one refused.
+            common::holdOpenMonth(c, BillDate);
             int interId = ModifyInterID;
             if (interId > 0) {
                 if (!lockVipOrder(c, interId))

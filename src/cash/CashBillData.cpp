@@ -4,6 +4,8 @@
 #include "billdata/billkeeper.h"
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
+#include "common/columnlimits.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -204,6 +206,13 @@ int CashBillData::SaveExpense(const QDate &BillDate, int AcctID, int ManagerID, 
     CashContext actor = m_ctx;
     actor.userId = BillerID;
     CheckRight(actor, rightCode(102, OldBillID > 0 ? 3 : 2));
+    common::refuseBadValues(QStringLiteral("CashBill"), {{QStringLiteral("FRemark"), Remark},
+                                                         {QStringLiteral("FBillNo"), BillNo},
+                                                         {QStringLiteral("FSumAmount"), QVariant::fromValue(total)}});
+    common::refuseBadRows(QStringLiteral("CashBillEntry"),
+                          {QStringLiteral("FItemID"), QStringLiteral("FExp"), QStringLiteral("FAmount"),
+                           QStringLiteral("FObjItemID")},
+                          lines);
 
     int interId = OldBillID;
     db::Connection cn(m_ctx.connString);
@@ -211,6 +220,8 @@ int CashBillData::SaveExpense(const QDate &BillDate, int AcctID, int ManagerID, 
         billdata::inTransaction(cn, [&](db::Connection &c) {
             const OpenMonth open = openMonth(c);
             if (BillDate < open.first()) zq::raise(earlierDateRefusal(open));
+            // The month held until the commit, so a close waits for this save.
+            common::holdOpenMonth(c, BillDate);
             const QVariantList header{QVariant::fromValue(total), BillDate, AcctID, BillerID, ManagerID, DeptID, Remark, BillDate.year(),
                                       expenseMonth(BillDate), expenseSeason(BillDate)};
             if (OldBillID > 0) {
@@ -287,6 +298,7 @@ void CashBillData::CheckBill(const QList<int> &InterID, int CheckerID, int TranT
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) CheckRight(m_ctx, rightCode(it.key(), 5));
     billdata::PublicData data;
     data.Init(m_ctx.connString);
+    data.SetUserID(m_ctx.userId);
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it) {
         if (CheckerID > 0) data.CheckBill(it.key(), it.value().join(QLatin1Char(',')), CheckerID);
         else data.UnCheckBill(it.key(), it.value().join(QLatin1Char(',')), m_ctx.userId);
@@ -330,6 +342,7 @@ void CashBillData::change(db::Connection &cn, int kind, int interId, CashChange 
     const bool blankedOut = rs->Fields(QStringLiteral("FDeleted")).toInt() != 0;
     const bool system = rs->Fields(QStringLiteral("FSystem")).toInt() == 1;
     const bool opening = rs->Fields(QStringLiteral("FInit")).toInt() != 0;
+    common::lockOpenMonth(cn);   // the month as it stands, held to the commit
     const OpenMonth open = openMonth(cn);
     const bool earlier = date.isValid() && date.year() * 12 + date.month() < open.index();
 
@@ -390,6 +403,8 @@ public:
     {
         CashContext ctx;
         ctx.connString = billdata::GetConnString();
+        // The accounts hidden from the user the list serves stay hidden.
+        ctx.userId = billdata::moduleState().userId;
         return CashBillData(ctx).GetBillList(kind, filter);
     }
     db::RecordsetPtr GetBillList_Simple(int kind, const db::Condition &filter) override

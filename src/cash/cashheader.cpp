@@ -1,6 +1,8 @@
 #include "cash/cashheader.h"
 
 #include "billdata/stockbill.h"
+#include "common/billmonth.h"
+#include "common/columnlimits.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -14,11 +16,16 @@ int saveCashHeader(const CashContext &ctx, int kind, int modifyId, const QDate &
                    const QList<HeaderColumn> &columns, QString *billNo)
 {
     CheckRight(ctx, rightCode(kind, modifyId > 0 ? 3 : 2));
+    QList<common::ColumnValue> typed;
+    for (const HeaderColumn &col : columns) typed.push_back({col.name, col.value});
+    common::refuseBadValues(QStringLiteral("CashBill"), typed);
     int interId = modifyId;
     db::Connection cn(ctx.connString);
     billdata::inTransaction(cn, [&](db::Connection &c) {
         const OpenMonth open = openMonth(c);
         if (!date.isValid() || date < open.first()) zq::raise(earlierDateRefusal(open));
+        // The month held until the commit, so a close waits for this save.
+        common::holdOpenMonth(c, date);
         QStringList names;
         QVariantList values;
         QString typedNo;

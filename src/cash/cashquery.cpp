@@ -10,6 +10,8 @@ namespace {
 // The value of an expense line under a grouping caption, over the source
 // rows t1 bill, t2 line, t3 expense item, t4 accounting object, t5
 // department, t6 claimant; c1/c2 the item's first and second level class.
+// An item is under a class whose code is its own or a whole segment prefix
+// of it: "1" holds "1.01", never "11.01".
 QString expenseGroupingValue(const QString &caption)
 {
     static const struct {
@@ -24,9 +26,11 @@ QString expenseGroupingValue(const QString &caption)
         {"部门", "coalesce(t5.FName::text, '空')"},
         {"报销人", "coalesce(t6.FName::text, '空')"},
         {"费用分类1", "(select g.FName::text from t_Item g where g.FItemClassID = 3 and coalesce(g.FDetail, 0) = 0 "
-                      "and g.FLevel = 0 and starts_with(t3.FNumber::text, g.FNumber::text) order by g.FNumber limit 1)"},
+                      "and g.FLevel = 0 and (t3.FNumber::text = g.FNumber::text "
+                      "or starts_with(t3.FNumber::text, g.FNumber::text || '.')) order by g.FNumber limit 1)"},
         {"费用分类2", "(select g.FName::text from t_Item g where g.FItemClassID = 3 and coalesce(g.FDetail, 0) = 0 "
-                      "and g.FLevel = 1 and starts_with(t3.FNumber::text, g.FNumber::text) order by g.FNumber limit 1)"},
+                      "and g.FLevel = 1 and (t3.FNumber::text = g.FNumber::text "
+                      "or starts_with(t3.FNumber::text, g.FNumber::text || '.')) order by g.FNumber limit 1)"},
     };
     for (const auto &v : values)
         if (caption == QString::fromUtf8(v.caption)) return QStringLiteral("coalesce(%1, '')").arg(QString::fromUtf8(v.expression));
@@ -94,28 +98,37 @@ db::RecordsetPtr Report::GetSyb(const QDate &FromDate, const QDate &ToDate, cons
     for (const auto &l : sybLabelRows)
         if (TotalName == QString::fromUtf8(l.caption)) labels = &l;
     // Sums are exact: every amount is summed as stored, in force as the
-    // engines count (a NULL FDeleted is in force); cost and what shows it
-    // need right 188. The store is the user's own when he is bound to one.
+    // engines count (a NULL FDeleted is in force); sales income is the one
+    // sales figure, after every discount; cost and what shows it need right
+    // 188.
     const QString sale = labels ? QString::fromUtf8(labels->sale) : QStringLiteral("''");
     const QString cash = labels ? QString::fromUtf8(labels->cash) : QStringLiteral("''");
     // The user's store and right first, so the statement itself carries
     // plain values and can be spread over parallel workers.
     const bool all = StockName == QStringLiteral("(全部)");
+    // A bound user's store is his by id, whatever he names; a store named
+    // is taken by name. A store's cash is that of the department of its name.
     const db::RecordsetPtr who = connection().OpenRecordset(
-        QStringLiteral("select coalesce((select s.FName from t_User u join t_Stock s on s.FItemID = u.FStockID "
-                       "where u.FUserID = ?), ?::varchar) as FStore, zq_HasRight(?, '188') as FCost"),
-        {m_ctx.userId, all ? QVariant(QMetaType::fromType<QString>()) : QVariant(StockName), m_ctx.userId});
-    const QVariant store = who->Fields(QStringLiteral("FStore")).Value();
+        QStringLiteral("select (select s.FItemID from t_User u join t_Stock s on s.FItemID = u.FStockID "
+                       "where u.FUserID = ?) as FBound, zq_HasRight(?, '188') as FCost"),
+        {m_ctx.userId, m_ctx.userId});
+    const QVariant bound = who->Fields(QStringLiteral("FBound")).Value();
     const bool cost = who->Fields(QStringLiteral("FCost")).Value().toBool();
-    const auto storeCond = [&](const char *alias) {
-        return store.isNull() ? QString() : QStringLiteral(" and %1.FName = ?").arg(QLatin1String(alias));
+    const QVariant store = !bound.isNull() ? bound : all ? QVariant() : QVariant(StockName);
+    const auto storeCond = [&](bool sales) {
+        if (store.isNull()) return QString();
+        if (!bound.isNull())
+            return sales ? QStringLiteral(" and h.FOutStockID = ?")
+                         : QStringLiteral(" and d.FName = (select t.FName from t_Stock t where t.FItemID = ?)");
+        return sales ? QStringLiteral(" and s.FName = ?") : QStringLiteral(" and d.FName = ?");
     };
     QString sql = QStringLiteral(
         "with x as ("
         // Summed by the columns the labels are made of first, so each label
         // is built once per day and store rather than once per line.
         "select coalesce(%1, '') as g, sum(h.i) as i, sum(h.c) as c, 0::numeric as o, 0::numeric as ex "
-        "from (select h.FDate, h.FYear, h.FPeriod, s.FName as FStoreName, sum(e.FAmount) as i, sum(e.FCost) as c "
+        "from (select h.FDate, h.FYear, h.FPeriod, s.FName as FStoreName, "
+        "sum(zq_SaleAmount(e.FAmount, e.FOddMentEntry)) as i, sum(e.FCost) as c "
         "from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
         "join t_Stock s on s.FItemID = h.FOutStockID "
         "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between ? and ? "
@@ -141,7 +154,7 @@ db::RecordsetPtr Report::GetSyb(const QDate &FromDate, const QDate &ToDate, cons
         "case when %5 then coalesce(sum(x.i), 0) - coalesce(sum(x.c), 0) + coalesce(sum(x.o), 0) "
         "- coalesce(sum(x.ex), 0) end as FNetProfit "
         "from x group by x.g order by x.g collate \"C\"")
-                      .arg(sale, cash, storeCond("s"), storeCond("d"),
+                      .arg(sale, cash, storeCond(true), storeCond(false),
                            cost ? QStringLiteral("true") : QStringLiteral("false"));
     if (!labels) sql = QStringLiteral("select * from (%1) r where false").arg(sql);
     QVariantList values;

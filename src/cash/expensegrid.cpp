@@ -239,11 +239,12 @@ void Bill::FillData(const db::RecordsetPtr &lines)
     Flex->Select(1, 1);
 }
 
+// What a save writes: every row with an item, a gap above it or not.
 Currency Bill::total() const
 {
     Currency sum;
-    for (int r = 1; r < lastRow() && !Flex->TextMatrix(r, ColName).isEmpty(); ++r)
-        sum += Currency::fromString(Flex->TextMatrix(r, ColAmount));
+    for (int r = 1; r < lastRow(); ++r)
+        if (hasItem(r)) sum += Currency::fromString(Flex->TextMatrix(r, ColAmount));
     return sum;
 }
 
@@ -310,9 +311,7 @@ void Bill::DeleteTableRow()
     Flex->RemoveItem(row);
     if (Flex->Rows() < 3) Flex->setRows(3);
     numberRows(1);
-    Currency sum;
-    for (int r = 1; r < lastRow(); ++r) sum += Currency::fromString(Flex->TextMatrix(r, ColAmount));
-    Flex->setTextMatrix(lastRow(), ColAmount, expenseAmount(sum));
+    Flex->setTextMatrix(lastRow(), ColAmount, expenseAmount(total()));
     showSum();
     emit Changed();
 }
@@ -401,6 +400,8 @@ void Bill::lookUpItem(int row, const QString &typed)
     });
     if (rs.Eof()) {
         for (int c = ColNumber; c < ColCount; ++c) Flex->setTextMatrix(row, c, QString());
+        // The emptied row's amount is no longer part of the bill.
+        showSum();
         if (!typed.isEmpty()) {
             Flex->setEditText(typed);
             SearchItem();

@@ -51,6 +51,8 @@ int saveDeferred(const CashContext &ctx, int modifyId, const DeferredBill &bill,
     billdata::inTransaction(cn, [&](db::Connection &c) {
         const OpenMonth open = openMonth(c);
         if (!bill.date.isValid() || bill.date < open.first()) zq::raise(earlierDateRefusal(open));
+        // The month held until the commit, so a close waits for this save.
+        common::holdOpenMonth(c, bill.date);
         const Currency perPeriod = common::deferredShares(bill.amount, bill.periods, 0).perPeriod;
         if (modifyId > 0) {
             auto rs = c.OpenRecordset(
@@ -68,6 +70,9 @@ int saveDeferred(const CashContext &ctx, int modifyId, const DeferredBill &bill,
             const int done = rs->Fields(QStringLiteral("FCompletePeriod")).toInt();
             const Currency charged = rs->Fields(QStringLiteral("FCompleteAmount")).toCurrency();
             if (bill.periods < done) zq::raise(QStringLiteral("预计使用月份不能小于已摊销月份！"));
+            // No month would be left to charge the rest.
+            if (bill.periods == done && bill.amount != charged)
+                zq::raise(QStringLiteral("预计使用月份等于已摊销月份，剩余的待摊金额无法摊销！"));
             // What the close has charged stays; the rest is spread anew.
             const Currency monthly = common::deferredShares(bill.amount - charged, bill.periods, 0).perPeriod;
             c.Execute(QStringLiteral("update Fx_Assets set FDate = ?, FNumber = ?, FName = ?, FDeptID = ?, FAmount = ?, "

@@ -33,6 +33,8 @@ frmInCome::frmInCome(const CashContext &ctx, int kind, QWidget *parent) : CashHe
     txtManager = cashBox(this, "txtManager", "经 办 人：", T::TextType, 10);
     txtExp = cashBox(this, "txtExp", in ? "收入内容：" : "支出内容：", T::TextType);
     for (T *b : {txtBillNo, txtAcct, txtAmount, txtDept, txtManager, txtExp}) b->setSelectWhenGotFocus(2);
+    lblChecker = new QLabel(QStringLiteral("审核："), this);
+    lblChecker->setObjectName(QStringLiteral("lblChecker"));
     cmdSave = ui::namedButton(this, "cmdSave", "保存单据");
     connect(cmdSave, &QPushButton::clicked, this, &frmInCome::Save_Click);
 
@@ -47,9 +49,9 @@ frmInCome::frmInCome(const CashContext &ctx, int kind, QWidget *parent) : CashHe
             row->addWidget(optType[i]);
         }
         optType[0]->setChecked(true);
-        layOut({types, txtDate, txtAcct, txtBillNo, txtAmount, txtDept, txtManager, txtExp}, cmdSave);
+        layOut({types, txtDate, txtAcct, txtBillNo, txtAmount, txtDept, txtManager, txtExp, lblChecker}, cmdSave);
     } else {
-        layOut({txtDate, txtAcct, txtBillNo, txtAmount, txtDept, txtManager, txtExp}, cmdSave);
+        layOut({txtDate, txtAcct, txtBillNo, txtAmount, txtDept, txtManager, txtExp, lblChecker}, cmdSave);
     }
     txtDate->setDate(common::newBillDate(QDate::currentDate(), m_ctx.curYear, m_ctx.curPeriod));
 }
@@ -84,6 +86,7 @@ CashHeaderWindow::Shown frmInCome::loadBill()
     txtBillNo->setText(rs->Fields(QStringLiteral("FBillNo")).toString());
     setCashRecord(txtDept, rs, "FDeptID", "FDeptNumber", "FDeptName");
     lblBiller->setText(QStringLiteral("制单：") + rs->Fields(QStringLiteral("FBiller")).toString());
+    lblChecker->setText(QStringLiteral("审核:") + rs->Fields(QStringLiteral("FChecker")).toString());
     if (receipt()) optType[rs->Fields(QStringLiteral("FType")).toInt() == 1 ? 1 : 0]->setChecked(true);
     return s;
 }

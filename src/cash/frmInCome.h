@@ -24,6 +24,7 @@ public:
     ui::SuperTextbox *txtManager = nullptr;
     ui::SuperTextbox *txtExp = nullptr;
     QRadioButton *optType[2] = {nullptr, nullptr};   // receipts only
+    QLabel *lblChecker = nullptr;
     QPushButton *cmdSave = nullptr;
 
 protected:

@@ -22,14 +22,12 @@ int leadingNumber(const QString &text)
 
 struct KindRow {
     int kind;
-    const char *group;
     const char *title;
 };
 
 const KindRow Kinds[] = {
-    {101, "40", "现金收入清单"}, {111, "41", "现金支出清单"}, {102, "42", "费用开支清单"},
-    {103, "43", "职员借款清单"}, {104, "44", "职员还款清单"}, {105, "45", "资金调拨清单"},
-    {120, "46", "待摊费用清单"}, {121, "47", "固定资产清单"},
+    {101, "现金收入清单"}, {111, "现金支出清单"}, {102, "费用开支清单"}, {103, "职员借款清单"},
+    {104, "职员还款清单"}, {105, "资金调拨清单"}, {120, "待摊费用清单"}, {121, "固定资产清单"},
 };
 
 const KindRow *kindRow(int kind)
@@ -94,11 +92,7 @@ QString newBillNo(db::Connection &cn, int kind, const QDate &date)
     return billdata::GetNewBillNo(cn, kind, date, prefix);
 }
 
-QString rightCode(int kind, int action)
-{
-    const KindRow *k = kindRow(kind);
-    return k ? QString::fromLatin1(k->group) + QString::number(action) : QString();
-}
+QString rightCode(int kind, int action) { return billdata::billRightCode(kind, action); }
 
 QString listTitle(int kind)
 {

@@ -1,5 +1,9 @@
 #include "common/billmonth.h"
 
+#include "core/error.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+
 namespace zq::common {
 
 BillMonth billMonth(const QDate &date, int openYear, int openMonth)
@@ -26,6 +30,25 @@ bool monthNotOver(const QDate &today, int year, int month)
     const QDate first(year, month, 1);
     if (!first.isValid()) return false;
     return today < first.addDays(first.daysInMonth() - 1);
+}
+
+QDate holdOpenMonth(db::Connection &cn, const QDate &billDate)
+{
+    return cn.OpenRecordset(QStringLiteral("select zq_HoldOpenMonth(?::date)"),
+                            {billDate.isValid() ? QVariant(billDate) : QVariant()})
+        ->value(0)
+        .toDate();
+}
+
+int lockOpenMonth(db::Connection &cn)
+{
+    return cn.OpenRecordset(QStringLiteral("select zq_LockOpenMonth()"))->value(0).toInt();
+}
+
+bool isClosedMonthRefusal(const Error &e)
+{
+    // By its words: data routines pass a refusal on under their own number.
+    return e.description().contains(QStringLiteral("在已结帐的月份里"));
 }
 
 }  // namespace zq::common

@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QString>
 
+namespace zq { class Error; }
+namespace zq::db { class Connection; }
+
 namespace zq::common {
 
 // year × 12 + month; 0 for an invalid date.
@@ -28,5 +31,17 @@ QString farAheadText(const QString &dateText, int openYear, int openMonth);
 // True while `today` lies before the last day of the month (so closing it
 // now is asked about first).
 bool monthNotOver(const QDate &today, int year, int month);
+
+// The first statement of every save that writes a dated bill, inside its
+// transaction (zq_HoldOpenMonth): the open month stays as it is until the
+// save commits (a month close waits for it), and a date before the open
+// month's first day, or none a bill can have, is refused naming the date.
+// Returns the open month's first day.
+QDate holdOpenMonth(db::Connection &cn, const QDate &billDate);
+// The open month (year × 12 + month) with its rows held as holdOpenMonth
+// holds them, for a change whose own month rule differs (a removal).
+int lockOpenMonth(db::Connection &cn);
+// True for holdOpenMonth's refusal of a date in a month already closed.
+bool isClosedMonthRefusal(const Error &e);
 
 }  // namespace zq::common

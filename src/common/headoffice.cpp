@@ -17,6 +17,17 @@ std::optional<QString> decipherSetting(const QString &stored)
     return plain;
 }
 
+const QStringList &headOfficeLinkKeys()
+{
+    static const QStringList keys{QStringLiteral("pos.server"),     QStringLiteral("pos.user"),
+                                  QStringLiteral("pos.pwd"),        QStringLiteral("pos.downloaddb"),
+                                  QStringLiteral("pos.uploaddb"),   QStringLiteral("downloadpp"),
+                                  QStringLiteral("downloadorgano"), QStringLiteral("uploadorgano"),
+                                  QStringLiteral("acceptsupplier"), QStringLiteral("acceptstock"),
+                                  QStringLiteral("dontdownloadinprice"), QStringLiteral("uploadinitdataok")};
+    return keys;
+}
+
 HeadOfficeLink readHeadOfficeLink(const QString &connString)
 {
     HeadOfficeLink link;

@@ -2,6 +2,7 @@
 // The head-office link of an account set, as its settings hold it.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,6 +28,9 @@ struct HeadOfficeLink {
     bool linked() const { return !server.trimmed().isEmpty(); }
 };
 HeadOfficeLink readHeadOfficeLink(const QString &connString);
+// The settings keys (lower case) that hold the link and the store's state
+// with its head office; an offline counter's set never takes them.
+const QStringList &headOfficeLinkKeys();
 
 // A setting enciphered with the account set's shared key, in plain text;
 // nullopt when this computer's key cannot read it.

@@ -59,6 +59,32 @@ begin
   end loop;
   return false;
 end $$)SQL"),
+        // A bill sent to the head office (FUpLoad 1) whose figures change
+        // afterwards (a cost run re-costing its lines, a later purchase
+        // moving the costs after it) goes again: the copy there is replaced
+        // by origin. A line's change touches its header even when it is not
+        // marked yet, so that an upload that read the bill before the change
+        // does not mark it (the mark takes only headers unchanged since read).
+        QStringLiteral(R"SQL(
+create or replace function zq_TrgBillFiguresChanged() returns trigger language plpgsql as $$
+begin
+  if TG_TABLE_NAME = 'icstockbill' then
+    new.FUpLoad := 0;
+    return new;
+  end if;
+  update ICStockBill set FUpLoad = 0 where FInterID = new.FInterID;
+  return null;
+end $$)SQL"),
+        QStringLiteral("create or replace trigger zq_BillFiguresChanged before update on ICStockBill for each row "
+                       "when (old.FUpLoad = 1 and new.FUpLoad = 1 and "
+                       "(old.FSumQty, old.FSumAmount, old.FSumCost, old.FSumProfit, old.FSumRetailAmount) is distinct from "
+                       "(new.FSumQty, new.FSumAmount, new.FSumCost, new.FSumProfit, new.FSumRetailAmount)) "
+                       "execute function zq_TrgBillFiguresChanged()"),
+        QStringLiteral("create or replace trigger zq_LineFiguresChanged after update on ICStockBillEntry for each row "
+                       "when (coalesce(new.FEntryID, 0) >= 0 and "
+                       "(old.FItemID, old.FQty, old.FPrice, old.FAmount, old.FUnitCost, old.FCost) is distinct from "
+                       "(new.FItemID, new.FQty, new.FPrice, new.FAmount, new.FUnitCost, new.FCost)) "
+                       "execute function zq_TrgBillFiguresChanged()"),
     };
     g.seed = {
         QStringLiteral("insert into zq_AcctSetIdentity (FSetID) select gen_random_uuid() "

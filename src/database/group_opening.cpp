@@ -87,6 +87,9 @@ $$)SQL"),
 create or replace function zq_InitGuard() returns void language plpgsql as $$
 begin
   perform pg_advisory_xact_lock_shared(10131, 0);
+  -- The open month as every bill save holds it, so no month close or
+  -- reopening runs between this check and the commit.
+  perform zq_LockOpenMonth();
   if not zq_InitEditable() then
     raise exception '初始化已经关闭或已过启用期间，不能修改期初数据！';
   end if;

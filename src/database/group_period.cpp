@@ -173,6 +173,41 @@ begin
   where i.FItemID = c.FItemID and i.FPjCost is distinct from c.FPrice;
 end $$)SQL"),
 
+        // Every save of a dated bill calls this first in its transaction: the
+        // open month's rows stay shared-locked until it commits (zq_LockOpenMonth),
+        // so a month close or its reopening, which locks them for update, waits
+        // for the saves in flight, and a save that comes during a close waits
+        // for it and then sees the new month. A date before the open month's
+        // first day is refused, and so is one no bill can have (none, or a
+        // year or more after both today and the open month). Returns that first day.
+        QString::fromUtf8(R"SQL(
+create or replace function zq_HoldOpenMonth(p_date date) returns date language plpgsql as $$
+declare
+  v_year integer;
+  v_period integer;
+  v_first date;
+begin
+  perform zq_LockOpenMonth();
+  v_year := zq_SettingInt('CurrentYear');
+  v_period := zq_SettingInt('CurrentPeriod');
+  if v_year is null or v_year not between 1 and 9998 or v_period is null or v_period not between 1 and 12 then
+    raise exception '当前会计期间设置有误，不能保存单据！';
+  end if;
+  v_first := make_date(v_year, v_period, 1);
+  if p_date is null then
+    raise exception '单据日期不能为空！';
+  end if;
+  if p_date < v_first then
+    raise exception '对不起，%年%月已经结帐，单据日期“%”在已结帐的月份里，不能保存！',
+      extract(year from p_date), extract(month from p_date), to_char(p_date, 'YYYY-MM-DD');
+  end if;
+  if p_date >= (greatest(v_first, current_date) + interval '1 year')::date then
+    raise exception '单据日期“%”不可能：它比今天和当前月份“%年%月”都晚一年以上！',
+      to_char(p_date, 'YYYY-MM-DD'), extract(year from v_first), extract(month from v_first);
+  end if;
+  return v_first;
+end $$)SQL"),
+
         // Closes the open month: under average costing its cost is worked out
         // first; the stock at its last day (by colour and size, and by store
         // with its value), the balances with partners and the cash balances

@@ -16,9 +16,10 @@ Group groupPurReportSupplier()
         // Per supplier and product with anything to show: the stock at the
         // end of the day before p_FromDate, the range's movements by kind,
         // the stock at the end of p_ToDate. Null arrays: every supplier,
-        // every product. Each row balances: opening + purchases - returns +
-        // other receipts - sales - other issues = closing, in quantity and
-        // (with the adjustments) in amount.
+        // every product. Kinds and signs are the engine's (the exchange's
+        // kinds under the local ones). Each row balances: opening +
+        // purchases - returns + other receipts - sales - other issues =
+        // closing, in quantity and (with the adjustments) in amount.
         QString::fromUtf8(R"SQL(
 create or replace function rp_supjxchzb(p_FromDate date, p_ToDate date, p_SupplierIDs integer[],
     p_ItemIDs integer[], p_UserID integer)
@@ -50,21 +51,28 @@ begin
   ), fin as (
     select v.FItemID as it, sum(v.FQty) as q, sum(v.FAmount) as a
     from zq_StockValueAt(p_ToDate, v_store) v where not v_same group by v.FItemID
+  ), legs as (
+    -- The engine's legs with their signs; the exchange's stored kinds
+    -- under the local kinds they stand for.
+    select l.FItemID, l.FEntryID, l.FSide, l.FSign * l.FNetQty as q, l.FSign * l.FValue as v, l.FBillAmount,
+           case l.FTranType when 12 then 112 when 14 then 114 when 15 then 115 when 25 then 125
+                else l.FTranType end as kind
+    from zq_StockLegs(p_FromDate, p_ToDate, v_store) l
   ), mv as (
     select l.FItemID as it,
-      sum(case when l.FEntryID >= 0 and l.FTranType = 112 then l.FNetQty else 0 end) as inQ,
-      sum(case when l.FEntryID >= 0 and l.FTranType = 112 then l.FValue else 0 end) as inA,
-      sum(case when l.FEntryID >= 0 and l.FTranType = 114 then l.FNetQty else 0 end) as rtnQ,
-      sum(case when l.FEntryID >= 0 and l.FTranType = 114 then l.FValue else 0 end) as rtnA,
-      sum(case when l.FEntryID < 0 then l.FSign * l.FValue else 0 end) as tjA,
-      sum(case when l.FEntryID >= 0 and l.FSide = 'I' and l.FTranType not in (112, 114) then l.FNetQty else 0 end) as qtInQ,
-      sum(case when l.FEntryID >= 0 and l.FSide = 'I' and l.FTranType not in (112, 114) then l.FValue else 0 end) as qtInA,
-      sum(case when l.FTranType = 99 then l.FNetQty else 0 end) as outQ,
-      sum(case when l.FTranType = 99 then l.FBillAmount else 0 end) as saleA,
-      sum(case when l.FTranType = 99 then l.FValue else 0 end) as outA,
-      sum(case when l.FSide = 'O' and l.FTranType <> 99 then l.FNetQty else 0 end) as qtOutQ,
-      sum(case when l.FSide = 'O' and l.FTranType <> 99 then l.FValue else 0 end) as qtOutA
-    from zq_StockLegs(p_FromDate, p_ToDate, v_store) l
+      sum(case when l.FEntryID >= 0 and l.kind = 112 then l.q else 0 end) as inQ,
+      sum(case when l.FEntryID >= 0 and l.kind = 112 then l.v else 0 end) as inA,
+      sum(case when l.FEntryID >= 0 and l.kind = 114 then -l.q else 0 end) as rtnQ,
+      sum(case when l.FEntryID >= 0 and l.kind = 114 then -l.v else 0 end) as rtnA,
+      sum(case when l.FEntryID < 0 then l.v else 0 end) as tjA,
+      sum(case when l.FEntryID >= 0 and l.FSide = 'I' and l.kind not in (112, 114) then l.q else 0 end) as qtInQ,
+      sum(case when l.FEntryID >= 0 and l.FSide = 'I' and l.kind not in (112, 114) then l.v else 0 end) as qtInA,
+      sum(case when l.kind = 99 then -l.q else 0 end) as outQ,
+      sum(case when l.kind = 99 then l.FBillAmount else 0 end) as saleA,
+      sum(case when l.kind = 99 then -l.v else 0 end) as outA,
+      sum(case when l.FSide = 'O' and l.kind <> 99 then -l.q else 0 end) as qtOutQ,
+      sum(case when l.FSide = 'O' and l.kind <> 99 then -l.v else 0 end) as qtOutA
+    from legs l
     group by l.FItemID
   )
   select i.sup, i.supNo, i.supName, i.it, i.num, i.name, i.styleNo, i.unit, i.retail,
@@ -111,10 +119,11 @@ begin
   order by r.FSupNumber, r.FSupplierID;
 end $$)SQL"),
 
-        // The purchase lines (112 up, 114 down) and the counter sale lines
-        // of the suppliers' products in the range, by date and bill: a
-        // purchase at its line's price and amount, a sale at its takings and
-        // at the engine's value of what it took from stock. Sums to
+        // The purchase lines (112 and the exchange's 12 up, 114 and 14 down)
+        // and the counter sale lines of the suppliers' products in the
+        // range, by date and bill: a purchase at its line's price and
+        // amount, a sale at its takings and at the engine's value of what it
+        // took from stock. Sums to
         // rp_supjxchzb's purchases less returns and sales.
         QString::fromUtf8(R"SQL(
 create or replace function rp_supjxcmxb(p_FromDate date, p_ToDate date, p_SupplierIDs integer[],
@@ -142,7 +151,7 @@ begin
   join t_Supplier s on s.FItemID = i.FSupplierID
   join ICStockBill h on h.FInterID = l.FInterID
   join ICStockBillEntry e on e.ctid = l.FLineTid
-  where l.FTranType in (112, 114, 99) and l.FEntryID >= 0
+  where l.FTranType in (112, 114, 12, 14, 99) and l.FEntryID >= 0
     and (p_SupplierIDs is null or s.FItemID = any(p_SupplierIDs))
     and (p_ItemIDs is null or i.FItemID = any(p_ItemIDs))
   order by l.FDate, h.FBillNo, l.FInterID, l.FEntryID, l.FLineTid;

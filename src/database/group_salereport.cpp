@@ -10,9 +10,10 @@ Group groupSaleReport()
     g.name = QStringLiteral("salereport");
     g.functions = {
         // Per product sold at the counter in the range and stores (an empty
-        // name: all; a bound user's store wins): its stock at the end date in
-        // those stores, its last sale and last receipt up to the end date,
-        // best seller first.
+        // name: all; a bound user's store, whatever he names): its stock at
+        // the end date in those stores, its last sale and last receipt up to
+        // the end date, best seller first. Gifts and goods for points are
+        // given, not sold; the amount is the one sales figure.
         QStringLiteral(R"SQL(
 create or replace function Rp_Cxspfx(p_FromDate date, p_ToDate date, p_StockName varchar, p_UserID integer)
 returns table (FNumber varchar, FName varchar, FSupplier varchar, FProductNo varchar, FUnit varchar,
@@ -22,13 +23,13 @@ with bound as (
   select nullif(u.FStockID, 0) as id from t_User u where u.FUserID = p_UserID
 ), stores as (
   select s.FItemID from t_Stock s
-  where (coalesce(p_StockName, '') = '' or s.FName = p_StockName)
-    and s.FItemID = coalesce((select id from bound), s.FItemID)
+  where case when exists (select 1 from bound where id is not null) then s.FItemID = (select id from bound)
+             else coalesce(p_StockName, '') = '' or s.FName = p_StockName end
 ), sales as (
-  select e.FItemID, sum(e.FQty) as q, sum(e.FAmount + coalesce(e.FOddMentEntry, 0)) as a
+  select e.FItemID, sum(e.FQty) as q, sum(zq_SaleAmount(e.FAmount, e.FOddMentEntry)) as a
   from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
   where b.FTranType = 99 and coalesce(b.FDeleted, 0) = 0 and b.FDate between p_FromDate and p_ToDate
-    and b.FOutStockID in (select FItemID from stores)
+    and b.FOutStockID in (select FItemID from stores) and coalesce(e.FPreSend, 0) = 0
   group by e.FItemID
 ), stock as (
   select z.FItemID, sum(z.FQty) as q from zq_StockAt(p_ToDate) z
@@ -134,7 +135,8 @@ with opening as (
   where w.FTranType = 23 and w.FOrgaID = p_VipID and coalesce(w.FDeleted, 0) = 0
     and w.FDate between p_FromDate and p_ToDate
 ), rows as (
-  select e.FInterID, e.FEntryID, e.FItemID, e.FPrice, e.FAmount as lineamount, r.FColor, r.FSizeID,
+  select e.FInterID, e.FEntryID, e.FItemID, e.FPrice, zq_SaleAmount(e.FAmount, e.FOddMentEntry) as lineamount,
+         r.FColor, r.FSizeID,
          sum(r.FQty) over w as cum, sum(r.FQty) over (partition by e.FInterID, e.FEntryID, e.FRowKey) as total,
          coalesce(r.FQty, 0) as qty, row_number() over w as k
   from sales s

@@ -211,6 +211,18 @@ create or replace function zq_SettingInt(p_key varchar) returns integer language
   order by FKey limit 1
 $$)SQL"),
 
+        // What a sale line brings in: what the customer owes for it after
+        // every discount. The counter stores each line's share of what it
+        // took off the bill (rounding, spend-and-get) as FOddMentEntry,
+        // positive when the customer paid less; offline counters and the
+        // exchange copy it as stored. Every sales figure reads a line
+        // through this one definition.
+        QStringLiteral(R"SQL(
+create or replace function zq_SaleAmount(p_Amount numeric, p_OddMent numeric) returns numeric
+language sql immutable parallel safe as $$
+  select coalesce(p_Amount, 0) - coalesce(p_OddMent, 0)
+$$)SQL"),
+
         // The month whose opening balance a stock question starts from: the
         // open month, or the month of the date asked for when that is earlier.
         // Once the initialisation is closed nothing lies before the start
@@ -390,7 +402,8 @@ end $$)SQL"),
         //   move no quantity.
         // FNetQty is the quantity moved; FValue the book value at cost of it
         // (receipts at their amounts, issues at their cost); FBillAmount the
-        // line's own amount for what it moves (a sale's takings). Callers
+        // line's own amount for what it moves (a sale's takings: the one
+        // sales figure, zq_SaleAmount). Callers
         // apply FSign; FSide tells a receipt ('I', a purchase return too)
         // from an issue ('O'). No other routine repeats these rules.
         // FLineTid tells apart two legs of identical lines; FDetailQty and
@@ -416,6 +429,7 @@ language sql stable parallel safe as $$
            case when coalesce(e.FEntryID, 0) < 0 then 0
                 when h.FTranType = 27 then round(coalesce(e.FAmount, 0) * (coalesce(e.FQty, 0) - coalesce(e.FSaleQty, 0))
                                                  / nullif(e.FQty, 0), 4)
+                when h.FTranType = 99 then zq_SaleAmount(e.FAmount, e.FOddMentEntry)
                 else coalesce(e.FAmount, 0) end as billAmount,
            case when coalesce(e.FEntryID, 0) < 0 then e.FTjStockID
                 when k.side = 'I' then h.FInStockID else h.FOutStockID end as stock,

@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <memory>
+
 namespace zq::exchange {
 
 namespace {
@@ -170,11 +172,13 @@ const CodedTable *codedTable(CopyColumn::Map map)
     static const CodedTable employees{"t_Emp", "FItemID", "FNumber", "职员"};
     static const CodedTable users{"t_User", "FUserID", "FUserName", "用户"};
     static const CodedTable members{"Vip", "FVipID", "FVipNo", "会员卡"};
+    static const CodedTable suppliers{"t_Supplier", "FItemID", "FNumber", "供应商"};
     switch (map) {
     case CopyColumn::Map::Store: return &stores;
     case CopyColumn::Map::Employee: return &employees;
     case CopyColumn::Map::User: return &users;
     case CopyColumn::Map::Member: return &members;
+    case CopyColumn::Map::Supplier: return &suppliers;
     default: return nullptr;
     }
 }
@@ -243,10 +247,13 @@ void checkMemberCards(const QList<CopyColumn> &columns, const QList<const Source
 }
 
 // The source row's values with archive ids mapped; an id the receiver has
-// no record for stops the copy, naming class and code.
+// no record for stops the copy, naming class, code and bill.
 QVariantList mapped(const QList<CopyColumn> &columns, const QVariantList &values, const SourceCodes &codes,
-                    const ReceiverIds &ids)
+                    const ReceiverIds &ids, const QString &billNo)
 {
+    const auto refuse = [&](const QString &what) {
+        zq::raise(what + QStringLiteral("，单据“%1”未能上传/下载！").arg(billNo));
+    };
     QVariantList out = values;
     for (int i = 0; i < columns.size(); ++i) {
         if (columns[i].map == CopyColumn::Map::None) continue;
@@ -256,7 +263,7 @@ QVariantList mapped(const QList<CopyColumn> &columns, const QVariantList &values
             const QString code = codes.coded.value(int(columns[i].map)).value(id);
             const QList<int> found = ids.coded.value(int(columns[i].map)).value(code);
             if (found.isEmpty())
-                zq::raise(QStringLiteral("接收帐套中没有%1“%2”！").arg(QString::fromUtf8(t->caption), code));
+                refuse(QStringLiteral("接收帐套中没有%1“%2”").arg(QString::fromUtf8(t->caption), code));
             out[i] = found.first();
         } else if (id == 0) {
             out[i] = 0;
@@ -264,13 +271,13 @@ QVariantList mapped(const QList<CopyColumn> &columns, const QVariantList &values
             const QString code = codes.products.value(id);
             const auto it = ids.products.constFind(code);
             if (it == ids.products.constEnd())
-                zq::raise(QStringLiteral("接收帐套中没有代码为“%1”的商品！").arg(code));
+                refuse(QStringLiteral("接收帐套中没有代码为“%1”的商品").arg(code));
             out[i] = *it;
         } else {
             const auto key = codes.sizes.value(id);
             const auto it = ids.sizes.constFind(key);
             if (it == ids.sizes.constEnd())
-                zq::raise(QStringLiteral("接收帐套中没有尺码组“%1”下代码为“%2”的尺码！").arg(key.first, key.second));
+                refuse(QStringLiteral("接收帐套中没有尺码组“%1”下代码为“%2”的尺码").arg(key.first, key.second));
             out[i] = *it;
         }
     }
@@ -279,225 +286,264 @@ QVariantList mapped(const QList<CopyColumn> &columns, const QVariantList &values
 
 }  // namespace
 
-BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn, const BillCopyOptions &o)
-{
+struct BillCopy::Data {
+    BillCopyOptions o;
     BillCopyResult result;
     int dateColumn = -1;
-    for (int i = 0; i < o.header.size(); ++i)
-        if (o.header[i].name.compare(QStringLiteral("FDate"), Qt::CaseInsensitive) == 0) dateColumn = i;
-    if (dateColumn < 0) zq::raise(QStringLiteral("复制单据：表头没有日期列。"));
-
-    // 1. Everything from the source in one snapshot.
-    db::Connection src(sourceConn);
     QString origin;
     QList<SourceBill> bills;
     QList<SourceRow> lines, details;
     SourceCodes codes;
-    {
-        db::Transaction snapshot(src);
-        src.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
-        origin = src.OpenRecordset(QStringLiteral("select zq_AcctSetID()::text"))->Fields(0).toString();
-        if (origin.isEmpty()) zq::raise(QStringLiteral("发送帐套没有标识，请先升级帐套！"));
-        const QString where = o.select.isEmpty() ? QStringLiteral("true") : o.select.sql;
-        auto rs = src.OpenRecordset(
-            QStringLiteral("select h.FInterID as zq_bill, h.FTranType as zq_kind, coalesce(h.FBillNo, '') as zq_no, "
-                           "h.FDate as zq_date, coalesce(h.FDeleted, 0) as zq_del, h.xmin::text as zq_xmin%1 "
-                           "from ICStockBill h where %2 order by h.FBillNo, h.FInterID")
-                .arg(selectList(o.header, QStringLiteral("h")), where),
-            o.select.values);
-        for (; !rs->Eof(); rs->MoveNext()) {
-            SourceBill b;
-            b.id = rs->Fields(QStringLiteral("zq_bill")).toInt();
-            b.kind = rs->Fields(QStringLiteral("zq_kind")).toInt();
-            b.billNo = rs->Fields(QStringLiteral("zq_no")).toString();
-            b.date = rs->Fields(QStringLiteral("zq_date")).toDate();
-            b.blankedOut = rs->Fields(QStringLiteral("zq_del")).toInt() != 0;
-            b.xmin = rs->Fields(QStringLiteral("zq_xmin")).toString();
-            for (int i = 0; i < o.header.size(); ++i)
-                b.values << (o.header[i].fixed.isValid() ? o.header[i].fixed
-                                                         : rs->Fields(QStringLiteral("c%1").arg(i)).Value());
-            bills << b;
-        }
-        QSet<int> stored;
-        for (const SourceBill &b : bills)
-            if (!(o.skipBlankedOut && b.blankedOut)) stored.insert(b.id);
-        const QString ids = jsonText(idArray(stored));
-        if (!stored.isEmpty()) {
-            lines = readRows(src,
-                             QStringLiteral("select e.FInterID as zq_bill, coalesce(e.FEntryID, 0) as zq_entry%1 "
-                                            "from ICStockBillEntry e where e.FInterID in "
-                                            "(select (jsonb_array_elements_text(?::jsonb))::int) "
-                                            // Price adjustment lines revalue the sender's own stock.
-                                            "and coalesce(e.FEntryID, 0) >= 0 "
-                                            "order by e.FInterID, e.FEntryID")
-                                 .arg(selectList(o.lines, QStringLiteral("e"))),
-                             {ids}, o.lines);
-            details = readRows(src,
-                               QStringLiteral("select d.FInterID as zq_bill, 0 as zq_entry%1 "
-                                              "from ICStockBillEntry_1 d where d.FInterID in "
-                                              "(select (jsonb_array_elements_text(?::jsonb))::int)%2 "
-                                              "order by d.FInterID, d.FRowKey")
-                                   .arg(selectList(o.details, QStringLiteral("d")),
-                                        o.skipEmptyDetails ? QStringLiteral(" and coalesce(d.FQty, 0) <> 0") : QString()),
-                               {ids}, o.details);
-        }
-        QSet<int> products, sizes;
-        collectIds(o.lines, lines, products, sizes);
-        collectIds(o.details, details, products, sizes);
-        codes = readSourceCodes(src, products, sizes);
-        {
-            QHash<int, QSet<int>> coded;
-            QList<QVariantList> headerValues;
-            for (const SourceBill &b : std::as_const(bills)) headerValues << b.values;
-            collectCodedIds(o.header, headerValues, coded);
-            QList<QVariantList> lineValues, detailValues;
-            for (const SourceRow &l : std::as_const(lines)) lineValues << l.values;
-            for (const SourceRow &d : std::as_const(details)) detailValues << d.values;
-            collectCodedIds(o.lines, lineValues, coded);
-            collectCodedIds(o.details, detailValues, coded);
-            readSourceCoded(src, coded, codes);
-        }
-        snapshot.commit();
-    }
-    result.read = int(bills.size());
-
-    // 2. The receiver in one transaction.
-    db::Connection rc(receiverConn);
     QList<int> storedIds;
-    {
-        db::Transaction t(rc);
-        const int openMonth = rc.OpenRecordset(QStringLiteral("select zq_LockOpenMonth()"))->Fields(0).toInt();
-        QList<const SourceBill *> toStore;
-        QStringList closed;
-        for (const SourceBill &b : bills) {
-            if (o.skipBlankedOut && b.blankedOut) continue;
-            if (b.date.isValid() && b.date.year() * 12 + b.date.month() < openMonth) closed << b.billNo;
-            toStore << &b;
-        }
-        if (!closed.isEmpty()) zq::raise(o.closedMonthText + QLatin1Char('\n') + closed.join(QLatin1Char('\n')));
+    bool costRun = false;   // purchases stored: the cost run follows the commit
+};
 
-        ReceiverIds ids = readReceiverIds(rc, codes);
-        readReceiverCoded(rc, codes, ids);
-        checkMemberCards(o.header, toStore, codes, ids);
+BillCopy::BillCopy(BillCopyOptions options) : d(std::make_unique<Data>())
+{
+    d->o = std::move(options);
+    for (int i = 0; i < d->o.header.size(); ++i)
+        if (d->o.header[i].name.compare(QStringLiteral("FDate"), Qt::CaseInsensitive) == 0) d->dateColumn = i;
+    if (d->dateColumn < 0) zq::raise(QStringLiteral("复制单据：表头没有日期列。"));
+}
 
-        // Earlier copies, locked; each keeps its id and is cleared first.
-        QHash<int, int> receiverId;
-        if (!toStore.isEmpty()) {
-            QJsonArray sent;
-            for (const SourceBill *b : toStore) sent.append(b->id);
-            auto rs = rc.OpenRecordset(QStringLiteral("select FOriginInterID, FInterID from ICStockBill "
-                                                      "where FOriginSet = ?::uuid and FOriginInterID in "
-                                                      "(select (jsonb_array_elements_text(?::jsonb))::int) "
-                                                      "order by FInterID for update"),
-                                       {origin, jsonText(sent)});
-            for (; !rs->Eof(); rs->MoveNext()) receiverId.insert(rs->Fields(0).toInt(), rs->Fields(1).toInt());
-        }
-        for (const int id : std::as_const(receiverId)) {
-            if (o.beforeReplace) o.beforeReplace(rc, id);
-            if (o.asPurchase)
-                billdata::clearPurchaseForSaveOver(rc, id);
-            else
-                rc.Execute(QStringLiteral("delete from ICStockBill where FInterID = ?"), {id});
-        }
-        result.replaced = int(receiverId.size());
-        // Every code is mapped before an id is drawn, so a run refused for a
-        // missing record moves no counter.
-        for (const SourceBill *b : std::as_const(toStore)) mapped(o.header, b->values, codes, ids);
-        for (const SourceRow &l : std::as_const(lines)) mapped(o.lines, l.values, codes, ids);
-        for (const SourceRow &d : std::as_const(details)) mapped(o.details, d.values, codes, ids);
-        const int fresh = int(toStore.size()) - int(receiverId.size());
-        if (fresh > 0) {
-            // Drawn and committed at once on a connection of their own: the
-            // counter row stays locked only for that moment, so the tills go
-            // on selling while the copy runs. A failed copy leaves a gap.
-            int next = 0;
-            {
-                db::Connection counter(receiverConn);
-                db::Transaction draw(counter);
-                next = counter.OpenRecordset(QStringLiteral("select zq_NewInterID(0, ?)"), {fresh})->Fields(0).toInt() - fresh;
-                draw.commit();
-            }
-            for (const SourceBill *b : toStore)
-                if (!receiverId.contains(b->id)) receiverId.insert(b->id, ++next);
-        }
+BillCopy::~BillCopy() = default;
 
-        QStringList headerColumns{QStringLiteral("FInterID"), QStringLiteral("FTranType"), QStringLiteral("FBillNo"),
-                                  QStringLiteral("FYear"), QStringLiteral("FPeriod"), QStringLiteral("FOriginSet"),
-                                  QStringLiteral("FOriginInterID")};
-        headerColumns += names(o.header);
-        RowWriter headers(rc, QStringLiteral("ICStockBill"), headerColumns);
-        QStringList lineColumns{QStringLiteral("FInterID")};
-        if (o.renumberLines) lineColumns << QStringLiteral("FEntryID");
-        lineColumns += names(o.lines);
-        RowWriter lineWriter(rc, QStringLiteral("ICStockBillEntry"), lineColumns);
-        QStringList detailColumns{QStringLiteral("FInterID")};
-        detailColumns += names(o.details);
-        RowWriter detailWriter(rc, QStringLiteral("ICStockBillEntry_1"), detailColumns);
+const BillCopyResult &BillCopy::result() const { return d->result; }
 
-        // Lines and rows arrive ordered by bill; walk them alongside.
-        int lineAt = 0, detailAt = 0;
-        QHash<int, int> order;   // source id → position in `toStore`
-        for (int i = 0; i < toStore.size(); ++i) order.insert(toStore[i]->id, i);
-        QList<QList<const SourceRow *>> linesOf(toStore.size()), detailsOf(toStore.size());
-        for (; lineAt < lines.size(); ++lineAt) linesOf[order.value(lines[lineAt].bill)] << &lines[lineAt];
-        for (; detailAt < details.size(); ++detailAt)
-            detailsOf[order.value(details[detailAt].bill)] << &details[detailAt];
-
-        for (int i = 0; i < toStore.size(); ++i) {
-            const SourceBill &b = *toStore[i];
-            if (o.progress) o.progress(b.billNo, i, int(toStore.size()));
-            const int id = receiverId.value(b.id);
-            const QDate date = b.values[dateColumn].toDate();
-            QVariantList row{id, o.kinds.value(b.kind, b.kind), o.billNoPrefix + b.billNo,
-                             date.isValid() ? QVariant(date.year()) : QVariant(),
-                             date.isValid() ? QVariant(date.month()) : QVariant(), origin, b.id};
-            row += mapped(o.header, b.values, codes, ids);
-            headers.add(row);
-            int entry = 0;
-            for (const SourceRow *l : linesOf[i]) {
-                QVariantList r{id};
-                if (o.renumberLines) r << ++entry;
-                r += mapped(o.lines, l->values, codes, ids);
-                lineWriter.add(r);
-            }
-            for (const SourceRow *d : detailsOf[i]) {
-                QVariantList r{id};
-                r += mapped(o.details, d->values, codes, ids);
-                detailWriter.add(r);
-            }
-            storedIds << id;
-        }
-        headers.flush();
-        lineWriter.flush();
-        detailWriter.flush();
-
-        if (o.afterStore)
-            for (const int id : std::as_const(storedIds)) o.afterStore(rc, id);
-
-        for (const int id : std::as_const(storedIds)) {
-            // The price in force before the bill, as the purchase window
-            // hands it in, so its adjustment lines revalue only the change.
-            if (o.asPurchase)
-                rc.Execute(QStringLiteral("update ICStockBillEntry e set FHisPrice = coalesce(i.FPurPrice, 0) "
-                                          "from t_ICItem i where e.FInterID = ? and e.FEntryID > 0 "
-                                          "and i.FItemID = e.FItemID"),
-                           {id});
-            if (o.setPurchasePrice)
-                rc.Execute(QStringLiteral("update t_ICItem i set FPurPrice = x.FPrice from "
-                                          "(select distinct on (e.FItemID) e.FItemID, e.FPrice from ICStockBillEntry e "
-                                          " where e.FInterID = ? and e.FEntryID > 0 "
-                                          " order by e.FItemID, e.FEntryID desc) x where i.FItemID = x.FItemID"),
-                           {id});
-            if (o.asPurchase) {
-                rc.Execute(QStringLiteral("select zq_WritePriceAdjustments(?)"), {id});
-                billdata::PublicData().CacuSptjd(rc, id, true);
-            }
-        }
-        t.commit();
+void BillCopy::read(db::Connection &src)
+{
+    const BillCopyOptions &o = d->o;
+    QList<SourceBill> &bills = d->bills;
+    QList<SourceRow> &lines = d->lines, &details = d->details;
+    d->origin = src.OpenRecordset(QStringLiteral("select zq_AcctSetID()::text"))->Fields(0).toString();
+    if (d->origin.isEmpty()) zq::raise(QStringLiteral("发送帐套没有标识，请先升级帐套！"));
+    const QString where = o.select.isEmpty() ? QStringLiteral("true") : o.select.sql;
+    auto rs = src.OpenRecordset(
+        QStringLiteral("select h.FInterID as zq_bill, h.FTranType as zq_kind, coalesce(h.FBillNo, '') as zq_no, "
+                       "h.FDate as zq_date, coalesce(h.FDeleted, 0) as zq_del, h.xmin::text as zq_xmin%1 "
+                       "from ICStockBill h where %2 order by h.FBillNo, h.FInterID")
+            .arg(selectList(o.header, QStringLiteral("h")), where),
+        o.select.values);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        SourceBill b;
+        b.id = rs->Fields(QStringLiteral("zq_bill")).toInt();
+        b.kind = rs->Fields(QStringLiteral("zq_kind")).toInt();
+        b.billNo = rs->Fields(QStringLiteral("zq_no")).toString();
+        b.date = rs->Fields(QStringLiteral("zq_date")).toDate();
+        b.blankedOut = rs->Fields(QStringLiteral("zq_del")).toInt() != 0;
+        b.xmin = rs->Fields(QStringLiteral("zq_xmin")).toString();
+        for (int i = 0; i < o.header.size(); ++i)
+            b.values << (o.header[i].fixed.isValid() ? o.header[i].fixed
+                                                     : rs->Fields(QStringLiteral("c%1").arg(i)).Value());
+        bills << b;
     }
-    result.stored = int(storedIds.size());
+    QSet<int> stored;
+    for (const SourceBill &b : bills)
+        if (!(o.skipBlankedOut && b.blankedOut)) stored.insert(b.id);
+    const QString ids = jsonText(idArray(stored));
+    if (!stored.isEmpty()) {
+        lines = readRows(src,
+                         QStringLiteral("select e.FInterID as zq_bill, coalesce(e.FEntryID, 0) as zq_entry%1 "
+                                        "from ICStockBillEntry e where e.FInterID in "
+                                        "(select (jsonb_array_elements_text(?::jsonb))::int) "
+                                        // Price adjustment lines revalue the sender's own stock.
+                                        "and coalesce(e.FEntryID, 0) >= 0 "
+                                        "order by e.FInterID, e.FEntryID")
+                             .arg(selectList(o.lines, QStringLiteral("e"))),
+                         {ids}, o.lines);
+        details = readRows(src,
+                           QStringLiteral("select d.FInterID as zq_bill, 0 as zq_entry%1 "
+                                          "from ICStockBillEntry_1 d where d.FInterID in "
+                                          "(select (jsonb_array_elements_text(?::jsonb))::int)%2 "
+                                          "order by d.FInterID, d.FRowKey")
+                               .arg(selectList(o.details, QStringLiteral("d")),
+                                    o.skipEmptyDetails ? QStringLiteral(" and coalesce(d.FQty, 0) <> 0") : QString()),
+                           {ids}, o.details);
+    }
+    QSet<int> products, sizes;
+    collectIds(o.lines, lines, products, sizes);
+    collectIds(o.details, details, products, sizes);
+    d->codes = readSourceCodes(src, products, sizes);
+    QHash<int, QSet<int>> coded;
+    QList<QVariantList> headerValues;
+    for (const SourceBill &b : std::as_const(bills)) headerValues << b.values;
+    collectCodedIds(o.header, headerValues, coded);
+    QList<QVariantList> lineValues, detailValues;
+    for (const SourceRow &l : std::as_const(lines)) lineValues << l.values;
+    for (const SourceRow &r : std::as_const(details)) detailValues << r.values;
+    collectCodedIds(o.lines, lineValues, coded);
+    collectCodedIds(o.details, detailValues, coded);
+    readSourceCoded(src, coded, d->codes);
+    d->result.read = int(bills.size());
+}
 
-    // 3. Marks on the source, only on headers as they were read.
+void BillCopy::store(db::Connection &rc)
+{
+    const BillCopyOptions &o = d->o;
+    const QList<SourceBill> &bills = d->bills;
+    const QList<SourceRow> &lines = d->lines, &details = d->details;
+    const SourceCodes &codes = d->codes;
+    const QString &origin = d->origin;
+    QList<int> &storedIds = d->storedIds;
+
+    const int openMonth = rc.OpenRecordset(QStringLiteral("select zq_LockOpenMonth()"))->Fields(0).toInt();
+    QList<const SourceBill *> toStore;
+    QStringList closed, heldBack;
+    for (const SourceBill &b : bills) {
+        if (o.skipBlankedOut && b.blankedOut) continue;
+        if (b.date.isValid() && b.date.year() * 12 + b.date.month() < openMonth)
+            closed << b.billNo;
+        else
+            heldBack << b.billNo;
+        toStore << &b;
+    }
+    if (!closed.isEmpty()) {
+        // The run is one: the bills of open months wait with them.
+        QString text = o.closedMonthText + QLatin1Char('\n') + closed.join(QLatin1Char('\n'));
+        if (!heldBack.isEmpty())
+            text += QStringLiteral("\n以下单据随之未能上传/下载：\n") + heldBack.join(QLatin1Char('\n'));
+        zq::raise(text);
+    }
+
+    ReceiverIds ids = readReceiverIds(rc, codes);
+    readReceiverCoded(rc, codes, ids);
+    checkMemberCards(o.header, toStore, codes, ids);
+
+    // Earlier copies, locked; each keeps its id and is cleared first.
+    QHash<int, int> receiverId, earlierKind;
+    if (!toStore.isEmpty()) {
+        QJsonArray sent;
+        for (const SourceBill *b : toStore) sent.append(b->id);
+        auto rs = rc.OpenRecordset(QStringLiteral("select FOriginInterID, FInterID, coalesce(FTranType, 0) from ICStockBill "
+                                                  "where FOriginSet = ?::uuid and FOriginInterID in "
+                                                  "(select (jsonb_array_elements_text(?::jsonb))::int) "
+                                                  "order by FInterID for update"),
+                                   {origin, jsonText(sent)});
+        for (; !rs->Eof(); rs->MoveNext()) {
+            receiverId.insert(rs->Fields(0).toInt(), rs->Fields(1).toInt());
+            earlierKind.insert(rs->Fields(1).toInt(), rs->Fields(2).toInt());
+        }
+    }
+    QHash<int, int> kindOf;   // source id → receiver kind
+    QHash<int, QString> numberOf;
+    for (const SourceBill *b : std::as_const(toStore)) {
+        kindOf.insert(b->id, o.kinds.value(b->kind, b->kind));
+        numberOf.insert(b->id, b->billNo);
+    }
+    const auto asPurchase = [&](int kind) { return o.purchaseKinds.contains(kind); };
+    // Every code is mapped before anything is cleared or an id drawn, so a
+    // run refused for a missing record moves no counter.
+    for (const SourceBill *b : std::as_const(toStore)) mapped(o.header, b->values, codes, ids, b->billNo);
+    for (const SourceRow &l : std::as_const(lines)) mapped(o.lines, l.values, codes, ids, numberOf.value(l.bill));
+    for (const SourceRow &r : std::as_const(details)) mapped(o.details, r.values, codes, ids, numberOf.value(r.bill));
+    for (const int id : std::as_const(receiverId)) {
+        if (o.beforeReplace) o.beforeReplace(rc, id);
+        // A purchase copy leaves as a purchase does, its cost chain with it.
+        if (asPurchase(earlierKind.value(id)))
+            billdata::clearPurchaseForSaveOver(rc, id);
+        else
+            rc.Execute(QStringLiteral("delete from ICStockBill where FInterID = ?"), {id});
+    }
+    d->result.replaced = int(receiverId.size());
+    const int fresh = int(toStore.size()) - int(receiverId.size());
+    if (fresh > 0) {
+        // Drawn and committed at once on a connection of their own: the
+        // counter row stays locked only for that moment, so the tills go
+        // on selling while the copy runs. A failed copy leaves a gap.
+        int next = 0;
+        {
+            db::Connection counter(rc.ConnectionString());
+            db::Transaction draw(counter);
+            next = counter.OpenRecordset(QStringLiteral("select zq_NewInterID(0, ?)"), {fresh})->Fields(0).toInt() - fresh;
+            draw.commit();
+        }
+        for (const SourceBill *b : toStore)
+            if (!receiverId.contains(b->id)) receiverId.insert(b->id, ++next);
+    }
+
+    QStringList headerColumns{QStringLiteral("FInterID"), QStringLiteral("FTranType"), QStringLiteral("FBillNo"),
+                              QStringLiteral("FYear"), QStringLiteral("FPeriod"), QStringLiteral("FOriginSet"),
+                              QStringLiteral("FOriginInterID")};
+    headerColumns += names(o.header);
+    RowWriter headers(rc, QStringLiteral("ICStockBill"), headerColumns);
+    QStringList lineColumns{QStringLiteral("FInterID")};
+    if (o.renumberLines) lineColumns << QStringLiteral("FEntryID");
+    lineColumns += names(o.lines);
+    RowWriter lineWriter(rc, QStringLiteral("ICStockBillEntry"), lineColumns);
+    QStringList detailColumns{QStringLiteral("FInterID")};
+    detailColumns += names(o.details);
+    RowWriter detailWriter(rc, QStringLiteral("ICStockBillEntry_1"), detailColumns);
+
+    // Lines and rows arrive ordered by bill; walk them alongside.
+    QHash<int, int> order;   // source id → position in `toStore`
+    for (int i = 0; i < toStore.size(); ++i) order.insert(toStore[i]->id, i);
+    QList<QList<const SourceRow *>> linesOf(toStore.size()), detailsOf(toStore.size());
+    for (const SourceRow &l : lines) linesOf[order.value(l.bill)] << &l;
+    for (const SourceRow &r : details) detailsOf[order.value(r.bill)] << &r;
+
+    QList<int> purchases;
+    for (int i = 0; i < toStore.size(); ++i) {
+        const SourceBill &b = *toStore[i];
+        if (o.progress) o.progress(b.billNo, i, int(toStore.size()));
+        const int id = receiverId.value(b.id);
+        const int kind = kindOf.value(b.id);
+        const QDate date = b.values[d->dateColumn].toDate();
+        QVariantList row{id, kind, o.billNoPrefix + b.billNo,
+                         date.isValid() ? QVariant(date.year()) : QVariant(),
+                         date.isValid() ? QVariant(date.month()) : QVariant(), origin, b.id};
+        row += mapped(o.header, b.values, codes, ids, b.billNo);
+        headers.add(row);
+        int entry = 0;
+        for (const SourceRow *l : linesOf[i]) {
+            QVariantList r{id};
+            if (o.renumberLines) r << ++entry;
+            r += mapped(o.lines, l->values, codes, ids, b.billNo);
+            lineWriter.add(r);
+        }
+        for (const SourceRow *r : detailsOf[i]) {
+            QVariantList v{id};
+            v += mapped(o.details, r->values, codes, ids, b.billNo);
+            detailWriter.add(v);
+        }
+        storedIds << id;
+        if (asPurchase(kind)) purchases << id;
+    }
+    headers.flush();
+    lineWriter.flush();
+    detailWriter.flush();
+
+    if (o.afterStore)
+        for (const int id : std::as_const(storedIds)) o.afterStore(rc, id);
+
+    // Each purchase as the purchase window saves it, in the order stored.
+    for (const int id : std::as_const(purchases)) {
+        // The price in force before the bill, as the purchase window
+        // hands it in, so its adjustment lines revalue only the change.
+        rc.Execute(QStringLiteral("update ICStockBillEntry e set FHisPrice = coalesce(i.FPurPrice, 0) "
+                                  "from t_ICItem i where e.FInterID = ? and e.FEntryID > 0 "
+                                  "and i.FItemID = e.FItemID"),
+                   {id});
+        rc.Execute(QStringLiteral("update t_ICItem i set FPurPrice = x.FPrice, "
+                                  "FSupplierID = case when ? then x.FOrgaID else i.FSupplierID end from "
+                                  "(select distinct on (e.FItemID) e.FItemID, e.FPrice, h.FOrgaID from ICStockBillEntry e "
+                                  " join ICStockBill h on h.FInterID = e.FInterID "
+                                  " where e.FInterID = ? and e.FEntryID > 0 and h.FTranType in "
+                                  " (select (jsonb_array_elements_text(?::jsonb))::int) "
+                                  " order by e.FItemID, e.FEntryID desc) x where i.FItemID = x.FItemID"),
+                   {o.purchaseSupplier, id, jsonText(idArray(o.purchasePriceKinds))});
+        rc.Execute(QStringLiteral("select zq_WritePriceAdjustments(?)"), {id});
+        billdata::PublicData().CacuSptjd(rc, id, true);
+    }
+    d->costRun = !purchases.isEmpty();
+    d->result.stored = int(storedIds.size());
+}
+
+void BillCopy::finish(db::Connection &src, db::Connection &rc)
+{
+    const BillCopyOptions &o = d->o;
+    const QList<SourceBill> &bills = d->bills;
+    BillCopyResult &result = d->result;
+    // Marks on the source, only on headers as they were read.
     if (o.clearSent && !bills.isEmpty()) {
         // The bills' lines and rows go with their headers.
         QJsonArray sent;
@@ -528,8 +574,30 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
         }
     }
 
-    if (o.asPurchase && result.stored > 0) billdata::costAfterCommit(rc);
-    return result;
+    if (d->costRun) billdata::costAfterCommit(rc);
+}
+
+BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn, const BillCopyOptions &o)
+{
+    BillCopy copy(o);
+    // 1. Everything from the source in one snapshot.
+    db::Connection src(sourceConn);
+    {
+        db::Transaction snapshot(src);
+        src.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
+        copy.read(src);
+        snapshot.commit();
+    }
+    // 2. The receiver in one transaction.
+    db::Connection rc(receiverConn);
+    {
+        db::Transaction t(rc);
+        copy.store(rc);
+        t.commit();
+    }
+    // 3. Marks on the source, then the cost run.
+    copy.finish(src, rc);
+    return copy.result();
 }
 
 BillCopyOptions storeUploadOptions(int storeId, const QString &storeName, bool manual)
@@ -615,8 +683,8 @@ BillCopyOptions dispatchOptions(int customerId, int supplierId, int stockId, int
     o.skipEmptyDetails = true;
     o.renumberLines = true;
     o.skipBlankedOut = true;
-    o.asPurchase = true;
-    o.setPurchasePrice = !noPrices;
+    o.purchaseKinds = {112, 114};
+    if (!noPrices) o.purchasePriceKinds = {112, 114};
     o.markColumn = QStringLiteral("FDownLoad");
     return o;
 }

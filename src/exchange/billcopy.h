@@ -21,10 +21,12 @@ namespace zq::db { class Connection; }
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 namespace zq::exchange {
 
@@ -32,11 +34,11 @@ namespace zq::exchange {
 // the source row (alias h header, e line, d colour and size row; the
 // column of the same name when empty), optionally mapped from the source's
 // archive id to the receiver's by code: products by FNumber, sizes by their
-// group's code and their own, stores and employees by FNumber, users by
-// FUserName, members by card (FVipNo). Under the last four a missing value
-// stays missing.
+// group's code and their own, stores, employees and suppliers by FNumber,
+// users by FUserName, members by card (FVipNo). Under the last five a
+// missing value stays missing.
 struct CopyColumn {
-    enum class Map { None, Product, Size, Store, Employee, User, Member };
+    enum class Map { None, Product, Size, Store, Employee, User, Member, Supplier };
     QString name;
     QString source = {};
     QVariant fixed = {};
@@ -63,13 +65,17 @@ struct BillCopyOptions {
     QString billNoPrefix;
     // Blanked-out source bills are not stored, but marked all the same.
     bool skipBlankedOut = false;
-    // Stored as purchase bills are saved: a copy replaced goes through the
-    // purchase removal rules, every stored bill writes its price
-    // adjustments and cost chain, and the cost run follows the commit.
-    bool asPurchase = false;
-    // Products' FPurPrice from the last line (by line number) of each
-    // product on a stored bill.
-    bool setPurchasePrice = false;
+    // Receiver kinds stored as purchase bills are saved (112, 114): a copy
+    // replaced goes through the purchase removal rules, every stored bill
+    // writes its price adjustments and cost chain, and the cost run
+    // follows the commit.
+    QSet<int> purchaseKinds;
+    // Of those, the kinds whose bills set the products' FPurPrice from the
+    // last line (by line number) of each product.
+    QSet<int> purchasePriceKinds;
+    // And their FSupplierID from the bill's FOrgaID, as the purchase
+    // window sets it.
+    bool purchaseSupplier = false;
     // The source column set to 1 after the receiver's commit.
     QString markColumn;
     // What the refusal of bills in a closed month says before their numbers.
@@ -95,6 +101,28 @@ struct BillCopyResult {
     int replaced = 0;      // of them, earlier copies replaced
     int marked = 0;        // source headers marked (or cleared) after the commit
     QString markError;     // why the marking or clearing failed (the bills go again)
+};
+
+// The copy in transactions its caller holds, so that the caller's other
+// work (the head office's master data) lands with the bills, or nothing
+// does: `read` inside a repeatable-read snapshot of the source, `store`
+// inside the receiver's transaction, and `finish` after the receiver's
+// commit (the source's marks, in a transaction of their own, and the cost
+// run). Each raises as copyBills does.
+class BillCopy {
+public:
+    explicit BillCopy(BillCopyOptions options);
+    ~BillCopy();
+    BillCopy(const BillCopy &) = delete;
+    BillCopy &operator=(const BillCopy &) = delete;
+    void read(db::Connection &source);
+    void store(db::Connection &receiver);
+    void finish(db::Connection &source, db::Connection &receiver);
+    const BillCopyResult &result() const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
 };
 
 // Copies, commits and marks. A failure before the receiver's commit raises

@@ -98,9 +98,17 @@ int countUnsentBills(const QString &storeConn)
         .toInt();
 }
 
+void refuseOnCounterSet(const QString &storeConn)
+{
+    db::Connection cn(storeConn);
+    if (cn.OpenRecordset(QStringLiteral("select exists (select 1 from zq_DownLoadMark)"))->Fields(0).toBool())
+        zq::raise(QStringLiteral("本帐套是离线收银台的帐套，只与门店的主帐套交换数据，不能与总部交换数据！"));
+}
+
 UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadConn, const QString &uploadOrgaNo,
                                bool manual, const std::function<void(const QString &, int, int)> &progress)
 {
+    refuseOnCounterSet(storeConn);
     UploadOutcome out;
     QString storeName;
     const int storeId = findUploadStore(uploadConn, uploadOrgaNo, &storeName);
@@ -120,29 +128,31 @@ UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadCo
 int downloadFromHeadOffice(const QString &storeConn, const QString &downloadConn, const common::HeadOfficeLink &link,
                            const DownloadChoice &choice, const Progress &progress)
 {
-    int customerId = 0;
-    {
-        db::Connection ho(downloadConn);
-        auto rs = ho.OpenRecordset(QStringLiteral("select FItemID from t_Organization where FNumber = ? "
-                                                  "order by FItemID limit 1"),
-                                   {link.downloadOrgaNo});
-        if (rs->Eof()) zq::raise(QStringLiteral("客户编号“%1”找不到，不能下载！").arg(link.downloadOrgaNo));
-        customerId = rs->Fields(0).toInt();
-    }
-    int supplierId = 0, stockId = 0;
-    {
-        db::Connection cn(storeConn);
-        supplierId = findByCodeOrName(cn, QStringLiteral("t_Supplier"), link.acceptSupplier,
-                                      QStringLiteral("接收帐套有两个供应商名为“%1”，请在参数设置中填写供应商代码！")
-                                          .arg(link.acceptSupplier));
-        if (supplierId == 0)
-            zq::raise(QStringLiteral("接收帐套找不到供应商“%1”，请先到参数设置中设置！").arg(link.acceptSupplier));
-        stockId = findByCodeOrName(cn, QStringLiteral("t_Stock"), link.acceptStock,
-                                   QStringLiteral("接收帐套有两个仓库名为“%1”，请在参数设置中填写仓库代码！")
-                                       .arg(link.acceptStock));
-        if (stockId == 0)
-            zq::raise(QStringLiteral("接收帐套找不到仓库“%1”，请先到参数设置中设置！").arg(link.acceptStock));
-    }
+    refuseOnCounterSet(storeConn);
+    // One picture of the head office and one transaction of the store for
+    // the whole download: a failure at any stage leaves the store's master
+    // data and bills as they were, and marks nothing.
+    db::Connection ho(downloadConn);
+    db::Connection cn(storeConn);
+    ho.BeginTrans();
+    ho.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
+    auto rs = ho.OpenRecordset(QStringLiteral("select FItemID from t_Organization where FNumber = ? "
+                                              "order by FItemID limit 1"),
+                               {link.downloadOrgaNo});
+    if (rs->Eof()) zq::raise(QStringLiteral("客户编号“%1”找不到，不能下载！").arg(link.downloadOrgaNo));
+    const int customerId = rs->Fields(0).toInt();
+    rs.reset();
+
+    db::Transaction write(cn);
+    const int supplierId = findByCodeOrName(cn, QStringLiteral("t_Supplier"), link.acceptSupplier,
+                                            QStringLiteral("接收帐套有两个供应商名为“%1”，请在参数设置中填写供应商代码！")
+                                                .arg(link.acceptSupplier));
+    if (supplierId == 0)
+        zq::raise(QStringLiteral("接收帐套找不到供应商“%1”，请先到参数设置中设置！").arg(link.acceptSupplier));
+    const int stockId = findByCodeOrName(cn, QStringLiteral("t_Stock"), link.acceptStock,
+                                         QStringLiteral("接收帐套有两个仓库名为“%1”，请在参数设置中填写仓库代码！")
+                                             .arg(link.acceptStock));
+    if (stockId == 0) zq::raise(QStringLiteral("接收帐套找不到仓库“%1”，请先到参数设置中设置！").arg(link.acceptStock));
 
     MasterCopyOptions m;
     m.allProducts = choice.allProducts;
@@ -150,20 +160,26 @@ int downloadFromHeadOffice(const QString &storeConn, const QString &downloadConn
     if (!link.brands.isEmpty()) m.brands = link.brands.split(QLatin1Char(','));
     m.customerId = customerId;
     m.progress = progress;
-    copyHeadOfficeMaster(downloadConn, storeConn, m);
+    copyMasterDataIn(ho, cn, m);
 
     if (progress) progress(QStringLiteral("正在下载配货单……"));
     BillCopyOptions o = dispatchOptions(customerId, supplierId, stockId, choice.userId, link.dontDownLoadInPrice);
     o.progress = [&](const QString &billNo, int, int) {
         if (progress) progress(QStringLiteral("正在下载进货单(Bill)--->") + billNo);
     };
-    const BillCopyResult r = copyBills(downloadConn, storeConn, o);
-    return r.stored;
+    BillCopy bills(o);
+    bills.read(ho);
+    bills.store(cn);
+    write.commit();
+    ho.RollbackTrans();
+    bills.finish(ho, cn);
+    return bills.result().stored;
 }
 
 void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int hoStockId, int storeStartYear,
                         int storeStartPeriod)
 {
+    refuseOnCounterSet(storeConn);
     QList<QVariantList> bal, entries;
     {
         db::Connection cn(storeConn);
@@ -175,7 +191,8 @@ void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int
                                    {storeStartYear, storeStartPeriod});
         for (; !rs->Eof(); rs->MoveNext())
             bal << QVariantList{rs->Fields(1).Value(), rs->Fields(2).Value(), rs->Fields(3).Value(), rs->Fields(4).Value()};
-        rs = cn.OpenRecordset(QStringLiteral("select i.FNumber, e.FColor, g.FNumber, s.FNumber, e.FBegQty "
+        rs = cn.OpenRecordset(QStringLiteral("select i.FNumber, e.FColor, g.FNumber, s.FNumber, e.FBegQty, "
+                                             "coalesce(e.FSizeID, 0) "
                                              "from ICBal_Entry e left join t_ICItem i on i.FItemID = e.FItemID "
                                              "left join t_Size s on s.FItemID = e.FSizeID and s.FParentID <> 0 "
                                              "left join t_Size g on g.FItemID = s.FParentID "
@@ -183,7 +200,7 @@ void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int
                               {storeStartYear, storeStartPeriod});
         for (; !rs->Eof(); rs->MoveNext())
             entries << QVariantList{rs->Fields(0).Value(), rs->Fields(1).Value(), rs->Fields(2).Value(),
-                                    rs->Fields(3).Value(), rs->Fields(4).Value()};
+                                    rs->Fields(3).Value(), rs->Fields(4).Value(), rs->Fields(5).Value()};
         snapshot.commit();
     }
 
@@ -199,26 +216,45 @@ void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int
         if (setting("StartYear") <= 0 || setting("StartPeriod") <= 0)
             zq::raise(QStringLiteral("总部帐套没有启用年度和期间，不能上传期初数据！"));
         const int current = std::max(start, ho.OpenRecordset(QStringLiteral("select zq_LockOpenMonth()"))->Fields(0).toInt());
-        ho.Execute(QStringLiteral("delete from ICBal where FStockID = ?"), {hoStockId});
-        ho.Execute(QStringLiteral("delete from ICBal_Entry where FStockID = ?"), {hoStockId});
         ho.Execute(QStringLiteral("create temp table x_bal (code varchar, qty numeric, price numeric, amount numeric) "
                                   "on commit drop"));
         ho.Execute(QStringLiteral("create temp table x_bal_entry (code varchar, color varchar, gcode varchar, "
-                                  "scode varchar, qty numeric) on commit drop"));
+                                  "scode varchar, qty numeric, sizeid integer) on commit drop"));
         RowWriter b(ho, QStringLiteral("x_bal"), {QStringLiteral("code"), QStringLiteral("qty"), QStringLiteral("price"),
                                                   QStringLiteral("amount")});
         for (const QVariantList &r : bal) b.add(r);
         b.flush();
         RowWriter e(ho, QStringLiteral("x_bal_entry"), {QStringLiteral("code"), QStringLiteral("color"),
-                                                        QStringLiteral("gcode"), QStringLiteral("scode"), QStringLiteral("qty")});
+                                                        QStringLiteral("gcode"), QStringLiteral("scode"), QStringLiteral("qty"),
+                                                        QStringLiteral("sizeid")});
         for (const QVariantList &r : entries) e.add(r);
         e.flush();
+        // Every product and size must map by its code before anything is
+        // written: nothing arrives under "no size" or is left behind.
         const QString missing = ho.OpenRecordset(QStringLiteral("select string_agg(distinct coalesce(x.code, ''), '、') "
-                                                                "from x_bal x where not exists (select 1 from t_ICItem i "
+                                                                "from (select code from x_bal union all "
+                                                                "select code from x_bal_entry) x "
+                                                                "where not exists (select 1 from t_ICItem i "
                                                                 "where i.FNumber = x.code)"))
                                     ->Fields(0)
                                     .toString();
         if (!missing.isEmpty()) zq::raise(QStringLiteral("总部帐套中没有以下代码的商品：") + missing);
+        auto size = ho.OpenRecordset(QStringLiteral(
+            "select x.code, x.gcode, x.scode, x.sizeid from x_bal_entry x where x.sizeid <> 0 and not exists "
+            "(select 1 from t_Size g join t_Size s on s.FParentID = g.FItemID "
+            " where g.FParentID = 0 and g.FNumber = x.gcode and s.FNumber = x.scode) "
+            "order by x.code, x.gcode, x.scode limit 1"));
+        if (!size->Eof()) {
+            if (size->Fields(2).Value().isNull())
+                zq::raise(QStringLiteral("商品“%1”的期初数据中的尺码（内码%2）在本帐套中不存在，不能上传期初数据！")
+                              .arg(size->Fields(0).toString())
+                              .arg(size->Fields(3).toInt()));
+            zq::raise(QStringLiteral("总部帐套中没有尺码组“%1”下代码为“%2”的尺码（商品“%3”），不能上传期初数据！")
+                          .arg(size->Fields(1).toString(), size->Fields(2).toString(), size->Fields(0).toString()));
+        }
+        size.reset();
+        ho.Execute(QStringLiteral("delete from ICBal where FStockID = ?"), {hoStockId});
+        ho.Execute(QStringLiteral("delete from ICBal_Entry where FStockID = ?"), {hoStockId});
         // The start month and every later one to the open month, by product
         // code (a size by its group's code and its own).
         for (int n = start; n <= current; ++n) {
@@ -230,8 +266,10 @@ void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int
             ho.Execute(QStringLiteral("insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty) "
                                       "select ?, ?, ?, i.FItemID, coalesce(x.color, ''), coalesce(s.FItemID, 0), x.qty "
                                       "from x_bal_entry x join t_ICItem i on i.FNumber = x.code "
-                                      "left join t_Size g on g.FParentID = 0 and g.FNumber = x.gcode "
-                                      "left join t_Size s on s.FParentID = g.FItemID and s.FNumber = x.scode"),
+                                      "left join lateral (select s.FItemID from t_Size g join t_Size s "
+                                      "on s.FParentID = g.FItemID where x.sizeid <> 0 and g.FParentID = 0 "
+                                      "and g.FNumber = x.gcode and s.FNumber = x.scode "
+                                      "order by s.FItemID limit 1) s on true"),
                        {year, month, hoStockId});
         }
         t.commit();

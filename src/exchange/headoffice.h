@@ -47,6 +47,10 @@ FailureVerdict judgeFailure(const Error &error, const QString &server, int daysS
 // with `ambiguous`.
 int findByCodeOrName(db::Connection &cn, const QString &table, const QString &value, const QString &ambiguous);
 
+// An offline counter's set (one that has downloaded from its main set)
+// sends its bills to that set alone: every head-office run refuses there.
+void refuseOnCounterSet(const QString &storeConn);
+
 using Progress = std::function<void(const QString &caption)>;
 
 // The bill upload: the store's unsent bills into the head office's upload

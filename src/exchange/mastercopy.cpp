@@ -1,5 +1,6 @@
 #include "exchange/mastercopy.h"
 
+#include "common/headoffice.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -112,7 +113,9 @@ public:
     }
     int size() const { return int(m_rows.size()); }
 
-    void write(db::Connection &cn) const
+    // `onlyDiffering`: the rows the receiver holds are updated only where a
+    // column written differs, so that rows unchanged are not locked.
+    void write(db::Connection &cn, bool onlyDiffering = false) const
     {
         if (m_rows.isEmpty()) return;
         const QString rows = QLatin1Char('[') + m_rows.join(QLatin1Char(',')) + QLatin1Char(']');
@@ -130,8 +133,14 @@ public:
             match << QStringLiteral("coalesce(r.%1::text, '') = coalesce(x.%1::text, '')").arg(q(k));
             keys << QStringLiteral("x.") + q(k);
         }
-        cn.Execute(QStringLiteral("update %1 r set %2 from %3 where %4")
-                       .arg(m_table.quoted(), set.join(QLatin1Char(',')), from, match.join(QStringLiteral(" and "))),
+        QString differs;
+        if (onlyDiffering) {
+            QStringList mine;
+            for (const QString &c : m_columns) mine << QStringLiteral("r.") + q(c);
+            differs = QStringLiteral(" and (%1) is distinct from (%2)").arg(mine.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+        }
+        cn.Execute(QStringLiteral("update %1 r set %2 from %3 where %4%5")
+                       .arg(m_table.quoted(), set.join(QLatin1Char(',')), from, match.join(QStringLiteral(" and ")), differs),
                    {rows});
         cn.Execute(QStringLiteral("insert into %1 (%2) select distinct on (%3) %4 from %5 "
                                   "where not exists (select 1 from %1 r where %6)")
@@ -321,7 +330,8 @@ SourceData readSource(db::Connection &src, const MasterCopyOptions &o)
         "left join t_Item c on c.FItemID = t.FParentID and c.FItemClassID = 4 and c.FDetail = 0 "
         "left join t_Size g on g.FItemID = i.FSizeID and g.FParentID = 0 where %1").arg(products), values);
     d.barcodes = readAll(src, QStringLiteral(
-        "select b.FBarCode, i.FNumber, coalesce(b.FColor, ''), g.FNumber, s.FNumber, coalesce(b.FProductNo, '') "
+        "select b.FBarCode, i.FNumber, coalesce(b.FColor, ''), g.FNumber, s.FNumber, coalesce(b.FProductNo, ''), "
+        "coalesce(b.FSizeID, 0) "
         "from t_ICItem_BarCode b join t_ICItem i on i.FItemID = b.FItemID "
         "left join t_Size s on s.FItemID = b.FSizeID and s.FParentID <> 0 "
         "left join t_Size g on g.FItemID = s.FParentID where coalesce(b.FBarCode, '') <> ''%1")
@@ -465,8 +475,30 @@ StoreIds storeIds(db::Connection &cn)
     return ids;
 }
 
+// Before anything is written: every size of a barcode sent must map to the
+// store's, as it holds them (`store`) or as the head office's sizes sent
+// (`d.sizes`) will make them; else the run stops naming size and barcode.
+// A barcode never arrives without its size.
+void checkBarcodeSizes(const SourceData &d, const StoreIds &store)
+{
+    QSet<QPair<QString, QString>> sent;
+    for (const QVariantList &r : d.sizes)
+        if (!r[4].isNull()) sent.insert({r[4].toString(), r[0].toString()});
+    for (const QVariantList &r : d.barcodes) {
+        if (r[6].toInt() == 0) continue;
+        if (r[4].isNull())
+            throw downloadError(QStringLiteral("下载中止：总部条码“%1”的尺码（内码%2）在总部帐套中不存在。")
+                                    .arg(r[0].toString())
+                                    .arg(r[6].toInt()));
+        const QPair<QString, QString> key{r[3].toString(), r[4].toString()};
+        if (!sent.contains(key) && !store.sizes.contains(key))
+            throw downloadError(QStringLiteral("下载中止：尺码“%1”（尺码组“%2”）在本帐套中找不到，条码“%3”不能下载。")
+                                    .arg(r[4].toString(), r[3].toString(), r[0].toString()));
+    }
+}
+
 // Barcodes by FBarCode; one of a product the store does not have is of no
-// use there, a size it lacks leaves the barcode without one.
+// use there.
 void writeBarcodes(db::Connection &cn, const QList<QVariantList> &rows, const StoreIds &ids)
 {
     KeyedRows out(tableInfo(cn, QStringLiteral("t_ICItem_BarCode")),
@@ -551,6 +583,7 @@ public:
         if (m_o.columns == MasterCopyOptions::Columns::Exact) {
             step(QStringLiteral("check"), QStringLiteral("正在检查下载数据……"));
             const SourceData d = readSource(m_src, m_o);
+            checkBarcodeSizes(d, storeIds(m_tgt));
             step(QStringLiteral("sizes"), QStringLiteral("正在下载尺码档案……"));
             const QList<int> sizesOnlyHere = writeSizes(m_tgt, d.sizes);
             removeUnused(SizeClass, QStringLiteral("t_Size"), sizesOnlyHere);
@@ -583,12 +616,15 @@ public:
             copyBarcodes();
         }
         if (m_o.counterTables) {
-            copyMembers();
+            readMembers();
             copyUsers();
             copySettings();
             copyRights();
             copyTemplates();
         }
+        if (m_o.timeMark) step(QStringLiteral("mark"), QStringLiteral("正在保存下载时间..."));
+        // Last, with nothing after them but the commit.
+        writeMembers();
         if (m_o.timeMark) writeMark();
         return r;
     }
@@ -645,7 +681,6 @@ private:
 
     void writeMark()
     {
-        step(QStringLiteral("mark"), QStringLiteral("正在保存下载时间..."));
         m_tgt.Execute(QStringLiteral("insert into zq_DownLoadMark (FSourceSet, FTime) values (cast(? as uuid), cast(? as timestamp)) "
                                      "on conflict (FSourceSet) do update set FTime = excluded.FTime"),
                       {m_sourceSet, m_newMark});
@@ -865,13 +900,12 @@ private:
         out.write(m_tgt);
     }
 
-    // Members by card number; a card new to the counter gets an id of the
-    // counter's member counter. Their group is matched by name.
-    void copyMembers()
+    // Members by card number, read here and written at the very end of the
+    // run (writeMembers): a till selling to a member updates his row, and
+    // must not wait for the rest of the download.
+    void readMembers()
     {
         step(QStringLiteral("members"), QStringLiteral("正在下载会员档案……"));
-        const TableInfo target = tableInfo(m_tgt, QStringLiteral("Vip"));
-        const TableInfo source = tableInfo(m_src, QStringLiteral("Vip"));
         QString sql = QStringLiteral("select to_jsonb(x)::text, x.FVipNo, g.FGroupName from Vip x "
                                      "left join VipGroup g on g.FGroupID = x.FVipGroupID where x.FVipNo is not null");
         QVariantList params;
@@ -879,15 +913,22 @@ private:
             sql += QStringLiteral(" and ") + changed(QStringLiteral("x"));
             params << m_mark;
         }
-        struct Member {
-            QString json, card;
-            QVariant group;
-        };
-        QList<Member> members;
-        for (auto rs = m_src.OpenRecordset(sql, params); !rs->Eof(); rs->MoveNext())
-            members << Member{rs->Fields(0).toString(), rs->Fields(1).toString(), rs->Fields(2).Value()};
-        if (members.isEmpty()) return;
+        for (auto rs = m_src.OpenRecordset(sql, params); !rs->Eof(); rs->MoveNext()) {
+            m_members << Member{rs->Fields(0).toString(), rs->Fields(1).toString(), rs->Fields(2).Value()};
+            step(QStringLiteral("members"), QStringLiteral("正在下载会员--->") + m_members.last().card,
+                 int(m_members.size()), rs->RecordCount());
+        }
+    }
 
+    // The members read, in a few statements and no call-back: rows that
+    // differ are updated, a card new to the counter gets an id of the
+    // counter's member counter; their group is matched by name. Their
+    // locks last only until the commit that follows.
+    void writeMembers()
+    {
+        if (m_members.isEmpty()) return;
+        const TableInfo target = tableInfo(m_tgt, QStringLiteral("Vip"));
+        const TableInfo source = tableInfo(m_src, QStringLiteral("Vip"));
         QSet<QString> known;
         for (auto rs = m_tgt.OpenRecordset(QStringLiteral("select FVipNo from Vip where FVipNo is not null")); !rs->Eof(); rs->MoveNext())
             known.insert(rs->Fields(0).toString());
@@ -895,23 +936,21 @@ private:
         for (auto rs = m_tgt.OpenRecordset(QStringLiteral("select FGroupName, FGroupID from VipGroup")); !rs->Eof(); rs->MoveNext())
             groups.insert(rs->Fields(0).toString(), rs->Fields(1).toInt());
         int fresh = 0;
-        for (const Member &v : members)
+        for (const Member &v : std::as_const(m_members))
             if (!known.contains(v.card)) ++fresh;
         int nextId = fresh ? scalar(m_tgt, QStringLiteral("select zq_NewInterID(62, ?)"), {fresh}).toInt() - fresh + 1 : 0;
 
         const QStringList groupOnly{QStringLiteral("fvipgroupid")}, groupAndId{QStringLiteral("fvipgroupid"), QStringLiteral("fvipid")};
         KeyedRows update(target, KeyedRows::common(target, source, groupOnly, {QStringLiteral("fvipid")}), {QStringLiteral("fvipno")});
         KeyedRows insert(target, KeyedRows::common(target, source, groupAndId), {QStringLiteral("fvipno")});
-        int done = 0;
-        for (const Member &v : members) {
+        for (const Member &v : std::as_const(m_members)) {
             const QVariant group = v.group.isNull() ? QVariant(0) : QVariant(groups.value(v.group.toString(), 0));
             if (known.contains(v.card))
                 update.add(v.json, KeyedRows::over(groupOnly, {group}));
             else
                 insert.add(v.json, KeyedRows::over(groupAndId, {group, nextId++}));
-            step(QStringLiteral("members"), QStringLiteral("正在下载会员--->") + v.card, ++done, int(members.size()));
         }
-        update.write(m_tgt);
+        update.write(m_tgt, true);
         insert.write(m_tgt);
     }
 
@@ -943,19 +982,27 @@ private:
         }
     }
 
-    // The main set's settings: its keys and values, nothing else.
+    // The main set's settings: its keys and values, nothing else, less its
+    // head-office link: the counter's sales go to the main set, which alone
+    // exchanges with the head office (a link on the counter goes).
     void copySettings()
     {
         step(QStringLiteral("settings"), QStringLiteral("正在下载系统参数..."));
+        const QStringList &link = common::headOfficeLinkKeys();
         QSet<QString> keys;
         auto rs = m_src.OpenRecordset(QStringLiteral("select FKey, FValue from t_systemprofile"));
         for (; !rs->Eof(); rs->MoveNext()) {
             const QString key = rs->Fields(0).toString();
+            if (link.contains(key.toLower())) continue;
             keys.insert(key.toLower());
-            if (m_tgt.Execute(QStringLiteral("update t_systemprofile set FValue = ? where lower(FKey) = lower(?)"),
-                              {rs->Fields(1).Value(), key})
-                == 0)
-                m_tgt.Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue) values (?, ?)"), {key, rs->Fields(1).Value()});
+            // Only a value that differs is written, so that settings left
+            // as they were stay unlocked for the rest of the run.
+            m_tgt.Execute(QStringLiteral("update t_systemprofile set FValue = ? where lower(FKey) = lower(?) "
+                                         "and FValue is distinct from ?"),
+                          {rs->Fields(1).Value(), key, rs->Fields(1).Value()});
+            m_tgt.Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue) select ?, ? where not exists "
+                                         "(select 1 from t_systemprofile where lower(FKey) = lower(?))"),
+                          {key, rs->Fields(1).Value(), key});
         }
         QList<QVariant> gone;
         for (auto t = m_tgt.OpenRecordset(QStringLiteral("select FKey from t_systemprofile")); !t->Eof(); t->MoveNext())
@@ -1016,6 +1063,11 @@ private:
     QString m_sourceSet;
     QString m_mark;
     QString m_newMark;
+    struct Member {
+        QString json, card;
+        QVariant group;
+    };
+    QList<Member> m_members;
 };
 
 }  // namespace master_copy
@@ -1028,12 +1080,17 @@ MasterCopyResult copyMasterData(const QString &senderConn, const QString &receiv
     src.BeginTrans();
     src.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
     db::Transaction write(tgt);
-    // Two runs at once would map the same codes to two new records.
-    tgt.Execute(QStringLiteral("select pg_advisory_xact_lock(28100, 1)"));
-    const MasterCopyResult r = master_copy::Run(src, tgt, o).go();
+    const MasterCopyResult r = copyMasterDataIn(src, tgt, o);
     write.commit();
     src.RollbackTrans();
     return r;
+}
+
+MasterCopyResult copyMasterDataIn(db::Connection &src, db::Connection &tgt, const MasterCopyOptions &o)
+{
+    // Two runs at once would map the same codes to two new records.
+    tgt.Execute(QStringLiteral("select pg_advisory_xact_lock(28100, 1)"));
+    return master_copy::Run(src, tgt, o).go();
 }
 
 }  // namespace zq::exchange

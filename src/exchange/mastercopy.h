@@ -19,6 +19,10 @@
 #include <QStringList>
 #include <functional>
 
+namespace zq::db {
+class Connection;
+}
+
 namespace zq::exchange {
 
 struct DownloadStep {
@@ -76,6 +80,11 @@ struct MasterCopyResult {
 
 // Throws zq::Error, having changed nothing.
 MasterCopyResult copyMasterData(const QString &senderConn, const QString &receiverConn, const MasterCopyOptions &options);
+
+// The same in transactions the caller holds, which it commits or rolls
+// back: `sender` inside a read-only repeatable-read snapshot, `receiver`
+// inside a transaction.
+MasterCopyResult copyMasterDataIn(db::Connection &sender, db::Connection &receiver, const MasterCopyOptions &options);
 
 // The head office's master data into a store (the defaults of the options).
 inline MasterCopyResult copyHeadOfficeMaster(const QString &headOfficeConn, const QString &storeConn,

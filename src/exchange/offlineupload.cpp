@@ -68,6 +68,12 @@ void applyMember(db::Connection &cn, int id, const Currency &threshold)
     billdata::applyMemberSale(cn, sale, threshold);
 }
 
+bool isPurchase(db::Connection &cn, int id)
+{
+    auto rs = cn.OpenRecordset(QStringLiteral("select FTranType in (112, 114) from ICStockBill where FInterID = ?"), {id});
+    return !rs->Eof() && rs->Fields(0).toBool();
+}
+
 // Lines of products the main set has are costed at its purchase price; the
 // header's cost and profit follow its lines.
 void costAtPurchasePrice(db::Connection &cn, int id)
@@ -114,6 +120,8 @@ BillCopyOptions offlineUploadOptions()
                 {QStringLiteral("FClassName")},
                 {QStringLiteral("FOutStockID"), {}, {}, M::Store},
                 {QStringLiteral("FInStockID"), {}, {}, M::Store},
+                // A purchase's supplier, by code; other kinds name none.
+                {QStringLiteral("FOrgaID"), QStringLiteral("case when h.FTranType in (112, 114) then h.FOrgaID end"), {}, M::Supplier},
                 {QStringLiteral("FPosSdyh")},
                 {QStringLiteral("FSumCost")},
                 {QStringLiteral("FSumProfit")},
@@ -163,13 +171,20 @@ BillCopyOptions offlineUploadOptions()
         }
         billdata::removeMemberJournal(cn, id);
     };
+    // Purchase receipts and returns are saved as the main set's purchase
+    // window saves them: their cost chain, price adjustments and (a
+    // receipt) the purchase price; a copy sent again leaves by the purchase
+    // removal rules. The other kinds are costed at the purchase price.
+    o.purchaseKinds = {112, 114};
+    o.purchasePriceKinds = {112};
+    o.purchaseSupplier = true;
     auto threshold = std::make_shared<std::optional<Currency>>();
     o.afterStore = [threshold](db::Connection &cn, int id) {
         if (offline_upload::countsForMember(cn, id)) {
             if (!threshold->has_value()) *threshold = offline_upload::amountBogusToVip(cn);
             offline_upload::applyMember(cn, id, **threshold);
         }
-        offline_upload::costAtPurchasePrice(cn, id);
+        if (!offline_upload::isPurchase(cn, id)) offline_upload::costAtPurchasePrice(cn, id);
     };
     o.clearSent = true;
     return o;

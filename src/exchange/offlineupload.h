@@ -7,9 +7,12 @@
 // its copy. Members are found by card (FVipNo); a card the main set lacks
 // or holds twice stops the run before anything is written. In the main
 // set's transaction a replaced copy's member effects are withdrawn, then
-// each stored bill's applied (a blanked-out bill adds nothing), and its
-// lines are costed at the main set's purchase prices. After the commit the
-// sent bills are deleted from the counter, only those unchanged since read.
+// each stored bill's applied (a blanked-out bill adds nothing). Purchase
+// receipts and returns are saved as at the main set (cost chain, price
+// adjustments, purchase price, the purchase removal rules for a copy
+// replaced); the other kinds' lines are costed at the main set's purchase
+// prices. After the commit the sent bills are deleted from the counter,
+// only those unchanged since read.
 
 #include "exchange/billcopy.h"
 

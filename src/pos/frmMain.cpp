@@ -1,9 +1,11 @@
 #include "pos/frmMain.h"
 
 #include "billdata/PosData.h"
+#include "billdata/module.h"
 #include "billgrid/lsbill.h"
 #include "billgrid/stockpanel.h"
 #include "com/registry.h"
+#include "common/billmonth.h"
 #include "common/gridformat.h"
 #include "common/context.h"
 #include "core/error.h"
@@ -921,10 +923,19 @@ void frmMain::SettleBill()
         // 17-18.
         printReceipt(interId);
     } catch (const Error &e) {
-        if (e.number() == print::PortNotFoundError)
+        if (e.number() == print::PortNotFoundError) {
             ui::MsgBox(QStringLiteral("未发现并口,打印被取消!"), ui::mb::Information);
-        else
+        } else if (common::isClosedMonthRefusal(e)) {
+            // The month was closed while the till stayed open: it learns the
+            // new month; the sale stays on screen for the cashier to settle.
+            const billdata::Period open = billdata::currentPeriod(m.cnStr);
+            m.curYear = open.year;
+            m.curPeriod = open.month;
+            ui::MsgBox(QStringLiteral("本月已经结帐，这张单没有保存，仍留在屏幕上。\n") + e.description(),
+                       ui::mb::Exclamation);
+        } else {
             ui::showError(e);
+        }
     }
 }
 

@@ -68,6 +68,9 @@ int saveTakings(const QString &cn, const TakingsState &state, const Currency &ta
 {
     db::Connection c(cn);
     db::Transaction tx(c);
+    // Dated today on the server: the open month held until the commit, and
+    // today refused when its month is closed.
+    c.Execute(QStringLiteral("select zq_HoldOpenMonth(current_date)"));
     c.Execute(QStringLiteral("select pg_advisory_xact_lock(?, ?)"), {TakingsLockKey, state.storeId});
     const QVariant lastNow = c.OpenRecordset(QStringLiteral("select max(FID) from Qt_GetMoney "
                                                             "where FDeptID = ? and coalesce(FMachine, '') = ?"),

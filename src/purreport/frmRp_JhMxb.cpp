@@ -128,7 +128,13 @@ void frmRp_JhMxb_1::cmdOK_Click()
             Filter->setFocus();
             return;
         }
-        m_criteria = {txtFromDate->date(), txtToDate->date(), condition, Filter->ConditionTip(), chosenName(txtSupplier),
+        const QString supplier = chosenName(txtSupplier);
+        if (!supplier.isEmpty() && !reportframe::knownSupplier(purModule().GetConnString(), supplier)) {
+            SSTab1->setCurrentIndex(0);
+            txtSupplier->SetFocus();
+            return;
+        }
+        m_criteria = {txtFromDate->date(), txtToDate->date(), condition, Filter->ConditionTip(), supplier,
                       chosenName(txtStock)};
         Filter->SaveCondition();
         m_ok = true;

@@ -199,9 +199,13 @@ void frmRp_OrderHzb_1::cmdOK_Click()
             return;
         }
     }
-    const QString supplier = txtSupplier->text().trimmed();
-    m_criteria = {txtFromDate->date(), txtToDate->date(), supplier == orderAll ? QString() : supplier, condition,
-                  Filter->ConditionTip()};
+    QString supplier = txtSupplier->text().trimmed();
+    if (supplier == orderAll) supplier.clear();
+    if (!supplier.isEmpty() && !reportframe::knownSupplier(purModule().GetConnString(), supplier)) {
+        txtSupplier->SetFocus();
+        return;
+    }
+    m_criteria = {txtFromDate->date(), txtToDate->date(), supplier, condition, Filter->ConditionTip()};
     Filter->SaveCondition();
     m_ok = true;
     accept();

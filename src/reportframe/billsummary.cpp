@@ -68,7 +68,6 @@ const BillSummaryOptions &stockBillSummary()
                "t7.FName", "t4.FPurYear", "t4.FQuarter"}),
         QStringLiteral("报表日期："),
         true,
-        common::SizeOrder::ByNumber,
         QStringLiteral("StockReport"),
         billHzbDialog + QStringLiteral(".TranType")};
     return options;
@@ -87,7 +86,6 @@ const BillSummaryOptions &saleBillSummary()
                "coalesce(t5.FName, t6.FName)", "t7.FName", "t4.FPurYear", "t4.FQuarter", "t4.Fpp"}),
         QStringLiteral("日期："),
         false,
-        common::SizeOrder::ByName,
         QStringLiteral("SaleReport"),
         billHzbDialog + QStringLiteral(".TranType")};
     return options;
@@ -107,7 +105,6 @@ const BillSummaryOptions &purBillSummary()
                    "t4.FPurYear", "t4.FQuarter"}),
             QStringLiteral("查询日期："),
             true,
-            common::SizeOrder::ByName,
             QStringLiteral("PurReport"),
             billHzbDialog + QStringLiteral(".TranType")};
         o.supplierBox = true;
@@ -154,12 +151,13 @@ std::shared_ptr<db::Recordset> billTotal(const ReportModule &module, const BillS
     QVariantList values{!options.amountIsCost, module.GetUserID(), module.options().purPriceRight};
     values += where.values;
     // Bill prices are purchase prices for receipts: null without the right.
+    // A counter sale's row takes its share of the line's sales figure.
     cn->Execute(
         QStringLiteral(
             "insert into BillHzb select tt1.FColor, tt1.FQty, "
             "case when ?::boolean or zq_HasRight(?, ?) then tt1.FAmount end, tt1.FRetailAmount, tt2.FItemID, "
             "tt2.FRetailPrice_1 as FRetailPrice, tt2.FName, tt2.FNumber, tt2.FProductNo, tt3.FName as FSize, tt2.FSizeID "
-            "from (select t3.FItemID, t3.FColor, t3.FSizeID, sum(t3.FQty) as FQty, sum(t3.FQty * t2.FPrice) as FAmount, "
+            "from (select t3.FItemID, t3.FColor, t3.FSizeID, sum(t3.FQty) as FQty, sum(%4) as FAmount, "
             "      sum(t3.FQty * t2.FRetailPrice) as FRetailAmount "
             "      from %2 t1 join %2Entry t2 on t1.FInterID = t2.FInterID "
             "      join %2Entry_1 t3 on t2.FInterID = t3.FInterID and t2.FRowKey = t3.FRowKey "
@@ -173,7 +171,11 @@ std::shared_ptr<db::Recordset> billTotal(const ReportModule &module, const BillS
             .arg(where.sql, orders ? QStringLiteral("ICOrder") : QStringLiteral("ICStockBill"),
                  orders ? QString()
                         : QStringLiteral("left join t_Stock t5 on t1.FInStockID = t5.FItemID "
-                                         "left join t_Stock t6 on t1.FOutStockID = t6.FItemID ")),
+                                         "left join t_Stock t6 on t1.FOutStockID = t6.FItemID "),
+                 orders ? QStringLiteral("t3.FQty * t2.FPrice")
+                        : QStringLiteral("case when t1.FTranType = 99 and coalesce(t2.FQty, 0) <> 0 "
+                                         "then zq_SaleAmount(t2.FAmount, t2.FOddMentEntry) * t3.FQty / t2.FQty "
+                                         "else t3.FQty * t2.FPrice end")),
         values);
     cn->Execute(QStringLiteral("select zq_FillSizeGroup(array(select FItemID from BillHzb))"));
     return cn->OpenRecordset(QStringLiteral("select * from BillHzb order by FNumber, FColor, FSize"));
@@ -324,8 +326,14 @@ void frmRp_BillHzb_1::cmdOK_Click()
         // The one box names the store on the kind's own side.
         (k.issuing ? out : in) = storeOf(txtInStock, true);
     }
+    const QString supplier = txtSupplier ? storeOf(txtSupplier, true) : QString();
+    if (!supplier.isEmpty() && !knownSupplier(m_module.GetConnString(), supplier)) {
+        SSTab1->setCurrentIndex(0);
+        txtSupplier->setFocus();
+        return;
+    }
     m_criteria = {txtFromDate->date(), txtToDate->date(), condition, Filter1->ConditionTip(), k.kind,
-                  QString::fromUtf8(k.caption), in, out, txtSupplier ? storeOf(txtSupplier, true) : QString()};
+                  QString::fromUtf8(k.caption), in, out, supplier};
     settings::SaveSetting(m_options.kindApp, QStringLiteral("DefaultValue"), m_options.kindKey, QString::number(index));
     Filter1->SaveCondition();
     m_ok = true;
@@ -426,7 +434,8 @@ void frmRp_BillHzb::FillData()
     db::Connection cn(module().GetConnString());
     auto rs = billTotal(module(), m_options, m_criteria.FromDate, m_criteria.ToDate, m_criteria.QuerySql,
                         m_criteria.TranType, m_criteria.InStock, m_criteria.OutStock, &cn, m_criteria.Supplier);
-    const std::vector<common::SizeName> sizes = common::readSizeGroups(cn, m_options.sizeOrder);
+    // Sizes in their group's order (S M L XL), as every size matrix lays them.
+    const std::vector<common::SizeName> sizes = common::readSizeGroups(cn);
     std::vector<common::MatrixRecord> records;
     for (; !rs->Eof(); rs->MoveNext()) {
         db::Recordset &r = *rs;

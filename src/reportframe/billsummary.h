@@ -56,7 +56,6 @@ struct BillSummaryOptions {
     // The bills' amounts are at purchase prices: shown only with the
     // module's purchase-price right.
     bool amountIsCost = true;
-    common::SizeOrder sizeOrder = common::SizeOrder::ByNumber;
     // Where the last chosen kind is remembered (application, key).
     QString kindApp, kindKey;
     // A supplier box (the bill's own supplier, by name) in the dialog and

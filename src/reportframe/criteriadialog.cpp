@@ -1,6 +1,8 @@
 #include "reportframe/criteriadialog.h"
 
+#include "db/recordset.h"
 #include "ui/button.h"
+#include "ui/msgbox.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>
@@ -36,6 +38,15 @@ QDateEdit *criteriaDateBox(QWidget *parent, const char *name)
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;
+}
+
+bool knownSupplier(const QString &connString, const QString &name)
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select 1 from t_Supplier where FName = ? limit 1"), connString, {name});
+    if (!rs.Eof()) return true;
+    ui::MsgBox(QStringLiteral("“供应商”中的“%1”不存在！").arg(name), ui::mb::Information);
+    return false;
 }
 
 }  // namespace zq::reportframe

@@ -22,4 +22,9 @@ CriteriaButtons setUpCriteriaDialog(QDialog *dialog, const QString &name, const 
                                     bool buttonsBeside = false);
 QDateEdit *criteriaDateBox(QWidget *parent, const char *name);
 
+// Whether a supplier typed into a criteria box (trimmed, not empty) names
+// one; if not, says so naming the box ("供应商") and gives false, so the
+// dialog stays open rather than read the text as every supplier or none.
+bool knownSupplier(const QString &connString, const QString &name);
+
 }  // namespace zq::reportframe

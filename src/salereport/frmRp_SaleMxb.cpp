@@ -143,7 +143,11 @@ void frmRp_SaleMxb::FillData()
         db::Recordset &r = *rs;
         common::MatrixRecord m;
         const int sizeGroup = r["FSizeID"].toInt();
-        m.row = QStringList{r["FInterID"].toString(), r["FItemID"].toString(), r["FColor"].toString()}.join(QChar(1));
+        // A gift or goods for points is a row of its own, never added to
+        // what was sold of the same product and colour.
+        m.row = QStringList{r["FInterID"].toString(), r["FItemID"].toString(), r["FColor"].toString(),
+                            r["FPreSend"].toInt() != 0 ? r["FLineKey"].toString() : QString()}
+                    .join(QChar(1));
         // A product without sizes gets a row per record.
         if (sizeGroup == 0) m.row += QChar(1) + QString::number(++single);
         m.item = m.row;
@@ -165,7 +169,7 @@ void frmRp_SaleMxb::FillData()
         m.amount = m.qty * r["FPrice"].toCurrency();
         m.retailAmount = r["FRetailAmount"].toCurrency();
         const Currency odd = r["FOddMentEntry"].toCurrency();
-        m.sums = {{"FOddMentEntry", odd}, {"FSumAmount", m.amount + odd}};
+        m.sums = {{"FOddMentEntry", odd}, {"FSumAmount", r["FSaleAmount"].toCurrency()}};
         records.push_back(std::move(m));
     }
 

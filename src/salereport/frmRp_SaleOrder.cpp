@@ -82,11 +82,13 @@ void frmRp_SaleOrder_1::cmdOk_Click()
         ui::MsgBox(QStringLiteral("请选择汇总依据!"), ui::mb::Exclamation);
         return;
     }
-    // A count is a whole number of 1 or more; "12a" is no count at all.
+    // A count is a whole number of 1 or more; "12a", "nan" and "inf" are no
+    // count at all.
     QString text = txtTop->text().trimmed();
     text.remove(QLatin1Char(','));
     bool ok = false;
     const double count = text.toDouble(&ok);
+    ok = ok && std::isfinite(count);
     if (!text.isEmpty() && !ok) {
         ui::MsgBox(QStringLiteral("“显示前几位”非法的数字格式!"), ui::mb::Exclamation);
         txtTop->setFocus();

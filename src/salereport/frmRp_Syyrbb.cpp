@@ -77,9 +77,9 @@ DailySql cashierDailySql(const DailyCriteria &c, int userId)
                 " from ICStockBill h where %1 group by h.FDate, h.FBillerID), "
                 "l as (select h.FDate, h.FBillerID, "
                 " sum(case when e.FQty > 0 then e.FQty end) as FSaleQty, "
-                " sum(case when e.FQty > 0 then e.FAmount end) as FSaleAmount, "
+                " sum(case when e.FQty > 0 then zq_SaleAmount(e.FAmount, e.FOddMentEntry) end) as FSaleAmount, "
                 " sum(case when coalesce(e.FQty, 0) <= 0 then e.FQty end) as FThQty, "
-                " sum(case when coalesce(e.FQty, 0) <= 0 then e.FAmount end) as FThAmount, "
+                " sum(case when coalesce(e.FQty, 0) <= 0 then zq_SaleAmount(e.FAmount, e.FOddMentEntry) end) as FThAmount, "
                 " sum(case when coalesce(h.FVipID, 0) > 0 then coalesce(e.FRetailAmount, 0) - coalesce(e.FAmount, 0) "
                 "  end) as FVipYh "
                 " from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID where %1 "
@@ -353,7 +353,7 @@ void frmRp_Syyrbb::PrintDailySummary()
                   m.GetConnString(), {m_criteria.StockID, m_criteria.FromDate, m_criteria.ToDate, m.GetUserID()});
     db::Recordset categories;
     categories.Open(QStringLiteral("select coalesce(ic.FGroup1, '') as FGroup1, sum(e.FQty) as FQty, "
-                                   "sum(e.FAmount + coalesce(e.FOddMentEntry, 0)) as FAmount "
+                                   "sum(zq_SaleAmount(e.FAmount, e.FOddMentEntry)) as FAmount "
                                    "from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
                                    "join t_ICItem i on i.FItemID = e.FItemID "
                                    "left join zq_ItemCategory ic on ic.FItemID = i.FItemID "

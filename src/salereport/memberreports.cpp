@@ -179,6 +179,11 @@ void frmRp_VipDzd_1::cmdOK_Click()
         txtVipNo->setFocus();
         return;
     }
+    if (txtToDate->date() < txtFromDate->date()) {
+        ui::MsgBox(QStringLiteral("截止日期不能小于起始日期！"), ui::mb::Exclamation);
+        txtToDate->setFocus();
+        return;
+    }
     m_vipNo = txtVipNo->text() + txtOwner->text();
     m_ok = true;
     accept();
@@ -343,6 +348,11 @@ frmRp_VipSettleMxb_1::frmRp_VipSettleMxb_1(QWidget *parent) : QDialog(parent)
     cmdOk = b.ok;
     cmdExit = b.exit;
     connect(cmdOk, &QPushButton::clicked, this, [this] {
+        if (txtToDate->date() < txtFromDate->date()) {
+            ui::MsgBox(QStringLiteral("截止日期不能小于起始日期！"), ui::mb::Exclamation);
+            txtToDate->setFocus();
+            return;
+        }
         m_ok = true;
         accept();
     });

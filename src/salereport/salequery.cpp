@@ -56,6 +56,8 @@ const Grouping &groupingOf(const QString &caption)
 
 }  // namespace
 
+QString saleAmount() { return QStringLiteral("zq_SaleAmount(t2.FAmount, t2.FOddMentEntry)"); }
+
 QString shareOf(const QString &figure, bool shares)
 {
     if (!shares) return figure;
@@ -136,7 +138,7 @@ GroupedSql groupedSales(const QDate &from, const QDate &to, const db::Condition 
                   .arg(s1, s2, g1.id ? QString::fromLatin1(g1.id) : QStringLiteral("null::integer"),
                        g2 && g2->id ? QString::fromLatin1(g2->id) : QStringLiteral("null::integer"),
                        shareOf(QStringLiteral("t2.FQty"), shares),
-                       shareOf(QStringLiteral("(t2.FAmount + coalesce(t2.FOddMentEntry, 0))"), shares),
+                       shareOf(saleAmount(), shares),
                        shareOf(QStringLiteral("t2.FCost"), shares), src.sql, keys);
     out.values = src.values;
     return out;
@@ -163,14 +165,17 @@ std::shared_ptr<db::Recordset> bestSellers(const QDate &from, const QDate &to, c
     } else {
         raise(QStringLiteral("汇总依据不正确：") + groupBy);
     }
-    const SaleSource src = saleSource(from, to, {}, stockName, shares, false);
+    // Gifts and goods for points are given, not sold. A user bound to a
+    // store ranks his store's sales whatever store he names.
+    const bool bound = !saleModule().storeFilter(QString(), QString()).isNull();
+    const SaleSource src = saleSource(from, to, db::Condition{QStringLiteral("coalesce(t2.FPreSend, 0) = 0"), {}},
+                                      bound ? QString() : stockName, shares, false);
     QVariantList values = src.values;
     values << top;
     return cn.OpenRecordset(QStringLiteral("select (%1)::varchar as FTotal, sum(%2) as FSaleQty, sum(%3) as FSaleAmount "
                                            "%4 group by 1 order by 2 desc limit ?")
                                 .arg(shown, shareOf(QStringLiteral("t2.FQty"), shares),
-                                     shareOf(QStringLiteral("(t2.FAmount + coalesce(t2.FOddMentEntry, 0))"), shares),
-                                     src.sql),
+                                     shareOf(saleAmount(), shares), src.sql),
                             values);
 }
 
@@ -252,15 +257,17 @@ std::shared_ptr<db::Recordset> SaleReport::Rp_SaleMxb(const QDate &FromDate, con
         "create temp table if not exists tmp_SaleMxb (FInterID integer, FDate date, FBillNo varchar, FItemID integer, "
         "FName varchar, FProductNo varchar, FSizeID integer, FUnit varchar, FSize varchar, FColor varchar, "
         "FQty numeric, FPrice numeric, FAmount numeric, FMemo varchar, FSaler varchar, FRetailPrice numeric, "
-        "FRetailAmount numeric, FOddMentEntry numeric, FLineKey text)"));
+        "FRetailAmount numeric, FOddMentEntry numeric, FLineKey text, FSaleAmount numeric, FPreSend integer)"));
     cn->Execute(QStringLiteral("truncate tmp_SaleMxb"));
     cn->Execute(QStringLiteral(
                     "insert into tmp_SaleMxb select t1.FInterID, t1.FDate, t1.FBillNo, t2.FItemID, t4.FName, "
                     "t4.FProductNo, coalesce(t4.FSizeID, 0) as FSizeID, t4.FUnit, t10.FName as FSize, t3.FColor, "
                     "coalesce(t3.FQty, t2.FQty) as FQty, t2.FPrice, %1 as FAmount, t2.FMemo, t6.FName as FSaler, "
-                    "t2.FRetailPrice, %2 as FRetailAmount, %3 as FOddMentEntry, t2.ctid::text as FLineKey %4")
+                    "t2.FRetailPrice, %2 as FRetailAmount, %3 as FOddMentEntry, t2.ctid::text as FLineKey, "
+                    "%4 as FSaleAmount, case when coalesce(t2.FPreSend, 0) <> 0 then 1 else 0 end as FPreSend %5")
                     .arg(shareOf(QStringLiteral("t2.FAmount"), true), shareOf(QStringLiteral("t2.FRetailAmount"), true),
-                         shareOf(QStringLiteral("coalesce(t2.FOddMentEntry, 0)"), true), src.sql),
+                         shareOf(QStringLiteral("coalesce(t2.FOddMentEntry, 0)"), true), shareOf(saleAmount(), true),
+                         src.sql),
                 src.values);
     cn->Execute(QStringLiteral("select zq_FillSizeGroup(array(select distinct FItemID from tmp_SaleMxb))"));
     return cn->OpenRecordset(
@@ -312,11 +319,11 @@ std::shared_ptr<db::Recordset> SaleReport::Rp_SalerHzb(const QDate &FromDate, co
         }
         return sql;
     };
-    QString sql = QStringLiteral("with holder as (select %1 as k, sum(t2.FQty) as q, sum(t2.FAmount) as a "
+    QString sql = QStringLiteral("with holder as (select %1 as k, sum(t2.FQty) as q, sum(%2) as a "
                                  "from ICStockBill t1 join ICStockBillEntry t2 on t2.FInterID = t1.FInterID "
                                  "left join t_Stock t3 on t3.FItemID = t1.FOutStockID join Vip t4 on t4.FVipID = t1.FVipID "
                                  "where t1.FTranType = 99 and ")
-                      .arg(key);
+                      .arg(key, saleAmount());
     sql += range("t1");
     sql += QStringLiteral(" and t4.FOwner = ?");
     values << Saler;

@@ -26,6 +26,9 @@ struct SaleSource {
 // `category` the product's categories (ic) are joined.
 SaleSource saleSource(const QDate &from, const QDate &to, const db::Condition &condition, const QString &stockName,
                       bool shares, bool category);
+// What the line t2 brought in: zq_SaleAmount, the one sales figure of
+// every report.
+QString saleAmount();
 // A line's figure as the row's share of it, when lines are shared.
 QString shareOf(const QString &figure, bool shares);
 bool mentions(const QString &sql, const char *alias);

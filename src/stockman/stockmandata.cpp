@@ -165,6 +165,17 @@ QString productFlows(const SfcQuery &q)
              q.colourSize ? QStringLiteral("s.FSizeID") : QStringLiteral("0"), flowSource(q.colourSize));
 }
 
+// The user's condition as " and (…)". A user bound to a store reads that
+// store's rows whatever store his condition names: for him the condition's
+// store (the alias `storeAlias`) is any store, so naming another leaves his
+// figures, not an empty report.
+QString conditionClause(const db::Condition &condition, const char *storeAlias)
+{
+    if (condition.isEmpty() || queryStore(0).isNull()) return condition.andClause();
+    return QStringLiteral(" and exists (select 1 from t_Stock %1 where %2)")
+        .arg(QString::fromLatin1(storeAlias), condition.sql);
+}
+
 RecordsetPtr runSfc(const SfcQuery &q, const QDate &from, const QDate &to, int stockId,
                     const db::Condition &condition, const QString &fieldName)
 {
@@ -191,7 +202,7 @@ RecordsetPtr runSfc(const SfcQuery &q, const QDate &from, const QDate &to, int s
             .arg(q.outerColumns, q.keyNames, amount(QStringLiteral("m.b")), amount(QStringLiteral("m.i")),
                  amount(QStringLiteral("m.o")), amount(QStringLiteral("m.b + m.i - m.o")), rollupFlag, q.keys,
                  price)
-            .arg(productFlows(q), q.joins, condition.andClause(), q.groupBy, q.outerJoins, q.order);
+            .arg(productFlows(q), q.joins, conditionClause(condition, "t6"), q.groupBy, q.outerJoins, q.order);
     const QVariant store = queryStore(stockId);
     QVariantList values{from, store, from, to, store};
     values += condition.values;
@@ -315,12 +326,12 @@ RecordsetPtr runStockFx(const StockFxQuery &q, const QDate &end, const QString &
             "  select a.FStockID, %6, a.FQty as q, coalesce(%7, 0) as p"
             "  from zq_StockValueAt(?::date, ?::integer) a join t_ICItem t4 on t4.FItemID = a.FItemID"
             "  join t_Stock t5 on t5.FItemID = a.FStockID%8"
-            "  where coalesce(t4.FDel, 0) = 0%9) m"
+            "  where true%9) m"
             " group by m.FStockID, %10 having sum(m.q) <> 0) g%11"
             " order by %12")
             .arg(q.head, q.tail, q.keyNames, amount,
                  q.rollup ? QStringLiteral("grouping(%1)").arg(q.keyNames) : QStringLiteral("0"), q.keys, price,
-                 q.joins, condition.andClause())
+                 q.joins, conditionClause(condition, "t5"))
             .arg(q.groupBy, q.outerJoins, q.order);
     QVariantList values{end, queryStore(0)};
     values += condition.values;
@@ -427,7 +438,7 @@ RecordsetPtr tranTypeSummary(const QDate &FromDate, const QDate &ToDate, const d
             "where coalesce(t3.FUnSaler, 0) = 0 order by t3.FNumber%6")
             .arg(withColor ? QStringLiteral("t10.FName as FSize, ") : QString(),
                  withColor ? QStringLiteral(", m.FColor, m.FSizeID") : QString(), flowSource(withColor),
-                 Querysql.andClause(),
+                 conditionClause(Querysql, "t4"),
                  withColor ? QStringLiteral(" left join t_Size t10 on t10.FItemID = t2.FSizeID") : QString(),
                  withColor ? QStringLiteral(", t2.FColor, t10.FNumber") : QString());
     const QVariant store = queryStore(0);
@@ -493,7 +504,7 @@ RecordsetPtr sfcRetailSummary(const QDate &FromDate, const QDate &ToDate, const 
                  QString::fromUtf8(g->keys), retail)
             .arg(flowSource(g->colourSize),
                  g->product ? QStringLiteral("t5.FProductNo is not null") : QStringLiteral("true"),
-                 Querysql.andClause(), keyNames, order);
+                 conditionClause(Querysql, "t6"), keyNames, order);
     const QVariant store = queryStore(0);
     QVariantList values{FromDate, store, FromDate, ToDate, store};
     values += Querysql.values;

@@ -275,6 +275,8 @@ void PdData::genPyPkd(const QString &backName, const QDate &billDate, int biller
                       + QStringLiteral("不能生成单据！"));
         case common::BillMonth::Open: break;
         }
+        // The month held until the commit, so a close waits for these bills.
+        common::holdOpenMonth(c, billDate);
 
         // A second run while the bills of the first stand.
         auto standing = c.OpenRecordset(

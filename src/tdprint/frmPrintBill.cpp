@@ -121,6 +121,7 @@ void frmPrintBill::DoPrinting()
 {
     m_reported.clear();
     m_printed = false;
+    m_bodyLost = false;
     m_pdf.clear();
     {
         ui::WaitCursor wait;
@@ -234,7 +235,9 @@ void frmPrintBill::DoPrinting()
     if (!m_directPrint) return;
     try {
         m_pdf = print::printDocument(m_doc, windowTitle());
-        m_printed = true;
+        // What went out lacks lines (or their sizes) when the body failed to
+        // build: the caller must not take the bill as printed.
+        m_printed = !m_bodyLost;
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -250,6 +253,7 @@ void frmPrintBill::BuildBodyTable()
     } catch (const Error &e) {
         wait.restore();
         ui::showError(e);
+        m_bodyLost = true;
     }
     try {
         m_body = m_options.buildBody ? m_options.buildBody(*m_headerRs, sizes, m_template)
@@ -257,6 +261,7 @@ void frmPrintBill::BuildBodyTable()
     } catch (const Error &e) {
         wait.restore();
         ui::showError(e);
+        m_bodyLost = true;
     }
 }
 

@@ -126,6 +126,7 @@ private:
     print::PageDocument m_doc;
     bool m_firstActivation = true;
     bool m_printed = false;
+    bool m_bodyLost = false;   // the body table, or its sizes, failed to build
     QString m_pdf;
 };
 

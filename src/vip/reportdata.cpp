@@ -27,6 +27,7 @@ ListQuery purchaseDetailQuery(const QDate &from, const QDate &to, const QString 
     // A row's share of a line value: the value up to and including the row
     // less the value before it, each rounded to the ten-thousandth, so the shares add
     // up to the line; a line of no quantity gives its first row everything.
+    // A line's amount is the sales figure, so the rows add up to the bills.
     const QString share = QStringLiteral(
         "case when coalesce(x.FLineQty, 0) = 0 then case when x.FRowNo = 1 then coalesce(x.%1, 0) else 0 end "
         "else round(coalesce(x.%1, 0) * x.FUpTo / x.FLineQty, 4) - round(coalesce(x.%1, 0) * (x.FUpTo - x.FQty) / x.FLineQty, 4) end");
@@ -35,7 +36,8 @@ ListQuery purchaseDetailQuery(const QDate &from, const QDate &to, const QString 
                 "select x.FVipNo, x.FOwner, x.FDate, x.FName, x.FProductNo, x.FColor, x.FSize, x.FUnit, x.FQty, "
                 "x.FPrice, x.FZkRate, %1 as FAmount, %2 as FZkAmount, x.FRetailPrice from ("
                 "select t5.FVipNo, t5.FOwner, t1.FDate, t4.FName, t4.FProductNo, t3.FColor, t6.FName as FSize, "
-                "t4.FUnit, t3.FQty, t2.FPrice, t2.FZkRate, t2.FAmount, t2.FZkAmount, t2.FRetailPrice, "
+                "t4.FUnit, t3.FQty, t2.FPrice, t2.FZkRate, zq_SaleAmount(t2.FAmount, t2.FOddMentEntry) as FAmount, "
+                "t2.FZkAmount, t2.FRetailPrice, "
                 "t2.FQty as FLineQty, t1.FInterID, t3.ctid as FRowTid, "
                 "sum(t3.FQty) over (partition by t3.FInterID, t3.FRowKey order by t3.ctid) as FUpTo, "
                 "row_number() over (partition by t3.FInterID, t3.FRowKey order by t3.ctid) as FRowNo "

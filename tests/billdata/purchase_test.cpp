@@ -311,3 +311,47 @@ TEST_F(Purchases, ListsShowColourAndSizeRowsAndMarks)
 }
 
 }  // namespace
+
+namespace {
+
+// A value its column cannot hold is refused before anything is written,
+// naming the field (and the line), never as the server's own message.
+TEST_F(Purchases, ValuesTheColumnsCannotHoldAreRefusedNamingTheField)
+{
+    struct Case {
+        const char *name;
+        QString remark, billNo, memo, color;
+        const char *lastPrice;
+        const char *named;
+    };
+    const QString ok = QStringLiteral("红");
+    const Case cases[] = {
+        {"remark", QString(256, QChar(0x5907)), {}, {}, ok, "10.5", "“备注”太长：最多255个字，现在是256个字"},
+        {"number", {}, QString(51, QLatin1Char('9')), {}, ok, "10.5", "“单据编号”太长"},
+        {"memo", {}, {}, QString(300, QLatin1Char('m')), ok, "10.5", "第1行“备注”太长"},
+        {"past the digits", {}, {}, {}, ok, "100000000000000", "第1行“上次进价”“100000000000000”超出范围"},
+        {"colour", {}, {}, {}, QString(101, QChar(0x7EA2)), "10.5", "第1行“颜色”太长"},
+    };
+    const QVariant bills = scalar("select count(*) from ICStockBill");
+    for (const Case &c : cases) {
+        RecordsetPtr rs = lines({QStringLiteral("200 1 3 10.5 %1").arg(QLatin1String(c.lastPrice))});
+        if (!c.memo.isEmpty()) {
+            rs->MoveFirst();
+            (*rs)["FMemo"] = c.memo;
+            rs->Update();
+            rs->MoveFirst();
+        }
+        QString billNo = c.billNo, message;
+        int id = 0;
+        EXPECT_NE(zqtest::errorNumberOf([&] {
+                      pur.SaveData(112, QDate(2011, 9, 9), billNo, 1, 9, 5, c.remark, 1, 1, id, rs, Currency(3),
+                                   Currency::fromString(QStringLiteral("31.5")),
+                                   cells({QStringLiteral("200 1 0 %1 3 0").arg(c.color)}));
+                  }, &message), 0)
+            << c.name;
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.named))) << c.name << ": " << message.toStdString();
+    }
+    EXPECT_EQ(scalar("select count(*) from ICStockBill"), bills);
+}
+
+}  // namespace

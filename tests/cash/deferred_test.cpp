@@ -122,3 +122,47 @@ TEST_F(DeferredTest, AChangeSpreadsTheRestAndKeepsWhatWasCharged)
         EXPECT_EQ(w.txtName->text(), QStringLiteral("租")) << c.what;
     }
 }
+
+TEST_F(DeferredTest, ACutBackToTheMonthsChargedIsRefusedWhileAnAmountIsLeft)
+{
+    // 1200 over 12 months, 3 charged (300).
+    exec(QStringLiteral("insert into Fx_Assets (FInterID, FTranType, FDate, FNumber, FName, FDeptID, FAmount, "
+                        "FExpenseID, FPeriods, FExpense_Period, FCompletePeriod, FCompleteAmount, FUnCompletePeriod, "
+                        "FUnCompleteAmount, FAcctID) values (800, 120, '2011-11-01', 'FX1', '租', ?, 1200, 9002, 12, "
+                        "100, 3, 300, 9, 900, ?)"),
+         {dept, cash});
+    const struct {
+        const char *amount, *periods, *prompt;
+    } cases[] = {
+        {"1200", "2", "预计使用月份不能小于已摊销月份！"},
+        {"1200", "3", "预计使用月份等于已摊销月份，剩余的待摊金额无法摊销！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.periods);
+        frmAssets w(context());
+        w.setModifyInterID(800);
+        w.load();
+        w.txtAmount->setText(QString::fromUtf8(c.amount));
+        w.txtPeriods->setText(QString::fromUtf8(c.periods));
+        MsgBoxHook::clear();
+        w.SaveBill();
+        EXPECT_FALSE(w.isok());
+        EXPECT_EQ(prompts(), QStringList{QString::fromUtf8(c.prompt)});
+        EXPECT_EQ(scalar(QStringLiteral("select concat_ws('/', FPeriods, FUnCompletePeriod, trim_scale(FUnCompleteAmount)) "
+                                        "from Fx_Assets")).toString(),
+                  QStringLiteral("12/9/900"));
+    }
+    // Cut back to the months charged with nothing left: the expense is done.
+    {
+        frmAssets w(context());
+        w.setModifyInterID(800);
+        w.load();
+        w.txtAmount->setText(QStringLiteral("300"));
+        w.txtPeriods->setText(QStringLiteral("3"));
+        w.SaveBill();
+        EXPECT_TRUE(w.isok());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('/', FPeriods, FUnCompletePeriod, trim_scale(FUnCompleteAmount)) "
+                                    "from Fx_Assets")).toString(),
+              QStringLiteral("3/0/0"));
+}

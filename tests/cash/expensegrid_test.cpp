@@ -90,6 +90,9 @@ TEST_F(ExpenseGridTest, EveryLineWithAnItemGoesInOrderAndTheTotalRowTakesNoInput
     EXPECT_EQ(b.Flex->TextMatrix(3, Bill::ColNumber), QStringLiteral("02"));
     for (int c = Bill::ColNumber; c < Bill::ColCount; ++c) b.Flex->setTextMatrix(3, c, QString());
     EXPECT_EQ(lines(b.BillData()), (QStringList{QStringLiteral("9002//1234.5/%1").arg(emp), "9004/末行/0.2/0"}));
+    // The total is what is saved, the row below the gaps included.
+    typeInto(b, 1, Bill::ColAmount, QStringLiteral("1,234.5"));
+    EXPECT_EQ(b.lblSum->text(), QStringLiteral("合计金额：1,234.70"));
 
     // The total row is never a line.
     EXPECT_FALSE(b.mayEdit(b.Flex->Rows() - 1, Bill::ColNumber));

@@ -8,6 +8,7 @@
 #include "ui/toolband.h"
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QLabel>
 
@@ -195,6 +196,7 @@ TEST_F(CashTest, PublicDataKeepsTheCashKinds)
     exec(QStringLiteral("insert into Fx_Assets (FInterID, FTranType, FDate, FAmount) values (973, 120, '2011-11-05', 60)"));
     zq::billdata::PublicData data;
     data.Init(cs);
+    data.SetUserID(1);
     EXPECT_EQ(data.CheckBill(105, QStringLiteral("971,972,0"), 1), 2);
     EXPECT_EQ(data.CheckBill(105, QStringLiteral("971"), 1), 0);
     EXPECT_EQ(data.UnCheckBill(105, QStringLiteral("971"), 1), 1);
@@ -213,6 +215,39 @@ TEST_F(CashTest, PublicDataKeepsTheCashKinds)
     EXPECT_EQ(refusal, QStringLiteral("对不起，不能删除以前月份的单据！"));
     data.DelBill(971, 105, 2011, 11, false);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill where FInterID = 971")).toInt(), 0);
+}
+
+// A clerk without the rights of a cash kind changes none of its bills
+// through the bill data layer, and his list leaves out the accounts hidden
+// from him.
+TEST_F(CashTest, PublicDataChecksTheCashKindsRightsAndHiddenAccounts)
+{
+    addBill(975, 101, "2011-11-05", "5", cash, 0);
+    addBill(976, 101, "2011-11-06", "6", bank, 0);
+    zq::billdata::PublicData data;
+    data.Init(cs);
+    data.SetUserID(2);
+    const std::function<void()> actions[] = {
+        [&] { data.CheckBill(101, QStringLiteral("975"), 2); },
+        [&] { data.UnCheckBill(101, QStringLiteral("975"), 2); },
+        [&] { data.DelBill(975, 101, 2011, 11, true); },
+        [&] { data.DelBill(975, 101, 2011, 11, false); },
+        [&] { data.UnblankOut(975, 101, 2011, 11); },
+    };
+    for (const auto &action : actions) EXPECT_THROW(action(), zq::Error);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill where FInterID = 975 and coalesce(FCheckerID, 0) = 0 "
+                                    "and coalesce(FDeleted, 0) = 0")).toInt(),
+              1);
+
+    exec(QStringLiteral("update t_User set FDisViewAccountID = ?"), {QString::number(cash)});
+    auto ids = [&](int user) {
+        QStringList out;
+        for (auto rs = data.GetBillData(101, {}, user, true); !rs->Eof(); rs->MoveNext())
+            out << rs->Fields(QStringLiteral("FInterID")).Value().toString();
+        return out;
+    };
+    EXPECT_EQ(ids(2), QStringList{QStringLiteral("976")});
+    EXPECT_EQ(ids(1), (QStringList{QStringLiteral("976"), QStringLiteral("975")}));
 }
 
 // Printing and export hand the list as it shows; a moved column's place

@@ -146,6 +146,11 @@ TEST_F(ReceiptTest, ABillIsShownByIdAndLockedWhereItMayNotChange)
         EXPECT_EQ(w.readOnly(), c.readOnly) << c.what;
         EXPECT_EQ(w.loadFailed(), c.failed) << c.what;
         EXPECT_FALSE(w.cmdSave->isEnabled()) << c.what;
+        // A checked bill names its checker beside the stamp.
+        if (!c.failed && c.user == 1)
+            EXPECT_EQ(w.lblChecker->text(), QStringLiteral("审核:") + scalar(QStringLiteral("select FUserName from t_User "
+                                                                                          "where FUserID = 1")).toString())
+                << c.what;
     }
 }
 

@@ -353,7 +353,10 @@ TEST_F(ProfitStatement, SalesInForceLongStoreNamesBoundUsersAndTheCostRight)
                            QStringLiteral("★合计★|150.01|70.00|80.01|20.00|30.00|70.01")}));
     EXPECT_EQ(hidden, QList<bool>({false, false, false}));
 
-    // A clerk bound to the long-named store sees it alone, whatever he names.
+    // A clerk bound to the long-named store sees it alone, whatever he names,
+    // and not another store of the same name.
+    const int twin = addRecord(5, "t_Stock", QStringLiteral("03"), LongName);
+    sale(104, twin, "2011-09-09", "7", "1", "0");
     exec(QStringLiteral("update t_User set FStockID = ? where FUserID = 2"), {store2});
     exec(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (2, '188', '1')"));
     EXPECT_EQ(run(2, QStringLiteral("专卖店"), QStringLiteral("一店")),
@@ -473,6 +476,40 @@ TEST_F(ExpenseSummary, GroupingsSharesAndNothingWritten)
     EXPECT_EQ(run(QStringLiteral("费用分类1"), QStringLiteral("费用项目")),
               QStringList({"序号|费用分类1|电费|电费|空|空", "序号|费用分类1|金额|占比|金额|占比",
                            "1||||400.00|100.00%", "2|变动费用|75.00|100.00%||", "|合计|75.00|100.00%|400.00|100.00%"}));
+}
+
+TEST_F(ExpenseSummary, GroupsTakeWholeCodeSegmentsOnly)
+{
+    // Groups 1 and 11; 2 with the lower groups 2.1 and 2.11. Each item
+    // belongs to the group whose code is a whole segment prefix of its own.
+    const int two = scalar(QStringLiteral("select zq_NewItemID()")).toInt();
+    exec(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail, FLevel) values "
+                        "(zq_NewItemID(), 3, '1', '一', 0, 0, 0), (zq_NewItemID(), 3, '11', '十一', 0, 0, 0), "
+                        "(?, 3, '2', '二', 0, 0, 0), (zq_NewItemID(), 3, '2.1', '二点一', ?, 0, 1), "
+                        "(zq_NewItemID(), 3, '2.11', '二点十一', ?, 0, 1)"),
+         {two, two, two});
+    const struct {
+        const char *number;
+        const char *amount;
+    } items[] = {{"1.01", "10"}, {"11.01", "20"}, {"2.1.01", "30"}, {"2.11.01", "40"}};
+    int entry = 0;
+    exec(QStringLiteral("insert into CashBill (FInterID, FTranType, FDate, FMonth, FYear, FSumAmount) "
+                        "values (310, 102, '2012-05-02', '2012年05月', 2012, 100)"));
+    for (const auto &i : items) {
+        const int id = addRecord(3, "t_ExpenseItem", QString::fromLatin1(i.number), QString::fromLatin1(i.number));
+        exec(QStringLiteral("insert into CashBillEntry (FInterID, FEntryID, FItemID, FAmount) values (310, ?, ?, ?::numeric)"),
+             {entry++, id, QLatin1String(i.amount)});
+    }
+    Report report(context());
+    auto rs = report.Rp_ExpenseHzb(QDate(2012, 5, 1), QDate(2012, 5, 31), {}, QStringLiteral("费用分类1"),
+                                   QStringLiteral("费用分类2"), QString());
+    QStringList got;
+    for (; !rs->Eof(); rs->MoveNext())
+        got << QStringList{rs->Fields(QStringLiteral("FTotal1")).Value().toString(),
+                           rs->Fields(QStringLiteral("FTotal2")).Value().toString(),
+                           rs->Fields(QStringLiteral("FAmount")).toCurrency().toString()}
+                   .join(QLatin1Char('|'));
+    EXPECT_EQ(got, (QStringList{"一||10", "二|二点一|30", "二|二点十一|40", "十一||20"}));
 }
 
 TEST_F(ExpenseSummary, ASortByHeaderKeepsTheTotalRowLastAndRenumbers)

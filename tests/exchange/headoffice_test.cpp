@@ -5,6 +5,7 @@
 #include "billdata/module.h"
 #include "dbcheck.h"
 #include "exchange/billcopy.h"
+#include "exchange/headoffice.h"
 #include "exchange/mastercopy.h"
 #include "testenv.h"
 
@@ -324,8 +325,8 @@ TEST_F(HeadOffice, ADispatchTakenAgainReplacesItsCopy)
     EXPECT_EQ(column(store, "select coalesce(sum(FQty), 0) from zq_StockAt('2026-01-07', 2)"), QStringList{"6"});
 }
 
-// A product the store lacks on the last bill stops the run by its code:
-// nothing stored, nothing marked.
+// A product the store lacks on the last bill stops the run by its code and
+// the bill that holds it: nothing stored, nothing marked.
 TEST_F(HeadOffice, AnUnknownProductOnTheLastBillStoresNothing)
 {
     bill(ho, 500, 22, "D1", "2026-01-06", 5100, 5201, 5, "", 30);
@@ -333,21 +334,23 @@ TEST_F(HeadOffice, AnUnknownProductOnTheLastBillStoresNothing)
     bill(ho, 501, 22, "D2", "2026-01-07", 5199, 0, 1, "", 30);
     QString why;
     EXPECT_NE(zqtest::errorNumberOf([&] { copyBills(ho, store, dispatch()); }, &why), 0);
-    EXPECT_EQ(why, QStringLiteral("接收帐套中没有代码为“09.009”的商品！"));
+    EXPECT_EQ(why, QStringLiteral("接收帐套中没有代码为“09.009”的商品，单据“D2”未能上传/下载！"));
     EXPECT_EQ(column(store, "select count(*) from ICStockBill"), QStringList{"0"});
     EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{"0"});
 }
 
 // Bills dated before the store's open month are refused, the whole run:
-// nothing stored, nothing marked, the numbers listed.
+// nothing stored, nothing marked, the numbers listed, and those of the
+// bills held back with them.
 TEST_F(HeadOffice, BillsOfAClosedMonthAreRefused)
 {
     zqtest::exec(store, QStringLiteral("select zq_SetSetting('CurrentPeriod', '2')"));
     bill(ho, 500, 22, "D1", "2026-01-06", 5100, 5201, 5, "", 30);
     bill(ho, 501, 22, "D2", "2026-02-06", 5100, 5201, 5, "", 30);
+    bill(ho, 502, 24, "T3", "2026-02-07", 5100, 5201, 1, "", 30);
     QString why;
     EXPECT_NE(zqtest::errorNumberOf([&] { copyBills(ho, store, dispatch()); }, &why), 0);
-    EXPECT_EQ(why, QStringLiteral("以下单据的日期在已结账的月份，未能上传/下载：\nD1"));
+    EXPECT_EQ(why, QStringLiteral("以下单据的日期在已结账的月份，未能上传/下载：\nD1\n以下单据随之未能上传/下载：\nD2\nT3"));
     EXPECT_EQ(column(store, "select count(*) from ICStockBill"), QStringList{"0"});
     EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{"0"});
 }
@@ -461,6 +464,140 @@ TEST_F(Download, AFailureInTheLastStageChangesNothing)
                             "|| (select count(*) from t_ICItem_BarCode) || ':' || (select count(*) from t_Color) "
                             "from t_ICItem"),
               QStringList{"衬衫:4:1:0"});
+}
+
+// The whole download, as the exchange window runs it, failing at one of its
+// stages: the store's master tables, its bills and the head office's marks
+// stay as they were, and the next run takes each dispatch bill once (the
+// second one in a size the same run brings).
+struct FailingStage {
+    const char *name;
+    const char *caption;   // the progress caption at which it fails
+    const char *trigger;   // else a store table whose first insert fails
+};
+
+class DownloadFailure : public Download, public ::testing::WithParamInterface<FailingStage> {
+protected:
+    QString masterTables()
+    {
+        return zqtest::scalar(store, QStringLiteral(
+            "select md5(string_agg(x, '|' order by x)) from ("
+            "select 'i' || t::text x from t_ICItem t union all select 'm' || t::text from t_Item t "
+            "union all select 's' || t::text from t_Size t union all select 'b' || t::text from t_ICItem_BarCode t "
+            "union all select 'c' || t::text from t_Color t union all select 'l' || t::text from t_colorlist t "
+            "union all select 'p' || t::text from t_icitem_barcode_split t "
+            "union all select 'h' || t::text from ICStockBill t) q")).toString();
+    }
+};
+
+TEST_P(DownloadFailure, LeavesTheStoreAsItWasAndTheNextRunTakesEachBillOnce)
+{
+    const FailingStage stage = GetParam();
+    bill(ho, 501, 22, "D2", "2026-01-07", 5100, 5202, 2, "", 30);
+    zq::common::HeadOfficeLink link;
+    link.downloadOrgaNo = QStringLiteral("C30");
+    link.acceptSupplier = QStringLiteral("HQ");
+    link.acceptStock = QStringLiteral("02");
+    const zq::exchange::DownloadChoice all{true, true, 1};
+    const QString before = masterTables();
+    if (stage.trigger) {
+        zqtest::exec(store, QStringLiteral("create function zq_test_refuse() returns trigger language plpgsql as "
+                                           "$$ begin raise exception 'refused'; end $$"));
+        zqtest::exec(store, QStringLiteral("create trigger zq_test_refuse before insert on %1 "
+                                           "for each row execute function zq_test_refuse()")
+                                .arg(QString::fromLatin1(stage.trigger)));
+    }
+    const auto failAt = [&](const QString &caption) {
+        if (stage.caption && caption.startsWith(QString::fromUtf8(stage.caption))) zq::raise(QStringLiteral("refused"));
+    };
+    QString why;
+    EXPECT_NE(zqtest::errorNumberOf([&] { zq::exchange::downloadFromHeadOffice(store, ho, link, all, failAt); }, &why), 0);
+    EXPECT_TRUE(why.contains(QStringLiteral("refused"))) << why.toStdString();
+    EXPECT_EQ(masterTables(), before);
+    EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{"0"});
+
+    if (stage.trigger) zqtest::exec(store, QStringLiteral("drop function zq_test_refuse() cascade"));
+    EXPECT_EQ(zq::exchange::downloadFromHeadOffice(store, ho, link, all, {}), 2);
+    EXPECT_EQ(column(store, "select h.FBillNo || ':' || s.FNumber || ':' || d.FQty from ICStockBill h "
+                            "join ICStockBillEntry_1 d using (FInterID) join t_Size s on s.FItemID = d.FSizeID "
+                            "where h.FOriginSet is not null order by h.FBillNo"),
+              (QStringList{"D1:S:5.0000", "D2:M:2.0000"}));
+    EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{"2"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, DownloadFailure,
+    ::testing::Values(FailingStage{"Sizes", "正在下载尺码档案", nullptr}, FailingStage{"Products", "正在下载商品资料", nullptr},
+                      FailingStage{"SplitRules", "正在下载条码拆分规则", nullptr},
+                      FailingStage{"Bills", "正在下载配货单", nullptr},
+                      FailingStage{"LastBill", "正在下载进货单(Bill)--->D2", nullptr},
+                      FailingStage{"LastRows", nullptr, "ICStockBillEntry_1"}),
+    [](const ::testing::TestParamInfo<FailingStage> &info) { return std::string(info.param.name); });
+
+// A barcode whose size the store cannot map stops the download before it
+// writes anything, naming the size and the barcode.
+TEST_F(Download, ABarcodeOfASizeTheStoreCannotMapStopsTheRun)
+{
+    // XL hangs under a group the head office no longer has.
+    zqtest::exec(ho, QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values (5203, 'XL', 'XL', 5299)"));
+    zqtest::exec(ho, QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values (5100, '690009', '红', 5203)"));
+    const QString before = column(store, "select string_agg(FName, ',' order by FItemID) from t_ICItem").value(0);
+    QString why;
+    EXPECT_NE(zqtest::errorNumberOf([&] { copyHeadOfficeMaster(ho, store, choice(true)); }, &why), 0);
+    EXPECT_EQ(why, QStringLiteral("下载中止：尺码“XL”（尺码组“”）在本帐套中找不到，条码“690009”不能下载。"));
+    EXPECT_EQ(column(store, "select string_agg(FName, ',' order by FItemID) from t_ICItem").value(0), before);
+    EXPECT_EQ(column(store, "select count(*) from t_ICItem_BarCode"), QStringList{"1"});
+}
+
+// The opening stock by size goes up only when every product and size maps
+// at the head office by code; else nothing there changes and the message
+// names the size (a store-only size) or the product.
+TEST_F(HeadOffice, OpeningStockOfASizeTheHeadOfficeLacksIsRefused)
+{
+    for (const QString &cs : {ho, store})
+        zqtest::exec(cs, QStringLiteral("select zq_SetSetting('StartYear', '2026'), zq_SetSetting('StartPeriod', '1')"));
+    zqtest::exec(store, QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values (302, 'XL', 'XL', 300)"));
+    zqtest::exec(store, QStringLiteral("insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal) "
+                                       "values (2026, 1, 2, 100, 5, 10.5, 52.5)"));
+    zqtest::exec(store, QStringLiteral("insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty) "
+                                       "values (2026, 1, 2, 100, '红', 301, 3), (2026, 1, 2, 100, '红', 302, 2)"));
+    zqtest::exec(ho, QStringLiteral("insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty) values (2026, 1, 7, 5100, 1)"));
+    QString why;
+    EXPECT_NE(zqtest::errorNumberOf([&] { zq::exchange::uploadOpeningStock(store, ho, 7, 2026, 1); }, &why), 0);
+    EXPECT_EQ(why, QStringLiteral("总部帐套中没有尺码组“G1”下代码为“XL”的尺码（商品“01.001”），不能上传期初数据！"));
+    EXPECT_EQ(column(ho, "select FBegQty || ':' || (select count(*) from ICBal_Entry) from ICBal"),
+              QStringList{"1.0000:0"});
+
+    zqtest::exec(ho, QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values (5202, 'XL', 'XL', 5200)"));
+    zq::exchange::uploadOpeningStock(store, ho, 7, 2026, 1);
+    EXPECT_EQ(column(ho, "select s.FNumber || ':' || e.FBegQty from ICBal_Entry e join t_Size s on s.FItemID = e.FSizeID "
+                         "order by s.FNumber"),
+              (QStringList{"S:3.0000", "XL:2.0000"}));
+}
+
+// A sent bill whose figures a later cost run changes goes again and
+// replaces its copy at the head office: a loss bill re-costed after a
+// dispatch arrived.
+TEST_F(HeadOffice, ASentBillRecostedLaterGoesAgain)
+{
+    zqtest::exec(store, QStringLiteral("select zq_SetSetting('CostStyle', '1')"));
+    bill(store, 1, 112, "J1", "2026-01-05", 100, 301, 2);
+    bill(store, 2, 125, "L1", "2026-01-06", 100, 301, 1);
+    zqtest::exec(store, QStringLiteral("update ICStockBill set FYear = 2026, FPeriod = 1"));
+    zqtest::exec(store, QStringLiteral("update ICStockBillEntry set FPrice = 10.5, FAmount = 21 where FInterID = 1"));
+    zqtest::exec(store, QStringLiteral("select sp_CacuCost()"));
+    EXPECT_EQ(copyBills(store, ho, upload()).stored, 1);
+    EXPECT_EQ(column(ho, "select trim_scale(FSumAmount) from ICStockBill"), QStringList{"10.5"});
+
+    bill(ho, 500, 22, "D1", "2026-01-07", 5100, 5201, 3, "", 30);
+    zqtest::exec(ho, QStringLiteral("update ICStockBillEntry set FPrice = 40.6667, FAmount = 122.0001 where FInterID = 500"));
+    copyBills(ho, store, dispatch());
+    EXPECT_EQ(column(store, "select trim_scale(FSumAmount) || ':' || coalesce(FUpLoad, 0) from ICStockBill where FBillNo = 'L1'"),
+              QStringList{"28.6:0"});
+    const auto again = copyBills(store, ho, upload());
+    EXPECT_EQ(again.replaced, 1);
+    EXPECT_EQ(column(ho, "select FBillNo || ':' || trim_scale(FSumAmount) from ICStockBill where FOriginSet is not null"),
+              QStringList{"店A_L1:28.6"});
 }
 
 }  // namespace

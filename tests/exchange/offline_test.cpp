@@ -5,7 +5,13 @@
 #include "database/accountsets.h"
 #include "db/connection.h"
 #include "db/localserver.h"
+#include "billdata/PosData.h"
+#include "billdata/module.h"
+#include "common/headoffice.h"
+#include "core/currency.h"
+#include "db/recordset.h"
 #include "exchange/exchangehost.h"
+#include "exchange/headoffice.h"
 #include "exchange/frmDownLoad_SameAccount.h"
 #include "exchange/frmUpLoad_SameAccount.h"
 #include "exchange/offlinedownload.h"
@@ -19,6 +25,7 @@
 #include "secondserver.h"
 #include "testenv.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -256,25 +263,106 @@ TEST_F(OfflineDownloadTest, AClassRowNamingANonClassTableCopiesNothing)
     EXPECT_EQ(count(counter, QStringLiteral("select count(*) from t_Item where FItemClassID in (120, 121)")), 0);
 }
 
-// Tills keep selling while a download runs: a counter sale on another
-// connection commits without waiting for the download's transaction.
-TEST_F(OfflineDownloadTest, ACounterSaleDuringADownloadCommitsWithoutWaiting)
+namespace {
+
+// The counter's sale of one shirt to a member, as its till saves it.
+int memberSale(int store, int item, int member, int clerk)
+{
+    using db::DataType;
+    auto lines = std::make_shared<db::Recordset>();
+    for (const char *name : {"FItemID", "FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
+        lines->Fields().Append(QString::fromLatin1(name), DataType::Integer);
+    lines->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+    for (const char *name : {"FQty", "FPrice", "FAmount", "FZkRate", "FRetailPrice", "FRetailAmount", "FUnitCost"})
+        lines->Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, db::FieldAttribute::MayBeNull, 18, 4);
+    lines->Open();
+    lines->AddNew();
+    for (const char *name : {"FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
+        (*lines)[QString::fromLatin1(name)] = 0;
+    (*lines)["FItemID"] = item;
+    (*lines)["FColor"] = QString();
+    (*lines)["FQty"] = QVariant::fromValue(Currency(1));
+    for (const char *name : {"FPrice", "FAmount", "FRetailPrice", "FRetailAmount"})
+        (*lines)[QString::fromLatin1(name)] = QVariant::fromValue(Currency::fromString(QStringLiteral("40.5")));
+    (*lines)["FZkRate"] = QVariant::fromValue(Currency(100));
+    (*lines)["FUnitCost"] = QVariant::fromValue(Currency::fromString(QStringLiteral("10.5")));
+    lines->Update();
+    lines->MoveFirst();
+    auto gifts = std::make_shared<db::Recordset>();
+    for (const char *name : {"FItemID", "FSizeID"}) gifts->Fields().Append(QString::fromLatin1(name), DataType::Integer);
+    for (const char *name : {"FColor", "FMemo"}) gifts->Fields().Append(QString::fromLatin1(name), DataType::VarChar, 50);
+    for (const char *name : {"FQty", "FRetailPrice", "FUnitCost"})
+        gifts->Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, db::FieldAttribute::MayBeNull, 18, 4);
+    gifts->Open();
+    const Currency amount = Currency::fromString(QStringLiteral("40.5"));
+    return billdata::PosData().SaveData(store, QDate(2026, 1, 5), lines, amount, amount, {}, {}, {}, QString(), QString(), {},
+                                        member, clerk, amount, {}, {}, gifts, Currency(4), false, {}, {}, {},
+                                        QStringLiteral("一号机"), 0, QString());
+}
+
+}  // namespace
+
+// Tills keep selling while a download runs: at every stage of a second full
+// download (the member's row changed at the main set meanwhile), a member
+// sale saved as the counter's till saves it commits at once.
+TEST_F(OfflineDownloadTest, ACounterMemberSaleDuringADownloadCommitsAtOnce)
 {
     seedMain();
-    addRecord(counter, 5, QStringLiteral("t_Stock"), QStringLiteral("ST1"), QStringLiteral("一店"));
-    bool sold = false;
+    download(true);
+    exec(main, QStringLiteral("update Vip set FSumJf = 45, FEditTime = localtimestamp"));
+    const QString database = scalar(counter, QStringLiteral("select current_database()")).toString();
+    // A sale that waits fails after 3 s instead of hanging the run.
+    exec(counter, QStringLiteral("alter database \"%1\" set lock_timeout = '3s'").arg(database));
+    billdata::InitModule(counter, 2026, 1);
+    const int store = idOf(counter, 5, QStringLiteral("ST1"));
+    const int item = idOf(counter, 4, QStringLiteral("01.001"));
+    const int member = count(counter, QStringLiteral("select FVipID from Vip where FVipNo = 'V001'"));
+    const int clerk = count(counter, QStringLiteral("select FUserID from t_User where FUserName = 'clerk'"));
+    QStringList soldAt;
     download(true, [&](const DownloadStep &s) {
-        if (sold || s.stage != QLatin1String("templates")) return;
-        db::Connection till(counter);
-        till.Execute(QStringLiteral("set lock_timeout = '3s'"));
-        db::Transaction t(till);
-        const int id = zqtest::scalar(till, QStringLiteral("select zq_NewInterID(0, 1)")).toInt();
-        till.Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate) values (?, 99, 'pos-1', current_date)"), {id});
-        t.commit();
-        sold = true;
+        if (soldAt.contains(s.stage)) return;
+        QElapsedTimer waited;
+        waited.start();
+        memberSale(store, item, member, clerk);
+        EXPECT_LT(waited.elapsed(), 2000) << s.stage.toStdString();
+        soldAt << s.stage;
     });
-    EXPECT_TRUE(sold);
-    EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill where FBillNo = 'pos-1'")), 1);
+    EXPECT_EQ(soldAt, (QStringList{"classes", "colours", "barcodes", "members", "users", "settings", "rights", "templates",
+                                   "mark"}));
+    EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill h join VipJf_History j on j.FBillInterID = h.FInterID "
+                                            "where h.FTranType = 99 and h.FVipID = ?"),
+                    {member}),
+              9);
+    EXPECT_EQ(scalar(counter, QStringLiteral("select trim_scale(FSumJf)::text from Vip where FVipNo = 'V001'")).toString(),
+              QStringLiteral("45"));
+}
+
+// The main set's head-office link stays at the main set: the counter's
+// download leaves it out (a link copied there before goes), and a counter's
+// set refuses every head-office run, so its sales reach the main set alone.
+TEST_F(OfflineDownloadTest, TheCounterNeverTakesTheHeadOfficeLink)
+{
+    seedMain();
+    for (const char *key : {"Pos.Server", "DownLoadOrgaNo", "AcceptStock", "UpLoadOrgaNo"})
+        exec(main, QStringLiteral("select zq_SetSetting(?, 'C30')"), {QString::fromLatin1(key)});
+    exec(counter, QStringLiteral("select zq_SetSetting('UpLoadOrgaNo', 'C30')"));
+    download(true);
+    EXPECT_EQ(count(counter, QStringLiteral("select count(*) from t_systemprofile where lower(FKey) in "
+                                            "('pos.server', 'downloadorgano', 'acceptstock', 'uploadorgano')")),
+              0);
+    EXPECT_EQ(scalar(counter, QStringLiteral("select FValue from t_systemprofile where FKey = 'AmountBogusToVip'")).toString(),
+              QStringLiteral("500"));
+
+    const QString refused = QStringLiteral("本帐套是离线收银台的帐套，只与门店的主帐套交换数据，不能与总部交换数据！");
+    common::HeadOfficeLink link;
+    link.downloadOrgaNo = QStringLiteral("C30");
+    link.acceptSupplier = QStringLiteral("HQ");
+    link.acceptStock = QStringLiteral("ST1");
+    QString why;
+    EXPECT_NE(zqtest::errorNumberOf([&] { downloadFromHeadOffice(counter, main, link, {}, {}); }, &why), 0);
+    EXPECT_EQ(why, refused);
+    EXPECT_NE(zqtest::errorNumberOf([&] { uploadStoreBills(counter, main, QStringLiteral("A"), true, {}); }, &why), 0);
+    EXPECT_EQ(why, refused);
 }
 
 // The link: kept per user, the password never in clear, and the start

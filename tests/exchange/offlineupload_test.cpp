@@ -2,7 +2,11 @@
 // account sets of the test cluster stand for the main set and the counter,
 // with the same records under other ids.
 
+#include "billdata/PurRkd.h"
+#include "billdata/module.h"
+#include "core/decimal6.h"
 #include "db/connection.h"
+#include "db/recordset.h"
 #include "db/localserver.h"
 #include "exchange/exchangehost.h"
 #include "exchange/frmUpLoad_SameAccount.h"
@@ -303,3 +307,114 @@ TEST_F(OfflineUpload, TheWindowSendsALoneReceiptThenHasNothingToSend)
 }
 
 }  // namespace
+
+namespace {
+
+// The purchase window's grid as PurRkd::SaveData reads it: one line of
+// `qty` at `price` (six decimals) with the price in force before it, and
+// its colour and size row.
+struct PurchaseGrid {
+    db::RecordsetPtr lines, cells;
+};
+
+PurchaseGrid purchaseGrid(int product, int size, const char *qty, const char *price, const char *before)
+{
+    using db::DataType;
+    const auto money = [](db::Recordset &rs, const char *name, int scale = 4) {
+        rs.Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, db::FieldAttribute::MayBeNull, 18, scale);
+    };
+    PurchaseGrid g{std::make_shared<db::Recordset>(), std::make_shared<db::Recordset>()};
+    db::Recordset &l = *g.lines;
+    l.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+    l.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+    for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FHisPrice"}) money(l, name);
+    money(l, "FPrice", 6);
+    l.Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
+    l.Open();
+    const Currency q = Currency::fromString(QString::fromLatin1(qty));
+    const Decimal6 p = Decimal6::fromString(QString::fromLatin1(price));
+    l.AddNew();
+    l["FItemID"] = product;
+    l["FRowKey"] = QStringLiteral("0");
+    l["FQty"] = QVariant::fromValue(q);
+    l["FZkRate"] = QVariant::fromValue(Currency(100));
+    l["FPrice"] = QVariant::fromValue(p);
+    l["FAmount"] = QVariant::fromValue(q * p.toCurrency());
+    l["FRetailPrice"] = QVariant::fromValue(Currency(50));
+    l["FRetailAmount"] = QVariant::fromValue(q * Currency(50));
+    l["FHisPrice"] = QVariant::fromValue(Currency::fromString(QString::fromLatin1(before)));
+    l.Update();
+    l.MoveFirst();
+    db::Recordset &c = *g.cells;
+    c.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+    c.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+    c.Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
+    c.Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+    c.Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
+    money(c, "FQty");
+    c.Fields().Append(QStringLiteral("FDel"), DataType::Integer);
+    c.Open();
+    c.AddNew();
+    c["FItemID"] = product;
+    c["FRowKey"] = QStringLiteral("0");
+    c["FSizeID"] = size;
+    c["FColor"] = QStringLiteral("红");
+    c["FColorEntryID"] = 1;
+    c["FQty"] = QVariant::fromValue(q);
+    c["FDel"] = 0;
+    c.Update();
+    return g;
+}
+
+}  // namespace
+
+// A purchase receipt entered on the counter arrives as if saved at the main
+// set: the same lines, price adjustments of the stock held before it,
+// purchase price and supplier, as a twin main set where the purchase window
+// saved it. Its copy sent again leaves as a purchase does.
+TEST_F(OfflineUpload, AReceiptCostsAsOneSavedAtTheMainSet)
+{
+    const QString twin = zqtest::freshAccountSet();
+    archive(twin, MainIds);
+    for (const QString &cs : {main, twin}) {
+        exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '1')"));
+        exec(cs, QStringLiteral("update t_ICItem set FPurPrice = 12.5"));
+        exec(cs, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'SUP', '甲厂')"));
+    }
+    exec(counter, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (19, 'SUP', '甲厂')"));
+    const auto save = [&](const QString &cs, const char *date, const char *qty, const char *price, const char *before) {
+        billdata::InitModule(cs, 2026, 1);
+        PurchaseGrid g = purchaseGrid(MainIds.product, MainIds.size, qty, price, before);
+        QString billNo;
+        int id = 0;
+        billdata::PurRkd().SaveData(112, QDate::fromString(QString::fromLatin1(date), Qt::ISODate), billNo, MainIds.store, 9,
+                                    0, QString(), MainIds.user, 0, id, g.lines, Currency(), Currency(), g.cells);
+    };
+    // Stock held before: 3 at 10.5, in both sets.
+    for (const QString &cs : {main, twin}) save(cs, "2026-01-02", "3", "10.5", "12.5");
+    save(twin, "2026-01-05", "2", "40.6667", "10.5");
+
+    const Ids &c = CounterIds;
+    exec(counter, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FInStockID, FOrgaID, FBillerID, "
+                                 "FSumQty, FSumAmount, FDeleted) values (1, 112, 'CJ1', '2026-01-05', ?, 19, ?, 2, 81.3334, 0)"),
+         {c.store, c.user});
+    exec(counter, QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                                 "values (1, 1, ?, '0', 2, 40.6667, 81.3334)"),
+         {c.product});
+    exec(counter, QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                                 "values (1, ?, '0', '红', ?, 2)"),
+         {c.product, c.size});
+    uploadOfflineBills(counter, main);
+
+    const auto costs = [&](const QString &cs) {
+        return column(cs, QStringLiteral(
+            "select concat_ws('/', h.FOrgaID, h.FInStockID, e.FEntryID, trim_scale(e.FQty), trim_scale(e.FPrice), "
+            "trim_scale(e.FAmount), trim_scale(e.FHisPrice), trim_scale(coalesce(e.FUnitCost, 0))) "
+            "from ICStockBill h join ICStockBillEntry e using (FInterID) where h.FTranType = 112 and h.FDate = '2026-01-05' "
+            "union all select concat_ws('/', trim_scale(FPurPrice), FSupplierID) from t_ICItem order by 1"));
+    };
+    const QStringList atTwin = costs(twin);
+    EXPECT_EQ(atTwin.size(), 3) << atTwin.join(QLatin1Char(',')).toStdString();   // the line, its adjustment, the product
+    EXPECT_EQ(costs(main), atTwin);
+}
+

@@ -641,4 +641,28 @@ TEST_F(PosTest, CallPosAgainTakesTheNewCashiersRightsAndAllowance)
 
 }  // namespace
 
+// A till left open while another PC closes the month: the sale is refused,
+// the cashier is told the month was closed and the sale stays on screen.
+TEST_F(SaleScreen, ASaleIntoAMonthClosedBehindTheTillStaysOnScreen)
+{
+    setTill();
+    open();
+    ASSERT_TRUE(screen->started());
+    scan(QStringLiteral("690A1"));
+    scan(QStringLiteral("690B2"));
+    const int rows = lines()->Rows();
+    const QDate next = QDate::currentDate().addMonths(1);
+    setProfile("CurrentYear", QByteArray::number(next.year()).constData());
+    setProfile("CurrentPeriod", QByteArray::number(next.month()).constData());
+
+    zq::ui::MsgBoxHook::clear();
+    payWith("50");
+    press(Qt::Key_F2);
+    const QString said = zq::ui::MsgBoxHook::last().prompt;
+    EXPECT_TRUE(said.contains(QStringLiteral("结帐")) && said.contains(QStringLiteral("仍留在屏幕上")))
+        << said.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), 0);
+    EXPECT_EQ(lines()->Rows(), rows);
+}
+
 }  // namespace postest

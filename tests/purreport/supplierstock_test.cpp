@@ -63,6 +63,7 @@ void loadSupplierStock(zq::database::AdminSession &s)
         "(200, '01.002', '裤子', 0, 'P200', '甲', 45, '条', 9), "
         "(300, '02.001', '鞋''%_1', 60, 'P300', '乙', 90, '双', 10), "
         "(301, '02.002', '鞋xx1', 60, 'P301', '乙', 90, '双', 10), "
+        "(302, '02.003', '靴子', 0, 'P302', '乙', 120, '双', 10), "
         "(400, '03.001', '袜子', 0, 'P400', '丙', 5, '双', null)",
         "insert into t_User (FUserID, FUserName, FManager, FStockID) values (7, 'manager', 1, 0), "
         "(5, 'bound', 0, 2), (6, 'noprice', 0, 0)",
@@ -81,7 +82,12 @@ void loadSupplierStock(zq::database::AdminSession &s)
         "(7, 31, '2024-03-11', 'D07', 2, 1, null, 0), (8, 99, '2024-03-12', 'S08', null, 2, null, 0), "
         "(9, 27, '2024-03-13', 'L09', null, 1, null, 0), (10, 17, '2024-03-15', 'R10', 1, null, null, 0), "
         "(11, 112, '2024-03-16', 'J11', 1, null, 9, 1), (12, 112, '2024-03-18', 'J12', 2, null, 10, null), "
-        "(13, 112, '2024-03-20', 'J13', 1, null, 9, 0), (14, 99, '2024-03-25', 'S14', null, 1, null, 0)",
+        "(13, 112, '2024-03-20', 'J13', 1, null, 9, 0), (14, 99, '2024-03-25', 'S14', null, 1, null, 0), "
+        // The head office's bills as the exchange stores them in store 2: a
+        // purchase (12), a purchase return (14), a sale returned into the
+        // store (24).
+        "(21, 12, '2024-03-07', 'X21', 2, null, 10, 0), (22, 14, '2024-03-14', 'X22', 2, null, 10, 0), "
+        "(23, 24, '2024-03-21', 'X23', null, 2, null, 0)",
         "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FCost, "
         "FUnitCost, FSaleQty, FTjStockID) values "
         "(1, 1, 100, 'a', 10, 20, 200, null, null, null, null), (1, 2, 200, 'b', 5, 30, 150, null, null, null, null), "
@@ -92,7 +98,9 @@ void loadSupplierStock(zq::database::AdminSession &s)
         "(8, 1, 100, 'h', 2, 50, 100, 40, null, null, null), (8, 2, 300, 'i', 1, 90, 90, 50, null, null, null), "
         "(9, 1, 200, null, 3, 40, 120, null, 30, 1, null), (10, 1, 200, null, 1, 30, 30, 30, null, null, null), "
         "(11, 1, 100, 'j', 50, 20, 1000, null, null, null, null), (12, 1, 300, 'k', 2, 50, 100, null, null, null, null), "
-        "(13, 1, 400, null, 5, 5, 25, null, null, null, null), (14, 1, 200, null, 1, 45, 45, 30, null, null, null)",
+        "(13, 1, 400, null, 5, 5, 25, null, null, null, null), (14, 1, 200, null, 1, 45, 45, 30, null, null, null), "
+        "(21, 1, 302, null, 5, 60, 300, null, null, null, null), (22, 1, 302, null, 2, 60, 120, null, null, null, null), "
+        "(23, 1, 302, null, 1, 100, 100, 60, null, null, null)",
         "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
         "(1, 100, 'a', '红', 51, 4), (1, 100, 'a', '红', 52, 6), (2, 300, 'c', '黑', 61, 3), (2, 300, 'c', '黑', 62, 5), "
         "(3, 100, 'd', '红', 51, 2), (3, 100, 'd', '红', 52, 4), (4, 100, 'e', '红', 51, 2), (5, 300, 'f', '黑', 61, 4), "
@@ -264,19 +272,23 @@ TEST_F(SupplierStock, EachKindLandsInItsColumn)
         QStringList expected;   // hzbFigures
     } cases[] = {
         {"March: purchase, return, adjustment, transfer, sale, other issue, lent open part, lent return, "
-         "a NULL-FDeleted receipt; the blanked-out receipt and the socks left out",
+         "a NULL-FDeleted receipt, the exchange's purchase, return and sale returned under their local kinds; "
+         "the blanked-out receipt and the socks left out",
          Manager, Mar1, 0,
          {"01.001|10|200|6|120|2|40|30|3|60|2|100|40|3|60|12|270",
           "01.002|5|150|0|0|0|0|0|1|30|1|45|30|3|90|2|60",
-          "02.001|8|400|2|100|0|0|0|4|200|1|90|50|0|0|13|650"}},
+          "02.001|8|400|2|100|0|0|0|4|200|1|90|50|0|0|13|650",
+          "02.003|0|0|5|300|2|120|0|0|0|0|0|0|-1|-60|4|240"}},
         {"from an earlier month: February's receipts are purchases and other receipts", Manager, Feb1, 0,
          {"01.001|0|0|16|320|2|40|30|3|60|2|100|40|3|60|12|270", "01.002|0|0|5|150|0|0|0|1|30|1|45|30|3|90|2|60",
-          "02.001|0|0|2|100|0|0|0|12|600|1|90|50|0|0|13|650"}},
+          "02.001|0|0|2|100|0|0|0|12|600|1|90|50|0|0|13|650", "02.003|0|0|5|300|2|120|0|0|0|0|0|0|-1|-60|4|240"}},
         {"a bound user gets his store", Bound, Mar1, 0,
-         {"01.001|0|0|0|0|0|0|0|3|60|2|100|40|0|0|1|20", "02.001|8|400|2|100|0|0|0|4|200|1|90|50|0|0|13|650"}},
+         {"01.001|0|0|0|0|0|0|0|3|60|2|100|40|0|0|1|20", "02.001|8|400|2|100|0|0|0|4|200|1|90|50|0|0|13|650",
+          "02.003|0|0|5|300|2|120|0|0|0|0|0|0|-1|-60|4|240"}},
         {"a bound user naming a supplier: that supplier in his store", Bound, Mar1, SupA,
          {"01.001|0|0|0|0|0|0|0|3|60|2|100|40|0|0|1|20"}},
-        {"without 702 no amount", NoPrice, Mar1, SupB, {"02.001|8||2||0|||4||1|||0||13|"}},
+        {"without 702 no amount", NoPrice, Mar1, SupB,
+         {"02.001|8||2||0|||4||1|||0||13|", "02.003|0||5||2|||0||0|||-1||4|"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -349,8 +361,8 @@ TEST_F(SupplierStock, WindowsFromTheMenuFillTheirGridsAndTotals)
     jhxs->actBar_ToolClick(QStringLiteral("refresh"));
     EXPECT_EQ(gridRows(*jhxs->Flex, {"FSupName", "FBegQty", "FInQty", "FInAmount", "FTjAmount", "FQtOutAmount",
                                      "FEndQty", "FEndAmount"}),
-              (QStringList{"供应商A|15|4|80.00|30.00|150.00|14|330.00", "供应商B|8|2|100.00|0.00|0.00|13|650.00",
-                           "々合计々|23|6|180.00|30.00|150.00|27|980.00"}));
+              (QStringList{"供应商A|15|4|80.00|30.00|150.00|14|330.00", "供应商B|8|5|280.00|0.00|-60.00|17|890.00",
+                           "々合计々|23|9|360.00|30.00|90.00|31|1,220.00"}));
     jhxs->close();
     EXPECT_EQ(zq::settings::GetSetting(QStringLiteral("ZqIkpNu"), QStringLiteral("DefaultValue"),
                                        QStringLiteral("frmRp_SupJhXsHzb.ToDAte")),
@@ -440,7 +452,7 @@ TEST_F(SupplierStock, WithoutThePurchasePriceRightNoAmountIsShownPrintedOrExport
              "FQtOutAmount", "FEndAmount"}, "650"},
         {5, {"FInPrice", "FInAmount", "FOutAmount", "FOutPurAmount"}, "100"},
         {6, {"FBegAmount", "FInAmount", "FTjAmount", "FQtInAmount", "FSaleAmount", "FOutAmount", "FQtOutAmount",
-             "FEndAmount"}, "650"},
+             "FEndAmount"}, "890"},
     };
     for (const auto &w : windows) {
         for (int user : {NoPrice, Manager}) {

@@ -101,8 +101,13 @@ TEST_F(SaleReports, BestSellersRankTheTopNAndKeepTheTotalLast)
     ASSERT_EQ(styles.size(), 3);
     EXPECT_EQ(styles[0], QStringLiteral("P300|2"));
     EXPECT_EQ(sorted(styles.mid(1)), (QStringList{"P100|1", "P200|1"}));
-    EXPECT_TRUE(rows(bestSellers(March1, March31, QStringLiteral("商品代码"), 10, QStringLiteral("总店")), {"FNumber"})
-                    .isEmpty());
+    // Naming another store gives his own store's figures, not an empty list.
+    const QStringList own = rows(bestSellers(March1, March31, QStringLiteral("商品代码"), 10, QString()), {"FNumber", "FSaleQty"});
+    EXPECT_EQ(own.size(), 3);
+    EXPECT_EQ(rows(bestSellers(March1, March31, QStringLiteral("商品代码"), 10, QStringLiteral("总店")), {"FNumber", "FSaleQty"}),
+              own);
+    EXPECT_EQ(rows(bestSellers(March1, March31, QStringLiteral("货号"), 10, QStringLiteral("总店")), {"FTotal", "FSaleQty"}),
+              styles);
 }
 
 TEST_F(SaleReports, CriteriaThatFailACheckAreNeverConfirmed)
@@ -113,6 +118,9 @@ TEST_F(SaleReports, CriteriaThatFailACheckAreNeverConfirmed)
         {"a negative count", "-1", "显示记录数不能为0！"},
         {"zero", "0", "显示记录数不能为0！"},
         {"letters after the number", "12a", "“显示前几位”非法的数字格式!"},
+        {"not a number", "nan", "“显示前几位”非法的数字格式!"},
+        {"infinity", "inf", "“显示前几位”非法的数字格式!"},
+        {"minus infinity", "-inf", "“显示前几位”非法的数字格式!"},
     };
     for (const auto &c : counts) {
         SCOPED_TRACE(c.what);

@@ -15,7 +15,9 @@
 #include "ui/msgbox.h"
 
 #include <QDate>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -263,7 +265,24 @@ TEST_F(MemberWindows, StatementDialogTakesOnlyAKnownCard)
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("请选择会员！"));
     EXPECT_EQ(dialog.txtVipNo->text(), QString());
     EXPECT_EQ(dialog.txtOwner->text(), QString());
+    // A range that ends before it starts is refused, in both dialogs.
     dialog.txtVipNo->setText(QStringLiteral("M01"));
+    dialog.txtFromDate->setDate(QDate(2024, 3, 2));
+    dialog.txtToDate->setDate(QDate(2024, 3, 1));
+    dialog.cmdOK_Click();
+    EXPECT_FALSE(dialog.Isok());
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("截止日期不能小于起始日期！"));
+    zq::salereport::Internal::frmRp_VipSettleMxb_1 settle;
+    settle.txtFromDate->setDate(QDate(2024, 3, 2));
+    settle.txtToDate->setDate(QDate(2024, 3, 1));
+    settle.cmdOk->click();
+    EXPECT_FALSE(settle.Isok());
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("截止日期不能小于起始日期！"));
+    settle.txtToDate->setDate(QDate(2024, 3, 2));
+    settle.cmdOk->click();
+    EXPECT_TRUE(settle.Isok());
+
+    dialog.txtToDate->setDate(QDate(2024, 3, 2));
     dialog.cmdOK_Click();
     EXPECT_TRUE(dialog.Isok());
     EXPECT_EQ(dialog.VipNo(), QStringLiteral("M01甲"));

@@ -53,11 +53,12 @@ inline void loadSaleFixture(zq::database::AdminSession &s)
         "(8, 99, '2024-04-01', 'S8', null, 1, 0, null, '早班', 2024, '春', '4')",
         "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FRetailPrice, "
         "FRetailAmount, FOddMentEntry, FCost, FSalerID, FMemo) values "
-        // 3 shirts over red S 1 and red M 2: odd-ment -1, cost 150.
-        "(1, 1, 100, 'a', 3, 100, 300, 120, 360, -1, 150, 11, '试穿'), "
+        // 3 shirts over red S 1 and red M 2: 1 of odd-ment taken off (the
+        // counter stores it positive), cost 150.
+        "(1, 1, 100, 'a', 3, 100, 300, 120, 360, 1, 150, 11, '试穿'), "
         "(1, 2, 200, 'b', 2.5, 10, 25, 12, 30, null, 10, 12, null), "
         "(2, 1, 100, 'c', 1, 90, 90, 120, 120, 0, 50, 12, null), "
-        "(2, 2, 300, 'd', 2, 280, 560, 300, 600, -0.5, 300, 12, null), "
+        "(2, 2, 300, 'd', 2, 280, 560, 300, 600, 0.5, 300, 12, null), "
         "(3, 1, 100, 'e', -1, 100, -100, 120, -120, 0, -50, 11, '退货'), "
         "(4, 1, 100, 'f', 5, 100, 500, 120, 600, 0, 250, 11, null), "
         "(5, 1, 200, 'g', 1, 10, 10, 12, 12, null, 4, null, null), "

@@ -21,7 +21,7 @@ QStringList bareAggregate(const QString &conn, const char *expression)
         zqtest::testConnection(conn),
         QStringLiteral("select concat_ws('|', coalesce(g, ''), '', trim_scale(q)::text, trim_scale(a)::text, "
                        "trim_scale(c)::text) from (select (%1)::varchar as g, sum(t2.FQty) as q, "
-                       "sum(t2.FAmount + coalesce(t2.FOddMentEntry, 0)) as a, sum(t2.FCost) as c "
+                       "sum(t2.FAmount - coalesce(t2.FOddMentEntry, 0)) as a, sum(t2.FCost) as c "
                        "from ICStockBill t1 join ICStockBillEntry t2 on t2.FInterID = t1.FInterID "
                        "join t_ICItem t4 on t4.FItemID = t2.FItemID left join Vip t9 on t9.FVipID = t1.FVipID "
                        "where t1.FTranType = 99 and coalesce(t1.FDeleted, 0) = 0 "

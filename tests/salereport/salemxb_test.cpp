@@ -62,13 +62,13 @@ TEST_F(SaleReports, GoodsSalesDetailSpreadsEachBillsColoursOverTheirSizes)
     // line count once; a product without sizes has a row per line.
     EXPECT_EQ(matrixRows(g, lead, 6, 5, tail),
               (QStringList{
-                  "2024-03-01|S1|P100|红|1|2||||3|100.00|300.00|-1.00|299.00|360.00|试穿|小王",
+                  "2024-03-01|S1|P100|红|1|2||||3|100.00|300.00|1.00|299.00|360.00|试穿|小王",
                   "2024-03-01|S1|P200|||||||2.5|10.00|25.00||25.00|30.00||小李",
                   "2024-03-02|S2|P100|蓝|||1|||1|90.00|90.00||90.00|120.00||小李",
-                  "2024-03-02|S2|P300|黑|1||||1|2|280.00|560.00|-0.50|559.50|600.00||小李",
+                  "2024-03-02|S2|P300|黑|1||||1|2|280.00|560.00|0.50|559.50|600.00||小李",
                   "2024-03-02|S3|P100|红|-1|||||-1|100.00|-100.00||-100.00|-120.00|退货|小王",
                   "2024-03-10|S5|P200|||||||1|10.00|10.00||10.00|12.00||",
-                  "||合计|||||||8.5||885.00|-1.50|883.50|1,002.00||",
+                  "||合计|||||||8.5||885.00|1.50|883.50|1,002.00||",
               }));
 }
 
@@ -80,11 +80,14 @@ TEST_F(SaleReports, SalesBillSummaryTakesEachKindsOwnStoreSide)
         const char *stock;
         QStringList expected;   // "code|colour|size|qty|amount"
     } cases[] = {
+        // A counter sale's rows at their share of the sales figure: 560
+        // less the 0.50 taken off.
         {"counter sales by issuing store", Manager, 99, "分店",
-         {"01.02.001|蓝|L|1|90", "02.001|黑|38|1|280", "02.001|黑|42|1|280"}},
+         {"01.02.001|蓝|L|1|90", "02.001|黑|38|1|279.75", "02.001|黑|42|1|279.75"}},
         {"lent out", Manager, 27, "总店", {"01.02.001|蓝|M|2|200"}},
         {"returned: the receiving store", Manager, 17, "总店", {"01.02.001|蓝|M|1|100"}},
-        {"a bound user: his store only", Bound, 99, "", {"01.02.001|蓝|L|1|90", "02.001|黑|38|1|280", "02.001|黑|42|1|280"}},
+        {"a bound user: his store only", Bound, 99, "",
+         {"01.02.001|蓝|L|1|90", "02.001|黑|38|1|279.75", "02.001|黑|42|1|279.75"}},
         {"whatever he names", Bound, 99, "总店", {}},
     };
     for (const auto &c : cases) {

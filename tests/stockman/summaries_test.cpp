@@ -259,6 +259,34 @@ TEST_F(Summaries, ABoundUserGetsHisStoreWhateverHePasses)
     EXPECT_EQ(figures(kinds, {"FItemID"}, "FEndQty"), engine(to, "d.FItemID", own));
     auto fx = zq::stockman::Rp_StockFx().GetStockFx_WithProductNo(to, "FRetailPrice", {});
     EXPECT_EQ(figures(fx, {"FStockID", "FNumber"}, "FQty"), engine(to, "d.FStockID || '|' || i.FNumber", own));
+
+    // Another store named in his conditions: still his store's figures.
+    const QVariant other(QStringLiteral("总仓"));
+    kinds = zq::stockman::tranTypeSummary(from, to, Condition{QStringLiteral("t4.FName = ?"), {other}},
+                                          "112,114,115,125,99,31", false);
+    EXPECT_EQ(figures(kinds, {"FItemID"}, "FEndQty"), engine(to, "d.FItemID", own));
+    fx = zq::stockman::Rp_StockFx().GetStockFx_WithProductNo(to, "FRetailPrice",
+                                                             Condition{QStringLiteral("t5.FName = ?"), {other}});
+    EXPECT_EQ(figures(fx, {"FStockID", "FNumber"}, "FQty"), engine(to, "d.FStockID || '|' || i.FNumber", own));
+    rs = zq::stockman::Rp_Sfc().SfcFx_ProductNo(from, to, 1, Condition{QStringLiteral("t6.FName = ?"), {other}},
+                                                "FRetailPrice");
+    EXPECT_EQ(figures(rs, {"FItemID"}, "FEndQty"), engine(to, "d.FItemID", own));
+    // His product terms still hold.
+    fx = zq::stockman::Rp_StockFx().GetStockFx_WithProductNo(
+        to, "FRetailPrice", Condition{QStringLiteral("t5.FName = ? and t4.FNumber = ?"), {other, QStringLiteral("none")}});
+    EXPECT_TRUE(fx->Eof());
+}
+
+TEST_F(Summaries, TheStockAnalysisCountsDeletedProductsAsTheOtherSummaries)
+{
+    AdminSession s({}, dbName);
+    s.exec(QStringLiteral("update t_ICItem set FDel = 1 where FItemID = 200"));
+    const QDate end(2024, 3, 31);
+    auto fx = zq::stockman::Rp_StockFx().GetStockFx_WithProductNo(end, "FRetailPrice", {});
+    const Figures got = figures(fx, {"FStockID", "FNumber"}, "FQty");
+    s.exec(QStringLiteral("update t_ICItem set FDel = 0 where FItemID = 200"));
+    EXPECT_EQ(got, engine(end, "d.FStockID || '|' || i.FNumber"));
+    EXPECT_TRUE(got.contains(QStringLiteral("1|01.02.001")) || got.contains(QStringLiteral("2|01.02.001")));
 }
 
 TEST_F(Summaries, KindColumnsShowTheChosenKindsAndTheExchangesUnderTheirCounterparts)

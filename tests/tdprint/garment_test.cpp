@@ -328,11 +328,18 @@ TEST_F(GarmentPrint, PrintOkOnlyAfterADirectPrintWentOut)
     EXPECT_EQ(messages().last(), QStringLiteral("未指定套打格式，打印被取消！"));
     exec("update TDBill set FSelected = 1 where FTranType = 9121");
 
+    // The body's sizes failing to build: the print goes out with the
+    // message, but the bill is not taken as printed.
+    exec("alter table t_Size rename to t_size_away");
+    EXPECT_FALSE(printBill(fixtureBill(), true, true)->property("PrintOk").toBool());
+    exec("alter table t_size_away rename to t_Size");
+    EXPECT_TRUE(messages().last().contains(QStringLiteral("t_size"), Qt::CaseInsensitive)) << messages().last().toStdString();
+
     // The printer refusing the document.
     zq::print::setPdfRedirectDir(QStringLiteral("/proc/no/such/dir"));
     EXPECT_FALSE(printBill(fixtureBill(), true, true)->property("PrintOk").toBool());
     zq::print::setPdfRedirectDir(pdfDir);
-    EXPECT_EQ(pdfCount(), pdfs + 2);
+    EXPECT_EQ(pdfCount(), pdfs + 3);
 
     // A bill id that is not a whole number never reaches the query.
     for (const char *id : {"71a", "", "7.1"}) {

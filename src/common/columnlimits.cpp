@@ -1,0 +1,171 @@
+#include "common/columnlimits.h"
+
+#include "core/currency.h"
+#include "core/decimal6.h"
+#include "core/error.h"
+#include "database/schema.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+
+namespace zq::common {
+
+namespace {
+
+struct Limit {
+    int length = -1;        // characters of varchar(n) / char(n)
+    int wholeDigits = -1;   // digits before the point of numeric(p,s)
+    qint64 low = 0, high = 0;   // range of an integer column (high > low when set)
+    bool date = false;
+    bool notNull = false;
+};
+
+Limit limitOf(const QString &typeText)
+{
+    const QString type = typeText.trimmed().toLower();
+    Limit l;
+    l.notNull = type.contains(QLatin1String("not null"));
+    static const QRegularExpression text(QStringLiteral(R"(^(?:varchar|character varying|char|character)\s*\((\d+)\))"));
+    static const QRegularExpression number(QStringLiteral(R"(^(?:numeric|decimal)\s*\((\d+)\s*(?:,\s*(\d+))?\))"));
+    if (const auto m = text.match(type); m.hasMatch()) {
+        l.length = m.captured(1).toInt();
+    } else if (const auto n = number.match(type); n.hasMatch()) {
+        l.wholeDigits = n.captured(1).toInt() - (n.captured(2).isEmpty() ? 0 : n.captured(2).toInt());
+    } else if (type.startsWith(QLatin1String("smallint"))) {
+        l.low = -32768;
+        l.high = 32767;
+    } else if (type.startsWith(QLatin1String("integer")) || type.startsWith(QLatin1String("int "))
+               || type == QLatin1String("int")) {
+        l.low = -2147483648LL;
+        l.high = 2147483647LL;
+    } else if (type.startsWith(QLatin1String("date")) || type.startsWith(QLatin1String("timestamp"))) {
+        l.date = true;
+    }
+    return l;
+}
+
+// Lower-case table → lower-case column → limit, from the declarations.
+const QHash<QString, QHash<QString, Limit>> &limits()
+{
+    static const QHash<QString, QHash<QString, Limit>> all = [] {
+        QHash<QString, QHash<QString, Limit>> out;
+        for (const database::Group &g : database::accountSetGroups())
+            for (const database::Table &t : g.tables) {
+                auto &columns = out[t.name.toLower()];
+                for (const database::Column &c : t.columns) columns.insert(c.name.toLower(), limitOf(c.type));
+            }
+        return out;
+    }();
+    return all;
+}
+
+bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+// The value as plain decimal text ("" when it is not a number).
+QString decimalText(const QVariant &v)
+{
+    if (v.userType() == qMetaTypeId<Currency>()) return v.value<Currency>().toString();
+    if (v.userType() == qMetaTypeId<Decimal6>()) return v.value<Decimal6>().toString();
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+        return v.toString();
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d)) return {};
+        return QString::number(d, 'f', 6);
+    }
+    default:
+        return v.toString().trimmed();
+    }
+}
+
+// Digits before the point, without a sign or leading zeros; -1 when the
+// text is no plain decimal number.
+int wholeDigitsOf(const QString &text)
+{
+    static const QRegularExpression plain(QStringLiteral(R"(^[+-]?(\d*)(?:\.\d*)?$)"));
+    const auto m = plain.match(text);
+    if (!m.hasMatch() || text == QLatin1String(".") || text.isEmpty()) return -1;
+    QString whole = m.captured(1);
+    while (whole.startsWith(QLatin1Char('0'))) whole.remove(0, 1);
+    return int(whole.size());
+}
+
+void refuse(const QString &where, const QString &column, const QString &what)
+{
+    zq::raise(where + QStringLiteral("“%1”").arg(fieldCaption(column)) + what);
+}
+
+}  // namespace
+
+QString fieldCaption(const QString &column)
+{
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("fremark"), QStringLiteral("备注")},      {QStringLiteral("fmemo"), QStringLiteral("备注")},
+        {QStringLiteral("fbillno"), QStringLiteral("单据编号")},  {QStringLiteral("fcause"), QStringLiteral("事由")},
+        {QStringLiteral("fowner"), QStringLiteral("姓名")},       {QStringLiteral("fphone"), QStringLiteral("电话")},
+        {QStringLiteral("fdate"), QStringLiteral("日期")},        {QStringLiteral("fqty"), QStringLiteral("数量")},
+        {QStringLiteral("fprice"), QStringLiteral("单价")},       {QStringLiteral("famount"), QStringLiteral("金额")},
+        {QStringLiteral("fzkrate"), QStringLiteral("折扣")},      {QStringLiteral("fretailprice"), QStringLiteral("零售价")},
+        {QStringLiteral("fretailamount"), QStringLiteral("零售金额")},
+        {QStringLiteral("fsumqty"), QStringLiteral("合计数量")},  {QStringLiteral("fsumamount"), QStringLiteral("合计金额")},
+        {QStringLiteral("fhisprice"), QStringLiteral("上次进价")}, {QStringLiteral("fcolor"), QStringLiteral("颜色")},
+        {QStringLiteral("fitemid"), QStringLiteral("商品")},      {QStringLiteral("fclassname"), QStringLiteral("班次")},
+        {QStringLiteral("fmachine"), QStringLiteral("机器名")},   {QStringLiteral("frowkey"), QStringLiteral("行标识")},
+        {QStringLiteral("fsettleamount"), QStringLiteral("结算金额")}, {QStringLiteral("foddment"), QStringLiteral("抹零")},
+        {QStringLiteral("fexp"), QStringLiteral("摘要")},
+    };
+    return captions.value(column.toLower(), column);
+}
+
+void refuseBadValues(const QString &table, const QList<ColumnValue> &values, const QString &where)
+{
+    const auto t = limits().constFind(table.toLower());
+    if (t == limits().constEnd()) return;
+    for (const ColumnValue &cv : values) {
+        const auto c = t->constFind(cv.column.toLower());
+        if (c == t->constEnd()) continue;
+        const Limit &l = *c;
+        if (isNull(cv.value)) {
+            if (l.notNull) refuse(where, cv.column, QStringLiteral("不能为空！"));
+            continue;
+        }
+        if (l.length >= 0) {
+            const qsizetype n = cv.value.toString().toUcs4().size();
+            if (n > l.length)
+                refuse(where, cv.column, QStringLiteral("太长：最多%1个字，现在是%2个字！").arg(l.length).arg(n));
+        } else if (l.wholeDigits >= 0) {
+            const QString text = decimalText(cv.value);
+            const int digits = wholeDigitsOf(text);
+            if (digits < 0) refuse(where, cv.column, QStringLiteral("“%1”不是数字！").arg(cv.value.toString()));
+            if (digits > l.wholeDigits)
+                refuse(where, cv.column, QStringLiteral("“%1”超出范围：整数部分最多%2位！").arg(text).arg(l.wholeDigits));
+        } else if (l.high > l.low) {
+            bool ok = false;
+            const qint64 n = decimalText(cv.value).toLongLong(&ok);
+            if (!ok || n < l.low || n > l.high)
+                refuse(where, cv.column, QStringLiteral("“%1”超出范围！").arg(cv.value.toString()));
+        } else if (l.date) {
+            const QDate d = cv.value.typeId() == QMetaType::QDateTime ? cv.value.toDateTime().date() : cv.value.toDate();
+            if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+                refuse(where, cv.column, QStringLiteral("“%1”不是可能的日期！").arg(cv.value.toString()));
+        }
+    }
+}
+
+void refuseBadRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+{
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        QList<ColumnValue> values;
+        for (qsizetype c = 0; c < columns.size() && c < rows[r].size(); ++c) values.push_back({columns[c], rows[r][c]});
+        refuseBadValues(table, values, QStringLiteral("第%1行").arg(r + 1));
+    }
+}
+
+}  // namespace zq::common

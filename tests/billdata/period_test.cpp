@@ -1,0 +1,223 @@
+#include "billdata_fixture.h"
+
+#include "billdata/PosData.h"
+#include "billdata/PurRkd.h"
+#include "cash/cashheader.h"
+#include "core/error.h"
+#include "db/connection.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace billfixture;
+
+namespace {
+
+// September 2011 open with the opening closed, so the month can be closed;
+// store 1 holds 10 pieces of product 200 bought at 10.5 on credit.
+class Periods : public BillData {
+protected:
+    void SetUp() override
+    {
+        BillData::SetUp();
+        setSetting(cs, "Closed", 1);
+        setSetting(cs, "StartYear", 2011);
+        setSetting(cs, "StartPeriod", 9);
+        bill(50, 112, "2011-09-01", 1, 0, {"200 10 10.5"});
+        exec("update ICStockBill set FSettleID = 1 where FInterID = 50");
+    }
+
+    // Backends of the account set now waiting for a lock.
+    int waiting() const
+    {
+        return zqtest::scalar(cs, QStringLiteral("select count(*) from pg_stat_activity "
+                                                 "where datname = current_database() and wait_event_type = 'Lock'"))
+            .toInt();
+    }
+    // Waits (bounded) until `n` backends wait for a lock or `done` is set.
+    bool waitFor(int n, const std::atomic<bool> &done) const
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            if (done || waiting() >= n) return !done;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+};
+
+struct SavePath {
+    const char *name;
+    int counterKey;   // the ICMaxNum row its id comes from
+    std::function<void(const QString &cs, const QDate &date)> save;
+    // The figure the close carries into the next month, and what it is
+    // with the bill saved in September.
+    const char *carriedSql;
+    const char *carried;
+};
+
+void savePurchase(const QString &, const QDate &date)
+{
+    zq::billdata::PurRkd pur;
+    pur.Init(zq::billdata::GetConnString(), 2011, 9);
+    QString billNo;
+    int id = 0;
+    RecordsetPtr rs = lines({"200 1 3 40.6667"});
+    pur.SaveData(112, date, billNo, 1, 9, 5, QStringLiteral("在途"), 1, 1, id, rs, Currency(3),
+                 Currency::fromString(QStringLiteral("122.0001")), cells({}));
+}
+
+void saveSale(const QString &, const QDate &date)
+{
+    zq::billdata::PosData pos;
+    pos.Init(zq::billdata::GetConnString(), 2011, 9);
+    RecordsetPtr rs = retailLines({"200 2 80 10.5 0 0 0"});
+    pos.SaveData(1, date, rs, Currency(80), Currency(80), Currency(), Currency(), Currency(), QString(),
+                 QStringLiteral("早班"), Currency(), 0, 1, Currency(80), Currency(), Currency(), RecordsetPtr(),
+                 Currency(), false, Currency(), Currency(), Currency(), QStringLiteral("一号机"), 0, QString());
+}
+
+void saveCashReceipt(const QString &cs, const QDate &date)
+{
+    zq::cash::CashContext ctx;
+    ctx.connString = cs;
+    ctx.userId = 1;
+    ctx.manager = true;
+    zq::cash::saveCashHeader(ctx, 101, 0, date,
+                             {{QStringLiteral("FDate"), date},
+                              {QStringLiteral("FInAcctID"), 5},
+                              {QStringLiteral("FSumAmount"), cur("150")}});
+}
+
+class PeriodPaths : public Periods, public ::testing::WithParamInterface<SavePath> {};
+
+// A save in flight when the month is closed: the close waits for it and
+// carries it into the next month. A save that starts while a close runs
+// waits for it, and its date in the month just closed is refused.
+TEST_P(PeriodPaths, ACloseWaitsForSavesInFlightAndLaterSavesSeeTheNewMonth)
+{
+    const SavePath &path = GetParam();
+    exec("insert into ICMaxNum (FTranType, FMaxNum, FDescription) values (?, 1000, '') on conflict do nothing",
+         {path.counterKey});
+
+    // 1. The save holds the month and then waits for its id (another
+    // session holds the counter row); the close must wait for the save.
+    {
+        zq::db::Connection holder(cs);
+        zq::db::Transaction hold(holder);
+        holder.Execute(QStringLiteral("select 1 from ICMaxNum where FTranType = ? for update"), {path.counterKey});
+        std::atomic<bool> saved{false}, closed{false};
+        QString saveError;
+        std::thread save([&] {
+            try {
+                path.save(cs, QDate(2011, 9, 20));
+            } catch (const zq::Error &e) {
+                saveError = e.description();
+            }
+            saved = true;
+        });
+        ASSERT_TRUE(waitFor(1, saved)) << "the save did not wait for its id: " << saveError.toStdString();
+        std::thread close([&] {
+            zq::db::Connection c(cs);
+            c.Execute(QStringLiteral("select sp_ClosePeriod()"));
+            closed = true;
+        });
+        const bool closeWaited = waitFor(2, closed);
+        hold.commit();
+        save.join();
+        close.join();
+        EXPECT_TRUE(closeWaited) << "the close ran past a save in flight";
+        EXPECT_EQ(saveError, QString());
+    }
+    EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
+    EXPECT_EQ(scalar(path.carriedSql).toString(), QString::fromUtf8(path.carried));
+
+    // 2. A close in flight (not yet committed): a save dated in October waits
+    // for it and is then refused, naming the date; nothing is written.
+    const int before =
+        scalar("select count(*) from ICStockBill").toInt() + scalar("select count(*) from CashBill").toInt();
+    {
+        zq::db::Connection closer(cs);
+        zq::db::Transaction closing(closer);
+        closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
+        std::atomic<bool> saved{false};
+        QString saveError;
+        std::thread save([&] {
+            try {
+                path.save(cs, QDate(2011, 10, 31));
+            } catch (const zq::Error &e) {
+                saveError = e.description();
+            }
+            saved = true;
+        });
+        const bool saveWaited = waitFor(1, saved);
+        closing.commit();
+        save.join();
+        EXPECT_TRUE(saveWaited) << "the save did not wait for the close";
+        EXPECT_TRUE(saveError.contains(QStringLiteral("2011-10-31")) && saveError.contains(QStringLiteral("已经结帐")))
+            << saveError.toStdString();
+    }
+    EXPECT_EQ(scalar("select count(*) from ICStockBill").toInt() + scalar("select count(*) from CashBill").toInt(),
+              before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PeriodPaths,
+    ::testing::Values(
+        SavePath{"StockBill", 0, savePurchase,
+                 "select trim_scale(sum(FBegQty)) from ICBal_Entry where FYear = 2011 and FPeriod = 10 "
+                 "and FStockID = 1 and FItemID = 200",
+                 "13"},
+        SavePath{"CounterSale", 0, saveSale,
+                 "select trim_scale(sum(FBegQty)) from ICBal_Entry where FYear = 2011 and FPeriod = 10 "
+                 "and FStockID = 1 and FItemID = 200",
+                 "8"},
+        SavePath{"CashBill", 2, saveCashReceipt,
+                 "select trim_scale(sum(FBegBal)) from CashBal where FYear = 2011 and FPeriod = 10 "
+                 "and FItemClassID = 11 and FItemID = 5",
+                 "150"}),
+    [](const ::testing::TestParamInfo<SavePath> &info) { return std::string(info.param.name); });
+
+// The purchase routine, whoever calls it, refuses a date no bill can have
+// and one in a closed month, naming the date, and writes nothing.
+TEST_F(Periods, APurchaseDatedImpossiblyOrInAClosedMonthIsRefusedNamingTheDate)
+{
+    struct Case {
+        QDate date;
+        const char *named;
+    };
+    for (const Case &c : {Case{QDate(1, 1, 1), "0001-01-01"}, Case{QDate(9999, 12, 31), "9999-12-31"},
+                          Case{QDate(2011, 8, 31), "2011-08-31"}, Case{QDate(), "日期"}}) {
+        QString message;
+        EXPECT_NE(zqtest::errorNumberOf([&] { savePurchase(cs, c.date); }, &message), 0) << c.named;
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.named))) << message.toStdString();
+    }
+    EXPECT_EQ(scalar("select count(*) from ICStockBill").toInt(), 1);
+    savePurchase(cs, QDate(2011, 9, 30));
+    EXPECT_EQ(scalar("select count(*) from ICStockBill").toInt(), 2);
+}
+
+// Saving a bill of a closed month again, even with a date in the open
+// month, would take its rows out of the closed month: refused.
+TEST_F(Periods, ABillOfAClosedMonthIsNotSavedOverIntoTheOpenOne)
+{
+    bill(60, 112, "2011-08-20", 1, 0, {"200 2 40.6667"});
+    zq::billdata::PurRkd pur;
+    pur.Init(cs, 2011, 9);
+    QString billNo = QStringLiteral("B60"), message;
+    int id = 60;
+    RecordsetPtr rs = lines({"200 1 3 10.5"});
+    EXPECT_NE(zqtest::errorNumberOf([&] {
+                  pur.SaveData(112, QDate(2011, 9, 5), billNo, 1, 9, 5, {}, 1, 1, id, rs, Currency(3),
+                               Currency::fromString(QStringLiteral("31.5")), cells({}));
+              }, &message), 0);
+    EXPECT_TRUE(message.contains(QStringLiteral("以前月份"))) << message.toStdString();
+    EXPECT_EQ(scalar("select concat_ws('/', FDate, (select trim_scale(sum(FQty)) from ICStockBillEntry "
+                     "where FInterID = 60)) from ICStockBill where FInterID = 60")
+                  .toString(),
+              QStringLiteral("2011-08-20/2"));
+}
+
+}  // namespace

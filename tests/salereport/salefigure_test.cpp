@@ -1,0 +1,191 @@
+// One sales figure: a day with a spend-and-get sale, a rounded-off sale and
+// a gift, read by every report that shows what was sold. Each gives what
+// the tills took, the customers' debts after every discount; gifts are
+// given, not sold.
+
+#include "salefixture_test.h"
+
+#include "cash/cashquery.h"
+#include "db/connection.h"
+#include "salereport/frmRp_SaleMxb.h"
+#include "salereport/frmRp_Syyrbb.h"
+#include "salereport/salequery.h"
+#include "vip/reportdata.h"
+
+#include <functional>
+
+using namespace zq::salereport;
+using namespace zq::salereport::Internal;
+using namespace salefixture;
+
+namespace {
+
+class SaleFigure : public SaleReports {
+protected:
+    static void SetUpTestSuite()
+    {
+        SaleReports::SetUpTestSuite();
+        zq::database::AdminSession s({}, dbName);
+        // 3 June 2024 at 总店, as the counter saves them. S31: the member's
+        // shirt 199 and shoes 200 under "满300送30", 399 paid 369 (the 30
+        // shared over the lines by amount, stored positive), and a shirt of
+        // the same colour and size given with them. S32: 2.5 pairs of socks
+        // for 45.50, rounded off to 45. The tills took 414.
+        const char *const statements[] = {
+            "insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FDeleted, FVipID, FBillerID, "
+            "FClassName, FYear, FPeriod, FSumQty, FSumAmount, FBzkBillAmount, FSumOddMent, FSumCost, FGetCash) values "
+            "(31, 99, '2024-06-03', 'S31', 1, 0, 77, 7, '早班', 2024, 6, 3, 369, 399, 30, 270, 369), "
+            "(32, 99, '2024-06-03', 'S32', 1, 0, null, 7, '早班', 2024, 6, 2.5, 45, 45.5, 0.5, 12.5, 45)",
+            "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FRetailPrice, "
+            "FRetailAmount, FOddMentEntry, FCost, FSalerID, FPreSend, FMemo) values "
+            "(31, 0, 100, '0', 1, 199, 199, 199, 199, 14.96, 60, 11, 0, null), "
+            "(31, 1, 300, '1', 1, 200, 200, 300, 300, 15.04, 150, 11, 0, null), "
+            "(31, 2, 100, '2', 1, 0, 0, 120, 120, null, 60, 0, 1, '赠品'), "
+            "(32, 0, 200, '0', 2.5, 18.2, 45.5, 18.2, 45.5, 0.5, 12.5, 12, 0, null)",
+            "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
+            "(31, 100, '0', '红', 51, 1), (31, 300, '1', '黑', 61, 1), (31, 100, '2', '红', 51, 1)",
+        };
+        for (const char *sql : statements) s.exec(QString::fromUtf8(sql));
+    }
+
+    // The sum of a column over a recordset's rows (those `keep` accepts).
+    static Currency sum(const std::shared_ptr<zq::db::Recordset> &rs, const char *field,
+                        const std::function<bool(zq::db::Recordset &)> &keep = {})
+    {
+        Currency total;
+        for (; !rs->Eof(); rs->MoveNext())
+            if (!keep || keep(*rs)) total += (*rs)[QString::fromLatin1(field)].toCurrency();
+        return total;
+    }
+    static std::shared_ptr<zq::db::Recordset> open(const QString &sql, const QVariantList &values)
+    {
+        zq::db::Connection cn(connString);
+        return cn.OpenRecordset(sql, values);
+    }
+
+    static inline const QDate June3{2024, 6, 3};
+};
+
+}  // namespace
+
+TEST_F(SaleFigure, EverySalesReportShowsWhatTheCustomersOwe)
+{
+    const QString all = QStringLiteral("(全部)");
+    const struct {
+        const char *report;
+        std::function<Currency()> figure;
+        const char *expected;
+    } cases[] = {
+        {"category summary", [] { return sum(SaleReport().Rp_SaleHzb(June3, June3, {}, QStringLiteral("日期"), {}, {}), "FAmount"); },
+         "414"},
+        {"cross analysis",
+         [] {
+             return sum(SaleReport().Rp_Salefxb(June3, June3, {}, QStringLiteral("专卖店"), QStringLiteral("日期"), {}),
+                        "FAmount");
+         },
+         "414"},
+        {"goods sales detail",
+         [] {
+             zq::db::Connection cn(connString);
+             return sum(SaleReport().Rp_SaleMxb(June3, June3, {}, {}, &cn), "FSaleAmount");
+         },
+         "414"},
+        // By size: S32's socks carry no size rows; S31 is 369.
+        {"bill summary by size",
+         [] {
+             zq::db::Connection cn(connString);
+             return sum(SaleReport().Rp_BillTotal(June3, June3, {}, 99, {}, &cn), "FAmount");
+         },
+         "369"},
+        {"best sellers by product", [] { return sum(bestSellers(June3, June3, QStringLiteral("商品代码"), 10, {}), "FSaleAmount"); },
+         "414"},
+        {"best sellers by style", [] { return sum(bestSellers(June3, June3, QStringLiteral("货号"), 10, {}), "FSaleAmount"); },
+         "414"},
+        {"best sellers by size", [] { return sum(bestSellers(June3, June3, QStringLiteral("尺码"), 10, {}), "FSaleAmount"); },
+         "414"},
+        {"cashier daily report: sales",
+         [&] {
+             const DailySql d = cashierDailySql({June3, June3, all, 1, QStringLiteral("总店"), all}, Manager);
+             return sum(open(d.sql, d.values), "FSumSale");
+         },
+         "414"},
+        {"cashier daily report: takings",
+         [&] {
+             const DailySql d = cashierDailySql({June3, June3, all, 1, QStringLiteral("总店"), all}, Manager);
+             return sum(open(d.sql, d.values), "FSumAmount");
+         },
+         "414"},
+        {"performance: the store",
+         [&] { return sum(SaleReport().Rp_SalerHzb(June3, June3, all, QStringLiteral("张三"), QStringLiteral("日期")), "FSumAmount"); },
+         "414"},
+        {"performance: the member's holder",
+         [&] { return sum(SaleReport().Rp_SalerHzb(June3, June3, all, QStringLiteral("张三"), QStringLiteral("日期")), "FAmount"); },
+         "369"},
+        {"member statement: the lines",
+         [] {
+             return sum(open(QStringLiteral("select * from Rp_Dzd(?::date, ?::date, 77)"), {June3, June3}), "FAmount",
+                        [](zq::db::Recordset &r) { return r["FTranType"].toString() == QStringLiteral("Pos单"); });
+         },
+         "369"},
+        {"member statement: the bill",
+         [] {
+             return sum(open(QStringLiteral("select * from Rp_Dzd(?::date, ?::date, 77)"), {June3, June3}), "FAmount",
+                        [](zq::db::Recordset &r) { return r["FTranType"].toString() == QStringLiteral("Pos单(小计)"); });
+         },
+         "369"},
+        {"member purchases: the lines",
+         [] {
+             const zq::vip::ListQuery q = zq::vip::purchaseDetailQuery(June3, June3, QStringLiteral("V001"));
+             return sum(open(q.sql, q.params), "FAmount");
+         },
+         "369"},
+        {"member purchases: the summary",
+         [] {
+             const zq::vip::ListQuery q = zq::vip::purchaseSummaryQuery(June3, June3, QString(), QString());
+             return sum(open(q.sql, q.params), "FSumAmount");
+         },
+         "369"},
+        {"profit statement: income",
+         [&] {
+             zq::cash::Report r({connString, Manager});
+             return sum(r.GetSyb(June3, June3, all, QStringLiteral("日期")), "FInCome");
+         },
+         "414"},
+        {"profit statement: gross profit over the goods' cost 282.50",
+         [&] {
+             zq::cash::Report r({connString, Manager});
+             return sum(r.GetSyb(June3, June3, all, QStringLiteral("专卖店")), "FProfit");
+         },
+         "131.5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.report);
+        EXPECT_EQ(c.figure().toString(), QString::fromLatin1(c.expected));
+    }
+}
+
+TEST_F(SaleFigure, AGiftIsARowOfItsOwnAndNoSale)
+{
+    // Sold: one shirt, one pair of shoes, 2.5 pairs of socks; the shirt
+    // given away is not.
+    EXPECT_EQ(rows(bestSellers(June3, June3, QStringLiteral("商品代码"), 10, {}), {"FNumber", "FSaleQty", "FSaleAmount"}),
+              (QStringList{"011.001|2.5|45", "01.02.001|1|184.04", "02.001|1|184.96"}));
+    EXPECT_EQ(sorted(rows(bestSellers(June3, June3, QStringLiteral("颜色"), 10, {}), {"FTotal", "FSaleQty"})),
+              (QStringList{"|2.5", "红|1", "黑|1"}));
+
+    // In the goods detail the gift is a row beside the shirt sold, of the
+    // same colour and size.
+    Report report;
+    report.ShowReport(connString, Manager, QStringLiteral("m"), 7);
+    std::unique_ptr<frmRp_SaleMxb> w(qobject_cast<frmRp_SaleMxb *>(report.lastWindow()));
+    ASSERT_NE(w, nullptr);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->takeCriteria({June3, June3, {}, QString(), QString()});
+    w->FillData();
+    ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    EXPECT_EQ(gridRows(*w->Flex, {"FBillNo", "FProductNo", "FColor", "FSumQty", "FAmount", "FOddMentEntry", "FSumAmount",
+                                  "FMemo"}),
+              (QStringList{"S31|P100|红|1|199.00|14.96|184.04|", "S31|P100|红|1||||赠品",
+                           "S31|P300|黑|1|200.00|15.04|184.96|", "S32|P200||2.5|45.50|0.50|45.00|",
+                           "|合计||5.5|444.50|30.50|414.00|"}));
+}
