@@ -1,6 +1,7 @@
 #include "exchange/mastercopy.h"
 
 #include "core/error.h"
+#include "database/changemark.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "exchange/rowwriter.h"
@@ -18,7 +19,7 @@ namespace zq::exchange {
 // Named, not anonymous: the library builds as one unit with its other files.
 namespace master_copy {
 
-const QString NoMark = QStringLiteral("1900-01-01 00:00:00");
+const QString NoMark = database::noChangeMark();
 
 constexpr int ProductClass = 4;
 constexpr int StoreClass = 5;
@@ -630,11 +631,7 @@ private:
         if (scalar(m_src, QStringLiteral("select to_regclass('zq_acctsetidentity') is not null")).toBool())
             m_sourceSet = scalar(m_src, QStringLiteral("select FSetID::text from zq_AcctSetIdentity limit 1")).toString();
         if (m_sourceSet.isEmpty()) throw downloadError(QStringLiteral("主帐套没有帐套标识，不能下载。"));
-        m_newMark = scalar(m_src, QStringLiteral(
-                                      "select to_char(least(localtimestamp, coalesce((select min(xact_start)::timestamp "
-                                      "from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid() "
-                                      "and xact_start is not null), localtimestamp)), 'YYYY-MM-DD HH24:MI:SS.US')"))
-                        .toString();
+        m_newMark = scalar(m_src, database::changeMarkQuery()).toString();
         m_mark = scalar(m_tgt,
                         QStringLiteral("select to_char(FTime, 'YYYY-MM-DD HH24:MI:SS.US') from zq_DownLoadMark "
                                        "where FSourceSet = cast(? as uuid)"),
@@ -653,14 +650,7 @@ private:
 
     // Changed since the mark; a row without a change time counts as
     // changed in every stage.
-    QString changed(const QString &alias) const
-    {
-        // Change times kept to the second round to the nearest one, so a row
-        // changed in the mark's own second may stand below the mark: that
-        // second is taken again (a row twice is harmless, one missed is lost).
-        return QStringLiteral("(%1.FEditTime is null or %1.FEditTime >= date_trunc('second', cast(? as timestamp)))")
-            .arg(alias);
-    }
+    QString changed(const QString &alias) const { return database::changedSince(alias); }
 
     // Every class the counter's own list names whose table is a class
     // table on both sides (the same table for the same class): a row

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "database/accountsets.h"
+#include "database/changemark.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
@@ -20,7 +21,6 @@ namespace {
 
 const QString App = QStringLiteral("ZqSyJxc");
 const QString Section = QStringLiteral("DefaultValue");
-const QString NeverMoved = QStringLiteral("1900-01-01 00:00:00");
 
 database::ServerLogin loginOf(const Side &side)
 {
@@ -41,13 +41,22 @@ QString importDateKey(const Side &from)
            + QString::fromLatin1(QCryptographicHash::hash(source.toUtf8(), QCryptographicHash::Sha1).toHex().left(24));
 }
 
-QDateTime readImportDate(db::Connection &target, const Side &from)
+// A mark as its text gives it, to the millisecond; invalid when it is no
+// date.
+QDateTime markTime(const QString &text)
+{
+    return text.size() > 19 ? QDateTime::fromString(text.left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                            : QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The mark of the last complete run of the pair, as text: the rows changed
+// since are those of the shared "changed since" rule.
+QString readImportMark(db::Connection &target, const Side &from)
 {
     auto rs = target.OpenRecordset(QStringLiteral("select FValue from t_systemprofile where FKey = ?"), {importDateKey(from)});
-    const QString text = rs->Eof() ? NeverMoved : rs->Fields(0).toString();
-    const QDateTime at = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!at.isValid()) zq::raise(QStringLiteral("上次迁移的时间“%1”不是有效的日期！").arg(text));
-    return at;
+    const QString text = rs->Eof() ? database::noChangeMark() : rs->Fields(0).toString().trimmed();
+    if (!markTime(text).isValid()) zq::raise(QStringLiteral("上次迁移的时间“%1”不是有效的日期！").arg(text));
+    return text;
 }
 
 QString ident(const QString &name)
@@ -199,6 +208,7 @@ private:
     void copyMemberParts(const QList<int> &members, bool all);
     void copyPoints(const QList<int> &members, bool all);
     int copyBills(const BillTable &table);
+    void moveReferences(const QString &header, const QJsonArray &replaced);
     void copyTakings();
     int copyUsers();
     void raiseItemCounter();
@@ -236,7 +246,7 @@ int Mover::copyArchive(const QString &table, const QString &key, const QString &
     QVariantList params;
     QString where = QStringLiteral("true");
     if (incremental) {
-        where = QStringLiteral("coalesce(t.FEditTime, '1900-01-01'::timestamp) >= ?::timestamp");
+        where = database::changedSince(QStringLiteral("t"));
         params << m_importDate;
     }
     auto rs = m_src.OpenRecordset(QStringLiteral("select t.%1, %2, to_jsonb(t)::text from %3 t where %4 order by t.%1")
@@ -514,20 +524,37 @@ int Mover::copyBills(const BillTable &table)
             origins.append(QJsonObject{{QStringLiteral("s"), b.originSet.toString()}, {QStringLiteral("i"), b.originId.toInt()}});
     }
     QList<int> gone;
+    QJsonArray replaced;   // {o: the import side's old id, n: the new one, k: its kind}
     auto del = m_dst.OpenRecordset(QStringLiteral("delete from %1 t using jsonb_to_recordset(?::jsonb) as x(k int, n text) "
-                                                  "where t.FTranType = x.k and coalesce(t.%2, '') = x.n returning t.FInterID")
+                                                  "where t.FTranType = x.k and coalesce(t.%2, '') = x.n "
+                                                  "returning t.FInterID, x.k, x.n")
                                        .arg(table.header, table.number),
                                    {jsonText(same)});
-    for (; !del->Eof(); del->MoveNext()) gone << del->Fields(0).toInt();
+    for (; !del->Eof(); del->MoveNext()) {
+        gone << del->Fields(0).toInt();
+        replaced.append(QJsonObject{{QStringLiteral("o"), del->Fields(0).toInt()},
+                                    {QStringLiteral("n"), copied.value({del->Fields(1).toInt(), del->Fields(2).toString()})},
+                                    {QStringLiteral("k"), del->Fields(1).toInt()}});
+    }
     if (!origins.isEmpty()) {
+        QHash<QPair<QString, int>, int> byOrigin;
+        for (int i = 0; i < n; ++i)
+            if (!bills[i].originSet.isNull()) byOrigin.insert({bills[i].originSet.toString(), bills[i].originId.toInt()}, last - n + 1 + i);
         auto o = m_dst.OpenRecordset(QStringLiteral("delete from %1 t using jsonb_to_recordset(?::jsonb) as x(s text, i int) "
-                                                    "where t.FOriginSet = x.s::uuid and t.FOriginInterID = x.i returning t.FInterID")
+                                                    "where t.FOriginSet = x.s::uuid and t.FOriginInterID = x.i "
+                                                    "returning t.FInterID, x.s, x.i, t.FTranType")
                                          .arg(table.header),
                                      {jsonText(origins)});
-        for (; !o->Eof(); o->MoveNext()) gone << o->Fields(0).toInt();
+        for (; !o->Eof(); o->MoveNext()) {
+            gone << o->Fields(0).toInt();
+            replaced.append(QJsonObject{{QStringLiteral("o"), o->Fields(0).toInt()},
+                                        {QStringLiteral("n"), byOrigin.value({o->Fields(1).toString(), o->Fields(2).toInt()})},
+                                        {QStringLiteral("k"), o->Fields(3).toInt()}});
+        }
     }
     for (const QString &lines : table.lines)
         m_dst.Execute(QStringLiteral("delete from %1 where FInterID = any(?::int[])").arg(lines), {intArray(gone)});
+    moveReferences(table.header, replaced);
 
     // Headers, then lines, in blocks of bills.
     QList<RefValues> headerRefs(table.headerRefs.size());
@@ -586,6 +613,36 @@ int Mover::copyBills(const BillTable &table)
     }
     progress(n, n);
     return n;
+}
+
+// The import side's rows that this run does not copy and that name a bill
+// it replaced now name the bill that replaced it, so they keep pointing at
+// the same bill (its kind and number, or its origin).
+void Mover::moveReferences(const QString &header, const QJsonArray &replaced)
+{
+    if (replaced.isEmpty()) return;
+    struct Ref {
+        const char *table, *column, *kind;   // kind: the column naming the referenced kind, if any
+    };
+    static const Ref stockRefs[] = {
+        {"ICStockBillEntry", "FRefInterID", "FRefTranType"}, {"WLBill", "FStockBillID", nullptr},
+        {"Qt_GetMoneyBill", "FInterID", nullptr},            {"VipJf_History", "FBillInterID", nullptr},
+        {"ICPD_BackData", "FPyStockBillID", nullptr},        {"ICPD_BackData", "FPkStockBillID", nullptr},
+    };
+    static const Ref cashRefs[] = {{"CashBill", "FRefBillInterID", nullptr}, {"Fx_AssetsDept", "FExpenseBillID", nullptr}};
+    QList<Ref> refs;
+    if (header == QLatin1String("ICStockBill")) refs = QList<Ref>(std::begin(stockRefs), std::end(stockRefs));
+    if (header == QLatin1String("CashBill")) refs = QList<Ref>(std::begin(cashRefs), std::end(cashRefs));
+    const QString map = jsonText(replaced);
+    for (const Ref &r : std::as_const(refs)) {
+        const QString table = QString::fromLatin1(r.table);
+        if (relKind(m_dst, table).isEmpty()) continue;
+        const QString kind = r.kind ? QStringLiteral(" and coalesce(t.%1, 0) in (0, m.k)").arg(QLatin1String(r.kind)) : QString();
+        m_dst.Execute(QStringLiteral("update %1 t set %2 = m.n from jsonb_to_recordset(?::jsonb) as m(o int, n int, k int) "
+                                     "where t.%2 = m.o and m.n <> 0%3")
+                          .arg(table, QLatin1String(r.column), kind),
+                      {map});
+    }
 }
 
 // Counter takings in the bill range go with the cash bills, under new ids,
@@ -837,9 +894,9 @@ void saveSides(const Sides &s)
 QDateTime lastImportDate(const Side &from, const Side &to)
 {
     const auto toDb = accountDatabase(to);
-    if (!toDb) return QDateTime::fromString(NeverMoved, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!toDb) return markTime(database::noChangeMark());
     db::Connection cn(accountConnString(to, *toDb));
-    return readImportDate(cn, from);
+    return markTime(readImportMark(cn, from));
 }
 
 RunResult runDataMove(const Side &from, const Side &to, const RunOptions &options)
@@ -862,8 +919,7 @@ RunResult runDataMove(const Side &from, const Side &to, const RunOptions &option
     src.setCommandTimeout(0);
     db::Transaction snapshot(src);
     src.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
-    const QString startedAt =
-        src.OpenRecordset(QStringLiteral("select to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')"))->Fields(0).toString();
+    const QString startedAt = src.OpenRecordset(database::changeMarkQuery())->Fields(0).toString();
     // Advisory locks are per cluster and database: a lock the export side
     // holds that the import side cannot take means both are one database,
     // whatever the two sides call it.
@@ -875,8 +931,7 @@ RunResult runDataMove(const Side &from, const Side &to, const RunOptions &option
         return result;
     }
 
-    const QDateTime since = readImportDate(dst, from);
-    Mover mover(src, dst, options, since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    Mover mover(src, dst, options, readImportMark(dst, from));
     mover.run(result);
     dst.Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue, FDescription) values (?, ?, ?) "
                                "on conflict (FKey) do update set FValue = excluded.FValue, FDescription = excluded.FDescription, "
@@ -884,7 +939,7 @@ RunResult runDataMove(const Side &from, const Side &to, const RunOptions &option
                 {importDateKey(from), startedAt, QStringLiteral("数据迁移自 %1 %2").arg(from.server, from.account).left(255)});
     work.commit();
     snapshot.commit();
-    result.importDate = QDateTime::fromString(startedAt, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    result.importDate = markTime(startedAt);
     return result;
 }
 
