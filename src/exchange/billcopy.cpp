@@ -421,6 +421,9 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
                 if (!receiverId.contains(b->id)) receiverId.insert(b->id, ++next);
         }
 
+        // The line figures in one pass once the rows are written, not one a
+        // statement (see zq_DeferLineFigures).
+        rc.Execute(QStringLiteral("select zq_DeferLineFigures()"));
         QStringList headerColumns{QStringLiteral("FInterID"), QStringLiteral("FTranType"), QStringLiteral("FBillNo"),
                                   QStringLiteral("FYear"), QStringLiteral("FPeriod"), QStringLiteral("FOriginSet"),
                                   QStringLiteral("FOriginInterID")};
@@ -470,6 +473,7 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
         headers.flush();
         lineWriter.flush();
         detailWriter.flush();
+        rc.Execute(QStringLiteral("select zq_LineFiguresNow()"));
 
         if (o.afterStore)
             for (const int id : std::as_const(storedIds)) o.afterStore(rc, id);
