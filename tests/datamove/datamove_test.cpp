@@ -168,6 +168,65 @@ TEST_F(DataMoveTest, ASaveOpenDuringARunComesWithTheNext)
     EXPECT_EQ(scalar(dst, name).toString(), QStringLiteral("衬衫改"));
 }
 
+// A store moved into a set without opening data takes its opening and the
+// state of its initialisation along, so its stock there is the source's; a
+// set with an opening of its own stops the run, saying why, before
+// anything is written.
+TEST_F(DataMoveTest, TheOpeningComesAlongOrStopsTheRun)
+{
+    seedProducts();
+    exec(src, QStringLiteral(
+        "insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (1, 5, '01', '一店'), (2, 5, '02', '二店');"
+        "insert into t_Stock (FItemID, FNumber, FName) values (1, '01', '一店'), (2, '02', '二店');"
+        "insert into ICInitData (FStockID, FEntryID, FItemID, FQty, FPrice, FAmount) values "
+        "(1, 1, 1001, 27, 10.5, 283.5), (2, 1, 1002, 3, 40.6667, 122);"
+        "insert into ICInitData_Entry (FStockID, FItemID, FColor, FSizeID, FQty) values "
+        "(1, 1001, '红', 0, 20), (1, 1001, '蓝', 0, 7), (2, 1002, '', 0, 3);"
+        "insert into WLInitData (FItemClassID, FOrgaID, FAmount) values (2, 500, 70);"
+        "insert into CashInitData (FItemClassID, FItemID, FAmount) values (11, 7, 50);"
+        "select zq_CloseInit();"
+        "insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FInStockID, FOutStockID, FDeleted) values "
+        "(10, 112, 'B200', current_date, 1, null, 0), (11, 99, 'X001', current_date, null, 2, 0);"
+        "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) values "
+        "(10, 1, 1001, 'a', 11, 10.5, 115.5), (11, 1, 1002, 'b', 1, 40.6667, 40.67);"
+        "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
+        "(10, 1001, 'a', '红', 0, 11), (11, 1002, 'b', '', 0, 1)"));
+    const QString stock = QStringLiteral("select concat_ws('/', FStockID, FItemID, FColor, FSizeID, trim_scale(FQty)) "
+                                         "from zq_StockAt(current_date) where FQty <> 0 order by 1");
+    const QString state = QStringLiteral("select concat_ws('/', zq_SettingInt('Closed'), zq_SettingInt('StartYear'), "
+                                         "zq_SettingInt('StartPeriod'), (select trim_scale(sum(FBegBal)) from WLBal), "
+                                         "(select trim_scale(sum(FBegBal)) from CashBal))");
+    ASSERT_EQ(rows(src, stock), (QStringList{QStringLiteral("1/1001/红/0/31"), QStringLiteral("1/1001/蓝/0/7"),
+                                             QStringLiteral("2/1002//0/2")}));
+    RunOptions o;
+    o.full = true;
+    std::optional<int> bar;
+    QString lastStatus;
+    o.progress = [&](int value, int max) { bar = max > 0 ? value * 100 / max : 0; };
+    o.status = [&](const QString &text) { lastStatus = text; };
+    ASSERT_FALSE(runDataMove(from, to, o).refused);
+    EXPECT_EQ(rows(dst, stock), rows(src, stock));
+    EXPECT_EQ(rows(dst, state), rows(src, state));
+    EXPECT_EQ(bar, 100);
+    EXPECT_EQ(lastStatus, QStringLiteral("迁移数据完成！"));
+    // Again: the opening there is the one it brought; the run goes on.
+    ASSERT_FALSE(move(false).refused);
+    EXPECT_EQ(rows(dst, stock), rows(src, stock));
+
+    QString ownDb;
+    const QString own = zqtest::freshAccountSet(&ownDb);
+    const Side ownSide{localServer(), QString(), QString(), to.account + QStringLiteral("丙")};
+    list(ownSide.account, ownDb);
+    exec(own, QStringLiteral("insert into ICInitData (FStockID, FEntryID, FItemID, FQty, FPrice, FAmount) "
+                             "values (1, 1, 1001, 5, 10.5, 52.5)"));
+    const RunResult r = move(true, {}, {}, &ownSide);
+    ASSERT_TRUE(r.refused);
+    EXPECT_EQ(r.refused->side, 1);
+    EXPECT_TRUE(r.refused->message.contains(QStringLiteral("期初库存"))) << r.refused->message.toStdString();
+    EXPECT_EQ(scalar(own, QStringLiteral("select count(*) from t_ICItem")).toInt(), 0);
+    EXPECT_EQ(scalar(own, QStringLiteral("select trim_scale(sum(FQty))::text from ICInitData")).toString(), QStringLiteral("5"));
+}
+
 // One account set under two names is refused before anything is written,
 // as are names the server does not list; each refusal names its side.
 TEST_F(DataMoveTest, RefusesItselfAndUnknownNames)

@@ -118,6 +118,9 @@ public:
     }
 
     void run(RunResult &r);
+    // Why the import side cannot take the export side's opening data, or
+    // nothing when it can; asked before anything is written.
+    std::optional<QString> openingRefusal();
 
 private:
     void status(const QString &text)
@@ -208,6 +211,7 @@ private:
     void copyMemberParts(const QList<int> &members, bool all);
     void copyPoints(const QList<int> &members, bool all);
     int copyBills(const BillTable &table);
+    void copyOpening();
     void moveReferences(const QString &header, const QJsonArray &replaced);
     void copyTakings();
     int copyUsers();
@@ -228,9 +232,19 @@ private:
         return QStringLiteral("%1.FDate::date between ? and ?").arg(alias);
     }
 
+    // What one side holds of opening data: a fingerprint of the typed
+    // opening tables and the start month, and what it has, for a message.
+    struct Opening {
+        bool any = false;
+        QString fingerprint;
+        QStringList has;
+    };
+    Opening openingOf(db::Connection &cn);
+
     db::Connection &m_src;
     db::Connection &m_dst;
     const RunOptions &m_o;
+    bool m_bringOpening = false;
     QString m_importDate;
     // The bills this run wrote, by table and then kind and number.
     QHash<QString, QHash<BillKey, int>> m_copied;
@@ -615,6 +629,86 @@ int Mover::copyBills(const BillTable &table)
     return n;
 }
 
+// The opening data: typed before the first month (stock with its colours
+// and sizes, partners, cash), and the balances the close of the
+// initialisation and the month closes wrote from them; the months' costs;
+// and the state of the initialisation and of the open month. Ids travel as
+// they are with the archives, so the rows need no mapping.
+const char *const OpeningTables[] = {"ICInitData", "ICInitData_Entry", "WLInitData", "CashInitData"};
+const char *const BalanceTables[] = {"ICBal", "ICBal_Entry", "WLBal", "CashBal", "t_icitem_cost"};
+const char *const OpeningCaptions[] = {"期初库存", "期初库存尺码", "往来期初", "现金期初"};
+const char *const BalanceCaptions[] = {"库存期初余额", "库存期初余额", "往来期初余额", "现金期初余额", nullptr};
+const char *const OpeningSettings[] = {"StartYear", "StartPeriod", "CurrentYear", "CurrentPeriod", "Closed", "UpLoadInitDataOk"};
+
+Mover::Opening Mover::openingOf(db::Connection &cn)
+{
+    Opening o;
+    QStringList parts;
+    for (size_t i = 0; i < std::size(OpeningTables); ++i) {
+        auto rs = cn.OpenRecordset(QStringLiteral("select count(*), coalesce(md5(string_agg(x.r, '|' order by x.r)), '') "
+                                                  "from (select to_jsonb(t)::text as r from %1 t) x")
+                                       .arg(QLatin1String(OpeningTables[i])));
+        if (rs->Fields(0).toLongLong() > 0) o.has << QString::fromUtf8(OpeningCaptions[i]);
+        parts << rs->Fields(1).toString();
+    }
+    for (size_t i = 0; i < std::size(BalanceTables); ++i) {
+        if (!BalanceCaptions[i]) continue;
+        if (cn.OpenRecordset(QStringLiteral("select exists (select 1 from %1)").arg(QLatin1String(BalanceTables[i])))
+                ->Fields(0)
+                .toBool()
+            && !o.has.contains(QString::fromUtf8(BalanceCaptions[i])))
+            o.has << QString::fromUtf8(BalanceCaptions[i]);
+    }
+    auto st = cn.OpenRecordset(QStringLiteral("select coalesce(zq_SettingInt('Closed'), 0), concat_ws('/', "
+                                              "zq_SettingInt('StartYear'), zq_SettingInt('StartPeriod'))"));
+    if (st->Fields(0).toInt() == 1) o.has << QStringLiteral("初始化已关闭");
+    parts << st->Fields(0).toString() << st->Fields(1).toString();
+    o.any = !o.has.isEmpty();
+    o.fingerprint = parts.join(QLatin1Char('/'));
+    return o;
+}
+
+std::optional<QString> Mover::openingRefusal()
+{
+    const Opening from = openingOf(m_src);
+    if (!from.any) return std::nullopt;
+    const Opening to = openingOf(m_dst);
+    // Opening data an earlier run brought from the same opening is taken
+    // again with the months closed since; any other is the import side's
+    // own, and two openings of one store cannot both stand.
+    if (to.any && to.fingerprint != from.fingerprint)
+        return QStringLiteral("引入帐套已有自己的期初数据（%1），与引出帐套的不同，不能迁入引出帐套的期初数据和库存，迁移未进行！")
+            .arg(to.has.join(QStringLiteral("、")));
+    m_bringOpening = true;
+    return std::nullopt;
+}
+
+void Mover::copyOpening()
+{
+    if (!m_bringOpening) return;
+    status(QStringLiteral("正在导入期初数据..."));
+    QStringList tables;
+    for (const char *t : OpeningTables) tables << QString::fromLatin1(t);
+    for (const char *t : BalanceTables) tables << QString::fromLatin1(t);
+    progress(0, int(tables.size()));
+    for (int i = 0; i < tables.size(); ++i) {
+        const QStringList columns = commonColumns(tables[i], false);
+        QStringList rows;
+        auto rs = m_src.OpenRecordset(QStringLiteral("select to_jsonb(t)::text from %1 t").arg(tables[i]));
+        for (; !rs->Eof(); rs->MoveNext()) rows << rs->Fields(0).toString();
+        m_dst.Execute(QStringLiteral("delete from %1").arg(tables[i]));
+        insertRows(tables[i], columns, rows);
+        progress(i + 1, int(tables.size()));
+    }
+    for (const char *key : OpeningSettings) {
+        auto rs = m_src.OpenRecordset(QStringLiteral("select FValue from t_systemprofile where lower(FKey) = lower(?) "
+                                                     "order by FKey limit 1"),
+                                      {QString::fromLatin1(key)});
+        if (!rs->Eof())
+            m_dst.Execute(QStringLiteral("select zq_SetSetting(?, ?)"), {QString::fromLatin1(key), rs->Fields(0).Value()});
+    }
+}
+
 // The import side's rows that this run does not copy and that name a bill
 // it replaced now name the bill that replaced it, so they keep pointing at
 // the same bill (its kind and number, or its origin).
@@ -776,7 +870,12 @@ void Mover::run(RunResult &r)
     copyWhole(QStringLiteral("t_Color"), QStringLiteral("正在导入 颜色档案……"));
     raiseItemCounter();
 
-    // 4. Stock bills; references to other bills by kind and number.
+    // 4. Stock bills; references to other bills by kind and number. The
+    // lines' figures are summed in one pass after the bills, not one a
+    // statement (see zq_DeferLineFigures).
+    const bool deferFigures =
+        m_dst.OpenRecordset(QStringLiteral("select to_regprocedure('zq_deferlinefigures()') is not null"))->Fields(0).toBool();
+    if (deferFigures) m_dst.Execute(QStringLiteral("select zq_DeferLineFigures()"));
     const RefColumn lineRef{QStringLiteral("frefinterid"),
                             {QStringLiteral("ICStockBill"), QStringLiteral("ICOrder")},
                             QStringLiteral("freftrantype"),
@@ -790,6 +889,10 @@ void Mover::run(RunResult &r)
                     true,
                     QStringLiteral("正在导入单据-->>")};
     r.stockBills = copyBills(stock);
+    if (deferFigures) {
+        status(QStringLiteral("正在统计单据明细……"));
+        m_dst.Execute(QStringLiteral("select zq_LineFiguresNow()"));
+    }
     copyPoints(m_members, m_o.full);
 
     // 5. Receipts and payments, cash bills with their lines, takings.
@@ -827,8 +930,10 @@ void Mover::run(RunResult &r)
     copyBills(assets);
     copyTakings();
 
-    // 6. Users and rights.
+    // 6. Users and rights; the opening data and the state of the
+    // initialisation when the import side takes them.
     r.users = copyUsers();
+    copyOpening();
 }
 
 }  // namespace
@@ -932,6 +1037,10 @@ RunResult runDataMove(const Side &from, const Side &to, const RunOptions &option
     }
 
     Mover mover(src, dst, options, readImportMark(dst, from));
+    if (auto why = mover.openingRefusal()) {
+        result.refused = Refusal{1, *why};
+        return result;
+    }
     mover.run(result);
     dst.Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue, FDescription) values (?, ?, ?) "
                                "on conflict (FKey) do update set FValue = excluded.FValue, FDescription = excluded.FDescription, "
@@ -940,6 +1049,8 @@ RunResult runDataMove(const Side &from, const Side &to, const RunOptions &option
     work.commit();
     snapshot.commit();
     result.importDate = markTime(startedAt);
+    if (options.status) options.status(QStringLiteral("迁移数据完成！"));
+    if (options.progress) options.progress(1, 1);
     return result;
 }
 
