@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "database/accountsets.h"
 #include "database/changemark.h"
+#include "database/rowwriter.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
@@ -72,22 +73,6 @@ QString intArray(const QList<int> &ids)
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-QString jsonText(const QJsonArray &a)
-{
-    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
-}
-
-// A row's JSON text (as to_jsonb gives it) with some keys set anew: jsonb
-// keeps the last of two equal keys.
-QString withKeys(QString row, const QJsonObject &keys)
-{
-    if (keys.isEmpty()) return row;
-    const QString add = QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact));
-    row.chop(1);
-    if (row.size() > 1) row += QLatin1Char(',');
-    return row + add.mid(1);
-}
-
 using BillKey = QPair<int, QString>;   // kind, number
 
 // A column that holds the inner id of another bill.
@@ -141,27 +126,14 @@ private:
                                    {table});
         return rs->Eof() ? QString() : rs->Fields(0).toString();
     }
-    static QStringList columnsOf(db::Connection &cn, const QString &table)
-    {
-        QStringList out;
-        auto rs = cn.OpenRecordset(
-            QStringLiteral("select a.attname::text from pg_attribute a join pg_class c on c.oid = a.attrelid "
-                           "join pg_namespace n on n.oid = c.relnamespace where n.nspname = current_schema() "
-                           "and c.relname = lower(?) and a.attnum > 0 and not a.attisdropped "
-                           "and a.attgenerated = '' order by a.attnum"),
-            {table});
-        for (; !rs->Eof(); rs->MoveNext()) out << rs->Fields(0).toString();
-        return out;
-    }
-
     // The columns both sides have. A source column the import side lacks
     // stops the run before anything of the table is written; with
     // `nullsMayDrop` only when some row holds a value in it.
     QStringList commonColumns(const QString &table, bool nullsMayDrop, const QStringList &leaveOut = {})
     {
-        const QStringList from = columnsOf(m_src, table);
+        const QStringList from = database::tableInfo(m_src, table).columns;
         if (from.isEmpty()) zq::raise(QStringLiteral("引出帐套没有表“%1”！").arg(table));
-        const QStringList to = columnsOf(m_dst, table);
+        const QStringList to = database::tableInfo(m_dst, table).columns;
         QStringList out;
         for (const QString &c : from) {
             if (leaveOut.contains(c)) continue;
@@ -180,30 +152,13 @@ private:
         return out;
     }
 
-    // Rows as JSON texts into the import side's table, a few thousand a
-    // statement; columns by name.
+    // Rows as JSON texts (by column name) into the import side's table.
     void insertRows(const QString &table, const QStringList &columns, const QStringList &rows)
     {
         if (rows.isEmpty() || columns.isEmpty()) return;
-        QStringList quoted;
-        for (const QString &c : columns) quoted << ident(c);
-        const QString list = quoted.join(QStringLiteral(", "));
-        const QString sql = QStringLiteral("insert into %1 (%2) select %2 from jsonb_populate_recordset(null::%1, ?::jsonb)")
-                                .arg(ident(table.toLower()), list);
-        QString batch;
-        int n = 0;
-        auto flush = [&] {
-            if (n == 0) return;
-            m_dst.Execute(sql, {QLatin1Char('[') + batch + QLatin1Char(']')});
-            batch.clear();
-            n = 0;
-        };
-        for (const QString &row : rows) {
-            if (n > 0) batch += QLatin1Char(',');
-            batch += row;
-            if (++n >= 2000 || batch.size() > 4'000'000) flush();
-        }
-        flush();
+        database::RowWriter writer(m_dst, table, columns);
+        for (const QString &row : rows) writer.addJson(row);
+        writer.flush();
     }
 
     int copyArchive(const QString &table, const QString &key, const QString &rowText);
@@ -314,11 +269,11 @@ int Mover::copyArchive(const QString &table, const QString &key, const QString &
         }
         auto taken = m_dst.OpenRecordset(
             QStringLiteral("select FVipNo from Vip where FVipNo in (select jsonb_array_elements_text(?::jsonb)) limit 1"),
-            {jsonText(cards)});
+            {database::jsonText(cards)});
         if (!taken->Eof())
             zq::raise(QStringLiteral("会员卡号“%1”在引入帐套中属于另一个会员！").arg(taken->Fields(0).toString()));
         for (int i = 0; i < rows.size(); ++i)
-            if (groups[i] != 0) rows[i] = withKeys(rows[i], {{QStringLiteral("fvipgroupid"), groupOf.value(groups[i])}});
+            if (groups[i] != 0) rows[i] = database::rowWith(rows[i], {{QStringLiteral("fvipgroupid"), groupOf.value(groups[i])}});
         m_members = keys;
     }
     if (!rows.isEmpty()) status(last);
@@ -372,7 +327,7 @@ void Mover::copyMemberParts(const QList<int> &members, bool all)
         QStringList rows;
         for (; !rs->Eof(); rs->MoveNext()) {
             QString row = rs->Fields(1).toString();
-            if (sizes) row = withKeys(row, {{QStringLiteral("fsizegroupid"), target.value(rs->Fields(0).toString())}});
+            if (sizes) row = database::rowWith(row, {{QStringLiteral("fsizegroupid"), target.value(rs->Fields(0).toString())}});
             rows << row;
         }
         insertRows(table, columns, rows);
@@ -399,7 +354,7 @@ void Mover::copyPoints(const QList<int> &members, bool all)
         rows << rs->Fields(1).toString();
     }
     const auto mapped = mapRefs({{QStringLiteral("fbillinterid"), {QStringLiteral("ICStockBill")}}}, {refs}, int(rows.size()));
-    for (auto it = mapped.begin(); it != mapped.end(); ++it) rows[it.key()] = withKeys(rows[it.key()], it.value());
+    for (auto it = mapped.begin(); it != mapped.end(); ++it) rows[it.key()] = database::rowWith(rows[it.key()], it.value());
     insertRows(QStringLiteral("VipJf_History"), columns, rows);
 }
 
@@ -438,7 +393,7 @@ QHash<int, QJsonObject> Mover::mapRefs(const QList<RefColumn> &refs, const QList
                                                          "join jsonb_to_recordset(?::jsonb) as x(k int, n text) "
                                                          "on b.FTranType = x.k and coalesce(b.FBillNo, '') = x.n group by 1, 2")
                                               .arg(table),
-                                          {jsonText(ask)});
+                                          {database::jsonText(ask)});
             for (; !rs->Eof(); rs->MoveNext())
                 targetId[table].insert({rs->Fields(0).toInt(), rs->Fields(1).toString()}, rs->Fields(2).toInt());
             const auto copied = m_copied.constFind(table);
@@ -543,7 +498,7 @@ int Mover::copyBills(const BillTable &table)
                                                   "where t.FTranType = x.k and coalesce(t.%2, '') = x.n "
                                                   "returning t.FInterID, x.k, x.n")
                                        .arg(table.header, table.number),
-                                   {jsonText(same)});
+                                   {database::jsonText(same)});
     for (; !del->Eof(); del->MoveNext()) {
         gone << del->Fields(0).toInt();
         replaced.append(QJsonObject{{QStringLiteral("o"), del->Fields(0).toInt()},
@@ -558,7 +513,7 @@ int Mover::copyBills(const BillTable &table)
                                                     "where t.FOriginSet = x.s::uuid and t.FOriginInterID = x.i "
                                                     "returning t.FInterID, x.s, x.i, t.FTranType")
                                          .arg(table.header),
-                                     {jsonText(origins)});
+                                     {database::jsonText(origins)});
         for (; !o->Eof(); o->MoveNext()) {
             gone << o->Fields(0).toInt();
             replaced.append(QJsonObject{{QStringLiteral("o"), o->Fields(0).toInt()},
@@ -582,7 +537,7 @@ int Mover::copyBills(const BillTable &table)
     for (int i = 0; i < n; ++i) {
         QJsonObject keys = mapped.value(i);
         keys.insert(QStringLiteral("finterid"), last - n + 1 + i);
-        rows << withKeys(bills[i].row, keys);
+        rows << database::rowWith(bills[i].row, keys);
     }
     insertRows(table.header, columns, rows);
     if (table.lines.isEmpty()) status(table.statusText + bills.last().key.second);
@@ -619,7 +574,7 @@ int Mover::copyBills(const BillTable &table)
             for (int i = 0; i < lineRows.size(); ++i) {
                 QJsonObject keys = lineMapped.value(i);
                 keys.insert(QStringLiteral("finterid"), owner[i]);
-                lineRows[i] = withKeys(lineRows[i], keys);
+                lineRows[i] = database::rowWith(lineRows[i], keys);
             }
             insertRows(lineTable, lineColumns, lineRows);
             progress(qMin(n, from + Block), n);
@@ -727,7 +682,7 @@ void Mover::moveReferences(const QString &header, const QJsonArray &replaced)
     QList<Ref> refs;
     if (header == QLatin1String("ICStockBill")) refs = QList<Ref>(std::begin(stockRefs), std::end(stockRefs));
     if (header == QLatin1String("CashBill")) refs = QList<Ref>(std::begin(cashRefs), std::end(cashRefs));
-    const QString map = jsonText(replaced);
+    const QString map = database::jsonText(replaced);
     for (const Ref &r : std::as_const(refs)) {
         const QString table = QString::fromLatin1(r.table);
         if (relKind(m_dst, table).isEmpty()) continue;
@@ -772,7 +727,7 @@ void Mover::copyTakings()
                                    {int(rows.size())});
     for (int i = 0; !ids->Eof(); ids->MoveNext(), ++i) {
         newFid.insert(sourceIds[i], ids->Fields(0).toInt());
-        rows[i] = withKeys(rows[i], {{QStringLiteral("fid"), ids->Fields(0).toInt()}});
+        rows[i] = database::rowWith(rows[i], {{QStringLiteral("fid"), ids->Fields(0).toInt()}});
     }
     insertRows(QStringLiteral("Qt_GetMoney"), columns, rows);
     auto links = m_src.OpenRecordset(QStringLiteral("select FID, FInterID from Qt_GetMoneyBill where FID = any(?::int[]) "
