@@ -1,7 +1,10 @@
 // The data move of the stock benchmarks' account set (50 000 bills of 20
 // lines, 20 000 products, 20 stores) into an empty account set, in full,
 // against a bare COPY of the same tables from one database into another
-// through psql; equal row counts checked first.
+// through psql; equal row counts checked first. The move runs three times
+// in a row into the same set, emptied and analysed before each (its
+// statistics then saying "empty", as a set whose tables were emptied has
+// them), and each run is compared with the bare COPY.
 
 #include "benchsupport.h"
 
@@ -35,8 +38,9 @@ void emptyTables(const QString &db)
 {
     Connection cn(conn(db));
     cn.setCommandTimeout(0);
-    cn.Execute(QStringLiteral("truncate ") + kTables.join(QStringLiteral(", ")) +
-               QStringLiteral(", Qt_GetMoneyBill, t_Grant, t_Color, Vip"));
+    const QString tables = kTables.join(QStringLiteral(", ")) + QStringLiteral(", Qt_GetMoneyBill, t_Grant, t_Color, Vip");
+    cn.Execute(QStringLiteral("truncate ") + tables);
+    cn.Execute(QStringLiteral("analyze ") + tables);
 }
 
 qint64 rowsIn(const QString &db)
@@ -77,6 +81,7 @@ void BM_BareCopy(benchmark::State &state)
     }
 }
 
+// The argument numbers the run, so that each run's time is its own.
 void BM_DataMove(benchmark::State &state)
 {
     zq::datamove::RunOptions o;
@@ -91,7 +96,7 @@ void BM_DataMove(benchmark::State &state)
 }
 
 BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_DataMove)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DataMove)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
@@ -133,7 +138,9 @@ int main(int argc, char **argv)
     zqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    reporter.ratio("data move / bare COPY", "BM_DataMove/iterations:2", "BM_BareCopy/iterations:2");
+    for (const char *run : {"1", "2", "3"})
+        reporter.ratio((std::string("data move run ") + run + " / bare COPY").c_str(),
+                       std::string("BM_DataMove/") + run + "/iterations:1", "BM_BareCopy/iterations:2", "3x");
     benchmark::Shutdown();
     return 0;
 }

@@ -90,7 +90,8 @@ void copyThrough()
 }
 
 // The same rows read and written plainly: codes looked up once, ids from the
-// receiver's counter, one multi-row insert per table (in chunks).
+// receiver's counter, one multi-row insert per table (in chunks), the line
+// figures in one pass at the end.
 void copyBare()
 {
     Connection &s = *g->src, &d = *g->bare;
@@ -101,6 +102,8 @@ void copyBare()
          rs->MoveNext())
         size.insert(rs->value(0).toString(), rs->value(1).toInt());
     Transaction t(d);
+    // The line figures summed once, as every bulk writer keeps them.
+    d.Execute(QStringLiteral("select zq_DeferLineFigures()"));
     const int last = d.OpenRecordset(QStringLiteral("select zq_NewInterID(0, ?)"), {kBills})->value(0).toInt();
     zq::exchange::RowWriter heads(d, QStringLiteral("ICStockBill"),
                                   {"FInterID", "FTranType", "FBillNo", "FDate", "FYear", "FPeriod", "FSumQty",
@@ -133,6 +136,7 @@ void copyBare()
         rows.add({last - kBills + rs->value(0).toInt(), item.value(rs->value(1).toString()), rs->value(2), rs->value(3),
                   rs->value(4), size.value(rs->value(5).toString()), rs->value(6)});
     rows.flush();
+    d.Execute(QStringLiteral("select zq_LineFiguresNow()"));
     t.commit();
 }
 

@@ -322,6 +322,19 @@ declare
   v_keys varchar[];
   v_items integer[];
 begin
+  if current_setting('zq.line_figures', true) = 'deferred' then
+    -- A bulk writer's transaction: the bills are noted and their lines
+    -- summed in one pass (zq_LineFiguresNow).
+    if TG_OP = 'DELETE' then
+      insert into zq_line_bills select distinct o.FInterID from zq_old o on conflict do nothing;
+    elsif TG_OP = 'INSERT' then
+      insert into zq_line_bills select distinct n.FInterID from zq_new n on conflict do nothing;
+    else
+      insert into zq_line_bills select n.FInterID from zq_new n union select o.FInterID from zq_old o
+      on conflict do nothing;
+    end if;
+    return null;
+  end if;
   if TG_TABLE_NAME = 'icstockbillentry' then
     -- Two tests, not one with OR: inside an OR the planner reads the
     -- rows' whole table into a hash instead of probing its index.
@@ -355,6 +368,54 @@ begin
   end if;
   perform zq_SyncLineKeys(v_bills, v_keys, v_items);
   return null;
+end $$)SQL"),
+        // A bulk writer (the data move, the exchange's bill copy, an import)
+        // keeps the figures with one grouped pass instead of a pass per
+        // statement: each statement's pass is planned against statistics
+        // that know nothing of the rows the transaction has written so far,
+        // and the run slows down as it goes. zq_DeferLineFigures() turns the
+        // triggers into noting the bills touched, for the caller's
+        // transaction; zq_LineFiguresNow() brings the two tables'
+        // statistics up to date and sums the noted bills' lines in one pass
+        // (a writer that reads stock before its commit calls it first). At
+        // the commit whatever is still noted is summed all the same, so no
+        // writer can leave figures behind.
+        QStringLiteral(R"SQL(
+create or replace function zq_LineFiguresNow() returns void language plpgsql volatile as $$
+declare
+  v_bills integer[];
+begin
+  if current_setting('zq.line_figures', true) is distinct from 'deferred' then
+    return;
+  end if;
+  perform set_config('zq.line_figures', '', true);
+  select array_agg(b.FInterID) into v_bills from zq_line_bills b;
+  delete from zq_line_bills;
+  if v_bills is not null then
+    analyze ICStockBillEntry;
+    analyze ICStockBillEntry_1;
+    perform zq_SyncLineDetail(v_bills);
+  end if;
+end $$)SQL"),
+        QStringLiteral(R"SQL(
+create or replace function zq_TrgLineFiguresAtCommit() returns trigger language plpgsql as $$
+begin
+  perform zq_LineFiguresNow();
+  return null;
+end $$)SQL"),
+        QStringLiteral(R"SQL(
+create or replace function zq_DeferLineFigures() returns void language plpgsql volatile as $$
+begin
+  if to_regclass('pg_temp.zq_line_bills') is null then
+    create temporary table zq_line_bills (FInterID integer primary key) on commit drop;
+    create temporary table zq_line_defer (FAt integer) on commit drop;
+    create constraint trigger zq_line_figures_at_commit after insert on zq_line_defer
+      deferrable initially deferred for each row execute function zq_TrgLineFiguresAtCommit();
+  end if;
+  if current_setting('zq.line_figures', true) is distinct from 'deferred' then
+    insert into zq_line_defer values (1);
+    perform set_config('zq.line_figures', 'deferred', true);
+  end if;
 end $$)SQL"),
         // A line moved to another bill, row key or product is summed again
         // from the rows it then matches (rows moved in the same statement

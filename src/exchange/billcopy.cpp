@@ -461,6 +461,9 @@ void BillCopy::store(db::Connection &rc)
             if (!receiverId.contains(b->id)) receiverId.insert(b->id, ++next);
     }
 
+    // The line figures in one pass once the rows are written, not one a
+    // statement (see zq_DeferLineFigures).
+    rc.Execute(QStringLiteral("select zq_DeferLineFigures()"));
     QStringList headerColumns{QStringLiteral("FInterID"), QStringLiteral("FTranType"), QStringLiteral("FBillNo"),
                               QStringLiteral("FYear"), QStringLiteral("FPeriod"), QStringLiteral("FOriginSet"),
                               QStringLiteral("FOriginInterID")};
@@ -511,6 +514,7 @@ void BillCopy::store(db::Connection &rc)
     headers.flush();
     lineWriter.flush();
     detailWriter.flush();
+    rc.Execute(QStringLiteral("select zq_LineFiguresNow()"));
 
     if (o.afterStore)
         for (const int id : std::as_const(storedIds)) o.afterStore(rc, id);

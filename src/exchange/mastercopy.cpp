@@ -2,6 +2,7 @@
 
 #include "common/headoffice.h"
 #include "core/error.h"
+#include "database/changemark.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "exchange/rowwriter.h"
@@ -19,7 +20,7 @@ namespace zq::exchange {
 // Named, not anonymous: the library builds as one unit with its other files.
 namespace master_copy {
 
-const QString NoMark = QStringLiteral("1900-01-01 00:00:00");
+const QString NoMark = database::noChangeMark();
 
 constexpr int ProductClass = 4;
 constexpr int StoreClass = 5;
@@ -33,53 +34,14 @@ QVariant scalar(db::Connection &cn, const QString &sql, const QVariantList &para
     return rs->Eof() ? QVariant() : rs->Fields(0).Value();
 }
 
-// A table of one account set as its catalog has it: column names (lower
-// case, as unquoted names are stored) and their types. Only names found
-// here are ever put into a statement, and always quoted.
-struct TableInfo {
-    QString name;  // lower case
-    QStringList columns;
-    QHash<QString, QString> types;
-    bool exists() const { return !columns.isEmpty(); }
-    bool has(const QString &column) const { return types.contains(column); }
-    QString quoted() const { return QLatin1Char('"') + name + QLatin1Char('"'); }
-};
-
-bool plainName(const QString &name)
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
-    return re.match(name).hasMatch();
-}
-
-// Empty when the name is no ordinary table of the current schema (a view,
-// a missing table, a name that is no plain identifier).
-TableInfo tableInfo(db::Connection &cn, const QString &table)
-{
-    TableInfo info;
-    if (!plainName(table)) return info;
-    info.name = table.toLower();
-    auto rs = cn.OpenRecordset(
-        QStringLiteral("select a.attname::text, format_type(a.atttypid, a.atttypmod) "
-                       "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-                       "join pg_attribute a on a.attrelid = c.oid "
-                       "where c.relname = ? and n.nspname = current_schema() and c.relkind in ('r', 'p') "
-                       "and a.attnum > 0 and not a.attisdropped order by a.attnum"),
-        {info.name});
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const QString column = rs->Fields(0).toString();
-        info.columns << column;
-        info.types.insert(column, rs->Fields(1).toString());
-    }
-    return info;
-}
-
 QString q(const QString &column) { return QLatin1Char('"') + column + QLatin1Char('"'); }
 
 // Rows of one receiver table found by a key and written in two statements
 // (update what the receiver holds, insert what it lacks); its other rows
 // and columns stay. Each row is the sender's row as JSON (by column name,
 // "{}" when the caller gives every value) with the receiver's values over
-// it (mapped ids, exact columns): numbers stay exact on the way.
+// it (mapped ids, exact columns), bound as the row writer binds its rows
+// (database/rowwriter.h): numbers stay exact on the way.
 class KeyedRows {
 public:
     // The columns a copy by name writes: those both tables have, less
@@ -107,10 +69,7 @@ public:
         : m_table(std::move(table)), m_columns(std::move(columns)), m_key(std::move(key))
     {
     }
-    void add(const QString &rowJson, const QJsonObject &over)
-    {
-        m_rows << QStringLiteral("{\"r\":%1,\"o\":%2}").arg(rowJson, jsonText(over));
-    }
+    void add(const QString &rowJson, const QJsonObject &over) { m_rows << database::rowWith(rowJson, over); }
     int size() const { return int(m_rows.size()); }
 
     // `onlyDiffering`: the rows the receiver holds are updated only where a
@@ -119,9 +78,7 @@ public:
     {
         if (m_rows.isEmpty()) return;
         const QString rows = QLatin1Char('[') + m_rows.join(QLatin1Char(',')) + QLatin1Char(']');
-        const QString from = QStringLiteral("(select (jsonb_populate_record(null::%1, (e->'r') || (e->'o'))).* "
-                                            "from jsonb_array_elements(cast(? as jsonb)) e) x")
-                                 .arg(m_table.quoted());
+        const QString from = QStringLiteral("jsonb_populate_recordset(null::%1, cast(? as jsonb)) x").arg(m_table.quoted());
         QStringList set, names, values, match, keys;
         for (const QString &c : m_columns) {
             set << q(c) + QStringLiteral(" = x.") + q(c);
@@ -666,11 +623,7 @@ private:
         if (scalar(m_src, QStringLiteral("select to_regclass('zq_acctsetidentity') is not null")).toBool())
             m_sourceSet = scalar(m_src, QStringLiteral("select FSetID::text from zq_AcctSetIdentity limit 1")).toString();
         if (m_sourceSet.isEmpty()) throw downloadError(QStringLiteral("主帐套没有帐套标识，不能下载。"));
-        m_newMark = scalar(m_src, QStringLiteral(
-                                      "select to_char(least(localtimestamp, coalesce((select min(xact_start)::timestamp "
-                                      "from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid() "
-                                      "and xact_start is not null), localtimestamp)), 'YYYY-MM-DD HH24:MI:SS.US')"))
-                        .toString();
+        m_newMark = scalar(m_src, database::changeMarkQuery()).toString();
         m_mark = scalar(m_tgt,
                         QStringLiteral("select to_char(FTime, 'YYYY-MM-DD HH24:MI:SS.US') from zq_DownLoadMark "
                                        "where FSourceSet = cast(? as uuid)"),
@@ -688,14 +641,7 @@ private:
 
     // Changed since the mark; a row without a change time counts as
     // changed in every stage.
-    QString changed(const QString &alias) const
-    {
-        // Change times kept to the second round to the nearest one, so a row
-        // changed in the mark's own second may stand below the mark: that
-        // second is taken again (a row twice is harmless, one missed is lost).
-        return QStringLiteral("(%1.FEditTime is null or %1.FEditTime >= date_trunc('second', cast(? as timestamp)))")
-            .arg(alias);
-    }
+    QString changed(const QString &alias) const { return database::changedSince(alias); }
 
     // Every class the counter's own list names whose table is a class
     // table on both sides (the same table for the same class): a row

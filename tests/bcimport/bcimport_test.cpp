@@ -175,6 +175,23 @@ TEST_F(BarcodeImport, GoodRowsLinkToTheFirstProductOfTheirStyleAndSize)
                                      "HELD:13:::0"}));
 }
 
+// A row without a barcode (blank, or its cell empty) is passed over and
+// counted; the other rows go in as without it.
+TEST_F(BarcodeImport, RowsWithoutABarcodeArePassedOverAndCounted)
+{
+    reset();
+    QTemporaryDir dir;
+    QList<QStringList> rows = goodRows;
+    rows.insert(2, QStringList{"A1", "红", "S", "  "});
+    rows << QStringList{"B2", "", "", ""};
+    const zq::sheet::Sheet s = zq::sheet::readSheet(writeGbCsv(dir.path(), rows), QStringLiteral("codes"));
+    int passedOver = -1;
+    EXPECT_EQ(importBarcodes(connString, 7, s, columns(), &passedOver), 3);
+    EXPECT_EQ(passedOver, 2);
+    EXPECT_EQ(stored(), (QStringList{"6901234567890:11:红:S:51", "6901234567891:11:蓝:M:52", "B2-0001:12:::0",
+                                     "HELD:13:::0"}));
+}
+
 TEST_F(BarcodeImport, ABadRowIsRefusedWithItsRowAndFieldAndNothingIsStored)
 {
     struct Case {
@@ -185,7 +202,6 @@ TEST_F(BarcodeImport, ABadRowIsRefusedWithItsRowAndFieldAndNothingIsStored)
     const Case cases[] = {
         {"BarcodeTwice", {"A1", "红", "S", "6901234567890"}, "第5行“条形码”“6901234567890”重复！"},
         {"HeldByAnother", {"A1", "红", "S", "HELD"}, "第5行“条形码”“HELD”已属于其他商品！"},
-        {"Blank", {"A1", "红", "S", "  "}, "第5行“条形码”为空！"},
         {"UnknownSize", {"A1", "红", "XXL", "690000"}, "第5行“尺码”“XXL”不在商品的尺码组中！"},
         {"UnknownStyle", {"Z9", "红", "S", "690001"}, "第5行“货号”“Z9”没有对应的商品！"},
     };

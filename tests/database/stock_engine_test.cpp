@@ -321,3 +321,42 @@ TEST_F(LineFigures, FollowEveryWriteOfTheRows)
     s.exec(QStringLiteral("select zq_SyncLineDetail(array[30, 52])"));
     EXPECT_EQ(rows(s, QString::fromLatin1(staleLines)), QStringList{QStringLiteral("0")});
 }
+
+// A bulk writer's transaction only notes the bills its statements touch and
+// sums their lines in one pass: when it asks, else at its commit.
+TEST_F(LineFigures, ABulkWriterSumsThemOnceWhenAskedOrAtCommit)
+{
+    AdminSession s({}, dbName);
+    for (const bool ask : {true, false}) {
+        const int bill = ask ? 60 : 61;
+        const QString figures = QStringLiteral("select concat_ws('/', trim_scale(FDetailQty), FDetailRows) "
+                                               "from ICStockBillEntry where FInterID = %1")
+                                    .arg(bill);
+        s.exec(QStringLiteral("begin"));
+        s.exec(QStringLiteral("select zq_DeferLineFigures()"));
+        s.exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FInStockID, FDeleted) "
+                              "values (%1, 115, '2024-03-15', 2, 0)")
+                   .arg(bill));
+        s.exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FAmount) "
+                              "values (%1, 0, 300, 'u', 3.5, 36.75)")
+                   .arg(bill));
+        s.exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                              "values (%1, 300, 'u', 'red', 1, 2), (%1, 300, 'u', 'blue', 3, 1)")
+                   .arg(bill));
+        s.exec(QStringLiteral("update ICStockBillEntry_1 set FQty = 2.5 where FInterID = %1 and FColor = 'red'").arg(bill));
+        EXPECT_EQ(rows(s, figures), QStringList{QStringLiteral("0/0")}) << "not summed a statement at a time";
+        if (ask) {
+            s.exec(QStringLiteral("select zq_LineFiguresNow()"));
+            EXPECT_EQ(rows(s, figures), QStringList{QStringLiteral("3.5/2")});
+        }
+        s.exec(QStringLiteral("commit"));
+        EXPECT_EQ(rows(s, figures), QStringList{QStringLiteral("3.5/2")}) << ask;
+        EXPECT_EQ(rows(s, QString::fromLatin1(staleLines)), QStringList{QStringLiteral("0")}) << ask;
+        const auto [quantities, valued] = bothPaths(s);
+        EXPECT_EQ(quantities, valued) << ask;
+    }
+    // The next transaction writes as before: a statement at a time.
+    s.exec(QStringLiteral("update ICStockBillEntry_1 set FQty = 1 where FInterID = 61 and FColor = 'red'"));
+    EXPECT_EQ(rows(s, QStringLiteral("select trim_scale(FDetailQty)::text from ICStockBillEntry where FInterID = 61")),
+              QStringList{QStringLiteral("2")});
+}

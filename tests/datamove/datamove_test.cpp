@@ -97,8 +97,8 @@ protected:
 // Full mode replaces the import side's archives; an incremental run then
 // takes only rows changed since the start of the last run between these
 // two account sets, whoever runs it: a change, a row changed in the run's
-// own second, not a deletion nor a row without change time. Another pair
-// has its own date.
+// own second, a row without change time, not a deletion. Another pair has
+// its own date.
 TEST_F(DataMoveTest, FullThenIncremental)
 {
     seedProducts();
@@ -112,7 +112,7 @@ TEST_F(DataMoveTest, FullThenIncremental)
     EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from t_Item where FItemID = 900")).toInt(), 0);
     EXPECT_EQ(scalar(dst, QStringLiteral("select FMaxNum from ICMaxNum where FTranType = 10")).toInt(), 5000)
         << "no counter is set lower";
-    const QDateTime serverNow = scalar(src, QStringLiteral("select localtimestamp(0)")).toDateTime();
+    const QDateTime serverNow = scalar(src, QStringLiteral("select localtimestamp")).toDateTime();
     ASSERT_TRUE(first.importDate.isValid());
     EXPECT_LE(first.importDate, serverNow);
     EXPECT_GT(first.importDate, serverNow.addSecs(-120));
@@ -131,7 +131,8 @@ TEST_F(DataMoveTest, FullThenIncremental)
     const RunResult second = move(false);
     ASSERT_FALSE(second.refused);
     EXPECT_EQ(rows(dst, products),
-              (QStringList{QStringLiteral("1001|衬衫2"), QStringLiteral("1002|裤子"), QStringLiteral("1004|运行中改")}));
+              (QStringList{QStringLiteral("1001|衬衫2"), QStringLiteral("1002|裤子"), QStringLiteral("1003|无时间"),
+                           QStringLiteral("1004|运行中改")}));
     EXPECT_GE(lastImportDate(from, to), first.importDate);
 
     // A pair never run starts from 1900: every row, one without change time too.
@@ -145,6 +146,85 @@ TEST_F(DataMoveTest, FullThenIncremental)
     EXPECT_EQ(scalar(other, QStringLiteral("select FMaxNum from ICMaxNum where FTranType = 10")).toInt(),
               scalar(other, QStringLiteral("select max(FItemID) from t_Item")).toInt())
         << "new archive ids start above the copied ones";
+}
+
+// A clerk's save still open on the export side while a run reads it
+// commits afterwards with a change time from before that run (its
+// transaction's start): the next incremental run takes it all the same.
+TEST_F(DataMoveTest, ASaveOpenDuringARunComesWithTheNext)
+{
+    seedProducts();
+    const QString name = QStringLiteral("select FName from t_ICItem where FItemID = 1001");
+    zq::db::Connection clerk(src);
+    zq::db::Transaction save(clerk);
+    const QDateTime saveStarted = clerk.OpenRecordset(QStringLiteral("select localtimestamp"))->Fields(0).toDateTime();
+    clerk.Execute(QStringLiteral("update t_ICItem set FName = '衬衫改', FEditTime = localtimestamp(0) where FItemID = 1001"));
+    ASSERT_FALSE(move(true).refused);
+    ASSERT_FALSE(move(false).refused);
+    EXPECT_EQ(scalar(dst, name).toString(), QStringLiteral("衬衫"));
+    EXPECT_LE(lastImportDate(from, to), saveStarted) << "the mark stays at the open save's start";
+    save.commit();
+    ASSERT_FALSE(move(false).refused);
+    EXPECT_EQ(scalar(dst, name).toString(), QStringLiteral("衬衫改"));
+}
+
+// A store moved into a set without opening data takes its opening and the
+// state of its initialisation along, so its stock there is the source's; a
+// set with an opening of its own stops the run, saying why, before
+// anything is written.
+TEST_F(DataMoveTest, TheOpeningComesAlongOrStopsTheRun)
+{
+    seedProducts();
+    exec(src, QStringLiteral(
+        "insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (1, 5, '01', '一店'), (2, 5, '02', '二店');"
+        "insert into t_Stock (FItemID, FNumber, FName) values (1, '01', '一店'), (2, '02', '二店');"
+        "insert into ICInitData (FStockID, FEntryID, FItemID, FQty, FPrice, FAmount) values "
+        "(1, 1, 1001, 27, 10.5, 283.5), (2, 1, 1002, 3, 40.6667, 122);"
+        "insert into ICInitData_Entry (FStockID, FItemID, FColor, FSizeID, FQty) values "
+        "(1, 1001, '红', 0, 20), (1, 1001, '蓝', 0, 7), (2, 1002, '', 0, 3);"
+        "insert into WLInitData (FItemClassID, FOrgaID, FAmount) values (2, 500, 70);"
+        "insert into CashInitData (FItemClassID, FItemID, FAmount) values (11, 7, 50);"
+        "select zq_CloseInit();"
+        "insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FInStockID, FOutStockID, FDeleted) values "
+        "(10, 112, 'B200', current_date, 1, null, 0), (11, 99, 'X001', current_date, null, 2, 0);"
+        "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) values "
+        "(10, 1, 1001, 'a', 11, 10.5, 115.5), (11, 1, 1002, 'b', 1, 40.6667, 40.67);"
+        "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
+        "(10, 1001, 'a', '红', 0, 11), (11, 1002, 'b', '', 0, 1)"));
+    const QString stock = QStringLiteral("select concat_ws('/', FStockID, FItemID, FColor, FSizeID, trim_scale(FQty)) "
+                                         "from zq_StockAt(current_date) where FQty <> 0 order by 1");
+    const QString state = QStringLiteral("select concat_ws('/', zq_SettingInt('Closed'), zq_SettingInt('StartYear'), "
+                                         "zq_SettingInt('StartPeriod'), (select trim_scale(sum(FBegBal)) from WLBal), "
+                                         "(select trim_scale(sum(FBegBal)) from CashBal))");
+    ASSERT_EQ(rows(src, stock), (QStringList{QStringLiteral("1/1001/红/0/31"), QStringLiteral("1/1001/蓝/0/7"),
+                                             QStringLiteral("2/1002//0/2")}));
+    RunOptions o;
+    o.full = true;
+    std::optional<int> bar;
+    QString lastStatus;
+    o.progress = [&](int value, int max) { bar = max > 0 ? value * 100 / max : 0; };
+    o.status = [&](const QString &text) { lastStatus = text; };
+    ASSERT_FALSE(runDataMove(from, to, o).refused);
+    EXPECT_EQ(rows(dst, stock), rows(src, stock));
+    EXPECT_EQ(rows(dst, state), rows(src, state));
+    EXPECT_EQ(bar, 100);
+    EXPECT_EQ(lastStatus, QStringLiteral("迁移数据完成！"));
+    // Again: the opening there is the one it brought; the run goes on.
+    ASSERT_FALSE(move(false).refused);
+    EXPECT_EQ(rows(dst, stock), rows(src, stock));
+
+    QString ownDb;
+    const QString own = zqtest::freshAccountSet(&ownDb);
+    const Side ownSide{localServer(), QString(), QString(), to.account + QStringLiteral("丙")};
+    list(ownSide.account, ownDb);
+    exec(own, QStringLiteral("insert into ICInitData (FStockID, FEntryID, FItemID, FQty, FPrice, FAmount) "
+                             "values (1, 1, 1001, 5, 10.5, 52.5)"));
+    const RunResult r = move(true, {}, {}, &ownSide);
+    ASSERT_TRUE(r.refused);
+    EXPECT_EQ(r.refused->side, 1);
+    EXPECT_TRUE(r.refused->message.contains(QStringLiteral("期初库存"))) << r.refused->message.toStdString();
+    EXPECT_EQ(scalar(own, QStringLiteral("select count(*) from t_ICItem")).toInt(), 0);
+    EXPECT_EQ(scalar(own, QStringLiteral("select trim_scale(sum(FQty))::text from ICInitData")).toString(), QStringLiteral("5"));
 }
 
 // One account set under two names is refused before anything is written,
@@ -201,7 +281,8 @@ TEST_F(DataMoveTest, TheSameNameOnAnotherServerIsAllowed)
 // Bills in the range replace the import side's bill of the same kind and
 // number (with its lines and colour rows) or of the same origin; another
 // kind's namesake stays. New ids follow the counter, which only rises;
-// references follow the referenced bill's kind and number, else clear.
+// references follow the referenced bill's kind and number, else clear. The
+// import side's own rows that named a replaced bill name its replacement.
 TEST_F(DataMoveTest, BillsReplaceMapAndNeverLowerCounters)
 {
     exec(src, QStringLiteral(
@@ -226,9 +307,14 @@ TEST_F(DataMoveTest, BillsReplaceMapAndNeverLowerCounters)
         "insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FOriginSet, FOriginInterID) values "
         "(400, 112, 'B001', '2026-02-01', null, null), (401, 21, 'B001', '2026-02-01', null, null), "
         "(402, 112, 'OUT1', '2025-01-01', null, null), (403, 115, 'ZZ', '2026-02-01', '11111111-1111-1111-1111-111111111111', 5);"
-        "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty) values (400, 1, 1001, 'x', 9), (401, 1, 1001, 'y', 4);"
+        "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FRefInterID, FRefEntryID, FRefTranType) values "
+        "(400, 1, 1001, 'x', 9, 0, 0, 0), (401, 1, 1001, 'y', 4, 400, 1, 112);"
         "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FQty) values (400, 1001, 'x', '黑', 9);"
-        "insert into WLBill (FInterID, FTranType, FBillNo, FDate) values (40, 13, 'S001', '2026-01-01');"
+        "insert into WLBill (FInterID, FTranType, FBillNo, FDate, FStockBillID) values "
+        "(39, 13, 'S009', '2026-01-01', 403), (40, 13, 'S001', '2026-01-01', 0);"
+        "insert into Qt_GetMoney (FID, FDate, FDeptID, FMachine, FGetAmount) values (70, '2026-02-01 09:00', 5, 'T9', 40.6667);"
+        "insert into Qt_GetMoneyBill (FID, FInterID) values (70, 400);"
+        "insert into VipJf_History (FBillInterID, FVipID, FDate, Fjf) values (400, 9, '2026-02-01', 10.5);"
         "insert into ICMaxNum (FTranType, FMaxNum) values (0, 900), (4, 3) "
         "on conflict (FTranType) do update set FMaxNum = excluded.FMaxNum"));
 
@@ -246,13 +332,25 @@ TEST_F(DataMoveTest, BillsReplaceMapAndNeverLowerCounters)
                            QStringLiteral("901|r3|1"), QStringLiteral("902|k1|3"), QStringLiteral("902|k2|1.5")}));
     EXPECT_EQ(rows(dst, QStringLiteral("select FInterID, FColor, FQty from ICStockBillEntry_1 order by FColor")),
               (QStringList{QStringLiteral("902|红|2"), QStringLiteral("902|蓝|1")}));
+    // What the import side's own rows name, by the named bill's kind and number.
+    const QString held = QStringLiteral(
+        "select 'line', b.FTranType, b.FBillNo from ICStockBillEntry e join ICStockBill b on b.FInterID = e.FRefInterID "
+        "where e.FInterID = 401 union all "
+        "select 'wl', b.FTranType, b.FBillNo from WLBill w join ICStockBill b on b.FInterID = w.FStockBillID where w.FBillNo = 'S009' "
+        "union all select 'takings', b.FTranType, b.FBillNo from Qt_GetMoneyBill l join ICStockBill b on b.FInterID = l.FInterID "
+        "where l.FID = 70 union all "
+        "select 'points', b.FTranType, b.FBillNo from VipJf_History j join ICStockBill b on b.FInterID = j.FBillInterID "
+        "where j.FVipID = 9 order by 1");
+    const QStringList heldBills{QStringLiteral("line|112|B001"), QStringLiteral("points|112|B001"),
+                                QStringLiteral("takings|112|B001"), QStringLiteral("wl|112|B002")};
+    EXPECT_EQ(rows(dst, held), heldBills);
     EXPECT_EQ(rows(dst, QStringLiteral("select FRowKey, FRefInterID, FRefEntryID from ICStockBillEntry where FInterID = 901 "
                                        "order by FRowKey")),
               (QStringList{QStringLiteral("r1|902|1"), QStringLiteral("r2|402|1"), QStringLiteral("r3|0|0")}));
     // Receipts and payments: above counter 4's floor (the table's 40);
     // the stock bill named by its new id.
     EXPECT_EQ(rows(dst, QStringLiteral("select FInterID, FTranType, FBillNo, FStockBillID from WLBill order by FInterID")),
-              (QStringList{QStringLiteral("40|13|S001|0"), QStringLiteral("41|23|S001|902")}));
+              (QStringList{QStringLiteral("39|13|S009|903"), QStringLiteral("40|13|S001|0"), QStringLiteral("41|23|S001|902")}));
     EXPECT_EQ(rows(dst, QStringLiteral("select c.FBillNo, coalesce(r.FBillNo, '-'), (select string_agg(e.FAmount::text, ',' "
                                        "order by e.FEntryID) from CashBillEntry e where e.FInterID = c.FInterID) "
                                        "from CashBill c left join CashBill r on r.FInterID = c.FRefBillInterID order by c.FBillNo")),
@@ -265,7 +363,8 @@ TEST_F(DataMoveTest, BillsReplaceMapAndNeverLowerCounters)
                                        "join CashBill c on c.FInterID = d.FExpenseBillID")),
               QStringList{QStringLiteral("D001|true|C002")});
     EXPECT_EQ(rows(dst, QStringLiteral("select t.FMachine, t.FGetAmount, b.FBillNo from Qt_GetMoney t "
-                                       "join Qt_GetMoneyBill l using (FID) join ICStockBill b on b.FInterID = l.FInterID")),
+                                       "join Qt_GetMoneyBill l using (FID) join ICStockBill b on b.FInterID = l.FInterID "
+                                       "where t.FMachine = 'T1'")),
               QStringList{QStringLiteral("T1|50|B001")});
 
     // Again, all bills: the same bills replace their first copies.
@@ -275,8 +374,9 @@ TEST_F(DataMoveTest, BillsReplaceMapAndNeverLowerCounters)
     EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from ICStockBill")).toInt(), 6);
     EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from CashBill")).toInt(), 2);
     EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from Fx_Assets")).toInt(), 1);
-    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from Qt_GetMoney")).toInt(), 1);
-    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from Qt_GetMoneyBill")).toInt(), 1);
+    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from Qt_GetMoney")).toInt(), 2);
+    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from Qt_GetMoneyBill")).toInt(), 2);
+    EXPECT_EQ(rows(dst, held), heldBills);
 }
 
 // Members go with their group (by name), family, sizes and points

@@ -209,10 +209,13 @@ bool frmImpBarCode::importRows()
         const sheet::Sheet s = sheet::readSheet(txtExcelFile->text(), cmbSheet->currentText());
         lblSum->setText(QString::number(s.rows.size()));
         lblUnComplete->setText(QString::number(s.rows.size()));
-        const int done = importBarcodes(m_connString, m_userId, s, map);
+        int passedOver = 0;
+        const int done = importBarcodes(m_connString, m_userId, s, map, &passedOver) + passedOver;
         lblComplete->setText(QString::number(done));
         lblUnComplete->setText(QString::number(s.rows.size() - done));
-        ui::MsgBox(QStringLiteral("引入成功！"), ui::mb::Exclamation);
+        ui::MsgBox(passedOver == 0 ? QStringLiteral("引入成功！")
+                                   : QStringLiteral("引入成功！\n条形码为空的%1行未引入。").arg(passedOver),
+                   ui::mb::Exclamation);
         return true;
     } catch (const Error &e) {
         ui::showError(e);

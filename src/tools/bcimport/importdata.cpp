@@ -20,8 +20,9 @@ const char *const FieldNames[FieldCount] = {"货号", "颜色", "尺码", "条�
 
 }  // namespace
 
-int importBarcodes(const QString &connString, int userId, const sheet::Sheet &sheet, const FieldMap &map)
+int importBarcodes(const QString &connString, int userId, const sheet::Sheet &sheet, const FieldMap &map, int *passedOver)
 {
+    if (passedOver) *passedOver = 0;
     common::CheckRight(connString, userId, QStringLiteral("B42"), true,
                        {QStringLiteral("对不起,您没有权限！"), QStringLiteral("对不起,您没有权限！")});
     int index[FieldCount];
@@ -39,7 +40,10 @@ int importBarcodes(const QString &connString, int userId, const sheet::Sheet &sh
         const int rowNo = i + 2;
         auto cell = [&](Field f) { return index[f] < 0 ? QString() : cells.value(index[f]).trimmed(); };
         const QString barcode = cell(BarCode);
-        if (barcode.isEmpty()) refuseRow(rowNo, BarCode, QStringLiteral("为空！"));
+        if (barcode.isEmpty()) {
+            if (passedOver) ++*passedOver;
+            continue;
+        }
         if (seen.contains(barcode)) refuseRow(rowNo, BarCode, QStringLiteral("“%1”重复！").arg(barcode));
         seen.insert(barcode);
         const QString style = cell(ProductNo);

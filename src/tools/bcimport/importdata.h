@@ -17,13 +17,15 @@ struct FieldMap {
     bool read[FieldCount] = {true, true, true, true};
 };
 
-// Imports every row (right B42). A row is refused, naming its row number
-// in the sheet (the header is row 1) and the field, when its barcode is
-// blank, comes twice, belongs to another product, its style number names
-// no product, or its size is not in the product's size group; then nothing
-// is written. A field not read is not written: new rows get it empty,
-// existing rows keep theirs. A barcode links to the first product of its
-// style number by code that is not deleted. Returns the rows written.
-int importBarcodes(const QString &connString, int userId, const sheet::Sheet &sheet, const FieldMap &map);
+// Imports every row (right B42). A row whose barcode is blank is passed
+// over and counted in `passedOver`. A row is refused, naming its row number
+// in the sheet (the header is row 1) and the field, when its barcode comes
+// twice, belongs to another product, its style number names no product, or
+// its size is not in the product's size group; then nothing is written. A
+// field not read is not written: new rows get it empty, existing rows keep
+// theirs. A barcode links to the first product of its style number by code
+// that is not deleted. Returns the rows written.
+int importBarcodes(const QString &connString, int userId, const sheet::Sheet &sheet, const FieldMap &map,
+                   int *passedOver = nullptr);
 
 }  // namespace zq::bcimport

@@ -2,6 +2,8 @@
 
 #include "core/error.h"
 #include "database/accountsets.h"
+#include "database/changemark.h"
+#include "database/rowwriter.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
@@ -20,7 +22,6 @@ namespace {
 
 const QString App = QStringLiteral("ZqSyJxc");
 const QString Section = QStringLiteral("DefaultValue");
-const QString NeverMoved = QStringLiteral("1900-01-01 00:00:00");
 
 database::ServerLogin loginOf(const Side &side)
 {
@@ -41,13 +42,22 @@ QString importDateKey(const Side &from)
            + QString::fromLatin1(QCryptographicHash::hash(source.toUtf8(), QCryptographicHash::Sha1).toHex().left(24));
 }
 
-QDateTime readImportDate(db::Connection &target, const Side &from)
+// A mark as its text gives it, to the millisecond; invalid when it is no
+// date.
+QDateTime markTime(const QString &text)
+{
+    return text.size() > 19 ? QDateTime::fromString(text.left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                            : QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The mark of the last complete run of the pair, as text: the rows changed
+// since are those of the shared "changed since" rule.
+QString readImportMark(db::Connection &target, const Side &from)
 {
     auto rs = target.OpenRecordset(QStringLiteral("select FValue from t_systemprofile where FKey = ?"), {importDateKey(from)});
-    const QString text = rs->Eof() ? NeverMoved : rs->Fields(0).toString();
-    const QDateTime at = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!at.isValid()) zq::raise(QStringLiteral("上次迁移的时间“%1”不是有效的日期！").arg(text));
-    return at;
+    const QString text = rs->Eof() ? database::noChangeMark() : rs->Fields(0).toString().trimmed();
+    if (!markTime(text).isValid()) zq::raise(QStringLiteral("上次迁移的时间“%1”不是有效的日期！").arg(text));
+    return text;
 }
 
 QString ident(const QString &name)
@@ -61,22 +71,6 @@ QString intArray(const QList<int> &ids)
     parts.reserve(ids.size());
     for (int id : ids) parts << QString::number(id);
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
-QString jsonText(const QJsonArray &a)
-{
-    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
-}
-
-// A row's JSON text (as to_jsonb gives it) with some keys set anew: jsonb
-// keeps the last of two equal keys.
-QString withKeys(QString row, const QJsonObject &keys)
-{
-    if (keys.isEmpty()) return row;
-    const QString add = QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact));
-    row.chop(1);
-    if (row.size() > 1) row += QLatin1Char(',');
-    return row + add.mid(1);
 }
 
 using BillKey = QPair<int, QString>;   // kind, number
@@ -109,6 +103,9 @@ public:
     }
 
     void run(RunResult &r);
+    // Why the import side cannot take the export side's opening data, or
+    // nothing when it can; asked before anything is written.
+    std::optional<QString> openingRefusal();
 
 private:
     void status(const QString &text)
@@ -129,27 +126,14 @@ private:
                                    {table});
         return rs->Eof() ? QString() : rs->Fields(0).toString();
     }
-    static QStringList columnsOf(db::Connection &cn, const QString &table)
-    {
-        QStringList out;
-        auto rs = cn.OpenRecordset(
-            QStringLiteral("select a.attname::text from pg_attribute a join pg_class c on c.oid = a.attrelid "
-                           "join pg_namespace n on n.oid = c.relnamespace where n.nspname = current_schema() "
-                           "and c.relname = lower(?) and a.attnum > 0 and not a.attisdropped "
-                           "and a.attgenerated = '' order by a.attnum"),
-            {table});
-        for (; !rs->Eof(); rs->MoveNext()) out << rs->Fields(0).toString();
-        return out;
-    }
-
     // The columns both sides have. A source column the import side lacks
     // stops the run before anything of the table is written; with
     // `nullsMayDrop` only when some row holds a value in it.
     QStringList commonColumns(const QString &table, bool nullsMayDrop, const QStringList &leaveOut = {})
     {
-        const QStringList from = columnsOf(m_src, table);
+        const QStringList from = database::tableInfo(m_src, table).columns;
         if (from.isEmpty()) zq::raise(QStringLiteral("引出帐套没有表“%1”！").arg(table));
-        const QStringList to = columnsOf(m_dst, table);
+        const QStringList to = database::tableInfo(m_dst, table).columns;
         QStringList out;
         for (const QString &c : from) {
             if (leaveOut.contains(c)) continue;
@@ -168,30 +152,13 @@ private:
         return out;
     }
 
-    // Rows as JSON texts into the import side's table, a few thousand a
-    // statement; columns by name.
+    // Rows as JSON texts (by column name) into the import side's table.
     void insertRows(const QString &table, const QStringList &columns, const QStringList &rows)
     {
         if (rows.isEmpty() || columns.isEmpty()) return;
-        QStringList quoted;
-        for (const QString &c : columns) quoted << ident(c);
-        const QString list = quoted.join(QStringLiteral(", "));
-        const QString sql = QStringLiteral("insert into %1 (%2) select %2 from jsonb_populate_recordset(null::%1, ?::jsonb)")
-                                .arg(ident(table.toLower()), list);
-        QString batch;
-        int n = 0;
-        auto flush = [&] {
-            if (n == 0) return;
-            m_dst.Execute(sql, {QLatin1Char('[') + batch + QLatin1Char(']')});
-            batch.clear();
-            n = 0;
-        };
-        for (const QString &row : rows) {
-            if (n > 0) batch += QLatin1Char(',');
-            batch += row;
-            if (++n >= 2000 || batch.size() > 4'000'000) flush();
-        }
-        flush();
+        database::RowWriter writer(m_dst, table, columns);
+        for (const QString &row : rows) writer.addJson(row);
+        writer.flush();
     }
 
     int copyArchive(const QString &table, const QString &key, const QString &rowText);
@@ -199,6 +166,8 @@ private:
     void copyMemberParts(const QList<int> &members, bool all);
     void copyPoints(const QList<int> &members, bool all);
     int copyBills(const BillTable &table);
+    void copyOpening();
+    void moveReferences(const QString &header, const QJsonArray &replaced);
     void copyTakings();
     int copyUsers();
     void raiseItemCounter();
@@ -218,9 +187,19 @@ private:
         return QStringLiteral("%1.FDate::date between ? and ?").arg(alias);
     }
 
+    // What one side holds of opening data: a fingerprint of the typed
+    // opening tables and the start month, and what it has, for a message.
+    struct Opening {
+        bool any = false;
+        QString fingerprint;
+        QStringList has;
+    };
+    Opening openingOf(db::Connection &cn);
+
     db::Connection &m_src;
     db::Connection &m_dst;
     const RunOptions &m_o;
+    bool m_bringOpening = false;
     QString m_importDate;
     // The bills this run wrote, by table and then kind and number.
     QHash<QString, QHash<BillKey, int>> m_copied;
@@ -236,7 +215,7 @@ int Mover::copyArchive(const QString &table, const QString &key, const QString &
     QVariantList params;
     QString where = QStringLiteral("true");
     if (incremental) {
-        where = QStringLiteral("coalesce(t.FEditTime, '1900-01-01'::timestamp) >= ?::timestamp");
+        where = database::changedSince(QStringLiteral("t"));
         params << m_importDate;
     }
     auto rs = m_src.OpenRecordset(QStringLiteral("select t.%1, %2, to_jsonb(t)::text from %3 t where %4 order by t.%1")
@@ -290,11 +269,11 @@ int Mover::copyArchive(const QString &table, const QString &key, const QString &
         }
         auto taken = m_dst.OpenRecordset(
             QStringLiteral("select FVipNo from Vip where FVipNo in (select jsonb_array_elements_text(?::jsonb)) limit 1"),
-            {jsonText(cards)});
+            {database::jsonText(cards)});
         if (!taken->Eof())
             zq::raise(QStringLiteral("会员卡号“%1”在引入帐套中属于另一个会员！").arg(taken->Fields(0).toString()));
         for (int i = 0; i < rows.size(); ++i)
-            if (groups[i] != 0) rows[i] = withKeys(rows[i], {{QStringLiteral("fvipgroupid"), groupOf.value(groups[i])}});
+            if (groups[i] != 0) rows[i] = database::rowWith(rows[i], {{QStringLiteral("fvipgroupid"), groupOf.value(groups[i])}});
         m_members = keys;
     }
     if (!rows.isEmpty()) status(last);
@@ -348,7 +327,7 @@ void Mover::copyMemberParts(const QList<int> &members, bool all)
         QStringList rows;
         for (; !rs->Eof(); rs->MoveNext()) {
             QString row = rs->Fields(1).toString();
-            if (sizes) row = withKeys(row, {{QStringLiteral("fsizegroupid"), target.value(rs->Fields(0).toString())}});
+            if (sizes) row = database::rowWith(row, {{QStringLiteral("fsizegroupid"), target.value(rs->Fields(0).toString())}});
             rows << row;
         }
         insertRows(table, columns, rows);
@@ -375,7 +354,7 @@ void Mover::copyPoints(const QList<int> &members, bool all)
         rows << rs->Fields(1).toString();
     }
     const auto mapped = mapRefs({{QStringLiteral("fbillinterid"), {QStringLiteral("ICStockBill")}}}, {refs}, int(rows.size()));
-    for (auto it = mapped.begin(); it != mapped.end(); ++it) rows[it.key()] = withKeys(rows[it.key()], it.value());
+    for (auto it = mapped.begin(); it != mapped.end(); ++it) rows[it.key()] = database::rowWith(rows[it.key()], it.value());
     insertRows(QStringLiteral("VipJf_History"), columns, rows);
 }
 
@@ -414,7 +393,7 @@ QHash<int, QJsonObject> Mover::mapRefs(const QList<RefColumn> &refs, const QList
                                                          "join jsonb_to_recordset(?::jsonb) as x(k int, n text) "
                                                          "on b.FTranType = x.k and coalesce(b.FBillNo, '') = x.n group by 1, 2")
                                               .arg(table),
-                                          {jsonText(ask)});
+                                          {database::jsonText(ask)});
             for (; !rs->Eof(); rs->MoveNext())
                 targetId[table].insert({rs->Fields(0).toInt(), rs->Fields(1).toString()}, rs->Fields(2).toInt());
             const auto copied = m_copied.constFind(table);
@@ -514,20 +493,37 @@ int Mover::copyBills(const BillTable &table)
             origins.append(QJsonObject{{QStringLiteral("s"), b.originSet.toString()}, {QStringLiteral("i"), b.originId.toInt()}});
     }
     QList<int> gone;
+    QJsonArray replaced;   // {o: the import side's old id, n: the new one, k: its kind}
     auto del = m_dst.OpenRecordset(QStringLiteral("delete from %1 t using jsonb_to_recordset(?::jsonb) as x(k int, n text) "
-                                                  "where t.FTranType = x.k and coalesce(t.%2, '') = x.n returning t.FInterID")
+                                                  "where t.FTranType = x.k and coalesce(t.%2, '') = x.n "
+                                                  "returning t.FInterID, x.k, x.n")
                                        .arg(table.header, table.number),
-                                   {jsonText(same)});
-    for (; !del->Eof(); del->MoveNext()) gone << del->Fields(0).toInt();
+                                   {database::jsonText(same)});
+    for (; !del->Eof(); del->MoveNext()) {
+        gone << del->Fields(0).toInt();
+        replaced.append(QJsonObject{{QStringLiteral("o"), del->Fields(0).toInt()},
+                                    {QStringLiteral("n"), copied.value({del->Fields(1).toInt(), del->Fields(2).toString()})},
+                                    {QStringLiteral("k"), del->Fields(1).toInt()}});
+    }
     if (!origins.isEmpty()) {
+        QHash<QPair<QString, int>, int> byOrigin;
+        for (int i = 0; i < n; ++i)
+            if (!bills[i].originSet.isNull()) byOrigin.insert({bills[i].originSet.toString(), bills[i].originId.toInt()}, last - n + 1 + i);
         auto o = m_dst.OpenRecordset(QStringLiteral("delete from %1 t using jsonb_to_recordset(?::jsonb) as x(s text, i int) "
-                                                    "where t.FOriginSet = x.s::uuid and t.FOriginInterID = x.i returning t.FInterID")
+                                                    "where t.FOriginSet = x.s::uuid and t.FOriginInterID = x.i "
+                                                    "returning t.FInterID, x.s, x.i, t.FTranType")
                                          .arg(table.header),
-                                     {jsonText(origins)});
-        for (; !o->Eof(); o->MoveNext()) gone << o->Fields(0).toInt();
+                                     {database::jsonText(origins)});
+        for (; !o->Eof(); o->MoveNext()) {
+            gone << o->Fields(0).toInt();
+            replaced.append(QJsonObject{{QStringLiteral("o"), o->Fields(0).toInt()},
+                                        {QStringLiteral("n"), byOrigin.value({o->Fields(1).toString(), o->Fields(2).toInt()})},
+                                        {QStringLiteral("k"), o->Fields(3).toInt()}});
+        }
     }
     for (const QString &lines : table.lines)
         m_dst.Execute(QStringLiteral("delete from %1 where FInterID = any(?::int[])").arg(lines), {intArray(gone)});
+    moveReferences(table.header, replaced);
 
     // Headers, then lines, in blocks of bills.
     QList<RefValues> headerRefs(table.headerRefs.size());
@@ -541,7 +537,7 @@ int Mover::copyBills(const BillTable &table)
     for (int i = 0; i < n; ++i) {
         QJsonObject keys = mapped.value(i);
         keys.insert(QStringLiteral("finterid"), last - n + 1 + i);
-        rows << withKeys(bills[i].row, keys);
+        rows << database::rowWith(bills[i].row, keys);
     }
     insertRows(table.header, columns, rows);
     if (table.lines.isEmpty()) status(table.statusText + bills.last().key.second);
@@ -578,7 +574,7 @@ int Mover::copyBills(const BillTable &table)
             for (int i = 0; i < lineRows.size(); ++i) {
                 QJsonObject keys = lineMapped.value(i);
                 keys.insert(QStringLiteral("finterid"), owner[i]);
-                lineRows[i] = withKeys(lineRows[i], keys);
+                lineRows[i] = database::rowWith(lineRows[i], keys);
             }
             insertRows(lineTable, lineColumns, lineRows);
             progress(qMin(n, from + Block), n);
@@ -586,6 +582,116 @@ int Mover::copyBills(const BillTable &table)
     }
     progress(n, n);
     return n;
+}
+
+// The opening data: typed before the first month (stock with its colours
+// and sizes, partners, cash), and the balances the close of the
+// initialisation and the month closes wrote from them; the months' costs;
+// and the state of the initialisation and of the open month. Ids travel as
+// they are with the archives, so the rows need no mapping.
+const char *const OpeningTables[] = {"ICInitData", "ICInitData_Entry", "WLInitData", "CashInitData"};
+const char *const BalanceTables[] = {"ICBal", "ICBal_Entry", "WLBal", "CashBal", "t_icitem_cost"};
+const char *const OpeningCaptions[] = {"期初库存", "期初库存尺码", "往来期初", "现金期初"};
+const char *const BalanceCaptions[] = {"库存期初余额", "库存期初余额", "往来期初余额", "现金期初余额", nullptr};
+const char *const OpeningSettings[] = {"StartYear", "StartPeriod", "CurrentYear", "CurrentPeriod", "Closed", "UpLoadInitDataOk"};
+
+Mover::Opening Mover::openingOf(db::Connection &cn)
+{
+    Opening o;
+    QStringList parts;
+    for (size_t i = 0; i < std::size(OpeningTables); ++i) {
+        auto rs = cn.OpenRecordset(QStringLiteral("select count(*), coalesce(md5(string_agg(x.r, '|' order by x.r)), '') "
+                                                  "from (select to_jsonb(t)::text as r from %1 t) x")
+                                       .arg(QLatin1String(OpeningTables[i])));
+        if (rs->Fields(0).toLongLong() > 0) o.has << QString::fromUtf8(OpeningCaptions[i]);
+        parts << rs->Fields(1).toString();
+    }
+    for (size_t i = 0; i < std::size(BalanceTables); ++i) {
+        if (!BalanceCaptions[i]) continue;
+        if (cn.OpenRecordset(QStringLiteral("select exists (select 1 from %1)").arg(QLatin1String(BalanceTables[i])))
+                ->Fields(0)
+                .toBool()
+            && !o.has.contains(QString::fromUtf8(BalanceCaptions[i])))
+            o.has << QString::fromUtf8(BalanceCaptions[i]);
+    }
+    auto st = cn.OpenRecordset(QStringLiteral("select coalesce(zq_SettingInt('Closed'), 0), concat_ws('/', "
+                                              "zq_SettingInt('StartYear'), zq_SettingInt('StartPeriod'))"));
+    if (st->Fields(0).toInt() == 1) o.has << QStringLiteral("初始化已关闭");
+    parts << st->Fields(0).toString() << st->Fields(1).toString();
+    o.any = !o.has.isEmpty();
+    o.fingerprint = parts.join(QLatin1Char('/'));
+    return o;
+}
+
+std::optional<QString> Mover::openingRefusal()
+{
+    const Opening from = openingOf(m_src);
+    if (!from.any) return std::nullopt;
+    const Opening to = openingOf(m_dst);
+    // Opening data an earlier run brought from the same opening is taken
+    // again with the months closed since; any other is the import side's
+    // own, and two openings of one store cannot both stand.
+    if (to.any && to.fingerprint != from.fingerprint)
+        return QStringLiteral("引入帐套已有自己的期初数据（%1），与引出帐套的不同，不能迁入引出帐套的期初数据和库存，迁移未进行！")
+            .arg(to.has.join(QStringLiteral("、")));
+    m_bringOpening = true;
+    return std::nullopt;
+}
+
+void Mover::copyOpening()
+{
+    if (!m_bringOpening) return;
+    status(QStringLiteral("正在导入期初数据..."));
+    QStringList tables;
+    for (const char *t : OpeningTables) tables << QString::fromLatin1(t);
+    for (const char *t : BalanceTables) tables << QString::fromLatin1(t);
+    progress(0, int(tables.size()));
+    for (int i = 0; i < tables.size(); ++i) {
+        const QStringList columns = commonColumns(tables[i], false);
+        QStringList rows;
+        auto rs = m_src.OpenRecordset(QStringLiteral("select to_jsonb(t)::text from %1 t").arg(tables[i]));
+        for (; !rs->Eof(); rs->MoveNext()) rows << rs->Fields(0).toString();
+        m_dst.Execute(QStringLiteral("delete from %1").arg(tables[i]));
+        insertRows(tables[i], columns, rows);
+        progress(i + 1, int(tables.size()));
+    }
+    for (const char *key : OpeningSettings) {
+        auto rs = m_src.OpenRecordset(QStringLiteral("select FValue from t_systemprofile where lower(FKey) = lower(?) "
+                                                     "order by FKey limit 1"),
+                                      {QString::fromLatin1(key)});
+        if (!rs->Eof())
+            m_dst.Execute(QStringLiteral("select zq_SetSetting(?, ?)"), {QString::fromLatin1(key), rs->Fields(0).Value()});
+    }
+}
+
+// The import side's rows that this run does not copy and that name a bill
+// it replaced now name the bill that replaced it, so they keep pointing at
+// the same bill (its kind and number, or its origin).
+void Mover::moveReferences(const QString &header, const QJsonArray &replaced)
+{
+    if (replaced.isEmpty()) return;
+    struct Ref {
+        const char *table, *column, *kind;   // kind: the column naming the referenced kind, if any
+    };
+    static const Ref stockRefs[] = {
+        {"ICStockBillEntry", "FRefInterID", "FRefTranType"}, {"WLBill", "FStockBillID", nullptr},
+        {"Qt_GetMoneyBill", "FInterID", nullptr},            {"VipJf_History", "FBillInterID", nullptr},
+        {"ICPD_BackData", "FPyStockBillID", nullptr},        {"ICPD_BackData", "FPkStockBillID", nullptr},
+    };
+    static const Ref cashRefs[] = {{"CashBill", "FRefBillInterID", nullptr}, {"Fx_AssetsDept", "FExpenseBillID", nullptr}};
+    QList<Ref> refs;
+    if (header == QLatin1String("ICStockBill")) refs = QList<Ref>(std::begin(stockRefs), std::end(stockRefs));
+    if (header == QLatin1String("CashBill")) refs = QList<Ref>(std::begin(cashRefs), std::end(cashRefs));
+    const QString map = database::jsonText(replaced);
+    for (const Ref &r : std::as_const(refs)) {
+        const QString table = QString::fromLatin1(r.table);
+        if (relKind(m_dst, table).isEmpty()) continue;
+        const QString kind = r.kind ? QStringLiteral(" and coalesce(t.%1, 0) in (0, m.k)").arg(QLatin1String(r.kind)) : QString();
+        m_dst.Execute(QStringLiteral("update %1 t set %2 = m.n from jsonb_to_recordset(?::jsonb) as m(o int, n int, k int) "
+                                     "where t.%2 = m.o and m.n <> 0%3")
+                          .arg(table, QLatin1String(r.column), kind),
+                      {map});
+    }
 }
 
 // Counter takings in the bill range go with the cash bills, under new ids,
@@ -621,7 +727,7 @@ void Mover::copyTakings()
                                    {int(rows.size())});
     for (int i = 0; !ids->Eof(); ids->MoveNext(), ++i) {
         newFid.insert(sourceIds[i], ids->Fields(0).toInt());
-        rows[i] = withKeys(rows[i], {{QStringLiteral("fid"), ids->Fields(0).toInt()}});
+        rows[i] = database::rowWith(rows[i], {{QStringLiteral("fid"), ids->Fields(0).toInt()}});
     }
     insertRows(QStringLiteral("Qt_GetMoney"), columns, rows);
     auto links = m_src.OpenRecordset(QStringLiteral("select FID, FInterID from Qt_GetMoneyBill where FID = any(?::int[]) "
@@ -719,7 +825,12 @@ void Mover::run(RunResult &r)
     copyWhole(QStringLiteral("t_Color"), QStringLiteral("正在导入 颜色档案……"));
     raiseItemCounter();
 
-    // 4. Stock bills; references to other bills by kind and number.
+    // 4. Stock bills; references to other bills by kind and number. The
+    // lines' figures are summed in one pass after the bills, not one a
+    // statement (see zq_DeferLineFigures).
+    const bool deferFigures =
+        m_dst.OpenRecordset(QStringLiteral("select to_regprocedure('zq_deferlinefigures()') is not null"))->Fields(0).toBool();
+    if (deferFigures) m_dst.Execute(QStringLiteral("select zq_DeferLineFigures()"));
     const RefColumn lineRef{QStringLiteral("frefinterid"),
                             {QStringLiteral("ICStockBill"), QStringLiteral("ICOrder")},
                             QStringLiteral("freftrantype"),
@@ -733,6 +844,10 @@ void Mover::run(RunResult &r)
                     true,
                     QStringLiteral("正在导入单据-->>")};
     r.stockBills = copyBills(stock);
+    if (deferFigures) {
+        status(QStringLiteral("正在统计单据明细……"));
+        m_dst.Execute(QStringLiteral("select zq_LineFiguresNow()"));
+    }
     copyPoints(m_members, m_o.full);
 
     // 5. Receipts and payments, cash bills with their lines, takings.
@@ -770,8 +885,10 @@ void Mover::run(RunResult &r)
     copyBills(assets);
     copyTakings();
 
-    // 6. Users and rights.
+    // 6. Users and rights; the opening data and the state of the
+    // initialisation when the import side takes them.
     r.users = copyUsers();
+    copyOpening();
 }
 
 }  // namespace
@@ -837,9 +954,9 @@ void saveSides(const Sides &s)
 QDateTime lastImportDate(const Side &from, const Side &to)
 {
     const auto toDb = accountDatabase(to);
-    if (!toDb) return QDateTime::fromString(NeverMoved, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!toDb) return markTime(database::noChangeMark());
     db::Connection cn(accountConnString(to, *toDb));
-    return readImportDate(cn, from);
+    return markTime(readImportMark(cn, from));
 }
 
 RunResult runDataMove(const Side &from, const Side &to, const RunOptions &options)
@@ -862,8 +979,7 @@ RunResult runDataMove(const Side &from, const Side &to, const RunOptions &option
     src.setCommandTimeout(0);
     db::Transaction snapshot(src);
     src.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
-    const QString startedAt =
-        src.OpenRecordset(QStringLiteral("select to_char(localtimestamp(0), 'YYYY-MM-DD HH24:MI:SS')"))->Fields(0).toString();
+    const QString startedAt = src.OpenRecordset(database::changeMarkQuery())->Fields(0).toString();
     // Advisory locks are per cluster and database: a lock the export side
     // holds that the import side cannot take means both are one database,
     // whatever the two sides call it.
@@ -875,8 +991,11 @@ RunResult runDataMove(const Side &from, const Side &to, const RunOptions &option
         return result;
     }
 
-    const QDateTime since = readImportDate(dst, from);
-    Mover mover(src, dst, options, since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    Mover mover(src, dst, options, readImportMark(dst, from));
+    if (auto why = mover.openingRefusal()) {
+        result.refused = Refusal{1, *why};
+        return result;
+    }
     mover.run(result);
     dst.Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue, FDescription) values (?, ?, ?) "
                                "on conflict (FKey) do update set FValue = excluded.FValue, FDescription = excluded.FDescription, "
@@ -884,7 +1003,9 @@ RunResult runDataMove(const Side &from, const Side &to, const RunOptions &option
                 {importDateKey(from), startedAt, QStringLiteral("数据迁移自 %1 %2").arg(from.server, from.account).left(255)});
     work.commit();
     snapshot.commit();
-    result.importDate = QDateTime::fromString(startedAt, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    result.importDate = markTime(startedAt);
+    if (options.status) options.status(QStringLiteral("迁移数据完成！"));
+    if (options.progress) options.progress(1, 1);
     return result;
 }
 

@@ -48,14 +48,16 @@ struct Sides {
 Sides loadSides();
 void saveSides(const Sides &sides);
 
-// The export side's time at the start of the last complete run between
-// these two account sets, as the import side keeps it per export side
-// (server and name); 1900-01-01 before any.
+// The mark of the last complete run between these two account sets, as the
+// import side keeps it per export side (server and name): the export side's
+// time at the start of that run's snapshot, or the start of a transaction
+// still open there then (database/changemark.h); 1900-01-01 before any.
 QDateTime lastImportDate(const Side &from, const Side &to);
 
 struct RunOptions {
     // Archives, products and members in full (every row, the import side's
-    // tables emptied first) or only the rows changed since the last run.
+    // tables emptied first) or only the rows changed since the last run
+    // (database::changedSince).
     bool full = false;
     // Bills dated in this range, both ends included; all bills when unset.
     std::optional<QDate> fromDate;
