@@ -298,21 +298,19 @@ end $$)SQL"),
         QStringLiteral("create or replace trigger tr_WLBill_Removed after delete on WLBill "
                        "for each row execute function zq_WLBill_Removed()"),
 
-        // 1 = last purchase price (the cost chain keeps costs), 2 = monthly
-        // weighted average (sp_CacuCost). Setting CostStyle "1" is the
-        // average; anything else, or no row, the last purchase price.
-        QStringLiteral(R"SQL(
-create or replace function zq_CostStyle() returns integer language sql stable as $$
-  select case when zq_SettingInt('CostStyle') = 1 then 2 else 1 end
-$$)SQL"),
-
         // Rewrites the price-adjustment lines of one purchase bill (of one
-        // product, or of all) from its lines. Where a line's price differs
-        // from the price in force before it (FHisPrice) at four decimals, a
-        // receipt revalues the stock each store holds before the bill, one
-        // line per store with stock; a return its own quantity in its own
-        // store. Purchase lines number from 1: the adjustment of line n has
-        // FEntryID -n, FQty 0, FPrice the difference, FMemo the quantity.
+        // product, or of all) from its lines, under last-purchase-price
+        // costing (under the average none are kept: the month's cost takes
+        // the receipts at their own amounts). A receipt line revalues the
+        // stock each store holds before the bill from that stock's own book
+        // value (with what the bill's earlier lines revalued) to the line's
+        // price, one line per store with stock whose value changes; a return
+        // line its own quantity in its own store, from the unit cost of the
+        // stock held there (the line's FHisPrice when the store holds none).
+        // A missing or stale FHisPrice never becomes the base. Purchase lines
+        // number from 1: the adjustment of line n has FEntryID -n, FQty 0,
+        // FPrice the difference per piece, FMemo the quantity, FHisPrice the
+        // unit cost it starts from.
         QStringLiteral(R"SQL(
 create or replace function zq_WritePriceAdjustments(p_InterID integer, p_ItemID integer default null)
 returns void language plpgsql as $$
@@ -321,33 +319,49 @@ declare
   v_store integer;
   l record;
   s record;
-  v_diff numeric;
+  v_done numeric;
+  v_held numeric;
+  v_value numeric;
+  v_unit numeric;
+  v_amount numeric;
 begin
   select h.FTranType, coalesce(nullif(h.FInStockID, 0), h.FOutStockID) into v_kind, v_store
   from ICStockBill h where h.FInterID = p_InterID;
   delete from ICStockBillEntry e
   where e.FInterID = p_InterID and e.FEntryID < 0 and (p_ItemID is null or e.FItemID = p_ItemID);
-  if v_kind is null or v_kind not in (112, 114) then
+  if v_kind is null or v_kind not in (112, 114) or zq_CostStyle() <> 1 then
     return;
   end if;
   for l in select e.FEntryID, e.FItemID, coalesce(e.FQty, 0) as qty, coalesce(e.FPrice, 0) as price,
-                  coalesce(e.FHisPrice, 0) as his
+                  e.FHisPrice as his
            from ICStockBillEntry e
            where e.FInterID = p_InterID and e.FEntryID > 0 and e.FItemID is not null
              and (p_ItemID is null or e.FItemID = p_ItemID)
            order by e.FEntryID loop
-    v_diff := round(l.price - l.his, 4);
-    continue when v_diff = 0;
-    for s in select v_store as store, l.qty as qty where v_kind = 114 and v_store is not null
-             union all
-             select v.FStockID, v.FQty
+    if v_kind = 114 then
+      continue when v_store is null;
+      select coalesce(sum(v.FQty), 0), coalesce(sum(v.FAmount), 0) into v_held, v_value
+      from zq_StockValueAt('infinity', v_store, l.FItemID, null, p_InterID) v;
+      v_unit := case when v_held <> 0 then round(v_value / v_held, 4) else nullif(l.his, 0) end;
+      continue when v_unit is null or round(l.price - v_unit, 4) = 0;
+      insert into ICStockBillEntry (FInterID, FEntryID, FTjStockID, FItemID, FQty, FPrice, FAmount, FMemo, FHisPrice)
+      values (p_InterID, -l.FEntryID, v_store, l.FItemID, 0, round(l.price - v_unit, 4),
+              round((l.price - v_unit) * l.qty, 4), trim_scale(l.qty)::text, v_unit);
+      continue;
+    end if;
+    for s in select v.FStockID as store, v.FQty as held, coalesce(v.FAmount, 0) as value
              from zq_StockValueAt('infinity', null, l.FItemID, null, p_InterID) v
              join t_Stock t on t.FItemID = v.FStockID
-             where v_kind = 112 and v.FQty <> 0
+             where v.FQty <> 0
              order by 1 loop
+      select coalesce(sum(e.FAmount), 0) into v_done from ICStockBillEntry e
+      where e.FInterID = p_InterID and e.FEntryID < 0 and e.FItemID = l.FItemID and e.FTjStockID = s.store;
+      v_value := s.value + v_done;
+      v_amount := round(s.held * l.price - v_value, 4);
+      continue when v_amount = 0;
       insert into ICStockBillEntry (FInterID, FEntryID, FTjStockID, FItemID, FQty, FPrice, FAmount, FMemo, FHisPrice)
-      values (p_InterID, -l.FEntryID, s.store, l.FItemID, 0, v_diff, round(v_diff * s.qty, 4),
-              trim_scale(s.qty)::text, l.his);
+      values (p_InterID, -l.FEntryID, s.store, l.FItemID, 0, round(v_amount / s.held, 4), v_amount,
+              trim_scale(s.held)::text, round(v_value / s.held, 4));
     end loop;
   end loop;
 end $$)SQL"),
@@ -403,7 +417,17 @@ begin
   for v_item in select distinct e.FItemID from ICStockBillEntry e
                 where e.FInterID = p_InterID and e.FEntryID >= 0 and e.FItemID is not null order by 1 loop
     perform pg_advisory_xact_lock(10103, v_item);
-    select case when v_kind = 112 and p_ReGen then coalesce(e.FPrice, 0) else coalesce(e.FHisPrice, 0) end
+    -- The price before the bill is the line's FHisPrice; where the caller
+    -- handed none, the last receipt in force before it, else (a return)
+    -- the product's own price, never 0 for want of one.
+    select case when v_kind = 112 and p_ReGen then coalesce(e.FPrice, 0)
+                else coalesce(nullif(e.FHisPrice, 0),
+                              (select p.FPrice from ICStockBill h join ICStockBillEntry p on p.FInterID = h.FInterID
+                               where h.FTranType = 112 and coalesce(h.FDeleted, 0) = 0 and h.FInterID < p_InterID
+                                 and p.FItemID = v_item and p.FEntryID >= 0
+                               order by h.FInterID desc, p.FEntryID desc limit 1),
+                              case when v_kind = 114 then (select i.FPurPrice from t_ICItem i where i.FItemID = v_item) end,
+                              0) end
       into v_price
     from ICStockBillEntry e where e.FInterID = p_InterID and e.FEntryID >= 0 and e.FItemID = v_item
     order by e.FEntryID desc limit 1;

@@ -128,8 +128,10 @@ QStringList billFormatSeed()
 
 // The print rows of one bill: one row per line, colour and size (a line
 // without colour rows prints its own quantity), each carrying the header;
-// with p_ProductNoTotal the rows are summed per style, colour and size. The
-// rows go back to the caller, so two users printing never meet.
+// with p_ProductNoTotal the rows are summed per style, colour and size. A
+// purchase bill's price-adjustment lines (negative FEntryID) revalue stock
+// and are no line of the bill: they never print. The rows go back to the
+// caller, so two users printing never meet.
 QString printDataFunction(const char *name, const char *header, const char *lines, const char *cells,
                           const char *parties)
 {
@@ -157,7 +159,7 @@ language sql stable as $$
     left join t_Size sz on sz.FItemID = c.FSizeID and c.FSizeID > 0
     left join t_User bu on bu.FUserID = h.FBillerID
     left join t_User cu on cu.FUserID = h.FCheckerID and h.FCheckerID > 0
-    where h.FInterID = p_InterID
+    where h.FInterID = p_InterID and coalesce(e.FEntryID, 0) >= 0
   )
   select FInterID, FBillNo, FDate, FSupplier, FInStock, FOutStock, FBiller, FChecker, FRemark, FSumQty,
          FSumAmount, FSumRetailAmount, FDxAmount, FEntryID, FProductNo, FProductName, FColor, FSize, FSizeID,

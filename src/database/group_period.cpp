@@ -241,7 +241,7 @@ begin
   v_end := v_next - 1;
   v_nyear := extract(year from v_next);
   v_nperiod := extract(month from v_next);
-  v_average := coalesce(zq_SettingInt('CostStyle'), 0) <> 0;
+  v_average := zq_CostStyle() = 2;
   if v_average then
     perform sp_CacuCost();
   end if;
@@ -258,16 +258,15 @@ begin
   select v_nyear, v_nperiod, s.FStockID, s.FItemID, s.FColor, s.FSizeID, s.FQty
   from zq_StockAt(v_end) s;
 
-  -- Under average costing the stock is valued at the month's price where
-  -- there is one; otherwise at its book value.
+  -- The stock is carried at its book value, opening + in - out exactly
+  -- (under average costing the issues were just costed at the month's
+  -- price); the unit cost is derived from it. Valuing it again at quantity
+  -- times a rounded unit cost would move the value a little at every close.
   insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal)
   select v_nyear, v_nperiod, s.FStockID, s.FItemID, s.FQty,
-         case when s.FQty <> 0 then round(v.bal / s.FQty, 4) else 0 end, v.bal
+         case when s.FQty <> 0 then round(s.FAmount / s.FQty, 4) else 0 end, s.FAmount
   from zq_StockValueAt(v_end) s
-  left join t_icitem_cost c on v_average and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = s.FItemID
-  cross join lateral (select case when c.FItemID is not null then round(s.FQty * c.FPrice, 4)
-                                  else s.FAmount end as bal) v
-  where s.FQty <> 0 or v.bal <> 0;
+  where s.FQty <> 0 or s.FAmount <> 0;
 
   insert into WLBal (FYear, FPeriod, FItemClassID, FOrgaID, FBegBal)
   select v_nyear, v_nperiod, t.cls, t.orga, sum(t.amount)

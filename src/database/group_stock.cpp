@@ -205,7 +205,7 @@ Group groupStock()
         // Leading whole number of a setting (key without regard to case);
         // null when the key is missing or its text starts with no number.
         QStringLiteral(R"SQL(
-create or replace function zq_SettingInt(p_key varchar) returns integer language sql stable as $$
+create or replace function zq_SettingInt(p_key varchar) returns integer language sql stable parallel safe as $$
   select (substring(FValue from '^\s*([-+]?[0-9]{1,9})'))::integer
   from t_systemprofile where lower(FKey) = lower(p_key)
   order by FKey limit 1
@@ -221,6 +221,15 @@ $$)SQL"),
 create or replace function zq_SaleAmount(p_Amount numeric, p_OddMent numeric) returns numeric
 language sql immutable parallel safe as $$
   select coalesce(p_Amount, 0) - coalesce(p_OddMent, 0)
+$$)SQL"),
+
+        // 1 = last purchase price (the cost chain keeps costs and revalues the
+        // stock held at each new price), 2 = monthly weighted average
+        // (sp_CacuCost). Setting CostStyle "1" is the average; anything else,
+        // or no row, the last purchase price.
+        QStringLiteral(R"SQL(
+create or replace function zq_CostStyle() returns integer language sql stable parallel safe as $$
+  select case when zq_SettingInt('CostStyle') = 1 then 2 else 1 end
 $$)SQL"),
 
         // The month whose opening balance a stock question starts from: the
@@ -460,7 +469,10 @@ end $$)SQL"),
         //   kinds the exchange stores stand for the local kind they came from:
         //   15 as 115, 25 as 125, 12 as 112, 14 as 114;
         //   price-adjustment lines (negative FEntryID) revalue FTjStockID and
-        //   move no quantity.
+        //   move no quantity; they count under last-purchase-price costing
+        //   alone: the monthly average is worked out from the receipts' own
+        //   amounts, and a revaluation beside it would make the book value
+        //   differ from what the month's cost and its close carry.
         // FNetQty is the quantity moved; FValue the book value at cost of it
         // (receipts at their amounts, issues at their cost); FBillAmount the
         // line's own amount for what it moves (a sale's takings: the one
@@ -517,7 +529,7 @@ language sql stable parallel safe as $$
       and (p_skip_bill is null or h.FInterID <> p_skip_bill)
       and (p_before_bill is null or h.FInterID < p_before_bill)
       and (p_item is null or e.FItemID = p_item)
-      and (coalesce(e.FEntryID, 0) >= 0 or k.side = 'I')
+      and (coalesce(e.FEntryID, 0) >= 0 or (k.side = 'I' and (select zq_CostStyle()) = 1))
   ) x
   where x.stock is not null and x.FItemID is not null and (p_stock is null or x.stock = p_stock)
 $$)SQL"),
@@ -799,14 +811,17 @@ end $$)SQL"),
         // null: open on that side) and style numbers that contain any of
         // p_Fragments as typed. p_InterID leaves one bill out (0: none). The size
         // groups of the result are left in tmp_SizeGroup, a temporary table
-        // of the caller's connection.
+        // of the caller's connection. With p_Values each row carries its
+        // share of its store's (or the stores') book value of the product,
+        // the value of zq_StockValueAt shared over the rows by quantity and
+        // cut so that the rows add up to it exactly; without, FAmount is null.
         QStringLiteral(R"SQL(
 create or replace function sp_GetICInventory(p_EndDate date, p_StockName varchar, p_InterID integer,
     p_TotalStock integer, p_UserID integer, p_ParentID integer default null, p_CodePrefix varchar default null,
     p_SearchKind smallint default 0, p_SearchText varchar default null, p_PurYear varchar default null,
     p_Quarter varchar default null, p_FromNumber varchar default null, p_ToNumber varchar default null,
-    p_Fragments varchar[] default null)
-returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, FQty numeric)
+    p_Fragments varchar[] default null, p_Values boolean default false)
+returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, FQty numeric, FAmount numeric)
 language plpgsql volatile as $$
 #variable_conflict use_column
 declare
@@ -852,7 +867,32 @@ begin
 
   perform zq_FillSizeGroup(array(select distinct r.FItemID from zq_InventoryRows r));
 
-  return query select r.FStockID, r.FItemID, r.FColor, r.FSizeID, r.FQty from zq_InventoryRows r;
+  if not coalesce(p_Values, false) then
+    return query select r.FStockID, r.FItemID, r.FColor, r.FSizeID, r.FQty, null::numeric from zq_InventoryRows r;
+    return;
+  end if;
+  return query
+  with v as (
+    select case when p_TotalStock = 1 then 0 else a.FStockID end as st, a.FItemID as it, sum(a.FAmount) as val
+    from zq_StockValueAt(p_EndDate, v_bound, null, nullif(p_InterID, 0)) a
+    where a.FItemID in (select distinct r.FItemID from zq_InventoryRows r)
+      and (v_bound is not null
+           or coalesce(p_StockName, '') in ('', '全部仓库(含虚仓)')
+           or (p_StockName = '全部仓库(不含虚仓)'
+               and exists (select 1 from t_Stock w where w.FItemID = a.FStockID and coalesce(w.FVirtual, 0) = 0))
+           or exists (select 1 from t_Stock w where w.FItemID = a.FStockID and w.FName = p_StockName))
+    group by 1, 2
+  ), r as (
+    select i.*, coalesce(v.val, 0) as val,
+           sum(i.FQty) over (partition by i.FStockID, i.FItemID order by i.FColor, i.FSizeID) as cum,
+           sum(i.FQty) over (partition by i.FStockID, i.FItemID) as tot,
+           row_number() over (partition by i.FStockID, i.FItemID order by i.FColor, i.FSizeID) as rn
+    from zq_InventoryRows i left join v on v.st = i.FStockID and v.it = i.FItemID
+  )
+  select r.FStockID, r.FItemID, r.FColor, r.FSizeID, r.FQty,
+         case when r.tot <> 0 then round(r.val * r.cum / r.tot, 4) - round(r.val * (r.cum - r.FQty) / r.tot, 4)
+              when r.rn = 1 then r.val else 0 end
+  from r;
 end $$)SQL"),
 
         // The stock ledger of one product: "期初余额" (the stock and value at

@@ -380,6 +380,10 @@ void frmRp_StockBal::FillData()
     ui::WaitCursor wait;
     const bool showCost = CanSeePurPrice();
     const bool showRetail = m_canSeeRetailAmount;
+    // The price type of the set's cost style shows the book value that the
+    // ledger, the receive-issue-balance and the month close show, its unit
+    // value derived from it; the other one quantity times that price.
+    const bool bookValue = cmbPrice->currentIndex() == (GetCostStyle() == 1 ? 0 : 1);
     const QString price = cmbPrice->currentIndex() == 0 ? QStringLiteral("t2.FPurPrice") : QStringLiteral("t2.FPjCost");
     QString sql = QStringLiteral(
         "select coalesce(t7.FName, '全部仓库') as FStock, t2.FSizeID, %1 "
@@ -390,12 +394,17 @@ void frmRp_StockBal::FillData()
                            showRetail ? QStringLiteral("round(coalesce(t2.FRetailPrice_1, 0) * t1.FQty, 4)")
                                       : QStringLiteral("null::numeric"));
     // Without the cost right no cost leaves the database.
-    sql += showCost ? QStringLiteral("%1 as FPrice, round(coalesce(%1, 0) * t1.FQty, 4) as FAmount ").arg(price)
-                    : QStringLiteral("null::numeric as FPrice, null::numeric as FAmount ");
+    if (!showCost)
+        sql += QStringLiteral("null::numeric as FPrice, null::numeric as FAmount ");
+    else if (bookValue)
+        sql += QStringLiteral("case when t1.FQty <> 0 then round(t1.FAmount / t1.FQty, 4) end as FPrice, "
+                              "t1.FAmount as FAmount ");
+    else
+        sql += QStringLiteral("%1 as FPrice, round(coalesce(%1, 0) * t1.FQty, 4) as FAmount ").arg(price);
     sql += QStringLiteral(
         "from sp_GetICInventory(?::date, ?::varchar, 0, ?::integer, ?::integer, ?::integer, ?::varchar, "
         "?::smallint, ?::varchar, ?::varchar, ?::varchar, ?::varchar, ?::varchar, "
-        "string_to_array(?::varchar, chr(31))::varchar[]) t1 "
+        "string_to_array(?::varchar, chr(31))::varchar[], ?::boolean) t1 "
         "join t_ICItem t2 on t1.FItemID = t2.FItemID left join t_Size t3 on t1.FSizeID = t3.FItemID "
         "left join t_Stock t7 on t1.FStockID = t7.FItemID where coalesce(t2.FDel, 0) = 0");
     if (m_options.leaveOutUnsaler) sql += QStringLiteral(" and coalesce(t2.FUnSaler, 0) = 0");
@@ -434,6 +443,7 @@ void frmRp_StockBal::FillData()
         m_itemFilter.fromNumber,
         m_itemFilter.toNumber,
         m_itemFilter.fragments.isEmpty() ? QVariant() : QVariant(m_itemFilter.fragments.join(QChar(0x1f))),
+        showCost && bookValue,
     };
     params += extra;
 

@@ -68,11 +68,18 @@ QList<BillSize> billSizesOf(const QString &connString, bool orderLines, int bill
     });
 }
 
-BodyOptions storedBodyOptions(int minCols)
+bool isPurchaseKind(int tranType)
+{
+    const QString text = QString::number(tranType);
+    return (text.startsWith(QLatin1String("12")) || text.startsWith(QLatin1String("14"))) && text.size() <= 3;
+}
+
+BodyOptions storedBodyOptions(int minCols, int tranType)
 {
     const QString app = QStringLiteral("ZqSyJxc_Ikpo"), section = QStringLiteral("DefaultValue");
     BodyOptions o;
-    o.printAmount = settings::GetSetting(app, section, QStringLiteral("frmTDFmtSelect.PrintAmount"),
+    o.printAmount = isPurchaseKind(tranType) ||
+                    settings::GetSetting(app, section, QStringLiteral("frmTDFmtSelect.PrintAmount"),
                                          QStringLiteral("0")) == QLatin1String("1");
     o.printRetail = settings::GetSetting(app, section, QStringLiteral("frmTDFmtSelect.PrintRetailPrice"),
                                          QStringLiteral("0")) == QLatin1String("1");

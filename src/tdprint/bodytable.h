@@ -61,8 +61,14 @@ QList<BillSize> billSizesOf(const QString &connString, bool orderLines, int bill
 // The sizes of the groups of the bill's products, by group and size number.
 QList<BillSize> billSizes(const QString &connString, int tranType, int billId);
 
-// The per-user switches the template choice window keeps.
-BodyOptions storedBodyOptions(int minCols);
+// Whether a template kind prints a purchase receipt or return (12 or 14,
+// alone or followed by one digit).
+bool isPurchaseKind(int tranType);
+
+// The per-user switches the template choice window keeps, for a template
+// kind: a purchase bill prints its prices and amounts whatever the switch
+// for dispatch bills says.
+BodyOptions storedBodyOptions(int minCols, int tranType);
 
 // Builds the table from the print rows (moved through from the first; one
 // record per line and size). Money is exact: an amount is price × quantity

@@ -257,7 +257,7 @@ void frmPrintBill::BuildBodyTable()
     }
     try {
         m_body = m_options.buildBody ? m_options.buildBody(*m_headerRs, sizes, m_template)
-                                     : buildBodyTable(*m_headerRs, sizes, storedBodyOptions(m_minCols));
+                                     : buildBodyTable(*m_headerRs, sizes, storedBodyOptions(m_minCols, m_tranType));
     } catch (const Error &e) {
         wait.restore();
         ui::showError(e);

@@ -156,7 +156,9 @@ TEST_F(Readjust, ABlankedOutLaterReceiptIsSkipped)
     bill(30, 115, "2011-09-02", 2, 0, {"100 1 10"});
     zq::db::Connection cn(cs);
     PublicData().RecacuSptjd(cn, 30);
-    EXPECT_EQ(adjustments(), (QStringList{"40/1/14/7", "40/2/10/5", "50/2/-6/2"}));
+    // Without bill 40's revaluation store 2's stock stands at 10 a piece:
+    // the return starts from that, not from the 12 its line still names.
+    EXPECT_EQ(adjustments(), (QStringList{"40/1/14/7", "40/2/10/5", "50/2/-2/2"}));
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ protected:
         exec("update t_ICItem set FPurPrice = 12.5, FSupplierID = 7 where FItemID = 100");
         bill(50, 112, "2011-09-01", 1, 0, {"100 10 12.5"}, 7);
         bill(51, 99, "2011-09-02", 0, 3, {"100 2 30"});
+        // The counter costs its sale at the price in force.
+        exec("update ICStockBillEntry set FUnitCost = 12.5, FCost = 25 where FInterID = 51");
         pur.Init(cs, 2011, 9);
     }
 
@@ -109,6 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"ReceiptOffByLessThanTheColumnKeeps", 112, QDate(2012, 12, 18), "100 k1 20 12.50004 12.5",
                  "ZP121218-001/2012/12/2012年4季度/2012年12月/1/9/20/1100/0", {}, "12.5/9"},
         SaveCase{"ReturnBelowTheLastPrice", 114, QDate(2012, 4, 5), "100 k1 4 11 12.5",
+                 "ZT120405-001/2012/4/2012年2季度/2012年04月/1/9/20/300/0", {"1/-1/0/-1.5/-6/4"}, "12.5/7"},
+        // A caller that hands no last price: the stock is revalued from its
+        // own cost (12.5 a piece), never from 0.
+        SaveCase{"ReceiptWithoutALastPrice", 112, QDate(2012, 12, 18), "100 k1 20 13 0",
+                 "ZP121218-001/2012/12/2012年4季度/2012年12月/1/9/20/1100/0",
+                 {"1/-1/0/0.5/5/10", "3/-1/0/0.5/-1/-2"}, "13/9"},
+        SaveCase{"ReturnWithoutALastPrice", 114, QDate(2012, 4, 5), "100 k1 4 11 0",
                  "ZT120405-001/2012/4/2012年2季度/2012年04月/1/9/20/300/0", {"1/-1/0/-1.5/-6/4"}, "12.5/7"}),
     [](const auto &info) { return std::string(info.param.name); });
 

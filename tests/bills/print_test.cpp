@@ -53,6 +53,9 @@ protected:
         exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FRetailPrice) "
              "values (51, 0, 100, 'k1', 3, 10, 30, 20), (51, 1, 200, 'k2', 2, 10, 20, 15), "
              "(52, 0, 100, 'k1', 1, 10, 10, 20)");
+        // The receipt revalued the shirts held in 总仓: no line of the bill.
+        exec("insert into ICStockBillEntry (FInterID, FEntryID, FTjStockID, FItemID, FQty, FPrice, FAmount, FMemo) "
+             "values (51, -1, 1, 100, 0, 2, 160, '80')");
         exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
              "(51, 100, 'k1', '红', 300, 2), (51, 100, 'k1', '红', 301, 1), (51, 200, 'k2', '', 0, 2), "
              "(52, 100, 'k1', '蓝', 300, 1)");

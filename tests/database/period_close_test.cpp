@@ -256,3 +256,60 @@ TEST(ClearData, KeepsStockAndAmountsOwedFromTheDayOn)
     EXPECT_EQ(s.column(QStringLiteral("select FValue from t_systemprofile where FKey = 'ClearDate'")).value(0),
               QVariant(QStringLiteral("2024-04-10")));
 }
+
+// Average costing over a year: 80 held at 40, 40 bought at 42 in March
+// (40.6667), then each month one bought at 41 and seven sold, so the cost
+// repeats a third in a new way every month. Twelve closes carry exactly
+// what the bills say, the opening plus the receipts less the costs of the
+// sales, and the ledger over the year ends on it; the unit cost is derived.
+TEST(MonthClose, TwelveClosesCarryTheBookValueWithoutDrift)
+{
+    QString db;
+    const QString cs = zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    for (const auto &[key, value] : {std::pair{"CurrentYear", "2024"}, {"CurrentPeriod", "3"}, {"StartYear", "2024"},
+                                     {"StartPeriod", "3"}, {"Closed", "1"}, {"CostStyle", "1"}})
+        setSetting(s, QString::fromLatin1(key), QString::fromLatin1(value));
+    s.exec(QStringLiteral("insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal) "
+                          "values (2024, 3, 1, 100, 80, 40, 3200)"));
+    std::vector<QByteArray> dates;
+    for (int m = 0; m < 12; ++m) {
+        const QDate month = QDate(2024, 3, 1).addMonths(m);
+        dates.push_back(month.addDays(4).toString(Qt::ISODate).toLatin1());
+        dates.push_back(month.addDays(9).toString(Qt::ISODate).toLatin1());
+    }
+    std::vector<Bill> bills;
+    std::vector<Line> lines;
+    for (int m = 0; m < 12; ++m) {
+        bills.push_back({.id = 100 + 2 * m, .kind = 112, .date = dates[2 * m].constData(), .inStock = 1, .orga = 9});
+        bills.push_back({.id = 101 + 2 * m, .kind = 99, .date = dates[2 * m + 1].constData(), .outStock = 1});
+        lines.push_back(m == 0 ? Line{100, 1, 100, "p", "40", "42", "1680"} : Line{100 + 2 * m, 1, 100, "p", "1", "41", "41"});
+        lines.push_back({101 + 2 * m, 0, 100, "s", "7", "60", "420"});
+    }
+    insertBills(s, bills, lines, {});
+
+    for (int m = 0; m < 12; ++m) runProcedure(cs, QStringLiteral("sp_ClosePeriod"));
+    EXPECT_EQ(period(s), QStringLiteral("2025-3"));
+
+    const QString exact =
+        s.column(QStringLiteral("select trim_scale(3200 + sum(case when h.FTranType = 112 then e.FAmount "
+                                "else -e.FCost end)) from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID"))
+            .value(0)
+            .toString();
+    EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FStockID, FItemID, trim_scale(FBegQty), trim_scale(FBegBal)) "
+                                     "from ICBal where FYear = 2025 and FPeriod = 3")),
+              QStringList{QStringLiteral("1/100/47/") + exact});
+    EXPECT_EQ(s.column(QStringLiteral("select count(*) from ICBal where FBegQty <> 0 "
+                                      "and FBegPrice <> round(FBegBal / FBegQty, 4)"))
+                  .value(0)
+                  .toInt(),
+              0);
+    // The ledger from the first month runs over the bills alone and ends
+    // where the last close began.
+    EXPECT_EQ(s.column(QStringLiteral("select trim_scale(FEndBal) from (select row_number() over () as n, FEndBal "
+                                      "from Rp_StockMxz(100, null, null, '2024-03-01', '2025-02-28', '')) t "
+                                      "order by n desc limit 1"))
+                  .value(0)
+                  .toString(),
+              exact);
+}

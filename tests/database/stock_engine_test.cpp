@@ -57,15 +57,25 @@ TEST_F(StockAtDate, FollowsBalanceAndBillsByStoreColourAndSize)
     }
 }
 
-TEST_F(StockAtDate, ValueByStoreCountsPriceAdjustmentsButNoQuantityForThem)
+TEST_F(StockAtDate, ValueByStoreCountsPriceAdjustmentsUnderLastPurchasePriceAloneAndNoQuantityForThem)
 {
     AdminSession s({}, dbName);
     // Store 1 holds 10 + 10 + 5 - 3 - 3 - 1 - 2 = 16 pieces of product 100,
-    // valued at 100 + 130 + 80 + 15 (adjustment) - 20 (the transfer at its
-    // amount); the sales and the lent line carry no cost yet.
-    EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FStockID, FItemID, trim_scale(FQty), trim_scale(FAmount)) "
-                                     "from zq_StockValueAt('2024-03-31', 1, 100)")),
-              QStringList{QStringLiteral("1/100/16/305")});
+    // valued at 100 + 130 + 80 - 20 (the transfer at its amount), + 15 for
+    // the adjustment where the last purchase price is the cost; the sales
+    // and the lent line carry no cost yet. The average is worked out from
+    // the receipts' own amounts, so there the adjustment counts nowhere.
+    const struct {
+        const char *costStyle, *expected;
+    } cases[] = {{"0", "1/100/16/305"}, {"1", "1/100/16/290"}};
+    for (const auto &c : cases) {
+        setSetting(s, QStringLiteral("CostStyle"), QString::fromLatin1(c.costStyle));
+        EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FStockID, FItemID, trim_scale(FQty), trim_scale(FAmount)) "
+                                         "from zq_StockValueAt('2024-03-31', 1, 100)")),
+                  QStringList{QString::fromLatin1(c.expected)})
+            << c.costStyle;
+    }
+    setSetting(s, QStringLiteral("CostStyle"), QStringLiteral("1"));
 }
 
 TEST_F(StockAtDate, BeforeABillCountsTheLowerInnerIdsWhateverTheirDates)

@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("alter table t_ICItem drop column FUnSaler"),
                     QStringLiteral("delete from TDVariant where FVarName = 'ftotalpage_retailamount'"),
                     QStringLiteral("drop function sp_GetICInventory(date, varchar, integer, integer, integer, integer, "
-                                   "varchar, smallint, varchar, varchar, varchar, varchar, varchar, varchar[])"),
+                                   "varchar, smallint, varchar, varchar, varchar, varchar, varchar, varchar[], boolean)"),
                     QStringLiteral("create function sp_GetICInventory(p_EndDate date, p_StockName varchar, "
                                    "p_InterID integer, p_TotalStock integer, p_UserID integer, p_ParentID integer "
                                    "default null, p_CodePrefix varchar default null, p_SearchKind smallint default 0, "

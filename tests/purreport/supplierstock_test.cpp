@@ -44,14 +44,15 @@ namespace {
 // Stores 1 and 2. Supplier A's shirt (sizes) and trousers (none), supplier
 // B's shoes and a second pair whose name looks like a LIKE pattern's match,
 // socks of no supplier. The books open in February; March's opening is
-// February's receipts, as the month close left it.
+// February's receipts, as the month close left it. Costed at the last
+// purchase price, so bill 3's revaluation of store 1 counts.
 void loadSupplierStock(zq::database::AdminSession &s)
 {
     const char *const statements[] = {
         "delete from t_systemprofile where FKey in ('CurrentYear', 'CurrentPeriod', 'StartYear', 'StartPeriod', "
-        "'Closed')",
+        "'Closed', 'CostStyle')",
         "insert into t_systemprofile (FKey, FValue) values ('CurrentYear', '2024'), ('CurrentPeriod', '3'), "
-        "('StartYear', '2024'), ('StartPeriod', '2'), ('Closed', '1')",
+        "('StartYear', '2024'), ('StartPeriod', '2'), ('Closed', '1'), ('CostStyle', '0')",
         "insert into t_Stock (FItemID, FNumber, FName) values (1, '01', '总店'), (2, '02', '分店')",
         "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) values "
         "(9, 2, '09', '供应商A', 0, 1), (10, 2, '10', '供应商B', 0, 1)",

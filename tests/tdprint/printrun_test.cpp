@@ -90,6 +90,27 @@ TEST_F(PrintRun, TenBodyRowsAPageWithTheirOwnTotalsAndTheCountOnEveryPage)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
 }
 
+// The switch "配货单上打印单价和金额" is the dispatch bills': a purchase
+// receipt prints its prices and its page total with the switch off.
+TEST_F(PrintRun, APurchaseReceiptPrintsItsPricesAndTotalWhateverTheDispatchSwitch)
+{
+    zq::settings::SaveSetting(QStringLiteral("ZqSyJxc_Ikpo"), QStringLiteral("DefaultValue"),
+                              QStringLiteral("frmTDFmtSelect.PrintAmount"), QStringLiteral("0"));
+    EXPECT_EQ(bandsOf(run(rowsOfA100(3), false, QStringLiteral("测试"))->document()), QStringList{"6 0.00"});
+
+    // The same template as the purchase receipt's (kind 12).
+    exec("update TDBill set FTranType = 12 where FTranType = 9121");
+    exec("insert into TDVariant (FTranType, FVarCaption, FVarName) select 12, FVarCaption, FVarName from TDVariant "
+         "where FTranType = 9121 and FVarCaption in ('本页金额', '本页数量') on conflict do nothing");
+    auto w = std::make_unique<frmPrintBill>();
+    w->Init(12, cs, false, rowsOfA100(3), 71, QStringLiteral("测试"));
+    w->DoPrinting();
+    exec("delete from TDBill where FTranType = 12 and FTDBillName = '测试'");
+    EXPECT_EQ(bandsOf(w->document()), QStringList{"6 60.00"});
+    const QStringList cells = texts(w->document().page(1), PageItem::Cell);
+    EXPECT_TRUE(cells.contains(QStringLiteral("10.00"))) << cells.join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(PrintRun, AFullLastPageLeavesNoEmptyPageAndCaptionsStandBelowTheLowestObject)
 {
     auto w = run(rowsOfA100(20));

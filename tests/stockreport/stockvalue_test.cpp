@@ -1,0 +1,185 @@
+// One value for one stock: the ledger, the receive-issue-balance, the stock
+// balance and the month close agree by store and product under both cost
+// styles, after a purchase at a new price that revalues what was held.
+
+#include "../database/stock_fixture.h"
+
+#include "outside/registry.h"
+#include "pageset/formatgrid.h"
+#include "products/components.h"
+#include "stockreport/frmRp_StockBal.h"
+#include "stockreport/mdlStockMan.h"
+#include "stockreport/stockreport.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "ui/toolband.h"
+
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+using namespace stockfixture;
+using namespace zq::stockreport;
+using namespace zq::stockreport::Internal;
+using zq::database::AdminSession;
+
+namespace {
+
+constexpr int ValueUser = 7;
+
+QString figureOf(const QVariant &v) { return zq::Currency::fromVariant(v).toString(); }
+
+// March 2024 open: 80 of shirt 100 held in 总仓 at 40 (50 red S, 30 blue M),
+// 3 of sock 200 in 门店 at 10.5. Bill 21 buys 40 shirts into 门店 at 42,
+// bill 22 sells 7 from 总仓, bill 23 moves 5 from 门店 to 总仓. The bills
+// are costed as their saves cost them.
+void loadValueFixture(AdminSession &s, const char *costStyle)
+{
+    for (const auto &[key, value] : {std::pair{"CurrentYear", "2024"}, {"CurrentPeriod", "3"}, {"StartYear", "2024"},
+                                     {"StartPeriod", "3"}, {"Closed", "1"}})
+        setSetting(s, QString::fromLatin1(key), QString::fromLatin1(value));
+    setSetting(s, QStringLiteral("CostStyle"), QString::fromLatin1(costStyle));
+    s.exec(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName, FVirtual) values "
+                          "(1, '01', '总仓', 0), (2, '02', '门店', 0)"));
+    s.exec(QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values "
+                          "(50, '50', '童装', 0), (1, '01', 'S', 50), (3, '02', 'M', 50)"));
+    s.exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FProductNo, FPurPrice, "
+                          "FRetailPrice_1) values (100, '01.001', '衬衫', 50, 'A1', 40, 60), "
+                          "(200, '01.002', '袜子', 0, 'B1', 10.5, 15)"));
+    s.exec(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (7, 'manager', 1)"));
+    s.exec(QStringLiteral("insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal) "
+                          "values (2024, 3, 1, 100, 80, 40, 3200), (2024, 3, 2, 200, 3, 10.5, 31.5)"));
+    s.exec(QStringLiteral("insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty) "
+                          "values (2024, 3, 1, 100, 'red', 1, 50), (2024, 3, 1, 100, 'blue', 3, 30), "
+                          "(2024, 3, 2, 200, '', 0, 3)"));
+    insertBills(s,
+                {{.id = 21, .kind = 112, .date = "2024-03-05", .inStock = 2, .orga = 9},
+                 {.id = 22, .kind = 99, .date = "2024-03-10", .outStock = 1},
+                 {.id = 23, .kind = 31, .date = "2024-03-12", .inStock = 1, .outStock = 2}},
+                {{21, 1, 100, "k21", "40", "42", "1680"}, {22, 0, 100, "k22", "7", "60", "420"},
+                 {23, 0, 100, "k23", "5", "40", "200"}},
+                {{21, 100, "k21", "red", 1, "40"}, {22, 100, "k22", "red", 1, "7"}, {23, 100, "k23", "red", 1, "5"}});
+    // The counter costed its sale at the price it knew.
+    s.exec(QStringLiteral("update ICStockBillEntry set FUnitCost = 40, FCost = 280 where FInterID = 22"));
+    s.exec(QStringLiteral("update ICStockBillEntry set FHisPrice = 40 where FInterID = 21"));
+    // The purchase save: its adjustment lines, then its costing.
+    s.exec(QStringLiteral("select zq_WritePriceAdjustments(21)"));
+    s.exec(QStringLiteral("select zq_CacuSptjd(21, true)"));
+    if (QByteArray(costStyle) == "1") s.exec(QStringLiteral("select sp_CacuCost()"));
+}
+
+struct ValueCase {
+    const char *name;
+    const char *costStyle;
+    QStringList expected;   // store/product/quantity/value at the month's end
+    const char *balanceTotal;
+};
+
+class StockValue : public ::testing::TestWithParam<ValueCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        zq::outside::registerComponents();
+        zq::pageset::registerFormatGrid();
+        registerStockReportComponents();
+        zq::products::registerProductComponents();
+    }
+    void SetUp() override
+    {
+        connString = zqtest::freshAccountSet(&dbName);
+        AdminSession s({}, dbName);
+        loadValueFixture(s, GetParam().costStyle);
+        resetModule();
+        SetConnString(connString);
+        SetUserID(ValueUser);
+        zq::ui::MsgBoxHook::clear();
+    }
+    QString dbName, connString;
+};
+
+const QDate ValueFrom(2024, 3, 1), ValueTo(2024, 3, 31);
+const struct {
+    const char *store;
+    int item;
+} ValueStocks[] = {{"总仓", 100}, {"门店", 100}, {"门店", 200}};
+
+}  // namespace
+
+TEST_P(StockValue, LedgerBalanceReceiveIssueAndCloseAgree)
+{
+    const ValueCase &c = GetParam();
+    AdminSession s({}, dbName);
+
+    QStringList ledger;
+    for (const auto &k : ValueStocks) {
+        auto rs = StockReport().GetStockMxz(k.item, QString(), QString(), ValueFrom, ValueTo, QString::fromUtf8(k.store));
+        QVariant qty, value;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            qty = rs->Fields("FEndQty");
+            value = rs->Fields("FEndBal");
+        }
+        ledger << QStringLiteral("%1/%2/%3/%4").arg(QString::fromUtf8(k.store)).arg(k.item).arg(figureOf(qty), figureOf(value));
+    }
+    EXPECT_EQ(ledger, c.expected) << "ledger";
+
+    QStringList receiveIssue;
+    auto sfc = StockReport().SFCHzb(ValueFrom, ValueTo, QStringLiteral("仓库"), QStringLiteral("商品代码"),
+                                    QStringLiteral("FPurPrice"), {});
+    for (; !sfc->Eof(); sfc->MoveNext()) {
+        if (zq::Currency::fromVariant(sfc->Fields("FEndQty")).isZero()) continue;
+        receiveIssue << QStringLiteral("%1/%2/%3/%4")
+                            .arg(sfc->Fields("FTotal1").toString(), sfc->Fields("FTotal2").toString(),
+                                 figureOf(sfc->Fields("FEndQty")), figureOf(sfc->Fields("FEndAmount")));
+    }
+    receiveIssue.sort();
+    QStringList expected = c.expected;
+    expected.sort();
+    EXPECT_EQ(receiveIssue, expected) << "receive-issue-balance";
+
+    QStringList balance;
+    for (const auto &k : ValueStocks) {
+        const QVariantList r =
+            s.rows(QStringLiteral("select sum(FQty), sum(FAmount) from sp_GetICInventory('2024-03-31'::date, ?, 0, 0, 7, "
+                                  "p_Values => true) where FItemID = ?"),
+                   {QString::fromUtf8(k.store), k.item})
+                .value(0);
+        balance << QStringLiteral("%1/%2/%3/%4").arg(QString::fromUtf8(k.store)).arg(k.item).arg(figureOf(r.value(0)),
+                                                                                                figureOf(r.value(1)));
+    }
+    EXPECT_EQ(balance, c.expected) << "stock balance";
+
+    // The balance window at the cost style's own price type totals the same.
+    Report report;
+    report.ShowReport(connString, ValueUser, QStringLiteral("u"), 2);
+    std::unique_ptr<frmRp_StockBal> w(qobject_cast<frmRp_StockBal *>(report.lastWindow()));
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->actBar_ToolClick(QStringLiteral("showall"));
+    ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    const zq::ui::FlexGrid &g = *w->Flex;
+    EXPECT_EQ(g.TextMatrix(g.Rows() - 1, g.ColIndex(QStringLiteral("FAmount"))), QString::fromLatin1(c.balanceTotal));
+
+    runProcedure(connString, QStringLiteral("sp_ClosePeriod"));
+    QStringList close;
+    for (const auto &k : ValueStocks) {
+        const QVariantList r = s.rows(QStringLiteral("select b.FBegQty, b.FBegBal from ICBal b join t_Stock t on "
+                                                     "t.FItemID = b.FStockID where b.FYear = 2024 and b.FPeriod = 4 "
+                                                     "and t.FName = ? and b.FItemID = ?"),
+                                      {QString::fromUtf8(k.store), k.item})
+                                   .value(0);
+        close << QStringLiteral("%1/%2/%3/%4").arg(QString::fromUtf8(k.store)).arg(k.item).arg(figureOf(r.value(0)),
+                                                                                              figureOf(r.value(1)));
+    }
+    EXPECT_EQ(close, c.expected) << "month close";
+}
+
+// Last purchase price: what was held is revalued to 42 (160 in 总仓) and
+// everything moves at 42 after. Average: 4880 / 120 = 40.6667 for the sale
+// and the transfer, no revaluation; 4595.3331 in all.
+INSTANTIATE_TEST_SUITE_P(
+    CostStyles, StockValue,
+    ::testing::Values(ValueCase{"LastPurchasePrice", "0",
+                                {"总仓/100/78/3276", "门店/100/35/1470", "门店/200/3/31.5"}, "4,777.50"},
+                      ValueCase{"MonthlyAverage", "1",
+                                {"总仓/100/78/3118.6666", "门店/100/35/1476.6665", "门店/200/3/31.5"},
+                                "4,626.83"}),
+    [](const auto &info) { return std::string(info.param.name); });
