@@ -43,10 +43,11 @@ QString quoteValue(const QString &v)   // for ADO-style connection strings
 const char *const OwnerRole = "zq_owner";
 
 // Makes the owner role when the session is the superuser's and it is
-// missing. It reads the server's activity (its sessions act as the role, not
-// as their logins: the offline counter's download looks at every open
-// transaction of the set) but no other data of the server. True when this session may create databases for the role (a
-// server made before it, by a login that is no member, goes the old way).
+// missing. The role reads the server's activity (sessions act as the role,
+// not as their logins, and the offline counter's download looks at every
+// open transaction of the set) but no other data of the server. True when
+// this session may create databases for the role (a server made before it,
+// by a login that is no member, goes the old way).
 bool ownerRoleUsable(AdminSession &admin)
 {
     const QList<QVariantList> found = admin.rows(
