@@ -98,10 +98,12 @@ QString backupAccountSet(const QString &connString, const QString &folder)
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("15"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    const QString conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
-                                 .arg(conninfoValue(a.host))
-                                 .arg(a.port)
-                                 .arg(conninfoValue(a.user), conninfoValue(database));
+    const QString conninfo = (QStringList{QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+                                              .arg(conninfoValue(a.host))
+                                              .arg(a.port)
+                                              .arg(conninfoValue(a.user), conninfoValue(database))}
+                              << a.securityOptions())
+                                 .join(QLatin1Char(' '));
     const QString exe = db::LocalServer::binDir() + QStringLiteral("/pg_dump");
     p.start(exe, {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
                   QStringLiteral("--file=") + path, QStringLiteral("--dbname=") + conninfo});

@@ -40,6 +40,13 @@ QString saleNumbering(const QDate &date, const QString &prefix, QVariantList &va
 
 // Draws a new sale's inner id and number and moves its rows from the
 // provisional id to them, in one statement sent with the commit. Returns the id.
+// The sale's id and number when its commit's answer was lost: the header
+// the transaction wrote.
+db::CommitReread saleReread()
+{
+    return {QStringLiteral("select FInterID as id, FBillNo as no from ICStockBill where FTranType = 99 and xmin = ?::xid"), {}};
+}
+
 int takeProvisional(db::Transaction &transaction, int provisional, const QDate &date, const QString &prefix,
                     QString &billNo)
 {
@@ -57,7 +64,7 @@ int takeProvisional(db::Transaction &transaction, int provisional, const QDate &
                 "FMemo = case when right(v.FMemo, ?) = ? then v.FMemo || n.no else v.FMemo end "
                 "from n where v.FBillInterID = ? returning 1) "
                 "select id, no from n"),
-        values);
+        values, saleReread());
     billNo = rs->value(1).toString();
     return rs->value(0).toInt();
 }
@@ -193,6 +200,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
     const Currency oddBase = SumAmount + OddMent;
 
     int interId = 0;
+    m_recoveredBillNo.clear();
     try {
         db::Connection cn(GetConnString());
         // The last statement goes with the commit in one round trip: the
@@ -360,7 +368,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             if (drawNow && VipID > 0)
                 sql += QStringLiteral(", ") + memberSaleParts(memberSale(0, QString()), AmountBogusToVip, values);
             sql += QStringLiteral(" select id, no from d");
-            auto written = drawNow ? transaction.commitWith(sql, values) : c.OpenRecordset(sql, values);
+            auto written = drawNow ? transaction.commitWith(sql, values, saleReread()) : c.OpenRecordset(sql, values);
             interId = written->value(0).toInt();
             billNo = written->value(1).toString();
 
@@ -388,6 +396,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
 
             // 8. A new sale's id and number.
             if (fresh && !drawNow) interId = takeProvisional(transaction, interId, BillDate, BillNoBegChar, billNo);
+            if (transaction.recovered()) m_recoveredBillNo = billNo;
         });
     } catch (const zq::Error &e) {
         zq::raise(e.description());

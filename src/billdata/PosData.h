@@ -46,6 +46,13 @@ public:
     // The sale's lines by size row, in line order, the gift list's lines
     // (FGiftListRow 1, with their FMemo) among them.
     Q_INVOKABLE zq::db::RecordsetPtr GetPosBill(int BillID);
+    // The number of the last sale SaveData stored though the connection
+    // failed while committing it (found stored on a new connection); empty
+    // after a save that went through as usual.
+    QString RecoveredBillNo() const { return m_recoveredBillNo; }
+
+private:
+    QString m_recoveredBillNo;
 };
 
 // A stored counter sale's effect on its member, shared by the counter's

@@ -161,7 +161,12 @@ void frmSearchBill::loadWindow()
     m_data = std::make_unique<billdata::PublicData>();
     m_data->Init(GetConnString());
     LoadListLayout();
-    m_headOffice = common::readHeadOfficeLink(GetConnString()).linked();
+    try {
+        m_headOffice = common::readHeadOfficeLink(GetConnString()).linked();
+    } catch (const Error &) {
+        // Set up on another computer, whose key this one lacks: linked all the same.
+        m_headOffice = true;
+    }
 }
 
 // The first time the window comes up, the filter dialog asks what to list.

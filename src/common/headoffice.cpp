@@ -2,19 +2,20 @@
 
 #include "core/error.h"
 #include "crypto/crypto.h"
+#include "db/connection.h"
 #include "db/recordset.h"
 #include "outside/stringcipher.h"
 
 #include <QHash>
+#include <QList>
+
+#include <array>
 
 namespace zq::common {
 
-std::optional<QString> decipherSetting(const QString &stored)
+std::optional<QString> decipherSetting(const QString &stored, bool *legacy)
 {
-    bool ok = false;
-    const QString plain = crypto::decryptShared(stored, outside::StringCipher::keyText(), &ok);
-    if (!ok) return std::nullopt;
-    return plain;
+    return outside::StringCipher::open(stored, legacy);
 }
 
 const QStringList &headOfficeLinkKeys()
@@ -46,6 +47,9 @@ HeadOfficeLink readHeadOfficeLink(const QString &connString)
     QString noPrices;
     // Later keys first, so that of two rows of one key in different cases
     // the one the settings dialog writes last is read last.
+    // Values enciphered the way of earlier versions, to store again under
+    // this installation's key: (FKey as stored, the value read, the plain text).
+    QList<std::array<QString, 3>> earlier;
     db::Recordset rs;
     rs.Open(QStringLiteral("select FKey, FValue from t_systemprofile order by lower(FKey) desc, FKey desc"),
             connString);
@@ -53,9 +57,13 @@ HeadOfficeLink readHeadOfficeLink(const QString &connString)
         if (rs["FValue"].isNull()) continue;
         const QString key = rs["FKey"].toString().toLower();
         if (QString *target = secret.value(key)) {
-            const auto text = decipherSetting(rs["FValue"].toString());
+            bool legacy = false;
+            const auto text = decipherSetting(rs["FValue"].toString(), &legacy);
             if (!text)
-                raise(QStringLiteral("通讯参数“%1”无法用本机的密钥解密，请检查密钥设置。").arg(rs["FKey"].toString()));
+                raise(QStringLiteral("总部通讯参数（%1）是在另一台电脑上保存的，本机没有它的密钥，无法读取。"
+                                     "请在本机的系统参数设置中重新输入总部服务器及其登录密码。")
+                          .arg(rs["FKey"].toString()));
+            if (legacy) earlier.append({rs["FKey"].toString(), rs["FValue"].toString(), *text});
             *target = *text;
         } else if (QString *target = plain.value(key)) {
             *target = rs["FValue"].toString();
@@ -64,6 +72,20 @@ HeadOfficeLink readHeadOfficeLink(const QString &connString)
         }
     }
     link.dontDownLoadInPrice = noPrices == QStringLiteral("1");
+    if (!earlier.isEmpty()) {
+        // Read once under the key every copy of the program knew: stored
+        // again under this installation's, unless another PC did meanwhile.
+        try {
+            db::Connection cn(connString);
+            db::Transaction t(cn);
+            for (const auto &[key, was, plain] : earlier)
+                cn.Execute(QStringLiteral("update t_systemprofile set FValue = ? where FKey = ? and FValue = ?"),
+                           {outside::StringCipher().EncryptStr(plain), key, was});
+            t.commit();
+        } catch (const Error &e) {
+            qWarning("zq: head-office settings left under the earlier key: %s", qPrintable(e.description()));
+        }
+    }
     return link;
 }
 

@@ -12,7 +12,9 @@ namespace zq::common {
 // even an empty server is a non-empty FValue: test whether a head office is
 // linked with readHeadOfficeLink(cn).linked(), never by the raw value.
 // Throws zq::Error when the settings cannot be read or a stored value does
-// not decipher with this computer's key setting.
+// not decipher with this computer's key, asking for the link and its
+// password to be entered again on this computer. A value enciphered the way
+// of earlier versions is stored again under this computer's key.
 struct HeadOfficeLink {
     QString server;      // Pos.Server
     QString user;        // Pos.User
@@ -32,8 +34,10 @@ HeadOfficeLink readHeadOfficeLink(const QString &connString);
 // with its head office; an offline counter's set never takes them.
 const QStringList &headOfficeLinkKeys();
 
-// A setting enciphered with the account set's shared key, in plain text;
-// nullopt when this computer's key cannot read it.
-std::optional<QString> decipherSetting(const QString &stored);
+// A setting enciphered with this installation's key, in plain text; nullopt
+// when this computer's key cannot read it. `legacy`: it was enciphered with
+// the key of earlier versions and is to be stored again (readHeadOfficeLink
+// does that for the link).
+std::optional<QString> decipherSetting(const QString &stored, bool *legacy = nullptr);
 
 }  // namespace zq::common

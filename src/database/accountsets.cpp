@@ -40,7 +40,84 @@ QString quoteValue(const QString &v)   // for ADO-style connection strings
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+const char *const OwnerRole = "zq_owner";
+
+// Makes the owner role when the session is the superuser's and it is
+// missing. The role reads the server's activity (sessions act as the role,
+// not as their logins, and the offline counter's download looks at every
+// open transaction of the set) but no other data of the server. True when
+// this session may create databases for the role (a server made before it,
+// by a login that is no member, goes the old way).
+bool ownerRoleUsable(AdminSession &admin)
+{
+    const QList<QVariantList> found = admin.rows(
+        QStringLiteral("select to_regrole(?) is not null, (select rolsuper from pg_roles where rolname = current_user)"),
+        {QString::fromLatin1(OwnerRole)});
+    const bool superuser = found.value(0).value(1).toBool();
+    if (!found.value(0).value(0).toBool()) {
+        if (!superuser) return false;
+        admin.exec(QStringLiteral("create role ") + QString::fromLatin1(OwnerRole)
+                   + QStringLiteral(" nologin createdb nocreaterole in role pg_read_all_stats"));
+        return true;
+    }
+    return superuser
+           || admin.column(QStringLiteral("select pg_has_role(?, 'MEMBER')"), {QString::fromLatin1(OwnerRole)})
+                  .value(0)
+                  .toBool();
+}
+
+// The database and its sessions given to the owner role.
+void ownDatabase(AdminSession &admin, const QString &database)
+{
+    admin.exec(QStringLiteral("alter database %1 owner to %2").arg(quoteIdent(database), QString::fromLatin1(OwnerRole)));
+    admin.exec(QStringLiteral("alter database %1 set role = %2").arg(quoteIdent(database), QString::fromLatin1(OwnerRole)));
+}
+
+// Creates a database owned by the owner role where this login may, else
+// the login's own.
+void createOwnedDatabase(AdminSession &admin, const QString &database, const QString &templateDb = {})
+{
+    const bool owned = ownerRoleUsable(admin);
+    QString sql = QStringLiteral("create database ") + quoteIdent(database);
+    if (owned) sql += QStringLiteral(" owner ") + QString::fromLatin1(OwnerRole);
+    if (!templateDb.isEmpty()) sql += QStringLiteral(" template ") + quoteIdent(templateDb);
+    admin.exec(sql);
+    if (owned) ownDatabase(admin, database);
+}
+
+// Every object of the schema to the owner role, run as the superuser
+// itself; sequences of a column and a table's row type follow their table.
+const char *const ReassignObjects = R"(do $$
+declare r record;
+begin
+  execute 'alter schema public owner to zq_owner';
+  for r in select c.oid::regclass as name, c.relkind from pg_class c
+           where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p', 'v', 'm', 'f', 'S')
+             and c.relowner <> 'zq_owner'::regrole
+             and not (c.relkind = 'S' and exists (select 1 from pg_depend d where d.classid = 'pg_class'::regclass
+                                                  and d.objid = c.oid and d.deptype in ('a', 'i')))
+  loop
+    execute format('alter %s %s owner to zq_owner',
+                   case r.relkind when 'S' then 'sequence' when 'v' then 'view' when 'm' then 'materialized view'
+                                  when 'f' then 'foreign table' else 'table' end, r.name);
+  end loop;
+  for r in select p.oid::regprocedure as name, p.prokind from pg_proc p
+           where p.pronamespace = 'public'::regnamespace and p.proowner <> 'zq_owner'::regrole
+  loop
+    execute format('alter %s %s owner to zq_owner',
+                   case r.prokind when 'a' then 'aggregate' when 'p' then 'procedure' else 'function' end, r.name);
+  end loop;
+  for r in select t.oid::regtype as name, t.typtype from pg_type t
+           where t.typnamespace = 'public'::regnamespace and t.typowner <> 'zq_owner'::regrole
+             and (t.typtype in ('e', 'd', 'r') or (t.typtype = 'c' and (select relkind from pg_class where oid = t.typrelid) = 'c'))
+  loop
+    execute format('alter %s %s owner to zq_owner', case r.typtype when 'd' then 'domain' else 'type' end, r.name);
+  end loop;
+end $$)";
+
 }  // namespace
+
+QString ownerRoleName() { return QString::fromLatin1(OwnerRole); }
 
 db::ServerAddress ServerLogin::address() const
 {
@@ -80,11 +157,13 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database)
     m_db.setUserName(a.user);
     m_db.setPassword(a.password);
     m_db.setDatabaseName(database);
-    m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    m_db.setConnectOptions((QStringList{QStringLiteral("connect_timeout=10")} << a.securityOptions()).join(QLatin1Char(';')));
     if (!m_db.open()) {
         const QSqlError e = m_db.lastError();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
+        const QString unverified = db::unverifiedServerMessage(a, e.text());
+        if (!unverified.isEmpty()) throw Error(err::Database, unverified, DbErrorKind::Other);
         throw Error(err::Database,
                     QStringLiteral("无法连接数据库 %1：%2").arg(database, e.databaseText().trimmed()),
                     DbErrorKind::Unreachable, e.nativeErrorCode());
@@ -159,7 +238,7 @@ void ensureMaster(const ServerLogin &login)
         AdminSession admin(login, QStringLiteral("postgres"));
         const auto found = admin.column(QStringLiteral("select 1 from pg_database where datname = ?"),
                                         {masterDatabaseName()});
-        if (found.isEmpty()) admin.exec(QStringLiteral("create database ") + masterDatabaseName());
+        if (found.isEmpty()) createOwnedDatabase(admin, masterDatabaseName());
     }
     AdminSession master(login, masterDatabaseName());
     master.exec(QStringLiteral(
@@ -191,9 +270,7 @@ void createDatabaseWithSchema(const ServerLogin &login, const QString &database,
     if (!templateDb.isEmpty()) db::closeIdleConnections(templateDb);
     {
         AdminSession admin(login, QStringLiteral("postgres"));
-        QString sql = QStringLiteral("create database ") + quoteIdent(database);
-        if (!templateDb.isEmpty()) sql += QStringLiteral(" template ") + quoteIdent(templateDb);
-        admin.exec(sql);
+        createOwnedDatabase(admin, database, templateDb);
     }
     if (!templateDb.isEmpty()) {
         // A copy is another account set: it must not answer to its
@@ -278,6 +355,8 @@ void addLoginRole(const ServerLogin &login, const QString &name, const QString &
     if (password.isEmpty()) throw Error(err::DataLayer, QStringLiteral("登录 %1 需要密码").arg(role));
 
     AdminSession admin(login, QStringLiteral("postgres"));
+    if (!ownerRoleUsable(admin))
+        throw Error(err::Database, QStringLiteral("只有服务器的管理员才能建立登录"));
     const QVariant h = admin.db().driver()->handle();
     PGconn *pg = h.isValid() ? *static_cast<PGconn *const *>(h.constData()) : nullptr;
     if (!pg) throw Error(err::Database, QStringLiteral("无法连接数据库服务器"));
@@ -292,8 +371,66 @@ void addLoginRole(const ServerLogin &login, const QString &name, const QString &
         const bool exists = !admin.column(QStringLiteral("select 1 from pg_roles where rolname = ?"), {role}).isEmpty();
         admin.exec((exists ? QStringLiteral("alter role ") : QStringLiteral("create role ")) + ident
                    + QStringLiteral(" login nosuperuser createdb nocreaterole password '") + hashed + QLatin1Char('\''));
-        admin.exec(QStringLiteral("grant pg_read_all_data, pg_write_all_data to ") + ident);
+        // The account sets through the owner role, nothing of the server
+        // beyond them: a login made the old way loses the predefined roles
+        // that read and write everything (other logins' verifiers too).
+        admin.exec(QStringLiteral("revoke pg_read_all_data, pg_write_all_data from ") + ident);
+        admin.exec(QStringLiteral("grant %1 to %2").arg(QString::fromLatin1(OwnerRole), ident));
     });
+}
+
+void bringOverToOwnerRole(const ServerLogin &superuser)
+{
+    QStringList candidates;
+    {
+        AdminSession admin(superuser, QStringLiteral("postgres"));
+        if (!ownerRoleUsable(admin)) return;
+        admin.exec(QStringLiteral("grant pg_read_all_stats to ") + QString::fromLatin1(OwnerRole));
+        const QVariantList logins = admin.column(QStringLiteral(
+            "select distinct m.rolname from pg_auth_members a join pg_roles g on g.oid = a.roleid "
+            "join pg_roles m on m.oid = a.member where g.rolname in ('pg_read_all_data', 'pg_write_all_data') "
+            "and m.rolcanlogin and not m.rolsuper"));
+        for (const QVariant &name : logins) {
+            const QString ident = quoteIdent(name.toString());
+            admin.transaction([&] {
+                admin.exec(QStringLiteral("revoke pg_read_all_data, pg_write_all_data from ") + ident);
+                admin.exec(QStringLiteral("grant %1 to %2").arg(QString::fromLatin1(OwnerRole), ident));
+            });
+        }
+        // Sets not yet the role's, or whose sessions do not act as it.
+        for (const QList<QVariantList> rows = admin.rows(QStringLiteral(
+                 "select d.datname from pg_database d where d.datallowconn and not d.datistemplate "
+                 "and (d.datdba <> to_regrole(?) or not exists (select 1 from pg_db_role_setting s "
+                 "where s.setdatabase = d.oid and s.setrole = 0 and ? = any(s.setconfig)))"),
+                 {QString::fromLatin1(OwnerRole), QStringLiteral("role=") + QString::fromLatin1(OwnerRole)});
+             const QVariantList &row : rows)
+            candidates << row.value(0).toString();
+    }
+    if (!candidates.contains(masterDatabaseName())) {
+        if (candidates.isEmpty()) return;
+        // Only what the master lists is an account set; other databases
+        // of the server are left as they are.
+        AdminSession admin(superuser, QStringLiteral("postgres"));
+        if (admin.column(QStringLiteral("select 1 from pg_database where datname = ?"), {masterDatabaseName()}).isEmpty())
+            return;
+    }
+    QStringList sets{masterDatabaseName()};
+    {
+        AdminSession master(superuser, masterDatabaseName());
+        master.exec(QStringLiteral("set role none"));
+        if (!master.column(QStringLiteral("select to_regclass('zq_dblist') is not null")).value(0).toBool()) return;
+        for (const QVariant &db : master.column(QStringLiteral("select FDbFileName from zq_DbList"))) sets << db.toString();
+    }
+    for (const QString &database : sets) {
+        if (!candidates.contains(database)) continue;
+        {
+            AdminSession admin(superuser, QStringLiteral("postgres"));
+            ownDatabase(admin, database);
+        }
+        AdminSession s(superuser, database);
+        s.exec(QStringLiteral("set role none"));
+        s.exec(QString::fromLatin1(ReassignObjects));
+    }
 }
 
 }  // namespace zq::database

@@ -73,11 +73,26 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database);
 // Drops the account set's database and its list row.
 void dropAccountSet(const ServerLogin &login, const QString &name);
 
+// The group role that owns every account set: its database, schema and
+// every object in it. Each account set's sessions act as this role (a
+// setting of the database), so what an upgrade or a new field adds is the
+// role's too, whoever runs it, and any member may change it later.
+QString ownerRoleName();
+
 // A login role for the tills and PCs of the store's network: not a
-// superuser, may create account sets and read and write every one. Made
-// again with the new password when it exists. The password travels to the
-// server only as its scram-sha-256 verifier.
+// superuser, a member of the owner role, so it may create account sets and
+// read, write and change every one, and nothing of the server beyond them
+// (no other login's password verifier). Made again with the new password
+// when it exists. The password travels to the server only as its
+// scram-sha-256 verifier.
 void addLoginRole(const ServerLogin &login, const QString &name, const QString &password);
+
+// Brings a server made before the owner role over to it: the role made,
+// every listed account set and the master database (and all in them) given
+// to it, logins with the predefined read-all and write-all roles made its
+// members instead. Run as the server's superuser at start; does nothing
+// the second time.
+void bringOverToOwnerRole(const ServerLogin &superuser);
 
 // A database name is kept to [a-z0-9_], starting with a letter.
 bool isValidDatabaseName(const QString &database);

@@ -4,6 +4,7 @@
 #include "common/context.h"
 #include "core/error.h"
 #include "crypto/crypto.h"
+#include "database/accountsets.h"
 #include "db/connection.h"
 #include "db/localserver.h"
 #include "login/context.h"
@@ -34,6 +35,18 @@
 namespace zq::login {
 
 namespace {
+
+// The program's own server, once started, brings account sets and logins
+// made before the owner role over to it (nothing to do the next time).
+void startLocalServer(db::LocalServer &local)
+{
+    local.ensureRunning();
+    try {
+        database::bringOverToOwnerRole(database::ServerLogin{});
+    } catch (const zq::Error &e) {
+        qWarning("zq: account sets not brought over to the owner role: %s", qPrintable(e.description()));
+    }
+}
 
 QString app() { return QString::fromLatin1(SettingsApp); }
 QString loginSection() { return QString::fromLatin1(LoginSection); }
@@ -66,7 +79,7 @@ bool registerLocalServerIfItAnswers()
     db::LocalServer local;
     if (!local.initialised()) return false;
     try {
-        local.ensureRunning();
+        startLocalServer(local);
     } catch (const zq::Error &) {
         // Not startable: the registration window asks, as for any server.
         return false;
@@ -243,7 +256,7 @@ void frmLogin_2::ListAccountSets()
         // cluster never reads as a missing server.
         if (db::LocalServer::isLocalName(m_serverName)) {
             db::LocalServer local;
-            if (!local.running()) local.ensureRunning();
+            if (!local.running()) startLocalServer(local);
         }
         const QString masterCn = masterConnString(currentServerLogin(), 8);
         std::vector<AccountSetRow> rows;

@@ -8,7 +8,12 @@
 #include "core/error.h"
 #include "db/connectionstring.h"
 #include "outside/registry.h"
+#include "common/headoffice.h"
+#include "crypto/crypto.h"
 #include "outside/stringcipher.h"
+#include "settings/settings.h"
+
+#include <QFile>
 
 namespace {
 
@@ -85,6 +90,51 @@ TEST_F(HeadOfficeTest, ReplenishmentOpensAtTheHeadOfficeWithRight242)
     w.SearchBill();
     EXPECT_EQ(apptest::calls(), (QStringList{QStringLiteral("NewOrderBill(%1,7,南京路店)").arg(hoCn),
                                              QStringLiteral("QueryOrderBill(%1,7,南京路店)").arg(hoCn)}));
+}
+
+// A link saved by an earlier version, under the key every copy of the
+// program knew: read once, then stored again under this installation's own
+// key (a private file made for it), which the earlier key no longer reads.
+TEST_F(HeadOfficeTest, ALinkUnderTheEarlierKeyIsReadOnceAndStoredUnderThisInstallationsKey)
+{
+    const QString earlierKey = QStringLiteral("ZqIkpRy shared key: replace me in the settings");
+    struct Value {
+        const char *key;
+        const char *plain;
+    };
+    const Value values[] = {{"Pos.Server", "hq.example.com:5432"}, {"pos.pwd", "总部 Secr3t"}, {"Pos.UpLoadDb", "zq_up"}};
+    for (const Value &v : values)
+        setSetting(QString::fromLatin1(v.key), zq::crypto::encryptShared(QString::fromUtf8(v.plain), earlierKey));
+    auto stored = [&](const char *key) {
+        return zqtest::scalar(cn, QStringLiteral("select FValue from t_systemprofile where FKey = ?"),
+                              {QString::fromLatin1(key)})
+            .toString();
+    };
+
+    const zq::common::HeadOfficeLink link = zq::common::readHeadOfficeLink(cn);
+    EXPECT_EQ(link.server, QStringLiteral("hq.example.com:5432"));
+    EXPECT_EQ(link.password, QStringLiteral("总部 Secr3t"));
+    EXPECT_EQ(link.uploadDb, QStringLiteral("zq_up"));
+
+    const QString keyFile = zq::settings::secretKeyFile();
+    EXPECT_EQ(QFile::permissions(keyFile) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+    QStringList after;
+    for (const Value &v : values) {
+        SCOPED_TRACE(v.key);
+        const QString now = stored(v.key);
+        after << now;
+        bool ok = true;
+        zq::crypto::decryptShared(now, earlierKey, &ok);
+        EXPECT_FALSE(ok) << "still under the earlier key";
+        EXPECT_EQ(zq::crypto::decryptShared(now, zq::outside::StringCipher::keyText(), &ok), QString::fromUtf8(v.plain));
+        EXPECT_TRUE(ok);
+    }
+    EXPECT_NE(zq::outside::StringCipher::keyText(), earlierKey);
+
+    // Read again: the same, and nothing stored anew.
+    EXPECT_EQ(zq::common::readHeadOfficeLink(cn).password, QStringLiteral("总部 Secr3t"));
+    for (qsizetype i = 0; i < after.size(); ++i) EXPECT_EQ(stored(values[i].key), after[i]);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "billdata/PublicData.h"
 #include "billdata/components.h"
 #include "com/registry.h"
+#include "cuttingproxy.h"
 
 #include <QSet>
 #include <map>
@@ -317,6 +318,55 @@ TEST_F(Sales, AModifiedCheckedSaleIsRefusedAndStays)
     EXPECT_NE(zqtest::errorNumberOf([&] { save({"200 2 120 40 60 0 27"}, id); }, &message), 0);
     EXPECT_EQ(message, QStringLiteral("删除单据失败，单据“pos110920-001”已经审核！"));
     EXPECT_EQ(state(), QStringLiteral("300/130/130/0/85:0,-5:0/1/0"));
+}
+
+// The link cut as a sale is committed: a sale the server stored is found
+// with its number and told so (the counter clears), one it did not is told
+// unsaved (the counter keeps it); either way it is in the books at most once.
+TEST_F(Sales, ASaleWhoseCommitAnswerIsLostIsFoundOutWithItsNumber)
+{
+    struct Case {
+        const char *name;
+        const char *line;
+        zqtest::Cut cut;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"drawn in the writing statement", "100 1 80 40 0 0 0", zqtest::Cut::AfterCommit, true},
+        {"provisional, from a lent line", "200 1 120 40 60 0 27", zqtest::Cut::AfterCommit, true},
+        {"cut before the commit", "100 1 80 40 0 0 0", zqtest::Cut::AfterStatement, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
+        zqtest::CuttingProxy proxy(c.cut, "zq_NextBillSeq");
+        zq::com::call(pos.get(), QStringLiteral("Init"), QVariantList{proxy.connString(cs), 2011, 9});
+        auto *data = qobject_cast<PosData *>(pos.get());
+        ASSERT_NE(data, nullptr);
+        int id = 0;
+        try {
+            id = save({QString::fromLatin1(c.line)});
+            EXPECT_TRUE(c.stored);
+        } catch (const zq::Error &e) {
+            EXPECT_FALSE(c.stored) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("未保存"))) << e.description().toStdString();
+        }
+        EXPECT_TRUE(proxy.didCut());
+        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), before + (c.stored ? 1 : 0));
+        if (c.stored) {
+            EXPECT_GT(id, 0);
+            EXPECT_FALSE(data->RecoveredBillNo().isEmpty());
+            EXPECT_EQ(data->RecoveredBillNo(), scalar("select FBillNo from ICStockBill where FInterID = ?", {id}).toString());
+            EXPECT_EQ(scalar("select count(*) from ICStockBillEntry where FInterID = ?", {id}).toInt(), 2);
+        } else {
+            EXPECT_TRUE(data->RecoveredBillNo().isEmpty());
+        }
+        zq::com::call(pos.get(), QStringLiteral("Init"), QVariantList{cs, 2011, 9});
+        zq::db::closeIdleConnections();
+    }
+    // A sale that went through as usual says nothing of a lost answer.
+    save({"100 1 80 40 0 0 0"});
+    EXPECT_TRUE(qobject_cast<PosData *>(pos.get())->RecoveredBillNo().isEmpty());
 }
 
 }  // namespace

@@ -10,12 +10,21 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace zq::database;
 
@@ -130,7 +139,172 @@ TEST(StoreServer, TillsGetInOverTlsWithALoginRoleOnly)
         plain = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("store_plain"));
     }
+
+    // A set made by the local manager (the superuser on the socket), turned
+    // back into one made before the owner role: the superuser's table and
+    // database, sessions as themselves, and a login of the predefined
+    // read-all and write-all roles. The next start brings them over.
+    run = storeAdmin(pgdata, {"acctset", "create", "二店"});
+    ASSERT_EQ(run.code, 0) << run.output.toStdString();
+    const QString managers = QRegularExpression(QStringLiteral("\\(database (\\w+)\\)")).match(run.output).captured(1);
+    ASSERT_FALSE(managers.isEmpty()) << run.output.toStdString();
+    const ServerLogin superuser{QStringLiteral("%1,%2").arg(pgdata).arg(port), QStringLiteral("postgres"), QString()};
+    {
+        zq::db::Connection su(connectionString(superuser, managers));
+        su.Execute(QStringLiteral("set role none; create table t_Old (FID int); alter table t_ICItem owner to postgres; "
+                                  "alter function zq_NewInterID(integer, integer) owner to postgres; "
+                                  "alter database %1 reset role; alter database %1 owner to postgres; "
+                                  "create role old1 login password 'old pw 1'; "
+                                  "grant pg_read_all_data, pg_write_all_data to old1")
+                       .arg(managers));
+    }
     zq::db::closeIdleConnections();
+    ASSERT_EQ(storeAdmin(pgdata, {"server", "stop"}).code, 0);
+    run = storeAdmin(pgdata, {"server", "start"});
+    ASSERT_EQ(run.code, 0) << run.output.toStdString();
+    run = storeAdmin(pgdata, {"server", "login", "add", "till2", "--password", "-"}, "店 pw 2\n");
+    ASSERT_EQ(run.code, 0) << run.output.toStdString();
+
+    // Another login upgrades and extends either set, what it adds the first
+    // login changes in turn, and no login reads the password verifiers.
+    const ServerLogin till2{address, QStringLiteral("till2"), QStringLiteral("店 pw 2")};
+    struct Made {
+        const char *by;
+        QString database;
+        bool old;
+    };
+    for (const Made &set : {Made{"a login", database, false}, Made{"the local manager", managers, true}}) {
+        SCOPED_TRACE(set.by);
+        try {
+            upgradeAccountSet(till2, set.database);
+            zq::db::Connection cn(connectionString(till2, set.database));
+            cn.Execute("alter table t_ICItem add column FTill2Note varchar(20)");
+            cn.Execute("create table t_Till2 (FID int)");
+            cn.Execute("comment on function zq_NewInterID(integer, integer) is 'ids'");
+            if (set.old) cn.Execute("alter table t_Old add column FNote varchar(20)");
+            zq::db::Connection other(connectionString(till, set.database));
+            other.Execute("alter table t_Till2 add column FMore int");
+        } catch (const zq::Error &e) {
+            ADD_FAILURE() << e.description().toStdString();
+        }
+        for (const ServerLogin &login : {till, till2}) {
+            zq::db::Connection cn(connectionString(login, set.database));
+            EXPECT_THROW(cn.OpenRecordset("select count(*) from pg_authid"), zq::Error);
+            EXPECT_THROW(cn.OpenRecordset("select count(*) from pg_shadow"), zq::Error);
+        }
+    }
+    {
+        zq::db::Connection cn(connectionString(till2, QStringLiteral("master")));
+        EXPECT_EQ(cn.OpenRecordset("select pg_has_role('old1', ?, 'MEMBER') and not pg_has_role('old1', "
+                                   "'pg_read_all_data', 'MEMBER') and not pg_has_role('till2', 'pg_write_all_data', 'MEMBER')",
+                                   {ownerRoleName()})
+                      ->value(0)
+                      .toBool(),
+                  true);
+    }
+    zq::db::closeIdleConnections();
+}
+
+// A server at the till's address that will not speak TLS and asks for the
+// password in clear text, as a rogue machine would. It keeps what it is sent.
+class RogueServer {
+public:
+    RogueServer()
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), size) != 0 || ::listen(m_listen, 8) != 0)
+            ADD_FAILURE() << "rogue server socket";
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &size);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~RogueServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listen);
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    int connections() const { return m_connections; }
+    bool gotPassword() const { return m_password; }
+
+private:
+    // A whole message of `n` bytes, or false when the client went.
+    static bool readAll(int fd, char *into, size_t n)
+    {
+        for (size_t at = 0; at < n;) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0) return false;
+            const ssize_t got = ::read(fd, into + at, n - at);
+            if (got <= 0) return false;
+            at += size_t(got);
+        }
+        return true;
+    }
+    void serve(int fd)
+    {
+        for (;;) {
+            unsigned char head[8];
+            if (!readAll(fd, reinterpret_cast<char *>(head), 4)) return;
+            const size_t length = size_t(head[0]) << 24 | size_t(head[1]) << 16 | size_t(head[2]) << 8 | head[3];
+            if (length < 8 || length > 10000) return;
+            std::vector<char> body(length - 4);
+            if (!readAll(fd, body.data(), body.size())) return;
+            const auto *code = reinterpret_cast<const unsigned char *>(body.data());
+            const quint32 request = quint32(code[0]) << 24 | quint32(code[1]) << 16 | quint32(code[2]) << 8 | code[3];
+            if (request == 80877103 || request == 80877104) {   // TLS or GSS encryption: no
+                if (::write(fd, "N", 1) != 1) return;
+                continue;
+            }
+            // The startup message: ask for the password in clear text.
+            const char clearText[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
+            if (::write(fd, clearText, sizeof clearText) != ssize_t(sizeof clearText)) return;
+            char type = 0;
+            if (readAll(fd, &type, 1) && type == 'p') m_password = true;
+            return;
+        }
+    }
+    void run()
+    {
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            const int fd = ::accept(m_listen, nullptr, nullptr);
+            if (fd < 0) continue;
+            ++m_connections;
+            serve(fd);
+            ::close(fd);
+        }
+    }
+
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false}, m_password{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
+
+// Neither the program's connection nor zqadmin hands its password to a
+// server that refuses TLS; each says it could not verify the server, naming it.
+TEST(StoreServer, NoPasswordGoesToAServerThatDoesNotProveItself)
+{
+    RogueServer rogue;
+    const QString said = refusal(rogue.address(), QStringLiteral("till1"), QStringLiteral("店 pw 1"), QStringLiteral("zq_x"));
+    EXPECT_TRUE(said.contains(QStringLiteral("无法验证数据库服务器“%1”").arg(rogue.address()))) << said.toStdString();
+
+    QTemporaryDir dir(zqtest::tempDir() + QStringLiteral("/rogue-XXXXXX"));
+    const AdminRun run = storeAdmin(dir.path() + QStringLiteral("/pg"),
+                                    {"acctset", "list", "--server", rogue.address(), "--user", "till1", "--password", "-"},
+                                    "店 pw 1\n");
+    EXPECT_EQ(run.code, 1) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("无法验证数据库服务器“%1”").arg(rogue.address()))) << run.output.toStdString();
+
+    EXPECT_GE(rogue.connections(), 2);
+    EXPECT_FALSE(rogue.gotPassword());
 }
 
 }  // namespace

@@ -6,9 +6,6 @@
 #include "testenv.h"
 
 #include <QAtomicInt>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTcpServer>
 
 #include <memory>
@@ -54,21 +51,10 @@ const SecondServer &secondServer()
     r.server->listen(address);
     r.server->ensureRunning();
     r.login = {address, QStringLiteral("head_office"), QStringLiteral("总部 pw 1")};
-    {
-        // The superuser over the socket, once, to make the login role.
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("zqtest_second"));
-        db.setHostName(r.server->socketDir());
-        db.setPort(r.server->port());
-        db.setUserName(zq::db::LocalServer::superUser());
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (!db.open()) throw zq::Error(1, QStringLiteral("second server: ") + db.lastError().text());
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("create role head_office login createdb password '%1'").arg(r.login.password)))
-            throw zq::Error(1, QStringLiteral("second server: ") + q.lastError().text());
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("zqtest_second"));
+    // The superuser over the socket, once, makes the login as a store does.
+    zq::database::addLoginRole({QStringLiteral("%1,%2").arg(r.server->socketDir()).arg(r.server->port()),
+                                zq::db::LocalServer::superUser(), QString()},
+                               r.login.user, r.login.password);
     return r.login;
 }
 

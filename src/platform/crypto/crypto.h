@@ -25,11 +25,6 @@ constexpr int DigestBytes = 32;
 constexpr int HashBytes = 1 + 4 + 4 + SaltBytes + DigestBytes;   // 57
 constexpr char CipherPrefix[] = "zq1:";
 
-// The key text used for values shared by every client of an account set
-// until the installation sets its own. Callers read the key text from a
-// setting and fall back to this only when that setting is missing.
-constexpr char DefaultSharedKeyText[] = "ZqIkpRy shared key: replace me in the settings";
-
 // Prepares libsodium; safe to call any number of times. Raises zq::Error
 // when the library cannot start.
 void sodiumInit();
@@ -65,8 +60,8 @@ QString seal(const QString &plain, const QByteArray &key);
 // enciphered with another key.
 std::optional<QString> open(const QString &cipher, const QByteArray &key);
 
-// For values every client of an account set must read (the head-office link
-// password): keyed from a key text the caller takes from a setting.
+// For the head-office link settings of an account set: keyed from a key
+// text the caller takes from the installation (never one built in).
 QString encryptShared(const QString &plain, const QString &keyText);
 // Empty text and *ok false when the cipher text does not decipher.
 QString decryptShared(const QString &cipher, const QString &keyText, bool *ok = nullptr);

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QSqlError>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTime>
 #include <QTimeZone>
 #include <cmath>
@@ -384,6 +385,7 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
 {
     const ConnectionString cs(text);
     connectionString = text;
+    m_connectTimeout = connectionTimeout;
     m_key = text + QChar(0x1f) + QString::number(connectionTimeout);
     m_database = databaseOf(cs);
     QElapsedTimer t;
@@ -415,7 +417,8 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
         QStringList options;
         if (connectionTimeout > 0)
             options << QStringLiteral("connect_timeout=%1").arg(std::max(2, connectionTimeout));
-        options << QStringLiteral("application_name=ZqIkpRy") << QStringLiteral("client_encoding=UTF8");
+        options << QStringLiteral("application_name=ZqIkpRy") << QStringLiteral("client_encoding=UTF8")
+                << a.securityOptions();
         QString settings = QStringLiteral("-c statement_timeout=%1 -c DateStyle=ISO -c bytea_output=escape")
                                .arg(startupTimeout * 1000);
         if (withZone && !zone.isEmpty()) settings += QStringLiteral(" -c TimeZone=") + zone;
@@ -429,6 +432,8 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
             qWarning("zq::db: the server does not know the time zone %s", qPrintable(zone));
             return false;
         }
+        const QString unverified = unverifiedServerMessage(a, e.text());
+        if (!unverified.isEmpty()) throw Error(err::Database, unverified, DbErrorKind::Other);
         throw toError(e);   // a failed connection is of the Unreachable kind
     };
     if (!connectOnce(true)) connectOnce(false);
@@ -451,13 +456,14 @@ void ConnectionImpl::close() noexcept
         m_level = 0;
     }
     if (clean) {
-        // Temporary tables, settings, prepared statements and advisory locks
+        // Temporary tables, settings, the role (back to the one the account
+        // set's sessions act as), prepared statements and advisory locks
         // of this user must not reach the next one: DISCARD ALL without its
         // DISCARD PLANS. The server's cached plans (the procedures' too)
         // follow schema changes by themselves; planning them again after
         // every close made each scan plan the sale data procedure anew.
         try {
-            exec(QStringLiteral("CLOSE ALL; SET SESSION AUTHORIZATION DEFAULT; RESET ALL; DEALLOCATE ALL; "
+            exec(QStringLiteral("CLOSE ALL; SET SESSION AUTHORIZATION DEFAULT; RESET ROLE; RESET ALL; DEALLOCATE ALL; "
                                 "UNLISTEN *; SELECT pg_advisory_unlock_all(); DISCARD TEMP; DISCARD SEQUENCES"),
                  {});
         } catch (const Error &) {
@@ -554,8 +560,10 @@ Result ConnectionImpl::run(const QString &sql, const QVariantList &params, int t
     return exec(sql, params);
 }
 
-Result ConnectionImpl::runAndCommit(const QString &sql, const QVariantList &params, int timeout)
+Result ConnectionImpl::runAndCommit(const QString &sql, const QVariantList &params, int timeout,
+                                    const CommitReread *reread, bool *recovered)
 {
+    if (recovered) *recovered = false;
     if (!m_open) throw Error(errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
     if (m_level == 0) throw Error(errc::InvalidArgument, QStringLiteral("没有打开的事务，不能提交。"));
     if (m_level > 1) {
@@ -568,6 +576,21 @@ Result ConnectionImpl::runAndCommit(const QString &sql, const QVariantList &para
     QElapsedTimer t;
     t.start();
     const Bound statement = bind(sql, params, true, t);
+
+    // The transaction's id, so that a new connection can tell whether it
+    // took effect should this one fail after COMMIT left. Nothing of the
+    // commit has been sent yet: a failure here leaves it undone.
+    qint64 xid = 0;
+    try {
+        Result id = exec(QStringLiteral("select txid_current()"), {});
+        if (id.next()) xid = id.value(0).toLongLong();
+    } catch (const Error &e) {
+        if (e.kind() != DbErrorKind::Unreachable) throw;
+        m_level = 0;
+        throw Error(err::Database, QStringLiteral("未保存：与数据库服务器的连接在保存前中断，数据没有保存。") + e.description(),
+                    DbErrorKind::Unreachable, e.sqlState());
+    }
+    const int backendPid = PQbackendPID(m_pg);
 
     // The statement, COMMIT and a sync leave together; the server skips
     // COMMIT when the statement fails and stays in the aborted transaction.
@@ -602,6 +625,15 @@ Result ConnectionImpl::runAndCommit(const QString &sql, const QVariantList &para
     }
     Result result(std::move(results));
     const std::unique_ptr<PGresult, void (*)(PGresult *)> commitResult(committed, PQclear);
+    if (PQstatus(m_pg) != CONNECTION_OK) {
+        // The connection failed on the way: what it says about the statement
+        // or the commit proves nothing, the server may have committed.
+        m_level = 0;
+        m_appliedTimeout = -1;
+        const QSqlError lost = statementError(QStringLiteral("Unable to commit transaction"), m_pg,
+                                              error ? error : committed);
+        return settleLostCommit(xid, backendPid, plainMessage(lost), reread, recovered);
+    }
     if (!sent) fail(statementError(QStringLiteral("Unable to send query"), m_pg, nullptr));
     if (error) fail(statementError(QStringLiteral("Unable to create query"), m_pg, error));
     // The statement ran: the transaction has ended whatever COMMIT answers.
@@ -615,6 +647,80 @@ Result ConnectionImpl::runAndCommit(const QString &sql, const QVariantList &para
         throw Error(err::Database, QStringLiteral("事务因先前的错误已被回滚，数据没有保存。"));
     }
     return result;
+}
+
+Result ConnectionImpl::settleLostCommit(qint64 xid, int backendPid, const QString &why, const CommitReread *reread,
+                                        bool *recovered)
+{
+    const QString lost = QStringLiteral("与数据库服务器的连接在保存时中断（%1）").arg(why.trimmed());
+    if (tracing()) trace(QStringLiteral("-- commit answer lost: %1").arg(why), 0, m_name);
+    // A server that went down may take a while to answer again.
+    ConnectionImpl check;
+    QElapsedTimer waited;
+    waited.start();
+    const qint64 patience = qint64(std::max(m_connectTimeout, 5)) * 1000;
+    QString unreachable;
+    for (;;) {
+        try {
+            check.open(connectionString, std::max(2, m_connectTimeout));
+            break;
+        } catch (const Error &e) {
+            unreachable = e.description();
+        }
+        if (waited.elapsed() >= patience)
+            throw Error(err::Database,
+                        lost + QStringLiteral("，无法确认是否已保存：") + unreachable
+                            + QStringLiteral("\n请在连接恢复后查看单据列表，确认后再决定是否重新保存。"),
+                        DbErrorKind::Unreachable);
+        QThread::msleep(500);
+    }
+    QString state;
+    try {
+        // As the login itself (not a role the account set sets), which may
+        // end its own sessions.
+        check.exec(QStringLiteral("set role none"), {});
+        auto status = [&] {
+            Result r = check.exec(QStringLiteral("select coalesce(txid_status(?), 'aborted')"), {xid});
+            return r.next() ? r.value(0).toString() : QStringLiteral("aborted");
+        };
+        state = status();
+        if (state == u"in progress") {
+            // The old session has not seen its client go: it is ended, which
+            // settles the transaction one way or the other.
+            check.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity "
+                                      "where pid = ? and backend_xid::text = ?"),
+                       {backendPid, QString::number(xid % (qint64(1) << 32))});
+            state = status();
+        }
+    } catch (const Error &e) {
+        throw Error(err::Database,
+                    lost + QStringLiteral("，无法确认是否已保存：") + e.description()
+                        + QStringLiteral("\n请在连接恢复后查看单据列表，确认后再决定是否重新保存。"),
+                    DbErrorKind::Unreachable);
+    }
+    if (state == u"in progress")
+        throw Error(err::Database,
+                    lost + QStringLiteral("，无法确认是否已保存：服务器上的事务仍未结束。"
+                                          "\n请稍后查看单据列表，确认后再决定是否重新保存。"),
+                    DbErrorKind::Unreachable);
+    if (state != u"committed")
+        throw Error(err::Database, QStringLiteral("未保存：") + lost + QStringLiteral("，数据没有保存。"),
+                    DbErrorKind::Unreachable);
+    if (!reread || reread->isEmpty())
+        throw Error(err::Database, QStringLiteral("已保存：") + lost + QStringLiteral("，经核实数据已经保存，请勿重复保存。"),
+                    DbErrorKind::Unreachable);
+    QVariantList values = reread->params;
+    values << QString::number(xid % (qint64(1) << 32));
+    try {
+        Result rows = check.exec(reread->sql, values);
+        if (recovered) *recovered = true;
+        return rows;
+    } catch (const Error &e) {
+        throw Error(err::Database,
+                    QStringLiteral("已保存：") + lost + QStringLiteral("，经核实数据已经保存，请勿重复保存（未能读回：%1）。")
+                                                      .arg(e.description()),
+                    DbErrorKind::Unreachable);
+    }
 }
 
 int ConnectionImpl::begin()
@@ -845,12 +951,13 @@ void Transaction::commit()
     m_connection.CommitTrans();
 }
 
-std::shared_ptr<Recordset> Transaction::commitWith(const QString &sql, const QVariantList &params)
+std::shared_ptr<Recordset> Transaction::commitWith(const QString &sql, const QVariantList &params,
+                                                  const CommitReread &reread)
 {
     if (!m_active) throw Error(errc::InvalidArgument, QStringLiteral("事务已经结束。"));
     detail::Results r;
     try {
-        r = detail::runAndFetch(m_connection.impl(), sql, params, -1, true);
+        r = detail::runAndFetch(m_connection.impl(), sql, params, -1, true, &reread, &m_recovered);
     } catch (const Error &) {
         // Still open when the statement failed (rolled back on the way out);
         // ended when COMMIT did.

@@ -78,6 +78,16 @@ private:
     int m_connectionTimeout = 15;
 };
 
+// What stands for a commitWith statement's rows when its answer was lost on
+// the way back and the commit took effect: a query run on a new connection,
+// `params` and then the transaction's id (an xid, the xmin of every row it
+// wrote) bound to its `?` placeholders.
+struct CommitReread {
+    QString sql;
+    QVariantList params;
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
 // Begins a transaction and rolls it back when it goes out of scope without
 // commit() (an exception on the way out included).
 class Transaction {
@@ -92,13 +102,23 @@ public:
     // so the locks it takes are held no longer than the commit; returns its
     // rows. A failing statement raises as OpenRecordset would and leaves the
     // transaction to be rolled back as usual.
-    std::shared_ptr<Recordset> commitWith(const QString &sql, const QVariantList &params = {});
+    //
+    // When the connection fails once the statement and COMMIT may have left,
+    // a new connection finds out whether the transaction took effect: if it
+    // did, the rows come from `reread` and recovered() is true (without a
+    // reread it raises an error that says it was saved); if not, or when
+    // that cannot be found out, it raises an error that says so.
+    std::shared_ptr<Recordset> commitWith(const QString &sql, const QVariantList &params = {},
+                                          const CommitReread &reread = {});
     void rollback();
     bool active() const { return m_active; }
+    // The commit's answer was lost and a new connection found it took effect.
+    bool recovered() const { return m_recovered; }
 
 private:
     Connection &m_connection;
     bool m_active = false;
+    bool m_recovered = false;
     int m_level = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+
+#include "db/connection.h"
 #include <vector>
 
 class QElapsedTimer;
@@ -80,7 +82,11 @@ public:
     // run() does and leaves the transaction open, aborted, for the caller's
     // rollback; a failing COMMIT ends it as commit() does. At an inner level
     // it is run() then commit().
-    Result runAndCommit(const QString &sql, const QVariantList &params = {}, int timeout = -1);
+    // When the connection fails on the way, the outcome is settled on a new
+    // one (see Transaction::commitWith); `recovered` tells a commit found to
+    // have taken effect, whose rows then come from `reread`.
+    Result runAndCommit(const QString &sql, const QVariantList &params = {}, int timeout = -1,
+                        const CommitReread *reread = nullptr, bool *recovered = nullptr);
     // Moves to the next result of a batch.
     bool nextResult(Result &r) { return r.nextResult(); }
 
@@ -109,6 +115,12 @@ private:
     int send(const Bound &b);
     [[noreturn]] void fail(const QSqlError &e);
 
+    // The outcome of a transaction whose connection failed after its COMMIT
+    // may have been sent, found on a new connection.
+    Result settleLostCommit(qint64 xid, int backendPid, const QString &why, const CommitReread *reread,
+                            bool *recovered);
+
+    int m_connectTimeout = 15;
     QString m_name;
     QString m_key;        // the pool's: connection string and connect time-out
     QString m_database;   // the database it is on

@@ -136,6 +136,31 @@ QString LocalServer::defaultPgdata()
 
 LocalServer::LocalServer(QString pgdata) : m_pgdata(QDir::cleanPath(QDir(pgdata).absolutePath())) {}
 
+QStringList ServerAddress::securityOptions() const
+{
+    if (viaSocket()) return {};
+    return {QStringLiteral("sslmode=require"), QStringLiteral("channel_binding=require")};
+}
+
+QString ServerAddress::displayName() const
+{
+    return viaSocket() ? host : QStringLiteral("%1:%2").arg(host).arg(port);
+}
+
+QString unverifiedServerMessage(const ServerAddress &a, const QString &driverText)
+{
+    if (a.viaSocket()) return {};
+    // libpq's words when TLS or channel binding is refused.
+    static const char *const marks[] = {"does not support SSL", "SSL was required", "channel binding"};
+    bool unverified = false;
+    for (const char *m : marks)
+        if (driverText.contains(QLatin1String(m), Qt::CaseInsensitive)) unverified = true;
+    if (!unverified) return {};
+    return QStringLiteral("无法验证数据库服务器“%1”的身份：它不提供加密连接，或不能证明持有该登录的密码。"
+                          "密码没有发给它，请检查服务器地址和服务器的设置。")
+        .arg(a.displayName());
+}
+
 ServerAddress LocalServer::address() const
 {
     ServerAddress a;

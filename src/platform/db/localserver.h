@@ -3,6 +3,7 @@
 // through a Unix socket inside it, so a store runs with no administrator.
 
 #include <QString>
+#include <QStringList>
 
 namespace zq::db {
 
@@ -13,7 +14,20 @@ struct ServerAddress {
     QString user;
     QString password;
     bool local = false;
+    // A Unix socket folder (the program's own cluster, or a path).
+    bool viaSocket() const { return local || host.startsWith(QLatin1Char('/')); }
+    // libpq options a TCP connection must carry: TLS, and a server that
+    // proves it holds the login's SCRAM verifier, or no password is sent.
+    // None over a socket.
+    QStringList securityOptions() const;
+    // "host:port" as a message names it.
+    QString displayName() const;
 };
+
+// A failed connection's message in the clerk's words when the server could
+// not be verified (no TLS, or no channel binding; an error of the Other
+// kind, not a server that cannot be found); empty otherwise.
+QString unverifiedServerMessage(const ServerAddress &a, const QString &driverText);
 
 class LocalServer {
 public:

@@ -236,11 +236,11 @@ void fetch(RowSet &set, Result &q)
 }
 
 Results runAndFetch(const std::shared_ptr<ConnectionImpl> &conn, const QString &sql, const QVariantList &params,
-                    int timeout, bool commit)
+                    int timeout, bool commit, const CommitReread *reread, bool *recovered)
 {
     Results r;
     const bool batch = isBatch(sql);
-    Result q = commit ? conn->runAndCommit(sql, params, timeout) : conn->run(sql, params, timeout);
+    Result q = commit ? conn->runAndCommit(sql, params, timeout, reread, recovered) : conn->run(sql, params, timeout);
     do {
         if (q.isSelect()) {
             auto set = std::make_shared<RowSet>();

@@ -3,6 +3,7 @@
 // descriptions, the values of every row in one flat vector, each row's
 // state and the original values of the rows changed since they were read.
 
+#include "db/connection.h"
 #include "db/datatypes.h"
 
 #include <QAnyStringView>
@@ -118,7 +119,8 @@ struct Results {
 // `commit`: the statement goes with the transaction's COMMIT in one round
 // trip (ConnectionImpl::runAndCommit).
 Results runAndFetch(const std::shared_ptr<ConnectionImpl> &conn, const QString &sql, const QVariantList &params,
-                    int timeout = -1, bool commit = false);
+                    int timeout = -1, bool commit = false, const CommitReread *reread = nullptr,
+                    bool *recovered = nullptr);
 
 // The table a single-table SELECT reads, as written; empty when the
 // statement joins, unions, groups or reads a function.

@@ -258,4 +258,9 @@ QString GetSecret(const QString &app, const QString &section, const QString &key
     return crypto::open(stored, k).value_or(QString());
 }
 
+QByteArray installationKey()
+{
+    return userKey(true);
+}
+
 }  // namespace zq::settings

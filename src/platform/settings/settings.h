@@ -12,6 +12,7 @@
 // beside the INI file; a key file that is a link, another user's, or open to
 // others is refused.
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -43,5 +44,9 @@ void SaveSecret(const QString &app, const QString &section, const QString &key, 
 // (another user's key, a hand-edited value). Raises zq::Error, saying why,
 // when the key file is refused.
 QString GetSecret(const QString &app, const QString &section, const QString &key);
+
+// This installation's own random key (the key file above), made on first
+// use. Raises zq::Error when it cannot be made or read, or is refused.
+QByteArray installationKey();
 
 }  // namespace zq::settings

@@ -193,6 +193,7 @@ int main(int argc, char **argv)
                     const QString network = server.listen(listen);
                     out() << "listening on " << listen << " for " << network << " (TLS, scram-sha-256)\n";
                 }
+                zq::database::bringOverToOwnerRole(zq::database::ServerLogin{});
                 out() << "server running: " << server.pgdata() << "\n";
             } else if (verb == QLatin1String("login")) {
                 if (rest.size() != 2 || rest[0] != QLatin1String("add")) return usage();
@@ -201,6 +202,7 @@ int main(int argc, char **argv)
                     return usage();
                 }
                 server.ensureRunning();
+                zq::database::bringOverToOwnerRole(zq::database::ServerLogin{});
                 zq::database::addLoginRole(login, rest[1], password);
                 out() << "login " << rest[1] << " can now reach the server from the store's network\n";
             } else if (verb == QLatin1String("stop")) {

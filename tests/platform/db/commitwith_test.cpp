@@ -2,9 +2,12 @@
 
 #include "dbtest.h"
 
+#include "cuttingproxy.h"
 #include "db/dberror.h"
 
 using namespace zq::db;
+using zqtest::Cut;
+using zqtest::CuttingProxy;
 using dbtest::DbTest;
 
 namespace {
@@ -176,5 +179,60 @@ TEST_F(CommitWithTest, AnInnerLevelReleasesItsSavepointOnly)
     outer.commit();
     EXPECT_EQ(count("t_cw", "FID in (20, 21)"), 2);
 }
+
+struct LostAnswer {
+    const char *name;
+    Cut cut;
+    bool reread;
+    bool saved;
+    const char *says;
+};
+
+class CommitWithLostAnswer : public CommitWithTest, public ::testing::WithParamInterface<LostAnswer> {};
+
+// The link cut as a sale is saved: the outcome is found on a new connection
+// and told as it is; what was not saved is saved once more by the clerk,
+// what was saved is not, and no row is there twice.
+TEST_P(CommitWithLostAnswer, IsFoundOutAndToldAsItIs)
+{
+    const LostAnswer &c = GetParam();
+    CuttingProxy proxy(c.cut, "t_cw values (11");
+    Connection link(proxy.connString(dbtest::connString()));
+    const CommitReread reread{QStringLiteral("select FID, FName from t_cw where FID > ? and xmin = ?::xid order by FID"), {9}};
+    bool saved = false;
+    try {
+        Transaction t(link);
+        link.Execute("insert into t_cw values (10, 'first', 1)");
+        RecordsetPtr rs = t.commitWith("insert into t_cw values (11, 'second', 2) returning FID, FName", {},
+                                       c.reread ? reread : CommitReread{});
+        saved = true;
+        EXPECT_TRUE(t.recovered());
+        EXPECT_FALSE(t.active());
+        EXPECT_EQ(dbtest::column(*rs, "FID"), QStringList({"10", "11"}));
+    } catch (const zq::Error &e) {
+        EXPECT_TRUE(e.description().startsWith(QString::fromUtf8(c.says))) << e.description().toStdString();
+        EXPECT_EQ(e.kind(), zq::DbErrorKind::Unreachable);
+    }
+    EXPECT_TRUE(proxy.didCut());
+    EXPECT_EQ(saved, c.saved && c.reread);
+    EXPECT_EQ(count("t_cw", "FID in (10, 11)"), c.saved ? 2 : 0);
+    if (!c.saved) {
+        Transaction t(cn);
+        cn.Execute("insert into t_cw values (10, 'first', 1)");
+        t.commitWith("insert into t_cw values (11, 'second', 2)");
+    }
+    EXPECT_EQ(count("t_cw", "FID = 10"), 1);
+    EXPECT_EQ(count("t_cw", "FID = 11"), 1);
+    // No session of the cut link is left holding anything.
+    EXPECT_EQ(count("pg_stat_activity", "state like 'idle in transaction%'"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommitWithLostAnswer,
+    ::testing::Values(LostAnswer{"beforeTheStatement", Cut::BeforeStatement, true, false, "未保存"},
+                      LostAnswer{"afterTheStatement", Cut::AfterStatement, true, false, "未保存"},
+                      LostAnswer{"afterTheCommit", Cut::AfterCommit, true, true, ""},
+                      LostAnswer{"afterTheCommitWithoutReread", Cut::AfterCommit, false, true, "已保存"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
