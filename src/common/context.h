@@ -30,8 +30,6 @@ struct RightMessages {
     QString missing = QString::fromUtf8(kNoRight);   // no grant row (or no user)
     QString refused = QString::fromUtf8(kNoRight);   // grant row holding "0"
 };
-// Both refusals name the right: "没有“审核采购入库单”的权限！".
-inline RightMessages namedRefusal() { return {QString::fromUtf8(kNamedNoRight), QString::fromUtf8(kNamedNoRight)}; }
 
 // True when the user is a manager (FManager = 1).
 bool isManager(const QString &connString, int userId);

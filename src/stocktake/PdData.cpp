@@ -22,7 +22,7 @@ namespace {
 constexpr int OtherReceipt = 115;
 constexpr int OtherIssue = 125;
 
-common::RightMessages refusals() { return common::namedRefusal(); }
+common::RightMessages refusals() { return common::RightMessages{QString::fromUtf8(common::kNamedNoRight), QString::fromUtf8(common::kNamedNoRight)}; }
 
 struct Freeze {
     bool found = false;

@@ -53,7 +53,7 @@ db::RecordsetPtr GetBackupByName(const QString &backName)
 
 bool CheckRight(const QString &code, bool raise)
 {
-    return common::CheckRight(GetConnString(), GetUserID(), code, raise, common::namedRefusal());
+    return common::CheckRight(GetConnString(), GetUserID(), code, raise, common::RightMessages{QString::fromUtf8(common::kNamedNoRight), QString::fromUtf8(common::kNamedNoRight)});
 }
 
 QString GetNewWorkKey() { return common::GetNewWorkKey(GetConnString()); }
