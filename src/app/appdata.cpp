@@ -1,5 +1,6 @@
 #include "app/appdata.h"
 
+#include "common/birthday.h"
 #include "core/error.h"
 #include "db/command.h"
 #include "db/connection.h"
@@ -91,10 +92,10 @@ int birthdayCount(const QString &connString, int month, int day)
 {
     // The members' table comes with the member library.
     if (!tableExists(connString, QStringLiteral("Vip"))) return 0;
+    // The members the birthday panel lists.
+    const db::Condition on = common::birthdayOn(QStringLiteral("FBirthDate"), month, day);
     db::Recordset rs;
-    rs.Open(QStringLiteral("select count(*) as FCount from Vip "
-                           "where extract(month from FBirthDate) = ? and extract(day from FBirthDate) = ?"),
-            connString, {month, day});
+    rs.Open(QStringLiteral("select count(*) as FCount from Vip where ") + on.sql, connString, on.values);
     return rs.Eof() ? 0 : rs["FCount"].toInt();
 }
 

@@ -1,10 +1,14 @@
 #include "archive/atvitem.h"
 
 #include "archive/condition.h"
+#include "archive/library.h"
+#include "archive/limits.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "settings/settings.h"
 
 #include <QHash>
+#include <QSet>
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -35,7 +39,7 @@ atvItem::atvItem(QWidget *parent) : QWidget(parent)
 }
 
 void atvItem::InitTree(int &itemClass, QString &connString, const QVariant &, const QVariant &, bool classOnly,
-                       int &)
+                       int &userId)
 {
     m_connString = connString;
     m_loading = true;
@@ -60,22 +64,74 @@ void atvItem::InitTree(int &itemClass, QString &connString, const QVariant &, co
         QVariantList ids;
         for (int c : classes) ids << c;
         const Condition among = inList(QStringLiteral("FItemClassID"), ids);
-        auto groups = cn.OpenRecordset(QStringLiteral("select FItemID, FItemClassID, FNumber, FName, FParentID from t_Item "
-                                                      "where FDetail = 0 and coalesce(FDeleted, 0) = 0 and %1 "
+        // The groups as far as the user may see them: a product group lies
+        // under his goods limit (or leads to one that does), and no group
+        // of the hidden list or below one is shown.
+        Library lib;
+        lib.connString = connString;
+        lib.userId = userId;
+        const Condition goods = GetGoodsLimitSql(lib, QString());
+        const QString seen = goods.isEmpty() ? QStringLiteral("true")
+                                             : QStringLiteral("FItemClassID <> 4 or (%1)").arg(goods.sql);
+        auto groups = cn.OpenRecordset(QStringLiteral("select FItemID, FItemClassID, FNumber, FName, FParentID, "
+                                                      "(%1) as FSeen from t_Item "
+                                                      "where FDetail = 0 and coalesce(FDeleted, 0) = 0 and %2 "
                                                       "order by FItemClassID, FNumber collate \"C\"")
-                                           .arg(among.sql),
-                                       among.values);
-        QHash<int, QTreeWidgetItem *> byId;
+                                           .arg(seen, among.sql),
+                                       goods.values + among.values);
+        QSet<int> hidden;
+        for (const QString &e : settings::GetSetting(lib.options().settingsApp, QStringLiteral("TempValue"),
+                                                     QStringLiteral("DisabledViewOrgaGroupID"))
+                                    .split(QLatin1Char(','))) {
+            bool ok = false;
+            const int id = e.trimmed().toInt(&ok);
+            if (ok) hidden.insert(id);
+        }
+        struct Group {
+            int id, cls, parentId;
+            QString code, name;
+            bool seen;
+        };
+        QList<Group> rows;
+        QHash<int, qsizetype> rowOf;
         for (; !groups->Eof(); groups->MoveNext()) {
-            const int id = groups->Fields(QStringLiteral("FItemID")).toInt();
-            const int cls = groups->Fields(QStringLiteral("FItemClassID")).toInt();
-            const int parentId = groups->Fields(QStringLiteral("FParentID")).toInt();
+            rowOf.insert(groups->Fields(QStringLiteral("FItemID")).toInt(), rows.size());
+            rows.append({groups->Fields(QStringLiteral("FItemID")).toInt(),
+                         groups->Fields(QStringLiteral("FItemClassID")).toInt(),
+                         groups->Fields(QStringLiteral("FParentID")).toInt(),
+                         groups->Fields(QStringLiteral("FNumber")).toString(),
+                         groups->Fields(QStringLiteral("FName")).toString(), groups->Fields(QStringLiteral("FSeen")).toBool()});
+        }
+        // A hidden group hides its subtree; a group seen shows the way to it.
+        auto underHidden = [&](const Group &g) {
+            for (const Group *at = &g; at;) {
+                if (hidden.contains(at->id)) return true;
+                const auto up = rowOf.find(at->parentId);
+                at = up == rowOf.end() || rows[*up].cls != at->cls || rows[*up].id == at->id ? nullptr : &rows[*up];
+            }
+            return false;
+        };
+        QSet<int> shown;
+        for (const Group &g : rows) {
+            if (!g.seen || underHidden(g)) continue;
+            for (const Group *at = &g; at && !shown.contains(at->id);) {
+                shown.insert(at->id);
+                const auto up = rowOf.find(at->parentId);
+                at = up == rowOf.end() || rows[*up].cls != at->cls ? nullptr : &rows[*up];
+            }
+        }
+        QHash<int, QTreeWidgetItem *> byId;
+        for (const Group &g : rows) {
+            if (!shown.contains(g.id)) continue;
+            const int id = g.id;
+            const int cls = g.cls;
+            const int parentId = g.parentId;
             QTreeWidgetItem *parent = byId.value(parentId, nullptr);
             QTreeWidgetItem *clsNode = classNode(cls);
             if (!parent || parent->data(0, ClassRole).toInt() != cls) parent = clsNode;
             if (!parent) continue;
-            const QString code = groups->Fields(QStringLiteral("FNumber")).toString();
-            const QString name = groups->Fields(QStringLiteral("FName")).toString();
+            const QString code = g.code;
+            const QString name = g.name;
             auto *node = new QTreeWidgetItem(parent, {nodeText(code, name)});
             const QString table = clsNode->data(0, TagRole).toString().section(QLatin1Char('.'), 0, 0);
             node->setData(0, KeyRole, QStringLiteral("b_%1_%2").arg(id).arg(cls));

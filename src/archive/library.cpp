@@ -81,13 +81,15 @@ bool Library::CheckRight(const QString &code, bool raise) const
     }
     if (IsManager()) return true;
     bool granted = false;
-    const common::RightMessages refusal{m_options.noGrantText(), m_options.refusal};
     try {
-        retryOnLock([&] { granted = common::CheckRight(connString, userId, code, raise, refusal); });
+        retryOnLock([&] { granted = common::CheckRight(connString, userId, code, false); });
     } catch (const Error &e) {
-        const bool refused = e.description() == refusal.missing || e.description() == refusal.refused;
-        throw Error(refused ? m_options.refusalNumber : m_options.dataError, e.description(), e.kind(), e.sqlState());
+        throw Error(m_options.dataError, e.description(), e.kind(), e.sqlState());
     }
+    // A refusal names the right that is missing.
+    if (!granted && raise)
+        zq::raise(QString::fromUtf8(common::kNamedNoRight).arg(common::rightCaption(connString, code)),
+                  m_options.refusalNumber);
     return granted;
 }
 

@@ -65,8 +65,7 @@ public:
     // Read afresh on every call; no user row is not a manager.
     bool IsManager() const;
     // A manager passes; anyone else needs a grant row holding "1". A refusal
-    // raises the build's refusal (0x800403E9; "禁止操作！" in the common
-    // build, "访问被拒绝！" / "对不起,您没有权限！" in the garment build) when
+    // raises "没有“<right>”的权限！" (the build's refusal number) when
     // `raise`, else returns false.
     bool CheckRight(const QString &code, bool raise = true) const;
     // A new id for a t_Item row, on the caller's connection and inside its

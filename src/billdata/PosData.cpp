@@ -182,6 +182,9 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
 {
     const RowValues lines = readRows(BillData.get(), retailLineFields());
     const RowValues gifts = readRows(rsPreSendItem.get(), giftFields());
+    // Refused here too, whoever calls: points spent below nothing, a sale
+    // without lines (once a changed sale's own refusals had their say).
+    if (JfExchange < Currency() || GetJfAmount < Currency()) zq::raise(QStringLiteral("本次兑换积分不能是负数！"));
     refuseBadBillValues({{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FRemark"), BillRemark},
                          {QStringLiteral("FClassName"), ClassName}, {QStringLiteral("FMachine"), Machine},
                          {QStringLiteral("FSumAmount"), QVariant::fromValue(SumAmount)},
@@ -297,6 +300,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             const bool fresh = StockBillID <= 0;
             const bool drawNow = fresh && !refs;
             if (!fresh) interId = takeBillId(c, StockBillID, kind::CounterSale, BillDate, billNo, saleRemoval(), BillNoBegChar);
+            if (lines.empty()) zq::raise(QStringLiteral("没有单据明细！"));
 
             // The member: points spent must be there, the member's row
             // locked before the counter rows are.

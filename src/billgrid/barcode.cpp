@@ -62,6 +62,11 @@ const char *const SizeCodeMatch = "s.FParentID > 0 and (s.FSplitBarCode = ? or s
 QString ColorOfCode(const QString &code, int itemId)
 {
     db::Connection cn(GetConnString());
+    return ColorOfCode(cn, code, itemId);
+}
+
+QString ColorOfCode(db::Connection &cn, const QString &code, int itemId)
+{
     return firstText(cn,
                      QStringLiteral("select c.FColor from t_Color c where c.FItemID = ? and %1 limit 1")
                          .arg(QLatin1String(ColorCodeMatch)),
@@ -71,6 +76,11 @@ QString ColorOfCode(const QString &code, int itemId)
 QString SizeOfSplitCode(const QString &code, int itemId)
 {
     db::Connection cn(GetConnString());
+    return SizeOfSplitCode(cn, code, itemId);
+}
+
+QString SizeOfSplitCode(db::Connection &cn, const QString &code, int itemId)
+{
     return firstText(cn,
                      QStringLiteral("select s.FName from t_Size s join t_ICItem i on i.FSizeID = s.FParentID "
                                     "where i.FItemID = ? and %1 limit 1")
@@ -81,6 +91,11 @@ QString SizeOfSplitCode(const QString &code, int itemId)
 int FindStyleProduct(const QString &productNo)
 {
     db::Connection cn(GetConnString());
+    return FindStyleProduct(cn, productNo);
+}
+
+int FindStyleProduct(db::Connection &cn, const QString &productNo)
+{
     const auto found = productRow(cn, QStringLiteral("FProductNo"), productNo);
     return found ? found->itemId : 0;
 }
@@ -127,6 +142,11 @@ QString barCodeRowSql(DecodeOrder order)
 std::optional<BarCodeRow> FindBarCodeRow(const QString &code, DecodeOrder order)
 {
     db::Connection cn(GetConnString());
+    return FindBarCodeRow(cn, code, order);
+}
+
+std::optional<BarCodeRow> FindBarCodeRow(db::Connection &cn, const QString &code, DecodeOrder order)
+{
     const bool sale = order == DecodeOrder::Sale;
     auto rs = cn.OpenRecordset(barCodeRowSql(order), {code, sale ? code.left(7) : code, code});
     if (rs->Eof()) return std::nullopt;

@@ -15,6 +15,8 @@
 #include <QString>
 #include <optional>
 
+namespace zq::db { class Connection; }
+
 namespace zq::billgrid {
 
 enum class DecodeOrder { Scanning, Sale };
@@ -33,12 +35,17 @@ db::RecordsetPtr ReadSplitRules();
 // The colour of the product whose code is `code` ("01" matches 01, R/01
 // and R/012), and the size of its group whose split code is `code` ("35"
 // matches 35 and ,34,35,). `%` and `_` in a code match only themselves.
+// The steps that take a connection run on the caller's account set, not the
+// module's.
 QString ColorOfCode(const QString &code, int itemId);
 QString SizeOfSplitCode(const QString &code, int itemId);
+QString ColorOfCode(db::Connection &cn, const QString &code, int itemId);
+QString SizeOfSplitCode(db::Connection &cn, const QString &code, int itemId);
 
 // The product of a style number: a live one before a deleted one, then the
 // lowest FItemID; deleted products are still found. 0 when none.
 int FindStyleProduct(const QString &productNo);
+int FindStyleProduct(db::Connection &cn, const QString &productNo);
 
 // The pieces the rule of a code cuts from it. The scanning order takes a
 // colour piece when FColorLen is not 0 and a size piece when FSizeLen is
@@ -60,6 +67,7 @@ struct BarCodeRow {
     int sizeId = 0;
 };
 std::optional<BarCodeRow> FindBarCodeRow(const QString &code, DecodeOrder order);
+std::optional<BarCodeRow> FindBarCodeRow(db::Connection &cn, const QString &code, DecodeOrder order);
 
 // The scanning order, whole. Nothing when no product has the code.
 std::optional<ScanResult> DecodeBarCode(const QString &code, db::Recordset &splitRules);

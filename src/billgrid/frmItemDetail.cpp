@@ -167,7 +167,7 @@ void frmItemDetail::AddNewSize()
                 codes << rs->value(0).toString();
             const QString code = codes.isEmpty() ? item->value("FNumber").toString() + QStringLiteral(".01")
                                                  : archive::NextFreeCode(codes);
-            sizeId = products::saveSize(cn, {0, group, false, code, name, QString()});
+            sizeId = products::saveSize(cn, {0, group, false, code, name, QString()}, GetUserID());
         });
         appendSizeColumn(sizeId, name);
     } catch (const Error &e) {

@@ -144,6 +144,10 @@ private:
     Currency GetSaleStockQty(int billId, int itemId, int sizeId, const QString &color) const;
     Currency SumSameItemQty(int itemId, int sizeId, const QString &color) const;
     void enterProduct(int row, int col);
+    // True when the text finds a product as a scan does.
+    bool isProductCode(const QString &text);
+    // A code scanned into another line's cell: entered on the first empty line.
+    void scanIntoNewLine(const QString &code);
     void enterItemId(int row, int col);
     void recalcLine(int row, const QString &key);
     void resolveSizeId(int row);

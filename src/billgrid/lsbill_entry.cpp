@@ -56,11 +56,69 @@ void LsBill::AfterCellEdit(int row, int c)
 
 void LsBill::onValidateEdit(int row, int c, bool &cancel)
 {
-    if (m_flex->ColKey(c).compare(QLatin1String("FQty"), Qt::CaseInsensitive) != 0) return;
+    const QString key = m_flex->ColKey(c);
+    auto is = [&](const char *k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+    const bool numberCell = is("FQty") || is("FPrice") || is("FZkRate");
+    const bool codeCell = is("FColor") || is("FSize");
+    if (!numberCell && !codeCell) return;
     const QString text = m_flex->EditText().trimmed();
-    if (text.isEmpty() || Currency::parse(text)) return;
-    ui::MsgBox(QStringLiteral("第%1行的数量“%2”不是数字！").arg(row).arg(text), ui::mb::Exclamation);
+    if (text.isEmpty()) return;
+    const std::optional<Currency> value = numberCell ? Currency::parse(text) : std::nullopt;
+    const bool inRange = value && (!is("FZkRate") || (*value >= Currency() && *value <= Currency(100)));
+    if (numberCell && inRange) return;
+    // With the cursor left on the line after a scan, the next scan lands in
+    // one of its cells: it is a new line, never a rate, price or colour.
+    bool scanned = false;
+    try {
+        scanned = isProductCode(text);
+    } catch (const Error &) {
+    }
+    if (scanned) {
+        m_flex->FinishEditing(true);   // the cell keeps what it had
+        scanIntoNewLine(text);
+        return;
+    }
+    if (codeCell) return;
+    if (is("FQty"))
+        ui::MsgBox(QStringLiteral("第%1行的数量“%2”不是数字！").arg(row).arg(text), ui::mb::Exclamation);
+    else if (!value)
+        ui::MsgBox(QStringLiteral("第%1行的%2“%3”不是数字！").arg(row).arg(m_flex->TextMatrix(0, c), text),
+                   ui::mb::Exclamation);
+    else
+        ui::MsgBox(QStringLiteral("第%1行的%2“%3”必须在0到100之间！").arg(row).arg(m_flex->TextMatrix(0, c), text),
+                   ui::mb::Exclamation);
     cancel = true;
+}
+
+bool LsBill::isProductCode(const QString &text)
+{
+    std::optional<SplitPieces> pieces;
+    try {
+        if (m_splitRules) pieces = SplitSaleCode(text, *m_splitRules);
+    } catch (const Error &) {
+    }
+    db::RecordsetPtr found;
+    retryOnLock([&] {
+        found = ReadSaleScan(text, pieces ? pieces->productNo : text, pieces && pieces->color ? *pieces->color : QString(),
+                             pieces && pieces->size ? *pieces->size : QString(), m_stockName);
+    });
+    return !found->Eof() && found->value("FScanCount").toInt() > 0;
+}
+
+void LsBill::scanIntoNewLine(const QString &code)
+{
+    ui::FlexGrid *g = m_flex;
+    const int itemCol = col("FItemID"), productCol = col("FProductNo");
+    int r = 1;
+    while (r < g->Rows() && (g->ValueMatrix(r, itemCol) != 0 || !g->TextMatrix(r, productCol).isEmpty())) ++r;
+    if (r >= g->Rows()) {
+        appendLine();
+        r = g->Rows() - 1;
+    }
+    g->setTextMatrix(r, productCol, code);
+    g->ShowCell(r, productCol);
+    g->Select(r, productCol);
+    enterProduct(r, productCol);
 }
 
 void LsBill::appendLine()

@@ -39,9 +39,7 @@ int GetActionWhenShortStock() { return state().shortStockAction; }
 
 bool CheckRight(const QString &code, bool raise)
 {
-    common::RightMessages texts;
-    texts.missing = QStringLiteral("对不起,当前用户未经授权！");
-    texts.refused = QStringLiteral("对不起,您没有权限！");
+    const common::RightMessages texts = common::RightMessages{QString::fromUtf8(common::kNamedNoRight), QString::fromUtf8(common::kNamedNoRight)};
     bool granted = false;
     retryOnLock([&] { granted = common::CheckRight(GetConnString(), GetUserID(), code, raise, texts); });
     return granted;

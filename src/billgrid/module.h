@@ -28,8 +28,7 @@ void SetActionWhenShortStock(int action);
 int GetActionWhenShortStock();
 
 // A manager passes; anyone else needs a grant row holding "1". A refusal
-// raises 0x800403E9 "对不起,当前用户未经授权！" (no grant row) or
-// "对不起,您没有权限！" when `raise`, else returns false.
+// raises 0x800403E9 "没有“<right>”的权限！" when `raise`, else returns false.
 bool CheckRight(const QString &code, bool raise);
 
 // The user's saved column layout of the key, and storing the widths.

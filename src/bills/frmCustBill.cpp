@@ -233,28 +233,38 @@ void frmCustBill::loadWindow()
 void frmCustBill::LoadBill()
 {
     ui::WaitCursor wait;
-    const CustomerBillHead head = readCustomerBill(m_kind, m_interId);
+    // Locked until the bill's header and lines are both read: a failed read
+    // never leaves the lines shown before editable and saved into this bill.
+    m_missing = true;
+    m_editLock = true;
+    ApplyEditState();
+    CustomerBillHead head;
+    db::RecordsetPtr lines;
+    try {
+        head = readCustomerBill(m_kind, m_interId);
+        if (head.found) lines = readLines();
+    } catch (const Error &) {
+        LsBill->ClearTableData();
+        m_changed = false;
+        throw;
+    }
     m_checked = false;
-    m_editLock = false;
-    m_missing = false;
     imgCheck->hide();
     imgdeleted->hide();
     lblOk->hide();
     if (!head.found) {
         // Nothing of the bill shown before may be saved over the missing one.
-        m_missing = true;
-        m_editLock = true;
         LsBill->ClearTableData();
-        ApplyEditState();
         wait.restore();
         ui::MsgBox(QStringLiteral("单据不存在!"), ui::mb::Information);
         return;
     }
+    bool lock = false;
     if (head.takenOn) {
         lblOk->show();
-        m_editLock = true;
+        lock = true;
     }
-    if (!CheckRight(right(action::Modify), false)) m_editLock = true;
+    if (!CheckRight(right(action::Modify), false)) lock = true;
     txtDate->setDate(head.date);
     txtBillNo->setText(head.billNo);
     lblBiller->setText(QStringLiteral("制单：") + head.biller);
@@ -266,7 +276,7 @@ void frmCustBill::LoadBill()
     fillHeader(head);
     if (m_params.lockEarlierMonth &&
         common::billMonth(head.date, GetCurYear(), GetCurPeriod()) == common::BillMonth::Earlier)
-        m_editLock = true;
+        lock = true;
     lblChecker->setText(QStringLiteral("审核：") + head.checker);
     if (head.checkerId > 0) {
         m_checked = true;
@@ -274,11 +284,18 @@ void frmCustBill::LoadBill()
     }
     if (head.deleted) {
         imgdeleted->show();
-        m_editLock = true;
+        lock = true;
     }
+    try {
+        LsBill->FillData(lines);
+    } catch (const Error &) {
+        LsBill->ClearTableData();
+        m_changed = false;
+        throw;
+    }
+    m_missing = false;
+    m_editLock = lock;
     ApplyEditState();
-    db::RecordsetPtr lines = readLines();
-    LsBill->FillData(lines);
     m_changed = false;
 }
 

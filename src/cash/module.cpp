@@ -79,9 +79,7 @@ QString earlierDateRefusal(const OpenMonth &open)
 
 bool CheckRight(const CashContext &ctx, const QString &code, bool raise)
 {
-    return common::CheckRight(ctx.connString, ctx.userId, code, raise,
-                              common::RightMessages{QStringLiteral("对不起,当前用户未经授权！"),
-                                                    QStringLiteral("对不起,您没有权限！")});
+    return common::CheckRight(ctx.connString, ctx.userId, code, raise, common::RightMessages{QString::fromUtf8(common::kNamedNoRight), QString::fromUtf8(common::kNamedNoRight)});
 }
 
 int newInterId(db::Connection &cn) { return common::GetNewInterID(cn, billdata::counter::CashBill); }

@@ -442,15 +442,15 @@ Group groupArchive()
             "greatest(ICMaxNum.FMaxNum + 1, (select coalesce(max(FItemID), 0) + 1 from t_Item)) "
             "returning FMaxNum $$"),
         // A store's first shift: "全天", a record of the shift class, made
-        // when the account set has no shift at all (a new or upgraded one),
-        // so the counter can be opened before anyone keeps the shift list.
-        // The table lock lets two clients make it only once.
+        // when the account set has no shift in force (a new or upgraded one,
+        // or every shift in the recycle bin), so the counter can always be
+        // opened. The table lock lets two clients make it only once.
         QStringLiteral(
             "create or replace function zq_EnsureShift() returns void language plpgsql as $$ "
             "declare v_id integer; v_n integer := 0; v_code varchar; "
             "begin "
             "  lock table t_ClassName in share row exclusive mode; "
-            "  if exists (select 1 from t_ClassName) then return; end if; "
+            "  if exists (select 1 from t_ClassName where coalesce(FDel, 0) = 0) then return; end if; "
             "  loop "
             "    v_n := v_n + 1; v_code := lpad(v_n::text, 2, '0'); "
             "    exit when not exists (select 1 from t_Item where FItemClassID = 26 and FNumber = v_code); "

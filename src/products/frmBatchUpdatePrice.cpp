@@ -2,6 +2,7 @@
 
 #include "products/catalog.h"
 
+#include "common/exactnumber.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "outside/conditionbuilder.h"
@@ -40,6 +41,10 @@ int updatePrices(db::Connection &cn, const QString &target, const QString &sourc
 {
     requireCatalogRight(QStringLiteral("701"));
     requirePriceColumnRight(target);
+    // A price never turns negative through a formula, whoever calls.
+    const std::optional<Currency> f = common::parseExactNumber(factor);
+    if (!f) raise(QStringLiteral("公式语法错误！"));
+    if (*f < Currency()) raise(QStringLiteral("调整的比例“%1”不能是负数！").arg(factor));
     QVariantList values{factor, decimals};
     values += which.values;
     return cn.Execute(QStringLiteral("update t_ICItem set %1 = round(%2 %3 cast(? as numeric), ?), "

@@ -170,6 +170,16 @@ void frmPageSet::paintCurrentRow()
 
 void frmPageSet::swapRows(int a, int b)
 {
+    // The new order is stored first, both rows or neither; the grid follows.
+    const QString fieldA = Flex->TextMatrix(a, ColField), fieldB = Flex->TextMatrix(b, ColField);
+    db::Connection cn(GetConnString());
+    retryOnLock([&] {
+        db::Transaction tx(cn);
+        for (const auto &[place, field] : {std::pair{a, fieldB}, std::pair{b, fieldA}})
+            cn.Execute(QStringLiteral("update t_ItemDetail set FFieldID = ? where FItemClassID = 4 and FFieldName = ?"),
+                       {place, field});
+        tx.commit();
+    });
     for (int c = 0; c < ColCount; ++c) {
         if (c == ColVisible || c == ColEdit) {
             const bool x = Flex->CellChecked(a, c);
@@ -181,11 +191,6 @@ void frmPageSet::swapRows(int a, int b)
             Flex->setTextMatrix(b, c, x);
         }
     }
-    // The new order is stored at once.
-    db::Connection cn(GetConnString());
-    for (const int r : {a, b})
-        cn.Execute(QStringLiteral("update t_ItemDetail set FFieldID = ? where FItemClassID = 4 and FFieldName = ?"),
-                   {r, Flex->TextMatrix(r, ColField)});
     m_ok = true;
 }
 
@@ -226,15 +231,18 @@ void frmPageSet::cmdOK_Click()
 {
     try {
         db::Connection cn(GetConnString());
-        for (int r = 1; r < Flex->Rows(); ++r) {
-            retryOnLock([&] {
+        // The whole layout or none of it.
+        retryOnLock([&] {
+            db::Transaction tx(cn);
+            for (int r = 1; r < Flex->Rows(); ++r) {
                 cn.Execute(QStringLiteral("update t_ItemDetail set FFieldID = ?, FVisibleForView = ?, FVisibleForEdit = ?, "
                                           "FColWidth = ?, FSelectText = ? where FItemClassID = 4 and FInterID = ?"),
                            {r, Flex->CellChecked(r, ColVisible) ? 1 : 0, Flex->CellChecked(r, ColEdit) ? 1 : 0,
                             int(vb::Val(Flex->TextMatrix(r, ColWidth))), Flex->TextMatrix(r, ColSelect),
                             int(vb::Val(Flex->TextMatrix(r, ColId)))});
-            });
-        }
+            }
+            tx.commit();
+        });
     } catch (const Error &e) {
         ui::MsgBox(e.description(), ui::mb::Information);
         return;

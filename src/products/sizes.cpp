@@ -5,6 +5,8 @@
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "common/context.h"
+#include "products/module.h"
 #include "vb/vb.h"
 
 namespace zq::products {
@@ -16,10 +18,22 @@ bool anyRow(db::Connection &cn, const QString &sql, const QVariantList &values)
     return !cn.OpenRecordset(sql, values)->Eof();
 }
 
+// Sizes are the catalogue's: its rights hold whoever calls (the size window,
+// the colour and size matrix, the product card), on the account set of the
+// connection, and the refusal names the right.
+void requireSizeRight(db::Connection &cn, int userId, const QString &code)
+{
+    const QString named = QString::fromUtf8(common::kNamedNoRight);
+    common::CheckRight(cn.ConnectionString(), userId, code, true, {named, named});
+}
+
 }  // namespace
 
-int saveSize(db::Connection &cn, const SizeEntry &e)
+int saveSize(db::Connection &cn, const SizeEntry &e) { return saveSize(cn, e, GetUserID()); }
+
+int saveSize(db::Connection &cn, const SizeEntry &e, int userId)
 {
+    requireSizeRight(cn, userId, e.id == 0 ? QStringLiteral("B41") : QStringLiteral("B42"));
     int id = e.id;
     retryOnLock([&] {
         db::Transaction tx(cn);
@@ -62,6 +76,7 @@ int saveSize(db::Connection &cn, const SizeEntry &e)
 
 void deleteSizeGroup(db::Connection &cn, int groupId)
 {
+    requireSizeRight(cn, GetUserID(), QStringLiteral("B43"));
     retryOnLock([&] {
         db::Transaction tx(cn);
         archive::lockClassCodes(cn, 15);
@@ -77,6 +92,7 @@ void deleteSizeGroup(db::Connection &cn, int groupId)
 
 void deleteSize(db::Connection &cn, int sizeId)
 {
+    requireSizeRight(cn, GetUserID(), QStringLiteral("B43"));
     retryOnLock([&] {
         db::Transaction tx(cn);
         if (!archive::lockAndFindUse(cn, 15, sizeId).isEmpty())
@@ -89,6 +105,7 @@ void deleteSize(db::Connection &cn, int sizeId)
 
 void changeProductSizeGroup(db::Connection &cn, int itemId, int newGroupId, const QList<QPair<int, int>> &oldToNew)
 {
+    requireSizeRight(cn, GetUserID(), QStringLiteral("B42"));
     retryOnLock([&] {
         db::Transaction tx(cn);
         if (!anyRow(cn, QStringLiteral("select 1 from t_Size where FItemID = ? and FParentID = 0 for share"), {newGroupId}))

@@ -19,10 +19,15 @@ struct SizeEntry {
     QString code, name, splitBarCode;
 };
 
+// Every routine asks the catalogue's right of the acting user on the
+// connection's account set (B41 add, B42 change, B43 delete; "没有“…”的权限！"):
+// the given one, or the product library's login user.
+
 // Adds or changes a row; returns its id. A group's name is unique in
 // t_Size ("尺码组重复！"), a size's within its group ("尺码重复！"); a size
 // whose group is gone is refused ("请选择尺码组！").
 int saveSize(db::Connection &connection, const SizeEntry &entry);
+int saveSize(db::Connection &connection, const SizeEntry &entry, int userId);
 // Deletes a group that no product uses ("本尺码组被使用过，不能删除！") and
 // that holds no sizes ("请选删除明细尺码！").
 void deleteSizeGroup(db::Connection &connection, int groupId);

@@ -151,6 +151,22 @@ QString POrderBill::SaveData(db::Connection &cn, const QDate &BillDate, QString 
                 sumRetail += billdata::money(l[7]);
             }
 
+            // A sized line whose work rows are gone (a lost link takes them)
+            // or no longer add up to it would be stored as one row without
+            // colour and size: refused until its sizes are entered again.
+            auto lost = c.OpenRecordset(
+                QStringLiteral("select e.FEntryID, t.FProductNo from ICOrderEntry e "
+                               "join t_ICItem t on t.FItemID = e.FItemID "
+                               "where e.FInterID = ? and coalesce(t.FSizeID, 0) > 0 and e.FQty <> coalesce(("
+                               "select sum(d.FQty) from tmp_BillDetail d where d.FID = ? "
+                               "and d.FItemIDKey = e.FItemIDKey and d.FItemID = e.FItemID and d.FSizeID > 0), 0) "
+                               "order by e.FEntryID limit 1"),
+                {interId, BillKey});
+            if (!lost->Eof())
+                zq::raise(QStringLiteral("第%1行货号“%2”的颜色尺码明细已丢失，请重新输入尺码数量后再保存！")
+                              .arg(lost->value(0).toInt() + 1)
+                              .arg(lost->value(1).toString()));
+
             // The colour and size rows the window keeps under its work key;
             // one row of the whole quantity for a line without any.
             c.Execute(QStringLiteral("insert into ICOrderEntry_1 (FInterID, FEntryID, FItemID, FItemIDKey, FRowKey, "

@@ -264,7 +264,9 @@ void PurOrderBill::TotalAmount()
     ui::FlexGrid *g = m_flex;
     Currency qty, amount, retail;
     const int qtyCol = col("FQty"), amountCol = col("FAmount"), retailCol = col("FRetailAmount");
-    for (int r = 1; r <= g->Rows() - 2 && inUse(r); ++r) {
+    // An empty line between lines hides none after it.
+    for (int r = 1; r <= g->Rows() - 2; ++r) {
+        if (!inUse(r)) continue;
         qty += g->ValueMatrixCurrency(r, qtyCol);
         amount += g->ValueMatrixCurrency(r, amountCol);
         retail += g->ValueMatrixCurrency(r, retailCol);
@@ -516,7 +518,8 @@ db::RecordsetPtr PurOrderBill::BillData()
     f.Append(QStringLiteral("FAskSize"), db::DataType::Boolean);
     f.Append(QStringLiteral("FItemIDKey"), db::DataType::VarChar, 50);
     rs->Open();
-    for (int r = 1; r <= g->Rows() - 2 && inUse(r); ++r) {
+    for (int r = 1; r <= g->Rows() - 2; ++r) {
+        if (!inUse(r)) continue;
         const Currency qty = g->ValueMatrixCurrency(r, col("FQty"));
         if (qty.isZero()) {
             g->Select(r, col("FQty"));

@@ -155,6 +155,8 @@ void frmPurOrderBill::LoadOrder()
             m_closed = !rs->value("FClosed").toString().isEmpty();
             m_imgClose->setVisible(m_closed);
             setEditState();
+            // A stored request prints, shipped or not: read-only means no changes.
+            for (const char *key : {"print", "preview"}) tool(QLatin1String(key))->setEnabled(true);
         }
         m_orderBill->FillData(rs);
     } catch (const Error &e) {

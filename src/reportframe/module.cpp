@@ -41,9 +41,7 @@ QString ReportModule::GetUserStockName() const
 
 bool ReportModule::CheckRight(const QString &code, bool raise) const
 {
-    common::RightMessages messages;
-    messages.missing = messages.refused = QStringLiteral("对不起,您没有权限！");
-    return common::CheckRight(m_connString, m_userId, code, raise, messages);
+    return common::CheckRight(m_connString, m_userId, code, raise, common::RightMessages{QString::fromUtf8(common::kNamedNoRight), QString::fromUtf8(common::kNamedNoRight)});
 }
 
 bool ReportModule::CanSeePurPrice() const { return CheckRight(m_options.purPriceRight, false); }

@@ -48,7 +48,7 @@ public:
 
     // A manager passes; else a grant row holding "1" (a lock on the way is
     // tried again a bounded number of times). A refusal raises
-    // "对不起,您没有权限！" when `raise`.
+    // "没有“<right>”的权限！" when `raise`.
     bool CheckRight(const QString &code, bool raise = true) const;
     bool CanSeePurPrice() const;
     // The operator types the login password again (ZqIkp_Login.Login

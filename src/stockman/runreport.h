@@ -41,7 +41,7 @@ stockreport::Internal::LedgerOptions ledgerOptions();
 
 // Empty for 0; else "#,0" with `decimals` places.
 QString FormatAmount(const Currency &value, int decimals);
-// The one rights check ("对不起,您没有权限！").
+// The one rights check ("没有“<right>”的权限！").
 bool CheckRight(const QString &code, bool raise = true);
 QString RepeatString(const QString &text, int count);
 

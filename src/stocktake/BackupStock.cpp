@@ -1,5 +1,6 @@
 #include "stocktake/BackupStock.h"
 
+#include "billdata/module.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "stocktake/module.h"
@@ -12,9 +13,7 @@ namespace {
 
 void refuseOtherStore(db::Connection &cn, int stockId)
 {
-    auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FStockID, 0) from t_User where FUserID = ?"),
-                               {GetUserID()});
-    const int bound = rs->Eof() ? 0 : rs->value(0).toInt();
+    const int bound = billdata::boundStore(cn, GetUserID());
     if (bound > 0 && bound != stockId) zq::raise(QStringLiteral("对不起,您只能处理本店的扎账数据！"));
 }
 
@@ -33,9 +32,10 @@ void dataLayerErrors(const std::function<void()> &step, bool retry)
     }
 }
 
-QDate BackupStock::cutOffOf(const QString &stockDateDesc)
+namespace {
+
+QDate readDate(const QString &text)
 {
-    const QString text = stockDateDesc.trimmed();
     static const char *const formats[] = {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd", "yyyy-M-d H:m:s",
                                           "yyyy/M/d H:m:s", "yyyy-M-d H:m", "yyyy/M/d H:m"};
     for (const char *f : formats) {
@@ -44,7 +44,25 @@ QDate BackupStock::cutOffOf(const QString &stockDateDesc)
         const QDate d = QDate::fromString(text, QString::fromLatin1(f));
         if (d.isValid()) return d;
     }
-    return QDate(2100, 1, 1);
+    return {};
+}
+
+}  // namespace
+
+QDate BackupStock::cutOffOf(const QString &stockDateDesc)
+{
+    const QString text = stockDateDesc.trimmed();
+    const QDate current(2100, 1, 1);
+    if (text.isEmpty()) return current;
+    // The window's "current stock" text: the moment it was proposed.
+    static const QString currentSuffix = QStringLiteral(" 以前的单据");
+    const bool currentStock = text.endsWith(currentSuffix);
+    const QDate d = readDate(currentStock ? text.chopped(currentSuffix.size()).trimmed() : text);
+    // A text that is no date would freeze the whole stock under a cut-off
+    // it does not stand for.
+    if (!d.isValid())
+        throw Error(err::DataLayer, QStringLiteral("扎帐库存截止时间“%1”不是正确的日期！").arg(stockDateDesc));
+    return currentStock ? current : d;
 }
 
 int BackupStock::BackData(int StockID, const QString &BackDate, const QString &StockDate_Desc,

@@ -21,7 +21,9 @@ public:
     explicit BackupStock(QObject *parent = nullptr) : QObject(parent) {}
 
     // The cut-off a text stands for: the date it reads as (with or without
-    // a time), else 2100-01-01 (every bill so far).
+    // a time); 2100-01-01 (every bill so far) for an empty text or the
+    // window's "<moment> 以前的单据". Any other text is refused, naming the
+    // cell.
     static QDate cutOffOf(const QString &stockDateDesc);
 
     // Freezes the store's stock under the name in one transaction; returns

@@ -1,6 +1,7 @@
 #include "stocktake/PdData.h"
 
 #include "billdata/OtherBill.h"
+#include "billdata/module.h"
 #include "billdata/stockbill.h"
 #include "common/billmonth.h"
 #include "common/context.h"
@@ -21,12 +22,7 @@ namespace {
 constexpr int OtherReceipt = 115;
 constexpr int OtherIssue = 125;
 
-common::RightMessages refusals()
-{
-    common::RightMessages m;
-    m.missing = m.refused = QStringLiteral("对不起,您没有权限！");
-    return m;
-}
+common::RightMessages refusals() { return common::RightMessages{QString::fromUtf8(common::kNamedNoRight), QString::fromUtf8(common::kNamedNoRight)}; }
 
 struct Freeze {
     bool found = false;
@@ -61,8 +57,7 @@ Freeze lockFreeze(db::Connection &cn, const QString &where, const QVariant &key)
 
 void refuseOtherStore(db::Connection &cn, int userId, int stockId)
 {
-    auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FStockID, 0) from t_User where FUserID = ?"), {userId});
-    const int bound = rs->Eof() ? 0 : rs->value(0).toInt();
+    const int bound = billdata::boundStore(cn, userId);
     if (bound > 0 && bound != stockId) zq::raise(QStringLiteral("对不起,您只能处理本店的扎账数据！"));
 }
 
@@ -182,8 +177,9 @@ bool PdData::SaveData(int PDInteriD, db::RecordsetPtr &RsBill, const db::Records
             for (const QVariantList &l : lines) {
                 c.Execute(QStringLiteral("insert into ICPD_Data (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, "
                                          "FAmount, FMemo, FZkRate, FRetailPrice, FRetailAmount) "
-                                         "values (?, ?, ?, ?, coalesce(?, 0), coalesce(?, 0), coalesce(?, 0), "
-                                         "coalesce(?, ''), coalesce(?, 0), coalesce(?, 0), coalesce(?, 0))"),
+                                         "values (?, ?, ?::integer, ?::varchar, coalesce(?::numeric, 0), coalesce(?::numeric, 0), "
+                                         "coalesce(?::numeric, 0), coalesce(?::varchar, ''), coalesce(?::numeric, 0), "
+                                         "coalesce(?::numeric, 0), coalesce(?::numeric, 0))"),
                           {PDInteriD, ++entry, l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8]});
             }
             // The rows handed for a product without sizes are left out: its
@@ -192,8 +188,9 @@ bool PdData::SaveData(int PDInteriD, db::RecordsetPtr &RsBill, const db::Records
                 if (d[6].isNull() || d[6].toInt() != 0) continue;
                 c.Execute(QStringLiteral("insert into ICPD_DataEntry (FInterID, FItemID, FRowKey, FSizeID, FColor, "
                                          "FColorEntryID, FQty) "
-                                         "select ?, ?, ?, coalesce(?, 0), coalesce(?, ''), coalesce(?, 0), coalesce(?, 0) "
-                                         "from t_ICItem t where t.FItemID = ? and coalesce(t.FSizeID, 0) > 0"),
+                                         "select ?::integer, ?::integer, ?::varchar, coalesce(?::integer, 0), coalesce(?::varchar, ''), "
+                                         "coalesce(?::integer, 0), coalesce(?::numeric, 0) "
+                                         "from t_ICItem t where t.FItemID = ?::integer and coalesce(t.FSizeID, 0) > 0"),
                           {PDInteriD, d[0], d[1], d[2], d[3], d[4], d[5], d[0]});
             }
             c.Execute(QStringLiteral("insert into ICPD_DataEntry (FInterID, FItemID, FRowKey, FSizeID, FColor, "
@@ -263,10 +260,8 @@ void PdData::genPyPkd(const QString &backName, const QDate &billDate, int biller
         refuseOtherStore(c, userId, f.stockId);
 
         // The open month or the next.
-        auto period = c.OpenRecordset(QStringLiteral(
-            "select coalesce((select FValue from t_systemprofile where FKey = 'CurrentYear'), '0')::integer, "
-            "coalesce((select FValue from t_systemprofile where FKey = 'CurrentPeriod'), '0')::integer"));
-        const int year = period->value(0).toInt(), month = period->value(1).toInt();
+        const billdata::Period period = billdata::currentPeriod(GetConnString());
+        const int year = period.year, month = period.month;
         switch (common::billMonth(billDate, year, month)) {
         case common::BillMonth::Earlier:
             zq::raise(QStringLiteral("单据日期不能小于“%1”！").arg(QDate(year, month, 1).toString(QStringLiteral("yyyy-MM-dd"))));

@@ -30,33 +30,17 @@ QString dropBlanks(const QString &field)
     throw Error(err::DataLayer, QStringLiteral("导入文件第%1行格式不正确：%2（%3）").arg(lineNo).arg(line, why));
 }
 
-// The decoder of the bill grids reads its own connection string; it is
-// pointed at this account set for the import and put back afterwards.
-class DecoderAccount {
-public:
-    explicit DecoderAccount(const QString &connString) : m_saved(billgrid::GetConnString())
-    {
-        billgrid::SetConnString(connString);
-    }
-    ~DecoderAccount() { billgrid::SetConnString(m_saved); }
-    DecoderAccount(const DecoderAccount &) = delete;
-    DecoderAccount &operator=(const DecoderAccount &) = delete;
-
-private:
-    QString m_saved;
-};
-
 void decode(db::Connection &cn, ImportedCode &code, db::Recordset &splitRules)
 {
     if (const auto pieces = billgrid::SplitCode(code.barCode, splitRules, billgrid::DecodeOrder::Scanning)) {
-        code.itemId = billgrid::FindStyleProduct(pieces->productNo);
+        code.itemId = billgrid::FindStyleProduct(cn, pieces->productNo);
         if (code.itemId > 0) {
             if (pieces->color) {
-                const QString name = billgrid::ColorOfCode(*pieces->color, code.itemId);
+                const QString name = billgrid::ColorOfCode(cn, *pieces->color, code.itemId);
                 code.color = name.isEmpty() ? *pieces->color : name;
             }
             if (pieces->size) {
-                code.size = billgrid::SizeOfSplitCode(*pieces->size, code.itemId);
+                code.size = billgrid::SizeOfSplitCode(cn, *pieces->size, code.itemId);
                 if (!code.size.isEmpty()) {
                     auto rs = cn.OpenRecordset(QStringLiteral("select s.FItemID from t_Size s join t_ICItem i "
                                                               "on i.FSizeID = s.FParentID where i.FItemID = ? "
@@ -69,7 +53,7 @@ void decode(db::Connection &cn, ImportedCode &code, db::Recordset &splitRules)
     }
     if (code.itemId <= 0) {
         code.itemId = 0;
-        if (const auto row = billgrid::FindBarCodeRow(code.barCode, billgrid::DecodeOrder::Scanning)) {
+        if (const auto row = billgrid::FindBarCodeRow(cn, code.barCode, billgrid::DecodeOrder::Scanning)) {
             code.itemId = row->itemId;
             code.color = row->color;
             code.sizeId = row->sizeId;
@@ -153,7 +137,8 @@ std::vector<ImportedCode> ResolveCollectorLines(const QString &connString, const
     for (const CollectorLine &l : lines) sums[l.barCode] += l.qty;
     std::vector<ImportedCode> out;
     out.reserve(size_t(sums.size()));
-    DecoderAccount account(connString);
+    // The decoder runs on this import's connection: the bill grids' own
+    // account set is left alone.
     db::Connection cn(connString);
     for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
         ImportedCode code;
@@ -246,8 +231,15 @@ CountLines BuildCountLineSets(const QString &connString, const std::vector<Impor
                             .toVariant());
         lines->Update();
         if (sizeGroup <= 0) continue;
-        for (const Cell &cell : item.cells)
-            billgrid::AddDetailRecord(*details, rowKey, itemId, cell.color, 0, cell.sizeId, cell.qty);
+        // One colour entry per colour of the line, numbered from 1: the
+        // colour grid shows a colour as one row only when its sizes share
+        // the entry (a typed colour included).
+        QMap<QString, int> colorEntry;
+        for (const Cell &cell : item.cells) {
+            if (!colorEntry.contains(cell.color)) colorEntry.insert(cell.color, int(colorEntry.size()) + 1);
+            billgrid::AddDetailRecord(*details, rowKey, itemId, cell.color, colorEntry.value(cell.color), cell.sizeId,
+                                      cell.qty);
+        }
     }
     if (lines->RecordCount() > 0) lines->MoveFirst();
     if (details->RecordCount() > 0) details->MoveFirst();

@@ -63,7 +63,9 @@ db::RecordsetPtr ReadImportSplitRules(const QString &connString);
 // the average cost FPjCost when it keeps monthly averages, else the
 // purchase price FPurPrice) and the colour and size rows of the sized
 // products, one per colour and size, joined to their line by a new line
-// key. A product without sizes has no row: the save writes its size-0 row.
+// key, the sizes of one colour under one colour entry (1, 2, ... by the
+// colour's first appearance). A product without sizes has no row: the save
+// writes its size-0 row.
 struct CountLines {
     db::RecordsetPtr lines, details;
 };

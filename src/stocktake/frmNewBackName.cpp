@@ -1,5 +1,6 @@
 #include "stocktake/frmNewBackName.h"
 
+#include "billdata/module.h"
 #include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -108,11 +109,8 @@ QDate gainLossBillDate()
     const QDate today = QDate::currentDate();
     if (GetConnString().isEmpty()) return today;
     try {
-        db::Connection cn(GetConnString());
-        auto period = cn.OpenRecordset(QStringLiteral(
-            "select coalesce((select FValue from t_systemprofile where FKey = 'CurrentYear'), '0')::integer, "
-            "coalesce((select FValue from t_systemprofile where FKey = 'CurrentPeriod'), '0')::integer"));
-        return common::newBillDate(today, period->value(0).toInt(), period->value(1).toInt());
+        const billdata::Period period = billdata::currentPeriod(GetConnString());
+        return common::newBillDate(today, period.year, period.month);
     } catch (const Error &) {
         return today;   // the save checks the month again and says why
     }

@@ -150,6 +150,18 @@ QString frmPd_BackupData::defaultName(const QString &storeName, const QDate &day
     return storeName + QString::number(day.month()) + QString::number(day.day());
 }
 
+QString frmPd_BackupData::freeName(const QString &storeName, const QDate &day,
+                                   const std::function<bool(const QString &)> &taken)
+{
+    const QString base = defaultName(storeName, day);
+    if (!taken(base)) return base;
+    for (int n = 2;; ++n) {
+        const QString suffix = QStringLiteral("-%1").arg(n);
+        const QString name = base.left(20 - int(suffix.size())) + suffix;
+        if (!taken(name)) return name;
+    }
+}
+
 void frmPd_BackupData::loadWindow()
 {
     ui::WaitCursor wait;
@@ -196,7 +208,9 @@ void frmPd_BackupData::loadWindow()
             FlexNew->setTextMatrix(r, 0, name);
             FlexNew->setTextMatrix(r, 1, cutOff);
             FlexNew->setTextMatrix(r, 2, today.toString(DateFormat));
-            FlexNew->setTextMatrix(r, 3, defaultName(name, today));
+            FlexNew->setTextMatrix(r, 3, freeName(name, today, [this](const QString &n) {
+                return m_data->ExistsBackName(n);
+            }));
             FlexNew->setTextMatrix(r, 4, textOf(rs->Fields(QStringLiteral("FItemID"))));
         }
         if (FlexNew->Rows() > 1) {
@@ -249,6 +263,13 @@ void frmPd_BackupData::makeFreeze()
             ui::MsgBox(QStringLiteral("扎账标识“%1”重复,请重新输入！").arg(name), ui::mb::Exclamation);
             return;
         }
+    }
+    try {
+        BackupStock::cutOffOf(FlexNew->TextMatrix(row, 1));
+    } catch (const Error &e) {
+        ui::showError(e);
+        FlexNew->Select(row, 1);
+        return;
     }
     {
         ui::WaitCursor wait;

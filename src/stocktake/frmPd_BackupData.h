@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <functional>
 
 class QDateEdit;
 class QRadioButton;
@@ -57,6 +58,10 @@ public:
     // A store's proposed name: its name, the month and the day without
     // leading zeros.
     static QString defaultName(const QString &storeName, const QDate &day);
+    // The default name, or when `taken` says it is used, the first of it
+    // followed by "-2", "-3", ... that is not (within 20 characters).
+    static QString freeName(const QString &storeName, const QDate &day,
+                            const std::function<bool(const QString &)> &taken);
     // The cell button of a cut-off cell.
     void chooseCutOff(int row);
 

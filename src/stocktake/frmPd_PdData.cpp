@@ -165,6 +165,8 @@ void frmPd_PdData::LoadPdData()
         PdData->setModifyInterID(m_interId);
         auto lines = stocktake::PdData().GetPdData(m_interId);
         PdData->FillData(lines, QStringLiteral("icpd_dataentry"), false);
+        // The grid holds the stored counts again: nothing waits for a save.
+        m_changed = false;
     } catch (const Error &e) {
         wait.restore();
         ui::showError(e);
@@ -269,7 +271,6 @@ void frmPd_PdData::actBar_ToolClick(const QString &key)
                 connect(m_objItem, &products::SpItem::SelectItem, this, &frmPd_PdData::m_objItem_SelectItem);
             }
             m_objItem->ShowItem(GetConnString(), GetUserID(), true);
-            m_changed = true;
         } else if (key == QLatin1String("exit")) {
             close();
         } else if (key == QLatin1String("import")) {
@@ -280,6 +281,8 @@ void frmPd_PdData::actBar_ToolClick(const QString &key)
         } else if (key == QLatin1String("aaaa")) {
             actBar->popupBand(QStringLiteral("pdreport"), QCursor::pos());
         } else if (key == QLatin1String("move")) {
+            // The move takes the stored counts: unsaved ones are saved first or left.
+            if (!SaveData(true)) return;
             frmNewBackName dialog(this);
             dialog.init(m_interId, cmbBackName->currentText());
             dialog.exec();

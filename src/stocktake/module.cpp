@@ -53,9 +53,7 @@ db::RecordsetPtr GetBackupByName(const QString &backName)
 
 bool CheckRight(const QString &code, bool raise)
 {
-    common::RightMessages messages;
-    messages.missing = messages.refused = QStringLiteral("对不起,您没有权限！");
-    return common::CheckRight(GetConnString(), GetUserID(), code, raise, messages);
+    return common::CheckRight(GetConnString(), GetUserID(), code, raise, common::RightMessages{QString::fromUtf8(common::kNamedNoRight), QString::fromUtf8(common::kNamedNoRight)});
 }
 
 QString GetNewWorkKey() { return common::GetNewWorkKey(GetConnString()); }
@@ -85,13 +83,6 @@ reportframe::ReportModule &reportModule()
     module.SetConnString(GetConnString());
     module.SetUserID(GetUserID());
     return module;
-}
-
-int boundStore(const QString &connString, int userId)
-{
-    db::Connection cn(connString);
-    auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FStockID, 0) from t_User where FUserID = ?"), {userId});
-    return rs->Eof() ? 0 : rs->value(0).toInt();
 }
 
 }  // namespace zq::stocktake

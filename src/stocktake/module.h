@@ -26,7 +26,7 @@ db::RecordsetPtr GetBackupList();
 // empty when none.
 db::RecordsetPtr GetBackupByName(const QString &backName);
 
-// "对不起,您没有权限！" when refused and `raise`.
+// "没有“<right>”的权限！" when refused and `raise`.
 bool CheckRight(const QString &code, bool raise = true);
 QString GetNewWorkKey();
 // An empty colour and size recordset of the stock bill grid's fields.
@@ -41,8 +41,5 @@ void ExportGrid(ui::FlexGrid *grid, const QString &title);
 // The report frame's module of the query windows, holding this module's
 // login at the call.
 reportframe::ReportModule &reportModule();
-
-// The store a user is bound to (t_User.FStockID), 0 for none.
-int boundStore(const QString &connString, int userId);
 
 }  // namespace zq::stocktake

@@ -471,6 +471,22 @@ void frmVipAttrib::SaveVip()
         txtVipNo->setFocus();
         return;
     }
+    // The modes that work on a stored card look the typed number up first,
+    // as leaving the box does: a save never adds a member there nor writes
+    // one card's fields over another member.
+    if (m_mode == ReserveCard || m_mode == ChangeByNumber) {
+        try {
+            const int found = findMemberId(GetConnString(), txtVipNo->text());
+            if (found != m_vipId || found == 0) {
+                txtVipNo_LostFocus();
+                txtVipNo->setFocus();
+                return;
+            }
+        } catch (const Error &e) {
+            ui::showError(e);
+            return;
+        }
+    }
     const auto rate = common::parseExactNumber(txtZkRate->text());
     if (!rate) {
         ui::refuseNumber(QStringLiteral("享受折率"));

@@ -160,25 +160,35 @@ void frmVipMan::LoadVipList()
         for (; !rs.Eof(); rs.MoveNext(), ++count) {
             const int r = Flex->Rows();
             Flex->setRows(r + 1);
-            for (int c = 0; c < Flex->Cols(); ++c) {
-                const QString key = Flex->ColKey(c);
-                if (key.compare(QLatin1String("FManualInput"), Qt::CaseInsensitive) == 0
-                    || key.compare(QLatin1String("FAllowQk"), Qt::CaseInsensitive) == 0) {
-                    Flex->setCellChecked(r, c, rs[key].toInt() != 0);
-                    Flex->setTextMatrix(r, c, rs[key].isNull() ? QString() : QString::number(rs[key].toInt()));
-                } else {
-                    Flex->setTextMatrix(r, c, cellText(rs.value(key)));
-                }
-            }
+            fillListRow(r, rs);
         }
         if (current > 0 && current < Flex->Rows()) {
             Flex->setRow(current);
             Flex->ShowCell(current, 0);
         }
-        setWindowTitle(QStringLiteral("会员档案(共%1个会员)").arg(count));
+        showCount();
     } catch (const Error &e) {
         ui::showError(e);
     }
+}
+
+void frmVipMan::fillListRow(int r, db::Recordset &rs)
+{
+    for (int c = 0; c < Flex->Cols(); ++c) {
+        const QString key = Flex->ColKey(c);
+        if (key.compare(QLatin1String("FManualInput"), Qt::CaseInsensitive) == 0
+            || key.compare(QLatin1String("FAllowQk"), Qt::CaseInsensitive) == 0) {
+            Flex->setCellChecked(r, c, rs[key].toInt() != 0);
+            Flex->setTextMatrix(r, c, rs[key].isNull() ? QString() : QString::number(rs[key].toInt()));
+        } else {
+            Flex->setTextMatrix(r, c, cellText(rs.value(key)));
+        }
+    }
+}
+
+void frmVipMan::showCount()
+{
+    setWindowTitle(QStringLiteral("会员档案(共%1个会员)").arg(Flex->Rows() - Flex->FixedRows()));
 }
 
 frmVipAttrib *frmVipMan::attrib()
@@ -251,6 +261,7 @@ void frmVipMan::runTool(const QString &key)
             return;
         deleteMember(listActor(), id);
         Flex->RemoveItem(row);
+        showCount();
     } else if (key == QLatin1String("jfsetzero")) {
         frmVipJfSetZero dlg(this);
         dlg.exec();
@@ -313,6 +324,21 @@ void frmVipMan::m_VipAttrib_HandleVip(bool DoNew, const QString &VipNo, const QS
         Flex->setRows(row + 1);
     }
     if (row < 1) return;
+    // The row shows the member as stored: the columns the card does not
+    // report (允许欠款, points, totals) included.
+    try {
+        const ListQuery q = memberListQuery(QString(), db::Condition{QStringLiteral("t1.FVipID = ?"), {VipID}});
+        db::Recordset rs;
+        rs.Open(q.sql, GetConnString(), q.params);
+        if (!rs.Eof()) {
+            fillListRow(row, rs);
+            showCount();
+            return;
+        }
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
+    showCount();
     auto put = [&](const char *key, const QString &text) {
         const int c = Flex->ColIndex(QString::fromLatin1(key));
         if (c >= 0) Flex->setTextMatrix(row, c, text);

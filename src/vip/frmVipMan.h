@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace zq::db { class Recordset; }
+
 namespace zq::ui {
 class FlexGrid;
 class TitleLabel;
@@ -45,6 +47,10 @@ private:
                                const QString &Company, const QString &PostCode, const QString &Email, int VipID,
                                bool ManualInput);
     frmVipAttrib *attrib();
+    // A list row from the member list query's record.
+    void fillListRow(int row, db::Recordset &rs);
+    // The caption with the number of rows listed.
+    void showCount();
 
     ui::ToolBands *actBar;
     ui::TitleLabel *nuvTip;

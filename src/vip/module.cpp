@@ -26,12 +26,7 @@ VipModuleState &vipState()
     return s;
 }
 
-common::RightMessages vipRefusal()
-{
-    common::RightMessages m;
-    m.missing = m.refused = QStringLiteral("对不起,您没有权限！");
-    return m;
-}
+common::RightMessages vipRefusal() { return common::RightMessages{QString::fromUtf8(common::kNamedNoRight), QString::fromUtf8(common::kNamedNoRight)}; }
 
 }  // namespace
 

@@ -23,7 +23,7 @@ QString GetUserName();
 void SetUserName(const QString &userName);
 
 bool IsManager();
-// Refused: zq::Error 0x800403E9 "对不起,您没有权限！" when `raise`, else false.
+// Refused: zq::Error 0x800403E9 "没有“<right>”的权限！" when `raise`, else false.
 bool CheckRight(const QString &code, bool raise = true);
 // The same check for a user other than the stored one (the data routines
 // take the user they act for).

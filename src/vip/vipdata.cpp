@@ -1,5 +1,6 @@
 #include "vip/vipdata.h"
 
+#include "common/birthday.h"
 #include "common/context.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -71,6 +72,8 @@ int saveMember(const Actor &who, int mode, const MemberCard &card, const QList<S
                const QList<FamilyRow> &family)
 {
     requireRight(who, cardRight(mode));
+    // Whatever the mode, a card without a stored member adds one.
+    if (card.vipId < 1 && cardRight(mode) != QLatin1String("B131")) requireRight(who, QStringLiteral("B131"));
     if (card.vipNo.isEmpty()) raise(QStringLiteral("请输入会员卡号！"));
     const bool withPoints = mode == NewCard && card.vipId < 1 && !card.initialPoints.isZero();
     if (withPoints && card.initialPoints < Currency())
@@ -469,17 +472,14 @@ ListQuery birthdayQuery(int month, int day, int offerDays)
 {
     ListQuery q;
     // The offer counts counter sales in force of the last days, server date.
+    const db::Condition on = common::birthdayOn(QStringLiteral("v.FBirthDate"), month, day);
     q.sql = QStringLiteral(
         "select v.*, case when exists (select 1 from ICStockBill b where b.FVipID = v.FVipID "
         "and b.FRemark = ? and coalesce(b.FDeleted, 0) = 0 "
         "and b.FDate between current_date - ?::integer and current_date) then ? else '' end as FRemark "
-        "from Vip v where extract(month from v.FBirthDate) = ? and (extract(day from v.FBirthDate) = ? "
-        // In a common year 29 February is celebrated on the 28th.
-        "or (? = 2 and ? = 28 and extract(day from v.FBirthDate) = 29 "
-        "and extract(day from (date_trunc('year', current_date) + interval '1 month 28 days')) <> 29)) "
-        "order by v.FVipNo");
+        "from Vip v where %1 order by v.FVipNo").arg(on.sql);
     const QString offer = QStringLiteral("会员生日优惠");
-    q.params = {offer, offerDays, offer, month, day, month, day};
+    q.params = QVariantList{offer, offerDays, offer} + on.values;
     return q;
 }
 

@@ -28,7 +28,8 @@ struct Actor {
 // Card modes as the openers pass them.
 enum CardMode { NewCard = 1, ReserveCard = 2, ChangeListed = 3, ChangeByNumber = 4 };
 
-// The right a card save needs in a mode: new B131, reserve 713, change B132.
+// The right a card save needs in a mode: new B131, reserve 713, change B132;
+// a save that adds a member (no id) needs B131 in every mode.
 QString cardRight(int mode);
 
 struct MemberCard {

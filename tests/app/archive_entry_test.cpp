@@ -115,8 +115,8 @@ TEST_F(ArchiveEntry, MainMenuOpensTheWholeArchiveToMaintain)
     const AddCase cases[] = {
         {"manager", true, nullptr, nullptr},
         {"clerk with the right", false, "1", nullptr},
-        {"clerk without a grant", false, nullptr, "访问被拒绝！"},
-        {"clerk refused", false, "0", "对不起,您没有权限！"},
+        {"clerk without a grant", false, nullptr, "没有“增加供应商”的权限！"},
+        {"clerk refused", false, "0", "没有“增加供应商”的权限！"},
     };
     int n = 0, added = 0;
     for (const AddCase &c : cases) {

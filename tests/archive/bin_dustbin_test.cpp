@@ -155,7 +155,7 @@ TEST_F(BinDustBin, PurgesWithTheDeleteRightWhatNothingUses)
         if (c.purged)
             EXPECT_TRUE(ui::MsgBoxHook::messages().isEmpty());
         else
-            EXPECT_EQ(ui::MsgBoxHook::last().prompt, lib.options().refusal);
+            EXPECT_EQ(ui::MsgBoxHook::last().prompt, QStringLiteral("没有“删除供应商”的权限！"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "dbcheck.h"
 #include "modal.h"
 #include "archive/FrmView.h"
+#include "archive/atvitem.h"
 #include "archive/browserstate.h"
 #include "archive/components.h"
 #include "archive/frmQty.h"
@@ -136,6 +137,62 @@ protected:
     std::unique_ptr<db::Connection> cn;
     std::unique_ptr<ItemData> data;
 };
+
+// The group tree shows the groups the user may see: product groups under
+// his goods limit and the groups leading to them, nothing of a hidden group.
+TEST_F(Browser, TheGroupTreeShowsTheGroupsTheUserMaySee)
+{
+    const int men = add(browserProducts, QStringLiteral("01"), QStringLiteral("男装"), true);
+    add(browserProducts, QStringLiteral("01.01"), QStringLiteral("衬衫"), true);
+    add(browserProducts, QStringLiteral("02"), QStringLiteral("女装"), true);
+    add(browserProducts, QStringLiteral("02.01"), QStringLiteral("裙子"), true);
+    const int east = add(browserCustomers, QStringLiteral("01"), QStringLiteral("华东"), true);
+    add(browserCustomers, QStringLiteral("01.01"), QStringLiteral("上海"), true);
+    add(browserCustomers, QStringLiteral("02"), QStringLiteral("华南"), true);
+    cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager, FLimitGoods) values (2, '店员', 0, '02.01')"));
+    auto groupsOf = [](atvItem &tree, int cls) {
+        QStringList out;
+        QList<QTreeWidgetItem *> stack;
+        for (int i = 0; i < tree.tree()->topLevelItemCount(); ++i)
+            if (tree.tree()->topLevelItem(i)->data(0, Qt::UserRole).toString() == QStringLiteral("a_0_%1").arg(cls))
+                stack << tree.tree()->topLevelItem(i);
+        while (!stack.isEmpty()) {
+            QTreeWidgetItem *item = stack.takeFirst();
+            for (int c = 0; c < item->childCount(); ++c) {
+                out << item->child(c)->text(0);
+                stack << item->child(c);
+            }
+        }
+        return out;
+    };
+    const struct {
+        const char *what;
+        int user;
+        const char *kmr, *hidden;
+        QStringList products, customers;
+    } cases[] = {
+        {"no limit", 1, "", "", {"01 男装", "02 女装", "01.01 衬衫", "02.01 裙子"}, {"01 华东", "02 华南", "01.01 上海"}},
+        {"goods limit", 2, "KMR", "", {"02 女装", "02.01 裙子"}, {"01 华东", "02 华南", "01.01 上海"}},
+        {"hidden groups", 1, "", "x", {"02 女装", "02.01 裙子"}, {"02 华南"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        settings::SaveSetting(QStringLiteral("Quorvel"), QStringLiteral("LoginAcctAttrib"), QStringLiteral("KMR"),
+                              QString::fromLatin1(c.kmr));
+        settings::SaveSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("TempValue"),
+                              QStringLiteral("DisabledViewOrgaGroupID"),
+                              *c.hidden ? QStringLiteral("%1, %2").arg(men).arg(east) : QString());
+        atvItem tree;
+        int cls = 0, user = c.user;
+        QString conn = lib.connString;
+        tree.InitTree(cls, conn, {}, {}, false, user);
+        EXPECT_EQ(groupsOf(tree, browserProducts), c.products);
+        EXPECT_EQ(groupsOf(tree, browserCustomers), c.customers);
+    }
+    settings::SaveSetting(QStringLiteral("Quorvel"), QStringLiteral("LoginAcctAttrib"), QStringLiteral("KMR"), QString());
+    settings::SaveSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("TempValue"), QStringLiteral("DisabledViewOrgaGroupID"),
+                          QString());
+}
 
 TEST_F(Browser, BrowsesAClassByGroup)
 {

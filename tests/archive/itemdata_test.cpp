@@ -546,7 +546,9 @@ TEST_F(ArchiveData, RightsAndNewIds)
     const struct {
         const char *code;
         bool granted;
-    } rights[] = {{"B12", true}, {"b12", true}, {"B13", false}, {"702", false}};
+        const char *refusal;   // naming the right missing
+    } rights[] = {{"B12", true, ""}, {"b12", true, ""}, {"B13", false, "没有“删除客户”的权限！"},
+                  {"702", false, "没有“查询进价”的权限！"}};
     for (const auto &r : rights) {
         EXPECT_EQ(lib.CheckRight(QString::fromLatin1(r.code), false), r.granted) << r.code;
         QString description;
@@ -554,7 +556,7 @@ TEST_F(ArchiveData, RightsAndNewIds)
                   r.granted ? 0 : err::DataLayer)
             << r.code;
         if (!r.granted) {
-            EXPECT_EQ(description, QStringLiteral("禁止操作！"));
+            EXPECT_EQ(description, QString::fromUtf8(r.refusal));
         }
     }
     lib.userId = 1;

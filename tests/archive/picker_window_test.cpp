@@ -608,7 +608,7 @@ TEST_F(PickerWindow, AddsARecordAndPicksIt)
         w.actBar()->clickTool(QStringLiteral("new"));
         if (c.parent < 0) {
             EXPECT_TRUE(FakeNewItem::lastCall.isEmpty());
-            EXPECT_EQ(ui::MsgBoxHook::last().prompt, QStringLiteral("禁止操作！"));
+            EXPECT_EQ(ui::MsgBoxHook::last().prompt, QStringLiteral("没有“增加客户”的权限！"));
         } else {
             ASSERT_EQ(FakeNewItem::lastCall.size(), 7);
             EXPECT_EQ(FakeNewItem::lastCall[1].toInt(), c.parent);

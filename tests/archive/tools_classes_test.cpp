@@ -97,9 +97,9 @@ TEST_F(ArchiveTools, RenameAndDeleteCheckTheRightOnTheChosenClass)
         const char *message; // last message, null: none
         bool done;
     } steps[] = {
-        {nullptr, true, "禁止操作！", false},
+        {nullptr, true, "没有“修改品牌”的权限！", false},
         {"B1002", true, nullptr, true},
-        {nullptr, false, "禁止操作！", false},
+        {nullptr, false, "没有“删除名牌”的权限！", false},
         {"B1003", false, "删除成功！", true},
     };
     DefineWindow d(lib, Suppliers);

@@ -130,7 +130,7 @@ TEST_F(Renumbering, WindowChecksWidthsAndTheRightOnTheChosenClass)
     lib.userId = Clerk;
     grant(Clerk, "B12");   // the class the browser may show is not the one chosen
     w.cmdOk_Click();
-    EXPECT_EQ(ui::MsgBoxHook::last().prompt, QStringLiteral("禁止操作！"));
+    EXPECT_EQ(ui::MsgBoxHook::last().prompt, QStringLiteral("没有“修改供应商”的权限！"));
     EXPECT_EQ(codeOf(t.g10), QStringLiteral("10"));
     EXPECT_TRUE(w.isEnabled() && !w.running());
 

@@ -44,7 +44,11 @@ using ui::MsgBoxHook;
 
 constexpr int Suppliers = 2, Expenses = 3, Products = 4, Stores = 5, Departments = 14;
 constexpr int Manager = 1, Clerk = 2;
-const QString NoGrant = QStringLiteral("访问被拒绝！");
+// A refusal names the right missing: "没有“…”的权限！".
+bool isRefusal(const QString &prompt)
+{
+    return prompt.startsWith(QStringLiteral("没有“")) && prompt.endsWith(QStringLiteral("”的权限！"));
+}
 
 class GarmentCommands : public ::testing::Test {
 protected:
@@ -127,7 +131,7 @@ TEST_F(GarmentCommands, RightsFollowTheClassOfTheChosenNode)
             zqtest::whenModal<archive::frmDustBin>([&](archive::frmDustBin *bin) { opened = true; bin->close(); });
         MsgBoxHook::clear();
         w->actBar_ToolClick(QLatin1String(c.tool));
-        const bool refusedNow = !MsgBoxHook::messages().isEmpty() && MsgBoxHook::last().prompt == NoGrant;
+        const bool refusedNow = !MsgBoxHook::messages().isEmpty() && isRefusal(MsgBoxHook::last().prompt);
         EXPECT_EQ(refusedNow, c.refused) << MsgBoxHook::last().prompt.toStdString();
         if (QLatin1String(c.tool) == QLatin1String("new") || QLatin1String(c.tool) == QLatin1String("dustbin"))
             EXPECT_EQ(opened, !c.refused);
@@ -238,7 +242,7 @@ TEST_F(GarmentCommands, FieldEditorNeedsTheModifyRight)
         if (granted)
             EXPECT_GT(classes, 5);
         else
-            EXPECT_EQ(MsgBoxHook::last().prompt, NoGrant);
+            EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("没有“修改部门”的权限！"));
     }
     w->close();
 }

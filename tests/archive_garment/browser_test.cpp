@@ -70,17 +70,17 @@ protected:
     std::unique_ptr<db::Connection> cn;
 };
 
-TEST_F(GarmentBrowser, RightsUseTheBuildsRefusalsAndTheEditorAddsAndChanges)
+TEST_F(GarmentBrowser, RightsNameTheirRefusalsAndTheEditorAddsAndChanges)
 {
     auto object = com::createObject(QStringLiteral("ZqItem_Ikpo.ViewItem"));
     auto *view = qobject_cast<garment::ViewItem *>(object.get());
     ASSERT_TRUE(view);
 
-    // No grant row, then a grant of "0": the build's two refusals.
+    // No grant row, then a grant of "0": either refusal names the right.
     const struct {
         const char *grant;
         QString refusal;
-    } refusals[] = {{nullptr, QStringLiteral("访问被拒绝！")}, {"0", QStringLiteral("对不起,您没有权限！")}};
+    } refusals[] = {{nullptr, QStringLiteral("没有“增加部门”的权限！")}, {"0", QStringLiteral("没有“增加部门”的权限！")}};
     for (const auto &c : refusals) {
         SCOPED_TRACE(c.grant ? c.grant : "none");
         if (c.grant)

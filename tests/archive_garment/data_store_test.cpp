@@ -11,7 +11,7 @@ using namespace garmentdata;
 
 // The browser asks "B" + class + action before it adds (1), changes (2) or
 // deletes (3); a refusal stops the action with the build's texts.
-TEST_F(GarmentData, RightsRefuseWithTheirOwnTexts)
+TEST_F(GarmentData, RightsRefuseNamingTheRight)
 {
     cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (0, '无名', 1)"));
     cn->Execute(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values "
@@ -24,8 +24,8 @@ TEST_F(GarmentData, RightsRefuseWithTheirOwnTexts)
         {Manager, "B43", ""},              // a manager needs no grant row
         {Clerk, "B21", ""},
         {Clerk, "b21", ""},
-        {Clerk, "B41", "访问被拒绝！"},    // no grant row
-        {Clerk, "B22", "对不起,您没有权限！"},
+        {Clerk, "B41", "没有“增加商品档案”的权限！"},   // no grant row
+        {Clerk, "B22", "没有“修改供应商”的权限！"},     // refused
         {0, "B21", "访问被拒绝！"},        // no current user, though a manager row has id 0
     };
     for (const auto &c : cases) {

@@ -231,7 +231,7 @@ TEST_F(BarcodeImport, AClerkWithoutB42IsRefused)
         importBarcodes(connString, 6, s, columns());
         ADD_FAILURE();
     } catch (const zq::Error &e) {
-        EXPECT_EQ(e.description(), QStringLiteral("对不起,您没有权限！"));
+        EXPECT_EQ(e.description(), QStringLiteral("没有“修改商品档案”的权限！"));
     }
     AdminSession a({}, dbName);
     a.exec(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (6, 'B42', '1')"));

@@ -273,6 +273,11 @@ TEST_F(Sales, RefusesPointsAndPiecesThatAreNotThere)
     EXPECT_TRUE(message.contains(QStringLiteral("积分"))) << message.toStdString();
     EXPECT_NE(zqtest::errorNumberOf([&] { save({"200 6 120 40 60 0 27"}); }, &message), 0);
     EXPECT_EQ(message, QStringLiteral("对不起，引用的借出单或会员订单行已没有足够的未结数量！"));
+    // What only the counter's windows refused before.
+    EXPECT_NE(zqtest::errorNumberOf([&] { save({"200 1 120 40 60 0 27"}, 0, false, "-5"); }, &message), 0);
+    EXPECT_EQ(message, QStringLiteral("本次兑换积分不能是负数！"));
+    EXPECT_NE(zqtest::errorNumberOf([&] { save({}); }, &message), 0);
+    EXPECT_EQ(message, QStringLiteral("没有单据明细！"));
     EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 0);
     EXPECT_EQ(state(), QStringLiteral("100/50/50/1/0/0"));
 }

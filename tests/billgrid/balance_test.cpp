@@ -265,7 +265,7 @@ TEST_F(GridData, FreeColourEntryTypesItsColours)
     });
     zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_5, Qt::KeypadModifier, QStringLiteral("5"));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("frmItemDetail"), QStringLiteral("3"), QString()}));
-    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("对不起,当前用户未经授权！"));
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("没有“增加商品档案”的权限！"));
     EXPECT_EQ(cell(1, "FQty"), QStringLiteral("4"));
     auto detail = bill->GetBillDetail();
     ASSERT_EQ(detail->RecordCount(), 1);

@@ -387,7 +387,7 @@ TEST_F(FreeColour, NewSizeNeedsRightB41AndANewName)
     QStringList told;
     for (const auto &m : zq::ui::MsgBoxHook::messages())
         if (!m.input) told << m.prompt;
-    EXPECT_EQ(told, (QStringList{QStringLiteral("对不起,当前用户未经授权！"), QStringLiteral("增加的尺码重复！")}));
+    EXPECT_EQ(told, (QStringList{QStringLiteral("没有“增加商品档案”的权限！"), QStringLiteral("增加的尺码重复！")}));
     EXPECT_EQ(seen, QStringList{QStringLiteral("4")});
     EXPECT_EQ(zqtest::scalar(*cn, QStringLiteral("select count(*) from t_Size")).toInt(), before);
 }

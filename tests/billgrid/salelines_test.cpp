@@ -210,6 +210,45 @@ TEST_F(SaleEntryTest, LettersInTheQuantityAreRefusedNamingTheLine)
     EXPECT_EQ(scell(1, "FQty"), QStringLiteral("3"));
 }
 
+// With the cursor left on the line after a scan, the next scan typed into
+// the rate cell is a new line, never a rate; a typed rate outside 0-100 is
+// refused naming the line and the cell, and the line keeps its price.
+TEST_F(SaleEntryTest, AScanIntoTheRateCellIsANewLineAndARateStaysWithin0To100)
+{
+    sale->setAutoNewRow(false);
+    sale->setAllowModifyPrice(true);
+    enter(1, QStringLiteral("BC12345"));
+    ASSERT_EQ(scell(1, "FItemID"), QString::number(item));
+    zq::ui::FlexGrid *g = sale->flex();
+    const QString price = scell(1, "FPrice"), amount = scell(1, "FAmount");
+    const struct {
+        const char *typed, *refusal;
+    } refused[] = {
+        {"6900200000", "第1行的折率(%)“6900200000”必须在0到100之间！"},
+        {"-5", "第1行的折率(%)“-5”必须在0到100之间！"},
+        {"9O", "第1行的折率(%)“9O”不是数字！"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.typed);
+        zq::ui::MsgBoxHook::clear();
+        if (g->isEditing()) g->FinishEditing(true);
+        typeCell(g, 1, scol("FZkRate"), QString::fromLatin1(r.typed));
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QString::fromUtf8(r.refusal));
+        if (g->isEditing()) g->FinishEditing(true);
+        EXPECT_EQ(scell(1, "FPrice"), price);
+        EXPECT_EQ(scell(1, "FAmount"), amount);
+    }
+    zq::ui::MsgBoxHook::clear();
+    typeCell(g, 1, scol("FZkRate"), QStringLiteral("690001"));   // the product's own barcode, scanned
+    if (g->isEditing()) g->FinishEditing(true);
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+    EXPECT_EQ(scell(1, "FPrice"), price);
+    EXPECT_EQ(scell(2, "FItemID"), QString::number(item));
+    EXPECT_EQ(scell(2, "FProductNo"), QStringLiteral("A100"));
+    typeCell(g, 1, scol("FZkRate"), QStringLiteral("85"));
+    EXPECT_EQ(scell(1, "FPrice"), QStringLiteral("85.00"));
+}
+
 struct SalerCase {
     const char *name;
     int row;                  // the line typed on

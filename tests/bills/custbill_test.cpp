@@ -272,6 +272,29 @@ TEST_F(CustomerBills, ABillThatIsNotThereIsNotSavedOver)
     EXPECT_TRUE(order->txtVipNo->text().isEmpty());
 }
 
+// The next bill's lines failing to come in: the window stays locked, so
+// the lines shown before are never saved into that bill.
+TEST_F(CustomerBills, ABillWhoseLinesFailToLoadStaysLocked)
+{
+    stockBill(1, 27, 11, {"100 red 300 3"}, 7);
+    stockBill(2, 27, 11, {"100 red 300 2"}, 7);
+    frmCredit *w = lendWindow(27, 1);
+    ASSERT_TRUE(w->actBar->tool(QStringLiteral("save")).Enabled());
+    exec("alter table t_Emp rename to t_Emp_away");   // read by the lines only
+    MsgBoxHook::clear();
+    w->actBar->clickTool(QStringLiteral("next"));
+    exec("alter table t_Emp_away rename to t_Emp");
+    EXPECT_FALSE(MsgBoxHook::messages().isEmpty());
+    EXPECT_FALSE(w->actBar->tool(QStringLiteral("save")).Enabled());
+    EXPECT_TRUE(w->LsBill->DisableEdit());
+    EXPECT_FALSE(w->LsBill->HasLines());
+    w->txtRemark->setText(QStringLiteral("改"));
+    EXPECT_FALSE(w->SaveBill(false));
+    EXPECT_EQ(scalar("select string_agg(FQty::integer::text, ',') from ICStockBillEntry where FInterID = 2").toString(),
+              QStringLiteral("2"));
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FRemark = '改'").toInt(), 0);
+}
+
 TEST_F(CustomerBills, ANewBillForgetsTheMemberAtOnce)
 {
     frmVipOrder *w = orderWindow();

@@ -158,7 +158,7 @@ TEST_F(ExpenseTest, BadInputAndAFailedHeaderLeaveNothing)
         {"before the open month", QDate(2011, 10, 31), lines({{9002, "5"}}), 1,
          dataLayer + QStringLiteral(" 日期不能小于“2011-11-01”！")},
         {"without right 422", QDate(2011, 11, 5), lines({{9002, "5"}}), 2,
-         dataLayer + QStringLiteral(" 对不起,当前用户未经授权！")},
+         dataLayer + QStringLiteral(" 没有“增加费用支出单”的权限！")},
     };
     for (const auto &c : cases) EXPECT_EQ(failure([&] { save(c.date, 0, c.rows, c.user); }), c.refusal) << c.what;
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill")).toInt(), 0);

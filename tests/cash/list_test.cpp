@@ -184,7 +184,7 @@ TEST_F(CashTest, BatchCheckChangesOnlyTheBillsInForceInTheOtherState)
     clerk.FillList();
     clerk.Flex->Select(1, 0);
     clerk.actBar->clickTool(QStringLiteral("uncheck"));
-    EXPECT_EQ(prompts(), QStringList{QStringLiteral("对不起,当前用户未经授权！")});
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("没有“审核内部借款单”的权限！")});
 }
 
 // The bill data layer reaches cash bills and deferred expenses as it does

@@ -172,6 +172,6 @@ TEST_F(CashTest, BadTransferInputIsRefusedNamingTheBoxAndStoresNothing)
     w.txtAmount->setText(QStringLiteral("5"));
     w.txtDate->setDate(QDate(2011, 11, 5));
     w.cmdSave_Click();
-    EXPECT_EQ(prompts(), QStringList{QStringLiteral("对不起,当前用户未经授权！")});
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("没有“增加资金调拨单”的权限！")});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill")).toInt(), 0);
 }

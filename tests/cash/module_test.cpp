@@ -23,9 +23,9 @@ TEST_F(CashTest, CheckRightPassesOnlyAManagerOrAGrantOfOne)
     } cases[] = {
         {1, true, ""},                             // manager, no grant row
         {2, true, ""},                             // "1"
-        {3, false, "对不起,您没有权限！"},         // "0"
-        {4, false, "对不起,您没有权限！"},         // anything else refuses too
-        {5, false, "对不起,当前用户未经授权！"},   // no row
+        {3, false, "没有“修改内部借款单”的权限！"},   // "0"
+        {4, false, "没有“修改内部借款单”的权限！"},   // anything else refuses too
+        {5, false, "没有“修改内部借款单”的权限！"},   // no row
     };
     for (const auto &c : cases) {
         const auto ctx = context(c.user);

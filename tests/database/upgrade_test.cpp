@@ -487,10 +487,13 @@ TEST(Shifts, ANewAccountSetHasTheShiftClassAndGetsOneShiftOnFirstUse)
     s.exec(QStringLiteral("select zq_EnsureShift()"));
     s.exec(QStringLiteral("select zq_EnsureShift()"));
     EXPECT_EQ(shiftRows(s), QStringLiteral("02 全天"));
-    // A list that has shifts, even all in the recycle bin, gets none.
+    // Every shift in the recycle bin: a new one in force, under a free code.
     s.exec(QStringLiteral("update t_ClassName set FDel = 1"));
     s.exec(QStringLiteral("select zq_EnsureShift()"));
-    EXPECT_EQ(shiftRows(s), QStringLiteral("02 全天"));
+    s.exec(QStringLiteral("select zq_EnsureShift()"));
+    EXPECT_EQ(shiftRows(s), QStringLiteral("02 全天, 03 全天"));
+    EXPECT_EQ(probeValue(s, QStringLiteral("select string_agg(FNumber, ',') from t_ClassName where coalesce(FDel, 0) = 0")),
+              QStringLiteral("03"));
 }
 
 struct OlderShifts {

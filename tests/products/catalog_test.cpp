@@ -207,6 +207,13 @@ TEST_F(ProductData, BatchPriceFormulaRoundsExactly)
     products::updatePrices(work, QStringLiteral("FVipPrice"), QStringLiteral("FRetailPrice_1"), true,
                            QStringLiteral("0.8"), 2, {QStringLiteral("FItemID = ?"), {c}});
     EXPECT_EQ(scalar("select FVipPrice::text from t_ICItem where FItemID = ?", {c}).toString(), QStringLiteral("8.750000"));
+    // A negative factor is refused by the routine itself: no price turns negative.
+    EXPECT_EQ(refusalOf([&] {
+                  products::updatePrices(work, QStringLiteral("FVipPrice"), QStringLiteral("FRetailPrice_1"), false,
+                                         QStringLiteral("-0.8"), 2, {QStringLiteral("FItemID = ?"), {c}});
+              }),
+              QStringLiteral("调整的比例“-0.8”不能是负数！"));
+    EXPECT_EQ(scalar("select FVipPrice::text from t_ICItem where FItemID = ?", {c}).toString(), QStringLiteral("8.750000"));
 
     // A factor that is no plain number stops the run before anything changes.
     MsgBoxHook::clear();
@@ -278,6 +285,7 @@ TEST_F(ProductData, CatalogueChangesAskTheRightThemselves)
 {
     const int a = add(QStringLiteral("01.02.001"), QStringLiteral("甲"));
     db::Connection work(products::GetConnString());
+    const int sizeS = products::saveSize(work, {0, sizeGroup, false, QStringLiteral("01"), QStringLiteral("S"), QString()});
     products::SetUserID(Clerk);
     const struct {
         const char *what, *refusal;
@@ -296,6 +304,14 @@ TEST_F(ProductData, CatalogueChangesAskTheRightThemselves)
              int parent = 0;
              products::saveCategory(work, {0, QStringLiteral("05"), QStringLiteral("鞋"), 0}, parent);
          }},
+        {"new size", "没有“增加商品档案”的权限！",
+         [&] { products::saveSize(work, {0, 0, true, QStringLiteral("09"), QStringLiteral("童装码"), QString()}); }},
+        {"size change", "没有“修改商品档案”的权限！",
+         [&] { products::saveSize(work, {sizeS, 0, false, QStringLiteral("01"), QStringLiteral("XS"), QString()}); }},
+        {"size delete", "没有“删除商品档案”的权限！", [&] { products::deleteSize(work, sizeS); }},
+        {"size group delete", "没有“删除商品档案”的权限！", [&] { products::deleteSizeGroup(work, sizeGroup); }},
+        {"product's size group", "没有“修改商品档案”的权限！",
+         [&] { products::changeProductSizeGroup(work, a, sizeGroup, {}); }},
         {"price formula", "没有“修改售价”的权限！",
          [&] {
              products::updatePrices(work, QStringLiteral("FRetailPrice_2"), QStringLiteral("FRetailPrice_1"), false,
@@ -308,6 +324,9 @@ TEST_F(ProductData, CatalogueChangesAskTheRightThemselves)
     EXPECT_EQ(scalar("select concat_ws('/', FNumber, FParentID, FPP, FPurPrice, FDel) from t_ICItem where FItemID = ?",
                      {a}).toString(), before);
     EXPECT_EQ(scalar("select count(*) from t_Item where FItemClassID = 4 and FNumber = '05'").toInt(), 0);
+    EXPECT_EQ(scalar("select string_agg(FName, ',' order by FItemID) from t_Size where FItemID = ? or FParentID = ?",
+                     {sizeGroup, sizeGroup}).toString(),
+              QStringLiteral("男装码,S"));
     // Granted, the change goes through; a purchase price needs its own right too.
     cn->Execute(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (2, 'B42', '1')"));
     EXPECT_EQ(refusalOf(cases[1].change), QString());
@@ -326,7 +345,7 @@ TEST_F(ProductData, SizeWindowNeedsItsRight)
     products::frmSizeGroup w;
     MsgBoxHook::clear();
     EXPECT_EQ(w.exec(), QDialog::Rejected);
-    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("访问被拒绝！"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("没有“尺码档案管理”的权限！"));
 
     products::SetUserID(Manager);
     w.cmbGroup->setCurrentIndex(0);

@@ -68,6 +68,34 @@ protected:
     int white = 0, blue = 0, binned = 0;
 };
 
+
+// A field layout change is stored whole or not at all: a refused row leaves
+// the order and the saved layout as they were, the grid too.
+TEST_F(ProductList, FieldLayoutChangesAreOneTransactionEach)
+{
+    products::frmPageSet layout;
+    ASSERT_GT(layout.Flex->Rows(), 5);
+    const QString order = "select string_agg(FFieldName || ':' || FFieldID || ':' || coalesce(FColWidth, 0), ',' "
+                          "order by FInterID) from t_ItemDetail where FItemClassID = 4";
+    const QString before = scalar(order).toString();
+    const QString third = layout.Flex->TextMatrix(3, 5), second = layout.Flex->TextMatrix(2, 5);
+    cn->Execute(QStringLiteral("create function pageset_refuse() returns trigger language plpgsql as "
+                               "$$ begin raise exception 'refused'; end $$"));
+    cn->Execute(QStringLiteral("create trigger pageset_refuse before update on t_ItemDetail for each row "
+                               "when (new.FFieldName = '%1') execute function pageset_refuse()").arg(second));
+    MsgBoxHook::clear();
+    layout.Flex->setRow(3);
+    layout.cmdUp_Click();
+    EXPECT_TRUE(MsgBoxHook::last().prompt.contains(QStringLiteral("refused")));
+    EXPECT_EQ(layout.Flex->TextMatrix(3, 5), third);
+    EXPECT_EQ(scalar(order).toString(), before);
+
+    for (int r = 1; r < layout.Flex->Rows(); ++r) layout.Flex->setTextMatrix(r, 3, QStringLiteral("777"));
+    layout.cmdOK_Click();
+    EXPECT_FALSE(layout.Isok());
+    EXPECT_EQ(scalar(order).toString(), before);
+    cn->Execute(QStringLiteral("drop trigger pageset_refuse on t_ItemDetail"));
+}
 }  // namespace
 
 // The columns follow the field layout less what the user may not see; the
@@ -240,7 +268,7 @@ TEST_F(ProductList, LockRightsAndFinestCategory)
     };
     for (const Case c : {Case{"new", "与总部相连接版本，禁止增加款号！"}, Case{"copynew", "与总部相连接版本，禁止增加款号！"},
                          Case{"modify", "与总部相连接版本，禁止修改款号！"}, Case{"batchupdate", "与总部相连接版本，禁止修改款号！"},
-                         Case{"delete", "访问被拒绝！"}}) {
+                         Case{"delete", "没有“删除商品档案”的权限！"}}) {
         MsgBoxHook::clear();
         w.runTool(QLatin1String(c.key));
         EXPECT_EQ(MsgBoxHook::messages().size(), 1) << c.key;
@@ -292,7 +320,7 @@ TEST_F(ProductList, RecycleBinRestoresAndPurges)
     products::SetUserID(Clerk);
     MsgBoxHook::clear();
     bin.onTool(QStringLiteral("clear"));
-    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("访问被拒绝！"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("没有“删除商品档案”的权限！"));
     products::SetUserID(Manager);
 
     bin.Flex->setIsSelected(2, true);

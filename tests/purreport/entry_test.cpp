@@ -86,7 +86,7 @@ TEST_F(PurReports, PageSetupNeeds715AndPrintingCarriesTheGrid)
         w.actBar_ToolClick(QStringLiteral("pageset"));
         EXPECT_EQ(opened, c.opens);
         EXPECT_EQ(zq::ui::MsgBoxHook::messages().isEmpty() ? QString() : zq::ui::MsgBoxHook::last().prompt,
-                  c.opens ? QString() : QStringLiteral("对不起,您没有权限！"));
+                  c.opens ? QString() : QStringLiteral("没有“设置页面格式”的权限！"));
     }
     // The module: 702 without raising, a manager without any grant.
     login(NoPrice);

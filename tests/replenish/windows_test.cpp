@@ -242,6 +242,86 @@ TEST_F(Windows, ALostLinkIsToldAndTheLinesStay)
     window.close();
 }
 
+// Sizes entered through the dialog on the first red row, as the clerk types them.
+void enterSizes(PurOrderBill &g, int row, int size31, int size32, const char *q31, const char *q32)
+{
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        FlexGrid *m = d->matrix();
+        int red = 1;
+        while (red < m->Rows() && m->TextMatrix(red, 0) != QStringLiteral("红")) ++red;
+        m->setTextMatrix(red, m->ColIndex(QStringLiteral("F_%1").arg(size31)), QString::fromLatin1(q31));
+        m->setTextMatrix(red, m->ColIndex(QStringLiteral("F_%1").arg(size32)), QString::fromLatin1(q32));
+        d->SaveDetail();
+    });
+    g.Bill()->Select(row, g.col("FQty"));
+    g.InputColorSizeQty();
+}
+
+// The link lost with a sized line: its colour and size rows went with the
+// link, so no save stores the line without them; entered again, they are.
+TEST_F(Windows, ALostLinkNeverStoresASizedLineWithoutItsSizes)
+{
+    zq::replenish::frmPurOrderBill window;
+    window.show();
+    PurOrderBill &g = *window.orderBill();
+    enter(g, 1, "FProductNo", QStringLiteral("S100"));
+    enterSizes(g, 1, size31, size32, "1", "2.5");
+    enter(g, 2, "FProductNo", QStringLiteral("U200"));
+    enter(g, 2, "FQty", QStringLiteral("2"));
+    const int pid = zqtest::scalar(window.workConnection(), QStringLiteral("select pg_backend_pid()")).toInt();
+    exec(QStringLiteral("select pg_terminate_backend(?)"), {pid});
+    EXPECT_FALSE(window.SaveOrder(false));
+    EXPECT_TRUE(prompts().last().contains(QStringLiteral("与总部的连接已中断")));
+    EXPECT_FALSE(window.SaveOrder(false));
+    EXPECT_EQ(prompts().last(), QStringLiteral("第1行货号“S100”的颜色尺码明细已丢失，请重新输入尺码数量后再保存！"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrder")).toInt(), 0);
+    EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FQty")), QStringLiteral("3.5"));
+
+    enterSizes(g, 1, size31, size32, "1", "2.5");
+    ASSERT_TRUE(window.SaveOrder(false)) << prompts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(column(QStringLiteral("select FColor || ':' || FSizeID || ':' || FQty::numeric(18,1) from ICOrderEntry_1 "
+                                    "where FInterID = ? order by FEntryID, FSizeID"),
+                     {window.interId()}),
+              (QStringList{QStringLiteral("红:%1:1.0").arg(size31), QStringLiteral("红:%1:2.5").arg(size32),
+                           QStringLiteral(":0:2.0")}));
+}
+
+// An empty line above the lines hides none of them from the totals or the
+// save; a request stored and then shipped still prints and previews.
+TEST_F(Windows, AnEmptyTopLineHidesNothingAndAShippedRequestPrints)
+{
+    auto *window = new zq::replenish::frmPurOrderBill;
+    window->show();
+    PurOrderBill &g = *window->orderBill();
+    enter(g, 1, "FProductNo", QStringLiteral("U200"));
+    enter(g, 1, "FQty", QStringLiteral("2"));
+    enter(g, 2, "FProductNo", QStringLiteral("U200"));
+    enter(g, 2, "FQty", QStringLiteral("0.5"));
+    g.Bill()->Select(1, g.col("FProductNo"));
+    g.InsertTableRow();
+    ASSERT_EQ(g.Bill()->TextMatrix(1, g.col("FProductNo")), QString());
+    g.TotalAmount();
+    EXPECT_EQ(g.SumQty(), *zq::Currency::parse(QStringLiteral("2.5")));
+    EXPECT_EQ(g.SumAmount(), zq::Currency(250));
+    ASSERT_TRUE(window->SaveOrder(false)) << prompts().join(QLatin1Char('/')).toStdString();
+    const int id = window->interId();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrderEntry where FInterID = ?"), {id}).toInt(), 2);
+    EXPECT_EQ(zq::Currency::fromVariant(scalar(QStringLiteral("select FSumQty from ICOrder where FInterID = ?"), {id})),
+              *zq::Currency::parse(QStringLiteral("2.5")));
+    window->close();
+    delete window;
+
+    exec(QStringLiteral("update ICOrder set FClosed = 1 where FInterID = ?"), {id});
+    zq::replenish::frmPurOrderBill shipped;
+    shipped.init(id);
+    shipped.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shipped.closedRequest());
+    EXPECT_FALSE(shipped.tool(QStringLiteral("save"))->isEnabled());
+    EXPECT_TRUE(shipped.tool(QStringLiteral("print"))->isEnabled());
+    EXPECT_TRUE(shipped.tool(QStringLiteral("preview"))->isEnabled());
+}
+
 // Line entry, one case per row: what is typed into which cells of line 1,
 // and what the line then shows.
 struct EntryCase {

@@ -173,5 +173,5 @@ TEST_F(PosDetail, CostsStayEmptyAndHiddenWithoutTheProfitRight)
     }
     // The tool refuses without the right, whatever the caller.
     w->actBar_ToolClick(QStringLiteral("showml"));
-    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("对不起,您没有权限！"));
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("没有“查询销售毛利”的权限！"));
 }

@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace pdtest {
@@ -336,7 +338,9 @@ TEST_F(Collector, CountLinesReachTheGridAndAreSavedAsCounts)
         QStringList cells;
         auto detail = w->PdData->GetBillDetail();
         QString key;
+        QMap<QString, QSet<int>> entryOf;   // each colour one entry of its own
         for (detail->MoveFirst(); !detail->Eof(); detail->MoveNext()) {
+            entryOf[detail->value("FColor").toString()].insert(detail->value("FColorEntryID").toInt());
             cells << QStringLiteral("%1|%2|%3|%4")
                          .arg(detail->value("FItemID").toInt())
                          .arg(detail->value("FColor").toString())
@@ -346,6 +350,12 @@ TEST_F(Collector, CountLinesReachTheGridAndAreSavedAsCounts)
         }
         std::sort(cells.begin(), cells.end());
         EXPECT_EQ(cells, (QStringList{"100|红|301|3", "100|蓝|301|1", "100|黑|302|2"}));
+        QSet<int> entries;
+        for (const QSet<int> &e : entryOf) {
+            EXPECT_EQ(e.size(), 1);
+            entries += e;
+        }
+        EXPECT_EQ(entries, (QSet<int>{1, 2, 3}));
         EXPECT_NE(key, QStringLiteral("100"));
         EXPECT_GE(g.FindRow(key, 1, g.ColIndex(QStringLiteral("FRowKey")), true), 1);
 

@@ -67,6 +67,16 @@ TEST_F(Counts, SaveReplacesTheCountsAndReadsThemBackInOrder)
     EXPECT_TRUE(stored(id).isEmpty());
 }
 
+TEST_F(Counts, CountsOfProductsWhoseCostHasDecimalsAreSavedExactly)
+{
+    QString editStamp = stamp(QStringLiteral("门店盘点"));
+    ASSERT_TRUE(save(id, {"200 k2 3 10.5", "100 k1 3 40.6667"}, {"100 k1 301 Red 3 0"}, editStamp));
+    EXPECT_EQ(rows(QStringLiteral("select FItemID, FQty, FPrice, FAmount from ICPD_Data where FInterID = ? order by 1"),
+                   {id}),
+              (QStringList{"100|3|40.6667|122.0001", "200|3|10.5|31.5"}));
+    EXPECT_EQ(stored(id), (QStringList{"100|Red|301|3", "200||0|3"}));
+}
+
 TEST_F(Counts, ASaveOverNewerCountsOrAGoneFreezeIsRefused)
 {
     QString first = stamp(QStringLiteral("门店盘点"));

@@ -221,16 +221,62 @@ TEST_F(Freeze, TheWindowDeletesAfterTwoQuestionsWhenNoBillsWereMade)
     zq::ui::MsgBoxHook::uninstall();
 }
 
-TEST_F(Freeze, EntryMembersCheckTheirRights)
+TEST_F(Freeze, EntryMembersCheckTheirRightsNamingThem)
 {
     auto pd = zq::com::createObject(QStringLiteral("Zq_PdData_Ikpnu.PdSystem"));
-    for (const char *member : {"BackupStock", "EditPdData"}) {
-        SCOPED_TRACE(member);
+    const struct {
+        const char *member, *refusal;
+    } cases[] = {{"BackupStock", "没有“盘点扎帐”的权限！"}, {"EditPdData", "没有“录入盘点数据”的权限！"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.member);
         QString description;
-        EXPECT_EQ(zqtest::errorNumberOf([&] { zq::com::call(pd.get(), member, {cs, 3}); }, &description),
+        EXPECT_EQ(zqtest::errorNumberOf([&] { zq::com::call(pd.get(), c.member, {cs, 3}); }, &description),
                   zq::err::DataLayer);
-        EXPECT_EQ(description, QStringLiteral("对不起,您没有权限！"));
+        EXPECT_EQ(description, QString::fromUtf8(c.refusal));
     }
+}
+
+// A typed cut-off that is no date would freeze the whole stock under a
+// cut-off it does not stand for: refused naming the cell, nothing frozen.
+TEST_F(Freeze, ACutOffThatIsNoDateIsRefusedNamingTheCell)
+{
+    for (const char *typed : {"2026-11-31", "2026-13-01 09:00:00 以前的单据", "十一月底"}) {
+        SCOPED_TRACE(typed);
+        QString description;
+        EXPECT_EQ(zqtest::errorNumberOf([&] { freeze(Store2, QStringLiteral("错日"), QString::fromUtf8(typed)); },
+                                        &description),
+                  zq::err::DataLayer);
+        EXPECT_EQ(description, QStringLiteral("扎帐库存截止时间“%1”不是正确的日期！").arg(QString::fromUtf8(typed)));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICPD_BackData")).toInt(), 0);
+
+    zq::ui::MsgBoxHook::install();
+    zq::stocktake::frmPd_BackupData w;
+    w.FlexNew->setRow(2);
+    w.FlexNew->setTextMatrix(2, 1, QStringLiteral("2026-11-31"));
+    w.tBar_ButtonClick(QStringLiteral("backdata"));
+    EXPECT_EQ(prompts().last(), QStringLiteral("扎帐库存截止时间“2026-11-31”不是正确的日期！"));
+    EXPECT_EQ(w.FlexNew->Col(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICPD_BackData")).toInt(), 0);
+    zq::ui::MsgBoxHook::uninstall();
+}
+
+// A second freeze of a store on one day is offered a name still free.
+TEST_F(Freeze, ASecondFreezeOfTheDayIsOfferedAFreeName)
+{
+    const QString today = zq::stocktake::frmPd_BackupData::defaultName(QStringLiteral("门店"), QDate::currentDate());
+    freeze(Store2, today);
+    freeze(Store2, today + QStringLiteral("-2"));
+    zq::stocktake::frmPd_BackupData w;
+    EXPECT_EQ(w.FlexNew->TextMatrix(2, 3), today + QStringLiteral("-3"));
+    EXPECT_EQ(w.FlexNew->TextMatrix(1, 3),
+              zq::stocktake::frmPd_BackupData::defaultName(QStringLiteral("总仓"), QDate::currentDate()));
+    // Within the twenty characters of a name.
+    const QString longStore(18, QChar(0x5E97));
+    const QString name = zq::stocktake::frmPd_BackupData::freeName(longStore, QDate(2026, 12, 17),
+                                                                   [](const QString &n) { return n.size() > 20 || !n.contains(QLatin1Char('-')); });
+    EXPECT_EQ(name.size(), 20);
+    EXPECT_TRUE(name.endsWith(QStringLiteral("-2")));
 }
 
 }  // namespace

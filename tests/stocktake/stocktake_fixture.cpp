@@ -155,8 +155,9 @@ zq::db::RecordsetPtr gridLines(const QStringList &rows)
         (*rs)["FItemID"] = p[0].toInt();
         (*rs)["FRowKey"] = p[1];
         (*rs)["FQty"] = QVariant::fromValue(Currency::fromString(p[2]));
-        (*rs)["FPrice"] = QVariant::fromValue(Currency(10));
-        (*rs)["FAmount"] = QVariant::fromValue(Currency::fromString(p[2]) * Currency(10));
+        const Currency price = p.size() > 3 ? Currency::fromString(p[3]) : Currency(10);
+        (*rs)["FPrice"] = QVariant::fromValue(price);
+        (*rs)["FAmount"] = QVariant::fromValue(Currency::fromString(p[2]) * price);
         (*rs)["FZkRate"] = QVariant::fromValue(Currency(100));
         rs->Update();
     }

@@ -50,7 +50,7 @@ protected:
     static constexpr int SizeS = 301, SizeM = 302;
 };
 
-// The grid's lines ("item rowkey qty") and colour and size rows ("item
+// The grid's lines ("item rowkey qty [cost]", cost 10 when left out) and colour and size rows ("item
 // rowkey size colour qty del"), as the stock bill grid hands them over.
 zq::db::RecordsetPtr gridLines(const QStringList &rows);
 zq::db::RecordsetPtr gridCells(const QStringList &rows);

@@ -194,6 +194,40 @@ TEST_F(Windows, CountWindowLoadsSavesAndReloadsTheCounts)
     EXPECT_EQ(zq::stocktake::countWindow(), w);
 }
 
+// 转移 moves the stored counts: unsaved ones are offered a save first, as
+// 盘点报告 does; a reload that drops the changes leaves nothing to save, so
+// the confirm goes on without asking for one.
+TEST_F(Windows, MoveOffersTheSaveAndAnUnchangedReloadNeedsNone)
+{
+    auto *w = openCountWindow();
+    pick(w, QStringLiteral("门店盘点"));
+    w->markChanged();
+    bool moveShown = false;
+    zqtest::whenModal<zq::stocktake::frmNewBackName>([&](zq::stocktake::frmNewBackName *d) {
+        moveShown = true;
+        d->cmdexit->click();
+    });
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Cancel);
+    w->actBar_ToolClick(QStringLiteral("move"));
+    EXPECT_EQ(prompts().last(), QStringLiteral("数据已经改变，是否保存改变？"));
+    EXPECT_FALSE(moveShown);
+    EXPECT_TRUE(w->changed());
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    w->actBar_ToolClick(QStringLiteral("move"));
+    EXPECT_TRUE(moveShown);
+    EXPECT_TRUE(prompts().contains(QStringLiteral("保存盘点数据成功！")));
+    EXPECT_FALSE(w->changed());
+
+    // Chosen again with its changes dropped: the stored counts, nothing to save.
+    w->markChanged();
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::No);
+    pick(w, QStringLiteral("门店盘点"));
+    EXPECT_FALSE(w->changed());
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::No);
+    w->actBar_ToolClick(QStringLiteral("genbill"));
+    EXPECT_EQ(prompts().last(), QStringLiteral("是否要结束本次盘点,由系统自动生成盘盈盘亏单?"));
+}
+
 TEST_F(Windows, GainLossWindowPaintsSubtotalsTotalsAndLosses)
 {
     auto *w = openCountWindow();

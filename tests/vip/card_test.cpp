@@ -166,6 +166,38 @@ TEST_F(Card, RefusalsWriteNothing)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from Vip")).toInt(), 2);
 }
 
+// The modes that work on a stored card look the typed number up before the
+// save, whether or not the box was left: an unknown number adds no member,
+// another member's number loads that member instead of saving over it.
+TEST_F(Card, TheCounterModesLookTheNumberUpBeforeSaving)
+{
+    exec(QStringLiteral("update t_User set FManager = 0 where FUserID = 901"));
+    grant(901, QStringLiteral("B132"));
+    grant(901, QStringLiteral("713"));
+    for (int mode : {ChangeByNumber, ReserveCard}) {
+        SCOPED_TRACE(mode);
+        frmVipAttrib c;
+        c.Init(mode, 0);
+        c.Form_Load();
+        box(c, "txtVipNo")->setText(QStringLiteral("NEW9"));
+        box(c, "txtOwner")->setText(QStringLiteral("新人"));
+        c.SaveVip();
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("卡号不存在！"));
+        EXPECT_FALSE(c.isok());
+
+        typeNumber(c, "R1");
+        box(c, "txtVipNo")->setText(QStringLiteral("M2"));   // typed over, the box not left
+        box(c, "txtPhone")->setText(QStringLiteral("999"));
+        c.SaveVip();
+        EXPECT_FALSE(c.isok());
+        EXPECT_EQ(c.vipId(), 2);
+        EXPECT_EQ(box(c, "txtPhone")->text(), QString()) << "the typed number's member is shown";
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Vip")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select FVipNo || coalesce(FPhone, '') from Vip where FVipID = 1")).toString(),
+              QStringLiteral("R1111"));
+}
+
 TEST_F(Card, WithoutRight714GroupAndRateStayClosedAndChoosingAGroupCopiesItsRate)
 {
     zq::vip::SetUserID(902);

@@ -5,6 +5,7 @@
 #include "app/frmMain.h"
 #include "app/module1.h"
 #include "com/registry.h"
+#include "common/context.h"
 #include "modal.h"
 #include "pos/frmMain.h"
 #include "pos/module.h"
@@ -49,6 +50,11 @@ void closeAll()
 
 class Entry : public VipTest {
 protected:
+    // The refusal naming a right as the member library gives it.
+    QString named(const char *right) const
+    {
+        return QStringLiteral("没有“%1”的权限！").arg(zq::common::rightCaption(cn, QString::fromLatin1(right)));
+    }
     void SetUp() override
     {
         VipTest::SetUp();
@@ -78,7 +84,7 @@ TEST_P(EntryRights, EachMemberAsksItsRightWhoeverCalls)
     const QVariantList args = c.withName ? QVariantList{cn, 902, QStringLiteral("clerk")} : QVariantList{cn, 902};
     QString why;
     EXPECT_NE(zqtest::errorNumberOf([&] { zq::com::call(vip.get(), QString::fromLatin1(c.member), args); }, &why), 0);
-    EXPECT_EQ(why, QStringLiteral("对不起,您没有权限！"));
+    EXPECT_EQ(why, named(c.right));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(openWindow<frmVipMan>(), nullptr);
 
@@ -181,25 +187,58 @@ TEST_F(Entry, DataRoutinesRefuseAUserWithoutTheRight)
     MemberCard c;
     c.vipNo = QStringLiteral("N1");
     c.owner = QStringLiteral("新人");
-    const std::function<void()> steps[] = {
-        [&] { saveMember(clerk(), NewCard, c, {}, {}); },
-        [&] { saveMember(clerk(), ReserveCard, c, {}, {}); },
-        [&] { deleteMember(clerk(), 1); },
-        [&] { addGroup(clerk(), QStringLiteral("银卡"), zq::Currency(95)); },
-        [&] { generateCards(clerk(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("100"), {}); },
-        [&] { changeCardNo(clerk(), 1, QStringLiteral("X")); },
-        [&] { adjustPoints(clerk(), QStringLiteral("V1"), zq::Currency(1)); },
-        [&] { zeroPoints(clerk(), QString::fromUtf8(kAllGroupsZero), {true, false, false}); },
+    const struct {
+        const char *right;
+        std::function<void()> step;
+    } steps[] = {
+        {"B131", [&] { saveMember(clerk(), NewCard, c, {}, {}); }},
+        {"713", [&] { saveMember(clerk(), ReserveCard, c, {}, {}); }},
+        {"B133", [&] { deleteMember(clerk(), 1); }},
+        {"B131", [&] { addGroup(clerk(), QStringLiteral("银卡"), zq::Currency(95)); }},
+        {"B131", [&] { generateCards(clerk(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("100"), {}); }},
+        {"712", [&] { changeCardNo(clerk(), 1, QStringLiteral("X")); }},
+        {"709", [&] { adjustPoints(clerk(), QStringLiteral("V1"), zq::Currency(1)); }},
+        {"710", [&] { zeroPoints(clerk(), QString::fromUtf8(kAllGroupsZero), {true, false, false}); }},
     };
-    for (const auto &step : steps) {
+    for (const auto &s : steps) {
         QString why;
-        EXPECT_NE(zqtest::errorNumberOf(step, &why), 0);
-        EXPECT_EQ(why, QStringLiteral("对不起,您没有权限！"));
+        EXPECT_NE(zqtest::errorNumberOf(s.step, &why), 0);
+        EXPECT_EQ(why, named(s.right));
     }
     EXPECT_EQ(scalar(QStringLiteral("select FVipNo || FSumJf_Un from Vip")).toString(), QStringLiteral("V110.0000"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from VipGroup")).toInt(), 1);
+}
+
+// A card save that adds a member needs B131 whatever its mode's own right;
+// a change of a stored member needs the mode's right alone.
+TEST_F(Entry, AddingAMemberNeedsB131OnEveryPath)
+{
+    exec(QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner) values (1, 'V1', '张三')"));
+    grant(902, QStringLiteral("B132"));
     grant(902, QStringLiteral("713"));
-    EXPECT_GT(saveMember(clerk(), ReserveCard, c, {}, {}), 0);
+    const struct {
+        int mode, vipId;
+        const char *refusal;   // the right named, or none
+    } cases[] = {
+        {ChangeByNumber, 0, "B131"}, {ChangeListed, 0, "B131"}, {ReserveCard, 0, "B131"}, {NewCard, 0, "B131"},
+        {ChangeByNumber, 1, nullptr}, {ChangeListed, 1, nullptr}, {ReserveCard, 1, nullptr},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.mode * 10 + k.vipId);
+        MemberCard c;
+        c.vipId = k.vipId;
+        c.vipNo = k.vipId ? QStringLiteral("V1") : QStringLiteral("NEW");
+        c.owner = QStringLiteral("新人");
+        QString why;
+        zqtest::errorNumberOf([&] { saveMember(clerk(), k.mode, c, {}, {}); }, &why);
+        EXPECT_EQ(why, k.refusal ? named(k.refusal) : QString());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(FVipNo, ',') from Vip")).toString(), QStringLiteral("V1"));
+    grant(902, QStringLiteral("B131"));
+    MemberCard c;
+    c.vipNo = QStringLiteral("NEW");
+    c.owner = QStringLiteral("新人");
+    EXPECT_GT(saveMember(clerk(), ReserveCard, c, {}, {}), 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What the member windows list: the card's purchase history and journal,
 // the birthday list, the member list by group and by search, and the groups.
 
+#include "app/appdata.h"
 #include "db/recordset.h"
 #include "outside/conditionbuilder.h"
 #include "ui/flexgrid.h"
@@ -12,6 +13,7 @@
 #include "vip/reportdata.h"
 #include "vip_fixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -181,6 +183,10 @@ TEST_F(Birthdays, EachMemberOnceRedAfterAnOfferInForceAnd29FebruaryOnThe28thOfAC
     w.Query();
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("月份必须在1-12之间！"));
     EXPECT_EQ(w.grid()->Rows(), leapToday == 29 ? 2 : 3);
+    // The main window's count names the members this panel lists.
+    w.monthBox()->setText(QStringLiteral("2"));
+    w.Query();
+    EXPECT_EQ(zq::app::data::birthdayCount(cn, 2, 28), w.grid()->Rows() - 1);
 }
 
 class MemberList : public VipTest {};
@@ -222,6 +228,32 @@ TEST_F(MemberList, ByGroupBySearchAndTheCardsSaveCopiedIntoTheList)
     EXPECT_EQ(scalar(QStringLiteral("select coalesce(FSex, 'null') || FPhone from Vip where FVipID = 3")).toString(),
               QStringLiteral("555"));
     EXPECT_EQ(w.grid()->TextMatrix(3, w.grid()->ColIndex(QStringLiteral("FPhone"))), QStringLiteral("555"));
+}
+
+// A member the card adds shows in the list as saved, the columns the card
+// does not report (允许欠款, points) included, and the caption counts it.
+TEST_F(MemberList, ANewMemberShowsAsSavedAndIsCounted)
+{
+    exec(QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner) values (1, 'V1', '李四')"));
+    frmVipMan w;
+    w.Form_Load();
+    ASSERT_EQ(w.windowTitle(), QStringLiteral("会员档案(共1个会员)"));
+    zqtest::whenModal<frmVipAttrib>([](frmVipAttrib *card) {
+        card->findChild<QLineEdit *>(QStringLiteral("txtVipNo"))->setText(QStringLiteral("V2"));
+        card->findChild<QLineEdit *>(QStringLiteral("txtOwner"))->setText(QStringLiteral("王五"));
+        card->findChild<QLineEdit *>(QStringLiteral("txtSumJf_un"))->setText(QStringLiteral("12.5"));
+        card->findChild<QCheckBox *>(QStringLiteral("chkAllowQk"))->setChecked(true);
+        card->SaveVip();
+        card->reject();
+    });
+    w.actBar_ToolClick(QStringLiteral("new"));
+    zq::ui::FlexGrid *g = w.grid();
+    ASSERT_EQ(g->Rows(), 3);
+    EXPECT_EQ(g->TextMatrix(2, g->ColIndex(QStringLiteral("FVipNo"))), QStringLiteral("V2"));
+    EXPECT_TRUE(g->CellChecked(2, g->ColIndex(QStringLiteral("FAllowQk"))));
+    EXPECT_EQ(g->TextMatrix(2, g->ColIndex(QStringLiteral("FSumJf_Un"))),
+              zq::Currency::fromString(QStringLiteral("12.5")).toString());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("会员档案(共2个会员)"));
 }
 
 TEST_F(MemberList, TheSearchDialogHandsBackABoundConditionOnlyWhenItIsCorrect)

@@ -23,8 +23,7 @@ const char *const FieldNames[FieldCount] = {"货号", "颜色", "尺码", "条�
 int importBarcodes(const QString &connString, int userId, const sheet::Sheet &sheet, const FieldMap &map, int *passedOver)
 {
     if (passedOver) *passedOver = 0;
-    common::CheckRight(connString, userId, QStringLiteral("B42"), true,
-                       {QStringLiteral("对不起,您没有权限！"), QStringLiteral("对不起,您没有权限！")});
+    common::CheckRight(connString, userId, QStringLiteral("B42"), true, common::RightMessages{QString::fromUtf8(common::kNamedNoRight), QString::fromUtf8(common::kNamedNoRight)});
     int index[FieldCount];
     for (int f = 0; f < FieldCount; ++f) {
         index[f] = map.read[f] || f == ProductNo || f == BarCode ? int(sheet.columns.indexOf(map.column[f])) : -1;
