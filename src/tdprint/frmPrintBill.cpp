@@ -196,7 +196,7 @@ void frmPrintBill::DoPrinting()
                 m_pageHasRows = true;
                 // Subtotal and total rows repeat what the page's rows hold.
                 const QString first = m_body.text(r, cProductNo);
-                if (first != QStringLiteral("(小计)") && first != QStringLiteral("总合计")) {
+                if (!first.endsWith(QStringLiteral("(小计)")) && first != QStringLiteral("总合计")) {
                     m_pageAmount += m_body.value(r, m_body.col(QStringLiteral("FAmount")));
                     m_pageQty += m_body.value(r, m_body.col(QStringLiteral("FSumQty")));
                     m_pageRetail += m_body.value(r, m_body.col(QStringLiteral("FRetailAmount")));
@@ -233,8 +233,9 @@ void frmPrintBill::DoPrinting()
     }
     if (!m_directPrint) return;
     try {
-        m_pdf = print::printDocument(m_doc, windowTitle());
-        m_printed = true;
+        bool printed = true;
+        m_pdf = print::printDocument(m_doc, windowTitle(), &printed);
+        m_printed = printed;
     } catch (const Error &e) {
         ui::showError(e);
     }
