@@ -97,6 +97,9 @@ public:
     void RunFunction(int code);
     void NewBill(int code = 0);
     void SearchBill();
+    // Reads the close of the initialisation again while it is open: another
+    // PC or a counter set's download may have closed it since the start.
+    void refreshInitClosed();
     void OpenReport(int reportId, int group);
     void ChangeOperator();
     void stbMain_PanelClick(QLabel *panel);

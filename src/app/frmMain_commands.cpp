@@ -380,9 +380,21 @@ void frmMain::RunFunction(int code)
     }
 }
 
+void frmMain::refreshInitClosed()
+{
+    // Only an open initialisation is read again: the one step that happens
+    // elsewhere while this window is open (a counter set's download, another
+    // PC) is its close.
+    if (InitClosed) return;
+    if (data::systemProfileValue(GetConnString(), QStringLiteral("Closed")).trimmed() != QLatin1String("1")) return;
+    InitClosed = true;
+    m_actBar->tool(QStringLiteral("MnuCloseInit")).setCaption(QStringLiteral("返回初始化"));
+}
+
 void frmMain::NewBill(int code)
 {
     try {
+        refreshInitClosed();
         if (!InitClosed) {
             ui::MsgBox(QStringLiteral("系统未关闭初始化，不能开单！"), ui::mb::Exclamation);
             return;
@@ -432,6 +444,7 @@ void frmMain::openReplenishment(const char *member)
 void frmMain::SearchBill()
 {
     try {
+        refreshInitClosed();
         if (!InitClosed) {
             ui::MsgBox(QStringLiteral("系统未关闭初始化，不能进行该操作！"), ui::mb::Exclamation);
             return;
@@ -489,6 +502,7 @@ void frmMain::ChangeOperator()
         SetUserName(userName);
         SetIsManager(manager);
         setPanelText(QStringLiteral("curuser"), QStringLiteral("操作员：") + GetUserName());
+        refreshInitClosed();
 
         // Nothing of the previous operator's rights may survive.
         for (const char *band : {"subMenuPurReport", "subMenuSaleReport", "subMenuStockReport", "subMenuCwReport"})

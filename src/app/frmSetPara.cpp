@@ -317,12 +317,13 @@ void frmSetPara::buildLinkTab(QWidget *page)
     auto *layout = new QVBoxLayout(page);
     auto *server = new QGroupBox(QStringLiteral("上传下载服务器设置"), page);
     m_currentPage = server;
-    txtServer = addSecret(QStringLiteral("txtServer"), true);
-    txtUser = addSecret(QStringLiteral("txtUser"), true);
-    txtUser->setText(QStringLiteral("sa"));
+    // Stored enciphered all, but only the password is hidden on the screen;
+    // nothing stands in a box that is not stored.
+    txtServer = addSecret(QStringLiteral("txtServer"), false);
+    txtUser = addSecret(QStringLiteral("txtUser"), false);
     txtPwd = addSecret(QStringLiteral("txtPwd"), true);
-    txtDownLoadDb = addSecret(QStringLiteral("txtDownLoadDb"), true);
-    txtUpLoadDb = addSecret(QStringLiteral("txtUpLoadDb"), true);
+    txtDownLoadDb = addSecret(QStringLiteral("txtDownLoadDb"), false);
+    txtUpLoadDb = addSecret(QStringLiteral("txtUpLoadDb"), false);
     cmdTest = new QPushButton(QStringLiteral("测试"), server);
     cmdTest->setObjectName(QStringLiteral("cmdTest"));
     connect(cmdTest, &QPushButton::clicked, this, &frmSetPara::cmdTest_Click);

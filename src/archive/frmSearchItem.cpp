@@ -741,6 +741,15 @@ bool frmSearchItem::eventFilter(QObject *watched, QEvent *e)
         } else if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(e)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // What the user typed is searched, not the history entry the
+                // box proposed after it (still selected): a scanned code in
+                // the history would otherwise come back for any prefix of it.
+                QLineEdit *edit = m_cmbValue->lineEdit();
+                if (edit->hasSelectedText() && edit->selectionEnd() == edit->text().size() && edit->selectionStart() > 0) {
+                    m_completing = true;
+                    edit->setText(edit->text().left(edit->selectionStart()));
+                    m_completing = false;
+                }
                 try {
                     RunSearch();
                 } catch (const Error &err) {

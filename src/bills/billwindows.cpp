@@ -3,6 +3,8 @@
 #include "com/registry.h"
 #include "core/error.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialog>
 #include <QEventLoop>
 #include <QHash>
@@ -39,6 +41,16 @@ void openBillWindow(const QString &name, const QVariantList &init, bool modal, c
         throw;
     }
     if (!modal) {
+        // A window that places itself nowhere opens centred on the screen,
+        // not wherever the window manager puts a new window.
+        if (!window->testAttribute(Qt::WA_Moved) && !(window->windowState() & Qt::WindowMaximized)) {
+            if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+                const QSize size = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+                QRect r(QPoint(), size);
+                r.moveCenter(screen->availableGeometry().center());
+                window->move(r.topLeft());
+            }
+        }
         window->show();
         return;
     }

@@ -308,11 +308,7 @@ void frmPrintBarCode::BuildLabelList()
         if (m_interId >= 1 || m_readInitData)
             lines = FillLabelLines(GetConnString(), {m_interId, m_readOrderData, m_readInitData, m_stockId}, m_useEan8);
         buildColumns();
-        QList<Currency> counts;
-        for (const LabelLine &line : lines) {
-            appendLine(line, true);
-            counts << line.qty;
-        }
+        for (const LabelLine &line : lines) appendLine(line, true);
         Flex->setEditable(ui::FlexGrid::EditKeyboardMouse);
         Flex->setRowHeight(0, 340);
         Flex->setRowHeight(-1, 280);
@@ -320,11 +316,19 @@ void frmPrintBarCode::BuildLabelList()
         // Barcodes, names and style numbers show whole whatever the layout.
         for (int c = 0; c < Flex->Cols(); ++c)
             if (!Flex->ColHidden(c)) ui::widenToFit(Flex, c);
-        Label1->setText(QStringLiteral("行数：%1   标签数量：%2").arg(Flex->Rows() - 1).arg(LabelTotal(counts)));
+        updateCounts();
     } catch (const Error &e) {
         wait.restore();
         ui::showError(e);
     }
+}
+
+void frmPrintBarCode::updateCounts()
+{
+    QList<Currency> counts;
+    const int qtyCol = Flex->ColIndex(QStringLiteral("FQty"));
+    for (int r = 1; r < Flex->Rows() && qtyCol >= 0; ++r) counts << Currency::fromString(Flex->TextMatrix(r, qtyCol));
+    Label1->setText(QStringLiteral("行数：%1   标签数量：%2").arg(Flex->Rows() - 1).arg(LabelTotal(counts)));
 }
 
 void frmPrintBarCode::FinishCellEdit(int row, int col)
@@ -336,6 +340,7 @@ void frmPrintBarCode::FinishCellEdit(int row, int col)
         if (text.size() == 12) Flex->setTextMatrix(row, col, archive::eanWithCheckDigit(text, 12));
     } else if (key == QLatin1String("fqty")) {
         Flex->setTextMatrix(row, col, Currency::fromString(text).toString());
+        updateCounts();
     } else if (key.contains(QLatin1String("price"))) {
         Flex->setTextMatrix(row, col, Currency::fromString(text).toString(2));
     }
@@ -355,6 +360,7 @@ void frmPrintBarCode::AddPickedLabelRow(int ItemID, const QString &strColor, con
         const std::optional<LabelProduct> product = ReadLabelProduct(GetConnString(), ItemID);
         if (!product) return;
         appendLine({strBarCode, strColor, strSize, Qty, *product}, false);
+        updateCounts();
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -363,6 +369,7 @@ void frmPrintBarCode::AddPickedLabelRow(int ItemID, const QString &strColor, con
 void frmPrintBarCode::deleteCurrentRow()
 {
     if (Flex->Row() >= 1 && Flex->Row() < Flex->Rows()) Flex->RemoveItem(Flex->Row());
+    updateCounts();
 }
 
 QString frmPrintBarCode::labelDate(const QDate &day) { return day.toString(QStringLiteral("yyyyMMdd")); }

@@ -79,6 +79,8 @@ private:
     void appendLine(const LabelLine &line, bool withUnit);
     void setCell(int row, const char *key, const QString &text);
     void deleteCurrentRow();
+    // "行数 / 标签数量" as the list stands.
+    void updateCounts();
     void printerSetup();
     void addItems();
     void markRows(int oldRow, int newRow);

@@ -13,6 +13,7 @@
 #include "ui/supertextbox.h"
 #include "ui/twips.h"
 
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -67,6 +68,13 @@ frmPrintBarCode_AddItem::frmPrintBarCode_AddItem(QWidget *parent) : QDialog(pare
     Flex->setTextMatrix(0, 1, QStringLiteral("尺码"));
 
     connect(txtItem, &ui::SuperTextbox::LostFocus, this, &frmPrintBarCode_AddItem::txtItem_LostFocus);
+    // Enter takes the typed product code as Tab does: on to the counts.
+    if (auto *edit = txtItem->findChild<QLineEdit *>()) {
+        connect(edit, &QLineEdit::returnPressed, this, [this] {
+            txtItem_LostFocus();
+            if (m_curItemId != 0) Flex->setFocus();
+        });
+    }
     connect(cmdOk, &QPushButton::clicked, this, &frmPrintBarCode_AddItem::cmdOk_Click);
     connect(cmdExit, &QPushButton::clicked, this, [this] {
         m_ok = false;
@@ -140,12 +148,15 @@ void frmPrintBarCode_AddItem::txtItem_LostFocus()
         m_curProductNo.clear();
         return;
     }
+    // Taken already (by Enter, then left): the counts typed since stay.
+    if (m_curItemId != 0 && text == m_takenText) return;
     try {
         db::Recordset rs;
         rs.Open(QStringLiteral("select FItemID, coalesce(FProductNo, '') as FProductNo from t_ICItem where FNumber = ?"),
                 GetConnString(), {text});
         if (rs.Eof()) return SearchProduct();
         showProduct(rs.value("FItemID").toInt(), rs.value("FProductNo").toString());
+        m_takenText = text;
         BuildQtyGrid();
     } catch (const Error &e) {
         ui::showError(e);
@@ -164,6 +175,7 @@ void frmPrintBarCode_AddItem::SearchProduct()
     }
     showProduct(picker->property("newItemID").toInt(), picker->property("ProductNo").toString());
     txtItem->setText(picker->property("ItemNumber").toString());
+    m_takenText = txtItem->Text().toString();
     BuildQtyGrid();
 }
 
@@ -285,6 +297,11 @@ void frmPrintBarCode_AddItem::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier)) {
         cmdOk_Click();
+        return;
+    }
+    // Enter takes the typed product code as Tab does: on to the counts.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && txtItem->isAncestorOf(focusWidget())) {
+        Flex->setFocus();
         return;
     }
     QDialog::keyPressEvent(event);

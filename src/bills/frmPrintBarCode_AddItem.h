@@ -58,6 +58,7 @@ private:
     void removeColourRow();
     void paintCross(int row, int col);
 
+    QString m_takenText;   // the product code last taken
     int m_curItemId = 0;
     QString m_curProductNo;
     bool m_useEan8 = false;

@@ -43,12 +43,33 @@ db::RecordsetPtr CashTDPrint::printRows(const QString &BillInterID) const
     return rows;
 }
 
+namespace {
+
+// The kind's name as its window shows it, the printed page's title.
+QString cashBillTitle(int tranType)
+{
+    switch (tranType) {
+    case 101: return QStringLiteral("现金收入单");
+    case 111: return QStringLiteral("现金支出单");
+    case 102: return QStringLiteral("费用开支单");
+    case 103: return QStringLiteral("职员借款单");
+    case 104: return QStringLiteral("职员还款单");
+    case 105: return QStringLiteral("资金调拨单");
+    case 120: return QStringLiteral("待摊费用");
+    default: return {};
+    }
+}
+
+}  // namespace
+
 bool CashTDPrint::TDPrint(bool DoPrint, int TranType, const QString &BillInterID, const QString &TDName)
 {
     const db::RecordsetPtr rows = printRows(BillInterID);
     auto object = com::createObject(QStringLiteral("ZqTdPrinter.Printer"));
     auto *printer = qobject_cast<outside::TdPrinter *>(object.get());
     if (!printer) zq::raise(QStringLiteral("部件“ZqTdPrinter.Printer”不可用"));
+    if (rows->RecordCount() == 0) zq::raise(QStringLiteral("没有可打印的单据，请先保存！"));
+    printer->setTitle(cashBillTitle(TranType));
     printer->DoPrint(DoPrint, m_connString, TranType, false, true, *rows, TDName);
     return false;
 }

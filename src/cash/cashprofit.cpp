@@ -248,9 +248,11 @@ frmRp_ExpenseHzb_1::frmRp_ExpenseHzb_1(const CashContext &ctx, QWidget *parent) 
     connect(cmdOk, &QPushButton::clicked, this, &frmRp_ExpenseHzb_1::cmdOk_Click);
     try {
         const reportframe::ReportModule m = settingsModule(m_ctx);
-        txtTotal1->setText(m.criteriaSetting(ExpenseDialog, "GroupByText.1"));
+        // The last groupings, else expense item down and month across: the
+        // dialog runs as it opens.
+        txtTotal1->setText(m.criteriaSetting(ExpenseDialog, "GroupByText.1", QStringLiteral("费用项目")));
         txtTotal2->setText(m.criteriaSetting(ExpenseDialog, "GroupByText.2"));
-        txtTotal3->setText(m.criteriaSetting(ExpenseDialog, "GroupByText.3"));
+        txtTotal3->setText(m.criteriaSetting(ExpenseDialog, "GroupByText.3", QStringLiteral("月份")));
         Filter1->SetFieldList(m_ctx.connString,
                               {QStringLiteral("费用项目031)"), QStringLiteral("报销人101)"), QStringLiteral("部门141)")},
                               {QStringLiteral("t3.FName"), QStringLiteral("t6.FName"), QStringLiteral("t5.FName")},

@@ -218,6 +218,12 @@ frmRp_AcctMxb_1::frmRp_AcctMxb_1(const CashContext &ctx, QWidget *parent) : Cash
     cmdExit = b.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_AcctMxb_1::cmdOK_Click);
     try {
+        // The first account the user may see stands ready: the dialog runs as it opens.
+        db::Recordset first;
+        first.Open(QStringLiteral("select FName from t_Account a where not zq_AcctHidden(?, a.FItemID) "
+                                  "order by FNumber limit 1"),
+                   m_ctx.connString, {m_ctx.userId});
+        if (!first.Eof()) txtAcctNumber->setText(first["FName"].toString());
         if (m_ctx.manager) return;
         db::Recordset rs;
         rs.Open(QStringLiteral("select coalesce(FDisViewAccountID, '') as FList from t_User where FUserID = ?"),

@@ -275,7 +275,7 @@ bool frmExpense::SaveBill(bool ask)
     try {
         ui::WaitCursor wait;
         const db::RecordsetPtr lines = grid->BillData();
-        CashBillData(m_ctx).SaveExpense(date, txtAcct->ItemID(), txtManager->ItemID(), txtRemark->text(),
+        m_lastSavedId = CashBillData(m_ctx).SaveExpense(date, txtAcct->ItemID(), txtManager->ItemID(), txtRemark->text(),
                                         m_ctx.userId, m_modifyId, lines, txtDept->ItemID(), txtBillNo->text());
     } catch (const zq::Error &e) {
         // What was typed stays for another try.
@@ -321,8 +321,16 @@ void frmExpense::PrintBill(bool doPrint)
         ui::MsgBox(QStringLiteral("未指定打印格式!"), mb::Information);
         return;
     }
+    // The bill shown, or, in the empty window a save leaves, the bill just saved.
+    int id = std::max(m_modifyId, 0);
+    if (id == 0 && !m_changed) id = m_lastSavedId;
+    if (id == 0) {
+        ui::MsgBox(m_changed ? QStringLiteral("请先保存单据，再打印！") : QStringLiteral("没有可打印的单据！"),
+                   mb::Information);
+        return;
+    }
     auto printer = com::createObject(QStringLiteral("ZqIkp_CashMan.TDPrint"));
-    QVariantList args{doPrint, 102, QString::number(std::max(m_modifyId, 0)), name};
+    QVariantList args{doPrint, 102, QString::number(id), name};
     printer->setProperty("RemoteCnstr", m_ctx.connString);
     com::call(printer.get(), QStringLiteral("TDPrint"), args);
 }

@@ -73,6 +73,7 @@ private:
 
     CashContext m_ctx;
     int m_modifyId = 0;
+    int m_lastSavedId = 0;   // the bill the last save wrote
     bool m_copy = false;
     bool m_saved = false;
     bool m_loaded = false;

@@ -63,6 +63,15 @@ QString edition()
 // writes into the settings.
 QString upgradeProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/UpdateGrade"); }
 
+// A server with no account set yet: the command of this installation that
+// makes one.
+QString noAccountSetText()
+{
+    return QStringLiteral("服务器上还没有帐套。在开始使用之前，请先在程序目录中运行\r\n"
+                          "    scripts/acctset create 帐套名称\r\n"
+                          "建立帐套（另一台服务器上的帐套加 --server 服务器 --user 用户），再重新登录。");
+}
+
 QString serverNotFound(const QString &server)
 {
     return QStringLiteral("找不到服务器“") + server + QStringLiteral("”，可能由以下原因引起：\r\n")
@@ -276,14 +285,19 @@ void frmLogin_2::ListAccountSets()
                 cmbDbList->setCurrentIndex(index);
             }
         }
-        if (cmbDbList->count() > 0) cmbDbList_Click();
+        if (cmbDbList->count() > 0) {
+            cmbDbList_Click();
+        } else {
+            wait.restore();
+            ui::MsgBox(noAccountSetText(), ui::mb::Exclamation);
+        }
     } catch (const zq::Error &e) {
         wait.restore();
         const QString text = e.description();
         if (text.contains(QStringLiteral("zq_DbList"), Qt::CaseInsensitive)
             || text.contains(database::masterDatabaseName(), Qt::CaseInsensitive)) {
             // The server has no list of account sets yet.
-            ui::MsgBox(QStringLiteral("在开始使用Brivane软件之前，请先用“帐套管理”工具建立帐套！"), ui::mb::Exclamation);
+            ui::MsgBox(noAccountSetText(), ui::mb::Exclamation);
             reject();
         } else if (e.kind() == DbErrorKind::Unreachable && !e.sqlState().startsWith(QLatin1String("28"))) {
             ui::MsgBox(serverNotFound(m_serverName), ui::mb::Information);

@@ -52,10 +52,10 @@ void FormatGrid::ReadWidth(QObject *flex, const QString &New_CnStr, const QStrin
             const int width = rs["FColWidth"].toInt();
             const int byKey = key.isEmpty() ? -1 : grid.ColIndex(key);
             if (byKey >= 0) {
-                grid.setColWidth(byKey, width);
+                grid.setColUserWidth(byKey, width);
             } else if (!rs["FColID"].isNull() && rs["FColID"].toInt() >= 0
                        && rs["FColID"].toInt() + 1 <= grid.Cols()) {
-                grid.setColWidth(rs["FColID"].toInt(), width);
+                grid.setColUserWidth(rs["FColID"].toInt(), width);
             }
         }
     } catch (const Error &e) {
@@ -103,7 +103,8 @@ void FormatGrid::SetFlexFormat(QObject *flex, const QString &New_CnStr, const QS
             if (col < 0) continue;
             if (!rs["FColAlign"].isNull())
                 grid.setColAlignment(col, alignmentFor(key, rs["FColAlign"].toInt()));
-            if (!rs["FColWidth"].isNull()) grid.setColWidth(col, rs["FColWidth"].toInt());
+            // The user's saved layout: kept as saved, figures or not.
+            if (!rs["FColWidth"].isNull()) grid.setColUserWidth(col, rs["FColWidth"].toInt());
             if (!rs["FHidden"].isNull()) grid.setColHidden(col, rs["FHidden"].toInt() != 0);
         }
         rs.Close();

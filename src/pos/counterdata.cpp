@@ -47,6 +47,39 @@ void savePosPara(const QString &cn, int stockId, const QString &machine, const P
     t.commit();
 }
 
+std::optional<QString> tillNumber(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) return QString();
+    if (t.size() > 3) return std::nullopt;
+    for (const QChar ch : t)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return std::nullopt;
+    const int n = t.toInt();
+    if (n < 1) return std::nullopt;
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+QString tillNumberMessage()
+{
+    return QStringLiteral("收银机号应为1至999的数字（如001），只有一个收银台请留空！");
+}
+
+QStringList storeTills(const QString &cn, int stockId)
+{
+    db::Connection c(cn);
+    QStringList out;
+    for (auto rs = c.OpenRecordset(QStringLiteral("select FMachine from PosParaSet where FStockID = ? and coalesce(FMachine, '') <> '' "
+                                                  "union select FMachine from ICStockBill where FTranType = 99 "
+                                                  "and FOutStockID = ? and coalesce(FMachine, '') <> '' order by 1"),
+                                   {stockId, stockId});
+         !rs->Eof(); rs->MoveNext()) {
+        // Only numbers of the rule: an odd one typed before is not offered.
+        if (const auto t = tillNumber(rs->value(0).toString()); t && !t->isEmpty() && !out.contains(*t)) out << *t;
+    }
+    out.sort();
+    return out;
+}
+
 QStringList storeNames(const QString &cn)
 {
     db::Connection c(cn);

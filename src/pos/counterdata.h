@@ -27,6 +27,15 @@ struct PosPara {
     QString acctNumber, acctName;
 };
 
+// A till number as the settings, the sales and the takings keep it: empty
+// for a store's only till, else 1 to 999 in three digits ("1" and "01" are
+// "001"). Nothing for any other text.
+std::optional<QString> tillNumber(const QString &typed);
+// The message for a till number tillNumber refuses.
+QString tillNumberMessage();
+// The tills a store has: those of its settings rows and of its sales, in order.
+QStringList storeTills(const QString &cn, int stockId);
+
 std::optional<PosPara> readPosPara(const QString &cn, int stockId, const QString &machine);
 // Replaces the row of the store and till, in one transaction.
 void savePosPara(const QString &cn, int stockId, const QString &machine, const PosPara &para);

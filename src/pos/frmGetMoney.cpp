@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace zq::pos {
@@ -22,13 +23,6 @@ constexpr qint64 Blue = 0xFF0000, Red = 0x0000FF;   // as BGR
 enum TakingsRow { Last, Sales, Cash, Card, Voucher, Points, Debt, Drawer, Taken, Left, Memo, RowCount };
 
 QString amount(const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
-
-QStringList tillList()
-{
-    QStringList tills{QStringLiteral(" ")};
-    for (int i = 1; i <= 9; ++i) tills << QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
-    return tills;
-}
 
 }  // namespace
 
@@ -42,9 +36,15 @@ frmGetMoney::frmGetMoney(QWidget *parent) : QDialog(parent)
     m_bands->addTool(QStringLiteral("band"), QStringLiteral("deptlabel"), QStringLiteral("分店名称："), {}, ui::ToolStyle::Label);
     m_bands->addTool(QStringLiteral("band"), QStringLiteral("dept"), {}, {}, ui::ToolStyle::Combo);
     m_bands->addTool(QStringLiteral("band"), QStringLiteral("machinelabel"), QStringLiteral("收银机号："), {}, ui::ToolStyle::Label);
-    m_bands->addTool(QStringLiteral("band"), QStringLiteral("machine"), {}, {}, ui::ToolStyle::Combo);
     m_bands->addTool(QStringLiteral("band"), QStringLiteral("ok"), QStringLiteral("确认取款"));
     m_bands->addTool(QStringLiteral("band"), QStringLiteral("exit"), QStringLiteral("放弃取款"));
+    // The till is typed as well as chosen: a box of its own in the band.
+    m_till = new TillBox(this);
+    if (auto *bar = qobject_cast<QToolBar *>(m_bands->bandWidget(QStringLiteral("band"))))
+        bar->insertWidget(m_bands->tool(QStringLiteral("ok")).action(), m_till);
+    connect(m_till, &TillBox::tillChanged, this, [this](const QString &) {
+        if (m_loaded) LoadTakings();
+    });
     // The title band, the grid under it; a fixed dialog of the designed size.
     auto *title = new ui::TitleLabel(QStringLiteral("零售店钱箱取款"), this);
     title->setObjectName(QStringLiteral("NuvctlLable1"));
@@ -79,6 +79,7 @@ frmGetMoney::frmGetMoney(QWidget *parent) : QDialog(parent)
     connect(m_bands, &ui::ToolBands::ComboChange, this, [this](const QString &) {
         if (!m_loaded) return;
         lookUpStore();
+        m_till->fillFor(GetConnString(), m_stockId);
         LoadTakings();
     });
     auto editable = [](int row, int col) { return col == 1 && (row == Taken || row == Memo); };
@@ -90,14 +91,12 @@ frmGetMoney::frmGetMoney(QWidget *parent) : QDialog(parent)
     });
 }
 
-void frmGetMoney::init(int StockID, const QString &StockName)
+void frmGetMoney::init(int StockID, const QString &StockName, const QString &machine)
 {
     m_stockId = StockID;
     ui::Tool dept = m_bands->tool(QStringLiteral("dept"));
-    ui::Tool machine = m_bands->tool(QStringLiteral("machine"));
     try {
-        for (const QString &t : tillList()) machine.addItem(t);
-        machine.setListIndex(-1);
+        m_till->setTill(machine);
         if (StockID != 0) {
             dept.addItem(StockName);
             dept.setListIndex(0);
@@ -106,6 +105,7 @@ void frmGetMoney::init(int StockID, const QString &StockName)
             dept.setListIndex(dept.listCount() > 0 ? 0 : -1);
             lookUpStore();
         }
+        m_till->fillFor(GetConnString(), m_stockId);
         m_loaded = true;
         LoadTakings();
     } catch (const Error &e) {
@@ -122,15 +122,14 @@ void frmGetMoney::lookUpStore()
 
 void frmGetMoney::setMachine(const QString &machine)
 {
-    m_bands->tool(QStringLiteral("machine")).setText(machine);
+    m_till->setTill(machine);
     LoadTakings();
 }
 
 void frmGetMoney::LoadTakings()
 {
     try {
-        const QString machine = m_bands->tool(QStringLiteral("machine")).text().trimmed();
-        m_state = loadTakings(GetConnString(), m_stockId, machine);
+        m_state = loadTakings(GetConnString(), m_stockId, m_till->till());
         ui::FlexGrid *g = Flex;
         g->setRows(RowCount);
         g->setTextMatrix(Last, 0, m_state.lastId == 0

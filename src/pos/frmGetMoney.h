@@ -3,6 +3,7 @@
 // amount taken and a memo; saving marks the sales it counted.
 
 #include "pos/takings.h"
+#include "pos/tillbox.h"
 
 #include <QDialog>
 
@@ -14,14 +15,16 @@ class frmGetMoney : public QDialog {
     Q_OBJECT
 public:
     explicit frmGetMoney(QWidget *parent = nullptr);
-    // Before showing: the store it works on (0: every store, chosen in the window).
-    void init(int StockID, const QString &StockName);
+    // Before showing: the store it works on (0: every store, chosen in the
+    // window) and the till shown first (a counter's own).
+    void init(int StockID, const QString &StockName, const QString &machine = {});
     bool IsOk() const { return m_ok; }
 
     ui::FlexGrid *flex() const { return Flex; }
     ui::ToolBands *bands() const { return m_bands; }
-    // The till combo's text.
+    // The till box's till, as if typed there.
     void setMachine(const QString &machine);
+    TillBox *tillBox() const { return m_till; }
     void LoadTakings();
     // Typed amount taken (row 8) and memo (row 10), as an edit leaves them.
     void setTaken(const QString &text);
@@ -35,6 +38,7 @@ private:
 
     ui::FlexGrid *Flex;
     ui::ToolBands *m_bands;
+    TillBox *m_till;
     int m_stockId = 0;
     bool m_ok = false, m_loaded = false;
     TakingsState m_state;

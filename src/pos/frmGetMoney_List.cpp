@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "pos/counterdata.h"
 #include "pos/module.h"
 #include "pos/takings.h"
 #include "ui/flexgrid.h"
@@ -13,6 +14,7 @@
 #include "ui/waitcursor.h"
 #include "vb/vb.h"
 
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace zq::pos {
@@ -42,8 +44,13 @@ frmGetMoney_List::frmGetMoney_List(QWidget *parent) : QDialog(parent)
     m_bands->addTool(QStringLiteral("band"), QStringLiteral("deptlabel"), QStringLiteral("零售店名称："), {}, ui::ToolStyle::Label);
     m_bands->addTool(QStringLiteral("band"), QStringLiteral("dept"), {}, {}, ui::ToolStyle::Combo);
     m_bands->addTool(QStringLiteral("band"), QStringLiteral("machinelabel"), QStringLiteral("收银机号："), {}, ui::ToolStyle::Label);
-    m_bands->addTool(QStringLiteral("band"), QStringLiteral("machine"), {}, {}, ui::ToolStyle::Combo);
     m_bands->addTool(QStringLiteral("band"), QStringLiteral("exit"), QStringLiteral("关闭"));
+    m_till = new TillBox(this);
+    if (auto *bar = qobject_cast<QToolBar *>(m_bands->bandWidget(QStringLiteral("band"))))
+        bar->insertWidget(m_bands->tool(QStringLiteral("exit")).action(), m_till);
+    connect(m_till, &TillBox::tillChanged, this, [this](const QString &) {
+        if (m_loaded) LoadTakingsList();
+    });
     Flex = new ui::FlexGrid(this);
     Flex->setObjectName(QStringLiteral("Flex"));
     layout->addWidget(Flex);
@@ -59,12 +66,20 @@ frmGetMoney_List::frmGetMoney_List(QWidget *parent) : QDialog(parent)
     }
     connect(m_bands, &ui::ToolBands::ToolClick, this, &frmGetMoney_List::onTool);
     connect(m_bands, &ui::ToolBands::ComboChange, this, [this](const QString &) {
-        if (m_loaded) LoadTakingsList();
+        if (!m_loaded) return;
+        fillTills();
+        LoadTakingsList();
     });
     connect(Flex, &ui::FlexGrid::AfterUserResize, this, [this](int, int) { SaveGridWidths(Flex, ListForm, true); });
 }
 
-void frmGetMoney_List::init(int StockID)
+void frmGetMoney_List::fillTills()
+{
+    const auto store = findStore(GetConnString(), m_bands->tool(QStringLiteral("dept")).text());
+    m_till->fillFor(GetConnString(), store ? store->id : 0);
+}
+
+void frmGetMoney_List::init(int StockID, const QString &machine)
 {
     try {
         ui::Tool dept = m_bands->tool(QStringLiteral("dept"));
@@ -73,10 +88,8 @@ void frmGetMoney_List::init(int StockID)
                               : cn.OpenRecordset(QStringLiteral("select FName from t_Stock order by FNumber"));
         for (; !rs->Eof(); rs->MoveNext()) dept.addItem(rs->value(0).toString());
         dept.setListIndex(dept.listCount() > 0 ? 0 : -1);
-        ui::Tool machine = m_bands->tool(QStringLiteral("machine"));
-        machine.addItem(QStringLiteral(" "));
-        for (int i = 1; i <= 9; ++i) machine.addItem(QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
-        machine.setListIndex(-1);
+        m_till->setTill(machine);
+        fillTills();
         SetGridFormat(Flex, ListForm);
         Flex->setColHidden(IdCol, true);
         Flex->setRowHeightMin(340);
@@ -90,7 +103,7 @@ void frmGetMoney_List::init(int StockID)
 
 void frmGetMoney_List::setMachine(const QString &machine)
 {
-    m_bands->tool(QStringLiteral("machine")).setText(machine);
+    m_till->setTill(machine);
     LoadTakingsList();
 }
 
@@ -102,8 +115,8 @@ void frmGetMoney_List::LoadTakingsList()
         db::Connection cn(GetConnString());
         auto rs = cn.OpenRecordset(
             QStringLiteral("select g.*, u.FUserName as FBiller from Qt_GetMoney g join t_User u on u.FUserID = g.FBillerID "
-                           "join t_Stock s on s.FItemID = g.FDeptID where s.FName = ? and g.FMachine = ? order by g.FID"),
-            {m_bands->tool(QStringLiteral("dept")).text(), m_bands->tool(QStringLiteral("machine")).text().trimmed()});
+                           "join t_Stock s on s.FItemID = g.FDeptID where s.FName = ? and coalesce(g.FMachine, '') = ? order by g.FID"),
+            {m_bands->tool(QStringLiteral("dept")).text(), m_till->till()});
         Currency totals[LastMoneyCol + 1];
         for (; !rs->Eof(); rs->MoveNext()) {
             const int r = Flex->Rows();
@@ -166,7 +179,7 @@ void frmGetMoney_List::onTool(const QString &key)
         } else if (key == QLatin1String("print")) {
             auto printer = com::createObject(QStringLiteral("XQDPrinter.DoPrint"));
             const QVariantList header{QVariantList{QStringLiteral("专卖店：") + m_bands->tool(QStringLiteral("dept")).text(),
-                                                   QStringLiteral("收银机号：") + m_bands->tool(QStringLiteral("machine")).text()}};
+                                                   QStringLiteral("收银机号：") + m_till->till()}};
             com::call(printer.get(), QStringLiteral("DoPrint"),
                       {true, GetConnString(), ListForm, QStringLiteral("钱箱取款清单"), header,
                        QVariant::fromValue<QObject *>(Flex)});

@@ -101,6 +101,14 @@ QString billAmountText(const Currency &sum)
 
 const char *const HiddenGiftCols[] = {"FSizeID", "FItemID", "FUnitCost", "FKey"};
 
+// This PC's till, written by the till rule (a number typed before the rule
+// held, like "01", is read as "001"; one the rule refuses stays as it is).
+QString savedTill()
+{
+    const QString saved = settings::GetSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("Pos"), QStringLiteral(".Machine"), {});
+    return tillNumber(saved).value_or(saved);
+}
+
 }  // namespace
 
 frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -282,13 +290,13 @@ void frmMain::actBar_ToolClick(const QString &toolKey)
         } else if (key == QLatin1String("getmoney")) {
             CheckRight(QStringLiteral("185"));
             frmGetMoney takings(this);
-            takings.init(m_stockId, m_stockName);
+            takings.init(m_stockId, m_stockName, m_machine);
             takings.exec();
             activateWindow();
         } else if (key == QLatin1String("getmoneylist")) {
             CheckRight(QStringLiteral("186"));
             frmGetMoney_List history(this);
-            history.init(m_stockId);
+            history.init(m_stockId, m_machine);
             ui::setMaximized(&history);
             history.exec();
             activateWindow();
@@ -345,7 +353,7 @@ void frmMain::changeSettings()
     m_lsBill->InitStock(settingsWindow.StockID(), m_stockName);
     m_stockId = settingsWindow.StockID();
     m_billNoBegChar = settingsWindow.BillNoBegChar();
-    m_machine = settings::GetSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("Pos"), QStringLiteral(".Machine"), {});
+    m_machine = savedTill();
     if (m_stockId > 0) {
         m_posPara = readPosPara(GetConnString(), m_stockId, m_machine);
         if (m_posPara) {
@@ -434,7 +442,8 @@ void frmMain::HoldBill()
                     .arg(m_held.size() + 1)
                     .arg(g->TextMatrix(1, g->ColIndex(QStringLiteral("FName"))),
                          here.toString(QDate::currentDate(), QLocale::ShortFormat),
-                         here.toString(QTime::currentTime(), QLocale::LongFormat));
+                         // The shop's own clock, without a time-zone name.
+                         QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     for (int r = 1; r < g->Rows(); ++r) {
         if (g->ValueMatrix(r, itemCol) <= 0) continue;
         QStringList cells;
@@ -542,7 +551,7 @@ bool frmMain::startUp()
             m_lsBill->InitStock(m_stockId, m_stockName);
         }
         // 7. Till.
-        m_machine = settings::GetSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("Pos"), QStringLiteral(".Machine"), {});
+        m_machine = savedTill();
         // 8. Counter settings.
         if (!(m_stockId < 1 && m_billId > 0)) {
             m_posPara = readPosPara(m.cnStr, m_stockId, m_machine);
@@ -790,6 +799,15 @@ void frmMain::ShowBillAmount()
 
 void frmMain::ClearBill()
 {
+    // A new sale follows the settings as they are now: 参数设置 on another
+    // PC (members' debt, points, decimals) may have changed them meanwhile.
+    if (m_started) {
+        try {
+            applySystemSettings();
+        } catch (const Error &e) {
+            ui::showError(e);
+        }
+    }
     m_lsBill->ClearTableData();
     ShowBillAmount();
     m_jfExchange = Currency();

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextStream>
@@ -128,6 +129,7 @@ void frmSetPara::fill()
         cmbStock->setCurrentIndex(cmbStock->findText(settings::GetSetting(TillApp, TillSection, QStringLiteral(".DefaultStock"), {}),
                                                      Qt::MatchExactly | Qt::MatchCaseSensitive));
         for (int i = 1; i <= 9; ++i) cmbMachine->addItem(QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
+        cmbMachine->setToolTip(tillNumberMessage());
         cmbMachine->setCurrentIndex(-1);
         cmbMachine->setEditText(settings::GetSetting(TillApp, TillSection, QStringLiteral(".Machine"), {}));
     } catch (const Error &e) {
@@ -143,7 +145,7 @@ void frmSetPara::LoadPosPara()
     try {
         const auto store = findStore(GetConnString(), cmbStock->currentText());
         if (!store) return;
-        const auto row = readPosPara(GetConnString(), store->id, cmbMachine->currentText());
+        const auto row = readPosPara(GetConnString(), store->id, tillNumber(cmbMachine->currentText()).value_or(QString()));
         if (!row) return;
         cmbPrintFmt_1->setEditText(row->printFmt1);
         cmbPrintFmt_2->setEditText(row->printFmt2);
@@ -167,7 +169,16 @@ void frmSetPara::cmdOK_Click()
     try {
         // 1. This computer's store and till, in the settings and the file beside the library.
         const QString storeText = cmbStock->currentText();
-        const QString machine = cmbMachine->currentText();
+        // The takings find a till's sales by this number: one way of writing it.
+        const std::optional<QString> till = tillNumber(cmbMachine->currentText());
+        if (!till) {
+            ui::MsgBox(tillNumberMessage(), ui::mb::Exclamation);
+            cmbMachine->setFocus();
+            cmbMachine->lineEdit()->selectAll();
+            return;
+        }
+        const QString machine = *till;
+        cmbMachine->setEditText(machine);
         settings::SaveSetting(TillApp, TillSection, QStringLiteral(".DefaultStock"), storeText);
         settings::SaveSetting(TillApp, TillSection, QStringLiteral(".Machine"), machine);
         QFile file(componentDir() + QStringLiteral("/ikprypospara.txt"));

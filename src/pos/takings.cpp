@@ -13,9 +13,12 @@ namespace {
 // Two takings of one store never run their saves side by side.
 constexpr int TakingsLockKey = 16106;
 
+// A sale's till is compared as the till rule writes it: sales of a till
+// typed "01" or "1" before the rule held count under "001".
 const char *const UncountedSales =
     "from ICStockBill where FTranType = 99 and coalesce(FDeleted, 0) = 0 and coalesce(FPosGetMoney, 0) = 0 "
-    "and FOutStockID = ? and coalesce(FMachine, '') = ?";
+    "and FOutStockID = ? and case when coalesce(FMachine, '') ~ '^[0-9]{1,3}$' and FMachine::integer > 0 "
+    "then lpad(FMachine::integer::text, 3, '0') else coalesce(FMachine, '') end = ?";
 
 TakingsSums sumRows(db::Recordset &rs, QList<int> *ids)
 {

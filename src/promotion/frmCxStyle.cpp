@@ -760,8 +760,19 @@ void frmCxStyle::cmdAdd_Click()
         key = QStringLiteral("%1_%2").arg(kindKey(kind)).arg(QRandomGenerator::global()->generateDouble(), 0, 'g', 15);
     } while (taken(key));
     addSchemeNode(kindNode, key, name);
-    // Selected, not clicked: the page keeps the scheme it shows.
-    tvwGroup->setCurrentItem(kindNode->child(kindNode->childCount() - 1));
+    // The new scheme is ready to edit at once, on fresh values: nothing of
+    // the scheme shown before (its dates, store, lines) carries over.
+    clearPages();
+    const QDate today = QDate::currentDate();
+    dtpFromDate[kind - 1]->setDate(today);
+    dtpToDate[kind - 1]->setDate(today);
+    cmbStock->setCurrentIndex(0);
+    if (kind == 1) {
+        chkLimitTime->setChecked(false);
+        dtpFromTime->setTime(QTime(0, 0));
+        dtpToTime->setTime(QTime(0, 0));
+    }
+    tvwGroup_NodeClick(kindNode->child(kindNode->childCount() - 1));
 }
 
 void frmCxStyle::clearPages()

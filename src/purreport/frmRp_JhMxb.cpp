@@ -64,7 +64,7 @@ frmRp_JhMxb_1::frmRp_JhMxb_1(QWidget *parent) : QDialog(parent)
         boxes->addWidget(b);
         return b;
     };
-    txtFromDate = box("txtFromDate", "起止日期：");
+    txtFromDate = box("txtFromDate", "起始日期：");
     txtToDate = box("txtToDate", "截止日期：");
     for (ui::SuperTextbox *d : {txtFromDate, txtToDate}) d->setDataType(ui::SuperTextbox::DateType);
     txtSupplier = box("txtSupplier", "供应商：");

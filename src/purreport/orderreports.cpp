@@ -156,11 +156,11 @@ OrderDialogParts setUpOrderDialog(QDialog *dialog, const OrderDialogOptions &o, 
 
 frmRp_OrderHzb_1::frmRp_OrderHzb_1(QWidget *parent) : QDialog(parent)
 {
-    txtFromDate = orderBox(this, "txtFromDate", "起止日期：", ui::SuperTextbox::DateType);
+    txtFromDate = orderBox(this, "txtFromDate", "起始日期：", ui::SuperTextbox::DateType);
     txtToDate = orderBox(this, "txtToDate", "截止日期：", ui::SuperTextbox::DateType);
     txtSupplier = orderBox(this, "txtSupplier", "供应商：", ui::SuperTextbox::TextType);
     const OrderDialogParts parts =
-        setUpOrderDialog(this, {"frmRp_OrderHzb_1", "定单汇总条件", true}, {txtFromDate, txtToDate, txtSupplier});
+        setUpOrderDialog(this, {"frmRp_OrderHzb_1", "订单汇总条件", true}, {txtFromDate, txtToDate, txtSupplier});
     SSTab1 = parts.tabs;
     Filter = parts.filter;
     cmdOK = parts.ok;
@@ -447,6 +447,16 @@ frmRp_OrderUnCplMxb_1::frmRp_OrderUnCplMxb_1(QWidget *parent) : QDialog(parent)
     cmdOK = parts.ok;
     cmdExit = parts.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_OrderUnCplMxb_1::cmdOK_Click);
+    // A supplier stands ready (one with orders first), so the dialog runs as it opens.
+    try {
+        db::Recordset first;
+        first.Open(QStringLiteral("select s.FItemID from t_Supplier s order by exists (select 1 from ICOrder o "
+                                  "where o.FOrgaID = s.FItemID) desc, s.FNumber limit 1"),
+                   purModule().GetConnString());
+        if (!first.Eof()) txtOrga->setItemID(first["FItemID"].toInt());
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
 }
 
 void frmRp_OrderUnCplMxb_1::cmdOK_Click()

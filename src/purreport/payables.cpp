@@ -31,7 +31,6 @@ namespace zq::purreport::Internal {
 namespace {
 
 QString payAmount(const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
-QString payPrice(const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("0.00")); }
 QString payDate(const db::Field &f) { return f.isNull() ? QString() : reportframe::shortDate(f.toDate()); }
 
 QLabel *payLabel(QWidget *panel, const char *name, const char *text)
@@ -120,9 +119,11 @@ void frmRp_QkBal::onTool(const QString &key)
         module().ExportGrid(Flex, nuvTip->Caption());
     } else if (key == QLatin1String("dzd")) {
         const int row = Flex->Row();
-        if (row < 1 || row >= Flex->Rows()) return;
-        const int id = Flex->TextMatrix(row, Flex->ColIndex(QStringLiteral("FItemID"))).toInt();
-        if (id == 0) return;
+        const int id = row >= 1 && row < Flex->Rows() ? Flex->TextMatrix(row, Flex->ColIndex(QStringLiteral("FItemID"))).toInt() : 0;
+        if (id == 0) {
+            ui::MsgBox(QStringLiteral("请先在表中选择一个供应商的行，再查看对帐单！"), ui::mb::Information);
+            return;
+        }
         m_statement = openSupplierStatement(id, Flex->TextMatrix(row, Flex->ColIndex(QStringLiteral("FName"))));
     }
 }
@@ -142,7 +143,7 @@ frmRp_Dzd_1::frmRp_Dzd_1(QWidget *parent) : QDialog(parent)
     txtOrga = new QComboBox(this);
     txtOrga->setObjectName(QStringLiteral("txtOrga"));
     txtOrga->setEditable(false);
-    form->addRow(QStringLiteral("起止日期："), txtFromDate);
+    form->addRow(QStringLiteral("起始日期："), txtFromDate);
     form->addRow(QStringLiteral("截止日期："), txtToDate);
     form->addRow(QStringLiteral("供应商："), txtOrga);
     const reportframe::CriteriaButtons b =
@@ -166,7 +167,7 @@ void frmRp_Dzd_1::cmdOK_Click()
     m_from = txtFromDate->date();
     m_to = txtToDate->date();
     if (m_to < m_from) {
-        ui::MsgBox(QStringLiteral("“截止日期”不能早于“起止日期”！"), ui::mb::Exclamation);
+        ui::MsgBox(QStringLiteral("“截止日期”不能早于“起始日期”！"), ui::mb::Exclamation);
         txtToDate->setFocus();
         return;
     }
@@ -268,8 +269,9 @@ void frmRp_Dzd::FillData()
             put(row, "FDate", payDate((*rs)["FDate"]));
             put(row, "FExp", exp);
             put(row, "FBillNo", (*rs)["FBillNo"].toString());
-            if (!credit.isNull()) put(row, "FCredit", payPrice(credit.toCurrency()));
-            if (!debit.isNull()) put(row, "FDebit", payPrice(debit.toCurrency()));
+            // One way of writing money in the whole statement, as its balances.
+            if (!credit.isNull()) put(row, "FCredit", payAmount(credit.toCurrency()));
+            if (!debit.isNull()) put(row, "FDebit", payAmount(debit.toCurrency()));
             put(row, "FRemark", (*rs)["FRemark"].toString());
             put(row, "FInterID", (*rs)["FInterID"].toString());
             // The kind of the bill behind the row, for its own window.

@@ -32,7 +32,7 @@ const QString mxbName = QStringLiteral("frmRp_SupJxcMxb");
 const QString jhxsName = QStringLiteral("frmRp_SupJhXsHzb");
 const QString supDialogName = QStringLiteral("frmRp_SupJxcHzb_1");
 const QString supDateTip = QStringLiteral("F7:重置日期，双击跳出日历选择");
-const QString supTotalText = QStringLiteral("々合计々");
+const QString supTotalText = QStringLiteral("合计");
 // The supplier summary's range is remembered under the main program's
 // application, in the reports' date form.
 const QString jhxsApp = QStringLiteral("ZqIkpNu");

@@ -65,7 +65,7 @@ private:
 // What differs between the three windows' grids.
 struct SupGridLayout {
     std::vector<reportframe::HeaderColumn> columns;
-    const char *totalLabel;          // the column that says "々合计々"
+    const char *totalLabel;          // the column that says "合计"
     const char *totalsFrom;          // the first column with a total
     const char *leftUpTo;            // columns up to it left-aligned, it centred
     QStringList withheld;            // hidden without right 702

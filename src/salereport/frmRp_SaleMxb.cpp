@@ -41,7 +41,7 @@ frmRp_SaleMxb_1::frmRp_SaleMxb_1(QWidget *parent) : QDialog(parent)
     txtFromDate->setDate(QDate::currentDate());
     txtToDate->setDate(QDate::currentDate());
     cmbStock = storeBox(basic, "cmbStock");
-    form->addRow(QStringLiteral("起止日期："), txtFromDate);
+    form->addRow(QStringLiteral("起始日期："), txtFromDate);
     form->addRow(QStringLiteral("截止日期："), txtToDate);
     form->addRow(QStringLiteral("专卖店："), cmbStock);
     SSTab1->addTab(basic, QStringLiteral("基本条件(&A)"));

@@ -48,9 +48,10 @@ frmRp_SaleOrder_1::frmRp_SaleOrder_1(QWidget *parent) : QDialog(parent)
     txtTotal = new QComboBox(this);
     txtTotal->setObjectName(QStringLiteral("txtTotal"));
     txtTotal->addItems(texts({"商品代码", "货号", "颜色", "尺码"}));
-    txtTotal->setCurrentIndex(-1);
+    txtTotal->setCurrentIndex(1);   // by style number, as a store ranks its sellers
     txtTop = new QLineEdit(this);
     txtTop->setObjectName(QStringLiteral("txtTop"));
+    txtTop->setText(QStringLiteral("10"));
     form->addRow(QStringLiteral("起始日期："), txtFromDate);
     form->addRow(QStringLiteral("截止日期："), txtToDate);
     form->addRow(QStringLiteral("专卖店："), txtStock);

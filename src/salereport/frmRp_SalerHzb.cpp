@@ -74,19 +74,24 @@ frmRp_SalerHzb_1::frmRp_SalerHzb_1(QWidget *parent) : QDialog(parent)
     txtTotal = new QComboBox(this);
     txtTotal->setObjectName(QStringLiteral("txtTotal"));
     txtTotal->addItems(texts({"日期", "月份", "季度", "年度"}));
-    txtTotal->setCurrentIndex(-1);
+    txtTotal->setCurrentIndex(0);
     auto rateBox = [this](const char *name) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         return e;
     };
+    // Rates that run as they stand: eight tenths of a tenth of the net
+    // profit shared by sales, the rest in one share.
     txtRate = rateBox("txtRate");
+    txtRate->setText(QStringLiteral("0.8"));
     txtRate_1 = rateBox("txtRate_1");
+    txtRate_1->setText(QStringLiteral("0.1"));
     txtRate_2 = rateBox("txtRate_2");
+    txtRate_2->setText(QStringLiteral("1"));
     form->addRow(QStringLiteral("起始日期："), txtFromDate);
     form->addRow(QStringLiteral("截止日期："), txtToDate);
     form->addRow(QStringLiteral("专卖店："), txtStock);
-    form->addRow(QStringLiteral("会员持卡人："), txtSaler);
+    form->addRow(QStringLiteral("导购员："), txtSaler);
     form->addRow(QStringLiteral("汇总依据："), txtTotal);
     form->addRow(QStringLiteral("按整店净利润计算的比例："), txtRate);
     form->addRow(QStringLiteral("净利润扣除百分比："), txtRate_1);
@@ -98,11 +103,12 @@ frmRp_SalerHzb_1::frmRp_SalerHzb_1(QWidget *parent) : QDialog(parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_SalerHzb_1::cmdOK_Click);
     try {
         fillStores(txtStock);
+        txtStock->setCurrentIndex(txtStock->count() > 0 ? 0 : -1);
         db::Recordset rs;
         rs.Open(QStringLiteral("select FOwner from Vip where coalesce(FOwner, '') <> '' order by FVipNo"),
                 saleModule().GetConnString());
         for (; !rs.Eof(); rs.MoveNext()) txtSaler->addItem(rs["FOwner"].toString());
-        txtSaler->setCurrentIndex(-1);
+        txtSaler->setCurrentIndex(txtSaler->count() > 0 ? 0 : -1);
     } catch (const Error &e) {
         ui::showError(e);
     }

@@ -30,7 +30,7 @@ namespace {
 
 const QString dailyFormat = QStringLiteral("frmRp_Syyrbb");
 const QString everyone = QStringLiteral("(全部)");
-const QString totalCaption = QStringLiteral("々合计々");
+const QString totalCaption = QStringLiteral("合计");
 
 const char *const dailyColumns[][2] = {
     {"FDate", "日期"},           {"FBiller", "收银员"},         {"FBillCount", "单据数"},
@@ -137,12 +137,15 @@ frmRp_Syyrbb_1::frmRp_Syyrbb_1(QWidget *parent) : QDialog(parent)
         txtBiller->addItem(everyone);
         rs.Open(QStringLiteral("select FUserName from t_User order by FUserName"), m.GetConnString());
         for (; !rs.Eof(); rs.MoveNext()) txtBiller->addItem(rs["FUserName"].toString());
+        rs.Close();
         // Each store by its id (names may repeat); a bound user is offered his own.
         rs.Open(QStringLiteral("select s.FItemID, s.FName from t_Stock s where s.FItemID = coalesce((select "
                                "nullif(u.FStockID, 0) from t_User u where u.FUserID = ?), s.FItemID) order by s.FNumber"),
                 m.GetConnString(), {m.GetUserID()});
         for (; !rs.Eof(); rs.MoveNext()) txtStock->addItem(rs["FName"].toString(), rs["FItemID"].toInt());
-        txtStock->setCurrentIndex(-1);
+        rs.Close();
+        // The user's own store, or the first, is chosen already.
+        txtStock->setCurrentIndex(txtStock->count() > 0 ? 0 : -1);
         txtClassName->addItem(everyone);
         rs.Open(QStringLiteral("select FName from t_ClassName order by FNumber"), m.GetConnString());
         for (; !rs.Eof(); rs.MoveNext()) txtClassName->addItem(rs["FName"].toString());

@@ -106,9 +106,11 @@ void frmRp_VipQkBal::onTool(const QString &key)
         module().ExportGrid(Flex, nuvTip->Caption());
     } else if (key == QLatin1String("dzd")) {
         const int row = Flex->Row();
-        if (row < 1) return;
-        const int id = qRound(Flex->ValueMatrix(row, Flex->ColIndex(QStringLiteral("FItemID"))));
-        if (id == 0) return;
+        const int id = row >= 1 && row < Flex->Rows() ? qRound(Flex->ValueMatrix(row, Flex->ColIndex(QStringLiteral("FItemID")))) : 0;
+        if (id == 0) {
+            ui::MsgBox(QStringLiteral("请先在表中选择一个会员的行，再查看对帐单！"), ui::mb::Information);
+            return;
+        }
         m_statement = openStatement(cellText(*Flex, row, "FVipNo") + cellText(*Flex, row, "FOwner"), id);
     }
 }
@@ -130,7 +132,7 @@ frmRp_VipDzd_1::frmRp_VipDzd_1(QWidget *parent) : QDialog(parent)
     txtVipNo->setObjectName(QStringLiteral("txtVipNo"));
     txtOwner = new QLineEdit(this);
     txtOwner->setObjectName(QStringLiteral("txtOwner"));
-    form->addRow(QStringLiteral("起止日期："), txtFromDate);
+    form->addRow(QStringLiteral("起始日期："), txtFromDate);
     form->addRow(QStringLiteral("截止日期："), txtToDate);
     form->addRow(QStringLiteral("会员卡号："), txtVipNo);
     form->addRow(QStringLiteral("持 卡 人："), txtOwner);
@@ -146,6 +148,18 @@ frmRp_VipDzd_1::frmRp_VipDzd_1(QWidget *parent) : QDialog(parent)
             ui::showError(e);
         }
     });
+    // The first member stands ready, so the dialog runs as it opens.
+    try {
+        db::Recordset first;
+        first.Open(QStringLiteral("select FVipNo from Vip where coalesce(FVipNo, '') <> '' order by FVipNo limit 1"),
+                   saleModule().GetConnString());
+        if (!first.Eof()) {
+            txtVipNo->setText(first["FVipNo"].toString());
+            txtVipNo_LostFocus();
+        }
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
 }
 
 QDate frmRp_VipDzd_1::FromDate() const { return txtFromDate->date(); }
@@ -283,7 +297,7 @@ void frmRp_VipDzd::FillData()
         put(row, "FProductNo", rs["FProductNo"].toString());
         put(row, "FName", rs["FName"].toString());
         if (!rs["FSize"].isNull())
-            put(row, "FColorSize", QStringLiteral("Color:") + rs["FColor"].toString() + QStringLiteral("Size:")
+            put(row, "FColorSize", QStringLiteral("颜色：") + rs["FColor"].toString() + QStringLiteral(" 尺码：")
                                        + rs["FSize"].toString());
         put(row, "FPrice", moneyOf(rs["FPrice"]));
         put(row, "FAmount", moneyOf(rs["FAmount"]));

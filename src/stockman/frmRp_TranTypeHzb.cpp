@@ -286,7 +286,7 @@ void frmRp_TranTypeHzb::FillData()
     if (Flex->Rows() <= 2) return;
     const int row = Flex->Rows();
     Flex->setRows(row + 1);
-    Flex->setTextMatrix(row, Flex->ColIndex(QStringLiteral("FName")), QStringLiteral("々合计々"));
+    Flex->setTextMatrix(row, Flex->ColIndex(QStringLiteral("FName")), QStringLiteral("合计"));
     for (int col = firstFigure; col < cols; ++col) Flex->setTextMatrix(row, col, quantityText(totals[size_t(col)]));
 }
 

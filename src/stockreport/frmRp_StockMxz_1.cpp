@@ -73,6 +73,15 @@ frmRp_StockMxz_1::frmRp_StockMxz_1(QWidget *parent) : QDialog(parent)
         const QDate today = QDate::currentDate();
         txtFromDate->setDate(QDate(today.year(), today.month(), 1));
         txtToDate->setDate(today);
+        // A product stands ready (one that has moved first): the dialog runs as it opens.
+        db::Recordset first;
+        first.Open(QStringLiteral("select i.FNumber from t_icitem i where coalesce(i.FDel, 0) = 0 order by exists "
+                                  "(select 1 from ICStockBillEntry e where e.FItemID = i.FItemID) desc, i.FNumber limit 1"),
+                   GetConnString());
+        if (!first.Eof()) {
+            txtItem->setText(first["FNumber"].toString());
+            txtItem_LostFocus();
+        }
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -81,8 +90,9 @@ frmRp_StockMxz_1::frmRp_StockMxz_1(QWidget *parent) : QDialog(parent)
 void frmRp_StockMxz_1::Init(const LedgerCriteria &preset)
 {
     m_criteria = preset;
-    if (preset.ItemNumber.isEmpty()) return;
     try {
+        // Nothing asked for yet: the product standing ready stays.
+        if (preset.ItemNumber.isEmpty()) return txtItem_LostFocus();
         txtFromDate->setDate(preset.FromDate);
         txtToDate->setDate(preset.ToDate);
         txtItem->setText(preset.ItemNumber);

@@ -143,7 +143,7 @@ void frmRp_TranTypeHzb::FillData()
     if (Flex->Rows() > 2) {
         Flex->setRows(Flex->Rows() + 1);
         const int row = Flex->Rows() - 1;
-        Flex->setTextMatrix(row, Flex->ColIndex(QStringLiteral("FName")), QStringLiteral("々合计々"));
+        Flex->setTextMatrix(row, Flex->ColIndex(QStringLiteral("FName")), QStringLiteral("合计"));
         for (int c = firstQtyCol; c < Flex->Cols(); ++c)
             if (!totals[size_t(c)].isZero()) Flex->setTextMatrix(row, c, totals[size_t(c)].toString());
     }

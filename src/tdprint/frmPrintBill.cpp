@@ -197,7 +197,7 @@ void frmPrintBill::DoPrinting()
                 m_pageHasRows = true;
                 // Subtotal and total rows repeat what the page's rows hold.
                 const QString first = m_body.text(r, cProductNo);
-                if (first != QStringLiteral("(小计)") && first != QStringLiteral("总合计")) {
+                if (!first.endsWith(QStringLiteral("(小计)")) && first != QStringLiteral("总合计")) {
                     m_pageAmount += m_body.value(r, m_body.col(QStringLiteral("FAmount")));
                     m_pageQty += m_body.value(r, m_body.col(QStringLiteral("FSumQty")));
                     m_pageRetail += m_body.value(r, m_body.col(QStringLiteral("FRetailAmount")));
@@ -234,10 +234,11 @@ void frmPrintBill::DoPrinting()
     }
     if (!m_directPrint) return;
     try {
-        m_pdf = print::printDocument(m_doc, windowTitle());
+        bool printed = true;
+        m_pdf = print::printDocument(m_doc, windowTitle(), &printed);
         // What went out lacks lines (or their sizes) when the body failed to
         // build: the caller must not take the bill as printed.
-        m_printed = !m_bodyLost;
+        m_printed = printed && !m_bodyLost;
     } catch (const Error &e) {
         ui::showError(e);
     }

@@ -137,7 +137,8 @@ BodyTable buildGarmentBody(db::Recordset &rows, const QList<BillSize> &sizes, co
                 for (int i = 0; i < total.sizes.size(); ++i) total.sizes[i] += x.sizes[i];
             }
             QStringList row(b.cols());
-            row[0] = QStringLiteral("(小计)");
+            // The style's own subtotal, named by its style number.
+            row[0] = b.cells[runRows.first()][0] + QStringLiteral("(小计)");
             for (int c = firstSize; c < cQty; ++c)
                 if (!total.sizes[c - firstSize].isZero()) row[c] = total.sizes[c - firstSize].toString();
             row[cQty] = total.qty.toString();

@@ -2,7 +2,7 @@
 // The garment build's bill body: one row per style number and colour, the
 // quantity of each size under its position in the caption row of the
 // product's size group; unit, retail price and amount, discount, price,
-// amount and memo; "(小计)" after a style of several rows and "总合计" at
+// amount and memo; "A100(小计)" (its style number) after a style of several rows and "总合计" at
 // the end when totalling by style. Widths from the template decide which
 // columns print.
 

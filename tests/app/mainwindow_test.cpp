@@ -516,6 +516,19 @@ TEST_F(MainWindowTest, BillFunctionsTestTheirRightThenCallTheirComponent)
     EXPECT_EQ(w->CurFunction, 302);
     w->actBar()->clickTool(QStringLiteral("newbill"));
     EXPECT_EQ(apptest::calls(), (QStringList{init, "DoOtherBill(115)"}));
+
+    // Closed elsewhere while this window is open (a counter set's download,
+    // another PC): the next bill reads it again and opens.
+    w->InitClosed = false;
+    zqtest::exec(zq::app::GetConnString(), QStringLiteral("select zq_SetSetting('Closed', '1')"));
+    MsgBoxHook::clear();
+    apptest::calls().clear();
+    w->CurFunction = 302;
+    w->NewBill();
+    EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << MsgBoxHook::last().prompt.toStdString();
+    EXPECT_EQ(apptest::calls(), (QStringList{init, "DoOtherBill(115)"}));
+    EXPECT_TRUE(w->InitClosed);
+    EXPECT_EQ(w->actBar()->tool(QStringLiteral("MnuCloseInit")).Caption(), QStringLiteral("返回初始化"));
 }
 
 TEST_F(MainWindowTest, CostWindowNeedsItsRightAndAverageCosting)

@@ -154,7 +154,11 @@ TEST_F(SettingsDialog, EveryKeyIsWrittenOnceAndReadsBackAsSaved)
 
     auto dlg = open();
     EXPECT_EQ(checkedOption(dlg.get(), QStringLiteral("CostStyle")), 0);
-    EXPECT_EQ(edit(dlg.get(), QStringLiteral("txtUser"))->text(), QStringLiteral("sa"));   // never set
+    // Nothing stored, nothing shown; only the password is hidden.
+    EXPECT_EQ(edit(dlg.get(), QStringLiteral("txtUser"))->text(), QString());
+    for (const char *box : {"txtServer", "txtUser", "txtDownLoadDb", "txtUpLoadDb"})
+        EXPECT_EQ(edit(dlg.get(), QLatin1String(box))->echoMode(), QLineEdit::Normal) << box;
+    EXPECT_EQ(edit(dlg.get(), QStringLiteral("txtPwd"))->echoMode(), QLineEdit::Password);
     for (const KeyCase &k : AllKeys) {
         SCOPED_TRACE(k.key);
         if (!k.typed) continue;
@@ -458,6 +462,7 @@ TEST_F(SettingsDialog, LinkPasswordIsStoredEncipheredAndReadBack)
 {
     auto dlg = open();
     edit(dlg.get(), QStringLiteral("txtServer"))->setText(QStringLiteral("hq.example.com"));
+    edit(dlg.get(), QStringLiteral("txtUser"))->setText(QStringLiteral("sa"));
     edit(dlg.get(), QStringLiteral("txtPwd"))->setText(QStringLiteral("Secr3t-Pwd"));
     edit(dlg.get(), QStringLiteral("txtDownLoadPp"))->setText(QStringLiteral("A,B"));
     dlg->cmdOK_Click();

@@ -512,13 +512,18 @@ TEST_F(PickerWindow, OpensForItsClassAndCaller)
         EXPECT_EQ(edit->selectedText(), QStringLiteral("00"));
         QTest::keyClick(edit, Qt::Key_Backspace);
         EXPECT_EQ(edit->text(), QStringLiteral("A1"));
+        // Enter searches what was typed, not the entry proposed after it.
+        QTest::keyClicks(edit, QStringLiteral("0"));
+        EXPECT_EQ(edit->text(), QStringLiteral("A100"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(w.cmbValue()->currentText(), QStringLiteral("A10"));
         w.cmbValue()->setEditText(QStringLiteral("zz"));
         w.RunSearch();
         EXPECT_EQ(listed(&w), QStringList{});
         w.close();
     }
     EXPECT_EQ(settings::GetSetting(App, Defaults, QStringLiteral("SearchItem.SearchValue")),
-              QStringLiteral("A100|A123|zz"));
+              QStringLiteral("A10|A100|A123|zz"));
     EXPECT_EQ(settings::GetSetting(App, Defaults, QStringLiteral("SearchItem.Order")), QStringLiteral("3"));
 }
 

@@ -20,7 +20,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace {
@@ -283,10 +285,18 @@ TEST(LabelDate, YearMonthDayInEightDigits)
 // typed in grid order.
 class LabelPicker : public LabelSuite {
 protected:
-    static void pick(frmPrintBarCode_AddItem *picker, const QString &code, const QList<QPair<int, int>> &cellsWithTwo)
+    static void pick(frmPrintBarCode_AddItem *picker, const QString &code, const QList<QPair<int, int>> &cellsWithTwo,
+                     bool byEnter = false)
     {
         picker->txtItem->setText(code);
-        picker->txtItem_LostFocus();
+        if (byEnter) {
+            // Enter in the box takes the code, as leaving it does.
+            QLineEdit *edit = picker->txtItem->findChild<QLineEdit *>();
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(edit, &enter);
+        } else {
+            picker->txtItem_LostFocus();
+        }
         // Typed as a clerk types: the cell's editor opens as the cell is entered.
         for (const auto &cell : cellsWithTwo) {
             picker->Flex->Select(cell.first, cell.second);
@@ -302,7 +312,7 @@ TEST_F(LabelPicker, ConfirmStoresMissingCodesInGridOrderThenHandsLinesOver)
     exec("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values (500, '2999999999990', '红', 501)");
     auto list = listOf(0);
     zqtest::whenModal<frmPrintBarCode_AddItem>([](frmPrintBarCode_AddItem *picker) {
-        pick(picker, QStringLiteral("02.001"), {{1, 1}, {1, 2}, {2, 1}});
+        pick(picker, QStringLiteral("02.001"), {{1, 1}, {1, 2}, {2, 1}}, true);
         EXPECT_EQ(picker->Flex->Rows(), 4);
         EXPECT_EQ(picker->Flex->Cols(), 4);
         EXPECT_EQ(picker->Flex->TextMatrix(3, 3), QStringLiteral("6"));
@@ -312,6 +322,8 @@ TEST_F(LabelPicker, ConfirmStoresMissingCodesInGridOrderThenHandsLinesOver)
     ASSERT_TRUE(list->lastPicker());
     EXPECT_TRUE(list->lastPicker()->OK());
     EXPECT_EQ(lines(*list), (QStringList{"2000000000411/红/L/2", "2999999999990/红/M/2", "2000000000428/蓝/L/2"}));
+    // The counters count the labels entered.
+    EXPECT_EQ(list->Label1->text(), QStringLiteral("行数：3   标签数量：6"));
     EXPECT_EQ(list->Flex->TextMatrix(1, list->Flex->ColIndex(QStringLiteral("FUnit"))), QString());
     EXPECT_EQ(storedFor(500, "蓝", 502), QStringLiteral("2000000000428"));
     EXPECT_EQ(counter(), 43);

@@ -7,6 +7,7 @@
 #include "cash/frmExpense.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "pdftext.h"
 #include "ui/flexgrid.h"
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
@@ -345,6 +346,40 @@ TEST_F(ExpenseTest, AnExpenseBillPrintsItsLinesOnTheSeededTemplate)
     qunsetenv("ZQ_PRINT_PDF_DIR");
     EXPECT_EQ(prompts(), QStringList{});
     EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.pdf")}).size(), 1);
+}
+
+// 打印 in the empty window a save leaves prints the bill just saved, under
+// its kind's title; with nothing saved it says there is nothing to print.
+// The PDF's text holds the bill number's digits.
+TEST_F(ExpenseTest, PrintAfterASavePrintsTheSavedBill)
+{
+    const int id = save(QDate(2011, 11, 5), 0, lines({{9002, "8"}, {9004, "23056"}}));
+    const QString dir = QDir(zqtest::tempDir()).filePath(QStringLiteral("expenseaftersave"));
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    qputenv("ZQ_PRINT_PDF_DIR", dir.toUtf8());
+    {
+        frmExpense fresh(context());
+        fresh.load();
+        MsgBoxHook::clear();
+        fresh.actBar->clickTool(QStringLiteral("print"));
+        EXPECT_EQ(prompts(), QStringList{QStringLiteral("没有可打印的单据！")});
+    }
+    frmExpense copy(context());
+    copy.Init(id, true);
+    copy.load();
+    ASSERT_TRUE(copy.SaveBill(false));
+    MsgBoxHook::clear();
+    copy.actBar->clickTool(QStringLiteral("print"));
+    qunsetenv("ZQ_PRINT_PDF_DIR");
+    EXPECT_EQ(prompts(), QStringList{});
+    const QStringList pdfs = QDir(dir).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString text = zqtest::pdfText(QDir(dir).filePath(pdfs.first()));
+    EXPECT_TRUE(text.contains(QStringLiteral("费用开支单"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("标准格式"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("FY111105-002"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("23,056.00")) || text.contains(QStringLiteral("23056.00"))) << text.toStdString();
 }
 
 // The list's copy and modify tools open the expense window on the bill.

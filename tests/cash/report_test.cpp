@@ -219,6 +219,9 @@ TEST_F(CashReports, TheJournalDialogAsksForAnAccountOnlyForTheJournal)
         zq::ui::MsgBoxHook::clear();
         frmRp_AcctMxb_1 dialog(context());
         dialog.Init(summary);
+        // The first account stands ready; without one the journal asks.
+        EXPECT_EQ(dialog.txtAcctNumber->text(), QStringLiteral("现金"));
+        dialog.txtAcctNumber->setText(QString());
         dialog.txtFromDate->setDate(Nov10);
         dialog.txtToDate->setDate(Nov30);
         dialog.cmdOK_Click();

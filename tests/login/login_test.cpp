@@ -294,6 +294,23 @@ TEST_F(LoginTest, AServerThatCannotBeReachedIsNamed)
     EXPECT_TRUE(w.isVisible());
 }
 
+// A server with no account set yet: the login window names the command
+// of this installation that makes one.
+TEST_F(LoginTest, AServerWithoutAccountSetsNamesTheCommandThatMakesOne)
+{
+    db::Connection master(zqtest::masterConnString());
+    master.Execute(QStringLiteral("create table zq_DbList_kept as select * from zq_DbList; delete from zq_DbList"));
+    {
+        login::frmLogin_2 w;
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(child<QComboBox>(&w, "cmbDbList")->count(), 0);
+    }
+    master.Execute(QStringLiteral("insert into zq_DbList select * from zq_DbList_kept; drop table zq_DbList_kept"));
+    ASSERT_EQ(prompts().size(), 1) << prompts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompts().first().contains(QStringLiteral("scripts/acctset create 帐套名称"))) << prompts().first().toStdString();
+}
+
 TEST_F(LoginTest, VersionChecksRecordTheProgramAndUpgradeOldAccountSets)
 {
     com::Registry::instance().add(QStringLiteral("ZqIKPRy_UpdateGrade.UpdateDb"), [] { return new CountingUpdateDb; });

@@ -152,6 +152,24 @@ TEST_F(MemberSale, ANameSharedByMembersListsThemAndAProvisionalMemberBuysAtFullP
     EXPECT_FALSE(screen->member().allowQk);
 }
 
+// 允许欠款 changed in 参数设置 while the counter is open holds from the next
+// sale on, without starting the counter again.
+TEST_F(MemberSale, TheDebtSettingIsReadAgainAtTheNextSale)
+{
+    setProfile("VipQk", "0");
+    open();
+    cardWindow(QStringLiteral("V007"));
+    typeChar(QStringLiteral("*"));
+    ASSERT_EQ(screen->member().id, 7);
+    EXPECT_FALSE(screen->member().allowQk);
+    setProfile("VipQk", "1");
+    screen->ClearBill();
+    cardWindow(QStringLiteral("V007"));
+    typeChar(QStringLiteral("*"));
+    ASSERT_EQ(screen->member().id, 7);
+    EXPECT_TRUE(screen->member().allowQk);
+}
+
 TEST_F(MemberSale, PointsForGoodsNeedAMemberAndASecondExchangeReplacesTheFirst)
 {
     open();

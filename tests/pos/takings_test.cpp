@@ -7,10 +7,16 @@
 #include "core/error.h"
 #include "pos/frmGetMoney.h"
 #include "pos/frmGetMoney_List.h"
+#include "pos/frmSetPara.h"
 #include "pos/module.h"
 #include "pos/takings.h"
 #include "pos_fixture.h"
+#include "settings/settings.h"
+#include "testenv.h"
 #include "ui/flexgrid.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace postest {
 
@@ -229,6 +235,63 @@ TEST_F(Takings, ACountedSaleStaysAsCountedUntilItsTakingsGoes)
     zq::pos::deleteTakings(cs, takings);
     list.DelBill(a, 99, today.year(), today.month(), true);
     EXPECT_EQ(scalar(QStringLiteral("select FDeleted from ICStockBill where FInterID = ?"), {a}).toInt(), 1);
+}
+
+// One till-number rule for the till settings and the takings: "1" and "01"
+// are till 001, empty is a store's only till, anything else is refused with
+// a message; the takings count a till's sales however it was typed before,
+// and opened for a till they show that till.
+TEST_F(Takings, OneTillNumberRuleForSettingsAndTakings)
+{
+    const struct {
+        const char *typed, *saved;   // nullptr: refused
+    } cases[] = {{"01", "001"}, {"1", "001"}, {" 7 ", "007"}, {"", ""}, {"123", "123"},
+                 {"1a", nullptr}, {"0", nullptr}, {"1000", nullptr}, {"一", nullptr}};
+    zq::pos::setComponentDir(zqtest::tempDir());
+    for (const auto &c : cases) {
+        zq::settings::SaveSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("Pos"), QStringLiteral(".Machine"),
+                                  QStringLiteral("before"));
+        zq::ui::MsgBoxHook::clear();
+        zq::pos::frmSetPara dialog;
+        auto *stock = dialog.findChild<QComboBox *>(QStringLiteral("cmbStock"));
+        stock->setCurrentIndex(stock->findText(QStringLiteral("一店")));
+        dialog.findChild<QComboBox *>(QStringLiteral("cmbMachine"))->setEditText(QString::fromUtf8(c.typed));
+        dialog.cmdOK_Click();
+        const QString saved = zq::settings::GetSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("Pos"),
+                                                       QStringLiteral(".Machine"), {});
+        if (c.saved) {
+            EXPECT_TRUE(dialog.IsOk()) << c.typed << zq::ui::MsgBoxHook::last().prompt.toStdString();
+            EXPECT_EQ(saved, QLatin1String(c.saved)) << c.typed;
+        } else {
+            EXPECT_FALSE(dialog.IsOk()) << c.typed;
+            EXPECT_EQ(saved, QStringLiteral("before")) << c.typed;
+            EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.startsWith(QStringLiteral("收银机号应为1至999的数字")))
+                << c.typed;
+        }
+    }
+
+    sale("30", "0", 99, "01");   // typed "01" before the rule
+    sale("20", "0", 99, "001");
+    sale("9", "0", 99, "002");
+    frmGetMoney w;
+    w.init(store, QStringLiteral("一店"), QStringLiteral("01"));
+    EXPECT_EQ(w.tillBox()->currentText(), QStringLiteral("001"));
+    EXPECT_EQ(cell(w, 1), QStringLiteral("50.00"));
+    QStringList offered;
+    for (int i = 0; i < w.tillBox()->count(); ++i) offered << w.tillBox()->itemText(i);
+    // The store's tills: its settings rows (saved above) and its sales.
+    EXPECT_EQ(offered, (QStringList{QString(), QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("007"),
+                                    QStringLiteral("123")}));
+    // Typed into the box, another till is read.
+    w.tillBox()->setEditText(QStringLiteral("2"));
+    w.tillBox()->lineEdit()->editingFinished();
+    EXPECT_EQ(w.tillBox()->currentText(), QStringLiteral("002"));
+    EXPECT_EQ(cell(w, 1), QStringLiteral("9.00"));
+    zq::ui::MsgBoxHook::clear();
+    w.tillBox()->setEditText(QStringLiteral("x"));
+    w.tillBox()->lineEdit()->editingFinished();
+    EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.startsWith(QStringLiteral("收银机号应为1至999的数字")));
+    EXPECT_EQ(w.tillBox()->currentText(), QStringLiteral("002"));
 }
 
 }  // namespace

@@ -97,6 +97,15 @@ TEST_F(CxStyleWindow, EachWindowKeepsTheAccountItWasOpenedOn)
     EXPECT_EQ(zqtest::scalar(cn2, QStringLiteral("select count(*) from t_CxStyle_2")).toInt(), 0);
     ASSERT_NE(first->node(2, QStringLiteral("满三百")), nullptr);
     EXPECT_EQ(first->tvwGroup->currentItem(), first->node(2, QStringLiteral("满三百")));
+    // Ready to edit at once, on today's dates, whatever was shown before.
+    EXPECT_TRUE(first->fraStyle[1]->isEnabled());
+    EXPECT_TRUE(first->cmdSave->isEnabled());
+    EXPECT_EQ(first->dtpFromDate[1]->date(), QDate::currentDate());
+    first->dtpToDate[1]->setDate(QDate(2001, 1, 1));
+    MsgBoxHook::enqueueInput(QStringLiteral("满五百"));
+    first->cmdAdd_Click();
+    EXPECT_EQ(first->dtpToDate[1]->date(), QDate::currentDate());
+    EXPECT_TRUE(first->fraStyle[1]->isEnabled());
 
     // The same name again in the same kind is refused by name.
     MsgBoxHook::enqueueInput(QStringLiteral("满三百"));

@@ -313,7 +313,7 @@ TEST_F(JhMxb, CriteriaRefuseBadDatesAndConditionsThenFillFromTheMenu)
             const char *from, *to;
             const char *message;
         } cases[] = {
-            {"", "2024-03-31", "“起止日期”不是正确的日期！"},
+            {"", "2024-03-31", "“起始日期”不是正确的日期！"},
             {"2024-03-01", "2024-13-01", "“截止日期”不是正确的日期！"},
             {"2024-03-01", "abc", "“截止日期”不是正确的日期！"},
         };

@@ -315,7 +315,7 @@ TEST_F(OrderReports, CriteriaDialogsCheckBeforeTheyTakeAnything)
         d.txtFromDate->editor()->setText(QStringLiteral("2024-13-45"));
         d.cmdOK_Click();
         EXPECT_FALSE(d.Isok());
-        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("“起止日期”不是正确的日期！"));
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("“起始日期”不是正确的日期！"));
         d.txtFromDate->setDate(May1);
         d.txtSupplier->setText(QStringLiteral("(全部)"));
         d.cmdOK_Click();
@@ -331,6 +331,7 @@ TEST_F(OrderReports, CriteriaDialogsCheckBeforeTheyTakeAnything)
     }
     {
         frmRp_OrderUnCplMxb_1 d;
+        d.txtOrga->setText(QString());   // whatever supplier stood ready
         d.cmdOK_Click();
         EXPECT_FALSE(d.Isok());
         EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("请选择供应商！"));

@@ -96,10 +96,13 @@ TEST_F(Payables, BalanceOfEachSupplierIsTheBillWindowsAndOpensHisStatement)
     bal.actBar_ToolClick(QStringLiteral("refresh"));
     EXPECT_EQ(bal.Flex->Rows(), 4);
 
-    // The total row has no supplier: nothing opens.
+    // The total row has no supplier: nothing opens, and the clerk is told
+    // which row to choose.
     bal.Flex->setRow(3);
+    zq::ui::MsgBoxHook::clear();
     bal.actBar_ToolClick(QStringLiteral("dzd"));
     EXPECT_EQ(bal.lastStatement(), nullptr);
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("请先在表中选择一个供应商的行，再查看对帐单！"));
     bal.Flex->setRow(1);
     bal.actBar_ToolClick(QStringLiteral("dzd"));
     std::unique_ptr<QWidget> st(bal.lastStatement());

@@ -327,7 +327,7 @@ TEST_F(SupplierStock, WindowsFromTheMenuFillTheirGridsAndTotals)
     EXPECT_EQ(gridRows(*hzb->Flex, {"FSupName", "FNumber", "FBegQty", "FInQty", "FInAmount", "FRtnQty", "FTjAmount",
                                     "FQtOutQty", "FEndQty", "FEndAmount"}),
               (QStringList{"供应商A|01.001|10|6|120.00|2|30.00|3|12|270.00",
-                           "供应商A|01.002|5||0.00||0.00|3|2|60.00", "々合计々||15|6|120.00|2|30.00|6|14|330.00"}));
+                           "供应商A|01.002|5||0.00||0.00|3|2|60.00", "合计||15|6|120.00|2|30.00|6|14|330.00"}));
     EXPECT_EQ(hzb->lblDate->text(), QStringLiteral("报表日期：2024-03-01 至 2024-03-31"));
     EXPECT_EQ(hzb->lblSupplier->text(), QStringLiteral("供应商：供应商A"));
     EXPECT_EQ(hzb->Flex->cellProperty(zq::ui::FlexGrid::PropBackColor, 4, 0).toLongLong(), qint64(0xC0C0FF));
@@ -346,7 +346,7 @@ TEST_F(SupplierStock, WindowsFromTheMenuFillTheirGridsAndTotals)
                                     "FOutAmount", "FOutPurAmount"}),
               (QStringList{"2024-03-05|J03|01.001|衬衫|6|20.00|120.00|||", "2024-03-06|T04|01.001|衬衫|-2|20.00|-40.00|||",
                            "2024-03-12|S08|01.001|衬衫||||2|100.00|40.00", "2024-03-25|S14|01.002|裤子||||1|45.00|30.00",
-                           "|||々合计々|4||80.00|3|145.00|70.00"}));
+                           "|||合计|4||80.00|3|145.00|70.00"}));
 
     // The per-supplier summary fills as it opens, quantities of 0 shown.
     zq::settings::SaveSetting(QStringLiteral("ZqIkpNu"), QStringLiteral("DefaultValue"),
@@ -363,7 +363,7 @@ TEST_F(SupplierStock, WindowsFromTheMenuFillTheirGridsAndTotals)
     EXPECT_EQ(gridRows(*jhxs->Flex, {"FSupName", "FBegQty", "FInQty", "FInAmount", "FTjAmount", "FQtOutAmount",
                                      "FEndQty", "FEndAmount"}),
               (QStringList{"供应商A|15|4|80.00|30.00|150.00|14|330.00", "供应商B|8|5|280.00|0.00|-60.00|17|890.00",
-                           "々合计々|23|9|360.00|30.00|90.00|31|1,220.00"}));
+                           "合计|23|9|360.00|30.00|90.00|31|1,220.00"}));
     jhxs->close();
     EXPECT_EQ(zq::settings::GetSetting(QStringLiteral("ZqIkpNu"), QStringLiteral("DefaultValue"),
                                        QStringLiteral("frmRp_SupJhXsHzb.ToDAte")),

@@ -200,6 +200,7 @@ TEST_F(MemberWindows, DebtListShowsOpenBalancesWithATotalAndOpensAStatement)
     w->Flex->setRow(w->Flex->Rows() - 1);
     w->actBar_ToolClick(QStringLiteral("dzd"));
     EXPECT_EQ(w->lastStatement(), nullptr) << "the total row has no member";
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("请先在表中选择一个会员的行，再查看对帐单！"));
     w->Flex->setRow(1);
     w->actBar_ToolClick(QStringLiteral("dzd"));
     std::unique_ptr<QWidget> statement(w->lastStatement());

@@ -564,7 +564,7 @@ TEST_F(Summaries, TheSummaryWindowsFillFromTheirDataClasses)
     kinds.FillData();
     const zq::ui::FlexGrid &t = *kinds.Flex;
     ASSERT_GT(t.Rows(), 3);
-    EXPECT_EQ(t.TextMatrix(t.Rows() - 1, t.ColIndex(QStringLiteral("FName"))), QStringLiteral("々合计々"));
+    EXPECT_EQ(t.TextMatrix(t.Rows() - 1, t.ColIndex(QStringLiteral("FName"))), QStringLiteral("合计"));
     EXPECT_EQ(t.TextMatrix(t.Rows() - 1, t.ColIndex(QStringLiteral("FEndQty"))), total.toString());
     // The ledger of a row opens for its code, colour and size.
     kinds.Flex->Select(2, 0);

@@ -274,7 +274,7 @@ TEST_F(StockReportWindows, SummaryByBillKindRunsFromTheEngineOpeningToItsClosing
         w.setCriteria(c.from, c.to, QString::fromUtf8(c.store));
         w.FillData();
         EXPECT_EQ(w.Flex->Rows(), 2 + products + 1);
-        EXPECT_EQ(column(*w.Flex, w.Flex->Rows() - 1, "FName"), QStringLiteral("々合计々"));
+        EXPECT_EQ(column(*w.Flex, w.Flex->Rows() - 1, "FName"), QStringLiteral("合计"));
     }
 }
 

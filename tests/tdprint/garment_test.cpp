@@ -144,7 +144,7 @@ TEST_F(GarmentPrint, OneRowPerStyleAndColourClosedFromExactSumsWithSubtotalsAndT
                             // XS has no column: in the row's quantity and amounts, in no cell.
                             "A100|衬衫|件|红|1|3||||8|20.00|160.00|90|10.00|80.00|首批",
                             "A100|衬衫||白|2|||||2|20.00|40.00|90|10.00|20.00|首批",
-                            "(小计)||||3|3||||10||200.00|||100.00",
+                            "A100(小计)||||3|3||||10||200.00|||100.00",
                             // Both lines of one colour of an unsized product.
                             "B200|袜子|双|无||||||5|8.00|40.00|100|5.00|25.00",
                             // 9.996 × 3 exactly, not the printed 10.00 × 3.
@@ -159,7 +159,7 @@ TEST_F(GarmentPrint, WithoutTotalsNoSubtotalOrTotalRowsAndSettlementTitlesByTheS
                               QStringLiteral("frmTDFmtSelect.Check3"), QStringLiteral("1"));
     const BodyTable b = body(fixtureBill(), false);
     EXPECT_EQ(b.rows() - b.fixedRows, 4);
-    for (const QString &row : table(b)) EXPECT_FALSE(row.startsWith(QStringLiteral("(小计)")) || row.startsWith(QStringLiteral("总合计")));
+    for (const QString &row : table(b)) EXPECT_FALSE(row.contains(QStringLiteral("(小计)")) || row.startsWith(QStringLiteral("总合计")));
     for (const char *key : {"FRetailPrice", "FRetailAmount", "FPrice", "FAmount"})
         EXPECT_EQ(b.text(0, b.col(QString::fromLatin1(key))),
                   QString::fromUtf8(QByteArray(key) == "FRetailPrice" ? "标价"

@@ -12,6 +12,7 @@
 #include "tdprint/frmPrintBill.h"
 #include "tdprint_fixture.h"
 #include "modal.h"
+#include "pdftext.h"
 #include "ui/toolband.h"
 
 #include <QPrinter>
@@ -79,6 +80,28 @@ TEST_F(PrintOkFlag, NoPrinterAndNoRedirectIsReportedAndSaysFalse)
     zq::print::setPdfRedirectDir({});
     EXPECT_FALSE(printBill(true));
     EXPECT_EQ(messages(), QStringList{"没有安装打印机，不能打印！"});
+}
+
+// Without a printer the user names a PDF instead; a cancel prints nothing
+// and says nothing.
+TEST_F(PrintOkFlag, NoPrinterOffersAPdfWhereTheUserChooses)
+{
+    if (!zq::print::defaultPrinterName().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    zq::print::setPdfRedirectDir({});
+    const QString chosen = QDir(pdfDir).filePath(QStringLiteral("by the user.pdf"));
+    QString suggested;
+    zq::print::setPdfSaveHook([&](const QString &s) {
+        suggested = s;
+        return chosen;
+    });
+    EXPECT_TRUE(printBill(true));
+    EXPECT_TRUE(QFile::exists(chosen));
+    EXPECT_TRUE(suggested.endsWith(QStringLiteral(".pdf"))) << suggested.toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+    zq::print::setPdfSaveHook([](const QString &) { return QString(); });
+    EXPECT_FALSE(printBill(true));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+    zq::print::setPdfSaveHook({});
 }
 
 TEST_F(PrintOkFlag, TemplateSetupOnItsOwnOpensOnTheKind)
@@ -154,6 +177,18 @@ TEST_F(SeededTemplates, EachKindPrintsItsBillThroughTheRoadWithoutAMessage)
         const int pdfs = pdfCount();
         road.Print_Bill(kind, true, false, QString::number(bill), QString(), false, zq::Currency::fromString(QStringLiteral("29.99")));
         EXPECT_EQ(pdfCount(), pdfs + 1) << kind;
+        // The PDF's text holds every character drawn: bill and style
+        // numbers whole, digits included.
+        const QFileInfoList printed = QDir(pdfDir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+        if (!printed.isEmpty()) {
+            const QString text = zqtest::pdfText(printed.first().filePath());
+            const QString number = scalar(kind == 111 ? "select FBillNo from ICOrder where FInterID = ?"
+                                                      : "select FBillNo from ICStockBill where FInterID = ?",
+                                          {bill})
+                                       .toString();
+            EXPECT_TRUE(text.contains(number)) << kind << " " << number.toStdString() << " in " << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("A100"))) << kind << " in " << text.toStdString();
+        }
         EXPECT_TRUE(messages().isEmpty()) << kind << messages().join(QLatin1Char('\n')).toStdString();
         // Orders keep no print count; stock bills count the print.
         if (kind != 111)

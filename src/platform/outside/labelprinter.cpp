@@ -132,10 +132,9 @@ QString pdfFileFor(const QString &printerName, bool *told)
     }
     if (!printerName.isEmpty() && print::printerNames().contains(printerName)) return {};
     if (print::printerNames().isEmpty() || printerName.isEmpty()) {
+        // No printer: the labels go to a PDF file the user names, as bills do.
         *told = true;
-        return QDir(QDir::tempPath())
-            .filePath(QStringLiteral("labels-%1.pdf")
-                          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"))));
+        return print::askPdfInsteadOfPrinter(QStringLiteral("标签"));
     }
     raise(QStringLiteral("打印机“%1”不可用！").arg(printerName));
 }
@@ -248,6 +247,7 @@ void LabelPrinter::startprint(const QString &connString, const QString &fmtName,
 
     bool tell = false;
     const QString pdf = pdfFileFor(printerName, &tell);
+    if (tell && pdf.isEmpty()) return;   // the user cancelled the PDF
     QPrinter printer(QPrinter::HighResolution);
     if (!pdf.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);

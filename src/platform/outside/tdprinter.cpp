@@ -23,16 +23,10 @@ bool sendTdDocument(const print::PageDocument &doc, bool doPrint, const QString 
         print::previewDocument(doc, templateName);
         return false;
     }
-    if (print::defaultPrinterName().isEmpty() && print::pdfRedirectDir().isEmpty()) {
-        // No printer here: the pages go to a PDF file the user can print elsewhere.
-        print::writeDocumentPdf(doc, QDir(QDir::tempPath())
-                                         .filePath(QStringLiteral("bill-%1.pdf")
-                                                       .arg(QDateTime::currentDateTime().toString(
-                                                           QStringLiteral("yyyyMMddhhmmsszzz")))));
-    } else {
-        print::printDocument(doc, templateName);
-    }
-    return true;
+    // Without a printer the user names a PDF file instead (or cancels).
+    bool printed = true;
+    print::printDocument(doc, templateName, &printed);
+    return printed;
 }
 
 }  // namespace
@@ -139,6 +133,7 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
                                        QStringLiteral("审核：") + rows["FChecker"].toString()};
     }
 
+    const QString title = m_title.isEmpty() ? templateName : m_title;
     print::PageDocument doc;
     doc.setPaperSize(9);
     doc.marginLeft = doc.marginTop = doc.marginRight = doc.marginBottom = TdMargin;
@@ -146,7 +141,7 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
     doc.onNewPage = [&](print::PageDocument &d) {
         d.textAlign = print::TextAlign::Center;
         d.font = {QStringLiteral("黑体"), 16, true, false};
-        d.textBox(templateName, TdMargin, TdMargin, width, 2 * TdLine, false);
+        d.textBox(title, TdMargin, TdMargin, width, 2 * TdLine, false);
         d.font = {QStringLiteral("宋体"), 10, false, false};
         double y = TdMargin + 2 * TdLine;
         for (const QStringList &line : headerLines) {
@@ -183,7 +178,7 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
         doc.printTable(body, {row});
     }
     doc.endDoc();
-    m_ok = sendTdDocument(doc, doPrint, templateName);
+    m_ok = sendTdDocument(doc, doPrint, title);
 }
 
 }  // namespace zq::outside

@@ -34,9 +34,13 @@ public:
                  db::Recordset &rows, const QString &templateName);
     // True only after a direct print went out.
     bool PrintOk() const { return m_ok; }
+    // The page's and the print job's title (the bill's kind); the template's
+    // name when none is given.
+    void setTitle(const QString &title) { m_title = title; }
 
 private:
     bool m_ok = false;
+    QString m_title;
 };
 
 }  // namespace zq::outside

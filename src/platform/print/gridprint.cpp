@@ -8,6 +8,9 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -29,6 +32,7 @@ const QColor kFixedFillGrey(0xE8, 0xE8, 0xE8);
 
 QString g_redirectDir;
 bool g_redirectSet = false;
+std::function<QString(const QString &)> g_pdfSaveHook;
 
 QFont titleFontOf(const GridPrintOptions &o)
 {
@@ -344,6 +348,8 @@ int renderGrid(const ui::FlexGrid &grid, const GridPrintOptions &options, QPaged
 
 GridPrintResult printGrid(const ui::FlexGrid &grid, const GridPrintOptions &options)
 {
+    // The paper shows the figures whole, as the screen does once painted.
+    if (grid.FitFigures()) const_cast<ui::FlexGrid &>(grid).fitFigureColumns();
     GridPrintResult result;
     QString pdf = options.pdfPath;
     if (pdf.isEmpty() && !pdfRedirectDir().isEmpty()) pdf = nextRedirectFile(pdfRedirectDir());
@@ -384,7 +390,13 @@ GridPrintResult printGrid(const ui::FlexGrid &grid, const GridPrintOptions &opti
     }
 
     const QString name = options.printerName.isEmpty() ? defaultPrinterName() : options.printerName;
-    if (name.isEmpty()) throw Error(err::DataLayer, QStringLiteral("没有安装打印机，不能打印！"));
+    if (name.isEmpty()) {
+        // No printer on this PC: the pages go to a PDF the user names.
+        GridPrintOptions toPdf = options;
+        toPdf.pdfPath = askPdfInsteadOfPrinter(options.title, options.parent);
+        if (toPdf.pdfPath.isEmpty()) return result;
+        return printGrid(grid, toPdf);
+    }
     printer.setPrinterName(name);
     if (!printer.isValid())
         throw Error(err::DataLayer, QStringLiteral("打印机“%1”不可用！").arg(name));
@@ -422,6 +434,30 @@ QString pdfRedirectDir()
 {
     if (g_redirectSet) return g_redirectDir;
     return qEnvironmentVariable("ZQ_PRINT_PDF_DIR");
+}
+
+void setPdfSaveHook(std::function<QString(const QString &)> hook) { g_pdfSaveHook = std::move(hook); }
+
+QString askPdfInsteadOfPrinter(const QString &docName, QWidget *parent)
+{
+    QString base = docName.trimmed();
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\s]+"));
+    base.replace(unsafe, QStringLiteral("_"));
+    if (base.isEmpty()) base = QStringLiteral("打印");
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    const QString suggested = QDir(folder).filePath(
+        base + QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".pdf"));
+    QString chosen;
+    if (g_pdfSaveHook) {
+        chosen = g_pdfSaveHook(suggested);
+    } else {
+        if (!hasDisplay()) throw Error(err::DataLayer, QStringLiteral("没有安装打印机，不能打印！"));
+        chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("没有安装打印机，存为PDF文件"), suggested,
+                                              QStringLiteral("PDF 文件 (*.pdf)"));
+    }
+    if (!chosen.isEmpty() && !chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) chosen += QStringLiteral(".pdf");
+    return chosen;
 }
 
 QString nextPdfRedirectFile()

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 class QPagedPaintDevice;
@@ -86,5 +87,14 @@ QString pdfRedirectDir();
 // A new file name in the redirect folder (made when missing), or empty when
 // nothing is redirected.
 QString nextPdfRedirectFile();
+
+// Where a print goes on a PC without a printer: a PDF file the user names
+// in a save dialog (suggested in the documents folder after `docName`).
+// Empty when the user cancels. Without a display nobody can be asked:
+// throws "没有安装打印机，不能打印！".
+QString askPdfInsteadOfPrinter(const QString &docName, QWidget *parent = nullptr);
+// Stands in for the save dialog (tests): takes the suggested path and gives
+// the chosen one, empty for a cancel. An empty function removes it.
+void setPdfSaveHook(std::function<QString(const QString &suggested)> hook);
 
 }  // namespace zq::print

@@ -387,15 +387,25 @@ void writeDocumentPdf(const PageDocument &doc, const QString &path)
     paintOn(doc, writer);
 }
 
-QString printDocument(const PageDocument &doc, const QString &docName)
+QString printDocument(const PageDocument &doc, const QString &docName, bool *printed)
 {
+    if (printed) *printed = true;
     const QString pdf = nextPdfRedirectFile();
     if (!pdf.isEmpty()) {
         writeDocumentPdf(doc, pdf);
         return pdf;
     }
     const QString name = defaultPrinterName();
-    if (name.isEmpty()) raise(QStringLiteral("没有安装打印机，不能打印！"));
+    if (name.isEmpty()) {
+        // No printer on this PC: the pages go to a PDF the user names.
+        const QString chosen = askPdfInsteadOfPrinter(docName);
+        if (chosen.isEmpty()) {
+            if (printed) *printed = false;
+            return {};
+        }
+        writeDocumentPdf(doc, chosen);
+        return chosen;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(name);
     if (!printer.isValid()) raise(QStringLiteral("打印机“%1”不可用！").arg(name));

@@ -179,9 +179,11 @@ private:
 };
 
 // Sends the document to the default printer without a dialog, or to a PDF
-// file when a redirect folder is set (ZQ_PRINT_PDF_DIR). Returns the PDF
-// written, if one was. Raises zq::Error when there is no printer.
-QString printDocument(const PageDocument &doc, const QString &docName);
+// file when a redirect folder is set (ZQ_PRINT_PDF_DIR), or, on a PC with no
+// printer, to the PDF file the user names (askPdfInsteadOfPrinter). Returns
+// the PDF written, if one was. `printed`, when given, says false when the
+// user cancelled the PDF and nothing went anywhere.
+QString printDocument(const PageDocument &doc, const QString &docName, bool *printed = nullptr);
 // Writes the document as a PDF file.
 void writeDocumentPdf(const PageDocument &doc, const QString &path);
 // Paints every page on a device set up for the first page's paper.

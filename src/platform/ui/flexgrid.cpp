@@ -197,6 +197,7 @@ struct RowRec {
 struct ColRec {
     QString key;
     int widthTw = -1;
+    bool userWidth = false;   // set by the user (a drag, a saved layout): never widened
     bool hidden = false;
     int align = FlexGrid::AlignGeneral;
     int fixedAlign = -1;    // -1: follow the column
@@ -250,6 +251,7 @@ struct FlexGrid::Impl {
     bool allowSelection = true;
     int userResizing = ResizeNone, userFreezing = FreezeNone, explorer = ExplorerNone, mergeMode = MergeNever;
     bool redraw = true;
+    bool fitFigures = true, fitDirty = false;
     int rowHeightMinTw = 0;
     qint64 back = 0xFFFFFF, backFixed = 0x8000000F, backSel = 0x8000000D;
     qint64 fore = 0x80000008, foreFixed = 0x80000012, foreSel = 0x8000000E, grid = 0xC0C0C0;
@@ -523,6 +525,7 @@ struct FlexGrid::Impl {
 
     void changed()
     {
+        fitDirty = true;
         if (!redraw) return;
         updateScrollBars();
         placeEditor();
@@ -1294,6 +1297,51 @@ struct FlexGrid::Impl {
             p.drawRect(rc.adjusted(1, 1, -2, -2));
         }
         p.restore();
+    }
+
+    // Figures (amounts, quantities, dates, bill numbers: text of digits and
+    // Latin signs) show whole: a column is widened to its widest one unless
+    // the user gave it its width.
+    static bool figureLike(const QString &t)
+    {
+        if (t.isEmpty() || t.size() > 40) return false;
+        bool digit = false;
+        for (const QChar ch : t) {
+            const char16_t u = ch.unicode();
+            if (u >= u'0' && u <= u'9') digit = true;
+            else if (u >= 0x80) return false;
+        }
+        return digit;
+    }
+    void fitFigureColumns()
+    {
+        fitDirty = false;
+        if (!fitFigures) return;
+        QFont bold = q->font();
+        bold.setBold(true);
+        const QFontMetrics fmb(bold);
+        bool widened = false;
+        for (int c = 0; c < nCols(); ++c) {
+            ColRec &col = cols[size_t(c)];
+            if (col.hidden || col.userWidth || col.widthTw == 0 || isBoolCol(c)) continue;
+            QString widest;
+            for (int r = 0; r < nRows(); ++r) {
+                if (rows[size_t(r)].hidden || r < fixedRows) continue;
+                const QString t = display(r, c);
+                if (t.size() > widest.size() && figureLike(t)) widest = t;
+            }
+            if (widest.isEmpty()) continue;
+            const int need = tw(fmb.horizontalAdvance(widest) + 2 * kCellPadPx + 6);
+            const int now = col.widthTw >= 0 ? col.widthTw : kDefaultColTwips;
+            if (need > now) {
+                col.widthTw = need;
+                widened = true;
+            }
+        }
+        if (widened) {
+            updateScrollBars();
+            placeEditor();
+        }
     }
 
     void paint(QPaintEvent *)
@@ -2103,7 +2151,34 @@ QWidget *FlexGrid::editorWidget() const { return d->editing ? d->editor : nullpt
 
 // ---------------------------------------------------------------- Qt events
 
-void FlexGrid::paintEvent(QPaintEvent *event) { d->paint(event); }
+void FlexGrid::paintEvent(QPaintEvent *event)
+{
+    if (d->fitDirty) d->fitFigureColumns();
+    d->paint(event);
+}
+
+void FlexGrid::fitFigureColumns() { d->fitFigureColumns(); }
+bool FlexGrid::FitFigures() const { return d->fitFigures; }
+void FlexGrid::setFitFigures(bool on)
+{
+    d->fitFigures = on;
+    d->fitDirty = on;
+    d->repaint();
+}
+void FlexGrid::setColUserWidth(int col, int twips)
+{
+    setColWidth(col, twips);
+    if (col == -1) {
+        for (auto &c : d->cols) c.userWidth = true;
+    } else {
+        d->cols[size_t(col)].userWidth = true;
+    }
+}
+bool FlexGrid::ColUserWidth(int col) const
+{
+    d->checkCol(col);
+    return d->cols[size_t(col)].userWidth;
+}
 
 void FlexGrid::resizeEvent(QResizeEvent *event)
 {
@@ -2338,6 +2413,7 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent *event)
     d->drag = Drag::None;
     switch (drag) {
     case Drag::ResizeCol:
+        if (d->validCol(d->dragIndex)) d->cols[size_t(d->dragIndex)].userWidth = true;
         emit AfterUserResize(-1, d->dragIndex);
         break;
     case Drag::ResizeRow:

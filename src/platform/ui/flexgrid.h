@@ -170,6 +170,16 @@ public:
     Q_INVOKABLE int ColIndex(const QString &key) const;   // case-blind, -1 when absent
     Q_INVOKABLE int ColWidth(int col) const;               // twips
     Q_INVOKABLE void setColWidth(int col, int twips);      // col -1 sets every column
+    // A width the user gave (a saved layout): the column is never widened
+    // to fit its figures.
+    void setColUserWidth(int col, int twips);
+    bool ColUserWidth(int col) const;
+    // Columns holding figures (amounts, dates, bill numbers) are widened to
+    // their widest one before painting, unless the user sized them. On by
+    // default; fitFigureColumns does it now.
+    bool FitFigures() const;
+    void setFitFigures(bool on);
+    void fitFigureColumns();
     Q_INVOKABLE bool ColHidden(int col) const;
     Q_INVOKABLE void setColHidden(int col, bool hidden);   // col -1: every column
     Q_INVOKABLE int ColAlignment(int col) const;

@@ -309,6 +309,16 @@ void SuperTextbox::resolveAndReport()
         resolve();
     } catch (const zq::Error &e) {
         showError(e);
+        return;
+    }
+    // A record typed by its code (or name) then shows as the picker shows it.
+    if (m_item.id != 0) {
+        const QString shown = m_showType == 1 ? m_item.number : m_item.name;
+        if (!shown.isEmpty() && m_edit->text() != shown) {
+            m_writing = true;
+            setShownText(shown);
+            m_writing = false;
+        }
     }
 }
 

@@ -644,3 +644,47 @@ TEST(FlexGridShape, DroppingTheFixedColumnShowsColumnZero)
     g.setFixedCols(2);
     EXPECT_EQ(g.LeftCol(), 2);
 }
+
+namespace {
+
+// Figures show whole: a column holding amounts, dates or bill numbers is
+// widened to its widest one when the grid paints (and so prints), never
+// narrowed; text columns and columns the user sized keep their width.
+TEST(FlexGridFigures, ColumnsOfFiguresAreWidenedToTheirWidestValue)
+{
+    FlexGrid grid;
+    grid.resize(600, 200);
+    grid.setRows(4);
+    grid.setCols(5);
+    for (int c = 0; c < 5; ++c) grid.setColWidth(c, 300);
+    const char *const cells[][5] = {{"合计", "23,056.00", "FY261218-001", "长长长长长长长长长长长长", "2026-12-18"},
+                                    {"", "-5.44", "FY261218-002", "短", "2026-12-01"},
+                                    {"", "12", "", "", ""}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c) grid.setTextMatrix(r + 1, c, QString::fromUtf8(cells[r][c]));
+    grid.setColUserWidth(4, 300);   // as a saved layout gives it
+    grid.grab();                     // a paint fits the columns
+
+    QFont bold = grid.font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    for (const auto &[col, widest] : {std::pair{1, "23,056.00"}, {2, "FY261218-001"}}) {
+        const int px = grid.ColWidth(col) * grid.logicalDpiX() / 1440;
+        EXPECT_GE(px, fm.horizontalAdvance(QLatin1String(widest))) << col;
+    }
+    EXPECT_EQ(grid.ColWidth(0), 300);   // no figure
+    EXPECT_EQ(grid.ColWidth(3), 300);   // text
+    EXPECT_EQ(grid.ColWidth(4), 300);   // the user's width
+
+    // Never narrowed, and off when asked.
+    const int wide = grid.ColWidth(1);
+    grid.setTextMatrix(1, 1, QStringLiteral("1"));
+    grid.fitFigureColumns();
+    EXPECT_EQ(grid.ColWidth(1), wide);
+    grid.setFitFigures(false);
+    grid.setColWidth(2, 300);
+    grid.fitFigureColumns();
+    EXPECT_EQ(grid.ColWidth(2), 300);
+}
+
+}  // namespace

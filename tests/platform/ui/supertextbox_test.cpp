@@ -269,6 +269,17 @@ TEST_F(SuperTextboxTest, WrittenOrTypedNameOrCodePicksTheRecord)
     type(QStringLiteral("总店"));
     leave();
     EXPECT_EQ(idAtLostFocus, 5);
+    // Typed by its code, the record then shows by its name, as the picker shows it.
+    type(QStringLiteral("02"));
+    leave();
+    EXPECT_EQ(idAtLostFocus, 9);
+    EXPECT_EQ(edit()->text(), QStringLiteral("东门店"));
+    EXPECT_EQ(box->ItemID(), 9);
+    // A text naming no record stays as typed.
+    type(QStringLiteral("03"));
+    leave();
+    EXPECT_EQ(idAtLostFocus, 0);
+    EXPECT_EQ(edit()->text(), QStringLiteral("03"));
 
     // A failing look-up is shown, never thrown out of an event.
     type(QStringLiteral("坏"));
