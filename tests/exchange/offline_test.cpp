@@ -265,8 +265,9 @@ TEST_F(OfflineDownloadTest, AClassRowNamingANonClassTableCopiesNothing)
 
 namespace {
 
-// The counter's sale of one shirt to a member, as its till saves it.
-int memberSale(int store, int item, int member, int clerk)
+// The counter's sale of one shirt to a member, as its till saves it, on
+// day `date` (in the counter set's open month).
+int memberSale(int store, int item, int member, int clerk, const QDate &date)
 {
     using db::DataType;
     auto lines = std::make_shared<db::Recordset>();
@@ -295,7 +296,7 @@ int memberSale(int store, int item, int member, int clerk)
         gifts->Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, db::FieldAttribute::MayBeNull, 18, 4);
     gifts->Open();
     const Currency amount = Currency::fromString(QStringLiteral("40.5"));
-    return billdata::PosData().SaveData(store, QDate(2026, 1, 5), lines, amount, amount, {}, {}, {}, QString(), QString(), {},
+    return billdata::PosData().SaveData(store, date, lines, amount, amount, {}, {}, {}, QString(), QString(), {},
                                         member, clerk, amount, {}, {}, gifts, Currency(4), false, {}, {}, {},
                                         QStringLiteral("一号机"), 0, QString());
 }
@@ -313,7 +314,10 @@ TEST_F(OfflineDownloadTest, ACounterMemberSaleDuringADownloadCommitsAtOnce)
     const QString database = scalar(counter, QStringLiteral("select current_database()")).toString();
     // A sale that waits fails after 3 s instead of hanging the run.
     exec(counter, QStringLiteral("alter database \"%1\" set lock_timeout = '3s'").arg(database));
-    billdata::InitModule(counter, 2026, 1);
+    const QDate open = scalar(counter, QStringLiteral("select make_date(zq_SettingInt('CurrentYear'), "
+                                                      "zq_SettingInt('CurrentPeriod'), 5)"))
+                           .toDate();
+    billdata::InitModule(counter, open.year(), open.month());
     const int store = idOf(counter, 5, QStringLiteral("ST1"));
     const int item = idOf(counter, 4, QStringLiteral("01.001"));
     const int member = count(counter, QStringLiteral("select FVipID from Vip where FVipNo = 'V001'"));
@@ -323,7 +327,7 @@ TEST_F(OfflineDownloadTest, ACounterMemberSaleDuringADownloadCommitsAtOnce)
         if (soldAt.contains(s.stage)) return;
         QElapsedTimer waited;
         waited.start();
-        memberSale(store, item, member, clerk);
+        memberSale(store, item, member, clerk, open);
         EXPECT_LT(waited.elapsed(), 2000) << s.stage.toStdString();
         soldAt << s.stage;
     });
