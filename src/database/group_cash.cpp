@@ -258,12 +258,15 @@ $$)SQL"),
         // Balance of every account and loan at the end of p_end: the opening
         // balance of its base month (the open month, or p_end's when that is
         // earlier) plus the legs from that month's first day. With a user,
-        // the accounts hidden from him are left out.
+        // the accounts hidden from him are left out. The base month is
+        // worked out once (not again for every opening row), and as a row of
+        // its own it leaves the planner a sum per account by hashing rather
+        // than a sort of every leg.
         QStringLiteral(R"SQL(
 create or replace function zq_CashBalAt(p_end date, p_UserID integer default null)
 returns table (FItemClassID integer, FItemID integer, FBal numeric)
 language sql stable as $$
-  with base as (select zq_StockBaseMonth(p_end) as m)
+  with base as materialized (select zq_StockBaseMonth(p_end) as m)
   select t.cls, t.item, sum(t.amount)
   from base cross join lateral (
     select b.FItemClassID as cls, b.FItemID as item, coalesce(b.FBegBal, b.FAmount, 0) as amount

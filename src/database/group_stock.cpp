@@ -485,10 +485,15 @@ end $$)SQL"),
         // chain orders bills by inner id, not by date.
         QStringLiteral("drop function if exists zq_StockLegs(date, date, integer, integer, integer)"),
         QStringLiteral("drop function if exists zq_StockAt(date, integer, integer, varchar, integer, integer)"),
+        QStringLiteral("drop function if exists zq_StockLegs(date, date, integer, integer, integer, integer)"),
+        QStringLiteral("drop function if exists zq_StockAt(date, integer, integer, varchar, integer, integer, integer)"),
+        QStringLiteral("drop function if exists zq_StockQtyRows(date, date, integer, integer, varchar, integer, "
+                       "integer, integer)"),
         QStringLiteral("drop function if exists zq_StockValueAt(date, integer, integer, integer)"),
         QStringLiteral(R"SQL(
 create or replace function zq_StockLegs(p_from date, p_end date, p_stock integer default null,
-    p_item integer default null, p_skip_bill integer default null, p_before_bill integer default null)
+    p_item integer default null, p_skip_bill integer default null, p_before_bill integer default null,
+    p_items integer[] default null)
 returns table (FInterID integer, FTranType integer, FDate date, FEntryID integer, FRowKey varchar,
     FStockID integer, FItemID integer, FSign integer, FLineQty numeric, FNetQty numeric, FValue numeric,
     FSide char, FBillAmount numeric, FLineTid tid, FDetailQty numeric, FDetailRows integer)
@@ -529,6 +534,7 @@ language sql stable parallel safe as $$
       and (p_skip_bill is null or h.FInterID <> p_skip_bill)
       and (p_before_bill is null or h.FInterID < p_before_bill)
       and (p_item is null or e.FItemID = p_item)
+      and (p_items is null or e.FItemID = any(p_items))
       and (coalesce(e.FEntryID, 0) >= 0 or (k.side = 'I' and (select zq_CostStyle()) = 1))
   ) x
   where x.stock is not null and x.FItemID is not null and (p_stock is null or x.stock = p_stock)
@@ -633,7 +639,7 @@ end $$)SQL"),
         // colour and size was asked for, so that the product is summed there).
         QStringLiteral(R"SQL(
 create or replace function zq_StockQtyRows(p_base date, p_end date, p_stock integer, p_item integer,
-    p_color varchar, p_size integer, p_skip_bill integer, p_before_bill integer)
+    p_color varchar, p_size integer, p_skip_bill integer, p_before_bill integer, p_items integer[] default null)
 returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, FQty numeric, FRedo boolean)
 language plpgsql stable set work_mem = '64MB' set jit = off as $$
 #variable_conflict use_column
@@ -656,11 +662,13 @@ begin
     from ICBal_Entry e
     where e.FYear = v_year and e.FPeriod = v_period
       and (p_stock is null or e.FStockID = p_stock) and (p_item is null or e.FItemID = p_item)
+      and (p_items is null or e.FItemID = any(p_items))
     union all
     select b.FStockID, b.FItemID, ''::varchar, 0, coalesce(b.FBegQty, 0), false
     from ICBal b
     where b.FYear = v_year and b.FPeriod = v_period
       and (p_stock is null or b.FStockID = p_stock) and (p_item is null or b.FItemID = p_item)
+      and (p_items is null or b.FItemID = any(p_items))
       and not exists (select 1 from ICBal_Entry e
                       where e.FYear = v_year and e.FPeriod = v_period and e.FStockID = b.FStockID
                         and e.FItemID = b.FItemID)
@@ -671,7 +679,7 @@ begin
                 when l.FDetailRows = 1 then l.FSign * l.FNetQty
                 else 0 end,
            l.FDetailRows is null or (d.FInterID is not null and l.FDetailQty <> l.FNetQty and l.FDetailRows > 1)
-    from zq_StockLegs(p_base, p_end, p_stock, p_item, p_skip_bill, p_before_bill) l
+    from zq_StockLegs(p_base, p_end, p_stock, p_item, p_skip_bill, p_before_bill, p_items) l
     -- Only lines whose rows carry quantity are split over them.
     left join ICStockBillEntry_1 d
       on l.FDetailQty <> 0 and d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
@@ -688,11 +696,12 @@ end $$)SQL"),
         // returned; p_skip_bill leaves one bill out; p_before_bill asks for
         // the stock before that bill (p_end is then not used). The stores and
         // products that zq_StockQtyRows cannot answer alone are summed from
-        // zq_StockDetail.
+        // zq_StockDetail. p_items, when given, keeps to those products, so
+        // a report over a few products reads only their lines.
         QStringLiteral(R"SQL(
 create or replace function zq_StockAt(p_end date, p_stock integer default null, p_item integer default null,
     p_color varchar default null, p_size integer default null, p_skip_bill integer default null,
-    p_before_bill integer default null)
+    p_before_bill integer default null, p_items integer[] default null)
 returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, FQty numeric)
 language plpgsql stable as $$
 #variable_conflict use_column
@@ -704,7 +713,7 @@ begin
   with g as (
     select q.FStockID, q.FItemID, q.FColor, q.FSizeID, q.FQty,
            bool_or(q.FRedo) over (partition by q.FStockID, q.FItemID) as redo
-    from zq_StockQtyRows(v_base, v_end, p_stock, p_item, p_color, p_size, p_skip_bill, p_before_bill) q
+    from zq_StockQtyRows(v_base, v_end, p_stock, p_item, p_color, p_size, p_skip_bill, p_before_bill, p_items) q
   )
   select g.FStockID, g.FItemID, g.FColor, g.FSizeID, g.FQty from g where not g.redo and g.FQty <> 0
   union all
@@ -828,10 +837,35 @@ declare
   v_bound integer;
   v_text varchar := coalesce(p_SearchText, '');
   v_price numeric;
+  v_items integer[];
 begin
   select s.FItemID into v_bound
   from t_User u join t_Stock s on s.FItemID = u.FStockID where u.FUserID = p_UserID limit 1;
   v_price := coalesce((substring(v_text from '^\s*([-+]?[0-9]*\.?[0-9]+)'))::numeric, 0);
+
+  -- With conditions on the products, the engine is handed the products
+  -- chosen, so it reads only their lines instead of every product's (and
+  -- gives no other product).
+  if p_ParentID is not null or coalesce(p_CodePrefix, '') <> '' or coalesce(p_SearchKind, 0) <> 0
+     or p_PurYear is not null or p_Quarter is not null or p_FromNumber is not null or p_ToNumber is not null
+     or p_Fragments is not null then
+    v_items := array(
+      select t2.FItemID from t_ICItem t2
+      where coalesce(t2.FDel, 0) = 0
+        and (p_ParentID is null or t2.FParentID = p_ParentID)
+        and (coalesce(p_CodePrefix, '') = '' or left(t2.FNumber, length(p_CodePrefix) + 1) = p_CodePrefix || '.')
+        and (coalesce(p_SearchKind, 0) = 0
+             or (p_SearchKind = 1 and strpos(coalesce(t2.FProductNo, ''), v_text) > 0)
+             or (p_SearchKind = 2 and strpos(coalesce(t2.FName, ''), v_text) > 0)
+             or (p_SearchKind = 3 and strpos(coalesce(t2.Fpp, ''), v_text) > 0)
+             or (p_SearchKind = 4 and coalesce(t2.FRetailPrice_1, 0) = v_price))
+        and (p_PurYear is null or t2.FPurYear = p_PurYear)
+        and (p_Quarter is null or coalesce(t2.FQuarter, '') = p_Quarter)
+        and (p_FromNumber is null or t2.FNumber >= p_FromNumber collate "C")
+        and (p_ToNumber is null or t2.FNumber <= p_ToNumber collate "C")
+        and (p_Fragments is null
+             or exists (select 1 from unnest(p_Fragments) f where strpos(coalesce(t2.FProductNo, ''), f) > 0)));
+  end if;
 
   if to_regclass('pg_temp.zq_InventoryRows') is null then
     create temp table zq_InventoryRows (FStockID integer, FItemID integer, FColor varchar, FSizeID integer,
@@ -841,7 +875,7 @@ begin
 
   insert into zq_InventoryRows
   select case when p_TotalStock = 1 then 0 else d.FStockID end, d.FItemID, d.FColor, d.FSizeID, sum(d.FQty)
-  from zq_StockAt(p_EndDate, v_bound, null, null, null, nullif(p_InterID, 0)) d
+  from zq_StockAt(p_EndDate, v_bound, null, null, null, nullif(p_InterID, 0), null, v_items) d
   join t_ICItem t2 on t2.FItemID = d.FItemID
   where coalesce(t2.FDel, 0) = 0
     and (v_bound is not null
@@ -849,19 +883,6 @@ begin
          or (p_StockName = '全部仓库(不含虚仓)'
              and exists (select 1 from t_Stock v where v.FItemID = d.FStockID and coalesce(v.FVirtual, 0) = 0))
          or exists (select 1 from t_Stock v where v.FItemID = d.FStockID and v.FName = p_StockName))
-    and (p_ParentID is null or t2.FParentID = p_ParentID)
-    and (coalesce(p_CodePrefix, '') = '' or left(t2.FNumber, length(p_CodePrefix) + 1) = p_CodePrefix || '.')
-    and (coalesce(p_SearchKind, 0) = 0
-         or (p_SearchKind = 1 and strpos(coalesce(t2.FProductNo, ''), v_text) > 0)
-         or (p_SearchKind = 2 and strpos(coalesce(t2.FName, ''), v_text) > 0)
-         or (p_SearchKind = 3 and strpos(coalesce(t2.Fpp, ''), v_text) > 0)
-         or (p_SearchKind = 4 and coalesce(t2.FRetailPrice_1, 0) = v_price))
-    and (p_PurYear is null or t2.FPurYear = p_PurYear)
-    and (p_Quarter is null or coalesce(t2.FQuarter, '') = p_Quarter)
-    and (p_FromNumber is null or t2.FNumber >= p_FromNumber collate "C")
-    and (p_ToNumber is null or t2.FNumber <= p_ToNumber collate "C")
-    and (p_Fragments is null
-         or exists (select 1 from unnest(p_Fragments) f where strpos(coalesce(t2.FProductNo, ''), f) > 0))
   group by 1, d.FItemID, d.FColor, d.FSizeID
   having sum(d.FQty) <> 0;
 

@@ -144,14 +144,17 @@ end $$)SQL"),
         // loss, so the rows are exactly the lines the gain or loss bill
         // books. p_OnlyPdItem 1 compares the counted products only.
         // p_ProductNo: style numbers containing it as typed. Purchase prices
-        // only for a user with right 702.
+        // only for a user with right 702. The statement is planned once a
+        // session and kept (its plan does not depend on the freeze asked
+        // for): a new plan on every call cost several milliseconds of a
+        // statement that runs in a few tens.
         QStringLiteral(R"SQL(
 create or replace function sp_GenPdResult(p_BackName varchar, p_Range integer, p_ShowColor integer,
     p_ProductNo varchar, p_OnlyPdItem integer, p_UserID integer)
 returns table (FNumber varchar, FName varchar, FUnit varchar, FProductNo varchar, FColor varchar, FSize varchar,
     FStockQty numeric, FQty numeric, FDiffQty numeric, FPurPrice numeric, FPurAmount numeric,
     FRetailPrice_1 numeric, FRetailAmount numeric, FItemID integer)
-language plpgsql stable as $$
+language plpgsql stable set plan_cache_mode = force_generic_plan as $$
 #variable_conflict use_column
 declare
   v_id integer := zq_PdFreeze(p_BackName, p_UserID);
