@@ -1,4 +1,5 @@
 #include "purreport/payables.h"
+#include "common/money.h"
 
 #include "core/currency.h"
 #include "core/error.h"
@@ -26,7 +27,6 @@ namespace zq::purreport::Internal {
 
 namespace {
 
-QString payAmount(const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
 QString payPrice(const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("0.00")); }
 QString payDate(const db::Field &f) { return f.isNull() ? QString() : reportframe::shortDate(f.toDate()); }
 
@@ -140,9 +140,9 @@ void frmRp_Dzd::FillData()
         if (exp == QStringLiteral("期初欠款")) {
             balance = (*rs)["FEndBal"].toCurrency();
             put(row, "FExp", exp);
-            put(row, "FEndBal", payAmount(balance));
+            put(row, "FEndBal", common::moneyText(balance));
         } else {
-            put(row, "FEndBal", payAmount(balance));
+            put(row, "FEndBal", common::moneyText(balance));
             put(row, "FDate", payDate((*rs)["FDate"]));
             put(row, "FExp", exp);
             put(row, "FBillNo", (*rs)["FBillNo"].toString());
@@ -160,9 +160,9 @@ void frmRp_Dzd::FillData()
         const int row = g.Rows();
         g.setRows(row + 1);
         put(row, "FExp", QStringLiteral("合计"));
-        put(row, "FCredit", payAmount(creditSum));
-        put(row, "FDebit", payAmount(debitSum));
-        put(row, "FEndBal", payAmount(balance));
+        put(row, "FCredit", common::moneyText(creditSum));
+        put(row, "FDebit", common::moneyText(debitSum));
+        put(row, "FEndBal", common::moneyText(balance));
         g.setCellBackColor(row, 0, row, g.Cols() - 1, 0xF4FFFF);
     }
 }

@@ -1,4 +1,5 @@
 #include "reportframe/partnerreports.h"
+#include "common/money.h"
 
 #include "core/currency.h"
 #include "core/error.h"
@@ -125,8 +126,7 @@ const PartnerSpec &spec(PartnerKind kind)
 
 QString u8(const char *text) { return QString::fromUtf8(text); }
 
-QString moneyText(const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
-QString moneyOf(const db::Field &f) { return f.isNull() ? QString() : moneyText(f.toCurrency()); }
+QString moneyOf(const db::Field &f) { return f.isNull() ? QString() : common::moneyText(f.toCurrency()); }
 QString dateOf(const db::Field &f) { return f.isNull() ? QString() : shortDate(f.toDate()); }
 
 QLabel *panelLabel(QWidget *panel, const char *name, const char *text)
@@ -200,7 +200,7 @@ void PartnerBalanceList::FillData()
         g.setRows(row + 1);
         put(row, "FOrder", QString::number(++shown));
         for (const char *k : s.own) put(row, k, rs[QString::fromLatin1(k)].toString());
-        put(row, "FAmount", moneyText(amount));
+        put(row, "FAmount", common::moneyText(amount));
         put(row, "FItemID", rs["FItemID"].toString());
         put(row, "FEndTradeDate", dateOf(rs["FEndTradeDate"]));
         put(row, "FEndSettleDate", dateOf(rs["FEndSettleDate"]));
@@ -213,7 +213,7 @@ void PartnerBalanceList::FillData()
             put(row, s.totalKey, QStringLiteral("合计"));
         else
             g.setTextMatrix(row, 1, QStringLiteral("合计"));
-        put(row, "FAmount", moneyText(total));
+        put(row, "FAmount", common::moneyText(total));
         g.setCellBackColor(row, 0, row, g.Cols() - 1, s.totalColour);
     }
 }
