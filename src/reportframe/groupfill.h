@@ -36,6 +36,13 @@ struct GroupFillOptions {
     // A record whose group value is null stays in the group before it; else
     // null is a value of its own, the empty text.
     bool nullJoinsGroup = true;
+    // The fewest rows of a group that has a subtotal.
+    int minSubtotalRows = 2;
+    // The column whose text on the group's last row names its subtotal;
+    // empty: the group's own column.
+    QString nameKey;
+    // The total's mark by position, in place of `totalKey` (-1: by key).
+    int totalColumn = -1;
 };
 
 template <class Sums>
@@ -44,6 +51,12 @@ struct GroupFill {
     std::function<Sums(int row, db::Recordset &record)> writeItem;
     // Writes the figures of a subtotal or the total row.
     std::function<void(int row, const Sums &sums)> writeSums;
+    // Writes the total row's figures where they differ from a subtotal's;
+    // empty: `writeSums`.
+    std::function<void(int row, const Sums &sums)> writeTotal;
+    // Whether a group of enough rows shows its subtotal (`last`: the final
+    // group); empty: always.
+    std::function<bool(const Sums &group, bool last)> wantsSubtotal;
 };
 
 // Appends the rows under the grid's header; returns the kind of each row
@@ -53,8 +66,9 @@ std::vector<GroupRowKind> fillGroups(ui::FlexGrid &grid, db::Recordset &rs, cons
                                      const GroupFill<Sums> &f)
 {
     std::vector<GroupRowKind> kinds;
-    const int cGroup = grid.ColIndex(o.groupKey), cSub = grid.ColIndex(o.subtotalKey),
-              cTotal = grid.ColIndex(o.totalKey);
+    const int cName = grid.ColIndex(o.nameKey.isEmpty() ? o.groupKey : o.nameKey),
+              cSub = grid.ColIndex(o.subtotalKey),
+              cTotal = o.totalColumn >= 0 ? o.totalColumn : grid.ColIndex(o.totalKey);
     Sums group{}, grand{};
     int groupRows = 0;
     QString groupValue;
@@ -69,14 +83,17 @@ std::vector<GroupRowKind> fillGroups(ui::FlexGrid &grid, db::Recordset &rs, cons
         const int at = append(GroupRowKind::Subtotal);
         const QString mark = QStringLiteral("(小计)");
         const bool named = o.subtotalNamesGroup && (!last || o.lastSubtotalNamed);
-        grid.setTextMatrix(at, cSub, named ? grid.TextMatrix(at - 1, cGroup) + mark : mark);
+        grid.setTextMatrix(at, cSub, named ? grid.TextMatrix(at - 1, cName) + mark : mark);
         f.writeSums(at, group);
         grid.setCellBackColor(at, 0, at, grid.Cols() - 1, o.subtotalColor);
+    };
+    auto subtotalDue = [&](bool last) {
+        return o.twoLevels && groupRows >= o.minSubtotalRows && (!f.wantsSubtotal || f.wantsSubtotal(group, last));
     };
     for (; !rs.Eof(); rs.MoveNext()) {
         const QVariant v1 = rs[o.groupKey].Value();
         if ((!v1.isNull() || !o.nullJoinsGroup) && (!started || v1.toString() != groupValue)) {
-            if (o.twoLevels && groupRows > 1) subtotal(false);
+            if (subtotalDue(false)) subtotal(false);
             group = Sums{};
             groupRows = 0;
             groupValue = v1.toString();
@@ -88,11 +105,11 @@ std::vector<GroupRowKind> fillGroups(ui::FlexGrid &grid, db::Recordset &rs, cons
         grand += row;
         ++groupRows;
     }
-    if (o.twoLevels && groupRows > 1) subtotal(true);
+    if (subtotalDue(true)) subtotal(true);
     if (!kinds.empty()) {
         const int at = append(GroupRowKind::Total);
         grid.setTextMatrix(at, cTotal, o.totalMark);
-        f.writeSums(at, grand);
+        (f.writeTotal ? f.writeTotal : f.writeSums)(at, grand);
         grid.setCellBackColor(at, 0, at, grid.Cols() - 1, o.totalColor);
     }
     return kinds;
