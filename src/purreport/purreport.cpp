@@ -10,7 +10,7 @@
 #include "purreport/orderreports.h"
 #include "purreport/payables.h"
 #include "purreport/supplierstock.h"
-#include "reportframe/billsummary.h"
+#include "reportframe/billsummarywindow.h"
 #include "reportframe/groupings.h"
 
 #include <optional>

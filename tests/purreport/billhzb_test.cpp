@@ -7,7 +7,8 @@
 
 #include "purreport/frmRp_JhMxb.h"
 #include "purreport/orderreports.h"
-#include "reportframe/billsummary.h"
+#include "reportframe/billsummarydialog.h"
+#include "reportframe/billsummarywindow.h"
 #include "ui/supertextbox.h"
 #include "settings/settings.h"
 
