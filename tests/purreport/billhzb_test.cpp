@@ -6,7 +6,7 @@
 #include "purfixture_test.h"
 
 #include "purreport/frmRp_JhMxb.h"
-#include "purreport/orderreports.h"
+#include "purreport/ordercriteria.h"
 #include "reportframe/billsummarydialog.h"
 #include "reportframe/billsummarywindow.h"
 #include "ui/supertextbox.h"
