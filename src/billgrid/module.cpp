@@ -1,4 +1,5 @@
 #include "billgrid/module.h"
+#include "common/money.h"
 
 #include "archive/library.h"
 #include "common/context.h"
@@ -240,7 +241,7 @@ void MarkProductNo(ui::FlexGrid *grid, const QString &productNo)
     }
 }
 
-QString FormatAmount(const Currency &value) { return vb::Format(value.toVariant(), QStringLiteral("#,0.00")); }
+QString FormatAmount(const Currency &value) { return common::moneyText(value); }
 QString FormatPrice(const Currency &value) { return vb::Format(value.toVariant(), QStringLiteral("0.00")); }
 QString PlainNumber(const Currency &value) { return value.toString(); }
 

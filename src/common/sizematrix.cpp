@@ -1,4 +1,5 @@
 #include "common/sizematrix.h"
+#include "common/money.h"
 
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -11,7 +12,6 @@ namespace zq::common {
 
 namespace {
 
-QString matrixAmountText(Currency v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
 
 struct Sums {
     Currency qty, amount, retail;
@@ -136,12 +136,12 @@ private:
         for (size_t i = 0; i < s.parts.size() && i < partCols.size(); ++i)
             if (partCols[i] >= 0 && !s.parts[i].isZero()) g.setTextMatrix(at, partCols[i], s.parts[i].toString());
         if (withPrice && showCost && colPrice >= 0 && !s.qty.isZero())
-            g.setTextMatrix(at, colPrice, matrixAmountText(s.amount / s.qty));
-        if (showCost && colAmount >= 0 && !s.amount.isZero()) g.setTextMatrix(at, colAmount, matrixAmountText(s.amount));
-        if (o.showRetail && colRetail >= 0 && !s.retail.isZero()) g.setTextMatrix(at, colRetail, matrixAmountText(s.retail));
+            g.setTextMatrix(at, colPrice, moneyText(s.amount / s.qty));
+        if (showCost && colAmount >= 0 && !s.amount.isZero()) g.setTextMatrix(at, colAmount, moneyText(s.amount));
+        if (o.showRetail && colRetail >= 0 && !s.retail.isZero()) g.setTextMatrix(at, colRetail, moneyText(s.retail));
         for (const auto &[key, v] : s.more) {
             const int col = g.ColIndex(QString::fromLatin1(key));
-            if (col >= 0 && !v.isZero()) g.setTextMatrix(at, col, matrixAmountText(v));
+            if (col >= 0 && !v.isZero()) g.setTextMatrix(at, col, moneyText(v));
         }
     }
 
@@ -188,8 +188,8 @@ private:
                 g.setTextMatrix(at, partCols[i], (i < total.parts.size() ? total.parts[i] : Currency()).toString());
         if (showCost && colPrice >= 0 && !total.qty.isZero())
             g.setTextMatrix(at, colPrice, vb::Format((total.amount / total.qty).toVariant(), QStringLiteral("0.00")));
-        if (showCost && colAmount >= 0) g.setTextMatrix(at, colAmount, matrixAmountText(total.amount));
-        if (o.showRetail && colRetail >= 0) g.setTextMatrix(at, colRetail, matrixAmountText(total.retail));
+        if (showCost && colAmount >= 0) g.setTextMatrix(at, colAmount, moneyText(total.amount));
+        if (o.showRetail && colRetail >= 0) g.setTextMatrix(at, colRetail, moneyText(total.retail));
         for (const auto &[key, v] : total.more) {
             const int col = g.ColIndex(QString::fromLatin1(key));
             QString pattern = QStringLiteral("#,0.00");

@@ -1,4 +1,5 @@
 #include "purreport/frmRp_JhHzb.h"
+#include "common/money.h"
 
 #include "core/currency.h"
 #include "db/recordset.h"
@@ -22,7 +23,6 @@ struct Figures {
     }
 };
 
-QString jhHzbAmount(Currency v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
 
 std::vector<reportframe::GroupRowKind> fillJhHzb(reportframe::frmRp_GroupHzb &w, db::Recordset &rs,
                                                  const reportframe::GroupFillOptions &options)
@@ -36,11 +36,11 @@ std::vector<reportframe::GroupRowKind> fillJhHzb(reportframe::frmRp_GroupHzb &w,
     // Average prices from the row's own figures; none for a quantity of 0.
     auto writeFigures = [&](int row, const Figures &f) {
         g.setTextMatrix(row, cQty, f.qty.toString());
-        if (purPrice) g.setTextMatrix(row, cAmount, jhHzbAmount(f.amount));
-        g.setTextMatrix(row, cRetail, jhHzbAmount(f.retail));
+        if (purPrice) g.setTextMatrix(row, cAmount, common::moneyText(f.amount));
+        g.setTextMatrix(row, cRetail, common::moneyText(f.retail));
         if (f.qty.isZero()) return;
-        if (purPrice) g.setTextMatrix(row, cPrice, jhHzbAmount(f.amount / f.qty));
-        g.setTextMatrix(row, cRetailPrice, jhHzbAmount(f.retail / f.qty));
+        if (purPrice) g.setTextMatrix(row, cPrice, common::moneyText(f.amount / f.qty));
+        g.setTextMatrix(row, cRetailPrice, common::moneyText(f.retail / f.qty));
     };
     reportframe::GroupFill<Figures> fill;
     fill.writeItem = [&](int at, db::Recordset &r) {

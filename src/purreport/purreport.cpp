@@ -7,10 +7,13 @@
 #include "purreport/frmRp_JhHzb.h"
 #include "purreport/frmRp_JhMxb.h"
 #include "purreport/module.h"
-#include "purreport/orderreports.h"
+#include "purreport/openorderlines.h"
+#include "purreport/ordercompletion.h"
+#include "purreport/ordersummary.h"
 #include "purreport/payables.h"
 #include "purreport/supplierstock.h"
-#include "reportframe/billsummary.h"
+#include "reportframe/billsummarywindow.h"
+#include "reportframe/groupings.h"
 
 #include <optional>
 
@@ -20,47 +23,16 @@ using namespace Internal;
 
 namespace {
 
-// Each grouping: the value shown (and sorted by), what it groups by, and
-// the product id a column set joins on.
-struct Grouping {
-    const char *caption, *shown, *key, *id;
-};
-
-const Grouping groupings[] = {
-    {"货号", "t4.FProductNo", "t4.FProductNo", nullptr},
-    {"商品代码", "t4.FNumber", "t4.FItemID, t4.FNumber", "t4.FItemID"},
-    {"商品名称", "t4.FName", "t4.FName", nullptr},
-    {"品牌", "t4.Fpp", "t4.Fpp", nullptr},
-    {"供应商", "t7.FName", "t7.FName", nullptr},
-    {"颜色", "t3.FColor", "t3.FColor", nullptr},
-    {"尺码", "t10.FName", "t10.FName", nullptr},
-    {"商品分类1", "ic.FGroup1", "ic.FGroup1", nullptr},
-    {"商品分类2", "ic.FGroup2", "ic.FGroup2", nullptr},
-    {"采购年度", "t4.FPurYear", "t4.FPurYear", nullptr},
-    {"采购季度", "t4.FQuarter", "t4.FQuarter", nullptr},
-    {"年度", "t1.FYear", "t1.FYear", nullptr},
-    {"季度", "t1.FSeason", "t1.FSeason", nullptr},
-    {"月份", "t1.FMonth", "t1.FMonth", nullptr},
-    // Not offered by the criteria, kept for callers that group by day.
-    {"日期", "to_char(t1.FDate, 'YYYY-MM-DD')", "t1.FDate", nullptr},
-};
-
-constexpr int offeredGroupings = 14;
-
-const Grouping &groupingOf(const QString &caption)
+const reportframe::Grouping &groupingOf(const QString &caption)
 {
-    for (const Grouping &g : groupings)
-        if (caption == QString::fromUtf8(g.caption)) return g;
-    raise(QStringLiteral("汇总依据不正确：") + caption);
+    return reportframe::groupingOf(reportframe::GroupingFamily::Purchases, caption);
 }
 
 }  // namespace
 
 QStringList purGroupings()
 {
-    QStringList out;
-    for (int i = 0; i < offeredGroupings; ++i) out << QString::fromUtf8(groupings[i].caption);
-    return out;
+    return reportframe::groupingCaptions(reportframe::GroupingFamily::Purchases);
 }
 
 void Report::ShowReport(const QString &Cnstr, int newUserID, const QString &newUserName, int ReportID)
@@ -103,11 +75,10 @@ std::shared_ptr<db::Recordset> PurReport::Rp_PurHzb(const QDate &FromDate, const
                                                     const QString &TotalName_2, const QString &Supplier,
                                                     const QString &Stock)
 {
-    const Grouping &g1 = groupingOf(TotalName_1);
-    const Grouping *g2 = TotalName_2.isEmpty() ? nullptr : &groupingOf(TotalName_2);
+    const reportframe::Grouping &g1 = groupingOf(TotalName_1);
+    const reportframe::Grouping *g2 = TotalName_2.isEmpty() ? nullptr : &groupingOf(TotalName_2);
     const QString keys =
         QString::fromLatin1(g1.key) + (g2 ? QStringLiteral(", ") + QString::fromLatin1(g2->key) : QString());
-    const bool category = (keys + QLatin1Char(' ') + QuerySql.sql).contains(QStringLiteral("ic."), Qt::CaseInsensitive);
 
     reportframe::ReportModule &m = purModule();
     db::Condition where{QStringLiteral("t1.FTranType in (112, 114) and coalesce(t1.FDeleted, 0) = 0 "
@@ -130,17 +101,19 @@ std::shared_ptr<db::Recordset> PurReport::Rp_PurHzb(const QDate &FromDate, const
             "from ICStockBill t1 join ICStockBillEntry t2 on t2.FInterID = t1.FInterID "
             "join ICStockBillEntry_1 t3 on t3.FInterID = t2.FInterID and t3.FRowKey = t2.FRowKey "
             " and t3.FItemID = t2.FItemID "
-            "join t_ICItem t4 on t4.FItemID = t3.FItemID %6"
+            "join t_ICItem t4 on t4.FItemID = t3.FItemID "
+            // The categories are always at hand for a condition on them; a
+            // query that reads none of their columns loses nothing by the join.
+            "left join zq_ItemCategory ic on ic.FItemID = t4.FItemID "
             "left join t_Stock t5 on t5.FItemID = t1.FInStockID "
             "left join t_Supplier t7 on t7.FItemID = t1.FOrgaID "
             "left join t_User t8 on t8.FUserID = t1.FBillerID "
             "left join t_Size t10 on t10.FItemID = t3.FSizeID "
-            "where %7 group by %8")
+            "where %6 group by %7")
             .arg(QString::fromLatin1(g1.shown), g2 ? QString::fromLatin1(g2->shown) : QStringLiteral("''"),
                  g1.id ? QString::fromLatin1(g1.id) : QStringLiteral("null::integer"),
-                 g2 && g2->id ? QString::fromLatin1(g2->id) : QStringLiteral("null::integer"), sign,
-                 category ? QStringLiteral("left join zq_ItemCategory ic on ic.FItemID = t4.FItemID ") : QString(),
-                 where.sql, keys);
+                 g2 && g2->id ? QString::fromLatin1(g2->id) : QStringLiteral("null::integer"), sign, where.sql,
+                 keys);
     QString front, joins;
     const QString product = QStringLiteral("商品代码");
     if (TotalName_1 == product || TotalName_2 == product) {

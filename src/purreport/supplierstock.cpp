@@ -1,4 +1,5 @@
 #include "purreport/supplierstock.h"
+#include "common/money.h"
 
 #include "core/currency.h"
 #include "core/error.h"
@@ -152,7 +153,6 @@ SupGridLayout mxbLayout()
 }
 
 QString supQty(const Currency &v) { return v.toString(); }
-QString supAmount(const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
 QString supPrice(const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("0.00")); }
 
 QDate supStoredDate(const char *suffix)
@@ -359,7 +359,7 @@ void SupplierStockWindow::FillData()
                     if (supIsQty(key)) {
                         if (!v.isZero() || m_layout.zeroQtyShown) g.setTextMatrix(row, c, supQty(v));
                     } else {
-                        g.setTextMatrix(row, c, supIsAmount(key) ? supAmount(v) : supPrice(v));
+                        g.setTextMatrix(row, c, supIsAmount(key) ? common::moneyText(v) : supPrice(v));
                     }
                     if (c >= totalsFrom && !supIsPrice(key)) {
                         totals[size_t(c)] += v;
@@ -384,7 +384,7 @@ void SupplierStockWindow::FillData()
             const Currency &t = totals[size_t(c)];
             const bool amount = supIsAmount(g.ColKey(c));
             if (t.isZero() && !(amount ? m_layout.zeroAmountTotalShown : m_layout.zeroQtyTotalShown)) continue;
-            g.setTextMatrix(row, c, amount ? supAmount(t) : supQty(t));
+            g.setTextMatrix(row, c, amount ? common::moneyText(t) : supQty(t));
         }
         g.setCellBackColor(row, 0, row, cols - 1, 0xC0C0FF);
     }

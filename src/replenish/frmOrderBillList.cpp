@@ -1,12 +1,14 @@
 #include "replenish/frmOrderBillList.h"
 
 #include "com/registry.h"
+#include "common/money.h"
 #include "core/currency.h"
 #include "core/error.h"
 #include "replenish/POrderBill.h"
 #include "replenish/frmOrderBillList_1.h"
 #include "replenish/frmPurOrderBill.h"
 #include "replenish/module.h"
+#include "reportframe/groupfill.h"
 #include "reportframe/module.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -46,7 +48,17 @@ const ListColumn SimpleColumns[] = {
 constexpr qint64 SubtotalTint = 0xFFF4F0;   // RGB(240, 244, 255)
 constexpr qint64 TotalTint = 0xA4FFF7;      // RGB(247, 255, 164)
 
-QString amountText(const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
+// The summed figures of a line, a request or the whole list.
+struct ListFigures {
+    Currency qty, amount, retail;
+    ListFigures &operator+=(const ListFigures &o)
+    {
+        qty += o.qty;
+        amount += o.amount;
+        retail += o.retail;
+        return *this;
+    }
+};
 
 QString cellText(const QString &key, const QVariant &v)
 {
@@ -54,7 +66,7 @@ QString cellText(const QString &key, const QVariant &v)
     const QString k = key.toLower();
     if (k == QLatin1String("famount") || k == QLatin1String("fretailamount") || k == QLatin1String("fprice")
         || k == QLatin1String("fretailprice"))
-        return amountText(Currency::fromVariant(v));
+        return common::moneyText(Currency::fromVariant(v));
     if (k == QLatin1String("fqty") || k == QLatin1String("fzkrate")) return Currency::fromVariant(v).toString();
     return vb::toText(v);
 }
@@ -170,57 +182,47 @@ void frmOrderBillList::RefreshList()
 
         const int remembered = Flex->Row();
         Flex->setRows(1);
-        const int billNoCol = Flex->ColIndex(QStringLiteral("FBillNo")), qtyCol = Flex->ColIndex(QStringLiteral("FQty")),
-                  amountCol = Flex->ColIndex(QStringLiteral("FAmount")),
+        const int qtyCol = Flex->ColIndex(QStringLiteral("FQty")), amountCol = Flex->ColIndex(QStringLiteral("FAmount")),
                   retailCol = Flex->ColIndex(QStringLiteral("FRetailAmount"));
-        Currency billQty, billAmount, billRetail, qty, amount, retail;
-        int current = rs->Eof() ? 0 : rs->value("FInterID").toInt();
         int requests = 0, lastSeen = -1;
-        const auto subtotal = [&] {
-            const int r = appendRow();
-            Flex->setTextMatrix(r, billNoCol, Flex->TextMatrix(r - 1, billNoCol) + QStringLiteral("(小计)"));
-            Flex->setTextMatrix(r, qtyCol, billQty.toString());
-            Flex->setTextMatrix(r, amountCol, billAmount.toString());
-            Flex->setTextMatrix(r, retailCol, billRetail.toString());
-            Flex->setCellBackColor(r, 0, r, Flex->Cols() - 1, SubtotalTint);
-            billQty = billAmount = billRetail = Currency();
-        };
-        for (; !rs->Eof(); rs->MoveNext()) {
-            const int id = rs->value("FInterID").toInt();
-            if (m_detail && m_subtotals && id != current) {
-                subtotal();
-                current = id;
-            }
+        reportframe::GroupFillOptions options;
+        // Subtotals by request, named by its bill number, in the detail when asked for.
+        options.twoLevels = m_detail && m_subtotals;
+        options.minSubtotalRows = 1;
+        options.subtotalNamesGroup = options.lastSubtotalNamed = true;
+        options.groupKey = QStringLiteral("FInterID");
+        options.nameKey = options.subtotalKey = QStringLiteral("FBillNo");
+        options.totalColumn = 1;
+        options.totalMark = QStringLiteral("合计");
+        options.subtotalColor = SubtotalTint;
+        options.totalColor = TotalTint;
+        reportframe::GroupFill<ListFigures> fill;
+        fill.writeItem = [&](int r, db::Recordset &record) {
+            const int id = record.value("FInterID").toInt();
             if (id != lastSeen) ++requests;
             lastSeen = id;
-            const int r = appendRow();
             for (int c = 0; c < Flex->Cols(); ++c) {
                 const QString key = Flex->ColKey(c);
-                Flex->setTextMatrix(r, c, cellText(key, rs->value(key)));
+                Flex->setTextMatrix(r, c, cellText(key, record.value(key)));
             }
-            const QVariant q = rs->value("FQty"), a = rs->value("FAmount"), ra = rs->value("FRetailAmount");
-            if (!q.isNull()) {
-                billQty += Currency::fromVariant(q);
-                qty += Currency::fromVariant(q);
-            }
-            if (!a.isNull()) {
-                billAmount += Currency::fromVariant(a);
-                amount += Currency::fromVariant(a);
-            }
-            if (!ra.isNull()) {
-                billRetail += Currency::fromVariant(ra);
-                retail += Currency::fromVariant(ra);
-            }
-        }
-        if (m_detail && m_subtotals && Flex->Rows() > 1) subtotal();
-        if (Flex->Rows() > 1) {
-            const int r = appendRow();
-            Flex->setTextMatrix(r, 1, QStringLiteral("合计"));
-            Flex->setTextMatrix(r, qtyCol, qty.toString());
-            Flex->setTextMatrix(r, amountCol, amountText(amount));
-            Flex->setTextMatrix(r, retailCol, amountText(retail));
-            Flex->setCellBackColor(r, 0, r, Flex->Cols() - 1, TotalTint);
-        }
+            ListFigures line;
+            const QVariant q = record.value("FQty"), a = record.value("FAmount"), ra = record.value("FRetailAmount");
+            if (!q.isNull()) line.qty = Currency::fromVariant(q);
+            if (!a.isNull()) line.amount = Currency::fromVariant(a);
+            if (!ra.isNull()) line.retail = Currency::fromVariant(ra);
+            return line;
+        };
+        fill.writeSums = [&](int r, const ListFigures &f) {
+            Flex->setTextMatrix(r, qtyCol, f.qty.toString());
+            Flex->setTextMatrix(r, amountCol, f.amount.toString());
+            Flex->setTextMatrix(r, retailCol, f.retail.toString());
+        };
+        fill.writeTotal = [&](int r, const ListFigures &f) {
+            Flex->setTextMatrix(r, qtyCol, f.qty.toString());
+            Flex->setTextMatrix(r, amountCol, common::moneyText(f.amount));
+            Flex->setTextMatrix(r, retailCol, common::moneyText(f.retail));
+        };
+        reportframe::fillGroups(*Flex, *rs, options, fill);
         if (remembered > 0 && remembered < Flex->Rows() - 1) {
             Flex->Select(remembered, 0);
             Flex->ShowCell(remembered, 0);

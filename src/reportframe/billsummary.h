@@ -3,31 +3,22 @@
 // bill in a date range (the library's kinds), the quantities by product and
 // colour across the sizes of the product's size group, with amounts,
 // subtotals and a total. What differs between libraries is a
-// BillSummaryOptions value.
+// BillSummaryOptions value. This file holds the options and the query; the
+// criteria dialog is billsummarydialog.*, the window billsummarywindow.*.
 
-#include "common/sizematrix.h"
 #include "db/condition.h"
-#include "reportframe/reportwindow.h"
 
 #include <QDate>
-#include <QDialog>
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
-
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
 
 namespace zq::db {
 class Connection;
 class Recordset;
 }  // namespace zq::db
-namespace zq::outside { class ConditionBuilder; }
 
 namespace zq::reportframe {
 
@@ -99,73 +90,9 @@ struct BillHzbCriteria {
     QString Supplier{};
 };
 
-class frmRp_BillHzb_1 : public QDialog {
-    Q_OBJECT
-public:
-    frmRp_BillHzb_1(ReportModule &module, const BillSummaryOptions &options, QWidget *parent = nullptr);
-    ~frmRp_BillHzb_1() override;
-
-    QTabWidget *SSTab1 = nullptr;
-    QDateEdit *txtFromDate = nullptr;
-    QDateEdit *txtToDate = nullptr;
-    QComboBox *txtInStock = nullptr;
-    QComboBox *txtOutStock = nullptr;
-    QComboBox *txtSupplier = nullptr;   // with the options' supplier box
-    QGroupBox *Frame1 = nullptr;
-    std::vector<QRadioButton *> optTranType;
-    outside::ConditionBuilder *Filter1 = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdExit = nullptr;
-
-    bool IsOk() const { return m_ok; }
-    const BillHzbCriteria &criteria() const { return m_criteria; }
-
-    void optTranType_Click(int index);
-    void cmdOK_Click();
-
-private:
-    int selectedOption() const;
-
-    ReportModule &m_module;
-    const BillSummaryOptions &m_options;
-    bool m_ok = false;
-    BillHzbCriteria m_criteria;
-    QString m_boundStore;   // the store of a user bound to one
-};
-
-class frmRp_BillHzb : public ReportWindow {
-    Q_OBJECT
-public:
-    frmRp_BillHzb(ReportModule &module, const BillSummaryOptions &options, QWidget *parent = nullptr);
-
-    QLabel *lblTitle = nullptr;
-    QLabel *lblDate = nullptr;
-    QLabel *lblFilter = nullptr;
-    QLabel *lblInStock = nullptr;
-    QLabel *lblOutStock = nullptr;
-    QLabel *lblSupplier = nullptr;   // with the options' supplier box
-
-    // Takes criteria as a confirmed dialog gives them (titles and labels).
-    void takeCriteria(const BillHzbCriteria &criteria);
-    void FillData() override;
-    // Stores the widths of the keyed columns, keeping what a page setup
-    // stored for them.
-    void saveColumnWidths();
-
-protected:
-    bool runCriteria() override;
-    QStringList headerCells() const override;
-    QString printTitle() const override;
-    QString exportTitle() const override { return printTitle(); }
-    void afterPageSet() override;
-    void afterColumnResize(int col) override;
-
-private:
-    void initGrid();
-
-    const BillSummaryOptions &m_options;
-    BillHzbCriteria m_criteria;
-    common::SizeHeader m_header;
-};
+// The criteria dialog's name, under which it remembers its choices.
+QString billSummaryDialogName();
+// What the store boxes offer, and the labels show, for every store.
+QString billSummaryAllStores();
 
 }  // namespace zq::reportframe

@@ -1,4 +1,5 @@
 #include "reportframe/calccolumn.h"
+#include "common/money.h"
 
 #include "common/exactexpression.h"
 #include "core/decimal6.h"
@@ -33,7 +34,7 @@ const QString section = QStringLiteral("DefaultValue");
 
 Decimal6 cellValue(const QString &text) { return Decimal6::parse(cellNumberText(text)).value_or(Decimal6()); }
 
-QString amountText(Decimal6 v) { return vb::Format(v.toCurrency().toVariant(), QStringLiteral("#,0.00")); }
+QString amountText(Decimal6 v) { return common::moneyText(v.toCurrency()); }
 
 }  // namespace
 

@@ -244,7 +244,7 @@ void frmViewQtBill::LoadSalesDetail()
                                           "(select RtnValue from GetCurDate()) - lb.FDays))"),
                            {module().GetUserID()}};
     const SaleSource src = saleSource(c.FromDate, c.ToDate, where, isAll(c.StockName) ? QString() : c.StockName,
-                                      true, false);
+                                      true);
     const QString cost = withCost ? shareOf(QStringLiteral("t2.FCost"), true) : QStringLiteral("null::numeric");
     const QString amount = shareOf(QStringLiteral("t2.FAmount"), true);
     const QString sql =

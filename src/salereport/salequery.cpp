@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "reportframe/billsummary.h"
+#include "reportframe/groupings.h"
 #include "salereport/module.h"
 #include "salereport/salereport.h"
 
@@ -18,40 +19,9 @@ namespace Internal {
 
 namespace {
 
-// Each grouping: the value shown (and sorted by), what it groups by, the id
-// a column set joins on, and whether it reads a colour-size row or the
-// categories.
-struct Grouping {
-    const char *caption, *shown, *key, *id;
-};
-
-const Grouping groupings[] = {
-    {"货号", "t4.FProductNo", "t4.FProductNo", nullptr},
-    {"商品代码", "t4.FNumber", "t4.FItemID, t4.FNumber", "t4.FItemID"},
-    {"商品名称", "t4.FName", "t4.FName", nullptr},
-    {"品牌", "t4.Fpp", "t4.Fpp", nullptr},
-    {"供应商", "t7.FName", "t7.FName", nullptr},
-    {"专卖店", "t5.FName", "t5.FName", nullptr},
-    {"颜色", "t3.FColor", "t3.FColor", nullptr},
-    {"尺码", "t10.FName", "t10.FName", nullptr},
-    {"商品分类1", "ic.FGroup1", "ic.FGroup1", nullptr},
-    {"商品分类2", "ic.FGroup2", "ic.FGroup2", nullptr},
-    {"导购员", "t6.FName", "t6.FName", nullptr},
-    {"会员", "t9.FVipNo", "t9.FVipID, t9.FVipNo", "t9.FVipID"},
-    {"班次", "t1.FClassName", "t1.FClassName", nullptr},
-    {"采购年度", "t4.FPurYear", "t4.FPurYear", nullptr},
-    {"采购季度", "t4.FQuarter", "t4.FQuarter", nullptr},
-    {"年度", "t1.FYear", "t1.FYear", nullptr},
-    {"季度", "t1.FSeason", "t1.FSeason", nullptr},
-    {"月份", "t1.FMonth", "t1.FMonth", nullptr},
-    {"日期", "to_char(t1.FDate, 'YYYY-MM-DD')", "t1.FDate", nullptr},
-};
-
-const Grouping &groupingOf(const QString &caption)
+const reportframe::Grouping &groupingOf(const QString &caption)
 {
-    for (const Grouping &g : groupings)
-        if (caption == QString::fromUtf8(g.caption)) return g;
-    raise(QStringLiteral("汇总依据不正确：") + caption);
+    return reportframe::groupingOf(reportframe::GroupingFamily::Sales, caption);
 }
 
 }  // namespace
@@ -66,7 +36,7 @@ QString shareOf(const QString &figure, bool shares)
 }
 
 SaleSource saleSource(const QDate &from, const QDate &to, const db::Condition &condition, const QString &stockName,
-                      bool shares, bool category)
+                      bool shares)
 {
     SaleSource s;
     s.shares = shares;
@@ -98,7 +68,9 @@ SaleSource saleSource(const QDate &from, const QDate &to, const db::Condition &c
         "left join t_User t8 on t8.FUserID = t1.FBillerID "
         "left join Vip t9 on t9.FVipID = t1.FVipID ");
     if (shares) sql += QStringLiteral("left join t_Size t10 on t10.FItemID = t3.FSizeID ");
-    if (category) sql += QStringLiteral("left join zq_ItemCategory ic on ic.FItemID = t2.FItemID ");
+    // The categories are always at hand for a condition on them; a query
+    // that reads none of their columns loses nothing by the join.
+    sql += QStringLiteral("left join zq_ItemCategory ic on ic.FItemID = t2.FItemID ");
     db::Condition where{QStringLiteral("t1.FTranType = 99 and coalesce(t1.FDeleted, 0) = 0 and t1.FDate between ? and ?"),
                         {from, to}};
     where &= condition;
@@ -111,27 +83,22 @@ SaleSource saleSource(const QDate &from, const QDate &to, const db::Condition &c
     return s;
 }
 
-bool mentions(const QString &sql, const char *alias)
-{
-    return sql.contains(QString::fromLatin1(alias), Qt::CaseInsensitive);
-}
-
 GroupedSql groupedSales(const QDate &from, const QDate &to, const db::Condition &condition, const QString &total1,
                         const QString &total2, const QString &stockName, const QString &dateFormat)
 {
-    const Grouping &g1 = groupingOf(total1);
-    const Grouping *g2 = total2.isEmpty() ? nullptr : &groupingOf(total2);
-    auto shown = [&](const Grouping &g) {
+    const reportframe::Grouping &g1 = groupingOf(total1);
+    const reportframe::Grouping *g2 = total2.isEmpty() ? nullptr : &groupingOf(total2);
+    auto shown = [&](const reportframe::Grouping &g) {
         return qstrcmp(g.caption, "日期") == 0 && !dateFormat.isEmpty()
                    ? QStringLiteral("to_char(t1.FDate, '%1')").arg(dateFormat)
                    : QString::fromLatin1(g.shown);
     };
     const QString s1 = shown(g1), s2 = g2 ? shown(*g2) : QStringLiteral("''");
     const QString keys = QString::fromLatin1(g1.key) + (g2 ? QStringLiteral(", ") + QString::fromLatin1(g2->key) : QString());
-    const QString used = keys + QLatin1Char(' ') + condition.sql;
-    const bool shares = mentions(used, "t3.") || mentions(used, "t10.");
-    const bool category = mentions(used, "ic.");
-    const SaleSource src = saleSource(from, to, condition, stockName, shares, category);
+    // The colour-size rows only where a grouping reads them: the figures
+    // are shared over them then.
+    const bool shares = ((g1.needs | (g2 ? g2->needs : 0u)) & reportframe::NeedsColourSize) != 0;
+    const SaleSource src = saleSource(from, to, condition, stockName, shares);
     GroupedSql out;
     out.sql = QStringLiteral("select (%1)::varchar as FTotal1, (%2)::varchar as FTotal2, %3 as FKey1, %4 as FKey2, "
                              "sum(%5) as FQty, sum(%6) as FAmount, sum(%7) as FCost %8 group by %9")
@@ -169,7 +136,7 @@ std::shared_ptr<db::Recordset> bestSellers(const QDate &from, const QDate &to, c
     // store ranks his store's sales whatever store he names.
     const bool bound = !saleModule().storeFilter(QString(), QString()).isNull();
     const SaleSource src = saleSource(from, to, db::Condition{QStringLiteral("coalesce(t2.FPreSend, 0) = 0"), {}},
-                                      bound ? QString() : stockName, shares, false);
+                                      bound ? QString() : stockName, shares);
     QVariantList values = src.values;
     values << top;
     return cn.OpenRecordset(QStringLiteral("select (%1)::varchar as FTotal, sum(%2) as FSaleQty, sum(%3) as FSaleAmount "
@@ -183,9 +150,7 @@ std::shared_ptr<db::Recordset> bestSellers(const QDate &from, const QDate &to, c
 
 QStringList saleGroupings()
 {
-    QStringList out;
-    for (const Grouping &g : groupings) out << QString::fromUtf8(g.caption);
-    return out;
+    return reportframe::groupingCaptions(reportframe::GroupingFamily::Sales);
 }
 
 std::shared_ptr<db::Recordset> SaleReport::Rp_SaleHzb(const QDate &FromDate, const QDate &ToDate,
@@ -247,11 +212,10 @@ std::shared_ptr<db::Recordset> SaleReport::Rp_SaleMxb(const QDate &FromDate, con
 {
     std::optional<db::Connection> own;
     if (!cn) cn = &own.emplace(saleModule().GetConnString());
-    const bool category = mentions(Querysql.sql, "ic.");
     // Every colour-size row as it was sold (a line without them as one row);
     // the line's retail amount and odd-ment are shared over its rows, so a
     // grid row sums them without counting a line twice.
-    const SaleSource src = saleSource(FromDate, ToDate, Querysql, StockName, true, category);
+    const SaleSource src = saleSource(FromDate, ToDate, Querysql, StockName, true);
     // The connection's own table, so two runs never meet.
     cn->Execute(QStringLiteral(
         "create temp table if not exists tmp_SaleMxb (FInterID integer, FDate date, FBillNo varchar, FItemID integer, "

@@ -21,17 +21,16 @@ struct SaleSource {
     bool shares = false;
 };
 
-// Counter sales of the range. With `shares` each line is joined to its
-// colour-size rows (t3, t10) and its figures are shared over them; with
-// `category` the product's categories (ic) are joined.
+// Counter sales of the range, the product's categories (ic) joined. With
+// `shares` each line is joined to its colour-size rows (t3, t10) and its
+// figures are shared over them.
 SaleSource saleSource(const QDate &from, const QDate &to, const db::Condition &condition, const QString &stockName,
-                      bool shares, bool category);
+                      bool shares);
 // What the line t2 brought in: zq_SaleAmount, the one sales figure of
 // every report.
 QString saleAmount();
 // A line's figure as the row's share of it, when lines are shared.
 QString shareOf(const QString &figure, bool shares);
-bool mentions(const QString &sql, const char *alias);
 
 struct GroupedSql {
     QString sql;

@@ -2,7 +2,7 @@
 
 #include "com/registry.h"
 #include "core/error.h"
-#include "reportframe/billsummary.h"
+#include "reportframe/billsummarywindow.h"
 #include "salereport/frmRp_SaleFx.h"
 #include "salereport/frmRp_SaleHzb.h"
 #include "salereport/frmRp_SaleMxb.h"

@@ -1,4 +1,5 @@
 #include "salereport/salewindows.h"
+#include "common/money.h"
 
 #include "outside/conditionbuilder.h"
 #include "salereport/module.h"
@@ -73,7 +74,7 @@ QLabel *panelLabel(QWidget *panel, const char *name, const char *text)
     return l;
 }
 
-QString amountText(Currency v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
+QString amountText(Currency v) { return common::moneyText(v); }
 
 void writePriceAndRate(ui::FlexGrid &grid, int row, int colPrice, int colRate, const FigureSums &s, bool withCost)
 {

@@ -2,7 +2,8 @@
 // The stock library's bill summary: the shared summary by size over
 // transfers in and out, other receipts and other issues.
 
-#include "reportframe/billsummary.h"
+#include "reportframe/billsummarydialog.h"
+#include "reportframe/billsummarywindow.h"
 #include "stockreport/mdlStockMan.h"
 
 namespace zq::stockreport::Internal {

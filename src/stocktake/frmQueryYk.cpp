@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/connection.h"
+#include "reportframe/groupfill.h"
 #include "reportframe/module.h"
 #include "stocktake/frmFilter.h"
 #include "stocktake/frmQueryUnInputQty.h"
@@ -28,6 +29,16 @@ constexpr qint64 YkLossColour = 0x0000FF;
 
 // The five summed columns, in this order.
 const char *const YkSums[5] = {"FStockQty", "FQty", "FDiffQty", "FPurAmount", "FRetailAmount"};
+
+// The five summed figures of a row, a group or the whole result.
+struct YkFigures {
+    Currency sums[5];
+    YkFigures &operator+=(const YkFigures &o)
+    {
+        for (int i = 0; i < 5; ++i) sums[i] += o.sums[i];
+        return *this;
+    }
+};
 
 QString ykAmountText(const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
 
@@ -132,15 +143,13 @@ void frmQueryYk::SetFlexColumns()
     m_layout = false;
 }
 
-void frmQueryYk::writeSumRow(int row, const QString &label, const Currency sums[5], qint64 colour)
+void frmQueryYk::writeSums(int row, const Currency sums[5])
 {
-    Flex->setTextMatrix(row, Flex->ColIndex(QStringLiteral("FProductNo")), label);
     for (int i = 0; i < 5; ++i) {
         const int c = Flex->ColIndex(QLatin1String(YkSums[i]));
         if (c < 0) continue;
         Flex->setTextMatrix(row, c, i < 3 ? sums[i].toString() : ykAmountText(sums[i]));
     }
-    Flex->setCellBackColor(row, 0, row, Flex->Cols() - 1, colour);
 }
 
 void frmQueryYk::RefreshResult()
@@ -153,27 +162,21 @@ void frmQueryYk::RefreshResult()
                                    {m_backName, cmbRange->currentIndex(), opt[1]->isChecked() ? 1 : 0, m_productNo,
                                     chkOnlyPd->isChecked() ? 1 : 0, module().GetUserID()});
         Flex->setRows(1);
-        Currency total[5], group[5];
-        QString previous;
-        int groupRows = 0;
         const int diffCol = Flex->ColIndex(QStringLiteral("FDiffQty"));
-        for (; !rs->Eof(); rs->MoveNext()) {
-            int row = Flex->Rows();
-            Flex->setRows(row + 1);
-            const QString productNo = rs->Fields(QStringLiteral("FProductNo")).toString();
-            if (productNo != previous) {
-                if (groupRows >= 2) {
-                    writeSumRow(row, previous + QStringLiteral("(小计)"), group, YkSubtotalColour);
-                    row = Flex->Rows();
-                    Flex->setRows(row + 1);
-                }
-                for (Currency &g : group) g = Currency();
-                groupRows = 0;
-                previous = productNo;
-            }
+        reportframe::GroupFillOptions options;
+        options.twoLevels = true;
+        options.subtotalNamesGroup = true;
+        options.lastSubtotalNamed = true;
+        options.subtotalColor = YkSubtotalColour;
+        options.totalColor = YkTotalColour;
+        options.groupKey = options.subtotalKey = options.totalKey = QStringLiteral("FProductNo");
+        options.totalMark = QStringLiteral("合计");
+        options.nullJoinsGroup = false;
+        reportframe::GroupFill<YkFigures> fill;
+        fill.writeItem = [&](int row, db::Recordset &record) {
             for (int c = 0; c < Flex->Cols(); ++c) {
                 const QString key = Flex->ColKey(c);
-                const QVariant v = rs->Fields(key);
+                const QVariant v = record.Fields(key);
                 if (v.isNull()) continue;
                 if (key.contains(QLatin1String("Amount")) || key.contains(QLatin1String("Price"))) {
                     const Currency money = Currency::fromVariant(v);
@@ -184,26 +187,19 @@ void frmQueryYk::RefreshResult()
                     Flex->setTextMatrix(row, c, v.toString());
                 }
             }
+            YkFigures figures;
             for (int i = 0; i < 5; ++i) {
-                const QVariant v = rs->Fields(QLatin1String(YkSums[i]));
-                if (v.isNull()) continue;
-                total[i] += Currency::fromVariant(v);
-                group[i] += Currency::fromVariant(v);
+                const QVariant v = record.Fields(QLatin1String(YkSums[i]));
+                if (!v.isNull()) figures.sums[i] = Currency::fromVariant(v);
             }
-            const QVariant diff = rs->Fields(QStringLiteral("FDiffQty"));
+            const QVariant diff = record.Fields(QStringLiteral("FDiffQty"));
             if (!diff.isNull() && Currency::fromVariant(diff) < Currency())
                 Flex->setCellForeColor(row, diffCol, row, Flex->Cols() - 1, YkLossColour);
-            ++groupRows;
-        }
-        if (groupRows >= 2) {
-            const int row = Flex->Rows();
-            Flex->setRows(row + 1);
-            writeSumRow(row, previous + QStringLiteral("(小计)"), group, YkSubtotalColour);
-        }
+            return figures;
+        };
+        fill.writeSums = [&](int row, const YkFigures &figures) { writeSums(row, figures.sums); };
+        reportframe::fillGroups(*Flex, *rs, options, fill);
         if (Flex->Rows() > 1) {
-            const int row = Flex->Rows();
-            Flex->setRows(row + 1);
-            writeSumRow(row, QStringLiteral("合计"), total, YkTotalColour);
             Flex->setRow(1);
             Flex->setCol(1);
         }

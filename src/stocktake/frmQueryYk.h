@@ -36,7 +36,8 @@ protected:
 
 private:
     void SetFlexColumns();
-    void writeSumRow(int row, const QString &label, const Currency sums[5], qint64 colour);
+    // The figures of a subtotal or the total row.
+    void writeSums(int row, const Currency sums[5]);
 
     QString m_backName;
     QString m_productNo;

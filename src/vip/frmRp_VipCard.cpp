@@ -1,8 +1,10 @@
 #include "vip/frmRp_VipCard.h"
 
+#include "common/money.h"
 #include "core/error.h"
 #include "db/recordset.h"
 #include "reportframe/criteriadialog.h"
+#include "reportframe/groupfill.h"
 #include "reportframe/module.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -64,7 +66,17 @@ void layColumns(ui::FlexGrid *grid, const ReportColumn *columns, int count)
     }
 }
 
-QString reportMoney(const Currency &c) { return vb::Format(QVariant::fromValue(c), QStringLiteral("#,0.00")); }
+// The summed figures of a purchase, a card or the whole list.
+struct CardFigures {
+    Currency qty, amount, discount;
+    CardFigures &operator+=(const CardFigures &o)
+    {
+        qty += o.qty;
+        amount += o.amount;
+        discount += o.discount;
+        return *this;
+    }
+};
 
 QString reportDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -185,7 +197,7 @@ void frmRp_VipCardHzb::FillData()
                 const QString key = Flex->ColKey(c);
                 const QVariant v = rs.value(key);
                 const bool isMoney = key.contains(QLatin1String("Amount")) || key.contains(QLatin1String("SumJf"));
-                Flex->setTextMatrix(r, c, isMoney && !v.isNull() ? reportMoney(rs[key].toCurrency()) : cellText(v));
+                Flex->setTextMatrix(r, c, isMoney && !v.isNull() ? common::moneyText(rs[key].toCurrency()) : cellText(v));
             }
         }
     } catch (const Error &e) {
@@ -299,49 +311,40 @@ void frmRp_VipCardMxb::FillData()
         db::Recordset rs;
         rs.Open(q.sql, GetConnString(), q.params);
         Flex->setRows(1);
-        struct Sums {
-            Currency qty, amount, discount;
-        } sub, total;
         const int qtyCol = Flex->ColIndex(QStringLiteral("FQty"));
         const int amountCol = Flex->ColIndex(QStringLiteral("FAmount"));
         const int discountCol = Flex->ColIndex(QStringLiteral("FZkAmount"));
-        const int cardCol = Flex->ColIndex(QStringLiteral("FVipNo"));
-        auto sumRow = [&](const QString &caption, const Sums &s, qint64 bgr) {
-            const int r = Flex->Rows();
-            Flex->setRows(r + 1);
-            Flex->setTextMatrix(r, cardCol, caption);
-            Flex->setTextMatrix(r, qtyCol, s.qty.toString());
-            Flex->setTextMatrix(r, amountCol, reportMoney(s.amount));
-            Flex->setTextMatrix(r, discountCol, reportMoney(s.discount));
-            Flex->setCellBackColor(r, 0, r, Flex->Cols() - 1, bgr);
-        };
-        QString previous;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const QString card = rs["FVipNo"].toString();
-            if (card != previous && !previous.isEmpty()) {
-                sumRow(previous + QStringLiteral("(小计)"), sub, 0xFFF4F0);
-                sub = {};
-            }
-            previous = card;
-            const int r = Flex->Rows();
-            Flex->setRows(r + 1);
+        reportframe::GroupFillOptions options;
+        // A subtotal after every card, named by it.
+        options.twoLevels = true;
+        options.minSubtotalRows = 1;
+        options.subtotalNamesGroup = options.lastSubtotalNamed = true;
+        options.groupKey = options.subtotalKey = options.totalKey = QStringLiteral("FVipNo");
+        options.totalMark = QStringLiteral("合计");
+        options.nullJoinsGroup = false;
+        options.subtotalColor = 0xFFF4F0;
+        options.totalColor = 0xA4FFF7;
+        reportframe::GroupFill<CardFigures> fill;
+        fill.writeItem = [&](int r, db::Recordset &record) {
             for (int c = 0; c < Flex->Cols(); ++c) {
                 const QString key = Flex->ColKey(c);
-                const QVariant v = rs.value(key);
+                const QVariant v = record.value(key);
                 QString text = cellText(v);
-                if (!v.isNull() && key.contains(QLatin1String("Amount"))) text = reportMoney(rs[key].toCurrency());
-                else if (!v.isNull() && key.contains(QLatin1String("Price"))) text = rs[key].toCurrency().toString(2);
+                if (!v.isNull() && key.contains(QLatin1String("Amount"))) text = common::moneyText(record[key].toCurrency());
+                else if (!v.isNull() && key.contains(QLatin1String("Price"))) text = record[key].toCurrency().toString(2);
                 Flex->setTextMatrix(r, c, text);
             }
-            const Sums line{rs["FQty"].toCurrency(), rs["FAmount"].toCurrency(), rs["FZkAmount"].toCurrency()};
-            for (Sums *s : {&sub, &total}) {
-                s->qty += line.qty;
-                s->amount += line.amount;
-                s->discount += line.discount;
-            }
-        }
-        if (!(sub.qty + sub.amount).isZero()) sumRow(previous + QStringLiteral("(小计)"), sub, 0xFFF4F0);
-        if (Flex->Rows() > 1) sumRow(QStringLiteral("合计"), total, 0xA4FFF7);
+            return CardFigures{record["FQty"].toCurrency(), record["FAmount"].toCurrency(),
+                               record["FZkAmount"].toCurrency()};
+        };
+        fill.writeSums = [&](int r, const CardFigures &s) {
+            Flex->setTextMatrix(r, qtyCol, s.qty.toString());
+            Flex->setTextMatrix(r, amountCol, common::moneyText(s.amount));
+            Flex->setTextMatrix(r, discountCol, common::moneyText(s.discount));
+        };
+        // The last card's subtotal only where it bought or paid anything.
+        fill.wantsSubtotal = [](const CardFigures &s, bool last) { return !last || !(s.qty + s.amount).isZero(); };
+        reportframe::fillGroups(*Flex, rs, options, fill);
     } catch (const Error &e) {
         ui::showError(e);
     }

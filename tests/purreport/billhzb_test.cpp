@@ -6,8 +6,9 @@
 #include "purfixture_test.h"
 
 #include "purreport/frmRp_JhMxb.h"
-#include "purreport/orderreports.h"
-#include "reportframe/billsummary.h"
+#include "purreport/ordercriteria.h"
+#include "reportframe/billsummarydialog.h"
+#include "reportframe/billsummarywindow.h"
 #include "ui/supertextbox.h"
 #include "settings/settings.h"
 
