@@ -414,7 +414,9 @@ TEST_F(OfflineUpload, AReceiptCostsAsOneSavedAtTheMainSet)
             "union all select concat_ws('/', trim_scale(FPurPrice), FSupplierID) from t_ICItem order by 1"));
     };
     const QStringList atTwin = costs(twin);
-    EXPECT_EQ(atTwin.size(), 3) << atTwin.join(QLatin1Char(',')).toStdString();   // the line, its adjustment, the product
+    // The line and the product; the set costs by monthly average, where a
+    // receipt writes no price adjustment.
+    EXPECT_EQ(atTwin.size(), 2) << atTwin.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(costs(main), atTwin);
 }
 
