@@ -1,8 +1,7 @@
 #include "common/columnlimits.h"
 
-#include "core/currency.h"
-#include "core/decimal6.h"
 #include "core/error.h"
+#include "db/datatypes.h"
 #include "database/schema.h"
 
 #include <QDate>
@@ -64,13 +63,10 @@ const QHash<QString, QHash<QString, Limit>> &limits()
     return all;
 }
 
-bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
-
 // The value as plain decimal text ("" when it is not a number).
 QString decimalText(const QVariant &v)
 {
-    if (v.userType() == qMetaTypeId<Currency>()) return v.value<Currency>().toString();
-    if (v.userType() == qMetaTypeId<Decimal6>()) return v.value<Decimal6>().toString();
+    if (db::isExactDecimal(v)) return db::valueText(v);
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
     case QMetaType::Short: case QMetaType::UShort:
@@ -132,7 +128,7 @@ void refuseBadValues(const QString &table, const QList<ColumnValue> &values, con
         const auto c = t->constFind(cv.column.toLower());
         if (c == t->constEnd()) continue;
         const Limit &l = *c;
-        if (isNull(cv.value)) {
+        if (db::isNull(cv.value)) {
             if (l.notNull) refuse(where, cv.column, QStringLiteral("不能为空！"));
             continue;
         }

@@ -26,7 +26,7 @@ namespace zq::reportframe {
 namespace {
 
 // What the partner kind decides in each window of the family.
-struct BalanceSpec {
+struct BalanceLayout {
     const char *name, *caption;
     KeyedColumns columns;
     std::vector<const char *> own;        // the partner's own text columns
@@ -35,7 +35,7 @@ struct BalanceSpec {
     int totalColour;
 };
 
-struct StatementSpec {
+struct StatementLayout {
     const char *name, *caption, *pageTitle;
     const char *orgaLabel, *dateLabel;    // the labels before any criteria
     const char *orgaPrefix;               // before the partner's name
@@ -44,7 +44,7 @@ struct StatementSpec {
     bool needsKind;                       // a row without its bill's kind opens nothing
 };
 
-struct SettleSpec {
+struct SettleLayout {
     const char *name, *caption;
     const char *exportTool, *statementCaption;
     KeyedColumns columns;
@@ -57,21 +57,21 @@ struct PartnerNaming {
     std::vector<const char *> nameKeys;
 };
 
-struct RangeSpec {
+struct RangeLayout {
     const char *name, *caption, *fromLabel, *toBefore;
 };
 
-struct PartnerSpec {
-    BalanceSpec balance;
-    StatementSpec statement;
-    SettleSpec settle;
+struct PartnerLayout {
+    BalanceLayout balance;
+    StatementLayout statement;
+    SettleLayout settle;
     PartnerNaming naming;
-    RangeSpec range;
+    RangeLayout range;
 };
 
-const PartnerSpec &spec(PartnerKind kind)
+const PartnerLayout &layoutOf(PartnerKind kind)
 {
-    static const PartnerSpec supplier{
+    static const PartnerLayout supplier{
         {"frmRp_QkBal",
          "应付帐款余额表",
          {{"FOrder", "序号"}, {"FNumber", "供应商代码"}, {"FName", "供应商名称"}, {"FAmount", "应付金额"},
@@ -95,7 +95,7 @@ const PartnerSpec &spec(PartnerKind kind)
          "FOrgaID"},
         {{"FName"}},
         {"frmRp_SettleMxb_1", "条件", "起始日期：", "“截止日期”不能早于“起始日期”！"}};
-    static const PartnerSpec member{
+    static const PartnerLayout member{
         {"frmRp_VipQkBal",
          "会员欠款余额表",
          {{"FOrder", "序号"}, {"FVipNo", "会员卡号"}, {"FOwner", "持卡人"}, {"FPhone", "联系电话"},
@@ -164,11 +164,11 @@ RowPartner currentPartner(const ui::FlexGrid &g, const char *idKey, const Partne
 // ---- balances ----
 
 PartnerBalanceList::PartnerBalanceList(ReportModule &module, PartnerKind kind, StatementOpener open, QWidget *parent)
-    : ReportWindow(module, u8(spec(kind).balance.name), u8(spec(kind).balance.caption), u8(spec(kind).balance.name),
-                   u8(spec(kind).balance.caption), parent),
+    : ReportWindow(module, u8(layoutOf(kind).balance.name), u8(layoutOf(kind).balance.caption), u8(layoutOf(kind).balance.name),
+                   u8(layoutOf(kind).balance.caption), parent),
       m_kind(kind), m_open(std::move(open))
 {
-    const BalanceSpec &s = spec(kind).balance;
+    const BalanceLayout &s = layoutOf(kind).balance;
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"dzd", "查看对帐单"}, {"refresh", "刷新"},
               {"export", "导出"}, {"exit", "关闭"}});
     nuvTip->setCaption(u8(s.caption));
@@ -182,7 +182,7 @@ PartnerBalanceList::PartnerBalanceList(ReportModule &module, PartnerKind kind, S
 
 void PartnerBalanceList::FillData()
 {
-    const BalanceSpec &s = spec(m_kind).balance;
+    const BalanceLayout &s = layoutOf(m_kind).balance;
     ui::WaitCursor wait;
     db::Recordset rs;
     openBalances(rs);
@@ -223,7 +223,7 @@ void PartnerBalanceList::onTool(const QString &key)
     if (key == QLatin1String("export")) {
         module().ExportGrid(Flex, nuvTip->Caption());
     } else if (key == QLatin1String("dzd")) {
-        const RowPartner p = currentPartner(*Flex, "FItemID", spec(m_kind).naming);
+        const RowPartner p = currentPartner(*Flex, "FItemID", layoutOf(m_kind).naming);
         if (p.id == 0) {
             ui::MsgBox(m_kind == PartnerKind::Member ? QStringLiteral("请先在表中选择一个会员的行，再查看对帐单！")
                                                       : QStringLiteral("请先在表中选择一个供应商的行，再查看对帐单！"),
@@ -241,11 +241,11 @@ int PartnerBalanceList::pageSetColumns() const { return Flex->Cols() - 1; }
 // ---- statement ----
 
 PartnerStatement::PartnerStatement(ReportModule &module, PartnerKind kind, QWidget *parent)
-    : ReportWindow(module, u8(spec(kind).statement.name), u8(spec(kind).statement.caption),
-                   u8(spec(kind).statement.name), u8(spec(kind).statement.pageTitle), parent),
+    : ReportWindow(module, u8(layoutOf(kind).statement.name), u8(layoutOf(kind).statement.caption),
+                   u8(layoutOf(kind).statement.name), u8(layoutOf(kind).statement.pageTitle), parent),
       m_kind(kind)
 {
-    const StatementSpec &s = spec(kind).statement;
+    const StatementLayout &s = layoutOf(kind).statement;
     addTools({{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"}, {"refresh", "刷新"},
               {"export", "导出"}, {"exit", "关闭"}});
     FrameOptions frame;
@@ -272,7 +272,7 @@ PartnerStatement::PartnerStatement(ReportModule &module, PartnerKind kind, QWidg
 
 void PartnerStatement::Init(int id, const QString &name)
 {
-    const StatementSpec &s = spec(m_kind).statement;
+    const StatementLayout &s = layoutOf(m_kind).statement;
     const QDate first(module().GetCurYear(), module().GetCurPeriod(), 1);
     if (!first.isValid()) zq::raise(QStringLiteral("当前会计期间设置有误！"));
     setCriteria(first, QDate::currentDate(), id, name);
@@ -285,7 +285,7 @@ void PartnerStatement::setCriteria(const QDate &from, const QDate &to, int id, c
     m_from = from;
     m_to = to;
     m_id = id;
-    lblOrga->setText(u8(spec(m_kind).statement.orgaPrefix) + name);
+    lblOrga->setText(u8(layoutOf(m_kind).statement.orgaPrefix) + name);
     lblDate->setText(rangeText("查询日期：", from, to, " ～ "));
 }
 
@@ -306,7 +306,7 @@ void PartnerStatement::Flex_DblClick()
     // The kind the statement names: a refund (a negative receipt) is a
     // receipt all the same, whatever stock bill shares its inner id.
     const int kind = Flex->RowData(row).toInt();
-    if (kind == 0 && spec(m_kind).statement.needsKind) return;
+    if (kind == 0 && layoutOf(m_kind).statement.needsKind) return;
     viewBill(module(), kind, id);
 }
 
@@ -321,11 +321,11 @@ int PartnerStatement::pageSetColumns() const { return Flex->Cols() - 1; }
 // ---- detail ----
 
 PartnerSettleList::PartnerSettleList(ReportModule &module, PartnerKind kind, StatementOpener open, QWidget *parent)
-    : ReportWindow(module, u8(spec(kind).settle.name), u8(spec(kind).settle.caption), u8(spec(kind).settle.name),
-                   u8(spec(kind).settle.caption), parent),
+    : ReportWindow(module, u8(layoutOf(kind).settle.name), u8(layoutOf(kind).settle.caption), u8(layoutOf(kind).settle.name),
+                   u8(layoutOf(kind).settle.caption), parent),
       m_kind(kind), m_open(std::move(open))
 {
-    const SettleSpec &s = spec(kind).settle;
+    const SettleLayout &s = layoutOf(kind).settle;
     addTools({{"preview", "预览"}, {"print", "打印"}, {s.exportTool, "导出"}, {"pageset", "页面"}, {"refresh", "刷新"},
               {"filter", "过滤"}, {"dzd", s.statementCaption}, {"exit", "关闭"}});
     FrameOptions frame;
@@ -349,7 +349,7 @@ void PartnerSettleList::setRange(const QDate &from, const QDate &to)
 
 void PartnerSettleList::FillData()
 {
-    const SettleSpec &s = spec(m_kind).settle;
+    const SettleLayout &s = layoutOf(m_kind).settle;
     ui::WaitCursor wait;
     ui::FlexGrid &g = *Flex;
     g.setRows(1);
@@ -369,11 +369,11 @@ void PartnerSettleList::FillData()
 
 void PartnerSettleList::onTool(const QString &key)
 {
-    const SettleSpec &s = spec(m_kind).settle;
+    const SettleLayout &s = layoutOf(m_kind).settle;
     if (key == QLatin1String(s.exportTool)) {
         module().ExportGrid(Flex, lblTitle->text());
     } else if (key == QLatin1String("dzd")) {
-        const RowPartner p = currentPartner(*Flex, s.idKey, spec(m_kind).naming);
+        const RowPartner p = currentPartner(*Flex, s.idKey, layoutOf(m_kind).naming);
         if (p.row < 1) return;
         m_statement = m_open(p.id, p.name);
     }
@@ -391,7 +391,7 @@ int PartnerSettleList::pageSetColumns() const { return Flex->Cols() - 1; }
 
 PartnerRangeDialog::PartnerRangeDialog(PartnerKind kind, QWidget *parent) : QDialog(parent)
 {
-    const RangeSpec &s = spec(kind).range;
+    const RangeLayout &s = layoutOf(kind).range;
     auto *form = m_form = new QFormLayout;
     txtFromDate = criteriaDateBox(this, "txtFromDate");
     txtToDate = criteriaDateBox(this, "txtToDate");
