@@ -1,5 +1,6 @@
 #include "stockman/frmRp_SfCHzb.h"
 
+#include "common/money.h"
 #include "core/error.h"
 #include "db/recordset.h"
 #include "stockman/stockmandata.h"
@@ -83,7 +84,7 @@ void sfcFill(StockSummaryWindow &w, const StockSummaryCriteria &c)
                 totals[size_t(col)] += n;
                 if (n.isZero()) continue;
                 if (key.endsWith(QLatin1String("Qty"))) grid.setTextMatrix(row, col, quantityText(n));
-                else if (amounts) grid.setTextMatrix(row, col, amountText(n));
+                else if (amounts) grid.setTextMatrix(row, col, common::moneyText(n));
             } else if (!v.isNull()) {
                 grid.setTextMatrix(row, col, v.toString());
                 if (byCategory && !subtotal && v.toString().endsWith(QStringLiteral("<小计>"))) subtotal = true;
@@ -107,7 +108,7 @@ void sfcFill(StockSummaryWindow &w, const StockSummaryCriteria &c)
         if (grid.ColKey(col).endsWith(QLatin1String("Qty")))
             grid.setTextMatrix(row, col, quantityText(totals[size_t(col)], true));
         else if (amounts)
-            grid.setTextMatrix(row, col, amountText(totals[size_t(col)]));
+            grid.setTextMatrix(row, col, common::moneyText(totals[size_t(col)]));
     }
     grid.setCellBackColor(row, 0, row, cols - 1, TotalColor);
 }

@@ -1,5 +1,6 @@
 #include "stockman/frmRp_StockFx.h"
 
+#include "common/money.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -7,6 +8,7 @@
 #include "stockman/summarygrid.h"
 #include "stockreport/mdlStockMan.h"
 #include "ui/flexgrid.h"
+#include "vb/vb.h"
 
 #include <map>
 
@@ -73,13 +75,15 @@ void fxFill(StockSummaryWindow &w, const StockSummaryCriteria &c)
     grid.setRows(2);
     if (rs->Eof()) return;
     const int cols = grid.Cols();
-    const QString amountPattern = byQuarter ? QStringLiteral("0.00") : QStringLiteral("#,0.00");
+    // By quarter, and in the product total, amounts show without thousands separators.
+    auto plainAmount = [](const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("0.00")); };
+    auto amountText = [&](const Currency &v) { return byQuarter ? plainAmount(v) : common::moneyText(v); };
     // A style's products in one store add up in its cells.
     std::map<std::pair<int, int>, Currency> cells;
     auto add = [&](int row, int col, const Currency &v, bool amount) {
         Currency &sum = cells[{row, col}];
         sum += v;
-        grid.setTextMatrix(row, col, amount ? amountText(sum, amountPattern) : quantityText(sum, true));
+        grid.setTextMatrix(row, col, amount ? amountText(sum) : quantityText(sum, true));
     };
     QString lastKey;
     bool first = true;
@@ -140,7 +144,7 @@ void fxFill(StockSummaryWindow &w, const StockSummaryCriteria &c)
             grid.setTextMatrix(row, col,
                                key.startsWith(QLatin1String("FQty_")) || key == QLatin1String("FSumQty")
                                    ? quantityText(sum, true)
-                                   : amountText(sum, QStringLiteral("0.00")));
+                                   : plainAmount(sum));
         }
         grid.setCellBackColor(row, 0, row, cols - 1, TotalColor);
     } else {

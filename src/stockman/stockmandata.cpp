@@ -90,29 +90,11 @@ QString levelOrder(int levels)
     return out.join(QStringLiteral(", "));
 }
 
-// The engine's rows of a range where no colour or size is asked for: the
-// same columns and bound values as stockreport::stockFlowSource(), but by
-// store and product: the opening from zq_StockValueAt, each leg of
-// zq_StockLegs whole instead of shared over its colour-size rows. The
-// engine cuts the shares so that they add up to the leg and its stock by
-// store and product to zq_StockValueAt's, so the sums are the same; the
-// per-row windows that the colour-size split needs are skipped.
-QString lineFlowSource()
-{
-    return QStringLiteral(
-        "select 'B'::char as part, null::integer as FInterID, null::integer as FEntryID, 0 as FTranType,"
-        " 'B'::char as FSide, a.FStockID, a.FItemID, ''::varchar as FColor, 0 as FSizeID, a.FQty"
-        " from zq_StockValueAt(?::date - 1, ?::integer) a"
-        " union all"
-        " select 'R'::char, l.FInterID, l.FEntryID, l.FTranType, l.FSide, l.FStockID, l.FItemID, ''::varchar, 0,"
-        " l.FSign * l.FNetQty"
-        " from zq_StockLegs(?::date, ?::date, ?::integer) l where l.FEntryID >= 0");
-}
-
-// The flow source a grouping needs.
+// The engine's rows at the grain a grouping needs.
 QString flowSource(bool colourSize)
 {
-    return colourSize ? stockreport::stockFlowSource() : lineFlowSource();
+    return stockreport::stockFlowSource(colourSize ? stockreport::FlowGrain::ColourSize
+                                                   : stockreport::FlowGrain::Product);
 }
 
 // Each summary is one read. It sums up to a million legs into a few
@@ -138,11 +120,10 @@ struct SfcQuery {
     QString keys;          // "expr as Key, …"
     QString keyNames;      // "Key, …"
     QString joins;         // further joins of the inner select
-    QString groupBy;       // the outer grouping (the key names, or a rollup)
     QString outerColumns;  // columns picked from the grouped row g and joins
     QString outerJoins;
     QString order;
-    bool rollup = false;
+    bool rollup = false;      // the keys rolled up, FRollup their grouping()
     bool colourSize = false;  // the rows by colour and size
     bool perStore = false;    // the rows by store
 };
@@ -154,15 +135,13 @@ struct SfcQuery {
 // as exact as the per-leg products they replace.
 QString productFlows(const SfcQuery &q)
 {
-    return QStringLiteral(
-               "select s.FItemID, %1 as FStockID, %2 as FColor, %3 as FSizeID,"
-               " sum(case when s.part = 'B' then s.FQty else 0 end) as b,"
-               " sum(case when s.part = 'R' and s.FSide = 'I' then s.FQty else 0 end) as i,"
-               " sum(case when s.part = 'R' and s.FSide = 'O' then -s.FQty else 0 end) as o"
-               " from (%4) s group by 1, 2, 3, 4")
-        .arg(q.perStore ? QStringLiteral("s.FStockID") : QStringLiteral("null::integer"),
-             q.colourSize ? QStringLiteral("s.FColor") : QStringLiteral("''::varchar"),
-             q.colourSize ? QStringLiteral("s.FSizeID") : QStringLiteral("0"), flowSource(q.colourSize));
+    // The product grain's rows carry colour '' and size 0 already.
+    const QString store = q.perStore ? QStringLiteral("s.FStockID") : QStringLiteral("null::integer");
+    const QString sums = QStringLiteral("sum(case when s.part = 'B' then s.FQty else 0 end) as b,"
+                                        " sum(case when s.part = 'R' and s.FSide = 'I' then s.FQty else 0 end) as i,"
+                                        " sum(case when s.part = 'R' and s.FSide = 'O' then -s.FQty else 0 end) as o");
+    return QStringLiteral("select s.FItemID, ") + store + QStringLiteral(" as FStockID, s.FColor, s.FSizeID, ") + sums +
+           QStringLiteral(" from (") + flowSource(q.colourSize) + QStringLiteral(") s group by 1, 2, 3, 4");
 }
 
 // The user's condition as " and (…)". A user bound to a store reads that
@@ -182,27 +161,33 @@ RecordsetPtr runSfc(const SfcQuery &q, const QDate &from, const QDate &to, int s
     checkRange(from, to);
     const QString price = priceColumn(fieldName, QStringLiteral("t5"));
     const bool shown = mayShowAmounts();
-    auto amount = [shown](const QString &quantity) {
-        return shown ? QStringLiteral("sum((%1) * m.p)").arg(quantity) : QStringLiteral("null::numeric");
+    auto amount = [shown](const char *quantity, const char *name) {
+        return (shown ? QStringLiteral("sum((%1) * m.p)").arg(QString::fromLatin1(quantity)) : QStringLiteral("null::numeric")) +
+               QStringLiteral(" as ") + QString::fromLatin1(name);
     };
-    const QString rollupFlag =
-        q.rollup ? QStringLiteral(", grouping(%1) as FRollup").arg(q.keyNames) : QStringLiteral(", 0 as FRollup");
-    const QString sql =
-        QStringLiteral(
-            "select %1, g.FBegQty, g.FBegBal, g.FInQty, g.FInBal, g.FOutQty, g.FOutBal, g.FEndQty, g.FEndBal, g.FRollup"
-            " from (select %2, sum(m.b) as FBegQty, sum(m.i) as FInQty, sum(m.o) as FOutQty,"
-            "  sum(m.b + m.i - m.o) as FEndQty, %3 as FBegBal, %4 as FInBal, %5 as FOutBal, %6 as FEndBal%7"
-            "  from (select %8, f.b, f.i, f.o, coalesce(%9, 0) as p"
-            "   from (%10) f join t_ICItem t5 on t5.FItemID = f.FItemID"
-            "   left join t_Stock t6 on t6.FItemID = f.FStockID%11"
-            "   where true%12) m"
-            "  group by %13"
-            "  having abs(sum(m.b)) + abs(sum(m.i)) + abs(sum(m.o)) <> 0) g%14"
-            " order by %15")
-            .arg(q.outerColumns, q.keyNames, amount(QStringLiteral("m.b")), amount(QStringLiteral("m.i")),
-                 amount(QStringLiteral("m.o")), amount(QStringLiteral("m.b + m.i - m.o")), rollupFlag, q.keys,
-                 price)
-            .arg(productFlows(q), q.joins, conditionClause(condition, "t6"), q.groupBy, q.outerJoins, q.order);
+    // Each product's flows with its keys and price (m).
+    const QString priced = QStringLiteral("select ") + q.keys +
+                           QStringLiteral(", f.b, f.i, f.o, coalesce(") + price + QStringLiteral(", 0) as p from (") +
+                           productFlows(q) +
+                           QStringLiteral(") f join t_ICItem t5 on t5.FItemID = f.FItemID"
+                                          " left join t_Stock t6 on t6.FItemID = f.FStockID") +
+                           q.joins + QStringLiteral(" where true") + conditionClause(condition, "t6");
+    const QString figures =
+        QStringLiteral("sum(m.b) as FBegQty, sum(m.i) as FInQty, sum(m.o) as FOutQty, sum(m.b + m.i - m.o) as FEndQty, ") +
+        QStringList{amount("m.b", "FBegBal"), amount("m.i", "FInBal"), amount("m.o", "FOutBal"),
+                    amount("m.b + m.i - m.o", "FEndBal")}
+            .join(QStringLiteral(", "));
+    const QString rollupFlag = q.rollup ? QStringLiteral("grouping(") + q.keyNames + QStringLiteral(")") : QStringLiteral("0");
+    const QString groupBy = q.rollup ? QStringLiteral("rollup(") + q.keyNames + QStringLiteral(")") : q.keyNames;
+    // Summed per key (g); a key that never moved is left out.
+    const QString grouped = QStringLiteral("select ") + q.keyNames + QStringLiteral(", ") + figures + QStringLiteral(", ") +
+                            rollupFlag + QStringLiteral(" as FRollup from (") + priced + QStringLiteral(") m group by ") +
+                            groupBy +
+                            QStringLiteral(" having abs(sum(m.b)) + abs(sum(m.i)) + abs(sum(m.o)) <> 0");
+    const QString sql = QStringLiteral("select ") + q.outerColumns +
+                        QStringLiteral(", g.FBegQty, g.FBegBal, g.FInQty, g.FInBal, g.FOutQty, g.FOutBal, g.FEndQty,"
+                                       " g.FEndBal, g.FRollup from (") +
+                        grouped + QStringLiteral(") g") + q.outerJoins + QStringLiteral(" order by ") + q.order;
     const QVariant store = queryStore(stockId);
     QVariantList values{from, store, from, to, store};
     values += condition.values;
@@ -247,57 +232,49 @@ QVariant queryStore(int stockId)
 RecordsetPtr Rp_Sfc::SfcFx_ProductNoColor(const QDate &FromDate, const QDate &ToDate, int StockID,
                                           const db::Condition &Querysql, const QString &FieldName)
 {
-    SfcQuery q;
-    q.keys = QStringLiteral("f.FItemID, f.FColor, f.FSizeID");
-    q.keyNames = QStringLiteral("FItemID, FColor, FSizeID");
-    q.groupBy = q.keyNames;
-    q.outerColumns = QStringLiteral("t2.FName, t2.FProductNo, t2.FUnit, t7.FName as FSize, g.FItemID, g.FColor, g.FSizeID");
-    q.outerJoins = QStringLiteral(" left join t_ICItem t2 on t2.FItemID = g.FItemID left join t_Size t7 on t7.FItemID = g.FSizeID");
-    q.order = QStringLiteral("t2.FNumber, g.FColor, t7.FNumber");
-    q.colourSize = true;
-    return runSfc(q, FromDate, ToDate, StockID, Querysql, FieldName);
+    return runSfc({.keys = QStringLiteral("f.FItemID, f.FColor, f.FSizeID"),
+                   .keyNames = QStringLiteral("FItemID, FColor, FSizeID"),
+                   .outerColumns = QStringLiteral("t2.FName, t2.FProductNo, t2.FUnit, t7.FName as FSize, g.FItemID,"
+                                                  " g.FColor, g.FSizeID"),
+                   .outerJoins = QStringLiteral(" left join t_ICItem t2 on t2.FItemID = g.FItemID"
+                                                " left join t_Size t7 on t7.FItemID = g.FSizeID"),
+                   .order = QStringLiteral("t2.FNumber, g.FColor, t7.FNumber"),
+                   .colourSize = true},
+                  FromDate, ToDate, StockID, Querysql, FieldName);
 }
 
 RecordsetPtr Rp_Sfc::SfcFx_ProductNo(const QDate &FromDate, const QDate &ToDate, int StockID,
                                      const db::Condition &Querysql, const QString &FieldName)
 {
-    SfcQuery q;
-    q.keys = QStringLiteral("f.FItemID");
-    q.keyNames = QStringLiteral("FItemID");
-    q.groupBy = q.keyNames;
-    q.outerColumns = QStringLiteral("t2.FName, t2.FProductNo, t2.FUnit, g.FItemID");
-    q.outerJoins = QStringLiteral(" left join t_ICItem t2 on t2.FItemID = g.FItemID");
-    q.order = QStringLiteral("t2.FNumber");
-    return runSfc(q, FromDate, ToDate, StockID, Querysql, FieldName);
+    return runSfc({.keys = QStringLiteral("f.FItemID"), .keyNames = QStringLiteral("FItemID"),
+                   .outerColumns = QStringLiteral("t2.FName, t2.FProductNo, t2.FUnit, g.FItemID"),
+                   .outerJoins = QStringLiteral(" left join t_ICItem t2 on t2.FItemID = g.FItemID"),
+                   .order = QStringLiteral("t2.FNumber")},
+                  FromDate, ToDate, StockID, Querysql, FieldName);
 }
 
 RecordsetPtr Rp_Sfc::SfcFx_Stock(const QDate &FromDate, const QDate &ToDate, const db::Condition &Querysql,
                                  const QString &FieldName)
 {
-    SfcQuery q;
-    q.keys = QStringLiteral("f.FStockID");
-    q.keyNames = QStringLiteral("FStockID");
-    q.groupBy = q.keyNames;
-    q.outerColumns = QStringLiteral("t6.FName as FStockName, g.FStockID as FItemID");
-    q.outerJoins = QStringLiteral(" left join t_Stock t6 on t6.FItemID = g.FStockID");
-    q.order = QStringLiteral("t6.FNumber, g.FStockID");
-    q.perStore = true;
-    return runSfc(q, FromDate, ToDate, 0, Querysql, FieldName);
+    return runSfc({.keys = QStringLiteral("f.FStockID"), .keyNames = QStringLiteral("FStockID"),
+                   .outerColumns = QStringLiteral("t6.FName as FStockName, g.FStockID as FItemID"),
+                   .outerJoins = QStringLiteral(" left join t_Stock t6 on t6.FItemID = g.FStockID"),
+                   .order = QStringLiteral("t6.FNumber, g.FStockID"),
+                   .perStore = true},
+                  FromDate, ToDate, 0, Querysql, FieldName);
 }
 
 RecordsetPtr Rp_Sfc::SFCfx_CateGory(const QDate &FromDate, const QDate &ToDate, int QueryLevel, int StockID,
                                     const db::Condition &Querysql, const QString &FieldName)
 {
     checkLevel(QueryLevel);
-    SfcQuery q;
-    q.keys = levelKeys(QueryLevel);
-    q.keyNames = levelColumns(QueryLevel, "FLevel%1");
-    q.joins = levelJoins(QueryLevel, QStringLiteral("t5"));
-    q.groupBy = QStringLiteral("rollup(%1)").arg(q.keyNames);
-    q.rollup = true;
-    q.outerColumns = levelColumns(QueryLevel, "g.FLevel%1") + QStringLiteral(", ") + levelNames(QueryLevel);
-    q.order = levelOrder(QueryLevel) + QStringLiteral(", g.FRollup");
-    return runSfc(q, FromDate, ToDate, StockID, Querysql, FieldName);
+    return runSfc({.keys = levelKeys(QueryLevel),
+                   .keyNames = levelColumns(QueryLevel, "FLevel%1"),
+                   .joins = levelJoins(QueryLevel, QStringLiteral("t5")),
+                   .outerColumns = levelColumns(QueryLevel, "g.FLevel%1") + QStringLiteral(", ") + levelNames(QueryLevel),
+                   .order = levelOrder(QueryLevel) + QStringLiteral(", g.FRollup"),
+                   .rollup = true},
+                  FromDate, ToDate, StockID, Querysql, FieldName);
 }
 
 namespace {
@@ -309,8 +286,8 @@ namespace {
 // without splitting it over colours and sizes. The result:
 // FStockID, `head`, FQty, FAmount, `tail` (over the grouped row g).
 struct StockFxQuery {
-    QString keys, keyNames, joins, groupBy, head, tail, outerJoins, order;
-    bool rollup = false;
+    QString keys, keyNames, joins, head, tail, outerJoins, order;
+    bool rollup = false;   // the keys rolled up per store, FRollup their grouping()
 };
 
 RecordsetPtr runStockFx(const StockFxQuery &q, const QDate &end, const QString &fieldName,
@@ -319,44 +296,41 @@ RecordsetPtr runStockFx(const StockFxQuery &q, const QDate &end, const QString &
     if (!end.isValid()) raise(QStringLiteral("请输入正确的日期！"));
     const QString price = priceColumn(fieldName, QStringLiteral("t4"));
     const QString amount = mayShowAmounts() ? QStringLiteral("sum(m.q * m.p)") : QStringLiteral("null::numeric");
-    const QString sql =
-        QStringLiteral(
-            "select g.FStockID, %1, g.FQty, g.FAmount, %2, g.FRollup from ("
-            " select m.FStockID, %3, sum(m.q) as FQty, %4 as FAmount, %5 as FRollup from ("
-            "  select a.FStockID, %6, a.FQty as q, coalesce(%7, 0) as p"
-            "  from zq_StockValueAt(?::date, ?::integer) a join t_ICItem t4 on t4.FItemID = a.FItemID"
-            "  join t_Stock t5 on t5.FItemID = a.FStockID%8"
-            "  where true%9) m"
-            " group by m.FStockID, %10 having sum(m.q) <> 0) g%11"
-            " order by %12")
-            .arg(q.head, q.tail, q.keyNames, amount,
-                 q.rollup ? QStringLiteral("grouping(%1)").arg(q.keyNames) : QStringLiteral("0"), q.keys, price,
-                 q.joins, conditionClause(condition, "t5"))
-            .arg(q.groupBy, q.outerJoins, q.order);
+    const QString rollupFlag = q.rollup ? QStringLiteral("grouping(") + q.keyNames + QStringLiteral(")") : QStringLiteral("0");
+    const QString groupBy = q.rollup ? QStringLiteral("rollup(") + q.keyNames + QStringLiteral(")") : q.keyNames;
+    // Each store's stock of a product with its keys and price (m).
+    const QString priced = QStringLiteral("select a.FStockID, ") + q.keys +
+                           QStringLiteral(", a.FQty as q, coalesce(") + price +
+                           QStringLiteral(", 0) as p from zq_StockValueAt(?::date, ?::integer) a"
+                                          " join t_ICItem t4 on t4.FItemID = a.FItemID"
+                                          " join t_Stock t5 on t5.FItemID = a.FStockID") +
+                           q.joins + QStringLiteral(" where true") + conditionClause(condition, "t5");
+    // Summed per store and key (g).
+    const QString grouped = QStringLiteral("select m.FStockID, ") + q.keyNames +
+                            QStringLiteral(", sum(m.q) as FQty, ") + amount + QStringLiteral(" as FAmount, ") +
+                            rollupFlag + QStringLiteral(" as FRollup from (") + priced +
+                            QStringLiteral(") m group by m.FStockID, ") + groupBy + QStringLiteral(" having sum(m.q) <> 0");
+    const QString sql = QStringLiteral("select g.FStockID, ") + q.head + QStringLiteral(", g.FQty, g.FAmount, ") + q.tail +
+                        QStringLiteral(", g.FRollup from (") + grouped + QStringLiteral(") g") + q.outerJoins +
+                        QStringLiteral(" order by ") + q.order;
     QVariantList values{end, queryStore(0)};
     values += condition.values;
     return open(sql, values);
 }
 
+// By category levels, or by purchase year and quarter (FQuarter) and then
+// category levels.
 StockFxQuery categoryFx(int levels, bool quarter)
 {
-    StockFxQuery q;
-    const QString levelNamesList = levelColumns(levels, "FLevel%1");
-    q.keys = levelKeys(levels);
-    q.keyNames = levelNamesList;
-    q.head = levelColumns(levels, "g.FLevel%1");
-    if (quarter) {
-        q.keys = QStringLiteral("coalesce(t4.FPurYear, '') || coalesce(t4.FQuarter, '') as FQuarter, ") + q.keys;
-        q.keyNames = QStringLiteral("FQuarter, ") + q.keyNames;
-        q.head = QStringLiteral("g.FQuarter, ") + q.head;
-    }
-    q.joins = levelJoins(levels, QStringLiteral("t4"));
-    q.groupBy = QStringLiteral("rollup(%1)").arg(q.keyNames);
-    q.tail = levelNames(levels);
-    q.order = (quarter ? QStringLiteral("coalesce(g.FQuarter, '总总总'), ") : QString()) + levelOrder(levels) +
-              QStringLiteral(", g.FRollup, g.FStockID");
-    q.rollup = true;
-    return q;
+    const QString quarterKey = QStringLiteral("coalesce(t4.FPurYear, '') || coalesce(t4.FQuarter, '') as FQuarter, ");
+    return {.keys = (quarter ? quarterKey : QString()) + levelKeys(levels),
+            .keyNames = (quarter ? QStringLiteral("FQuarter, ") : QString()) + levelColumns(levels, "FLevel%1"),
+            .joins = levelJoins(levels, QStringLiteral("t4")),
+            .head = (quarter ? QStringLiteral("g.FQuarter, ") : QString()) + levelColumns(levels, "g.FLevel%1"),
+            .tail = levelNames(levels),
+            .order = (quarter ? QStringLiteral("coalesce(g.FQuarter, '总总总'), ") : QString()) + levelOrder(levels) +
+                     QStringLiteral(", g.FRollup, g.FStockID"),
+            .rollup = true};
 }
 
 }  // namespace
@@ -364,15 +338,11 @@ StockFxQuery categoryFx(int levels, bool quarter)
 RecordsetPtr Rp_StockFx::GetStockFx_WithProductNo(const QDate &EndDate, const QString &PriceFieldName,
                                                   const db::Condition &Querysql)
 {
-    StockFxQuery q;
-    q.keys = QStringLiteral("t4.FItemID");
-    q.keyNames = QStringLiteral("FItemID");
-    q.groupBy = q.keyNames;
-    q.head = QStringLiteral("t2.FNumber");
-    q.tail = QStringLiteral("t2.FProductNo, t2.FName, t2.FUnit");
-    q.outerJoins = QStringLiteral(" join t_ICItem t2 on t2.FItemID = g.FItemID");
-    q.order = QStringLiteral("t2.FNumber, g.FStockID");
-    return runStockFx(q, EndDate, PriceFieldName, Querysql);
+    return runStockFx({.keys = QStringLiteral("t4.FItemID"), .keyNames = QStringLiteral("FItemID"),
+                       .head = QStringLiteral("t2.FNumber"), .tail = QStringLiteral("t2.FProductNo, t2.FName, t2.FUnit"),
+                       .outerJoins = QStringLiteral(" join t_ICItem t2 on t2.FItemID = g.FItemID"),
+                       .order = QStringLiteral("t2.FNumber, g.FStockID")},
+                      EndDate, PriceFieldName, Querysql);
 }
 
 RecordsetPtr Rp_StockFx::GetStockFx_WithCateGory(const QDate &EndDate, int QueryLevel, const QString &PriceFieldName,
@@ -469,42 +439,40 @@ RecordsetPtr sfcRetailSummary(const QDate &FromDate, const QDate &ToDate, const 
     const QString retail = retailStyleColumn(QStringLiteral("t5"));
     const bool retailShown = mayShowAmounts();
     const bool billShown = si::CheckRight(QStringLiteral("702"), false);
-    auto sum = [](const QString &expr, bool shown) {
-        return shown ? QStringLiteral("sum(%1)").arg(expr) : QStringLiteral("null::numeric");
+    auto sum = [](const char *expr, bool shown, const char *name) {
+        return (shown ? QStringLiteral("sum(") + QString::fromLatin1(expr) + QLatin1Char(')') : QStringLiteral("null::numeric")) +
+               QStringLiteral(" as ") + QString::fromLatin1(name);
     };
     const QString keyNames = QString::fromUtf8(g->keyNames);
     QString outer = QStringLiteral("g.*");
-    QString order = keyNames;
-    if (g->product) {
-        // The retail price of the style's first product by code.
-        outer += QStringLiteral(", (select %1 from t_ICItem t5 where t5.FProductNo = g.FProductNo "
-                                "order by t5.FNumber limit 1) as FRetailPrice")
-                     .arg(retail);
-    }
-    const QString sql =
-        QStringLiteral(
-            "select %1 from (select %2, sum(m.b) as FBegQty, %3 as FBegAmount, sum(m.i) as FInQty,"
-            " %4 as FInAmount, %5 as FInRetailAmount, sum(m.o) as FOutQty, %6 as FOutAmount,"
-            " %7 as FOutRetailAmount"
-            " from (select %8,"
-            "  case when f.part = 'B' then f.FQty else 0 end as b,"
-            "  case when f.part = 'R' and f.FSide = 'I' then f.FQty else 0 end as i,"
-            "  case when f.part = 'R' and f.FSide = 'O' then -f.FQty else 0 end as o,"
-            "  coalesce(%9, 0) as r, coalesce(lp.FPrice, 0) as bp"
-            "  from (%10) f join t_ICItem t5 on t5.FItemID = f.FItemID"
-            "  left join t_Stock t6 on t6.FItemID = f.FStockID left join t_Size t7 on t7.FItemID = f.FSizeID"
-            "  left join lateral (select e.FPrice from ICStockBillEntry e where f.part = 'R'"
-            "   and e.FInterID = f.FInterID and e.FEntryID = f.FEntryID and e.FItemID = f.FItemID"
-            "   order by e.ctid limit 1) lp on true"
-            "  where %11%12) m"
-            " group by %13) g order by %14")
-            .arg(outer, keyNames, sum(QStringLiteral("m.b * m.r"), retailShown),
-                 sum(QStringLiteral("m.i * m.bp"), billShown), sum(QStringLiteral("m.i * m.r"), retailShown),
-                 sum(QStringLiteral("m.o * m.bp"), billShown), sum(QStringLiteral("m.o * m.r"), retailShown),
-                 QString::fromUtf8(g->keys), retail)
-            .arg(flowSource(g->colourSize),
-                 g->product ? QStringLiteral("t5.FProductNo is not null") : QStringLiteral("true"),
-                 conditionClause(Querysql, "t6"), keyNames, order);
+    // The retail price of the style's first product by code.
+    if (g->product)
+        outer += QStringLiteral(", (select ") + retail +
+                 QStringLiteral(" from t_ICItem t5 where t5.FProductNo = g.FProductNo order by t5.FNumber limit 1)"
+                                " as FRetailPrice");
+    // Each leg with its keys, the retail price (r) and its bill line's price (bp).
+    const QString priced =
+        QStringLiteral("select ") + QString::fromUtf8(g->keys) +
+        QStringLiteral(", case when f.part = 'B' then f.FQty else 0 end as b,"
+                       " case when f.part = 'R' and f.FSide = 'I' then f.FQty else 0 end as i,"
+                       " case when f.part = 'R' and f.FSide = 'O' then -f.FQty else 0 end as o, coalesce(") +
+        retail + QStringLiteral(", 0) as r, coalesce(lp.FPrice, 0) as bp from (") + flowSource(g->colourSize) +
+        QStringLiteral(") f join t_ICItem t5 on t5.FItemID = f.FItemID"
+                       " left join t_Stock t6 on t6.FItemID = f.FStockID left join t_Size t7 on t7.FItemID = f.FSizeID"
+                       " left join lateral (select e.FPrice from ICStockBillEntry e where f.part = 'R'"
+                       " and e.FInterID = f.FInterID and e.FEntryID = f.FEntryID and e.FItemID = f.FItemID"
+                       " order by e.ctid limit 1) lp on true where ") +
+        (g->product ? QStringLiteral("t5.FProductNo is not null") : QStringLiteral("true")) +
+        conditionClause(Querysql, "t6");
+    const QString figures =
+        QStringList{QStringLiteral("sum(m.b) as FBegQty"), sum("m.b * m.r", retailShown, "FBegAmount"),
+                    QStringLiteral("sum(m.i) as FInQty"), sum("m.i * m.bp", billShown, "FInAmount"),
+                    sum("m.i * m.r", retailShown, "FInRetailAmount"), QStringLiteral("sum(m.o) as FOutQty"),
+                    sum("m.o * m.bp", billShown, "FOutAmount"), sum("m.o * m.r", retailShown, "FOutRetailAmount")}
+            .join(QStringLiteral(", "));
+    const QString sql = QStringLiteral("select ") + outer + QStringLiteral(" from (select ") + keyNames +
+                        QStringLiteral(", ") + figures + QStringLiteral(" from (") + priced +
+                        QStringLiteral(") m group by ") + keyNames + QStringLiteral(") g order by ") + keyNames;
     const QVariant store = queryStore(0);
     QVariantList values{FromDate, store, FromDate, ToDate, store};
     values += Querysql.values;

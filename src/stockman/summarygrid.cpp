@@ -2,7 +2,6 @@
 
 #include "reportframe/reportwindow.h"
 #include "ui/flexgrid.h"
-#include "vb/vb.h"
 
 namespace zq::stockman {
 
@@ -31,11 +30,6 @@ QString quantityText(const Currency &value, bool showZero)
 {
     if (value.isZero() && !showZero) return {};
     return value.toString();
-}
-
-QString amountText(const Currency &value, const QString &pattern)
-{
-    return vb::Format(value.toVariant(), pattern);
 }
 
 }  // namespace zq::stockman

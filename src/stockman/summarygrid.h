@@ -25,8 +25,6 @@ void layHeader(ui::FlexGrid &grid, const std::vector<GridColumn> &columns);
 
 // A quantity as plain number text; zero blank unless `showZero`.
 QString quantityText(const Currency &value, bool showZero = false);
-// An amount in the given pattern ("#,0.00" the most common).
-QString amountText(const Currency &value, const QString &pattern = QStringLiteral("#,0.00"));
 
 // Subtotal and total row colours of the summaries.
 constexpr qint64 SubtotalColor = 0xF4FFFF;   // RGB(255, 255, 244)

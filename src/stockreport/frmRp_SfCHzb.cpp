@@ -1,5 +1,6 @@
 #include "stockreport/frmRp_SfCHzb.h"
 
+#include "common/money.h"
 #include "core/error.h"
 #include "db/recordset.h"
 #include "outside/conditionbuilder.h"
@@ -9,7 +10,6 @@
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/waitcursor.h"
-#include "vb/vb.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -239,7 +239,7 @@ void frmRp_SfCHzb::FillData()
     auto show = [&](int row, int col, Currency v, bool blankZero) {
         if (blankZero && v.isZero()) return;
         const bool amount = Flex->ColKey(col).contains(QStringLiteral("Amount"), Qt::CaseInsensitive);
-        Flex->setTextMatrix(row, col, amount ? vb::Format(v.toVariant(), QStringLiteral("#,0.00")) : v.toString());
+        Flex->setTextMatrix(row, col, amount ? common::moneyText(v) : v.toString());
     };
     std::vector<Currency> group(static_cast<size_t>(cols)), total(static_cast<size_t>(cols));
     int groupRows = 0;

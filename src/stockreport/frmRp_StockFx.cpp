@@ -1,5 +1,6 @@
 #include "stockreport/frmRp_StockFx.h"
 
+#include "common/money.h"
 #include "core/error.h"
 #include "db/recordset.h"
 #include "stockreport/frame.h"
@@ -214,7 +215,7 @@ void frmRp_StockFx::FillData()
             if (g.TextMatrix(0, c2) == label) col = c2;
         if (col < 0) col = addPair(label);
         g.setTextMatrix(g.Rows() - 1, col, rs->Fields("FQty").toCurrency().toString());
-        g.setTextMatrix(g.Rows() - 1, col + 1, vb::Format(rs->Fields("FAmount").toCurrency().toVariant(), QStringLiteral("#,0.00")));
+        g.setTextMatrix(g.Rows() - 1, col + 1, common::moneyText(rs->Fields("FAmount").toCurrency()));
     }
     // Totals from the figures as read, exact.
     auto cellValue = [&](int row, int col) {
@@ -228,7 +229,7 @@ void frmRp_StockFx::FillData()
         Currency sum;
         for (int r = 2; r < totalRow; ++r) sum += cellValue(r, col);
         const bool qty = g.TextMatrix(1, col) == QStringLiteral("数量");
-        g.setTextMatrix(totalRow, col, qty ? sum.toString() : vb::Format(sum.toVariant(), QStringLiteral("#,0.00")));
+        g.setTextMatrix(totalRow, col, qty ? sum.toString() : common::moneyText(sum));
     }
     const int totalCol = addPair(QStringLiteral("合计"));
     for (int r = 2; r <= totalRow; ++r) {
@@ -238,7 +239,7 @@ void frmRp_StockFx::FillData()
             else if (g.TextMatrix(1, col) == amountCaption) amount += cellValue(r, col);
         }
         g.setTextMatrix(r, totalCol, qty.toString());
-        g.setTextMatrix(r, totalCol + 1, vb::Format(amount.toVariant(), QStringLiteral("#,0.00")));
+        g.setTextMatrix(r, totalCol + 1, common::moneyText(amount));
     }
     g.setCellAlignment(0, 0, 1, g.Cols() - 1, ui::FlexGrid::AlignCenterCenter);
     g.setMergeCells(ui::FlexGrid::MergeFixedOnly);

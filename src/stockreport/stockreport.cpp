@@ -69,16 +69,22 @@ std::shared_ptr<db::Recordset> StockReport::GetStockMxz(int itemID, const QStrin
         {itemID, fromDate, toDate, stockName});
 }
 
-QString stockFlowSource()
+QString stockFlowSource(FlowGrain grain)
 {
-    return QStringLiteral(
-        "select 'B'::char as part, null::integer as FInterID, null::integer as FEntryID, 0 as FTranType,"
-        " 'B'::char as FSide, a.FStockID, a.FItemID, a.FColor, a.FSizeID, a.FQty"
-        " from zq_StockAt(?::date - 1, ?::integer) a"
-        " union all"
-        " select 'R'::char, r.FInterID, r.FEntryID, r.FTranType, r.FSide, r.FStockID, r.FItemID, r.FColor,"
-        " r.FSizeID, r.FQty"
-        " from zq_StockDetail(?::date, ?::date, ?::integer) r where r.FEntryID >= 0");
+    const bool colourSize = grain == FlowGrain::ColourSize;
+    const QString openingRows = colourSize ? QStringLiteral("zq_StockAt") : QStringLiteral("zq_StockValueAt");
+    const QString openingDetail =
+        colourSize ? QStringLiteral("a.FColor, a.FSizeID") : QStringLiteral("''::varchar as FColor, 0 as FSizeID");
+    const QString legRows = colourSize ? QStringLiteral("zq_StockDetail") : QStringLiteral("zq_StockLegs");
+    const QString legDetail =
+        colourSize ? QStringLiteral("r.FColor, r.FSizeID, r.FQty") : QStringLiteral("''::varchar, 0, r.FSign * r.FNetQty");
+    return QStringLiteral("select 'B'::char as part, null::integer as FInterID, null::integer as FEntryID,"
+                          " 0 as FTranType, 'B'::char as FSide, a.FStockID, a.FItemID, ") +
+           openingDetail + QStringLiteral(", a.FQty from ") + openingRows +
+           QStringLiteral("(?::date - 1, ?::integer) a union all"
+                          " select 'R'::char, r.FInterID, r.FEntryID, r.FTranType, r.FSide, r.FStockID, r.FItemID, ") +
+           legDetail + QStringLiteral(" from ") + legRows +
+           QStringLiteral("(?::date, ?::date, ?::integer) r where r.FEntryID >= 0");
 }
 
 std::shared_ptr<db::Recordset> StockReport::GetTranType_Hzb(const QDate &fromDate, const QDate &toDate,

@@ -79,14 +79,24 @@ public:
                                                 const QString &OutStock, db::Connection *cn = nullptr);
 };
 
+// How fine the engine's rows of a range are.
+enum class FlowGrain {
+    ColourSize,   // by store, product, colour and size
+    Product,      // by store and product (colour '', size 0)
+};
+
 // The engine's rows of a date range, the one source of every summary of
 // receipts and issues: part 'B' the stock at the end of the day before the
-// start (zq_StockAt), part 'R' the legs dated in the range down to colour
-// and size (zq_StockDetail, price adjustments left out). Columns: part,
+// start, part 'R' the legs dated in the range (price adjustments left out).
+// By colour and size: zq_StockAt and zq_StockDetail's shares of each leg.
+// By product: zq_StockValueAt and each leg of zq_StockLegs whole; the
+// engine cuts the shares so that they add up to the leg, and its stock by
+// store and product to zq_StockValueAt's, so the sums are the same while
+// the per-row windows of the colour-size split are skipped. Columns: part,
 // FInterID, FEntryID, FTranType, FSide, FStockID, FItemID, FColor, FSizeID,
 // FQty (signed: receipts up, issues down). Binds, in order: start, store,
 // start, end, store (a null store: every store).
-QString stockFlowSource();
+QString stockFlowSource(FlowGrain grain = FlowGrain::ColourSize);
 
 // Registers Zq_StockReport_Ikpnu.Report and .StockReport.
 void registerStockReportComponents();
