@@ -16,7 +16,7 @@
 #include "db/recordset.h"
 #include "db/statementlog.h"
 #include "stockman/stockmandata.h"
-#include "stockreport/mdlStockMan.h"
+#include "stockman/module.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -129,9 +129,9 @@ struct Server : zqbench::PrivateServer {
         q.exec(QStringLiteral("update t_ICItem set FNumber = lpad((FItemID % 4)::text, 2, '0') || '.' || FNumber"));
         // The summaries run as a manager of the account set.
         q.exec(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'bench', 1)"));
-        zq::stockreport::Internal::SetConnString(
+        zq::stockman::stockManModule().SetConnString(
             zq::database::connectionString({}, QStringLiteral("zq_bench_stock")));
-        zq::stockreport::Internal::SetUserID(1);
+        zq::stockman::stockManModule().SetUserID(1);
         std::printf("fixture: %d bills of %d lines, %d products, %d stores, built in %.1f s\n", zqbench::kBills,
                     zqbench::kLinesPerBill, zqbench::kProducts, zqbench::kStores, t.elapsed() / 1000.0);
     }

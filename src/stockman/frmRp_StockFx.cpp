@@ -6,15 +6,13 @@
 #include "db/recordset.h"
 #include "stockman/stockmandata.h"
 #include "stockman/summarygrid.h"
-#include "stockreport/mdlStockMan.h"
+#include "stockman/module.h"
 #include "ui/flexgrid.h"
 #include "vb/vb.h"
 
 #include <map>
 
 namespace zq::stockman {
-
-using namespace stockreport::Internal;
 
 namespace {
 
@@ -41,9 +39,9 @@ void fxLayout(StockSummaryWindow &w, const StockSummaryCriteria &c)
     const int left = int(cols.size());
     w.setLeftColumns(left);
     layHeader(grid, cols);
-    SetGridFormat(&grid, fxName, false);
+    stockManModule().SetGridFormat(&grid, fxName, false);
     for (int col = 0; col < left; ++col) cols[size_t(col)].width = grid.ColWidth(col);
-    db::Connection cn(GetConnString());
+    db::Connection cn(stockManModule().GetConnString());
     for (auto rs = cn.OpenRecordset(QStringLiteral("select FItemID, FName from t_Stock order by FNumber")); !rs->Eof();
          rs->MoveNext()) {
         const QString id = rs->value(0).toString(), name = rs->value(1).toString();

@@ -7,7 +7,7 @@
 #include "stockman/runreport.h"
 #include "stockman/stockmandata.h"
 #include "stockman/summarygrid.h"
-#include "stockreport/mdlStockMan.h"
+#include "stockman/module.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/waitcursor.h"
@@ -25,7 +25,7 @@
 
 namespace zq::stockman {
 
-using namespace stockreport::Internal;
+using reportframe::shortDate;
 
 namespace {
 
@@ -101,13 +101,13 @@ frmRp_TranTypeHzb_1::frmRp_TranTypeHzb_1(QWidget *parent) : QDialog(parent)
     });
     try {
         const QStringList checks =
-            criteriaSetting(QStringLiteral("SelectTranType"), "frmRp_TranTypeHzb_1").split(QLatin1Char(','));
+            stockManModule().criteriaSetting(QStringLiteral("SelectTranType"), "frmRp_TranTypeHzb_1").split(QLatin1Char(','));
         for (int i = 0; i < checks.size() && i < lstTranType->count(); ++i)
             if (kindEntries[i].kind)
                 lstTranType->item(i)->setCheckState(checks[i] == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
-        chkShowOnlyHappen->setChecked(criteriaSetting(kindDialog, "ShowOnlyHappen") == QLatin1String("1"));
+        chkShowOnlyHappen->setChecked(stockManModule().criteriaSetting(kindDialog, "ShowOnlyHappen") == QLatin1String("1"));
         txtTotal->addItems({QStringLiteral("货号"), QStringLiteral("货号+尺码")});
-        txtTotal->setCurrentText(criteriaSetting(kindDialog, "Total", QStringLiteral("货号")));
+        txtTotal->setCurrentText(stockManModule().criteriaSetting(kindDialog, "Total", QStringLiteral("货号")));
         const QDate today = QDate::currentDate();
         txtFromDate->setDate(QDate(today.year(), today.month(), 1));
         txtToDate->setDate(today);
@@ -118,7 +118,7 @@ frmRp_TranTypeHzb_1::frmRp_TranTypeHzb_1(QWidget *parent) : QDialog(parent)
 
 void frmRp_TranTypeHzb_1::Init(const QStringList &captions, const QStringList &fields)
 {
-    Filter->SetFieldList(GetConnString(), captions, fields, kindDialog, QStringLiteral("ikpo"));
+    Filter->SetFieldList(stockManModule().GetConnString(), captions, fields, kindDialog, QStringLiteral("ikpo"));
     Filter->LoadCondition();
 }
 
@@ -128,8 +128,8 @@ frmRp_TranTypeHzb_1::~frmRp_TranTypeHzb_1()
         QStringList checks;
         for (int i = 0; i < lstTranType->count(); ++i)
             checks << (lstTranType->item(i)->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
-        keepCriteria(QStringLiteral("SelectTranType"), "frmRp_TranTypeHzb_1", checks.join(QLatin1Char(',')));
-        keepCriteria(kindDialog, "ShowOnlyHappen", chkShowOnlyHappen->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        stockManModule().keepCriteria(QStringLiteral("SelectTranType"), "frmRp_TranTypeHzb_1", checks.join(QLatin1Char(',')));
+        stockManModule().keepCriteria(kindDialog, "ShowOnlyHappen", chkShowOnlyHappen->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     } catch (const Error &e) {
         ui::MsgBox(e.description());
     }
@@ -169,7 +169,7 @@ void frmRp_TranTypeHzb_1::cmdOk_Click()
             stab->setCurrentIndex(1);
             return;
         }
-        keepCriteria(kindDialog, "Total", c.GroupBy);
+        stockManModule().keepCriteria(kindDialog, "Total", c.GroupBy);
         Filter->SaveCondition();
         c.ShowOnlyHappen = chkShowOnlyHappen->isChecked();
         m_criteria = c;
@@ -181,7 +181,7 @@ void frmRp_TranTypeHzb_1::cmdOk_Click()
 }
 
 frmRp_TranTypeHzb::frmRp_TranTypeHzb(QWidget *parent)
-    : ReportWindow(stockModule(), QStringLiteral("frmRp_TranTypeHzb"), QStringLiteral("商品分事务进出汇总表"),
+    : ReportWindow(stockManModule(), QStringLiteral("frmRp_TranTypeHzb"), QStringLiteral("商品分事务进出汇总表"),
                    QStringLiteral("frmRp_TranTypeHzb"), QString(), parent)
 {
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "条件"},
@@ -231,7 +231,7 @@ void frmRp_TranTypeHzb::takeCriteria(const TranTypeCriteria &c)
         cols.push_back({QString::fromLatin1(k.key), k.in ? in : out, QString::fromUtf8(k.caption), 1000, true});
     cols.push_back(same("FEndQty", "期末结存", true));
     layHeader(*Flex, cols);
-    SetGridFormat(Flex, QStringLiteral("frmRp_TranTypeHzb"), false);
+    stockManModule().SetGridFormat(Flex, QStringLiteral("frmRp_TranTypeHzb"), false);
 }
 
 bool frmRp_TranTypeHzb::runCriteria()

@@ -10,7 +10,7 @@
 #include "stockman/frmRp_SfCHzb.h"
 #include "stockman/frmRp_StockFx.h"
 #include "stockman/frmRp_TranTypeHzb.h"
-#include "stockreport/mdlStockMan.h"
+#include "stockman/module.h"
 #include "stockreport/stockreport.h"
 #include "stockman/stockmandata.h"
 #include "vb/vb.h"
@@ -25,9 +25,17 @@ ModuleState &moduleState()
     return state;
 }
 
+reportframe::ReportModule &stockManModule()
+{
+    // Page setup under right 715, as the stock library's windows ask it.
+    static reportframe::ReportModule module({.pageSetRight = QStringLiteral("715")});
+    return module;
+}
+
 StockBalOptions stockBalanceOptions()
 {
     StockBalOptions o;
+    o.module = stockManModule;
     // The counter's stock query bears the same name: both share its widths.
     o.windowName = QStringLiteral("frmQueryStockBal");
     o.formatKey = QStringLiteral("frmQueryStockBal");
@@ -48,7 +56,7 @@ QString FormatAmount(const Currency &value, int decimals)
     return vb::Format(QVariant::fromValue(value), pattern);
 }
 
-bool CheckRight(const QString &code, bool raise) { return stockModule().CheckRight(code, raise); }
+bool CheckRight(const QString &code, bool raise) { return stockManModule().CheckRight(code, raise); }
 
 QString RepeatString(const QString &text, int count) { return reportframe::RepeatString(text, count); }
 
@@ -63,6 +71,7 @@ QDate defaultLedgerTo(int year, int period) { return defaultLedgerFrom(year, per
 LedgerOptions ledgerOptions()
 {
     LedgerOptions o;
+    o.module = stockManModule;
     o.twoLayouts = true;
     o.viewBill = [](int billId) {
         ModuleState &m = moduleState();
@@ -103,14 +112,16 @@ void RunReport::Init(const QString &Cnstr, const QString &LocalCnStr, const QVar
             else if (key == QLatin1String("StartPeriod")) m.StartPeriod = value;
         }
     }
-    // The stock report windows read the login values from the one module.
-    SetConnString(Cnstr);
-    SetUserID(New_UserID);
+    // The build's windows and data classes read the login from its own module.
+    reportframe::ReportModule &module = stockManModule();
+    module.reset();
+    module.SetConnString(Cnstr);
+    module.SetUserID(New_UserID);
     QString userName;
     db::Recordset user;
     user.Open(QStringLiteral("select FUserName from t_User where FUserID = ?"), Cnstr, {New_UserID});
     if (!user.Eof()) userName = user.value(0).toString();
-    SetUserName(userName);
+    module.SetUserName(userName);
 }
 
 void RunReport::ShowReport(int ReportID)
@@ -174,7 +185,7 @@ QVariant ReportData::GetStockMxz(int ItemID, const QString &Color, const QString
                                  const QDate &ToDate, const QString &StockName)
 {
     if (!FromDate.isValid() || !ToDate.isValid()) raise(QStringLiteral("请输入正确的日期！"));
-    return QVariant::fromValue(stockreport::StockReport().GetStockMxz(ItemID, Color, Size, FromDate, ToDate, StockName));
+    return QVariant::fromValue(stockreport::StockReport(stockManModule()).GetStockMxz(ItemID, Color, Size, FromDate, ToDate, StockName));
 }
 
 QVariant ReportData::GetTranType_Hzb_ProductNo(const QDate &FromDate, const QDate &ToDate,

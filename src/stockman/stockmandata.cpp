@@ -3,20 +3,18 @@
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
-#include "stockreport/mdlStockMan.h"
+#include "stockman/module.h"
 #include "stockreport/stockreport.h"
 
 #include <QRegularExpression>
 
 namespace zq::stockman {
 
-namespace si = stockreport::Internal;
-
 namespace {
 
 const QString RollupSort = QStringLiteral("zzzzzzzzzzz");
 
-bool mayShowAmounts() { return si::CheckRight(QStringLiteral("707"), false); }
+bool mayShowAmounts() { return stockManModule().CheckRight(QStringLiteral("707"), false); }
 
 void checkRange(const QDate &from, const QDate &to)
 {
@@ -31,7 +29,7 @@ void checkLevel(int level)
 // The price style "零售价" as a column over `alias`; null when there is none.
 QString retailStyleColumn(const QString &alias)
 {
-    db::Connection cn(si::GetConnString());
+    db::Connection cn(stockManModule().GetConnString());
     auto rs = cn.OpenRecordset(
         QStringLiteral("select p.FItemID from t_PriceStyle p where p.FName = ? "
                        "and exists (select 1 from information_schema.columns c where c.table_name = 't_icitem' "
@@ -104,7 +102,7 @@ QString flowSource(bool colourSize)
 // batches.
 RecordsetPtr open(const QString &sql, const QVariantList &values)
 {
-    db::Connection cn(si::GetConnString());
+    db::Connection cn(stockManModule().GetConnString());
     cn.BeginTrans();
     cn.Execute(QStringLiteral("set local work_mem = '64MB'"));
     RecordsetPtr rs = cn.OpenRecordset(sql, values);
@@ -200,7 +198,7 @@ QString priceColumn(const QString &fieldName, const QString &alias)
 {
     if (fieldName.compare(QStringLiteral("FPurPrice"), Qt::CaseInsensitive) == 0) {
         // The purchase price is a cost: only with the right to see it.
-        si::CheckRight(QStringLiteral("702"));
+        stockManModule().CheckRight(QStringLiteral("702"));
         return alias + QStringLiteral(".FPurPrice");
     }
     if (fieldName.compare(QStringLiteral("FRetailPrice"), Qt::CaseInsensitive) == 0)
@@ -210,7 +208,7 @@ QString priceColumn(const QString &fieldName, const QString &alias)
     const auto m = style.match(fieldName);
     if (m.hasMatch()) {
         const int id = m.captured(1).toInt();
-        db::Connection cn(si::GetConnString());
+        db::Connection cn(stockManModule().GetConnString());
         auto rs = cn.OpenRecordset(
             QStringLiteral("select 1 from t_PriceStyle p where p.FItemID = ? and exists (select 1 from "
                            "information_schema.columns c where c.table_name = 't_icitem' and c.column_name = ?)"),
@@ -222,10 +220,10 @@ QString priceColumn(const QString &fieldName, const QString &alias)
 
 QVariant queryStore(int stockId)
 {
-    db::Connection cn(si::GetConnString());
+    db::Connection cn(stockManModule().GetConnString());
     auto rs = cn.OpenRecordset(QStringLiteral("select coalesce((select s.FItemID from t_User u join t_Stock s on "
                                               "s.FItemID = u.FStockID where u.FUserID = ?), nullif(?, 0))"),
-                               {si::GetUserID(), stockId});
+                               {stockManModule().GetUserID(), stockId});
     return rs->value(0);
 }
 
@@ -438,7 +436,7 @@ RecordsetPtr sfcRetailSummary(const QDate &FromDate, const QDate &ToDate, const 
     checkRange(FromDate, ToDate);
     const QString retail = retailStyleColumn(QStringLiteral("t5"));
     const bool retailShown = mayShowAmounts();
-    const bool billShown = si::CheckRight(QStringLiteral("702"), false);
+    const bool billShown = stockManModule().CheckRight(QStringLiteral("702"), false);
     auto sum = [](const char *expr, bool shown, const char *name) {
         return (shown ? QStringLiteral("sum(") + QString::fromLatin1(expr) + QLatin1Char(')') : QStringLiteral("null::numeric")) +
                QStringLiteral(" as ") + QString::fromLatin1(name);

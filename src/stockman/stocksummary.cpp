@@ -5,7 +5,7 @@
 #include "db/recordset.h"
 #include "outside/conditionbuilder.h"
 #include "reportframe/criteriadialog.h"
-#include "stockreport/mdlStockMan.h"
+#include "stockman/module.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
@@ -28,7 +28,7 @@
 
 namespace zq::stockman {
 
-using namespace stockreport::Internal;
+using reportframe::shortDate;
 
 namespace {
 
@@ -124,28 +124,28 @@ StockSummaryDialog::StockSummaryDialog(const StockSummaryDialogOptions &options,
         const QDate today = QDate::currentDate();
         if (fromBox) fromBox->setDate(QDate(today.year(), today.month(), 1));
         toBox->setDate(today);
-        if (storeBox) storeBox->addItems(storeChoices(allStores));
+        if (storeBox) storeBox->addItems(stockManModule().storeChoices(allStores));
         cmbTotal->addItems(o.groupings);
-        const int total = criteriaSetting(o.name, "Total", QStringLiteral("0"), o.section).toInt();
+        const int total = stockManModule().criteriaSetting(o.name, "Total", QStringLiteral("0"), o.section).toInt();
         cmbTotal->setCurrentIndex(total >= 0 && total < cmbTotal->count() ? total : o.groupingFallback);
         cmbTotal_Click();
         // Purchase prices only for those who may see them.
-        if (CheckRight(QStringLiteral("702"), false)) priceBox->addItem(purchasePrice);
+        if (stockManModule().CheckRight(QStringLiteral("702"), false)) priceBox->addItem(purchasePrice);
         priceBox->addItem(retailPrice);
         if (o.priceStylesListed) {
-            db::Connection cn(GetConnString());
+            db::Connection cn(stockManModule().GetConnString());
             for (auto rs = cn.OpenRecordset(QStringLiteral("select FName from t_PriceStyle order by FNumber"));
                  !rs->Eof(); rs->MoveNext())
                 priceBox->addItem(rs->value(0).toString());
         }
         if (o.keepPrice) {
-            const int price = criteriaSetting(o.name, "Price", QStringLiteral("0"), o.section).toInt();
+            const int price = stockManModule().criteriaSetting(o.name, "Price", QStringLiteral("0"), o.section).toInt();
             if (price >= 0 && price < priceBox->count()) priceBox->setCurrentIndex(price);
         } else {
             priceBox->setCurrentIndex(-1);
         }
-        txtLevel->setText(criteriaSetting(o.levelSetting, "Level", o.levelDefault, o.section));
-        Filter->SetFieldList(GetConnString(), o.fieldCaptions, o.fields, o.name, QStringLiteral("ikpo"));
+        txtLevel->setText(stockManModule().criteriaSetting(o.levelSetting, "Level", o.levelDefault, o.section));
+        Filter->SetFieldList(stockManModule().GetConnString(), o.fieldCaptions, o.fields, o.name, QStringLiteral("ikpo"));
         Filter->LoadCondition();
     } catch (const Error &e) {
         ui::showError(e);
@@ -155,10 +155,10 @@ StockSummaryDialog::StockSummaryDialog(const StockSummaryDialogOptions &options,
 StockSummaryDialog::~StockSummaryDialog()
 {
     try {
-        keepCriteria(m_options.name, "Total", QString::number(cmbTotal->currentIndex()), m_options.section);
-        keepCriteria(m_options.levelSetting, "Level", txtLevel->text(), m_options.section);
+        stockManModule().keepCriteria(m_options.name, "Total", QString::number(cmbTotal->currentIndex()), m_options.section);
+        stockManModule().keepCriteria(m_options.levelSetting, "Level", txtLevel->text(), m_options.section);
         if (m_options.keepPrice)
-            keepCriteria(m_options.name, "Price", QString::number(priceBox->currentIndex()), m_options.section);
+            stockManModule().keepCriteria(m_options.name, "Price", QString::number(priceBox->currentIndex()), m_options.section);
     } catch (const Error &e) {
         ui::MsgBox(e.description());
     }
@@ -176,9 +176,9 @@ QString StockSummaryDialog::priceField(const QString &price) const
 {
     if (price == retailPrice) return QStringLiteral("FRetailPrice");
     // Typed in by hand where it is not offered, it is still refused.
-    if (price == purchasePrice && CheckRight(QStringLiteral("702"), false)) return QStringLiteral("FPurPrice");
+    if (price == purchasePrice && stockManModule().CheckRight(QStringLiteral("702"), false)) return QStringLiteral("FPurPrice");
     if (price.isEmpty()) return {};
-    db::Connection cn(GetConnString());
+    db::Connection cn(stockManModule().GetConnString());
     auto rs = cn.OpenRecordset(QStringLiteral("select FItemID from t_PriceStyle where FName = ? order by FNumber"),
                                {price});
     return rs->Eof() ? QString() : QStringLiteral("FPrice_%1").arg(rs->value(0).toInt());
@@ -221,7 +221,7 @@ void StockSummaryDialog::cmdOk_Click()
         c.QueryTip = Filter->ConditionTip();
         if (storeBox) {
             c.StockName = storeBox->currentText();
-            const QVariant store = storeFilter(c.StockName, allStores);
+            const QVariant store = stockManModule().storeFilter(c.StockName, allStores);
             c.StockID = store.isNull() ? 0 : store.toInt();
         }
         if (fromBox) {
@@ -242,7 +242,7 @@ void StockSummaryDialog::cmdOk_Click()
 }
 
 StockSummaryWindow::StockSummaryWindow(const StockSummaryOptions &options, QWidget *parent)
-    : ReportWindow(stockModule(), options.name, options.title, options.name, options.title, parent),
+    : ReportWindow(stockManModule(), options.name, options.title, options.name, options.title, parent),
       m_options(options)
 {
     for (const reportframe::ToolDef &tool : options.tools) addTools({tool});
@@ -264,7 +264,7 @@ StockSummaryWindow::StockSummaryWindow(const StockSummaryOptions &options, QWidg
     labels->addWidget(lblAmount, 1, 1);
     labels->addWidget(lblFilter, 2, 0, 1, 2);
     Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
-    m_amountRight = CheckRight(QStringLiteral("707"), false);
+    m_amountRight = stockManModule().CheckRight(QStringLiteral("707"), false);
 }
 
 void StockSummaryWindow::takeCriteria(const StockSummaryCriteria &c)
@@ -303,7 +303,7 @@ void StockSummaryWindow::FillData()
 
 void StockSummaryWindow::afterColumnResize(int)
 {
-    if (m_options.widthsPerGrouping) SaveGridWidths(Flex, m_options.name + m_criteria.TotalName, true);
+    if (m_options.widthsPerGrouping) stockManModule().SaveGridWidths(Flex, m_options.name + m_criteria.TotalName, true);
 }
 
 void StockSummaryWindow::closeEvent(QCloseEvent *event)

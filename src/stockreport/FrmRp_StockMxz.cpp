@@ -51,7 +51,7 @@ const LedgerColumn ledgerColumns[] = {
 QString formatKeyOf(const LedgerOptions &options)
 {
     if (!options.twoLayouts) return ledgerKey;
-    return ledgerKey + (CheckRight(QStringLiteral("702"), false) ? QStringLiteral("False") : QStringLiteral("True"));
+    return ledgerKey + (options.module().CheckRight(QStringLiteral("702"), false) ? QStringLiteral("False") : QStringLiteral("True"));
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ QString formatKeyOf(const LedgerOptions &options)
 FrmRp_StockMxz::FrmRp_StockMxz(QWidget *parent) : FrmRp_StockMxz(LedgerOptions{}, parent) {}
 
 FrmRp_StockMxz::FrmRp_StockMxz(const LedgerOptions &options, QWidget *parent)
-    : ReportWindow(stockModule(), QStringLiteral("FrmRp_StockMxz"), QStringLiteral("库存台帐"), formatKeyOf(options),
+    : ReportWindow(options.module(), QStringLiteral("FrmRp_StockMxz"), QStringLiteral("库存台帐"), formatKeyOf(options),
                    QStringLiteral("库存台帐"), parent),
       m_options(options)
 {
@@ -88,7 +88,7 @@ FrmRp_StockMxz::FrmRp_StockMxz(const LedgerOptions &options, QWidget *parent)
 
     connect(Flex, &ui::FlexGrid::DblClick, this, &FrmRp_StockMxz::Flex_DblClick);
     try {
-        m_canSeeCost = CheckRight(QStringLiteral("702"), false);
+        m_canSeeCost = module().CheckRight(QStringLiteral("702"), false);
         const bool oneRow = m_options.twoLayouts && !m_canSeeCost;
         std::vector<HeaderColumn> header;
         for (int i = 0; i < int(std::size(ledgerColumns)); ++i) {
@@ -107,7 +107,7 @@ FrmRp_StockMxz::FrmRp_StockMxz(const LedgerOptions &options, QWidget *parent)
         }
         Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
         Flex->setSelectionMode(ui::FlexGrid::SelectionByRow);
-        SetGridFormat(Flex, ledgerKey, false);
+        module().SetGridFormat(Flex, ledgerKey, false);
         Flex->setCellAlignment(0, 0, Flex->FixedRows() - 1, Flex->Cols() - 1, ui::FlexGrid::AlignCenterCenter);
         Flex->setColHidden(Flex->ColIndex(QStringLiteral("FInterID")), true);
     } catch (const Error &e) {
@@ -119,7 +119,7 @@ void FrmRp_StockMxz::takeCriteria(const LedgerCriteria &c)
 {
     m_criteria = c;
     // A user bound to a store reads that store only.
-    const QString bound = GetUserStockName();
+    const QString bound = module().GetUserStockName();
     if (!bound.isEmpty()) m_criteria.StockName = bound;
 }
 
@@ -144,7 +144,7 @@ void FrmRp_StockMxz::firstActivation()
 
 bool FrmRp_StockMxz::runCriteria()
 {
-    frmRp_StockMxz_1 dialog(this);
+    frmRp_StockMxz_1 dialog(module(), this);
     if (!m_criteria.ProductNo.isEmpty()) dialog.Init(m_criteria);
     dialog.exec();
     if (!dialog.IsOk()) return false;
@@ -161,7 +161,7 @@ void FrmRp_StockMxz::FillData()
     const LedgerCriteria &c = m_criteria;
     lblStock->setText(QStringLiteral("查询仓库：") + (c.StockName.isEmpty() ? QStringLiteral("(全部仓库)") : c.StockName));
     db::Recordset item;
-    item.Open(QStringLiteral("select FNumber, FName from t_icitem where FItemID = ?"), GetConnString(), {c.ItemID});
+    item.Open(QStringLiteral("select FNumber, FName from t_icitem where FItemID = ?"), module().GetConnString(), {c.ItemID});
     if (!item.Eof()) {
         lblItem->setText(QStringLiteral("商品名称：(") + item["FNumber"].toString() + QStringLiteral(")")
                          + item["FName"].toString());
@@ -171,7 +171,7 @@ void FrmRp_StockMxz::FillData()
     }
     std::shared_ptr<db::Recordset> rs;
     try {
-        rs = StockReport().GetStockMxz(c.ItemID, c.Color, c.Size, c.FromDate, c.ToDate, c.StockName);
+        rs = StockReport(module()).GetStockMxz(c.ItemID, c.Color, c.Size, c.FromDate, c.ToDate, c.StockName);
     } catch (const Error &e) {
         wait.restore();
         ui::MsgBox(e.description(), ui::mb::Exclamation);
@@ -214,7 +214,7 @@ void FrmRp_StockMxz::Flex_DblClick()
         if (billId == 0) return;
         if (m_options.viewBill) return m_options.viewBill(billId);
         auto runBill = com::createObject(QStringLiteral("ZqDj_IkpNu.RunBill"));
-        com::call(runBill.get(), QStringLiteral("Init"), {GetConnString(), GetUserID(), GetUserName()});
+        com::call(runBill.get(), QStringLiteral("Init"), {module().GetConnString(), module().GetUserID(), module().GetUserName()});
         com::call(runBill.get(), QStringLiteral("ViewBill"), {0, billId});
     } catch (const Error &e) {
         ui::showError(e);
@@ -223,7 +223,7 @@ void FrmRp_StockMxz::Flex_DblClick()
 
 void FrmRp_StockMxz::onTool(const QString &key)
 {
-    if (key == QLatin1String("export")) ExportGrid(Flex, windowTitle());
+    if (key == QLatin1String("export")) module().ExportGrid(Flex, windowTitle());
     else if (key == QLatin1String("viewbill")) Flex_DblClick();
 }
 

@@ -25,6 +25,7 @@ struct LedgerCriteria {
 // layout under its own format key; a "查看原单" tool; bills opened through
 // its own viewer.
 struct LedgerOptions {
+    reportframe::ReportModule &(*module)() = stockModule;   // the login values it reads
     bool twoLayouts = false;
     std::function<void(int billId)> viewBill;   // empty: RunBill.ViewBill(0, id)
 };

@@ -53,7 +53,7 @@ private:
 frmRp_StockBal::frmRp_StockBal(QWidget *parent) : frmRp_StockBal(StockBalOptions{}, parent) {}
 
 frmRp_StockBal::frmRp_StockBal(const StockBalOptions &options, QWidget *parent)
-    : ReportWindow(stockModule(), options.windowName, QStringLiteral("商品库存余额查询"), options.formatKey,
+    : ReportWindow(options.module(), options.windowName, QStringLiteral("商品库存余额查询"), options.formatKey,
                    QStringLiteral("商品库存余额表"), parent),
       m_options(options)
 {
@@ -190,12 +190,12 @@ frmRp_StockBal::frmRp_StockBal(const StockBalOptions &options, QWidget *parent)
         dtpDate->setEnabled(false);
         dtpDate->setDate(QDate::currentDate());
         cmbPrice->addItems({QStringLiteral("进价"), QStringLiteral("平均价")});
-        cmbPrice->setCurrentIndex(m_options.targetGroup || GetCostStyle() == 1 ? 0 : 1);
+        cmbPrice->setCurrentIndex(m_options.targetGroup || module().GetCostStyle() == 1 ? 0 : 1);
         if (!m_options.retailAmountRight.isEmpty())
-            m_canSeeRetailAmount = CheckRight(m_options.retailAmountRight, false);
+            m_canSeeRetailAmount = module().CheckRight(m_options.retailAmountRight, false);
         txtFrozen->setText(settings::GetSetting(QStringLiteral("zqsyjxc"), QStringLiteral("Defaultvalue"),
                                                 QStringLiteral("forzencols"), QStringLiteral("0")));
-        if (ItemGroup) com::call(ItemGroup, QStringLiteral("Load"), {GetConnString()});
+        if (ItemGroup) com::call(ItemGroup, QStringLiteral("Load"), {module().GetConnString()});
         loadLists();
         applyFrozen();
     } catch (const Error &e) {
@@ -220,14 +220,14 @@ void frmRp_StockBal::loadLists()
 {
     ui::Tool stockName = actBar->tool(QStringLiteral("stockname"));
     stockName.clear();
-    const QString bound = GetUserStockName();
+    const QString bound = module().GetUserStockName();
     if (!bound.isEmpty()) {
         stockName.addItem(bound);
     } else {
         stockName.addItem(allStores);
         stockName.addItem(realStores);
         db::Recordset rs;
-        rs.Open(QStringLiteral("select FName from t_Stock order by FNumber"), GetConnString());
+        rs.Open(QStringLiteral("select FName from t_Stock order by FNumber"), module().GetConnString());
         for (; !rs.Eof(); rs.MoveNext()) stockName.addItem(rs["FName"].toString());
     }
     stockName.setListIndex(0);
@@ -248,7 +248,7 @@ void frmRp_StockBal::loadLists()
     db::Recordset rs;
     rs.Open(QStringLiteral("select FPurYear, FQuarter from t_ICItem group by FPurYear, FQuarter "
                            "order by FPurYear desc, FQuarter"),
-            GetConnString());
+            module().GetConnString());
     for (; !rs.Eof(); rs.MoveNext()) {
         if (!rs["FPurYear"].isNull() && rs["FPurYear"].toString() != lastYear) {
             lastYear = rs["FPurYear"].toString();
@@ -272,7 +272,7 @@ void frmRp_StockBal::applyFrozen()
 void frmRp_StockBal::hideCostColumns()
 {
     QStringList hidden;
-    if (!CanSeePurPrice()) hidden << QStringLiteral("FPrice") << QStringLiteral("FAmount");
+    if (!module().CanSeePurPrice()) hidden << QStringLiteral("FPrice") << QStringLiteral("FAmount");
     if (!m_canSeeRetailAmount) hidden << QStringLiteral("FRetailAmount");
     for (const QString &key : hidden) {
         const int col = Flex->ColIndex(key);
@@ -314,7 +314,7 @@ ItemFilter frmRp_StockBal::itemFilterOf(int findType, const QString &fromNumber,
 void frmRp_StockBal::askItemFilter()
 {
     auto filter = com::createObject(QStringLiteral("XqdFilter.Filter"));
-    com::call(filter.get(), QStringLiteral("ShowItemFilter"), {GetConnString()});
+    com::call(filter.get(), QStringLiteral("ShowItemFilter"), {module().GetConnString()});
     if (!com::property(filter.get(), QStringLiteral("Isok")).toBool()) return;
     m_itemFilter = itemFilterOf(com::property(filter.get(), QStringLiteral("FindType")).toInt(),
                                 com::property(filter.get(), QStringLiteral("FromNumber")).toString(),
@@ -335,7 +335,7 @@ void frmRp_StockBal::showPictures()
         return;
     }
     auto viewer = com::createObject(QStringLiteral("zq_picture_ikpo.viewimg"));
-    com::call(viewer.get(), QStringLiteral("DefineImageList"), {GetConnString(), productNo});
+    com::call(viewer.get(), QStringLiteral("DefineImageList"), {module().GetConnString(), productNo});
 }
 
 bool frmRp_StockBal::runCriteria()
@@ -355,7 +355,7 @@ void frmRp_StockBal::onTool(const QString &key)
 {
     if (key == QLatin1String("export")) {
         ui::WaitCursor wait;
-        ExportGrid(Flex, QStringLiteral("商品库存表"));
+        module().ExportGrid(Flex, QStringLiteral("商品库存表"));
     } else if (key == QLatin1String("showall")) {
         ui::Tool tool = actBar->tool(key);
         tool.setChecked(!tool.Checked());
@@ -378,12 +378,12 @@ QStringList frmRp_StockBal::headerCells() const
 void frmRp_StockBal::FillData()
 {
     ui::WaitCursor wait;
-    const bool showCost = CanSeePurPrice();
+    const bool showCost = module().CanSeePurPrice();
     const bool showRetail = m_canSeeRetailAmount;
     // The price type of the set's cost style shows the book value that the
     // ledger, the receive-issue-balance and the month close show, its unit
     // value derived from it; the other one quantity times that price.
-    const bool bookValue = cmbPrice->currentIndex() == (GetCostStyle() == 1 ? 0 : 1);
+    const bool bookValue = cmbPrice->currentIndex() == (module().GetCostStyle() == 1 ? 0 : 1);
     const QString price = cmbPrice->currentIndex() == 0 ? QStringLiteral("t2.FPurPrice") : QStringLiteral("t2.FPjCost");
     QString sql = QStringLiteral(
         "select coalesce(t7.FName, '全部仓库') as FStock, t2.FSizeID, %1 "
@@ -433,7 +433,7 @@ void frmRp_StockBal::FillData()
         dtpDate->isEnabled() ? dtpDate->date() : QDate(2100, 1, 1),
         actBar->tool(QStringLiteral("stockname")).text(),
         totalStock,
-        GetUserID(),
+        module().GetUserID(),
         parentId,
         codePrefix,
         m_search.kind,
@@ -447,7 +447,7 @@ void frmRp_StockBal::FillData()
     };
     params += extra;
 
-    db::Connection cn(GetConnString());
+    db::Connection cn(module().GetConnString());
     cn.setCommandTimeout(240);
     auto rows = cn.OpenRecordset(sql, params);
     const std::vector<SizeName> sizes = readSizeGroups(cn);
@@ -474,8 +474,8 @@ void frmRp_StockBal::FillData()
     }
 
     Flex->setRedraw(false);
-    m_header = buildStockBalColumns(*Flex, sizes, cmbPrice->currentIndex(), GetSizeColWidth());
-    SetGridFormat(Flex, m_options.formatKey, false);
+    m_header = buildStockBalColumns(*Flex, sizes, cmbPrice->currentIndex(), module().GetSizeColWidth());
+    module().SetGridFormat(Flex, m_options.formatKey, false);
     hideCostColumns();
     applyFrozen();
     fillStockBal(*Flex, m_header, records, showCost, showRetail);
@@ -491,7 +491,7 @@ void frmRp_StockBal::showLedger()
     if (productNo.isEmpty()) return refuse();
     const QString number = Flex->TextMatrix(row, Flex->ColIndex(QStringLiteral("FNumber")));
     db::Recordset item;
-    item.Open(QStringLiteral("select FItemID from t_ICItem where FNumber = ?"), GetConnString(), {number});
+    item.Open(QStringLiteral("select FItemID from t_ICItem where FNumber = ?"), module().GetConnString(), {number});
     if (item.Eof()) return refuse();
     QString store = Flex->TextMatrix(row, Flex->ColIndex(QStringLiteral("FStock")));
     if (store == QStringLiteral("全部仓库")) store.clear();
@@ -501,13 +501,15 @@ void frmRp_StockBal::showLedger()
     if (col > colColor && col < Flex->ColIndex(QStringLiteral("FQty"))) {
         db::Recordset group;
         group.Open(QStringLiteral("select FSizeID from t_ICItem where FProductNo = ? order by FItemID limit 1"),
-                   GetConnString(), {productNo});
+                   module().GetConnString(), {productNo});
         if (group.Eof()) return;
         size = Flex->TextMatrix(m_header.rowOf(group["FSizeID"].toInt()), col);
         color = Flex->TextMatrix(row, colColor);
     }
-    const QDate from(GetCurYear(), GetCurPeriod(), 1);
-    auto *ledger = new FrmRp_StockMxz;
+    const QDate from(module().GetCurYear(), module().GetCurPeriod(), 1);
+    LedgerOptions ledgerOptions;
+    ledgerOptions.module = m_options.module;
+    auto *ledger = new FrmRp_StockMxz(ledgerOptions);
     ledger->Init(item["FItemID"].toInt(), number, productNo, color, size, from, QDate::currentDate(), store);
     ledger->showReport();
 }

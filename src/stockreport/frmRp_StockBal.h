@@ -28,6 +28,7 @@ struct CategoryPick {
 // XqdFilter.Filter, the retail amount under its own right, products marked
 // not for sale left out, and the pictures of a style.
 struct StockBalOptions {
+    reportframe::ReportModule &(*module)() = stockModule;   // the login values it reads
     QString windowName = QStringLiteral("frmRp_StockBal");
     QString formatKey = QStringLiteral("frmRp_StockBal");
     bool perStoreSwitch = false;      // "按仓库汇总" ticked keeps stores apart; else "汇总仓库" sums them

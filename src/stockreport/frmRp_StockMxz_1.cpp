@@ -16,7 +16,8 @@
 
 namespace zq::stockreport::Internal {
 
-frmRp_StockMxz_1::frmRp_StockMxz_1(QWidget *parent) : QDialog(parent)
+frmRp_StockMxz_1::frmRp_StockMxz_1(reportframe::ReportModule &login, QWidget *parent)
+    : QDialog(parent), m_module(login)
 {
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -24,7 +25,7 @@ frmRp_StockMxz_1::frmRp_StockMxz_1(QWidget *parent) : QDialog(parent)
     auto box = [&](const char *name, const char *caption) {
         auto *b = new ui::SuperTextbox(QString::fromUtf8(caption), frame);
         b->setObjectName(QString::fromLatin1(name));
-        b->setRemoteCnstr(GetConnString());
+        b->setRemoteCnstr(module().GetConnString());
         boxes->addWidget(b);
         return b;
     };
@@ -42,7 +43,7 @@ frmRp_StockMxz_1::frmRp_StockMxz_1(QWidget *parent) : QDialog(parent)
     txtItem->setObjectName(QStringLiteral("txtItem"));
     txtItem->setRefObjectName(QStringLiteral("XqdItemGy.ViewItem"));
     txtItem->setShowType(1);
-    txtItem->setRemoteCnstr(GetConnString());
+    txtItem->setRemoteCnstr(module().GetConnString());
     lblProductNo = new QLabel(QStringLiteral("货号："), frame);
     lblProductNo->setObjectName(QStringLiteral("lblProductNo"));
     itemRow->addWidget(txtItem, 1);
@@ -65,7 +66,7 @@ frmRp_StockMxz_1::frmRp_StockMxz_1(QWidget *parent) : QDialog(parent)
     });
 
     try {
-        const QString bound = GetUserStockName();
+        const QString bound = module().GetUserStockName();
         if (!bound.isEmpty()) {
             txtStock->setText(bound);
             txtStock->setEnabled(false);
@@ -77,7 +78,7 @@ frmRp_StockMxz_1::frmRp_StockMxz_1(QWidget *parent) : QDialog(parent)
         db::Recordset first;
         first.Open(QStringLiteral("select i.FNumber from t_icitem i where coalesce(i.FDel, 0) = 0 order by exists "
                                   "(select 1 from ICStockBillEntry e where e.FItemID = i.FItemID) desc, i.FNumber limit 1"),
-                   GetConnString());
+                   module().GetConnString());
         if (!first.Eof()) {
             txtItem->setText(first["FNumber"].toString());
             txtItem_LostFocus();
@@ -115,7 +116,7 @@ void frmRp_StockMxz_1::txtItem_LostFocus()
         return;
     }
     db::Recordset rs;
-    rs.Open(QStringLiteral("select FNumber, FProductNo, FItemID from t_icitem where FNumber = ?"), GetConnString(), {code});
+    rs.Open(QStringLiteral("select FNumber, FProductNo, FItemID from t_icitem where FNumber = ?"), module().GetConnString(), {code});
     if (rs.Eof()) return searchProduct();
     m_criteria.ItemID = rs["FItemID"].toInt();
     m_criteria.ProductNo = rs["FProductNo"].toString();
@@ -127,7 +128,7 @@ void frmRp_StockMxz_1::searchProduct()
 {
     try {
         auto search = com::createObject(QStringLiteral("ZqIkp_BaseItem.spitem"));
-        com::call(search.get(), QStringLiteral("SearchItem"), {GetConnString(), txtItem->text()});
+        com::call(search.get(), QStringLiteral("SearchItem"), {module().GetConnString(), txtItem->text()});
         if (!com::property(search.get(), QStringLiteral("OK")).toBool()) {
             m_criteria.ItemID = 0;
             m_criteria.ItemNumber.clear();

@@ -16,7 +16,8 @@ namespace zq::stockreport::Internal {
 class frmRp_StockMxz_1 : public QDialog {
     Q_OBJECT
 public:
-    explicit frmRp_StockMxz_1(QWidget *parent = nullptr);
+    // The dialog reads the login values of `module`.
+    explicit frmRp_StockMxz_1(reportframe::ReportModule &module, QWidget *parent = nullptr);
 
     ui::SuperTextbox *txtFromDate = nullptr;
     ui::SuperTextbox *txtToDate = nullptr;
@@ -39,7 +40,9 @@ public:
 
 private:
     void searchProduct();
+    reportframe::ReportModule &module() const { return m_module; }
 
+    reportframe::ReportModule &m_module;
     LedgerCriteria m_criteria;
     bool m_ok = false;
 };

@@ -46,18 +46,20 @@ void Report::ShowReport(const QString &cnstr, int newUserID, const QString &newU
     window->showReport();
 }
 
+StockReport::StockReport(QObject *parent) : StockReport(stockModule(), parent) {}
+
 std::shared_ptr<db::Recordset> StockReport::GetStockMxz(int itemID, const QString &color, const QString &size,
                                                         const QDate &fromDate, const QDate &toDate,
                                                         const QString &stockName)
 {
-    db::Connection cn(GetConnString());
+    db::Connection cn(m_module.GetConnString());
     // Costs only to whom may see purchase prices, whoever calls.
     const QString columns = QStringLiteral(
         "FDate, FTranType, FBillNo, FExp, FStockInterID, FInQty, case when %1 then FInPrice end as FInPrice, "
         "case when %1 then FInBal end as FInBal, FOutQty, case when %1 then FOutPrice end as FOutPrice, "
         "case when %1 then FOutBal end as FOutBal, FSalePrice, FSaleAmount, FEndQty, "
         "case when %1 then FEndPrice end as FEndPrice, case when %1 then FEndBal end as FEndBal")
-                                .arg(CanSeePurPrice() ? QStringLiteral("true") : QStringLiteral("false"));
+                                .arg(m_module.CanSeePurPrice() ? QStringLiteral("true") : QStringLiteral("false"));
     if (!size.isEmpty()) {
         return cn.OpenRecordset(
             QStringLiteral("select %1 from Rp_StockMxz(?::integer, ?::varchar, ?::varchar, ?::date, ?::date, ?::varchar)")
@@ -90,8 +92,8 @@ QString stockFlowSource(FlowGrain grain)
 std::shared_ptr<db::Recordset> StockReport::GetTranType_Hzb(const QDate &fromDate, const QDate &toDate,
                                                             const QString &stockName)
 {
-    const QVariant store = storeFilter(stockName, QStringLiteral("(全部仓库)"));
-    db::Connection cn(GetConnString());
+    const QVariant store = m_module.storeFilter(stockName, QStringLiteral("(全部仓库)"));
+    db::Connection cn(m_module.GetConnString());
     return cn.OpenRecordset(
         QStringLiteral(
             "select t1.FNumber, t1.FName, t1.FProductNo, t1.FUnit, t2.* from t_ICItem t1 join ("
@@ -122,7 +124,7 @@ std::shared_ptr<db::Recordset> StockReport::Rp_BillTotal(const QDate &FromDate, 
                                                          const QString &InStock, const QString &OutStock,
                                                          db::Connection *cn)
 {
-    return reportframe::billTotal(stockModule(), reportframe::stockBillSummary(), FromDate, ToDate, QuerySql, TranType,
+    return reportframe::billTotal(m_module, reportframe::stockBillSummary(), FromDate, ToDate, QuerySql, TranType,
                                   InStock, OutStock, cn);
 }
 
@@ -154,7 +156,7 @@ std::shared_ptr<db::Recordset> StockReport::SFCHzb(const QDate &fromDate, const 
 {
     const bool retail = fieldName.compare(QStringLiteral("FRetailPrice_1"), Qt::CaseInsensitive) == 0;
     // Book values only to whom may see purchase prices, whoever calls.
-    const bool amounts = retail || CanSeePurPrice();
+    const bool amounts = retail || m_module.CanSeePurPrice();
     // Retail: quantity times today's retail price; cost: the engine's book value.
     const QString value = retail ? QStringLiteral("d.FQty * coalesce(t4.FRetailPrice_1, 0)") : QStringLiteral("d.FValue");
     const QString g1 = groupingExpression(totalName1);
@@ -189,10 +191,10 @@ std::shared_ptr<db::Recordset> StockReport::SFCHzb(const QDate &fromDate, const 
         sql = QStringLiteral("select t1.* from (%1) t1").arg(summary);
     sql += QStringLiteral(" order by t1.FTotal1, t1.FTotal2");
     // A user bound to a store reads that store only.
-    const QVariant store = storeFilter(QString(), QString());
+    const QVariant store = m_module.storeFilter(QString(), QString());
     QVariantList values{fromDate, store, fromDate, toDate, store};
     values += condition.values;
-    db::Connection cn(GetConnString());
+    db::Connection cn(m_module.GetConnString());
     return cn.OpenRecordset(sql, values);
 }
 
@@ -203,7 +205,7 @@ std::shared_ptr<db::Recordset> StockReport::Rp_StockFxb(int fromYear, int fromPe
     if (fromPeriod < 1 || fromPeriod > 12 || fromYear < 1 || fromYear > 9999) raise(QStringLiteral("查询月份不正确！"));
     const bool retail = fieldName.compare(QStringLiteral("FRetailPrice_1"), Qt::CaseInsensitive) == 0;
     // The purchase price is a cost: only with the right to see it.
-    if (!retail) CheckRight(QStringLiteral("702"));
+    if (!retail) m_module.CheckRight(QStringLiteral("702"));
     const QDate monthEnd = QDate(fromYear, fromPeriod, 1).addMonths(1).addDays(-1);
     const QString g1 = groupingExpression(totalName1);
     const QString g2 = totalName2.isEmpty() ? QStringLiteral("''") : groupingExpression(totalName2);
@@ -218,8 +220,8 @@ std::shared_ptr<db::Recordset> StockReport::Rp_StockFxb(int fromYear, int fromPe
             " left join t_Size t10 on t10.FItemID = d.FSizeID) m "
             "group by m.g1, m.g2 having sum(m.q) <> 0 order by coalesce(m.g1, ''), coalesce(m.g2, '')")
             .arg(g1, g2, retail ? QStringLiteral("FRetailPrice_1") : QStringLiteral("FPurPrice"));
-    db::Connection cn(GetConnString());
-    return cn.OpenRecordset(sql, {monthEnd, storeFilter(stockName, QStringLiteral("(全部仓库)"))});
+    db::Connection cn(m_module.GetConnString());
+    return cn.OpenRecordset(sql, {monthEnd, m_module.storeFilter(stockName, QStringLiteral("(全部仓库)"))});
 }
 
 void registerStockReportComponents()

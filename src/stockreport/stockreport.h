@@ -15,6 +15,8 @@ class Connection;
 class Recordset;
 }  // namespace zq::db
 
+namespace zq::reportframe { class ReportModule; }
+
 namespace zq::stockreport {
 
 class Report : public QObject {
@@ -36,7 +38,13 @@ private:
 class StockReport : public QObject {
     Q_OBJECT
 public:
-    explicit StockReport(QObject *parent = nullptr) : QObject(parent) {}
+    // On the stock library's login values.
+    explicit StockReport(QObject *parent = nullptr);
+    // On the login values of another library's module.
+    explicit StockReport(reportframe::ReportModule &module, QObject *parent = nullptr)
+        : QObject(parent), m_module(module)
+    {
+    }
 
     // The ledger of a product: by colour and size when `size` is given, else
     // over all of them; an empty store name is every store.
@@ -77,6 +85,9 @@ public:
     std::shared_ptr<db::Recordset> Rp_BillTotal(const QDate &FromDate, const QDate &ToDate,
                                                 const db::Condition &QuerySql, int TranType, const QString &InStock,
                                                 const QString &OutStock, db::Connection *cn = nullptr);
+
+private:
+    reportframe::ReportModule &m_module;
 };
 
 // How fine the engine's rows of a range are.
