@@ -95,19 +95,9 @@ QString flowSource(bool colourSize)
                                                    : stockreport::FlowGrain::Product);
 }
 
-// Each summary is one read. It sums up to a million legs into a few
-// thousand rows of eight figures: with the engine's own memory for sorting
-// and hashing (64MB, as zq_StockDetail sets for itself) rather than the
-// server's default, the sums stay in memory instead of going to disk in
-// batches.
 RecordsetPtr open(const QString &sql, const QVariantList &values)
 {
-    db::Connection cn(stockManModule().GetConnString());
-    cn.BeginTrans();
-    cn.Execute(QStringLiteral("set local work_mem = '64MB'"));
-    RecordsetPtr rs = cn.OpenRecordset(sql, values);
-    cn.CommitTrans();
-    return rs;
+    return stockreport::openSummary(stockManModule().GetConnString(), sql, values);
 }
 
 // The receive-issue-balance figures of the engine's rows per key: the inner
@@ -142,15 +132,16 @@ QString productFlows(const SfcQuery &q)
            QStringLiteral(" from (") + flowSource(q.colourSize) + QStringLiteral(") s group by 1, 2, 3, 4");
 }
 
-// The user's condition as " and (…)". A user bound to a store reads that
-// store's rows whatever store his condition names: for him the condition's
-// store (the alias `storeAlias`) is any store, so naming another leaves his
-// figures, not an empty report.
-QString conditionClause(const db::Condition &condition, const char *storeAlias)
+// The user's condition. A user bound to a store reads that store's rows
+// whatever store his condition names: for him the condition's store (the
+// alias `storeAlias`) is any store, so naming another leaves his figures,
+// not an empty report.
+db::Condition userCondition(const db::Condition &condition, const char *storeAlias)
 {
-    if (condition.isEmpty() || queryStore(0).isNull()) return condition.andClause();
-    return QStringLiteral(" and exists (select 1 from t_Stock %1 where %2)")
-        .arg(QString::fromLatin1(storeAlias), condition.sql);
+    if (condition.isEmpty() || queryStore(0).isNull()) return condition;
+    return {QStringLiteral("exists (select 1 from t_Stock ") + QString::fromLatin1(storeAlias) +
+                QStringLiteral(" where ") + condition.sql + QLatin1Char(')'),
+            condition.values};
 }
 
 RecordsetPtr runSfc(const SfcQuery &q, const QDate &from, const QDate &to, int stockId,
@@ -169,7 +160,7 @@ RecordsetPtr runSfc(const SfcQuery &q, const QDate &from, const QDate &to, int s
                            productFlows(q) +
                            QStringLiteral(") f join t_ICItem t5 on t5.FItemID = f.FItemID"
                                           " left join t_Stock t6 on t6.FItemID = f.FStockID") +
-                           q.joins + QStringLiteral(" where true") + conditionClause(condition, "t6");
+                           q.joins + QStringLiteral(" where true") + userCondition(condition, "t6").andClause();
     const QString figures =
         QStringLiteral("sum(m.b) as FBegQty, sum(m.i) as FInQty, sum(m.o) as FOutQty, sum(m.b + m.i - m.o) as FEndQty, ") +
         QStringList{amount("m.b", "FBegBal"), amount("m.i", "FInBal"), amount("m.o", "FOutBal"),
@@ -302,7 +293,7 @@ RecordsetPtr runStockFx(const StockFxQuery &q, const QDate &end, const QString &
                            QStringLiteral(", 0) as p from zq_StockValueAt(?::date, ?::integer) a"
                                           " join t_ICItem t4 on t4.FItemID = a.FItemID"
                                           " join t_Stock t5 on t5.FItemID = a.FStockID") +
-                           q.joins + QStringLiteral(" where true") + conditionClause(condition, "t5");
+                           q.joins + QStringLiteral(" where true") + userCondition(condition, "t5").andClause();
     // Summed per store and key (g).
     const QString grouped = QStringLiteral("select m.FStockID, ") + q.keyNames +
                             QStringLiteral(", sum(m.q) as FQty, ") + amount + QStringLiteral(" as FAmount, ") +
@@ -375,45 +366,15 @@ RecordsetPtr tranTypeSummary(const QDate &FromDate, const QDate &ToDate, const d
                              const QString &QueryTranType, bool withColor)
 {
     checkRange(FromDate, ToDate);
-    QStringList chosen;
-    for (int k : parseTranTypes(QueryTranType)) chosen << QString::number(k);
-    // The exchange's stored kinds show under their local counterparts; a
-    // kind without a column of its own always counts in the sums.
-    const QString sql =
-        QStringLiteral(
-            "select t3.FNumber, t3.FName, t3.FProductNo, %1t3.FUnit, t2.* from t_ICItem t3 join ("
-            " select m.FItemID%2, sum(m.beg) as FBegQty,"
-            "  sum(case when m.kind = 112 and m.counted then m.q else 0 end) as F112,"
-            "  -sum(case when m.kind = 114 and m.counted then m.q else 0 end) as F114,"
-            "  sum(case when m.kind = 115 and m.counted then m.q else 0 end) as F115,"
-            "  sum(case when m.kind = 31 and m.side = 'I' and m.counted then m.q else 0 end) as F31_1,"
-            "  sum(case when m.side = 'I' and m.counted then m.q else 0 end) as FSumIn,"
-            "  -sum(case when m.kind = 125 and m.counted then m.q else 0 end) as F125,"
-            "  -sum(case when m.kind = 31 and m.side = 'O' and m.counted then m.q else 0 end) as F31_2,"
-            "  -sum(case when m.kind = 99 and m.counted then m.q else 0 end) as F99,"
-            "  -sum(case when m.side = 'O' and m.counted then m.q else 0 end) as FSumOut,"
-            "  sum(m.beg) + sum(case when m.counted then m.q else 0 end) as FEndQty"
-            " from (select k.*, (k.kind = any(string_to_array(?, ',')::integer[])"
-            "        or k.kind not in (112, 114, 115, 125, 99, 31)) as counted"
-            "       from (select f.FItemID, f.FColor, f.FSizeID, f.FSide as side,"
-            "             case f.FTranType when 12 then 112 when 14 then 114 when 15 then 115 when 25 then 125"
-            "                  else f.FTranType end as kind,"
-            "             case when f.part = 'B' then f.FQty else 0 end as beg,"
-            "             case when f.part = 'R' then f.FQty else 0 end as q"
-            "             from (%3) f join t_ICItem t3 on t3.FItemID = f.FItemID"
-            "             left join t_Stock t4 on t4.FItemID = f.FStockID where true%4) k) m"
-            " group by m.FItemID%2) t2 on t3.FItemID = t2.FItemID%5 "
-            "where coalesce(t3.FUnSaler, 0) = 0 order by t3.FNumber%6")
-            .arg(withColor ? QStringLiteral("t10.FName as FSize, ") : QString(),
-                 withColor ? QStringLiteral(", m.FColor, m.FSizeID") : QString(), flowSource(withColor),
-                 conditionClause(Querysql, "t4"),
-                 withColor ? QStringLiteral(" left join t_Size t10 on t10.FItemID = t2.FSizeID") : QString(),
-                 withColor ? QStringLiteral(", t2.FColor, t10.FNumber") : QString());
-    const QVariant store = queryStore(0);
-    QVariantList values{chosen.join(QLatin1Char(',')), FromDate, store, FromDate, ToDate, store};
-    values += Querysql.values;
-    // The chosen kinds come first in the text; the source's values follow.
-    return open(sql, values);
+    stockreport::TranTypeQuery query;
+    query.fromDate = FromDate;
+    query.toDate = ToDate;
+    query.kinds = parseTranTypes(QueryTranType);
+    query.store = queryStore(0);
+    query.condition = userCondition(Querysql, "t4");
+    query.withColor = withColor;
+    query.leaveOutUnsaler = true;
+    return stockreport::StockReport(stockManModule()).GetTranType_Hzb(query);
 }
 
 RecordsetPtr sfcRetailSummary(const QDate &FromDate, const QDate &ToDate, const QString &TotalName,
@@ -461,7 +422,7 @@ RecordsetPtr sfcRetailSummary(const QDate &FromDate, const QDate &ToDate, const 
                        " and e.FInterID = f.FInterID and e.FEntryID = f.FEntryID and e.FItemID = f.FItemID"
                        " order by e.ctid limit 1) lp on true where ") +
         (g->product ? QStringLiteral("t5.FProductNo is not null") : QStringLiteral("true")) +
-        conditionClause(Querysql, "t6");
+        userCondition(Querysql, "t6").andClause();
     const QString figures =
         QStringList{QStringLiteral("sum(m.b) as FBegQty"), sum("m.b * m.r", retailShown, "FBegAmount"),
                     QStringLiteral("sum(m.i) as FInQty"), sum("m.i * m.bp", billShown, "FInAmount"),

@@ -89,34 +89,79 @@ QString stockFlowSource(FlowGrain grain)
            QStringLiteral("(?::date, ?::date, ?::integer) r where r.FEntryID >= 0");
 }
 
+std::shared_ptr<db::Recordset> openSummary(const QString &connString, const QString &sql, const QVariantList &values)
+{
+    db::Connection cn(connString);
+    cn.BeginTrans();
+    cn.Execute(QStringLiteral("set local work_mem = '64MB'"));
+    auto rs = cn.OpenRecordset(sql, values);
+    cn.CommitTrans();
+    return rs;
+}
+
 std::shared_ptr<db::Recordset> StockReport::GetTranType_Hzb(const QDate &fromDate, const QDate &toDate,
                                                             const QString &stockName)
 {
-    const QVariant store = m_module.storeFilter(stockName, QStringLiteral("(全部仓库)"));
-    db::Connection cn(m_module.GetConnString());
-    return cn.OpenRecordset(
-        QStringLiteral(
-            "select t1.FNumber, t1.FName, t1.FProductNo, t1.FUnit, t2.* from t_ICItem t1 join ("
-            " select m.FItemID, sum(m.beg) as FBegQty,"
-            "  sum(case when m.kind = 112 then m.q else 0 end) as F112,"
-            "  -sum(case when m.kind = 114 then m.q else 0 end) as F114,"
-            "  sum(case when m.kind = 17 then m.q else 0 end) as F17,"
-            "  sum(case when m.kind = 115 then m.q else 0 end) as F115,"
-            "  sum(case when m.kind = 31 and m.side = 'I' then m.q else 0 end) as F31_1,"
-            "  sum(case when m.side = 'I' then m.q else 0 end) as FSumIn,"
-            "  -sum(case when m.kind = 125 then m.q else 0 end) as F125,"
-            "  -sum(case when m.kind = 31 and m.side = 'O' then m.q else 0 end) as F31_2,"
-            "  -sum(case when m.kind = 27 then m.q else 0 end) as F27,"
-            "  -sum(case when m.kind = 99 then m.q else 0 end) as F99,"
-            "  -sum(case when m.side = 'O' then m.q else 0 end) as FSumOut,"
-            "  sum(m.beg) + sum(m.q) as FEndQty"
-            " from (select f.FItemID, f.FTranType as kind, f.FSide as side,"
-            "       case when f.part = 'B' then f.FQty else 0 end as beg,"
-            "       case when f.part = 'R' then f.FQty else 0 end as q from (%1) f) m"
-            " group by m.FItemID) t2 on t1.FItemID = t2.FItemID "
-            "order by t1.FNumber, t1.FProductNo")
-            .arg(stockFlowSource()),
-        {fromDate, store, fromDate, toDate, store});
+    TranTypeQuery query;
+    query.fromDate = fromDate;
+    query.toDate = toDate;
+    query.store = m_module.storeFilter(stockName, QStringLiteral("(全部仓库)"));
+    return GetTranType_Hzb(query);
+}
+
+std::shared_ptr<db::Recordset> StockReport::GetTranType_Hzb(const TranTypeQuery &query)
+{
+    QStringList chosen;
+    for (int kind : query.kinds) chosen << QString::number(kind);
+    if (chosen.isEmpty()) chosen = QStringList{QStringLiteral("112"), QStringLiteral("114"), QStringLiteral("115"),
+                                               QStringLiteral("125"), QStringLiteral("99"), QStringLiteral("31")};
+    // Each leg of the engine's rows with its kind as shown (a stored kind
+    // under its local counterpart) and whether it counts (k).
+    const QString legs = QStringLiteral(
+        "select f.FItemID, f.FColor, f.FSizeID, f.FSide as side,"
+        " case f.FTranType when 12 then 112 when 14 then 114 when 15 then 115 when 25 then 125"
+        " else f.FTranType end as kind,"
+        " case when f.part = 'B' then f.FQty else 0 end as beg,"
+        " case when f.part = 'R' then f.FQty else 0 end as q from (") +
+        stockFlowSource(query.withColor ? FlowGrain::ColourSize : FlowGrain::Product) +
+        QStringLiteral(") f join t_ICItem t3 on t3.FItemID = f.FItemID left join t_Stock t4 on t4.FItemID = f.FStockID"
+                       " where true") +
+        query.condition.andClause();
+    const QString counted = QStringLiteral(
+        "select k.*, (k.kind = any(string_to_array(?, ',')::integer[])"
+        " or k.kind not in (112, 114, 115, 125, 99, 31)) as counted from (") + legs + QStringLiteral(") k");
+    // A column per kind, receipts up and issues down.
+    const QString columns = QStringLiteral(
+        "sum(m.beg) as FBegQty,"
+        " sum(case when m.kind = 112 and m.counted then m.q else 0 end) as F112,"
+        " -sum(case when m.kind = 114 and m.counted then m.q else 0 end) as F114,"
+        " sum(case when m.kind = 17 and m.counted then m.q else 0 end) as F17,"
+        " sum(case when m.kind = 115 and m.counted then m.q else 0 end) as F115,"
+        " sum(case when m.kind = 31 and m.side = 'I' and m.counted then m.q else 0 end) as F31_1,"
+        " sum(case when m.side = 'I' and m.counted then m.q else 0 end) as FSumIn,"
+        " -sum(case when m.kind = 125 and m.counted then m.q else 0 end) as F125,"
+        " -sum(case when m.kind = 31 and m.side = 'O' and m.counted then m.q else 0 end) as F31_2,"
+        " -sum(case when m.kind = 27 and m.counted then m.q else 0 end) as F27,"
+        " -sum(case when m.kind = 99 and m.counted then m.q else 0 end) as F99,"
+        " -sum(case when m.side = 'O' and m.counted then m.q else 0 end) as FSumOut,"
+        " sum(m.beg) + sum(case when m.counted then m.q else 0 end) as FEndQty");
+    const QString keys = query.withColor ? QStringLiteral("m.FItemID, m.FColor, m.FSizeID") : QStringLiteral("m.FItemID");
+    const QString summed = QStringLiteral("select ") + keys + QStringLiteral(", ") + columns + QStringLiteral(" from (") +
+                           counted + QStringLiteral(") m group by ") + keys;
+    const QString sizeName = query.withColor ? QStringLiteral("t10.FName as FSize, ") : QString();
+    const QString sizeJoin =
+        query.withColor ? QStringLiteral(" left join t_Size t10 on t10.FItemID = t2.FSizeID") : QString();
+    const QString sizeOrder = query.withColor ? QStringLiteral(", t2.FColor, t10.FNumber") : QString();
+    const QString unsaler = query.leaveOutUnsaler ? QStringLiteral(" where coalesce(t3.FUnSaler, 0) = 0") : QString();
+    const QString sql = QStringLiteral("select t3.FNumber, t3.FName, t3.FProductNo, ") + sizeName +
+                        QStringLiteral("t3.FUnit, t2.* from t_ICItem t3 join (") + summed +
+                        QStringLiteral(") t2 on t3.FItemID = t2.FItemID") + sizeJoin + unsaler +
+                        QStringLiteral(" order by t3.FNumber, t3.FProductNo") + sizeOrder;
+    // The chosen kinds come first in the text; the source's values follow.
+    QVariantList values{chosen.join(QLatin1Char(',')), query.fromDate, query.store, query.fromDate, query.toDate,
+                        query.store};
+    values += query.condition.values;
+    return openSummary(m_module.GetConnString(), sql, values);
 }
 
 std::shared_ptr<db::Recordset> StockReport::Rp_BillTotal(const QDate &FromDate, const QDate &ToDate,

@@ -3,8 +3,10 @@
 // windows for the host; StockReport runs their queries.
 
 #include <QDate>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include "db/condition.h"
 
@@ -18,6 +20,19 @@ class Recordset;
 namespace zq::reportframe { class ReportModule; }
 
 namespace zq::stockreport {
+
+// What a summary by bill kind reads.
+struct TranTypeQuery {
+    QDate fromDate, toDate;
+    QVariant store;            // null: every store; -1: none
+    // The kinds shown in their columns (112, 114, 115, 125, 99, 31); the
+    // others of these count nowhere. Empty: all of them. Kinds without a
+    // column of their own (17, 27, 22, 24, 225) always count in the sums.
+    QList<int> kinds;
+    db::Condition condition;   // over t3 (product) and t4 (store), values bound
+    bool withColor = false;    // per product, colour and size; else per product
+    bool leaveOutUnsaler = false;   // products not for sale (FUnSaler) left out
+};
 
 class Report : public QObject {
     Q_OBJECT
@@ -72,6 +87,13 @@ public:
     // store by name, or "(全部仓库)"; a user bound to a store reads his own.
     std::shared_ptr<db::Recordset> GetTranType_Hzb(const QDate &fromDate, const QDate &toDate,
                                                    const QString &stockName);
+    // The same per product (or per product, colour and size) for a query:
+    // FBegQty, the kind columns F112, F114, F17, F115, F31_1, FSumIn, F125,
+    // F31_2, F27, F99, FSumOut and FEndQty, receipts up and issues down. The
+    // exchange's stored kinds show under their local counterparts (12, 14,
+    // 15, 25 under 112, 114, 115, 125), as the engine counts them; with every
+    // kind chosen the closing is the engine's stock.
+    std::shared_ptr<db::Recordset> GetTranType_Hzb(const TranTypeQuery &query);
 
     // The quantities and amounts of one kind of bill in a date range by
     // product, colour and size (`FColor`, `FQty`, `FAmount`, `FRetailAmount`,
@@ -108,6 +130,13 @@ enum class FlowGrain {
 // FQty (signed: receipts up, issues down). Binds, in order: start, store,
 // start, end, store (a null store: every store).
 QString stockFlowSource(FlowGrain grain = FlowGrain::ColourSize);
+
+// Runs one summary statement on a connection of its own, kept by the
+// recordset. It sums up to a million legs into a few thousand rows: with
+// the engine's own memory for sorting and hashing (64MB, as zq_StockDetail
+// sets for itself) rather than the server's default, the sums stay in
+// memory instead of going to disk in batches.
+std::shared_ptr<db::Recordset> openSummary(const QString &connString, const QString &sql, const QVariantList &values);
 
 // Registers Zq_StockReport_Ikpnu.Report and .StockReport.
 void registerStockReportComponents();

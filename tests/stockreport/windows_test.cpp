@@ -278,6 +278,35 @@ TEST_F(StockReportWindows, SummaryByBillKindRunsFromTheEngineOpeningToItsClosing
     }
 }
 
+// Bills the exchange stored under its own kinds show in the columns of
+// their local counterparts, as the engine counts them.
+TEST_F(StockReportWindows, SummaryByBillKindShowsTheExchangesKindsUnderTheLocalOnes)
+{
+    struct StoredCase {
+        int kind, inStock, outStock;
+        const char *column;
+    };
+    const StoredCase cases[] = {{12, 1, 0, "F112"}, {14, 1, 0, "F114"}, {15, 2, 0, "F115"}, {25, 0, 2, "F125"}};
+    SetConnString(connString);
+    SetUserID(Manager);
+    AdminSession s({}, dbName);
+    const auto figure = [](const char *column) {
+        auto rs = StockReport().GetTranType_Hzb(QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("(全部仓库)"));
+        for (; !rs->Eof(); rs->MoveNext())
+            if (rs->Fields("FItemID").toInt() == 300) return rs->Fields(column).toCurrency();
+        return zq::Currency();
+    };
+    for (const StoredCase &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const zq::Currency before = figure(c.column);
+        insertBills(s, {{.id = 70, .kind = c.kind, .date = "2024-03-14", .inStock = c.inStock, .outStock = c.outStock}},
+                    {{70, 1, 300, "k70", "4", "8", "32"}}, {});
+        EXPECT_EQ((figure(c.column) - before).toString(), QStringLiteral("4"));
+        s.exec(QStringLiteral("delete from ICStockBillEntry where FInterID = 70"));
+        s.exec(QStringLiteral("delete from ICStockBill where FInterID = 70"));
+    }
+}
+
 TEST_F(StockReportWindows, ReceiveIssueBalanceAgreesWithTheEngineByGrouping)
 {
     struct SfcCase {
