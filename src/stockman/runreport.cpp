@@ -7,12 +7,13 @@
 #include "reportframe/module.h"
 #include "stockreport/FrmRp_StockMxz.h"
 #include "stockreport/frmRp_StockBal.h"
-#include "stockman/frmRp_SfCHzb.h"
-#include "stockman/frmRp_StockFx.h"
-#include "stockman/frmRp_TranTypeHzb.h"
 #include "stockman/module.h"
-#include "stockreport/stockreport.h"
 #include "stockman/stockmandata.h"
+#include "stockman/summaries.h"
+#include "stockreport/frmRp_SfCHzb.h"
+#include "stockreport/frmRp_StockFx.h"
+#include "stockreport/frmRp_TranTypeHzb.h"
+#include "stockreport/stockreport.h"
 #include "vb/vb.h"
 
 namespace zq::stockman {
@@ -130,15 +131,15 @@ void RunReport::ShowReport(int ReportID)
     switch (ReportID) {
     case 1: window = new frmRp_StockBal(stockBalanceOptions()); break;
     case 3: window = new FrmRp_StockMxz(ledgerOptions()); break;
-    case 5: window = new stockman::frmRp_TranTypeHzb; break;
+    case 5: window = new frmRp_TranTypeHzb(tranTypeOptions()); break;
     case 7: {
         // One stock analysis, shown again with what it holds while open.
-        static QPointer<stockman::frmRp_StockFx> analysis;
-        if (!analysis) analysis = new stockman::frmRp_StockFx;
+        static QPointer<frmRp_StockFx> analysis;
+        if (!analysis) analysis = new frmRp_StockFx(fxOptions());
         window = analysis;
         break;
     }
-    case 10: window = new stockman::frmRp_SfCHzb; break;
+    case 10: window = new frmRp_SfCHzb(sfcOptions()); break;
     default: return;
     }
     m_last = window;

@@ -9,15 +9,11 @@
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
-#include "ui/waitcursor.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -45,8 +41,10 @@ int levelOfText(const QString &text)
     return int(std::nearbyint(value));   // half to even under the default rounding mode
 }
 
+using stockreport::Internal::SummaryDialog;
+
 StockSummaryDialog::StockSummaryDialog(const StockSummaryDialogOptions &options, QWidget *parent)
-    : QDialog(parent), m_options(options)
+    : SummaryDialog(parent), m_options(options)
 {
     const auto &o = m_options;
     tabs = new QTabWidget(this);
@@ -203,7 +201,7 @@ void StockSummaryDialog::cmdOk_Click()
         return;
     }
     try {
-        StockSummaryCriteria c;
+        stockreport::Internal::SummaryCriteria c;
         c.PriceName = priceBox->currentText();
         c.FieldName = priceField(c.PriceName);
         if (c.FieldName.isEmpty()) {
@@ -212,13 +210,13 @@ void StockSummaryDialog::cmdOk_Click()
             return;
         }
         bool valid = false;
-        c.Querysql = Filter->GetCondition(valid);
+        c.QuerySql = Filter->GetCondition(valid);
         if (!valid) {
             ui::MsgBox(QString::fromUtf8(o.conditionInvalid), ui::mb::Exclamation);
             tabs->setCurrentIndex(1);
             return;
         }
-        c.QueryTip = Filter->ConditionTip();
+        c.QueryCaption = Filter->ConditionTip();
         if (storeBox) {
             c.StockName = storeBox->currentText();
             const QVariant store = stockManModule().storeFilter(c.StockName, allStores);
@@ -230,90 +228,13 @@ void StockSummaryDialog::cmdOk_Click()
         } else {
             c.EndDate = toBox->date();
         }
-        c.TotalName = cmbTotal->currentText();
+        c.TotalName1 = cmbTotal->currentText();
         c.QueryLevel = level;
-        m_criteria = c;
-        m_ok = true;
         Filter->SaveCondition();
-        accept();
+        confirm(c);
     } catch (const Error &e) {
         ui::showError(e);
     }
-}
-
-StockSummaryWindow::StockSummaryWindow(const StockSummaryOptions &options, QWidget *parent)
-    : ReportWindow(stockManModule(), options.name, options.title, options.name, options.title, parent),
-      m_options(options)
-{
-    for (const reportframe::ToolDef &tool : options.tools) addTools({tool});
-    reportframe::FrameOptions frame;
-    frame.narrowColumns = options.narrowColumns;
-    setFrameOptions(frame);
-    auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(options.title);
-    auto label = [this](const char *name, const QString &text) {
-        auto *l = new QLabel(text, panel());
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    lblDate = label("lblDate", QString::fromUtf8(options.dateCaption));
-    lblAmount = label("lblAmount", QStringLiteral("金额类型："));
-    lblFilter = label("lblFilter", QString::fromUtf8(options.conditionCaption));
-    labels->addWidget(lblTitle, 0, 0, 1, 2, Qt::AlignCenter);
-    labels->addWidget(lblDate, 1, 0);
-    labels->addWidget(lblAmount, 1, 1);
-    labels->addWidget(lblFilter, 2, 0, 1, 2);
-    Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
-    m_amountRight = stockManModule().CheckRight(QStringLiteral("707"), false);
-}
-
-void StockSummaryWindow::takeCriteria(const StockSummaryCriteria &c)
-{
-    m_criteria = c;
-    const QString dates = c.FromDate.isValid()
-                              ? shortDate(c.FromDate) + QStringLiteral(" ～ ") + shortDate(c.ToDate)
-                              : shortDate(c.EndDate);
-    lblDate->setText(QString::fromUtf8(m_options.dateCaption) + dates);
-    lblAmount->setText(QStringLiteral("金额类型：") + c.PriceName + QStringLiteral("金额"));
-    lblFilter->setText(QString::fromUtf8(m_options.conditionCaption) + c.QueryTip);
-    m_options.layout(*this, c);
-}
-
-bool StockSummaryWindow::runCriteria()
-{
-    StockSummaryDialog dialog(m_options.dialog(), this);
-    dialog.exec();
-    if (!dialog.isok()) return false;
-    takeCriteria(dialog.criteria());
-    return true;
-}
-
-QStringList StockSummaryWindow::headerCells() const
-{
-    if (m_options.conditionPrinted) return {lblDate->text(), lblFilter->text()};
-    return {lblDate->text(), QString(), QString()};
-}
-
-void StockSummaryWindow::FillData()
-{
-    if (m_criteria.TotalName.isEmpty()) zq::raise(QStringLiteral("请先设置查询条件！"));
-    ui::WaitCursor wait;
-    m_options.fill(*this, m_criteria);
-}
-
-void StockSummaryWindow::afterColumnResize(int)
-{
-    if (m_options.widthsPerGrouping) stockManModule().SaveGridWidths(Flex, m_options.name + m_criteria.TotalName, true);
-}
-
-void StockSummaryWindow::closeEvent(QCloseEvent *event)
-{
-    try {
-        afterColumnResize(0);
-    } catch (const Error &e) {
-        ui::showError(e);
-    }
-    ReportWindow::closeEvent(event);
 }
 
 }  // namespace zq::stockman

@@ -39,7 +39,7 @@ int rememberedIndex(const char *suffix, int count)
 
 }  // namespace
 
-frmRp_SfcHzb_1::frmRp_SfcHzb_1(QWidget *parent) : QDialog(parent)
+frmRp_SfcHzb_1::frmRp_SfcHzb_1(QWidget *parent) : SummaryDialog(parent)
 {
     stab = new QTabWidget(this);
     stab->setObjectName(QStringLiteral("stab"));
@@ -141,54 +141,36 @@ void frmRp_SfcHzb_1::cmdOK_Click()
         cmbPrice->setFocus();
         return;
     }
-    m_criteria = {dtpfromDate->date(), dtpToDate->date(),     cmbTotal1->currentText(), cmbTotal2->currentText(),
-                  cmbStock->currentText(), price, field, Filter->ConditionTip(), condition};
-    m_ok = true;
-    keepCriteria(sfcDialog, "FromDate", shortDate(m_criteria.FromDate));
-    keepCriteria(sfcDialog, "ToDate", shortDate(m_criteria.ToDate));
+    const SummaryCriteria c{.FromDate = dtpfromDate->date(),
+                            .ToDate = dtpToDate->date(),
+                            .StockName = cmbStock->currentText(),
+                            .TotalName1 = cmbTotal1->currentText(),
+                            .TotalName2 = cmbTotal2->currentText(),
+                            .PriceName = price,
+                            .FieldName = field,
+                            .QueryCaption = Filter->ConditionTip(),
+                            .QuerySql = condition};
+    keepCriteria(sfcDialog, "FromDate", shortDate(c.FromDate));
+    keepCriteria(sfcDialog, "ToDate", shortDate(c.ToDate));
     keepCriteria(sfcDialog, "Stock", QString::number(cmbStock->currentIndex()));
     Filter->SaveCondition();
-    accept();
+    confirm(c);
 }
 
-frmRp_SfCHzb::frmRp_SfCHzb(QWidget *parent)
-    : ReportWindow(stockModule(), QStringLiteral("frmRp_SfCHzb"), QStringLiteral("商品收发存汇总表"), QStringLiteral("frmRp_SfCHzb"),
-                   QStringLiteral("商品收发存汇总表"), parent)
-{
-    addTools({{"preview", "预览"}, {"print", "打印"}, {"excel", "导出"}, {"pageset", "页面"}, {"filter", "过滤"},
-              {"refresh", "刷新"}, {"exit", "关闭"}});
-    auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(QStringLiteral("商品收发存汇总表"));
-    auto label = [this](const char *name, const char *text) {
-        auto *l = new QLabel(QString::fromUtf8(text), panel());
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    lblFilter = label("lblFilter", "(无)");
-    lblDate = label("lblDate", "日期：");
-    lblStock = label("lblStock", "仓库：");
-    lblAmount = label("lblAmount", "金额类型：");
-    labels->addWidget(lblTitle, 0, 0, 1, 4, Qt::AlignCenter);
-    labels->addWidget(label("Label1", "高级条件："), 1, 0);
-    labels->addWidget(lblFilter, 1, 1);
-    labels->addWidget(lblDate, 2, 0);
-    labels->addWidget(lblStock, 2, 1);
-    labels->addWidget(lblAmount, 2, 2);
-    Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
-    layTwoRowHeader(*Flex, {{"", "", ""}, {"", "", ""}});
-}
+namespace {
 
-void frmRp_SfCHzb::takeCriteria(const SfcCriteria &c)
+void sfcShow(SummaryWindow &w, const SummaryCriteria &c)
 {
-    m_criteria = c;
-    setFormatKey(QStringLiteral("frmRp_SfCHzb") + c.TotalName1 + c.TotalName2);
-    lblFilter->setText(c.QueryCaption.isEmpty() ? QStringLiteral("(无)") : c.QueryCaption);
-    lblAmount->setText(QStringLiteral("金额类型：") + c.PriceStyle + QStringLiteral("金额"));
-    lblStock->setText(QStringLiteral("仓库：") + c.StockName);
-    lblDate->setText(QStringLiteral("报表日期：") + shortDate(c.FromDate) + QStringLiteral(" ～ ") + shortDate(c.ToDate));
+    ui::FlexGrid &grid = *w.Flex;
+    w.setFormatKey(QStringLiteral("frmRp_SfCHzb") + c.TotalName1 + c.TotalName2);
+    w.label("lblFilter")->setText(c.QueryCaption.isEmpty() ? QStringLiteral("(无)") : c.QueryCaption);
+    w.label("lblAmount")->setText(QStringLiteral("金额类型：") + c.PriceName + QStringLiteral("金额"));
+    w.label("lblStock")->setText(QStringLiteral("仓库：") + c.StockName);
+    w.label("lblDate")->setText(QStringLiteral("报表日期：") + shortDate(c.FromDate) + QStringLiteral(" ～ ") +
+                                shortDate(c.ToDate));
 
     const QByteArray t1 = c.TotalName1.toUtf8(), t2 = c.TotalName2.toUtf8();
-    const QByteArray amount = (c.PriceStyle + QStringLiteral("金额")).toUtf8();
+    const QByteArray amount = (c.PriceName + QStringLiteral("金额")).toUtf8();
     std::vector<HeaderColumn> cols{{"FTotal1", t1.constData(), t1.constData()}};
     auto productColumns = [&] {
         cols.push_back({"FName", "商品名称", "商品名称"});
@@ -205,34 +187,22 @@ void frmRp_SfCHzb::takeCriteria(const SfcCriteria &c)
                                     {"FEndAmount", "期末结存", amount.constData()}};
     const int firstFigure = int(cols.size());
     cols.insert(cols.end(), std::begin(figures), std::end(figures));
-    layTwoRowHeader(*Flex, cols);
-    for (int col = firstFigure; col < Flex->Cols(); ++col) {
-        Flex->setColAlignment(col, ui::FlexGrid::AlignRightCenter);
-        Flex->setColWidth(col, 1200);
+    layTwoRowHeader(grid, cols);
+    for (int col = firstFigure; col < grid.Cols(); ++col) {
+        grid.setColAlignment(col, ui::FlexGrid::AlignRightCenter);
+        grid.setColWidth(col, 1200);
     }
-    SetGridFormat(Flex, formatKey(), false);
-    Flex->setColHidden(Flex->ColIndex(QStringLiteral("FTotal2")), c.TotalName2.isEmpty());
+    w.module().SetGridFormat(&grid, w.formatKey(), false);
+    grid.setColHidden(grid.ColIndex(QStringLiteral("FTotal2")), c.TotalName2.isEmpty());
 }
 
-bool frmRp_SfCHzb::runCriteria()
+// The rows with a subtotal after each first grouping of two rows or more,
+// and the total.
+void sfcFill(SummaryWindow &w, const SummaryCriteria &c)
 {
-    frmRp_SfcHzb_1 dialog(this);
-    dialog.exec();
-    if (!dialog.IsOk()) return false;
-    takeCriteria(dialog.criteria());
-    return true;
-}
-
-QString frmRp_SfCHzb::printTitle() const { return lblTitle->text(); }
-
-QStringList frmRp_SfCHzb::headerCells() const { return {lblDate->text(), QString(), QString()}; }
-
-void frmRp_SfCHzb::FillData()
-{
-    if (m_criteria.TotalName1.isEmpty()) return;
-    ui::WaitCursor wait;
-    const SfcCriteria &c = m_criteria;
-    auto rs = StockReport().SFCHzb(c.FromDate, c.ToDate, c.TotalName1, c.TotalName2, c.FieldName, c.QuerySql);
+    if (c.TotalName1.isEmpty()) return;
+    ui::FlexGrid *Flex = w.Flex;
+    auto rs = StockReport(w.module()).SFCHzb(c.FromDate, c.ToDate, c.TotalName1, c.TotalName2, c.FieldName, c.QuerySql);
     Flex->setRows(2);
     const int firstFigure = Flex->ColIndex(QStringLiteral("FBegQty"));
     const int cols = Flex->Cols();
@@ -291,6 +261,29 @@ void frmRp_SfCHzb::FillData()
         for (int col = firstFigure; col < cols; ++col) show(row, col, total[size_t(col)], false);
         Flex->setCellBackColor(row, 0, row, cols - 1, sfcTotalColor);
     }
+}
+
+}  // namespace
+
+const SummaryOptions &sfcOptions()
+{
+    static const SummaryOptions o{
+        .name = QStringLiteral("frmRp_SfCHzb"),
+        .caption = QStringLiteral("商品收发存汇总表"),
+        .pageTitle = QStringLiteral("商品收发存汇总表"),
+        .printTitle = QStringLiteral("商品收发存汇总表"),
+        .tools = {{"preview", "预览"}, {"print", "打印"}, {"excel", "导出"}, {"pageset", "页面"}, {"filter", "过滤"},
+                  {"refresh", "刷新"}, {"exit", "关闭"}},
+        .labels = {{"Label1", "高级条件：", 1, 0}, {"lblFilter", "(无)", 1, 1}, {"lblDate", "日期：", 2, 0},
+                   {"lblStock", "仓库：", 2, 1}, {"lblAmount", "金额类型：", 2, 2}},
+        .headerLabels = {QStringLiteral("lblDate"), QString(), QString()},
+        // Two header rows until the first criteria.
+        .prepare = [](SummaryWindow &w) { layTwoRowHeader(*w.Flex, {{"", "", ""}, {"", "", ""}}); },
+        .ask = askCriteria<frmRp_SfcHzb_1>,
+        .show = sfcShow,
+        .fill = sfcFill,
+    };
+    return o;
 }
 
 }  // namespace zq::stockreport::Internal

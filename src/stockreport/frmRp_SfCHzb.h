@@ -1,16 +1,14 @@
 #pragma once
-// The receive-issue-balance summary: opening, receipts, price adjustments,
-// issues and closing by one or two groupings, at cost or at retail.
+// The receive-issue-balance summary: opening, receipts, issues and closing
+// by groupings. The stock library's form (sfcOptions(): two of twelve
+// groupings, price adjustments, at cost or at retail, with its criteria
+// dialog frmRp_SfcHzb_1) is the default; the stock-management build opens
+// the same window with its own options.
 
-#include "db/condition.h"
-#include "stockreport/frame.h"
-
-#include <QDate>
-#include <QDialog>
+#include "stockreport/summarywindow.h"
 
 class QComboBox;
 class QDateEdit;
-class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -18,13 +16,10 @@ namespace zq::outside { class ConditionBuilder; }
 
 namespace zq::stockreport::Internal {
 
-struct SfcCriteria {
-    QDate FromDate, ToDate;
-    QString TotalName1, TotalName2, StockName, PriceStyle, FieldName, QueryCaption;
-    db::Condition QuerySql;   // the advanced condition and the store, values bound
-};
-
-class frmRp_SfcHzb_1 : public QDialog {
+// The library's criteria: FromDate, ToDate, StockName, TotalName1,
+// TotalName2, PriceName, FieldName, QueryCaption and QuerySql (the advanced
+// condition and the store, values bound).
+class frmRp_SfcHzb_1 : public SummaryDialog {
     Q_OBJECT
 public:
     explicit frmRp_SfcHzb_1(QWidget *parent = nullptr);
@@ -41,38 +36,19 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdExit = nullptr;
 
-    bool IsOk() const { return m_ok; }
-    const SfcCriteria &criteria() const { return m_criteria; }
     void cmdOK_Click();
-
-private:
-    bool m_ok = false;
-    SfcCriteria m_criteria;
 };
 
-class frmRp_SfCHzb : public ReportWindow {
+// The stock library's summary.
+const SummaryOptions &sfcOptions();
+
+class frmRp_SfCHzb : public SummaryWindow {
     Q_OBJECT
 public:
-    explicit frmRp_SfCHzb(QWidget *parent = nullptr);
-
-    QLabel *lblTitle = nullptr;
-    QLabel *lblFilter = nullptr;
-    QLabel *lblDate = nullptr;
-    QLabel *lblStock = nullptr;
-    QLabel *lblAmount = nullptr;
-
-    // Takes criteria as a confirmed dialog gives them and lays out the grid.
-    void takeCriteria(const SfcCriteria &criteria);
-    void FillData() override;
-
-protected:
-    bool runCriteria() override;
-    QStringList headerCells() const override;
-    QString printTitle() const override;
-    QString exportTitle() const override { return printTitle(); }
-
-private:
-    SfcCriteria m_criteria;
+    explicit frmRp_SfCHzb(const SummaryOptions &options = sfcOptions(), QWidget *parent = nullptr)
+        : SummaryWindow(options, parent)
+    {
+    }
 };
 
 }  // namespace zq::stockreport::Internal

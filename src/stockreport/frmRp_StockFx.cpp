@@ -37,7 +37,7 @@ void selectRemembered(QComboBox *box, const char *suffix)
 
 }  // namespace
 
-frmRp_StockFx_1::frmRp_StockFx_1(QWidget *parent) : QDialog(parent)
+frmRp_StockFx_1::frmRp_StockFx_1(QWidget *parent) : SummaryDialog(parent)
 {
     auto *form = new QFormLayout;
     txtYear = new QLineEdit(this);
@@ -128,52 +128,23 @@ void frmRp_StockFx_1::cmdOK_Click()
         cmbPrice->setFocus();
         return;
     }
-    m_criteria = {cmbTotal1->currentText(), cmbTotal2->currentText(), year, period, cmbStock->currentText(), price,
-                  price == QStringLiteral("零售价") ? QStringLiteral("FRetailPrice_1") : QStringLiteral("FPurPrice")};
-    m_ok = true;
-    accept();
+    confirm({.QueryYear = year,
+             .QueryPeriod = period,
+             .StockName = cmbStock->currentText(),
+             .TotalName1 = cmbTotal1->currentText(),
+             .TotalName2 = cmbTotal2->currentText(),
+             .PriceName = price,
+             .FieldName = price == QStringLiteral("零售价") ? QStringLiteral("FRetailPrice_1") : QStringLiteral("FPurPrice")});
 }
 
-frmRp_StockFx::frmRp_StockFx(QWidget *parent)
-    : ReportWindow(stockModule(), QStringLiteral("frmRp_StockFx"), QStringLiteral("库存统计分析表"), fxKey,
-                   QStringLiteral("库存统计分析表"), parent)
-{
-    addTools({{"preview", "预览"}, {"print", "打印"}, {"excel", "导出"}, {"filter", "条件"}, {"refresh", "刷新"},
-              {"pageset", "页面"}, {"exit", "关闭"}});
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(QStringLiteral("库存统计分析表"));
-    lblDate = new QLabel(QStringLiteral("查询月份："), panel());
-    lblDate->setObjectName(QStringLiteral("lblDate"));
-    lblStock = new QLabel(QStringLiteral("仓库名称："), panel());
-    lblStock->setObjectName(QStringLiteral("lblStock"));
-    labels->addWidget(lblTitle, 0, 0, 1, 2, Qt::AlignCenter);
-    labels->addWidget(lblDate, 1, 0);
-    labels->addWidget(lblStock, 1, 1);
-    Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
-}
+namespace {
 
-void frmRp_StockFx::takeCriteria(const FxCriteria &c)
+// A column pair per second grouping as it first comes, a row per first
+// grouping, the totals from the figures as shown.
+void fxFill(SummaryWindow &w, const SummaryCriteria &c)
 {
-    m_criteria = c;
-    lblStock->setText(QStringLiteral("仓库名称：") + c.StockName);
-    lblDate->setText(QStringLiteral("查询月份：%1年%2月").arg(c.QueryYear).arg(c.QueryPeriod));
-}
-
-bool frmRp_StockFx::runCriteria()
-{
-    frmRp_StockFx_1 dialog(this);
-    dialog.exec();
-    if (!dialog.IsOk()) return false;
-    takeCriteria(dialog.criteria());
-    return true;
-}
-
-void frmRp_StockFx::FillData()
-{
-    ui::WaitCursor wait;
-    const FxCriteria &c = m_criteria;
-    auto rs = StockReport().Rp_StockFxb(c.QueryYear, c.QueryPeriod, c.StockName, c.PriceFieldName, c.TotalName1,
+    ui::FlexGrid *Flex = w.Flex;
+    auto rs = StockReport(w.module()).Rp_StockFxb(c.QueryYear, c.QueryPeriod, c.StockName, c.FieldName, c.TotalName1,
                                         c.TotalName2);
     const QString amountCaption = c.PriceName + QStringLiteral("金额");
     ui::FlexGrid &g = *Flex;
@@ -245,18 +216,36 @@ void frmRp_StockFx::FillData()
     g.setMergeCells(ui::FlexGrid::MergeFixedOnly);
     g.setMergeRow(0, true);
     g.setMergeCol(0, true);
-    SetGridFormat(Flex, fxKey, true);
+    w.module().SetGridFormat(Flex, fxKey, true);
     g.setCellBackColor(totalRow, 0, totalRow, g.Cols() - 1, fxTotalColor);
 }
 
-QStringList frmRp_StockFx::headerCells() const { return {lblDate->text(), lblStock->text()}; }
+}  // namespace
 
-QString frmRp_StockFx::printTitle() const { return lblTitle->text(); }
-
-void frmRp_StockFx::afterColumnResize(int col)
+const SummaryOptions &fxOptions()
 {
-    if (Flex->ColWidth(col) < 100) Flex->setColWidth(col, 0);
-    ReportWindow::afterColumnResize(col);
+    static const SummaryOptions o{
+        .name = fxKey,
+        .caption = QStringLiteral("库存统计分析表"),
+        .pageTitle = QStringLiteral("库存统计分析表"),
+        .printTitle = QStringLiteral("库存统计分析表"),
+        .tools = {{"preview", "预览"}, {"print", "打印"}, {"excel", "导出"}, {"filter", "条件"}, {"refresh", "刷新"},
+                  {"pageset", "页面"}, {"exit", "关闭"}},
+        .frame = {.narrowColumns = true},
+        // One analysis, shown again with what it holds.
+        .deleteOnClose = false,
+        .labels = {{"lblDate", "查询月份：", 1, 0}, {"lblStock", "仓库名称：", 1, 1}},
+        .headerLabels = {QStringLiteral("lblDate"), QStringLiteral("lblStock")},
+        .fontsOnlyPageSet = true,
+        .ask = askCriteria<frmRp_StockFx_1>,
+        .show =
+            [](SummaryWindow &w, const SummaryCriteria &c) {
+                w.label("lblStock")->setText(QStringLiteral("仓库名称：") + c.StockName);
+                w.label("lblDate")->setText(QStringLiteral("查询月份：%1年%2月").arg(c.QueryYear).arg(c.QueryPeriod));
+            },
+        .fill = fxFill,
+    };
+    return o;
 }
 
 }  // namespace zq::stockreport::Internal

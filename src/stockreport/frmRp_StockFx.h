@@ -1,10 +1,10 @@
 #pragma once
-// The stock analysis: the stock at the end of a month as a cross table of
-// two groupings, quantity and value in each cell.
+// The stock analysis. The stock library's form (fxOptions(): the stock at
+// the end of a month as a cross table of two groupings, quantity and value
+// in each cell, with its criteria dialog frmRp_StockFx_1) is the default;
+// the stock-management build opens the same window with its own options.
 
-#include "stockreport/frame.h"
-
-#include <QDialog>
+#include "stockreport/summarywindow.h"
 
 class QComboBox;
 class QLabel;
@@ -13,13 +13,7 @@ class QPushButton;
 
 namespace zq::stockreport::Internal {
 
-struct FxCriteria {
-    QString TotalName1, TotalName2;
-    int QueryYear = 0, QueryPeriod = 0;
-    QString StockName, PriceName, PriceFieldName;
-};
-
-class frmRp_StockFx_1 : public QDialog {
+class frmRp_StockFx_1 : public SummaryDialog {
     Q_OBJECT
 public:
     explicit frmRp_StockFx_1(QWidget *parent = nullptr);
@@ -34,36 +28,21 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdExit = nullptr;
 
-    bool IsOk() const { return m_ok; }
-    const FxCriteria &criteria() const { return m_criteria; }
+    // Confirms TotalName1, TotalName2, QueryYear, QueryPeriod, StockName,
+    // PriceName and FieldName ("FRetailPrice_1" or "FPurPrice").
     void cmdOK_Click();
-
-private:
-    bool m_ok = false;
-    FxCriteria m_criteria;
 };
 
-class frmRp_StockFx : public ReportWindow {
+// The stock library's analysis.
+const SummaryOptions &fxOptions();
+
+class frmRp_StockFx : public SummaryWindow {
     Q_OBJECT
 public:
-    explicit frmRp_StockFx(QWidget *parent = nullptr);
-
-    QLabel *lblTitle = nullptr;
-    QLabel *lblDate = nullptr;
-    QLabel *lblStock = nullptr;
-
-    void takeCriteria(const FxCriteria &criteria);
-    void FillData() override;
-
-protected:
-    bool runCriteria() override;
-    QStringList headerCells() const override;
-    QString printTitle() const override;
-    bool fontsOnlyPageSet() const override { return true; }
-    void afterColumnResize(int col) override;
-
-private:
-    FxCriteria m_criteria;
+    explicit frmRp_StockFx(const SummaryOptions &options = fxOptions(), QWidget *parent = nullptr)
+        : SummaryWindow(options, parent)
+    {
+    }
 };
 
 }  // namespace zq::stockreport::Internal

@@ -38,7 +38,7 @@ constexpr int firstQtyCol = 4;
 const QString tranTypeDialog = QStringLiteral("frmRp_TranTypeHzb_1");
 }  // namespace
 
-frmRp_TranTypeHzb_1::frmRp_TranTypeHzb_1(QWidget *parent) : QDialog(parent)
+frmRp_TranTypeHzb_1::frmRp_TranTypeHzb_1(QWidget *parent) : SummaryDialog(parent)
 {
     auto *form = new QFormLayout;
     dtpfromDate = criteriaDateBox(this, "dtpfromDate");
@@ -66,97 +66,78 @@ frmRp_TranTypeHzb_1::frmRp_TranTypeHzb_1(QWidget *parent) : QDialog(parent)
 
 void frmRp_TranTypeHzb_1::cmdOK_Click()
 {
-    m_from = dtpfromDate->date();
-    m_to = dtpToDate->date();
-    m_stock = cmbStock->currentText();
-    m_ok = true;
+    const SummaryCriteria c{.FromDate = dtpfromDate->date(), .ToDate = dtpToDate->date(),
+                            .StockName = cmbStock->currentText()};
     keepCriteria(tranTypeDialog, "Stock", QString::number(cmbStock->currentIndex()));
-    keepCriteria(tranTypeDialog, "FromDate", shortDate(m_from));
-    keepCriteria(tranTypeDialog, "ToDate", shortDate(m_to));
-    accept();
+    keepCriteria(tranTypeDialog, "FromDate", shortDate(c.FromDate));
+    keepCriteria(tranTypeDialog, "ToDate", shortDate(c.ToDate));
+    confirm(c);
 }
 
-frmRp_TranTypeHzb::frmRp_TranTypeHzb(QWidget *parent)
-    : ReportWindow(stockModule(), QStringLiteral("frmRp_TranTypeHzb"), QStringLiteral("商品分事务进出汇总表"), tranTypeKey,
-                   QStringLiteral("商品分事务汇总表"), parent)
-{
-    addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "条件"},
-              {"refresh", "刷新"}, {"exit", "关闭"}});
-    auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(QStringLiteral("商品分事务进出汇总表"));
-    lblDate = new QLabel(QStringLiteral("报表日期："), panel());
-    lblDate->setObjectName(QStringLiteral("lblDate"));
-    lblStock = new QLabel(QStringLiteral("仓库名称："), panel());
-    lblStock->setObjectName(QStringLiteral("lblStock"));
-    labels->addWidget(lblTitle, 0, 0, 1, 2, Qt::AlignCenter);
-    labels->addWidget(lblDate, 1, 0);
-    labels->addWidget(lblStock, 1, 1);
-    try {
-        layTwoRowHeader(*Flex, tranTypeColumns);
-        Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
-        SetGridFormat(Flex, tranTypeKey, false);
-        Flex->setCellAlignment(0, 0, 1, Flex->Cols() - 1, ui::FlexGrid::AlignCenterCenter);
-        for (int c = firstQtyCol; c < Flex->Cols(); ++c) Flex->setColAlignment(c, ui::FlexGrid::AlignCenterCenter);
-    } catch (const Error &e) {
-        ui::showError(e);
-    }
-}
+namespace {
 
-void frmRp_TranTypeHzb::setCriteria(const QDate &from, const QDate &to, const QString &stockName)
+void tranTypeFill(SummaryWindow &w, const SummaryCriteria &c)
 {
-    m_from = from;
-    m_to = to;
-    m_stock = stockName;
-    lblDate->setText(QStringLiteral("报表日期：") + shortDate(from) + QStringLiteral(" ～ ") + shortDate(to));
-    lblStock->setText(QStringLiteral("仓库：") + stockName);
-}
-
-bool frmRp_TranTypeHzb::runCriteria()
-{
-    frmRp_TranTypeHzb_1 dialog(this);
-    dialog.exec();
-    if (!dialog.IsOk()) return false;
-    setCriteria(dialog.FromDate(), dialog.ToDate(), dialog.StockName());
-    return true;
-}
-
-void frmRp_TranTypeHzb::FillData()
-{
-    ui::WaitCursor wait;
-    auto rs = StockReport().GetTranType_Hzb(m_from, m_to, m_stock);
+    ui::FlexGrid *Flex = w.Flex;
+    auto rs = StockReport(w.module()).GetTranType_Hzb(c.FromDate, c.ToDate, c.StockName);
     Flex->setRows(2);
     std::vector<Currency> totals(size_t(Flex->Cols()));
     for (; !rs->Eof(); rs->MoveNext()) {
         Flex->setRows(Flex->Rows() + 1);
         const int row = Flex->Rows() - 1;
-        for (int c = 0; c < Flex->Cols(); ++c) {
-            const db::Field f = rs->Fields(Flex->ColKey(c));
-            if (c < firstQtyCol) {
-                Flex->setTextMatrix(row, c, f.toString());
+        for (int col = 0; col < Flex->Cols(); ++col) {
+            const db::Field f = rs->Fields(Flex->ColKey(col));
+            if (col < firstQtyCol) {
+                Flex->setTextMatrix(row, col, f.toString());
                 continue;
             }
             const Currency v = f.toCurrency();
-            if (!v.isZero()) Flex->setTextMatrix(row, c, v.toString());
-            totals[size_t(c)] += v;
+            if (!v.isZero()) Flex->setTextMatrix(row, col, v.toString());
+            totals[size_t(col)] += v;
         }
     }
     if (Flex->Rows() > 2) {
         Flex->setRows(Flex->Rows() + 1);
         const int row = Flex->Rows() - 1;
         Flex->setTextMatrix(row, Flex->ColIndex(QStringLiteral("FName")), QStringLiteral("合计"));
-        for (int c = firstQtyCol; c < Flex->Cols(); ++c)
-            if (!totals[size_t(c)].isZero()) Flex->setTextMatrix(row, c, totals[size_t(c)].toString());
+        for (int col = firstQtyCol; col < Flex->Cols(); ++col)
+            if (!totals[size_t(col)].isZero()) Flex->setTextMatrix(row, col, totals[size_t(col)].toString());
     }
 }
 
-QStringList frmRp_TranTypeHzb::headerCells() const { return {lblDate->text(), QString(), QString()}; }
+}  // namespace
 
-QString frmRp_TranTypeHzb::printTitle() const { return lblTitle->text(); }
-
-void frmRp_TranTypeHzb::afterColumnResize(int col)
+const SummaryOptions &tranTypeOptions()
 {
-    if (Flex->ColWidth(col) < 100) Flex->setColWidth(col, 0);
-    ReportWindow::afterColumnResize(col);
+    static const SummaryOptions o{
+        .name = tranTypeKey,
+        .caption = QStringLiteral("商品分事务进出汇总表"),
+        .pageTitle = QStringLiteral("商品分事务汇总表"),
+        .printTitle = QStringLiteral("商品分事务进出汇总表"),
+        .tools = {{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "条件"},
+                  {"refresh", "刷新"}, {"exit", "关闭"}},
+        .frame = {.narrowColumns = true},
+        .labels = {{"lblDate", "报表日期：", 1, 0}, {"lblStock", "仓库名称：", 1, 1}},
+        .headerLabels = {QStringLiteral("lblDate"), QString(), QString()},
+        // The columns are the same for every criteria.
+        .prepare =
+            [](SummaryWindow &w) {
+                ui::FlexGrid *Flex = w.Flex;
+                layTwoRowHeader(*Flex, tranTypeColumns);
+                w.module().SetGridFormat(Flex, tranTypeKey, false);
+                Flex->setCellAlignment(0, 0, 1, Flex->Cols() - 1, ui::FlexGrid::AlignCenterCenter);
+                for (int c = firstQtyCol; c < Flex->Cols(); ++c) Flex->setColAlignment(c, ui::FlexGrid::AlignCenterCenter);
+            },
+        .ask = askCriteria<frmRp_TranTypeHzb_1>,
+        .show =
+            [](SummaryWindow &w, const SummaryCriteria &c) {
+                w.label("lblDate")->setText(QStringLiteral("报表日期：") + shortDate(c.FromDate) + QStringLiteral(" ～ ") +
+                                            shortDate(c.ToDate));
+                w.label("lblStock")->setText(QStringLiteral("仓库：") + c.StockName);
+            },
+        .fill = tranTypeFill,
+    };
+    return o;
 }
 
 }  // namespace zq::stockreport::Internal

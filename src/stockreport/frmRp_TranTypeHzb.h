@@ -1,20 +1,20 @@
 #pragma once
 // The summary by bill kind: per product the opening stock, receipts and
-// issues by kind of bill, their sums and the closing stock.
+// issues by kind of bill, their sums and the closing stock. The stock
+// library's form (tranTypeOptions(): a range and a store, criteria dialog
+// frmRp_TranTypeHzb_1) is the default; the stock-management build opens the
+// same window with its own options.
 
-#include "stockreport/frame.h"
-
-#include <QDate>
-#include <QDialog>
+#include "stockreport/summarywindow.h"
 
 class QComboBox;
 class QDateEdit;
-class QLabel;
 class QPushButton;
 
 namespace zq::stockreport::Internal {
 
-class frmRp_TranTypeHzb_1 : public QDialog {
+// Confirms FromDate, ToDate and StockName.
+class frmRp_TranTypeHzb_1 : public SummaryDialog {
     Q_OBJECT
 public:
     explicit frmRp_TranTypeHzb_1(QWidget *parent = nullptr);
@@ -25,41 +25,19 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdExit = nullptr;
 
-    bool IsOk() const { return m_ok; }
-    QDate FromDate() const { return m_from; }
-    QDate ToDate() const { return m_to; }
-    QString StockName() const { return m_stock; }
-
     void cmdOK_Click();
-
-private:
-    bool m_ok = false;
-    QDate m_from, m_to;
-    QString m_stock;
 };
 
-class frmRp_TranTypeHzb : public ReportWindow {
+// The stock library's summary.
+const SummaryOptions &tranTypeOptions();
+
+class frmRp_TranTypeHzb : public SummaryWindow {
     Q_OBJECT
 public:
-    explicit frmRp_TranTypeHzb(QWidget *parent = nullptr);
-
-    QLabel *lblTitle = nullptr;
-    QLabel *lblDate = nullptr;
-    QLabel *lblStock = nullptr;
-
-    void setCriteria(const QDate &from, const QDate &to, const QString &stockName);
-    void FillData() override;
-
-protected:
-    bool runCriteria() override;
-    QStringList headerCells() const override;
-    QString printTitle() const override;
-    QString exportTitle() const override { return printTitle(); }
-    void afterColumnResize(int col) override;
-
-private:
-    QDate m_from, m_to;
-    QString m_stock;
+    explicit frmRp_TranTypeHzb(const SummaryOptions &options = tranTypeOptions(), QWidget *parent = nullptr)
+        : SummaryWindow(options, parent)
+    {
+    }
 };
 
 }  // namespace zq::stockreport::Internal

@@ -14,11 +14,13 @@
 #include "outside/conditionbuilder.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
-#include "stockman/frmRp_SfCHzb.h"
-#include "stockman/frmRp_StockFx.h"
-#include "stockman/frmRp_TranTypeHzb.h"
+#include "stockman/kinddialog.h"
 #include "stockman/runreport.h"
 #include "stockman/stockmandata.h"
+#include "stockman/summaries.h"
+#include "stockreport/frmRp_SfCHzb.h"
+#include "stockreport/frmRp_StockFx.h"
+#include "stockreport/frmRp_TranTypeHzb.h"
 #include "stockreport/mdlStockMan.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -36,6 +38,7 @@ using namespace stockfixture;
 using zq::Currency;
 using zq::database::AdminSession;
 using zq::db::Condition;
+namespace si = zq::stockreport::Internal;
 
 namespace summaries {
 
@@ -421,9 +424,17 @@ TEST_F(Summaries, ShowReportOpensTheBuildsWindowsAndOneSharedAnalysis)
         return w;
     };
     std::unique_ptr<QWidget> kinds(opened(5)), sfc(opened(10)), fx(opened(7));
-    EXPECT_NE(qobject_cast<zq::stockman::frmRp_TranTypeHzb *>(kinds.get()), nullptr);
-    EXPECT_NE(qobject_cast<zq::stockman::frmRp_SfCHzb *>(sfc.get()), nullptr);
-    EXPECT_NE(qobject_cast<zq::stockman::frmRp_StockFx *>(fx.get()), nullptr);
+    // Each report's one window, with the build's options.
+    const auto builds = [](QWidget *w, const si::SummaryOptions &options) {
+        const auto *summary = qobject_cast<si::SummaryWindow *>(w);
+        return summary && &summary->options() == &options;
+    };
+    EXPECT_NE(qobject_cast<si::frmRp_TranTypeHzb *>(kinds.get()), nullptr);
+    EXPECT_NE(qobject_cast<si::frmRp_SfCHzb *>(sfc.get()), nullptr);
+    EXPECT_NE(qobject_cast<si::frmRp_StockFx *>(fx.get()), nullptr);
+    EXPECT_TRUE(builds(kinds.get(), zq::stockman::tranTypeOptions()));
+    EXPECT_TRUE(builds(sfc.get(), zq::stockman::sfcOptions()));
+    EXPECT_TRUE(builds(fx.get(), zq::stockman::fxOptions()));
     EXPECT_EQ(opened(7), fx.get());
     std::unique_ptr<QWidget> second(opened(10));
     EXPECT_NE(second.get(), sfc.get());
@@ -435,17 +446,17 @@ TEST_F(Summaries, PurchasePriceIsOfferedToManagersAndRightHoldersOnly)
 {
     for (const auto &[user, offered] : {std::pair{Manager, true}, {Holder702, true}, {Clerk, false}, {Bound, false}}) {
         login(user);
-        zq::stockman::frmRp_SfcHzb_1 sfc;
-        EXPECT_EQ(sfc.cmbPrice->findText(QStringLiteral("进价")) >= 0, offered) << user;
-        EXPECT_GE(sfc.cmbPrice->findText(QStringLiteral("零售价")), 0);
-        EXPECT_GE(sfc.cmbPrice->findText(QStringLiteral("零售价"), Qt::MatchExactly), 0);
-        zq::stockman::frmRp_StockFx_1 fx;
-        EXPECT_EQ(fx.txtPriceStyle->findText(QStringLiteral("进价")) >= 0, offered) << user;
+        zq::stockman::StockSummaryDialog sfc(zq::stockman::sfcDialogOptions());
+        EXPECT_EQ(sfc.priceBox->findText(QStringLiteral("进价")) >= 0, offered) << user;
+        EXPECT_GE(sfc.priceBox->findText(QStringLiteral("零售价")), 0);
+        EXPECT_GE(sfc.priceBox->findText(QStringLiteral("零售价"), Qt::MatchExactly), 0);
+        zq::stockman::StockSummaryDialog fx(zq::stockman::fxDialogOptions());
+        EXPECT_EQ(fx.priceBox->findText(QStringLiteral("进价")) >= 0, offered) << user;
         // Typed in by hand, it is still refused.
         if (!offered) {
-            fx.txtPriceStyle->setCurrentText(QStringLiteral("进价"));
+            fx.priceBox->setCurrentText(QStringLiteral("进价"));
             fx.cmdOk_Click();
-            EXPECT_FALSE(fx.isok());
+            EXPECT_FALSE(fx.IsOk());
             EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("请选择价格类型!"));
         }
     }
@@ -466,39 +477,39 @@ TEST_F(Summaries, TheCriteriaDialogsRefuseWhatIsNotACriterion)
     };
     for (const Case &c : cases) {
         zq::ui::MsgBoxHook::clear();
-        zq::stockman::frmRp_SfcHzb_1 d;
+        zq::stockman::StockSummaryDialog d(zq::stockman::sfcDialogOptions());
         d.cmbTotal->setCurrentText(QString::fromUtf8(c.grouping));
         d.txtLevel->setText(QString::fromUtf8(c.level));
-        d.cmbPrice->setCurrentText(QString::fromUtf8(c.price));
+        d.priceBox->setCurrentText(QString::fromUtf8(c.price));
         d.cmdOk_Click();
         if (c.message) {
-            EXPECT_FALSE(d.isok()) << c.level;
+            EXPECT_FALSE(d.IsOk()) << c.level;
             EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QString::fromUtf8(c.message)) << c.level;
         } else {
-            EXPECT_TRUE(d.isok()) << c.level;
+            EXPECT_TRUE(d.IsOk()) << c.level;
             EXPECT_EQ(d.criteria().FieldName, QStringLiteral("FRetailPrice"));
         }
     }
-    zq::stockman::frmRp_SfcHzb_1 styled;
+    zq::stockman::StockSummaryDialog styled(zq::stockman::sfcDialogOptions());
     styled.cmbTotal->setCurrentText(QStringLiteral("货号"));
-    styled.cmbPrice->setCurrentText(QStringLiteral("零售价"));
-    ASSERT_GE(styled.cmbPrice->findText(QStringLiteral("零售价"), Qt::MatchExactly), 0);
-    styled.cmbPrice->setCurrentIndex(styled.cmbPrice->count() - 1);   // the price style "零售价"
+    styled.priceBox->setCurrentText(QStringLiteral("零售价"));
+    ASSERT_GE(styled.priceBox->findText(QStringLiteral("零售价"), Qt::MatchExactly), 0);
+    styled.priceBox->setCurrentIndex(styled.priceBox->count() - 1);   // the price style "零售价"
     styled.cmdOk_Click();
-    EXPECT_TRUE(styled.isok());
+    EXPECT_TRUE(styled.IsOk());
 
-    zq::stockman::frmRp_StockFx_1 fx;
+    zq::stockman::StockSummaryDialog fx(zq::stockman::fxDialogOptions());
     fx.cmbTotal->setCurrentText(QStringLiteral("商品类别"));
-    fx.txtPriceStyle->setCurrentText(QStringLiteral("零售价"));
+    fx.priceBox->setCurrentText(QStringLiteral("零售价"));
     // "2a" is no level: never read as 2.
     for (const auto &[level, message] :
          {std::pair{"5", "最多允许4级!"}, {"0", "请指定汇总级别!"}, {"2a", "请指定汇总级别!"}}) {
         fx.txtLevel->setText(QString::fromLatin1(level));
         fx.cmdOk_Click();
-        EXPECT_FALSE(fx.isok()) << level;
+        EXPECT_FALSE(fx.IsOk()) << level;
         EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QString::fromUtf8(message)) << level;
     }
-    fx.txtPriceStyle->setCurrentText(QStringLiteral("无此价格"));
+    fx.priceBox->setCurrentText(QStringLiteral("无此价格"));
     fx.txtLevel->setText(QStringLiteral("2"));
     fx.cmdOk_Click();
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("请选择价格类型!"));
@@ -508,15 +519,15 @@ TEST_F(Summaries, TheCriteriaDialogsRefuseWhatIsNotACriterion)
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("请选择要查询的单据类型!"));
     kinds.xpcmdbutton5->click();
     kinds.cmdOk_Click();
-    EXPECT_TRUE(kinds.isok());
+    EXPECT_TRUE(kinds.IsOk());
     EXPECT_EQ(kinds.criteria().TranType, QStringLiteral("112,114,115,125,99,31"));
 }
 
 TEST_F(Summaries, TheAnalysisAddsTwoProductsOfOneStyleInAStore)
 {
-    zq::stockman::frmRp_StockFx w;
-    zq::stockman::FxCriteria c;
-    c.TotalName = QStringLiteral("货号");
+    si::frmRp_StockFx w(zq::stockman::fxOptions());
+    si::SummaryCriteria c;
+    c.TotalName1 = QStringLiteral("货号");
     c.EndDate = QDate(2024, 3, 31);
     c.FieldName = QStringLiteral("FRetailPrice");
     c.PriceName = QStringLiteral("零售价");
@@ -537,11 +548,11 @@ TEST_F(Summaries, TheAnalysisAddsTwoProductsOfOneStyleInAStore)
 
 TEST_F(Summaries, TheSummaryWindowsFillFromTheirDataClasses)
 {
-    zq::stockman::frmRp_SfCHzb sfc;
-    zq::stockman::SfcCriteria c;
+    si::frmRp_SfCHzb sfc(zq::stockman::sfcOptions());
+    si::SummaryCriteria c;
     c.FromDate = QDate(2024, 3, 10);
     c.ToDate = QDate(2024, 3, 31);
-    c.TotalName = QStringLiteral("商品类别");
+    c.TotalName1 = QStringLiteral("商品类别");
     c.QueryLevel = 2;
     c.FieldName = QStringLiteral("FRetailPrice");
     c.PriceName = QStringLiteral("零售价");
@@ -554,12 +565,12 @@ TEST_F(Summaries, TheSummaryWindowsFillFromTheirDataClasses)
     for (const QString &q : engine(c.ToDate, "'x'")) total += Currency::fromString(q);
     EXPECT_EQ(g.TextMatrix(g.Rows() - 1, g.ColIndex(QStringLiteral("FEndQty"))), total.toString());
 
-    zq::stockman::frmRp_TranTypeHzb kinds;
-    zq::stockman::TranTypeCriteria k;
+    si::frmRp_TranTypeHzb kinds(zq::stockman::tranTypeOptions());
+    si::SummaryCriteria k;
     k.FromDate = QDate(2024, 3, 1);
     k.ToDate = QDate(2024, 3, 31);
     k.TranType = QStringLiteral("112,114,115,125,99,31");
-    k.GroupBy = QStringLiteral("货号+尺码");
+    k.TotalName1 = QStringLiteral("货号+尺码");
     kinds.takeCriteria(k);
     kinds.FillData();
     const zq::ui::FlexGrid &t = *kinds.Flex;
@@ -568,14 +579,14 @@ TEST_F(Summaries, TheSummaryWindowsFillFromTheirDataClasses)
     EXPECT_EQ(t.TextMatrix(t.Rows() - 1, t.ColIndex(QStringLiteral("FEndQty"))), total.toString());
     // The ledger of a row opens for its code, colour and size.
     kinds.Flex->Select(2, 0);
-    std::unique_ptr<QWidget> ledger(kinds.rowLedger());
+    std::unique_ptr<QWidget> ledger(zq::stockman::rowLedger(kinds));
     ASSERT_NE(ledger, nullptr);
     ledger->setParent(nullptr);
 
     // Without 707 the amount columns are hidden and empty.
     login(Clerk);
-    zq::stockman::frmRp_SfCHzb clerk;
-    c.TotalName = QStringLiteral("货号");
+    si::frmRp_SfCHzb clerk(zq::stockman::sfcOptions());
+    c.TotalName1 = QStringLiteral("货号");
     clerk.takeCriteria(c);
     clerk.FillData();
     const zq::ui::FlexGrid &h = *clerk.Flex;

@@ -271,7 +271,7 @@ TEST_F(StockReportWindows, SummaryByBillKindRunsFromTheEngineOpeningToItsClosing
         EXPECT_GT(products, 0);
         // The window shows the same rows and a total row after them.
         frmRp_TranTypeHzb w;
-        w.setCriteria(c.from, c.to, QString::fromUtf8(c.store));
+        w.takeCriteria({.FromDate = c.from, .ToDate = c.to, .StockName = QString::fromUtf8(c.store)});
         w.FillData();
         EXPECT_EQ(w.Flex->Rows(), 2 + products + 1);
         EXPECT_EQ(column(*w.Flex, w.Flex->Rows() - 1, "FName"), QStringLiteral("合计"));
@@ -362,8 +362,13 @@ TEST_F(StockReportWindows, ReceiveIssueBalanceWindowSubtotalsEachFirstGrouping)
     SetConnString(connString);
     SetUserID(Manager);
     frmRp_SfCHzb w;
-    w.takeCriteria({QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("货号"), QStringLiteral("颜色"),
-                    QStringLiteral("(全部仓库)"), QStringLiteral("进价"), QStringLiteral("FPurPrice"), QString(), {}});
+    w.takeCriteria({.FromDate = QDate(2024, 3, 1),
+                    .ToDate = QDate(2024, 3, 31),
+                    .StockName = QStringLiteral("(全部仓库)"),
+                    .TotalName1 = QStringLiteral("货号"),
+                    .TotalName2 = QStringLiteral("颜色"),
+                    .PriceName = QStringLiteral("进价"),
+                    .FieldName = QStringLiteral("FPurPrice")});
     w.FillData();
     const zq::ui::FlexGrid &g = *w.Flex;
     EXPECT_EQ(w.formatKey(), QStringLiteral("frmRp_SfCHzb货号颜色"));
@@ -392,8 +397,13 @@ TEST_F(StockReportWindows, StockAnalysisCrossTableEqualsTheEngineAtMonthEnd)
     for (const auto &[year, period] : {std::pair{2024, 2}, std::pair{2024, 3}, std::pair{2024, 4}}) {
         SCOPED_TRACE(period);
         frmRp_StockFx w;
-        w.takeCriteria({QStringLiteral("仓库"), QStringLiteral("颜色"), year, period, QStringLiteral("(全部仓库)"),
-                        QStringLiteral("零售价"), QStringLiteral("FRetailPrice_1")});
+        w.takeCriteria({.QueryYear = year,
+                        .QueryPeriod = period,
+                        .StockName = QStringLiteral("(全部仓库)"),
+                        .TotalName1 = QStringLiteral("仓库"),
+                        .TotalName2 = QStringLiteral("颜色"),
+                        .PriceName = QStringLiteral("零售价"),
+                        .FieldName = QStringLiteral("FRetailPrice_1")});
         w.FillData();
         const zq::ui::FlexGrid &g = *w.Flex;
         const QDate end = QDate(year, period, 1).addMonths(1).addDays(-1);

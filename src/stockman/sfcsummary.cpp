@@ -1,34 +1,46 @@
-#include "stockman/frmRp_SfCHzb.h"
+#include "stockman/summaries.h"
 
 #include "common/money.h"
 #include "core/error.h"
 #include "db/recordset.h"
+#include "stockman/module.h"
 #include "stockman/stockmandata.h"
 #include "stockman/summarygrid.h"
 #include "ui/flexgrid.h"
 
+#include <QLabel>
+
 namespace zq::stockman {
+
+using reportframe::shortDate;
+using stockreport::Internal::SummaryCriteria;
+using stockreport::Internal::SummaryOptions;
+using stockreport::Internal::SummaryWindow;
 
 namespace {
 
 const QString sfcName = QStringLiteral("frmRp_SfCHzb");
 
-void sfcLayout(StockSummaryWindow &w, const StockSummaryCriteria &c)
+void sfcShow(SummaryWindow &w, const SummaryCriteria &c)
 {
+    const QString dates = shortDate(c.FromDate) + QStringLiteral(" ～ ") + shortDate(c.ToDate);
+    w.label("lblDate")->setText(QStringLiteral("报表日期：") + dates);
+    w.label("lblAmount")->setText(QStringLiteral("金额类型：") + c.PriceName + QStringLiteral("金额"));
+    w.label("lblFilter")->setText(QStringLiteral("高级条件：") + c.QueryCaption);
     ui::FlexGrid &grid = *w.Flex;
     // Widths are not kept; the format key follows the grouping.
-    w.setFormatKey(sfcName + c.TotalName);
+    w.setFormatKey(sfcName + c.TotalName1);
     std::vector<GridColumn> cols;
     const QString name = QStringLiteral("品名"), unit = QStringLiteral("单位"), style = QStringLiteral("货号");
-    if (c.TotalName == QStringLiteral("货号") || c.TotalName == QStringLiteral("货号+尺码")) {
+    if (c.TotalName1 == QStringLiteral("货号") || c.TotalName1 == QStringLiteral("货号+尺码")) {
         cols = {{QStringLiteral("FName"), name, name, 2000},
                 {QStringLiteral("FUnit"), unit, unit, 600},
                 {QStringLiteral("FProductNo"), style, style, 1200}};
-        if (c.TotalName == QStringLiteral("货号+尺码")) {
+        if (c.TotalName1 == QStringLiteral("货号+尺码")) {
             cols.push_back({QStringLiteral("FColor"), QStringLiteral("颜色"), QStringLiteral("颜色"), 600});
             cols.push_back({QStringLiteral("FSize"), QStringLiteral("尺码"), QStringLiteral("尺码"), 600});
         }
-    } else if (c.TotalName == QStringLiteral("专卖店")) {
+    } else if (c.TotalName1 == QStringLiteral("专卖店")) {
         cols = {{QStringLiteral("FStockName"), QStringLiteral("专卖店"), QStringLiteral("专卖店"), 1500}};
     } else {
         for (int k = 1; k <= c.QueryLevel; ++k) {
@@ -49,26 +61,28 @@ void sfcLayout(StockSummaryWindow &w, const StockSummaryCriteria &c)
     }
     layHeader(grid, cols);
     // Amounts only with right 707.
+    const bool amounts = stockManModule().CheckRight(QStringLiteral("707"), false);
     for (int col = 0; col < grid.Cols(); ++col)
-        if (grid.ColKey(col).endsWith(QLatin1String("Bal"))) grid.setColHidden(col, !w.amountsShown());
+        if (grid.ColKey(col).endsWith(QLatin1String("Bal"))) grid.setColHidden(col, !amounts);
 }
 
-void sfcFill(StockSummaryWindow &w, const StockSummaryCriteria &c)
+void sfcFill(SummaryWindow &w, const SummaryCriteria &c)
 {
+    if (c.TotalName1.isEmpty()) zq::raise(QStringLiteral("请先设置查询条件！"));
     ui::FlexGrid &grid = *w.Flex;
-    const bool amounts = w.amountsShown();
+    const bool amounts = stockManModule().CheckRight(QStringLiteral("707"), false);
     grid.setRows(2);
     Rp_Sfc data;
     RecordsetPtr rs;
-    if (c.TotalName == QStringLiteral("货号"))
-        rs = data.SfcFx_ProductNo(c.FromDate, c.ToDate, c.StockID, c.Querysql, c.FieldName);
-    else if (c.TotalName == QStringLiteral("货号+尺码"))
-        rs = data.SfcFx_ProductNoColor(c.FromDate, c.ToDate, c.StockID, c.Querysql, c.FieldName);
-    else if (c.TotalName == QStringLiteral("专卖店"))
-        rs = data.SfcFx_Stock(c.FromDate, c.ToDate, c.Querysql, c.FieldName);
+    if (c.TotalName1 == QStringLiteral("货号"))
+        rs = data.SfcFx_ProductNo(c.FromDate, c.ToDate, c.StockID, c.QuerySql, c.FieldName);
+    else if (c.TotalName1 == QStringLiteral("货号+尺码"))
+        rs = data.SfcFx_ProductNoColor(c.FromDate, c.ToDate, c.StockID, c.QuerySql, c.FieldName);
+    else if (c.TotalName1 == QStringLiteral("专卖店"))
+        rs = data.SfcFx_Stock(c.FromDate, c.ToDate, c.QuerySql, c.FieldName);
     else
-        rs = data.SFCfx_CateGory(c.FromDate, c.ToDate, c.QueryLevel, c.StockID, c.Querysql, c.FieldName);
-    const bool byCategory = c.TotalName == QStringLiteral("商品类别");
+        rs = data.SFCfx_CateGory(c.FromDate, c.ToDate, c.QueryLevel, c.StockID, c.QuerySql, c.FieldName);
+    const bool byCategory = c.TotalName1 == QStringLiteral("商品类别");
     const int cols = grid.Cols();
     const int firstFigure = w.leftColumns();
     std::vector<Currency> totals(static_cast<size_t>(cols));
@@ -146,40 +160,30 @@ const StockSummaryDialogOptions &sfcDialogOptions()
     return o;
 }
 
-const StockSummaryOptions &sfcOptions()
+const SummaryOptions &sfcOptions()
 {
-    static const StockSummaryOptions o{
+    static const SummaryOptions o{
+        .module = stockManModule,
         .name = sfcName,
-        .title = QStringLiteral("商品收发存汇总表"),
+        .caption = QStringLiteral("商品收发存汇总表"),
+        .pageTitle = QStringLiteral("商品收发存汇总表"),
+        .printTitle = QStringLiteral("商品收发存汇总表"),
         .tools = {{"preview", "预览"}, {"print", "打印"}, {"excel", "导出"}, {"filter", "条件"}, {"pageset", "页面"},
                   {"refresh", "刷新"}, {"exit", "关闭"}},
-        .narrowColumns = false,
-        .widthsPerGrouping = false,
-        .conditionPrinted = false,
-        .dateCaption = "报表日期：",
-        .conditionCaption = "高级条件：",
-        .dialog = sfcDialogOptions,
-        .layout = sfcLayout,
+        .labels = {{"lblDate", "报表日期：", 1, 0}, {"lblAmount", "金额类型：", 1, 1}, {"lblFilter", "高级条件：", 2, 0, 2}},
+        .headerLabels = {QStringLiteral("lblDate"), QString(), QString()},
+        .widths = SummaryOptions::Widths::None,
+        // Two header rows until the first criteria.
+        .prepare = [](SummaryWindow &w) { layHeader(*w.Flex, {{QString(), QString(), QString()}, {QString(), QString(), QString()}}); },
+        .ask =
+            [](SummaryWindow &w, SummaryCriteria &c) {
+                StockSummaryDialog dialog(sfcDialogOptions(), &w);
+                return dialog.run(c);
+            },
+        .show = sfcShow,
         .fill = sfcFill,
     };
     return o;
-}
-
-frmRp_SfcHzb_1::frmRp_SfcHzb_1(QWidget *parent) : StockSummaryDialog(sfcDialogOptions(), parent)
-{
-    stab = tabs;
-    txtFromDate = fromBox;
-    txtToDate = toBox;
-    txtStock = storeBox;
-    cmbPrice = priceBox;
-    VsLevel = levelBar;
-    cmdCancel = cancelButton;
-}
-
-frmRp_SfCHzb::frmRp_SfCHzb(QWidget *parent) : StockSummaryWindow(sfcOptions(), parent)
-{
-    // Two header rows until the first criteria.
-    layHeader(*Flex, {{QString(), QString(), QString()}, {QString(), QString(), QString()}});
 }
 
 }  // namespace zq::stockman

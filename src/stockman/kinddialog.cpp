@@ -1,31 +1,23 @@
-#include "stockman/frmRp_TranTypeHzb.h"
+#include "stockman/kinddialog.h"
 
 #include "core/error.h"
-#include "db/recordset.h"
 #include "outside/conditionbuilder.h"
 #include "reportframe/criteriadialog.h"
-#include "stockman/runreport.h"
-#include "stockman/stockmandata.h"
-#include "stockman/summarygrid.h"
 #include "stockman/module.h"
-#include "ui/flexgrid.h"
 #include "ui/msgbox.h"
-#include "ui/waitcursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 
 namespace zq::stockman {
 
-using reportframe::shortDate;
+using stockreport::Internal::SummaryDialog;
 
 namespace {
 
@@ -38,7 +30,7 @@ const struct {
 
 }  // namespace
 
-frmRp_TranTypeHzb_1::frmRp_TranTypeHzb_1(QWidget *parent) : QDialog(parent)
+frmRp_TranTypeHzb_1::frmRp_TranTypeHzb_1(QWidget *parent) : SummaryDialog(parent)
 {
     stab = new QTabWidget(this);
     stab->setObjectName(QStringLiteral("stab"));
@@ -156,158 +148,25 @@ void frmRp_TranTypeHzb_1::cmdOk_Click()
         return;
     }
     try {
-        TranTypeCriteria c;
+        stockreport::Internal::SummaryCriteria c;
         c.TranType = kinds.join(QLatin1Char(','));
         c.FromDate = txtFromDate->date();
         c.ToDate = txtToDate->date();
         bool valid = false;
-        c.Querysql = Filter->GetCondition(valid);
+        c.QuerySql = Filter->GetCondition(valid);
         c.QueryCaption = Filter->ConditionTip();
-        c.GroupBy = txtTotal->currentText();
+        c.TotalName1 = txtTotal->currentText();
         if (!valid) {
             ui::MsgBox(QStringLiteral("高级条件设置不正确！"), ui::mb::Exclamation);
             stab->setCurrentIndex(1);
             return;
         }
-        stockManModule().keepCriteria(kindDialog, "Total", c.GroupBy);
+        stockManModule().keepCriteria(kindDialog, "Total", c.TotalName1);
         Filter->SaveCondition();
         c.ShowOnlyHappen = chkShowOnlyHappen->isChecked();
-        m_criteria = c;
-        m_ok = true;
-        accept();
+        confirm(c);
     } catch (const Error &e) {
         ui::showError(e);
-    }
-}
-
-frmRp_TranTypeHzb::frmRp_TranTypeHzb(QWidget *parent)
-    : ReportWindow(stockManModule(), QStringLiteral("frmRp_TranTypeHzb"), QStringLiteral("商品分事务进出汇总表"),
-                   QStringLiteral("frmRp_TranTypeHzb"), QString(), parent)
-{
-    addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "条件"},
-              {"refresh", "刷新"}, {"stockmxz", "库存台帐"}, {"exit", "关闭"}});
-    reportframe::FrameOptions frame;
-    frame.narrowColumns = true;
-    frame.doubleClickTool = QStringLiteral("stockmxz");
-    setFrameOptions(frame);
-    auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(QStringLiteral("商品分事务进出汇总表"));
-    lblDate = new QLabel(QStringLiteral("报表日期："), panel());
-    lblDate->setObjectName(QStringLiteral("lblDate"));
-    Label1 = new QLabel(panel());
-    Label1->setObjectName(QStringLiteral("Label1"));
-    labels->addWidget(lblTitle, 0, 0, 1, 3, Qt::AlignCenter);
-    labels->addWidget(lblDate, 1, 0);
-    labels->addWidget(new QLabel(QStringLiteral("高级条件："), panel()), 1, 1);
-    labels->addWidget(Label1, 1, 2);
-    Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
-    m_dateText = lblDate->text();
-}
-
-void frmRp_TranTypeHzb::takeCriteria(const TranTypeCriteria &c)
-{
-    m_criteria = c;
-    m_dateText = QStringLiteral("起止日期：") + shortDate(c.FromDate) + QStringLiteral(" ～ ") + shortDate(c.ToDate);
-    lblDate->setText(m_dateText);
-    Label1->setText(c.QueryCaption);
-    const QString in = QStringLiteral("入  库  数  量"), out = QStringLiteral("出  库  数  量");
-    auto same = [](const char *key, const char *caption, bool figure = false) {
-        return GridColumn{QString::fromLatin1(key), QString::fromUtf8(caption), QString::fromUtf8(caption), 1000, figure};
-    };
-    std::vector<GridColumn> cols{same("FNumber", "商品代码"), same("FName", "商品名称"), same("FUnit", "单位"),
-                                 same("FProductNo", "货号")};
-    if (c.GroupBy != QStringLiteral("货号")) {
-        cols.push_back(same("FColor", "颜色"));
-        cols.push_back(same("FSize", "尺码"));
-    }
-    cols.push_back(same("FBegQty", "期初结存", true));
-    const struct {
-        const char *key, *caption;
-        bool in;
-    } kinds[] = {{"F112", "进货单", true},   {"F114", "退货单", true},   {"F115", "其他入库单", true},
-                 {"F31_1", "调拨入库", true}, {"FSumIn", "小计", true},   {"F99", "Pos单", false},
-                 {"F125", "其他出库", false}, {"F31_2", "调拨出库", false}, {"FSumOut", "小计", false}};
-    for (const auto &k : kinds)
-        cols.push_back({QString::fromLatin1(k.key), k.in ? in : out, QString::fromUtf8(k.caption), 1000, true});
-    cols.push_back(same("FEndQty", "期末结存", true));
-    layHeader(*Flex, cols);
-    stockManModule().SetGridFormat(Flex, QStringLiteral("frmRp_TranTypeHzb"), false);
-}
-
-bool frmRp_TranTypeHzb::runCriteria()
-{
-    frmRp_TranTypeHzb_1 dialog(this);
-    dialog.Init({QStringLiteral("仓库名称051)"), QStringLiteral("仓库代码050)"), QStringLiteral("商品代码040)"),
-                 QStringLiteral("商品名称041)"), QStringLiteral("货号")},
-                {QStringLiteral("t4.FName"), QStringLiteral("t4.FNumber"), QStringLiteral("t3.FNumber"),
-                 QStringLiteral("t3.FName"), QStringLiteral("t3.FProductNo")});
-    dialog.exec();
-    if (!dialog.isok()) return false;
-    takeCriteria(dialog.criteria());
-    return true;
-}
-
-void frmRp_TranTypeHzb::FillData()
-{
-    ui::WaitCursor wait;
-    const TranTypeCriteria &c = m_criteria;
-    ReportData data;
-    const QVariant result = c.GroupBy == QStringLiteral("货号")
-                                ? data.GetTranType_Hzb_ProductNo(c.FromDate, c.ToDate, c.Querysql, c.TranType)
-                                : data.GetTranType_Hzb_WithColor(c.FromDate, c.ToDate, c.Querysql, c.TranType);
-    auto rs = result.value<db::RecordsetPtr>();
-    Flex->setRows(2);
-    const int cols = Flex->Cols();
-    const int firstFigure = Flex->ColIndex(QStringLiteral("FBegQty"));
-    std::vector<Currency> totals(static_cast<size_t>(cols));
-    for (; !rs->Eof(); rs->MoveNext()) {
-        std::vector<Currency> figures(static_cast<size_t>(cols));
-        bool moved = false;
-        for (int col = firstFigure; col < cols; ++col) {
-            figures[size_t(col)] = Currency::fromVariant(rs->value(Flex->ColKey(col)));
-            const QString key = Flex->ColKey(col);
-            if (key != QLatin1String("FBegQty") && key != QLatin1String("FEndQty") && !figures[size_t(col)].isZero())
-                moved = true;
-        }
-        // "只显示有发生的商品": only rows that moved in the range.
-        if (c.ShowOnlyHappen && !moved) continue;
-        const int row = Flex->Rows();
-        Flex->setRows(row + 1);
-        for (int col = 0; col < cols; ++col) {
-            if (col < firstFigure) {
-                const QVariant v = rs->value(Flex->ColKey(col));
-                if (!v.isNull()) Flex->setTextMatrix(row, col, v.toString());
-            } else {
-                Flex->setTextMatrix(row, col, quantityText(figures[size_t(col)]));
-                totals[size_t(col)] += figures[size_t(col)];
-            }
-        }
-    }
-    if (Flex->Rows() <= 2) return;
-    const int row = Flex->Rows();
-    Flex->setRows(row + 1);
-    Flex->setTextMatrix(row, Flex->ColIndex(QStringLiteral("FName")), QStringLiteral("合计"));
-    for (int col = firstFigure; col < cols; ++col) Flex->setTextMatrix(row, col, quantityText(totals[size_t(col)]));
-}
-
-QWidget *frmRp_TranTypeHzb::rowLedger()
-{
-    const int row = Flex->Row();
-    if (row < Flex->FixedRows()) return nullptr;
-    auto text = [&](const char *key) {
-        const int col = Flex->ColIndex(QString::fromLatin1(key));
-        return col < 0 ? QString() : Flex->TextMatrix(row, col);
-    };
-    return presetLedger(text("FNumber"), text("FColor"), text("FSize"), m_criteria.FromDate, m_criteria.ToDate,
-                        QString(), this);
-}
-
-void frmRp_TranTypeHzb::onTool(const QString &key)
-{
-    if (key != QLatin1String("stockmxz")) return;
-    if (QWidget *ledger = rowLedger()) {
-        ledger->setWindowModality(Qt::ApplicationModal);
-        ledger->show();
     }
 }
 

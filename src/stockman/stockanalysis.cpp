@@ -1,4 +1,4 @@
-#include "stockman/frmRp_StockFx.h"
+#include "stockman/summaries.h"
 
 #include "common/money.h"
 #include "core/error.h"
@@ -8,27 +8,37 @@
 #include "stockman/summarygrid.h"
 #include "stockman/module.h"
 #include "ui/flexgrid.h"
+
+#include <QLabel>
 #include "vb/vb.h"
 
 #include <map>
 
 namespace zq::stockman {
 
+using reportframe::shortDate;
+using stockreport::Internal::SummaryCriteria;
+using stockreport::Internal::SummaryOptions;
+using stockreport::Internal::SummaryWindow;
+
 namespace {
 
 const QString fxName = QStringLiteral("frmRp_StockFx");
 
-void fxLayout(StockSummaryWindow &w, const StockSummaryCriteria &c)
+void fxShow(SummaryWindow &w, const SummaryCriteria &c)
 {
+    w.label("lblDate")->setText(QStringLiteral("库存截止日期：") + shortDate(c.EndDate));
+    w.label("lblAmount")->setText(QStringLiteral("金额类型：") + c.PriceName + QStringLiteral("金额"));
+    w.label("lblFilter")->setText(QStringLiteral("其他条件：") + c.QueryCaption);
     ui::FlexGrid &grid = *w.Flex;
     std::vector<GridColumn> cols;
     bool totalPair = true;
-    if (c.TotalName == QStringLiteral("货号")) {
+    if (c.TotalName1 == QStringLiteral("货号")) {
         cols = {{QStringLiteral("FName"), QStringLiteral("品名"), QStringLiteral("品名"), 2000},
                 {QStringLiteral("FUnit"), QStringLiteral("单位"), QStringLiteral("单位"), 500},
                 {QStringLiteral("FProductNo"), QStringLiteral("货号"), QStringLiteral("货号"), 1200}};
     } else {
-        if (c.TotalName == QStringLiteral("季节+商品类别"))
+        if (c.TotalName1 == QStringLiteral("季节+商品类别"))
             cols.push_back({QStringLiteral("FQuarter"), QStringLiteral("季节"), QStringLiteral("季节"), 1300});
         for (int k = 1; k <= c.QueryLevel; ++k) {
             const QString caption = QStringLiteral("类别%1").arg(k);
@@ -54,22 +64,24 @@ void fxLayout(StockSummaryWindow &w, const StockSummaryCriteria &c)
     }
     layHeader(grid, cols);
     // Amounts only with right 707.
+    const bool amounts = stockManModule().CheckRight(QStringLiteral("707"), false);
     for (int col = left; col < grid.Cols(); ++col)
-        if (grid.ColKey(col).contains(QLatin1String("Amount"))) grid.setColHidden(col, !w.amountsShown());
+        if (grid.ColKey(col).contains(QLatin1String("Amount"))) grid.setColHidden(col, !amounts);
 }
 
-void fxFill(StockSummaryWindow &w, const StockSummaryCriteria &c)
+void fxFill(SummaryWindow &w, const SummaryCriteria &c)
 {
+    if (c.TotalName1.isEmpty()) zq::raise(QStringLiteral("请先设置查询条件！"));
     ui::FlexGrid &grid = *w.Flex;
-    const bool amounts = w.amountsShown();
+    const bool amounts = stockManModule().CheckRight(QStringLiteral("707"), false);
     const int leftCols = w.leftColumns();
     Rp_StockFx data;
     RecordsetPtr rs;
-    const bool byProduct = c.TotalName == QStringLiteral("货号");
-    const bool byQuarter = c.TotalName == QStringLiteral("季节+商品类别");
-    if (byProduct) rs = data.GetStockFx_WithProductNo(c.EndDate, c.FieldName, c.Querysql);
-    else if (byQuarter) rs = data.GetStockFx_Quarter(c.EndDate, c.QueryLevel, c.FieldName, c.Querysql);
-    else rs = data.GetStockFx_WithCateGory(c.EndDate, c.QueryLevel, c.FieldName, c.Querysql);
+    const bool byProduct = c.TotalName1 == QStringLiteral("货号");
+    const bool byQuarter = c.TotalName1 == QStringLiteral("季节+商品类别");
+    if (byProduct) rs = data.GetStockFx_WithProductNo(c.EndDate, c.FieldName, c.QuerySql);
+    else if (byQuarter) rs = data.GetStockFx_Quarter(c.EndDate, c.QueryLevel, c.FieldName, c.QuerySql);
+    else rs = data.GetStockFx_WithCateGory(c.EndDate, c.QueryLevel, c.FieldName, c.QuerySql);
     grid.setRows(2);
     if (rs->Eof()) return;
     const int cols = grid.Cols();
@@ -188,34 +200,29 @@ const StockSummaryDialogOptions &fxDialogOptions()
     return o;
 }
 
-const StockSummaryOptions &fxOptions()
+const SummaryOptions &fxOptions()
 {
-    static const StockSummaryOptions o{
+    static const SummaryOptions o{
+        .module = stockManModule,
         .name = fxName,
-        .title = QStringLiteral("库存统计分析表"),
+        .caption = QStringLiteral("库存统计分析表"),
+        .pageTitle = QStringLiteral("库存统计分析表"),
+        .printTitle = QStringLiteral("库存统计分析表"),
         .tools = {{"preview", "预览"}, {"print", "打印"}, {"excel", "导出"}, {"filter", "条件"}, {"refresh", "刷新"},
                   {"pageset", "页面"}, {"exit", "关闭"}},
-        .narrowColumns = true,
-        .widthsPerGrouping = true,
-        .conditionPrinted = true,
-        .dateCaption = "库存截止日期：",
-        .conditionCaption = "其他条件：",
-        .dialog = fxDialogOptions,
-        .layout = fxLayout,
+        .frame = {.narrowColumns = true},
+        .labels = {{"lblDate", "库存截止日期：", 1, 0}, {"lblAmount", "金额类型：", 1, 1}, {"lblFilter", "其他条件：", 2, 0, 2}},
+        .headerLabels = {QStringLiteral("lblDate"), QStringLiteral("lblFilter")},
+        .widths = SummaryOptions::Widths::PerGrouping,
+        .ask =
+            [](SummaryWindow &w, SummaryCriteria &c) {
+                StockSummaryDialog dialog(fxDialogOptions(), &w);
+                return dialog.run(c);
+            },
+        .show = fxShow,
         .fill = fxFill,
     };
     return o;
 }
-
-frmRp_StockFx_1::frmRp_StockFx_1(QWidget *parent) : StockSummaryDialog(fxDialogOptions(), parent)
-{
-    SSTab1 = tabs;
-    txtEndDate = toBox;
-    txtPriceStyle = priceBox;
-    vsLevel = levelBar;
-    cmdExit = cancelButton;
-}
-
-frmRp_StockFx::frmRp_StockFx(QWidget *parent) : StockSummaryWindow(fxOptions(), parent) {}
 
 }  // namespace zq::stockman
