@@ -10,9 +10,6 @@
 #include "stockman/module.h"
 #include "stockman/stockmandata.h"
 #include "stockman/summaries.h"
-#include "stockreport/frmRp_SfCHzb.h"
-#include "stockreport/frmRp_StockFx.h"
-#include "stockreport/frmRp_TranTypeHzb.h"
 #include "stockreport/stockreport.h"
 #include "vb/vb.h"
 
@@ -131,15 +128,15 @@ void RunReport::ShowReport(int ReportID)
     switch (ReportID) {
     case 1: window = new frmRp_StockBal(stockBalanceOptions()); break;
     case 3: window = new FrmRp_StockMxz(ledgerOptions()); break;
-    case 5: window = new frmRp_TranTypeHzb(tranTypeOptions()); break;
+    case 5: window = new SummaryWindow(tranTypeOptions()); break;
     case 7: {
         // One stock analysis, shown again with what it holds while open.
-        static QPointer<frmRp_StockFx> analysis;
-        if (!analysis) analysis = new frmRp_StockFx(fxOptions());
+        static QPointer<SummaryWindow> analysis;
+        if (!analysis) analysis = new SummaryWindow(fxOptions());
         window = analysis;
         break;
     }
-    case 10: window = new frmRp_SfCHzb(sfcOptions()); break;
+    case 10: window = new SummaryWindow(sfcOptions()); break;
     default: return;
     }
     m_last = window;

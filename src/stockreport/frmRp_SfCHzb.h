@@ -1,9 +1,9 @@
 #pragma once
-// The receive-issue-balance summary: opening, receipts, issues and closing
-// by groupings. The stock library's form (sfcOptions(): two of twelve
-// groupings, price adjustments, at cost or at retail, with its criteria
-// dialog frmRp_SfcHzb_1) is the default; the stock-management build opens
-// the same window with its own options.
+// The receive-issue-balance summary "frmRp_SfCHzb": opening, receipts,
+// issues and closing by groupings. The stock library's window is the
+// summary frame on sfcOptions() (two of twelve groupings, price adjustments,
+// at cost or at retail, with its criteria dialog frmRp_SfcHzb_1); the
+// stock-management build opens the frame with options of its own.
 
 #include "stockreport/summarywindow.h"
 
@@ -39,16 +39,6 @@ public:
     void cmdOK_Click();
 };
 
-// The stock library's summary.
 const SummaryOptions &sfcOptions();
-
-class frmRp_SfCHzb : public SummaryWindow {
-    Q_OBJECT
-public:
-    explicit frmRp_SfCHzb(const SummaryOptions &options = sfcOptions(), QWidget *parent = nullptr)
-        : SummaryWindow(options, parent)
-    {
-    }
-};
 
 }  // namespace zq::stockreport::Internal

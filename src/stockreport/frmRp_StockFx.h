@@ -1,8 +1,9 @@
 #pragma once
-// The stock analysis. The stock library's form (fxOptions(): the stock at
-// the end of a month as a cross table of two groupings, quantity and value
-// in each cell, with its criteria dialog frmRp_StockFx_1) is the default;
-// the stock-management build opens the same window with its own options.
+// The stock analysis "frmRp_StockFx". The stock library's window is the
+// summary frame on fxOptions() (the stock at the end of a month as a cross
+// table of two groupings, quantity and value in each cell, with its
+// criteria dialog frmRp_StockFx_1); the stock-management build opens the
+// frame with options of its own.
 
 #include "stockreport/summarywindow.h"
 
@@ -33,16 +34,6 @@ public:
     void cmdOK_Click();
 };
 
-// The stock library's analysis.
 const SummaryOptions &fxOptions();
-
-class frmRp_StockFx : public SummaryWindow {
-    Q_OBJECT
-public:
-    explicit frmRp_StockFx(const SummaryOptions &options = fxOptions(), QWidget *parent = nullptr)
-        : SummaryWindow(options, parent)
-    {
-    }
-};
 
 }  // namespace zq::stockreport::Internal

@@ -1,9 +1,10 @@
 #pragma once
-// The summary by bill kind: per product the opening stock, receipts and
-// issues by kind of bill, their sums and the closing stock. The stock
-// library's form (tranTypeOptions(): a range and a store, criteria dialog
-// frmRp_TranTypeHzb_1) is the default; the stock-management build opens the
-// same window with its own options.
+// The summary by bill kind "frmRp_TranTypeHzb": per product the opening
+// stock, receipts and issues by kind of bill, their sums and the closing
+// stock. The stock library's window is the summary frame on
+// tranTypeOptions() (a range and a store, criteria dialog
+// frmRp_TranTypeHzb_1); the stock-management build opens the frame with
+// options of its own.
 
 #include "stockreport/summarywindow.h"
 
@@ -28,16 +29,6 @@ public:
     void cmdOK_Click();
 };
 
-// The stock library's summary.
 const SummaryOptions &tranTypeOptions();
-
-class frmRp_TranTypeHzb : public SummaryWindow {
-    Q_OBJECT
-public:
-    explicit frmRp_TranTypeHzb(const SummaryOptions &options = tranTypeOptions(), QWidget *parent = nullptr)
-        : SummaryWindow(options, parent)
-    {
-    }
-};
 
 }  // namespace zq::stockreport::Internal

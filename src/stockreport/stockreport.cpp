@@ -30,13 +30,13 @@ void Report::ShowReport(const QString &cnstr, int newUserID, const QString &newU
     switch (ReportID) {
     case 1: window = new frmRp_BillHzb; break;
     case 2: window = new frmRp_StockBal; break;
-    case 3: window = new frmRp_SfCHzb; break;
-    case 4: window = new frmRp_TranTypeHzb; break;
+    case 3: window = new SummaryWindow(sfcOptions()); break;
+    case 4: window = new SummaryWindow(tranTypeOptions()); break;
     case 5: window = new FrmRp_StockMxz; break;
     case 6: {
         // One stock analysis for the library, shown again with what it holds.
-        static QPointer<frmRp_StockFx> analysis;
-        if (!analysis) analysis = new frmRp_StockFx;
+        static QPointer<SummaryWindow> analysis;
+        if (!analysis) analysis = new SummaryWindow(fxOptions());
         window = analysis;
         break;
     }

@@ -1,11 +1,12 @@
 #pragma once
 // The one window of the stock summaries: the receive-issue-balance summary,
 // the stock analysis and the summary by bill kind, in the stock library's
-// form and in the stock-management build's. A window is this frame with a
-// SummaryOptions value: its names and title, tools, labels, how criteria are
-// asked for and shown, how the grid is laid out and filled, and where its
-// widths are kept. The library's options sit beside each report's class
-// (sfcOptions(), fxOptions(), tranTypeOptions()); the build's in src/stockman.
+// form and in the stock-management build's. A summary is this frame with a
+// SummaryOptions value: the module it reads, its names and title, tools,
+// labels, how criteria are asked for and shown, how the grid is laid out and
+// filled, and where its widths are kept. The library's options sit beside
+// each report's criteria dialog (sfcOptions(), fxOptions(),
+// tranTypeOptions()); the build's in src/stockman (summaries.h).
 
 #include "db/condition.h"
 #include "stockreport/frame.h"

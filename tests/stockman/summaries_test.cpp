@@ -18,9 +18,6 @@
 #include "stockman/runreport.h"
 #include "stockman/stockmandata.h"
 #include "stockman/summaries.h"
-#include "stockreport/frmRp_SfCHzb.h"
-#include "stockreport/frmRp_StockFx.h"
-#include "stockreport/frmRp_TranTypeHzb.h"
 #include "stockreport/mdlStockMan.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -424,14 +421,11 @@ TEST_F(Summaries, ShowReportOpensTheBuildsWindowsAndOneSharedAnalysis)
         return w;
     };
     std::unique_ptr<QWidget> kinds(opened(5)), sfc(opened(10)), fx(opened(7));
-    // Each report's one window, with the build's options.
+    // Each report's window with the build's options.
     const auto builds = [](QWidget *w, const si::SummaryOptions &options) {
         const auto *summary = qobject_cast<si::SummaryWindow *>(w);
         return summary && &summary->options() == &options;
     };
-    EXPECT_NE(qobject_cast<si::frmRp_TranTypeHzb *>(kinds.get()), nullptr);
-    EXPECT_NE(qobject_cast<si::frmRp_SfCHzb *>(sfc.get()), nullptr);
-    EXPECT_NE(qobject_cast<si::frmRp_StockFx *>(fx.get()), nullptr);
     EXPECT_TRUE(builds(kinds.get(), zq::stockman::tranTypeOptions()));
     EXPECT_TRUE(builds(sfc.get(), zq::stockman::sfcOptions()));
     EXPECT_TRUE(builds(fx.get(), zq::stockman::fxOptions()));
@@ -525,7 +519,7 @@ TEST_F(Summaries, TheCriteriaDialogsRefuseWhatIsNotACriterion)
 
 TEST_F(Summaries, TheAnalysisAddsTwoProductsOfOneStyleInAStore)
 {
-    si::frmRp_StockFx w(zq::stockman::fxOptions());
+    si::SummaryWindow w(zq::stockman::fxOptions());
     si::SummaryCriteria c;
     c.TotalName1 = QStringLiteral("货号");
     c.EndDate = QDate(2024, 3, 31);
@@ -548,7 +542,7 @@ TEST_F(Summaries, TheAnalysisAddsTwoProductsOfOneStyleInAStore)
 
 TEST_F(Summaries, TheSummaryWindowsFillFromTheirDataClasses)
 {
-    si::frmRp_SfCHzb sfc(zq::stockman::sfcOptions());
+    si::SummaryWindow sfc(zq::stockman::sfcOptions());
     si::SummaryCriteria c;
     c.FromDate = QDate(2024, 3, 10);
     c.ToDate = QDate(2024, 3, 31);
@@ -565,7 +559,7 @@ TEST_F(Summaries, TheSummaryWindowsFillFromTheirDataClasses)
     for (const QString &q : engine(c.ToDate, "'x'")) total += Currency::fromString(q);
     EXPECT_EQ(g.TextMatrix(g.Rows() - 1, g.ColIndex(QStringLiteral("FEndQty"))), total.toString());
 
-    si::frmRp_TranTypeHzb kinds(zq::stockman::tranTypeOptions());
+    si::SummaryWindow kinds(zq::stockman::tranTypeOptions());
     si::SummaryCriteria k;
     k.FromDate = QDate(2024, 3, 1);
     k.ToDate = QDate(2024, 3, 31);
@@ -585,7 +579,7 @@ TEST_F(Summaries, TheSummaryWindowsFillFromTheirDataClasses)
 
     // Without 707 the amount columns are hidden and empty.
     login(Clerk);
-    si::frmRp_SfCHzb clerk(zq::stockman::sfcOptions());
+    si::SummaryWindow clerk(zq::stockman::sfcOptions());
     c.TotalName1 = QStringLiteral("货号");
     clerk.takeCriteria(c);
     clerk.FillData();

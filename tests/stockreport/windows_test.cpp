@@ -270,7 +270,7 @@ TEST_F(StockReportWindows, SummaryByBillKindRunsFromTheEngineOpeningToItsClosing
         }
         EXPECT_GT(products, 0);
         // The window shows the same rows and a total row after them.
-        frmRp_TranTypeHzb w;
+        SummaryWindow w(tranTypeOptions());
         w.takeCriteria({.FromDate = c.from, .ToDate = c.to, .StockName = QString::fromUtf8(c.store)});
         w.FillData();
         EXPECT_EQ(w.Flex->Rows(), 2 + products + 1);
@@ -361,7 +361,7 @@ TEST_F(StockReportWindows, ReceiveIssueBalanceWindowSubtotalsEachFirstGrouping)
 {
     SetConnString(connString);
     SetUserID(Manager);
-    frmRp_SfCHzb w;
+    SummaryWindow w(sfcOptions());
     w.takeCriteria({.FromDate = QDate(2024, 3, 1),
                     .ToDate = QDate(2024, 3, 31),
                     .StockName = QStringLiteral("(全部仓库)"),
@@ -396,7 +396,7 @@ TEST_F(StockReportWindows, StockAnalysisCrossTableEqualsTheEngineAtMonthEnd)
     AdminSession s({}, dbName);
     for (const auto &[year, period] : {std::pair{2024, 2}, std::pair{2024, 3}, std::pair{2024, 4}}) {
         SCOPED_TRACE(period);
-        frmRp_StockFx w;
+        SummaryWindow w(fxOptions());
         w.takeCriteria({.QueryYear = year,
                         .QueryPeriod = period,
                         .StockName = QStringLiteral("(全部仓库)"),
