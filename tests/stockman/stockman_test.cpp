@@ -4,6 +4,7 @@
 // sp_GetICInventory's code range and style fragments.
 
 #include "../database/stock_fixture.h"
+#include "runreport_login.h"
 
 #include "archive/frmPwd.h"
 #include "bills/components.h"
@@ -67,14 +68,7 @@ protected:
     // RunReport by program id, Init as a host calls it.
     static std::unique_ptr<QObject> runReport(int user)
     {
-        auto profile = std::make_shared<zq::db::Recordset>();
-        profile->Open(QStringLiteral("select * from (values ('CurrentYear', '2024'), ('CurrentPeriod', '3'), "
-                                     "('StartYear', '2024'), ('StartPeriod', '2')) v(FKey, FValue)"),
-                      connString);
-        auto run = zq::com::createObject(QStringLiteral("ZqRp_StockMan_Ikpnu.RunReport"));
-        zq::com::call(run.get(), QStringLiteral("Init"),
-                      {connString, connString, QVariant::fromValue(profile), user, QString(), user == Manager});
-        return run;
+        return stockmantest::initRunReport(connString, user, user == Manager);
     }
     static std::unique_ptr<frmRp_StockBal> balance(int user)
     {

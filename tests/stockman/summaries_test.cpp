@@ -7,6 +7,7 @@
 // user held to his store; condition values matched literally.
 
 #include "../database/stock_fixture.h"
+#include "runreport_login.h"
 
 #include "com/registry.h"
 #include "core/currency.h"
@@ -103,13 +104,7 @@ protected:
 
     static std::unique_ptr<QObject> login(int user)
     {
-        auto profile = std::make_shared<zq::db::Recordset>();
-        profile->Open(QStringLiteral("select * from (values ('CurrentYear', '2024'), ('CurrentPeriod', '3'), "
-                                     "('StartYear', '2024'), ('StartPeriod', '2')) v(FKey, FValue)"),
-                      connString);
-        auto run = zq::com::createObject(QStringLiteral("ZqRp_StockMan_Ikpnu.RunReport"));
-        zq::com::call(run.get(), QStringLiteral("Init"),
-                      {connString, connString, QVariant::fromValue(profile), user, QString(), user == Manager});
+        auto run = stockmantest::initRunReport(connString, user, user == Manager);
         zq::stockreport::Internal::resetModule();
         return run;
     }
