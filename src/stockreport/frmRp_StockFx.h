@@ -8,7 +8,6 @@
 #include "stockreport/summarywindow.h"
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
