@@ -3,7 +3,8 @@
 // stock report library's windows. RunReport takes the host's login values
 // (Init) and opens the stock balance query, the stock ledger and the
 // summaries; ReportData runs the ledger's query. The module values and
-// routines of this build live here, over the one report module.
+// routines of this build live here; its login is its own module's
+// (stockManModule()), which the windows it opens are given.
 
 #include "core/currency.h"
 #include "db/condition.h"
