@@ -48,7 +48,7 @@ struct SummaryLabel {
 };
 
 struct SummaryOptions {
-    reportframe::ReportModule &(*module)() = stockModule;
+    reportframe::ReportModule &(*module)() = stockModule;   // whose login values it reads
     QString name;                 // the window's name and its first format key
     QString caption;              // the window title and the title label
     QString pageTitle;            // the page setup's title
