@@ -23,9 +23,9 @@ public:
         switch (event->type()) {
         case QEvent::ShortcutOverride:
             // A press is asked about before it is delivered: remember whether
-            // a list was open when this Esc was.
-            // The question travels on after the list has closed; a later
-            // press (another time stamp) forgets the earlier one.
+            // a list was open when this Esc was. The question travels on after
+            // the list has closed; a later press (another time stamp) forgets
+            // the earlier one.
             if (isEscape(event) && QApplication::activePopupWidget()) {
                 m_pending = true;
                 m_stamp = static_cast<QKeyEvent *>(event)->timestamp();
