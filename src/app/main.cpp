@@ -8,6 +8,7 @@
 #include "com/registry.h"
 #include "core/currency.h"
 #include "core/error.h"
+#include "ui/popupkeys.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
         return 2;
     }
     QApplication app(argc, argv);
+    zq::ui::keepEscapeInPopups();
     QApplication::setApplicationName(QStringLiteral("ZqIkpRy"));
     QApplication::setApplicationVersion(QStringLiteral(ZQ_VERSION));
     zq::app::registerProgramComponents();

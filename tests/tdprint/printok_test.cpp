@@ -15,7 +15,9 @@
 #include "pdftext.h"
 #include "ui/toolband.h"
 
+#include <QDateTime>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace {
 
@@ -195,6 +197,115 @@ TEST_F(SeededTemplates, EachKindPrintsItsBillThroughTheRoadWithoutAMessage)
             EXPECT_EQ(scalar("select FPrintTimes from ICStockBill where FInterID = ?", {bill}).toInt(), 1) << kind;
     }
 }
+
+// A store's other receipt: a dated bill number, a style number of letter
+// and digits, and a remark longer than its box. Every way a template print
+// reaches a PDF (a PDF writer for the folder, the printer's own PDF output
+// for the dialog) keeps each character drawn as text a reader finds.
+struct PdfRoad {
+    const char *name;
+    bool byStyle;      // totals by style (the fixed layout) or the template
+    bool viaDialog;    // printed from the preview through the printer dialog
+};
+void PrintTo(const PdfRoad &r, std::ostream *os) { *os << r.name; }
+
+class StoreBill : public SeededTemplates {
+protected:
+    static constexpr int Bill = 90;
+    static inline const QString Remark = QStringLiteral("顾客要求周五前送到二店，尺码换大一号，余款到货时付清");
+    static void SetUpTestSuite()
+    {
+        SeededTemplates::SetUpTestSuite();
+        exec("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FSizeID) "
+             "values (101, '01.101', '衬衫', 'A00101', 500)");
+        zqtest::exec(cs, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, "
+                                        "FBillerID, FRemark) values (90, 115, '2026-12-18', 'QR261218-001', 2, 1, ?)"),
+                     {Remark});
+        exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+             "values (90, 0, 101, 'k', 2, 40.6667, 81.33)");
+        exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+             "values (90, 101, 'k', '红', 501, 1), (90, 101, 'k', '红', 502, 1)");
+    }
+};
+
+// The remark's box on the standard template is one line high; the remark
+// wraps and its box holds every line, from where the box starts.
+TEST_F(StoreBill, TheRemarkBoxHoldsItsWrappedLines)
+{
+    auto data = std::make_shared<zq::db::Recordset>();
+    data->Open(QStringLiteral("select * from %1(?, false, '捌拾壹元叁角叁分整')").arg(zq::bills::printRoute(1151).procedure),
+               cs, {Bill});
+    frmPrintBill w;
+    w.Init(1151, cs, false, data, Bill, {});
+    w.DoPrinting();
+    ASSERT_GE(w.document().pageCount(), 1);
+    const zq::print::PageItem *remark = nullptr;
+    for (const zq::print::PageItem &item : w.document().page(1).items)
+        if (item.kind == zq::print::PageItem::Box && item.text == Remark) remark = &item;
+    ASSERT_NE(remark, nullptr);
+    const double designed = scalar("select d.FHeight from TDBillDetail d join TDBill b on b.FTDBillID = d.FTDBillID "
+                                   "where b.FTranType = 1151 and d.FObjectFieldName = '备注'")
+                                .toDouble();
+    EXPECT_GT(remark->rect.height(), 2 * designed) << "three lines of remark in a box of one";
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+}
+
+class StoreBillPdf : public StoreBill, public ::testing::WithParamInterface<PdfRoad> {};
+
+TEST_P(StoreBillPdf, HoldsTheBillAndStyleNumbersWholeAsText)
+{
+    const PdfRoad &road = GetParam();
+    const QString chosen = QDir(pdfDir).filePath(QStringLiteral("dialog %1.pdf").arg(QLatin1String(road.name)));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    zq::bills::TDPrint bills;
+    if (road.viaDialog) {
+        zq::print::setPrintDialogHook([&](QPrinter &p) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(chosen);
+            return true;
+        });
+        // The preview's print tool, then its close.
+        zqtest::whenModal<QDialog>(
+            [](QDialog *w) {
+                if (auto *preview = qobject_cast<frmPrintBill *>(w)) {
+                    preview->actBar_ToolClick(QStringLiteral("print"));
+                    preview->actBar_ToolClick(QStringLiteral("exit"));
+                    return;
+                }
+                for (QPushButton *b : w->findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("打印")) b->click();
+                w->reject();
+            },
+            [](QDialog *w) {
+                auto *preview = qobject_cast<frmPrintBill *>(w);
+                return !preview || preview->document().pageCount() > 0;
+            });
+    }
+    bills.Print_Bill(1151, !road.viaDialog, false, QString::number(Bill), QString(), road.byStyle,
+                     zq::Currency::fromString(QStringLiteral("81.33")));
+    zq::print::setPrintDialogHook({});
+    QString pdf = chosen;
+    if (!road.viaDialog) {
+        const QFileInfoList printed = QDir(pdfDir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+        ASSERT_FALSE(printed.isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_GE(printed.first().lastModified(), before) << messages().join(QLatin1Char('\n')).toStdString();
+        pdf = printed.first().filePath();
+    }
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    // Line breaks of a wrapped remark aside, the text is as drawn.
+    const QString text = zqtest::pdfText(pdf).remove(QLatin1Char('\n'));
+    QStringList wholes = {QStringLiteral("QR261218-001"), QStringLiteral("A00101")};
+    if (!road.byStyle) wholes << Remark;   // the fixed layout has no remark
+    for (const QString &whole : wholes)
+        EXPECT_TRUE(text.contains(whole)) << whole.toStdString() << " in " << text.toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StoreBillPdf,
+                         ::testing::Values(PdfRoad{"TemplateToTheRedirectFolder", false, false},
+                                           PdfRoad{"TemplateFromThePreviewThroughTheDialog", false, true},
+                                           PdfRoad{"TotalsByStyleToTheRedirectFolder", true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SeededTemplates, TheStandardTemplateCarriesTheBillOnItsPage)
 {

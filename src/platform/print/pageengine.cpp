@@ -230,7 +230,22 @@ void PageDocument::printText(const QString &text)
 
 void PageDocument::textBox(const QString &text, double left, double top, double width, double height, bool wrap)
 {
-    PageItem item = textItem(PageItem::Box, QRectF(left, top, width, height), text);
+    // Templates size their boxes for the fonts they were drawn with; a box
+    // lower than its text would cut the text at top and bottom. It grows to
+    // the text's height: about its middle for one line, downward for lines
+    // that wrap (they start where the box starts).
+    const QFontMetricsF m(twipsFont(font));
+    const double line = m.height();
+    double needed = line;
+    if (wrap && width > 0 && !text.isEmpty())
+        needed = std::max(line, m.boundingRect(QRectF(0, 0, width, 1e9), int(qtAlign(textAlign)) | Qt::TextWordWrap, text)
+                                    .height());
+    QRectF rect(left, top, width, height);
+    if (needed > height) {
+        if (needed > line + 0.5) rect.setHeight(needed);
+        else rect = QRectF(left, top - (needed - height) / 2, width, needed);
+    }
+    PageItem item = textItem(PageItem::Box, rect, text);
     item.wrap = wrap;
     add(item);
 }

@@ -50,7 +50,7 @@ QString installedFontFamily(const QString &name);
 struct PageItem {
     enum Kind { Text, Box, Line, Picture, Cell };
     Kind kind = Text;
-    QRectF rect;          // Text: the text's natural box at its point; Box, Cell: the box; Picture: its place
+    QRectF rect;          // Text: the text's natural box at its point; Box: the box grown to its text; Cell: the box; Picture: its place
     QLineF line;          // Line
     QString text;
     PageFont font;
@@ -147,7 +147,8 @@ public:
     // The text in its natural size starting at the print position (where a
     // box of the same text would start); the position moves below it.
     void printText(const QString &text);
-    // The text in a box, aligned and vertically centred in it.
+    // The text in a box, aligned and vertically centred in it; a box lower
+    // than its text grows to hold it (the item keeps the grown box).
     void textBox(const QString &text, double left, double top, double width, double height, bool wrap);
     void drawLine(double x1, double y1, double x2, double y2);
     // Raises zq::Error when the file cannot be read as a picture.

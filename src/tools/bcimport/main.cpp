@@ -5,6 +5,7 @@
 #include "frmImpBarCode.h"
 #include "login/components.h"
 #include "outside/registry.h"
+#include "ui/popupkeys.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    zq::ui::keepEscapeInPopups();
     // Qt's own dialogs (the file dialog) speak the program's language.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QTranslator qtTexts;

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -237,3 +239,82 @@ TEST(PageEngine, PreviewKeepsItsPageWithinTheDocumentAndZooms)
 }
 
 }  // namespace
+
+// Template boxes are sized for the fonts they were designed with; the font
+// that prints may be taller, and a remark may wrap to more lines than its
+// box holds. The box grows to its text instead of cutting it at top and
+// bottom: one line about its middle, wrapped lines downward from its top.
+struct FitCase {
+    const char *name;
+    double fontSize;
+    double height;   // the box as designed, 2200 wide at (600, 2000)
+    bool wrap;
+    const char *text;
+    bool grows;
+    bool keepsTop;   // grown downward rather than about the middle
+};
+
+void PrintTo(const FitCase &c, std::ostream *os) { *os << c.name; }
+
+class BoxFit : public ::testing::TestWithParam<FitCase> {};
+
+// The rows of a page picture that hold any ink.
+std::pair<int, int> inkRows(const QImage &image)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_P(BoxFit, ABoxHoldsItsWholeText)
+{
+    const FitCase &c = GetParam();
+    PageDocument doc;
+    doc.startDoc();
+    doc.font = {QStringLiteral("宋体"), c.fontSize, false, false};
+    doc.textBox(QString::fromUtf8(c.text), 600, 2000, 2200, c.height, c.wrap);
+    const QRectF box = doc.page(1).items.at(0).rect;
+    EXPECT_EQ(box.left(), 600);
+    EXPECT_EQ(box.width(), 2200);
+    if (!c.grows) {
+        EXPECT_EQ(box, QRectF(600, 2000, 2200, c.height));
+        return;
+    }
+    EXPECT_GT(box.height(), c.height);
+    if (c.keepsTop) EXPECT_EQ(box.top(), 2000);
+    else EXPECT_DOUBLE_EQ(box.center().y(), 2000 + c.height / 2);
+
+    // Drawn at one pixel per 10 twips: every line is there whole, so the ink
+    // reaches beyond the box as designed, and stays in the grown one.
+    QImage page(600, 600, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.scale(0.1, 0.1);
+    p.translate(0, -1500);
+    doc.render(p, 1);
+    p.end();
+    const auto [first, last] = inkRows(page);
+    ASSERT_GE(first, 0) << "nothing drawn";
+    const double inkHeight = (last - first + 1) * 10.0;
+    EXPECT_GT(inkHeight, c.height) << "the text is cut to its box";
+    EXPECT_GE(first * 10.0 + 1500, box.top() - 10);
+    EXPECT_LE(last * 10.0 + 1500, box.bottom() + 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TemplateBoxes, BoxFit,
+    ::testing::Values(
+        FitCase{"OneLineFitsAsDesigned", 10, 300, false, "QR261218-001", false, false},
+        FitCase{"OneLineTallerThanItsBox", 16, 200, false, "备注：QR-001", true, false},
+        FitCase{"RemarkWrappingToThreeLines", 10, 300, true,
+                "备注：顾客要求周五前送到二店，尺码换大一号，余款到货时付清", true, true},
+        FitCase{"WrappedBoxWithOneLineStaysAboutItsMiddle", 16, 200, true, "备注", true, false}),
+    [](const auto &info) { return std::string(info.param.name); });
