@@ -2,6 +2,7 @@
 
 #include "cash/cashquery.h"
 #include "cash/cashreports.h"
+#include "common/money.h"
 #include "core/decimal6.h"
 #include "core/error.h"
 #include "db/recordset.h"
@@ -436,7 +437,7 @@ void frmRp_ExpenseHzb::FillData()
         if (amount.isZero()) continue;
         const int c = Flex->ColIndex(QStringLiteral("FAmount_") + rs->Fields(QStringLiteral("FTotal3")).Value().toString());
         if (c < 0) zq::raise(QStringLiteral("数据已变化，请重新查询！"));
-        Flex->setTextMatrix(Flex->Rows() - 1, c, cashAmountText(amount));
+        Flex->setTextMatrix(Flex->Rows() - 1, c, common::moneyText(amount));
         Flex->setCell(Flex->Rows() - 1, c, QVariant::fromValue(amount));
     }
     Flex->setMergeCells(ui::FlexGrid::MergeFixedOnly);
@@ -471,7 +472,7 @@ void frmRp_ExpenseHzb::writeTotals(bool withShares)
         if (!Flex->ColKey(c).startsWith(QStringLiteral("FAmount_"), Qt::CaseInsensitive)) continue;
         Currency sum;
         for (int r = first; r <= last; ++r) sum += cellAmount(r, c);
-        Flex->setTextMatrix(total, c, cashAmountText(sum));
+        Flex->setTextMatrix(total, c, common::moneyText(sum));
         Flex->setCell(total, c, QVariant::fromValue(sum));
     }
     if (!withShares) return;

@@ -73,8 +73,6 @@ private:
     CashWindowOptions m_options;
 };
 
-// "#,0.00"
-QString cashAmountText(Currency value);
 // A report amount: 0 for a missing one.
 Currency cashAmount(const QVariant &value);
 

@@ -1,6 +1,7 @@
 #include "vip/frmVip_BirthDay.h"
 
 #include "com/registry.h"
+#include "common/money.h"
 #include "core/error.h"
 #include "db/recordset.h"
 #include "ui/button.h"
@@ -153,7 +154,7 @@ void frmVip_BirthDay::Query()
                 const QVariant v = rs.value(key);
                 const bool money = key.contains(QLatin1String("Amount"), Qt::CaseInsensitive)
                                    || key.contains(QLatin1String("SumJf"), Qt::CaseInsensitive);
-                Flex->setTextMatrix(r, c, money && !v.isNull() ? vb::Format(QVariant::fromValue(rs[key].toCurrency()), QStringLiteral("#,0.00")) : cellText(v));
+                Flex->setTextMatrix(r, c, money && !v.isNull() ? common::moneyText(rs[key].toCurrency()) : cellText(v));
             }
             if (!rs["FRemark"].toString().isEmpty()) Flex->setCellForeColor(r, 0, r, Flex->Cols() - 1, 0x0000FF);
         }
