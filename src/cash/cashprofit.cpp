@@ -128,11 +128,7 @@ frmRp_Syb::frmRp_Syb(const CashContext &ctx, QWidget *parent)
 {
     addStandardTools();
     auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(m_title);
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(21.75);
-    f.setBold(true);
-    lblTitle->setFont(f);
+    lblTitle = addLargeTitle();
     lblDate = addLabel("lblDate", QStringLiteral("报表日期："));
     lblStock = addLabel("lblStock", QStringLiteral("专卖店："));
     labels->addWidget(lblTitle, 0, 0, 1, 2, Qt::AlignCenter);
@@ -319,11 +315,7 @@ frmRp_ExpenseHzb::frmRp_ExpenseHzb(const CashContext &ctx, QWidget *parent)
     frame.saveWidthsOnClose = true;
     setFrameOptions(frame);
     auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(m_title);
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(21.75);
-    f.setBold(true);
-    lblTitle->setFont(f);
+    lblTitle = addLargeTitle();
     lblDate = addLabel("lblDate", QStringLiteral("查询期间："));
     lblFilter = addLabel("lblFilter", QStringLiteral("高级条件："));
     QFont small = lblFilter->font();

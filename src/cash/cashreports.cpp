@@ -125,6 +125,16 @@ void CashReportWindow::setColumns(std::initializer_list<std::pair<const char *, 
     if (m_options.headerHeight > 0) Flex->setRowHeight(0, m_options.headerHeight);
 }
 
+QLabel *CashReportWindow::addLargeTitle()
+{
+    QLabel *title = addTitleLabel(m_title);
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(21.75);
+    f.setBold(true);
+    title->setFont(f);
+    return title;
+}
+
 QLabel *CashReportWindow::addLabel(const char *name, const QString &text)
 {
     auto *label = new QLabel(text, panel());
