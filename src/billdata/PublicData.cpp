@@ -2,6 +2,7 @@
 
 #include "billdata/billkeeper.h"
 #include "billdata/module.h"
+#include "common/billmonth.h"
 #include "common/context.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -12,9 +13,9 @@ namespace {
 
 // Refuses a bill dated before the open month; a bill not found passes to
 // its class, which decides.
-Period monthRule(int tranType, int interId, const QString &refusal)
+common::OpenMonth monthRule(int tranType, int interId, const QString &refusal)
 {
-    const Period open = currentPeriod(GetConnString());
+    const common::OpenMonth open = common::openMonth(GetConnString());
     // Price adjustment bills keep no date of their own.
     const QString table = tranType == kind::PriceAdjustment ? QStringLiteral("ICStockBill") : headerTable(tranType);
     db::Recordset rs;
@@ -26,7 +27,7 @@ Period monthRule(int tranType, int interId, const QString &refusal)
     return open;
 }
 
-std::unique_ptr<BillKeeper> keeperFor(int tranType, const Period &period)
+std::unique_ptr<BillKeeper> keeperFor(int tranType, const common::OpenMonth &period)
 {
     auto keeper = createBillKeeper(tranType);
     keeper->Init(GetConnString(), period.year, period.month);
@@ -77,14 +78,14 @@ db::RecordsetPtr PublicData::GetBillData(int TranType, const db::Condition &Quer
 void PublicData::UnblankOut(int InterID, int TranType, int /*CurYear*/, int /*CurPeriod*/)
 {
     requireRight(m_userId, billRightCode(TranType, 6));
-    const Period open = monthRule(TranType, InterID, QStringLiteral("对不起，不能恢复已前月份已作废的单据！"));
+    const common::OpenMonth open = monthRule(TranType, InterID, QStringLiteral("对不起，不能恢复已前月份已作废的单据！"));
     keeperFor(TranType, open)->UnblankOut(InterID);
 }
 
 void PublicData::DelBill(int InterID, int TranType, int /*CurYear*/, int /*CurPeriod*/, bool DoBlankOut)
 {
     requireRight(m_userId, billRightCode(TranType, DoBlankOut ? 6 : 4));
-    const Period open =
+    const common::OpenMonth open =
         monthRule(TranType, InterID,
                   QStringLiteral("对不起，不能%1以前月份的单据！").arg(DoBlankOut ? QStringLiteral("作废") : QStringLiteral("删除")));
     keeperFor(TranType, open)->DeleteBill(TranType, InterID, nullptr, DoBlankOut);

@@ -1,6 +1,7 @@
 #include "billdata/module.h"
 
 #include "common/context.h"
+#include "common/storebinding.h"
 #include "core/error.h"
 #include "db/condition.h"
 #include "db/connection.h"
@@ -169,16 +170,10 @@ void requireRight(int userId, const QString &code)
     common::CheckRight(GetConnString(), userId, code, true, {named, named});
 }
 
-int boundStore(db::Connection &cn, int userId)
-{
-    auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FStockID, 0) as FStockID from t_User where FUserID = ?"),
-                               {userId});
-    return rs->Eof() ? 0 : rs->Fields(QStringLiteral("FStockID")).toInt();
-}
-
 void refuseOtherStore(db::Connection &cn, int userId, const QList<int> &stores, int oldInterId)
 {
-    const int bound = boundStore(cn, userId);
+    const common::BoundStore store = common::boundStore(cn, userId);
+    const int bound = store.id;
     if (bound <= 0) return;
     bool own = stores.contains(bound);
     if (own && oldInterId > 0) {
@@ -188,18 +183,8 @@ void refuseOtherStore(db::Connection &cn, int userId, const QList<int> &stores, 
         own = !old->Eof();
     }
     if (own) return;
-    auto rs = cn.OpenRecordset(QStringLiteral("select FName from t_Stock where FItemID = ?"), {bound});
-    const QString name = rs->Eof() ? QString::number(bound) : rs->Fields(QStringLiteral("FName")).toString();
+    const QString name = store.name.isNull() ? QString::number(bound) : store.name;
     zq::raise(QStringLiteral("您只能保存“%1”的单据！").arg(name));
-}
-
-Period currentPeriod(const QString &connString)
-{
-    db::Recordset rs;
-    rs.Open(QStringLiteral("select coalesce(zq_SettingInt('CurrentYear'), 0) as FYear, "
-                           "coalesce(zq_SettingInt('CurrentPeriod'), 0) as FPeriod"),
-            connString);
-    return {rs["FYear"].toInt(), rs["FPeriod"].toInt()};
 }
 
 }  // namespace zq::billdata

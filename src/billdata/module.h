@@ -102,20 +102,10 @@ QString billRightCode(int kind, int actionDigit);
 // Refuses, naming the right ("没有“审核采购入库单”的权限！"), a user who
 // lacks it; a manager passes, an unknown user (0) never does.
 void requireRight(int userId, const QString &code);
-// The store a user is bound to (t_User.FStockID), 0 for none.
-int boundStore(db::Connection &cn, int userId);
 // Inside a save's transaction: refuses a user bound to one store a bill
 // that touches none of `stores` of his (0 entries are ignored).
 // A save over stock bill `oldInterId` (above 0) is refused the same way
 // when the stored bill touches none of his store.
 void refuseOtherStore(db::Connection &cn, int userId, const QList<int> &stores, int oldInterId = 0);
-
-// The open month of the account set, read at the call.
-struct Period {
-    int year = 0;
-    int month = 0;
-    int index() const { return year * 12 + month; }
-};
-Period currentPeriod(const QString &connString);
 
 }  // namespace zq::billdata

@@ -98,7 +98,8 @@ void MarkDetailDeleted(db::Recordset &detail, const QString &rowKey);
 // with "▲" and red text; the first gets the cursor.
 void MarkProductNo(ui::FlexGrid *grid, const QString &productNo);
 
-// Number forms of the grid: "#,0.00", "0.00" and plain text.
+// Number forms of the grid: money as common::moneyText shows it, "0.00"
+// and plain text.
 QString FormatAmount(const Currency &value);
 QString FormatPrice(const Currency &value);
 QString PlainNumber(const Currency &value);

@@ -2,6 +2,7 @@
 
 #include "bills/module.h"
 #include "common/puryear.h"
+#include "common/storebinding.h"
 #include "db/connection.h"
 
 namespace zq::bills {
@@ -93,20 +94,12 @@ BillHeader readBillHeader(int kind, int interId, int userId)
     return h;
 }
 
-ui::ItemRecord boundStore(int userId)
-{
-    db::Recordset rs;
-    rs.Open(QStringLiteral("select s.FItemID, s.FNumber, s.FName from t_User u join t_Item s on s.FItemID = u.FStockID "
-                           "and s.FItemClassID = 5 where u.FUserID = ? and coalesce(u.FStockID, 0) > 0"),
-            GetConnString(), {userId});
-    if (rs.Eof()) return {};
-    return {rs.value("FItemID").toInt(), rs.value("FNumber").toString(), rs.value("FName").toString()};
-}
-
 bool bindStoreBox(ui::SuperTextbox *box, int userId)
 {
-    const ui::ItemRecord store = boundStore(userId);
-    if (store.id == 0) return false;
+    const common::BoundStore bound = common::boundStore(GetConnString(), userId);
+    // A store that has gone leaves nothing the box could show.
+    if (bound.id <= 0 || bound.name.isNull()) return false;
+    const ui::ItemRecord store{bound.id, bound.number, bound.name};
     box->setItemFinder([store](const QString &, int, ui::ItemKey by, const QVariant &key) -> std::optional<ui::ItemRecord> {
         const QString text = key.toString().trimmed();
         if ((by == ui::ItemKey::Id && key.toInt() == store.id) || (by == ui::ItemKey::Name && text == store.name)

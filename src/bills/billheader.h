@@ -44,8 +44,6 @@ struct BillHeader {
 // only bills that touch that store; another store's bill reads as not found.
 BillHeader readBillHeader(int kind, int interId, int userId);
 
-// The store user `userId` is bound to (id 0 when he is not).
-ui::ItemRecord boundStore(int userId);
 // Gives a bound user's store box his store alone: shown, locked against a
 // pick, and any other text typed into it names no store. False when the
 // user is not bound; the box is left as it is.

@@ -16,6 +16,21 @@ db::RecordsetPtr openOn(const QString &sql, const QVariantList &values)
     return rs;
 }
 
+// FDate, FBillNo, FBiller, FChecker, FCheckerID and FDeleted of a header
+// read; false when the read found no row.
+bool readStored(db::Recordset &rs, StoredHeader &h)
+{
+    if (rs.Eof()) return false;
+    h.found = true;
+    h.date = rs.Fields("FDate").toDate();
+    h.billNo = rs.Fields("FBillNo").toString();
+    h.biller = rs.Fields("FBiller").toString();
+    h.checker = rs.Fields("FChecker").toString();
+    h.checkerId = rs.Fields("FCheckerID").toInt();
+    h.deleted = rs.Fields("FDeleted").toInt() != 0;
+    return true;
+}
+
 }  // namespace
 
 std::optional<Member> findMember(const QString &cardNo)
@@ -58,11 +73,8 @@ PartnerBill readPartnerBill(int kind, int interId)
                          : QStringLiteral("Vip t2 on t2.FVipID = t1.FOrgaID")),
         {interId, kind});
     PartnerBill bill;
-    if (rs->Eof()) return bill;
+    if (!readStored(*rs, bill)) return bill;
     auto text = [&](const char *name) { return rs->Fields(name).toString(); };
-    bill.found = true;
-    bill.date = rs->Fields("FDate").toDate();
-    bill.billNo = text("FBillNo");
     bill.orgaId = rs->Fields("FOrgaID").toInt();
     bill.orgaNumber = text("FOrgaNumber");
     bill.orgaName = text("FOrgaName");
@@ -75,10 +87,6 @@ PartnerBill readPartnerBill(int kind, int interId)
     bill.sumAmount = rs->Fields("FSumAmount").toCurrency();
     bill.oddment = rs->Fields("FOddMent").toCurrency();
     bill.memo = text("FMemo");
-    bill.biller = text("FBiller");
-    bill.checker = text("FChecker");
-    bill.checkerId = rs->Fields("FCheckerID").toInt();
-    bill.deleted = rs->Fields("FDeleted").toInt() != 0;
     bill.orderBillId = rs->Fields("FOrderBillID").toInt();
     return bill;
 }
@@ -112,11 +120,8 @@ CustomerBillHead readCustomerBill(int kind, int interId)
                                             "where t1.FInterID = ? and t1.FTranType = ?")),
                      {interId, kind});
     CustomerBillHead head;
-    if (rs->Eof()) return head;
+    if (!readStored(*rs, head)) return head;
     auto text = [&](const char *name) { return rs->Fields(name).toString(); };
-    head.found = true;
-    head.date = rs->Fields("FDate").toDate();
-    head.billNo = text("FBillNo");
     head.stockId = rs->Fields("FStockID").toInt();
     head.stockNumber = text("FStockNumber");
     head.stockName = text("FStockName");
@@ -125,10 +130,6 @@ CustomerBillHead readCustomerBill(int kind, int interId)
     head.owner = text("FOwner");
     head.phone = text("FPhone");
     head.remark = text("FRemark");
-    head.biller = text("FBiller");
-    head.checker = text("FChecker");
-    head.checkerId = rs->Fields("FCheckerID").toInt();
-    head.deleted = rs->Fields("FDeleted").toInt() != 0;
     head.earnest = rs->Fields("FEarnest").toCurrency();
     head.acctId = rs->Fields("FAcctID").toInt();
     head.acctNumber = text("FAcctNumber");

@@ -32,10 +32,17 @@ std::optional<Currency> partnerBalance(int billKind, int orgaId, int wlBillId);
 // A receipt (23) or payment (13) as stored, with the names of its partner,
 // account, employee, biller and checker; found false when there is none of
 // that kind under the id.
-struct PartnerBill {
+// What every stored header says of itself; not found when no row was read.
+struct StoredHeader {
     bool found = false;
     QDate date;
     QString billNo;
+    QString biller, checker;
+    int checkerId = 0;
+    bool deleted = false;
+};
+
+struct PartnerBill : StoredHeader {
     int orgaId = 0;
     QString orgaNumber, orgaName;   // supplier code and name, or card and owner
     int acctId = 0;
@@ -44,25 +51,16 @@ struct PartnerBill {
     QString empNumber, empName;
     Currency sumAmount, oddment;
     QString memo;
-    QString biller, checker;
-    int checkerId = 0;
-    bool deleted = false;
     int orderBillId = 0;
 };
 PartnerBill readPartnerBill(int kind, int interId);
 
 // The header of a lend bill (17, 27) or VIP order (21) as stored.
-struct CustomerBillHead {
-    bool found = false;
-    QDate date;
-    QString billNo;
+struct CustomerBillHead : StoredHeader {
     int stockId = 0;
     QString stockNumber, stockName;
     int vipId = 0;
     QString vipNo, owner, phone, remark;
-    QString biller, checker;
-    int checkerId = 0;
-    bool deleted = false;
     Currency earnest;
     int acctId = 0;
     QString acctNumber, acctName;

@@ -4,6 +4,7 @@
 #include "billgrid/bill.h"
 #include "bills/frmDbStyle.h"
 #include "bills/module.h"
+#include "common/storebinding.h"
 #include "core/error.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
@@ -119,8 +120,8 @@ bool frmOtherBill::checkHeader()
         return refuse(txtStock, QStringLiteral("请选择") + txtStock->Caption() + QLatin1Char('!'));
     if (isTransfer() && txtCause->ItemID() == 0) return refuse(txtCause, QStringLiteral("请选择出库仓库！"));
     if (isTransfer()) {
-        const ui::ItemRecord own = boundStore(GetUserID());
-        if (own.id > 0 && txtStock->ItemID() != own.id && txtCause->ItemID() != own.id)
+        const common::BoundStore own = common::boundStore(GetConnString(), GetUserID());
+        if (own.id > 0 && !own.name.isNull() && txtStock->ItemID() != own.id && txtCause->ItemID() != own.id)
             return refuse(txtCause, QStringLiteral("入库仓库或出库仓库必须是“%1”！").arg(own.name));
     }
     if (!isTransfer() && txtCause->text().isEmpty())

@@ -10,6 +10,7 @@
 #include "bills/module.h"
 #include "com/registry.h"
 #include "common/headoffice.h"
+#include "common/money.h"
 #include "core/currency.h"
 #include "core/error.h"
 #include "db/recordset.h"
@@ -31,13 +32,11 @@ namespace zq::bills {
 
 namespace {
 
-constexpr const char *AmountFormat = "#,0.00";
 constexpr qint64 Red = 0x0000FF;
 constexpr qint64 SubtotalBack = 0xFFF4F0;
 constexpr qint64 TotalBack = 0xA4FFF7;
 const char16_t CheckMark[] = u"※";
 
-QString amountText(const Currency &value) { return vb::Format(value.toVariant(), QString::fromLatin1(AmountFormat)); }
 QString rateText(const Currency &profit, const Currency &base) { return (profit / base * 100).toString(2) + QLatin1Char('%'); }
 
 // A field's value as a list cell shows it: numbers in their shortest
@@ -343,11 +342,11 @@ void frmSearchBill::FillList()
             const int billNoCol = col("FBillNo");
             if (billNoCol >= 0) Flex->setTextMatrix(r, billNoCol, Flex->TextMatrix(r - 1, billNoCol) + QStringLiteral("(小计)"));
             put(r, "FQty", bill.qty.toString());
-            put(r, "FAmount", amountText(bill.amount));
-            put(r, "FRetailAmount", amountText(bill.retail));
+            put(r, "FAmount", common::moneyText(bill.amount));
+            put(r, "FRetailAmount", common::moneyText(bill.retail));
             if (cost) {
-                put(r, "FCost", amountText(bill.cost));
-                put(r, "FProfit", amountText(bill.profit));
+                put(r, "FCost", common::moneyText(bill.cost));
+                put(r, "FProfit", common::moneyText(bill.profit));
                 if (!bill.amount.isZero()) put(r, "FProfitRate", rateText(bill.profit, bill.amount));
             }
             Flex->setCellBackColor(r, 0, r, Flex->Cols() - 1, SubtotalBack);
@@ -375,15 +374,15 @@ void frmSearchBill::FillList()
                     QStringLiteral("fjfexchange")};
                 QString text;
                 if (amounts.contains(key)) {
-                    if (!value.isNull()) text = amountText(Currency::fromVariant(value));
+                    if (!value.isNull()) text = common::moneyText(Currency::fromVariant(value));
                 } else if (key == QLatin1String("fsumcost") || key == QLatin1String("fsumprofit")) {
                     if (costMode() && !value.isNull()) {
-                        text = amountText(Currency::fromVariant(value));
+                        text = common::moneyText(Currency::fromVariant(value));
                         if (!money("FSumAmount").isZero())
                             put(r, "FProfitRate", rateText(money("FSumProfit"), money("FSumAmount")));
                     }
                 } else if (key == QLatin1String("fcost") || key == QLatin1String("fprofit")) {
-                    if (costMode() && !value.isNull()) text = amountText(Currency::fromVariant(value));
+                    if (costMode() && !value.isNull()) text = common::moneyText(Currency::fromVariant(value));
                 } else if (key == QLatin1String("fprofitrate")) {
                     if (costMode()) {
                         const int baseCol = col(m_showDetail ? "FAmount" : "FSumAmount");
@@ -441,23 +440,23 @@ void frmSearchBill::FillList()
             Flex->setCellBackColor(r, 0, r, Flex->Cols() - 1, TotalBack);
             if (m_showDetail) {
                 put(r, "FQty", total.qty.toString());
-                put(r, "FRetailAmount", amountText(total.retail));
-                put(r, "FAmount", amountText(total.amount));
+                put(r, "FRetailAmount", common::moneyText(total.retail));
+                put(r, "FAmount", common::moneyText(total.amount));
             } else {
                 if (!partnerOrLending(m_kind)) {
                     put(r, "FSumQty", total.qty.toString());
-                    put(r, "FSumRetailAmount", amountText(total.retail));
+                    put(r, "FSumRetailAmount", common::moneyText(total.retail));
                 }
                 if (m_kind != billdata::kind::Lent && m_kind != billdata::kind::LentBack)
-                    put(r, "FSumAmount", amountText(total.amount));
+                    put(r, "FSumAmount", common::moneyText(total.amount));
                 if (m_kind == billdata::kind::Payment || m_kind == billdata::kind::Receipt) {
-                    put(r, "FOddMent", amountText(oddMent));
-                    put(r, "FSettleAmount", amountText(settled));
+                    put(r, "FOddMent", common::moneyText(oddMent));
+                    put(r, "FSettleAmount", common::moneyText(settled));
                 }
             }
             if (cost) {
-                put(r, "FCost", amountText(total.cost));
-                put(r, "FProfit", amountText(total.profit));
+                put(r, "FCost", common::moneyText(total.cost));
+                put(r, "FProfit", common::moneyText(total.profit));
                 if (!total.amount.isZero()) put(r, "FProfitRate", rateText(total.profit, total.amount));
             }
         }

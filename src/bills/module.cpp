@@ -1,5 +1,6 @@
 #include "bills/module.h"
 
+#include "common/billmonth.h"
 #include "common/context.h"
 #include "db/recordset.h"
 #include "vb/vb.h"
@@ -38,14 +39,9 @@ void InitModule(const QString &connString, int userId, const QString &userName)
     SetConnString(connString);
     SetUserID(userId);
     SetUserName(userName);
-    db::Recordset rs;
-    rs.Open(QStringLiteral("select FKey, FValue from t_systemprofile where FKey in ('CurrentYear', 'CurrentPeriod')"),
-            connString);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const int value = int(qRound(vb::Val(rs["FValue"].toString())));
-        if (rs["FKey"].toString() == QLatin1String("CurrentYear")) SetCurYear(value);
-        else SetCurPeriod(value);
-    }
+    const common::OpenMonth open = common::openMonth(connString);
+    SetCurYear(open.year);
+    SetCurPeriod(open.month);
 }
 
 bool CheckRight(const QString &code, bool raiseIfDenied)

@@ -2,6 +2,7 @@
 
 #include "cash/cashquery.h"
 #include "cash/cashreports.h"
+#include "common/money.h"
 #include "core/decimal6.h"
 #include "core/error.h"
 #include "db/recordset.h"
@@ -127,11 +128,7 @@ frmRp_Syb::frmRp_Syb(const CashContext &ctx, QWidget *parent)
 {
     addStandardTools();
     auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(m_title);
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(21.75);
-    f.setBold(true);
-    lblTitle->setFont(f);
+    lblTitle = addLargeTitle();
     lblDate = addLabel("lblDate", QStringLiteral("报表日期："));
     lblStock = addLabel("lblStock", QStringLiteral("专卖店："));
     labels->addWidget(lblTitle, 0, 0, 1, 2, Qt::AlignCenter);
@@ -318,11 +315,7 @@ frmRp_ExpenseHzb::frmRp_ExpenseHzb(const CashContext &ctx, QWidget *parent)
     frame.saveWidthsOnClose = true;
     setFrameOptions(frame);
     auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(m_title);
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(21.75);
-    f.setBold(true);
-    lblTitle->setFont(f);
+    lblTitle = addLargeTitle();
     lblDate = addLabel("lblDate", QStringLiteral("查询期间："));
     lblFilter = addLabel("lblFilter", QStringLiteral("高级条件："));
     QFont small = lblFilter->font();
@@ -436,7 +429,7 @@ void frmRp_ExpenseHzb::FillData()
         if (amount.isZero()) continue;
         const int c = Flex->ColIndex(QStringLiteral("FAmount_") + rs->Fields(QStringLiteral("FTotal3")).Value().toString());
         if (c < 0) zq::raise(QStringLiteral("数据已变化，请重新查询！"));
-        Flex->setTextMatrix(Flex->Rows() - 1, c, cashAmountText(amount));
+        Flex->setTextMatrix(Flex->Rows() - 1, c, common::moneyText(amount));
         Flex->setCell(Flex->Rows() - 1, c, QVariant::fromValue(amount));
     }
     Flex->setMergeCells(ui::FlexGrid::MergeFixedOnly);
@@ -471,7 +464,7 @@ void frmRp_ExpenseHzb::writeTotals(bool withShares)
         if (!Flex->ColKey(c).startsWith(QStringLiteral("FAmount_"), Qt::CaseInsensitive)) continue;
         Currency sum;
         for (int r = first; r <= last; ++r) sum += cellAmount(r, c);
-        Flex->setTextMatrix(total, c, cashAmountText(sum));
+        Flex->setTextMatrix(total, c, common::moneyText(sum));
         Flex->setCell(total, c, QVariant::fromValue(sum));
     }
     if (!withShares) return;

@@ -1,5 +1,6 @@
 #include "cash/cashquery.h"
 
+#include "common/storebinding.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -108,12 +109,13 @@ db::RecordsetPtr Report::GetSyb(const QDate &FromDate, const QDate &ToDate, cons
     const bool all = StockName == QStringLiteral("(全部)");
     // A bound user's store is his by id, whatever he names; a store named
     // is taken by name. A store's cash is that of the department of its name.
-    const db::RecordsetPtr who = connection().OpenRecordset(
-        QStringLiteral("select (select s.FItemID from t_User u join t_Stock s on s.FItemID = u.FStockID "
-                       "where u.FUserID = ?) as FBound, zq_HasRight(?, '188') as FCost"),
-        {m_ctx.userId, m_ctx.userId});
-    const QVariant bound = who->Fields(QStringLiteral("FBound")).Value();
-    const bool cost = who->Fields(QStringLiteral("FCost")).Value().toBool();
+    const common::BoundStore own = common::boundStore(connection(), m_ctx.userId);
+    const QVariant bound = own.name.isNull() ? QVariant() : QVariant(own.id);
+    const bool cost = connection()
+                          .OpenRecordset(QStringLiteral("select zq_HasRight(?, '188') as FCost"), {m_ctx.userId})
+                          ->Fields(QStringLiteral("FCost"))
+                          .Value()
+                          .toBool();
     const QVariant store = !bound.isNull() ? bound : all ? QVariant() : QVariant(StockName);
     const auto storeCond = [&](bool sales) {
         if (store.isNull()) return QString();

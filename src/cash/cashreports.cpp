@@ -1,6 +1,7 @@
 #include "cash/cashreports.h"
 
 #include "cash/cashquery.h"
+#include "common/money.h"
 #include "core/error.h"
 #include "db/recordset.h"
 #include "reportframe/criteriadialog.h"
@@ -79,7 +80,6 @@ QVBoxLayout *rpBoxColumn(std::initializer_list<QWidget *> boxes)
 
 }  // namespace
 
-QString cashAmountText(Currency value) { return vb::Format(QVariant::fromValue(value), QStringLiteral("#,0.00")); }
 
 Currency cashAmount(const QVariant &value) { return value.isNull() ? Currency() : Currency::fromVariant(value); }
 
@@ -125,6 +125,16 @@ void CashReportWindow::setColumns(std::initializer_list<std::pair<const char *, 
     if (m_options.headerHeight > 0) Flex->setRowHeight(0, m_options.headerHeight);
 }
 
+QLabel *CashReportWindow::addLargeTitle()
+{
+    QLabel *title = addTitleLabel(m_title);
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(21.75);
+    f.setBold(true);
+    title->setFont(f);
+    return title;
+}
+
 QLabel *CashReportWindow::addLabel(const char *name, const QString &text)
 {
     auto *label = new QLabel(text, panel());
@@ -144,7 +154,7 @@ int CashReportWindow::appendRow()
 void CashReportWindow::setAmount(int row, const char *key, Currency value, bool blankZero)
 {
     if (blankZero && value.isZero()) return;
-    Flex->setTextMatrix(row, col(key), cashAmountText(value));
+    Flex->setTextMatrix(row, col(key), common::moneyText(value));
 }
 
 void CashReportWindow::colourRow(int row, qint64 bgr) { Flex->setCellBackColor(row, 0, row, Flex->Cols() - 1, bgr); }

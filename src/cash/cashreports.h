@@ -48,6 +48,8 @@ protected:
     // the window applied over them.
     void setColumns(std::initializer_list<std::pair<const char *, const char *>> columns);
     QLabel *addLabel(const char *name, const QString &text);
+    // The window's title in large bold type.
+    QLabel *addLargeTitle();
     void addStandardTools();
     int col(const char *key) const;
     int appendRow();
@@ -73,8 +75,6 @@ private:
     CashWindowOptions m_options;
 };
 
-// "#,0.00"
-QString cashAmountText(Currency value);
 // A report amount: 0 for a missing one.
 Currency cashAmount(const QVariant &value);
 

@@ -2,6 +2,7 @@
 
 #include "com/registry.h"
 #include "common/gridformat.h"
+#include "common/money.h"
 #include "core/currency.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -27,7 +28,6 @@ constexpr int GridRows = 51;
 const QString HostName = QStringLiteral("frmExpense");
 const QString ReadOnlyRefusal = QStringLiteral("当前单据不允许修改,可能已经审核!");
 
-QString expenseAmount(const Currency &c) { return vb::Format(QVariant::fromValue(c), QStringLiteral("#,0.00")); }
 
 QString withoutDots(QString text) { return text.remove(QLatin1Char('.')); }
 
@@ -227,7 +227,7 @@ void Bill::FillData(const db::RecordsetPtr &lines)
         for (int c = ColNumber; c < ColCount; ++c) {
             const QVariant v = lines->value(Flex->ColKey(c));
             if (v.isNull()) continue;
-            Flex->setTextMatrix(i, c, c == ColAmount ? expenseAmount(Currency::fromVariant(v)) : vb::toText(v));
+            Flex->setTextMatrix(i, c, c == ColAmount ? common::moneyText(Currency::fromVariant(v)) : vb::toText(v));
         }
         Flex->setRows(Flex->Rows() + 1);
     }
@@ -248,7 +248,7 @@ Currency Bill::total() const
     return sum;
 }
 
-void Bill::showSum() { lblSum->setText(QStringLiteral("合计金额：") + expenseAmount(total())); }
+void Bill::showSum() { lblSum->setText(QStringLiteral("合计金额：") + common::moneyText(total())); }
 
 db::RecordsetPtr Bill::BillData()
 {
@@ -311,7 +311,7 @@ void Bill::DeleteTableRow()
     Flex->RemoveItem(row);
     if (Flex->Rows() < 3) Flex->setRows(3);
     numberRows(1);
-    Flex->setTextMatrix(lastRow(), ColAmount, expenseAmount(total()));
+    Flex->setTextMatrix(lastRow(), ColAmount, common::moneyText(total()));
     showSum();
     emit Changed();
 }
@@ -359,7 +359,7 @@ void Bill::afterEdit(int row, int col)
                 ui::refuseNumber(QStringLiteral("金额"));
                 return;
             }
-            Flex->setTextMatrix(row, col, expenseAmount(*amount));
+            Flex->setTextMatrix(row, col, common::moneyText(*amount));
             m_oldText = Flex->TextMatrix(row, col);
             showSum();
             emit Changed();

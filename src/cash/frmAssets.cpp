@@ -1,7 +1,6 @@
 #include "cash/frmAssets.h"
 
 #include "billdata/stockbill.h"
-#include "cash/cashwindow.h"
 #include "common/billmonth.h"
 #include "common/deferredshares.h"
 #include "core/error.h"
@@ -177,43 +176,33 @@ void frmAssets::showFigures()
 
 CashHeaderWindow::Shown frmAssets::loadBill()
 {
-    db::Connection cn(m_ctx.connString);
-    // By id, every name through a left join: a bill whose department or
-    // account has gone still shows, with that box empty.
-    auto rs = cn.OpenRecordset(
-        QStringLiteral("select t1.FDate, t1.FNumber, t1.FName, t1.FAmount, t1.FPeriods, "
-                       "coalesce(t1.FCompletePeriod, 0) as FCompletePeriod, "
-                       "coalesce(t1.FCompleteAmount, 0) as FCompleteAmount, "
-                       "coalesce(t1.FUnCompletePeriod, 0) as FUnCompletePeriod, "
-                       "coalesce(t1.FUnCompleteAmount, 0) as FUnCompleteAmount, coalesce(t1.FInit, 0) as FInit, "
-                       "coalesce(t1.FDeleted, 0) as FDeleted, coalesce(t1.FCheckerID, 0) as FCheckerID, "
-                       "t1.FDeptID, d.FNumber as FDeptNumber, d.FName as FDeptName, "
-                       "t1.FAcctID, a.FNumber as FAcctNumber, a.FName as FAcctName, "
-                       "t1.FExpenseID, x.FNumber as FExpenseNumber, x.FName as FExpenseName, u.FUserName "
-                       "from Fx_Assets t1 left join t_Item d on d.FItemID = t1.FDeptID and d.FItemClassID = 14 "
-                       "left join t_Item a on a.FItemID = t1.FAcctID and a.FItemClassID = 11 "
-                       "left join t_Item x on x.FItemID = t1.FExpenseID and x.FItemClassID = 3 "
-                       "left join t_User u on u.FUserID = t1.FBillerID "
-                       "where t1.FInterID = ? and t1.FTranType = 120"),
-        {m_modifyId});
-    Shown s = shownOf(*rs);
+    Shown s;
+    auto rs = readHeader({.table = QStringLiteral("Fx_Assets"),
+                          .kind = 120,
+                          .date = txtDate,
+                          .texts = {{txtNumber, QStringLiteral("FNumber")}, {txtName, QStringLiteral("FName")}},
+                          .records = {{txtDept, QStringLiteral("FDeptID"), 14},
+                                      {txtAcct, QStringLiteral("FAcctID"), 11},
+                                      {txtExpense, QStringLiteral("FExpenseID"), 3}},
+                          .more = {QStringLiteral("t1.FAmount"), QStringLiteral("t1.FPeriods"),
+                                   QStringLiteral("coalesce(t1.FCompletePeriod, 0) as FCompletePeriod"),
+                                   QStringLiteral("coalesce(t1.FCompleteAmount, 0) as FCompleteAmount"),
+                                   QStringLiteral("coalesce(t1.FUnCompletePeriod, 0) as FUnCompletePeriod"),
+                                   QStringLiteral("coalesce(t1.FUnCompleteAmount, 0) as FUnCompleteAmount"),
+                                   QStringLiteral("coalesce(t1.FInit, 0) as FInit")}},
+                         s);
     if (!s.found) return s;
     s.frozen = rs->Fields(QStringLiteral("FInit")).toInt() != 0;
     m_completePeriod = rs->Fields(QStringLiteral("FCompletePeriod")).toInt();
     m_completeAmount = rs->Fields(QStringLiteral("FCompleteAmount")).toCurrency();
-    txtDate->setDate(s.date);
-    txtNumber->setText(rs->Fields(QStringLiteral("FNumber")).toString());
-    txtName->setText(rs->Fields(QStringLiteral("FName")).toString());
-    setCashRecord(txtDept, rs, "FDeptID", "FDeptNumber", "FDeptName");
-    setCashRecord(txtAcct, rs, "FAcctID", "FAcctNumber", "FAcctName");
-    setCashRecord(txtExpense, rs, "FExpenseID", "FExpenseNumber", "FExpenseName");
+    // The amount and months after what is charged: the figures worked out
+    // from them use it.
     txtAmount->setValue(rs->Fields(QStringLiteral("FAmount")).toCurrency());
     txtPeriods->setValue(Currency(rs->Fields(QStringLiteral("FPeriods")).toInt()));
     lblCompletePeriod->setText(months(m_completePeriod));
     lblCompleteAmount->setText(m_completeAmount.toString(2));
     lblUnCompletePeriod->setText(months(rs->Fields(QStringLiteral("FUnCompletePeriod")).toInt()));
     lblUnCompleteAmount->setText(rs->Fields(QStringLiteral("FUnCompleteAmount")).toCurrency().toString(2));
-    lblBiller->setText(QStringLiteral("制单：") + rs->Fields(QStringLiteral("FUserName")).toString());
     lblInit->setVisible(s.frozen);
     return s;
 }

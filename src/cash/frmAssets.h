@@ -4,7 +4,7 @@
 // already charged stays as the account set holds it: a change spreads the
 // rest of the amount over the rest of the months.
 
-#include "cash/frmJkd.h"
+#include "cash/cashwindow.h"
 
 namespace zq::cash {
 

@@ -5,6 +5,7 @@
 #include "cash/CashBillData.h"
 #include "com/registry.h"
 #include "common/gridformat.h"
+#include "common/money.h"
 #include "core/currency.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -38,7 +39,6 @@ constexpr qint64 TotalTint = 0xD1EEC1;     // RGB(193, 238, 209)
 const QString Mark = QStringLiteral("※");
 const QString TotalCaption = QStringLiteral("合计");
 
-QString amountText(const Currency &c) { return vb::Format(QVariant::fromValue(c), QStringLiteral("#,0.00")); }
 
 bool isAmountKey(const QString &key)
 {
@@ -326,7 +326,7 @@ void frmCashBillList::FillList()
         if (colourOfAbove && Flex->Cols() > 0)
             Flex->setCellForeColor(r, 0, r, Flex->Cols() - 1, Flex->cellProperty(FlexGrid::PropForeColor, r - 1, 0).toLongLong());
         if (cBillNo >= 0) Flex->setTextMatrix(r, cBillNo, Flex->TextMatrix(r - 1, cBillNo) + QStringLiteral("(小计)"));
-        if (cAmount >= 0) Flex->setTextMatrix(r, cAmount, amountText(running));
+        if (cAmount >= 0) Flex->setTextMatrix(r, cAmount, common::moneyText(running));
         if (Flex->Cols() > 0) Flex->setCellBackColor(r, 0, r, Flex->Cols() - 1, SubtotalTint);
     };
     try {
@@ -348,7 +348,7 @@ void frmCashBillList::FillList()
                 const QString key = Flex->ColKey(c);
                 const QVariant v = rs->value(key);
                 if (v.isNull()) continue;
-                Flex->setTextMatrix(r, c, isAmountKey(key) ? amountText(Currency::fromVariant(v)) : vb::toText(v));
+                Flex->setTextMatrix(r, c, isAmountKey(key) ? common::moneyText(Currency::fromVariant(v)) : vb::toText(v));
             }
             if (!rs->Fields(QStringLiteral("FDeleted")).toString().isEmpty() && Flex->Cols() > 0)
                 Flex->setCellForeColor(r, 0, r, Flex->Cols() - 1, Red);
@@ -387,7 +387,7 @@ void frmCashBillList::AddTotalRow()
     const int r = Flex->Rows();
     Flex->setRows(r + 1);
     Flex->setTextMatrix(r, cDate, TotalCaption);
-    Flex->setTextMatrix(r, cAmount, amountText(sum));
+    Flex->setTextMatrix(r, cAmount, common::moneyText(sum));
     Flex->setCellBackColor(r, 0, r, Flex->Cols() - 1, TotalTint);
 }
 

@@ -26,7 +26,7 @@ namespace zq::cash {
 
 namespace mb = ui::mb;
 
-frmExpense::frmExpense(const CashContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+frmExpense::frmExpense(const CashContext &ctx, QWidget *parent) : CashBillWindow(ctx, parent)
 {
     setObjectName(QStringLiteral("frmExpense"));
     setWindowTitle(QStringLiteral("费用开支单"));
@@ -60,8 +60,6 @@ frmExpense::frmExpense(const CashContext &ctx, QWidget *parent) : QDialog(parent
     lblTitle->setFont(tf);
     lblTitle->setStyleSheet(QStringLiteral("color: red"));
     lblTitle->setAlignment(Qt::AlignCenter);
-    imgCheck = cashStamp(this, "imgCheck", "已审核①");
-    imgDelete = cashStamp(this, "imgDelete", "已作废");
     auto *top = new QHBoxLayout;
     top->addWidget(imgCheck);
     top->addWidget(imgDelete);
@@ -80,8 +78,6 @@ frmExpense::frmExpense(const CashContext &ctx, QWidget *parent) : QDialog(parent
     txtRemark = cashBox(this, "txtRemark", "单据备注：", T::TextType);
     lblChecker = new QLabel(QStringLiteral("审核："), this);
     lblChecker->setObjectName(QStringLiteral("lblChecker"));
-    lblBiller = new QLabel(QStringLiteral("制单："), this);
-    lblBiller->setObjectName(QStringLiteral("lblBiller"));
 
     auto *head = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(txtDate), static_cast<QWidget *>(txtBillNo),
@@ -155,44 +151,23 @@ void frmExpense::load()
 
 void frmExpense::loadBill()
 {
-    db::Connection cn(m_ctx.connString);
-    // The header by id, every name by a left join: a bill whose account,
-    // department or claimant has gone still shows, with that box empty.
-    auto rs = cn.OpenRecordset(
-        QStringLiteral("select t1.FDate, t1.FBillNo, t1.FRemark, coalesce(t1.FDeleted, 0) as FDeleted, "
-                       "coalesce(t1.FCheckerID, 0) as FCheckerID, t1.FOutAcctID, a.FNumber as FAcctNumber, "
-                       "a.FName as FAcctName, t1.FDeptID, d.FNumber as FDeptNumber, d.FName as FDeptName, "
-                       "t1.FManagerID, m.FNumber as FEmpNumber, m.FName as FEmpName, "
-                       "u1.FUserName as FBiller, u2.FUserName as FChecker "
-                       "from CashBill t1 left join t_Item a on a.FItemID = t1.FOutAcctID and a.FItemClassID = 11 "
-                       "left join t_Item d on d.FItemID = t1.FDeptID and d.FItemClassID = 14 "
-                       "left join t_Item m on m.FItemID = t1.FManagerID and m.FItemClassID = 10 "
-                       "left join t_User u1 on u1.FUserID = t1.FBillerID "
-                       "left join t_User u2 on u2.FUserID = t1.FCheckerID "
-                       "where t1.FInterID = ? and t1.FTranType = 102"),
-        {m_modifyId});
-    if (rs->Eof()) {
+    Shown s;
+    readHeader({.kind = 102,
+                .date = txtDate,
+                .texts = {{txtBillNo, QStringLiteral("FBillNo")}, {txtRemark, QStringLiteral("FRemark")}},
+                .records = {{txtAcct, QStringLiteral("FOutAcctID"), 11},
+                            {txtDept, QStringLiteral("FDeptID"), 14},
+                            {txtManager, QStringLiteral("FManagerID"), 10}},
+                .checker = lblChecker},
+               s);
+    if (!s.found) {
         // Nothing to show; nothing may be saved over it either.
         m_loadFailed = true;
         SetEditable(false);
         ui::MsgBox(QStringLiteral("单据不存在!"), mb::Information);
         return;
     }
-    const QDate date = rs->Fields(QStringLiteral("FDate")).toDate();
-    const int checkerId = rs->Fields(QStringLiteral("FCheckerID")).toInt();
-    const bool deleted = rs->Fields(QStringLiteral("FDeleted")).toInt() != 0;
-    txtDate->setDate(date);
-    setCashRecord(txtAcct, rs, "FOutAcctID", "FAcctNumber", "FAcctName");
-    setCashRecord(txtDept, rs, "FDeptID", "FDeptNumber", "FDeptName");
-    setCashRecord(txtManager, rs, "FManagerID", "FEmpNumber", "FEmpName");
-    txtBillNo->setText(rs->Fields(QStringLiteral("FBillNo")).toString());
-    lblBiller->setText(QStringLiteral("制单：") + rs->Fields(QStringLiteral("FBiller")).toString());
-    lblChecker->setText(QStringLiteral("审核：") + rs->Fields(QStringLiteral("FChecker")).toString());
-    imgCheck->setVisible(checkerId > 0);
-    imgDelete->setVisible(deleted);
-    txtRemark->setText(rs->Fields(QStringLiteral("FRemark")).toString());
-    rs.reset();
-
+    db::Connection cn(m_ctx.connString);
     auto lines = cn.OpenRecordset(
         QStringLiteral("select e.FItemID, x.FNumber, x.FObjClassID, "
                        "case when coalesce(p.FName, '') <> '' then p.FName || '－' || coalesce(x.FName, '') "
@@ -205,7 +180,7 @@ void frmExpense::loadBill()
         {m_modifyId});
     grid->FillData(lines);
     if (!m_copy) {
-        m_readOnly = cashBillReadOnly(m_ctx, 102, date, checkerId, deleted);
+        m_readOnly = cashBillReadOnly(m_ctx, 102, s.date, s.checkerId, s.deleted);
         if (m_readOnly) SetEditable(false);
     }
 }

@@ -1,8 +1,6 @@
 #include "cash/frmInCome.h"
 
-#include "cash/cashwindow.h"
 #include "common/billmonth.h"
-#include "db/connection.h"
 #include "db/recordset.h"
 #include "ui/button.h"
 #include "ui/msgbox.h"
@@ -58,36 +56,19 @@ frmInCome::frmInCome(const CashContext &ctx, int kind, QWidget *parent) : CashHe
 
 CashHeaderWindow::Shown frmInCome::loadBill()
 {
-    db::Connection cn(m_ctx.connString);
-    // By id, every name through a left join: a bill whose account,
-    // department or handler has gone still shows, with that box empty.
-    auto rs = cn.OpenRecordset(
-        QStringLiteral("select t1.FDate, t1.FRemark, t1.FBillNo, t1.FSumAmount, coalesce(t1.FInComeType, 0) as FType, "
-                       "coalesce(t1.FDeleted, 0) as FDeleted, coalesce(t1.FCheckerID, 0) as FCheckerID, "
-                       "t1.%1 as FAcctID, a.FNumber as FAcctNumber, a.FName as FAcctName, "
-                       "t1.FDeptID, d.FNumber as FDeptNumber, d.FName as FDeptName, "
-                       "t1.FManagerID, m.FNumber as FEmpNumber, m.FName as FEmpName, "
-                       "u1.FUserName as FBiller, u2.FUserName as FChecker "
-                       "from CashBill t1 left join t_Item a on a.FItemID = t1.%1 and a.FItemClassID = 11 "
-                       "left join t_Item d on d.FItemID = t1.FDeptID and d.FItemClassID = 14 "
-                       "left join t_Item m on m.FItemID = t1.FManagerID and m.FItemClassID = 10 "
-                       "left join t_User u1 on u1.FUserID = t1.FBillerID "
-                       "left join t_User u2 on u2.FUserID = t1.FCheckerID "
-                       "where t1.FInterID = ? and t1.FTranType = ?")
-            .arg(accountColumn()),
-        {m_modifyId, m_kind});
-    Shown s = shownOf(*rs);
-    if (!s.found) return s;
-    txtDate->setDate(s.date);
-    txtExp->setText(rs->Fields(QStringLiteral("FRemark")).toString());
-    setCashRecord(txtAcct, rs, "FAcctID", "FAcctNumber", "FAcctName");
-    setCashRecord(txtManager, rs, "FManagerID", "FEmpNumber", "FEmpName");
-    txtAmount->setValue(rs->Fields(QStringLiteral("FSumAmount")).toCurrency());
-    txtBillNo->setText(rs->Fields(QStringLiteral("FBillNo")).toString());
-    setCashRecord(txtDept, rs, "FDeptID", "FDeptNumber", "FDeptName");
-    lblBiller->setText(QStringLiteral("制单：") + rs->Fields(QStringLiteral("FBiller")).toString());
-    lblChecker->setText(QStringLiteral("审核:") + rs->Fields(QStringLiteral("FChecker")).toString());
-    if (receipt()) optType[rs->Fields(QStringLiteral("FType")).toInt() == 1 ? 1 : 0]->setChecked(true);
+    Shown s;
+    auto rs = readHeader({.kind = m_kind,
+                          .date = txtDate,
+                          .texts = {{txtExp, QStringLiteral("FRemark")}, {txtBillNo, QStringLiteral("FBillNo")}},
+                          .amounts = {{txtAmount, QStringLiteral("FSumAmount")}},
+                          .records = {{txtAcct, accountColumn(), 11},
+                                      {txtManager, QStringLiteral("FManagerID"), 10},
+                                      {txtDept, QStringLiteral("FDeptID"), 14}},
+                          .more = {QStringLiteral("coalesce(t1.FInComeType, 0) as FType")},
+                          .checker = lblChecker,
+                          .checkerCaption = QStringLiteral("审核:")},
+                         s);
+    if (s.found && receipt()) optType[rs->Fields(QStringLiteral("FType")).toInt() == 1 ? 1 : 0]->setChecked(true);
     return s;
 }
 

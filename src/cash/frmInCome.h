@@ -3,7 +3,7 @@
 // kind. A receipt takes the account that receives and its income type; a
 // payment the account that pays.
 
-#include "cash/frmJkd.h"
+#include "cash/cashwindow.h"
 
 class QRadioButton;
 

@@ -1,167 +1,13 @@
 #include "cash/frmJkd.h"
 
-#include "cash/cashwindow.h"
 #include "common/billmonth.h"
-
-#include "core/error.h"
-#include "db/connection.h"
-#include "db/recordset.h"
 #include "ui/button.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
-#include "ui/waitcursor.h"
-
-#include <QGridLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace zq::cash {
 
 namespace mb = ui::mb;
-
-namespace {
-
-void setDialogLook(QDialog *d)
-{
-    d->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    d->setModal(true);
-    d->setAutoFillBackground(true);
-    QPalette pal = d->palette();
-    pal.setColor(QPalette::Window, QColor(237, 254, 237));
-    d->setPalette(pal);
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(10.5);
-    d->setFont(f);
-}
-
-}  // namespace
-
-CashHeaderWindow::CashHeaderWindow(const CashContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
-{
-    setDialogLook(this);
-    lblBiller = new QLabel(QStringLiteral("制单："), this);
-    lblBiller->setObjectName(QStringLiteral("lblBiller"));
-    imgDelete = cashStamp(this, "imgDelete", "已作废");
-    imgCheck = cashStamp(this, "imgCheck", "已审核①");
-    cmdExit = ui::namedButton(this, "cmdExit", "关闭(&C)");
-    connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void CashHeaderWindow::showEvent(QShowEvent *event)
-{
-    load();
-    QDialog::showEvent(event);
-}
-
-void CashHeaderWindow::load()
-{
-    if (m_loaded) return;
-    m_loaded = true;
-    ui::WaitCursor wait;
-    if (m_modifyId <= 0) {
-        lblBiller->setText(QStringLiteral("制单：") + m_ctx.userName);
-        return;
-    }
-    try {
-        const Shown s = loadBill();
-        if (!s.found) {
-            // Nothing to show; nothing may be saved over it either.
-            m_loadFailed = true;
-            m_readOnly = true;
-            setEditable(false);
-            ui::MsgBox(QStringLiteral("单据不存在!"), mb::Information);
-            return;
-        }
-        imgDelete->setVisible(s.deleted);
-        imgCheck->setVisible(s.checkerId > 0);
-        m_readOnly = s.frozen || cashBillReadOnly(m_ctx, property("cashKind").toInt(), s.date, s.checkerId, s.deleted);
-        if (m_readOnly) setEditable(false);
-    } catch (const zq::Error &e) {
-        m_loadFailed = true;
-        m_readOnly = true;
-        setEditable(false);
-        ui::showError(e);
-    }
-}
-
-void CashHeaderWindow::layOut(std::initializer_list<QWidget *> boxes, QPushButton *save)
-{
-    auto *grid = new QGridLayout(this);
-    int row = 0;
-    for (QWidget *w : boxes) grid->addWidget(w, row++, 0);
-    grid->addWidget(lblBiller, row, 0);
-    auto *side = new QVBoxLayout;
-    side->addWidget(save);
-    side->addWidget(cmdExit);
-    side->addStretch();
-    side->addWidget(imgDelete);
-    side->addWidget(imgCheck);
-    grid->addLayout(side, 0, 1, row + 1, 1);
-}
-
-CashHeaderWindow::Shown CashHeaderWindow::shownOf(db::Recordset &rs)
-{
-    Shown s;
-    if (rs.Eof()) return s;
-    s.found = true;
-    s.date = rs.Fields(QStringLiteral("FDate")).toDate();
-    s.checkerId = rs.Fields(QStringLiteral("FCheckerID")).toInt();
-    s.deleted = rs.Fields(QStringLiteral("FDeleted")).toInt() != 0;
-    return s;
-}
-
-bool CashHeaderWindow::refuse(ui::SuperTextbox *box, const QString &message, int icon)
-{
-    ui::MsgBox(message, icon);
-    box->SetFocus();
-    return false;
-}
-
-bool CashHeaderWindow::amountOf(ui::SuperTextbox *box, const QString &caption, Currency &amount)
-{
-    const QString text = box->text().trimmed();
-    if (text.isEmpty()) {
-        amount = Currency();
-        return true;
-    }
-    const auto parsed = Currency::parse(text);
-    if (!parsed) {
-        ui::refuseNumber(caption);
-        box->SetFocus();
-        return false;
-    }
-    amount = *parsed;
-    return true;
-}
-
-bool CashHeaderWindow::refuseEarlyDate(ui::SuperTextbox *box)
-{
-    const OpenMonth shown{m_ctx.curYear, m_ctx.curPeriod};
-    if (!box->date().isValid()) return refuse(box, QStringLiteral("请输入日期！"), mb::Information);
-    if (shown.year > 0 && box->date() < shown.first()) return refuse(box, earlierDateRefusal(shown), mb::Information);
-    return true;
-}
-
-bool CashHeaderWindow::store(int kind, const QDate &date, const QList<HeaderColumn> &columns, QString *billNo)
-{
-    if (m_loadFailed || m_readOnly) return false;
-    try {
-        ui::WaitCursor wait;
-        saveCashHeader(m_ctx, kind, m_modifyId, date, columns, billNo);
-    } catch (const zq::Error &e) {
-        // What was typed stays for another try.
-        ui::showError(e);
-        return false;
-    }
-    m_saved = true;
-    if (m_modifyId > 0) {
-        accept();
-    } else {
-        ui::MsgBox(m_savedMessage, mb::Information);
-        clearForNextBill();
-    }
-    return true;
-}
 
 // ---------------------------------------------------------------- loan
 
@@ -199,31 +45,16 @@ frmJkd::frmJkd(const CashContext &ctx, int kind, QWidget *parent) : CashHeaderWi
 
 CashHeaderWindow::Shown frmJkd::loadBill()
 {
-    db::Connection cn(m_ctx.connString);
-    // By id, every name through a left join: a bill whose account or
-    // person has gone still shows, with that box empty.
-    auto rs = cn.OpenRecordset(
-        QStringLiteral("select t1.FDate, t1.FRemark, t1.FEstimateDate, t1.FBillNo, t1.FSumAmount, "
-                       "coalesce(t1.FDeleted, 0) as FDeleted, coalesce(t1.FCheckerID, 0) as FCheckerID, "
-                       "coalesce(t1.FRefBillInterID, 0) as FRef, t1.%1 as FAcctID, a.FNumber as FAcctNumber, "
-                       "a.FName as FAcctName, t1.FManagerID, m.FNumber as FEmpNumber, m.FName as FEmpName, u.FUserName "
-                       "from CashBill t1 left join t_Item a on a.FItemID = t1.%1 and a.FItemClassID = 11 "
-                       "left join t_Item m on m.FItemID = t1.FManagerID "
-                       "and m.FItemClassID = coalesce(nullif(t1.FItemClassID, 0), 10) "
-                       "left join t_User u on u.FUserID = t1.FBillerID "
-                       "where t1.FInterID = ? and t1.FTranType = ?")
-            .arg(accountColumn()),
-        {m_modifyId, m_kind});
-    Shown s = shownOf(*rs);
+    Shown s;
+    auto rs = readHeader({.kind = m_kind,
+                          .date = txtDate,
+                          .texts = {{txtExp, QStringLiteral("FRemark")}, {txtBillNo, QStringLiteral("FBillNo")}},
+                          .amounts = {{txtAmount, QStringLiteral("FSumAmount")}},
+                          .records = {{txtAcctName, accountColumn(), 11}, {txtEmp, QStringLiteral("FManagerID"), 10, true}},
+                          .more = {QStringLiteral("t1.FEstimateDate"), QStringLiteral("coalesce(t1.FRefBillInterID, 0) as FRef")}},
+                         s);
     if (!s.found) return s;
     s.frozen = m_kind == 104 && rs->Fields(QStringLiteral("FRef")).toInt() == -1;
-    txtDate->setDate(s.date);
-    txtExp->setText(rs->Fields(QStringLiteral("FRemark")).toString());
-    setCashRecord(txtAcctName, rs, "FAcctID", "FAcctNumber", "FAcctName");
-    setCashRecord(txtEmp, rs, "FManagerID", "FEmpNumber", "FEmpName");
-    txtAmount->setValue(rs->Fields(QStringLiteral("FSumAmount")).toCurrency());
-    txtBillNo->setText(rs->Fields(QStringLiteral("FBillNo")).toString());
-    lblBiller->setText(QStringLiteral("制单：") + rs->Fields(QStringLiteral("FUserName")).toString());
     if (!rs->Fields(QStringLiteral("FEstimateDate")).isNull())
         txtEstimate->setDate(rs->Fields(QStringLiteral("FEstimateDate")).toDate());
     return s;
@@ -312,29 +143,15 @@ frmCash_Db::frmCash_Db(const CashContext &ctx, QWidget *parent) : CashHeaderWind
 
 CashHeaderWindow::Shown frmCash_Db::loadBill()
 {
-    db::Connection cn(m_ctx.connString);
-    auto rs = cn.OpenRecordset(
-        QStringLiteral("select t1.FDate, t1.FRemark, t1.FBillNo, t1.FSumAmount, "
-                       "coalesce(t1.FDeleted, 0) as FDeleted, coalesce(t1.FCheckerID, 0) as FCheckerID, "
-                       "t1.FInAcctID, i.FNumber as FInNumber, i.FName as FInName, "
-                       "t1.FOutAcctID, o.FNumber as FOutNumber, o.FName as FOutName, "
-                       "t1.FManagerID, m.FNumber as FEmpNumber, m.FName as FEmpName, u.FUserName "
-                       "from CashBill t1 left join t_Item i on i.FItemID = t1.FInAcctID and i.FItemClassID = 11 "
-                       "left join t_Item o on o.FItemID = t1.FOutAcctID and o.FItemClassID = 11 "
-                       "left join t_Item m on m.FItemID = t1.FManagerID and m.FItemClassID = 10 "
-                       "left join t_User u on u.FUserID = t1.FBillerID "
-                       "where t1.FInterID = ? and t1.FTranType = 105"),
-        {m_modifyId});
-    Shown s = shownOf(*rs);
-    if (!s.found) return s;
-    txtDate->setDate(s.date);
-    txtExp->setText(rs->Fields(QStringLiteral("FRemark")).toString());
-    setCashRecord(txtInAcct, rs, "FInAcctID", "FInNumber", "FInName");
-    setCashRecord(txtOutAcct, rs, "FOutAcctID", "FOutNumber", "FOutName");
-    setCashRecord(txtEmp, rs, "FManagerID", "FEmpNumber", "FEmpName");
-    txtAmount->setValue(rs->Fields(QStringLiteral("FSumAmount")).toCurrency());
-    txtBillNo->setText(rs->Fields(QStringLiteral("FBillNo")).toString());
-    lblBiller->setText(QStringLiteral("制单：") + rs->Fields(QStringLiteral("FUserName")).toString());
+    Shown s;
+    readHeader({.kind = 105,
+                .date = txtDate,
+                .texts = {{txtExp, QStringLiteral("FRemark")}, {txtBillNo, QStringLiteral("FBillNo")}},
+                .amounts = {{txtAmount, QStringLiteral("FSumAmount")}},
+                .records = {{txtInAcct, QStringLiteral("FInAcctID"), 11},
+                            {txtOutAcct, QStringLiteral("FOutAcctID"), 11},
+                            {txtEmp, QStringLiteral("FManagerID"), 10}}},
+               s);
     return s;
 }
 

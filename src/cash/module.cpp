@@ -1,6 +1,7 @@
 #include "cash/module.h"
 
 #include "billdata/module.h"
+#include "common/billmonth.h"
 #include "common/context.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -11,14 +12,6 @@
 namespace zq::cash {
 
 namespace {
-
-int leadingNumber(const QString &text)
-{
-    int i = 0;
-    const QString t = text.trimmed();
-    while (i < t.size() && t.at(i).isDigit() && i < 9) ++i;
-    return i == 0 ? 0 : t.left(i).toInt();
-}
 
 struct KindRow {
     int kind;
@@ -45,31 +38,19 @@ CashContext loadContext(const QString &connString, int userId, const QString &us
     ctx.connString = connString;
     ctx.userId = userId;
     ctx.userName = userName;
-    db::Recordset rs;
-    rs.Open(QStringLiteral("select FKey, FValue from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod')"),
-            connString);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString key = rs["FKey"].toString().toLower();
-        const int value = leadingNumber(rs["FValue"].toString());
-        if (key == QLatin1String("currentyear")) ctx.curYear = value;
-        else ctx.curPeriod = value;
-    }
+    const OpenMonth open = common::openMonth(connString);
+    ctx.curYear = open.year;
+    ctx.curPeriod = open.month;
     ctx.manager = common::isManager(connString, userId);
     return ctx;
 }
 
 OpenMonth openMonth(db::Connection &cn)
 {
-    const billdata::Period p = [&] {
-        auto rs = cn.OpenRecordset(QStringLiteral(
-            "select (select FValue from t_systemprofile where lower(FKey) = 'currentyear' order by FKey limit 1) as y, "
-            "(select FValue from t_systemprofile where lower(FKey) = 'currentperiod' order by FKey limit 1) as m"));
-        return billdata::Period{leadingNumber(rs->Fields(QStringLiteral("y")).toString()),
-                                leadingNumber(rs->Fields(QStringLiteral("m")).toString())};
-    }();
+    const OpenMonth p = common::openMonth(cn);
     if (p.year < 1 || p.year > 9999 || p.month < 1 || p.month > 12)
         zq::raise(QStringLiteral("当前会计期间设置有误！"));
-    return {p.year, p.month};
+    return p;
 }
 
 QString earlierDateRefusal(const OpenMonth &open)

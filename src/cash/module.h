@@ -4,6 +4,8 @@
 // another menu command, another user) never redirects an open window; the
 // open month is read again wherever a save depends on it.
 
+#include "common/billmonth.h"
+
 #include <QDate>
 #include <QString>
 
@@ -24,13 +26,9 @@ struct CashContext {
 // the account set.
 CashContext loadContext(const QString &connString, int userId, const QString &userName);
 
-// The open month as the account set holds it now.
-struct OpenMonth {
-    int year = 0;
-    int month = 0;
-    int index() const { return year * 12 + month; }
-    QDate first() const { return QDate(year, month, 1); }
-};
+// The open month as the account set holds it now; a setting that names no
+// month is refused.
+using common::OpenMonth;
 OpenMonth openMonth(db::Connection &cn);
 
 // "日期不能小于“2012-3-01”！"

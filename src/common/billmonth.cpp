@@ -6,6 +6,19 @@
 
 namespace zq::common {
 
+OpenMonth openMonth(db::Connection &cn)
+{
+    auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(zq_SettingInt('CurrentYear'), 0) as FYear, "
+                                              "coalesce(zq_SettingInt('CurrentPeriod'), 0) as FPeriod"));
+    return {rs->Fields(QStringLiteral("FYear")).toInt(), rs->Fields(QStringLiteral("FPeriod")).toInt()};
+}
+
+OpenMonth openMonth(const QString &connString)
+{
+    db::Connection cn(connString);
+    return openMonth(cn);
+}
+
 BillMonth billMonth(const QDate &date, int openYear, int openMonth)
 {
     const int bill = monthIndex(date), open = monthIndex(openYear, openMonth);

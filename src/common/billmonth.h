@@ -15,6 +15,17 @@ namespace zq::common {
 inline int monthIndex(int year, int month) { return year * 12 + month; }
 inline int monthIndex(const QDate &date) { return date.isValid() ? monthIndex(date.year(), date.month()) : 0; }
 
+// The open month as the account set holds it at the call (0 where a
+// setting is missing). Every library reads it here.
+struct OpenMonth {
+    int year = 0;
+    int month = 0;
+    int index() const { return monthIndex(year, month); }
+    QDate first() const { return QDate(year, month, 1); }
+};
+OpenMonth openMonth(db::Connection &cn);
+OpenMonth openMonth(const QString &connString);
+
 // Where a bill's date lies against the open month.
 enum class BillMonth { Open, Earlier, FarAhead };
 // Earlier: before the open month; FarAhead: two months or more after it.

@@ -1,5 +1,6 @@
 #include "opening/frmInitAcct.h"
 
+#include "common/money.h"
 #include "core/currency.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -135,7 +136,7 @@ void frmInitAcct::LoadData()
         Flex->setTextMatrix(row, col("FNumber"), rs->value(0).toString());
         Flex->setTextMatrix(row, col("FName"), rs->value(1).toString());
         const QVariant amount = rs->value(3);
-        Flex->setTextMatrix(row, col("FAmount"), vb::isNull(amount) ? QString() : vb::Format(amount, QLatin1String(kAmountFormat)));
+        Flex->setTextMatrix(row, col("FAmount"), vb::isNull(amount) ? QString() : common::moneyText(Currency::fromVariant(amount)));
         Flex->setTextMatrix(row, col("FItemID"), QString::number(rs->value(2).toInt()));
     }
     Flex->setRows(Flex->Rows() + 1);
@@ -149,12 +150,12 @@ void frmInitAcct::writeTotal()
 {
     Currency total;
     for (int r = 1; r < totalRow(); ++r) total += Flex->ValueMatrixCurrency(r, col("FAmount"));
-    Flex->setTextMatrix(totalRow(), col("FAmount"), vb::Format(total.toVariant(), QLatin1String(kAmountFormat)));
+    Flex->setTextMatrix(totalRow(), col("FAmount"), common::moneyText(total));
 }
 
 void frmInitAcct::Flex_AfterEdit(int row, int c)
 {
-    Flex->setTextMatrix(row, c, vb::Format(Flex->ValueMatrixCurrency(row, c).toVariant(), QLatin1String(kAmountFormat)));
+    Flex->setTextMatrix(row, c, common::moneyText(Flex->ValueMatrixCurrency(row, c)));
     writeTotal();
     m_changed = true;
 }

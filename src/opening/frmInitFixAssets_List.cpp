@@ -1,6 +1,7 @@
 #include "opening/frmInitFixAssets_List.h"
 
 #include "com/registry.h"
+#include "common/money.h"
 #include "core/currency.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -141,7 +142,7 @@ void frmInitFixAssets_List::FillGrid()
                 if (fields[c] < 0) continue;
                 const QVariant v = rs->value(fields[c]);
                 const bool isAmount = Flex->ColKey(c).contains(QLatin1String("amount"), Qt::CaseInsensitive);
-                Flex->setTextMatrix(row, c, isAmount ? vb::Format(v, QLatin1String(kAmountFormat)) : vb::toText(v));
+                Flex->setTextMatrix(row, c, isAmount && !vb::isNull(v) ? common::moneyText(Currency::fromVariant(v)) : vb::toText(v));
             }
             amount += Currency::fromVariant(rs->value("FAmount"));
             completed += Currency::fromVariant(rs->value("FCompleteAmount"));
@@ -155,9 +156,9 @@ void frmInitFixAssets_List::FillGrid()
                 if (col(key) >= 0) Flex->setTextMatrix(row, col(key), text);
             };
             put("FName", QStringLiteral("★合计★"));
-            put("FAmount", vb::Format(amount.toVariant(), QLatin1String(kAmountFormat)));
-            put("FCompleteAmount", vb::Format(completed.toVariant(), QLatin1String(kAmountFormat)));
-            put("FUnCompleteAmount", vb::Format(uncompleted.toVariant(), QLatin1String(kAmountFormat)));
+            put("FAmount", common::moneyText(amount));
+            put("FCompleteAmount", common::moneyText(completed));
+            put("FUnCompleteAmount", common::moneyText(uncompleted));
             if (Flex->Cols() > 0) Flex->setCellBackColor(row, 0, row, Flex->Cols() - 1, kTotalTint);
         }
         lblBillQty->setText(QStringLiteral("共 %1 张单").arg(records));

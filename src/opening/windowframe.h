@@ -23,9 +23,8 @@ class ToolBands;
 
 namespace zq::opening {
 
-// The back colour of a totals line, RGB(240, 244, 255), and the amounts' format.
+// The back colour of a totals line, RGB(240, 244, 255).
 inline constexpr qint64 kTotalTint = 0xFFF4F0;
-inline constexpr const char *kAmountFormat = "#,0.00";
 
 struct WindowFrame {
     ui::ToolBands *actBar = nullptr;

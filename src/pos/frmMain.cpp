@@ -951,7 +951,7 @@ void frmMain::SettleBill()
         } else if (common::isClosedMonthRefusal(e)) {
             // The month was closed while the till stayed open: it learns the
             // new month; the sale stays on screen for the cashier to settle.
-            const billdata::Period open = billdata::currentPeriod(m.cnStr);
+            const common::OpenMonth open = common::openMonth(m.cnStr);
             m.curYear = open.year;
             m.curPeriod = open.month;
             ui::MsgBox(QStringLiteral("本月已经结帐，这张单没有保存，仍留在屏幕上。\n") + e.description(),

@@ -3,6 +3,7 @@
 #include "com/registry.h"
 #include "common/context.h"
 #include "common/gridformat.h"
+#include "common/storebinding.h"
 #include "core/error.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
@@ -30,14 +31,7 @@ int ReportModule::GetCostStyle()
     return m_costStyle;
 }
 
-QString ReportModule::GetUserStockName() const
-{
-    db::Recordset rs;
-    rs.Open(QStringLiteral("select t2.FName as FStock from t_User t1 join t_Stock t2 on t2.FItemID = t1.FStockID "
-                           "where t1.FUserID = ?"),
-            m_connString, {m_userId});
-    return rs.Eof() ? QString() : rs["FStock"].toString();
-}
+QString ReportModule::GetUserStockName() const { return common::boundStore(m_connString, m_userId).name; }
 
 bool ReportModule::CheckRight(const QString &code, bool raise) const
 {
@@ -98,12 +92,15 @@ QStringList ReportModule::storeChoices(const QString &allStores) const
 
 QVariant ReportModule::storeFilter(const QString &name, const QString &allStores) const
 {
+    // A bound user's store is his whatever is named (a store that has gone
+    // binds nothing).
+    const common::BoundStore bound = common::boundStore(m_connString, m_userId);
+    if (!bound.name.isNull()) return bound.id;
+    if (name.isEmpty() || name == allStores) return QVariant();
     db::Recordset rs;
-    rs.Open(QStringLiteral("select coalesce((select s.FItemID from t_User u join t_Stock s on s.FItemID = u.FStockID "
-                           "where u.FUserID = ?), "
-                           "case when ?::boolean then null else coalesce((select s.FItemID from t_Stock s where s.FName = ? "
-                           "order by s.FNumber limit 1), -1) end) as FStockID"),
-            m_connString, {m_userId, name.isEmpty() || name == allStores, name});
+    rs.Open(QStringLiteral("select coalesce((select s.FItemID from t_Stock s where s.FName = ? "
+                           "order by s.FNumber limit 1), -1) as FStockID"),
+            m_connString, {name});
     return rs["FStockID"].Value();
 }
 

@@ -1,6 +1,7 @@
 #include "stocktake/BackupStock.h"
 
 #include "billdata/module.h"
+#include "common/storebinding.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "stocktake/module.h"
@@ -8,16 +9,6 @@
 #include <QDateTime>
 
 namespace zq::stocktake {
-
-namespace {
-
-void refuseOtherStore(db::Connection &cn, int stockId)
-{
-    const int bound = billdata::boundStore(cn, GetUserID());
-    if (bound > 0 && bound != stockId) zq::raise(QStringLiteral("对不起,您只能处理本店的扎账数据！"));
-}
-
-}  // namespace
 
 void dataLayerErrors(const std::function<void()> &step, bool retry)
 {
@@ -97,7 +88,7 @@ void BackupStock::DelHisBackData(int InterID)
         db::Transaction transaction(cn);
         auto rs = cn.OpenRecordset(QStringLiteral("select FStockID from ICPD_BackData where FInterID = ? for update"),
                                    {InterID});
-        if (!rs->Eof()) refuseOtherStore(cn, rs->value(0).toInt());
+        if (!rs->Eof()) refuseOtherStore(cn, GetUserID(), rs->value(0).toInt());
         for (const char *table : {"ICPD_BackData", "ICPD_BackDataDetail", "ICPD_Data", "ICPD_DataEntry"})
             cn.Execute(QStringLiteral("delete from %1 where FInterID = ?").arg(QLatin1String(table)), {InterID});
         transaction.commit();
@@ -107,11 +98,9 @@ void BackupStock::DelHisBackData(int InterID)
 db::RecordsetPtr BackupStock::GetStock()
 {
     db::Connection cn(GetConnString());
-    return cn.OpenRecordset(
-        QStringLiteral("select s.FNumber, s.FName, s.FItemID from t_Stock s "
-                       "where coalesce((select u.FStockID from t_User u where u.FUserID = ?), 0) in (0, s.FItemID) "
-                       "order by s.FNumber"),
-        {GetUserID()});
+    return cn.OpenRecordset(QStringLiteral("select s.FNumber, s.FName, s.FItemID from t_Stock s "
+                                           "where ? in (0, s.FItemID) order by s.FNumber"),
+                            {common::boundStore(cn, GetUserID()).id});
 }
 
 }  // namespace zq::stocktake

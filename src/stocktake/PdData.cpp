@@ -5,6 +5,7 @@
 #include "billdata/stockbill.h"
 #include "common/billmonth.h"
 #include "common/context.h"
+#include "common/storebinding.h"
 #include "core/currency.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -53,12 +54,6 @@ Freeze lockFreeze(db::Connection &cn, const QString &where, const QVariant &key)
     f.stamp = rs->value(4).toString();
     f.name = rs->value(5).toString();
     return f;
-}
-
-void refuseOtherStore(db::Connection &cn, int userId, int stockId)
-{
-    const int bound = billdata::boundStore(cn, userId);
-    if (bound > 0 && bound != stockId) zq::raise(QStringLiteral("对不起,您只能处理本店的扎账数据！"));
 }
 
 QString touchFreeze(db::Connection &cn, int id)
@@ -260,7 +255,7 @@ void PdData::genPyPkd(const QString &backName, const QDate &billDate, int biller
         refuseOtherStore(c, userId, f.stockId);
 
         // The open month or the next.
-        const billdata::Period period = billdata::currentPeriod(GetConnString());
+        const common::OpenMonth period = common::openMonth(c);
         const int year = period.year, month = period.month;
         switch (common::billMonth(billDate, year, month)) {
         case common::BillMonth::Earlier:

@@ -109,7 +109,7 @@ QDate gainLossBillDate()
     const QDate today = QDate::currentDate();
     if (GetConnString().isEmpty()) return today;
     try {
-        const billdata::Period period = billdata::currentPeriod(GetConnString());
+        const common::OpenMonth period = common::openMonth(GetConnString());
         return common::newBillDate(today, period.year, period.month);
     } catch (const Error &) {
         return today;   // the save checks the month again and says why

@@ -1,5 +1,6 @@
 #include "stocktake/frmQueryUnInputQty.h"
 
+#include "common/money.h"
 #include "common/sizematrix.h"
 #include "core/currency.h"
 #include "core/error.h"
@@ -31,7 +32,6 @@ struct UnInputColumn {
 const UnInputColumn UnInputList[] = {{"FName", "商品名称"}, {"FUnit", "单位"},      {"FPurYear", "采购年度"},
                                      {"FProductNo", "货号"}, {"FStockQty", "库存数"}, {"FRetailPrice", "零售价"}};
 
-QString unInputMoney(const QVariant &v) { return vb::Format(Currency::fromVariant(v).toVariant(), QStringLiteral("#,0.00")); }
 
 db::RecordsetPtr runUnInput(db::Connection &cn, const QString &backName, int showColor, const QString &productNo,
                             int userId)
@@ -129,7 +129,7 @@ void frmQueryUnInputQty::FillList()
                 const QVariant v = rs->Fields(key);
                 if (v.isNull()) continue;
                 if (key.contains(QLatin1String("Amount")) || key.contains(QLatin1String("Price"))) {
-                    if (Currency::fromVariant(v) != Currency()) Flex->setTextMatrix(row, c, unInputMoney(v));
+                    if (Currency::fromVariant(v) != Currency()) Flex->setTextMatrix(row, c, common::moneyText(Currency::fromVariant(v)));
                 } else if (db::isExactDecimal(v)) {
                     Flex->setTextMatrix(row, c, Currency::fromVariant(v).toString());
                 } else {
@@ -193,7 +193,7 @@ void frmQueryUnInputQty::FillSizeView()
                        {"FColor", r.row},
                        {"FUnit", rs->Fields(QStringLiteral("FUnit")).toString()},
                        {"FPurYear", rs->Fields(QStringLiteral("FPurYear")).toString()},
-                       {"FRetailPrice", unInputMoney(rs->Fields(QStringLiteral("FRetailPrice")))}};
+                       {"FRetailPrice", common::moneyText(Currency::fromVariant(rs->Fields(QStringLiteral("FRetailPrice"))))}};
             r.sizeId = rs->Fields(QStringLiteral("FSizeID")).toInt();
             if (r.sizeId > 0) r.size = rs->Fields(QStringLiteral("FSize"));
             r.qty = Currency::fromVariant(rs->Fields(QStringLiteral("FStockQty")));

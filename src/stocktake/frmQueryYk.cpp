@@ -1,5 +1,6 @@
 #include "stocktake/frmQueryYk.h"
 
+#include "common/money.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "reportframe/groupfill.h"
@@ -40,7 +41,6 @@ struct YkFigures {
     }
 };
 
-QString ykAmountText(const Currency &v) { return vb::Format(v.toVariant(), QStringLiteral("#,0.00")); }
 
 }  // namespace
 
@@ -148,7 +148,7 @@ void frmQueryYk::writeSums(int row, const Currency sums[5])
     for (int i = 0; i < 5; ++i) {
         const int c = Flex->ColIndex(QLatin1String(YkSums[i]));
         if (c < 0) continue;
-        Flex->setTextMatrix(row, c, i < 3 ? sums[i].toString() : ykAmountText(sums[i]));
+        Flex->setTextMatrix(row, c, i < 3 ? sums[i].toString() : common::moneyText(sums[i]));
     }
 }
 
@@ -180,7 +180,7 @@ void frmQueryYk::RefreshResult()
                 if (v.isNull()) continue;
                 if (key.contains(QLatin1String("Amount")) || key.contains(QLatin1String("Price"))) {
                     const Currency money = Currency::fromVariant(v);
-                    if (money != Currency()) Flex->setTextMatrix(row, c, ykAmountText(money));
+                    if (money != Currency()) Flex->setTextMatrix(row, c, common::moneyText(money));
                 } else if (db::isExactDecimal(v)) {
                     Flex->setTextMatrix(row, c, Currency::fromVariant(v).toString());
                 } else {

@@ -3,6 +3,8 @@
 #include "billgrid/billrecordsets.h"
 #include "common/context.h"
 #include "common/gridformat.h"
+#include "common/storebinding.h"
+#include "core/error.h"
 #include "db/connection.h"
 #include "reportframe/module.h"
 
@@ -27,8 +29,7 @@ const char *const FreezeSelect =
     "b.FToNumber, coalesce(b.FPyStockBillID, 0) as FPyStockBillID, coalesce(b.FPkStockBillID, 0) as FPkStockBillID, "
     "s.FNumber, s.FName "
     "from ICPD_BackData b join t_Stock s on s.FItemID = b.FStockID "
-    "where (coalesce((select u.FStockID from t_User u where u.FUserID = ?), 0) = 0 "
-    "or b.FStockID = (select u.FStockID from t_User u where u.FUserID = ?)) ";
+    "where (? = 0 or b.FStockID = ?) ";
 
 }  // namespace
 
@@ -40,15 +41,23 @@ void SetUserID(int value) { state().userId = value; }
 db::RecordsetPtr GetBackupList()
 {
     db::Connection cn(GetConnString());
+    const int bound = common::boundStore(cn, GetUserID()).id;
     return cn.OpenRecordset(QString::fromLatin1(FreezeSelect) + QStringLiteral("order by b.FBackDate, s.FNumber"),
-                            {GetUserID(), GetUserID()});
+                            {bound, bound});
 }
 
 db::RecordsetPtr GetBackupByName(const QString &backName)
 {
     db::Connection cn(GetConnString());
+    const int bound = common::boundStore(cn, GetUserID()).id;
     return cn.OpenRecordset(QString::fromLatin1(FreezeSelect) + QStringLiteral("and b.FBackName = ?"),
-                            {GetUserID(), GetUserID(), backName});
+                            {bound, bound, backName});
+}
+
+void refuseOtherStore(db::Connection &cn, int userId, int stockId)
+{
+    const int bound = common::boundStore(cn, userId).id;
+    if (bound > 0 && bound != stockId) zq::raise(QStringLiteral("对不起,您只能处理本店的扎账数据！"));
 }
 
 bool CheckRight(const QString &code, bool raise)

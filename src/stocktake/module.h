@@ -25,6 +25,8 @@ db::RecordsetPtr GetBackupList();
 // FBackName, FNumber, FName, FEditStamp: the last change of its counts);
 // empty when none.
 db::RecordsetPtr GetBackupByName(const QString &backName);
+// Refuses a user bound to a store a freeze of another store.
+void refuseOtherStore(db::Connection &cn, int userId, int stockId);
 
 // "没有“<right>”的权限！" when refused and `raise`.
 bool CheckRight(const QString &code, bool raise = true);

@@ -1,6 +1,7 @@
 #include "users/frmUser.h"
 
 #include "common/context.h"
+#include "common/money.h"
 #include "core/error.h"
 #include "ui/flexgrid.h"
 #include "ui/gridfit.h"
@@ -411,7 +412,7 @@ void frmUser::LoadUserList()
             g->setTextMatrix(r, cName, u.userName);
             g->setCellChecked(r, cManager, u.manager);
             g->setTextMatrix(r, cId, QString::number(u.userId));
-            g->setTextMatrix(r, cRate, vb::Format(u.maxOddMent, QStringLiteral("#,0.00")));
+            g->setTextMatrix(r, cRate, u.maxOddMent.isNull() ? QString() : common::moneyText(u.maxOddMent.value<Currency>()));
             g->setTextMatrix(r, cStock, u.stockName);
             g->setTextMatrix(r, cDays, u.days.isNull() ? QString() : QString::number(u.days.toInt()));
         }
@@ -827,7 +828,7 @@ void frmUser::m_UserAtt_SaveSuccess(bool DoNew, int UserID, const QString &UserN
     g->setCellChecked(r, g->ColIndex(QStringLiteral("FManager")), Manager);
     g->setTextMatrix(r, g->ColIndex(QStringLiteral("FUserID")), QString::number(UserID));
     g->setTextMatrix(r, g->ColIndex(QStringLiteral("FMaxOddMent")),
-                     vb::Format(QVariant::fromValue(MaxOddMent), QStringLiteral("#,0.00")));
+                     common::moneyText(MaxOddMent));
     g->setTextMatrix(r, g->ColIndex(QStringLiteral("FStock")), StockName);
     g->setTextMatrix(r, g->ColIndex(QStringLiteral("FDays")), QString::number(Days));
     ui::widenToFit(g, 0, g->Cols() - 1);

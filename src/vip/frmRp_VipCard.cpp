@@ -11,6 +11,7 @@
 #include "ui/waitcursor.h"
 #include "vb/vb.h"
 #include "vip/envelope.h"
+#include "vip/listgrid.h"
 #include "vip/module.h"
 #include "vip/reportdata.h"
 
@@ -31,9 +32,6 @@ namespace sr = reportframe;
 const QString kHzbKey = QStringLiteral("frmRp_VipCardHzb");
 const QString kMxbKey = QStringLiteral("frmRp_VipCardMxb");
 
-struct ReportColumn {
-    const char *key, *caption;
-};
 
 // The member reports' instance of the report module: the frame prints, sets
 // pages and exports through it, on this library's account set and user.
@@ -48,22 +46,6 @@ void shareAccountSet()
     reportModule().SetConnString(GetConnString());
     reportModule().SetUserID(GetUserID());
     reportModule().SetUserName(GetUserName());
-}
-
-void layColumns(ui::FlexGrid *grid, const ReportColumn *columns, int count)
-{
-    grid->setRows(1);
-    grid->setFixedRows(1);
-    grid->setFixedCols(0);
-    grid->setCols(count);
-    grid->setSelectionMode(ui::FlexGrid::SelectionListBox);
-    grid->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
-    grid->setEditable(ui::FlexGrid::EditNone);
-    for (int c = 0; c < count; ++c) {
-        grid->setColKey(c, QString::fromLatin1(columns[c].key));
-        grid->setTextMatrix(0, c, QString::fromUtf8(columns[c].caption));
-        grid->setFixedAlignment(c, ui::FlexGrid::AlignCenterCenter);
-    }
 }
 
 // The summed figures of a purchase, a card or the whole list.
@@ -89,12 +71,12 @@ QFormLayout *criteriaFrame(QDialog *dlg, QVBoxLayout *&content)
     return form;
 }
 
-const ReportColumn kHzbColumns[] = {
+const ListColumn kHzbColumns[] = {
     {"FOrder", "序号"},      {"FOwner", "持卡人"},     {"FVipNo", "卡号"},     {"FPhone", "电话"},
     {"FAddress", "地址"},    {"FBirthDate", "出生日期"}, {"FUseDate", "办卡日期"}, {"FZkRate", "折率"},
     {"FSumAmount", "累计金额"}, {"FSumJf", "累计积分"}, {"FSumJf_Un", "可用积分"}, {"FPostCode", "邮政编码"}};
 
-const ReportColumn kMxbColumns[] = {
+const ListColumn kMxbColumns[] = {
     {"FVipNo", "会员卡"},  {"FOwner", "持卡人"}, {"FDate", "日期"},      {"FName", "品名"},
     {"FProductNo", "货号"}, {"FColor", "颜色"},  {"FSize", "尺码"},      {"FUnit", "单位"},
     {"FQty", "数量"},      {"FPrice", "单价"},   {"FZkRate", "折率(%)"}, {"FAmount", "金额"},
@@ -150,7 +132,7 @@ frmRp_VipCardHzb::frmRp_VipCardHzb(QWidget *parent)
     auto *row = new QVBoxLayout(panel());
     row->addWidget(lblDate);
     try {
-        layColumns(Flex, kHzbColumns, int(std::size(kHzbColumns)));
+        layListColumns(Flex, kHzbColumns, int(std::size(kHzbColumns)), true);
         SetGridFormat(Flex, kHzbKey);
         Flex->setRowHeight(0, 420);
     } catch (const Error &e) {
@@ -189,17 +171,7 @@ void frmRp_VipCardHzb::FillData()
         db::Recordset rs;
         rs.Open(q.sql, GetConnString(), q.params);
         Flex->setRows(1);
-        for (int n = 1; !rs.Eof(); rs.MoveNext(), ++n) {
-            const int r = Flex->Rows();
-            Flex->setRows(r + 1);
-            Flex->setTextMatrix(r, 0, QString::number(n));
-            for (int c = 1; c < Flex->Cols(); ++c) {
-                const QString key = Flex->ColKey(c);
-                const QVariant v = rs.value(key);
-                const bool isMoney = key.contains(QLatin1String("Amount")) || key.contains(QLatin1String("SumJf"));
-                Flex->setTextMatrix(r, c, isMoney && !v.isNull() ? common::moneyText(rs[key].toCurrency()) : cellText(v));
-            }
-        }
+        fillNumberedRows(Flex, rs);
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -275,7 +247,7 @@ frmRp_VipCardMxb::frmRp_VipCardMxb(QWidget *parent)
     right->addWidget(lblVip);
     row->addLayout(right);
     try {
-        layColumns(Flex, kMxbColumns, int(std::size(kMxbColumns)));
+        layListColumns(Flex, kMxbColumns, int(std::size(kMxbColumns)), true);
         Flex->setSelectionMode(ui::FlexGrid::SelectionByRow);
         SetGridFormat(Flex, kMxbKey);
         Flex->setRowHeight(0, 340);
@@ -363,32 +335,36 @@ void frmRp_VipCardMxb::afterColumnResize(int col)
     SaveGridWidths(Flex, kMxbKey, true);
 }
 
+namespace {
+
+// One window of a report while it is open; shown again, it reports on the
+// account set the library now has.
+template <class Window>
+void showOnce(QPointer<Window> &window)
+{
+    if (!window) {
+        window = new Window;
+        window->showReport();
+        return;
+    }
+    shareAccountSet();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
 void showPurchaseSummary()
 {
     static QPointer<frmRp_VipCardHzb> window;
-    if (!window) {
-        window = new frmRp_VipCardHzb;
-        window->showReport();
-    } else {
-        shareAccountSet();
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
+    showOnce(window);
 }
 
 void showPurchaseDetail()
 {
     static QPointer<frmRp_VipCardMxb> window;
-    if (!window) {
-        window = new frmRp_VipCardMxb;
-        window->showReport();
-    } else {
-        shareAccountSet();
-        window->show();
-        window->raise();
-        window->activateWindow();
-    }
+    showOnce(window);
 }
 
 }  // namespace zq::vip

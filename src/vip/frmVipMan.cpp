@@ -11,6 +11,7 @@
 #include "vip/dialogs.h"
 #include "vip/frmRp_VipCard.h"
 #include "vip/frmVipAttrib.h"
+#include "vip/listgrid.h"
 #include "vip/module.h"
 #include "vip/vipdata.h"
 
@@ -22,9 +23,6 @@ namespace {
 
 const QString kVipManKey = QStringLiteral("frmVipMan");
 
-struct ListColumn {
-    const char *key, *caption;
-};
 const ListColumn kListColumns[] = {
     {"FVipNo", "卡号"},          {"FOwner", "持卡人"},       {"FManualInput", "允许手输"},
     {"FSumJf", "累计积分"},      {"FSumJf_Un", "可用积分"},  {"FSumBuyAmount", "累计消费金额"},
@@ -103,18 +101,8 @@ frmVipMan::frmVipMan(QWidget *parent) : QWidget(parent, Qt::Window)
 void frmVipMan::Form_Load()
 {
     try {
-        const int cols = int(std::size(kListColumns));
-        Flex->setRows(1);
-        Flex->setFixedRows(1);
-        Flex->setFixedCols(0);
-        Flex->setCols(cols);
+        layListColumns(Flex, kListColumns, int(std::size(kListColumns)), false);
         Flex->setSelectionMode(ui::FlexGrid::SelectionByRow);
-        Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
-        Flex->setEditable(ui::FlexGrid::EditNone);
-        for (int c = 0; c < cols; ++c) {
-            Flex->setColKey(c, QString::fromLatin1(kListColumns[c].key));
-            Flex->setTextMatrix(0, c, QString::fromUtf8(kListColumns[c].caption));
-        }
         Flex->setColDataType(Flex->ColIndex(QStringLiteral("FManualInput")), ui::FlexGrid::TypeBoolean);
         retryOnLock([this] { SetGridFormat(Flex, kVipManKey); });
         Flex->setRowHeight(0, 420);

@@ -10,6 +10,7 @@
 #include "ui/toolband.h"
 #include "ui/waitcursor.h"
 #include "vip/envelope.h"
+#include "vip/listgrid.h"
 #include "vip/module.h"
 #include "vb/vb.h"
 #include "vip/vipdata.h"
@@ -26,10 +27,7 @@ namespace {
 
 const QString kBirthDayKey = QStringLiteral("frmVip_BirthDay");
 
-struct BirthdayColumn {
-    const char *key, *caption;
-};
-const BirthdayColumn kBirthdayColumns[] = {
+const ListColumn kBirthdayColumns[] = {
     {"FOrder", "序号"},      {"FVipNo", "卡号"},         {"Fowner", "持卡人"},   {"FPhone", "电话"},
     {"FAddress", "地址"},    {"FPostCode", "邮政编码"},  {"FBirthdate", "出生日期"}, {"FUseDate", "办卡日期"},
     {"FZkRate", "折率"},     {"FSumBuyAmount", "累计消费"}, {"FSumJf", "累计积分"}, {"FSumJf_Un", "可用积分"},
@@ -102,18 +100,7 @@ void frmVip_BirthDay::Init(int BirthMonth, int BirthDay)
 void frmVip_BirthDay::Form_Load()
 {
     try {
-        const int cols = int(std::size(kBirthdayColumns));
-        Flex->setRows(1);
-        Flex->setFixedRows(1);
-        Flex->setFixedCols(0);
-        Flex->setCols(cols);
-        Flex->setSelectionMode(ui::FlexGrid::SelectionListBox);
-        Flex->setEditable(ui::FlexGrid::EditNone);
-        Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
-        for (int c = 0; c < cols; ++c) {
-            Flex->setColKey(c, QString::fromLatin1(kBirthdayColumns[c].key));
-            Flex->setTextMatrix(0, c, QString::fromUtf8(kBirthdayColumns[c].caption));
-        }
+        layListColumns(Flex, kBirthdayColumns, int(std::size(kBirthdayColumns)), false);
         SetGridFormat(Flex, kBirthDayKey);
         txtMonth->setText(QString::number(m_month));
         txtDay->setText(QString::number(m_day));
@@ -144,19 +131,10 @@ void frmVip_BirthDay::Query()
         db::Recordset rs;
         rs.Open(q.sql, GetConnString(), q.params);
         Flex->setRows(1);
-        for (int n = 1; !rs.Eof(); rs.MoveNext(), ++n) {
-            const int r = Flex->Rows();
-            Flex->setRows(r + 1);
-            Flex->setTextMatrix(r, 0, QString::number(n));
-            for (int c = 1; c < Flex->Cols(); ++c) {
-                const QString key = Flex->ColKey(c);
-                const QVariant v = rs.value(key);
-                const bool money = key.contains(QLatin1String("Amount"), Qt::CaseInsensitive)
-                                   || key.contains(QLatin1String("SumJf"), Qt::CaseInsensitive);
-                Flex->setTextMatrix(r, c, money && !v.isNull() ? vb::Format(QVariant::fromValue(rs[key].toCurrency()), QStringLiteral("#,0.00")) : cellText(v));
-            }
-            if (!rs["FRemark"].toString().isEmpty()) Flex->setCellForeColor(r, 0, r, Flex->Cols() - 1, 0x0000FF);
-        }
+        // Red: a member given his birthday offer already.
+        fillNumberedRows(Flex, rs, [this](int r, db::Recordset &record) {
+            if (!record["FRemark"].toString().isEmpty()) Flex->setCellForeColor(r, 0, r, Flex->Cols() - 1, 0x0000FF);
+        });
         for (int c = 0; c < Flex->Cols(); ++c)
             if (Flex->ColKey(c).contains(QLatin1String("SumJf"), Qt::CaseInsensitive)
                 || Flex->ColKey(c).contains(QLatin1String("Amount"), Qt::CaseInsensitive))

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <memory>
+
 using namespace cashtest;
 using zq::cash::frmCash_Db;
 using zq::cash::frmJkd;
@@ -132,6 +134,25 @@ TEST_F(CashTest, ABillWhoseAccountHasGoneShowsWithThatBoxEmpty)
     EXPECT_TRUE(gone.loadFailed());
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("单据不存在!")});
     EXPECT_FALSE(gone.cmdSave->isEnabled());
+}
+
+TEST_F(CashTest, ALoanOrRepaymentOfACustomerShowsTheCustomerNotAnEmployee)
+{
+    const int customer = addRecord(1, "t_Organization", QStringLiteral("C01"), QStringLiteral("华联商厦"));
+    // The loan pays out of the account, the repayment comes into it.
+    int id = 710;
+    for (const int kind : {103, 104}) {
+        addBill(id, kind, "2011-11-06", "30", kind == 104 ? cash : 0, kind == 103 ? cash : 0, customer);
+        exec(QStringLiteral("update CashBill set FItemClassID = 1 where FInterID = ?"), {id});
+        std::unique_ptr<frmJkd> w(kind == 103 ? new frmJkd(context()) : new zq::cash::frmhkd(context()));
+        w->setModifyInterID(id);
+        w->load();
+        EXPECT_FALSE(w->loadFailed()) << kind;
+        EXPECT_EQ(w->txtEmp->ItemID(), customer) << kind;
+        EXPECT_EQ(w->txtEmp->text(), QStringLiteral("华联商厦")) << kind;
+        EXPECT_EQ(w->txtAcctName->ItemID(), cash) << kind;
+        ++id;
+    }
 }
 
 TEST_F(CashTest, BadTransferInputIsRefusedNamingTheBoxAndStoresNothing)
