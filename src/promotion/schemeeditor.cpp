@@ -180,7 +180,7 @@ void SchemeEditor::pickProducts(const std::function<void(const std::vector<int> 
 {
     std::vector<int> ids;
     {
-        frmSearchItem dialog(m_cn, this);
+        frmSearchItem dialog(m_cn, window());
         dialog.exec();
         if (dialog.OK())
             for (const QString &id : dialog.SelectID().split(QLatin1Char(','), Qt::SkipEmptyParts))

@@ -171,7 +171,7 @@ void SpecialPriceEditor::cmdClear_Click()
 
 void SpecialPriceEditor::cmdZk_Click()
 {
-    bills::frmBillZkRate dialog(this);
+    bills::frmBillZkRate dialog(window());
     dialog.exec();
     if (dialog.OK()) {
         const Currency rate = dialog.ZkRate();
