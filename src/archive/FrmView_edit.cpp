@@ -1,13 +1,14 @@
-// The archive browser: editing the list in place.
+// The archive browser: editing the list in place (what it writes is
+// listedits.*).
 
 #include "archive/FrmView.h"
 #include "archive/FrmView_p.h"
 #include "archive/itemdata.h"
 #include "archive/library.h"
+#include "archive/listedits.h"
 #include "archive/sqlnames.h"
 #include "archive/viewitem.h"
 #include "core/error.h"
-#include "db/connection.h"
 #include "db/recordset.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -80,13 +81,11 @@ void FrmView::storeEdit(int row, int col)
                 m_flex->setTextMatrix(row, col, m_previousText);
                 return;
             }
-            db::Connection cn(m_lib.connString);
             m_flex->setTextMatrix(row, col, name);
-            retryOnLock([&] { cn.Execute(QStringLiteral("update t_Item set FNewItem = -1 where FItemID = ?"), {id}); });
+            markRenamed(m_lib.connString, id);
         } else {
             const QString column = sqlName(key);
-            db::Connection cn(m_lib.connString);
-            if (!tableExists(cn, table, column)) zq::raise(QStringLiteral("“%1”不能在列表中修改！").arg(m_flex->TextMatrix(1, col)));
+            requireListColumn(m_lib.connString, table, column, m_flex->TextMatrix(1, col));
             const QString type = m_flex->TextMatrix(0, col);
             const bool number = type.endsWith(QLatin1String("int")) || type == QLatin1String("decimal");
             QVariant value = text;
@@ -100,11 +99,7 @@ void FrmView::storeEdit(int row, int col)
                 }
                 value = typed->toString();
             }
-            retryOnLock([&] {
-                cn.Execute(QStringLiteral("update %1 set %2 = %3, FEditTime = localtimestamp(0) where FItemID = ?")
-                               .arg(table, column, number ? QStringLiteral("cast(? as numeric)") : QStringLiteral("?")),
-                           {value, id});
-            });
+            storeListCell(m_lib.connString, table, column, value, number, id);
         }
         m_previousText = m_flex->TextMatrix(row, col);
         m_editMode = false;
@@ -121,12 +116,7 @@ void FrmView::storeColumnWidth(int col)
     const QString field = m_widthField.value(col);
     if (field.isEmpty()) return;
     try {
-        retryOnLock([&] {
-            db::Connection cn(m_lib.connString);
-            cn.Execute(QStringLiteral("update t_ItemDetail set FColWidth = ? where FItemClassID = ? and "
-                                      "lower(FFieldName) = lower(?)"),
-                       {m_flex->ColWidth(col), treeClass(), field});
-        });
+        storeFieldWidth(m_lib.connString, treeClass(), field, m_flex->ColWidth(col));
     } catch (const Error &e) {
         ui::showError(e);
     }
