@@ -7,6 +7,7 @@
 #include "vb/vb.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zq::common {
 
@@ -64,7 +65,7 @@ public:
             } else {
                 if (started) {
                     closeRow();
-                    if (o.itemSubtotals && itemRows >= o.subtotalFromRows) subtotal(false);
+                    if (itemRows >= subtotalFromRows()) subtotal(false);
                 }
                 started = true;
                 itemRows = 1;
@@ -76,16 +77,28 @@ public:
             addRecord(r);
         }
         if (!started) {
-            if (o.totalAlways) totalRow();
+            if (o.total == MatrixOptions::TotalRow::UnlessZeroOrEmpty) totalRow();
             return {};
         }
         closeRow();
-        if (o.itemSubtotals && itemRows >= o.subtotalFromRows) subtotal(true);
-        if (o.totalWhenRows || !total.zero()) totalRow();
+        if (itemRows >= subtotalFromRows()) subtotal(true);
+        if (o.total == MatrixOptions::TotalRow::UnderAnyRows || !total.zero()) totalRow();
         return total.qty;
     }
 
 private:
+    using Subtotals = MatrixOptions::Subtotals;
+
+    // How many rows an item needs for a subtotal; none without subtotals.
+    int subtotalFromRows() const
+    {
+        switch (o.subtotals) {
+        case Subtotals::None: return std::numeric_limits<int>::max();
+        case Subtotals::PerBill: return 1;
+        default: return 2;
+        }
+    }
+
     void startRow(const MatrixRecord &r)
     {
         g.setRows(g.Rows() + 1);
@@ -157,21 +170,20 @@ private:
         const int above = g.Rows() - 1;
         g.setRows(g.Rows() + 1);
         const int at = g.Rows() - 1;
-        if (o.subtotalLabelKey) {
-            const int col = g.ColIndex(QString::fromLatin1(o.subtotalLabelKey));
-            g.setTextMatrix(at, col, g.TextMatrix(above, col) + QStringLiteral("(小计)"));
-        } else if (last && o.lastSubtotalInColor) {
+        const bool perBill = o.subtotals == Subtotals::PerBill;
+        if (last && o.subtotals == Subtotals::PerProduct) {
             g.setTextMatrix(at, colColor, QStringLiteral("(小计)"));
         } else {
-            const int colNo = g.ColIndex(QStringLiteral("FProductNo"));
-            g.setTextMatrix(at, colNo, g.TextMatrix(above, colNo) + QStringLiteral("(小计)"));
+            const int colLabel = g.ColIndex(perBill ? QStringLiteral("FBillNo") : QStringLiteral("FProductNo"));
+            g.setTextMatrix(at, colLabel, g.TextMatrix(above, colLabel) + QStringLiteral("(小计)"));
         }
-        for (const char *key : o.subtotalCopyKeys) {
-            const int col = g.ColIndex(QString::fromLatin1(key));
-            if (col >= 0) g.setTextMatrix(at, col, g.TextMatrix(above, col));
+        if (perBill) {
+            if (const int colId = g.ColIndex(QStringLiteral("FInterID")); colId >= 0)
+                g.setTextMatrix(at, colId, g.TextMatrix(above, colId));
+        } else {
+            for (auto it = itemSizes.cbegin(); it != itemSizes.cend(); ++it)
+                if (!it.value().isZero()) g.setTextMatrix(at, it.key(), it.value().toString());
         }
-        for (auto it = itemSizes.cbegin(); o.subtotalSizes && it != itemSizes.cend(); ++it)
-            if (!it.value().isZero()) g.setTextMatrix(at, it.key(), it.value().toString());
         writeSums(at, itemSums, false);
         g.setCellBackColor(at, 0, at, g.Cols() - 1, last ? colors.lastSubtotal : colors.runningSubtotal);
     }
@@ -313,14 +325,6 @@ int sizeColumn(const ui::FlexGrid &grid, int headerRow, int fromCol, int toCol, 
         if (grid.TextMatrix(headerRow, c) == size) return c;
     }
     return -1;
-}
-
-Currency fillSizeMatrix(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<MatrixRecord> &records,
-                        bool showCost, const MatrixColors &colors)
-{
-    MatrixOptions options;
-    options.colors = colors;
-    return MatrixFiller(grid, header, showCost, options).run(records);
 }
 
 Currency fillSizeMatrix(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<MatrixRecord> &records,

@@ -97,24 +97,63 @@ struct MatrixColors {
     qint64 total = 0xFFFFC0;
 };
 
-// What differs between the grids that fill a size matrix.
+// What differs between the grids that fill a size matrix. Start from the
+// preset of the grid's kind and set what its columns name otherwise.
 struct MatrixOptions {
-    bool itemSubtotals = true;
+    enum class Subtotals {
+        None,
+        // After every item of two rows or more: its style number + "(小计)",
+        // the last item's "(小计)" in `FColor` alone.
+        PerProduct,
+        // The same, every subtotal labelled by its style number.
+        PerProductLabelled,
+        // After every bill (the item), from one row on: its `FBillNo` +
+        // "(小计)", `FInterID` copied, sums only, no size cells.
+        PerBill,
+    };
+    enum class TotalRow {
+        UnlessZero,           // "合计" unless every sum is zero
+        UnderAnyRows,         // under any rows, zero or not
+        UnlessZeroOrEmpty,    // unless zero, and also under an empty result
+    };
+
+    // Stock and bill-summary grids: subtotals per product.
+    static MatrixOptions products() { return {}; }
+    // Order lines: subtotals per product, each labelled by its style number.
+    static MatrixOptions orders()
+    {
+        MatrixOptions o;
+        o.subtotals = Subtotals::PerProductLabelled;
+        return o;
+    }
+    // Bill lines: subtotals per bill, a total under any rows.
+    static MatrixOptions bills()
+    {
+        MatrixOptions o;
+        o.subtotals = Subtotals::PerBill;
+        o.total = TotalRow::UnderAnyRows;
+        o.colors.runningSubtotal = o.colors.lastSubtotal;
+        return o;
+    }
+    // Detail lines: no subtotals; "合计" under the style number, in blue.
+    static MatrixOptions details()
+    {
+        MatrixOptions o;
+        o.subtotals = Subtotals::None;
+        o.total = TotalRow::UnderAnyRows;
+        o.totalCaptionKey = "FProductNo";
+        o.colors.total = 0xC0C0FF;
+        return o;
+    }
+
+    Subtotals subtotals = Subtotals::PerProduct;
+    TotalRow total = TotalRow::UnlessZero;
     const char *qtyKey = "FQty";            // the row's quantity; the size scan ends left of it
     const char *totalCaptionKey = nullptr;  // where "合计" goes; the first column when null
-    bool totalWhenRows = false;             // a total row under any rows, not only under non-zero sums
     bool showRetail = true;                 // false: the FRetailAmount cells stay empty (no right to see them)
     // Formats of further sums in the total row other than "#,0.00" (key, pattern).
     std::vector<std::pair<const char *, QString>> totalFormats;
     MatrixColors colors;
-    // Subtotals of a bill rather than of a product: after every item from
-    // this many rows on, the row above's text of `subtotalLabelKey` followed
-    // by "(小计)" (every subtotal), the `subtotalCopyKeys` cells copied from
-    // the row above, and no size cells when `subtotalSizes` is false.
-    int subtotalFromRows = 2;
-    const char *subtotalLabelKey = nullptr;
-    std::vector<const char *> subtotalCopyKeys;
-    bool subtotalSizes = true;
     // Sizes of several columns (buildSizeHeader with parts): the row's
     // column of each further figure of MatrixRecord::parts, summed like the
     // quantity; size cells then show only figures other than zero.
@@ -122,22 +161,17 @@ struct MatrixOptions {
     // Where amount / quantity goes ("#,0.00"; "0.00" in the total row), in
     // rows and the total, not in subtotals; none when null.
     const char *averagePriceKey = nullptr;
-    bool totalAlways = false;            // a total row also under an empty result
-    bool lastSubtotalInColor = true;     // false: the last item's subtotal is labelled like the others
 };
 
 // Appends the rows of `records` (ordered by item and row) under the header:
 // each size's quantity in its column, the row's sums in `FQty`, `FAmount`
-// and `FRetailAmount` (those of them the grid has); after an item of several
-// rows a subtotal (style number + "(小计)", or "(小计)" in `FColor` after the
-// last item); then "合计" unless every sum is zero. A sum is written wherever
-// it is not zero, also when the quantities cancel out. A size without a
-// column in its group, or of a group without a header row, still counts in
-// the row's sums and the totals. Without
-// `showCost` the `FAmount` cells stay empty. Returns the grand total quantity.
+// and `FRetailAmount` (those of them the grid has); the subtotals and the
+// "合计" row as `options` say. A sum is written wherever it is not zero, also
+// when the quantities cancel out. A size without a column in its group, or of
+// a group without a header row, still counts in the row's sums and the
+// totals. Without `showCost` the `FAmount` cells stay empty. Returns the
+// grand total quantity.
 Currency fillSizeMatrix(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<MatrixRecord> &records,
-                        bool showCost, const MatrixColors &colors = {});
-Currency fillSizeMatrix(ui::FlexGrid &grid, const SizeHeader &header, const std::vector<MatrixRecord> &records,
-                        bool showCost, const MatrixOptions &options);
+                        bool showCost, const MatrixOptions &options = MatrixOptions::products());
 
 }  // namespace zq::common

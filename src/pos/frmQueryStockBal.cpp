@@ -27,7 +27,12 @@ const QString QueryForm = QStringLiteral("frmQueryStockBal");
 constexpr int QuerySizeWidth = 500;   // twips
 constexpr int QueryStockTimeout = 240;   // seconds: the stock of a large database takes long
 
-const common::MatrixColors QueryColors{ui::rgb(240, 244, 255), ui::rgb(0, 128, 0), ui::rgb(192, 255, 255)};
+common::MatrixOptions queryOptions()
+{
+    auto options = common::MatrixOptions::products();
+    options.colors = {ui::rgb(240, 244, 255), ui::rgb(0, 128, 0), ui::rgb(192, 255, 255)};
+    return options;
+}
 
 }  // namespace
 
@@ -134,7 +139,7 @@ void frmQueryStockBal::cmdOK_Click()
     try {
         const StockQueryRows rows = GetStockRows(GetConnString(), GetUserID(), txtProductNo->text(), cmbStock->currentText());
         BuildSizeHeader(rows.sizes);
-        const Currency total = common::fillSizeMatrix(*FlexStock, m_header, rows.records, false, QueryColors);
+        const Currency total = common::fillSizeMatrix(*FlexStock, m_header, rows.records, false, queryOptions());
         wait.restore();
         if (!total.isZero()) FlexStock->setFocus();
     } catch (const Error &e) {

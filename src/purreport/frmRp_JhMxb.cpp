@@ -278,15 +278,8 @@ void frmRp_JhMxb::FillData()
     Flex->setColHidden(Flex->ColIndex(QStringLiteral("FInterID")), true);
     module().SetGridFormat(Flex, formatKey(), false);
 
-    common::MatrixOptions options;
-    options.subtotalFromRows = 1;
-    options.subtotalLabelKey = "FBillNo";
-    // A double click on a bill's subtotal opens the bill too.
-    options.subtotalCopyKeys = {"FInterID"};
-    options.subtotalSizes = false;
-    options.totalWhenRows = true;
-    options.colors.runningSubtotal = options.colors.lastSubtotal = 0xF4FFFF;
-    options.colors.total = 0xFFFFC0;
+    // A bill's subtotal keeps its FInterID: a double click on it opens the bill too.
+    const auto options = common::MatrixOptions::bills();
     try {
         common::fillSizeMatrix(*Flex, m_header, records, purPrice, options);
     } catch (...) {

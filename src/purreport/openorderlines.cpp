@@ -135,10 +135,9 @@ void frmRp_OrderUnCplMxb::FillData()
         Flex->setColAlignment(c, ui::FlexGrid::AlignCenterCenter);
     }
     module().SaveGridWidths(Flex, formatKey(), true);
-    common::MatrixOptions options;
+    auto options = common::MatrixOptions::orders();
+    options.total = common::MatrixOptions::TotalRow::UnlessZeroOrEmpty;
     options.totalCaptionKey = "FProductNo";
-    options.totalAlways = true;
-    options.lastSubtotalInColor = false;
     options.colors.lastSubtotal = options.colors.runningSubtotal;
     options.colors.total = 0xC0C0FF;
     common::fillSizeMatrix(*Flex, header, records, showCost, options);

@@ -125,10 +125,9 @@ void frmRp_OrderCplHzb::FillData()
          {QStringLiteral("完"), QStringLiteral("_CplQty")},
          {QStringLiteral("未"), QStringLiteral("_UnCplQty")}});
     module().SetGridFormat(Flex, formatKey(), false);
-    common::MatrixOptions options;
+    auto options = common::MatrixOptions::orders();
     options.qtyKey = "FOrderQty";
     options.partKeys = {"FCplQty", "FUnCplQty"};
-    options.lastSubtotalInColor = false;
     common::fillSizeMatrix(*Flex, header, records, true, options);
     Flex->setRedraw(true);
 }

@@ -101,7 +101,7 @@ void frmRp_OrderHzb::FillData()
          {"FRetailAmount", QStringLiteral("零售金额"), ui::FlexGrid::AlignRightCenter, 0}},
         module().GetSizeColWidth());
     module().SetGridFormat(Flex, formatKey(), false);
-    common::MatrixOptions options;
+    auto options = common::MatrixOptions::products();
     options.averagePriceKey = "FPrice";
     common::fillSizeMatrix(*Flex, header, records, showCost, options);
     afterPageSet();

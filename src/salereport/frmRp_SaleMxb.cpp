@@ -194,13 +194,9 @@ void frmRp_SaleMxb::FillData()
     }
     module().SetGridFormat(Flex, formatName, false);
     Flex->setColHidden(Flex->ColIndex(QStringLiteral("FInterID")), true);
-    common::MatrixOptions options;
-    options.itemSubtotals = false;
+    auto options = common::MatrixOptions::details();
     options.qtyKey = "FSumQty";
-    options.totalCaptionKey = "FProductNo";
-    options.totalWhenRows = true;
     options.totalFormats = {{"FOddMentEntry", QStringLiteral("0.00")}};
-    options.colors.total = 0xC0C0FF;
     common::fillSizeMatrix(*Flex, header, records, true, options);
     Flex->setRedraw(true);
 }

@@ -74,7 +74,7 @@ void fillStockBal(ui::FlexGrid &grid, const SizeHeader &header, const std::vecto
     std::vector<MatrixRecord> rows;
     rows.reserve(records.size());
     for (const StockBalRecord &r : records) rows.push_back(matrixRecord(r, showCost));
-    common::MatrixOptions options;
+    auto options = common::MatrixOptions::products();
     options.showRetail = showRetail;
     fillSizeMatrix(grid, header, rows, showCost, options);
 }

@@ -199,7 +199,7 @@ void frmQueryUnInputQty::FillSizeView()
             r.qty = Currency::fromVariant(rs->Fields(QStringLiteral("FStockQty")));
             records.push_back(std::move(r));
         }
-        common::MatrixOptions options;
+        auto options = common::MatrixOptions::products();
         options.qtyKey = "FStockQty";
         options.colors = {0xFFF4F0, 0xA4FFF7, 0xFFFFC0};
         common::fillSizeMatrix(*Flex, header, records, false, options);

@@ -14,10 +14,27 @@ namespace zq::vip {
 
 namespace {
 
-void keepContext(const QString &cn, int userId)
+// Every command runs on the caller's account and user, and only with its right.
+void enterAs(const QString &cn, int userId, const QString &right, const QString *userName = nullptr)
 {
     SetConnString(cn);
     SetUserID(userId);
+    if (userName) SetUserName(*userName);
+    CheckRight(right);
+}
+
+template <class Dialog>
+void runDialog()
+{
+    Dialog dlg;
+    dlg.exec();
+}
+
+void runCard(CardMode mode)
+{
+    frmVipAttrib card;
+    card.Init(mode, 0);
+    card.exec();
 }
 
 }  // namespace
@@ -34,27 +51,19 @@ void VipManComponent::VipBirthDay(const QString &rPromptString, int BirthMonth, 
 
 void VipManComponent::VipJfzero(const QString &rPromptString, int newUserID, const QString &newUserName)
 {
-    keepContext(rPromptString, newUserID);
-    SetUserName(newUserName);
-    CheckRight(QStringLiteral("710"));
-    frmVipJfSetZero dlg;
-    dlg.exec();
+    enterAs(rPromptString, newUserID, QStringLiteral("710"), &newUserName);
+    runDialog<frmVipJfSetZero>();
 }
 
 void VipManComponent::VipChangeJf(const QString &pra1, int newUserID, const QString &newUserName)
 {
-    keepContext(pra1, newUserID);
-    SetUserName(newUserName);
-    CheckRight(QStringLiteral("709"));
-    frmVipJf dlg;
-    dlg.exec();
+    enterAs(pra1, newUserID, QStringLiteral("709"), &newUserName);
+    runDialog<frmVipJf>();
 }
 
 void VipManComponent::VipMan(const QString &pra1, int newUserID, const QString &newUserName)
 {
-    keepContext(pra1, newUserID);
-    SetUserName(newUserName);
-    CheckRight(QStringLiteral("B134"));
+    enterAs(pra1, newUserID, QStringLiteral("B134"), &newUserName);
     static QPointer<frmVipMan> window;
     if (!window) {
         window = new frmVipMan;
@@ -70,28 +79,20 @@ void VipManComponent::VipMan(const QString &pra1, int newUserID, const QString &
 
 void VipManComponent::AddBogusVip(const QString &pra1, int newUserID)
 {
-    keepContext(pra1, newUserID);
-    CheckRight(QStringLiteral("713"));
-    frmVipAttrib card;
-    card.Init(ReserveCard, 0);
-    card.exec();
+    enterAs(pra1, newUserID, QStringLiteral("713"));
+    runCard(ReserveCard);
 }
 
 void VipManComponent::ModifyVip(const QString &pra1, int newUserID)
 {
-    keepContext(pra1, newUserID);
-    CheckRight(QStringLiteral("B132"));
-    frmVipAttrib card;
-    card.Init(ChangeByNumber, 0);
-    card.exec();
+    enterAs(pra1, newUserID, QStringLiteral("B132"));
+    runCard(ChangeByNumber);
 }
 
 void VipManComponent::ChangeVipNo(const QString &pra1, int newUserID)
 {
-    keepContext(pra1, newUserID);
-    CheckRight(QStringLiteral("712"));
-    frmVipChangeVipNo dlg;
-    dlg.exec();
+    enterAs(pra1, newUserID, QStringLiteral("712"));
+    runDialog<frmVipChangeVipNo>();
 }
 
 void registerVipComponents()

@@ -9,6 +9,10 @@
 #include "promotion/cxStyle.h"
 #include "promotion/frmCxStyle.h"
 #include "promotion/frmSearchItem.h"
+#include "promotion/gifteditor.h"
+#include "promotion/pointseditor.h"
+#include "promotion/specialpriceeditor.h"
+#include "promotion/spendeditor.h"
 #include "promotion_fixture.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -98,14 +102,14 @@ TEST_F(CxStyleWindow, EachWindowKeepsTheAccountItWasOpenedOn)
     ASSERT_NE(first->node(2, QStringLiteral("满三百")), nullptr);
     EXPECT_EQ(first->tvwGroup->currentItem(), first->node(2, QStringLiteral("满三百")));
     // Ready to edit at once, on today's dates, whatever was shown before.
-    EXPECT_TRUE(first->fraStyle[1]->isEnabled());
+    EXPECT_TRUE(first->editor(2)->isEnabled());
     EXPECT_TRUE(first->cmdSave->isEnabled());
-    EXPECT_EQ(first->dtpFromDate[1]->date(), QDate::currentDate());
-    first->dtpToDate[1]->setDate(QDate(2001, 1, 1));
+    EXPECT_EQ(first->editor(2)->dtpFromDate->date(), QDate::currentDate());
+    first->editor(2)->dtpToDate->setDate(QDate(2001, 1, 1));
     MsgBoxHook::enqueueInput(QStringLiteral("满五百"));
     first->cmdAdd_Click();
-    EXPECT_EQ(first->dtpToDate[1]->date(), QDate::currentDate());
-    EXPECT_TRUE(first->fraStyle[1]->isEnabled());
+    EXPECT_EQ(first->editor(2)->dtpToDate->date(), QDate::currentDate());
+    EXPECT_TRUE(first->editor(2)->isEnabled());
 
     // The same name again in the same kind is refused by name.
     MsgBoxHook::enqueueInput(QStringLiteral("满三百"));
@@ -127,10 +131,10 @@ TEST_F(CxStyleWindow, TreeListsEverySchemeUnderItsKinds)
     EXPECT_NE(w->node(3, QStringLiteral("特价1")), nullptr);
 
     w->tvwGroup_NodeClick(w->node(3, QStringLiteral("特价1")));
-    EXPECT_TRUE(w->fraStyle[2]->isEnabled());
+    EXPECT_TRUE(w->editor(3)->isEnabled());
     EXPECT_TRUE(w->cmdDelete->isEnabled());
     w->tvwGroup_NodeClick(w->node(2));
-    EXPECT_FALSE(w->fraStyle[1]->isEnabled());
+    EXPECT_FALSE(w->editor(2)->isEnabled());
     EXPECT_FALSE(w->cmdSave->isEnabled());
     EXPECT_FALSE(w->cmdDelete->isEnabled());
 }
@@ -138,15 +142,15 @@ TEST_F(CxStyleWindow, TreeListsEverySchemeUnderItsKinds)
 TEST_F(CxStyleWindow, ResizedWidthsComeBackInTheirOwnGridOnly)
 {
     frmCxStyle *w = open(cs);
-    FlexGrid *gifts = w->Flex_3[1];
+    FlexGrid *gifts = w->gifts->FlexGift;
     const int idCol = gifts->ColIndex(QStringLiteral("FItemID"));
     gifts->setColWidth(0, 3210);
     gifts->setColHidden(idCol, false);
     emit gifts->AfterUserResize(-1, 0);
     frmCxStyle *again = open(cs);
-    EXPECT_EQ(again->Flex_3[1]->ColWidth(0), 3210);
-    EXPECT_NE(again->Flex_3[2]->ColWidth(0), 3210);
-    EXPECT_TRUE(again->Flex_3[1]->ColHidden(idCol));
+    EXPECT_EQ(again->gifts->FlexGift->ColWidth(0), 3210);
+    EXPECT_NE(again->points->FlexGoods->ColWidth(0), 3210);
+    EXPECT_TRUE(again->gifts->FlexGift->ColHidden(idCol));
 }
 
 TEST_F(CxStyleWindow, SpecialPriceLinesFollowTheRateAndSave)
@@ -157,35 +161,35 @@ TEST_F(CxStyleWindow, SpecialPriceLinesFollowTheRateAndSave)
     EXPECT_EQ(w->cmbStock->count(), 2);
     EXPECT_FALSE(w->cmdSave->isEnabled());
     w->tvwGroup_NodeClick(w->node(1, QStringLiteral("春季")));
-    EXPECT_TRUE(w->fraStyle[0]->isEnabled());
+    EXPECT_TRUE(w->editor(1)->isEnabled());
     EXPECT_TRUE(w->cmdSave->isEnabled());
 
     // B is a special-price product: left out while chkTj is ticked, red once not.
-    w->addProducts(-1, {itemA, itemB});
-    EXPECT_EQ(w->Flex_1->Rows(), 2);
-    w->chkTj->setChecked(false);
-    w->addProducts(-1, {itemB});
-    ASSERT_EQ(w->Flex_1->Rows(), 3);
-    EXPECT_EQ(cell(w->Flex_1, 2, "FPurYear"), QStringLiteral("2012.4"));
-    EXPECT_EQ(w->Flex_1->cellProperty(FlexGrid::PropForeColor, 2, 0).toLongLong(), 0x0000FF);
+    w->special->addProducts({itemA, itemB});
+    EXPECT_EQ(w->special->Flex_1->Rows(), 2);
+    w->special->chkTj->setChecked(false);
+    w->special->addProducts({itemB});
+    ASSERT_EQ(w->special->Flex_1->Rows(), 3);
+    EXPECT_EQ(cell(w->special->Flex_1, 2, "FPurYear"), QStringLiteral("2012.4"));
+    EXPECT_EQ(w->special->Flex_1->cellProperty(FlexGrid::PropForeColor, 2, 0).toLongLong(), 0x0000FF);
 
-    type(w->Flex_1, 2, "FZkRate", QStringLiteral("88"));
-    EXPECT_EQ(cell(w->Flex_1, 2, "FYhPrice"), QStringLiteral("87.10"));
+    type(w->special->Flex_1, 2, "FZkRate", QStringLiteral("88"));
+    EXPECT_EQ(cell(w->special->Flex_1, 2, "FYhPrice"), QStringLiteral("87.10"));
     // Not a number: refused naming the column, the cell keeps its value.
-    type(w->Flex_1, 2, "FZkRate", QStringLiteral("8a"));
+    type(w->special->Flex_1, 2, "FZkRate", QStringLiteral("8a"));
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“折率(%)”非法的数字格式!"));
-    w->Flex_1->FinishEditing(true);
-    EXPECT_EQ(cell(w->Flex_1, 2, "FZkRate"), QStringLiteral("88"));
+    w->special->Flex_1->FinishEditing(true);
+    EXPECT_EQ(cell(w->special->Flex_1, 2, "FZkRate"), QStringLiteral("88"));
 
     // Line 1 has neither rate nor price.
     w->cmbStock->setCurrentText(QStringLiteral("一店"));
     w->cmdSave_Click();
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("请输入优惠价格！"));
-    EXPECT_EQ(w->Flex_1->Row(), 1);
-    type(w->Flex_1, 1, "FYhPrice", QStringLiteral("66.5"));
-    w->chkLimitTime->setChecked(true);
-    w->dtpFromTime->setTime(QTime(9, 5));
-    w->dtpToTime->setTime(QTime(18, 30));
+    EXPECT_EQ(w->special->Flex_1->Row(), 1);
+    type(w->special->Flex_1, 1, "FYhPrice", QStringLiteral("66.5"));
+    w->special->chkLimitTime->setChecked(true);
+    w->special->dtpFromTime->setTime(QTime(9, 5));
+    w->special->dtpToTime->setTime(QTime(18, 30));
     w->cmdSave_Click();
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("保存数据成功！"));
     EXPECT_EQ(rows(QStringLiteral("select FEntryID || '|' || FZkRate || '|' || FYhPrice || '|' || FStockName || '|' || "
@@ -195,10 +199,10 @@ TEST_F(CxStyleWindow, SpecialPriceLinesFollowTheRateAndSave)
     // Shown again: the rate only where there is one, the window restored.
     auto *again = open(cs);
     again->tvwGroup_NodeClick(again->node(1, QStringLiteral("春季")));
-    EXPECT_EQ(cell(again->Flex_1, 1, "FZkRate"), QString());
-    EXPECT_EQ(cell(again->Flex_1, 1, "FYhPrice"), QStringLiteral("66.50"));
-    EXPECT_TRUE(again->chkLimitTime->isChecked());
-    EXPECT_EQ(again->dtpFromTime->time(), QTime(9, 5));
+    EXPECT_EQ(cell(again->special->Flex_1, 1, "FZkRate"), QString());
+    EXPECT_EQ(cell(again->special->Flex_1, 1, "FYhPrice"), QStringLiteral("66.50"));
+    EXPECT_TRUE(again->special->chkLimitTime->isChecked());
+    EXPECT_EQ(again->special->dtpFromTime->time(), QTime(9, 5));
     EXPECT_EQ(again->cmbStock->currentText(), QStringLiteral("一店"));
 }
 
@@ -207,10 +211,10 @@ TEST_F(CxStyleWindow, TheCurrentLineIsGreyAndKeepsItsRedText)
     AddScheme(cs, Kind::SpecialPrice, QStringLiteral("标记"));
     frmCxStyle *w = open(cs);
     w->tvwGroup_NodeClick(w->node(1, QStringLiteral("标记")));
-    w->chkTj->setChecked(false);
-    w->addProducts(-1, {itemA});
-    w->addProducts(-1, {itemB});
-    FlexGrid *g = w->Flex_1;
+    w->special->chkTj->setChecked(false);
+    w->special->addProducts({itemA});
+    w->special->addProducts({itemB});
+    FlexGrid *g = w->special->Flex_1;
     auto back = [g](int row) { return g->cellProperty(FlexGrid::PropBackColor, row, 0).toLongLong(); };
     g->setRow(2);
     EXPECT_EQ(back(2), 0xE0E0E0);
@@ -226,18 +230,18 @@ TEST_F(CxStyleWindow, BatchDiscountSetsEveryLine)
     AddScheme(cs, Kind::SpecialPrice, QStringLiteral("批量"));
     frmCxStyle *w = open(cs);
     w->tvwGroup_NodeClick(w->node(1, QStringLiteral("批量")));
-    w->chkTj->setChecked(false);
-    w->addProducts(-1, {itemB});
-    w->addProducts(-1, {gift});
+    w->special->chkTj->setChecked(false);
+    w->special->addProducts({itemB});
+    w->special->addProducts({gift});
     zqtest::whenModal<zq::bills::frmBillZkRate>([](zq::bills::frmBillZkRate *d) {
         d->txtZkRate->setText(QStringLiteral("25"));
         d->cmdOK_Click();
     });
-    w->cmdZk_Click();
+    w->special->cmdZk_Click();
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("OK！"));
-    EXPECT_EQ(cell(w->Flex_1, 1, "FZkRate"), QStringLiteral("25"));
-    EXPECT_EQ(cell(w->Flex_1, 1, "FYhPrice"), QStringLiteral("24.80"));   // 24.75 to the even 24.8
-    EXPECT_EQ(cell(w->Flex_1, 2, "FYhPrice"), QStringLiteral("0.20"));    // 0.25 to the even 0.2
+    EXPECT_EQ(cell(w->special->Flex_1, 1, "FZkRate"), QStringLiteral("25"));
+    EXPECT_EQ(cell(w->special->Flex_1, 1, "FYhPrice"), QStringLiteral("24.80"));   // 24.75 to the even 24.8
+    EXPECT_EQ(cell(w->special->Flex_1, 2, "FYhPrice"), QStringLiteral("0.20"));    // 0.25 to the even 0.2
 }
 
 TEST_F(CxStyleWindow, AStoreGoneFromTheListIsShownAndKept)
@@ -247,9 +251,9 @@ TEST_F(CxStyleWindow, AStoreGoneFromTheListIsShownAndKept)
     frmCxStyle *w = open(cs);
     w->tvwGroup_NodeClick(w->node(2, QStringLiteral("旧店方案")));
     EXPECT_EQ(w->cmbStock->currentText(), QStringLiteral("已撤店"));
-    EXPECT_TRUE(w->optSend[1]->isChecked());
-    EXPECT_EQ(w->FlexCxStyle2->TextMatrix(1, 0), QStringLiteral("300"));
-    EXPECT_EQ(w->FlexCxStyle2->Rows(), 10);
+    EXPECT_TRUE(w->spend->optSend[1]->isChecked());
+    EXPECT_EQ(w->spend->FlexCxStyle2->TextMatrix(1, 0), QStringLiteral("300"));
+    EXPECT_EQ(w->spend->FlexCxStyle2->Rows(), 10);
     w->cmdSave_Click();
     EXPECT_EQ(rows(QStringLiteral("select FStockName || '|' || FEntryID from t_CxStyle_2")), QStringList{QStringLiteral("已撤店|1")});
 }
@@ -263,8 +267,8 @@ TEST_F(CxStyleWindow, AfterADeleteNothingIsSavedUnderTheNextScheme)
     MsgBoxHook::enqueue(mb::Yes);
     w->cmdDelete_Click();
     EXPECT_EQ(w->node(1, QStringLiteral("甲")), nullptr);
-    EXPECT_EQ(w->Flex_1->Rows(), 1);
-    EXPECT_FALSE(w->fraStyle[0]->isEnabled());
+    EXPECT_EQ(w->special->Flex_1->Rows(), 1);
+    EXPECT_FALSE(w->editor(1)->isEnabled());
     w->cmdSave_Click();
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("请选择促销方案！"));
     EXPECT_EQ(rows(QStringLiteral("select FCxStyleName || '|' || FItemID from t_CxStyle_1")),
@@ -278,9 +282,9 @@ TEST_F(CxStyleWindow, PointsLevelsSaveOnlyOnTheUsersMove)
     SaveJfLevel(cs, QStringLiteral("计划二"), {allStores(), zq::Currency(500), {{gift, zq::Currency(1)}}});
     frmCxStyle *w = open(cs);
     w->tvwGroup_NodeClick(w->node(4, QStringLiteral("计划一")));
-    EXPECT_EQ(w->FlexJfExchange->Rows(), 11);
-    ASSERT_EQ(w->Flex_3[2]->Rows(), 2);
-    EXPECT_EQ(cell(w->Flex_3[2], 1, "FProductNo"), QStringLiteral("A100"));
+    EXPECT_EQ(w->points->FlexJfExchange->Rows(), 11);
+    ASSERT_EQ(w->points->FlexGoods->Rows(), 2);
+    EXPECT_EQ(cell(w->points->FlexGoods, 1, "FProductNo"), QStringLiteral("A100"));
 
     // Showing another plan moves the level row by code: nothing is stored.
     w->tvwGroup_NodeClick(w->node(4, QStringLiteral("计划二")));
@@ -289,13 +293,13 @@ TEST_F(CxStyleWindow, PointsLevelsSaveOnlyOnTheUsersMove)
     w->tvwGroup_NodeClick(w->node(4, QStringLiteral("计划一")));
 
     // The user's move stores the level left and shows the next.
-    w->addProducts(2, {gift});
-    w->FlexJfExchange->setRow(2);
+    w->points->addProducts({gift});
+    w->points->FlexJfExchange->setRow(2);
     EXPECT_EQ(count(QStringLiteral("t_CxStyle_5"), QStringLiteral("计划一")), 3);
-    EXPECT_EQ(cell(w->Flex_3[2], 1, "FProductNo"), QStringLiteral("B200"));
+    EXPECT_EQ(cell(w->points->FlexGoods, 1, "FProductNo"), QStringLiteral("B200"));
 
     MsgBoxHook::enqueue(mb::Yes);
-    w->cmdDelRow_Click();
+    w->points->cmdDelRow_Click();
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("是否删除积分“200”送商品计划？"));
     EXPECT_EQ(rows(QStringLiteral("select distinct FExchangeJf::int::text from t_CxStyle_5 where FCxStyleName = '计划一'")),
               QStringList{QStringLiteral("100")});
@@ -315,32 +319,32 @@ TEST_F(CxStyleWindow, GiftsArePickedSavedAndShownInTheirVariant)
         });
     };
     pick(QStringLiteral("G9%"));
-    w->cmdRef_3[1]->click();
-    ASSERT_EQ(w->Flex_3[1]->Rows(), 2);
-    EXPECT_EQ(cell(w->Flex_3[1], 1, "FQty"), QStringLiteral("1"));
+    w->gifts->cmdRefGift->click();
+    ASSERT_EQ(w->gifts->FlexGift->Rows(), 2);
+    EXPECT_EQ(cell(w->gifts->FlexGift, 1, "FQty"), QStringLiteral("1"));
     // Esc adds nothing.
     zqtest::whenModal<frmSearchItem>([](frmSearchItem *d) {
         zqtest::sendKey(d->cmbValue->lineEdit(), QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     });
-    w->cmdRef_3[0]->click();
-    EXPECT_EQ(w->Flex_3[0]->Rows(), 1);
+    w->gifts->cmdRefBuy->click();
+    EXPECT_EQ(w->gifts->FlexBuy->Rows(), 1);
     w->cmdSave_Click();
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("请选择购买商品！"));
 
-    w->opt_3[1]->setChecked(true);
-    w->Flex_3_Amount->setTextMatrix(1, 0, QStringLiteral("200"));
-    w->Flex_3_Amount->setTextMatrix(1, 1, QStringLiteral("500"));
+    w->gifts->opt_3[1]->setChecked(true);
+    w->gifts->Flex_3_Amount->setTextMatrix(1, 0, QStringLiteral("200"));
+    w->gifts->Flex_3_Amount->setTextMatrix(1, 1, QStringLiteral("500"));
     w->cmdSave_Click();
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("保存数据成功！"));
     EXPECT_EQ(count(QStringLiteral("t_CxStyle_4"), QStringLiteral("搭赠")), 9);
 
     frmCxStyle *again = open(cs);
-    again->opt_3[0]->setChecked(true);
+    again->gifts->opt_3[0]->setChecked(true);
     again->tvwGroup_NodeClick(again->node(3, QStringLiteral("搭赠")));
-    EXPECT_TRUE(again->opt_3[1]->isChecked());
-    EXPECT_EQ(again->Flex_3_Amount->TextMatrix(1, 0), QStringLiteral("200.00"));
-    EXPECT_EQ(again->Flex_3_Amount->TextMatrix(2, 0), QString());
-    EXPECT_EQ(cell(again->Flex_3[1], 1, "FProductNo"), QStringLiteral("G900"));
+    EXPECT_TRUE(again->gifts->opt_3[1]->isChecked());
+    EXPECT_EQ(again->gifts->Flex_3_Amount->TextMatrix(1, 0), QStringLiteral("200.00"));
+    EXPECT_EQ(again->gifts->Flex_3_Amount->TextMatrix(2, 0), QString());
+    EXPECT_EQ(cell(again->gifts->FlexGift, 1, "FProductNo"), QStringLiteral("G900"));
 }
 
 TEST_F(CxStyleWindow, SearchFindsByStyleNumberWithTheUsersWildcardOnly)

@@ -1,0 +1,293 @@
+#include "promotion/schemeeditor.h"
+
+#include "common/gridformat.h"
+#include "core/error.h"
+#include "promotion/frmSearchItem.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zq::promotion {
+
+using ui::FlexGrid;
+namespace mb = ui::mb;
+
+SchemeEditor::SchemeEditor(Kind kind, const char *toCaption, const QString &connString, QComboBox *store,
+                           QWidget *parent)
+    : QWidget(parent), m_cn(connString), m_store(store), m_kind(kind)
+{
+    const int page = int(kind) - 1;
+    setObjectName(QStringLiteral("fraStyle_%1").arg(page));
+    for (QDateEdit **box : {&dtpFromDate, &dtpToDate}) {
+        *box = new QDateEdit(this);
+        (*box)->setCalendarPopup(true);
+        (*box)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    dtpFromDate->setObjectName(QStringLiteral("dtpFromDate_%1").arg(page));
+    dtpToDate->setObjectName(QStringLiteral("dtpToDate_%1").arg(page));
+    m_page = new QVBoxLayout(this);
+    auto *dates = new QHBoxLayout;
+    dates->addWidget(new QLabel(QStringLiteral("促销起始日期："), this));
+    dates->addWidget(dtpFromDate);
+    dates->addWidget(new QLabel(QString::fromUtf8(toCaption), this));
+    dates->addWidget(dtpToDate);
+    dates->addStretch();
+    m_page->addLayout(dates);
+}
+
+void SchemeEditor::showScheme(const QString &name, bool held)
+{
+    m_name = name;
+    m_held = held;
+    try {
+        load();
+    } catch (const Error &e) {
+        ui::MsgBox(e.description(), mb::Information);
+    }
+}
+
+void SchemeEditor::release()
+{
+    m_name.clear();
+    m_held = false;
+}
+
+void SchemeEditor::startNew(const QDate &today)
+{
+    dtpFromDate->setDate(today);
+    dtpToDate->setDate(today);
+}
+
+QPushButton *SchemeEditor::button(const QString &caption, const QString &name)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    return b;
+}
+
+int SchemeEditor::col(const FlexGrid *grid, const char *key) { return grid->ColIndex(QLatin1String(key)); }
+
+void SchemeEditor::warn(const char *text) { ui::MsgBox(QString::fromUtf8(text), mb::Exclamation); }
+
+void SchemeEditor::setUpItemGrid(FlexGrid *grid, int formatNumber, bool editable, bool special, bool qty)
+{
+    struct C {
+        const char *key, *header;
+    };
+    std::vector<C> cols{{"FProductNo", "货号"}, {"FName", "品名"}, {"FPp", "品牌"}, {"FPurYear", "采购年度"},
+                        {"FUnit", "单位"}, {"FRetailPrice", "零售价"}};
+    if (special) {
+        cols.push_back({"FZkRate", "折率(%)"});
+        cols.push_back({"FYhPrice", "优惠价"});
+    }
+    if (qty) cols.push_back({"FQty", "赠送数量"});
+    cols.push_back({"FItemID", ""});
+    grid->setCols(int(cols.size()));
+    grid->setRows(1);
+    grid->setFixedRows(1);
+    grid->setFixedCols(0);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(9);
+    grid->setFont(font);
+    for (int c = 0; c < int(cols.size()); ++c) {
+        grid->setColKey(c, QLatin1String(cols[size_t(c)].key));
+        grid->setTextMatrix(0, c, QString::fromUtf8(cols[size_t(c)].header));
+    }
+    grid->setEditable(editable ? FlexGrid::EditKeyboardMouse : FlexGrid::EditNone);
+    grid->setAllowUserResizing(FlexGrid::ResizeColumns);
+    const QString key = QStringLiteral("frmCxStyle.%1").arg(formatNumber);
+    try {
+        common::SetGridFormat(grid, m_cn, key);
+    } catch (const Error &) {
+        // A layout that cannot be read leaves the grid as set up here.
+    }
+    // After the saved format, which must not undo them.
+    grid->setColHidden(col(grid, "FItemID"), true);
+    for (int c = 0; c < grid->Cols(); ++c) {
+        grid->setFixedAlignment(c, FlexGrid::AlignCenterCenter);
+        grid->setColAlignment(c, FlexGrid::AlignLeftCenter);
+    }
+    grid->setColAlignment(col(grid, "FRetailPrice"), FlexGrid::AlignRightCenter);
+    if (special) grid->setColAlignment(col(grid, "FYhPrice"), FlexGrid::AlignRightCenter);
+    connect(grid, &FlexGrid::AfterUserResize, this, [this, grid, key](int, int) {
+        try {
+            common::SaveGridWidths(grid, m_cn, key, false);
+        } catch (const Error &e) {
+            ui::showError(e);
+        }
+    });
+    if (editable) {
+        const char *numberKey = special ? nullptr : "FQty";
+        connect(grid, &FlexGrid::ValidateEdit, this, [this, grid, numberKey](int, int c, bool &cancel) {
+            QString caption;
+            if (numberKey && c == col(grid, numberKey)) caption = QStringLiteral("赠送数量");
+            if (!numberKey && c == col(grid, "FZkRate")) caption = QStringLiteral("折率(%)");
+            if (!numberKey && c == col(grid, "FYhPrice")) caption = QStringLiteral("优惠价");
+            if (!caption.isEmpty()) cancel = !validateNumberCell(grid, caption);
+        });
+    }
+}
+
+void SchemeEditor::setUpBandGrid(FlexGrid *grid, const QStringList &headers, const QList<int> &widths, double fontSize,
+                                 int rows)
+{
+    grid->setCols(int(headers.size()));
+    grid->setRows(rows);
+    grid->setFixedRows(1);
+    grid->setFixedCols(0);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(fontSize);
+    grid->setFont(font);
+    for (int c = 0; c < headers.size(); ++c) {
+        grid->setTextMatrix(0, c, headers[c]);
+        grid->setColWidth(c, widths[c]);
+        grid->setColAlignment(c, FlexGrid::AlignCenterCenter);
+        grid->setFixedAlignment(c, FlexGrid::AlignCenterCenter);
+    }
+    grid->setEditable(FlexGrid::EditKeyboardMouse);
+    connect(grid, &FlexGrid::ValidateEdit, this, [this, grid](int, int c, bool &cancel) {
+        cancel = !validateNumberCell(grid, grid->TextMatrix(0, c));
+    });
+}
+
+bool SchemeEditor::validateNumberCell(FlexGrid *grid, const QString &caption)
+{
+    const QString text = grid->EditText().trimmed();
+    if (text.isEmpty()) return true;
+    const auto value = Currency::parse(text);
+    if (value && *value >= Currency()) return true;
+    ui::refuseNumber(caption);
+    return false;
+}
+
+void SchemeEditor::followCurrentRow(FlexGrid *grid)
+{
+    constexpr qint64 White = 0xFFFFFF, Grey = 0xE0E0E0;
+    connect(grid, &FlexGrid::AfterRowColChange, this, [grid](int, int, int row, int) {
+        if (grid->Rows() <= 1) return;
+        grid->setCellBackColor(1, 0, grid->Rows() - 1, grid->Cols() - 1, White);
+        if (row >= 1 && row < grid->Rows()) grid->setCellBackColor(row, 0, row, grid->Cols() - 1, Grey);
+    });
+}
+
+void SchemeEditor::pickProducts(const std::function<void(const std::vector<int> &)> &add)
+{
+    std::vector<int> ids;
+    {
+        frmSearchItem dialog(m_cn, window());
+        dialog.exec();
+        if (dialog.OK())
+            for (const QString &id : dialog.SelectID().split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (id.toInt() > 0) ids.push_back(id.toInt());
+    }
+    if (!ids.empty()) add(ids);
+    window()->activateWindow();
+    window()->raise();
+}
+
+void SchemeEditor::addGoods(FlexGrid *grid, const std::vector<int> &ids, bool oneEach)
+{
+    try {
+        for (const PickedProduct &p : ReadProducts(m_cn, ids)) {
+            const int row = grid->Rows();
+            grid->setRows(row + 1);
+            fillProductRow(grid, row, p.line);
+            if (oneEach) grid->setTextMatrix(row, col(grid, "FQty"), QStringLiteral("1"));
+        }
+    } catch (const Error &e) {
+        ui::MsgBox(e.description(), mb::Information);
+    }
+}
+
+void SchemeEditor::removeCurrentRow(FlexGrid *grid)
+{
+    const int row = grid->Row();
+    if (row >= 1 && row < grid->Rows()) grid->RemoveItem(row);
+}
+
+void SchemeEditor::blankLines(FlexGrid *grid)
+{
+    for (int r = 1; r < grid->Rows(); ++r)
+        for (int c = 0; c < grid->Cols(); ++c) grid->setTextMatrix(r, c, QString());
+}
+
+Validity SchemeEditor::validity() const { return {m_store->currentText(), dtpFromDate->date(), dtpToDate->date()}; }
+
+void SchemeEditor::showValidity(const Validity &valid)
+{
+    dtpFromDate->setDate(valid.from);
+    dtpToDate->setDate(valid.to);
+    setStore(valid.stockName);
+}
+
+void SchemeEditor::setStore(const QString &name)
+{
+    if (name.isEmpty()) return;
+    int index = m_store->findText(name, Qt::MatchExactly);
+    // A store that is gone from the list is still the scheme's: keep it.
+    if (index < 0) {
+        m_store->addItem(name);
+        index = m_store->count() - 1;
+    }
+    m_store->setCurrentIndex(index);
+}
+
+void SchemeEditor::fillProductRow(FlexGrid *grid, int row, const ProductLine &p)
+{
+    grid->setTextMatrix(row, col(grid, "FProductNo"), p.productNo);
+    grid->setTextMatrix(row, col(grid, "FName"), p.name);
+    grid->setTextMatrix(row, col(grid, "FUnit"), p.unit);
+    grid->setTextMatrix(row, col(grid, "FPurYear"), p.purYear);
+    grid->setTextMatrix(row, col(grid, "FItemID"), QString::number(p.itemId));
+    grid->setTextMatrix(row, col(grid, "FRetailPrice"),
+                        p.retailPrice.isNull() ? QString() : Currency::fromVariant(p.retailPrice).toString(2));
+}
+
+void SchemeEditor::appendProducts(FlexGrid *grid, const std::vector<ProductLine> &lines, bool withQty)
+{
+    for (const ProductLine &p : lines) {
+        const int row = grid->Rows();
+        grid->setRows(row + 1);
+        fillProductRow(grid, row, p);
+        if (withQty && !p.qty.isNull()) grid->setTextMatrix(row, col(grid, "FQty"), Currency::fromVariant(p.qty).toString());
+    }
+}
+
+bool SchemeEditor::cellNumber(FlexGrid *grid, int row, int c, const QString &caption, Currency &out)
+{
+    const QString text = grid->TextMatrix(row, c).trimmed();
+    if (text.isEmpty()) {
+        out = Currency();
+        return true;
+    }
+    const auto value = Currency::parse(text);
+    if (value) {
+        out = *value;
+        return true;
+    }
+    ui::MsgBox(QStringLiteral("第%1行“%2”不是一个数字！").arg(row).arg(caption), mb::Exclamation);
+    grid->Select(row, c);
+    grid->ShowCell(row, c);
+    return false;
+}
+
+bool SchemeEditor::readGoods(FlexGrid *grid, bool withQty, std::vector<GoodsLine> &out)
+{
+    for (int r = 1; r < grid->Rows(); ++r) {
+        GoodsLine g;
+        Currency id;
+        if (!cellNumber(grid, r, col(grid, "FItemID"), QStringLiteral("商品"), id)) return false;
+        if (withQty && !cellNumber(grid, r, col(grid, "FQty"), QStringLiteral("赠送数量"), g.qty)) return false;
+        g.itemId = int(id.toInt64Truncated());
+        out.push_back(g);
+    }
+    return true;
+}
+
+}  // namespace zq::promotion
