@@ -1,12 +1,15 @@
 #include "reportframe/criteriadialog.h"
 
 #include "db/recordset.h"
+#include "outside/conditionbuilder.h"
 #include "ui/button.h"
 #include "ui/msgbox.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace zq::reportframe {
 
@@ -38,6 +41,50 @@ QDateEdit *criteriaDateBox(QWidget *parent, const char *name)
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;
+}
+
+QStringList texts(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *t : list) out << QString::fromUtf8(t);
+    return out;
+}
+
+DateBoxes addDateRows(QFormLayout *form, QWidget *parent)
+{
+    DateBoxes d{criteriaDateBox(parent, "txtFromDate"), criteriaDateBox(parent, "txtToDate")};
+    d.from->setDate(QDate::currentDate());
+    d.to->setDate(QDate::currentDate());
+    form->addRow(QStringLiteral("起始日期："), d.from);
+    form->addRow(QStringLiteral("截止日期："), d.to);
+    return d;
+}
+
+outside::ConditionBuilder *newConditionBuilder(QWidget *parent, const char *name)
+{
+    auto *f = new outside::ConditionBuilder;
+    f->setObjectName(QString::fromLatin1(name));
+    QObject::connect(f, &outside::ConditionBuilder::ShowMessage, parent,
+                     [](const QString &text, int style) { ui::MsgBox(text, style); });
+    return f;
+}
+
+TabbedCriteria layTabbedCriteria(QDialog *dialog, const QString &name, const QString &caption, const char *filterName,
+                                 bool accessKeys)
+{
+    TabbedCriteria t;
+    t.tabs = new QTabWidget(dialog);
+    t.tabs->setObjectName(QStringLiteral("SSTab1"));
+    t.basic = new QWidget;
+    t.form = new QFormLayout(t.basic);
+    t.dates = addDateRows(t.form, t.basic);
+    t.tabs->addTab(t.basic, accessKeys ? QStringLiteral("基本条件(&A)") : QStringLiteral("基本条件"));
+    t.filter = newConditionBuilder(dialog, filterName);
+    t.tabs->addTab(t.filter, accessKeys ? QStringLiteral("高级条件(&B)") : QStringLiteral("高级条件"));
+    auto *content = new QVBoxLayout;
+    content->addWidget(t.tabs);
+    t.buttons = setUpCriteriaDialog(dialog, name, caption, content);
+    return t;
 }
 
 bool knownSupplier(const QString &connString, const QString &name)

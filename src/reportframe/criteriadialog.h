@@ -1,13 +1,24 @@
 #pragma once
 // What the reports' criteria dialogs share: a fixed dialog with the
 // report's name and caption, "确定(&O)" and "取消(&C)" (the cancel button,
-// Esc) and date boxes in the reports' date form.
+// Esc), date boxes in the reports' date form, and the criteria a dialog was
+// confirmed with. The boxes a dialog declares for its window and tests are
+// those forward-declared here.
 
 #include <QDialog>
+#include <QStringList>
+
+#include <initializer_list>
 
 class QBoxLayout;
+class QComboBox;
 class QDateEdit;
+class QFormLayout;
+class QLineEdit;
 class QPushButton;
+class QTabWidget;
+
+namespace zq::outside { class ConditionBuilder; }
 
 namespace zq::reportframe {
 
@@ -21,10 +32,58 @@ struct CriteriaButtons {
 CriteriaButtons setUpCriteriaDialog(QDialog *dialog, const QString &name, const QString &caption, QLayout *content,
                                     bool buttonsBeside = false);
 QDateEdit *criteriaDateBox(QWidget *parent, const char *name);
+QStringList texts(std::initializer_list<const char *> list);
+
+// "起始日期：" and "截止日期：" rows in `form`, both today.
+struct DateBoxes {
+    QDateEdit *from = nullptr, *to = nullptr;
+};
+DateBoxes addDateRows(QFormLayout *form, QWidget *parent);
+
+// A condition builder whose messages show in a message box.
+outside::ConditionBuilder *newConditionBuilder(QWidget *parent, const char *name);
+
+// A dialog of two pages over its buttons: the basic page ("基本条件") with
+// the date rows, the rows a dialog adds following them, and the advanced
+// page ("高级条件") holding the condition builder `filterName`. The pages'
+// captions carry access keys (&A, &B) where asked.
+struct TabbedCriteria {
+    QTabWidget *tabs = nullptr;
+    QWidget *basic = nullptr;
+    QFormLayout *form = nullptr;
+    DateBoxes dates;
+    outside::ConditionBuilder *filter = nullptr;
+    CriteriaButtons buttons;
+};
+TabbedCriteria layTabbedCriteria(QDialog *dialog, const QString &name, const QString &caption, const char *filterName,
+                                 bool accessKeys = false);
 
 // Whether a supplier typed into a criteria box (trimmed, not empty) names
 // one; if not, says so naming the box ("供应商") and gives false, so the
 // dialog stays open rather than read the text as every supplier or none.
 bool knownSupplier(const QString &connString, const QString &name);
+
+// A criteria dialog that hands out the criteria it was confirmed with.
+template <class Criteria>
+class CriteriaDialog : public QDialog {
+public:
+    bool Isok() const { return m_ok; }
+    const Criteria &criteria() const { return m_criteria; }
+
+protected:
+    using QDialog::QDialog;
+    // Called once every check has passed: a refused dialog, closed, confirms
+    // nothing.
+    void confirm(const Criteria &criteria)
+    {
+        m_criteria = criteria;
+        m_ok = true;
+        accept();
+    }
+
+private:
+    bool m_ok = false;
+    Criteria m_criteria;
+};
 
 }  // namespace zq::reportframe

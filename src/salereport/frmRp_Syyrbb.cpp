@@ -181,10 +181,10 @@ frmRp_Syyrbb::frmRp_Syyrbb(QWidget *parent)
               {"refresh", "刷新"}, {"printtxt", "打印营业报表(小票)"}, {"exit", "关闭"}});
     auto *labels = new QGridLayout(panel());
     lblTitle = addTitleLabel(QStringLiteral("收银员日报表"));
-    lblDate = panelLabel(panel(), "lblDate", "查询日期：");
-    lblStock = panelLabel(panel(), "lblStock", "专卖店：");
-    lblBiller = panelLabel(panel(), "lblBiller", "收银员：");
-    lblClass = panelLabel(panel(), "lblClass", "班次：");
+    lblDate = namedLabel(panel(), "lblDate", "查询日期：");
+    lblStock = namedLabel(panel(), "lblStock", "专卖店：");
+    lblBiller = namedLabel(panel(), "lblBiller", "收银员：");
+    lblClass = namedLabel(panel(), "lblClass", "班次：");
     cmbPrinter = new QComboBox(panel());
     cmbPrinter->setObjectName(QStringLiteral("cmbPrinter"));
     cmbPrinter->addItems({QStringLiteral("58mm"), QStringLiteral("76mm")});
@@ -194,7 +194,7 @@ frmRp_Syyrbb::frmRp_Syyrbb(QWidget *parent)
     labels->addWidget(lblStock, 1, 1);
     labels->addWidget(lblBiller, 1, 2);
     labels->addWidget(lblClass, 1, 3);
-    labels->addWidget(panelLabel(panel(), "Label1", "小票格式："), 1, 4);
+    labels->addWidget(namedLabel(panel(), "Label1", "小票格式："), 1, 4);
     labels->addWidget(cmbPrinter, 1, 5);
 
     ui::FlexGrid &g = *Flex;

@@ -76,9 +76,9 @@ frmRp_Zxfx::frmRp_Zxfx(QWidget *parent)
     setFrameOptions(frame);
     auto *labels = new QGridLayout(panel());
     lblTitle = addTitleLabel(QStringLiteral("滞销商品统计表"));
-    lblDate = panelLabel(panel(), "lblDate", "查询日期：");
-    lblQty = panelLabel(panel(), "lblQty", "最小销售数量：");
-    lblCount = panelLabel(panel(), "lblCount", "记录数：");
+    lblDate = namedLabel(panel(), "lblDate", "查询日期：");
+    lblQty = namedLabel(panel(), "lblQty", "最小销售数量：");
+    lblCount = namedLabel(panel(), "lblCount", "记录数：");
     labels->addWidget(lblTitle, 0, 0, 1, 3, Qt::AlignCenter);
     labels->addWidget(lblDate, 1, 0);
     labels->addWidget(lblQty, 1, 1);

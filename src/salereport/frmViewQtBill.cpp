@@ -140,10 +140,10 @@ frmViewQtBill::frmViewQtBill(QWidget *parent)
     auto *labels = new QGridLayout(panel());
     Label1 = addTitleLabel(QStringLiteral("Pos销售明细表"));
     Label1->setObjectName(QStringLiteral("Label1"));
-    lblStock = panelLabel(panel(), "lblStock", "专卖店：");
-    lblDate = panelLabel(panel(), "lblDate", "日期：");
-    lblClass = panelLabel(panel(), "lblClass", "班次：");
-    lblMachine = panelLabel(panel(), "lblMachine", "收银机号：");
+    lblStock = namedLabel(panel(), "lblStock", "专卖店：");
+    lblDate = namedLabel(panel(), "lblDate", "日期：");
+    lblClass = namedLabel(panel(), "lblClass", "班次：");
+    lblMachine = namedLabel(panel(), "lblMachine", "收银机号：");
     labels->addWidget(Label1, 0, 0, 2, 1);
     labels->addWidget(lblStock, 0, 1);
     labels->addWidget(lblDate, 0, 2);

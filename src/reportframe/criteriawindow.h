@@ -1,0 +1,93 @@
+#pragma once
+// The window of a report asked for through its criteria dialog, for every
+// report library: it opens its dialog (a CriteriaDialog), takes what was
+// confirmed and shows it on its title panel (the title over one row of
+// labels). What differs is a window's dialog, its labels and what it does
+// with the criteria.
+
+#include "reportframe/criteriadialog.h"
+#include "reportframe/reportwindow.h"
+
+#include <QDate>
+
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class QGridLayout;
+class QLabel;
+
+namespace zq::reportframe {
+
+// A panel's label text for a range: "查询日期：2024-03-01 ～ 2024-03-31".
+QString rangeText(const QString &prefix, const QDate &from, const QDate &to,
+                  const QString &separator = QStringLiteral(" ～ "));
+
+// A label on a title panel, named as the window's code reads it.
+QLabel *namedLabel(QWidget *panel, const char *name, const char *text);
+
+// The grid of a report under one fixed header row: no fixed column,
+// columns the user may resize.
+void headerRowGrid(ui::FlexGrid &grid);
+
+struct PanelLabel {
+    const char *name;
+    const char *text;
+};
+
+// A title panel: the title over one row of labels, in their order.
+struct PanelLabels {
+    QLabel *title = nullptr;
+    std::vector<QLabel *> row;
+    QGridLayout *layout = nullptr;   // for a window that adds more to the row
+};
+// Lays `title` (named `titleName` when given) over the labels on `panel`.
+PanelLabels layPanelRow(QWidget *panel, QLabel *title, std::initializer_list<PanelLabel> labels,
+                        const char *titleName = nullptr);
+
+// The window of a report over its criteria dialog `Dialog` (made with the
+// window as its parent).
+template <class Dialog>
+class CriteriaWindow : public ReportWindow {
+public:
+    using Criteria = std::remove_cvref_t<decltype(std::declval<const Dialog &>().criteria())>;
+
+    // Takes confirmed criteria: kept for the fill, shown on the panel.
+    void takeCriteria(const Criteria &criteria)
+    {
+        m_criteria = criteria;
+        showCriteria();
+    }
+    const Criteria &criteria() const { return m_criteria; }
+
+protected:
+    using ReportWindow::ReportWindow;
+
+    // The panel's labels (and whatever else shows the criteria) for
+    // m_criteria.
+    virtual void showCriteria() = 0;
+    // Readies the dialog before it shows.
+    virtual void prepareDialog(Dialog &dialog) { Q_UNUSED(dialog); }
+
+    bool runCriteria() override
+    {
+        Dialog dialog(this);
+        prepareDialog(dialog);
+        dialog.exec();
+        if (!dialog.Isok()) return false;
+        takeCriteria(dialog.criteria());
+        return true;
+    }
+
+    // The title panel: the report's title over one row of labels.
+    PanelLabels layPanel(const QString &title, std::initializer_list<PanelLabel> labels,
+                         const char *titleName = nullptr)
+    {
+        return layPanelRow(panel(), addTitleLabel(title), labels, titleName);
+    }
+
+    Criteria m_criteria;
+};
+
+}  // namespace zq::reportframe
