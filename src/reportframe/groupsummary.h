@@ -7,24 +7,19 @@
 // the figures of a row are the library's own fill.
 
 #include "db/condition.h"
+#include "reportframe/criteriadialog.h"
 #include "reportframe/groupfill.h"
 #include "reportframe/reportwindow.h"
 
 #include <QDate>
-#include <QDialog>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QComboBox;
-class QDateEdit;
 class QLabel;
-class QPushButton;
-class QTabWidget;
 
 namespace zq::db { class Recordset; }
-namespace zq::outside { class ConditionBuilder; }
 
 namespace zq::reportframe {
 
@@ -73,7 +68,7 @@ struct GroupSummaryOptions {
         fill;
 };
 
-class frmRp_GroupHzb_1 : public QDialog {
+class frmRp_GroupHzb_1 : public CriteriaDialog<GroupSummaryCriteria> {
     Q_OBJECT
 public:
     frmRp_GroupHzb_1(ReportModule &module, const GroupSummaryOptions &options, QWidget *parent = nullptr);
@@ -89,8 +84,6 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdExit = nullptr;
 
-    bool Isok() const { return m_ok; }
-    const GroupSummaryCriteria &criteria() const { return m_criteria; }
     void cmdOK_Click();
 
 protected:
@@ -102,8 +95,6 @@ private:
 
     ReportModule &m_module;
     const GroupSummaryOptions &m_options;
-    bool m_ok = false;
-    GroupSummaryCriteria m_criteria;
 };
 
 class frmRp_GroupHzb : public ReportWindow {
