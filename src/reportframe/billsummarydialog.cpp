@@ -39,15 +39,10 @@ QString rememberedKind(const BillSummaryOptions &o)
 frmRp_BillHzb_1::frmRp_BillHzb_1(ReportModule &module, const BillSummaryOptions &options, QWidget *parent)
     : QDialog(parent), m_module(module), m_options(options)
 {
-    const TabbedCriteria t = layTabbedCriteria(this, billSummaryDialogName(), QStringLiteral("单据汇总表条件"), "Filter1");
-    SSTab1 = t.tabs;
-    txtFromDate = t.dates.from;
-    txtToDate = t.dates.to;
-    Filter1 = t.filter;
-    cmdOK = t.buttons.ok;
-    cmdExit = t.buttons.exit;
-    QWidget *basic = t.basic;
-    QFormLayout *form = t.form;
+    const BasicPage page = layTabbedCriteria(this, {SSTab1, txtFromDate, txtToDate, Filter1, cmdOK, cmdExit},
+                                             billSummaryDialogName(), QStringLiteral("单据汇总表条件"), "Filter1");
+    QWidget *basic = page.page;
+    QFormLayout *form = page.form;
     auto storeBox = [basic](const char *name) {
         auto *c = new QComboBox(basic);
         c->setObjectName(QString::fromLatin1(name));

@@ -50,14 +50,14 @@ QStringList texts(std::initializer_list<const char *> list)
     return out;
 }
 
-DateBoxes addDateRows(QFormLayout *form, QWidget *parent)
+void addDateRows(QFormLayout *form, QWidget *parent, QDateEdit *&from, QDateEdit *&to)
 {
-    DateBoxes d{criteriaDateBox(parent, "txtFromDate"), criteriaDateBox(parent, "txtToDate")};
-    d.from->setDate(QDate::currentDate());
-    d.to->setDate(QDate::currentDate());
-    form->addRow(QStringLiteral("起始日期："), d.from);
-    form->addRow(QStringLiteral("截止日期："), d.to);
-    return d;
+    from = criteriaDateBox(parent, "txtFromDate");
+    to = criteriaDateBox(parent, "txtToDate");
+    from->setDate(QDate::currentDate());
+    to->setDate(QDate::currentDate());
+    form->addRow(QStringLiteral("起始日期："), from);
+    form->addRow(QStringLiteral("截止日期："), to);
 }
 
 outside::ConditionBuilder *newConditionBuilder(QWidget *parent, const char *name)
@@ -69,22 +69,24 @@ outside::ConditionBuilder *newConditionBuilder(QWidget *parent, const char *name
     return f;
 }
 
-TabbedCriteria layTabbedCriteria(QDialog *dialog, const QString &name, const QString &caption, const char *filterName,
-                                 bool accessKeys)
+BasicPage layTabbedCriteria(QDialog *dialog, const TabbedBoxes &boxes, const QString &name, const QString &caption,
+                            const char *filterName, bool accessKeys)
 {
-    TabbedCriteria t;
-    t.tabs = new QTabWidget(dialog);
-    t.tabs->setObjectName(QStringLiteral("SSTab1"));
-    t.basic = new QWidget;
-    t.form = new QFormLayout(t.basic);
-    t.dates = addDateRows(t.form, t.basic);
-    t.tabs->addTab(t.basic, accessKeys ? QStringLiteral("基本条件(&A)") : QStringLiteral("基本条件"));
-    t.filter = newConditionBuilder(dialog, filterName);
-    t.tabs->addTab(t.filter, accessKeys ? QStringLiteral("高级条件(&B)") : QStringLiteral("高级条件"));
+    BasicPage basic;
+    boxes.tabs = new QTabWidget(dialog);
+    boxes.tabs->setObjectName(QStringLiteral("SSTab1"));
+    basic.page = new QWidget;
+    basic.form = new QFormLayout(basic.page);
+    addDateRows(basic.form, basic.page, boxes.from, boxes.to);
+    boxes.tabs->addTab(basic.page, accessKeys ? QStringLiteral("基本条件(&A)") : QStringLiteral("基本条件"));
+    boxes.filter = newConditionBuilder(dialog, filterName);
+    boxes.tabs->addTab(boxes.filter, accessKeys ? QStringLiteral("高级条件(&B)") : QStringLiteral("高级条件"));
     auto *content = new QVBoxLayout;
-    content->addWidget(t.tabs);
-    t.buttons = setUpCriteriaDialog(dialog, name, caption, content);
-    return t;
+    content->addWidget(boxes.tabs);
+    const CriteriaButtons b = setUpCriteriaDialog(dialog, name, caption, content);
+    boxes.ok = b.ok;
+    boxes.exit = b.exit;
+    return basic;
 }
 
 bool knownSupplier(const QString &connString, const QString &name)

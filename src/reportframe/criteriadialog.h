@@ -34,29 +34,32 @@ CriteriaButtons setUpCriteriaDialog(QDialog *dialog, const QString &name, const 
 QDateEdit *criteriaDateBox(QWidget *parent, const char *name);
 QStringList texts(std::initializer_list<const char *> list);
 
-// "起始日期：" and "截止日期：" rows in `form`, both today.
-struct DateBoxes {
-    QDateEdit *from = nullptr, *to = nullptr;
-};
-DateBoxes addDateRows(QFormLayout *form, QWidget *parent);
+// "起始日期：" and "截止日期：" rows in `form`, both today, into the
+// dialog's `from` and `to`.
+void addDateRows(QFormLayout *form, QWidget *parent, QDateEdit *&from, QDateEdit *&to);
 
 // A condition builder whose messages show in a message box.
 outside::ConditionBuilder *newConditionBuilder(QWidget *parent, const char *name);
 
-// A dialog of two pages over its buttons: the basic page ("基本条件") with
-// the date rows, the rows a dialog adds following them, and the advanced
-// page ("高级条件") holding the condition builder `filterName`. The pages'
-// captions carry access keys (&A, &B) where asked.
-struct TabbedCriteria {
-    QTabWidget *tabs = nullptr;
-    QWidget *basic = nullptr;
-    QFormLayout *form = nullptr;
-    DateBoxes dates;
-    outside::ConditionBuilder *filter = nullptr;
-    CriteriaButtons buttons;
+// The boxes of a two-page criteria dialog: the dialog's own members, which
+// layTabbedCriteria fills in.
+struct TabbedBoxes {
+    QTabWidget *&tabs;
+    QDateEdit *&from, *&to;
+    outside::ConditionBuilder *&filter;
+    QPushButton *&ok, *&exit;
 };
-TabbedCriteria layTabbedCriteria(QDialog *dialog, const QString &name, const QString &caption, const char *filterName,
-                                 bool accessKeys = false);
+// The basic page, for the rows a dialog adds after the dates.
+struct BasicPage {
+    QWidget *page = nullptr;
+    QFormLayout *form = nullptr;
+};
+// A dialog of two pages over its buttons: the basic page ("基本条件") with
+// the date rows, and the advanced page ("高级条件") holding the condition
+// builder `filterName`. The pages' captions carry access keys (&A, &B)
+// where asked.
+BasicPage layTabbedCriteria(QDialog *dialog, const TabbedBoxes &boxes, const QString &name, const QString &caption,
+                            const char *filterName, bool accessKeys = false);
 
 // Whether a supplier typed into a criteria box (trimmed, not empty) names
 // one; if not, says so naming the box ("供应商") and gives false, so the

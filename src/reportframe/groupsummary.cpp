@@ -46,15 +46,8 @@ QString chosenOf(const QComboBox *box)
 frmRp_GroupHzb_1::frmRp_GroupHzb_1(ReportModule &module, const GroupSummaryOptions &options, QWidget *parent)
     : CriteriaDialog(parent), m_module(module), m_options(options)
 {
-    const TabbedCriteria t = layTabbedCriteria(this, m_options.dialogName, QStringLiteral("设置报表条件"), "Filter1");
-    SSTab1 = t.tabs;
-    txtFromDate = t.dates.from;
-    txtToDate = t.dates.to;
-    Filter1 = t.filter;
-    cmdOK = t.buttons.ok;
-    cmdExit = t.buttons.exit;
-    QWidget *basic = t.basic;
-    QFormLayout *form = t.form;
+    const auto [basic, form] = layTabbedCriteria(this, {SSTab1, txtFromDate, txtToDate, Filter1, cmdOK, cmdExit},
+                                                 m_options.dialogName, QStringLiteral("设置报表条件"), "Filter1");
     if (m_options.supplierBox) {
         txtSupplier = groupListBox(basic, "txtSupplier", true);
         form->addRow(QStringLiteral("供应商："), txtSupplier);

@@ -36,22 +36,17 @@ const char *const measures[] = {"数量", "金额", "成本", "毛利"};
 
 frmRp_SaleFx_1::frmRp_SaleFx_1(QWidget *parent) : CriteriaDialog(parent)
 {
-    const reportframe::TabbedCriteria t =
-        reportframe::layTabbedCriteria(this, saleFxDialog, QStringLiteral("销售统计分析表"), "Filter");
-    SSTab1 = t.tabs;
-    txtFromDate = t.dates.from;
-    txtToDate = t.dates.to;
-    Filter = t.filter;
-    cmdOK = t.buttons.ok;
-    cmdExit = t.buttons.exit;
-    txtStock = storeBox(t.basic, "txtStock");
-    cmbTotal1 = new QComboBox(t.basic);
+    const reportframe::BasicPage basic = reportframe::layTabbedCriteria(
+        this, {SSTab1, txtFromDate, txtToDate, Filter, cmdOK, cmdExit}, saleFxDialog, QStringLiteral("销售统计分析表"),
+        "Filter");
+    txtStock = storeBox(basic.page, "txtStock");
+    cmbTotal1 = new QComboBox(basic.page);
     cmbTotal1->setObjectName(QStringLiteral("cmbTotal1"));
-    cmbTotal2 = new QComboBox(t.basic);
+    cmbTotal2 = new QComboBox(basic.page);
     cmbTotal2->setObjectName(QStringLiteral("cmbTotal2"));
-    t.form->addRow(QStringLiteral("专卖店："), txtStock);
-    t.form->addRow(QStringLiteral("纵向汇总依据："), cmbTotal1);
-    t.form->addRow(QStringLiteral("横向汇总依据："), cmbTotal2);
+    basic.form->addRow(QStringLiteral("专卖店："), txtStock);
+    basic.form->addRow(QStringLiteral("纵向汇总依据："), cmbTotal1);
+    basic.form->addRow(QStringLiteral("横向汇总依据："), cmbTotal2);
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_SaleFx_1::cmdOK_Click);
     cmbTotal1->addItems(texts({"货号", "品牌", "供应商", "专卖店", "颜色", "尺码", "商品分类1", "商品分类2", "导购员", "会员",
                                "班次", "采购年度", "采购季度", "年度", "季度", "月份", "日期"}));

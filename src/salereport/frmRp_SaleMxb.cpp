@@ -32,16 +32,11 @@ const QString formatName = QStringLiteral("frmRp_SaleMxb");
 
 frmRp_SaleMxb_1::frmRp_SaleMxb_1(QWidget *parent) : CriteriaDialog(parent)
 {
-    const reportframe::TabbedCriteria t =
-        reportframe::layTabbedCriteria(this, saleMxbDialog, QStringLiteral("设置查询条件"), "Filter", true);
-    SSTab1 = t.tabs;
-    txtFromDate = t.dates.from;
-    txtToDate = t.dates.to;
-    Filter = t.filter;
-    cmdOK = t.buttons.ok;
-    cmdExit = t.buttons.exit;
-    cmbStock = storeBox(t.basic, "cmbStock");
-    t.form->addRow(QStringLiteral("专卖店："), cmbStock);
+    const reportframe::BasicPage basic = reportframe::layTabbedCriteria(
+        this, {SSTab1, txtFromDate, txtToDate, Filter, cmdOK, cmdExit}, saleMxbDialog, QStringLiteral("设置查询条件"),
+        "Filter", true);
+    cmbStock = storeBox(basic.page, "cmbStock");
+    basic.form->addRow(QStringLiteral("专卖店："), cmbStock);
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_SaleMxb_1::cmdOK_Click);
     try {
         Filter->SetFieldList(saleModule().GetConnString(),

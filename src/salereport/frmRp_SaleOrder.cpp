@@ -40,9 +40,7 @@ QString rateText(Currency part, Currency total)
 frmRp_SaleOrder_1::frmRp_SaleOrder_1(QWidget *parent) : CriteriaDialog(parent)
 {
     auto *form = new QFormLayout;
-    const reportframe::DateBoxes dates = reportframe::addDateRows(form, this);
-    txtFromDate = dates.from;
-    txtToDate = dates.to;
+    reportframe::addDateRows(form, this, txtFromDate, txtToDate);
     txtStock = storeBox(this, "txtStock");
     txtTotal = new QComboBox(this);
     txtTotal->setObjectName(QStringLiteral("txtTotal"));

@@ -65,9 +65,7 @@ std::optional<Decimal6> rateOf(QLineEdit *box, const char *caption)
 frmRp_SalerHzb_1::frmRp_SalerHzb_1(QWidget *parent) : CriteriaDialog(parent)
 {
     auto *form = new QFormLayout;
-    const reportframe::DateBoxes dates = reportframe::addDateRows(form, this);
-    txtFromDate = dates.from;
-    txtToDate = dates.to;
+    reportframe::addDateRows(form, this, txtFromDate, txtToDate);
     txtStock = storeBox(this, "txtStock");
     txtSaler = storeBox(this, "txtSaler");
     txtTotal = new QComboBox(this);
