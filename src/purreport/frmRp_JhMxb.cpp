@@ -34,14 +34,6 @@ QString chosenName(const ui::SuperTextbox *box)
     return text == jhMxbAll ? QString() : text;
 }
 
-// The box's caption without its colon, as a refusal names it.
-QString boxName(const ui::SuperTextbox *box)
-{
-    QString caption = box->Caption().trimmed();
-    while (caption.endsWith(QStringLiteral("：")) || caption.endsWith(QLatin1Char(':'))) caption.chop(1);
-    return caption;
-}
-
 }  // namespace
 
 frmRp_JhMxb_1::frmRp_JhMxb_1(QWidget *parent) : CriteriaDialog(parent)
@@ -103,28 +95,16 @@ void frmRp_JhMxb_1::cmdOK_Click()
 {
     try {
         // Dates that are empty or no dates never reach the query.
-        for (ui::SuperTextbox *d : {txtFromDate, txtToDate}) {
-            if (d->date().isValid()) continue;
-            ui::MsgBox(QStringLiteral("“%1”不是正确的日期！").arg(boxName(d)), ui::mb::Exclamation);
-            SSTab1->setCurrentIndex(0);
-            d->SetFocus();
-            return;
-        }
-        bool valid = false;
-        const db::Condition condition = Filter->GetCondition(valid);
-        if (!valid) {
-            ui::MsgBox(QStringLiteral("高级条件设置不正确！"), ui::mb::Information);
-            SSTab1->setCurrentIndex(1);
-            Filter->setFocus();
-            return;
-        }
+        if (!reportframe::datesGiven({txtFromDate, txtToDate}, ui::mb::Exclamation, SSTab1)) return;
+        const std::optional<db::Condition> condition = reportframe::advancedCondition(Filter, SSTab1);
+        if (!condition) return;
         const QString supplier = chosenName(txtSupplier);
         if (!supplier.isEmpty() && !reportframe::knownSupplier(purModule().GetConnString(), supplier)) {
             SSTab1->setCurrentIndex(0);
             txtSupplier->SetFocus();
             return;
         }
-        const JhMxbCriteria criteria{txtFromDate->date(), txtToDate->date(), condition, Filter->ConditionTip(), supplier,
+        const JhMxbCriteria criteria{txtFromDate->date(), txtToDate->date(), *condition, Filter->ConditionTip(), supplier,
                                      chosenName(txtStock)};
         Filter->SaveCondition();
         confirm(criteria);
@@ -176,7 +156,12 @@ QStringList frmRp_JhMxb::fieldColumns()
                   "t5.FQuarter"});
 }
 
-void frmRp_JhMxb::prepareDialog(frmRp_JhMxb_1 &dialog) { dialog.Init(fieldCaptions(), fieldColumns()); }
+std::unique_ptr<frmRp_JhMxb_1> frmRp_JhMxb::newDialog()
+{
+    auto dialog = std::make_unique<frmRp_JhMxb_1>(this);
+    dialog->Init(fieldCaptions(), fieldColumns());
+    return dialog;
+}
 
 void frmRp_JhMxb::showCriteria()
 {

@@ -58,7 +58,7 @@ public:
 
 protected:
     void showCriteria() override;
-    void prepareDialog(frmRp_JhMxb_1 &dialog) override;
+    std::unique_ptr<frmRp_JhMxb_1> newDialog() override;
     void onTool(const QString &key) override;
     int pageSetColumns() const override;
     void afterColumnResize(int col) override;

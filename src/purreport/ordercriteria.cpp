@@ -63,14 +63,7 @@ void frmRp_OrderHzb_1::cmdOK_Click()
         ui::MsgBox(QStringLiteral("条件设置不正确!"), ui::mb::Exclamation);
         return;
     }
-    for (ui::SuperTextbox *box : {txtFromDate, txtToDate}) {
-        if (!box->date().isValid()) {
-            ui::MsgBox(QStringLiteral("“%1”不是正确的日期！").arg(box->Caption().remove(QStringLiteral("："))),
-                       ui::mb::Exclamation);
-            box->SetFocus();
-            return;
-        }
-    }
+    if (!reportframe::datesGiven({txtFromDate, txtToDate}, ui::mb::Exclamation)) return;
     QString supplier = txtSupplier->text().trimmed();
     if (supplier == orderAll) supplier.clear();
     if (!supplier.isEmpty() && !reportframe::knownSupplier(purModule().GetConnString(), supplier)) {

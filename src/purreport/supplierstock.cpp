@@ -231,23 +231,9 @@ frmRp_SupJxcHzb_1::frmRp_SupJxcHzb_1(QWidget *parent) : QDialog(parent)
 void frmRp_SupJxcHzb_1::cmdOk_Click()
 {
     try {
-        for (ui::SuperTextbox *box : {txtFromDate, txtToDate}) {
-            if (!box->date().isValid()) {
-                ui::MsgBox(QStringLiteral("“%1”不是正确的日期！").arg(box->Caption().remove(QStringLiteral("："))),
-                           ui::mb::Information);
-                SSTab1->setCurrentIndex(0);
-                box->SetFocus();
-                return;
-            }
-        }
-        bool valid = false;
-        const db::Condition condition = Filter->GetCondition(valid);
-        if (!valid) {
-            ui::MsgBox(QStringLiteral("高级条件设置不正确！"), ui::mb::Information);
-            SSTab1->setCurrentIndex(1);
-            Filter->setFocus();
-            return;
-        }
+        if (!reportframe::datesGiven({txtFromDate, txtToDate}, ui::mb::Information, SSTab1)) return;
+        const std::optional<db::Condition> condition = reportframe::advancedCondition(Filter, SSTab1);
+        if (!condition) return;
         // A typed name that was never matched to a record is looked up; one
         // that names no supplier is refused rather than read as every one.
         const QString supplier = txtSupplier->text().trimmed();
@@ -267,7 +253,7 @@ void frmRp_SupJxcHzb_1::cmdOk_Click()
         }
         m_criteria.FromDate = txtFromDate->date();
         m_criteria.ToDate = txtToDate->date();
-        m_criteria.QuerySql = condition;
+        m_criteria.QuerySql = *condition;
         m_criteria.QueryTip = Filter->ConditionTip();
         m_criteria.SupplierID = supplierId;
         m_criteria.Supplier = supplier;

@@ -37,7 +37,7 @@ QString rememberedKind(const BillSummaryOptions &o)
 }  // namespace
 
 frmRp_BillHzb_1::frmRp_BillHzb_1(ReportModule &module, const BillSummaryOptions &options, QWidget *parent)
-    : QDialog(parent), m_module(module), m_options(options)
+    : CriteriaDialog(parent), m_module(module), m_options(options)
 {
     const BasicPage page = layTabbedCriteria(this, {SSTab1, txtFromDate, txtToDate, Filter1, cmdOK, cmdExit},
                                              billSummaryDialogName(), QStringLiteral("单据汇总表条件"), "Filter1");
@@ -170,12 +170,11 @@ void frmRp_BillHzb_1::cmdOK_Click()
         txtSupplier->setFocus();
         return;
     }
-    m_criteria = {txtFromDate->date(), txtToDate->date(), condition, Filter1->ConditionTip(), k.kind,
-                  QString::fromUtf8(k.caption), in, out, supplier};
+    const BillHzbCriteria criteria{txtFromDate->date(), txtToDate->date(), condition, Filter1->ConditionTip(), k.kind,
+                                   QString::fromUtf8(k.caption), in, out, supplier};
     settings::SaveSetting(m_options.kindApp, QStringLiteral("DefaultValue"), m_options.kindKey, QString::number(index));
     Filter1->SaveCondition();
-    m_ok = true;
-    accept();
+    confirm(criteria);
 }
 
 }  // namespace zq::reportframe

@@ -4,6 +4,7 @@
 #include "outside/conditionbuilder.h"
 #include "ui/button.h"
 #include "ui/msgbox.h"
+#include "ui/supertextbox.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>
@@ -87,6 +88,34 @@ BasicPage layTabbedCriteria(QDialog *dialog, const TabbedBoxes &boxes, const QSt
     boxes.ok = b.ok;
     boxes.exit = b.exit;
     return basic;
+}
+
+bool datesGiven(std::initializer_list<ui::SuperTextbox *> boxes, int style, QTabWidget *tabs)
+{
+    for (ui::SuperTextbox *box : boxes) {
+        if (box->date().isValid()) continue;
+        // The box's caption without its colon, as the refusal names it.
+        QString caption = box->Caption().trimmed();
+        while (caption.endsWith(QStringLiteral("：")) || caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+        ui::MsgBox(QStringLiteral("“%1”不是正确的日期！").arg(caption), style);
+        if (tabs) tabs->setCurrentIndex(0);
+        box->SetFocus();
+        return false;
+    }
+    return true;
+}
+
+std::optional<db::Condition> advancedCondition(outside::ConditionBuilder *filter, QTabWidget *tabs)
+{
+    bool valid = false;
+    db::Condition condition = filter->GetCondition(valid);
+    if (valid) return condition;
+    ui::MsgBox(QStringLiteral("高级条件设置不正确！"), ui::mb::Information);
+    if (tabs) {
+        tabs->setCurrentWidget(filter);
+        filter->setFocus();
+    }
+    return std::nullopt;
 }
 
 bool knownSupplier(const QString &connString, const QString &name)

@@ -5,10 +5,13 @@
 // confirmed with. The boxes a dialog declares for its window and tests are
 // those forward-declared here.
 
+#include "db/condition.h"
+
 #include <QDialog>
 #include <QStringList>
 
 #include <initializer_list>
+#include <optional>
 
 class QBoxLayout;
 class QComboBox;
@@ -19,6 +22,7 @@ class QPushButton;
 class QTabWidget;
 
 namespace zq::outside { class ConditionBuilder; }
+namespace zq::ui { class SuperTextbox; }
 
 namespace zq::reportframe {
 
@@ -60,6 +64,14 @@ struct BasicPage {
 // where asked.
 BasicPage layTabbedCriteria(QDialog *dialog, const TabbedBoxes &boxes, const QString &name, const QString &caption,
                             const char *filterName, bool accessKeys = false);
+
+// Whether every one of the date boxes holds a date; if not, says so naming
+// the first that does not (in message style `style`), turns `tabs` (where
+// given) to its first page and puts the focus on the box.
+bool datesGiven(std::initializer_list<ui::SuperTextbox *> boxes, int style, QTabWidget *tabs = nullptr);
+// The advanced condition, or none where the builder's is incomplete: then
+// says so and, where `tabs` is given, shows its page with the focus on it.
+std::optional<db::Condition> advancedCondition(outside::ConditionBuilder *filter, QTabWidget *tabs = nullptr);
 
 // Whether a supplier typed into a criteria box (trimmed, not empty) names
 // one; if not, says so naming the box ("供应商") and gives false, so the

@@ -11,6 +11,7 @@
 #include <QDate>
 
 #include <initializer_list>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -46,8 +47,7 @@ struct PanelLabels {
 PanelLabels layPanelRow(QWidget *panel, QLabel *title, std::initializer_list<PanelLabel> labels,
                         const char *titleName = nullptr);
 
-// The window of a report over its criteria dialog `Dialog` (made with the
-// window as its parent).
+// The window of a report over its criteria dialog `Dialog`.
 template <class Dialog>
 class CriteriaWindow : public ReportWindow {
 public:
@@ -67,16 +67,22 @@ protected:
     // The panel's labels (and whatever else shows the criteria) for
     // m_criteria.
     virtual void showCriteria() = 0;
-    // Readies the dialog before it shows.
-    virtual void prepareDialog(Dialog &dialog) { Q_UNUSED(dialog); }
+    // The dialog, ready to show: made with the window as its parent; a
+    // window whose dialog needs more (or readies it) makes its own.
+    virtual std::unique_ptr<Dialog> newDialog()
+    {
+        if constexpr (std::is_constructible_v<Dialog, QWidget *>)
+            return std::make_unique<Dialog>(this);
+        else
+            return nullptr;
+    }
 
     bool runCriteria() override
     {
-        Dialog dialog(this);
-        prepareDialog(dialog);
-        dialog.exec();
-        if (!dialog.Isok()) return false;
-        takeCriteria(dialog.criteria());
+        const std::unique_ptr<Dialog> dialog = newDialog();
+        dialog->exec();
+        if (!dialog->Isok()) return false;
+        takeCriteria(dialog->criteria());
         return true;
     }
 
