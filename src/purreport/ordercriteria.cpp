@@ -26,7 +26,7 @@
 
 namespace zq::purreport::Internal {
 
-frmRp_OrderHzb_1::frmRp_OrderHzb_1(QWidget *parent) : QDialog(parent)
+frmRp_OrderHzb_1::frmRp_OrderHzb_1(QWidget *parent) : CriteriaDialog(parent)
 {
     txtFromDate = orderBox(this, "txtFromDate", "起始日期：", ui::SuperTextbox::DateType);
     txtToDate = orderBox(this, "txtToDate", "截止日期：", ui::SuperTextbox::DateType);
@@ -70,10 +70,9 @@ void frmRp_OrderHzb_1::cmdOK_Click()
         txtSupplier->SetFocus();
         return;
     }
-    m_criteria = {txtFromDate->date(), txtToDate->date(), supplier, condition, Filter->ConditionTip()};
+    const OrderCriteria criteria{txtFromDate->date(), txtToDate->date(), supplier, condition, Filter->ConditionTip()};
     Filter->SaveCondition();
-    m_ok = true;
-    accept();
+    confirm(criteria);
 }
 
 }  // namespace zq::purreport::Internal

@@ -178,7 +178,7 @@ std::shared_ptr<db::Recordset> supplierSummaryRows(const QDate &from, const QDat
 
 // ---- criteria dialog ----
 
-frmRp_SupJxcHzb_1::frmRp_SupJxcHzb_1(QWidget *parent) : QDialog(parent)
+frmRp_SupJxcHzb_1::frmRp_SupJxcHzb_1(QWidget *parent) : CriteriaDialog(parent)
 {
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -251,15 +251,10 @@ void frmRp_SupJxcHzb_1::cmdOk_Click()
             txtSupplier->SetFocus();
             return;
         }
-        m_criteria.FromDate = txtFromDate->date();
-        m_criteria.ToDate = txtToDate->date();
-        m_criteria.QuerySql = *condition;
-        m_criteria.QueryTip = Filter->ConditionTip();
-        m_criteria.SupplierID = supplierId;
-        m_criteria.Supplier = supplier;
+        const SupJxcCriteria criteria{txtFromDate->date(), txtToDate->date(), *condition, Filter->ConditionTip(),
+                                      supplierId, supplier};
         Filter->SaveCondition();
-        m_ok = true;
-        accept();
+        confirm(criteria);
     } catch (const Error &e) {
         ui::showError(e);
     }
