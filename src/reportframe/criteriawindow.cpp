@@ -28,19 +28,18 @@ void headerRowGrid(ui::FlexGrid &grid)
     grid.setAllowUserResizing(ui::FlexGrid::ResizeColumns);
 }
 
-PanelLabels layPanelRow(QWidget *panel, QLabel *title, std::initializer_list<PanelLabel> labels, const char *titleName)
+QGridLayout *layPanelRow(QWidget *panel, QLabel *title, std::initializer_list<PanelLabel> labels, const char *titleName)
 {
-    PanelLabels out;
-    out.title = title;
     if (titleName) title->setObjectName(QString::fromLatin1(titleName));
-    out.layout = new QGridLayout(panel);
-    out.layout->addWidget(title, 0, 0, 1, int(labels.size()), Qt::AlignCenter);
+    auto *layout = new QGridLayout(panel);
+    layout->addWidget(title, 0, 0, 1, int(labels.size()), Qt::AlignCenter);
+    int col = 0;
     for (const PanelLabel &l : labels) {
         QLabel *label = namedLabel(panel, l.name, l.text);
-        out.layout->addWidget(label, 1, int(out.row.size()));
-        out.row.push_back(label);
+        if (l.member) *l.member = label;
+        layout->addWidget(label, 1, col++);
     }
-    return out;
+    return layout;
 }
 
 }  // namespace zq::reportframe

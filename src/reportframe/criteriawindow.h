@@ -14,7 +14,6 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 class QGridLayout;
 class QLabel;
@@ -32,20 +31,18 @@ QLabel *namedLabel(QWidget *panel, const char *name, const char *text);
 // columns the user may resize.
 void headerRowGrid(ui::FlexGrid &grid);
 
+// A label of a title panel's row, made into the window's member (none for
+// a fixed caption).
 struct PanelLabel {
+    QLabel **member;
     const char *name;
     const char *text;
 };
-
-// A title panel: the title over one row of labels, in their order.
-struct PanelLabels {
-    QLabel *title = nullptr;
-    std::vector<QLabel *> row;
-    QGridLayout *layout = nullptr;   // for a window that adds more to the row
-};
-// Lays `title` (named `titleName` when given) over the labels on `panel`.
-PanelLabels layPanelRow(QWidget *panel, QLabel *title, std::initializer_list<PanelLabel> labels,
-                        const char *titleName = nullptr);
+// Lays `title` (named `titleName` when given) over one row of labels on
+// `panel`; gives back the panel's layout, for a window that adds more to
+// the row.
+QGridLayout *layPanelRow(QWidget *panel, QLabel *title, std::initializer_list<PanelLabel> labels,
+                         const char *titleName = nullptr);
 
 // The window of a report over its criteria dialog `Dialog`.
 template <class Dialog>
@@ -86,11 +83,13 @@ protected:
         return true;
     }
 
-    // The title panel: the report's title over one row of labels.
-    PanelLabels layPanel(const QString &title, std::initializer_list<PanelLabel> labels,
-                         const char *titleName = nullptr)
+    // The title panel: the report's title (into `titleLabel`) over one row
+    // of labels.
+    QGridLayout *layPanel(const QString &title, QLabel *&titleLabel, std::initializer_list<PanelLabel> labels,
+                          const char *titleName = nullptr)
     {
-        return layPanelRow(panel(), addTitleLabel(title), labels, titleName);
+        titleLabel = addTitleLabel(title);
+        return layPanelRow(panel(), titleLabel, labels, titleName);
     }
 
     Criteria m_criteria;

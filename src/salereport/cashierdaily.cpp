@@ -7,8 +7,20 @@
 namespace zq::salereport::Internal {
 
 namespace {
+
 const QString dailyEveryone = QStringLiteral("(全部)");
+
+// The receipt sections' bills: counter sales in force of the store and
+// range, the store of a user bound to one only.
+db::Condition sectionBills(const DailyCriteria &c, int userId)
+{
+    return {QStringLiteral("h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FOutStockID = ? "
+                           "and h.FDate between ? and ? and h.FOutStockID = coalesce((select nullif(b.FStockID, 0) "
+                           "from t_User b where b.FUserID = ?), h.FOutStockID)"),
+            {c.StockID, c.FromDate, c.ToDate, userId}};
 }
+
+}  // namespace
 
 DailySql cashierDailySql(const DailyCriteria &c, int userId)
 {
@@ -60,32 +72,30 @@ DailySql cashierDailySql(const DailyCriteria &c, int userId)
 
 std::shared_ptr<db::Recordset> dailyCashierSums(const DailyCriteria &c, int userId)
 {
+    const db::Condition bills = sectionBills(c, userId);
     db::Connection cn(saleModule().GetConnString());
-    return cn.OpenRecordset(QStringLiteral("select h.FBillerID, coalesce(u.FUserName, '') as FBiller, sum(h.FSumAmount) as FSumAmount, "
-                                           "count(*)::integer as FBillCount from ICStockBill h "
-                                           "left join t_User u on u.FUserID = h.FBillerID "
-                                           "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FOutStockID = ? "
-                                           "and h.FDate between ? and ? and h.FOutStockID = coalesce((select nullif(b.FStockID, 0) "
-                                           "from t_User b where b.FUserID = ?), h.FOutStockID) "
-                                           "group by h.FBillerID, u.FUserName order by coalesce(u.FUserName, ''), h.FBillerID"),
-                            {c.StockID, c.FromDate, c.ToDate, userId});
+    return cn.OpenRecordset(
+        QStringLiteral("select h.FBillerID, coalesce(u.FUserName, '') as FBiller, sum(h.FSumAmount) as FSumAmount, "
+                       "count(*)::integer as FBillCount from ICStockBill h left join t_User u on u.FUserID = h.FBillerID "
+                       "where %1 group by h.FBillerID, u.FUserName order by coalesce(u.FUserName, ''), h.FBillerID")
+            .arg(bills.sql),
+        bills.values);
 }
 
 std::shared_ptr<db::Recordset> dailyCategorySums(const DailyCriteria &c, int userId)
 {
+    db::Condition bills = sectionBills(c, userId);
+    bills &= db::Condition{QStringLiteral("(?::varchar = '(全部)' or coalesce(u.FUserName, '') = ?)"), {c.Biller, c.Biller}};
     db::Connection cn(saleModule().GetConnString());
-    return cn.OpenRecordset(QStringLiteral("select coalesce(ic.FGroup1, '') as FGroup1, sum(e.FQty) as FQty, "
-                                           "sum(zq_SaleAmount(e.FAmount, e.FOddMentEntry)) as FAmount "
-                                           "from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
-                                           "join t_ICItem i on i.FItemID = e.FItemID "
-                                           "left join zq_ItemCategory ic on ic.FItemID = i.FItemID "
-                                           "left join t_User u on u.FUserID = h.FBillerID "
-                                           "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FOutStockID = ? "
-                                           "and h.FDate between ? and ? and h.FOutStockID = coalesce((select nullif(b.FStockID, 0) "
-                                           "from t_User b where b.FUserID = ?), h.FOutStockID) "
-                                           "and (?::varchar = '(全部)' or coalesce(u.FUserName, '') = ?) "
-                                           "group by coalesce(ic.FGroup1, '') order by 1"),
-                            {c.StockID, c.FromDate, c.ToDate, userId, c.Biller, c.Biller});
+    return cn.OpenRecordset(
+        QStringLiteral("select coalesce(ic.FGroup1, '') as FGroup1, sum(e.FQty) as FQty, "
+                       "sum(zq_SaleAmount(e.FAmount, e.FOddMentEntry)) as FAmount "
+                       "from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
+                       "join t_ICItem i on i.FItemID = e.FItemID left join zq_ItemCategory ic on ic.FItemID = i.FItemID "
+                       "left join t_User u on u.FUserID = h.FBillerID "
+                       "where %1 group by coalesce(ic.FGroup1, '') order by 1")
+            .arg(bills.sql),
+        bills.values);
 }
 
 }  // namespace zq::salereport::Internal

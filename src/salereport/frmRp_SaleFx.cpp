@@ -108,12 +108,8 @@ frmRp_SaleFx::frmRp_SaleFx(QWidget *parent)
     reportframe::FrameOptions frame;
     frame.narrowColumns = true;
     setFrameOptions(frame);
-    const reportframe::PanelLabels p = layPanel(
-        QStringLiteral("销售统计分析表"), {{"lblDate", "报表日期："}, {"lblStock", "专卖店："}, {"lblOther", "其他条件："}});
-    lblTitle = p.title;
-    lblDate = p.row[0];
-    lblStock = p.row[1];
-    lblOther = p.row[2];
+    layPanel(QStringLiteral("销售统计分析表"), lblTitle,
+             {{&lblDate, "lblDate", "报表日期："}, {&lblStock, "lblStock", "专卖店："}, {&lblOther, "lblOther", "其他条件："}});
     reportframe::headerRowGrid(*Flex);
     Flex->setCols(1);
 }

@@ -80,13 +80,11 @@ frmRp_SaleMxb::frmRp_SaleMxb(QWidget *parent)
     reportframe::FrameOptions frame;
     frame.gridLeft = 30;
     setFrameOptions(frame);
-    const reportframe::PanelLabels p =
-        layPanel(QStringLiteral("商品销售明细表"),
-                 {{"lblDate", "报表日期："}, {"lblStock", "专卖店："}, {"Label1", "高级条件："}, {"lblFilter", ""}});
-    lblTitle = p.title;
-    lblDate = p.row[0];
-    lblStock = p.row[1];
-    lblFilter = p.row[3];
+    layPanel(QStringLiteral("商品销售明细表"), lblTitle,
+             {{&lblDate, "lblDate", "报表日期："},
+              {&lblStock, "lblStock", "专卖店："},
+              {nullptr, "Label1", "高级条件："},
+              {&lblFilter, "lblFilter", ""}});
     reportframe::headerRowGrid(*Flex);
 }
 

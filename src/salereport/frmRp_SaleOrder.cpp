@@ -112,13 +112,9 @@ frmRp_SaleOrder::frmRp_SaleOrder(QWidget *parent)
     addTools({{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"}, {"refresh", "刷新"},
               {"export", "导出"}, {"exit", "关闭"}});
     actBar->tool(QStringLiteral("export")).setToolTip(QStringLiteral("引出为外部数据"));
-    const reportframe::PanelLabels p =
-        layPanel(QStringLiteral("畅销商品统计表"),
-                 {{"lblDate", "报表日期："}, {"lblOrder", "排序依据："}, {"lblStock", "专卖店："}}, "Label1");
-    Label1 = p.title;
-    lblDate = p.row[0];
-    lblOrder = p.row[1];
-    lblStock = p.row[2];
+    layPanel(QStringLiteral("畅销商品统计表"), Label1,
+             {{&lblDate, "lblDate", "报表日期："}, {&lblOrder, "lblOrder", "排序依据："}, {&lblStock, "lblStock", "专卖店："}},
+             "Label1");
     reportframe::headerRowGrid(*Flex);
     Flex->setExplorerBar(ui::FlexGrid::ExplorerSort);
     connect(Flex, &ui::FlexGrid::BeforeSort, this, [this](int col, int &order) { beforeSort(col, order); });

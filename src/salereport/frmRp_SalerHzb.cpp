@@ -141,12 +141,8 @@ frmRp_SalerHzb::frmRp_SalerHzb(QWidget *parent)
     reportframe::FrameOptions frame;
     frame.narrowColumns = true;
     setFrameOptions(frame);
-    const reportframe::PanelLabels p = layPanel(
-        QStringLiteral("会员业绩统计表"), {{"lblDate", "查询日期："}, {"lblSaler", "导购员："}, {"lblStock", "专卖店："}});
-    lblTitle = p.title;
-    lblDate = p.row[0];
-    lblSaler = p.row[1];
-    lblStock = p.row[2];
+    layPanel(QStringLiteral("会员业绩统计表"), lblTitle,
+             {{&lblDate, "lblDate", "查询日期："}, {&lblSaler, "lblSaler", "导购员："}, {&lblStock, "lblStock", "专卖店："}});
     reportframe::headerRowGrid(*Flex);
     Flex->setCols(15);
     for (int c = 0; c < 15; ++c) {

@@ -104,23 +104,18 @@ frmRp_Syyrbb::frmRp_Syyrbb(QWidget *parent)
 {
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "过滤"},
               {"refresh", "刷新"}, {"printtxt", "打印营业报表(小票)"}, {"exit", "关闭"}});
-    const reportframe::PanelLabels p =
-        layPanel(QStringLiteral("收银员日报表"), {{"lblDate", "查询日期："},
-                                                  {"lblStock", "专卖店："},
-                                                  {"lblBiller", "收银员："},
-                                                  {"lblClass", "班次："},
-                                                  {"Label1", "小票格式："}});
-    lblTitle = p.title;
-    lblDate = p.row[0];
-    lblStock = p.row[1];
-    lblBiller = p.row[2];
-    lblClass = p.row[3];
+    QGridLayout *labels = layPanel(QStringLiteral("收银员日报表"), lblTitle,
+                                   {{&lblDate, "lblDate", "查询日期："},
+                                    {&lblStock, "lblStock", "专卖店："},
+                                    {&lblBiller, "lblBiller", "收银员："},
+                                    {&lblClass, "lblClass", "班次："},
+                                    {nullptr, "Label1", "小票格式："}});
     // The receipt's paper, beside its caption.
     cmbPrinter = new QComboBox(panel());
     cmbPrinter->setObjectName(QStringLiteral("cmbPrinter"));
     cmbPrinter->addItems({QStringLiteral("58mm"), QStringLiteral("76mm")});
     cmbPrinter->setCurrentIndex(-1);
-    p.layout->addWidget(cmbPrinter, 1, 5);
+    labels->addWidget(cmbPrinter, 1, 5);
 
     ui::FlexGrid &g = *Flex;
     reportframe::headerRowGrid(g);

@@ -67,13 +67,8 @@ frmRp_Zxfx::frmRp_Zxfx(QWidget *parent)
     reportframe::FrameOptions frame;
     frame.saveWidthsOnClose = true;
     setFrameOptions(frame);
-    const reportframe::PanelLabels p =
-        layPanel(QStringLiteral("滞销商品统计表"),
-                 {{"lblDate", "查询日期："}, {"lblQty", "最小销售数量："}, {"lblCount", "记录数："}});
-    lblTitle = p.title;
-    lblDate = p.row[0];
-    lblQty = p.row[1];
-    lblCount = p.row[2];
+    layPanel(QStringLiteral("滞销商品统计表"), lblTitle,
+             {{&lblDate, "lblDate", "查询日期："}, {&lblQty, "lblQty", "最小销售数量："}, {&lblCount, "lblCount", "记录数："}});
     reportframe::headerRowGrid(*Flex);
     Flex->setCols(11);
     for (int c = 0; c < 11; ++c) {
