@@ -136,7 +136,7 @@ void frmRp_GroupHzb_1::done(int result)
 }
 
 frmRp_GroupHzb::frmRp_GroupHzb(ReportModule &module, const GroupSummaryOptions &options, QWidget *parent)
-    : ReportWindow(module, options.name, options.title, options.name, options.title, parent), m_options(options)
+    : CriteriaWindow(module, options.name, options.title, options.name, options.title, parent), m_options(options)
 {
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "条件"},
               {"refresh", "刷新"}});
@@ -190,19 +190,15 @@ frmRp_GroupHzb::frmRp_GroupHzb(ReportModule &module, const GroupSummaryOptions &
     }
 }
 
-bool frmRp_GroupHzb::runCriteria()
+std::unique_ptr<frmRp_GroupHzb_1> frmRp_GroupHzb::newDialog()
 {
-    std::unique_ptr<frmRp_GroupHzb_1> dialog(m_options.newDialog ? m_options.newDialog(this)
+    return std::unique_ptr<frmRp_GroupHzb_1>(m_options.newDialog ? m_options.newDialog(this)
                                                                  : new frmRp_GroupHzb_1(module(), m_options, this));
-    dialog->exec();
-    if (!dialog->Isok()) return false;
-    takeCriteria(dialog->criteria());
-    return true;
 }
 
-void frmRp_GroupHzb::takeCriteria(const GroupSummaryCriteria &c)
+void frmRp_GroupHzb::showCriteria()
 {
-    m_criteria = c;
+    const GroupSummaryCriteria &c = m_criteria;
     const bool all = m_options.labelsNameAll;
     lblDate->setText(rangeText(QStringLiteral("查询日期："), c.FromDate, c.ToDate));
     if (lblSupplier)

@@ -7,9 +7,8 @@
 // the figures of a row are the library's own fill.
 
 #include "db/condition.h"
-#include "reportframe/criteriadialog.h"
+#include "reportframe/criteriawindow.h"
 #include "reportframe/groupfill.h"
-#include "reportframe/reportwindow.h"
 
 #include <QDate>
 
@@ -97,7 +96,7 @@ private:
     const GroupSummaryOptions &m_options;
 };
 
-class frmRp_GroupHzb : public ReportWindow {
+class frmRp_GroupHzb : public CriteriaWindow<frmRp_GroupHzb_1> {
     Q_OBJECT
 public:
     frmRp_GroupHzb(ReportModule &module, const GroupSummaryOptions &options, QWidget *parent = nullptr);
@@ -110,15 +109,12 @@ public:
     QLabel *lblStock = nullptr;
     QLabel *lblQuerytip = nullptr;
 
-    // Takes confirmed criteria: labels, the format key and the columns.
-    void takeCriteria(const GroupSummaryCriteria &criteria);
     void FillData() override;
     // The computed column, as the tool computes it after its dialog.
     void CacuColumn(const QString &formula, const QString &caption);
     void AddCalcColumn(const QString &formula, const QString &caption) { CacuColumn(formula, caption); }
     RowKind rowKind(int row) const { return m_kinds.at(size_t(row - 1)); }
 
-    const GroupSummaryCriteria &criteria() const { return m_criteria; }
     // Whether the profit tool is on (cost and profit shown).
     bool costShown() const { return profitShown(); }
     ReportModule &reportModule() const { return module(); }
@@ -127,7 +123,10 @@ public:
     void writeGroupCells(int row, db::Recordset &record);
 
 protected:
-    bool runCriteria() override;
+    // The library's dialog where it names one.
+    std::unique_ptr<frmRp_GroupHzb_1> newDialog() override;
+    // The labels, the format key and the columns.
+    void showCriteria() override;
     void onTool(const QString &key) override;
     QStringList headerCells() const override;
     QString exportTitle() const override;
@@ -138,7 +137,6 @@ private:
     QStringList withheldColumns() const;
 
     const GroupSummaryOptions &m_options;
-    GroupSummaryCriteria m_criteria;
     std::vector<RowKind> m_kinds;
 };
 
