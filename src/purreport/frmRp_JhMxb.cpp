@@ -28,30 +28,15 @@ const QString jhMxbDialog = QStringLiteral("frmRp_JhMxb_1");
 const QString jhMxbTitle = QStringLiteral("采购入库明细表");
 const QString jhMxbAll = QStringLiteral("(全部)");
 
-QStringList jhMxbTexts(std::initializer_list<const char *> list)
-{
-    QStringList out;
-    for (const char *t : list) out << QString::fromUtf8(t);
-    return out;
-}
-
 QString chosenName(const ui::SuperTextbox *box)
 {
     const QString text = box->text().trimmed();
     return text == jhMxbAll ? QString() : text;
 }
 
-// The box's caption without its colon, as a refusal names it.
-QString boxName(const ui::SuperTextbox *box)
-{
-    QString caption = box->Caption().trimmed();
-    while (caption.endsWith(QStringLiteral("：")) || caption.endsWith(QLatin1Char(':'))) caption.chop(1);
-    return caption;
-}
-
 }  // namespace
 
-frmRp_JhMxb_1::frmRp_JhMxb_1(QWidget *parent) : QDialog(parent)
+frmRp_JhMxb_1::frmRp_JhMxb_1(QWidget *parent) : CriteriaDialog(parent)
 {
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -71,10 +56,7 @@ frmRp_JhMxb_1::frmRp_JhMxb_1(QWidget *parent) : QDialog(parent)
     txtStock = box("txtStock", "入库仓库：");
     boxes->addStretch();
     SSTab1->addTab(basic, QStringLiteral("基本条件(&A)"));
-    Filter = new outside::ConditionBuilder;
-    Filter->setObjectName(QStringLiteral("Filter"));
-    connect(Filter, &outside::ConditionBuilder::ShowMessage, this,
-            [](const QString &text, int style) { ui::MsgBox(text, style); });
+    Filter = reportframe::newConditionBuilder(this, "Filter");
     SSTab1->addTab(Filter, QStringLiteral("高级条件(&B)"));
     auto *content = new QVBoxLayout;
     content->addWidget(SSTab1);
@@ -113,49 +95,32 @@ void frmRp_JhMxb_1::cmdOK_Click()
 {
     try {
         // Dates that are empty or no dates never reach the query.
-        for (ui::SuperTextbox *d : {txtFromDate, txtToDate}) {
-            if (d->date().isValid()) continue;
-            ui::MsgBox(QStringLiteral("“%1”不是正确的日期！").arg(boxName(d)), ui::mb::Exclamation);
-            SSTab1->setCurrentIndex(0);
-            d->SetFocus();
-            return;
-        }
-        bool valid = false;
-        const db::Condition condition = Filter->GetCondition(valid);
-        if (!valid) {
-            ui::MsgBox(QStringLiteral("高级条件设置不正确！"), ui::mb::Information);
-            SSTab1->setCurrentIndex(1);
-            Filter->setFocus();
-            return;
-        }
+        if (!reportframe::datesGiven({txtFromDate, txtToDate}, ui::mb::Exclamation, SSTab1)) return;
+        const std::optional<db::Condition> condition = reportframe::advancedCondition(Filter, SSTab1);
+        if (!condition) return;
         const QString supplier = chosenName(txtSupplier);
         if (!supplier.isEmpty() && !reportframe::knownSupplier(purModule().GetConnString(), supplier)) {
             SSTab1->setCurrentIndex(0);
             txtSupplier->SetFocus();
             return;
         }
-        m_criteria = {txtFromDate->date(), txtToDate->date(), condition, Filter->ConditionTip(), supplier,
-                      chosenName(txtStock)};
+        const JhMxbCriteria criteria{txtFromDate->date(), txtToDate->date(), *condition, Filter->ConditionTip(), supplier,
+                                     chosenName(txtStock)};
         Filter->SaveCondition();
-        m_ok = true;
-        accept();
+        confirm(criteria);
     } catch (const Error &e) {
         ui::showError(e);
     }
 }
 
 frmRp_JhMxb::frmRp_JhMxb(QWidget *parent)
-    : ReportWindow(purModule(), jhMxbName, jhMxbTitle, jhMxbName, jhMxbTitle, parent)
+    : CriteriaWindow(purModule(), jhMxbName, jhMxbTitle, jhMxbName, jhMxbTitle, parent)
 {
     addTools({{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"}, {"refresh", "刷新"},
               {"export", "导出"}, {"exit", "关闭"}});
     auto *labels = new QGridLayout(panel());
     lblTitle = addTitleLabel(jhMxbTitle);
-    auto label = [this](const char *name, const char *text) {
-        auto *l = new QLabel(QString::fromUtf8(text), panel());
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
+    auto label = [this](const char *name, const char *text) { return reportframe::namedLabel(panel(), name, text); };
     lblDate = label("lblDate", "报表日期：");
     lblSupplier = label("lblSupplier", "供应商：");
     lblStock = label("lblStock", "入库仓库：");
@@ -166,10 +131,7 @@ frmRp_JhMxb::frmRp_JhMxb(QWidget *parent)
     labels->addWidget(label("Label1", "高级条件："), 0, 2);
     labels->addWidget(lblFilter, 0, 3);
     labels->addWidget(lblStock, 1, 2, 1, 2);
-    Flex->setRows(1);
-    Flex->setFixedRows(1);
-    Flex->setFixedCols(0);
-    Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
+    reportframe::headerRowGrid(*Flex);
     Flex->setSelectionMode(ui::FlexGrid::SelectionByRow);
     // Columns move by their header; rows keep their order, so each bill's
     // subtotal stays under its lines.
@@ -185,30 +147,26 @@ frmRp_JhMxb::frmRp_JhMxb(QWidget *parent)
 
 QStringList frmRp_JhMxb::fieldCaptions()
 {
-    return jhMxbTexts({"货号", "商品代码", "商品名称", "颜色", "尺码", "品牌", "采购年度", "上市季度"});
+    return reportframe::texts({"货号", "商品代码", "商品名称", "颜色", "尺码", "品牌", "采购年度", "上市季度"});
 }
 
 QStringList frmRp_JhMxb::fieldColumns()
 {
-    return jhMxbTexts({"t5.FProductNo", "t5.FNumber", "t5.FName", "t3.FColor", "t8.FName", "t5.Fpp", "t5.FPurYear",
+    return reportframe::texts({"t5.FProductNo", "t5.FNumber", "t5.FName", "t3.FColor", "t8.FName", "t5.Fpp", "t5.FPurYear",
                   "t5.FQuarter"});
 }
 
-bool frmRp_JhMxb::runCriteria()
+std::unique_ptr<frmRp_JhMxb_1> frmRp_JhMxb::newDialog()
 {
-    frmRp_JhMxb_1 dialog(this);
-    dialog.Init(fieldCaptions(), fieldColumns());
-    dialog.exec();
-    if (!dialog.Isok()) return false;
-    takeCriteria(dialog.criteria());
-    return true;
+    auto dialog = std::make_unique<frmRp_JhMxb_1>(this);
+    dialog->Init(fieldCaptions(), fieldColumns());
+    return dialog;
 }
 
-void frmRp_JhMxb::takeCriteria(const JhMxbCriteria &c)
+void frmRp_JhMxb::showCriteria()
 {
-    m_criteria = c;
-    lblDate->setText(QStringLiteral("查询日期：") + reportframe::shortDate(c.FromDate) + QStringLiteral(" ～ ")
-                     + reportframe::shortDate(c.ToDate));
+    const JhMxbCriteria &c = m_criteria;
+    lblDate->setText(reportframe::rangeText(QStringLiteral("查询日期："), c.FromDate, c.ToDate));
     lblFilter->setText(c.QueryCaption.isEmpty() ? QStringLiteral("(无)") : c.QueryCaption);
     lblSupplier->setText(QStringLiteral("供应商：") + (c.Supplier.isEmpty() ? jhMxbAll : c.Supplier));
     lblStock->setText(QStringLiteral("入库仓库：") + (c.Stock.isEmpty() ? jhMxbAll : c.Stock));
@@ -258,7 +216,7 @@ void frmRp_JhMxb::FillData()
 
     Flex->setRedraw(false);
     m_header = common::buildMatrixColumns(
-        *Flex, jhMxbTexts({"日期", "单号", "供应商", "入库仓库", "商品代码", "商品名称", "单位", "货号", "颜色"}), sizes,
+        *Flex, reportframe::texts({"日期", "单号", "供应商", "入库仓库", "商品代码", "商品名称", "单位", "货号", "颜色"}), sizes,
         {{"FQty", QStringLiteral("数量"), ui::FlexGrid::AlignRightCenter, 900},
          {"FPrice", QStringLiteral("单价"), ui::FlexGrid::AlignRightCenter, 900},
          {"FAmount", QStringLiteral("金额"), ui::FlexGrid::AlignRightCenter, 1100},

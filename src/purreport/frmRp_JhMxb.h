@@ -6,16 +6,8 @@
 
 #include "common/sizematrix.h"
 #include "db/condition.h"
-#include "reportframe/reportwindow.h"
+#include "reportframe/criteriawindow.h"
 
-#include <QDate>
-#include <QDialog>
-
-class QLabel;
-class QPushButton;
-class QTabWidget;
-
-namespace zq::outside { class ConditionBuilder; }
 namespace zq::ui { class SuperTextbox; }
 
 namespace zq::purreport::Internal {
@@ -26,7 +18,7 @@ struct JhMxbCriteria {
     QString QueryCaption, Supplier, Stock;
 };
 
-class frmRp_JhMxb_1 : public QDialog {
+class frmRp_JhMxb_1 : public reportframe::CriteriaDialog<JhMxbCriteria> {
     Q_OBJECT
 public:
     explicit frmRp_JhMxb_1(QWidget *parent = nullptr);
@@ -42,17 +34,10 @@ public:
 
     // The builder's fields: captions and the columns they test.
     void Init(const QStringList &captions, const QStringList &fields);
-    // True only after OK passed its checks.
-    bool Isok() const { return m_ok; }
-    const JhMxbCriteria &criteria() const { return m_criteria; }
     void cmdOK_Click();
-
-private:
-    bool m_ok = false;
-    JhMxbCriteria m_criteria;
 };
 
-class frmRp_JhMxb : public reportframe::ReportWindow {
+class frmRp_JhMxb : public reportframe::CriteriaWindow<frmRp_JhMxb_1> {
     Q_OBJECT
 public:
     explicit frmRp_JhMxb(QWidget *parent = nullptr);
@@ -67,14 +52,13 @@ public:
     static QStringList fieldCaptions();
     static QStringList fieldColumns();
 
-    // Takes confirmed criteria: the labels of the title panel.
-    void takeCriteria(const JhMxbCriteria &criteria);
     void FillData() override;
     // Opens the bill of the current row (a line or its bill's subtotal).
     void Flex_DblClick();
 
 protected:
-    bool runCriteria() override;
+    void showCriteria() override;
+    std::unique_ptr<frmRp_JhMxb_1> newDialog() override;
     void onTool(const QString &key) override;
     int pageSetColumns() const override;
     void afterColumnResize(int col) override;
@@ -83,7 +67,6 @@ protected:
     void afterPageSet() override;
 
 private:
-    JhMxbCriteria m_criteria;
     common::SizeHeader m_header;
 };
 

@@ -66,13 +66,13 @@ frmRp_OrderUnCplMxb::frmRp_OrderUnCplMxb(QWidget *parent)
     : OrderReportWindow("frmRp_OrderUnCplMxb", "订单未到货明细表",
                         {{"print", "打印"}, {"preview", "预览"}, {"filter", "条件"}, {"refresh", "刷新"},
                          {"pageset", "页面"}, {"export", "导出"}, {"exit", "关闭"}},
-                        orderTexts({"商品代码", "品名", "货号", "颜色"}), parent)
+                        reportframe::texts({"商品代码", "品名", "货号", "颜色"}), parent)
 {
     QPalette back = palette();
     back.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
     setPalette(back);
     setAutoFillBackground(true);
-    lblOrga = orderLabel(panel(), "lblOrga", "供应商：");
+    lblOrga = reportframe::namedLabel(panel(), "lblOrga", "供应商：");
     labels()->addWidget(lblTitle, 0, 0, Qt::AlignCenter);
     labels()->addWidget(lblOrga, 0, 1);
 }
@@ -121,7 +121,7 @@ void frmRp_OrderUnCplMxb::FillData()
     }
     Flex->setRedraw(false);
     const common::SizeHeader header = common::buildMatrixColumns(
-        *Flex, orderTexts({"商品代码", "品名", "货号", "颜色"}), sizes,
+        *Flex, reportframe::texts({"商品代码", "品名", "货号", "颜色"}), sizes,
         {{"FQty", QStringLiteral("合计"), ui::FlexGrid::AlignCenterCenter, 0},
          {"FPurPrice", QStringLiteral("单价"), ui::FlexGrid::AlignRightCenter, 0},
          {"FAmount", QStringLiteral("金额"), ui::FlexGrid::AlignRightCenter, 0},

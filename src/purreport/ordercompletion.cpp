@@ -35,7 +35,7 @@ frmRp_OrderCplHzb::frmRp_OrderCplHzb(QWidget *parent)
     : OrderReportWindow("frmRp_OrderCplHzb", "订单执行情况汇总表",
                         {{"print", "打印"}, {"preview", "预览"}, {"filter", "条件"}, {"refresh", "刷新"},
                          {"export", "导出"}, {"exit", "关闭"}},
-                        orderTexts({"商品代码", "商品名称", "货号", "颜色"}), parent)
+                        reportframe::texts({"商品代码", "商品名称", "货号", "颜色"}), parent)
 {
     actBar->addTool(QStringLiteral("main"), QStringLiteral("lblCpl"), QStringLiteral("完成情况："), {},
                     ui::ToolStyle::Label);
@@ -46,12 +46,12 @@ frmRp_OrderCplHzb::frmRp_OrderCplHzb(QWidget *parent)
         if (key.compare(QLatin1String("cpl"), Qt::CaseInsensitive) == 0) actBar_ToolClick(QStringLiteral("refresh"));
     });
     QGridLayout *labels = this->labels();
-    lblSupplier = orderLabel(panel(), "lblSupplier", "供应商：");
-    lblDate = orderLabel(panel(), "lblDate", "订货日期：");
-    lblFilter = orderLabel(panel(), "lblFilter", "");
+    lblSupplier = reportframe::namedLabel(panel(), "lblSupplier", "供应商：");
+    lblDate = reportframe::namedLabel(panel(), "lblDate", "订货日期：");
+    lblFilter = reportframe::namedLabel(panel(), "lblFilter", "");
     labels->addWidget(lblTitle, 0, 0, 2, 1, Qt::AlignCenter);
     labels->addWidget(lblSupplier, 0, 1);
-    labels->addWidget(orderLabel(panel(), "lblItem", "高级条件："), 0, 2);
+    labels->addWidget(reportframe::namedLabel(panel(), "lblItem", "高级条件："), 0, 2);
     labels->addWidget(lblFilter, 0, 3);
     labels->addWidget(lblDate, 1, 1);
 }
@@ -69,9 +69,9 @@ int frmRp_OrderCplHzb::completion() const
 bool frmRp_OrderCplHzb::runCriteria()
 {
     frmRp_OrderHzb_1 dialog(this);
-    dialog.Init(orderTexts({"供应商代码020)", "供应商名称021)", "商品代码040)", "商品名称041)", "货号", "品牌", "采购年度",
+    dialog.Init(reportframe::texts({"供应商代码020)", "供应商名称021)", "商品代码040)", "商品名称041)", "货号", "品牌", "采购年度",
                        "采购季度"}),
-                orderTexts({"t4.FNumber", "t4.FName", "t5.FNumber", "t5.FName", "t5.FProductNo", "t5.FPp", "t5.FPurYear",
+                reportframe::texts({"t4.FNumber", "t4.FName", "t5.FNumber", "t5.FName", "t5.FProductNo", "t5.FPp", "t5.FPurYear",
                        "t5.FQuarter"}));
     dialog.exec();
     if (!dialog.Isok()) return false;
@@ -114,7 +114,7 @@ void frmRp_OrderCplHzb::FillData()
     }
     Flex->setRedraw(false);
     const common::SizeHeader header = common::buildMatrixColumns(
-        *Flex, orderTexts({"商品代码", "名称", "货号", "颜色"}), sizes,
+        *Flex, reportframe::texts({"商品代码", "名称", "货号", "颜色"}), sizes,
         {{"FOrderQty", QStringLiteral("订货合计"), ui::FlexGrid::AlignCenterCenter, 0},
          {"FCplQty", QStringLiteral("完成合计"), ui::FlexGrid::AlignRightCenter, 0},
          {"FUnCplQty", QStringLiteral("未完成合计"), ui::FlexGrid::AlignRightCenter, 0},

@@ -26,7 +26,7 @@
 
 namespace zq::purreport::Internal {
 
-frmRp_OrderHzb_1::frmRp_OrderHzb_1(QWidget *parent) : QDialog(parent)
+frmRp_OrderHzb_1::frmRp_OrderHzb_1(QWidget *parent) : CriteriaDialog(parent)
 {
     txtFromDate = orderBox(this, "txtFromDate", "起始日期：", ui::SuperTextbox::DateType);
     txtToDate = orderBox(this, "txtToDate", "截止日期：", ui::SuperTextbox::DateType);
@@ -63,24 +63,16 @@ void frmRp_OrderHzb_1::cmdOK_Click()
         ui::MsgBox(QStringLiteral("条件设置不正确!"), ui::mb::Exclamation);
         return;
     }
-    for (ui::SuperTextbox *box : {txtFromDate, txtToDate}) {
-        if (!box->date().isValid()) {
-            ui::MsgBox(QStringLiteral("“%1”不是正确的日期！").arg(box->Caption().remove(QStringLiteral("："))),
-                       ui::mb::Exclamation);
-            box->SetFocus();
-            return;
-        }
-    }
+    if (!reportframe::datesGiven({txtFromDate, txtToDate}, ui::mb::Exclamation)) return;
     QString supplier = txtSupplier->text().trimmed();
     if (supplier == orderAll) supplier.clear();
     if (!supplier.isEmpty() && !reportframe::knownSupplier(purModule().GetConnString(), supplier)) {
         txtSupplier->SetFocus();
         return;
     }
-    m_criteria = {txtFromDate->date(), txtToDate->date(), supplier, condition, Filter->ConditionTip()};
+    const OrderCriteria criteria{txtFromDate->date(), txtToDate->date(), supplier, condition, Filter->ConditionTip()};
     Filter->SaveCondition();
-    m_ok = true;
-    accept();
+    confirm(criteria);
 }
 
 }  // namespace zq::purreport::Internal

@@ -3,13 +3,12 @@
 // condition.
 
 #include "purreport/orderframe.h"
-
-#include <QDialog>
+#include "reportframe/criteriadialog.h"
 
 namespace zq::purreport::Internal {
 
 // The criteria of both order summaries: dates, supplier, advanced condition.
-class frmRp_OrderHzb_1 : public QDialog {
+class frmRp_OrderHzb_1 : public reportframe::CriteriaDialog<OrderCriteria> {
     Q_OBJECT
 public:
     explicit frmRp_OrderHzb_1(QWidget *parent = nullptr);
@@ -22,13 +21,6 @@ public:
     // The condition fields: captions and the expressions behind them.
     void Init(const QStringList &captions, const QStringList &fields);
     void cmdOK_Click();
-
-    bool Isok() const { return m_ok; }
-    const OrderCriteria &criteria() const { return m_criteria; }
-
-private:
-    bool m_ok = false;
-    OrderCriteria m_criteria;
 };
 
 }  // namespace zq::purreport::Internal

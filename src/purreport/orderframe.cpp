@@ -26,13 +26,6 @@
 
 namespace zq::purreport::Internal {
 
-QLabel *orderLabel(QWidget *panel, const char *name, const char *text)
-{
-    auto *l = new QLabel(QString::fromUtf8(text), panel);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 ui::SuperTextbox *orderBox(QWidget *parent, const char *name, const char *caption, int type)
 {
     auto *b = new ui::SuperTextbox(QString::fromUtf8(caption), parent);
@@ -83,20 +76,12 @@ void hideOrderCostColumns(ui::FlexGrid &g, bool hide, std::initializer_list<cons
 
 QString orderDateRange(const char *prefix, const OrderCriteria &c)
 {
-    return QString::fromUtf8(prefix) + reportframe::shortDate(c.FromDate) + QStringLiteral(" ～ ")
-           + reportframe::shortDate(c.ToDate);
+    return reportframe::rangeText(QString::fromUtf8(prefix), c.FromDate, c.ToDate);
 }
 
 QString orderSupplierText(const char *prefix, const QString &name)
 {
     return QString::fromUtf8(prefix) + (name.isEmpty() ? orderAll : name);
-}
-
-QStringList orderTexts(std::initializer_list<const char *> list)
-{
-    QStringList out;
-    for (const char *t : list) out << QString::fromUtf8(t);
-    return out;
 }
 
 OrderDialogParts setUpOrderDialog(QDialog *dialog, const OrderDialogOptions &o, std::initializer_list<QWidget *> boxes)
@@ -114,11 +99,8 @@ OrderDialogParts setUpOrderDialog(QDialog *dialog, const OrderDialogOptions &o, 
         auto *basic = new QWidget;
         (new QVBoxLayout(basic))->addWidget(frame);
         parts.tabs->addTab(basic, QStringLiteral("基本条件(&A)"));
-        parts.filter = new outside::ConditionBuilder;
-        parts.filter->setObjectName(QStringLiteral("Filter"));
+        parts.filter = reportframe::newConditionBuilder(dialog, "Filter");
         parts.tabs->addTab(parts.filter, QStringLiteral("高级条件(&B)"));
-        QObject::connect(parts.filter, &outside::ConditionBuilder::ShowMessage, dialog,
-                         [](const QString &text, int style) { ui::MsgBox(text, style); });
         content->addWidget(parts.tabs);
     } else {
         content->addWidget(frame);

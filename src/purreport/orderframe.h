@@ -8,7 +8,7 @@
 // (openorderlines.*, 23); their size matrices are the shared one's.
 
 #include "db/condition.h"
-#include "reportframe/reportwindow.h"
+#include "reportframe/criteriawindow.h"
 
 #include <QDate>
 #include <QStringList>
@@ -66,7 +66,6 @@ private:
 inline const QString orderAll = QStringLiteral("(全部)");
 inline const QString orderDateTip = QStringLiteral("F7:重置日期，双击跳出日历选择");
 
-QLabel *orderLabel(QWidget *panel, const char *name, const char *text);
 // A criteria box of the given data type (dates with the date tip).
 ui::SuperTextbox *orderBox(QWidget *parent, const char *name, const char *caption, int type);
 QString orderPrice(const db::Field &f);
@@ -77,7 +76,6 @@ std::vector<std::pair<const char *, QString>> orderProductCells(db::Recordset &r
 void hideOrderCostColumns(ui::FlexGrid &g, bool hide, std::initializer_list<const char *> keys);
 QString orderDateRange(const char *prefix, const OrderCriteria &c);
 QString orderSupplierText(const char *prefix, const QString &name);
-QStringList orderTexts(std::initializer_list<const char *> list);
 
 // What differs between the order reports' criteria dialogs.
 struct OrderDialogOptions {

@@ -31,14 +31,14 @@ frmRp_OrderHzb::frmRp_OrderHzb(QWidget *parent)
     : OrderReportWindow("frmRp_OrderHzb", "采购订货汇总表",
                         {{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"},
                          {"refresh", "刷新"}, {"export", "导出"}, {"exit", "关闭"}},
-                        orderTexts({"商品代码", "商品名称", "货号", "颜色"}), parent)
+                        reportframe::texts({"商品代码", "商品名称", "货号", "颜色"}), parent)
 {
     QGridLayout *labels = this->labels();
-    lblDate = orderLabel(panel(), "lblDate", "查询日期：");
-    lblSupplier = orderLabel(panel(), "lblSupplier", "供应商：");
-    lblFilter = orderLabel(panel(), "lblFilter", "");
+    lblDate = reportframe::namedLabel(panel(), "lblDate", "查询日期：");
+    lblSupplier = reportframe::namedLabel(panel(), "lblSupplier", "供应商：");
+    lblFilter = reportframe::namedLabel(panel(), "lblFilter", "");
     labels->addWidget(lblTitle, 0, 0, 2, 1, Qt::AlignCenter);
-    labels->addWidget(orderLabel(panel(), "Label1", "高级条件："), 0, 1);
+    labels->addWidget(reportframe::namedLabel(panel(), "Label1", "高级条件："), 0, 1);
     labels->addWidget(lblFilter, 0, 2);
     labels->addWidget(lblDate, 1, 1);
     labels->addWidget(lblSupplier, 1, 3);
@@ -47,8 +47,8 @@ frmRp_OrderHzb::frmRp_OrderHzb(QWidget *parent)
 bool frmRp_OrderHzb::runCriteria()
 {
     frmRp_OrderHzb_1 dialog(this);
-    dialog.Init(orderTexts({"供应商代码020)", "供应商名称021)", "商品代码040)", "商品名称041)", "货号", "品牌"}),
-                orderTexts({"t4.FNumber", "t4.FName", "t5.FNumber", "t5.FName", "t5.FProductNo", "t5.Fpp"}));
+    dialog.Init(reportframe::texts({"供应商代码020)", "供应商名称021)", "商品代码040)", "商品名称041)", "货号", "品牌"}),
+                reportframe::texts({"t4.FNumber", "t4.FName", "t5.FNumber", "t5.FName", "t5.FProductNo", "t5.Fpp"}));
     dialog.exec();
     if (!dialog.Isok()) return false;
     takeCriteria(dialog.criteria());
@@ -93,7 +93,7 @@ void frmRp_OrderHzb::FillData()
     }
     Flex->setRedraw(false);
     const common::SizeHeader header = common::buildMatrixColumns(
-        *Flex, orderTexts({"商品代码", "商品名称", "货号", "颜色"}), sizes,
+        *Flex, reportframe::texts({"商品代码", "商品名称", "货号", "颜色"}), sizes,
         {{"FQty", QStringLiteral("小计"), ui::FlexGrid::AlignCenterCenter, 0},
          {"FPrice", QStringLiteral("单价"), ui::FlexGrid::AlignRightCenter, 0},
          {"FAmount", QStringLiteral("金额"), ui::FlexGrid::AlignRightCenter, 0},

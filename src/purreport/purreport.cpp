@@ -21,15 +21,6 @@ namespace zq::purreport {
 
 using namespace Internal;
 
-namespace {
-
-const reportframe::Grouping &groupingOf(const QString &caption)
-{
-    return reportframe::groupingOf(reportframe::GroupingFamily::Purchases, caption);
-}
-
-}  // namespace
-
 QStringList purGroupings()
 {
     return reportframe::groupingCaptions(reportframe::GroupingFamily::Purchases);
@@ -75,10 +66,8 @@ std::shared_ptr<db::Recordset> PurReport::Rp_PurHzb(const QDate &FromDate, const
                                                     const QString &TotalName_2, const QString &Supplier,
                                                     const QString &Stock)
 {
-    const reportframe::Grouping &g1 = groupingOf(TotalName_1);
-    const reportframe::Grouping *g2 = TotalName_2.isEmpty() ? nullptr : &groupingOf(TotalName_2);
-    const QString keys =
-        QString::fromLatin1(g1.key) + (g2 ? QStringLiteral(", ") + QString::fromLatin1(g2->key) : QString());
+    const reportframe::GroupingChoice g =
+        reportframe::groupingChoice(reportframe::GroupingFamily::Purchases, TotalName_1, TotalName_2);
 
     reportframe::ReportModule &m = purModule();
     db::Condition where{QStringLiteral("t1.FTranType in (112, 114) and coalesce(t1.FDeleted, 0) = 0 "
@@ -95,9 +84,8 @@ std::shared_ptr<db::Recordset> PurReport::Rp_PurHzb(const QDate &FromDate, const
     const QString sign = QStringLiteral("case t1.FTranType when 112 then 1 else -1 end");
     const QString grouped =
         QStringLiteral(
-            "select (%1)::varchar as FTotal1, (%2)::varchar as FTotal2, %3 as FKey1, %4 as FKey2, "
-            "sum(t3.FQty * %5) as FQty, sum(t3.FQty * t2.FPrice * %5) as FAmount, "
-            "sum(t3.FQty * t2.FRetailPrice * %5) as FRetailAmount "
+            "select %1, sum(t3.FQty * %2) as FQty, sum(t3.FQty * t2.FPrice * %2) as FAmount, "
+            "sum(t3.FQty * t2.FRetailPrice * %2) as FRetailAmount "
             "from ICStockBill t1 join ICStockBillEntry t2 on t2.FInterID = t1.FInterID "
             "join ICStockBillEntry_1 t3 on t3.FInterID = t2.FInterID and t3.FRowKey = t2.FRowKey "
             " and t3.FItemID = t2.FItemID "
@@ -109,18 +97,8 @@ std::shared_ptr<db::Recordset> PurReport::Rp_PurHzb(const QDate &FromDate, const
             "left join t_Supplier t7 on t7.FItemID = t1.FOrgaID "
             "left join t_User t8 on t8.FUserID = t1.FBillerID "
             "left join t_Size t10 on t10.FItemID = t3.FSizeID "
-            "where %6 group by %7")
-            .arg(QString::fromLatin1(g1.shown), g2 ? QString::fromLatin1(g2->shown) : QStringLiteral("''"),
-                 g1.id ? QString::fromLatin1(g1.id) : QStringLiteral("null::integer"),
-                 g2 && g2->id ? QString::fromLatin1(g2->id) : QStringLiteral("null::integer"), sign, where.sql,
-                 keys);
-    QString front, joins;
-    const QString product = QStringLiteral("商品代码");
-    if (TotalName_1 == product || TotalName_2 == product) {
-        front = QStringLiteral("i.FNumber, i.FName, i.FProductNo, i.FUnit, ");
-        joins = QStringLiteral(" left join t_ICItem i on i.FItemID = %1")
-                    .arg(TotalName_1 == product ? QStringLiteral("s.FKey1") : QStringLiteral("s.FKey2"));
-    }
+            "where %3 group by %4")
+            .arg(g.selectList(), sign, where.sql, g.groupBy());
     // Purchase amounts only to whom may see purchase prices (asked once,
     // not per row).
     QVariantList values{m.CanSeePurPrice()};
@@ -129,7 +107,7 @@ std::shared_ptr<db::Recordset> PurReport::Rp_PurHzb(const QDate &FromDate, const
     return cn.OpenRecordset(QStringLiteral("select %1s.FTotal1, s.FTotal2, s.FQty, "
                                            "case when ?::boolean then s.FAmount end as FAmount, s.FRetailAmount "
                                            "from (%2) s%3 order by coalesce(s.FTotal1, ''), coalesce(s.FTotal2, '')")
-                                .arg(front, grouped, joins),
+                                .arg(g.detailColumns(), grouped, g.detailJoins()),
                             values);
 }
 

@@ -7,7 +7,7 @@
 #include "db/recordset.h"
 #include "outside/conditionbuilder.h"
 #include "purreport/module.h"
-#include "reportframe/criteriadialog.h"
+#include "reportframe/criteriawindow.h"
 #include "reportframe/module.h"
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
@@ -39,13 +39,6 @@ const QString supTotalText = QStringLiteral("合计");
 const QString jhxsApp = QStringLiteral("ZqIkpNu");
 const QString jhxsSection = QStringLiteral("DefaultValue");
 
-QStringList supTexts(std::initializer_list<const char *> list)
-{
-    QStringList out;
-    for (const char *t : list) out << QString::fromUtf8(t);
-    return out;
-}
-
 ui::SuperTextbox *supBox(QWidget *parent, const char *name, const char *caption)
 {
     auto *b = new ui::SuperTextbox(QString::fromUtf8(caption), parent);
@@ -53,17 +46,9 @@ ui::SuperTextbox *supBox(QWidget *parent, const char *name, const char *caption)
     return b;
 }
 
-QLabel *supLabel(QWidget *panel, const char *name, const char *text)
-{
-    auto *l = new QLabel(QString::fromUtf8(text), panel);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 QString supRange(const QDate &from, const QDate &to)
 {
-    return QStringLiteral("报表日期：") + reportframe::shortDate(from) + QStringLiteral(" 至 ")
-           + reportframe::shortDate(to);
+    return reportframe::rangeText(QStringLiteral("报表日期："), from, to, QStringLiteral(" 至 "));
 }
 
 bool supIsQty(const QString &key) { return key.contains(QLatin1String("Qty")); }
@@ -193,7 +178,7 @@ std::shared_ptr<db::Recordset> supplierSummaryRows(const QDate &from, const QDat
 
 // ---- criteria dialog ----
 
-frmRp_SupJxcHzb_1::frmRp_SupJxcHzb_1(QWidget *parent) : QDialog(parent)
+frmRp_SupJxcHzb_1::frmRp_SupJxcHzb_1(QWidget *parent) : CriteriaDialog(parent)
 {
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -216,10 +201,7 @@ frmRp_SupJxcHzb_1::frmRp_SupJxcHzb_1(QWidget *parent) : QDialog(parent)
     boxes->addWidget(txtSupplier);
     boxes->addStretch();
     SSTab1->addTab(frame, QStringLiteral("基本条件(&A)"));
-    Filter = new outside::ConditionBuilder;
-    Filter->setObjectName(QStringLiteral("Filter"));
-    connect(Filter, &outside::ConditionBuilder::ShowMessage, this,
-            [](const QString &text, int style) { ui::MsgBox(text, style); });
+    Filter = reportframe::newConditionBuilder(this, "Filter");
     SSTab1->addTab(Filter, QStringLiteral("高级条件(&B)"));
     auto *content = new QVBoxLayout;
     content->addWidget(SSTab1);
@@ -231,9 +213,9 @@ frmRp_SupJxcHzb_1::frmRp_SupJxcHzb_1(QWidget *parent) : QDialog(parent)
     connect(cmdOk, &QPushButton::clicked, this, &frmRp_SupJxcHzb_1::cmdOk_Click);
     try {
         Filter->SetFieldList(purModule().GetConnString(),
-                             supTexts({"商品代码040)", "商品名称041)", "商品分类1", "商品分类2", "货号", "采购年度",
+                             reportframe::texts({"商品代码040)", "商品名称041)", "商品分类1", "商品分类2", "货号", "采购年度",
                                     "采购季度", "品牌"}),
-                             supTexts({"t4.FNumber", "t4.FName", "ic.FGroup1", "ic.FGroup2", "t4.FProductNo",
+                             reportframe::texts({"t4.FNumber", "t4.FName", "ic.FGroup1", "ic.FGroup2", "t4.FProductNo",
                                     "t4.FPurYear", "t4.FQuarter", "t4.Fpp"}),
                              supDialogName, QString());
         Filter->LoadCondition();
@@ -249,23 +231,9 @@ frmRp_SupJxcHzb_1::frmRp_SupJxcHzb_1(QWidget *parent) : QDialog(parent)
 void frmRp_SupJxcHzb_1::cmdOk_Click()
 {
     try {
-        for (ui::SuperTextbox *box : {txtFromDate, txtToDate}) {
-            if (!box->date().isValid()) {
-                ui::MsgBox(QStringLiteral("“%1”不是正确的日期！").arg(box->Caption().remove(QStringLiteral("："))),
-                           ui::mb::Information);
-                SSTab1->setCurrentIndex(0);
-                box->SetFocus();
-                return;
-            }
-        }
-        bool valid = false;
-        const db::Condition condition = Filter->GetCondition(valid);
-        if (!valid) {
-            ui::MsgBox(QStringLiteral("高级条件设置不正确！"), ui::mb::Information);
-            SSTab1->setCurrentIndex(1);
-            Filter->setFocus();
-            return;
-        }
+        if (!reportframe::datesGiven({txtFromDate, txtToDate}, ui::mb::Information, SSTab1)) return;
+        const std::optional<db::Condition> condition = reportframe::advancedCondition(Filter, SSTab1);
+        if (!condition) return;
         // A typed name that was never matched to a record is looked up; one
         // that names no supplier is refused rather than read as every one.
         const QString supplier = txtSupplier->text().trimmed();
@@ -283,15 +251,10 @@ void frmRp_SupJxcHzb_1::cmdOk_Click()
             txtSupplier->SetFocus();
             return;
         }
-        m_criteria.FromDate = txtFromDate->date();
-        m_criteria.ToDate = txtToDate->date();
-        m_criteria.QuerySql = condition;
-        m_criteria.QueryTip = Filter->ConditionTip();
-        m_criteria.SupplierID = supplierId;
-        m_criteria.Supplier = supplier;
+        const SupJxcCriteria criteria{txtFromDate->date(), txtToDate->date(), *condition, Filter->ConditionTip(),
+                                      supplierId, supplier};
         Filter->SaveCondition();
-        m_ok = true;
-        accept();
+        confirm(criteria);
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -420,10 +383,10 @@ frmRp_SupJxcHzb::frmRp_SupJxcHzb(const QString &name, const QString &caption, Su
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "条件"},
               {"refresh", "刷新"}, {"exit", "关闭"}});
     auto *labels = new QGridLayout(panel());
-    lblDate = supLabel(panel(), "lblDate", "查询日期：");
-    lblSupplier = supLabel(panel(), "lblSupplier", "供应商：");
-    lblClass = supLabel(panel(), "lblClass", "高级条件：");
-    lblFilter = supLabel(panel(), "lblFilter", "");
+    lblDate = reportframe::namedLabel(panel(), "lblDate", "查询日期：");
+    lblSupplier = reportframe::namedLabel(panel(), "lblSupplier", "供应商：");
+    lblClass = reportframe::namedLabel(panel(), "lblClass", "高级条件：");
+    lblFilter = reportframe::namedLabel(panel(), "lblFilter", "");
     labels->addWidget(lblTitle, 0, 0, 1, 4, Qt::AlignCenter);
     labels->addWidget(lblDate, 1, 0);
     labels->addWidget(lblSupplier, 1, 1);
@@ -474,9 +437,9 @@ frmRp_SupJhXsHzb::frmRp_SupJhXsHzb(QWidget *parent)
     dtpFromDate = reportframe::criteriaDateBox(panel(), "dtpFromDate");
     dtptoDate = reportframe::criteriaDateBox(panel(), "dtptoDate");
     labels->addWidget(lblTitle, 0, 0, 2, 1, Qt::AlignCenter);
-    labels->addWidget(supLabel(panel(), "lblDate", "起始日期："), 0, 1);
+    labels->addWidget(reportframe::namedLabel(panel(), "lblDate", "起始日期："), 0, 1);
     labels->addWidget(dtpFromDate, 0, 2);
-    labels->addWidget(supLabel(panel(), "Label1", "截止日期："), 1, 1);
+    labels->addWidget(reportframe::namedLabel(panel(), "Label1", "截止日期："), 1, 1);
     labels->addWidget(dtptoDate, 1, 2);
     labels->setColumnStretch(0, 1);
     try {

@@ -7,22 +7,17 @@
 // procedures return no amount and the windows hide those columns.
 
 #include "db/condition.h"
+#include "reportframe/criteriadialog.h"
 #include "reportframe/reportwindow.h"
 
 #include <QDate>
-#include <QDialog>
 
 #include <memory>
 #include <vector>
 
-class QDateEdit;
 class QLabel;
-class QPushButton;
-class QTabWidget;
 
 namespace zq::db { class Recordset; }
-namespace zq::outside { class ConditionBuilder; }
-namespace zq::ui { class SuperTextbox; }
 
 namespace zq::purreport::Internal {
 
@@ -43,7 +38,7 @@ std::shared_ptr<db::Recordset> supplierStockRows(const SupJxcCriteria &criteria,
 // rp_supjhxshzb for the range.
 std::shared_ptr<db::Recordset> supplierSummaryRows(const QDate &from, const QDate &to);
 
-class frmRp_SupJxcHzb_1 : public QDialog {
+class frmRp_SupJxcHzb_1 : public reportframe::CriteriaDialog<SupJxcCriteria> {
     Q_OBJECT
 public:
     explicit frmRp_SupJxcHzb_1(QWidget *parent = nullptr);
@@ -53,13 +48,7 @@ public:
     outside::ConditionBuilder *Filter = nullptr;
     QPushButton *cmdOk = nullptr, *cmdExit = nullptr;
 
-    bool Isok() const { return m_ok; }
-    const SupJxcCriteria &criteria() const { return m_criteria; }
     void cmdOk_Click();
-
-private:
-    bool m_ok = false;
-    SupJxcCriteria m_criteria;
 };
 
 // What differs between the three windows' grids.

@@ -1,4 +1,5 @@
 #include "reportframe/billsummary.h"
+#include "reportframe/criteriadialog.h"
 
 #include "core/error.h"
 #include "db/connection.h"
@@ -16,13 +17,6 @@ const BillSummaryKind *kindOf(const BillSummaryOptions &o, int kind)
     for (const BillSummaryKind &k : o.kinds)
         if (k.kind == kind) return &k;
     return nullptr;
-}
-
-QStringList texts(std::initializer_list<const char *> list)
-{
-    QStringList out;
-    for (const char *t : list) out << QString::fromUtf8(t);
-    return out;
 }
 
 }  // namespace

@@ -37,16 +37,12 @@ QString rememberedKind(const BillSummaryOptions &o)
 }  // namespace
 
 frmRp_BillHzb_1::frmRp_BillHzb_1(ReportModule &module, const BillSummaryOptions &options, QWidget *parent)
-    : QDialog(parent), m_module(module), m_options(options)
+    : CriteriaDialog(parent), m_module(module), m_options(options)
 {
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    auto *basic = new QWidget;
-    auto *form = new QFormLayout(basic);
-    txtFromDate = criteriaDateBox(basic, "txtFromDate");
-    txtToDate = criteriaDateBox(basic, "txtToDate");
-    txtFromDate->setDate(QDate::currentDate());
-    txtToDate->setDate(QDate::currentDate());
+    const BasicPage page = layTabbedCriteria(this, {SSTab1, txtFromDate, txtToDate, Filter1, cmdOK, cmdExit},
+                                             billSummaryDialogName(), QStringLiteral("单据汇总表条件"), "Filter1");
+    QWidget *basic = page.page;
+    QFormLayout *form = page.form;
     auto storeBox = [basic](const char *name) {
         auto *c = new QComboBox(basic);
         c->setObjectName(QString::fromLatin1(name));
@@ -56,8 +52,6 @@ frmRp_BillHzb_1::frmRp_BillHzb_1(ReportModule &module, const BillSummaryOptions 
     };
     txtInStock = storeBox("txtInStock");
     txtOutStock = storeBox("txtOutStock");
-    form->addRow(QStringLiteral("起始日期："), txtFromDate);
-    form->addRow(QStringLiteral("截止日期："), txtToDate);
     if (m_options.twoStores) {
         form->addRow(QStringLiteral("入库仓库："), txtInStock);
         form->addRow(QStringLiteral("出库仓库："), txtOutStock);
@@ -82,17 +76,6 @@ frmRp_BillHzb_1::frmRp_BillHzb_1(ReportModule &module, const BillSummaryOptions 
         optTranType.push_back(opt);
     }
     form->addRow(Frame1);
-    SSTab1->addTab(basic, QStringLiteral("基本条件"));
-    Filter1 = new outside::ConditionBuilder;
-    Filter1->setObjectName(QStringLiteral("Filter1"));
-    SSTab1->addTab(Filter1, QStringLiteral("高级条件"));
-    connect(Filter1, &outside::ConditionBuilder::ShowMessage, this,
-            [](const QString &text, int style) { ui::MsgBox(text, style); });
-    auto *content = new QVBoxLayout;
-    content->addWidget(SSTab1);
-    const CriteriaButtons buttons = setUpCriteriaDialog(this, billSummaryDialogName(), QStringLiteral("单据汇总表条件"), content);
-    cmdOK = buttons.ok;
-    cmdExit = buttons.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_BillHzb_1::cmdOK_Click);
     optTranType[0]->setChecked(true);
 
@@ -187,12 +170,11 @@ void frmRp_BillHzb_1::cmdOK_Click()
         txtSupplier->setFocus();
         return;
     }
-    m_criteria = {txtFromDate->date(), txtToDate->date(), condition, Filter1->ConditionTip(), k.kind,
-                  QString::fromUtf8(k.caption), in, out, supplier};
+    const BillHzbCriteria criteria{txtFromDate->date(), txtToDate->date(), condition, Filter1->ConditionTip(), k.kind,
+                                   QString::fromUtf8(k.caption), in, out, supplier};
     settings::SaveSetting(m_options.kindApp, QStringLiteral("DefaultValue"), m_options.kindKey, QString::number(index));
     Filter1->SaveCondition();
-    m_ok = true;
-    accept();
+    confirm(criteria);
 }
 
 }  // namespace zq::reportframe

@@ -3,25 +3,18 @@
 // stores of its sides (or a supplier) and a condition.
 
 #include "reportframe/billsummary.h"
-
-#include <QDialog>
+#include "reportframe/criteriadialog.h"
 
 #include <vector>
 
-class QComboBox;
-class QDateEdit;
 class QGroupBox;
-class QPushButton;
 class QRadioButton;
-class QTabWidget;
-
-namespace zq::outside { class ConditionBuilder; }
 
 namespace zq::reportframe {
 
 class ReportModule;
 
-class frmRp_BillHzb_1 : public QDialog {
+class frmRp_BillHzb_1 : public CriteriaDialog<BillHzbCriteria> {
     Q_OBJECT
 public:
     frmRp_BillHzb_1(ReportModule &module, const BillSummaryOptions &options, QWidget *parent = nullptr);
@@ -39,8 +32,8 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdExit = nullptr;
 
-    bool IsOk() const { return m_ok; }
-    const BillHzbCriteria &criteria() const { return m_criteria; }
+    // This dialog's name for Isok, as its callers know it.
+    bool IsOk() const { return Isok(); }
 
     void optTranType_Click(int index);
     void cmdOK_Click();
@@ -50,8 +43,6 @@ private:
 
     ReportModule &m_module;
     const BillSummaryOptions &m_options;
-    bool m_ok = false;
-    BillHzbCriteria m_criteria;
     QString m_boundStore;   // the store of a user bound to one
 };
 

@@ -35,8 +35,8 @@ const QString billHzbKey = QStringLiteral("frmRp_BillHzb");
 }  // namespace
 
 frmRp_BillHzb::frmRp_BillHzb(ReportModule &module, const BillSummaryOptions &options, QWidget *parent)
-    : ReportWindow(module, QStringLiteral("frmRp_BillHzb"), QStringLiteral("业务单据汇总表"), billHzbKey,
-                   QStringLiteral("业务单据汇总表"), parent),
+    : CriteriaWindow(module, QStringLiteral("frmRp_BillHzb"), QStringLiteral("业务单据汇总表"), billHzbKey,
+                     QStringLiteral("业务单据汇总表"), parent),
       m_options(options)
 {
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "条件"},
@@ -90,18 +90,14 @@ void frmRp_BillHzb::initGrid()
     Flex->setSelectionMode(ui::FlexGrid::SelectionByRow);
 }
 
-bool frmRp_BillHzb::runCriteria()
+std::unique_ptr<frmRp_BillHzb_1> frmRp_BillHzb::newDialog()
 {
-    frmRp_BillHzb_1 dialog(module(), m_options, this);
-    dialog.exec();
-    if (!dialog.IsOk()) return false;
-    takeCriteria(dialog.criteria());
-    return true;
+    return std::make_unique<frmRp_BillHzb_1>(module(), m_options, this);
 }
 
-void frmRp_BillHzb::takeCriteria(const BillHzbCriteria &c)
+void frmRp_BillHzb::showCriteria()
 {
-    m_criteria = c;
+    const BillHzbCriteria &c = m_criteria;
     lblFilter->setText(c.QueryTip);
     if (m_options.twoStores) {
         lblInStock->setText(QStringLiteral("入库仓库：") + c.InStock);
@@ -117,7 +113,7 @@ void frmRp_BillHzb::takeCriteria(const BillHzbCriteria &c)
     for (const BillSummaryKind &k : m_options.kinds)
         if (k.kind == c.TranType) lblTitle->setText(QString::fromUtf8(k.title));
     setWindowTitle(lblTitle->text());
-    lblDate->setText(m_options.dateCaption + shortDate(c.FromDate) + QStringLiteral(" ～ ") + shortDate(c.ToDate));
+    lblDate->setText(rangeText(m_options.dateCaption, c.FromDate, c.ToDate));
 }
 
 void frmRp_BillHzb::FillData()

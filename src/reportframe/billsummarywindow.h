@@ -3,14 +3,12 @@
 // bill under its criteria.
 
 #include "common/sizematrix.h"
-#include "reportframe/billsummary.h"
-#include "reportframe/reportwindow.h"
-
-class QLabel;
+#include "reportframe/billsummarydialog.h"
+#include "reportframe/criteriawindow.h"
 
 namespace zq::reportframe {
 
-class frmRp_BillHzb : public ReportWindow {
+class frmRp_BillHzb : public CriteriaWindow<frmRp_BillHzb_1> {
     Q_OBJECT
 public:
     frmRp_BillHzb(ReportModule &module, const BillSummaryOptions &options, QWidget *parent = nullptr);
@@ -22,15 +20,15 @@ public:
     QLabel *lblOutStock = nullptr;
     QLabel *lblSupplier = nullptr;   // with the options' supplier box
 
-    // Takes criteria as a confirmed dialog gives them (titles and labels).
-    void takeCriteria(const BillHzbCriteria &criteria);
     void FillData() override;
     // Stores the widths of the keyed columns, keeping what a page setup
     // stored for them.
     void saveColumnWidths();
 
 protected:
-    bool runCriteria() override;
+    std::unique_ptr<frmRp_BillHzb_1> newDialog() override;
+    // The title and labels of the kind and stores chosen.
+    void showCriteria() override;
     QStringList headerCells() const override;
     QString printTitle() const override;
     QString exportTitle() const override { return printTitle(); }
@@ -41,7 +39,6 @@ private:
     void initGrid();
 
     const BillSummaryOptions &m_options;
-    BillHzbCriteria m_criteria;
     common::SizeHeader m_header;
 };
 

@@ -1,12 +1,16 @@
 #include "reportframe/criteriadialog.h"
 
 #include "db/recordset.h"
+#include "outside/conditionbuilder.h"
 #include "ui/button.h"
 #include "ui/msgbox.h"
+#include "ui/supertextbox.h"
 
 #include <QBoxLayout>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QPushButton>
+#include <QTabWidget>
 
 namespace zq::reportframe {
 
@@ -38,6 +42,80 @@ QDateEdit *criteriaDateBox(QWidget *parent, const char *name)
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;
+}
+
+QStringList texts(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *t : list) out << QString::fromUtf8(t);
+    return out;
+}
+
+void addDateRows(QFormLayout *form, QWidget *parent, QDateEdit *&from, QDateEdit *&to)
+{
+    from = criteriaDateBox(parent, "txtFromDate");
+    to = criteriaDateBox(parent, "txtToDate");
+    from->setDate(QDate::currentDate());
+    to->setDate(QDate::currentDate());
+    form->addRow(QStringLiteral("起始日期："), from);
+    form->addRow(QStringLiteral("截止日期："), to);
+}
+
+outside::ConditionBuilder *newConditionBuilder(QWidget *parent, const char *name)
+{
+    auto *f = new outside::ConditionBuilder;
+    f->setObjectName(QString::fromLatin1(name));
+    QObject::connect(f, &outside::ConditionBuilder::ShowMessage, parent,
+                     [](const QString &text, int style) { ui::MsgBox(text, style); });
+    return f;
+}
+
+BasicPage layTabbedCriteria(QDialog *dialog, const TabbedBoxes &boxes, const QString &name, const QString &caption,
+                            const char *filterName, bool accessKeys)
+{
+    BasicPage basic;
+    boxes.tabs = new QTabWidget(dialog);
+    boxes.tabs->setObjectName(QStringLiteral("SSTab1"));
+    basic.page = new QWidget;
+    basic.form = new QFormLayout(basic.page);
+    addDateRows(basic.form, basic.page, boxes.from, boxes.to);
+    boxes.tabs->addTab(basic.page, accessKeys ? QStringLiteral("基本条件(&A)") : QStringLiteral("基本条件"));
+    boxes.filter = newConditionBuilder(dialog, filterName);
+    boxes.tabs->addTab(boxes.filter, accessKeys ? QStringLiteral("高级条件(&B)") : QStringLiteral("高级条件"));
+    auto *content = new QVBoxLayout;
+    content->addWidget(boxes.tabs);
+    const CriteriaButtons b = setUpCriteriaDialog(dialog, name, caption, content);
+    boxes.ok = b.ok;
+    boxes.exit = b.exit;
+    return basic;
+}
+
+bool datesGiven(std::initializer_list<ui::SuperTextbox *> boxes, int style, QTabWidget *tabs)
+{
+    for (ui::SuperTextbox *box : boxes) {
+        if (box->date().isValid()) continue;
+        // The box's caption without its colon, as the refusal names it.
+        QString caption = box->Caption().trimmed();
+        while (caption.endsWith(QStringLiteral("：")) || caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+        ui::MsgBox(QStringLiteral("“%1”不是正确的日期！").arg(caption), style);
+        if (tabs) tabs->setCurrentIndex(0);
+        box->SetFocus();
+        return false;
+    }
+    return true;
+}
+
+std::optional<db::Condition> advancedCondition(outside::ConditionBuilder *filter, QTabWidget *tabs)
+{
+    bool valid = false;
+    db::Condition condition = filter->GetCondition(valid);
+    if (valid) return condition;
+    ui::MsgBox(QStringLiteral("高级条件设置不正确！"), ui::mb::Information);
+    if (tabs) {
+        tabs->setCurrentWidget(filter);
+        filter->setFocus();
+    }
+    return std::nullopt;
 }
 
 bool knownSupplier(const QString &connString, const QString &name)

@@ -1,13 +1,28 @@
 #pragma once
 // What the reports' criteria dialogs share: a fixed dialog with the
 // report's name and caption, "确定(&O)" and "取消(&C)" (the cancel button,
-// Esc) and date boxes in the reports' date form.
+// Esc), date boxes in the reports' date form, and the criteria a dialog was
+// confirmed with. The boxes a dialog declares for its window and tests are
+// those forward-declared here.
+
+#include "db/condition.h"
 
 #include <QDialog>
+#include <QStringList>
+
+#include <initializer_list>
+#include <optional>
 
 class QBoxLayout;
+class QComboBox;
 class QDateEdit;
+class QFormLayout;
+class QLineEdit;
 class QPushButton;
+class QTabWidget;
+
+namespace zq::outside { class ConditionBuilder; }
+namespace zq::ui { class SuperTextbox; }
 
 namespace zq::reportframe {
 
@@ -21,10 +36,69 @@ struct CriteriaButtons {
 CriteriaButtons setUpCriteriaDialog(QDialog *dialog, const QString &name, const QString &caption, QLayout *content,
                                     bool buttonsBeside = false);
 QDateEdit *criteriaDateBox(QWidget *parent, const char *name);
+QStringList texts(std::initializer_list<const char *> list);
+
+// "起始日期：" and "截止日期：" rows in `form`, both today, into the
+// dialog's `from` and `to`.
+void addDateRows(QFormLayout *form, QWidget *parent, QDateEdit *&from, QDateEdit *&to);
+
+// A condition builder whose messages show in a message box.
+outside::ConditionBuilder *newConditionBuilder(QWidget *parent, const char *name);
+
+// The boxes of a two-page criteria dialog: the dialog's own members, which
+// layTabbedCriteria fills in.
+struct TabbedBoxes {
+    QTabWidget *&tabs;
+    QDateEdit *&from, *&to;
+    outside::ConditionBuilder *&filter;
+    QPushButton *&ok, *&exit;
+};
+// The basic page, for the rows a dialog adds after the dates.
+struct BasicPage {
+    QWidget *page = nullptr;
+    QFormLayout *form = nullptr;
+};
+// A dialog of two pages over its buttons: the basic page ("基本条件") with
+// the date rows, and the advanced page ("高级条件") holding the condition
+// builder `filterName`. The pages' captions carry access keys (&A, &B)
+// where asked.
+BasicPage layTabbedCriteria(QDialog *dialog, const TabbedBoxes &boxes, const QString &name, const QString &caption,
+                            const char *filterName, bool accessKeys = false);
+
+// Whether every one of the date boxes holds a date; if not, says so naming
+// the first that does not (in message style `style`), turns `tabs` (where
+// given) to its first page and puts the focus on the box.
+bool datesGiven(std::initializer_list<ui::SuperTextbox *> boxes, int style, QTabWidget *tabs = nullptr);
+// The advanced condition, or none where the builder's is incomplete: then
+// says so and, where `tabs` is given, shows its page with the focus on it.
+std::optional<db::Condition> advancedCondition(outside::ConditionBuilder *filter, QTabWidget *tabs = nullptr);
 
 // Whether a supplier typed into a criteria box (trimmed, not empty) names
 // one; if not, says so naming the box ("供应商") and gives false, so the
 // dialog stays open rather than read the text as every supplier or none.
 bool knownSupplier(const QString &connString, const QString &name);
+
+// A criteria dialog that hands out the criteria it was confirmed with.
+template <class Criteria>
+class CriteriaDialog : public QDialog {
+public:
+    bool Isok() const { return m_ok; }
+    const Criteria &criteria() const { return m_criteria; }
+
+protected:
+    using QDialog::QDialog;
+    // Called once every check has passed: a refused dialog, closed, confirms
+    // nothing.
+    void confirm(const Criteria &criteria)
+    {
+        m_criteria = criteria;
+        m_ok = true;
+        accept();
+    }
+
+private:
+    bool m_ok = false;
+    Criteria m_criteria;
+};
 
 }  // namespace zq::reportframe

@@ -4,7 +4,7 @@
 #include "db/recordset.h"
 #include "outside/conditionbuilder.h"
 #include "reportframe/calccolumn.h"
-#include "reportframe/criteriadialog.h"
+#include "reportframe/criteriawindow.h"
 #include "reportframe/module.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -44,18 +44,10 @@ QString chosenOf(const QComboBox *box)
 }  // namespace
 
 frmRp_GroupHzb_1::frmRp_GroupHzb_1(ReportModule &module, const GroupSummaryOptions &options, QWidget *parent)
-    : QDialog(parent), m_module(module), m_options(options)
+    : CriteriaDialog(parent), m_module(module), m_options(options)
 {
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    auto *basic = new QWidget;
-    auto *form = new QFormLayout(basic);
-    txtFromDate = criteriaDateBox(basic, "txtFromDate");
-    txtToDate = criteriaDateBox(basic, "txtToDate");
-    txtFromDate->setDate(QDate::currentDate());
-    txtToDate->setDate(QDate::currentDate());
-    form->addRow(QStringLiteral("起始日期："), txtFromDate);
-    form->addRow(QStringLiteral("截止日期："), txtToDate);
+    const auto [basic, form] = layTabbedCriteria(this, {SSTab1, txtFromDate, txtToDate, Filter1, cmdOK, cmdExit},
+                                                 m_options.dialogName, QStringLiteral("设置报表条件"), "Filter1");
     if (m_options.supplierBox) {
         txtSupplier = groupListBox(basic, "txtSupplier", true);
         form->addRow(QStringLiteral("供应商："), txtSupplier);
@@ -66,17 +58,6 @@ frmRp_GroupHzb_1::frmRp_GroupHzb_1(ReportModule &module, const GroupSummaryOptio
     form->addRow(m_options.storeCaption, txtStock);
     form->addRow(QStringLiteral("汇总依据一："), cmbTotal1);
     form->addRow(QStringLiteral("汇总依据二："), cmbTotal2);
-    SSTab1->addTab(basic, QStringLiteral("基本条件"));
-    Filter1 = new outside::ConditionBuilder;
-    Filter1->setObjectName(QStringLiteral("Filter1"));
-    connect(Filter1, &outside::ConditionBuilder::ShowMessage, this,
-            [](const QString &text, int style) { ui::MsgBox(text, style); });
-    SSTab1->addTab(Filter1, QStringLiteral("高级条件"));
-    auto *content = new QVBoxLayout;
-    content->addWidget(SSTab1);
-    const CriteriaButtons b = setUpCriteriaDialog(this, m_options.dialogName, QStringLiteral("设置报表条件"), content);
-    cmdOK = b.ok;
-    cmdExit = b.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_GroupHzb_1::cmdOK_Click);
 
     cmbTotal1->addItems(m_options.groupings);
@@ -136,11 +117,11 @@ void frmRp_GroupHzb_1::cmdOK_Click()
             ui::MsgBox(QStringLiteral("高级条件设置不正确！"), ui::mb::Information);
             return;
         }
-        m_criteria = {txtFromDate->date(), txtToDate->date(), condition, Filter1->ConditionTip(), t1, t2,
-                      txtSupplier ? chosenOf(txtSupplier) : QString(), chosenOf(txtStock)};
+        const GroupSummaryCriteria criteria{txtFromDate->date(), txtToDate->date(), condition, Filter1->ConditionTip(),
+                                            t1, t2, txtSupplier ? chosenOf(txtSupplier) : QString(),
+                                            chosenOf(txtStock)};
         Filter1->SaveCondition();
-        m_ok = true;
-        accept();
+        confirm(criteria);
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -155,7 +136,7 @@ void frmRp_GroupHzb_1::done(int result)
 }
 
 frmRp_GroupHzb::frmRp_GroupHzb(ReportModule &module, const GroupSummaryOptions &options, QWidget *parent)
-    : ReportWindow(module, options.name, options.title, options.name, options.title, parent), m_options(options)
+    : CriteriaWindow(module, options.name, options.title, options.name, options.title, parent), m_options(options)
 {
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "条件"},
               {"refresh", "刷新"}});
@@ -209,21 +190,17 @@ frmRp_GroupHzb::frmRp_GroupHzb(ReportModule &module, const GroupSummaryOptions &
     }
 }
 
-bool frmRp_GroupHzb::runCriteria()
+std::unique_ptr<frmRp_GroupHzb_1> frmRp_GroupHzb::newDialog()
 {
-    std::unique_ptr<frmRp_GroupHzb_1> dialog(m_options.newDialog ? m_options.newDialog(this)
+    return std::unique_ptr<frmRp_GroupHzb_1>(m_options.newDialog ? m_options.newDialog(this)
                                                                  : new frmRp_GroupHzb_1(module(), m_options, this));
-    dialog->exec();
-    if (!dialog->Isok()) return false;
-    takeCriteria(dialog->criteria());
-    return true;
 }
 
-void frmRp_GroupHzb::takeCriteria(const GroupSummaryCriteria &c)
+void frmRp_GroupHzb::showCriteria()
 {
-    m_criteria = c;
+    const GroupSummaryCriteria &c = m_criteria;
     const bool all = m_options.labelsNameAll;
-    lblDate->setText(QStringLiteral("查询日期：") + shortDate(c.FromDate) + QStringLiteral(" ～ ") + shortDate(c.ToDate));
+    lblDate->setText(rangeText(QStringLiteral("查询日期："), c.FromDate, c.ToDate));
     if (lblSupplier)
         lblSupplier->setText(QStringLiteral("供应商：") + (all && c.Supplier.isEmpty() ? groupAll : c.Supplier));
     lblStock->setText(m_options.storeLabel + (all && c.Stock.isEmpty() ? groupAll : c.Stock));

@@ -7,24 +7,18 @@
 // the figures of a row are the library's own fill.
 
 #include "db/condition.h"
+#include "reportframe/criteriawindow.h"
 #include "reportframe/groupfill.h"
-#include "reportframe/reportwindow.h"
 
 #include <QDate>
-#include <QDialog>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QComboBox;
-class QDateEdit;
 class QLabel;
-class QPushButton;
-class QTabWidget;
 
 namespace zq::db { class Recordset; }
-namespace zq::outside { class ConditionBuilder; }
 
 namespace zq::reportframe {
 
@@ -73,7 +67,7 @@ struct GroupSummaryOptions {
         fill;
 };
 
-class frmRp_GroupHzb_1 : public QDialog {
+class frmRp_GroupHzb_1 : public CriteriaDialog<GroupSummaryCriteria> {
     Q_OBJECT
 public:
     frmRp_GroupHzb_1(ReportModule &module, const GroupSummaryOptions &options, QWidget *parent = nullptr);
@@ -89,8 +83,6 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdExit = nullptr;
 
-    bool Isok() const { return m_ok; }
-    const GroupSummaryCriteria &criteria() const { return m_criteria; }
     void cmdOK_Click();
 
 protected:
@@ -102,11 +94,9 @@ private:
 
     ReportModule &m_module;
     const GroupSummaryOptions &m_options;
-    bool m_ok = false;
-    GroupSummaryCriteria m_criteria;
 };
 
-class frmRp_GroupHzb : public ReportWindow {
+class frmRp_GroupHzb : public CriteriaWindow<frmRp_GroupHzb_1> {
     Q_OBJECT
 public:
     frmRp_GroupHzb(ReportModule &module, const GroupSummaryOptions &options, QWidget *parent = nullptr);
@@ -119,15 +109,12 @@ public:
     QLabel *lblStock = nullptr;
     QLabel *lblQuerytip = nullptr;
 
-    // Takes confirmed criteria: labels, the format key and the columns.
-    void takeCriteria(const GroupSummaryCriteria &criteria);
     void FillData() override;
     // The computed column, as the tool computes it after its dialog.
     void CacuColumn(const QString &formula, const QString &caption);
     void AddCalcColumn(const QString &formula, const QString &caption) { CacuColumn(formula, caption); }
     RowKind rowKind(int row) const { return m_kinds.at(size_t(row - 1)); }
 
-    const GroupSummaryCriteria &criteria() const { return m_criteria; }
     // Whether the profit tool is on (cost and profit shown).
     bool costShown() const { return profitShown(); }
     ReportModule &reportModule() const { return module(); }
@@ -136,7 +123,10 @@ public:
     void writeGroupCells(int row, db::Recordset &record);
 
 protected:
-    bool runCriteria() override;
+    // The library's dialog where it names one.
+    std::unique_ptr<frmRp_GroupHzb_1> newDialog() override;
+    // The labels, the format key and the columns.
+    void showCriteria() override;
     void onTool(const QString &key) override;
     QStringList headerCells() const override;
     QString exportTitle() const override;
@@ -147,7 +137,6 @@ private:
     QStringList withheldColumns() const;
 
     const GroupSummaryOptions &m_options;
-    GroupSummaryCriteria m_criteria;
     std::vector<RowKind> m_kinds;
 };
 

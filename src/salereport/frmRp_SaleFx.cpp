@@ -34,20 +34,19 @@ const char *const measures[] = {"数量", "金额", "成本", "毛利"};
 
 }  // namespace
 
-frmRp_SaleFx_1::frmRp_SaleFx_1(QWidget *parent) : QDialog(parent)
+frmRp_SaleFx_1::frmRp_SaleFx_1(QWidget *parent) : CriteriaDialog(parent)
 {
-    const GroupingCriteria c = layGroupingCriteria(this, saleFxDialog, QStringLiteral("销售统计分析表"), "Filter",
-                                                   QStringLiteral("纵向汇总依据："), QStringLiteral("横向汇总依据："));
-    SSTab1 = c.tabs;
-    txtFromDate = c.fromDate;
-    txtToDate = c.toDate;
-    txtStock = c.stock;
-    cmbTotal1 = c.total1;
-    cmbTotal2 = c.total2;
-    Filter = c.filter;
-    const reportframe::CriteriaButtons &b = c.buttons;
-    cmdOK = b.ok;
-    cmdExit = b.exit;
+    const reportframe::BasicPage basic = reportframe::layTabbedCriteria(
+        this, {SSTab1, txtFromDate, txtToDate, Filter, cmdOK, cmdExit}, saleFxDialog, QStringLiteral("销售统计分析表"),
+        "Filter");
+    txtStock = storeBox(basic.page, "txtStock");
+    cmbTotal1 = new QComboBox(basic.page);
+    cmbTotal1->setObjectName(QStringLiteral("cmbTotal1"));
+    cmbTotal2 = new QComboBox(basic.page);
+    cmbTotal2->setObjectName(QStringLiteral("cmbTotal2"));
+    basic.form->addRow(QStringLiteral("专卖店："), txtStock);
+    basic.form->addRow(QStringLiteral("纵向汇总依据："), cmbTotal1);
+    basic.form->addRow(QStringLiteral("横向汇总依据："), cmbTotal2);
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_SaleFx_1::cmdOK_Click);
     cmbTotal1->addItems(texts({"货号", "品牌", "供应商", "专卖店", "颜色", "尺码", "商品分类1", "商品分类2", "导购员", "会员",
                                "班次", "采购年度", "采购季度", "年度", "季度", "月份", "日期"}));
@@ -84,11 +83,10 @@ void frmRp_SaleFx_1::cmdOK_Click()
             SSTab1->setCurrentWidget(Filter);
             return;
         }
-        m_criteria = {txtFromDate->date(), txtToDate->date(), cmbTotal1->currentText(), cmbTotal2->currentText(),
-                      condition, Filter->ConditionTip(), chosenStore(txtStock)};
+        const SaleFxCriteria criteria{txtFromDate->date(), txtToDate->date(), cmbTotal1->currentText(),
+                                      cmbTotal2->currentText(), condition, Filter->ConditionTip(), chosenStore(txtStock)};
         Filter->SaveCondition();
-        m_ok = true;
-        accept();
+        confirm(criteria);
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -102,43 +100,24 @@ void frmRp_SaleFx_1::done(int result)
 }
 
 frmRp_SaleFx::frmRp_SaleFx(QWidget *parent)
-    : ReportWindow(saleModule(), QStringLiteral("frmRp_SaleFx"), QStringLiteral("销售统计分析表"),
-                   QStringLiteral("frmRp_SaleFx"), QStringLiteral("销售分析表"), parent)
+    : CriteriaWindow(saleModule(), QStringLiteral("frmRp_SaleFx"), QStringLiteral("销售统计分析表"),
+                     QStringLiteral("frmRp_SaleFx"), QStringLiteral("销售分析表"), parent)
 {
     addTools({{"preview", "预览"}, {"print", "打印"}, {"excel", "导出"}, {"filter", "条件"}, {"refresh", "刷新"},
               {"pageset", "页面"}, {"showml", "显示毛利"}, {"exit", "关闭"}});
     reportframe::FrameOptions frame;
     frame.narrowColumns = true;
     setFrameOptions(frame);
-    auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(QStringLiteral("销售统计分析表"));
-    lblDate = panelLabel(panel(), "lblDate", "报表日期：");
-    lblStock = panelLabel(panel(), "lblStock", "专卖店：");
-    lblOther = panelLabel(panel(), "lblOther", "其他条件：");
-    labels->addWidget(lblTitle, 0, 0, 1, 3, Qt::AlignCenter);
-    labels->addWidget(lblDate, 1, 0);
-    labels->addWidget(lblStock, 1, 1);
-    labels->addWidget(lblOther, 1, 2);
-    Flex->setRows(1);
+    layPanel(QStringLiteral("销售统计分析表"), lblTitle,
+             {{&lblDate, "lblDate", "报表日期："}, {&lblStock, "lblStock", "专卖店："}, {&lblOther, "lblOther", "其他条件："}});
+    reportframe::headerRowGrid(*Flex);
     Flex->setCols(1);
-    Flex->setFixedCols(0);
-    Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
 }
 
-bool frmRp_SaleFx::runCriteria()
+void frmRp_SaleFx::showCriteria()
 {
-    frmRp_SaleFx_1 dialog(this);
-    dialog.exec();
-    if (!dialog.Isok()) return false;
-    takeCriteria(dialog.criteria());
-    return true;
-}
-
-void frmRp_SaleFx::takeCriteria(const SaleFxCriteria &c)
-{
-    m_criteria = c;
-    lblDate->setText(QStringLiteral("报表日期：") + reportframe::shortDate(c.FromDate) + QStringLiteral("～")
-                     + reportframe::shortDate(c.ToDate));
+    const SaleFxCriteria &c = m_criteria;
+    lblDate->setText(reportframe::rangeText(QStringLiteral("报表日期："), c.FromDate, c.ToDate, QStringLiteral("～")));
     lblStock->setText(QStringLiteral("专卖店：") + c.StockName);
     lblOther->setText(QStringLiteral("其他条件：") + c.QueryTip);
 }

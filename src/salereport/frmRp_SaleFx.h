@@ -4,18 +4,7 @@
 // total group and a total row.
 
 #include "db/condition.h"
-#include "reportframe/reportwindow.h"
-
-#include <QDate>
-#include <QDialog>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QPushButton;
-class QTabWidget;
-
-namespace zq::outside { class ConditionBuilder; }
+#include "reportframe/criteriawindow.h"
 
 namespace zq::salereport::Internal {
 
@@ -26,7 +15,7 @@ struct SaleFxCriteria {
     QString QueryTip, StockName;
 };
 
-class frmRp_SaleFx_1 : public QDialog {
+class frmRp_SaleFx_1 : public reportframe::CriteriaDialog<SaleFxCriteria> {
     Q_OBJECT
 public:
     explicit frmRp_SaleFx_1(QWidget *parent = nullptr);
@@ -41,19 +30,13 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdExit = nullptr;
 
-    bool Isok() const { return m_ok; }
-    const SaleFxCriteria &criteria() const { return m_criteria; }
     void cmdOK_Click();
 
 protected:
     void done(int result) override;
-
-private:
-    bool m_ok = false;
-    SaleFxCriteria m_criteria;
 };
 
-class frmRp_SaleFx : public reportframe::ReportWindow {
+class frmRp_SaleFx : public reportframe::CriteriaWindow<frmRp_SaleFx_1> {
     Q_OBJECT
 public:
     explicit frmRp_SaleFx(QWidget *parent = nullptr);
@@ -63,11 +46,10 @@ public:
     QLabel *lblStock = nullptr;
     QLabel *lblOther = nullptr;
 
-    void takeCriteria(const SaleFxCriteria &criteria);
     void FillData() override;
 
 protected:
-    bool runCriteria() override;
+    void showCriteria() override;
     void onTool(const QString &key) override;
     QStringList headerCells() const override;
     QString printTitle() const override;
@@ -78,8 +60,6 @@ protected:
 
 private:
     QString widthsKey() const { return QStringLiteral("frmRp_SaleFx") + m_criteria.TotalName2; }
-
-    SaleFxCriteria m_criteria;
 };
 
 }  // namespace zq::salereport::Internal

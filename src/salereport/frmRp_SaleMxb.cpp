@@ -30,29 +30,13 @@ const QString saleMxbDialog = QStringLiteral("frmRp_SaleMxb_1");
 const QString formatName = QStringLiteral("frmRp_SaleMxb");
 }  // namespace
 
-frmRp_SaleMxb_1::frmRp_SaleMxb_1(QWidget *parent) : QDialog(parent)
+frmRp_SaleMxb_1::frmRp_SaleMxb_1(QWidget *parent) : CriteriaDialog(parent)
 {
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    auto *basic = new QWidget;
-    auto *form = new QFormLayout(basic);
-    txtFromDate = reportframe::criteriaDateBox(basic, "txtFromDate");
-    txtToDate = reportframe::criteriaDateBox(basic, "txtToDate");
-    txtFromDate->setDate(QDate::currentDate());
-    txtToDate->setDate(QDate::currentDate());
-    cmbStock = storeBox(basic, "cmbStock");
-    form->addRow(QStringLiteral("起始日期："), txtFromDate);
-    form->addRow(QStringLiteral("截止日期："), txtToDate);
-    form->addRow(QStringLiteral("专卖店："), cmbStock);
-    SSTab1->addTab(basic, QStringLiteral("基本条件(&A)"));
-    Filter = newConditionBuilder(this, "Filter");
-    SSTab1->addTab(Filter, QStringLiteral("高级条件(&B)"));
-    auto *content = new QVBoxLayout;
-    content->addWidget(SSTab1);
-    const reportframe::CriteriaButtons b =
-        reportframe::setUpCriteriaDialog(this, saleMxbDialog, QStringLiteral("设置查询条件"), content);
-    cmdOK = b.ok;
-    cmdExit = b.exit;
+    const reportframe::BasicPage basic = reportframe::layTabbedCriteria(
+        this, {SSTab1, txtFromDate, txtToDate, Filter, cmdOK, cmdExit}, saleMxbDialog, QStringLiteral("设置查询条件"),
+        "Filter", true);
+    cmbStock = storeBox(basic.page, "cmbStock");
+    basic.form->addRow(QStringLiteral("专卖店："), cmbStock);
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_SaleMxb_1::cmdOK_Click);
     try {
         Filter->SetFieldList(saleModule().GetConnString(),
@@ -77,18 +61,18 @@ void frmRp_SaleMxb_1::cmdOK_Click()
             ui::MsgBox(QStringLiteral("高级条件设置不正确！"), ui::mb::Information);
             return;
         }
-        m_criteria = {txtFromDate->date(), txtToDate->date(), condition, Filter->ConditionTip(), chosenStore(cmbStock)};
+        const SaleMxbCriteria criteria{txtFromDate->date(), txtToDate->date(), condition, Filter->ConditionTip(),
+                                       chosenStore(cmbStock)};
         Filter->SaveCondition();
-        m_ok = true;
-        accept();
+        confirm(criteria);
     } catch (const Error &e) {
         ui::showError(e);
     }
 }
 
 frmRp_SaleMxb::frmRp_SaleMxb(QWidget *parent)
-    : ReportWindow(saleModule(), formatName, QStringLiteral("商品销售明细表"), formatName, QStringLiteral("销售明细表"),
-                   parent)
+    : CriteriaWindow(saleModule(), formatName, QStringLiteral("商品销售明细表"), formatName, QStringLiteral("销售明细表"),
+                     parent)
 {
     addTools({{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"}, {"refresh", "刷新"},
               {"export", "导出"}, {"exit", "关闭"}});
@@ -96,37 +80,19 @@ frmRp_SaleMxb::frmRp_SaleMxb(QWidget *parent)
     reportframe::FrameOptions frame;
     frame.gridLeft = 30;
     setFrameOptions(frame);
-    auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(QStringLiteral("商品销售明细表"));
-    lblDate = panelLabel(panel(), "lblDate", "报表日期：");
-    lblStock = panelLabel(panel(), "lblStock", "专卖店：");
-    lblFilter = panelLabel(panel(), "lblFilter", "");
-    labels->addWidget(lblTitle, 0, 0, 1, 4, Qt::AlignCenter);
-    labels->addWidget(lblDate, 1, 0);
-    labels->addWidget(lblStock, 1, 1);
-    labels->addWidget(panelLabel(panel(), "Label1", "高级条件："), 1, 2);
-    labels->addWidget(lblFilter, 1, 3);
-    Flex->setRows(1);
-    Flex->setFixedRows(1);
-    Flex->setFixedCols(0);
-    Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
+    layPanel(QStringLiteral("商品销售明细表"), lblTitle,
+             {{&lblDate, "lblDate", "报表日期："},
+              {&lblStock, "lblStock", "专卖店："},
+              {nullptr, "Label1", "高级条件："},
+              {&lblFilter, "lblFilter", ""}});
+    reportframe::headerRowGrid(*Flex);
 }
 
-bool frmRp_SaleMxb::runCriteria()
+void frmRp_SaleMxb::showCriteria()
 {
-    frmRp_SaleMxb_1 dialog(this);
-    dialog.exec();
-    if (!dialog.Isok()) return false;
-    takeCriteria(dialog.criteria());
-    return true;
-}
-
-void frmRp_SaleMxb::takeCriteria(const SaleMxbCriteria &c)
-{
-    m_criteria = c;
+    const SaleMxbCriteria &c = m_criteria;
     lblStock->setText(QStringLiteral("专卖店：") + c.Stock);
-    lblDate->setText(QStringLiteral("查询日期：") + reportframe::shortDate(c.FromDate) + QStringLiteral(" ～ ")
-                     + reportframe::shortDate(c.ToDate));
+    lblDate->setText(reportframe::rangeText(QStringLiteral("查询日期："), c.FromDate, c.ToDate));
     lblFilter->setText(c.QueryCaption);
 }
 

@@ -4,18 +4,7 @@
 
 #include "common/sizematrix.h"
 #include "db/condition.h"
-#include "reportframe/reportwindow.h"
-
-#include <QDate>
-#include <QDialog>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QPushButton;
-class QTabWidget;
-
-namespace zq::outside { class ConditionBuilder; }
+#include "reportframe/criteriawindow.h"
 
 namespace zq::salereport::Internal {
 
@@ -25,7 +14,7 @@ struct SaleMxbCriteria {
     QString QueryCaption, Stock;
 };
 
-class frmRp_SaleMxb_1 : public QDialog {
+class frmRp_SaleMxb_1 : public reportframe::CriteriaDialog<SaleMxbCriteria> {
     Q_OBJECT
 public:
     explicit frmRp_SaleMxb_1(QWidget *parent = nullptr);
@@ -38,16 +27,10 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdExit = nullptr;
 
-    bool Isok() const { return m_ok; }
-    const SaleMxbCriteria &criteria() const { return m_criteria; }
     void cmdOK_Click();
-
-private:
-    bool m_ok = false;
-    SaleMxbCriteria m_criteria;
 };
 
-class frmRp_SaleMxb : public reportframe::ReportWindow {
+class frmRp_SaleMxb : public reportframe::CriteriaWindow<frmRp_SaleMxb_1> {
     Q_OBJECT
 public:
     explicit frmRp_SaleMxb(QWidget *parent = nullptr);
@@ -57,17 +40,13 @@ public:
     QLabel *lblStock = nullptr;
     QLabel *lblFilter = nullptr;
 
-    void takeCriteria(const SaleMxbCriteria &criteria);
     void FillData() override;
 
 protected:
-    bool runCriteria() override;
+    void showCriteria() override;
     void onTool(const QString &key) override;
     QStringList headerCells() const override;
     int pageSetColumns() const override;
-
-private:
-    SaleMxbCriteria m_criteria;
 };
 
 }  // namespace zq::salereport::Internal

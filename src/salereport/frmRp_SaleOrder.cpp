@@ -37,13 +37,10 @@ QString rateText(Currency part, Currency total)
 
 }  // namespace
 
-frmRp_SaleOrder_1::frmRp_SaleOrder_1(QWidget *parent) : QDialog(parent)
+frmRp_SaleOrder_1::frmRp_SaleOrder_1(QWidget *parent) : CriteriaDialog(parent)
 {
     auto *form = new QFormLayout;
-    txtFromDate = reportframe::criteriaDateBox(this, "txtFromDate");
-    txtToDate = reportframe::criteriaDateBox(this, "txtToDate");
-    txtFromDate->setDate(QDate::currentDate());
-    txtToDate->setDate(QDate::currentDate());
+    reportframe::addDateRows(form, this, txtFromDate, txtToDate);
     txtStock = storeBox(this, "txtStock");
     txtTotal = new QComboBox(this);
     txtTotal->setObjectName(QStringLiteral("txtTotal"));
@@ -52,8 +49,6 @@ frmRp_SaleOrder_1::frmRp_SaleOrder_1(QWidget *parent) : QDialog(parent)
     txtTop = new QLineEdit(this);
     txtTop->setObjectName(QStringLiteral("txtTop"));
     txtTop->setText(QStringLiteral("10"));
-    form->addRow(QStringLiteral("起始日期："), txtFromDate);
-    form->addRow(QStringLiteral("截止日期："), txtToDate);
     form->addRow(QStringLiteral("专卖店："), txtStock);
     form->addRow(QStringLiteral("汇总依据："), txtTotal);
     form->addRow(QStringLiteral("显示前几位："), txtTop);
@@ -106,33 +101,21 @@ void frmRp_SaleOrder_1::cmdOk_Click()
         txtTop->setFocus();
         return;
     }
-    m_criteria = {txtFromDate->date(), txtToDate->date(), txtTotal->currentText(), int(rounded),
-                  txtStock->currentText().trimmed()};
-    m_ok = true;
-    accept();
+    confirm({txtFromDate->date(), txtToDate->date(), txtTotal->currentText(), int(rounded),
+             txtStock->currentText().trimmed()});
 }
 
 frmRp_SaleOrder::frmRp_SaleOrder(QWidget *parent)
-    : ReportWindow(saleModule(), saleOrderName, QStringLiteral("畅销商品统计表"), saleOrderName, QStringLiteral("销售排行榜"),
-                   parent)
+    : CriteriaWindow(saleModule(), saleOrderName, QStringLiteral("畅销商品统计表"), saleOrderName,
+                     QStringLiteral("销售排行榜"), parent)
 {
     addTools({{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"}, {"refresh", "刷新"},
               {"export", "导出"}, {"exit", "关闭"}});
     actBar->tool(QStringLiteral("export")).setToolTip(QStringLiteral("引出为外部数据"));
-    auto *labels = new QGridLayout(panel());
-    Label1 = addTitleLabel(QStringLiteral("畅销商品统计表"));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    lblDate = panelLabel(panel(), "lblDate", "报表日期：");
-    lblOrder = panelLabel(panel(), "lblOrder", "排序依据：");
-    lblStock = panelLabel(panel(), "lblStock", "专卖店：");
-    labels->addWidget(Label1, 0, 0, 1, 3, Qt::AlignCenter);
-    labels->addWidget(lblDate, 1, 0);
-    labels->addWidget(lblOrder, 1, 1);
-    labels->addWidget(lblStock, 1, 2);
-    Flex->setRows(1);
-    Flex->setFixedRows(1);
-    Flex->setFixedCols(0);
-    Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
+    layPanel(QStringLiteral("畅销商品统计表"), Label1,
+             {{&lblDate, "lblDate", "报表日期："}, {&lblOrder, "lblOrder", "排序依据："}, {&lblStock, "lblStock", "专卖店："}},
+             "Label1");
+    reportframe::headerRowGrid(*Flex);
     Flex->setExplorerBar(ui::FlexGrid::ExplorerSort);
     connect(Flex, &ui::FlexGrid::BeforeSort, this, [this](int col, int &order) { beforeSort(col, order); });
     connect(Flex, &ui::FlexGrid::AfterSort, this, [this](int col, int) { afterSort(col); });
@@ -140,22 +123,12 @@ frmRp_SaleOrder::frmRp_SaleOrder(QWidget *parent)
 
 QString frmRp_SaleOrder::layoutKey() const { return itemLayout() ? saleOrderName + QStringLiteral(".Number") : saleOrderName; }
 
-bool frmRp_SaleOrder::runCriteria()
+void frmRp_SaleOrder::showCriteria()
 {
-    frmRp_SaleOrder_1 dialog(this);
-    dialog.exec();
-    if (!dialog.Isok()) return false;
-    takeCriteria(dialog.criteria());
-    return true;
-}
-
-void frmRp_SaleOrder::takeCriteria(const SaleOrderCriteria &c)
-{
-    m_criteria = c;
-    lblDate->setText(QStringLiteral("报表日期：") + reportframe::shortDate(c.FromDate) + QStringLiteral(" 至 ")
-                     + reportframe::shortDate(c.ToDate));
+    lblDate->setText(
+        reportframe::rangeText(QStringLiteral("报表日期："), m_criteria.FromDate, m_criteria.ToDate, QStringLiteral(" 至 ")));
     lblOrder->setText(QStringLiteral("排序依据：销售数量"));
-    lblStock->setText(QStringLiteral("专卖店：") + c.StockName);
+    lblStock->setText(QStringLiteral("专卖店：") + m_criteria.StockName);
 }
 
 void frmRp_SaleOrder::buildColumns()

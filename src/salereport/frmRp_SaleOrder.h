@@ -4,16 +4,7 @@
 // stays last when the user re-sorts.
 
 #include "core/currency.h"
-#include "reportframe/reportwindow.h"
-
-#include <QDate>
-#include <QDialog>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "reportframe/criteriawindow.h"
 
 namespace zq::salereport::Internal {
 
@@ -24,7 +15,7 @@ struct SaleOrderCriteria {
     QString StockName;
 };
 
-class frmRp_SaleOrder_1 : public QDialog {
+class frmRp_SaleOrder_1 : public reportframe::CriteriaDialog<SaleOrderCriteria> {
     Q_OBJECT
 public:
     explicit frmRp_SaleOrder_1(QWidget *parent = nullptr);
@@ -37,16 +28,10 @@ public:
     QPushButton *cmdOk = nullptr;
     QPushButton *cmdExit = nullptr;
 
-    bool Isok() const { return m_ok; }
-    const SaleOrderCriteria &criteria() const { return m_criteria; }
     void cmdOk_Click();
-
-private:
-    bool m_ok = false;
-    SaleOrderCriteria m_criteria;
 };
 
-class frmRp_SaleOrder : public reportframe::ReportWindow {
+class frmRp_SaleOrder : public reportframe::CriteriaWindow<frmRp_SaleOrder_1> {
     Q_OBJECT
 public:
     explicit frmRp_SaleOrder(QWidget *parent = nullptr);
@@ -56,13 +41,12 @@ public:
     QLabel *lblOrder = nullptr;
     QLabel *lblStock = nullptr;
 
-    void takeCriteria(const SaleOrderCriteria &criteria);
     void FillData() override;
     // The grid's own sort by a column, as a click on its header does.
     void sortByColumn(int col, int order);
 
 protected:
-    bool runCriteria() override;
+    void showCriteria() override;
     void onTool(const QString &key) override;
     QStringList headerCells() const override;
     void afterColumnResize(int col) override;
@@ -75,7 +59,6 @@ private:
     void beforeSort(int col, int &order);
     void afterSort(int col);
 
-    SaleOrderCriteria m_criteria;
     QString m_totalQty, m_totalAmount;
 };
 

@@ -62,13 +62,10 @@ std::optional<Decimal6> rateOf(QLineEdit *box, const char *caption)
 
 }  // namespace
 
-frmRp_SalerHzb_1::frmRp_SalerHzb_1(QWidget *parent) : QDialog(parent)
+frmRp_SalerHzb_1::frmRp_SalerHzb_1(QWidget *parent) : CriteriaDialog(parent)
 {
     auto *form = new QFormLayout;
-    txtFromDate = reportframe::criteriaDateBox(this, "txtFromDate");
-    txtToDate = reportframe::criteriaDateBox(this, "txtToDate");
-    txtFromDate->setDate(QDate::currentDate());
-    txtToDate->setDate(QDate::currentDate());
+    reportframe::addDateRows(form, this, txtFromDate, txtToDate);
     txtStock = storeBox(this, "txtStock");
     txtSaler = storeBox(this, "txtSaler");
     txtTotal = new QComboBox(this);
@@ -88,8 +85,6 @@ frmRp_SalerHzb_1::frmRp_SalerHzb_1(QWidget *parent) : QDialog(parent)
     txtRate_1->setText(QStringLiteral("0.1"));
     txtRate_2 = rateBox("txtRate_2");
     txtRate_2->setText(QStringLiteral("1"));
-    form->addRow(QStringLiteral("起始日期："), txtFromDate);
-    form->addRow(QStringLiteral("截止日期："), txtToDate);
     form->addRow(QStringLiteral("专卖店："), txtStock);
     form->addRow(QStringLiteral("导购员："), txtSaler);
     form->addRow(QStringLiteral("汇总依据："), txtTotal);
@@ -133,39 +128,27 @@ void frmRp_SalerHzb_1::cmdOK_Click()
     const std::optional<Decimal6> count = rateOf(txtRate_2, "20%利润部份分摊份数");
     if (!count) return;
     if (*count <= Decimal6()) return refuse(txtRate_2, QStringLiteral("必须大于0！"));
-    m_criteria = {txtFromDate->date(),         txtToDate->date(), txtStock->currentText().trimmed(),
-                  txtSaler->currentText().trimmed(), txtTotal->currentText(), *share, *pool, *count};
-    m_ok = true;
-    accept();
+    confirm({txtFromDate->date(), txtToDate->date(), txtStock->currentText().trimmed(),
+             txtSaler->currentText().trimmed(), txtTotal->currentText(), *share, *pool, *count});
 }
 
 frmRp_SalerHzb::frmRp_SalerHzb(QWidget *parent)
-    : ReportWindow(saleModule(), salerName, QStringLiteral("会员业绩统计表"), salerName, QStringLiteral("业务员业绩统计表"),
-                   parent)
+    : CriteriaWindow(saleModule(), salerName, QStringLiteral("会员业绩统计表"), salerName,
+                     QStringLiteral("业务员业绩统计表"), parent)
 {
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "条件"},
               {"refresh", "刷新"}, {"cacu", "辅助计算"}, {"exit", "关闭"}});
     reportframe::FrameOptions frame;
     frame.narrowColumns = true;
     setFrameOptions(frame);
-    auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(QStringLiteral("会员业绩统计表"));
-    lblDate = panelLabel(panel(), "lblDate", "查询日期：");
-    lblSaler = panelLabel(panel(), "lblSaler", "导购员：");
-    lblStock = panelLabel(panel(), "lblStock", "专卖店：");
-    labels->addWidget(lblTitle, 0, 0, 1, 3, Qt::AlignCenter);
-    labels->addWidget(lblDate, 1, 0);
-    labels->addWidget(lblSaler, 1, 1);
-    labels->addWidget(lblStock, 1, 2);
-    Flex->setRows(1);
-    Flex->setFixedRows(1);
-    Flex->setFixedCols(0);
+    layPanel(QStringLiteral("会员业绩统计表"), lblTitle,
+             {{&lblDate, "lblDate", "查询日期："}, {&lblSaler, "lblSaler", "导购员："}, {&lblStock, "lblStock", "专卖店："}});
+    reportframe::headerRowGrid(*Flex);
     Flex->setCols(15);
     for (int c = 0; c < 15; ++c) {
         Flex->setColKey(c, QString::fromLatin1(salerColumns[c][0]));
         Flex->setTextMatrix(0, c, QString::fromUtf8(salerColumns[c][1]));
     }
-    Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
     try {
         module().SetGridFormat(Flex, salerName, false);
         hideProfitColumns();
@@ -182,20 +165,10 @@ void frmRp_SalerHzb::hideProfitColumns()
     for (const char *key : profitKeys) Flex->setColHidden(Flex->ColIndex(QString::fromLatin1(key)), true);
 }
 
-bool frmRp_SalerHzb::runCriteria()
+void frmRp_SalerHzb::showCriteria()
 {
-    frmRp_SalerHzb_1 dialog(this);
-    dialog.exec();
-    if (!dialog.Isok()) return false;
-    takeCriteria(dialog.criteria());
-    return true;
-}
-
-void frmRp_SalerHzb::takeCriteria(const SalerHzbCriteria &c)
-{
-    m_criteria = c;
-    lblDate->setText(QStringLiteral("查询日期：") + reportframe::shortDate(c.FromDate) + QStringLiteral(" ～ ")
-                     + reportframe::shortDate(c.ToDate));
+    const SalerHzbCriteria &c = m_criteria;
+    lblDate->setText(reportframe::rangeText(QStringLiteral("查询日期："), c.FromDate, c.ToDate));
     lblSaler->setText(QStringLiteral("导购员：") + c.Saler);
     lblStock->setText(QStringLiteral("专卖店：") + c.StockName);
     const Decimal6 rest = Decimal6(1) - c.TcRate;

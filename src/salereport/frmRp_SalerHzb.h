@@ -4,16 +4,7 @@
 // net profit, the commission pool and the holder's commission.
 
 #include "core/decimal6.h"
-#include "reportframe/reportwindow.h"
-
-#include <QDate>
-#include <QDialog>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "reportframe/criteriawindow.h"
 
 namespace zq::salereport::Internal {
 
@@ -23,7 +14,7 @@ struct SalerHzbCriteria {
     Decimal6 TcRate, TcRate_1, TcRate_2;   // share rate, pool rate, share count
 };
 
-class frmRp_SalerHzb_1 : public QDialog {
+class frmRp_SalerHzb_1 : public reportframe::CriteriaDialog<SalerHzbCriteria> {
     Q_OBJECT
 public:
     explicit frmRp_SalerHzb_1(QWidget *parent = nullptr);
@@ -39,16 +30,10 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdExit = nullptr;
 
-    bool Isok() const { return m_ok; }
-    const SalerHzbCriteria &criteria() const { return m_criteria; }
     void cmdOK_Click();
-
-private:
-    bool m_ok = false;
-    SalerHzbCriteria m_criteria;
 };
 
-class frmRp_SalerHzb : public reportframe::ReportWindow {
+class frmRp_SalerHzb : public reportframe::CriteriaWindow<frmRp_SalerHzb_1> {
     Q_OBJECT
 public:
     explicit frmRp_SalerHzb(QWidget *parent = nullptr);
@@ -58,12 +43,11 @@ public:
     QLabel *lblSaler = nullptr;
     QLabel *lblStock = nullptr;
 
-    void takeCriteria(const SalerHzbCriteria &criteria);
     void FillData() override;
     void AddCalcColumn(const QString &formula, const QString &caption);
 
 protected:
-    bool runCriteria() override;
+    void showCriteria() override;
     void onTool(const QString &key) override;
     QStringList headerCells() const override;
     QString exportTitle() const override;
@@ -71,7 +55,6 @@ protected:
 private:
     void hideProfitColumns();
 
-    SalerHzbCriteria m_criteria;
 };
 
 }  // namespace zq::salereport::Internal

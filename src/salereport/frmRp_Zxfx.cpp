@@ -30,17 +30,12 @@ const char *const zxfxColumns[][2] = {{"FNumber", "商品代码"},     {"FName",
 
 }  // namespace
 
-frmRp_ZxFx_1::frmRp_ZxFx_1(QWidget *parent) : QDialog(parent)
+frmRp_ZxFx_1::frmRp_ZxFx_1(QWidget *parent) : CriteriaDialog(parent)
 {
     auto *form = new QFormLayout;
-    txtFromDate = reportframe::criteriaDateBox(this, "txtFromDate");
-    txtToDate = reportframe::criteriaDateBox(this, "txtToDate");
-    txtFromDate->setDate(QDate::currentDate());
-    txtToDate->setDate(QDate::currentDate());
+    reportframe::addDateRows(form, this, txtFromDate, txtToDate);
     txtQty = new QLineEdit(this);
     txtQty->setObjectName(QStringLiteral("txtQty"));
-    form->addRow(QStringLiteral("起始日期："), txtFromDate);
-    form->addRow(QStringLiteral("截止日期："), txtToDate);
     form->addRow(QStringLiteral("最小销售数量："), txtQty);
     const reportframe::CriteriaButtons b =
         reportframe::setUpCriteriaDialog(this, QStringLiteral("frmRp_ZxFx_1"), QStringLiteral("滞销商品统计"), form);
@@ -60,32 +55,21 @@ void frmRp_ZxFx_1::cmdOK_Click()
         txtQty->setFocus();
         return;
     }
-    m_criteria = {txtFromDate->date(), txtToDate->date(), *qty};
-    m_ok = true;
-    accept();
+    confirm({txtFromDate->date(), txtToDate->date(), *qty});
 }
 
 frmRp_Zxfx::frmRp_Zxfx(QWidget *parent)
-    : ReportWindow(saleModule(), zxfxName, QStringLiteral("滞销商品统计表"), zxfxName, QStringLiteral("滞销商品明细表"),
-                   parent)
+    : CriteriaWindow(saleModule(), zxfxName, QStringLiteral("滞销商品统计表"), zxfxName,
+                     QStringLiteral("滞销商品明细表"), parent)
 {
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"excel", "导出"}, {"filter", "条件"},
               {"refresh", "刷新"}, {"exit", "关闭"}});
     reportframe::FrameOptions frame;
     frame.saveWidthsOnClose = true;
     setFrameOptions(frame);
-    auto *labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(QStringLiteral("滞销商品统计表"));
-    lblDate = panelLabel(panel(), "lblDate", "查询日期：");
-    lblQty = panelLabel(panel(), "lblQty", "最小销售数量：");
-    lblCount = panelLabel(panel(), "lblCount", "记录数：");
-    labels->addWidget(lblTitle, 0, 0, 1, 3, Qt::AlignCenter);
-    labels->addWidget(lblDate, 1, 0);
-    labels->addWidget(lblQty, 1, 1);
-    labels->addWidget(lblCount, 1, 2);
-    Flex->setRows(1);
-    Flex->setFixedRows(1);
-    Flex->setFixedCols(0);
+    layPanel(QStringLiteral("滞销商品统计表"), lblTitle,
+             {{&lblDate, "lblDate", "查询日期："}, {&lblQty, "lblQty", "最小销售数量："}, {&lblCount, "lblCount", "记录数："}});
+    reportframe::headerRowGrid(*Flex);
     Flex->setCols(11);
     for (int c = 0; c < 11; ++c) {
         Flex->setColKey(c, QString::fromLatin1(zxfxColumns[c][0]));
@@ -93,7 +77,6 @@ frmRp_Zxfx::frmRp_Zxfx(QWidget *parent)
     }
     Flex->setRowHeight(0, 450);
     Flex->setCellAlignment(0, 0, 0, 10, ui::FlexGrid::AlignCenterCenter);
-    Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
     Flex->setExplorerBar(ui::FlexGrid::ExplorerSortMove);
     connect(Flex, &ui::FlexGrid::Click, this, [this] {
         try {
@@ -110,21 +93,11 @@ frmRp_Zxfx::frmRp_Zxfx(QWidget *parent)
     }
 }
 
-bool frmRp_Zxfx::runCriteria()
+void frmRp_Zxfx::showCriteria()
 {
-    frmRp_ZxFx_1 dialog(this);
-    dialog.exec();
-    if (!dialog.Isok()) return false;
-    takeCriteria(dialog.criteria());
-    return true;
-}
-
-void frmRp_Zxfx::takeCriteria(const ZxfxCriteria &c)
-{
-    m_criteria = c;
-    lblDate->setText(QStringLiteral("查询日期：") + reportframe::shortDate(c.FromDate) + QStringLiteral("～")
-                     + reportframe::shortDate(c.ToDate));
-    lblQty->setText(QStringLiteral("最小销售数量:") + c.MinSaleQty.toString());
+    lblDate->setText(
+        reportframe::rangeText(QStringLiteral("查询日期："), m_criteria.FromDate, m_criteria.ToDate, QStringLiteral("～")));
+    lblQty->setText(QStringLiteral("最小销售数量:") + m_criteria.MinSaleQty.toString());
 }
 
 void frmRp_Zxfx::FillData()

@@ -3,15 +3,7 @@
 // range stay below a minimum quantity.
 
 #include "core/currency.h"
-#include "reportframe/reportwindow.h"
-
-#include <QDate>
-#include <QDialog>
-
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "reportframe/criteriawindow.h"
 
 namespace zq::salereport::Internal {
 
@@ -20,7 +12,7 @@ struct ZxfxCriteria {
     Currency MinSaleQty;
 };
 
-class frmRp_ZxFx_1 : public QDialog {
+class frmRp_ZxFx_1 : public reportframe::CriteriaDialog<ZxfxCriteria> {
     Q_OBJECT
 public:
     explicit frmRp_ZxFx_1(QWidget *parent = nullptr);
@@ -31,16 +23,10 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdExit = nullptr;
 
-    bool Isok() const { return m_ok; }
-    const ZxfxCriteria &criteria() const { return m_criteria; }
     void cmdOK_Click();
-
-private:
-    bool m_ok = false;
-    ZxfxCriteria m_criteria;
 };
 
-class frmRp_Zxfx : public reportframe::ReportWindow {
+class frmRp_Zxfx : public reportframe::CriteriaWindow<frmRp_ZxFx_1> {
     Q_OBJECT
 public:
     explicit frmRp_Zxfx(QWidget *parent = nullptr);
@@ -50,18 +36,14 @@ public:
     QLabel *lblQty = nullptr;
     QLabel *lblCount = nullptr;
 
-    void takeCriteria(const ZxfxCriteria &criteria);
     void FillData() override;
 
 protected:
-    bool runCriteria() override;
+    void showCriteria() override;
     QStringList headerCells() const override;
     QString printTitle() const override;
     QString exportTitle() const override;
     void afterPageSet() override;
-
-private:
-    ZxfxCriteria m_criteria;
 };
 
 }  // namespace zq::salereport::Internal

@@ -70,7 +70,7 @@ void checkLookBack(const QDate &from)
         raise(QStringLiteral("查询天数跨度超过允许的天数！"));
 }
 
-frmViewQtBill_1::frmViewQtBill_1(QWidget *parent) : QDialog(parent)
+frmViewQtBill_1::frmViewQtBill_1(QWidget *parent) : CriteriaDialog(parent)
 {
     auto *form = new QFormLayout;
     dtpFromDate = reportframe::criteriaDateBox(this, "dtpFromDate");
@@ -125,40 +125,35 @@ void frmViewQtBill_1::cmdOK_Click()
         ui::MsgBox(e.description(), ui::mb::Information);
         return;
     }
-    m_criteria = {dtpFromDate->date(), dtpToDate->date(), cmbStock->currentText(), cmbClass->currentText(),
-                  cmbMachine->currentText()};
-    m_ok = true;
-    accept();
+    confirm({dtpFromDate->date(), dtpToDate->date(), cmbStock->currentText(), cmbClass->currentText(),
+             cmbMachine->currentText()});
 }
 
 frmViewQtBill::frmViewQtBill(QWidget *parent)
-    : ReportWindow(saleModule(), posFormat, QStringLiteral("Pos销售明细表"), posFormat, QStringLiteral("Pos销售明细表"),
-                   parent)
+    : CriteriaWindow(saleModule(), posFormat, QStringLiteral("Pos销售明细表"), posFormat,
+                     QStringLiteral("Pos销售明细表"), parent)
 {
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"refresh", "刷新"}, {"filter", "过滤"},
               {"showml", "显示毛利"}, {"excel", "导出"}, {"exit", "关闭"}});
     auto *labels = new QGridLayout(panel());
     Label1 = addTitleLabel(QStringLiteral("Pos销售明细表"));
     Label1->setObjectName(QStringLiteral("Label1"));
-    lblStock = panelLabel(panel(), "lblStock", "专卖店：");
-    lblDate = panelLabel(panel(), "lblDate", "日期：");
-    lblClass = panelLabel(panel(), "lblClass", "班次：");
-    lblMachine = panelLabel(panel(), "lblMachine", "收银机号：");
+    lblStock = namedLabel(panel(), "lblStock", "专卖店：");
+    lblDate = namedLabel(panel(), "lblDate", "日期：");
+    lblClass = namedLabel(panel(), "lblClass", "班次：");
+    lblMachine = namedLabel(panel(), "lblMachine", "收银机号：");
     labels->addWidget(Label1, 0, 0, 2, 1);
     labels->addWidget(lblStock, 0, 1);
     labels->addWidget(lblDate, 0, 2);
     labels->addWidget(lblClass, 1, 1);
     labels->addWidget(lblMachine, 1, 2);
 
-    Flex->setFixedCols(0);
-    Flex->setFixedRows(1);
-    Flex->setRows(1);
+    reportframe::headerRowGrid(*Flex);
     Flex->setCols(int(std::size(columns)));
     for (int c = 0; c < Flex->Cols(); ++c) {
         Flex->setColKey(c, QString::fromLatin1(columns[c][0]));
         Flex->setTextMatrix(0, c, QString::fromUtf8(columns[c][1]));
     }
-    Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
     Flex->setCellAlignment(0, 0, 0, Flex->Cols() - 1, ui::FlexGrid::AlignCenterCenter);
     try {
         module().SetGridFormat(Flex, posFormat, false);
@@ -182,7 +177,7 @@ void frmViewQtBill::Init(const QDate &FromDate, const QDate &ToDate, const QStri
     m_criteria = {FromDate, ToDate, StockName, ClassName, Machine};
 }
 
-void frmViewQtBill::showCriteriaLabels()
+void frmViewQtBill::showCriteria()
 {
     lblClass->setText(QStringLiteral("班次：") + m_criteria.ClassName);
     lblMachine->setText(QStringLiteral("收银机号：") + (m_criteria.Machine.isEmpty() ? all : m_criteria.Machine));
@@ -194,20 +189,16 @@ void frmViewQtBill::firstActivation()
         actBar_ToolClick(QStringLiteral("filter"));
         return;
     }
-    showCriteriaLabels();
+    showCriteria();
     LoadSalesDetail();
 }
 
-bool frmViewQtBill::runCriteria()
+std::unique_ptr<frmViewQtBill_1> frmViewQtBill::newDialog()
 {
-    frmViewQtBill_1 dialog(this);
-    dialog.Init(m_criteria.FromDate, m_criteria.ToDate, m_criteria.ClassName, m_criteria.StockName,
-                m_criteria.Machine);
-    dialog.exec();
-    if (!dialog.Isok()) return false;
-    m_criteria = dialog.criteria();
-    showCriteriaLabels();
-    return true;
+    auto dialog = std::make_unique<frmViewQtBill_1>(this);
+    dialog->Init(m_criteria.FromDate, m_criteria.ToDate, m_criteria.ClassName, m_criteria.StockName,
+                 m_criteria.Machine);
+    return dialog;
 }
 
 void frmViewQtBill::onTool(const QString &key)

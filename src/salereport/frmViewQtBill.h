@@ -4,15 +4,7 @@
 // till or all of them; opened from the menu, the counter and the cashier
 // daily report.
 
-#include "reportframe/reportwindow.h"
-
-#include <QDate>
-#include <QDialog>
-
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QPushButton;
+#include "reportframe/criteriawindow.h"
 
 namespace zq::salereport::Internal {
 
@@ -25,7 +17,7 @@ struct PosCriteria {
 // days before the server's date) with "查询天数跨度超过允许的天数！".
 void checkLookBack(const QDate &from);
 
-class frmViewQtBill_1 : public QDialog {
+class frmViewQtBill_1 : public reportframe::CriteriaDialog<PosCriteria> {
     Q_OBJECT
 public:
     explicit frmViewQtBill_1(QWidget *parent = nullptr);
@@ -37,16 +29,10 @@ public:
     // Presets the dialog (shift before store).
     void Init(const QDate &FromDate, const QDate &ToDate, const QString &ClassName, const QString &StockName,
               const QString &Machine);
-    bool Isok() const { return m_ok; }
-    const PosCriteria &criteria() const { return m_criteria; }
     void cmdOK_Click();
-
-private:
-    bool m_ok = false;
-    PosCriteria m_criteria;
 };
 
-class frmViewQtBill : public reportframe::ReportWindow {
+class frmViewQtBill : public reportframe::CriteriaWindow<frmViewQtBill_1> {
     Q_OBJECT
 public:
     explicit frmViewQtBill(QWidget *parent = nullptr);
@@ -57,19 +43,16 @@ public:
     // activation without the dialog.
     void Init(const QDate &FromDate, const QDate &ToDate, const QString &StockName, const QString &ClassName,
               const QString &Machine);
-    const PosCriteria &criteria() const { return m_criteria; }
     void LoadSalesDetail();
     void FillData() override { LoadSalesDetail(); }
 
 protected:
-    bool runCriteria() override;
+    // The dialog preset with the criteria in force.
+    std::unique_ptr<frmViewQtBill_1> newDialog() override;
+    void showCriteria() override;
     void onTool(const QString &key) override;
     QStringList headerCells() const override;
     void firstActivation() override;
-
-private:
-    void showCriteriaLabels();
-    PosCriteria m_criteria;
 };
 
 }  // namespace zq::salereport::Internal

@@ -78,7 +78,7 @@ OpenLinesWindow::OpenLinesWindow(const OpenLinesOptions &options, QWidget *paren
     f.setPointSizeF(options.titlePoints);
     lblTitle->setFont(f);
     labels->addWidget(lblTitle, 0, 0, Qt::AlignCenter);
-    labels->addWidget(panelLabel(panel(), "lblFilter", ""), 1, 0);
+    labels->addWidget(namedLabel(panel(), "lblFilter", ""), 1, 0);
 
     const char *const columns[][2] = {
         {"FDate", options.dateCaption}, {"FBillNo", "单号"},        {"FVipNo", "会员卡号"},

@@ -17,15 +17,6 @@ using namespace Internal;
 
 namespace Internal {
 
-namespace {
-
-const reportframe::Grouping &groupingOf(const QString &caption)
-{
-    return reportframe::groupingOf(reportframe::GroupingFamily::Sales, caption);
-}
-
-}  // namespace
-
 QString saleAmount() { return QStringLiteral("zq_SaleAmount(t2.FAmount, t2.FOddMentEntry)"); }
 
 QString shareOf(const QString &figure, bool shares)
@@ -86,27 +77,16 @@ SaleSource saleSource(const QDate &from, const QDate &to, const db::Condition &c
 GroupedSql groupedSales(const QDate &from, const QDate &to, const db::Condition &condition, const QString &total1,
                         const QString &total2, const QString &stockName, const QString &dateFormat)
 {
-    const reportframe::Grouping &g1 = groupingOf(total1);
-    const reportframe::Grouping *g2 = total2.isEmpty() ? nullptr : &groupingOf(total2);
-    auto shown = [&](const reportframe::Grouping &g) {
-        return qstrcmp(g.caption, "日期") == 0 && !dateFormat.isEmpty()
-                   ? QStringLiteral("to_char(t1.FDate, '%1')").arg(dateFormat)
-                   : QString::fromLatin1(g.shown);
-    };
-    const QString s1 = shown(g1), s2 = g2 ? shown(*g2) : QStringLiteral("''");
-    const QString keys = QString::fromLatin1(g1.key) + (g2 ? QStringLiteral(", ") + QString::fromLatin1(g2->key) : QString());
+    const reportframe::GroupingChoice g = reportframe::groupingChoice(reportframe::GroupingFamily::Sales, total1, total2);
     // The colour-size rows only where a grouping reads them: the figures
     // are shared over them then.
-    const bool shares = ((g1.needs | (g2 ? g2->needs : 0u)) & reportframe::NeedsColourSize) != 0;
+    const bool shares = (g.needs() & reportframe::NeedsColourSize) != 0;
     const SaleSource src = saleSource(from, to, condition, stockName, shares);
     GroupedSql out;
-    out.sql = QStringLiteral("select (%1)::varchar as FTotal1, (%2)::varchar as FTotal2, %3 as FKey1, %4 as FKey2, "
-                             "sum(%5) as FQty, sum(%6) as FAmount, sum(%7) as FCost %8 group by %9")
-                  .arg(s1, s2, g1.id ? QString::fromLatin1(g1.id) : QStringLiteral("null::integer"),
-                       g2 && g2->id ? QString::fromLatin1(g2->id) : QStringLiteral("null::integer"),
-                       shareOf(QStringLiteral("t2.FQty"), shares),
-                       shareOf(saleAmount(), shares),
-                       shareOf(QStringLiteral("t2.FCost"), shares), src.sql, keys);
+    out.sql = QStringLiteral("select %1, sum(%2) as FQty, sum(%3) as FAmount, sum(%4) as FCost %5 group by %6")
+                  .arg(g.selectList(dateFormat), shareOf(QStringLiteral("t2.FQty"), shares),
+                       shareOf(saleAmount(), shares), shareOf(QStringLiteral("t2.FCost"), shares), src.sql,
+                       g.groupBy());
     out.values = src.values;
     return out;
 }
@@ -120,18 +100,13 @@ std::shared_ptr<db::Recordset> bestSellers(const QDate &from, const QDate &to, c
             QStringLiteral("select * from Rp_Cxspfx(?::date, ?::date, ?::varchar, ?::integer) limit ?"),
             {from, to, stockName, saleModule().GetUserID(), top});
     }
-    QString shown;
-    bool shares = true;
-    if (groupBy == QStringLiteral("货号")) {
-        shown = QStringLiteral("t4.FProductNo");
-        shares = false;
-    } else if (groupBy == QStringLiteral("颜色")) {
-        shown = QStringLiteral("t3.FColor");
-    } else if (groupBy == QStringLiteral("尺码")) {
-        shown = QStringLiteral("coalesce(t10.FName, '无尺码')");
-    } else {
+    // Ranked by style, colour or size; a line without sizes ranks as "无尺码".
+    if (!QStringList{QStringLiteral("货号"), QStringLiteral("颜色"), QStringLiteral("尺码")}.contains(groupBy))
         raise(QStringLiteral("汇总依据不正确：") + groupBy);
-    }
+    const reportframe::Grouping &g = reportframe::groupingOf(reportframe::GroupingFamily::Sales, groupBy);
+    const bool shares = (g.needs & reportframe::NeedsColourSize) != 0;
+    QString shown = QString::fromLatin1(g.shown);
+    if (groupBy == QStringLiteral("尺码")) shown = QStringLiteral("coalesce(%1, '无尺码')").arg(shown);
     // Gifts and goods for points are given, not sold. A user bound to a
     // store ranks his store's sales whatever store he names.
     const bool bound = !saleModule().storeFilter(QString(), QString()).isNull();
@@ -158,19 +133,8 @@ std::shared_ptr<db::Recordset> SaleReport::Rp_SaleHzb(const QDate &FromDate, con
                                                       const QString &TotalName_2, const QString &StockName)
 {
     const GroupedSql g = groupedSales(FromDate, ToDate, Querysql, TotalName_1, TotalName_2, StockName, QString());
-    const QString member = QStringLiteral("会员"), product = QStringLiteral("商品代码");
-    QString front, joins;
-    auto keyOf = [&](const QString &caption) {
-        return TotalName_1 == caption ? QStringLiteral("s.FKey1") : QStringLiteral("s.FKey2");
-    };
-    if (TotalName_1 == member || TotalName_2 == member) {
-        front += QStringLiteral("v.FVipNo, v.FOwner, ");
-        joins += QStringLiteral(" left join Vip v on v.FVipID = %1").arg(keyOf(member));
-    }
-    if (TotalName_1 == product || TotalName_2 == product) {
-        front += QStringLiteral("i.FNumber, i.FName, i.FProductNo, i.FUnit, ");
-        joins += QStringLiteral(" left join t_ICItem i on i.FItemID = %1").arg(keyOf(product));
-    }
+    const reportframe::GroupingChoice chosen =
+        reportframe::groupingChoice(reportframe::GroupingFamily::Sales, TotalName_1, TotalName_2);
     // Cost only to whom may see profit (asked once, not per row: the
     // statement stays free to run in parallel).
     QVariantList values{saleModule().CheckRight(QStringLiteral("188"), false)};
@@ -180,7 +144,7 @@ std::shared_ptr<db::Recordset> SaleReport::Rp_SaleHzb(const QDate &FromDate, con
         QStringLiteral("select %1s.FTotal1, s.FTotal2, s.FQty, s.FAmount, "
                        "case when ?::boolean then s.FCost end as FCost from (%2) s%3 "
                        "order by coalesce(s.FTotal1, ''), coalesce(s.FTotal2, '')")
-            .arg(front, g.sql, joins),
+            .arg(chosen.detailColumns(), g.sql, chosen.detailJoins()),
         values);
 }
 

@@ -90,6 +90,30 @@ TEST_F(PurReports, PurHzbSumsReceiptsLessReturnsByTheGroupings)
     }
 }
 
+
+TEST_F(PurReports, PurHzbCarriesTheProductsColumnsAtEitherLevel)
+{
+    const struct {
+        const char *total1, *total2;
+        QStringList expected;   // FTotal1|FTotal2|FNumber|FProductNo
+    } cases[] = {
+        {"商品代码", "颜色",
+         {"01.02.001|红|01.02.001|P100", "01.02.001|蓝|01.02.001|P100", "02.001|黑|02.001|P300", "03.001|白|03.001|P400"}},
+        {"颜色", "商品代码",
+         {"白|03.001|03.001|P400", "红|01.02.001|01.02.001|P100", "蓝|01.02.001|01.02.001|P100", "黑|02.001|02.001|P300"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.total1);
+        QStringList got = rows(PurReport().Rp_PurHzb(March1, March31, {}, QString::fromUtf8(c.total1),
+                                                     QString::fromUtf8(c.total2), QString(), QString()),
+                               {"FTotal1", "FTotal2", "FNumber", "FProductNo"});
+        QStringList expected = c.expected;
+        got.sort();
+        expected.sort();
+        EXPECT_EQ(got, expected);
+    }
+}
+
 TEST_F(PurReports, JhHzbShowsTwoLevelsWithSubtotalsAveragesAndAComputedColumn)
 {
     auto w = summary({March1, March31, {}, {}, QStringLiteral("供应商"), QStringLiteral("货号"), {}, {}});

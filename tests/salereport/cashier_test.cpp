@@ -57,7 +57,7 @@ protected:
         c.StockName = store == 1 ? QStringLiteral("总店") : QStringLiteral("分店");
         c.Biller = QString::fromUtf8(biller);
         c.ClassName = QString::fromUtf8(shift);
-        w->setCriteria(c);
+        w->takeCriteria(c);
         w->actBar_ToolClick(QStringLiteral("refresh"));
         return w;
     }

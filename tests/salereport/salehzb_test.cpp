@@ -60,6 +60,32 @@ TEST_F(SaleReports, CategorySummaryEqualsTheBareSumsOfItsBills)
     }
 }
 
+TEST_F(SaleReports, ProductAndMemberColumnsFollowTheirGroupingAtEitherLevel)
+{
+    // Where the product's code or the member's card is a grouping, each row
+    // carries that product's or member's own columns, whichever level.
+    const struct {
+        const char *total1, *total2, *productLevel, *memberLevel;
+    } cases[] = {
+        {"商品代码", "", "FTotal1", nullptr},
+        {"专卖店", "商品代码", "FTotal2", nullptr},
+        {"会员", "商品代码", "FTotal2", "FTotal1"},
+        {"商品代码", "会员", "FTotal1", "FTotal2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.total1) + "/" + c.total2);
+        auto rs = SaleReport().Rp_SaleHzb(March1, March31, {}, QString::fromUtf8(c.total1), QString::fromUtf8(c.total2),
+                                          QString());
+        int n = 0;
+        for (; !rs->Eof(); rs->MoveNext(), ++n) {
+            EXPECT_EQ((*rs)["FNumber"].toString(), (*rs)[c.productLevel].toString());
+            EXPECT_FALSE((*rs)["FName"].toString().isEmpty());
+            if (c.memberLevel) EXPECT_EQ((*rs)["FVipNo"].toString(), (*rs)[c.memberLevel].toString());
+        }
+        EXPECT_GT(n, 1);
+    }
+}
+
 TEST_F(SaleReports, BoundUsersSeeTheirStoreAndCostNeedsTheProfitRight)
 {
     const struct {

@@ -1,0 +1,101 @@
+#include "salereport/cashierdaily.h"
+
+#include "db/condition.h"
+#include "db/connection.h"
+#include "salereport/module.h"
+
+namespace zq::salereport::Internal {
+
+namespace {
+
+const QString dailyEveryone = QStringLiteral("(全部)");
+
+// The receipt sections' bills: counter sales in force of the store and
+// range, the store of a user bound to one only.
+db::Condition sectionBills(const DailyCriteria &c, int userId)
+{
+    return {QStringLiteral("h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FOutStockID = ? "
+                           "and h.FDate between ? and ? and h.FOutStockID = coalesce((select nullif(b.FStockID, 0) "
+                           "from t_User b where b.FUserID = ?), h.FOutStockID)"),
+            {c.StockID, c.FromDate, c.ToDate, userId}};
+}
+
+}  // namespace
+
+DailySql cashierDailySql(const DailyCriteria &c, int userId)
+{
+    DailySql s;
+    db::Condition bills{QStringLiteral("h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FOutStockID = ? "
+                                       "and h.FDate between ? and ?"),
+                        {c.StockID, c.FromDate, c.ToDate}};
+    // A user bound to a store reads his own store's bills only.
+    db::Recordset user;
+    user.Open(QStringLiteral("select coalesce(FStockID, 0) as FStockID from t_User where FUserID = ?"),
+              saleModule().GetConnString(), {userId});
+    const int bound = user.Eof() ? 0 : user["FStockID"].toInt();
+    if (bound != 0) bills &= db::Condition{QStringLiteral("h.FOutStockID = ?"), {bound}};
+    if (!c.ClassName.isEmpty() && c.ClassName != dailyEveryone)
+        bills &= db::Condition{QStringLiteral("h.FClassName = ?"), {c.ClassName}};
+    // The bills' figures and their lines' each summed once per day and
+    // cashier, then put side by side.
+    s.sql = QStringLiteral(
+                "with b as (select h.FDate, h.FBillerID, count(*)::integer as FBillCount, "
+                " sum(coalesce(h.FGetDyq, 0)) as FGetDyq, sum(coalesce(h.FGetBlank, 0)) as FGetBlank, "
+                " sum(h.FGetCash) as FGetCash, sum(h.FSumZkAmount) as FSumZkAmount, sum(h.FSumAmount) as FSumAmount, "
+                " sum(h.FGetJfAmount) as FGetJfAmount, sum(coalesce(h.FQkAmount, 0)) as FQkAmount, "
+                " sum(case when coalesce(h.FVipID, 0) <> 0 then h.FSumAmount end) as FVipSaleAmount, "
+                " sum(case when coalesce(h.FVipID, 0) = 0 then h.FSumAmount end) as FUnVipSaleAmount, "
+                " count(case when coalesce(h.FVipID, 0) > 0 then 1 end)::integer as FVipCount "
+                " from ICStockBill h where %1 group by h.FDate, h.FBillerID), "
+                "l as (select h.FDate, h.FBillerID, "
+                " sum(case when e.FQty > 0 then e.FQty end) as FSaleQty, "
+                " sum(case when e.FQty > 0 then zq_SaleAmount(e.FAmount, e.FOddMentEntry) end) as FSaleAmount, "
+                " sum(case when coalesce(e.FQty, 0) <= 0 then e.FQty end) as FThQty, "
+                " sum(case when coalesce(e.FQty, 0) <= 0 then zq_SaleAmount(e.FAmount, e.FOddMentEntry) end) as FThAmount, "
+                " sum(case when coalesce(h.FVipID, 0) > 0 then coalesce(e.FRetailAmount, 0) - coalesce(e.FAmount, 0) "
+                "  end) as FVipYh "
+                " from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID where %1 "
+                " group by h.FDate, h.FBillerID) "
+                "select b.FDate, coalesce(u.FUserName, '') as FBiller, b.FBillCount, l.FSaleQty, l.FSaleAmount, "
+                " l.FThQty, l.FThAmount, coalesce(l.FSaleAmount, 0) + coalesce(l.FThAmount, 0) as FSumSale, "
+                " b.FSumZkAmount, b.FSumAmount, b.FGetCash, b.FGetDyq, b.FGetBlank, b.FGetJfAmount, b.FQkAmount, "
+                " b.FVipCount, l.FVipYh, b.FVipSaleAmount, b.FUnVipSaleAmount "
+                "from b left join l on l.FDate = b.FDate and l.FBillerID is not distinct from b.FBillerID "
+                "left join t_User u on u.FUserID = b.FBillerID "
+                "where (?::varchar = '(全部)' or coalesce(u.FUserName, '') = ?) "
+                "order by b.FDate, coalesce(u.FUserName, ''), b.FBillerID")
+                .arg(bills.sql);
+    s.values = bills.values + bills.values;
+    s.values << c.Biller << c.Biller;
+    return s;
+}
+
+std::shared_ptr<db::Recordset> dailyCashierSums(const DailyCriteria &c, int userId)
+{
+    const db::Condition bills = sectionBills(c, userId);
+    db::Connection cn(saleModule().GetConnString());
+    return cn.OpenRecordset(
+        QStringLiteral("select h.FBillerID, coalesce(u.FUserName, '') as FBiller, sum(h.FSumAmount) as FSumAmount, "
+                       "count(*)::integer as FBillCount from ICStockBill h left join t_User u on u.FUserID = h.FBillerID "
+                       "where %1 group by h.FBillerID, u.FUserName order by coalesce(u.FUserName, ''), h.FBillerID")
+            .arg(bills.sql),
+        bills.values);
+}
+
+std::shared_ptr<db::Recordset> dailyCategorySums(const DailyCriteria &c, int userId)
+{
+    db::Condition bills = sectionBills(c, userId);
+    bills &= db::Condition{QStringLiteral("(?::varchar = '(全部)' or coalesce(u.FUserName, '') = ?)"), {c.Biller, c.Biller}};
+    db::Connection cn(saleModule().GetConnString());
+    return cn.OpenRecordset(
+        QStringLiteral("select coalesce(ic.FGroup1, '') as FGroup1, sum(e.FQty) as FQty, "
+                       "sum(zq_SaleAmount(e.FAmount, e.FOddMentEntry)) as FAmount "
+                       "from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
+                       "join t_ICItem i on i.FItemID = e.FItemID left join zq_ItemCategory ic on ic.FItemID = i.FItemID "
+                       "left join t_User u on u.FUserID = h.FBillerID "
+                       "where %1 group by coalesce(ic.FGroup1, '') order by 1")
+            .arg(bills.sql),
+        bills.values);
+}
+
+}  // namespace zq::salereport::Internal
