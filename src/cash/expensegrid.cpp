@@ -318,6 +318,9 @@ void Bill::DeleteTableRow()
 
 void Bill::ClearTableData()
 {
+    // A save leaves the code editor open on the first line; it goes with the
+    // lines, or its text would come back as a line of the next bill.
+    if (Flex->isEditing()) Flex->FinishEditing(true);
     for (int r = 1; r < Flex->Rows(); ++r)
         for (int c = ColNumber; c < ColCount; ++c) Flex->setTextMatrix(r, c, QString());
     Flex->Select(1, 1);

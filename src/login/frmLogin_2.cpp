@@ -64,12 +64,14 @@ QString edition()
 QString upgradeProgram() { return QCoreApplication::applicationDirPath() + QStringLiteral("/UpdateGrade"); }
 
 // A server with no account set yet: the command of this installation that
-// makes one.
+// makes one, with the manager who then logs in (a set made without one has
+// no user at all, so nobody could enter it).
 QString noAccountSetText()
 {
     return QStringLiteral("服务器上还没有帐套。在开始使用之前，请先在程序目录中运行\r\n"
-                          "    scripts/acctset create 帐套名称\r\n"
-                          "建立帐套（另一台服务器上的帐套加 --server 服务器 --user 用户），再重新登录。");
+                          "    scripts/acctset create 帐套名称 --manager 系统管理员\r\n"
+                          "建立帐套及其管理员（另一台服务器上的帐套加 --server 服务器 --user 用户），"
+                          "再以系统管理员登录，密码为空。");
 }
 
 QString serverNotFound(const QString &server)

@@ -86,6 +86,10 @@ frmGetMoney::frmGetMoney(QWidget *parent) : QDialog(parent)
     connect(Flex, &ui::FlexGrid::BeforeRowColChange, this,
             [editable](int, int, int row, int col, bool &cancel) { cancel = !editable(row, col); });
     connect(Flex, &ui::FlexGrid::BeforeEdit, this, [editable](int row, int col, bool &cancel) { cancel = !editable(row, col); });
+    // The amount taken is a number or nothing: "12a" is refused, not read as 12.
+    connect(Flex, &ui::FlexGrid::ValidateEdit, this, [this](int row, int col, bool &) {
+        if (row == Taken) ui::refuseNonNumericEdit(*Flex, row, col, QStringLiteral("本次取款"));
+    }, Qt::DirectConnection);
     connect(Flex, &ui::FlexGrid::AfterEdit, this, [this](int row, int) {
         if (row == Taken) setTaken(Flex->TextMatrix(Taken, 1));
     });

@@ -107,6 +107,24 @@ TEST_F(ExpenseGridTest, EveryLineWithAnItemGoesInOrderAndTheTotalRowTakesNoInput
     EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColAmount), QStringLiteral("1,234.50"));
 }
 
+// The window clears the grid after a save, when the save has left the
+// cursor (and its open editor) on the first line's code: nothing of the
+// saved bill comes back as a line of the next one when the clerk moves on.
+TEST_F(ExpenseGridTest, ClearingAfterASaveLeavesNoLineBehind)
+{
+    Bill &b = *bill;
+    typeInto(b, 1, Bill::ColNumber, QStringLiteral("02"));
+    typeInto(b, 1, Bill::ColAmount, QStringLiteral("23056"));
+    EXPECT_EQ(lines(b.BillData()), QStringList{QStringLiteral("9004//23056/0")});
+    ASSERT_TRUE(b.Flex->isEditing()) << "the save leaves the first code open";
+    b.ClearTableData();
+    b.Flex->Select(3, Bill::ColAmount);   // the clerk clicks elsewhere
+    if (b.Flex->isEditing()) b.Flex->FinishEditing();
+    for (int c : {int(Bill::ColNumber), int(Bill::ColName), int(Bill::ColItemID)})
+        EXPECT_EQ(b.Flex->TextMatrix(1, c), QString()) << c;
+    EXPECT_EQ(failureOf([&] { b.BillData(); }), QStringLiteral("没有需要保存的数据！"));
+}
+
 TEST_F(ExpenseGridTest, TheObjectFollowsTheItemAndANameCountsOnlyWhenOneRecordBearsIt)
 {
     Bill &b = *bill;

@@ -308,7 +308,9 @@ TEST_F(LoginTest, AServerWithoutAccountSetsNamesTheCommandThatMakesOne)
     }
     master.Execute(QStringLiteral("insert into zq_DbList select * from zq_DbList_kept; drop table zq_DbList_kept"));
     ASSERT_EQ(prompts().size(), 1) << prompts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(prompts().first().contains(QStringLiteral("scripts/acctset create 帐套名称"))) << prompts().first().toStdString();
+    // The command makes the manager too: a set without one has no user to log in with.
+    EXPECT_TRUE(prompts().first().contains(QStringLiteral("scripts/acctset create 帐套名称 --manager 系统管理员")))
+        << prompts().first().toStdString();
 }
 
 TEST_F(LoginTest, VersionChecksRecordTheProgramAndUpgradeOldAccountSets)

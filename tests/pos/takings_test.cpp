@@ -10,6 +10,7 @@
 #include "pos/frmSetPara.h"
 #include "pos/module.h"
 #include "pos/takings.h"
+#include "keyboard.h"
 #include "pos_fixture.h"
 #include "settings/settings.h"
 #include "testenv.h"
@@ -98,6 +99,38 @@ TEST_F(Takings, SumsAreThoseOfTheSalesItMarks)
     EXPECT_EQ(cell(*next, 7), QStringLiteral("35.00"));
     take(*next, "35");
     EXPECT_TRUE(marked().contains(QString::number(meanwhile)));
+}
+
+// The amount taken is typed as a clerk types it: a number shows as money
+// with what it leaves in the drawer; letters are refused naming the box and
+// leave the amount and the rest as they were.
+TEST_F(Takings, TheAmountTakenIsANumberOrRefused)
+{
+    sale("50");
+    auto w = window();
+    zq::ui::FlexGrid *g = w->flex();
+    const struct {
+        const char *typed, *taken, *left;
+        bool refused;
+    } cases[] = {{"30", "30.00", "20.00", false},
+                 {"12a", "30.00", "20.00", true},
+                 {"8x5", "30.00", "20.00", true},
+                 {"12.5", "12.50", "37.50", false}};
+    for (const auto &c : cases) {
+        zq::ui::MsgBoxHook::clear();
+        g->Select(8, 1);
+        zqtest::typeIntoGrid(g, QString::fromUtf8(c.typed));
+        zqtest::sendKey(g->isEditing() ? g->editorWidget() : g, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                        QStringLiteral("\r"));
+        EXPECT_FALSE(g->isEditing()) << c.typed;
+        EXPECT_EQ(cell(*w, 8), QLatin1String(c.taken)) << c.typed;
+        EXPECT_EQ(cell(*w, 9), QLatin1String(c.left)) << c.typed;
+        if (c.refused)
+            EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+                      QStringLiteral("本次取款“%1”不是有效的数字！").arg(QString::fromUtf8(c.typed)));
+        else
+            EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.isEmpty()) << c.typed;
+    }
 }
 
 // The cash book takes the takings into the till's account, else the

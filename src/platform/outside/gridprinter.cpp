@@ -42,6 +42,10 @@ print::GridPrintOptions printOptionsFor(const GridPrintRequest &request)
             o.color = format->color;
         }
     }
+    // A page without a name cannot be filed: a report that passes no title
+    // and has none in its page setup prints under its window's caption.
+    if (o.title.trimmed().isEmpty() && request.grid->window() != request.grid)
+        o.title = request.grid->window()->windowTitle();
 
     // A grid wider than a portrait page goes across the page.
     const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);

@@ -266,6 +266,16 @@ GridPageLayout layoutGridPages(const ui::FlexGrid &grid, const GridPrintOptions 
         }
     }
 
+    // The empty lines an entry grid keeps ready below its data (numbered in
+    // its fixed column, nothing else) are not printed: two lines of an
+    // opening stock are one page, not fifty numbered blanks over two.
+    const auto blank = [&grid](int r) {
+        for (int c = grid.FixedCols(); c < grid.Cols(); ++c)
+            if (!grid.ColHidden(c) && !grid.TextMatrix(r, c).trimmed().isEmpty()) return false;
+        return true;
+    };
+    while (!rest.isEmpty() && blank(rest.back())) rest.removeLast();
+
     const double room = (area.height() - L.headerHeight - L.footerHeight) / L.scale - fixedHeight;
     QVector<int> page;
     double used = 0;

@@ -975,6 +975,7 @@ struct FlexGrid::Impl {
         const QString text = editorText();
         closeEditor();
         if (validRow(r) && validCol(c)) rows[r].cells[c].text = text;
+        fitDirty = true;   // a typed figure shows whole too
         repaint();
         emit q->AfterEdit(r, c);
         return true;
@@ -1451,10 +1452,12 @@ void FlexGrid::setTextMatrix(int row, int col, const QString &text)
 {
     d->checkCell(row, col);
     d->rows[row].cells[col].text = text;
-    if (d->rows[row].merge || d->cols[col].merge || row < d->fixedRows)
+    if (d->rows[row].merge || d->cols[col].merge || row < d->fixedRows) {
         d->changed();   // merged spans and header sizes may change
-    else
+    } else {
+        d->fitDirty = true;   // a figure written after the first paint shows whole as well
         d->repaint();
+    }
 }
 
 double FlexGrid::ValueMatrix(int row, int col) const

@@ -10,6 +10,9 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QWidget>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,32 @@ TEST_F(GridPrinterTest, WithoutSavedFormatTheCallersTitleAndHeadingsPrint)
     // Wider than a portrait page: printed across.
     grid.setColWidth(-1, 5000);
     EXPECT_EQ(zq::outside::printOptionsFor(request).orientation, QPageLayout::Landscape);
+}
+
+// Every printed page is named: without a title from the caller or the page
+// setup the grid's window caption is the title; a caller's title wins, and a
+// grid in no window prints as before.
+TEST(GridPrinterTitle, AReportWithoutTitlePrintsUnderItsWindowCaption)
+{
+    const struct {
+        const char *caller, *window, *printed;
+        bool inWindow;
+    } cases[] = {{"", "收银员日报表", "收银员日报表", true},
+                 {"   ", "会员销售对帐单", "会员销售对帐单", true},
+                 {"钱箱取款清单", "钱箱取款", "钱箱取款清单", true},
+                 {"", "", "", false}};
+    for (const auto &c : cases) {
+        QWidget window;
+        window.setWindowTitle(QString::fromUtf8(c.window));
+        auto *grid = new FlexGrid(c.inWindow ? &window : nullptr);
+        std::unique_ptr<FlexGrid> alone(c.inWindow ? nullptr : grid);
+        grid->setRows(2);
+        grid->setCols(2);
+        zq::outside::GridPrintRequest request;
+        request.title = QString::fromUtf8(c.caller);
+        request.grid = grid;
+        EXPECT_EQ(zq::outside::printOptionsFor(request).title.trimmed(), QString::fromUtf8(c.printed)) << c.window;
+    }
 }
 
 // The page setup's saved format of the key decides title, fonts, row

@@ -94,6 +94,44 @@ TEST(GridPrint, LayoutPrintsVisibleCellsAndRepeatsHeaderRows)
     }
 }
 
+// An entry grid keeps numbered empty lines below its data (the opening
+// stock shows fifty); the print ends with the last line that holds
+// something. An empty line between lines stays, and a grid of nothing but
+// empty lines prints its header on one page.
+TEST(GridPrint, TheEmptyLinesBelowTheDataAreNotPrinted)
+{
+    const struct {
+        const char *name;
+        QVector<int> filled;    // lines (of 1..50) holding text past the number column
+        QVector<int> printed;
+    } cases[] = {{"twoLines", {1, 2}, {1, 2}},
+                 {"gapKept", {1, 3}, {1, 2, 3}},
+                 {"hiddenTextIsBlank", {1}, {1}},
+                 {"none", {}, {}}};
+    for (const auto &c : cases) {
+        FlexGrid grid;
+        grid.setCols(4);
+        grid.setFixedRows(1);
+        grid.setFixedCols(1);
+        grid.setRows(51);
+        for (int col = 0; col < 4; ++col) grid.setColWidth(col, 1200);
+        for (int r = 1; r <= 50; ++r) grid.setTextMatrix(r, 0, QString::number(r));
+        for (int r : c.filled) grid.setTextMatrix(r, 1, QStringLiteral("A00%1").arg(r));
+        if (QLatin1String(c.name) == QLatin1String("hiddenTextIsBlank")) {
+            grid.setColHidden(3, true);
+            grid.setTextMatrix(7, 3, QStringLiteral("42"));
+        }
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&sink);
+        const GridPageLayout layout = layoutGridPages(grid, GridPrintOptions{}, a4(writer));
+        QVector<int> printed;
+        for (const auto &page : layout.pages) printed += page;
+        EXPECT_EQ(printed, c.printed) << c.name;
+        EXPECT_EQ(layout.pages.size(), 1) << c.name;
+    }
+}
+
 TEST(GridPrint, UnsetFontsMeanTheReportDefaults)
 {
     BillGrid g(3);

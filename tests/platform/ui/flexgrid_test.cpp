@@ -687,4 +687,41 @@ TEST(FlexGridFigures, ColumnsOfFiguresAreWidenedToTheirWidestValue)
     EXPECT_EQ(grid.ColWidth(2), 300);
 }
 
+// A figure that arrives after the grid first painted (an amount typed on an
+// opening-balance line, a total written back) widens its column too, however
+// it arrives.
+TEST(FlexGridFigures, FiguresWrittenAfterTheFirstPaintWidenTheirColumn)
+{
+    const struct {
+        const char *name;
+        void (*write)(FlexGrid &grid, const QString &text);
+    } ways[] = {
+        {"written", [](FlexGrid &grid, const QString &text) { grid.setTextMatrix(1, 1, text); }},
+        {"typed",
+         [](FlexGrid &grid, const QString &text) {
+             grid.Select(1, 1);
+             zqtest::typeIntoGrid(&grid, text);
+             QTest::keyClick(grid.editorWidget(), Qt::Key_Return);
+         }},
+    };
+    for (const auto &way : ways) {
+        FlexGrid grid;
+        grid.resize(600, 200);
+        grid.setRows(3);
+        grid.setCols(3);
+        grid.setEditable(FlexGrid::EditKeyboardMouse);
+        for (int c = 0; c < 3; ++c) grid.setColWidth(c, 600);
+        grid.setTextMatrix(1, 1, QStringLiteral("5.00"));
+        grid.grab();   // the first paint, before the amount
+        way.write(grid, QStringLiteral("23,056.00"));
+        grid.grab();
+        ASSERT_EQ(grid.TextMatrix(1, 1), QStringLiteral("23,056.00")) << way.name;
+        QFont bold = grid.font();
+        bold.setBold(true);
+        const int px = grid.ColWidth(1) * grid.logicalDpiX() / 1440;
+        EXPECT_GE(px, QFontMetrics(bold).horizontalAdvance(QStringLiteral("23,056.00"))) << way.name;
+        EXPECT_EQ(grid.ColWidth(2), 600) << way.name;
+    }
+}
+
 }  // namespace
