@@ -11,6 +11,7 @@
 #include "print/pageengine.h"
 #include "settings/settings.h"
 #include "testenv.h"
+#include "textprint.h"
 #include "ui/msgbox.h"
 
 #include <QDir>
@@ -19,8 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace tdprinttest {
 
