@@ -8,6 +8,7 @@
 #include "accountsettest.h"
 #include "core/currency.h"
 #include "db/recordset.h"
+#include "gridcells.h"
 
 namespace pdtest {
 
@@ -35,6 +36,6 @@ protected:
 // The grid's lines ("item rowkey qty [cost]", cost 10 when left out) and colour and size rows ("item
 // rowkey size colour qty del"), as the stock bill grid hands them over.
 zq::db::RecordsetPtr gridLines(const QStringList &rows);
-zq::db::RecordsetPtr gridCells(const QStringList &rows);
+using zqtest::gridCells;
 
 }  // namespace pdtest
