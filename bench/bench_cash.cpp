@@ -48,17 +48,8 @@ group by 1, 2
 having sum(t.amount) <> 0
 )SQL";
 
-struct Server : zqbench::PrivateServer {
-    std::unique_ptr<Connection> cn;
-
-    Server()
-    {
-        zq::database::createDatabaseWithSchema({}, QStringLiteral("zq_bench_cash"));
-        cn = std::make_unique<Connection>(zq::database::connectionString({}, QStringLiteral("zq_bench_cash")));
-        cn->setCommandTimeout(0);
-        zqbench::loadCashFixture(*cn, kBills);
-    }
-    ~Server() { cn.reset(); }
+struct Server : zqbench::AccountSetServer {
+    Server() : AccountSetServer(QStringLiteral("zq_bench_cash")) { zqbench::loadCashFixture(*cn, kBills); }
 };
 
 Server *g_server = nullptr;
@@ -89,28 +80,25 @@ void BM_BareCashAggregate(benchmark::State &state) { runQuery(state, kBare); }
 BENCHMARK(BM_BareCashAggregate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CashBalAt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-}  // namespace
-
-int main(int argc, char **argv)
+bool agreeFirst(Server &)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Server server;
-    g_server = &server;
     const QStringList engine = rowsOf(kEngine), bare = rowsOf(kBare);
     if (engine != bare || engine.isEmpty()) {
         std::fprintf(stderr, "zq_CashBalAt and the bare aggregate disagree (%lld against %lld rows)\n",
                      static_cast<long long>(engine.size()), static_cast<long long>(bare.size()));
-        return 1;
+        return false;
     }
     std::printf("%lld balances agree\n", static_cast<long long>(engine.size()));
-    zqbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.ratio(qPrintable(QStringLiteral("zq_CashBalAt / bare aggregate over %1 bills and takings").arg(kBills)),
-                   "BM_CashBalAt/min_time:2.000", "BM_BareCashAggregate/min_time:2.000", "within 1.5x");
-    g_server = nullptr;
-    benchmark::Shutdown();
-    return 0;
+    return true;
 }
+
+void printRatios(const zqbench::RatioReporter &reporter)
+{
+    reporter.ratio(
+        qPrintable(QStringLiteral("zq_CashBalAt / bare aggregate over %1 bills and takings").arg(kBills)),
+        "BM_CashBalAt/min_time:2.000", "BM_BareCashAggregate/min_time:2.000", "within 1.5x");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) { return zqbench::run(argc, argv, g_server, agreeFirst, printRatios); }

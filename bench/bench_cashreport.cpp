@@ -67,16 +67,9 @@ from (
 group by x.g
 )SQL";
 
-struct Server : zqbench::PrivateServer {
-    std::unique_ptr<Connection> cn;
-    QString connString;
-
-    Server()
+struct Server : zqbench::AccountSetServer {
+    Server() : AccountSetServer(QStringLiteral("zq_bench_cashreport"))
     {
-        zq::database::createDatabaseWithSchema({}, QStringLiteral("zq_bench_cashreport"));
-        connString = zq::database::connectionString({}, QStringLiteral("zq_bench_cashreport"));
-        cn = std::make_unique<Connection>(connString);
-        cn->setCommandTimeout(0);
         zqbench::StoreSeed seed;
         seed.sales = kSales;
         zqbench::seedStore(*cn, seed);
@@ -91,7 +84,6 @@ struct Server : zqbench::PrivateServer {
             "select FInterID, 0, 1, FSumAmount from CashBill where FTranType = 102;"
             "analyze"));
     }
-    ~Server() { cn.reset(); }
 };
 
 Server *g_server = nullptr;
@@ -161,17 +153,10 @@ bool agree(const char *what, const QStringList &report, const QStringList &bare)
     return false;
 }
 
-}  // namespace
-
-int main(int argc, char **argv)
+bool agreeFirst(Server &server)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Server server;
-    g_server = &server;
-    if (!agree("Rp_CashHzb", rowsOf(kSummary), rowsOf(kBareSummary))) return 1;
-    if (!agree("GetSyb", profitRows(), rowsOf(kBareProfit))) return 1;
+    if (!agree("Rp_CashHzb", rowsOf(kSummary), rowsOf(kBareSummary))) return false;
+    if (!agree("GetSyb", profitRows(), rowsOf(kBareProfit))) return false;
     // ZQ_BENCH_EXPLAIN=1 prints the plans of the profit statement's
     // statement and of its bare aggregate.
     if (qEnvironmentVariableIsSet("ZQ_BENCH_EXPLAIN")) {
@@ -184,23 +169,28 @@ int main(int argc, char **argv)
         });
         profitRows();
         zq::db::setStatementSink({});
-        for (const auto &[sql, values] : {std::pair{last, lastValues}, std::pair{QString::fromUtf8(kBareProfit), QVariantList()}}) {
+        for (const auto &[sql, values] :
+             {std::pair{last, lastValues}, std::pair{QString::fromUtf8(kBareProfit), QVariantList()}}) {
             // EXPLAIN takes no bound values: the dates written in.
             QString text = sql;
             for (const QVariant &v : values)
-                text.replace(text.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\''));
+                text.replace(text.indexOf(QLatin1Char('?')), 1,
+                             QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\''));
             const RecordsetPtr rs = server.cn->OpenRecordset(QStringLiteral("explain analyze ") + text);
             for (; !rs->Eof(); rs->MoveNext()) std::printf("%s\n", qPrintable(rs->value(0).toString()));
         }
     }
-    zqbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
+    return true;
+}
+
+void printRatios(const zqbench::RatioReporter &reporter)
+{
     reporter.ratio("Rp_CashHzb / bare aggregate", "BM_CashHzb/min_time:2.000", "BM_BareSummary/min_time:2.000",
                    "within 1.5x");
     reporter.ratio("GetSyb / bare aggregate", "BM_GetSyb/min_time:2.000", "BM_BareProfit/min_time:2.000",
                    "within 1.5x");
-    g_server = nullptr;
-    benchmark::Shutdown();
-    return 0;
 }
+
+}  // namespace
+
+int main(int argc, char **argv) { return zqbench::run(argc, argv, g_server, agreeFirst, printRatios); }

@@ -98,17 +98,13 @@ void BM_DataMove(benchmark::State &state)
 BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_DataMove)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    zqbench::PrivateServer server(true);
-    zq::database::ensureMaster({});
-    for (const QString &db : {kSource, kMoved, kCopied}) zq::database::createDatabaseWithSchema({}, db);
+// The source with the stock fixture, listed in the master database with the
+// move's target; both targets empty.
+struct Server : zqbench::PrivateServer {
+    Server() : PrivateServer(true)
     {
+        zq::database::ensureMaster({});
+        for (const QString &db : {kSource, kMoved, kCopied}) zq::database::createDatabaseWithSchema({}, db);
         Connection cn(conn(kSource));
         cn.setCommandTimeout(0);
         QElapsedTimer t;
@@ -121,10 +117,16 @@ int main(int argc, char **argv)
                                       "('源', ?, 'Ikponu'), ('迁移', ?, 'Ikponu')"),
                        {kSource, kMoved});
     }
+};
+
+Server *g_server = nullptr;
+
+bool agreeFirst(Server &)
+{
     // Both give the target every row of the source.
     emptyTables(kCopied);
     emptyTables(kMoved);
-    if (!bareCopy()) return 1;
+    if (!bareCopy()) return false;
     zq::datamove::RunOptions o;
     o.full = true;
     zq::datamove::runDataMove(side(QStringLiteral("源")), side(QStringLiteral("迁移")), o);
@@ -132,15 +134,20 @@ int main(int argc, char **argv)
     if (copied != source || moved != source) {
         std::fprintf(stderr, "rows: source %lld, copy %lld, move %lld\n", static_cast<long long>(source),
                      static_cast<long long>(copied), static_cast<long long>(moved));
-        return 1;
+        return false;
     }
-    std::printf("the move and the bare copy both give the %lld rows of the source\n", static_cast<long long>(source));
-    zqbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
+    std::printf("the move and the bare copy both give the %lld rows of the source\n",
+                static_cast<long long>(source));
+    return true;
+}
+
+void printRatios(const zqbench::RatioReporter &reporter)
+{
     for (const char *run : {"1", "2", "3"})
         reporter.ratio((std::string("data move run ") + run + " / bare COPY").c_str(),
                        std::string("BM_DataMove/") + run + "/iterations:1", "BM_BareCopy/iterations:2", "3x");
-    benchmark::Shutdown();
-    return 0;
 }
+
+}  // namespace
+
+int main(int argc, char **argv) { return zqbench::run(argc, argv, g_server, agreeFirst, printRatios); }

@@ -93,23 +93,15 @@ void BM_BareQuery(benchmark::State &state)
 BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Recordset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints the usual table and, at the end, the Recordset's time over the bare loop's.
+bool agreeFirst(Server &) { return true; }
+
+// The Recordset's time over the bare loop's, after the usual table.
+void printRatios(const zqbench::RatioReporter &reporter)
+{
+    reporter.ratio(qPrintable(QStringLiteral("Recordset / bare QSqlQuery over %1 rows").arg(kRows)),
+                   "BM_Recordset/min_time:2.000", "BM_BareQuery/min_time:2.000", "within 2x");
+}
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Server server;
-    g_server = &server;
-    zqbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.ratio(qPrintable(QStringLiteral("Recordset / bare QSqlQuery over %1 rows").arg(kRows)),
-                   "BM_Recordset/min_time:2.000", "BM_BareQuery/min_time:2.000", "within 2x");
-    g_server = nullptr;
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return zqbench::run(argc, argv, g_server, agreeFirst, printRatios); }

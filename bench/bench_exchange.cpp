@@ -178,30 +178,26 @@ void BM_BareCopy(benchmark::State &state)
 BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExchangeCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-int main(int argc, char **argv)
+bool agreeFirst(Server &server)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Server server;
-    g = &server;
     reset();
     copyThrough();
     copyBare();
     const QString a = shapeOf(*server.viaCopy), b = shapeOf(*server.bare);
     if (a != b || a.isEmpty()) {
         std::fprintf(stderr, "the exchange's copy and the bare copy disagree\n");
-        return 1;
+        return false;
     }
     std::printf("both receivers hold the same %d bills\n", kBills);
-    zqbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
+    return true;
+}
+
+void printRatios(const zqbench::RatioReporter &reporter)
+{
     reporter.ratio("exchange copy / bare copy of 5 000 bills of 20 lines", "BM_ExchangeCopy/iterations:3",
                    "BM_BareCopy/iterations:3", "within 2x");
-    g = nullptr;
-    benchmark::Shutdown();
-    return 0;
 }
+
+}  // namespace
+
+int main(int argc, char **argv) { return zqbench::run(argc, argv, g, agreeFirst, printRatios); }

@@ -22,8 +22,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSet>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
@@ -120,19 +118,9 @@ left join (
 
 const QDate kMarch1(2026, 3, 1), kMarch31(2026, 3, 31);
 
-struct Server : zqbench::PrivateServer {
-    std::unique_ptr<Connection> cn;
-    QString connString;
-
-    Server()
+struct Server : zqbench::StockServer {
+    Server() : StockServer(QStringLiteral("zq_bench_pur"))
     {
-        zq::database::createDatabaseWithSchema({}, QStringLiteral("zq_bench_pur"));
-        connString = zq::database::connectionString({}, QStringLiteral("zq_bench_pur"));
-        cn = std::make_unique<Connection>(connString);
-        cn->setCommandTimeout(0);
-        QElapsedTimer t;
-        t.start();
-        zqbench::loadStockFixture(*cn);
         // Fifty suppliers over the products and the purchase bills, their
         // debts and payments; retail prices on the purchase lines.
         zqbench::loadSupplierPayables(*cn);
@@ -140,32 +128,14 @@ struct Server : zqbench::PrivateServer {
                                    "where b.FInterID = e.FInterID and b.FTranType in (112, 114)"));
         cn->Execute(QStringLiteral("analyze"));
         cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (%1, 'bench', 1)").arg(kUser));
-        std::printf("fixture: %d bills of %d lines, %d products, %d stores, 50 suppliers, built in %.1f s\n",
-                    zqbench::kBills, zqbench::kLinesPerBill, zqbench::kProducts, zqbench::kStores,
-                    t.elapsed() / 1000.0);
+        printFixture(", 50 suppliers");
         auto &m = zq::purreport::Internal::purModule();
         m.SetConnString(connString);
         m.SetUserID(kUser);
     }
-    ~Server() { cn.reset(); }
 };
 
 Server *g_server = nullptr;
-
-QString cell(const QVariant &v) { return v.isNull() ? QString() : zq::Currency::fromVariant(v).toString(); }
-
-QSet<QString> bareRows()
-{
-    QSqlQuery q(g_server->cn->database());
-    q.setForwardOnly(true);
-    QSet<QString> rows;
-    if (!q.exec(QString::fromUtf8(kBare))) return rows;
-    while (q.next())
-        rows << QStringList{q.value(0).toString(), q.value(1).toString(), cell(q.value(2)), cell(q.value(3)),
-                            cell(q.value(4))}
-                    .join(QLatin1Char('|'));
-    return rows;
-}
 
 std::shared_ptr<Recordset> runReport()
 {
@@ -173,77 +143,7 @@ std::shared_ptr<Recordset> runReport()
                                                 QString(), QString());
 }
 
-QSet<QString> reportRows()
-{
-    auto rs = runReport();
-    QSet<QString> rows;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        Recordset &r = *rs;
-        rows << QStringList{r["FTotal1"].toString(), r["FTotal2"].toString(), cell(r["FQty"].Value()),
-                            cell(r["FAmount"].Value()), cell(r["FRetailAmount"].Value())}
-                    .join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-void BM_BareAggregate(benchmark::State &state)
-{
-    for (auto _ : state) {
-        QSqlQuery q(g_server->cn->database());
-        q.setForwardOnly(true);
-        if (!q.exec(QString::fromUtf8(kBare))) state.SkipWithError("query failed");
-        qint64 n = 0;
-        while (q.next()) ++n;
-        benchmark::DoNotOptimize(n);
-    }
-}
-
-void BM_PurHzb(benchmark::State &state)
-{
-    for (auto _ : state) {
-        auto rs = runReport();
-        qint64 n = 0;
-        for (; !rs->Eof(); rs->MoveNext()) ++n;
-        benchmark::DoNotOptimize(n);
-    }
-}
-
-// The rows of a bare statement, numbers as their shortest text; rows whose
-// figures (from column `from` on) are all 0 left out.
-QSet<QString> bareSet(const char *sql, int from)
-{
-    QSqlQuery q(g_server->cn->database());
-    q.setForwardOnly(true);
-    QSet<QString> rows;
-    if (!q.exec(QString::fromUtf8(sql))) return rows;
-    const int cols = q.record().count();
-    while (q.next()) {
-        QStringList cells;
-        bool any = false;
-        for (int c = 0; c < cols; ++c) {
-            cells << (c < from ? q.value(c).toString() : cell(q.value(c)));
-            if (c >= from && !zq::Currency::fromVariant(q.value(c)).isZero()) any = true;
-        }
-        if (any) rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-QSet<QString> recordSet(const std::shared_ptr<Recordset> &rs, const QStringList &keys, int from)
-{
-    QSet<QString> rows;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        QStringList cells;
-        bool any = false;
-        for (int c = 0; c < keys.size(); ++c) {
-            const QVariant v = (*rs)[keys[c]].Value();
-            cells << (c < from ? v.toString() : cell(v));
-            if (c >= from && !zq::Currency::fromVariant(v).isZero()) any = true;
-        }
-        if (any) rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
+const QStringList kReportKeys{"FTotal1", "FTotal2", "FQty", "FAmount", "FRetailAmount"};
 
 std::shared_ptr<Recordset> runSupplierStock()
 {
@@ -269,26 +169,16 @@ const QStringList kSettleKeys{"FOrgaID", "FBegBal", "FCredit", "FDebit", "FEndBa
 
 void drain(benchmark::State &state, const std::function<std::shared_ptr<Recordset>()> &run)
 {
-    for (auto _ : state) {
-        auto rs = run();
-        qint64 n = 0;
-        for (; !rs->Eof(); rs->MoveNext()) ++n;
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(zqbench::readAll(run()));
 }
 
 void drainBare(benchmark::State &state, const char *sql)
 {
-    for (auto _ : state) {
-        QSqlQuery q(g_server->cn->database());
-        q.setForwardOnly(true);
-        if (!q.exec(QString::fromUtf8(sql))) state.SkipWithError("query failed");
-        qint64 n = 0;
-        while (q.next()) ++n;
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(zqbench::readAll(*g_server->cn, QString::fromUtf8(sql), state));
 }
 
+void BM_BareAggregate(benchmark::State &state) { drainBare(state, kBare); }
+void BM_PurHzb(benchmark::State &state) { drain(state, runReport); }
 void BM_SupJxcHzb(benchmark::State &state) { drain(state, runSupplierStock); }
 void BM_BareSupplierStock(benchmark::State &state) { drainBare(state, kBareSupplierStock); }
 void BM_SettleMxb(benchmark::State &state) { drain(state, runSettle); }
@@ -301,52 +191,28 @@ BENCHMARK(BM_SupJxcHzb)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareSettle)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SettleMxb)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
-
-int main(int argc, char **argv)
+bool agreeFirst(Server &server)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Server server;
-    g_server = &server;
-    const QSet<QString> bare = bareRows(), report = reportRows();
-    if (bare.isEmpty() || bare != report) {
-        std::fprintf(stderr, "the summary and the bare aggregate differ: %lld against %lld rows\n",
-                     static_cast<long long>(report.size()), static_cast<long long>(bare.size()));
-        return 1;
-    }
-    std::printf("summary and bare aggregate agree (%lld rows)\n", static_cast<long long>(bare.size()));
-    const struct {
-        const char *what;
-        QSet<QString> report, bare;
-    } pairs[] = {
-        {"supplier stock", recordSet(runSupplierStock(), kSupplierKeys, 2), bareSet(kBareSupplierStock, 2)},
-        {"payables detail", recordSet(runSettle(), kSettleKeys, 1), bareSet(kBareSettle, 1)},
-    };
-    for (const auto &p : pairs) {
-        if (p.bare.isEmpty() || p.bare != p.report) {
-            std::fprintf(stderr, "%s: the report and the bare aggregate differ: %lld against %lld rows\n", p.what,
-                         static_cast<long long>(p.report.size()), static_cast<long long>(p.bare.size()));
-            int shown = 0;
-            for (const QString &r : p.report - p.bare)
-                if (shown++ < 5) std::fprintf(stderr, "  report only: %s\n", qPrintable(r));
-            for (const QString &r : p.bare - p.report)
-                if (shown++ < 10) std::fprintf(stderr, "  bare only: %s\n", qPrintable(r));
-            return 1;
-        }
-        std::printf("%s: report and bare aggregate agree (%lld rows)\n", p.what, static_cast<long long>(p.bare.size()));
-    }
-    zqbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.ratio("purchase summary / bare aggregate", "BM_PurHzb/iterations:3", "BM_BareAggregate/iterations:3",
-                   "within 1.5x");
+    zq::db::Connection &cn = *server.cn;
+    using zqbench::bareRows, zqbench::reportRows, zqbench::Zeros;
+    return zqbench::agree("purchase summary", reportRows(runReport(), kReportKeys, 2),
+                          bareRows(cn, QString::fromUtf8(kBare), 2)) &&
+           zqbench::agree("supplier stock", reportRows(runSupplierStock(), kSupplierKeys, 2, Zeros::Drop),
+                          bareRows(cn, QString::fromUtf8(kBareSupplierStock), 2, Zeros::Drop)) &&
+           zqbench::agree("payables detail", reportRows(runSettle(), kSettleKeys, 1, Zeros::Drop),
+                          bareRows(cn, QString::fromUtf8(kBareSettle), 1, Zeros::Drop));
+}
+
+void printRatios(const zqbench::RatioReporter &reporter)
+{
+    reporter.ratio("purchase summary / bare aggregate", "BM_PurHzb/iterations:3",
+                   "BM_BareAggregate/iterations:3", "within 1.5x");
     reporter.ratio("supplier stock summary / bare aggregate", "BM_SupJxcHzb/iterations:3",
                    "BM_BareSupplierStock/iterations:3", "within 1.5x");
-    reporter.ratio("payables detail / bare aggregate", "BM_SettleMxb/iterations:5", "BM_BareSettle/iterations:5",
-                   "within 1.5x");
-    g_server = nullptr;
-    benchmark::Shutdown();
-    return 0;
+    reporter.ratio("payables detail / bare aggregate", "BM_SettleMxb/iterations:5",
+                   "BM_BareSettle/iterations:5", "within 1.5x");
 }
+
+}  // namespace
+
+int main(int argc, char **argv) { return zqbench::run(argc, argv, g_server, agreeFirst, printRatios); }

@@ -40,80 +40,36 @@ where t1.FTranType = 99 and coalesce(t1.FDeleted, 0) = 0 and t1.FDate between '1
 group by t4.FItemID, t4.FNumber, t5.FName
 )SQL";
 
-struct Server : zqbench::PrivateServer {
-    std::unique_ptr<Connection> cn;
-    QString connString;
-
-    Server()
+struct Server : zqbench::StockServer {
+    Server() : StockServer(QStringLiteral("zq_bench_sale"))
     {
-        zq::database::createDatabaseWithSchema({}, QStringLiteral("zq_bench_sale"));
-        connString = zq::database::connectionString({}, QStringLiteral("zq_bench_sale"));
-        cn = std::make_unique<Connection>(connString);
-        cn->setCommandTimeout(0);
-        QElapsedTimer t;
-        t.start();
-        zqbench::loadStockFixture(*cn);
         zqbench::loadMemberSales(*cn);
         cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (%1, 'bench', 1)").arg(kUser));
-        std::printf("fixture: %d bills of %d lines, %d products, %d stores, built in %.1f s\n", zqbench::kBills,
-                    zqbench::kLinesPerBill, zqbench::kProducts, zqbench::kStores, t.elapsed() / 1000.0);
+        printFixture();
         auto &m = zq::salereport::Internal::saleModule();
         m.SetConnString(connString);
         m.SetUserID(kUser);
     }
-    ~Server() { cn.reset(); }
 };
 
 Server *g_server = nullptr;
 
-QString cell(const QVariant &v) { return v.isNull() ? QString() : zq::Currency::fromVariant(v).toString(); }
-
-QSet<QString> bareRows()
+std::shared_ptr<Recordset> runReport()
 {
-    QSqlQuery q(g_server->cn->database());
-    q.setForwardOnly(true);
-    QSet<QString> rows;
-    if (!q.exec(QString::fromUtf8(kBare))) return rows;
-    while (q.next())
-        rows << QStringList{q.value(0).toString(), q.value(1).toString(), cell(q.value(2)), cell(q.value(3)),
-                            cell(q.value(4))}
-                    .join(QLatin1Char('|'));
-    return rows;
+    return zq::salereport::SaleReport().Rp_SaleHzb(kFrom, kTo, {}, QStringLiteral("商品代码"), QStringLiteral("专卖店"),
+                                                   QString());
 }
 
-QSet<QString> reportRows()
-{
-    auto rs = zq::salereport::SaleReport().Rp_SaleHzb(kFrom, kTo, {}, QStringLiteral("商品代码"),
-                                                      QStringLiteral("专卖店"), QString());
-    QSet<QString> rows;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        Recordset &r = *rs;
-        rows << QStringList{r["FTotal1"].toString(), r["FTotal2"].toString(), cell(r["FQty"].Value()),
-                            cell(r["FAmount"].Value()), cell(r["FCost"].Value())}
-                    .join(QLatin1Char('|'));
-    }
-    return rows;
-}
+const QStringList kReportKeys{"FTotal1", "FTotal2", "FQty", "FAmount", "FCost"};
 
 void BM_BareAggregate(benchmark::State &state)
 {
-    for (auto _ : state) {
-        QSqlQuery q(g_server->cn->database());
-        q.setForwardOnly(true);
-        if (!q.exec(QString::fromUtf8(kBare))) state.SkipWithError("query failed");
-        qint64 n = 0;
-        while (q.next()) ++n;
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(zqbench::readAll(*g_server->cn, QString::fromUtf8(kBare), state));
 }
 
 void BM_SaleHzb(benchmark::State &state)
 {
-    for (auto _ : state) {
-        auto rs = zq::salereport::SaleReport().Rp_SaleHzb(kFrom, kTo, {}, QStringLiteral("商品代码"),
-                                                          QStringLiteral("专卖店"), QString());
-        benchmark::DoNotOptimize(rs->RecordCount());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(runReport()->RecordCount());
 }
 
 BENCHMARK(BM_BareAggregate)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -158,7 +114,8 @@ QSet<QString> rowsOf(const QString &sql, int columns, const QVariantList &values
         QStringList cells;
         for (int c = 0; c < columns; ++c) {
             const QVariant v = q.value(c);
-            cells << (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QDate ? v.toString() : cell(v));
+            cells << (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QDate ? v.toString()
+                                                                                       : zqbench::figure(v));
         }
         rows << cells.join(QLatin1Char('|'));
     }
@@ -242,46 +199,24 @@ BENCHMARK(BM_VipSettleMxb)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareDaily)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CashierDaily)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
-
-int main(int argc, char **argv)
+bool agreeFirst(Server &server)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Server server;
-    g_server = &server;
-    const QSet<QString> bare = bareRows(), report = reportRows();
-    if (bare.isEmpty() || bare != report) {
-        std::fprintf(stderr, "the summary and the bare aggregate differ: %lld against %lld rows\n",
-                     static_cast<long long>(report.size()), static_cast<long long>(bare.size()));
-        return 1;
-    }
-    std::printf("summary and bare aggregate agree (%lld rows)\n", static_cast<long long>(bare.size()));
-    const QSet<QString> bareSettle = rowsOf(QString::fromUtf8(kBareSettle), 5), settle = rowsOf(kSettle, 5);
-    if (bareSettle.isEmpty() || bareSettle != settle) {
-        std::fprintf(stderr, "the settlement detail and the bare aggregate differ: %lld against %lld rows\n",
-                     static_cast<long long>(settle.size()), static_cast<long long>(bareSettle.size()));
-        return 1;
-    }
-    std::printf("settlement detail and bare aggregate agree (%lld members)\n",
-                static_cast<long long>(settle.size()));
-    const QSet<QString> bareDaily = rowsOf(QString::fromUtf8(kBareDaily), 6), daily = dailyRows();
-    if (bareDaily.isEmpty() || bareDaily != daily) {
-        std::fprintf(stderr, "the daily report and the bare aggregate differ: %lld against %lld rows\n",
-                     static_cast<long long>(daily.size()), static_cast<long long>(bareDaily.size()));
-        return 1;
-    }
-    std::printf("daily report and bare aggregate agree (%lld rows)\n", static_cast<long long>(daily.size()));
-    zqbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.ratio("summary / bare aggregate", "BM_SaleHzb/iterations:3", "BM_BareAggregate/iterations:3", "within 1.5x");
-    reporter.ratio("settlement detail / bare aggregate", "BM_VipSettleMxb/iterations:5", "BM_BareSettle/iterations:5",
+    return zqbench::agree("summary", zqbench::reportRows(runReport(), kReportKeys, 2),
+                          zqbench::bareRows(*server.cn, QString::fromUtf8(kBare), 2)) &&
+           zqbench::agree("settlement detail", rowsOf(kSettle, 5), rowsOf(QString::fromUtf8(kBareSettle), 5)) &&
+           zqbench::agree("daily report", dailyRows(), rowsOf(QString::fromUtf8(kBareDaily), 6));
+}
+
+void printRatios(const zqbench::RatioReporter &reporter)
+{
+    reporter.ratio("summary / bare aggregate", "BM_SaleHzb/iterations:3", "BM_BareAggregate/iterations:3",
                    "within 1.5x");
+    reporter.ratio("settlement detail / bare aggregate", "BM_VipSettleMxb/iterations:5",
+                   "BM_BareSettle/iterations:5", "within 1.5x");
     reporter.ratio("cashier daily statement / bare aggregate", "BM_CashierDaily/iterations:5",
                    "BM_BareDaily/iterations:5", "within 1.5x");
-    g_server = nullptr;
-    benchmark::Shutdown();
-    return 0;
 }
+
+}  // namespace
+
+int main(int argc, char **argv) { return zqbench::run(argc, argv, g_server, agreeFirst, printRatios); }

@@ -38,29 +38,10 @@ namespace {
 const char *const kEngine =
     "select FStockID, FItemID, FColor, FSizeID, FQty from sp_GetICInventory('2100-01-01'::date, '', 0, 0, 0)";
 
-// Kinds and their sides inline; a lent line counts what is neither sold nor
-// returned, spread over its colour-size rows by quantity.
-const char *const kBare = R"SQL(
-select x.st as FStockID, x.it as FItemID, x.co as FColor, x.sz as FSizeID, sum(x.q) as FQty
-from (
-  select e.FStockID as st, e.FItemID as it, coalesce(e.FColor, '') as co, coalesce(e.FSizeID, 0) as sz,
-         e.FBegQty as q
-  from ICBal_Entry e where e.FYear = 2026 and e.FPeriod = 1
-  union all
-  select case when k.side = 'I' then h.FInStockID else h.FOutStockID end, d.FItemID, coalesce(d.FColor, ''),
-         coalesce(d.FSizeID, 0),
-         k.sign * case when h.FTranType = 27 then d.FQty * (l.FQty - coalesce(l.FSaleQty, 0)) / l.FQty
-                       else d.FQty end
-  from ICStockBill h
-  join ICStockBillEntry l on l.FInterID = h.FInterID
-  join ICStockBillEntry_1 d on d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
-  join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (17, 'I', 1), (31, 'I', 1), (31, 'O', -1),
-               (125, 'O', -1), (99, 'O', -1), (27, 'O', -1)) as k(kind, side, sign) on k.kind = h.FTranType
-  where (h.FDeleted = 0 or h.FDeleted is null) and l.FEntryID >= 0 and h.FDate <= '2100-01-01'
-) x
-group by 1, 2, 3, 4
-having sum(x.q) <> 0
-)SQL";
+// Stock by store, product, colour and size straight from the moves.
+const QString kBare = QStringLiteral("select x.st as FStockID, x.it as FItemID, x.co as FColor, x.sz as FSizeID, "
+                                     "sum(x.q) as FQty from (%1) x group by 1, 2, 3, 4 having sum(x.q) <> 0")
+                          .arg(zqbench::bareStockMoves(0, "2100-01-01"));
 
 // The stock-management build's stock balance: a category, a code range and
 // style fragments, as its window passes them (typed, bound in the window).
@@ -73,7 +54,7 @@ const QString kBareFiltered = QStringLiteral(
     "select b.* from (%1) b join t_ICItem i on i.FItemID = b.FItemID "
     "where left(i.FNumber, 3) = '01.' and i.FNumber collate \"C\" between '01.P000100' and '01.P015000' "
     "and (strpos(i.FProductNo, 'N1') > 0 or strpos(i.FProductNo, 'N2') > 0)")
-                                  .arg(QString::fromLatin1(kBare));
+                                  .arg(kBare);
 
 // The stock-management build's receive-issue-balance by product from the
 // 10th of the open month to the year's end, and its bare aggregate: the
@@ -107,19 +88,11 @@ const QDate kFxEnd(2026, 12, 31);
 const QString kBareFx = QStringLiteral(
     "select b.FStockID, i.FNumber, sum(b.FQty) as FQty, sum(b.FQty) * 100 as FAmount from (%1) b "
     "join t_ICItem i on i.FItemID = b.FItemID group by b.FStockID, i.FNumber having sum(b.FQty) <> 0")
-                            .arg(QString::fromLatin1(kBare));
+                            .arg(kBare);
 
-struct Server : zqbench::PrivateServer {
-    std::unique_ptr<Connection> cn;
-
-    Server()
+struct Server : zqbench::StockServer {
+    Server() : StockServer(QStringLiteral("zq_bench_stock"))
     {
-        zq::database::createDatabaseWithSchema({}, QStringLiteral("zq_bench_stock"));
-        cn = std::make_unique<Connection>(zq::database::connectionString({}, QStringLiteral("zq_bench_stock")));
-        cn->setCommandTimeout(0);
-        QElapsedTimer t;
-        t.start();
-        zqbench::loadStockFixture(*cn);
         // The lines' colour-size figures are written once more when their
         // rows arrive, so the load leaves a dead copy of every line: vacuum
         // now, as autovacuum would, rather than while the pairs are timed.
@@ -129,46 +102,22 @@ struct Server : zqbench::PrivateServer {
         q.exec(QStringLiteral("update t_ICItem set FNumber = lpad((FItemID % 4)::text, 2, '0') || '.' || FNumber"));
         // The summaries run as a manager of the account set.
         q.exec(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'bench', 1)"));
-        zq::stockman::stockManModule().SetConnString(
-            zq::database::connectionString({}, QStringLiteral("zq_bench_stock")));
+        zq::stockman::stockManModule().SetConnString(connString);
         zq::stockman::stockManModule().SetUserID(1);
-        std::printf("fixture: %d bills of %d lines, %d products, %d stores, built in %.1f s\n", zqbench::kBills,
-                    zqbench::kLinesPerBill, zqbench::kProducts, zqbench::kStores, t.elapsed() / 1000.0);
+        printFixture();
     }
-    ~Server() { cn.reset(); }
 };
 
 Server *g_server = nullptr;
 
-qint64 readAll(const char *sql, benchmark::State &state)
+void readEach(benchmark::State &state, const QString &sql)
 {
-    QSqlQuery q(g_server->cn->database());
-    q.setForwardOnly(true);
-    if (!q.exec(QString::fromLatin1(sql))) state.SkipWithError("query failed");
-    qint64 rows = 0;
-    while (q.next()) ++rows;
-    return rows;
+    for (auto _ : state) benchmark::DoNotOptimize(zqbench::readAll(*g_server->cn, sql, state));
 }
 
-void BM_BareAggregate(benchmark::State &state)
+void readEach(benchmark::State &state, const std::function<zq::stockman::RecordsetPtr()> &run)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(readAll(kBare, state));
-}
-
-void BM_Engine(benchmark::State &state)
-{
-    for (auto _ : state) benchmark::DoNotOptimize(readAll(kEngine, state));
-}
-
-void BM_BareFiltered(benchmark::State &state)
-{
-    const QByteArray sql = kBareFiltered.toLatin1();
-    for (auto _ : state) benchmark::DoNotOptimize(readAll(sql.constData(), state));
-}
-
-void BM_StockBalanceFiltered(benchmark::State &state)
-{
-    for (auto _ : state) benchmark::DoNotOptimize(readAll(kFiltered, state));
+    for (auto _ : state) benchmark::DoNotOptimize(zqbench::readAll(run()));
 }
 
 // Every row of a recordset as text, one line a row, sorted.
@@ -191,7 +140,7 @@ QStringList lines(zq::db::Recordset &rs, const QStringList &columns)
 QStringList bareLines(const QString &sql, const QStringList &columns)
 {
     zq::db::Recordset rs;
-    rs.Open(sql, zq::database::connectionString({}, QStringLiteral("zq_bench_stock")));
+    rs.Open(sql, g_server->connString);
     return lines(rs, columns);
 }
 
@@ -246,36 +195,14 @@ void explainSummaries()
     }
 }
 
-void BM_BareSfc(benchmark::State &state)
-{
-    for (auto _ : state) benchmark::DoNotOptimize(readAll(kBareSfc, state));
-}
-
-void BM_RpSfcByProduct(benchmark::State &state)
-{
-    for (auto _ : state) {
-        auto rs = runSfc();
-        qint64 rows = 0;
-        for (; !rs->Eof(); rs->MoveNext()) ++rows;
-        benchmark::DoNotOptimize(rows);
-    }
-}
-
-void BM_BareFx(benchmark::State &state)
-{
-    const QByteArray sql = kBareFx.toLatin1();
-    for (auto _ : state) benchmark::DoNotOptimize(readAll(sql.constData(), state));
-}
-
-void BM_RpStockFxByProduct(benchmark::State &state)
-{
-    for (auto _ : state) {
-        auto rs = runFx();
-        qint64 rows = 0;
-        for (; !rs->Eof(); rs->MoveNext()) ++rows;
-        benchmark::DoNotOptimize(rows);
-    }
-}
+void BM_BareAggregate(benchmark::State &state) { readEach(state, kBare); }
+void BM_Engine(benchmark::State &state) { readEach(state, QString::fromLatin1(kEngine)); }
+void BM_BareFiltered(benchmark::State &state) { readEach(state, kBareFiltered); }
+void BM_StockBalanceFiltered(benchmark::State &state) { readEach(state, QString::fromLatin1(kFiltered)); }
+void BM_BareSfc(benchmark::State &state) { readEach(state, QString::fromLatin1(kBareSfc)); }
+void BM_RpSfcByProduct(benchmark::State &state) { readEach(state, runSfc); }
+void BM_BareFx(benchmark::State &state) { readEach(state, kBareFx); }
+void BM_RpStockFxByProduct(benchmark::State &state) { readEach(state, runFx); }
 
 BENCHMARK(BM_BareAggregate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareSfc)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -286,69 +213,57 @@ BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareFiltered)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StockBalanceFiltered)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-
-// Rows one query has and the other lacks.
-qint64 differences(const QString &one, const QString &other)
+bool agreeFirst(Server &server)
 {
-    QSqlQuery q(g_server->cn->database());
-    const QString sql = QStringLiteral("select count(*) from ((%1 except %2) union all (%2 except %1)) d").arg(one, other);
-    if (!q.exec(sql) || !q.next()) return -1;
-    return q.value(0).toLongLong();
+    Connection &cn = *server.cn;
+    const qint64 diff = zqbench::differences(cn, QString::fromLatin1(kEngine), kBare);
+    if (diff != 0) {
+        std::fprintf(stderr, "the engine and the bare aggregate differ in %lld rows\n",
+                     static_cast<long long>(diff));
+        return false;
+    }
+    const qint64 filteredDiff = zqbench::differences(cn, QString::fromLatin1(kFiltered), kBareFiltered);
+    if (filteredDiff != 0) {
+        std::fprintf(stderr, "the filtered stock balance and its bare aggregate differ in %lld rows\n",
+                     static_cast<long long>(filteredDiff));
+        return false;
+    }
+    {
+        QSqlQuery q(cn.database());
+        q.exec(QStringLiteral("select count(*) from (%1) f").arg(QString::fromLatin1(kFiltered)));
+        q.next();
+        std::printf("engine and bare aggregate agree; the filtered balance has %lld rows\n",
+                    q.value(0).toLongLong());
+    }
+    auto sfc = runSfc();
+    auto fx = runFx();
+    const QStringList sfcRows = lines(*sfc, kSfcColumns), fxRows = lines(*fx, kFxColumns);
+    if (sfcRows != bareLines(QString::fromLatin1(kBareSfc), kSfcColumns)) {
+        std::fprintf(stderr, "Rp_Sfc by product and its bare aggregate differ\n");
+        return false;
+    }
+    if (fxRows != bareLines(kBareFx, kFxColumns)) {
+        std::fprintf(stderr, "Rp_StockFx by product and its bare aggregate differ\n");
+        return false;
+    }
+    std::printf("Rp_Sfc (%lld rows) and Rp_StockFx (%lld rows) agree with their bare aggregates\n",
+                static_cast<long long>(sfcRows.size()), static_cast<long long>(fxRows.size()));
+    explainSummaries();
+    return true;
+}
+
+void printRatios(const zqbench::RatioReporter &reporter)
+{
+    reporter.ratio("engine / bare aggregate", "BM_Engine/iterations:3", "BM_BareAggregate/iterations:3",
+                   "within 1.5x");
+    reporter.ratio("filtered stock balance / bare aggregate", "BM_StockBalanceFiltered/iterations:3",
+                   "BM_BareFiltered/iterations:3", "within 1.5x");
+    reporter.ratio("Rp_Sfc by product / bare aggregate", "BM_RpSfcByProduct/iterations:3",
+                   "BM_BareSfc/iterations:3", "within 1.5x");
+    reporter.ratio("Rp_StockFx by product / bare aggregate", "BM_RpStockFxByProduct/iterations:3",
+                   "BM_BareFx/iterations:3", "within 1.5x");
 }
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Server server;
-    g_server = &server;
-    const qint64 diff = differences(QString::fromLatin1(kEngine), QString::fromLatin1(kBare));
-    if (diff != 0) {
-        std::fprintf(stderr, "the engine and the bare aggregate differ in %lld rows\n", static_cast<long long>(diff));
-        return 1;
-    }
-    const qint64 filteredDiff = differences(QString::fromLatin1(kFiltered), kBareFiltered);
-    if (filteredDiff != 0) {
-        std::fprintf(stderr, "the filtered stock balance and its bare aggregate differ in %lld rows\n",
-                     static_cast<long long>(filteredDiff));
-        return 1;
-    }
-    {
-        QSqlQuery q(g_server->cn->database());
-        q.exec(QStringLiteral("select count(*) from (%1) f").arg(QString::fromLatin1(kFiltered)));
-        q.next();
-        std::printf("engine and bare aggregate agree; the filtered balance has %lld rows\n", q.value(0).toLongLong());
-    }
-    {
-        auto sfc = runSfc();
-        auto fx = runFx();
-        const QStringList sfcRows = lines(*sfc, kSfcColumns), fxRows = lines(*fx, kFxColumns);
-        if (sfcRows != bareLines(QString::fromLatin1(kBareSfc), kSfcColumns)) {
-            std::fprintf(stderr, "Rp_Sfc by product and its bare aggregate differ\n");
-            return 1;
-        }
-        if (fxRows != bareLines(kBareFx, kFxColumns)) {
-            std::fprintf(stderr, "Rp_StockFx by product and its bare aggregate differ\n");
-            return 1;
-        }
-        std::printf("Rp_Sfc (%lld rows) and Rp_StockFx (%lld rows) agree with their bare aggregates\n",
-                    static_cast<long long>(sfcRows.size()), static_cast<long long>(fxRows.size()));
-        explainSummaries();
-    }
-    zqbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.ratio("engine / bare aggregate", "BM_Engine/iterations:3", "BM_BareAggregate/iterations:3", "within 1.5x");
-    reporter.ratio("filtered stock balance / bare aggregate", "BM_StockBalanceFiltered/iterations:3",
-                   "BM_BareFiltered/iterations:3", "within 1.5x");
-    reporter.ratio("Rp_Sfc by product / bare aggregate", "BM_RpSfcByProduct/iterations:3", "BM_BareSfc/iterations:3",
-                   "within 1.5x");
-    reporter.ratio("Rp_StockFx by product / bare aggregate", "BM_RpStockFxByProduct/iterations:3",
-                   "BM_BareFx/iterations:3", "within 1.5x");
-    g_server = nullptr;
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return zqbench::run(argc, argv, g_server, agreeFirst, printRatios); }

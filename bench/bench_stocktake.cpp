@@ -25,28 +25,11 @@ using namespace zq::db;
 
 namespace {
 
-// One store's stock by product, colour and size, the kinds and signs
-// inline (as bench_stockreport's bare aggregate), for store 1.
-const char *const kBareStock = R"SQL(
-select x.it as FItemID, x.co as FColor, x.sz as FSizeID, sum(x.q) as FQty
-from (
-  select e.FItemID as it, coalesce(e.FColor, '') as co, coalesce(e.FSizeID, 0) as sz, e.FBegQty as q
-  from ICBal_Entry e where e.FYear = 2026 and e.FPeriod = 1 and e.FStockID = 1
-  union all
-  select d.FItemID, coalesce(d.FColor, ''), coalesce(d.FSizeID, 0),
-         k.sign * case when h.FTranType = 27 then d.FQty * (l.FQty - coalesce(l.FSaleQty, 0)) / l.FQty
-                       else d.FQty end
-  from ICStockBill h
-  join ICStockBillEntry l on l.FInterID = h.FInterID
-  join ICStockBillEntry_1 d on d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
-  join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (17, 'I', 1), (31, 'I', 1), (31, 'O', -1),
-               (125, 'O', -1), (99, 'O', -1), (27, 'O', -1)) as k(kind, side, sign) on k.kind = h.FTranType
-  where (h.FDeleted = 0 or h.FDeleted is null) and l.FEntryID >= 0
-    and case when k.side = 'I' then h.FInStockID else h.FOutStockID end = 1
-) x
-group by 1, 2, 3
-having sum(x.q) <> 0
-)SQL";
+// One store's stock by product, colour and size straight from the moves
+// (as bench_stockreport's bare aggregate), for store 1.
+const QString kBareStock = QStringLiteral("select x.it as FItemID, x.co as FColor, x.sz as FSizeID, sum(x.q) as FQty "
+                                          "from (%1) x group by 1, 2, 3 having sum(x.q) <> 0")
+                               .arg(zqbench::bareStockMoves(1));
 
 const char *const kEngineStock =
     "select FItemID, FColor, FSizeID, FQty from zq_StockAt('2100-01-01', 1)";
@@ -68,17 +51,9 @@ left join t_Size s on s.FItemID = coalesce(f.sz, c.sz) and coalesce(f.sz, c.sz) 
 order by t.FProductNo, t.FNumber, 2, s.FNumber, coalesce(f.sz, c.sz)
 )SQL";
 
-struct Server : zqbench::PrivateServer {
-    std::unique_ptr<Connection> cn;
-
-    Server()
+struct Server : zqbench::StockServer {
+    Server() : StockServer(QStringLiteral("zq_bench_stocktake"))
     {
-        zq::database::createDatabaseWithSchema({}, QStringLiteral("zq_bench_stocktake"));
-        cn = std::make_unique<Connection>(zq::database::connectionString({}, QStringLiteral("zq_bench_stocktake")));
-        cn->setCommandTimeout(0);
-        QElapsedTimer t;
-        t.start();
-        zqbench::loadStockFixture(*cn);
         cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'bench', 1)"));
         // Freeze 'B' of store 1, counted for four products in five: one
         // piece more, one fewer or as frozen.
@@ -94,10 +69,8 @@ struct Server : zqbench::PrivateServer {
             "from ICPD_BackDataDetail d join ICPD_BackData b on b.FInterID = d.FInterID and b.FBackName = 'B' "
             "where d.FItemID % 5 <> 0"));
         cn->Execute(QStringLiteral("analyze"));
-        std::printf("fixture: %d bills of %d lines, %d products, %d stores, built in %.1f s\n", zqbench::kBills,
-                    zqbench::kLinesPerBill, zqbench::kProducts, zqbench::kStores, t.elapsed() / 1000.0);
+        printFixture();
     }
-    ~Server() { cn.reset(); }
 };
 
 Server *g_server = nullptr;
@@ -129,7 +102,7 @@ void BM_FreezeBare(benchmark::State &state)
 {
     for (auto _ : state)
         inRolledBack(QStringLiteral("insert into ICPD_BackDataDetail (FInterID, FItemID, FColor, FSizeID, FQty) "
-                                    "select -1, s.* from (%1) s").arg(QString::fromLatin1(kBareStock)),
+                                    "select -1, s.* from (%1) s").arg(kBareStock),
                      state);
 }
 
@@ -159,42 +132,35 @@ BENCHMARK(BM_EngineInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GenPdResult)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareResult)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-qint64 differences(const QString &a, const QString &b)
+bool agreeFirst(Server &server)
 {
-    QSqlQuery q(g_server->cn->database());
-    const QString sql = QStringLiteral("select count(*) from (((%1) except all (%2)) union all ((%2) except all (%1))) d").arg(a, b);
-    if (!q.exec(sql) || !q.next()) return -1;
-    return q.value(0).toLongLong();
+    const QString frozen = QStringLiteral(
+        "select FItemID, FColor, FSizeID, FQty from ICPD_BackDataDetail "
+        "where FInterID = (select FInterID from ICPD_BackData where FBackName = 'B')");
+    const qint64 freezeDiff = zqbench::differences(*server.cn, frozen, kBareStock, true);
+    const qint64 resultDiff = zqbench::differences(*server.cn, QString::fromLatin1(kResult),
+                                                   QString::fromLatin1(kBareResult), true);
+    if (freezeDiff != 0 || resultDiff != 0) {
+        std::fprintf(stderr, "differences: freeze %lld rows, result %lld rows\n",
+                     static_cast<long long>(freezeDiff), static_cast<long long>(resultDiff));
+        return false;
+    }
+    std::printf("the freeze and the result agree with their bare queries\n");
+    return true;
+}
+
+void printRatios(const zqbench::RatioReporter &reporter)
+{
+    reporter.ratio("freeze / bare insert", "BM_Freeze/iterations:3", "BM_FreezeBare/iterations:3",
+                   "within 1.5x");
+    reporter.ratio("engine insert / bare insert", "BM_EngineInsert/iterations:3", "BM_FreezeBare/iterations:3",
+                   nullptr);
+    reporter.ratio("freeze / engine insert", "BM_Freeze/iterations:3", "BM_EngineInsert/iterations:3",
+                   "at most 1.10x");
+    reporter.ratio("sp_GenPdResult / bare join", "BM_GenPdResult/iterations:5", "BM_BareResult/iterations:5",
+                   "within 1.5x");
 }
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Server server;
-    g_server = &server;
-    const QString frozen = QStringLiteral("select FItemID, FColor, FSizeID, FQty from ICPD_BackDataDetail "
-                                          "where FInterID = (select FInterID from ICPD_BackData where FBackName = 'B')");
-    const qint64 freezeDiff = differences(frozen, QString::fromLatin1(kBareStock));
-    const qint64 resultDiff = differences(QString::fromLatin1(kResult), QString::fromLatin1(kBareResult));
-    if (freezeDiff != 0 || resultDiff != 0) {
-        std::fprintf(stderr, "differences: freeze %lld rows, result %lld rows\n", static_cast<long long>(freezeDiff),
-                     static_cast<long long>(resultDiff));
-        return 1;
-    }
-    std::printf("the freeze and the result agree with their bare queries\n");
-    zqbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.ratio("freeze / bare insert", "BM_Freeze/iterations:3", "BM_FreezeBare/iterations:3", "within 1.5x");
-    reporter.ratio("engine insert / bare insert", "BM_EngineInsert/iterations:3", "BM_FreezeBare/iterations:3", nullptr);
-    reporter.ratio("freeze / engine insert", "BM_Freeze/iterations:3", "BM_EngineInsert/iterations:3", "at most 1.10x");
-    reporter.ratio("sp_GenPdResult / bare join", "BM_GenPdResult/iterations:5", "BM_BareResult/iterations:5",
-                   "within 1.5x");
-    g_server = nullptr;
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return zqbench::run(argc, argv, g_server, agreeFirst, printRatios); }

@@ -1,15 +1,26 @@
 #pragma once
 // What every benchmark here shares: a private database server in a
-// scratch folder for the run, and a console reporter that prints, after the
-// table, how much slower one benchmark ran than its bare counterpart.
+// scratch folder for the run, an account set on it, the run itself (checks
+// first, then the table), a console reporter that prints, after the table,
+// how much slower one benchmark ran than its bare counterpart, the readers
+// that compare a report with its bare aggregate, and the account sets'
+// fixtures.
 
+#include "core/currency.h"
+#include "database/accountsets.h"
 #include "db/connection.h"
 #include "db/localserver.h"
+#include "db/recordset.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -40,6 +51,22 @@ struct PrivateServer {
         server->ensureRunning();
     }
     ~PrivateServer() { server->stop(); }
+};
+
+// A private server with one new account set, `name`, and a connection to it
+// whose statements have no time limit.
+struct AccountSetServer : PrivateServer {
+    QString connString;
+    std::unique_ptr<zq::db::Connection> cn;
+
+    explicit AccountSetServer(const QString &name, bool ownFolders = false) : PrivateServer(ownFolders)
+    {
+        zq::database::createDatabaseWithSchema({}, name);
+        connString = zq::database::connectionString({}, name);
+        cn = std::make_unique<zq::db::Connection>(connString);
+        cn->setCommandTimeout(0);
+    }
+    ~AccountSetServer() { cn.reset(); }
 };
 
 // One line per pair for the closing table of scripts/bench, appended to the
@@ -110,6 +137,124 @@ public:
     std::map<std::string, double> times, counters;
 };
 
+// The run every benchmark here shares: the flags read, `Setup` made once
+// (the server and its fixture; `current` points at it meanwhile), `agree`
+// checking that each pair gives the same result before anything is timed
+// (false ends the run with 1), the table, then `ratios` printing the pairs.
+template <class Setup, class Agree, class Ratios>
+int run(int argc, char **argv, Setup *&current, Agree agree, Ratios ratios)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Setup setup;
+    current = &setup;
+    const bool agreed = agree(setup);
+    if (agreed) {
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        std::printf("\n");
+        ratios(reporter);
+    }
+    current = nullptr;
+    benchmark::Shutdown();
+    return agreed ? 0 : 1;
+}
+
+// A figure as its shortest text; null empty.
+inline QString figure(const QVariant &v) { return v.isNull() ? QString() : zq::Currency::fromVariant(v).toString(); }
+
+// Rows whose figures are all 0 are kept or left out.
+enum class Zeros { Keep, Drop };
+
+// The rows of a statement through the bare driver, cells joined by "|":
+// the columns before `from` as text, the rest as figures.
+inline QSet<QString> bareRows(zq::db::Connection &cn, const QString &sql, int from, Zeros zeros = Zeros::Keep)
+{
+    QSqlQuery q(cn.database());
+    q.setForwardOnly(true);
+    QSet<QString> rows;
+    if (!q.exec(sql)) return rows;
+    const int cols = q.record().count();
+    while (q.next()) {
+        QStringList cells;
+        bool any = false;
+        for (int c = 0; c < cols; ++c) {
+            cells << (c < from ? q.value(c).toString() : figure(q.value(c)));
+            if (c >= from && !zq::Currency::fromVariant(q.value(c)).isZero()) any = true;
+        }
+        if (any || zeros == Zeros::Keep) rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// The same of a report's recordset, by field name.
+inline QSet<QString> reportRows(const std::shared_ptr<zq::db::Recordset> &rs, const QStringList &keys, int from,
+                                Zeros zeros = Zeros::Keep)
+{
+    QSet<QString> rows;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QStringList cells;
+        bool any = false;
+        for (int c = 0; c < keys.size(); ++c) {
+            const QVariant v = (*rs)[keys[c]].Value();
+            cells << (c < from ? v.toString() : figure(v));
+            if (c >= from && !zq::Currency::fromVariant(v).isZero()) any = true;
+        }
+        if (any || zeros == Zeros::Keep) rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Whether a report and its bare aggregate give the same rows, and some: says
+// so, or names a few rows of each side that the other lacks.
+inline bool agree(const char *what, const QSet<QString> &report, const QSet<QString> &bare)
+{
+    if (bare.isEmpty() || bare != report) {
+        std::fprintf(stderr, "%s: the report and the bare aggregate differ: %lld against %lld rows\n", what,
+                     static_cast<long long>(report.size()), static_cast<long long>(bare.size()));
+        int shown = 0;
+        for (const QString &r : report - bare)
+            if (shown++ < 5) std::fprintf(stderr, "  report only: %s\n", qPrintable(r));
+        for (const QString &r : bare - report)
+            if (shown++ < 10) std::fprintf(stderr, "  bare only: %s\n", qPrintable(r));
+        return false;
+    }
+    std::printf("%s: report and bare aggregate agree (%lld rows)\n", what, static_cast<long long>(bare.size()));
+    return true;
+}
+
+// Rows one statement has and the other lacks (-1 when either fails); with
+// `all`, as many times as they stand.
+inline qint64 differences(zq::db::Connection &cn, const QString &one, const QString &other, bool all = false)
+{
+    QSqlQuery q(cn.database());
+    const QString except = all ? QStringLiteral("except all") : QStringLiteral("except");
+    const QString sql = QStringLiteral("select count(*) from (((%1) %3 (%2)) union all ((%2) %3 (%1))) d")
+                            .arg(one, other, except);
+    if (!q.exec(sql) || !q.next()) return -1;
+    return q.value(0).toLongLong();
+}
+
+// Runs a statement through the bare driver and reads every row; how many.
+inline qint64 readAll(zq::db::Connection &cn, const QString &sql, benchmark::State &state)
+{
+    QSqlQuery q(cn.database());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) state.SkipWithError("query failed");
+    qint64 rows = 0;
+    while (q.next()) ++rows;
+    return rows;
+}
+
+// Moves through every row of a recordset; how many.
+inline qint64 readAll(const std::shared_ptr<zq::db::Recordset> &rs)
+{
+    qint64 rows = 0;
+    for (; !rs->Eof(); rs->MoveNext()) ++rows;
+    return rows;
+}
+
 // The stock and sales benchmarks' account set: 50 000 bills of 20 lines
 // over every kind the stock engine knows (counter sales among them),
 // 20 000 products in ten size groups of five, 20 stores, base-month
@@ -119,6 +264,7 @@ constexpr int kBills = 50000;
 constexpr int kLinesPerBill = 20;
 constexpr int kProducts = 20000;
 constexpr int kStores = 20;
+
 
 inline void loadStockFixture(zq::db::Connection &cn)
 {
@@ -184,6 +330,55 @@ inline void loadStockFixture(zq::db::Connection &cn)
             .replace(QStringLiteral("%STORES%"), s);
         cn.Execute(sql);
     }
+}
+
+// An account set with the stock fixture loaded; the benchmark adds its own
+// rows, then prints the fixture line (the time counts both).
+struct StockServer : AccountSetServer {
+    QElapsedTimer built;
+
+    explicit StockServer(const QString &name) : AccountSetServer(name)
+    {
+        built.start();
+        loadStockFixture(*cn);
+    }
+    void printFixture(const char *more = "") const
+    {
+        std::printf("fixture: %d bills of %d lines, %d products, %d stores%s, built in %.1f s\n", kBills,
+                    kLinesPerBill, kProducts, kStores, more, built.elapsed() / 1000.0);
+    }
+};
+
+// The stock fixture's stock moves as a bare query writes them: the base
+// month's colour-size balances and the colour-size rows of every bill in
+// force, the kinds and their sides inline; a lent line counts what is
+// neither sold nor returned, spread over its rows by quantity. Columns st
+// (store), it, co, sz, q; only `store`'s when it is given, only bills dated
+// up to `until` when it is.
+inline QString bareStockMoves(int store = 0, const char *until = nullptr)
+{
+    QString sql = QStringLiteral(R"SQL(
+  select e.FStockID as st, e.FItemID as it, coalesce(e.FColor, '') as co, coalesce(e.FSizeID, 0) as sz,
+         e.FBegQty as q
+  from ICBal_Entry e where e.FYear = 2026 and e.FPeriod = 1%1
+  union all
+  select case when k.side = 'I' then h.FInStockID else h.FOutStockID end, d.FItemID, coalesce(d.FColor, ''),
+         coalesce(d.FSizeID, 0),
+         k.sign * case when h.FTranType = 27 then d.FQty * (l.FQty - coalesce(l.FSaleQty, 0)) / l.FQty
+                       else d.FQty end
+  from ICStockBill h
+  join ICStockBillEntry l on l.FInterID = h.FInterID
+  join ICStockBillEntry_1 d on d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
+  join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (17, 'I', 1), (31, 'I', 1), (31, 'O', -1),
+               (125, 'O', -1), (99, 'O', -1), (27, 'O', -1)) as k(kind, side, sign) on k.kind = h.FTranType
+  where (h.FDeleted = 0 or h.FDeleted is null) and l.FEntryID >= 0%2%3
+)SQL");
+    const QString ofStore = QString::number(store);
+    return sql.arg(store ? QStringLiteral(" and e.FStockID = ") + ofStore : QString(),
+                   until ? QStringLiteral(" and h.FDate <= '%1'").arg(QLatin1String(until)) : QString(),
+                   store ? QStringLiteral("\n    and case when k.side = 'I' then h.FInStockID else h.FOutStockID end = ")
+                               + ofStore
+                         : QString());
 }
 
 // The cash fixture of an account set: January 2026 open with opening

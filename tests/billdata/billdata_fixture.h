@@ -8,15 +8,15 @@
 #include "core/decimal6.h"
 #include "db/recordset.h"
 #include "dbcheck.h"
+#include "gridcells.h"
 #include "testenv.h"
+#include "textprint.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace billfixture {
 
@@ -66,31 +66,7 @@ inline RecordsetPtr lines(const QStringList &rows)
 }
 
 // The grid's colour and size cells: "item rowkey size colour qty del".
-inline RecordsetPtr cells(const QStringList &rows)
-{
-    auto rs = std::make_shared<Recordset>();
-    rs->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-    rs->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-    rs->Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
-    rs->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
-    rs->Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
-    money(*rs, "FQty");
-    rs->Fields().Append(QStringLiteral("FDel"), DataType::Integer);
-    rs->Open();
-    for (const QString &row : rows) {
-        const QStringList p = row.split(QLatin1Char(' '));
-        rs->AddNew();
-        (*rs)["FItemID"] = p[0].toInt();
-        (*rs)["FRowKey"] = p[1];
-        (*rs)["FSizeID"] = p[2].toInt();
-        (*rs)["FColor"] = p[3];
-        (*rs)["FColorEntryID"] = 1;
-        (*rs)["FQty"] = QVariant::fromValue(Currency::fromString(p[4]));
-        (*rs)["FDel"] = p[5].toInt();
-        rs->Update();
-    }
-    return rs;
-}
+inline RecordsetPtr cells(const QStringList &rows) { return zqtest::gridCells(rows); }
 
 // The retail grid's lines: "item qty amount unitcost refinter refentry refkind".
 inline RecordsetPtr retailLines(const QStringList &rows)

@@ -15,16 +15,9 @@ namespace billgridtest {
 
 void registerOnce()
 {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    zq::registerCoreTypes();
-    zq::outside::registerComponents();
-    zq::pageset::registerFormatGrid();
-    zq::archive::registerArchiveComponents();
-    zq::garment::registerGarmentComponents();
-    zq::products::registerProductComponents();
-    zq::billgrid::registerBillGridComponents();
+    zqtest::registerOnce({zq::registerCoreTypes, zq::outside::registerComponents, zq::pageset::registerFormatGrid,
+                          zq::archive::registerArchiveComponents, zq::garment::registerGarmentComponents,
+                          zq::products::registerProductComponents, zq::billgrid::registerBillGridComponents});
 }
 
 void BillGridTest::SetUpTestSuite()
@@ -32,22 +25,15 @@ void BillGridTest::SetUpTestSuite()
     registerOnce();
     cs = zqtest::freshAccountSet();
     cn = std::make_unique<zq::db::Connection>(cs);
-    cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, '管理员', 1), (2, '店员', 0)"));
+    zqtest::StoreBuilder b(*cn);
+    b.user(Manager, QStringLiteral("管理员"), true);
+    b.user(Clerk, QStringLiteral("店员"), false);
     cn->Execute(QStringLiteral("create temp table keep_settings as select * from t_systemprofile"));
-    sizeGroup = addSize(0, QStringLiteral("01"), QStringLiteral("男装码"));
-    size31 = addSize(sizeGroup, QStringLiteral("01.01"), QStringLiteral("31"));
-    size32 = addSize(sizeGroup, QStringLiteral("01.02"), QStringLiteral("32"));
-}
-
-int BillGridTest::addSize(int parent, const QString &code, const QString &name)
-{
-    const int id = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
-    cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
-                               "values (?, 15, ?, ?, ?, ?)"),
-                {id, code, name, parent, parent ? 1 : 0});
-    cn->Execute(QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values (?, ?, ?, ?)"),
-                {id, code, name, parent});
-    return id;
+    const zqtest::SizeGroup g =
+        b.sizeGroup(QStringLiteral("01"), QStringLiteral("男装码"), {QStringLiteral("31"), QStringLiteral("32")});
+    sizeGroup = g.group;
+    size31 = g.sizes[0];
+    size32 = g.sizes[1];
 }
 
 void BillGridTest::TearDownTestSuite() { cn.reset(); }
@@ -77,30 +63,15 @@ void BillGridTest::TearDown()
 int BillGridTest::addProduct(const QString &productNo, const QString &retail, const QVariant &purPrice,
                              const QVariant &pjCost, int sizeGroupId)
 {
-    const int id = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
-    cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
-                               "values (?, 4, ?, ?, 0, 1)"),
-                {id, QStringLiteral("P") + productNo, QStringLiteral("品") + productNo});
-    cn->Execute(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FPurYear, FQuarter, "
-                               "FRetailPrice_1, FPurPrice, FPjCost, FSizeID, FDel) "
-                               "values (?, ?, ?, ?, '件', '2012', '4', cast(? as numeric), cast(? as numeric), "
-                               "cast(? as numeric), ?, 0)"),
-                {id, QStringLiteral("P") + productNo, QStringLiteral("品") + productNo, productNo, retail, purPrice,
-                 pjCost, sizeGroupId});
-    return id;
-}
-
-void BillGridTest::grant(int userId, const char *code, const char *value)
-{
-    cn->Execute(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (?, ?, ?)"),
-                {userId, QLatin1String(code), QLatin1String(value)});
-}
-
-void BillGridTest::setProfile(const char *key, const char *value)
-{
-    cn->Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue) values (?, ?) "
-                               "on conflict (FKey) do update set FValue = excluded.FValue"),
-                {QLatin1String(key), QLatin1String(value)});
+    zqtest::Product p;
+    p.productNo = productNo;
+    p.purYear = QStringLiteral("2012");
+    p.quarter = QStringLiteral("4");
+    p.retail = retail;
+    p.purPrice = purPrice;
+    p.pjCost = pjCost;
+    p.sizeGroup = sizeGroupId;
+    return zqtest::StoreBuilder(*cn).product(p);
 }
 
 zq::billgrid::Bill *BillGridTest::makeBill(int tranType, int userId, bool disEditPrice)

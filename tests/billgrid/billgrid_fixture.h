@@ -3,6 +3,7 @@
 // pointed at it, a size group 男装码 with the sizes 31 and 32, and a host
 // window named frmPurRkd holding one Bill control.
 
+#include "accountsettest.h"
 #include "billgrid/bill.h"
 #include "billgrid/billrecordsets.h"
 #include "billgrid/module.h"
@@ -34,10 +35,19 @@ protected:
     // A product straight into t_Item and t_ICItem; a size group makes it sized.
     int addProduct(const QString &productNo, const QString &retail, const QVariant &purPrice = {},
                    const QVariant &pjCost = {}, int sizeGroup = 0);
-    void grant(int userId, const char *code, const char *value);
+    void grant(int userId, const char *code, const char *value)
+    {
+        zqtest::StoreBuilder(*cn).grant(userId, QLatin1String(code), QLatin1String(value));
+    }
     // A size group (parent 0) or a size of one, in t_Item and t_Size.
-    static int addSize(int parent, const QString &code, const QString &name);
-    void setProfile(const char *key, const char *value);
+    static int addSize(int parent, const QString &code, const QString &name)
+    {
+        return zqtest::StoreBuilder(*cn).size(parent, code, name);
+    }
+    void setProfile(const char *key, const char *value)
+    {
+        zqtest::StoreBuilder(*cn).profile(QLatin1String(key), QLatin1String(value));
+    }
     // A host window named frmPurRkd with a Bill set up for the kind.
     zq::billgrid::Bill *makeBill(int tranType, int userId = Manager, bool disEditPrice = false);
 

@@ -8,6 +8,7 @@
 #include "bills/module.h"
 #include "dbcheck.h"
 #include "testenv.h"
+#include "textprint.h"
 #include "ui/msgbox.h"
 
 #include <QStringList>
@@ -15,8 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace billstest {
 

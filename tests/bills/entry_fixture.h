@@ -4,6 +4,7 @@
 // suppliers sharing one name (19 and 29), and helpers to write bills, open
 // windows as the menus do and type lines into their grids.
 
+#include "accountsettest.h"
 #include "archive/components.h"
 #include "archive_garment/components.h"
 #include "billgrid/bill.h"
@@ -31,17 +32,9 @@ protected:
     static void SetUpTestSuite()
     {
         BillsSuite::SetUpTestSuite();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            zq::registerCoreTypes();
-            zq::outside::registerComponents();
-            zq::pageset::registerFormatGrid();
-            zq::archive::registerArchiveComponents();
-            zq::garment::registerGarmentComponents();
-            zq::products::registerProductComponents();
-            zq::billgrid::registerBillGridComponents();
-        }
+        zqtest::registerOnce({zq::registerCoreTypes, zq::outside::registerComponents, zq::pageset::registerFormatGrid,
+                              zq::archive::registerArchiveComponents, zq::garment::registerGarmentComponents,
+                              zq::products::registerProductComponents, zq::billgrid::registerBillGridComponents});
         exec("insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (1, 5, '01', '总仓'), "
              "(2, 5, '02', '门店'), (19, 2, 'S19', '同名供应商'), (29, 2, 'S29', '同名供应商')");
         exec("insert into t_Stock (FItemID, FNumber, FName) values (1, '01', '总仓'), (2, '02', '门店')");

@@ -9,6 +9,7 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "testenv.h"
+#include "textprint.h"
 
 #include <QStringList>
 
@@ -16,9 +17,6 @@
 #include <ostream>
 #include <memory>
 #include <vector>
-
-// Readable failures for text values.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace stockfixture {
 

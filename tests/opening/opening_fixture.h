@@ -3,30 +3,17 @@
 // the initialisation open, the opening library pointed at it as the main
 // program's init leaves it, and helpers to add stores, products, partners.
 
-#include "dbcheck.h"
-#include "testenv.h"
-#include "ui/msgbox.h"
-
-#include <QStringList>
-#include <QVariant>
-#include <gtest/gtest.h>
+#include "accountsettest.h"
 
 namespace openingtest {
 
 void registerOnce();
 
-class OpeningTest : public ::testing::Test {
+class OpeningTest : public zqtest::AccountSetTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    void setSetting(const char *key, const QVariant &value);
-    void exec(const QString &sql, const QVariantList &values = {}) { zqtest::exec(cs, sql, values); }
-    QVariant scalar(const QString &sql, const QVariantList &values = {}) { return zqtest::scalar(cs, sql, values); }
-    QStringList column(const QString &sql, const QVariantList &values = {})
-    {
-        return zqtest::column(zqtest::testConnection(cs), sql, values);
-    }
+    void setSetting(const char *key, const QVariant &value) { build().setting(QLatin1String(key), value); }
     // The same, sorted by code point (the server's collation may differ).
     QStringList sorted(const QString &sql, const QVariantList &values = {})
     {
@@ -35,15 +22,18 @@ protected:
         return out;
     }
     // A t_Item row of the class.
-    int newItem(int itemClass, const QString &number, const QString &name);
+    int newItem(int itemClass, const QString &number, const QString &name)
+    {
+        return build().item(itemClass, number, name);
+    }
     // An archive record of a class table (t_Stock, t_Supplier, t_Emp ...).
-    int addRecord(int itemClass, const char *table, const QString &number, const QString &name);
+    int addRecord(int itemClass, const char *table, const QString &number, const QString &name)
+    {
+        return build().record(itemClass, QLatin1String(table), number, name);
+    }
     // A product; with sizes, in a new size group of the sizes 31 and 32.
     int addProduct(const QString &productNo, bool sized, const QVariant &purPrice = 0);
-    // The prompts shown since the test began or the last clear.
-    QStringList prompts() const;
 
-    QString cs;
     int sizeGroup = 0, size31 = 0, size32 = 0;
 };
 

@@ -21,29 +21,18 @@
 
 namespace postest {
 
-namespace {
-void registerOnce()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    zq::registerCoreTypes();
-    zq::outside::registerComponents();
-    zq::pageset::registerFormatGrid();
-    zq::billdata::registerBillDataComponents();
-    zq::billgrid::registerBillGridComponents();
-    zq::pos::registerPosComponents();
-}
-}  // namespace
-
 void PosTest::SetUpTestSuite()
 {
-    registerOnce();
+    zqtest::registerOnce({zq::registerCoreTypes, zq::outside::registerComponents, zq::pageset::registerFormatGrid,
+                          zq::billdata::registerBillDataComponents, zq::billgrid::registerBillGridComponents,
+                          zq::pos::registerPosComponents});
     zq::ui::MsgBoxHook::install();
     cs = zqtest::freshAccountSet();
     cn = std::make_unique<zq::db::Connection>(cs);
-    cn->Execute(QStringLiteral("insert into t_User (FUserID, FUserName, FManager, FMaxOddMent) "
-                               "values (1, '管理员', 1, null), (2, '收银员', 0, 5)"));
+    zqtest::StoreBuilder b(*cn);
+    const QString oddment = QStringLiteral("FMaxOddMent");
+    b.user(Manager, QStringLiteral("管理员"), true, {{oddment, QVariant()}});
+    b.user(Cashier, QStringLiteral("收银员"), false, {{oddment, 5}});
     store = addStore("01", "一店", "YD");
     cn->Execute(QStringLiteral("create temp table keep_settings as select * from t_systemprofile"));
 
@@ -94,25 +83,17 @@ void PosTest::login(int user)
 
 int PosTest::addProduct(const QString &productNo, const char *retail)
 {
-    const int id = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
-    cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
-                               "values (?, 4, ?, ?, 0, 1)"),
-                {id, productNo, QStringLiteral("衬衫") + productNo});
-    cn->Execute(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FRetailPrice_1, "
-                               "FPjCost, FSizeID, FDel) values (?, ?, ?, ?, '件', cast(? as numeric), 4, 0, 0)"),
-                {id, productNo, QStringLiteral("衬衫") + productNo, productNo, QLatin1String(retail)});
+    zqtest::Product p;
+    p.productNo = p.number = productNo;
+    p.name = QStringLiteral("衬衫") + productNo;
+    p.retail = QLatin1String(retail);
+    p.pjCost = 4;
+    const int id = zqtest::StoreBuilder(*cn).product(p);
     cn->Execute(QStringLiteral("insert into t_Color (FItemID, FColor) values (?, '红')"), {id});
     // The label barcode the cashier scans: "690" + style number, in red.
     cn->Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values (?, ?, '红', 0)"),
                 {id, QStringLiteral("690") + productNo});
     return id;
-}
-
-void PosTest::setProfile(const char *key, const char *value)
-{
-    cn->Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue) values (?, ?) "
-                               "on conflict (FKey) do update set FValue = excluded.FValue"),
-                {QLatin1String(key), QLatin1String(value)});
 }
 
 void PosTest::setTill(int printStyle, bool muliPrint, bool moneyBox)
@@ -166,14 +147,7 @@ void PosTest::payWith(const char *cash)
 
 int PosTest::addStore(const char *number, const char *name, const char *begChar)
 {
-    const int id = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
-    cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
-                               "values (?, 5, ?, ?, 0, 1)"),
-                {id, QString::fromUtf8(number), QString::fromUtf8(name)});
-    cn->Execute(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName, FBegChar) values (?, ?, ?, ?)"),
-                {id, QString::fromUtf8(number), QString::fromUtf8(name),
-                 *begChar ? QVariant(QString::fromUtf8(begChar)) : QVariant()});
-    return id;
+    return zqtest::StoreBuilder(*cn).store(QString::fromUtf8(number), QString::fromUtf8(name), QString::fromUtf8(begChar));
 }
 
 QByteArray PosTest::readFile(const QString &path)

@@ -4,6 +4,7 @@
 // red, and the counter's ports pointed at files: the pole display (COM1)
 // and the receipt printer.
 
+#include "accountsettest.h"
 #include "com/registry.h"
 #include "core/currency.h"
 #include "db/connection.h"
@@ -32,7 +33,10 @@ protected:
     void TearDown() override;
 
     int addProduct(const QString &productNo, const char *retail);
-    void setProfile(const char *key, const char *value);
+    void setProfile(const char *key, const char *value)
+    {
+        zqtest::StoreBuilder(*cn).profile(QLatin1String(key), QLatin1String(value));
+    }
     void exec(const QString &sql, const QVariantList &values = {}) { cn->Execute(sql, values); }
     QVariant scalar(const QString &sql, const QVariantList &values = {}) { return zqtest::scalar(*cn, sql, values); }
     QStringList column(const QString &sql, const QVariantList &values = {}) { return zqtest::column(*cn, sql, values); }

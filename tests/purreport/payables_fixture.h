@@ -6,8 +6,8 @@
 // is owed 40 by the store, supplier C is settled.
 
 #include "database/accountsets.h"
+#include "fakerunbill.h"
 
-#include <QObject>
 #include <QStringList>
 
 namespace payfixture {
@@ -47,12 +47,6 @@ inline void load(zq::database::AdminSession &s)
 }
 
 // The bill library's entry as the statement calls it: what it was asked to show.
-class FakeRunBill : public QObject {
-    Q_OBJECT
-public:
-    static inline QStringList calls;
-    Q_INVOKABLE void Init(const QString &, int, const QString &) {}
-    Q_INVOKABLE void ViewBill(int TranType, int BillID) { calls << QStringLiteral("%1:%2").arg(TranType).arg(BillID); }
-};
+using FakeRunBill = zqtest::FakeRunBill;
 
 }  // namespace payfixture

@@ -13,6 +13,7 @@
 #include "purreport/module.h"
 #include "purreport/payables.h"
 #include "purreport/purreport.h"
+#include "reportsuite.h"
 #include "testenv.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -30,13 +31,11 @@ using namespace payfixture;
 
 namespace {
 
-class Payables : public ::testing::Test {
+class Payables : public zqtest::ReportSuite<Payables> {
 protected:
     static void SetUpTestSuite()
     {
-        connString = zqtest::freshAccountSet(&dbName);
-        zq::database::AdminSession s({}, dbName);
-        payfixture::load(s);
+        openAccountSet(payfixture::load);
         zq::pageset::registerFormatGrid();
         registerPurReportComponents();
         zq::com::Registry::instance().add(QStringLiteral("ZqDj_Ikpnu.RunBill"), [] { return new FakeRunBill; });
@@ -47,13 +46,7 @@ protected:
         zq::ui::MsgBoxHook::clear();
         FakeRunBill::calls.clear();
     }
-    static void login(int user)
-    {
-        auto &m = purModule();
-        m.SetConnString(connString);
-        m.SetUserID(user);
-        m.reset();
-    }
+    static void login(int user) { loginTo(purModule(), user); }
     // Opens report `id` as the main menu does.
     static std::unique_ptr<QWidget> show(int id, int user)
     {
@@ -79,7 +72,6 @@ protected:
         rs.Open(QStringLiteral("select Amount from sp_GetCurWLBal(?, 2, 0, 0)"), connString, {supplier});
         return rs["Amount"].toCurrency().toString(2);
     }
-    static inline QString dbName, connString;
 };
 
 TEST_F(Payables, BalanceOfEachSupplierIsTheBillWindowsAndOpensHisStatement)

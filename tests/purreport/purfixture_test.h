@@ -6,25 +6,12 @@
 // force, blanked out and unmarked; users bound or not, with and without
 // the purchase-price (702) and page-setup (715) rights.
 
-#include "database/accountsets.h"
-#include "db/recordset.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
 #include "pageset/pageset.h"
 #include "purreport/module.h"
 #include "purreport/purreport.h"
-#include "testenv.h"
-#include "ui/flexgrid.h"
-#include "ui/msgbox.h"
-
-#include <QStringList>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+#include "reportsuite.h"
 
 namespace purfixture {
 
@@ -82,17 +69,13 @@ inline void load(zq::database::AdminSession &s)
 
 }  // namespace purfixture
 
-class PurReports : public ::testing::Test {
+class PurReports : public zqtest::ReportSuite<PurReports> {
 protected:
     static void SetUpTestSuite()
     {
-        connString = zqtest::freshAccountSet(&dbName);
-        zq::database::AdminSession s({}, dbName);
-        purfixture::load(s);
-        zq::outside::registerComponents();
-        zq::pageset::registerFormatGrid();
-        zq::pageset::registerPageSet();
-        zq::purreport::registerPurReportComponents();
+        openAccountSet(purfixture::load);
+        zqtest::registerOnce({zq::outside::registerComponents, zq::pageset::registerFormatGrid,
+                              zq::pageset::registerPageSet, zq::purreport::registerPurReportComponents});
     }
     void SetUp() override
     {
@@ -100,57 +83,5 @@ protected:
         zq::ui::MsgBoxHook::clear();
     }
 
-    static void login(int user)
-    {
-        auto &m = zq::purreport::Internal::purModule();
-        m.SetConnString(connString);
-        m.SetUserID(user);
-        m.reset();
-    }
-
-public:
-    // The named fields of every row, joined by "|" (numbers as their
-    // shortest text).
-    static QStringList rows(const std::shared_ptr<zq::db::Recordset> &rs, std::initializer_list<const char *> fields)
-    {
-        QStringList out;
-        for (; !rs->Eof(); rs->MoveNext()) {
-            QStringList cells;
-            for (const char *f : fields) {
-                const zq::db::Field v = (*rs)[QString::fromLatin1(f)];
-                const QVariant value = v.Value();
-                cells << (v.isNull()                               ? QString()
-                          : value.typeId() == QMetaType::QString ? value.toString()
-                                                                   : v.toCurrency().toString());
-            }
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-    // The body rows of a grid, the given columns (by key) joined by "|".
-    static QStringList gridRows(const zq::ui::FlexGrid &g, const QStringList &keys)
-    {
-        QStringList out;
-        for (int r = g.FixedRows(); r < g.Rows(); ++r) {
-            QStringList cells;
-            for (const QString &k : keys) cells << g.TextMatrix(r, g.ColIndex(k));
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-    // Every cell of the rows from `from` on, joined by "|".
-    static QStringList allCells(const zq::ui::FlexGrid &g, int from)
-    {
-        QStringList out;
-        for (int r = from; r < g.Rows(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < g.Cols(); ++c) cells << g.TextMatrix(r, c);
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
-
-protected:
-    static inline QString dbName, connString;
-    static inline const QDate March1{2024, 3, 1}, March31{2024, 3, 31};
+    static void login(int user) { loginTo(zq::purreport::Internal::purModule(), user); }
 };

@@ -18,6 +18,7 @@
 #include "purreport/module.h"
 #include "purreport/purreport.h"
 #include "purreport/supplierstock.h"
+#include "reportsuite.h"
 #include "settings/settings.h"
 #include "testenv.h"
 #include "ui/flexgrid.h"
@@ -158,16 +159,7 @@ protected:
         }
         return out;
     }
-    static QStringList gridRows(const zq::ui::FlexGrid &g, const QStringList &keys)
-    {
-        QStringList out;
-        for (int r = g.FixedRows(); r < g.Rows(); ++r) {
-            QStringList cells;
-            for (const QString &k : keys) cells << g.TextMatrix(r, g.ColIndex(k));
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    static QStringList gridRows(const zq::ui::FlexGrid &g, const QStringList &keys) { return zqtest::gridRows(g, keys); }
     template <class W>
     static std::unique_ptr<W> show(int id, int user)
     {

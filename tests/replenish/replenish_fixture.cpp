@@ -1,5 +1,6 @@
 #include "replenish_fixture.h"
 
+#include "accountsettest.h"
 #include "archive/components.h"
 #include "archive_garment/components.h"
 #include "billdata/components.h"
@@ -40,20 +41,11 @@ int addRecord(zq::db::Connection &cn, int itemClass, const char *table, const QS
 
 void ReplenishTest::SetUpTestSuite()
 {
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        zq::registerCoreTypes();
-        zq::outside::registerComponents();
-        zq::pageset::registerFormatGrid();
-        zq::pageset::registerPageSet();
-        zq::archive::registerArchiveComponents();
-        zq::garment::registerGarmentComponents();
-        zq::products::registerProductComponents();
-        zq::billgrid::registerBillGridComponents();
-        zq::billdata::registerBillDataComponents();
-        zq::replenish::registerReplenishComponents();
-    }
+    zqtest::registerOnce({zq::registerCoreTypes, zq::outside::registerComponents, zq::pageset::registerFormatGrid,
+                          zq::pageset::registerPageSet, zq::archive::registerArchiveComponents,
+                          zq::garment::registerGarmentComponents, zq::products::registerProductComponents,
+                          zq::billgrid::registerBillGridComponents, zq::billdata::registerBillDataComponents,
+                          zq::replenish::registerReplenishComponents});
     store = zqtest::freshAccountSet();
     ho = zqtest::freshAccountSet();
     zq::db::Connection &cn = zqtest::testConnection(ho);

@@ -9,14 +9,13 @@
 #include "db/recordset.h"
 #include "dbcheck.h"
 #include "testenv.h"
+#include "textprint.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace replenishtest {
 

@@ -6,8 +6,8 @@
 // bill's), a NULL-FDeleted sale, and members left at 0.0005 and -0.5.
 
 #include "database/accountsets.h"
+#include "fakerunbill.h"
 
-#include <QObject>
 #include <QStringList>
 
 namespace memberfixture {
@@ -60,12 +60,6 @@ inline void loadMemberFixture(zq::database::AdminSession &s)
 }
 
 // The bill library's entry as the statement calls it: what it was asked to show.
-class FakeRunBill : public QObject {
-    Q_OBJECT
-public:
-    static inline QStringList calls;
-    Q_INVOKABLE void Init(const QString &, int, const QString &) {}
-    Q_INVOKABLE void ViewBill(int TranType, int BillID) { calls << QStringLiteral("%1:%2").arg(TranType).arg(BillID); }
-};
+using FakeRunBill = zqtest::FakeRunBill;
 
 }  // namespace memberfixture

@@ -7,6 +7,7 @@
 #include "core/currency.h"
 #include "com/registry.h"
 #include "dbcheck.h"
+#include "reportsuite.h"
 #include "pageset/formatgrid.h"
 #include "salereport/memberreports.h"
 #include "salereport/module.h"
@@ -29,22 +30,15 @@ using zq::Currency;
 
 namespace {
 
-class MemberBalances : public ::testing::Test {
+class MemberBalances : public zqtest::ReportSuite<MemberBalances> {
 protected:
-    static void SetUpTestSuite()
-    {
-        connString = zqtest::freshAccountSet(&dbName);
-        zq::database::AdminSession s({}, dbName);
-        memberfixture::loadMemberFixture(s);
-    }
+    static void SetUpTestSuite() { openAccountSet(memberfixture::loadMemberFixture); }
     static Currency money(const QVariant &v) { return v.isNull() ? Currency() : Currency::fromVariant(v); }
     static Currency balanceAt(const QDate &end, int vip)
     {
         return money(zqtest::scalar(connString, QStringLiteral("select FAmount from zq_PartnerBalAt(?, 13, ?)"),
                                     {end, vip}));
     }
-
-    static inline QString dbName, connString;
 };
 
 }  // namespace

@@ -15,34 +15,24 @@ namespace pdtest {
 using zq::Currency;
 using zq::db::DataType;
 
-namespace {
-
-void registerOnce()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    zq::registerCoreTypes();
-    zq::outside::registerComponents();
-    zq::pageset::registerFormatGrid();
-    zq::pageset::registerPageSet();
-    zq::billdata::registerBillDataComponents();
-    zq::stocktake::registerStockTakeComponents();
-}
-
-}  // namespace
-
 void StockTake::SetUp()
 {
-    registerOnce();
+    zqtest::registerOnce({zq::registerCoreTypes, zq::outside::registerComponents, zq::pageset::registerFormatGrid,
+                          zq::pageset::registerPageSet, zq::billdata::registerBillDataComponents,
+                          zq::stocktake::registerStockTakeComponents});
     cs = zqtest::freshAccountSet();
     zq::billdata::moduleState() = {};
     zq::billdata::SetConnString(cs);
-    for (const auto &[key, value] : {std::pair{"CurrentYear", "2026"}, {"CurrentPeriod", "11"}})
-        exec(QStringLiteral("select zq_SetSetting(?, ?)"), {QLatin1String(key), QLatin1String(value)});
-    exec(QStringLiteral("insert into t_User (FUserID, FUserName, FManager, FStockID) values "
-                        "(1, '管理员', 1, 0), (2, '店员', 0, 2), (3, '路人', 0, 0)"));
-    exec(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (2, '382', '1'), (2, '383', '1')"));
+    zqtest::StoreBuilder b = build();
+    b.setting(QStringLiteral("CurrentYear"), QStringLiteral("2026"));
+    b.setting(QStringLiteral("CurrentPeriod"), QStringLiteral("11"));
+    const QString stock = QStringLiteral("FStockID");
+    b.user(1, QStringLiteral("管理员"), true, {{stock, 0}});
+    b.user(2, QStringLiteral("店员"), false, {{stock, 2}});
+    b.user(3, QStringLiteral("路人"), false, {{stock, 0}});
+    b.grant(2, QStringLiteral("382"), QStringLiteral("1"));
+    b.grant(2, QStringLiteral("383"), QStringLiteral("1"));
+    // Fixed ids, which the tests name.
     exec(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) values "
                         "(1, 5, '01', '总仓', 0, 1), (2, 5, '02', '门店', 0, 1), (100, 4, '01.001', '衬衫', 0, 1), "
                         "(200, 4, '01.002', '袜子', 0, 1), (300, 15, '01', '上衣码', 0, 0), "
@@ -57,8 +47,6 @@ void StockTake::SetUp()
     login(1);
     zq::ui::MsgBoxHook::clear();
 }
-
-void StockTake::TearDown() { zq::ui::MsgBoxHook::clear(); }
 
 void StockTake::login(int userId)
 {
@@ -124,13 +112,6 @@ QStringList StockTake::rows(const QString &sql, const QVariantList &values)
     return out;
 }
 
-QStringList StockTake::prompts() const
-{
-    QStringList out;
-    for (const auto &m : zq::ui::MsgBoxHook::messages()) out << m.prompt;
-    return out;
-}
-
 namespace {
 
 void appendMoney(zq::db::Recordset &rs, const char *name)
@@ -162,32 +143,6 @@ zq::db::RecordsetPtr gridLines(const QStringList &rows)
         rs->Update();
     }
     if (rs->RecordCount() > 0) rs->MoveFirst();
-    return rs;
-}
-
-zq::db::RecordsetPtr gridCells(const QStringList &rows)
-{
-    auto rs = std::make_shared<zq::db::Recordset>();
-    rs->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 255);
-    rs->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-    rs->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 255);
-    rs->Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
-    rs->Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
-    appendMoney(*rs, "FQty");
-    rs->Fields().Append(QStringLiteral("FDel"), DataType::Integer);
-    rs->Open();
-    for (const QString &row : rows) {
-        const QStringList p = row.split(QLatin1Char(' '));
-        rs->AddNew();
-        (*rs)["FItemID"] = p[0].toInt();
-        (*rs)["FRowKey"] = p[1];
-        (*rs)["FSizeID"] = p[2].toInt();
-        (*rs)["FColor"] = p[3] == QLatin1String("-") ? QString() : p[3];
-        (*rs)["FColorEntryID"] = 1;
-        (*rs)["FQty"] = QVariant::fromValue(Currency::fromString(p[4]));
-        (*rs)["FDel"] = p[5] == QLatin1String("null") ? QVariant() : QVariant(p[5].toInt());
-        rs->Update();
-    }
     return rs;
 }
 

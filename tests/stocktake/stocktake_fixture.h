@@ -5,32 +5,17 @@
 // sizes S and M of group 300) and product 200 (B200, no sizes), and
 // helpers that write stock bills and counts as other workstations would.
 
+#include "accountsettest.h"
 #include "core/currency.h"
 #include "db/recordset.h"
-#include "dbcheck.h"
-#include "testenv.h"
-#include "ui/msgbox.h"
-
-#include <QStringList>
-#include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+#include "gridcells.h"
 
 namespace pdtest {
 
-class StockTake : public ::testing::Test {
+class StockTake : public zqtest::AccountSetTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    void exec(const QString &sql, const QVariantList &values = {}) { zqtest::exec(cs, sql, values); }
-    QVariant scalar(const QString &sql, const QVariantList &values = {}) { return zqtest::scalar(cs, sql, values); }
-    QStringList column(const QString &sql, const QVariantList &values = {})
-    {
-        return zqtest::column(zqtest::testConnection(cs), sql, values);
-    }
     // Logs user `userId` into the library's module.
     void login(int userId);
     // A stock bill: "item colour size qty" per line ("-" for an empty colour).
@@ -42,9 +27,7 @@ protected:
     void counts(int freezeId, const QStringList &cells);
     // "item|colour|size|qty" rows of a query, in its order.
     QStringList rows(const QString &sql, const QVariantList &values = {});
-    QStringList prompts() const;
 
-    QString cs;
     static constexpr int Store1 = 1, Store2 = 2;
     static constexpr int Shirt = 100, Socks = 200;
     static constexpr int SizeS = 301, SizeM = 302;
@@ -53,6 +36,6 @@ protected:
 // The grid's lines ("item rowkey qty [cost]", cost 10 when left out) and colour and size rows ("item
 // rowkey size colour qty del"), as the stock bill grid hands them over.
 zq::db::RecordsetPtr gridLines(const QStringList &rows);
-zq::db::RecordsetPtr gridCells(const QStringList &rows);
+using zqtest::gridCells;
 
 }  // namespace pdtest

@@ -24,28 +24,16 @@ using zq::print::PageItem;
 zq::db::RecordsetPtr garmentRows(const QStringList &rows)
 {
     using zq::db::DataType;
-    namespace A = zq::db::FieldAttribute;
-    auto rs = std::make_shared<zq::db::Recordset>();
-    const struct { const char *name; DataType type; } fields[] = {
-        {"FProductNo", DataType::VarChar}, {"FProductName", DataType::VarChar}, {"FUnit", DataType::VarChar},
-        {"FColor", DataType::VarChar},     {"FSizeID", DataType::Integer},      {"FSize", DataType::VarChar},
-        {"FQty", DataType::Numeric},       {"FPrice", DataType::Numeric},       {"FRetailPrice", DataType::Numeric},
-        {"FZkRate", DataType::Numeric},    {"FMemo", DataType::VarChar},        {"FAmount", DataType::Numeric},
-        {"FRetailAmount", DataType::Numeric}, {"FBillNo", DataType::VarChar},
-    };
-    for (const auto &f : fields)
-        rs->Fields().Append(QString::fromLatin1(f.name), f.type, f.type == DataType::VarChar ? 100 : 0,
-                            A::MayBeNull, 18, 4);
-    rs->Open();
+    auto rs = tdprinttest::printRecordset(
+        {{"FProductNo", DataType::VarChar}, {"FProductName", DataType::VarChar}, {"FUnit", DataType::VarChar},
+         {"FColor", DataType::VarChar}, {"FSizeID", DataType::Integer}, {"FSize", DataType::VarChar},
+         {"FQty", DataType::Numeric}, {"FPrice", DataType::Numeric}, {"FRetailPrice", DataType::Numeric},
+         {"FZkRate", DataType::Numeric}, {"FMemo", DataType::VarChar}, {"FAmount", DataType::Numeric},
+         {"FRetailAmount", DataType::Numeric}, {"FBillNo", DataType::VarChar}});
     for (const QString &row : rows) {
         const QStringList v = row.split(QLatin1Char(' '));
         rs->AddNew();
-        for (int i = 0; i < 11; ++i) {
-            if (v[i] == QLatin1String("-")) continue;
-            if (i == 4) rs->setValue(i, v[i].toInt());
-            else if (i >= 6 && i <= 9) rs->setValue(i, QVariant::fromValue(zq::Currency::fromString(v[i])));
-            else rs->setValue(i, v[i]);
-        }
+        tdprinttest::setTexts(*rs, v, 11);
         if (v[6] != QLatin1String("-")) {
             const zq::Currency q = zq::Currency::fromString(v[6]);
             rs->setValue(11, QVariant::fromValue(q * zq::Currency::fromString(v[7])));

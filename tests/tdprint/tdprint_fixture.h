@@ -11,6 +11,7 @@
 #include "print/pageengine.h"
 #include "settings/settings.h"
 #include "testenv.h"
+#include "textprint.h"
 #include "ui/msgbox.h"
 
 #include <QDir>
@@ -20,36 +21,48 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace tdprinttest {
+
+// An empty, open print recordset of the fields (text 100 wide, numbers
+// 18.4), as the print takes a bill's rows.
+inline zq::db::RecordsetPtr printRecordset(
+    std::initializer_list<std::pair<const char *, zq::db::DataType>> fields)
+{
+    auto rs = std::make_shared<zq::db::Recordset>();
+    for (const auto &[name, type] : fields)
+        rs->Fields().Append(QString::fromLatin1(name), type, type == zq::db::DataType::VarChar ? 100 : 0,
+                            zq::db::FieldAttribute::MayBeNull, 18, 4);
+    rs->Open();
+    return rs;
+}
+
+// The first `count` fields of the current row from the texts, read by the
+// field's type; "-" leaves a field Null.
+inline void setTexts(zq::db::Recordset &rs, const QStringList &texts, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (texts[i] == QLatin1String("-")) continue;
+        switch (rs.Fields(i).Type()) {
+        case zq::db::DataType::Integer: rs.setValue(i, texts[i].toInt()); break;
+        case zq::db::DataType::Numeric: rs.setValue(i, QVariant::fromValue(zq::Currency::fromString(texts[i]))); break;
+        default: rs.setValue(i, texts[i]);
+        }
+    }
+}
 
 // One print row: "style name colour size group entry qty price retail";
 // "-" is Null.
 inline zq::db::RecordsetPtr printRows(const QStringList &rows)
 {
     using zq::db::DataType;
-    namespace A = zq::db::FieldAttribute;
-    auto rs = std::make_shared<zq::db::Recordset>();
-    const struct { const char *name; DataType type; } fields[] = {
-        {"FProductNo", DataType::VarChar}, {"FProductName", DataType::VarChar}, {"FColor", DataType::VarChar},
-        {"FSize", DataType::VarChar},      {"FSizeID", DataType::Integer},      {"FEntryID", DataType::Integer},
-        {"FQty", DataType::Numeric},       {"FPrice", DataType::Numeric},       {"FRetailPrice", DataType::Numeric},
-        {"FBillNo", DataType::VarChar},
-    };
-    for (const auto &f : fields)
-        rs->Fields().Append(QString::fromLatin1(f.name), f.type, f.type == DataType::VarChar ? 100 : 0,
-                            A::MayBeNull, 18, 4);
-    rs->Open();
+    auto rs = printRecordset({{"FProductNo", DataType::VarChar}, {"FProductName", DataType::VarChar},
+                              {"FColor", DataType::VarChar}, {"FSize", DataType::VarChar},
+                              {"FSizeID", DataType::Integer}, {"FEntryID", DataType::Integer},
+                              {"FQty", DataType::Numeric}, {"FPrice", DataType::Numeric},
+                              {"FRetailPrice", DataType::Numeric}, {"FBillNo", DataType::VarChar}});
     for (const QString &row : rows) {
-        const QStringList v = row.split(QLatin1Char(' '));
         rs->AddNew();
-        for (int i = 0; i < 9; ++i) {
-            if (v[i] == QLatin1String("-")) continue;
-            if (i == 4 || i == 5) rs->setValue(i, v[i].toInt());
-            else if (i >= 6) rs->setValue(i, QVariant::fromValue(zq::Currency::fromString(v[i])));
-            else rs->setValue(i, v[i]);
-        }
+        setTexts(*rs, row.split(QLatin1Char(' ')), 9);
         rs->setValue(9, QStringLiteral("ZP-071"));
         rs->Update();
     }
