@@ -48,7 +48,10 @@ group by t7.FName, t4.FItemID, t4.FNumber
 )SQL";
 
 // The supplier summary's figures for March straight from the base month's
-// balances and the bills, by the stock model's kinds, signs and values.
+// balances and the bills, by the stock model's kinds, signs and values: the
+// exchange's kinds count as the local kinds they stand for, and price
+// adjustments revalue stock under last-purchase-price costing alone (under
+// the monthly average the receipts' own amounts make the cost).
 const char *const kBareSupplierStock = R"SQL(
 select i.FSupplierID, x.it,
   sum(case when x.d < '2026-03-01' then x.sq else 0 end), sum(case when x.d < '2026-03-01' then x.sv else 0 end),
@@ -68,23 +71,26 @@ from (
   from ICBal b where b.FYear = 2026 and b.FPeriod = 1
   union all
   select l.it, l.d, l.d >= '2026-03-01', l.k, l.en, l.side, l.sign * l.q, l.sign * l.v, l.q, l.v, l.a
-  from (select e.FItemID as it, h.FDate as d, h.FTranType as k, coalesce(e.FEntryID, 0) as en,
+  from (select e.FItemID as it, h.FDate as d, s.kind as k, coalesce(e.FEntryID, 0) as en,
                case when coalesce(e.FEntryID, 0) < 0 then 'I' else s.side end as side,
                case when coalesce(e.FEntryID, 0) < 0 then 1 else s.sign end as sign,
                case when coalesce(e.FEntryID, 0) < 0 then 0
                     when h.FTranType = 27 then coalesce(e.FQty, 0) - coalesce(e.FSaleQty, 0)
                     else coalesce(e.FQty, 0) end as q,
-               case when coalesce(e.FEntryID, 0) < 0 or h.FTranType in (112, 114, 115) then coalesce(e.FAmount, 0)
+               case when coalesce(e.FEntryID, 0) < 0 or s.kind in (112, 114, 115) then coalesce(e.FAmount, 0)
                     when h.FTranType = 27 then (coalesce(e.FQty, 0) - coalesce(e.FSaleQty, 0))
                                                * coalesce(e.FUnitCost, e.FCost / nullif(e.FQty, 0), 0)
                     when h.FTranType = 31 then coalesce(e.FCost, e.FAmount, 0)
                     else coalesce(e.FCost, coalesce(e.FQty, 0) * coalesce(e.FUnitCost, 0)) end as v,
-               coalesce(e.FAmount, 0) as a
+               coalesce(e.FAmount, 0) - case when h.FTranType = 99 then coalesce(e.FOddMentEntry, 0) else 0 end as a
         from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
-        join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (17, 'I', 1), (31, 'I', 1), (31, 'O', -1),
-                     (125, 'O', -1), (99, 'O', -1), (27, 'O', -1)) s(kind, side, sign) on s.kind = h.FTranType
+        join (values (112, 112, 'I', 1), (114, 114, 'I', -1), (115, 115, 'I', 1), (17, 17, 'I', 1),
+                     (31, 31, 'I', 1), (31, 31, 'O', -1), (125, 125, 'O', -1), (99, 99, 'O', -1), (27, 27, 'O', -1),
+                     (22, 22, 'O', -1), (225, 225, 'O', -1), (24, 24, 'O', 1),
+                     (12, 112, 'I', 1), (14, 114, 'I', -1), (15, 115, 'I', 1), (25, 125, 'O', -1))
+             s(stored, kind, side, sign) on s.stored = h.FTranType
         where coalesce(h.FDeleted, 0) = 0 and h.FDate between '2026-01-01' and '2026-03-31'
-          and (coalesce(e.FEntryID, 0) >= 0 or s.side = 'I')
+          and (coalesce(e.FEntryID, 0) >= 0 or (s.side = 'I' and (select zq_CostStyle()) = 1))
           and case when coalesce(e.FEntryID, 0) < 0 then e.FTjStockID
                    when s.side = 'I' then h.FInStockID else h.FOutStockID end is not null) l
 ) x
@@ -195,12 +201,23 @@ bool agreeFirst(Server &server)
 {
     zq::db::Connection &cn = *server.cn;
     using zqbench::bareRows, zqbench::reportRows, zqbench::Zeros;
-    return zqbench::agree("purchase summary", reportRows(runReport(), kReportKeys, 2),
-                          bareRows(cn, QString::fromUtf8(kBare), 2)) &&
-           zqbench::agree("supplier stock", reportRows(runSupplierStock(), kSupplierKeys, 2, Zeros::Drop),
-                          bareRows(cn, QString::fromUtf8(kBareSupplierStock), 2, Zeros::Drop)) &&
-           zqbench::agree("payables detail", reportRows(runSettle(), kSettleKeys, 1, Zeros::Drop),
-                          bareRows(cn, QString::fromUtf8(kBareSettle), 1, Zeros::Drop));
+    const auto supplierStock = [&](const char *what) {
+        return zqbench::agree(what, reportRows(runSupplierStock(), kSupplierKeys, 2, Zeros::Drop),
+                              bareRows(cn, QString::fromUtf8(kBareSupplierStock), 2, Zeros::Drop));
+    };
+    if (!zqbench::agree("purchase summary", reportRows(runReport(), kReportKeys, 2),
+                        bareRows(cn, QString::fromUtf8(kBare), 2)) ||
+        !supplierStock("supplier stock"))
+        return false;
+    // The account set costs by the monthly average, where the fixture's price
+    // adjustments move nothing; under last-purchase-price costing they
+    // revalue the stock, and the pair must agree there too. Timed under
+    // the account set's own costing.
+    cn.Execute(QStringLiteral("select zq_SetSetting('CostStyle', '0')"));
+    const bool lastPrice = supplierStock("supplier stock, last purchase price");
+    cn.Execute(QStringLiteral("select zq_SetSetting('CostStyle', '1')"));
+    return lastPrice && zqbench::agree("payables detail", reportRows(runSettle(), kSettleKeys, 1, Zeros::Drop),
+                                       bareRows(cn, QString::fromUtf8(kBareSettle), 1, Zeros::Drop));
 }
 
 void printRatios(const zqbench::RatioReporter &reporter)
