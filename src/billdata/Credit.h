@@ -10,7 +10,7 @@
 
 namespace zq::billdata {
 
-class Credit : public QObject, public BillKeeper {
+class Credit : public QObject, public DetailListKeeper {
     Q_OBJECT
 public:
     explicit Credit(QObject *parent = nullptr);
@@ -32,11 +32,6 @@ public:
     // strFilter over t1 ICStockBill, t2 line, t3 t_ICItem, t4 t_Stock, t5
     // t_Emp, t9 and t10 t_User, t11 Vip, t12 size row, t13 t_Size.
     Q_INVOKABLE zq::db::RecordsetPtr GetBillList(int TranType, const zq::db::Condition &strFilter) override;
-    zq::db::RecordsetPtr GetBillList_Simple(int TranType, const zq::db::Condition &strFilter) override
-    {
-        return GetBillList(TranType, strFilter);
-    }
-    bool hasSimpleList() const override { return false; }
     // Bills of goods lent out matching strFilter (the whole condition, kind
     // included; names as in GetBillList without t11).
     Q_INVOKABLE QList<int> GetBillInterID(const zq::db::Condition &strFilter);

@@ -10,7 +10,7 @@
 
 namespace zq::billdata {
 
-class SFKData : public QObject, public BillKeeper {
+class SFKData : public QObject, public DetailListKeeper {
     Q_OBJECT
 public:
     explicit SFKData(QObject *parent = nullptr);
@@ -30,11 +30,6 @@ public:
     // strFilter over t1 WLBill, t3 t_Supplier (13) or Vip (23), t4
     // t_Account, t5 and t6 the biller's and checker's t_User, t8 t_Emp.
     Q_INVOKABLE zq::db::RecordsetPtr GetBillList(int TranType, const zq::db::Condition &strFilter) override;
-    zq::db::RecordsetPtr GetBillList_Simple(int TranType, const zq::db::Condition &strFilter) override
-    {
-        return GetBillList(TranType, strFilter);
-    }
-    bool hasSimpleList() const override { return false; }
     Q_INVOKABLE QList<int> GetBillInterID(int TranType, const zq::db::Condition &strFilter);
     // Receipts and payments in force in the other state; returns how many
     // changed.

@@ -34,6 +34,17 @@ public:
     virtual bool hasSimpleList() const { return true; }
 };
 
+// A keeper whose kinds list only in detail: its one-per-bill list is the
+// detail list.
+class DetailListKeeper : public BillKeeper {
+public:
+    db::RecordsetPtr GetBillList_Simple(int kind, const db::Condition &filter) final
+    {
+        return GetBillList(kind, filter);
+    }
+    bool hasSimpleList() const final { return false; }
+};
+
 using BillKeeperCreator = std::function<std::unique_ptr<BillKeeper>()>;
 
 void registerBillKeeper(std::initializer_list<int> kinds, BillKeeperCreator creator);

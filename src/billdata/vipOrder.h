@@ -10,7 +10,7 @@
 
 namespace zq::billdata {
 
-class vipOrder : public QObject, public BillKeeper {
+class vipOrder : public QObject, public DetailListKeeper {
     Q_OBJECT
 public:
     explicit vipOrder(QObject *parent = nullptr);
@@ -31,11 +31,6 @@ public:
     // strFilter over t1 ICOrder, t2 line, t3 t_ICItem, t4 t_Account, t5
     // t_Emp, t9 and t10 t_User, t11 Vip, t12 size row, t13 t_Size.
     Q_INVOKABLE zq::db::RecordsetPtr GetBillList(int TranType, const zq::db::Condition &strFilter) override;
-    zq::db::RecordsetPtr GetBillList_Simple(int TranType, const zq::db::Condition &strFilter) override
-    {
-        return GetBillList(TranType, strFilter);
-    }
-    bool hasSimpleList() const override { return false; }
     Q_INVOKABLE void UnblankOut(int InterID) override;
 };
 

@@ -16,14 +16,9 @@ namespace zq::billgrid {
 
 namespace {
 
-struct BillColumn {
-    const char *key;
-    const char *caption;
-};
-
 // The 17 columns of the line grid, in their order; every other place finds
 // a column by its key.
-constexpr BillColumn kBillColumns[] = {
+constexpr GridColumn kBillColumns[] = {
     {"FOrder", ""},         {"FNumber", "商品代码"},     {"FProductNo", "商品货号"}, {"FName", "商品名称"},
     {"FUnit", "单位"},      {"FRetailPrice_1", "零售价"}, {"FZkRate", "折率(%)"},     {"FQty", "数量"},
     {"FPrice", "单价"},     {"FAmount", "金额"},          {"FRetailAmount", "零售金额"}, {"FHisPrice", "上次进价"},
@@ -77,10 +72,7 @@ Bill::Bill(QWidget *parent) : QWidget(parent)
     connect(m_flex, &ui::FlexGrid::ValidateEdit, this, &Bill::onValidateEdit, Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::DblClick, this, &Bill::onDblClick);
     connect(m_flex, &ui::FlexGrid::MouseDown, this, &Bill::onMouseDown);
-    connect(m_flex, &ui::FlexGrid::AfterScroll, this,
-            [this](int, int, int, int newLeftCol) { m_total->setLeftCol(newLeftCol); });
-    connect(m_flex, &ui::FlexGrid::AfterUserResize, this, &Bill::onAfterUserResize);
-    connect(m_flex, &ui::FlexGrid::AfterUserFreeze, this, &Bill::onAfterUserFreeze);
+    FollowLineGrid(m_flex, m_total, true, [this] { SaveGridWidths(m_flex, formatKey(), true); });
     connect(m_flex, &ui::FlexGrid::StartEdit, this, [](int, int, bool &) { TurnOffIme(); });
 }
 
@@ -143,15 +135,7 @@ void Bill::init(int TranType, const QString &NewPromptString, int &New_UserID, c
 void Bill::setUpGrid(bool disEditPrice)
 {
     ui::FlexGrid *g = m_flex;
-    g->setRedraw(false);
-    g->setCols(kBillCols);
-    g->setRows(kGridRows);
-    g->setFixedRows(1);
-    g->setFixedCols(1);
-    g->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
-    g->setAllowUserFreezing(ui::FlexGrid::FreezeColumns);
-    g->setEditable(m_disableEdit ? ui::FlexGrid::EditNone : ui::FlexGrid::EditKeyboardMouse);
-    for (int c = 0; c < kBillCols; ++c) g->setColKey(c, QLatin1String(kBillColumns[c].key));
+    StartLineGrid(g, kBillColumns, kGridRows, m_disableEdit);
 
     m_editable.assign(kBillCols + 1, 0);
     m_editable[size_t(col("FProductNo"))] = 1;
@@ -162,7 +146,6 @@ void Bill::setUpGrid(bool disEditPrice)
     }
     m_editable[size_t(col("FMemo"))] = 1;
 
-    for (int c = 0; c < kBillCols; ++c) g->setTextMatrix(0, c, QString::fromUtf8(kBillColumns[c].caption));
     SetGridFormat(g, formatKey());
     for (int c = 0; c < kBillCols; ++c) g->setFixedAlignment(c, ui::FlexGrid::AlignCenterCenter);
     for (const char *hidden : {"FItemID", "FRowKey", "FAskSize"}) g->setColHidden(col(hidden), true);
@@ -338,23 +321,6 @@ void Bill::onMouseDown(int button, int shift, int x, int y)
 {
     emit MouseDown(button, shift, x, y);
     if (button == 2 && !m_disableEdit) m_menu->popup(QCursor::pos());
-}
-
-void Bill::onAfterUserResize(int, int c)
-{
-    if (c < 0) return;
-    if (m_flex->ColWidth(c) < 50) m_flex->setColWidth(c, 0);
-    m_total->setColWidth(c, m_flex->ColWidth(c));
-    try {
-        SaveGridWidths(m_flex, formatKey(), true);
-    } catch (const Error &e) {
-        ui::showError(e);
-    }
-}
-
-void Bill::onAfterUserFreeze()
-{
-    if (m_flex->FrozenCols() > 1) m_total->setFrozenCols(m_flex->FrozenCols() - 1);
 }
 
 void Bill::bringHostForward()

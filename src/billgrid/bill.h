@@ -140,8 +140,6 @@ private:
     void onValidateEdit(int row, int col, bool &cancel);
     void onDblClick();
     void onMouseDown(int button, int shift, int x, int y);
-    void onAfterUserResize(int row, int col);
-    void onAfterUserFreeze();
 
     ui::FlexGrid *m_flex = nullptr;
     ui::FlexGrid *m_total = nullptr;

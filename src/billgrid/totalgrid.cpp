@@ -1,6 +1,8 @@
 #include "billgrid/totalgrid.h"
 
+#include "core/error.h"
 #include "ui/flexgrid.h"
+#include "ui/msgbox.h"
 
 #include <algorithm>
 
@@ -23,6 +25,41 @@ void PlaceLineAndTotalGrids(QWidget *control, ui::FlexGrid *grid, ui::FlexGrid *
     const int w = control->width();
     grid->setGeometry(0, 0, w, std::max(0, control->height() - totalGrid->height()));
     totalGrid->setGeometry(0, grid->height(), w, totalGrid->height());
+}
+
+void StartLineGrid(ui::FlexGrid *grid, std::span<const GridColumn> columns, int rows, bool disableEdit)
+{
+    const int cols = int(columns.size());
+    grid->setRedraw(false);
+    grid->setCols(cols);
+    grid->setRows(rows);
+    grid->setFixedRows(1);
+    grid->setFixedCols(1);
+    grid->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
+    grid->setAllowUserFreezing(ui::FlexGrid::FreezeColumns);
+    grid->setEditable(disableEdit ? ui::FlexGrid::EditNone : ui::FlexGrid::EditKeyboardMouse);
+    for (int c = 0; c < cols; ++c) grid->setColKey(c, QLatin1String(columns[size_t(c)].key));
+    for (int c = 0; c < cols; ++c) grid->setTextMatrix(0, c, QString::fromUtf8(columns[size_t(c)].caption));
+}
+
+void FollowLineGrid(ui::FlexGrid *grid, ui::FlexGrid *totalGrid, bool narrowHides, std::function<void()> saveWidths)
+{
+    QObject::connect(grid, &ui::FlexGrid::AfterScroll, totalGrid,
+                     [totalGrid](int, int, int, int newLeftCol) { totalGrid->setLeftCol(newLeftCol); });
+    QObject::connect(grid, &ui::FlexGrid::AfterUserResize, totalGrid,
+                     [grid, totalGrid, narrowHides, save = std::move(saveWidths)](int, int c) {
+                         if (c < 0) return;
+                         if (narrowHides && grid->ColWidth(c) < 50) grid->setColWidth(c, 0);
+                         totalGrid->setColWidth(c, grid->ColWidth(c));
+                         try {
+                             save();
+                         } catch (const Error &e) {
+                             ui::showError(e);
+                         }
+                     });
+    QObject::connect(grid, &ui::FlexGrid::AfterUserFreeze, totalGrid, [grid, totalGrid] {
+        if (grid->FrozenCols() > 1) totalGrid->setFrozenCols(grid->FrozenCols() - 1);
+    });
 }
 
 }  // namespace zq::billgrid

@@ -2,16 +2,37 @@
 // The totals grid of a bill grid control: one row high under the line grid,
 // showing the line grid's hidden last row, never focused or edited.
 
+#include <functional>
+#include <span>
+
 class QWidget;
 
 namespace zq::ui { class FlexGrid; }
 
 namespace zq::billgrid {
 
+// A column of a line grid: its key and its heading (empty for hidden ones).
+struct GridColumn {
+    const char *key;
+    const char *caption;
+};
+
 // `Flextotal`, `heightPx` high, a child of the control.
 ui::FlexGrid *NewTotalGrid(QWidget *control, int heightPx);
 // The line grid fills the control above the totals grid, which spans the
 // control's width at its bottom.
 void PlaceLineAndTotalGrids(QWidget *control, ui::FlexGrid *grid, ui::FlexGrid *totalGrid);
+
+// The line grid's frame, with redraw left off for the caller's filling:
+// `columns` keyed and headed, `rows` rows, one fixed row and column, columns
+// the user may resize and freeze, editable unless `disableEdit`.
+void StartLineGrid(ui::FlexGrid *grid, std::span<const GridColumn> columns, int rows, bool disableEdit);
+
+// The totals grid follows the line grid: scrolled with it, frozen with it
+// (less the line-number column it has no copy of), and given each width the
+// user drags; `saveWidths` then stores the layout, a failure shown, not
+// raised. With `narrowHides` a column dragged under 50 is hidden first.
+void FollowLineGrid(ui::FlexGrid *grid, ui::FlexGrid *totalGrid, bool narrowHides,
+                    std::function<void()> saveWidths);
 
 }  // namespace zq::billgrid

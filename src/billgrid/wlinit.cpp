@@ -55,13 +55,7 @@ WLInit::WLInit(QWidget *parent) : QWidget(parent)
             Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::MouseDown, this,
             [this](int button, int shift, int x, int y) { emit MouseDown(button, shift, x, y); });
-    connect(m_flex, &ui::FlexGrid::AfterScroll, this,
-            [this](int, int, int, int newLeftCol) { m_total->setLeftCol(newLeftCol); });
-    connect(m_flex, &ui::FlexGrid::AfterUserResize, this, &WLInit::onAfterUserResize);
-    connect(m_flex, &ui::FlexGrid::AfterUserFreeze, this, [this] {
-        // The totals grid has no line-number column of its own to freeze.
-        if (m_flex->FrozenCols() > 1) m_total->setFrozenCols(m_flex->FrozenCols() - 1);
-    });
+    FollowLineGrid(m_flex, m_total, false, [this] { SaveGridWidths(m_flex, formatKey(), false); });
 }
 
 WLInit::~WLInit() = default;
@@ -378,17 +372,6 @@ void WLInit::onAfterRowColChange(int oldRow, int oldCol, int newRow, int newCol)
             if (newRow >= 1) m_flex->setCellBackColor(newRow, 1, newRow, m_flex->Cols() - 1, kTintCurrentLine);
         }
         m_enterCellText = m_flex->TextMatrix(newRow, newCol);
-    } catch (const Error &e) {
-        ui::showError(e);
-    }
-}
-
-void WLInit::onAfterUserResize(int, int c)
-{
-    if (c < 0) return;
-    m_total->setColWidth(c, m_flex->ColWidth(c));
-    try {
-        SaveGridWidths(m_flex, formatKey(), false);
     } catch (const Error &e) {
         ui::showError(e);
     }

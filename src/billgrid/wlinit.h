@@ -81,7 +81,6 @@ private:
     void onBeforeEdit(int row, int col, bool &cancel);
     void onKeyPressEdit(int row, int col, int &keyAscii);
     void onKey(int &keyCode);
-    void onAfterUserResize(int row, int col);
 
     ui::FlexGrid *m_flex = nullptr;
     ui::FlexGrid *m_total = nullptr;

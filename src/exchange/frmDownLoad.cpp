@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "exchange/copyanimation.h"
+#include "exchange/copypanel.h"
 #include "exchange/exchangehost.h"
 #include "exchange/headoffice.h"
 #include "outside/getip.h"
@@ -11,7 +12,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
-#include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -32,36 +32,17 @@ frmDownLoad::frmDownLoad(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDownLoad"));
     setWindowTitle(QStringLiteral("上传下载"));
-    Frame2 = new QFrame(this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setFrameShape(QFrame::StyledPanel);
-    lblCaption = new QLabel(countDownText(6), Frame2);
+    lblCaption = new QLabel(countDownText(6));
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
     lblCaption->setMinimumWidth(420);
     lblCaption->setWordWrap(true);
+    Frame2 = new CopyPanel(this, lblCaption);
     chkDownLoadAll = new QCheckBox(QStringLiteral("重新下载全部档案"), Frame2);
     chkDownLoadAll->setObjectName(QStringLiteral("chkDownLoadAll"));
     chkAllBarCode = new QCheckBox(QStringLiteral("重新下载全部条码"), Frame2);
     chkAllBarCode->setObjectName(QStringLiteral("chkAllBarCode"));
-    PlayAvi = new CopyAnimation(Frame2);
-    PlayAvi->hide();
-    pBar = new QProgressBar(Frame2);
-    pBar->setObjectName(QStringLiteral("pBar"));
-    pBar->hide();
-    Image1 = new QLabel(Frame2);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->hide();
-    Image2 = new QLabel(Frame2);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->hide();
-    auto *inner = new QVBoxLayout(Frame2);
-    inner->addWidget(PlayAvi, 0, Qt::AlignHCenter);
-    inner->addWidget(lblCaption);
-    inner->addWidget(pBar);
-    inner->addWidget(chkDownLoadAll);
-    inner->addWidget(chkAllBarCode);
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(Frame2);
+    Frame2->body()->addWidget(chkDownLoadAll);
+    Frame2->body()->addWidget(chkAllBarCode);
 
     // Keeps the window painted; the run lets events run after each bill too.
     Timer1 = new QTimer(this);
@@ -134,20 +115,10 @@ void frmDownLoad::ExchangeData()
     const QString store = exchangeHost().connString();
     try {
         // The upload always comes first.
-        PlayAvi->Open();
-        PlayAvi->show();
-        PlayAvi->Play();
-        Image1->show();
-        Image2->show();
-        const UploadOutcome up = uploadStoreBills(
-            store, headOfficeConnString(m_link, m_server, m_link.uploadDb), m_link.uploadOrgaNo, false,
-            [this](const QString &billNo, int done, int total) {
-                pBar->setMaximum(total);
-                pBar->setValue(done);
-                pBar->show();
-                lblCaption->setText(QStringLiteral("正在上传销售单--》") + billNo);
-                QApplication::processEvents();
-            });
+        Frame2->PlayAvi->Open();
+        Frame2->showRun();
+        const UploadOutcome up = uploadStoreBills(store, headOfficeConnString(m_link, m_server, m_link.uploadDb),
+                                                  m_link.uploadOrgaNo, false, Frame2->billProgress());
         if (up.kind == UploadOutcome::StoreMissing) {
             QApplication::restoreOverrideCursor();
             ui::MsgBox(storeMissingText(m_link.uploadOrgaNo), ui::mb::Exclamation);
@@ -155,7 +126,7 @@ void frmDownLoad::ExchangeData()
             closeNow();
             return;
         }
-        pBar->hide();
+        Frame2->pBar->hide();
 
         lblCaption->setText(QStringLiteral("正在检查下载数据……"));
         DownloadChoice choice;
@@ -183,11 +154,10 @@ void frmDownLoad::ExchangeData()
     QApplication::restoreOverrideCursor();
     m_running = false;
     lblCaption->setText(QStringLiteral("下载完成，共下载 %1 张进货单！ ").arg(m_dispatched));
-    PlayAvi->Stop();
+    Frame2->PlayAvi->Stop();
     ui::MsgBox(QStringLiteral("下载数据完成！"), ui::mb::Information);
-    Image1->hide();
-    Image2->hide();
-    PlayAvi->hide();
+    Frame2->hidePictures();
+    Frame2->PlayAvi->hide();
     rememberExchange(QDate::currentDate());
     closeNow();
 }
@@ -195,10 +165,9 @@ void frmDownLoad::ExchangeData()
 void frmDownLoad::fail(const QString &message)
 {
     ui::MsgBox(message, ui::mb::Information);
-    PlayAvi->Stop();
-    PlayAvi->hide();
-    Image1->hide();
-    Image2->hide();
+    Frame2->PlayAvi->Stop();
+    Frame2->PlayAvi->hide();
+    Frame2->hidePictures();
     lblCaption->setText(QStringLiteral("下载错误:") + message);
     closeNow();
 }

@@ -9,28 +9,22 @@
 #include <QDialog>
 
 class QCheckBox;
-class QFrame;
 class QLabel;
-class QProgressBar;
 class QTimer;
 
 namespace zq::exchange {
 
-class CopyAnimation;
+class CopyPanel;
 
 class frmDownLoad : public QDialog {
     Q_OBJECT
 public:
     explicit frmDownLoad(QWidget *parent = nullptr);
 
-    QFrame *Frame2 = nullptr;
+    CopyPanel *Frame2 = nullptr;
     QLabel *lblCaption = nullptr;
     QCheckBox *chkDownLoadAll = nullptr;
     QCheckBox *chkAllBarCode = nullptr;
-    CopyAnimation *PlayAvi = nullptr;
-    QProgressBar *pBar = nullptr;
-    QLabel *Image1 = nullptr;
-    QLabel *Image2 = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
 

@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "exchange/copyanimation.h"
+#include "exchange/copypanel.h"
 #include "exchange/exchangehost.h"
 #include "exchange/headoffice.h"
 #include "outside/getip.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -25,40 +25,21 @@ frmUpLoad::frmUpLoad(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmUpLoad"));
     setWindowTitle(QStringLiteral("上传业务单据"));
-    Frame2 = new QFrame(this);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setFrameShape(QFrame::StyledPanel);
-    cmdOK = new QPushButton(QStringLiteral("开始上传(&O)"), Frame2);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), Frame2);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    pBar = new QProgressBar(Frame2);
-    pBar->setObjectName(QStringLiteral("pBar"));
-    pBar->hide();
-    PlayAvi = new CopyAnimation(Frame2);
-    PlayAvi->hide();
-    Image1 = new QLabel(Frame2);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->hide();
-    Image2 = new QLabel(Frame2);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->hide();
-    lblPar = new QLabel(QStringLiteral("正在上传销售"), Frame2);
+    lblPar = new QLabel(QStringLiteral("正在上传销售"));
     lblPar->setObjectName(QStringLiteral("lblPar"));
     lblPar->setStyleSheet(QStringLiteral("color: blue"));
     lblPar->setMinimumWidth(360);
     lblPar->hide();
+    Frame2 = new CopyPanel(this, lblPar);
+    cmdOK = new QPushButton(QStringLiteral("开始上传(&O)"), Frame2);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdExit = new QPushButton(QStringLiteral("取消(&C)"), Frame2);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdExit);
-    auto *inner = new QVBoxLayout(Frame2);
-    inner->addWidget(PlayAvi, 0, Qt::AlignHCenter);
-    inner->addWidget(lblPar);
-    inner->addWidget(pBar);
-    inner->addLayout(buttons);
-    auto *outer = new QVBoxLayout(this);
-    outer->addWidget(Frame2);
+    Frame2->body()->addLayout(buttons);
     connect(cmdOK, &QPushButton::clicked, this, &frmUpLoad::cmdOK_Click);
     connect(cmdExit, &QPushButton::clicked, this, [this] {
         if (!m_running) done(QDialog::Rejected);
@@ -99,7 +80,7 @@ void frmUpLoad::cmdOK_Click()
         return;
     }
     try {
-        PlayAvi->Open();
+        Frame2->PlayAvi->Open();
         cmdOK->setEnabled(false);
         cmdExit->setEnabled(false);
         const int hoStockId = findUploadStore(target, m_link.uploadOrgaNo);
@@ -111,12 +92,9 @@ void frmUpLoad::cmdOK_Click()
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        PlayAvi->show();
-        PlayAvi->Play();
         cmdOK->hide();
         cmdExit->hide();
-        Image1->show();
-        Image2->show();
+        Frame2->showRun();
         lblPar->show();
 
         db::Connection cn(store);
@@ -136,14 +114,7 @@ void frmUpLoad::cmdOK_Click()
             done(QDialog::Accepted);
             return;
         }
-        const UploadOutcome up = uploadStoreBills(store, target, m_link.uploadOrgaNo, true,
-                                                  [this](const QString &billNo, int done, int total) {
-                                                      pBar->setMaximum(total);
-                                                      pBar->setValue(done);
-                                                      pBar->show();
-                                                      lblPar->setText(QStringLiteral("正在上传销售单--》") + billNo);
-                                                      QApplication::processEvents();
-                                                  });
+        const UploadOutcome up = uploadStoreBills(store, target, m_link.uploadOrgaNo, true, Frame2->billProgress());
         QApplication::restoreOverrideCursor();
         if (up.kind == UploadOutcome::StoreMissing) zq::raise(storeMissingText(m_link.uploadOrgaNo));
     } catch (const Error &e) {
@@ -152,11 +123,10 @@ void frmUpLoad::cmdOK_Click()
         backToIdle();
         return;
     }
-    PlayAvi->Stop();
+    Frame2->PlayAvi->Stop();
     cmdOK->show();
     cmdExit->show();
-    Image1->hide();
-    Image2->hide();
+    Frame2->hidePictures();
     ui::MsgBox(QStringLiteral("上传数据完成！"), ui::mb::Information);
     m_running = false;
     done(QDialog::Accepted);
@@ -187,10 +157,9 @@ void frmUpLoad::backToIdle()
     cmdExit->setEnabled(true);
     cmdOK->show();
     cmdExit->show();
-    pBar->hide();
+    Frame2->pBar->hide();
     lblPar->hide();
-    Image1->hide();
-    Image2->hide();
+    Frame2->hidePictures();
     m_running = false;
 }
 

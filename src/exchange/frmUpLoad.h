@@ -6,27 +6,21 @@
 
 #include <QDialog>
 
-class QFrame;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 
 namespace zq::exchange {
 
-class CopyAnimation;
+class CopyPanel;
 
 class frmUpLoad : public QDialog {
     Q_OBJECT
 public:
     explicit frmUpLoad(QWidget *parent = nullptr);
 
-    QFrame *Frame2 = nullptr;
+    CopyPanel *Frame2 = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdExit = nullptr;
-    QProgressBar *pBar = nullptr;
-    CopyAnimation *PlayAvi = nullptr;
-    QLabel *Image1 = nullptr;
-    QLabel *Image2 = nullptr;
     QLabel *lblPar = nullptr;
 
     void Form_Load();

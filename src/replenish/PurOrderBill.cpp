@@ -23,13 +23,8 @@ using billgrid::FormatAmount;
 using billgrid::FormatPrice;
 using billgrid::PlainNumber;
 
-struct Column {
-    const char *key;
-    const char *caption;
-};
-
 // The 15 columns in their order; everything else finds a column by key.
-constexpr Column kColumns[] = {
+constexpr billgrid::GridColumn kColumns[] = {
     {"FOrder", ""},          {"FProductNo", "货号"},       {"FName", "商品名称"},  {"FUnit", "单位"},
     {"FRetailPrice", "零售价"}, {"FQty", "数量"},           {"FZkRate", "折率(%)"}, {"FPrice", "单价"},
     {"FAmount", "金额"},      {"FRetailAmount", "零售金额"}, {"FMemo", "备注"},     {"FPurYear", "采购年度"},
@@ -76,21 +71,8 @@ PurOrderBill::PurOrderBill(QWidget *parent) : QWidget(parent)
         if (asksSize(m_flex->Row()) && m_flex->Col() == col("FQty")) InputColorSizeQty();
     });
     connect(m_flex, &ui::FlexGrid::MouseDown, this, &PurOrderBill::MouseDown);
-    connect(m_flex, &ui::FlexGrid::AfterScroll, this,
-            [this](int, int, int, int newLeftCol) { m_total->setLeftCol(newLeftCol); });
-    connect(m_flex, &ui::FlexGrid::AfterUserResize, this, [this](int, int c) {
-        if (c < 0) return;
-        if (m_flex->ColWidth(c) < 50) m_flex->setColWidth(c, 0);
-        m_total->setColWidth(c, m_flex->ColWidth(c));
-        try {
-            common::SaveGridWidths(m_flex, m_connString, formatKey(), true);
-        } catch (const Error &e) {
-            ui::showError(e);
-        }
-    });
-    connect(m_flex, &ui::FlexGrid::AfterUserFreeze, this, [this] {
-        if (m_flex->FrozenCols() > 1) m_total->setFrozenCols(m_flex->FrozenCols() - 1);
-    });
+    billgrid::FollowLineGrid(m_flex, m_total, true,
+                             [this] { common::SaveGridWidths(m_flex, m_connString, formatKey(), true); });
     connect(m_flex, &ui::FlexGrid::EnterCell, this, [this] {
         if (m_flex->Col() == col("FMemo") && !m_disableEdit && inUse(m_flex->Row())) m_flex->EditCell();
     });
@@ -138,18 +120,9 @@ void PurOrderBill::init(const QString &connString, const QString &workKey, db::C
     m_workKey = workKey;
     m_workCn = workCn;
     ui::FlexGrid *g = m_flex;
-    g->setRedraw(false);
-    g->setCols(kCols);
-    g->setRows(kGridRows);
-    g->setFixedRows(1);
-    g->setFixedCols(1);
-    g->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
-    g->setAllowUserFreezing(ui::FlexGrid::FreezeColumns);
-    g->setEditable(m_disableEdit ? ui::FlexGrid::EditNone : ui::FlexGrid::EditKeyboardMouse);
-    for (int c = 0; c < kCols; ++c) g->setColKey(c, QLatin1String(kColumns[c].key));
+    billgrid::StartLineGrid(g, kColumns, kGridRows, m_disableEdit);
     m_editable.assign(kCols + 1, 0);
     for (const char *key : {"FProductNo", "FQty", "FPrice", "FMemo", "FZkRate"}) m_editable[size_t(col(key))] = 1;
-    for (int c = 0; c < kCols; ++c) g->setTextMatrix(0, c, QString::fromUtf8(kColumns[c].caption));
     try {
         common::SetGridFormat(g, m_connString, formatKey());
     } catch (const Error &e) {

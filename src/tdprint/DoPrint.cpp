@@ -5,7 +5,6 @@
 #include "db/recordset.h"
 #include "tdprint/frmPrintBill.h"
 #include "tdprint/frmPrintSet.h"
-#include "ui/windowplace.h"
 
 #include <memory>
 
@@ -30,13 +29,7 @@ void DoPrint::PrintBill(int TranType, const QString &NewPromptString, bool NewDo
 
     auto window = std::make_unique<frmPrintBill>();
     window->Init(TranType, NewPromptString, NewDoPrint, rows, BillID, TDFmtName);
-    if (NewDoPrint) {
-        window->DoPrinting();
-        g_printOk = window->Printed();
-    } else {
-        ui::setMaximized(window.get());
-        window->exec();
-    }
+    g_printOk = window->printOrShow(NewDoPrint);
 }
 
 void DoPrint::TDSet(int TranType, const QString &PromptString)

@@ -7,6 +7,7 @@
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
 #include "ui/waitcursor.h"
+#include "ui/windowplace.h"
 #include "vb/vb.h"
 
 #include <QVBoxLayout>
@@ -115,6 +116,17 @@ void frmPrintBill::ReportOnce(const QString &description)
     if (m_reported.contains(description)) return;
     m_reported.insert(description);
     ui::MsgBox(description, ui::mb::Information);
+}
+
+bool frmPrintBill::printOrShow(bool directPrint)
+{
+    if (directPrint) {
+        DoPrinting();
+        return Printed();
+    }
+    ui::setMaximized(this);
+    exec();
+    return false;
 }
 
 void frmPrintBill::DoPrinting()

@@ -56,6 +56,9 @@ public:
     // The print run. A direct print ends by sending the document to the
     // printer (or the PDF redirect); Printed() then tells it went.
     void DoPrinting();
+    // A direct print's run, or else the preview, maximised, until it is
+    // closed; true when the document went to the printer.
+    bool printOrShow(bool directPrint);
     void actBar_ToolClick(const QString &key);
 
     bool Printed() const { return m_printed; }

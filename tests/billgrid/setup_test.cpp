@@ -73,6 +73,34 @@ TEST_F(BillGridTest, SettingsAndRightB41AreReadAtInit)
     EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
 }
 
+// The totals grid follows what the user does to the line grid: a column
+// dragged under 50 is hidden in both, a wider one has the same width in
+// both, freezing leaves the totals grid one column fewer (it has no line
+// number column), scrolling moves it along; the widths are stored quietly.
+TEST_F(BillGridTest, TotalsGridFollowsTheLineGrid)
+{
+    makeBill(112);
+    zq::ui::FlexGrid *total = bill->flexTotal();
+    const int memo = col("FMemo"), qty = col("FQty");
+    grid()->setColWidth(memo, 30);
+    emit grid()->AfterUserResize(-1, memo);
+    EXPECT_EQ(grid()->ColWidth(memo), 0);
+    EXPECT_EQ(total->ColWidth(memo), 0);
+    grid()->setColWidth(qty, 1500);
+    emit grid()->AfterUserResize(-1, qty);
+    EXPECT_GT(total->ColWidth(qty), 1000);
+    EXPECT_EQ(total->ColWidth(qty), grid()->ColWidth(qty));
+    bill->resize(300, 300);   // narrower than its columns, so it scrolls
+    grid()->setLeftCol(3);
+    emit grid()->AfterScroll(1, 1, 1, grid()->LeftCol());
+    EXPECT_GT(grid()->LeftCol(), 1);
+    EXPECT_EQ(total->LeftCol(), grid()->LeftCol());
+    grid()->setFrozenCols(3);
+    emit grid()->AfterUserFreeze();
+    EXPECT_EQ(total->FrozenCols(), 2);
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+}
+
 TEST_F(BillGridTest, RegisteredUnderItsProgramId)
 {
     auto obj = zq::com::createObject(QStringLiteral("ZqTable_IkpoNu.Bill"));

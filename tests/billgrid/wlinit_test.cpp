@@ -126,6 +126,22 @@ INSTANTIATE_TEST_SUITE_P(Counts, WLInitLoads,
                          ::testing::Values(LoadCase{"none", 0, 52, 50}, LoadCase{"sixty", 60, 63, 60}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Unlike the bill grid, a column dragged narrow keeps its width: the totals
+// grid takes it as it is, and freezes one column fewer.
+TEST_F(WLInitTest, ANarrowColumnStaysAndTheTotalsGridFollows)
+{
+    makeInit(2);
+    const int name = wcol("FName");
+    g()->setColWidth(name, 30);
+    emit g()->AfterUserResize(-1, name);
+    EXPECT_GT(g()->ColWidth(name), 0);
+    EXPECT_EQ(wl->flexTotal()->ColWidth(name), g()->ColWidth(name));
+    g()->setFrozenCols(2);
+    emit g()->AfterUserFreeze();
+    EXPECT_EQ(wl->flexTotal()->FrozenCols(), 1);
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+}
+
 TEST_F(WLInitTest, NullAmountsStayEmptyAndAZeroTotalShowsNothing)
 {
     makeInit(13);

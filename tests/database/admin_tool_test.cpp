@@ -1,12 +1,12 @@
 // zqadmin as scripts/acctset runs it: passwords come from standard input or
 // a file, never from the command line.
 
+#include "admintool.h"
 #include "crypto/crypto.h"
 #include "database/accountsets.h"
 #include "testenv.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -14,25 +14,9 @@ using namespace zq::database;
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QString errors;
-};
+using zqtest::AdminRun;
 
-ToolRun zqadmin(const QStringList &args, const QByteArray &input)
-{
-    QProcess p;
-    p.start(QStringLiteral(ZQADMIN_PATH), args);
-    if (!p.waitForStarted(30000)) return {};
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
-}
+AdminRun zqadmin(const QStringList &args, const QByteArray &input) { return zqtest::runZqAdmin(args, input); }
 
 const QString FileArg = QStringLiteral("{file}");
 
@@ -65,10 +49,10 @@ TEST_P(AdminPasswords, ComeFromStandardInputOrAFileOnly)
     for (const QString &o : c.options)
         args << (o == FileArg ? file : o == QLatin1String("{secret}") ? secretOnCommandLine : o);
 
-    const ToolRun run = zqadmin(args, c.input);
+    const AdminRun run = zqadmin(args, c.input);
 
-    EXPECT_EQ(run.code, c.code) << run.errors.toStdString();
-    EXPECT_FALSE(run.errors.contains(secretOnCommandLine));
+    EXPECT_EQ(run.code, c.code) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(secretOnCommandLine));
     QString database;
     for (const AccountSet &a : listAccountSets({}))
         if (a.name == set) database = a.database;
@@ -130,9 +114,9 @@ class AdminRefuses : public ::testing::TestWithParam<UnknownCase> {};
 TEST_P(AdminRefuses, NamesWhatItDoesNotKnow)
 {
     const UnknownCase &c = GetParam();
-    const ToolRun run = zqadmin(c.args, {});
-    EXPECT_EQ(run.code, 2) << run.errors.toStdString();
-    EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.named))) << run.errors.toStdString();
+    const AdminRun run = zqadmin(c.args, {});
+    EXPECT_EQ(run.code, 2) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QString::fromUtf8(c.named))) << run.output.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

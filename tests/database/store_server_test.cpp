@@ -1,6 +1,7 @@
 // The store's server opened to its network as scripts/server does it: a
 // till reaches it over TCP with a login role and TLS; nothing else gets in.
 
+#include "admintool.h"
 #include "database/accountsets.h"
 #include "db/connection.h"
 #include "db/dberror.h"
@@ -30,29 +31,15 @@ using namespace zq::database;
 
 namespace {
 
-struct AdminRun {
-    int code = -1;
-    QString output;
-};
+using zqtest::AdminRun;
 
+// Run against the store's own server folder, its writes not synced to disk.
 AdminRun storeAdmin(const QString &pgdata, const QStringList &args, const QByteArray &input = {})
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZQ_PGDATA"), pgdata);
     env.insert(QStringLiteral("ZQ_PG_NOSYNC"), QStringLiteral("1"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(ZQADMIN_PATH), args);
-    if (!p.waitForStarted(30000)) return {};
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+    return zqtest::runZqAdmin(args, input, env, true);
 }
 
 int freePort()

@@ -43,6 +43,22 @@ QStringList prompts()
     return out;
 }
 
+// The request grid in a shown window named as the request window, started
+// on the work connection with work key "k".
+struct GridHost {
+    QWidget window;
+    PurOrderBill *grid = new PurOrderBill(&window);
+
+    GridHost(const QString &connString, zq::db::Connection *cn)
+    {
+        window.setObjectName(QStringLiteral("frmPurOrderBill"));
+        (new QVBoxLayout(&window))->addWidget(grid);
+        window.resize(900, 400);
+        window.show();
+        grid->init(connString, QStringLiteral("k"), cn);
+    }
+};
+
 class Windows : public ReplenishTest {
 protected:
     void TearDown() override
@@ -154,14 +170,8 @@ TEST_F(Windows, ANewRequestIsEnteredSavedAndPrinted)
 TEST_F(Windows, TheLineGridRefusesWhatItMust)
 {
     auto cn = zq::replenish::openWorkConnection();
-    QWidget host;
-    host.setObjectName(QStringLiteral("frmPurOrderBill"));
-    auto *layout = new QVBoxLayout(&host);
-    auto *g = new PurOrderBill(&host);
-    layout->addWidget(g);
-    host.resize(900, 400);
-    host.show();
-    g->init(ho, QStringLiteral("k"), cn.get());
+    GridHost host(ho, cn.get());
+    PurOrderBill *g = host.grid;
     FlexGrid *f = g->Bill();
     EXPECT_EQ(f->Rows(), PurOrderBill::kGridRows);
 
@@ -362,14 +372,8 @@ TEST_F(Windows, LineEntryTable)
     auto cn = zq::replenish::openWorkConnection();
     for (const EntryCase &c : cases) {
         SCOPED_TRACE(c.name);
-        QWidget host;
-        host.setObjectName(QStringLiteral("frmPurOrderBill"));
-        auto *layout = new QVBoxLayout(&host);
-        auto *g = new PurOrderBill(&host);
-        layout->addWidget(g);
-        host.resize(900, 400);
-        host.show();
-        g->init(ho, QStringLiteral("k"), cn.get());
+        GridHost host(ho, cn.get());
+        PurOrderBill *g = host.grid;
         bool searched = false;
         if (c.searchOpens)
             zqtest::whenModal<zq::products::frmSearchItem>([&](zq::products::frmSearchItem *d) {

@@ -3,6 +3,7 @@
 #include "vb/vb.h"
 
 #include "core/error.h"
+#include "errornumber.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,7 @@ using zq::Currency;
 
 namespace {
 
-qint64 errorNumber(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const zq::Error &e) {
-        return e.number();
-    }
-    return 0;
-}
+using vbtest::errorNumber;
 
 Currency cur(const char *text)
 {

@@ -3,6 +3,7 @@
 #include "vb/vb.h"
 
 #include "core/error.h"
+#include "errornumber.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,7 @@ QDateTime dt(const char *text)
     return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-qint64 errorNumber(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const zq::Error &e) {
-        return e.number();
-    }
-    return 0;
-}
+using vbtest::errorNumber;
 
 }  // namespace
 

@@ -3,24 +3,12 @@
 #include "vb/vb.h"
 
 #include "core/error.h"
+#include "errornumber.h"
 
 #include <gtest/gtest.h>
 
 using namespace zq::vb;
-
-namespace {
-
-qint64 errorNumber(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const zq::Error &e) {
-        return e.number();
-    }
-    return 0;
-}
-
-}  // namespace
+using vbtest::errorNumber;
 
 TEST(Text, PositionsAreOneBased)
 {
