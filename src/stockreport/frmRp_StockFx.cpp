@@ -237,7 +237,7 @@ const SummaryOptions &fxOptions()
         .labels = {{"lblDate", "查询月份：", 1, 0}, {"lblStock", "仓库名称：", 1, 1}},
         .headerLabels = {QStringLiteral("lblDate"), QStringLiteral("lblStock")},
         .fontsOnlyPageSet = true,
-        .ask = askCriteria<frmRp_StockFx_1>,
+        .dialog = summaryDialog<frmRp_StockFx_1>,
         .show =
             [](SummaryWindow &w, const SummaryCriteria &c) {
                 w.label("lblStock")->setText(QStringLiteral("仓库名称：") + c.StockName);
