@@ -13,12 +13,6 @@
 
 namespace zq::stockman {
 
-using reportframe::shortDate;
-using stockreport::Internal::SummaryCriteria;
-using stockreport::Internal::SummaryDialog;
-using stockreport::Internal::SummaryOptions;
-using stockreport::Internal::SummaryWindow;
-
 namespace {
 
 void kindShow(SummaryWindow &w, const SummaryCriteria &c)

@@ -12,12 +12,6 @@
 
 namespace zq::stockman {
 
-using reportframe::shortDate;
-using stockreport::Internal::SummaryCriteria;
-using stockreport::Internal::SummaryDialog;
-using stockreport::Internal::SummaryOptions;
-using stockreport::Internal::SummaryWindow;
-
 namespace {
 
 const QString sfcName = QStringLiteral("frmRp_SfCHzb");

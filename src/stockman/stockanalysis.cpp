@@ -16,12 +16,6 @@
 
 namespace zq::stockman {
 
-using reportframe::shortDate;
-using stockreport::Internal::SummaryCriteria;
-using stockreport::Internal::SummaryDialog;
-using stockreport::Internal::SummaryOptions;
-using stockreport::Internal::SummaryWindow;
-
 namespace {
 
 const QString fxName = QStringLiteral("frmRp_StockFx");
