@@ -148,14 +148,8 @@ void fxFill(SummaryWindow &w, const SummaryCriteria &c)
                                         c.TotalName2);
     const QString amountCaption = c.PriceName + QStringLiteral("金额");
     ui::FlexGrid &g = *Flex;
-    g.setCols(1);
-    g.setRows(2);
-    g.setFixedRows(2);
+    reportframe::layCrossTableStart(g, c.TotalName1);
     g.setFixedCols(0);
-    g.setTextMatrix(0, 0, c.TotalName1);
-    g.setTextMatrix(1, 0, c.TotalName1);
-    g.setColWidth(0, 1500);
-    g.setColAlignment(0, ui::FlexGrid::AlignLeftCenter);
     auto addPair = [&](const QString &label) {
         g.setCols(g.Cols() + 2);
         const int qty = g.Cols() - 2;
