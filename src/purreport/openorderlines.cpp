@@ -26,7 +26,7 @@
 
 namespace zq::purreport::Internal {
 
-frmRp_OrderUnCplMxb_1::frmRp_OrderUnCplMxb_1(QWidget *parent) : QDialog(parent)
+frmRp_OrderUnCplMxb_1::frmRp_OrderUnCplMxb_1(QWidget *parent) : CriteriaDialog(parent)
 {
     txtOrga = orderBox(this, "txtOrga", "供应商名称：", ui::SuperTextbox::TextType);
     txtOrga->setItemClassID(2);
@@ -56,10 +56,7 @@ void frmRp_OrderUnCplMxb_1::cmdOK_Click()
         txtOrga->SetFocus();
         return;
     }
-    m_orgaId = txtOrga->ItemID();
-    m_orgaName = txtOrga->ItemName();
-    m_ok = true;
-    accept();
+    confirm({txtOrga->ItemID(), txtOrga->ItemName()});
 }
 
 frmRp_OrderUnCplMxb::frmRp_OrderUnCplMxb(QWidget *parent)
@@ -77,21 +74,9 @@ frmRp_OrderUnCplMxb::frmRp_OrderUnCplMxb(QWidget *parent)
     labels()->addWidget(lblOrga, 0, 1);
 }
 
-bool frmRp_OrderUnCplMxb::runCriteria()
-{
-    frmRp_OrderUnCplMxb_1 dialog(this);
-    dialog.exec();
-    if (!dialog.Isok()) return false;
-    setSupplier(dialog.OrgaID(), dialog.OrgaName());
-    return true;
-}
+void frmRp_OrderUnCplMxb::setSupplier(int orgaId, const QString &orgaName) { takeCriteria({orgaId, orgaName}); }
 
-void frmRp_OrderUnCplMxb::setSupplier(int orgaId, const QString &orgaName)
-{
-    m_orgaId = orgaId;
-    m_orgaName = orgaName;
-    lblOrga->setText(orderSupplierText("供应商:", orgaName));
-}
+void frmRp_OrderUnCplMxb::showCriteria() { lblOrga->setText(orderSupplierText("供应商:", m_criteria.name)); }
 
 void frmRp_OrderUnCplMxb::FillData()
 {
@@ -100,7 +85,7 @@ void frmRp_OrderUnCplMxb::FillData()
     // The procedure leaves its sizes in the connection's own table.
     db::Connection cn(module().GetConnString());
     cn.setCommandTimeout(0);
-    auto rs = cn.OpenRecordset(QStringLiteral("select * from Rp_UnCplOrderMxb(?, ?)"), {m_orgaId, module().GetUserID()});
+    auto rs = cn.OpenRecordset(QStringLiteral("select * from Rp_UnCplOrderMxb(?, ?)"), {m_criteria.id, module().GetUserID()});
     const std::vector<common::SizeName> sizes = common::readSizeGroups(cn);
     std::vector<common::MatrixRecord> records;
     for (; !rs->Eof(); rs->MoveNext()) {

@@ -3,29 +3,28 @@
 // asks for the supplier.
 
 #include "purreport/orderframe.h"
-
-#include <QDialog>
+#include "reportframe/criteriadialog.h"
 
 namespace zq::purreport::Internal {
 
-class frmRp_OrderUnCplMxb_1 : public QDialog {
+// The supplier whose open lines are shown.
+struct OrderSupplier {
+    int id = 0;
+    QString name;
+};
+
+class frmRp_OrderUnCplMxb_1 : public reportframe::CriteriaDialog<OrderSupplier> {
     Q_OBJECT
 public:
     explicit frmRp_OrderUnCplMxb_1(QWidget *parent = nullptr);
     ui::SuperTextbox *txtOrga = nullptr;
     QPushButton *cmdOK = nullptr, *cmdExit = nullptr;
     void cmdOK_Click();
-    bool Isok() const { return m_ok; }
-    int OrgaID() const { return m_orgaId; }
-    QString OrgaName() const { return m_orgaName; }
-
-private:
-    bool m_ok = false;
-    int m_orgaId = 0;
-    QString m_orgaName;
+    int OrgaID() const { return criteria().id; }
+    QString OrgaName() const { return criteria().name; }
 };
 
-class frmRp_OrderUnCplMxb : public OrderReportWindow {
+class frmRp_OrderUnCplMxb : public OrderReportWindow<frmRp_OrderUnCplMxb_1> {
     Q_OBJECT
 public:
     explicit frmRp_OrderUnCplMxb(QWidget *parent = nullptr);
@@ -36,13 +35,9 @@ public:
     void FillData() override;
 
 protected:
-    bool runCriteria() override;
+    void showCriteria() override;
     QStringList headerCells() const override;
     void afterPageSet() override;
-
-private:
-    int m_orgaId = 0;
-    QString m_orgaName;
 };
 
 }  // namespace zq::purreport::Internal

@@ -66,22 +66,19 @@ int frmRp_OrderCplHzb::completion() const
     return 0;
 }
 
-bool frmRp_OrderCplHzb::runCriteria()
+std::unique_ptr<frmRp_OrderHzb_1> frmRp_OrderCplHzb::newDialog()
 {
-    frmRp_OrderHzb_1 dialog(this);
-    dialog.Init(reportframe::texts({"供应商代码020)", "供应商名称021)", "商品代码040)", "商品名称041)", "货号", "品牌", "采购年度",
-                       "采购季度"}),
-                reportframe::texts({"t4.FNumber", "t4.FName", "t5.FNumber", "t5.FName", "t5.FProductNo", "t5.FPp", "t5.FPurYear",
-                       "t5.FQuarter"}));
-    dialog.exec();
-    if (!dialog.Isok()) return false;
-    takeCriteria(dialog.criteria());
-    return true;
+    auto dialog = std::make_unique<frmRp_OrderHzb_1>(this);
+    dialog->Init(reportframe::texts({"供应商代码020)", "供应商名称021)", "商品代码040)", "商品名称041)", "货号", "品牌", "采购年度",
+                                     "采购季度"}),
+                 reportframe::texts({"t4.FNumber", "t4.FName", "t5.FNumber", "t5.FName", "t5.FProductNo", "t5.FPp",
+                                     "t5.FPurYear", "t5.FQuarter"}));
+    return dialog;
 }
 
-void frmRp_OrderCplHzb::takeCriteria(const OrderCriteria &c)
+void frmRp_OrderCplHzb::showCriteria()
 {
-    m_criteria = c;
+    const OrderCriteria &c = m_criteria;
     lblDate->setText(orderDateRange("订货日期：", c));
     lblSupplier->setText(orderSupplierText("供应商：", c.Supplier));
     lblFilter->setText(c.QueryTip);

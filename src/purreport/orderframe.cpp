@@ -112,28 +112,4 @@ OrderDialogParts setUpOrderDialog(QDialog *dialog, const OrderDialogOptions &o, 
     return parts;
 }
 
-
-OrderReportWindow::OrderReportWindow(const char *name, const char *title,
-                                     std::initializer_list<reportframe::ToolDef> tools,
-                                     const QStringList &productCaptions, QWidget *parent)
-    : ReportWindow(purModule(), QString::fromLatin1(name), QString::fromUtf8(title), QString::fromLatin1(name),
-                   QString::fromUtf8(title), parent)
-{
-    addTools(tools);
-    reportframe::FrameOptions frame;
-    frame.gridLeft = 30;
-    setFrameOptions(frame);
-    m_labels = new QGridLayout(panel());
-    lblTitle = addTitleLabel(QString::fromUtf8(title));
-    setWindowTitle(lblTitle->text());
-    initOrderGrid(*Flex, productCaptions);
-}
-
-void OrderReportWindow::onTool(const QString &key)
-{
-    if (key == QLatin1String("export")) module().ExportGrid(Flex, lblTitle->text());
-}
-
-QString OrderReportWindow::printTitle() const { return lblTitle->text(); }
-
 }  // namespace zq::purreport::Internal

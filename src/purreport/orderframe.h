@@ -8,9 +8,12 @@
 // (openorderlines.*, 23); their size matrices are the shared one's.
 
 #include "db/condition.h"
+#include "purreport/module.h"
 #include "reportframe/criteriawindow.h"
 
 #include <QDate>
+#include <QGridLayout>
+#include <QLabel>
 #include <QStringList>
 
 #include <initializer_list>
@@ -18,8 +21,6 @@
 #include <vector>
 
 class QDialog;
-class QGridLayout;
-class QLabel;
 class QPushButton;
 class QTabWidget;
 
@@ -43,21 +44,40 @@ struct OrderCriteria {
     QString QueryTip;
 };
 
-// What the three order windows share: the frame with the grid 30 twips in,
-// the title on the panel and as the window's caption, the product columns
-// before any query, and export under the title.
-class OrderReportWindow : public reportframe::ReportWindow {
-    Q_OBJECT
+// The four columns every order grid starts with, before any query.
+void initOrderGrid(ui::FlexGrid &g, const QStringList &captions);
+
+// What the three order windows share, over their criteria dialog `Dialog`:
+// the frame with the grid 30 twips in, the title on the panel and as the
+// window's caption, the product columns before any query, and export under
+// the title.
+template <class Dialog>
+class OrderReportWindow : public reportframe::CriteriaWindow<Dialog> {
 public:
     QLabel *lblTitle = nullptr;
 
 protected:
     OrderReportWindow(const char *name, const char *title, std::initializer_list<reportframe::ToolDef> tools,
-                      const QStringList &productCaptions, QWidget *parent);
+                      const QStringList &productCaptions, QWidget *parent)
+        : reportframe::CriteriaWindow<Dialog>(purModule(), QString::fromLatin1(name), QString::fromUtf8(title),
+                                              QString::fromLatin1(name), QString::fromUtf8(title), parent)
+    {
+        this->addTools(tools);
+        reportframe::FrameOptions frame;
+        frame.gridLeft = 30;
+        this->setFrameOptions(frame);
+        m_labels = new QGridLayout(this->panel());
+        lblTitle = this->addTitleLabel(QString::fromUtf8(title));
+        this->setWindowTitle(lblTitle->text());
+        initOrderGrid(*this->Flex, productCaptions);
+    }
     // The panel's labels, the title's cell included.
     QGridLayout *labels() const { return m_labels; }
-    void onTool(const QString &key) override;
-    QString printTitle() const override;
+    void onTool(const QString &key) override
+    {
+        if (key == QLatin1String("export")) this->module().ExportGrid(this->Flex, lblTitle->text());
+    }
+    QString printTitle() const override { return lblTitle->text(); }
 
 private:
     QGridLayout *m_labels = nullptr;
@@ -69,8 +89,6 @@ inline const QString orderDateTip = QStringLiteral("F7:重置日期，双击跳�
 // A criteria box of the given data type (dates with the date tip).
 ui::SuperTextbox *orderBox(QWidget *parent, const char *name, const char *caption, int type);
 QString orderPrice(const db::Field &f);
-// The four columns every order grid starts with, before any query.
-void initOrderGrid(ui::FlexGrid &g, const QStringList &captions);
 // The product's cells of a matrix row.
 std::vector<std::pair<const char *, QString>> orderProductCells(db::Recordset &r, bool withColor);
 void hideOrderCostColumns(ui::FlexGrid &g, bool hide, std::initializer_list<const char *> keys);

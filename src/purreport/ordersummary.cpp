@@ -44,20 +44,17 @@ frmRp_OrderHzb::frmRp_OrderHzb(QWidget *parent)
     labels->addWidget(lblSupplier, 1, 3);
 }
 
-bool frmRp_OrderHzb::runCriteria()
+std::unique_ptr<frmRp_OrderHzb_1> frmRp_OrderHzb::newDialog()
 {
-    frmRp_OrderHzb_1 dialog(this);
-    dialog.Init(reportframe::texts({"供应商代码020)", "供应商名称021)", "商品代码040)", "商品名称041)", "货号", "品牌"}),
-                reportframe::texts({"t4.FNumber", "t4.FName", "t5.FNumber", "t5.FName", "t5.FProductNo", "t5.Fpp"}));
-    dialog.exec();
-    if (!dialog.Isok()) return false;
-    takeCriteria(dialog.criteria());
-    return true;
+    auto dialog = std::make_unique<frmRp_OrderHzb_1>(this);
+    dialog->Init(reportframe::texts({"供应商代码020)", "供应商名称021)", "商品代码040)", "商品名称041)", "货号", "品牌"}),
+                 reportframe::texts({"t4.FNumber", "t4.FName", "t5.FNumber", "t5.FName", "t5.FProductNo", "t5.Fpp"}));
+    return dialog;
 }
 
-void frmRp_OrderHzb::takeCriteria(const OrderCriteria &c)
+void frmRp_OrderHzb::showCriteria()
 {
-    m_criteria = c;
+    const OrderCriteria &c = m_criteria;
     lblFilter->setText(c.QueryTip);
     lblDate->setText(orderDateRange("订货日期：", c));
     lblSupplier->setText(orderSupplierText("供应商：", c.Supplier));

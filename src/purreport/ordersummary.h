@@ -1,27 +1,24 @@
 #pragma once
 // The purchase order summary by colour and size (report 21).
 
-#include "purreport/orderframe.h"
+#include "purreport/ordercriteria.h"
 
 namespace zq::purreport::Internal {
 
-class frmRp_OrderHzb : public OrderReportWindow {
+class frmRp_OrderHzb : public OrderReportWindow<frmRp_OrderHzb_1> {
     Q_OBJECT
 public:
     explicit frmRp_OrderHzb(QWidget *parent = nullptr);
 
     QLabel *lblDate = nullptr, *lblSupplier = nullptr, *lblFilter = nullptr;
 
-    void takeCriteria(const OrderCriteria &criteria);
     void FillData() override;
 
 protected:
-    bool runCriteria() override;
+    std::unique_ptr<frmRp_OrderHzb_1> newDialog() override;
+    void showCriteria() override;
     QStringList headerCells() const override;
     void afterPageSet() override;
-
-private:
-    OrderCriteria m_criteria;
 };
 
 }  // namespace zq::purreport::Internal

@@ -4,7 +4,7 @@
 #include "core/currency.h"
 #include "core/error.h"
 #include "db/recordset.h"
-#include "reportframe/criteriadialog.h"
+#include "reportframe/criteriawindow.h"
 #include "reportframe/module.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -129,18 +129,6 @@ QString u8(const char *text) { return QString::fromUtf8(text); }
 QString moneyOf(const db::Field &f) { return f.isNull() ? QString() : common::moneyText(f.toCurrency()); }
 QString dateOf(const db::Field &f) { return f.isNull() ? QString() : shortDate(f.toDate()); }
 
-QLabel *panelLabel(QWidget *panel, const char *name, const char *text)
-{
-    auto *l = new QLabel(u8(text), panel);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QString rangeText(const char *prefix, const QDate &from, const QDate &to, const char *sep)
-{
-    return u8(prefix) + shortDate(from) + u8(sep) + shortDate(to);
-}
-
 // The partner of the current body row of a list: its id (0: none, as on the
 // total row) and its name.
 struct RowPartner {
@@ -253,8 +241,8 @@ PartnerStatement::PartnerStatement(ReportModule &module, PartnerKind kind, QWidg
     setFrameOptions(frame);
     auto *labels = new QGridLayout(panel());
     lblTitle = addTitleLabel(u8(s.caption));
-    lblOrga = panelLabel(panel(), "lblOrga", s.orgaLabel);
-    lblDate = panelLabel(panel(), "lblDate", s.dateLabel);
+    lblOrga = namedLabel(panel(), "lblOrga", s.orgaLabel);
+    lblDate = namedLabel(panel(), "lblDate", s.dateLabel);
     labels->addWidget(lblTitle, 0, 0, 1, 2, Qt::AlignCenter);
     labels->addWidget(lblOrga, 1, 0);
     labels->addWidget(lblDate, 1, 1);
@@ -276,7 +264,7 @@ void PartnerStatement::Init(int id, const QString &name)
     const QDate first(module().GetCurYear(), module().GetCurPeriod(), 1);
     if (!first.isValid()) zq::raise(QStringLiteral("当前会计期间设置有误！"));
     setCriteria(first, QDate::currentDate(), id, name);
-    lblDate->setText(rangeText(s.initDatePrefix, m_from, m_to, s.initDateSep));
+    lblDate->setText(rangeText(u8(s.initDatePrefix), m_from, m_to, u8(s.initDateSep)));
     if (s.initOrgaPrefix) lblOrga->setText(u8(s.initOrgaPrefix) + name);
 }
 
@@ -286,7 +274,7 @@ void PartnerStatement::setCriteria(const QDate &from, const QDate &to, int id, c
     m_to = to;
     m_id = id;
     lblOrga->setText(u8(layoutOf(m_kind).statement.orgaPrefix) + name);
-    lblDate->setText(rangeText("查询日期：", from, to, " ～ "));
+    lblDate->setText(rangeText(QStringLiteral("查询日期："), from, to));
 }
 
 void PartnerStatement::firstActivation()
@@ -334,7 +322,7 @@ PartnerSettleList::PartnerSettleList(ReportModule &module, PartnerKind kind, Sta
     setFrameOptions(frame);
     auto *labels = new QGridLayout(panel());
     lblTitle = addTitleLabel(u8(s.caption));
-    lblDate = panelLabel(panel(), "lblDate", "查询日期：");
+    lblDate = namedLabel(panel(), "lblDate", "查询日期：");
     labels->addWidget(lblTitle, 0, 0, Qt::AlignCenter);
     labels->addWidget(lblDate, 1, 0);
     layKeyedGrid(this->module(), *Flex, s.columns, formatKey(), s.idKey);
@@ -344,7 +332,7 @@ void PartnerSettleList::setRange(const QDate &from, const QDate &to)
 {
     m_from = from;
     m_to = to;
-    lblDate->setText(rangeText("查询日期：", from, to, "～"));
+    lblDate->setText(rangeText(QStringLiteral("查询日期："), from, to, QStringLiteral("～")));
 }
 
 void PartnerSettleList::FillData()

@@ -62,6 +62,17 @@ void viewBill(const ReportModule &module, int kind, int interId)
     com::call(bill.get(), QStringLiteral("ViewBill"), {kind, interId});
 }
 
+void layCrossTableStart(ui::FlexGrid &grid, const QString &caption)
+{
+    grid.setCols(1);
+    grid.setRows(2);
+    grid.setFixedRows(2);
+    grid.setTextMatrix(0, 0, caption);
+    grid.setTextMatrix(1, 0, caption);
+    grid.setColWidth(0, 1500);
+    grid.setColAlignment(0, ui::FlexGrid::AlignLeftCenter);
+}
+
 void layTwoRowHeader(ui::FlexGrid &grid, const std::vector<HeaderColumn> &columns)
 {
     grid.setCols(int(columns.size()));

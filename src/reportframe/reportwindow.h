@@ -40,6 +40,9 @@ struct HeaderColumn {
 // Two fixed header rows over these columns, no data rows; equal
 // neighbouring header cells merge, all centred.
 void layTwoRowHeader(ui::FlexGrid &grid, const std::vector<HeaderColumn> &columns);
+// A cross table's grid down to its first column, its grouping `caption` in
+// both fixed header rows; the column groups are added after it.
+void layCrossTableStart(ui::FlexGrid &grid, const QString &caption);
 
 // Columns of a grid by key and caption.
 using KeyedColumns = std::vector<std::pair<const char *, const char *>>;

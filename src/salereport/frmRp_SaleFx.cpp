@@ -130,13 +130,7 @@ void frmRp_SaleFx::FillData()
     const bool profit = profitShown();
     ui::FlexGrid &g = *Flex;
     g.setRedraw(false);
-    g.setCols(1);
-    g.setRows(2);
-    g.setFixedRows(2);
-    g.setTextMatrix(0, 0, m_criteria.TotalName1);
-    g.setTextMatrix(1, 0, m_criteria.TotalName1);
-    g.setColWidth(0, 1500);
-    g.setColAlignment(0, ui::FlexGrid::AlignLeftCenter);
+    reportframe::layCrossTableStart(g, m_criteria.TotalName1);
     auto addGroup = [&](const QString &caption) {
         const int first = g.Cols();
         g.setCols(first + 4);

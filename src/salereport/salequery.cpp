@@ -74,6 +74,20 @@ SaleSource saleSource(const QDate &from, const QDate &to, const db::Condition &c
     return s;
 }
 
+namespace {
+
+// A statement's values behind its first, whether cost comes back: cost only
+// to whom may see profit, asked once, not per row, so that the statement
+// stays free to run in parallel.
+QVariantList withCostRight(const QVariantList &values)
+{
+    QVariantList out{saleModule().CheckRight(QStringLiteral("188"), false)};
+    out += values;
+    return out;
+}
+
+}  // namespace
+
 GroupedSql groupedSales(const QDate &from, const QDate &to, const db::Condition &condition, const QString &total1,
                         const QString &total2, const QString &stockName, const QString &dateFormat)
 {
@@ -135,10 +149,7 @@ std::shared_ptr<db::Recordset> SaleReport::Rp_SaleHzb(const QDate &FromDate, con
     const GroupedSql g = groupedSales(FromDate, ToDate, Querysql, TotalName_1, TotalName_2, StockName, QString());
     const reportframe::GroupingChoice chosen =
         reportframe::groupingChoice(reportframe::GroupingFamily::Sales, TotalName_1, TotalName_2);
-    // Cost only to whom may see profit (asked once, not per row: the
-    // statement stays free to run in parallel).
-    QVariantList values{saleModule().CheckRight(QStringLiteral("188"), false)};
-    values += g.values;
+    const QVariantList values = withCostRight(g.values);
     db::Connection cn(saleModule().GetConnString());
     return cn.OpenRecordset(
         QStringLiteral("select %1s.FTotal1, s.FTotal2, s.FQty, s.FAmount, "
@@ -155,10 +166,7 @@ std::shared_ptr<db::Recordset> SaleReport::Rp_Salefxb(const QDate &FromDate, con
     if (TotalName_2.isEmpty()) raise(QStringLiteral("汇总依据不正确：") + TotalName_2);
     const GroupedSql g = groupedSales(FromDate, ToDate, Querysql, TotalName_1, TotalName_2, StockName,
                                       QStringLiteral("FMYYYY-FMMM-FMDD"));
-    // Cost only to whom may see profit (asked once, not per row: the
-    // statement stays free to run in parallel).
-    QVariantList values{saleModule().CheckRight(QStringLiteral("188"), false)};
-    values += g.values;
+    const QVariantList values = withCostRight(g.values);
     db::Connection cn(saleModule().GetConnString());
     // Ordered by the values as shown, so a missing and an empty value never
     // interleave.

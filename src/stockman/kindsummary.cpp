@@ -13,11 +13,6 @@
 
 namespace zq::stockman {
 
-using reportframe::shortDate;
-using stockreport::Internal::SummaryCriteria;
-using stockreport::Internal::SummaryOptions;
-using stockreport::Internal::SummaryWindow;
-
 namespace {
 
 void kindShow(SummaryWindow &w, const SummaryCriteria &c)
@@ -114,14 +109,14 @@ const SummaryOptions &tranTypeOptions()
         .frame = {.narrowColumns = true, .doubleClickTool = QStringLiteral("stockmxz")},
         .labels = {{"lblDate", "报表日期：", 1, 0}, {"Label2", "高级条件：", 1, 1}, {"Label1", "", 1, 2}},
         .headerLabels = {QStringLiteral("lblDate"), QString(), QString()},
-        .ask =
-            [](SummaryWindow &w, SummaryCriteria &c) {
-                frmRp_TranTypeHzb_1 dialog(&w);
-                dialog.Init({QStringLiteral("仓库名称051)"), QStringLiteral("仓库代码050)"),
+        .dialog =
+            [](SummaryWindow &w) -> std::unique_ptr<SummaryDialog> {
+                auto dialog = std::make_unique<frmRp_TranTypeHzb_1>(&w);
+                dialog->Init({QStringLiteral("仓库名称051)"), QStringLiteral("仓库代码050)"),
                              QStringLiteral("商品代码040)"), QStringLiteral("商品名称041)"), QStringLiteral("货号")},
                             {QStringLiteral("t4.FName"), QStringLiteral("t4.FNumber"), QStringLiteral("t3.FNumber"),
                              QStringLiteral("t3.FName"), QStringLiteral("t3.FProductNo")});
-                return dialog.run(c);
+                return dialog;
             },
         .show = kindShow,
         .fill = kindFill,

@@ -12,11 +12,6 @@
 
 namespace zq::stockman {
 
-using reportframe::shortDate;
-using stockreport::Internal::SummaryCriteria;
-using stockreport::Internal::SummaryOptions;
-using stockreport::Internal::SummaryWindow;
-
 namespace {
 
 const QString sfcName = QStringLiteral("frmRp_SfCHzb");
@@ -175,10 +170,9 @@ const SummaryOptions &sfcOptions()
         .widths = SummaryOptions::Widths::None,
         // Two header rows until the first criteria.
         .prepare = [](SummaryWindow &w) { layHeader(*w.Flex, {{QString(), QString(), QString()}, {QString(), QString(), QString()}}); },
-        .ask =
-            [](SummaryWindow &w, SummaryCriteria &c) {
-                StockSummaryDialog dialog(sfcDialogOptions(), &w);
-                return dialog.run(c);
+        .dialog =
+            [](SummaryWindow &w) -> std::unique_ptr<SummaryDialog> {
+                return std::make_unique<StockSummaryDialog>(sfcDialogOptions(), &w);
             },
         .show = sfcShow,
         .fill = sfcFill,

@@ -16,11 +16,6 @@
 
 namespace zq::stockman {
 
-using reportframe::shortDate;
-using stockreport::Internal::SummaryCriteria;
-using stockreport::Internal::SummaryOptions;
-using stockreport::Internal::SummaryWindow;
-
 namespace {
 
 const QString fxName = QStringLiteral("frmRp_StockFx");
@@ -214,10 +209,9 @@ const SummaryOptions &fxOptions()
         .labels = {{"lblDate", "库存截止日期：", 1, 0}, {"lblAmount", "金额类型：", 1, 1}, {"lblFilter", "其他条件：", 2, 0, 2}},
         .headerLabels = {QStringLiteral("lblDate"), QStringLiteral("lblFilter")},
         .widths = SummaryOptions::Widths::PerGrouping,
-        .ask =
-            [](SummaryWindow &w, SummaryCriteria &c) {
-                StockSummaryDialog dialog(fxDialogOptions(), &w);
-                return dialog.run(c);
+        .dialog =
+            [](SummaryWindow &w) -> std::unique_ptr<SummaryDialog> {
+                return std::make_unique<StockSummaryDialog>(fxDialogOptions(), &w);
             },
         .show = fxShow,
         .fill = fxFill,

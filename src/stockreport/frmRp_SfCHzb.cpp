@@ -279,7 +279,7 @@ const SummaryOptions &sfcOptions()
         .headerLabels = {QStringLiteral("lblDate"), QString(), QString()},
         // Two header rows until the first criteria.
         .prepare = [](SummaryWindow &w) { layTwoRowHeader(*w.Flex, {{"", "", ""}, {"", "", ""}}); },
-        .ask = askCriteria<frmRp_SfcHzb_1>,
+        .dialog = summaryDialog<frmRp_SfcHzb_1>,
         .show = sfcShow,
         .fill = sfcFill,
     };

@@ -346,8 +346,8 @@ bool frmRp_StockBal::runCriteria()
     }
     frmRp_StockBal_1 dialog(this);
     dialog.exec();
-    if (!dialog.OK()) return false;
-    m_search = dialog.Search();
+    if (!dialog.Isok()) return false;
+    m_search = dialog.criteria();
     return true;
 }
 

@@ -19,7 +19,7 @@ const QString searchSection = QStringLiteral("DefaultValue");
 QString searchKey(const char *suffix) { return QStringLiteral("frmRp_StockBal_1.") + QLatin1String(suffix); }
 }  // namespace
 
-frmRp_StockBal_1::frmRp_StockBal_1(QWidget *parent) : QDialog(parent)
+frmRp_StockBal_1::frmRp_StockBal_1(QWidget *parent) : CriteriaDialog(parent)
 {
     auto *form = new QFormLayout;
     cmbSearch = new QComboBox(this);
@@ -54,11 +54,9 @@ void frmRp_StockBal_1::cmdOK_Click()
         txtValue->setFocus();
         return;
     }
-    m_search = {cmbSearch->currentIndex() + 1, txtValue->text()};
     settings::SaveSetting(searchApp, searchSection, searchKey("Value"), txtValue->text());
     settings::SaveSetting(searchApp, searchSection, searchKey("Index"), QString::number(cmbSearch->currentIndex()));
-    m_ok = true;
-    accept();
+    confirm({cmbSearch->currentIndex() + 1, txtValue->text()});
 }
 
 }  // namespace zq::stockreport::Internal

@@ -1,7 +1,7 @@
 #pragma once
 // The stock balance's search dialog: which field contains what text.
 
-#include <QDialog>
+#include "reportframe/criteriadialog.h"
 
 class QComboBox;
 class QLineEdit;
@@ -17,7 +17,7 @@ struct StockSearch {
     bool isSet() const { return kind != 0; }
 };
 
-class frmRp_StockBal_1 : public QDialog {
+class frmRp_StockBal_1 : public reportframe::CriteriaDialog<StockSearch> {
     Q_OBJECT
 public:
     explicit frmRp_StockBal_1(QWidget *parent = nullptr);
@@ -27,14 +27,7 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdExit = nullptr;
 
-    bool OK() const { return m_ok; }
-    StockSearch Search() const { return m_search; }
-
     void cmdOK_Click();
-
-private:
-    bool m_ok = false;
-    StockSearch m_search;
 };
 
 }  // namespace zq::stockreport::Internal

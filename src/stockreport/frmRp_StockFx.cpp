@@ -148,14 +148,8 @@ void fxFill(SummaryWindow &w, const SummaryCriteria &c)
                                         c.TotalName2);
     const QString amountCaption = c.PriceName + QStringLiteral("金额");
     ui::FlexGrid &g = *Flex;
-    g.setCols(1);
-    g.setRows(2);
-    g.setFixedRows(2);
+    reportframe::layCrossTableStart(g, c.TotalName1);
     g.setFixedCols(0);
-    g.setTextMatrix(0, 0, c.TotalName1);
-    g.setTextMatrix(1, 0, c.TotalName1);
-    g.setColWidth(0, 1500);
-    g.setColAlignment(0, ui::FlexGrid::AlignLeftCenter);
     auto addPair = [&](const QString &label) {
         g.setCols(g.Cols() + 2);
         const int qty = g.Cols() - 2;
@@ -237,7 +231,7 @@ const SummaryOptions &fxOptions()
         .labels = {{"lblDate", "查询月份：", 1, 0}, {"lblStock", "仓库名称：", 1, 1}},
         .headerLabels = {QStringLiteral("lblDate"), QStringLiteral("lblStock")},
         .fontsOnlyPageSet = true,
-        .ask = askCriteria<frmRp_StockFx_1>,
+        .dialog = summaryDialog<frmRp_StockFx_1>,
         .show =
             [](SummaryWindow &w, const SummaryCriteria &c) {
                 w.label("lblStock")->setText(QStringLiteral("仓库名称：") + c.StockName);

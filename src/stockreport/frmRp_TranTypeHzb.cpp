@@ -128,7 +128,7 @@ const SummaryOptions &tranTypeOptions()
                 Flex->setCellAlignment(0, 0, 1, Flex->Cols() - 1, ui::FlexGrid::AlignCenterCenter);
                 for (int c = firstQtyCol; c < Flex->Cols(); ++c) Flex->setColAlignment(c, ui::FlexGrid::AlignCenterCenter);
             },
-        .ask = askCriteria<frmRp_TranTypeHzb_1>,
+        .dialog = summaryDialog<frmRp_TranTypeHzb_1>,
         .show =
             [](SummaryWindow &w, const SummaryCriteria &c) {
                 w.label("lblDate")->setText(QStringLiteral("报表日期：") + shortDate(c.FromDate) + QStringLiteral(" ～ ") +

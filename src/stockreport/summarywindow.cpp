@@ -12,7 +12,7 @@
 namespace zq::stockreport::Internal {
 
 SummaryWindow::SummaryWindow(const SummaryOptions &options, QWidget *parent)
-    : ReportWindow(options.module(), options.name, options.caption, options.name, options.pageTitle, parent),
+    : CriteriaWindow(options.module(), options.name, options.caption, options.name, options.pageTitle, parent),
       m_options(options)
 {
     for (const ToolDef &tool : options.tools) addTools({tool});
@@ -43,19 +43,7 @@ QLabel *SummaryWindow::label(const char *name) const
     return panel()->findChild<QLabel *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
-void SummaryWindow::takeCriteria(const SummaryCriteria &criteria)
-{
-    m_criteria = criteria;
-    m_options.show(*this, m_criteria);
-}
-
-bool SummaryWindow::runCriteria()
-{
-    SummaryCriteria c;
-    if (!m_options.ask(*this, c)) return false;
-    takeCriteria(c);
-    return true;
-}
+void SummaryWindow::showCriteria() { m_options.show(*this, m_criteria); }
 
 void SummaryWindow::FillData()
 {
@@ -99,20 +87,6 @@ void SummaryWindow::closeEvent(QCloseEvent *event)
         }
     }
     ReportWindow::closeEvent(event);
-}
-
-bool SummaryDialog::run(SummaryCriteria &criteria)
-{
-    exec();
-    if (m_ok) criteria = m_criteria;
-    return m_ok;
-}
-
-void SummaryDialog::confirm(const SummaryCriteria &criteria)
-{
-    m_criteria = criteria;
-    m_ok = true;
-    accept();
 }
 
 }  // namespace zq::stockreport::Internal

@@ -1,7 +1,8 @@
 #pragma once
 // The one window of the stock summaries: the receive-issue-balance summary,
 // the stock analysis and the summary by bill kind, in the stock library's
-// form and in the stock-management build's. A summary is this frame with a
+// form and in the stock-management build's. It is the reports' criteria
+// window over a SummaryDialog; a summary is this frame with a
 // SummaryOptions value: the module it reads, its names and title, tools,
 // labels, how criteria are asked for and shown, how the grid is laid out and
 // filled, and where its widths are kept. The library's options sit beside
@@ -9,12 +10,13 @@
 // tranTypeOptions()); the build's in src/stockman (summaries.h).
 
 #include "db/condition.h"
+#include "reportframe/criteriawindow.h"
 #include "stockreport/frame.h"
 
 #include <QDate>
-#include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -39,6 +41,17 @@ struct SummaryCriteria {
 };
 
 class SummaryWindow;
+
+// What the summaries' criteria dialogs share: the criteria they confirm.
+class SummaryDialog : public reportframe::CriteriaDialog<SummaryCriteria> {
+    Q_OBJECT
+public:
+    // The name the stock dialogs' callers know Isok by.
+    bool IsOk() const { return Isok(); }
+
+protected:
+    explicit SummaryDialog(QWidget *parent = nullptr) : CriteriaDialog(parent) {}
+};
 
 // A label on the title panel under the title: its name, its caption
 // before any criteria, and its place.
@@ -66,8 +79,8 @@ struct SummaryOptions {
     enum class Widths { FormatKey, PerGrouping, None } widths = Widths::FormatKey;
     // Sets the grid up when the window opens (may be empty).
     std::function<void(SummaryWindow &)> prepare;
-    // Opens the criteria dialog; false when it was left.
-    std::function<bool(SummaryWindow &, SummaryCriteria &)> ask;
+    // The criteria dialog, ready to show over the window.
+    std::function<std::unique_ptr<SummaryDialog>(SummaryWindow &)> dialog;
     // Shows confirmed criteria on the labels and lays the grid out for them.
     std::function<void(SummaryWindow &, const SummaryCriteria &)> show;
     std::function<void(SummaryWindow &, const SummaryCriteria &)> fill;
@@ -75,19 +88,16 @@ struct SummaryOptions {
     std::function<void(SummaryWindow &, const QString &)> tool;
 };
 
-class SummaryWindow : public ReportWindow {
+class SummaryWindow : public reportframe::CriteriaWindow<SummaryDialog> {
     Q_OBJECT
 public:
     SummaryWindow(const SummaryOptions &options, QWidget *parent = nullptr);
 
     QLabel *lblTitle = nullptr;
 
-    // Keeps confirmed criteria, shows them and lays the grid out.
-    void takeCriteria(const SummaryCriteria &criteria);
     void FillData() override;
 
     const SummaryOptions &options() const { return m_options; }
-    const SummaryCriteria &criteria() const { return m_criteria; }
     // A label of the options by name.
     QLabel *label(const char *name) const;
     // Columns left of the figures, as the layout set them.
@@ -97,7 +107,9 @@ public:
     using ReportWindow::setFormatKey;
 
 protected:
-    bool runCriteria() override;
+    // Shows confirmed criteria and lays the grid out.
+    void showCriteria() override;
+    std::unique_ptr<SummaryDialog> newDialog() override { return m_options.dialog(*this); }
     void onTool(const QString &key) override;
     QStringList headerCells() const override;
     QString printTitle() const override { return m_options.printTitle; }
@@ -107,36 +119,14 @@ protected:
 
 private:
     const SummaryOptions &m_options;
-    SummaryCriteria m_criteria;
     int m_leftCols = 0;
 };
 
-// What the summaries' criteria dialogs share: the criteria they confirm.
-class SummaryDialog : public QDialog {
-    Q_OBJECT
-public:
-    bool IsOk() const { return m_ok; }
-    const SummaryCriteria &criteria() const { return m_criteria; }
-    // Shows the dialog; true, with `criteria` set, when it was confirmed.
-    bool run(SummaryCriteria &criteria);
-
-protected:
-    explicit SummaryDialog(QWidget *parent = nullptr) : QDialog(parent) {}
-    // Keeps confirmed criteria and closes the dialog.
-    void confirm(const SummaryCriteria &criteria);
-
-private:
-    bool m_ok = false;
-    SummaryCriteria m_criteria;
-};
-
-// Opens a criteria dialog of the library over a summary window; false when
-// it was left.
+// A criteria dialog of the library over a summary window.
 template <class Dialog>
-bool askCriteria(SummaryWindow &window, SummaryCriteria &criteria)
+std::unique_ptr<SummaryDialog> summaryDialog(SummaryWindow &window)
 {
-    Dialog dialog(&window);
-    return dialog.run(criteria);
+    return std::make_unique<Dialog>(&window);
 }
 
 }  // namespace zq::stockreport::Internal

@@ -13,6 +13,7 @@
 #include "stockreport/FrmRp_StockMxz.h"
 #include "stockreport/frmRp_SfCHzb.h"
 #include "stockreport/frmRp_StockBal.h"
+#include "stockreport/frmRp_StockBal_1.h"
 #include "stockreport/frmRp_StockFx.h"
 #include "stockreport/frmRp_TranTypeHzb.h"
 #include "stockreport/mdlStockMan.h"
@@ -141,6 +142,39 @@ TEST_F(StockReportWindows, SearchTextIsTakenLiterally)
             if (!column(*w->Flex, r, "FNumber").isEmpty()) numbers << column(*w->Flex, r, "FNumber");
         numbers.removeDuplicates();
         EXPECT_EQ(numbers, (QStringList{QStringLiteral("01.01.001"), QStringLiteral("合计")})) << text;
+    }
+}
+
+// The search dialog confirms the field picked and the text as typed; an
+// empty text asks first, and "no" keeps the dialog open.
+TEST_F(StockReportWindows, SearchDialogConfirmsItsFieldAndText)
+{
+    struct SearchCase {
+        const char *what;
+        int field;
+        const char *text;
+        int answer;   // to the empty-text question; 0: none asked
+        bool confirmed;
+        StockSearch search;
+    };
+    const SearchCase cases[] = {
+        {"brand containing a text", 2, "B1x", 0, true, {3, QStringLiteral("B1x")}},
+        {"empty text, every product wanted", 0, "", zq::ui::mb::Yes, true, {1, QString()}},
+        {"empty text, refused", 3, "", zq::ui::mb::No, false, {}},
+    };
+    for (const SearchCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        zq::ui::MsgBoxHook::clear();
+        if (c.answer) zq::ui::MsgBoxHook::enqueue(c.answer);
+        frmRp_StockBal_1 d;
+        d.cmbSearch->setCurrentIndex(c.field);
+        d.txtValue->setText(QString::fromUtf8(c.text));
+        d.cmdOK_Click();
+        EXPECT_EQ(zq::ui::MsgBoxHook::messages().size(), c.answer ? 1 : 0);
+        ASSERT_EQ(d.Isok(), c.confirmed);
+        if (!c.confirmed) continue;
+        EXPECT_EQ(d.criteria().kind, c.search.kind);
+        EXPECT_EQ(d.criteria().text, c.search.text);
     }
 }
 
