@@ -7,6 +7,7 @@
 #include "exchange/frmUpLoad_SameAccount.h"
 #include "app/module1.h"
 #include "com/registry.h"
+#include "common/notices.h"
 #include "core/error.h"
 #include "db/recordset.h"
 #include "outside/stringcipher.h"
@@ -220,6 +221,15 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(60000);
     connect(Timer2, &QTimer::timeout, this, &frmMain::Timer2_Timer);
+    // A member saved in any window changes today's birthdays.
+    connect(&common::notices(), &common::Notices::membersChanged, this, [this] {
+        if (FirstActivate) return;
+        try {
+            showBirthdays();
+        } catch (const Error &e) {
+            ui::showError(e);
+        }
+    });
 
     Form_Load();
 }
@@ -508,10 +518,7 @@ void frmMain::Form_Activate()
         // The report panel shows the group of the tab the first layout selected.
         ReportGroup = (CurMenuGroup >= 1 && CurMenuGroup <= 4) ? CurMenuGroup : 1;
 
-        const QDate today = GetServerDate();
-        setPanelText(QStringLiteral("birthday"), QStringLiteral("今日生日会员人数：")
-                                                     + QString::number(data::birthdayCount(cn, today.month(), today.day())));
-        ShowBirthdayReminder();
+        showBirthdays();
 
         auto receive = com::createObject(QStringLiteral("zqikpnu_Message.receiveMsg"));
         QVariantList args{cn, GetUserID()};
@@ -730,6 +737,15 @@ void frmMain::ArrangeMenuButtons()
         const QRectF now = twipsOf(button);
         moveTo(lblSubMenu[packed[i]], now.left() + 120, now.top() + now.height() + 100);
     }
+}
+
+void frmMain::showBirthdays()
+{
+    const QDate today = GetServerDate();
+    setPanelText(QStringLiteral("birthday"),
+                 QStringLiteral("今日生日会员人数：")
+                     + QString::number(data::birthdayCount(GetConnString(), today.month(), today.day())));
+    ShowBirthdayReminder();
 }
 
 void frmMain::ShowBirthdayReminder()

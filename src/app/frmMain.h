@@ -84,6 +84,9 @@ public:
     // the birthday offer in the last BirthdayDays days is red. The member id
     // stands three rows below, in the hidden rows 3 to 5.
     void ShowBirthdayReminder();
+    // Today's birthday count in the status bar, then the reminder. Errors
+    // of the count go to the caller.
+    void showBirthdays();
     // Finds the store's customer in the head-office database (HoOrgaID,
     // HoOrgaName, HoCnstr). Throws 1001 when the number is not there.
     void FindHeadOfficeCustomer();

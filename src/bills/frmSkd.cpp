@@ -189,6 +189,8 @@ void frmSkd::showEvent(QShowEvent *event)
     setWindowTitle(lblTitle->text());
     writeBalanceLabels();
     if (m_interId == 0) {
+        // A new bill is made by whoever is logged in.
+        lblBiller->setText(QStringLiteral("制单人：") + GetUserName());
         // A new bill needs the right to add one, wherever it was opened from.
         try {
             if (!CheckRight(right(action::New), false)) EnableEdit(false);
@@ -388,6 +390,7 @@ void frmSkd::emptyForNext()
     m_balanceBefore = Currency();
     writeBalanceLabels();
     m_memberId = 0;
+    lblBiller->setText(QStringLiteral("制单人：") + GetUserName());
     m_changed = false;
     partnerBox()->SetFocus();
 }

@@ -14,6 +14,9 @@ signals:
     // Costs were calculated again (重算成本): cost tables and stock values
     // read before are stale.
     void costsChanged();
+    // A member was added, changed or deleted: member counts and birthday
+    // lists read before are stale.
+    void membersChanged();
 };
 
 // The process's one hub.

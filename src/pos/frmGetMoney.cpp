@@ -50,7 +50,7 @@ frmGetMoney::frmGetMoney(QWidget *parent) : QDialog(parent)
     title->setObjectName(QStringLiteral("NuvctlLable1"));
     auto *titleBox = new QHBoxLayout(title);
     titleBox->addStretch();
-    auto *lblDept = new QLabel(QStringLiteral("零售店："), title);
+    auto *lblDept = m_lblDept = new QLabel(QStringLiteral("零售店："), title);
     lblDept->setObjectName(QStringLiteral("lblDept"));
     QFont deptFont = lblDept->font();
     deptFont.setFamilies(QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun")} + deptFont.families());
@@ -132,6 +132,8 @@ void frmGetMoney::setMachine(const QString &machine)
 
 void frmGetMoney::LoadTakings()
 {
+    // The title names the store whose drawer is counted.
+    m_lblDept->setText(QStringLiteral("零售店：") + (m_stockId != 0 ? m_bands->tool(QStringLiteral("dept")).text() : QString()));
     try {
         m_state = loadTakings(GetConnString(), m_stockId, m_till->till());
         ui::FlexGrid *g = Flex;

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+class QLabel;
+
 namespace zq::ui { class FlexGrid; class ToolBands; }
 
 namespace zq::pos {
@@ -39,6 +41,7 @@ private:
     ui::FlexGrid *Flex;
     ui::ToolBands *m_bands;
     TillBox *m_till;
+    QLabel *m_lblDept;
     int m_stockId = 0;
     bool m_ok = false, m_loaded = false;
     TakingsState m_state;

@@ -102,6 +102,8 @@ void frmVipMan::Form_Load()
 {
     try {
         layListColumns(Flex, kListColumns, int(std::size(kListColumns)), false);
+        // The member id is how the window finds the chosen member, not something to read.
+        Flex->setColHidden(Flex->ColIndex(QStringLiteral("FVipID")), true);
         Flex->setSelectionMode(ui::FlexGrid::SelectionByRow);
         Flex->setColDataType(Flex->ColIndex(QStringLiteral("FManualInput")), ui::FlexGrid::TypeBoolean);
         retryOnLock([this] { SetGridFormat(Flex, kVipManKey); });

@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "common/exactnumber.h"
+#include "common/notices.h"
 #include "vip/module.h"
 
 #include <QRegularExpression>
@@ -79,7 +80,7 @@ int saveMember(const Actor &who, int mode, const MemberCard &card, const QList<S
     if (withPoints && card.initialPoints < Currency())
         raise(QStringLiteral("调整后可用积分不能小于0！"));
 
-    return onLockRetry([&] {
+    const int saved = onLockRetry([&] {
         db::Connection cn(who.connString);
         db::Transaction t(cn);
         int id = card.vipId;
@@ -130,6 +131,8 @@ int saveMember(const Actor &who, int mode, const MemberCard &card, const QList<S
         t.commit();
         return id;
     });
+    emit common::notices().membersChanged();
+    return saved;
 }
 
 std::optional<MemberRecord> readMember(const QString &connString, int vipId)
@@ -216,6 +219,7 @@ void deleteMember(const Actor &who, int vipId)
         t.commit();
         return 0;
     });
+    emit common::notices().membersChanged();
 }
 
 QStringList groupNames(const QString &connString)

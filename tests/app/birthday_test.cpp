@@ -5,6 +5,7 @@
 #include "window_fixture.h"
 
 #include "app/frmMain.h"
+#include "common/notices.h"
 #include "ui/colors.h"
 #include "ui/flexgrid.h"
 #include "ui/twips.h"
@@ -124,6 +125,21 @@ TEST_F(BirthdayTest, EachMemberOnceInDayOrderAndRedAfterTheOffer)
     EXPECT_EQ(caption(), QStringLiteral("会员生日提醒(共1会员)"));
     EXPECT_TRUE(cell(1, 0).isEmpty());
     EXPECT_TRUE(cell(0, 1).isEmpty());
+}
+
+// A member saved while the main window is open shows in its count and list
+// at once, not at the next login.
+TEST_F(BirthdayTest, ASavedMemberIsCountedAtOnce)
+{
+    createMembers();
+    w->BirthdayDays = 3;
+    emit zq::common::notices().membersChanged();
+    EXPECT_EQ(w->panel(QStringLiteral("birthday"))->text(), QStringLiteral("今日生日会员人数：0"));
+    addMember(1, QStringLiteral("王芳"), QStringLiteral("13800000001"), 0);
+    emit zq::common::notices().membersChanged();
+    EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << MsgBoxHook::last().prompt.toStdString();
+    EXPECT_EQ(w->panel(QStringLiteral("birthday"))->text(), QStringLiteral("今日生日会员人数：1"));
+    EXPECT_EQ(caption(), QStringLiteral("会员生日提醒(共1会员)"));
 }
 
 TEST_F(BirthdayTest, ColumnsGrowAndShortListsSetTheRowHeight)

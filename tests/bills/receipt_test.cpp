@@ -62,8 +62,10 @@ TEST_P(DebtBeforeAndAfter, LabelsAndTheSavedRowAddUp)
     const DebtCase &c = GetParam();
     exec("insert into WLBal (FYear, FPeriod, FItemClassID, FOrgaID, FBegBal) values (2011, 9, ?, ?, 1000)",
          {c.partnerClass, c.orga});
+    zq::bills::SetUserName(QStringLiteral("经理"));
     frmSkd *w = open(c.kind);
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lblBiller->text(), QStringLiteral("制单人：经理"));
     w->txtDate->setDate(QDate(2011, 9, 20));
     choosePartner(w, QString::fromUtf8(c.partnerText));
     const QString word = QString::fromUtf8(c.word);
@@ -89,6 +91,7 @@ TEST_P(DebtBeforeAndAfter, LabelsAndTheSavedRowAddUp)
     EXPECT_EQ(w->lblBal_BeforeBill->text(), word + QStringLiteral("前欠款：0.00"));
     EXPECT_EQ(w->lblBal_AfterBill->text(), word + QStringLiteral("后欠款：0.00"));
     EXPECT_TRUE(w->txtAmount->text().isEmpty());
+    EXPECT_EQ(w->lblBiller->text(), QStringLiteral("制单人：经理"));
     EXPECT_FALSE(w->changed());
     EXPECT_TRUE(w->IsOk());
 }

@@ -379,7 +379,9 @@ TEST_F(ExpenseTest, PrintAfterASavePrintsTheSavedBill)
     EXPECT_TRUE(text.contains(QStringLiteral("费用开支单"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("标准格式"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("FY111105-002"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("23,056.00")) || text.contains(QStringLiteral("23056.00"))) << text.toStdString();
+    // Amounts as the screen shows them.
+    EXPECT_TRUE(text.contains(QStringLiteral("23,056.00"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("23056.00"))) << text.toStdString();
 }
 
 // The list's copy and modify tools open the expense window on the bill.

@@ -7,16 +7,20 @@
 #include "core/error.h"
 #include "pos/frmGetMoney.h"
 #include "pos/frmGetMoney_List.h"
+#include "pos/RunPos.h"
 #include "pos/frmSetPara.h"
 #include "pos/module.h"
 #include "pos/takings.h"
 #include "keyboard.h"
+#include "modal.h"
 #include "pos_fixture.h"
 #include "settings/settings.h"
 #include "testenv.h"
 #include "ui/flexgrid.h"
+#include "ui/toolband.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace postest {
@@ -179,6 +183,29 @@ TEST_F(Takings, TwoWindowsAtOnceCountTheSalesOnce)
     exec(QStringLiteral("update ICStockBill set FDeleted = 1 where FInterID = ?"), {c});
     take(*third, "40");
     EXPECT_FALSE(third->IsOk());
+}
+
+// The title band names the store counted: the counter's own, or the one
+// chosen in the window opened from the menu.
+TEST_F(Takings, TheTitleNamesTheStoreCounted)
+{
+    static const int second = addStore("02", "二店", "ED");
+    (void)second;
+    auto title = [](frmGetMoney &w) { return w.findChild<QLabel *>(QStringLiteral("lblDept"))->text(); };
+    frmGetMoney counter;
+    counter.init(store, QStringLiteral("一店"), QStringLiteral("001"));
+    EXPECT_EQ(title(counter), QStringLiteral("零售店：一店"));
+
+    QStringList seen;
+    zqtest::whenModal<frmGetMoney>([&](frmGetMoney *w) {
+        seen << title(*w);
+        w->bands()->tool(QStringLiteral("dept")).setListIndex(1);
+        emit w->bands()->ComboChange(QStringLiteral("dept"));
+        seen << title(*w);
+        w->reject();
+    });
+    zq::pos::RunPos().CallGetMoney(Manager, QStringLiteral("管理员"), cs);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("零售店：一店"), QStringLiteral("零售店：二店")}));
 }
 
 TEST_F(Takings, DeletingTheNewestTakingsLetsItsSalesCountAgain)

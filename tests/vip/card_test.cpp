@@ -1,6 +1,7 @@
 // The member card in its four modes: what it shows, what a typed number
 // loads, what its save writes and reports.
 
+#include "common/notices.h"
 #include "ui/flexgrid.h"
 #include "vip/frmVipAttrib.h"
 #include "vip_fixture.h"
@@ -128,6 +129,8 @@ TEST_F(Card, SavesWriteTheModesReserveFlagAndReportThemselves)
     c.Init(NewCard, 0);
     c.Form_Load();
     QSignalSpy reported(&c, &frmVipAttrib::HandleVip);
+    // Every open window that counts members hears of each save.
+    QSignalSpy noticed(&zq::common::notices(), &zq::common::Notices::membersChanged);
     for (const char *no : {"N1", "N2"}) {
         box(c, "txtVipNo")->setText(QString::fromUtf8(no));
         box(c, "txtOwner")->setText(QStringLiteral("新人"));
@@ -135,6 +138,7 @@ TEST_F(Card, SavesWriteTheModesReserveFlagAndReportThemselves)
         EXPECT_EQ(box(c, "txtVipNo")->text(), QString());
     }
     ASSERT_EQ(reported.size(), 2);
+    EXPECT_EQ(noticed.size(), 2);
     EXPECT_TRUE(reported[0][0].toBool());
     EXPECT_TRUE(reported[1][0].toBool());
     EXPECT_EQ(reported[1][14].toInt(), reported[0][14].toInt() + 1);

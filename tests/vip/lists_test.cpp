@@ -3,6 +3,7 @@
 
 #include "app/appdata.h"
 #include "db/recordset.h"
+#include "gridcheck.h"
 #include "outside/conditionbuilder.h"
 #include "ui/flexgrid.h"
 #include "vip/dialogs.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace viptest {
@@ -254,6 +256,22 @@ TEST_F(MemberList, ANewMemberShowsAsSavedAndIsCounted)
     EXPECT_EQ(g->TextMatrix(2, g->ColIndex(QStringLiteral("FSumJf_Un"))),
               zq::Currency::fromString(QStringLiteral("12.5")).toString());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("会员档案(共2个会员)"));
+}
+
+// The list shows every heading whole and keeps the member id, which the
+// window reads, out of sight.
+TEST_F(MemberList, HeadingsShowWholeAndTheIdColumnIsHidden)
+{
+    exec(QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FLastSaleDate) values "
+                        "(1, 'V0001', '王芳', 124.2, '2026-12-18')"));
+    frmVipMan w;
+    w.Form_Load();
+    w.resize(1000, 600);
+    zq::ui::FlexGrid *g = w.grid();
+    g->grab();
+    EXPECT_TRUE(g->ColHidden(g->ColIndex(QStringLiteral("FVipID"))));
+    EXPECT_EQ(g->TextMatrix(1, g->ColIndex(QStringLiteral("FVipID"))), QStringLiteral("1"));
+    EXPECT_EQ(zqtest::cutCells(*g).filter(QRegularExpression(QStringLiteral("^0,"))), QStringList());
 }
 
 TEST_F(MemberList, TheSearchDialogHandsBackABoundConditionOnlyWhenItIsCorrect)

@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "print/gridprint.h"
 #include "print/pageengine.h"
+#include "vb/vb.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -86,18 +87,20 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
         m_ok = sendTdDocument(pages, doPrint, templateName);
         return;
     }
-    struct TdColumn { const char *key, *caption; int width; bool number; };
+    // Money prints as the screens show it, thousands grouped.
+    enum class TdKind { Text, Number, Money };
+    struct TdColumn { const char *key, *caption; int width; TdKind kind; };
     static const TdColumn stockColumns[] = {
-        {"FProductNo", "货号", 1400, false}, {"FProductName", "商品名称", 2000, false},
-        {"FColor", "颜色", 900, false},      {"FSize", "尺码", 700, false},
-        {"FQty", "数量", 900, true},         {"FPrice", "单价", 1000, true},
-        {"FAmount", "金额", 1200, true},
+        {"FProductNo", "货号", 1400, TdKind::Text}, {"FProductName", "商品名称", 2000, TdKind::Text},
+        {"FColor", "颜色", 900, TdKind::Text},      {"FSize", "尺码", 700, TdKind::Text},
+        {"FQty", "数量", 900, TdKind::Number},      {"FPrice", "单价", 1000, TdKind::Money},
+        {"FAmount", "金额", 1200, TdKind::Money},
     };
     // Expense bills (102) print their lines: item, object, text, amount.
     static const TdColumn expenseColumns[] = {
-        {"FOrder", "序号", 600, false},   {"FExpenseItem", "费用项目", 2400, false},
-        {"FObjName", "核算项目", 1800, false}, {"FExp", "摘要", 2800, false},
-        {"FAmount", "金额", 1400, true},
+        {"FOrder", "序号", 600, TdKind::Text},      {"FExpenseItem", "费用项目", 2400, TdKind::Text},
+        {"FObjName", "核算项目", 1800, TdKind::Text}, {"FExp", "摘要", 2800, TdKind::Text},
+        {"FAmount", "金额", 1400, TdKind::Money},
     };
     const bool expense = tranType == 102;
     QVector<TdColumn> columns;
@@ -106,7 +109,7 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
     QVector<print::TableColumn> body, heads;
     print::TableRow captions{{}, TdLine};
     for (const auto &c : columns) {
-        body.append({c.number ? print::TextAlign::Right : print::TextAlign::Left, double(c.width)});
+        body.append({c.kind != TdKind::Text ? print::TextAlign::Right : print::TextAlign::Left, double(c.width)});
         heads.append({print::TextAlign::Center, double(c.width)});
         captions.cells.append({QString::fromUtf8(c.caption), 1});
     }
@@ -173,7 +176,10 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
         print::TableRow row{{}, TdLine};
         for (const auto &c : columns) {
             const QVariant v = rows[c.key].Value();
-            row.cells.append({c.number ? Currency::fromVariant(v).toString(2) : v.toString(), 1});
+            QString text = v.toString();
+            if (c.kind == TdKind::Number) text = Currency::fromVariant(v).toString(2);
+            else if (c.kind == TdKind::Money) text = vb::Format(Currency::fromVariant(v).toVariant(), QStringLiteral("#,0.00"));
+            row.cells.append({text, 1});
         }
         doc.printTable(body, {row});
     }

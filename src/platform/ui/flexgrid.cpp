@@ -1301,8 +1301,9 @@ struct FlexGrid::Impl {
     }
 
     // Figures (amounts, quantities, dates, bill numbers: text of digits and
-    // Latin signs) show whole: a column is widened to its widest one unless
-    // the user gave it its width.
+    // Latin signs) and headings show whole: a column is widened to its
+    // widest one unless the user gave it its width. A heading spread over
+    // several columns is left to them.
     static bool figureLike(const QString &t)
     {
         if (t.isEmpty() || t.size() > 40) return false;
@@ -1324,15 +1325,24 @@ struct FlexGrid::Impl {
         bool widened = false;
         for (int c = 0; c < nCols(); ++c) {
             ColRec &col = cols[size_t(c)];
-            if (col.hidden || col.userWidth || col.widthTw == 0 || isBoolCol(c)) continue;
+            if (col.hidden || col.userWidth || col.widthTw == 0) continue;
+            int widestPx = 0;
             QString widest;
             for (int r = 0; r < nRows(); ++r) {
-                if (rows[size_t(r)].hidden || r < fixedRows) continue;
+                if (rows[size_t(r)].hidden) continue;
+                if (r < fixedRows) {
+                    if (!hspan(r, c).single()) continue;
+                    for (const QString &line : display(r, c).split(QLatin1Char('\n')))
+                        widestPx = std::max(widestPx, fmb.horizontalAdvance(line));
+                    continue;
+                }
+                if (isBoolCol(c)) continue;
                 const QString t = display(r, c);
                 if (t.size() > widest.size() && figureLike(t)) widest = t;
             }
-            if (widest.isEmpty()) continue;
-            const int need = tw(fmb.horizontalAdvance(widest) + 2 * kCellPadPx + 6);
+            widestPx = std::max(widestPx, widest.isEmpty() ? 0 : fmb.horizontalAdvance(widest));
+            if (widestPx == 0) continue;
+            const int need = tw(widestPx + 2 * kCellPadPx + 6);
             const int now = col.widthTw >= 0 ? col.widthTw : kDefaultColTwips;
             if (need > now) {
                 col.widthTw = need;

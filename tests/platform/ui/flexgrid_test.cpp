@@ -687,6 +687,42 @@ TEST(FlexGridFigures, ColumnsOfFiguresAreWidenedToTheirWidestValue)
     EXPECT_EQ(grid.ColWidth(2), 300);
 }
 
+// Headings show whole as well, also over a check-box column; a heading
+// spread over two columns and a column the user sized are left alone.
+TEST(FlexGridFigures, HeadingsWidenTheirColumn)
+{
+    FlexGrid grid;
+    grid.resize(600, 200);
+    grid.setRows(3);
+    grid.setCols(6);
+    grid.setFixedRows(2);
+    for (int c = 0; c < 6; ++c) grid.setColWidth(c, 300);
+    // Row 0: a group heading over columns 4 and 5; row 1: the columns' own.
+    const char *const headings[][6] = {{"", "", "", "", "会员消费合计汇总", "会员消费合计汇总"},
+                                       {"", "累计消费金额", "允许手输", "最后购买日期", "单", "额"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 6; ++c) grid.setTextMatrix(r, c, QString::fromUtf8(headings[r][c]));
+    grid.setMergeCells(FlexGrid::MergeFixedOnly);
+    grid.setMergeRow(0, true);
+    grid.setColDataType(2, FlexGrid::TypeBoolean);
+    grid.setTextMatrix(2, 2, QStringLiteral("1"));
+    grid.setColUserWidth(3, 300);   // as a saved layout gives it
+    grid.grab();
+
+    QFont bold = grid.font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    for (const auto &[col, heading] : {std::pair{1, "累计消费金额"}, {2, "允许手输"}}) {
+        const int px = grid.ColWidth(col) * grid.logicalDpiX() / 1440;
+        EXPECT_GE(px, fm.horizontalAdvance(QString::fromUtf8(heading))) << col;
+    }
+    EXPECT_EQ(grid.ColWidth(3), 300);   // the user's width
+    for (int col : {4, 5}) {
+        const int px = grid.ColWidth(col) * grid.logicalDpiX() / 1440;
+        EXPECT_LT(px, fm.horizontalAdvance(QStringLiteral("会员消费合计汇总"))) << col;
+    }
+}
+
 // A figure that arrives after the grid first painted (an amount typed on an
 // opening-balance line, a total written back) widens its column too, however
 // it arrives.
