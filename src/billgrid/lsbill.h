@@ -149,7 +149,6 @@ private:
     // A code scanned into another line's cell: entered on the first empty line.
     void scanIntoNewLine(const QString &code);
     void enterItemId(int row, int col);
-    QString onlyColour(int row) const;
     void recalcLine(int row, const QString &key);
     void resolveSizeId(int row);
     void enterSaler(int row, int col);

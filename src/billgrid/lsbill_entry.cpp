@@ -192,7 +192,7 @@ void LsBill::enterProduct(int row, int c)
             retryOnLock([&] { sizes = GetSizeCollection(lineItem); });
         }
         g->setTextMatrix(row, col("FSizeCollection"), sizes);
-        g->setTextMatrix(row, col("FColor"), color.isEmpty() ? onlyColour(row) : color);
+        g->setTextMatrix(row, col("FColor"), color);
         g->setTextMatrix(row, col("FSize"), size);
         resolveSizeId(row);
     };
@@ -236,14 +236,6 @@ void LsBill::enterProduct(int row, int c)
     appendIfLast(row);
     g->ShowCell(g->Row(), col("FProductNo"));
     g->Select(g->Row(), col("FProductNo"));
-}
-
-// A product made in one colour leaves the cashier nothing to choose.
-QString LsBill::onlyColour(int row) const
-{
-    const QStringList colors =
-        m_flex->TextMatrix(row, col("FColorCollection")).split(QLatin1Char('@'), Qt::SkipEmptyParts);
-    return colors.size() == 1 ? colors.front() : QString();
 }
 
 void LsBill::enterItemId(int row, int c)
@@ -305,7 +297,6 @@ void LsBill::enterItemId(int row, int c)
         const QString value = field(list).toString();
         if (!value.isEmpty()) put(list, value.mid(1));
     }
-    if (g->TextMatrix(row, col("FColor")).isEmpty()) put("FColor", onlyColour(row));
 
     emit Changed();
     raiseTotal();

@@ -272,10 +272,9 @@ TEST_P(SaleEntryCodes, AScanIsOneStatement)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SaleEntryCodes,
-                         // A code without a colour gives the product's only one.
-                         ::testing::Values(EntryCase{"styleNumber", "A100", "红", "", false},
-                                           EntryCase{"productBarcode", "690001", "红", "", false},
-                                           EntryCase{"itemId", "@{id}", "红", "", false},
+                         ::testing::Values(EntryCase{"styleNumber", "A100", "", "", false},
+                                           EntryCase{"productBarcode", "690001", "", "", false},
+                                           EntryCase{"itemId", "@{id}", "", "", false},
                                            EntryCase{"barcodeTable", "BC12345", "红", "32", true},
                                            EntryCase{"barcodeFirstSeven", "BC12345XY", "红", "32", true},
                                            EntryCase{"splitRule", "A1000131", "红", "31", true}),
@@ -325,8 +324,6 @@ INSTANTIATE_TEST_SUITE_P(Walks, SaleEnterWalk,
 
 TEST_F(SaleEntryTest, AnEarlierScansColourAndSizeDoNotReachTheNextLine)
 {
-    // Two colours, so the line's colour is the cashier's to pick.
-    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '02', '蓝')"), {item});
     enter(1, QStringLiteral("A1000131"));
     enter(2, QStringLiteral("A100"));
     EXPECT_EQ(sale->flex()->Rows(), 4);

@@ -122,40 +122,6 @@ TEST_F(SaleScreen, AScannedSaleIsSettledSavedShownAndPrinted)
     EXPECT_EQ(scalar(QStringLiteral("select count(distinct FBillNo) from ICStockBill where FTranType = 99")).toInt(), 2);
 }
 
-// A style number typed at the counter carries no colour: a product made in
-// one colour takes it, one of several leaves the choice to the cashier.
-struct TypedStyleCase {
-    const char *name;
-    std::vector<const char *> colours;  // of the product, in order
-    const char *refusal;                // the message at settling, or empty
-    const char *savedColour;
-};
-
-class TypedStyle : public SaleScreen, public ::testing::WithParamInterface<TypedStyleCase> {};
-
-TEST_P(TypedStyle, TheOnlyColourIsTakenAndAChoiceIsAskedFor)
-{
-    const TypedStyleCase &c = GetParam();
-    setTill();
-    setTemplate(QStringLiteral("[单号]\r\n[品名][数量]\r\n合计[合计]"), 0, 1, 1);
-    exec(QStringLiteral("delete from t_Color where FItemID = ?"), {itemA});
-    for (const char *colour : c.colours)
-        exec(QStringLiteral("insert into t_Color (FItemID, FColor) values (?, ?)"), {itemA, QString::fromUtf8(colour)});
-    open();
-    scan(QStringLiteral("A1"));
-    payWith("10");
-    press(Qt::Key_F2);
-    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QString::fromUtf8(c.refusal));
-    EXPECT_EQ(column(QStringLiteral("select coalesce(FColor, '') from ICStockBillEntry_1")),
-              *c.refusal ? QStringList() : QStringList{QString::fromUtf8(c.savedColour)});
-}
-
-INSTANTIATE_TEST_SUITE_P(Counter, TypedStyle,
-                         ::testing::Values(TypedStyleCase{"OneColour", {"红"}, "", "红"},
-                                           TypedStyleCase{"TwoColours", {"红", "黑"}, "请选择颜色！", ""},
-                                           TypedStyleCase{"NoColour", {}, "", ""}),
-                         [](const auto &info) { return std::string(info.param.name); });
-
 TEST_F(SaleScreen, AnAmountBandGiftIsOfferedOnceAndSavedWithTheSale)
 {
     setTill();
