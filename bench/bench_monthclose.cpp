@@ -120,27 +120,29 @@ from (select b.FItemID as it, b.FBegQty as q, b.FBegBal as v from bare_bal b whe
 group by s.it
 having sum(s.q) > 0
 )SQL",
-    // Balances by store and product: at the month's cost where it has one,
-    // otherwise at book value (issues at their stored cost).
+    // Balances by store and product at book value: opening value plus
+    // receipts at their amounts, less issues at the month's cost where the
+    // product has one (otherwise at their stored cost); the unit cost follows
+    // from it.
     R"SQL(
 insert into bare_bal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal)
-select %NY, %NM, s.st, s.it, s.q, case when s.q <> 0 then round(v.bal / s.q, 4) else 0 end, v.bal
-from (select x.st, x.it, sum(x.q) as q, sum(x.v) as v
-      from (select b.FStockID as st, b.FItemID as it, b.FBegQty as q, b.FBegBal as v
-            from bare_bal b where b.FYear = %Y and b.FPeriod = %M
-            union all
-            select case when k.side = 'I' then h.FInStockID else h.FOutStockID end, l.FItemID, k.sign * l.FQty,
-                   k.sign * case when h.FTranType in (112, 114, 115) then l.FAmount
-                                 when h.FTranType = 31 then coalesce(l.FCost, l.FAmount)
-                                 else coalesce(l.FCost, l.FQty * l.FUnitCost) end
-            from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID
-            join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (31, 'I', 1), (31, 'O', -1),
-                         (99, 'O', -1), (125, 'O', -1)) as k(kind, side, sign) on k.kind = h.FTranType
-            where coalesce(h.FDeleted, 0) = 0 and h.FDate between '%FROM' and '%END') x
-      group by x.st, x.it) s
-left join bare_cost c on c.FYear = %Y and c.FPeriod = %M and c.FItemID = s.it
-cross join lateral (select case when c.FItemID is not null then round(s.q * c.FPrice, 4) else s.v end as bal) v
-where s.q <> 0 or v.bal <> 0
+select %NY, %NM, x.st, x.it, sum(x.q), case when sum(x.q) <> 0 then round(sum(x.v) / sum(x.q), 4) else 0 end,
+       sum(x.v)
+from (select b.FStockID as st, b.FItemID as it, b.FBegQty as q, b.FBegBal as v
+      from bare_bal b where b.FYear = %Y and b.FPeriod = %M
+      union all
+      select case when k.side = 'I' then h.FInStockID else h.FOutStockID end, l.FItemID, k.sign * l.FQty,
+             k.sign * case when h.FTranType in (112, 114, 115) then l.FAmount
+                           when c.FItemID is not null then round(l.FQty * c.FPrice, 4)
+                           when h.FTranType = 31 then coalesce(l.FCost, l.FAmount)
+                           else coalesce(l.FCost, l.FQty * l.FUnitCost) end
+      from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID
+      join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (31, 'I', 1), (31, 'O', -1),
+                   (99, 'O', -1), (125, 'O', -1)) as k(kind, side, sign) on k.kind = h.FTranType
+      left join bare_cost c on c.FYear = %Y and c.FPeriod = %M and c.FItemID = l.FItemID
+      where coalesce(h.FDeleted, 0) = 0 and h.FDate between '%FROM' and '%END') x
+group by x.st, x.it
+having sum(x.q) <> 0 or sum(x.v) <> 0
 )SQL",
     // Quantities by store, product, colour and size.
     R"SQL(
@@ -370,9 +372,12 @@ void explainClose()
     QFile log(g_server->dir.path() + QStringLiteral("/pg/server.log"));
     const qint64 from = log.size();
     Connection &cn = *g_server->cn;
-    cn.Execute(QStringLiteral("select pg_stat_reset(); set track_functions = 'all'; load 'auto_explain'; "
-                              "set auto_explain.log_min_duration = 1000; set auto_explain.log_analyze = on; "
-                              "set auto_explain.log_nested_statements = on"));
+    // The account set's own role may not reset statistics nor load the
+    // module; the server's superuser does, then hands back.
+    cn.Execute(QStringLiteral("set role postgres; select pg_stat_reset(); set track_functions = 'all'; "
+                              "load 'auto_explain'; set auto_explain.log_min_duration = 1000; "
+                              "set auto_explain.log_analyze = on; set auto_explain.log_nested_statements = on; "
+                              "reset role"));
     for (int m = 1; m <= 2; ++m) cn.Execute(QStringLiteral("select sp_ClosePeriod()"));
     cn.Execute(QStringLiteral("select pg_stat_force_next_flush()"));
     cn.Execute(QStringLiteral("reset all"));

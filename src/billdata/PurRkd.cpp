@@ -58,20 +58,27 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
         billNo = BillNo;
         interId = takeBillId(c, OldInterID, TranType, BillDate, billNo, purchaseRemoval());
 
-        // 3. The lines, numbered from 1; a receipt sets the product's
-        // purchase price and supplier.
+        // 3. The lines, numbered from 1, in one statement (a receipt may
+        // run to hundreds of lines); a receipt sets each product's purchase
+        // price, its last line's, and supplier.
+        RowBatch rows{QStringLiteral("ICStockBillEntry"), {QStringLiteral("FEntryID")}, {QStringLiteral("?")}, {}};
+        for (const QString &name : stockLineFields()) {
+            rows.columns << name;
+            rows.marks << QStringLiteral("?");
+        }
         Currency retail;
         int entry = 0;
         for (const QVariantList &l : lines) {
-            c.Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, "
-                                     "FAmount, FRetailPrice, FRetailAmount, FZkRate, FMemo, FHisPrice) "
-                                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {interId, ++entry, l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8], l[9]});
+            rows.rows.push_back(QVariantList{++entry} + l);
             retail += money(l[6]);
-            if (TranType == kind::Purchase)
-                c.Execute(QStringLiteral("update t_ICItem set FPurPrice = ?, FSupplierID = ? where FItemID = ?"),
-                          {l[3], OrgaID, l[0]});
         }
+        rows.write(c, interId);
+        if (TranType == kind::Purchase)
+            c.Execute(QStringLiteral("update t_ICItem i set FPurPrice = e.FPrice, FSupplierID = ? "
+                                     "from (select distinct on (FItemID) FItemID, FPrice from ICStockBillEntry "
+                                     "where FInterID = ? and FEntryID > 0 order by FItemID, FEntryID desc) e "
+                                     "where i.FItemID = e.FItemID"),
+                      {OrgaID, interId});
 
         // 4. The header.
         c.Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOrgaID, "

@@ -293,8 +293,9 @@ begin
   -- rows are a few per cent of a large table): the planner would take the
   -- new open month for empty and join its rows by nested loops in every
   -- stock question of it, the next close's too (tens of seconds). Taken
-  -- here, they commit with the close.
-  analyze ICBal, ICBal_Entry;
+  -- here, they commit with the close; only the columns a stock question
+  -- finds a month's rows by, which halves the time.
+  analyze ICBal (FYear, FPeriod, FStockID, FItemID), ICBal_Entry (FYear, FPeriod, FStockID, FItemID);
 
   perform zq_SetSetting('CurrentYear', v_nyear::varchar);
   perform zq_SetSetting('CurrentPeriod', v_nperiod::varchar);

@@ -457,6 +457,15 @@ end $$)SQL"),
         QStringLiteral("alter table ICStockBillEntry alter column FDetailQty set default 0, "
                        "alter column FDetailRows set default 0"),
 
+        // Every stock question keeps the lines with coalesce(FEntryID, 0) >= 0
+        // (price adjustments aside). Without statistics on that expression
+        // the planner guesses a third of the lines pass, sometimes twice in
+        // one statement, and joins a month's lines to their colour-size rows
+        // row by row instead of at once, and a month close's stock took twice as
+        // long.
+        QStringLiteral("create statistics if not exists zq_StockBillEntryKind on (coalesce(FEntryID, 0)) "
+                       "from ICStockBillEntry"),
+
         // Every movement of stock by the bills in force dated from p_from
         // (null: from the first) to p_end, one row per line and store it
         // touches, at line level:

@@ -171,6 +171,30 @@ TEST_F(Purchases, AFailedSaveOverLeavesTheOldBillAsItWas)
               before);
 }
 
+// A product on two lines of a receipt takes the later line's price and the
+// receipt's supplier, also under average costing where no cost chain sets
+// it afterwards; a return leaves them as they were.
+TEST_F(Purchases, AProductOnTwoLinesTakesTheLaterLinesPrice)
+{
+    setSetting(cs, "CostStyle", "1");
+    const struct {
+        int kind;
+        const char *product;
+    } cases[] = {{112, "14.25/9"}, {114, "12.5/7"}};
+    for (const auto &c : cases) {
+        exec("update t_ICItem set FPurPrice = 12.5, FSupplierID = 7 where FItemID = 100");
+        QString billNo;
+        const int id = save(c.kind, QDate(2011, 9, 5), {"100 k1 2 13 12.5", "200 k2 1 5 5", "100 k3 1 14.25 12.5"},
+                            {}, billNo);
+        EXPECT_EQ(product(), QString::fromLatin1(c.product)) << c.kind;
+        EXPECT_EQ(column("select concat_ws('/', FEntryID, FItemID, FRowKey, trim_scale(FQty), trim_scale(FPrice)) "
+                         "from ICStockBillEntry where FInterID = ? and FEntryID > 0 order by 1",
+                         {id}),
+                  (QStringList{"1/100/k1/2/13", "2/200/k2/1/5", "3/100/k3/1/14.25"}))
+            << c.kind;
+    }
+}
+
 // Under average costing the month's costs follow the commit; when that
 // fails the bill stays saved and its id and number come back with the error.
 TEST_F(Purchases, ACostRunThatFailsAfterTheCommitLeavesTheBillSaved)

@@ -121,6 +121,24 @@ TEST_F(History, TheReportsCountCounterSalesInForceOfEveryStoresMembers)
               QStringList({"2026-03-01|红|M|2|100|20", "2026-03-01|蓝||1|50|10"}));
 }
 
+// Member 2's sale holds a line of one colour row, a line whose first row
+// holds the whole quantity beside a row of none, and a line split in thirds:
+// each row's share of the sales figure and the discount, the rows adding up
+// to their line.
+TEST_F(History, TheDetailSharesEachLineOverItsColourRows)
+{
+    exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, "
+                        "FOddMentEntry, FZkAmount) values (14, 1, 100, 'k5', 2, 10.25, 20.5, 0.5, 4.1), "
+                        "(14, 2, 100, 'k6', 3, 3.3367, 10.01, 0, 1), (14, 3, 100, 'k7', 3, 3.3333, 10, 0, 0.01)"));
+    exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
+                        "(14, 100, 'k5', '红', 501, 2), (14, 100, 'k6', '蓝', 501, 3), (14, 100, 'k6', '黑', 501, 0), "
+                        "(14, 100, 'k7', '红', 501, 1), (14, 100, 'k7', '蓝', 501, 2)"));
+    const QStringList fields{QStringLiteral("FColor"), QStringLiteral("FQty"), QStringLiteral("FAmount"),
+                             QStringLiteral("FZkAmount")};
+    EXPECT_EQ(queryRows(cn, purchaseDetailQuery(QDate(2026, 3, 1), QDate(2026, 3, 31), QStringLiteral("V2")), fields),
+              QStringList({"红|2|20|4.1", "蓝|3|10.01|1", "黑|0|0|0", "红|1|3.3333|0.0033", "蓝|2|6.6667|0.0067"}));
+}
+
 TEST_F(History, TheReportWindowsListTheirRowsWithSubtotalsAndTotals)
 {
     frmRp_VipCardHzb summary;
