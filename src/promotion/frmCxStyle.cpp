@@ -5,7 +5,7 @@
 #include "db/recordset.h"
 #include "promotion/gifteditor.h"
 #include "promotion/pointseditor.h"
-#include "promotion/specialpriceeditor.h"
+#include "promotion/offerpriceeditor.h"
 #include "promotion/spendeditor.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"

@@ -11,7 +11,7 @@
 #include "promotion/frmSearchItem.h"
 #include "promotion/gifteditor.h"
 #include "promotion/pointseditor.h"
-#include "promotion/specialpriceeditor.h"
+#include "promotion/offerpriceeditor.h"
 #include "promotion/spendeditor.h"
 #include "promotion_fixture.h"
 #include "ui/flexgrid.h"

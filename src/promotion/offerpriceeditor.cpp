@@ -1,4 +1,4 @@
-#include "promotion/specialpriceeditor.h"
+#include "promotion/offerpriceeditor.h"
 
 #include "bills/frmBillZkRate.h"
 #include "core/error.h"
