@@ -38,35 +38,11 @@ QString saleNumbering(const QDate &date, const QString &prefix, QVariantList &va
                           "from (select zq_NewInterID(0) as id, zq_NextBillSeq(?, ?) as seq) n");
 }
 
-// Draws a new sale's inner id and number and moves its rows from the
-// provisional id to them, in one statement sent with the commit. Returns the id.
 // The sale's id and number when its commit's answer was lost: the header
 // the transaction wrote.
 db::CommitReread saleReread()
 {
     return {QStringLiteral("select FInterID as id, FBillNo as no from ICStockBill where FTranType = 99 and xmin = ?::xid"), {}};
-}
-
-int takeProvisional(db::Transaction &transaction, int provisional, const QDate &date, const QString &prefix,
-                    QString &billNo)
-{
-    QVariantList values;
-    const QString numbering = saleNumbering(date, prefix, values);
-    values << provisional << provisional << provisional << int(QString::fromUtf8(NumberMark).size())
-           << QString::fromUtf8(NumberMark) << provisional;
-    auto rs = transaction.commitWith(
-        QStringLiteral("with n as materialized (") + numbering
-            + QStringLiteral(
-                "), h as (update ICStockBill b set FInterID = n.id, FBillNo = n.no from n where b.FInterID = ? returning 1), "
-                "e as (update ICStockBillEntry l set FInterID = n.id from n where l.FInterID = ? returning 1), "
-                "s as (update ICStockBillEntry_1 r set FInterID = n.id from n where r.FInterID = ? returning 1), "
-                "j as (update VipJf_History v set FBillInterID = n.id, "
-                "FMemo = case when right(v.FMemo, ?) = ? then v.FMemo || n.no else v.FMemo end "
-                "from n where v.FBillInterID = ? returning 1) "
-                "select id, no from n"),
-        values, saleReread());
-    billNo = rs->value(1).toString();
-    return rs->value(0).toInt();
 }
 
 BillRemoval saleRemoval()
@@ -209,15 +185,43 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
         // The last statement goes with the commit in one round trip: the
         // counter rows it takes are held no longer than the commit.
         inTransaction(cn, [&](db::Connection &c, db::Transaction &transaction) {
+            const bool fresh = StockBillID <= 0;
+            // The lent and VIP order lines the sale sells from.
+            const References refs = retailReferences(lines);
+            // The member: points spent must be there, the member's row
+            // locked before the counter rows are.
+            const QString memberRead = QStringLiteral(
+                "(select coalesce(FSumJf_Un, 0) from Vip where FVipID = ? for update) as FSumJf_Un, "
+                "(select count(*) from t_User where FUserID = ?) as FBillers, "
+                "(select min(FUserName) from t_User where FUserID = ?) as FUserName");
+            db::RecordsetPtr member;
+            int moved = 0;
             // 0. The open month held until the commit; a sale dated in a
-            // month closed meanwhile (a till open across the close) is refused.
-            common::holdOpenMonth(c, BillDate);
+            // month closed meanwhile (a till open across the close) is
+            // refused. A new sale asks it in one statement with its member's
+            // row and the lines it sells from a lent bill or an order, moved
+            // now: that waits on another till selling the same piece, which
+            // must not happen while the counter rows are held. In that order:
+            // the open month, the member, the lent lines.
+            if (fresh) {
+                QVariantList values{BillDate.isValid() ? QVariant(BillDate) : QVariant()};
+                QString sql = QStringLiteral("select zq_HoldOpenMonth(?::date) as FMonth, ");
+                if (VipID > 0) {
+                    sql += memberRead + QStringLiteral(", ");
+                    values << VipID << BillerID << BillerID;
+                }
+                sql += refs.isEmpty() ? QStringLiteral("0") : referenceMove(refs, QStringLiteral("FSaleQty"), 1, values);
+                member = c.OpenRecordset(sql + QStringLiteral(" as FMoved"), values);
+                moved = member->Fields(QStringLiteral("FMoved")).toInt();
+            } else {
+                common::holdOpenMonth(c, BillDate);
+            }
             // 1. The sale changed gives way under its id and number, or a new
             // id and number.
             // A changed sale keeps its print count too, so a reprint still says it is a copy.
             QString billNo;
             int posGetMoney = 0, printTimes = 0;
-            if (StockBillID > 0) {
+            if (!fresh) {
                 auto old = c.OpenRecordset(QStringLiteral("select FBillNo, coalesce(FPosGetMoney, 0) as FPosGetMoney, "
                                                           "coalesce(FPrintTimes, 0) as FPrintTimes "
                                                           "from ICStockBill where FInterID = ?"),
@@ -281,36 +285,19 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             addLineFigures(rows.lines, rows.sizes);
             addLineFigures(giftLines, rows.sizes);
 
-            // Lines that sell from a lent line or a VIP order move its sold
-            // quantity after the write; a sale with none skips that.
-            bool refs = false;
-            for (const QVariantList &l : lines) {
-                const QVariant &ref = l[RRefInter];
-                if (!ref.isNull() && ref.toString() != QLatin1String("0") && !ref.toString().isEmpty()) refs = true;
-            }
-
-            // A new sale without lent or order lines draws its id and number
-            // in the statement that writes it, its member's part included,
-            // and commits with it. Any other new sale is written under a
-            // provisional id of this session (no other session has the same
-            // one) and takes its id and number in the last statement, sent
-            // with the commit. Either way the counter rows they come from
-            // are locked for one statement and the commit, so the tills do
-            // not queue there.
-            const bool fresh = StockBillID <= 0;
-            const bool drawNow = fresh && !refs;
+            // A new sale draws its id and number in the statement that
+            // writes it, its member's part included, and commits with it:
+            // the counter rows they come from are locked for that statement
+            // and the commit only, so the tills do not queue there. A changed
+            // sale keeps its id and number and moves its references after
+            // the write.
             if (!fresh) interId = takeBillId(c, StockBillID, kind::CounterSale, BillDate, billNo, saleRemoval(), BillNoBegChar);
             if (lines.empty()) zq::raise(QStringLiteral("没有单据明细！"));
 
-            // The member: points spent must be there, the member's row
-            // locked before the counter rows are.
             QString biller;
             if (VipID > 0) {
-                auto member = c.OpenRecordset(
-                    QStringLiteral("select (select coalesce(FSumJf_Un, 0) from Vip where FVipID = ? for update) as FSumJf_Un, "
-                                   "(select count(*) from t_User where FUserID = ?) as FBillers, "
-                                   "(select min(FUserName) from t_User where FUserID = ?) as FUserName"),
-                    {VipID, BillerID, BillerID});
+                // A changed sale reads its member once the old sale gave its points back.
+                if (!fresh) member = c.OpenRecordset(QStringLiteral("select ") + memberRead, {VipID, BillerID, BillerID});
                 const QVariant heldValue = member->Fields(QStringLiteral("FSumJf_Un")).Value();
                 const Currency held = heldValue.isNull() ? Currency() : Currency::fromVariant(heldValue);
                 if (JfExchange > held)
@@ -322,6 +309,27 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             auto memberSale = [&](int id, const QString &no) {
                 return MemberSale{id, VipID, BillDate, points, biller, SumAmount, JfExchange, GetJfAmount, no};
             };
+            if (fresh) refuseUnmoved(refs, moved, 1);
+            // The orders sold out go with the sale.
+            QVariantList orders;
+            for (const ReferencedLine &r : refs)
+                if (r.kind == kind::VipOrder && !orders.contains(r.inter)) orders << r.inter;
+            auto removeSoldOutOrders = [&](const QString &ids, const QVariantList &idValues) {
+                c.Execute(QStringLiteral("delete from ICOrderEntry e where e.FInterID in (%1) "
+                                         "and coalesce(e.FQty, 0) = coalesce(e.FSaleQty, 0) and exists (select 1 from "
+                                         "ICOrder o where o.FInterID = e.FInterID and o.FTranType = 21)")
+                              .arg(ids),
+                          idValues);
+                c.Execute(QStringLiteral("delete from ICOrder o where o.FTranType = 21 and o.FInterID in (%1) "
+                                         "and not exists (select 1 from ICOrderEntry e where e.FInterID = o.FInterID)")
+                              .arg(ids),
+                          idValues);
+            };
+            if (fresh && AutoDelRefBill && !orders.isEmpty()) {
+                QStringList marks;
+                for (qsizetype i = 0; i < orders.size(); ++i) marks << QStringLiteral("?");
+                removeSoldOutOrders(marks.join(QStringLiteral(", ")), orders);
+            }
             // The rows are read from their JSON before the id and number are
             // drawn (the draw waits on them), so the counter rows are held
             // for the inserts only.
@@ -341,14 +349,12 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                                + batch->insertFrom(source, QStringLiteral("d.id"), QStringLiteral("d, ")) + QLatin1Char(')');
             }
             QString ids;
-            if (drawNow) {
+            if (fresh) {
                 ids = saleNumbering(BillDate, BillNoBegChar, values);
                 if (!ready.isEmpty()) ids = QStringLiteral("select * from (") + ids + QStringLiteral(") x where ") + ready + QStringLiteral(" >= 0");
             } else {
-                ids = fresh ? QStringLiteral("select -pg_backend_pid() as id, ?::varchar as no")
-                            : QStringLiteral("select ?::integer as id, ?::varchar as no");
-                if (!fresh) values << interId;
-                values << billNo;
+                ids = QStringLiteral("select ?::integer as id, ?::varchar as no");
+                values << interId << billNo;
             }
 
             // 4. The header, the lines and their size rows, in one statement.
@@ -369,37 +375,26 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                    << saleValue(points) << seasonText(BillDate) << monthText(BillDate) << saleValue(JfExchange)
                    << saleValue(GetJfAmount) << Machine << posGetMoney << saleValue(GetQk) << printTimes;
             sql += inserts.join(QString());
-            if (drawNow && VipID > 0)
+            if (fresh && VipID > 0)
                 sql += QStringLiteral(", ") + memberSaleParts(memberSale(0, QString()), AmountBogusToVip, values);
             sql += QStringLiteral(" select id, no from d");
-            auto written = drawNow ? transaction.commitWith(sql, values, saleReread()) : c.OpenRecordset(sql, values);
+            auto written = fresh ? transaction.commitWith(sql, values, saleReread()) : c.OpenRecordset(sql, values);
             interId = written->value(0).toInt();
             billNo = written->value(1).toString();
 
             // 5. The member: purchases, points and the journal.
-            if (VipID > 0 && !drawNow) applyMemberSale(c, memberSale(interId, billNo), AmountBogusToVip);
+            if (VipID > 0 && !fresh) applyMemberSale(c, memberSale(interId, billNo), AmountBogusToVip);
 
-            // 6. The lent and order lines sold from, and the orders sold out.
-            if (refs) moveReferencedQty(c, interId, QStringLiteral("FSaleQty"), true, 1);
-            if (AutoDelRefBill && refs) {
-                const QString refs = QStringLiteral("select FRefInterID from ICStockBillEntry "
-                                                    "where FInterID = ? and FRefTranType = 21");
-                c.Execute(QStringLiteral("delete from ICOrderEntry e where e.FInterID in (%1) "
-                                         "and coalesce(e.FQty, 0) = coalesce(e.FSaleQty, 0) and exists (select 1 from "
-                                         "ICOrder o where o.FInterID = e.FInterID and o.FTranType = 21)")
-                              .arg(refs),
-                          {interId});
-                c.Execute(QStringLiteral("delete from ICOrder o where o.FTranType = 21 and o.FInterID in (%1) "
-                                         "and not exists (select 1 from ICOrderEntry e where e.FInterID = o.FInterID)")
-                              .arg(refs),
-                          {interId});
+            // 6. A changed sale: the lent and order lines sold from, the
+            // orders sold out, and the cost chain after it.
+            if (!fresh) {
+                if (!refs.isEmpty()) moveReferencedQty(c, interId, QStringLiteral("FSaleQty"), true, 1);
+                if (AutoDelRefBill && !orders.isEmpty())
+                    removeSoldOutOrders(QStringLiteral("select FRefInterID from ICStockBillEntry "
+                                                       "where FInterID = ? and FRefTranType = 21"),
+                                        {interId});
+                PublicData().RecacuSptjd(c, interId);
             }
-
-            // 7. A changed sale moves the cost chain after it.
-            if (StockBillID > 0) PublicData().RecacuSptjd(c, interId);
-
-            // 8. A new sale's id and number.
-            if (fresh && !drawNow) interId = takeProvisional(transaction, interId, BillDate, BillNoBegChar, billNo);
             if (transaction.recovered()) m_recoveredBillNo = billNo;
         });
     } catch (const zq::Error &e) {

@@ -6,6 +6,8 @@
 #include "db/connection.h"
 #include "db/datatypes.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -477,31 +479,62 @@ RetailTotals writeRetailLines(db::Connection &cn, int interId, const RowValues &
     return rows.totals;
 }
 
+References retailReferences(const RowValues &lines)
+{
+    References refs;
+    for (const QVariantList &l : lines) {
+        const int kind = l[RRefKind].toInt(), inter = l[RRefInter].toInt();
+        if (inter <= 0 || (kind != kind::Lent && kind != kind::VipOrder)) continue;
+        const int entry = l[RRefEntry].toInt();
+        const auto same = std::find_if(refs.begin(), refs.end(), [&](const ReferencedLine &r) {
+            return r.kind == kind && r.inter == inter && r.entry == entry;
+        });
+        if (same != refs.end()) same->qty += money(l[RQty]);
+        else refs.push_back({kind, inter, entry, money(l[RQty])});
+    }
+    return refs;
+}
+
+QString referenceMove(const References &refs, const QString &column, int sign, QVariantList &values)
+{
+    QJsonArray array;
+    for (const ReferencedLine &r : refs)
+        array.append(QJsonObject{{QStringLiteral("k"), r.kind}, {QStringLiteral("i"), r.inter},
+                                 {QStringLiteral("e"), r.entry}, {QStringLiteral("q"), r.qty.toString()}});
+    values << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact))
+           << (column.compare(QLatin1String("FRtnQty"), Qt::CaseInsensitive) == 0) << sign;
+    return QStringLiteral("zq_MoveReferences(?::jsonb, ?, ?)");
+}
+
+void refuseUnmoved(const References &refs, int moved, int sign)
+{
+    if (sign > 0 && moved < refs.size())
+        zq::raise(QStringLiteral("对不起，引用的借出单或会员订单行已没有足够的未结数量！"));
+}
+
+void moveReferences(db::Connection &cn, const References &refs, const QString &column, int sign)
+{
+    if (refs.isEmpty()) return;
+    QVariantList values;
+    const QString move = referenceMove(refs, column, sign, values);
+    refuseUnmoved(refs, cn.OpenRecordset(QStringLiteral("select ") + move, values)->value(0).toInt(), sign);
+}
+
 void moveReferencedQty(db::Connection &cn, int interId, const QString &column, bool byRefKind, int sign)
 {
-    auto refs = cn.OpenRecordset(
+    auto rows = cn.OpenRecordset(
         QStringLiteral("select %1 as FKind, FRefInterID, FRefEntryID, sum(coalesce(FQty, 0)) as FQty "
                        "from ICStockBillEntry where FInterID = ? and coalesce(FRefInterID, 0) > 0 and %2 "
                        "group by 1, 2, 3 order by 1, 2, 3")
-            .arg(byRefKind ? QStringLiteral("FRefTranType") : QStringLiteral("27"),
+            .arg(byRefKind ? QStringLiteral("FRefTranType") : QString::number(kind::Lent),
                  byRefKind ? QStringLiteral("FRefTranType in (21, 27)") : QStringLiteral("true")),
         {interId});
-    for (; !refs->Eof(); refs->MoveNext()) {
-        const bool lent = refs->Fields(QStringLiteral("FKind")).toInt() == kind::Lent;
-        const QVariant qty = QVariant::fromValue(refs->Fields(QStringLiteral("FQty")).toCurrency() * Currency(sign));
-        const qint64 moved = cn.Execute(
-            QStringLiteral("update %1 l set %2 = coalesce(l.%2, 0) + ? "
-                           "where l.FInterID = ? and l.FEntryID = ? and exists (select 1 from %3 h "
-                           "where h.FInterID = l.FInterID and h.FTranType = ?) "
-                           "and (? < 0 or coalesce(l.FQty, 0) - coalesce(l.FSaleQty, 0) - %4 >= ?)")
-                .arg(lent ? QStringLiteral("ICStockBillEntry") : QStringLiteral("ICOrderEntry"), column,
-                     lent ? QStringLiteral("ICStockBill") : QStringLiteral("ICOrder"),
-                     lent ? QStringLiteral("coalesce(l.FRtnQty, 0)") : QStringLiteral("0")),
-            {qty, refs->Fields(QStringLiteral("FRefInterID")).Value(), refs->Fields(QStringLiteral("FRefEntryID")).Value(),
-             lent ? kind::Lent : kind::VipOrder, sign, qty});
-        if (moved == 0 && sign > 0)
-            zq::raise(QStringLiteral("对不起，引用的借出单或会员订单行已没有足够的未结数量！"));
-    }
+    References refs;
+    for (; !rows->Eof(); rows->MoveNext())
+        refs.push_back({rows->Fields(QStringLiteral("FKind")).toInt(), rows->Fields(QStringLiteral("FRefInterID")).toInt(),
+                        rows->Fields(QStringLiteral("FRefEntryID")).toInt(),
+                        rows->Fields(QStringLiteral("FQty")).toCurrency()});
+    moveReferences(cn, refs, column, sign);
 }
 
 db::RecordsetPtr listStockBills(int kind, const StockBillList &list, const db::Condition &filter, bool detail)

@@ -197,11 +197,27 @@ void addRetailSizeRow(RowBatch &sizes, const QString &rowKey, const QVariant &it
 RetailTotals writeRetailLines(db::Connection &cn, int interId, const RowValues &lines, const RetailTables &tables,
                               const std::function<Currency(const Currency &amount)> &oddShare = {});
 
-// Raises (sign 1) or lowers (-1) `column` (FSaleQty or FRtnQty) of the lent
-// lines (kind 27) and, by the reference's kind, VIP order lines (kind 21)
-// that bill interId's lines name. Raising a line past its open quantity
+// A line of a lent bill (kind 27) or a VIP order (kind 21) that a bill's
+// lines name, once, with the quantity of all the lines naming it.
+struct ReferencedLine {
+    int kind = 0, inter = 0, entry = 0;
+    Currency qty;
+};
+using References = QList<ReferencedLine>;
+// The lent and order lines that lines of the retail sale grid
+// (retailLineFields()) name, by the reference's kind.
+References retailReferences(const RowValues &lines);
+// Raises (sign 1) or lowers (-1) `column` (FSaleQty or FRtnQty) of every
+// referenced line in one statement. Raising a line past its open quantity
 // (quantity less sold and returned) is refused; the update locks the line,
 // so of two bills taking the last pieces one is refused.
+void moveReferences(db::Connection &cn, const References &refs, const QString &column, int sign);
+// The same as an expression of a statement of the caller's, the number of
+// lines moved (for refuseUnmoved); its values are appended to `values`.
+QString referenceMove(const References &refs, const QString &column, int sign, QVariantList &values);
+void refuseUnmoved(const References &refs, int moved, int sign);
+// The same for the lines that bill interId's lines name: lent lines and, by
+// the reference's kind, VIP order lines (byRefKind), or all as lent lines.
 void moveReferencedQty(db::Connection &cn, int interId, const QString &column, bool byRefKind, int sign);
 
 // Under the average cost styles the month's costs are worked out again

@@ -278,6 +278,53 @@ Group groupBillData()
     };
 
     g.functions = {
+        // Raises (p_sign 1) or lowers (-1) the sold quantity (FSaleQty) of
+        // the lent lines (kind 27) and VIP order lines (kind 21) that p_refs
+        // names ([{k: kind, i: inner id, e: line, q: quantity}], each line
+        // once), or with p_returned the returned quantity (FRtnQty) of lent
+        // lines. A line that would go past its open quantity (quantity less
+        // sold and returned) is not moved. Returns the number of lines
+        // moved. The update locks each line, so of two bills taking the last
+        // pieces one finds them gone. A function, so that a till plans its
+        // statements once.
+        QStringLiteral(R"SQL(
+create or replace function zq_MoveReferences(p_refs jsonb, p_returned boolean, p_sign integer) returns integer
+language plpgsql as $$
+declare
+  v_lent integer;
+  v_orders integer := 0;
+begin
+  if p_returned then
+    with u as (
+      update ICStockBillEntry l set FRtnQty = coalesce(l.FRtnQty, 0) + p_sign * m.q
+      from jsonb_to_recordset(p_refs) as m(k integer, i integer, e integer, q numeric)
+      where m.k = 27 and l.FInterID = m.i and l.FEntryID = m.e
+        and exists (select 1 from ICStockBill h where h.FInterID = l.FInterID and h.FTranType = 27)
+        and (p_sign < 0 or coalesce(l.FQty, 0) - coalesce(l.FSaleQty, 0) - coalesce(l.FRtnQty, 0) >= m.q)
+      returning m.i, m.e)
+    select count(*) into v_lent from (select distinct * from u) x;
+    return v_lent;
+  end if;
+  with u as (
+    update ICStockBillEntry l set FSaleQty = coalesce(l.FSaleQty, 0) + p_sign * m.q
+    from jsonb_to_recordset(p_refs) as m(k integer, i integer, e integer, q numeric)
+    where m.k = 27 and l.FInterID = m.i and l.FEntryID = m.e
+      and exists (select 1 from ICStockBill h where h.FInterID = l.FInterID and h.FTranType = 27)
+      and (p_sign < 0 or coalesce(l.FQty, 0) - coalesce(l.FSaleQty, 0) - coalesce(l.FRtnQty, 0) >= m.q)
+    returning m.i, m.e)
+  select count(*) into v_lent from (select distinct * from u) x;
+  if exists (select 1 from jsonb_to_recordset(p_refs) as m(k integer) where m.k = 21) then
+    with u as (
+      update ICOrderEntry l set FSaleQty = coalesce(l.FSaleQty, 0) + p_sign * m.q
+      from jsonb_to_recordset(p_refs) as m(k integer, i integer, e integer, q numeric)
+      where m.k = 21 and l.FInterID = m.i and l.FEntryID = m.e
+        and exists (select 1 from ICOrder h where h.FInterID = l.FInterID and h.FTranType = 21)
+        and (p_sign < 0 or coalesce(l.FQty, 0) - coalesce(l.FSaleQty, 0) >= m.q)
+      returning m.i, m.e)
+    select count(*) into v_orders from (select distinct * from u) x;
+  end if;
+  return v_lent + v_orders;
+end $$)SQL"),
         // An order's lines and colour and size rows go with its header, a
         // receipt's or payment's lines with it.
         QStringLiteral(R"SQL(
