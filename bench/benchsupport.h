@@ -27,9 +27,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace zqbench {
 
@@ -150,6 +152,13 @@ int run(int argc, char **argv, Setup *&current, Agree agree, Ratios ratios)
     Setup setup;
     current = &setup;
     const bool agreed = agree(setup);
+    // ZQ_BENCH_HOLD=1: the fixture's server kept for psql (scripts/server env
+    // of the folder printed) until the process is ended, nothing timed.
+    if (agreed && qEnvironmentVariableIsSet("ZQ_BENCH_HOLD")) {
+        std::printf("holding the server under %s\n", qPrintable(QDir::tempPath() + QStringLiteral("/zqbench-*")));
+        std::fflush(stdout);
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
     if (agreed) {
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);

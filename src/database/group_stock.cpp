@@ -465,6 +465,14 @@ end $$)SQL"),
         // long.
         QStringLiteral("create statistics if not exists zq_StockBillEntryKind on (coalesce(FEntryID, 0)) "
                        "from ICStockBillEntry"),
+        // The stock engine joins the lines to their colour-size rows by a
+        // hash of the rows, whose cost the planner judges by the most
+        // frequent bill id in the rows' sample. A bill's rows are too few
+        // for the default sample: one bill drawn six times in 30 000 rows
+        // looked ten times as frequent as it is, and the stock of every
+        // product then ran on one process in twice the time, or not, as
+        // the sample fell. A sample ten times larger keeps it near the truth.
+        QStringLiteral("alter table ICStockBillEntry_1 alter column FInterID set statistics 1000"),
 
         // Every movement of stock by the bills in force dated from p_from
         // (null: from the first) to p_end, one row per line and store it
