@@ -3,6 +3,7 @@
 #include "db/connectionstring.h"
 #include "db/dberror.h"
 
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -18,6 +19,18 @@ qint64 backendPid(Connection &c)
 bool truth(Connection &c, const QString &sql)
 {
     return c.OpenRecordset("select (" + sql + ") as ok")->value("ok").toBool();
+}
+
+// A closed connection's server process ends a moment after the client
+// leaves, later on a busy machine: true once `sql` holds, false when it
+// still does not after five seconds.
+bool soon(Connection &c, const QString &sql)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (truth(c, sql)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 class PoolTest : public ::testing::Test {
@@ -176,7 +189,7 @@ TEST_F(PoolTest, ThreadsNeverShareAPhysicalConnection)
     EXPECT_EQ(backendPid(again), mainPid);
     QString list;
     for (qint64 pid : all) list += (list.isEmpty() ? "" : ",") + QString::number(pid);
-    EXPECT_TRUE(truth(again, "not exists (select 1 from pg_stat_activity where pid in (" + list + "))"))
+    EXPECT_TRUE(soon(again, "not exists (select 1 from pg_stat_activity where pid in (" + list + "))"))
         << "the threads' connections outlived them";
     EXPECT_EQ(again.OpenRecordset("select count(*) as n from t_pool")->value("n").toInt(), threads * 5);
 }
@@ -199,8 +212,7 @@ TEST_F(PoolTest, IdleConnectionsAreBoundedAndClosedForTheirDatabase)
     EXPECT_EQ(closeIdleConnections(database), 4);
     EXPECT_EQ(idleConnectionsOfThisThread(), 1);
     Connection admin(other.toString());
-    EXPECT_EQ(admin.OpenRecordset("select count(*) as n from pg_stat_activity where datname = ?", {database})
-                  ->value("n").toInt(), 0);
+    EXPECT_TRUE(soon(admin, "not exists (select 1 from pg_stat_activity where datname = '" + database + "')"));
 }
 
 // Copying a database needs it without connections: right after the last
