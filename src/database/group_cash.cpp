@@ -160,6 +160,17 @@ Group groupCash()
     g.name = QStringLiteral("cash");
     g.tables = {cashBill(), cashBillEntry(), assetsDept(), cashRender()};
     g.functions = {
+        // Every cash question keeps the bills with coalesce(FDeleted, 0) = 0;
+        // without statistics on that expression the planner takes half a
+        // percent of them to pass.
+        QStringLiteral("create statistics if not exists zq_CashBillInForce on (coalesce(FDeleted, 0)) from CashBill"),
+        // The day old bills were cleared up to (the setting ClearDate):
+        // legs before it are already in the balances. -infinity when unset.
+        QStringLiteral(R"SQL(
+create or replace function zq_CashClearDate() returns date language sql stable parallel safe as $$
+  select coalesce((select substring(s.FValue from '^\d{4}-\d{2}-\d{2}')::date from t_systemprofile s
+                   where lower(s.FKey) = 'cleardate' order by s.FKey limit 1), '-infinity'::date)
+$$)SQL"),
         // The legs of the bills in force dated p_from (null: from the first)
         // to p_end (null: to the last), checked or not:
         //   101 receipt          + FInAcctID
@@ -178,59 +189,66 @@ Group groupCash()
         // p_skip_bill leaves out one cash bill (CashBill or Fx_Assets, whose
         // ids are one series). FSource names the table, since ids repeat
         // across tables.
+        // The clear date is a value of the statement (read once), so the
+        // planner does not know it: tested as a bound of the date range it
+        // would make the planner guess the whole range at half a percent of
+        // the bills, so it is tested apart. Parallel safe, as is everything
+        // it calls, so a statement over it may run on parallel workers.
         QStringLiteral(R"SQL(
 create or replace function zq_CashLegs(p_from date, p_end date, p_skip_bill integer default null)
 returns table (FItemClassID integer, FItemID integer, FAmount numeric, FDate date, FInterID integer,
                FTranType integer, FBillNo varchar, FRemark varchar, FSource varchar)
-language sql stable as $$
-  with lim as (
-    select greatest(coalesce(p_from, '-infinity'::date),
-                    coalesce((select substring(s.FValue from '^\d{4}-\d{2}-\d{2}')::date from t_systemprofile s
-                              where lower(s.FKey) = 'cleardate' order by s.FKey limit 1), '-infinity'::date)) as f,
-           coalesce(p_end, 'infinity'::date) as e)
+language sql stable parallel safe as $$
   select 11, b.FInAcctID, coalesce(b.FSumAmount, 0), b.FDate, b.FInterID, b.FTranType, b.FBillNo::varchar,
          b.FRemark::varchar, 'CashBill'::varchar
-  from lim, CashBill b
+  from CashBill b
   where b.FTranType in (101, 104, 105) and coalesce(b.FDeleted, 0) = 0 and coalesce(b.FInAcctID, 0) <> 0
-    and b.FDate >= lim.f and b.FDate <= lim.e and b.FInterID is distinct from p_skip_bill
+    and b.FDate >= coalesce(p_from, '-infinity'::date) and b.FDate <= coalesce(p_end, 'infinity'::date)
+    and (b.FDate >= (select zq_CashClearDate())) is not false and b.FInterID is distinct from p_skip_bill
   union all
   select 11, b.FOutAcctID, -coalesce(b.FSumAmount, 0), b.FDate, b.FInterID, b.FTranType, b.FBillNo::varchar,
          b.FRemark::varchar, 'CashBill'::varchar
-  from lim, CashBill b
+  from CashBill b
   where (b.FTranType in (103, 105, 111) or (b.FTranType = 102 and coalesce(b.FSystem, 0) <> 1))
     and coalesce(b.FDeleted, 0) = 0 and coalesce(b.FOutAcctID, 0) <> 0
-    and b.FDate >= lim.f and b.FDate <= lim.e and b.FInterID is distinct from p_skip_bill
+    and b.FDate >= coalesce(p_from, '-infinity'::date) and b.FDate <= coalesce(p_end, 'infinity'::date)
+    and (b.FDate >= (select zq_CashClearDate())) is not false and b.FInterID is distinct from p_skip_bill
   union all
   select coalesce(nullif(b.FItemClassID, 0), 10), b.FManagerID,
          case when b.FTranType = 103 then 1 else -1 end * coalesce(b.FSumAmount, 0), b.FDate, b.FInterID,
          b.FTranType, b.FBillNo::varchar, b.FRemark::varchar, 'CashBill'::varchar
-  from lim, CashBill b
+  from CashBill b
   where b.FTranType in (103, 104) and coalesce(b.FDeleted, 0) = 0 and coalesce(b.FManagerID, 0) <> 0
-    and b.FDate >= lim.f and b.FDate <= lim.e and b.FInterID is distinct from p_skip_bill
+    and b.FDate >= coalesce(p_from, '-infinity'::date) and b.FDate <= coalesce(p_end, 'infinity'::date)
+    and (b.FDate >= (select zq_CashClearDate())) is not false and b.FInterID is distinct from p_skip_bill
   union all
   select 11, a.FAcctID, -coalesce(a.FAmount, 0), a.FDate, a.FInterID, a.FTranType, a.FNumber::varchar,
          a.FName::varchar, 'Fx_Assets'::varchar
-  from lim, Fx_Assets a
+  from Fx_Assets a
   where a.FTranType in (120, 121) and coalesce(a.FInit, 0) = 0 and coalesce(a.FDeleted, 0) = 0
-    and coalesce(a.FAcctID, 0) <> 0 and a.FDate >= lim.f and a.FDate <= lim.e
+    and coalesce(a.FAcctID, 0) <> 0 and a.FDate >= coalesce(p_from, '-infinity'::date) and a.FDate <= coalesce(p_end, 'infinity'::date)
+    and (a.FDate >= (select zq_CashClearDate())) is not false
     and a.FInterID is distinct from p_skip_bill
   union all
   select 11, w.FAcctID, case when w.FTranType = 13 then -1 else 1 end * coalesce(w.FSumAmount, 0), w.FDate,
          w.FInterID, w.FTranType, w.FBillNo::varchar, w.FMemo::varchar, 'WLBill'::varchar
-  from lim, WLBill w
+  from WLBill w
   where w.FTranType in (13, 23) and coalesce(w.FDeleted, 0) = 0 and coalesce(w.FAcctID, 0) <> 0
-    and w.FDate >= lim.f and w.FDate <= lim.e
+    and w.FDate >= coalesce(p_from, '-infinity'::date) and w.FDate <= coalesce(p_end, 'infinity'::date)
+    and (w.FDate >= (select zq_CashClearDate())) is not false
   union all
   select 11, h.FAcctID, case when h.FTranType = 112 then -1 else 1 end * coalesce(h.FSumAmount, 0), h.FDate,
          h.FInterID, h.FTranType, h.FBillNo::varchar, h.FRemark::varchar, 'ICStockBill'::varchar
-  from lim, ICStockBill h
+  from ICStockBill h
   where h.FTranType in (112, 114) and coalesce(h.FSettleID, 0) = 0 and coalesce(h.FDeleted, 0) = 0
-    and coalesce(h.FAcctID, 0) <> 0 and h.FDate >= lim.f and h.FDate <= lim.e
+    and coalesce(h.FAcctID, 0) <> 0 and h.FDate >= coalesce(p_from, '-infinity'::date) and h.FDate <= coalesce(p_end, 'infinity'::date)
+    and (h.FDate >= (select zq_CashClearDate())) is not false
   union all
   select 11, q.FAcctID, coalesce(q.FGetAmount, 0), q.FDate::date, q.FID, null::integer, null::varchar,
          q.FMemo::varchar, 'Qt_GetMoney'::varchar
-  from lim, Qt_GetMoney q
-  where coalesce(q.FAcctID, 0) <> 0 and q.FDate >= lim.f and q.FDate < lim.e + 1
+  from Qt_GetMoney q
+  where coalesce(q.FAcctID, 0) <> 0 and q.FDate >= coalesce(p_from, '-infinity'::date) and q.FDate < coalesce(p_end, 'infinity'::date) + 1
+    and (q.FDate >= (select zq_CashClearDate())) is not false
 $$)SQL"),
 
         // What the bills dated p_from to p_end add to each account and loan.
@@ -247,7 +265,7 @@ $$)SQL"),
         // An entry that is not a whole number is passed over.
         QStringLiteral(R"SQL(
 create or replace function zq_AcctHidden(p_UserID integer, p_AcctID integer) returns boolean
-language sql stable as $$
+language sql stable parallel safe as $$
   select coalesce((
     select coalesce(u.FManager, 0) <> 1 and exists (
              select 1 from unnest(string_to_array(coalesce(u.FDisViewAccountID, ''), ',')) e(x)
@@ -259,26 +277,30 @@ $$)SQL"),
         // balance of its base month (the open month, or p_end's when that is
         // earlier) plus the legs from that month's first day. With a user,
         // the accounts hidden from him are left out. The base month is
-        // worked out once (not again for every opening row), and as a row of
-        // its own it leaves the planner a sum per account by hashing rather
-        // than a sort of every leg.
+        // worked out once, before the statement is planned for it, so the
+        // planner knows the dates it reads (it sums by hashing rather than
+        // sorting every leg) and may spread it over parallel workers.
         QStringLiteral(R"SQL(
 create or replace function zq_CashBalAt(p_end date, p_UserID integer default null)
 returns table (FItemClassID integer, FItemID integer, FBal numeric)
-language sql stable as $$
-  with base as materialized (select zq_StockBaseMonth(p_end) as m)
+language plpgsql stable set plan_cache_mode = force_custom_plan as $$
+#variable_conflict use_column
+declare
+  v_base date := zq_StockBaseMonth(p_end);
+begin
+  return query
   select t.cls, t.item, sum(t.amount)
-  from base cross join lateral (
+  from (
     select b.FItemClassID as cls, b.FItemID as item, coalesce(b.FBegBal, b.FAmount, 0) as amount
     from CashBal b
-    where b.FYear = extract(year from base.m) and b.FPeriod = extract(month from base.m)
+    where b.FYear = extract(year from v_base)::integer and b.FPeriod = extract(month from v_base)::integer
     union all
-    select l.FItemClassID, l.FItemID, l.FAmount from zq_CashLegs(base.m, p_end) l) t
+    select l.FItemClassID, l.FItemID, l.FAmount from zq_CashLegs(v_base, p_end) l) t
   where t.cls is not null and t.item is not null
     and not (p_UserID is not null and t.cls = 11 and zq_AcctHidden(p_UserID, t.item))
   group by t.cls, t.item
-  having sum(t.amount) <> 0
-$$)SQL"),
+  having sum(t.amount) <> 0;
+end $$)SQL"),
         // The month's write-off of the deferred expenses: each deferred
         // expense (120) in force, dated by the month's end, with months left
         // and no charge yet in the month is charged one month: what remains

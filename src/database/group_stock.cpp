@@ -239,7 +239,7 @@ $$)SQL"),
         // starts on the start month's first day) starts from that opening and
         // finds no bills after it.
         QStringLiteral(R"SQL(
-create or replace function zq_StockBaseMonth(p_end date) returns date language plpgsql stable as $$
+create or replace function zq_StockBaseMonth(p_end date) returns date language plpgsql stable parallel safe as $$
 declare
   v_year integer := zq_SettingInt('CurrentYear');
   v_period integer := zq_SettingInt('CurrentPeriod');
