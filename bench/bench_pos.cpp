@@ -1134,6 +1134,14 @@ int main(int argc, char **argv)
     } else {
         zqbench::RatioReporter::summariseMissing("eight paced tills' slowest 1 % / one till's median settle", "within 2x");
     }
+    // How much of that the sales themselves make (1 to 20 lines, a lent
+    // line, a member), with no other till beside: reported only.
+    const auto alone = reporter.counters.find("BM_TillsPaced/1/iterations:1#p99_ms");
+    if (median != reporter.counters.end() && alone != reporter.counters.end() && median->second > 0) {
+        std::printf("one till at a sale every 100 ms: slowest 1 %% %.1f ms, its median %.1f ms: %.2fx\n", alone->second,
+                    median->second, alone->second / median->second);
+        zqbench::summarise("one paced till's slowest 1 % / its median settle", alone->second / median->second, "", 0);
+    }
     g_server = nullptr;
     benchmark::Shutdown();
     if (g_checksFailed) {
