@@ -194,8 +194,10 @@ BENCHMARK(BM_BareAggregate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PurHzb)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareSupplierStock)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SupJxcHzb)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareSettle)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SettleMxb)->Unit(benchmark::kMillisecond)->Iterations(5);
+// A few milliseconds each: timed over a second or more, not five runs, so
+// one slow run on a shared machine does not make the ratio.
+BENCHMARK(BM_BareSettle)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SettleMxb)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 bool agreeFirst(Server &server)
 {
@@ -226,8 +228,8 @@ void printRatios(const zqbench::RatioReporter &reporter)
                    "BM_BareAggregate/iterations:3", "within 1.5x");
     reporter.ratio("supplier stock summary / bare aggregate", "BM_SupJxcHzb/iterations:3",
                    "BM_BareSupplierStock/iterations:3", "within 1.5x");
-    reporter.ratio("payables detail / bare aggregate", "BM_SettleMxb/iterations:5",
-                   "BM_BareSettle/iterations:5", "within 1.5x");
+    reporter.ratio("payables detail / bare aggregate", "BM_SettleMxb/min_time:1.000/real_time",
+                   "BM_BareSettle/min_time:1.000/real_time", "within 1.5x");
 }
 
 }  // namespace
