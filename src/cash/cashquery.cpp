@@ -127,13 +127,16 @@ db::RecordsetPtr Report::GetSyb(const QDate &FromDate, const QDate &ToDate, cons
     QString sql = QStringLiteral(
         "with x as ("
         // Summed by the columns the labels are made of first, so each label
-        // is built once per day and store rather than once per line.
+        // is built once per day and store rather than once per line. The
+        // bills in force as two tests the planner counts from the column's
+        // statistics: as coalesce(FDeleted, 0) = 0 it takes half a percent
+        // of the bills to pass and joins the lines one at a time.
         "select coalesce(%1, '') as g, sum(h.i) as i, sum(h.c) as c, 0::numeric as o, 0::numeric as ex "
         "from (select h.FDate, h.FYear, h.FPeriod, s.FName as FStoreName, "
         "sum(zq_SaleAmount(e.FAmount, e.FOddMentEntry)) as i, sum(e.FCost) as c "
         "from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
         "join t_Stock s on s.FItemID = h.FOutStockID "
-        "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between ? and ? "
+        "where h.FTranType = 99 and (h.FDeleted = 0 or h.FDeleted is null) and h.FDate between ? and ? "
         "and exists (select 1 from t_ICItem p where p.FItemID = e.FItemID)%3 "
         "group by h.FDate, h.FYear, h.FPeriod, s.FName) h group by 1 "
         "union all "

@@ -473,12 +473,6 @@ end $$)SQL"),
         // product then ran on one process in twice the time, or not, as
         // the sample fell. A sample ten times larger keeps it near the truth.
         QStringLiteral("alter table ICStockBillEntry_1 alter column FInterID set statistics 1000"),
-        // Reports keep the bills in force with coalesce(FDeleted, 0) = 0;
-        // without statistics on that expression the planner takes half a
-        // percent of the bills to pass and joins their lines one at a time
-        // on one process (the profit statement, the payables detail).
-        QStringLiteral("create statistics if not exists zq_StockBillInForce on (coalesce(FDeleted, 0)) "
-                       "from ICStockBill"),
 
         // Every movement of stock by the bills in force dated from p_from
         // (null: from the first) to p_end, one row per line and store it
