@@ -294,26 +294,17 @@ declare
   v_lent integer;
   v_orders integer := 0;
 begin
-  if p_returned then
-    with u as (
-      update ICStockBillEntry l set FRtnQty = coalesce(l.FRtnQty, 0) + p_sign * m.q
-      from jsonb_to_recordset(p_refs) as m(k integer, i integer, e integer, q numeric)
-      where m.k = 27 and l.FInterID = m.i and l.FEntryID = m.e
-        and exists (select 1 from ICStockBill h where h.FInterID = l.FInterID and h.FTranType = 27)
-        and (p_sign < 0 or coalesce(l.FQty, 0) - coalesce(l.FSaleQty, 0) - coalesce(l.FRtnQty, 0) >= m.q)
-      returning m.i, m.e)
-    select count(*) into v_lent from (select distinct * from u) x;
-    return v_lent;
-  end if;
   with u as (
-    update ICStockBillEntry l set FSaleQty = coalesce(l.FSaleQty, 0) + p_sign * m.q
+    update ICStockBillEntry l
+    set FSaleQty = case when p_returned then l.FSaleQty else coalesce(l.FSaleQty, 0) + p_sign * m.q end,
+        FRtnQty = case when p_returned then coalesce(l.FRtnQty, 0) + p_sign * m.q else l.FRtnQty end
     from jsonb_to_recordset(p_refs) as m(k integer, i integer, e integer, q numeric)
     where m.k = 27 and l.FInterID = m.i and l.FEntryID = m.e
       and exists (select 1 from ICStockBill h where h.FInterID = l.FInterID and h.FTranType = 27)
       and (p_sign < 0 or coalesce(l.FQty, 0) - coalesce(l.FSaleQty, 0) - coalesce(l.FRtnQty, 0) >= m.q)
     returning m.i, m.e)
   select count(*) into v_lent from (select distinct * from u) x;
-  if exists (select 1 from jsonb_to_recordset(p_refs) as m(k integer) where m.k = 21) then
+  if not p_returned and exists (select 1 from jsonb_to_recordset(p_refs) as m(k integer) where m.k = 21) then
     with u as (
       update ICOrderEntry l set FSaleQty = coalesce(l.FSaleQty, 0) + p_sign * m.q
       from jsonb_to_recordset(p_refs) as m(k integer, i integer, e integer, q numeric)
