@@ -187,16 +187,17 @@ void BM_BareAggregate(benchmark::State &state) { drainBare(state, kBare); }
 void BM_PurHzb(benchmark::State &state) { drain(state, runReport); }
 void BM_SupJxcHzb(benchmark::State &state) { drain(state, runSupplierStock); }
 void BM_BareSupplierStock(benchmark::State &state) { drainBare(state, kBareSupplierStock); }
-void BM_SettleMxb(benchmark::State &state) { drain(state, runSettle); }
-void BM_BareSettle(benchmark::State &state) { drainBare(state, kBareSettle); }
+// A few milliseconds a side: the two by turns.
+void BM_SettleMxb(benchmark::State &state)
+{
+    zqbench::byTurns(state, [] { benchmark::DoNotOptimize(zqbench::readAll(runSettle())); },
+                     [&] { benchmark::DoNotOptimize(zqbench::readAll(*g_server->cn, QString::fromUtf8(kBareSettle), state)); });
+}
 
 BENCHMARK(BM_BareAggregate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PurHzb)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareSupplierStock)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SupJxcHzb)->Unit(benchmark::kMillisecond)->Iterations(3);
-// A few milliseconds each: timed over a second or more, not five runs, so
-// one slow run on a shared machine does not make the ratio.
-BENCHMARK(BM_BareSettle)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_SettleMxb)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 bool agreeFirst(Server &server)
@@ -228,8 +229,7 @@ void printRatios(const zqbench::RatioReporter &reporter)
                    "BM_BareAggregate/iterations:3", "within 1.5x");
     reporter.ratio("supplier stock summary / bare aggregate", "BM_SupJxcHzb/iterations:3",
                    "BM_BareSupplierStock/iterations:3", "within 1.5x");
-    reporter.ratio("payables detail / bare aggregate", "BM_SettleMxb/min_time:1.000/real_time",
-                   "BM_BareSettle/min_time:1.000/real_time", "within 1.5x");
+    reporter.byTurns("payables detail / bare aggregate", "BM_SettleMxb/min_time:1.000/real_time", "within 1.5x");
 }
 
 }  // namespace

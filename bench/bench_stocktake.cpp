@@ -116,21 +116,17 @@ void BM_EngineInsert(benchmark::State &state)
                      state);
 }
 
+// A few milliseconds a side: the two by turns.
 void BM_GenPdResult(benchmark::State &state)
 {
-    for (auto _ : state) run(QString::fromLatin1(kResult), state);
-}
-
-void BM_BareResult(benchmark::State &state)
-{
-    for (auto _ : state) run(QString::fromLatin1(kBareResult), state);
+    zqbench::byTurns(state, [&] { run(QString::fromLatin1(kResult), state); },
+                     [&] { run(QString::fromLatin1(kBareResult), state); });
 }
 
 BENCHMARK(BM_Freeze)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FreezeBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EngineInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GenPdResult)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BareResult)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GenPdResult)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 bool agreeFirst(Server &server)
 {
@@ -157,8 +153,7 @@ void printRatios(const zqbench::RatioReporter &reporter)
                    nullptr);
     reporter.ratio("freeze / engine insert", "BM_Freeze/iterations:3", "BM_EngineInsert/iterations:3",
                    "at most 1.10x");
-    reporter.ratio("sp_GenPdResult / bare join", "BM_GenPdResult/iterations:5", "BM_BareResult/iterations:5",
-                   "within 1.5x");
+    reporter.byTurns("sp_GenPdResult / bare join", "BM_GenPdResult/min_time:1.000/real_time", "within 1.5x");
 }
 
 }  // namespace

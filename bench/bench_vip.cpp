@@ -6,7 +6,7 @@
 // - the summary per member over the last year against one bare grouped sum
 //   of the sales in force;
 // - one card's detail by colour row (its share of each line's amount)
-//   against a bare join of the same rows.
+//   against a bare join of the same rows and columns.
 //
 // Both pairs must first give the same results; a difference exits non-zero.
 
@@ -40,10 +40,15 @@ const char *const kBareSummary =
     "select v.FVipNo, sum(h.FSumAmount) from ICStockBill h join Vip v on v.FVipID = h.FVipID "
     "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between ? and ? "
     "group by v.FVipNo order by v.FVipNo";
+// The rows and columns the detail shows, from the same tables, each line's
+// amount as it stands: what the report adds is each colour row's share and
+// the order.
 const char *const kBareDetail =
-    "select d.FQty, e.FAmount from ICStockBill h join Vip v on v.FVipID = h.FVipID "
+    "select v.FVipNo, v.FOwner, h.FDate, t.FName, t.FProductNo, d.FColor, s.FName, t.FUnit, d.FQty, e.FPrice, "
+    "e.FZkRate, e.FAmount, e.FZkAmount, e.FRetailPrice from ICStockBill h join Vip v on v.FVipID = h.FVipID "
     "join ICStockBillEntry e on e.FInterID = h.FInterID "
     "join ICStockBillEntry_1 d on d.FInterID = e.FInterID and d.FRowKey = e.FRowKey "
+    "join t_ICItem t on t.FItemID = d.FItemID left join t_Size s on s.FItemID = d.FSizeID "
     "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between ? and ? and v.FVipNo = ?";
 
 struct Server : zqbench::PrivateServer {
@@ -125,47 +130,32 @@ DetailSums detailBare()
             Currency::fromVariant(rs->Fields(2).Value()).roundHalfAwayFromZero(2)};
 }
 
-void BM_SummaryBare(benchmark::State &state)
+void detailBareDrained()
 {
-    for (auto _ : state) benchmark::DoNotOptimize(summaryBare());
+    auto rs = g_server->cn->OpenRecordset(QString::fromLatin1(kBareDetail), {kFrom, kTo, kCard});
+    Currency sum;
+    for (; !rs->Eof(); rs->MoveNext()) sum += rs->Fields(11).toCurrency();
+    benchmark::DoNotOptimize(sum);
 }
 
+// Each report by turns with its bare side.
 void BM_Summary(benchmark::State &state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(summaryByReport());
-}
-
-void BM_DetailBare(benchmark::State &state)
-{
-    for (auto _ : state) {
-        auto rs = g_server->cn->OpenRecordset(QString::fromLatin1(kBareDetail), {kFrom, kTo, kCard});
-        Currency sum;
-        for (; !rs->Eof(); rs->MoveNext()) sum += rs->Fields(1).toCurrency();
-        benchmark::DoNotOptimize(sum);
-    }
+    zqbench::byTurns(state, [] { benchmark::DoNotOptimize(summaryByReport()); },
+                     [] { benchmark::DoNotOptimize(summaryBare()); });
 }
 
 void BM_Detail(benchmark::State &state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(detailByReport());
+    zqbench::byTurns(state, [] { benchmark::DoNotOptimize(detailByReport()); }, detailBareDrained);
 }
 
-BENCHMARK(BM_SummaryBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Summary)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DetailBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Detail)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Summary)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Detail)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-}  // namespace
-
-int main(int argc, char **argv)
+// Equal results first.
+bool agreeFirst(Server &)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Server server;
-    g_server = &server;
-
-    // Equal results first.
     const auto bySummary = summaryByReport();
     const auto bare = summaryBare();
     if (bySummary != bare || bySummary.isEmpty()) {
@@ -177,26 +167,27 @@ int main(int argc, char **argv)
                             qPrintable(bare.value(it.key()).toString()));
                 break;
             }
-        return 1;
+        return false;
     }
     const DetailSums report = detailByReport(), bareRows = detailBare();
     if (!(report == bareRows) || report.rows == 0) {
         std::printf("FAILED: the detail differs from the bare rows (%d/%d rows, amount %s/%s)\n", report.rows,
                     bareRows.rows, qPrintable(report.amount.toString()), qPrintable(bareRows.amount.toString()));
-        return 1;
+        return false;
     }
     std::printf("checks: %lld members summed alike; card %s: %d rows, amount %s alike\n",
                 static_cast<long long>(bySummary.size()), qPrintable(kCard), report.rows,
                 qPrintable(report.amount.toString()));
-
-    zqbench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.ratio("member purchase summary / bare aggregate", "BM_Summary/min_time:2.000",
-                   "BM_SummaryBare/min_time:2.000", "within 1.5x");
-    reporter.ratio("member purchase detail / bare join", "BM_Detail/min_time:2.000", "BM_DetailBare/min_time:2.000",
-                   "within 1.5x");
-    g_server = nullptr;
-    benchmark::Shutdown();
-    return 0;
+    return true;
 }
+
+void printRatios(const zqbench::RatioReporter &reporter)
+{
+    reporter.byTurns("member purchase summary / bare aggregate", "BM_Summary/min_time:2.000/real_time",
+                     "within 1.5x");
+    reporter.byTurns("member purchase detail / bare join", "BM_Detail/min_time:2.000/real_time", "within 1.5x");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) { return zqbench::run(argc, argv, g_server, agreeFirst, printRatios); }

@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
@@ -32,6 +33,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace zqbench {
 
@@ -98,6 +100,41 @@ inline double targetBound(const char *target)
     return 0;
 }
 
+// A pair of a few milliseconds a side, run by turns in one loop (the order
+// swapped every iteration) so both sides meet the same machine; each side's
+// median time goes to a counter, "slow_ms" and "fast_ms", for
+// RatioReporter::byTurns. Run apart, a minute's drift on a shared machine
+// made such a ratio swing by half.
+template <class Slow, class Fast>
+void byTurns(benchmark::State &state, Slow slow, Fast fast)
+{
+    using clock = std::chrono::steady_clock;
+    std::vector<double> s, f;
+    const auto timed = [](auto &side, std::vector<double> &into) {
+        const auto t0 = clock::now();
+        side();
+        into.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+    };
+    bool slowFirst = true;
+    for (auto _ : state) {
+        if (slowFirst) {
+            timed(slow, s);
+            timed(fast, f);
+        } else {
+            timed(fast, f);
+            timed(slow, s);
+        }
+        slowFirst = !slowFirst;
+    }
+    const auto median = [](std::vector<double> &v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["slow_ms"] = median(s);
+    state.counters["fast_ms"] = median(f);
+}
+
 // The usual table, then one line per ratio asked for: the slow run's real
 // time over the fast one's, by benchmark name ("BM_Engine/iterations:3").
 // Counters of the runs are kept too, for ratios of rates.
@@ -124,6 +161,20 @@ public:
         std::printf("%s: %.2fx%s%s%s\n", label, value, target ? " (target: " : "", target ? target : "",
                     target ? ")" : "");
         summarise(label, value, target ? target : "", targetBound(target));
+    }
+    // The pair of a byTurns benchmark ("BM_Detail/min_time:2.000"): its
+    // slow side's median over its fast side's.
+    void byTurns(const char *label, const std::string &name, const char *target) const
+    {
+        const auto s = counters.find(name + "#slow_ms"), f = counters.find(name + "#fast_ms");
+        if (s == counters.end() || f == counters.end() || f->second <= 0) {
+            summariseMissing(label, target);
+            return;
+        }
+        const double value = s->second / f->second;
+        std::printf("%s: %.2fx, %.2f against %.2f ms at the median (target: %s)\n", label, value, s->second,
+                    f->second, target);
+        summarise(label, value, target, targetBound(target));
     }
     // A pair whose runs failed or were filtered out: the table says so.
     static void summariseMissing(const char *label, const char *target)

@@ -241,17 +241,28 @@ $$)SQL"),
         QStringLiteral(R"SQL(
 create or replace function zq_StockBaseMonth(p_end date) returns date language plpgsql stable parallel safe as $$
 declare
-  v_year integer := zq_SettingInt('CurrentYear');
-  v_period integer := zq_SettingInt('CurrentPeriod');
-  v_start_year integer := zq_SettingInt('StartYear');
-  v_start_period integer := zq_SettingInt('StartPeriod');
+  v_year integer;
+  v_period integer;
+  v_start_year integer;
+  v_start_period integer;
+  v_closed integer;
   v_month date := date_trunc('month', p_end)::date;
 begin
+  -- The settings in one read (each as zq_SettingInt reads it): every
+  -- stock, cash and partner balance asks for its base month.
+  select max(s.v) filter (where s.k = 'currentyear'), max(s.v) filter (where s.k = 'currentperiod'),
+         max(s.v) filter (where s.k = 'startyear'), max(s.v) filter (where s.k = 'startperiod'),
+         max(s.v) filter (where s.k = 'closed')
+    into v_year, v_period, v_start_year, v_start_period, v_closed
+  from (select distinct on (lower(p.FKey)) lower(p.FKey) as k,
+               (substring(p.FValue from '^\s*([-+]?[0-9]{1,9})'))::integer as v
+        from t_systemprofile p
+        where lower(p.FKey) in ('currentyear', 'currentperiod', 'startyear', 'startperiod', 'closed')
+        order by lower(p.FKey), p.FKey) s;
   if v_year between 1 and 9999 and v_period between 1 and 12 then
     v_month := least(make_date(v_year, v_period, 1), v_month);
   end if;
-  if v_start_year between 1 and 9999 and v_start_period between 1 and 12
-     and zq_SettingInt('Closed') = 1 then
+  if v_start_year between 1 and 9999 and v_start_period between 1 and 12 and v_closed = 1 then
     v_month := greatest(make_date(v_start_year, v_start_period, 1), v_month);
   end if;
   return v_month;

@@ -108,6 +108,37 @@ TEST(MonthClose, MovesTheOpenMonthAcrossTheYearAndBack)
                   .value(0).toInt(), 2);
 }
 
+// The month every balance question starts from, read from the settings as
+// the windows leave them (loose spacing, a key in another case, a bad month).
+TEST(StockBaseMonth, IsTheOpenMonthOrTheDateAskedNeverBeforeAClosedStart)
+{
+    QString db;
+    zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    const struct {
+        const char *current, *closed, *asked, *base;
+    } cases[] = {
+        {"3", "1", "2024-05-10", "2024-03-01"},   // after the open month: the open month
+        {"3", "1", "2024-02-15", "2024-02-01"},   // before it: the date's month
+        {"3", "1", "2023-12-31", "2024-01-01"},   // before the closed start: the start
+        {"3", "0", "2023-12-31", "2023-12-01"},   // start not closed yet: the date's month
+        {" 03 ", "1", "2024-05-10", "2024-03-01"},
+        {"13", "1", "2024-05-10", "2024-05-01"},  // no valid open month
+        {"x", "1", "2024-05-10", "2024-05-01"},
+    };
+    for (const auto &c : cases) {
+        setSetting(s, QStringLiteral("CurrentYear"), QStringLiteral("2024"));
+        setSetting(s, QStringLiteral("currentperiod"), QString::fromLatin1(c.current));
+        setSetting(s, QStringLiteral("StartYear"), QStringLiteral("2024"));
+        setSetting(s, QStringLiteral("StartPeriod"), QStringLiteral("1"));
+        setSetting(s, QStringLiteral("Closed"), QString::fromLatin1(c.closed));
+        EXPECT_EQ(s.column(QStringLiteral("select zq_StockBaseMonth(?::date)::text"), {QString::fromLatin1(c.asked)})
+                      .value(0).toString(),
+                  QString::fromLatin1(c.base))
+            << c.current << " " << c.closed << " " << c.asked;
+    }
+}
+
 // The planner's row estimate of a query, from its plan.
 int estimatedRows(AdminSession &s, const QString &sql)
 {
