@@ -954,6 +954,7 @@ struct BackOffice {
     std::atomic<int> saved{0};
     std::mutex lock;
     QStringList failures;
+    std::vector<double> seconds;  // each receipt's save
 };
 
 void purchaseLoop(BackOffice &office, unsigned seed)
@@ -1018,9 +1019,13 @@ void purchaseLoop(BackOffice &office, unsigned seed)
         QString billNo;
         int id = 0;
         try {
+            QElapsedTimer clock;
+            clock.start();
             purchase.SaveData(112, QDate::currentDate(), billNo, kOtherStore, kSupplier, 0, {}, kBiller, 0, id, lines,
                               sumQty, sumAmount, cells);
             ++office.saved;
+            std::lock_guard<std::mutex> guard(office.lock);
+            office.seconds.push_back(clock.nsecsElapsed() / 1e9);
         } catch (const zq::Error &e) {
             std::lock_guard<std::mutex> guard(office.lock);
             office.failures << e.description();
@@ -1029,6 +1034,9 @@ void purchaseLoop(BackOffice &office, unsigned seed)
     }
 }
 
+// The tills alone just before and just after the run beside the back
+// offices, on the same set: measured apart, minutes earlier on a smaller set,
+// the drift of a shared machine made the pair swing by a third either way.
 void BM_TillsBesideBackOffice(benchmark::State &state)
 {
     const int tills = int(state.range(0));
@@ -1036,25 +1044,31 @@ void BM_TillsBesideBackOffice(benchmark::State &state)
                                    "select %1, 'V01', '供应商' where not exists (select 1 from t_Supplier "
                                    "where FItemID = %1) returning 1) select count(*) from s")
                         .arg(kSupplier));
-    TillRun run;
+    TillRun before, run, after;
     BackOffice office;
+    zq::billdata::SetConnString(g_server->tillCs);
     for (auto _ : state) {
+        before = runTills(tills, 1000u * unsigned(tills) + 71u);
         std::vector<std::thread> offices;
         for (int b = 0; b < kBackOffices; ++b) offices.emplace_back([&office, b] { purchaseLoop(office, 7000u + unsigned(b)); });
-        zq::billdata::SetConnString(g_server->tillCs);
         run = runTills(tills, 1000u * unsigned(tills) + 77u);
-        zq::billdata::SetConnString(g_server->cs);
         office.stop = true;
         for (std::thread &th : offices) th.join();
+        after = runTills(tills, 1000u * unsigned(tills) + 83u);
         state.SetIterationTime(run.seconds);
     }
+    zq::billdata::SetConnString(g_server->cs);
     state.counters["sales/s"] = run.total.saved / run.seconds;
+    state.counters["alone_sales/s"] = (before.total.saved + after.total.saved) / (before.seconds + after.seconds);
     state.counters["receipts"] = office.saved.load();
-    if (!run.total.failures.isEmpty() || !office.failures.isEmpty()) {
+    state.counters["receipt_median_s"] = percentile(office.seconds, 0.5);
+    QStringList failures = before.total.failures;
+    failures << run.total.failures << after.total.failures;
+    if (!failures.isEmpty() || !office.failures.isEmpty()) {
         g_checksFailed = true;
-        const QString first = !run.total.failures.isEmpty() ? run.total.failures.first() : office.failures.first();
+        const QString first = !failures.isEmpty() ? failures.first() : office.failures.first();
         std::fprintf(stderr, "%lld sales and %lld receipts failed, the first: %s\n",
-                     static_cast<long long>(run.total.failures.size()), static_cast<long long>(office.failures.size()),
+                     static_cast<long long>(failures.size()), static_cast<long long>(office.failures.size()),
                      first.toUtf8().constData());
         state.SkipWithError("saves failed beside the back office");
         return;
@@ -1094,6 +1108,7 @@ int main(int argc, char **argv)
     zq::ui::MsgBoxHook::install();
     Server server;
     g_server = &server;
+    if (zqbench::holdIfAsked()) return 0;
     zqbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
@@ -1114,11 +1129,12 @@ int main(int argc, char **argv)
         zqbench::summarise("eight tills / one till, sales/s at saturation", eight->second / one->second, "", 0);
     }
     const auto beside = reporter.counters.find("BM_TillsBesideBackOffice/8/iterations:1/manual_time#sales/s");
-    if (eight != reporter.counters.end() && beside != reporter.counters.end() && beside->second > 0) {
-        std::printf("eight tills alone %.1f sales/s, beside two back offices saving 200-line receipts %.1f sales/s: "
-                    "%.2fx (target: within 1.25x)\n",
-                    eight->second, beside->second, eight->second / beside->second);
-        zqbench::summarise("eight tills alone / beside two back offices, sales/s", eight->second / beside->second,
+    const auto alone = reporter.counters.find("BM_TillsBesideBackOffice/8/iterations:1/manual_time#alone_sales/s");
+    if (alone != reporter.counters.end() && beside != reporter.counters.end() && beside->second > 0) {
+        std::printf("eight tills alone %.1f sales/s (just before and after), beside two back offices saving 200-line "
+                    "receipts %.1f sales/s: %.2fx (target: within 1.25x)\n",
+                    alone->second, beside->second, alone->second / beside->second);
+        zqbench::summarise("eight tills alone / beside two back offices, sales/s", alone->second / beside->second,
                            "within 1.25x", 1.25);
     } else {
         zqbench::RatioReporter::summariseMissing("eight tills alone / beside two back offices, sales/s", "within 1.25x");
@@ -1136,11 +1152,12 @@ int main(int argc, char **argv)
     }
     // How much of that the sales themselves make (1 to 20 lines, a lent
     // line, a member), with no other till beside: reported only.
-    const auto alone = reporter.counters.find("BM_TillsPaced/1/iterations:1#p99_ms");
-    if (median != reporter.counters.end() && alone != reporter.counters.end() && median->second > 0) {
-        std::printf("one till at a sale every 100 ms: slowest 1 %% %.1f ms, its median %.1f ms: %.2fx\n", alone->second,
-                    median->second, alone->second / median->second);
-        zqbench::summarise("one paced till's slowest 1 % / its median settle", alone->second / median->second, "", 0);
+    const auto oneSlowest = reporter.counters.find("BM_TillsPaced/1/iterations:1#p99_ms");
+    if (median != reporter.counters.end() && oneSlowest != reporter.counters.end() && median->second > 0) {
+        std::printf("one till at a sale every 100 ms: slowest 1 %% %.1f ms, its median %.1f ms: %.2fx\n",
+                    oneSlowest->second, median->second, oneSlowest->second / median->second);
+        zqbench::summarise("one paced till's slowest 1 % / its median settle", oneSlowest->second / median->second, "",
+                           0);
     }
     g_server = nullptr;
     benchmark::Shutdown();

@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
@@ -33,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <pthread.h>
 #include <vector>
 
 namespace zqbench {
@@ -190,6 +192,24 @@ public:
     std::map<std::string, double> times, counters;
 };
 
+// ZQ_BENCH_HOLD=1: the fixture's server kept for psql (scripts/server env
+// of the folder printed), nothing timed, until the process is interrupted or
+// terminated; then true, and the caller returns so the server is stopped.
+inline bool holdIfAsked()
+{
+    if (!qEnvironmentVariableIsSet("ZQ_BENCH_HOLD")) return false;
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    std::printf("holding the server under %s\n", qPrintable(QDir::tempPath() + QStringLiteral("/zqbench-*")));
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stop, &signal);
+    return true;
+}
+
 // The run every benchmark here shares: the flags read, `Setup` made once
 // (the server and its fixture; `current` points at it meanwhile), `agree`
 // checking that each pair gives the same result before anything is timed
@@ -203,12 +223,9 @@ int run(int argc, char **argv, Setup *&current, Agree agree, Ratios ratios)
     Setup setup;
     current = &setup;
     const bool agreed = agree(setup);
-    // ZQ_BENCH_HOLD=1: the fixture's server kept for psql (scripts/server env
-    // of the folder printed) until the process is ended, nothing timed.
-    if (agreed && qEnvironmentVariableIsSet("ZQ_BENCH_HOLD")) {
-        std::printf("holding the server under %s\n", qPrintable(QDir::tempPath() + QStringLiteral("/zqbench-*")));
-        std::fflush(stdout);
-        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    if (agreed && holdIfAsked()) {
+        current = nullptr;
+        return 0;
     }
     if (agreed) {
         RatioReporter reporter;

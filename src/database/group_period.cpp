@@ -135,8 +135,11 @@ begin
   group by s.item
   having sum(s.qty) > 0
   on conflict (FYear, FPeriod, FItemID) do update set FPrice = excluded.FPrice
-    where coalesce(t_icitem_cost.FCorrected, 0) = 0;
+    where coalesce(t_icitem_cost.FCorrected, 0) = 0 and t_icitem_cost.FPrice is distinct from excluded.FPrice;
 
+  -- Only the rows whose figures change are written: this runs after every
+  -- receipt, and rewriting each line and bill of the month every time made
+  -- a back office's save take seconds and load the tills' server with writes.
   update ICStockBillEntry e
   set FUnitCost = c.FPrice,
       FCost = round(coalesce(e.FQty, 0) * c.FPrice, 4),
@@ -145,7 +148,11 @@ begin
   from ICStockBill h, t_icitem_cost c
   where h.FInterID = e.FInterID and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
     and h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
-    and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0;
+    and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0
+    and (e.FUnitCost is distinct from c.FPrice or e.FCost is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4)
+         or (h.FTranType in (31, 125, 25)
+             and (e.FPrice is distinct from c.FPrice
+                  or e.FAmount is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4))));
 
   update ICStockBill h
   set FSumCost = t.cost, FSumProfit = coalesce(h.FSumAmount, 0) - t.cost
@@ -154,7 +161,8 @@ begin
         where b.FYear = v_year and b.FPeriod = v_period and b.FTranType = 99 and coalesce(b.FDeleted, 0) = 0
           and coalesce(e.FEntryID, 0) >= 0
         group by e.FInterID) t
-  where h.FInterID = t.id;
+  where h.FInterID = t.id
+    and (h.FSumCost is distinct from t.cost or h.FSumProfit is distinct from coalesce(h.FSumAmount, 0) - t.cost);
 
   update ICStockBill h
   set FSumAmount = t.amount
@@ -163,7 +171,7 @@ begin
         where b.FYear = v_year and b.FPeriod = v_period and b.FTranType in (31, 125, 25)
           and coalesce(b.FDeleted, 0) = 0 and coalesce(e.FEntryID, 0) >= 0
         group by e.FInterID) t
-  where h.FInterID = t.id;
+  where h.FInterID = t.id and h.FSumAmount is distinct from t.amount;
 
   -- Every reader of a product's average cost (the stock balance, the bill
   -- grid, the counter's gifts, the stock take) finds the latest costed month's.

@@ -321,10 +321,13 @@ begin
         -- product sold all year are many), then those of the keys.
         cross join lateral (select l.ctid, l.FInterID, l.FRowKey, l.FItemID, l.FDetailQty, l.FDetailRows
                             from ICStockBillEntry l where l.FInterID = b.id offset 0) x
-        cross join lateral (select coalesce(sum(coalesce(d.FQty, 0)), 0) as tot, count(*)::integer as n
-                            from ICStockBillEntry_1 d
-                            where d.FInterID = x.FInterID and d.FRowKey = x.FRowKey
-                              and d.FItemID = x.FItemID) t
+        -- Each line's rows through the line index too, the product tested
+        -- on them behind a fence: the product index reads every row of a
+        -- product sold all month, and fresh statistics would choose it.
+        cross join lateral (select coalesce(sum(coalesce(r.FQty, 0)), 0) as tot, count(*)::integer as n
+                            from (select d.FItemID, d.FQty from ICStockBillEntry_1 d
+                                  where d.FInterID = x.FInterID and d.FRowKey = x.FRowKey offset 0) r
+                            where r.FItemID = x.FItemID) t
         where (x.FInterID, x.FRowKey, x.FItemID) in (select * from unnest(p_bills, p_keys, p_items))) s
   where e.ctid = s.tid and (s.oldQty is distinct from s.tot or s.oldRows is distinct from s.n);
 end $$)SQL"),
@@ -360,9 +363,10 @@ begin
     -- rows' whole table into a hash instead of probing its index.
     if exists (select 1 from zq_new n where n.FDetailRows is distinct from 0 or n.FDetailQty is distinct from 0)
        or exists (select 1 from zq_new n
-                  cross join lateral (select 1 from ICStockBillEntry_1 d
-                                      where d.FInterID = n.FInterID and d.FRowKey = n.FRowKey
-                                        and d.FItemID = n.FItemID limit 1) z) then
+                  cross join lateral (select 1 from (select d.FItemID from ICStockBillEntry_1 d
+                                                     where d.FInterID = n.FInterID and d.FRowKey = n.FRowKey
+                                                     offset 0) r
+                                      where r.FItemID = n.FItemID limit 1) z) then
       select array_agg(n.FInterID), array_agg(n.FRowKey), array_agg(n.FItemID)
         into v_bills, v_keys, v_items from zq_new n;
       perform zq_SyncLineKeys(v_bills, v_keys, v_items);

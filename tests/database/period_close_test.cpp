@@ -238,10 +238,28 @@ TEST(CostCalculation, MonthlyWeightedAverageAfterTwoReceiptsAndASale)
     EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FItemID, trim_scale(FPjCost)) from t_ICItem")),
               (QStringList{"100/12.4", "200/10", "300/8", "400/5"}));
 
-    // A second run gives the same prices: the written costs feed nothing back.
+    // A second run gives the same prices: the written costs feed nothing back,
+    // and nothing is written again (each row keeps its version).
+    const QString versions = QStringLiteral(
+        "select concat_ws('/', 'E', FInterID, FEntryID, xmin) from ICStockBillEntry union all "
+        "select concat_ws('/', 'B', FInterID, xmin) from ICStockBill union all "
+        "select concat_ws('/', 'C', FItemID, xmin) from t_icitem_cost");
+    const QStringList before = rows(s, versions);
     runProcedure(cs, QStringLiteral("sp_CacuCost"));
     EXPECT_EQ(s.column(QStringLiteral("select trim_scale(FPrice)::text from t_icitem_cost where FItemID = 100")).value(0),
               QVariant(QStringLiteral("12.4")));
+    EXPECT_EQ(rows(s, versions), before);
+
+    // A receipt's amount changed: 100 costs (100 + 180 + 80) / 25 = 14.4, and
+    // its issue lines follow.
+    s.exec(QStringLiteral("update ICStockBillEntry set FAmount = 180 where FInterID = 1 and FEntryID = 1"));
+    runProcedure(cs, QStringLiteral("sp_CacuCost"));
+    EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FInterID, trim_scale(FUnitCost), trim_scale(FCost)) "
+                                     "from ICStockBillEntry where FItemID = 100 and FUnitCost is not null")),
+              (QStringList{"3/14.4/43.2", "4/14.4/57.6", "5/14.4/14.4", "6/14.4/28.8"}));
+    EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FInterID, trim_scale(FSumCost), trim_scale(FSumProfit)) "
+                                     "from ICStockBill where FSumCost is not null")),
+              (QStringList{"10/16/14", "3/43.2/16.8", "5/14.4/5.6"}));
 }
 
 TEST(ClearData, KeepsStockAndAmountsOwedFromTheDayOn)
