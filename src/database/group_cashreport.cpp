@@ -50,24 +50,37 @@ $$)SQL"),
 
         // Per account the user may see, by code: the balance at the end of
         // the day before p_FromDate, and what the range took in and paid out.
+        // One pass over the legs from the opening's month (as zq_CashBalAt
+        // takes it) to p_ToDate, split at p_FromDate: the balance and the
+        // range read apart went over the bills twice.
         QStringLiteral(R"SQL(
 create or replace function Rp_CashHzb(p_FromDate date, p_ToDate date, p_UserID integer)
 returns table (FAcctID integer, FAcctNumber varchar, FAcctName varchar, FBegBal numeric, FDebit numeric,
                FCredit numeric)
-language sql stable as $$
-  with beg as (
-    select b.FItemID, b.FBal from zq_CashBalAt(p_FromDate - 1) b where b.FItemClassID = 11),
+language plpgsql stable set plan_cache_mode = force_custom_plan as $$
+#variable_conflict use_column
+declare
+  v_base date := zq_StockBaseMonth(p_FromDate - 1);
+begin
+  return query
+  with opening as (
+    select b.FItemID, sum(coalesce(b.FBegBal, b.FAmount, 0)) as a from CashBal b
+    where b.FYear = extract(year from v_base)::integer and b.FPeriod = extract(month from v_base)::integer
+      and b.FItemClassID = 11
+    group by b.FItemID),
   mov as (
-    select l.FItemID, sum(greatest(l.FAmount, 0)) as d, sum(greatest(-l.FAmount, 0)) as c
-    from zq_CashLegs(p_FromDate, p_ToDate) l where l.FItemClassID = 11 group by l.FItemID)
-  select a.FItemID, a.FNumber::varchar, a.FName::varchar, coalesce(beg.FBal, 0), coalesce(mov.d, 0),
-         coalesce(mov.c, 0)
+    select l.FItemID, sum(l.FAmount) filter (where l.FDate >= v_base and l.FDate < p_FromDate) as b,
+           sum(greatest(l.FAmount, 0)) filter (where l.FDate >= p_FromDate) as d,
+           sum(greatest(-l.FAmount, 0)) filter (where l.FDate >= p_FromDate) as c
+    from zq_CashLegs(least(v_base, p_FromDate), p_ToDate) l where l.FItemClassID = 11 group by l.FItemID)
+  select a.FItemID, a.FNumber::varchar, a.FName::varchar, coalesce(o.a, 0) + coalesce(mov.b, 0),
+         coalesce(mov.d, 0), coalesce(mov.c, 0)
   from t_Account a
-  left join beg on beg.FItemID = a.FItemID
+  left join opening o on o.FItemID = a.FItemID
   left join mov on mov.FItemID = a.FItemID
   where not zq_AcctHidden(p_UserID, a.FItemID)
-  order by a.FNumber collate "C", a.FItemID
-$$)SQL"),
+  order by a.FNumber collate "C", a.FItemID;
+end $$)SQL"),
 
         // Today's balance of every account the user may see, by code.
         QStringLiteral(R"SQL(
