@@ -190,8 +190,9 @@ void BM_BareSupplierStock(benchmark::State &state) { drainBare(state, kBareSuppl
 // A few milliseconds a side: the two by turns.
 void BM_SettleMxb(benchmark::State &state)
 {
+    const QString bare = QString::fromUtf8(kBareSettle);
     zqbench::byTurns(state, [] { benchmark::DoNotOptimize(zqbench::readAll(runSettle())); },
-                     [&] { benchmark::DoNotOptimize(zqbench::readAll(*g_server->cn, QString::fromUtf8(kBareSettle), state)); });
+                     [&] { benchmark::DoNotOptimize(zqbench::readAll(*g_server->cn, bare, state)); });
 }
 
 BENCHMARK(BM_BareAggregate)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -92,28 +92,33 @@ void inRolledBack(const QString &sql, benchmark::State &state)
     run(QStringLiteral("rollback"), state);
 }
 
-void BM_Freeze(benchmark::State &state)
+const QString kFreeze = QStringLiteral("select sp_BackupStock(1, 'x', '2100-01-01', '', 'X', 1)");
+
+QString insertOf(const QString &rows)
 {
-    for (auto _ : state)
-        inRolledBack(QStringLiteral("select sp_BackupStock(1, 'x', '2100-01-01', '', 'X', 1)"), state);
+    return QStringLiteral("insert into ICPD_BackDataDetail (FInterID, FItemID, FColor, FSizeID, FQty) "
+                          "select -1, s.* from (%1) s").arg(rows);
 }
 
-void BM_FreezeBare(benchmark::State &state)
+// The freeze, the bare insert and the engine's rows inserted as the freeze
+// inserts them (without its checks and header), each pair by turns: two
+// thirds of a second a side, three runs apart swung by a sixth either way.
+void BM_FreezeAgainstBare(benchmark::State &state)
 {
-    for (auto _ : state)
-        inRolledBack(QStringLiteral("insert into ICPD_BackDataDetail (FInterID, FItemID, FColor, FSizeID, FQty) "
-                                    "select -1, s.* from (%1) s").arg(kBareStock),
-                     state);
+    const QString bare = insertOf(kBareStock);
+    zqbench::byTurns(state, [&] { inRolledBack(kFreeze, state); }, [&] { inRolledBack(bare, state); });
 }
 
-// The engine's rows inserted as the freeze inserts them, without the
-// freeze's checks and header.
-void BM_EngineInsert(benchmark::State &state)
+void BM_EngineAgainstBare(benchmark::State &state)
 {
-    for (auto _ : state)
-        inRolledBack(QStringLiteral("insert into ICPD_BackDataDetail (FInterID, FItemID, FColor, FSizeID, FQty) "
-                                    "select -1, s.* from (%1) s").arg(QString::fromLatin1(kEngineStock)),
-                     state);
+    const QString engine = insertOf(QString::fromLatin1(kEngineStock)), bare = insertOf(kBareStock);
+    zqbench::byTurns(state, [&] { inRolledBack(engine, state); }, [&] { inRolledBack(bare, state); });
+}
+
+void BM_FreezeAgainstEngine(benchmark::State &state)
+{
+    const QString engine = insertOf(QString::fromLatin1(kEngineStock));
+    zqbench::byTurns(state, [&] { inRolledBack(kFreeze, state); }, [&] { inRolledBack(engine, state); });
 }
 
 // A few milliseconds a side: the two by turns.
@@ -123,9 +128,9 @@ void BM_GenPdResult(benchmark::State &state)
                      [&] { run(QString::fromLatin1(kBareResult), state); });
 }
 
-BENCHMARK(BM_Freeze)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FreezeBare)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EngineInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FreezeAgainstBare)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
+BENCHMARK(BM_EngineAgainstBare)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
+BENCHMARK(BM_FreezeAgainstEngine)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 BENCHMARK(BM_GenPdResult)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 bool agreeFirst(Server &server)
@@ -147,12 +152,9 @@ bool agreeFirst(Server &server)
 
 void printRatios(const zqbench::RatioReporter &reporter)
 {
-    reporter.ratio("freeze / bare insert", "BM_Freeze/iterations:3", "BM_FreezeBare/iterations:3",
-                   "within 1.5x");
-    reporter.ratio("engine insert / bare insert", "BM_EngineInsert/iterations:3", "BM_FreezeBare/iterations:3",
-                   nullptr);
-    reporter.ratio("freeze / engine insert", "BM_Freeze/iterations:3", "BM_EngineInsert/iterations:3",
-                   "at most 1.10x");
+    reporter.byTurns("freeze / bare insert", "BM_FreezeAgainstBare/iterations:6/real_time", "within 1.5x");
+    reporter.byTurns("engine insert / bare insert", "BM_EngineAgainstBare/iterations:6/real_time", nullptr);
+    reporter.byTurns("freeze / engine insert", "BM_FreezeAgainstEngine/iterations:6/real_time", "at most 1.10x");
     reporter.byTurns("sp_GenPdResult / bare join", "BM_GenPdResult/min_time:1.000/real_time", "within 1.5x");
 }
 

@@ -166,7 +166,7 @@ public:
     }
     // The pair of a byTurns benchmark ("BM_Detail/min_time:2.000"): its
     // slow side's median over its fast side's.
-    void byTurns(const char *label, const std::string &name, const char *target) const
+    void byTurns(const char *label, const std::string &name, const char *target = nullptr) const
     {
         const auto s = counters.find(name + "#slow_ms"), f = counters.find(name + "#fast_ms");
         if (s == counters.end() || f == counters.end() || f->second <= 0) {
@@ -174,9 +174,9 @@ public:
             return;
         }
         const double value = s->second / f->second;
-        std::printf("%s: %.2fx, %.2f against %.2f ms at the median (target: %s)\n", label, value, s->second,
-                    f->second, target);
-        summarise(label, value, target, targetBound(target));
+        std::printf("%s: %.2fx, %.2f against %.2f ms at the median%s%s%s\n", label, value, s->second, f->second,
+                    target ? " (target: " : "", target ? target : "", target ? ")" : "");
+        summarise(label, value, target ? target : "", targetBound(target));
     }
     // A pair whose runs failed or were filtered out: the table says so.
     static void summariseMissing(const char *label, const char *target)
