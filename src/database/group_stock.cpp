@@ -202,11 +202,17 @@ Group groupStock()
     };
 
     g.functions = {
+        // The whole number a setting's text starts with (after spaces), or null.
+        QStringLiteral(R"SQL(
+create or replace function zq_SettingValueInt(p_value varchar) returns integer
+language sql immutable parallel safe as $$
+  select (substring(p_value from '^\s*([-+]?[0-9]{1,9})'))::integer
+$$)SQL"),
         // Leading whole number of a setting (key without regard to case);
         // null when the key is missing or its text starts with no number.
         QStringLiteral(R"SQL(
 create or replace function zq_SettingInt(p_key varchar) returns integer language sql stable parallel safe as $$
-  select (substring(FValue from '^\s*([-+]?[0-9]{1,9})'))::integer
+  select zq_SettingValueInt(FValue)
   from t_systemprofile where lower(FKey) = lower(p_key)
   order by FKey limit 1
 $$)SQL"),
@@ -248,14 +254,14 @@ declare
   v_closed integer;
   v_month date := date_trunc('month', p_end)::date;
 begin
-  -- The settings in one read (each as zq_SettingInt reads it): every
+  -- The settings in one read, each as zq_SettingInt reads it: every
   -- stock, cash and partner balance asks for its base month.
   select max(s.v) filter (where s.k = 'currentyear'), max(s.v) filter (where s.k = 'currentperiod'),
          max(s.v) filter (where s.k = 'startyear'), max(s.v) filter (where s.k = 'startperiod'),
          max(s.v) filter (where s.k = 'closed')
     into v_year, v_period, v_start_year, v_start_period, v_closed
   from (select distinct on (lower(p.FKey)) lower(p.FKey) as k,
-               (substring(p.FValue from '^\s*([-+]?[0-9]{1,9})'))::integer as v
+               zq_SettingValueInt(p.FValue) as v
         from t_systemprofile p
         where lower(p.FKey) in ('currentyear', 'currentperiod', 'startyear', 'startperiod', 'closed')
         order by lower(p.FKey), p.FKey) s;
