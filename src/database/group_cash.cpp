@@ -280,6 +280,15 @@ $$)SQL"),
         // worked out once, before the statement is planned for it, so the
         // planner knows the dates it reads (it sums by hashing rather than
         // sorting every leg) and may spread it over parallel workers.
+        // The opening balances of a month (its first day), as the cash
+        // balances and the cash summary start from them.
+        QStringLiteral(R"SQL(
+create or replace function zq_CashOpening(p_month date)
+returns table (FItemClassID integer, FItemID integer, FAmount numeric)
+language sql stable parallel safe as $$
+  select b.FItemClassID, b.FItemID, coalesce(b.FBegBal, b.FAmount, 0)::numeric from CashBal b
+  where b.FYear = extract(year from p_month)::integer and b.FPeriod = extract(month from p_month)::integer
+$$)SQL"),
         QStringLiteral(R"SQL(
 create or replace function zq_CashBalAt(p_end date, p_UserID integer default null)
 returns table (FItemClassID integer, FItemID integer, FBal numeric)
@@ -291,9 +300,7 @@ begin
   return query
   select t.cls, t.item, sum(t.amount)
   from (
-    select b.FItemClassID as cls, b.FItemID as item, coalesce(b.FBegBal, b.FAmount, 0) as amount
-    from CashBal b
-    where b.FYear = extract(year from v_base)::integer and b.FPeriod = extract(month from v_base)::integer
+    select o.FItemClassID as cls, o.FItemID as item, o.FAmount as amount from zq_CashOpening(v_base) o
     union all
     select l.FItemClassID, l.FItemID, l.FAmount from zq_CashLegs(v_base, p_end) l) t
   where t.cls is not null and t.item is not null

@@ -64,9 +64,7 @@ declare
 begin
   return query
   with opening as (
-    select b.FItemID, sum(coalesce(b.FBegBal, b.FAmount, 0)) as a from CashBal b
-    where b.FYear = extract(year from v_base)::integer and b.FPeriod = extract(month from v_base)::integer
-      and b.FItemClassID = 11
+    select b.FItemID, sum(b.FAmount) as a from zq_CashOpening(v_base) b where b.FItemClassID = 11
     group by b.FItemID),
   mov as (
     select l.FItemID, sum(l.FAmount) filter (where l.FDate >= v_base and l.FDate < p_FromDate) as b,
