@@ -393,6 +393,16 @@ void explainClose()
         std::printf("\nplans over a second:\n%s\n", log.readAll().constData());
 }
 
+const char *const kSettledPair = "the year closed month by month / bare computation, statistics settled";
+const char *const kBackToBackPair = "the year closed month by month / bare computation, back to back";
+
+// Both pairs in the closing table as not run, and why.
+void notRun(const char *reason)
+{
+    zqbench::RatioReporter::summariseNotRun(kSettledPair, "within 2x", reason);
+    zqbench::RatioReporter::summariseNotRun(kBackToBackPair, "within 2x", reason);
+}
+
 // The whole run; a failure returns 1 or throws, the private server taken
 // down either way.
 int run()
@@ -410,13 +420,19 @@ int run()
         settleStatistics();
     }
     for (int m = 1; m <= 12; ++m) closeBare(m);
-    if (!sameRows()) return 1;
+    if (!sameRows()) {
+        notRun("its closed months differ from the bare computation's (see above)");
+        return 1;
+    }
 
     // Then the year once more on each side, month after month as a user
     // catching up closes it, and again with the statistics settled between
     // months, as they are when a month lies between two closes.
     std::vector<double> system, bare, settledSystem, settledBare;
-    if (!timeYear(false, system, bare) || !timeYear(true, settledSystem, settledBare)) return 1;
+    if (!timeYear(false, system, bare) || !timeYear(true, settledSystem, settledBare)) {
+        notRun("a close failed while it was timed (see above)");
+        return 1;
+    }
     printYear("closed back to back:", system, bare);
     printYear("statistics settled between months:", settledSystem, settledBare);
     const auto total = [](const std::vector<double> &v) { return std::accumulate(v.begin(), v.end(), 0.0); };
@@ -424,10 +440,8 @@ int run()
     std::printf("\nsp_ClosePeriod with sp_CacuCost / bare computation, a year of %d lines: %.2fx back to back, "
                 "%.2fx settled (target: within 2x)\n",
                 kBills * kLinesPerBill, backToBack, settled);
-    zqbench::summarise("the year closed month by month / bare computation, statistics settled", settled,
-                       "within 2x", 2.0);
-    zqbench::summarise("the year closed month by month / bare computation, back to back", backToBack,
-                       "within 2x", 2.0);
+    zqbench::summarise(kSettledPair, settled, "within 2x", 2.0);
+    zqbench::summarise(kBackToBackPair, backToBack, "within 2x", 2.0);
     explainClose();
     g_server = nullptr;
     return 0;
@@ -442,6 +456,7 @@ int main(int argc, char **argv)
         return run();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
+        notRun("it stopped on an error (see above)");
         return 1;
     }
 }

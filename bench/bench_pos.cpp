@@ -1037,9 +1037,14 @@ void purchaseLoop(BackOffice &office, unsigned seed)
 // The tills alone just before and just after the run beside the back
 // offices, on the same set: measured apart, minutes earlier on a smaller set,
 // the drift of a shared machine made the pair swing by a third either way.
+// The second argument is the set's cost style: 1 the monthly average (each
+// receipt costs the month after its commit), 0 the last purchase price
+// (each receipt runs its products' cost chain inside its save).
 void BM_TillsBesideBackOffice(benchmark::State &state)
 {
     const int tills = int(state.range(0));
+    const QString style = QString::number(state.range(1));
+    g_server->cn->Execute(QStringLiteral("select zq_SetSetting('CostStyle', ?)"), {style});
     g_server->count(QStringLiteral("with s as (insert into t_Supplier (FItemID, FNumber, FName) "
                                    "select %1, 'V01', '供应商' where not exists (select 1 from t_Supplier "
                                    "where FItemID = %1) returning 1) select count(*) from s")
@@ -1058,6 +1063,7 @@ void BM_TillsBesideBackOffice(benchmark::State &state)
         state.SetIterationTime(run.seconds);
     }
     zq::billdata::SetConnString(g_server->cs);
+    g_server->cn->Execute(QStringLiteral("select zq_SetSetting('CostStyle', '1')"));
     state.counters["sales/s"] = run.total.saved / run.seconds;
     state.counters["alone_sales/s"] = (before.total.saved + after.total.saved) / (before.seconds + after.seconds);
     state.counters["receipts"] = office.saved.load();
@@ -1080,7 +1086,12 @@ void BM_TillsBesideBackOffice(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_TillsBesideBackOffice)->Arg(kTills)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_TillsBesideBackOffice)
+    ->Args({kTills, 1})
+    ->Args({kTills, 0})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 // ---------------------------------------------------------------- report
 
@@ -1127,17 +1138,23 @@ int main(int argc, char **argv)
                     eight->second / one->second);
         // Bound by the gapless number's hold per sale (docs/architecture.md).
         zqbench::summarise("eight tills / one till, sales/s at saturation", eight->second / one->second, "", 0);
-    }
-    const auto beside = reporter.counters.find("BM_TillsBesideBackOffice/8/iterations:1/manual_time#sales/s");
-    const auto alone = reporter.counters.find("BM_TillsBesideBackOffice/8/iterations:1/manual_time#alone_sales/s");
-    if (alone != reporter.counters.end() && beside != reporter.counters.end() && beside->second > 0) {
-        std::printf("eight tills alone %.1f sales/s (just before and after), beside two back offices saving 200-line "
-                    "receipts %.1f sales/s: %.2fx (target: within 1.25x)\n",
-                    alone->second, beside->second, alone->second / beside->second);
-        zqbench::summarise("eight tills alone / beside two back offices, sales/s", alone->second / beside->second,
-                           "within 1.25x", 1.25);
     } else {
-        zqbench::RatioReporter::summariseMissing("eight tills alone / beside two back offices, sales/s", "within 1.25x");
+        reporter.summariseMissing("eight tills / one till, sales/s at saturation", nullptr);
+    }
+    for (const auto &[style, name] : {std::pair{"1", "monthly average"}, std::pair{"0", "last purchase price"}}) {
+        const std::string run = std::string("BM_TillsBesideBackOffice/8/") + style + "/iterations:1/manual_time";
+        const std::string pair =
+            std::string("eight tills alone / beside two back offices, sales/s, ") + name + " costing";
+        const auto beside = reporter.counters.find(run + "#sales/s");
+        const auto alone = reporter.counters.find(run + "#alone_sales/s");
+        if (alone != reporter.counters.end() && beside != reporter.counters.end() && beside->second > 0) {
+            std::printf("eight tills alone %.1f sales/s (just before and after), beside two back offices saving "
+                        "200-line receipts under %s costing %.1f sales/s: %.2fx (target: within 1.25x)\n",
+                        alone->second, name, beside->second, alone->second / beside->second);
+            zqbench::summarise(pair, alone->second / beside->second, "within 1.25x", 1.25);
+        } else {
+            reporter.summariseMissing(pair.c_str(), "within 1.25x");
+        }
     }
     const auto median = reporter.counters.find("BM_TillsPaced/1/iterations:1#median_ms");
     const auto slowest = reporter.counters.find("BM_TillsPaced/8/iterations:1#p99_ms");
@@ -1148,7 +1165,7 @@ int main(int argc, char **argv)
         zqbench::summarise("eight paced tills' slowest 1 % / one till's median settle", slowest->second / median->second,
                            "within 2x", 2.0);
     } else {
-        zqbench::RatioReporter::summariseMissing("eight paced tills' slowest 1 % / one till's median settle", "within 2x");
+        reporter.summariseMissing("eight paced tills' slowest 1 % / one till's median settle", "within 2x");
     }
     // How much of that the sales themselves make (1 to 20 lines, a lent
     // line, a member), with no other till beside: reported only.
@@ -1158,6 +1175,8 @@ int main(int argc, char **argv)
                     oneSlowest->second, median->second, oneSlowest->second / median->second);
         zqbench::summarise("one paced till's slowest 1 % / its median settle", oneSlowest->second / median->second, "",
                            0);
+    } else {
+        reporter.summariseMissing("one paced till's slowest 1 % / its median settle", nullptr);
     }
     g_server = nullptr;
     benchmark::Shutdown();

@@ -49,12 +49,16 @@ const char *const kFiltered =
     "select FStockID, FItemID, FColor, FSizeID, FQty from sp_GetICInventory('2100-01-01'::date, '', 0, 0, 0, "
     "null, '01', 0::smallint, null, null, null, '01.P000100', '01.P015000', array['N1', 'N2']::varchar[])";
 
-// The bare aggregate of the same rows, its products chosen the same way.
-const QString kBareFiltered = QStringLiteral(
-    "select b.* from (%1) b join t_ICItem i on i.FItemID = b.FItemID "
-    "where left(i.FNumber, 3) = '01.' and i.FNumber collate \"C\" between '01.P000100' and '01.P015000' "
-    "and (strpos(i.FProductNo, 'N1') > 0 or strpos(i.FProductNo, 'N2') > 0)")
-                                  .arg(kBare);
+// The bare aggregate of the same rows, its products chosen the same way
+// and first, so only their moves are summed.
+const QString kBareFiltered =
+    QStringLiteral("select x.st as FStockID, x.it as FItemID, x.co as FColor, x.sz as FSizeID, "
+                   "sum(x.q) as FQty from (%1) x group by 1, 2, 3, 4 having sum(x.q) <> 0")
+        .arg(zqbench::bareStockMoves(
+            0, "2100-01-01",
+            QStringLiteral("select i.FItemID from t_ICItem i where left(i.FNumber, 3) = '01.' "
+                           "and i.FNumber collate \"C\" between '01.P000100' and '01.P015000' "
+                           "and (strpos(i.FProductNo, 'N1') > 0 or strpos(i.FProductNo, 'N2') > 0)")));
 
 // The stock-management build's receive-issue-balance by product from the
 // 10th of the open month to the year's end, and its bare aggregate: the

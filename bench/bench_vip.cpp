@@ -36,10 +36,12 @@ constexpr int kSales = 50000;
 constexpr int kMembers = 300;
 const QString kCard = QStringLiteral("V00007");
 
+// Summed by member id first, then named: the few hundred sums meet the
+// members, not the fifty thousand sales.
 const char *const kBareSummary =
-    "select v.FVipNo, sum(h.FSumAmount) from ICStockBill h join Vip v on v.FVipID = h.FVipID "
-    "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between ? and ? "
-    "group by v.FVipNo order by v.FVipNo";
+    "select v.FVipNo, s.a from (select h.FVipID, sum(h.FSumAmount) as a from ICStockBill h "
+    "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between ? and ? group by h.FVipID) s "
+    "join Vip v on v.FVipID = s.FVipID order by v.FVipNo";
 // The rows and columns the detail shows, from the same tables, each line's
 // amount as it stands: what the report adds is each colour row's share and
 // the order.
@@ -94,40 +96,60 @@ QMap<QString, Currency> summaryBare()
     return out;
 }
 
-// Rows, quantity and amount of one card's detail.
-struct DetailSums {
-    int rows = 0;
-    Currency qty, amount;
-    bool operator==(const DetailSums &) const = default;
-};
+// One card's detail as rows of text, every column the report shows, sorted:
+// by the report's query, and by a plain statement that shares each line's
+// amounts over its colour rows in the row order, the running share rounded
+// to the ten-thousandth, so the rows add up to the line.
+const QStringList kDetailColumns = {
+    QStringLiteral("FVipNo"), QStringLiteral("FOwner"), QStringLiteral("FDate"), QStringLiteral("FName"),
+    QStringLiteral("FProductNo"), QStringLiteral("FColor"), QStringLiteral("FSize"), QStringLiteral("FUnit"),
+    QStringLiteral("FQty"), QStringLiteral("FPrice"), QStringLiteral("FZkRate"), QStringLiteral("FAmount"),
+    QStringLiteral("FZkAmount"), QStringLiteral("FRetailPrice")};
+// Columns from FQty on are figures.
+constexpr int kDetailFigures = 8;
 
-DetailSums detailByReport()
+QStringList detailRows(Recordset &rs)
+{
+    QStringList rows;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList cells;
+        for (int c = 0; c < kDetailColumns.size(); ++c) {
+            const QVariant v = rs[kDetailColumns[c]].Value();
+            cells << (c < kDetailFigures ? v.toString() : zqbench::figure(v));
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows;
+}
+
+QStringList detailByReport()
 {
     const zq::vip::ListQuery q = zq::vip::purchaseDetailQuery(kFrom, kTo, kCard);
     Recordset rs;
     rs.Open(q.sql, *g_server->cn, q.params);
-    DetailSums s;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        ++s.rows;
-        s.qty += rs["FQty"].toCurrency();
-        s.amount += rs["FAmount"].toCurrency();
-    }
-    return s;
+    return detailRows(rs);
 }
 
-// The bare side adds each line's amount once, at its first colour row's
-// quantity share: the sum over a line's rows of qty/lineQty * amount.
-DetailSums detailBare()
+QStringList detailBare()
 {
-    auto rs = g_server->cn->OpenRecordset(
-        QStringLiteral("select count(*), sum(d.FQty), sum(e.FAmount * d.FQty / e.FQty) from ICStockBill h "
-                       "join Vip v on v.FVipID = h.FVipID join ICStockBillEntry e on e.FInterID = h.FInterID "
-                       "join ICStockBillEntry_1 d on d.FInterID = e.FInterID and d.FRowKey = e.FRowKey "
-                       "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between ? and ? "
-                       "and v.FVipNo = ?"),
-        {kFrom, kTo, kCard});
-    return {rs->Fields(0).toInt(), rs->Fields(1).toCurrency(),
-            Currency::fromVariant(rs->Fields(2).Value()).roundHalfAwayFromZero(2)};
+    Recordset rs;
+    rs.Open(QStringLiteral(
+                "select FVipNo, FOwner, FDate, FName, FProductNo, FColor, FSize, FUnit, FQty, FPrice, FZkRate, "
+                "round(FLineAmount * FUpTo / FLineQty, 4) - round(FLineAmount * (FUpTo - FQty) / FLineQty, 4) as FAmount, "
+                "round(FLineZk * FUpTo / FLineQty, 4) - round(FLineZk * (FUpTo - FQty) / FLineQty, 4) as FZkAmount, "
+                "FRetailPrice from (select v.FVipNo, v.FOwner, h.FDate, t.FName, t.FProductNo, d.FColor, "
+                "s.FName as FSize, t.FUnit, d.FQty, e.FPrice, e.FZkRate, e.FAmount as FLineAmount, "
+                "coalesce(e.FZkAmount, 0) as FLineZk, e.FRetailPrice, e.FQty as FLineQty, "
+                "sum(d.FQty) over (partition by d.FInterID, d.FRowKey order by d.ctid) as FUpTo "
+                "from ICStockBill h join Vip v on v.FVipID = h.FVipID "
+                "join ICStockBillEntry e on e.FInterID = h.FInterID "
+                "join ICStockBillEntry_1 d on d.FInterID = e.FInterID and d.FRowKey = e.FRowKey "
+                "join t_ICItem t on t.FItemID = d.FItemID left join t_Size s on s.FItemID = d.FSizeID "
+                "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between ? and ? "
+                "and v.FVipNo = ?) x"),
+            *g_server->cn, {kFrom, kTo, kCard});
+    return detailRows(rs);
 }
 
 void detailBareDrained()
@@ -145,10 +167,18 @@ void BM_Summary(benchmark::State &state)
                      [] { benchmark::DoNotOptimize(summaryBare()); });
 }
 
-void BM_Detail(benchmark::State &state)
+// The report read through as the bare join is, a figure summed a row.
+void detailReportDrained()
 {
-    zqbench::byTurns(state, [] { benchmark::DoNotOptimize(detailByReport()); }, detailBareDrained);
+    const zq::vip::ListQuery q = zq::vip::purchaseDetailQuery(kFrom, kTo, kCard);
+    Recordset rs;
+    rs.Open(q.sql, *g_server->cn, q.params);
+    Currency sum;
+    for (; !rs.Eof(); rs.MoveNext()) sum += rs["FAmount"].toCurrency();
+    benchmark::DoNotOptimize(sum);
 }
+
+void BM_Detail(benchmark::State &state) { zqbench::byTurns(state, detailReportDrained, detailBareDrained); }
 
 BENCHMARK(BM_Summary)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Detail)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
@@ -169,15 +199,19 @@ bool agreeFirst(Server &)
             }
         return false;
     }
-    const DetailSums report = detailByReport(), bareRows = detailBare();
-    if (!(report == bareRows) || report.rows == 0) {
-        std::printf("FAILED: the detail differs from the bare rows (%d/%d rows, amount %s/%s)\n", report.rows,
-                    bareRows.rows, qPrintable(report.amount.toString()), qPrintable(bareRows.amount.toString()));
+    const QStringList report = detailByReport(), bareRows = detailBare();
+    if (report != bareRows || report.isEmpty()) {
+        std::printf("FAILED: the detail differs from the plain statement's rows (%lld/%lld rows)\n",
+                    static_cast<long long>(report.size()), static_cast<long long>(bareRows.size()));
+        for (qsizetype i = 0; i < std::min(report.size(), bareRows.size()); ++i)
+            if (report[i] != bareRows[i]) {
+                std::printf("  report: %s\n  plain:  %s\n", qPrintable(report[i]), qPrintable(bareRows[i]));
+                break;
+            }
         return false;
     }
-    std::printf("checks: %lld members summed alike; card %s: %d rows, amount %s alike\n",
-                static_cast<long long>(bySummary.size()), qPrintable(kCard), report.rows,
-                qPrintable(report.amount.toString()));
+    std::printf("checks: %lld members summed alike; card %s: %lld rows alike, column by column\n",
+                static_cast<long long>(bySummary.size()), qPrintable(kCard), static_cast<long long>(report.size()));
     return true;
 }
 

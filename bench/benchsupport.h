@@ -178,17 +178,24 @@ public:
                     target ? " (target: " : "", target ? target : "", target ? ")" : "");
         summarise(label, value, target ? target : "", targetBound(target));
     }
-    // A pair whose runs failed or were filtered out: the table says so.
-    static void summariseMissing(const char *label, const char *target)
+    // A pair whose runs failed or were filtered out: the table says so,
+    // with the reason.
+    void summariseMissing(const char *label, const char *target) const
+    {
+        summariseNotRun(label, target, notRun.empty() ? "its runs failed or were left out" : notRun.c_str());
+    }
+    static void summariseNotRun(const char *label, const char *target, const char *reason)
     {
         const QByteArray file = qgetenv("ZQ_BENCH_SUMMARY");
         if (file.isEmpty()) return;
         if (std::FILE *f = std::fopen(file.constData(), "a")) {
-            std::fprintf(f, "%s\t%s\t-\t%s\t%s\n", qPrintable(QCoreApplication::applicationName()), label,
-                         target ? target : "-", target ? "NOT RUN" : "-");
+            std::fprintf(f, "%s\t%s\t-\t%s\tNOT RUN: %s\n", qPrintable(QCoreApplication::applicationName()), label,
+                         target ? target : "-", reason);
             std::fclose(f);
         }
     }
+    // Why no pair of this reporter ran, when it is known beforehand.
+    std::string notRun;
     std::map<std::string, double> times, counters;
 };
 
@@ -213,7 +220,8 @@ inline bool holdIfAsked()
 // The run every benchmark here shares: the flags read, `Setup` made once
 // (the server and its fixture; `current` points at it meanwhile), `agree`
 // checking that each pair gives the same result before anything is timed
-// (false ends the run with 1), the table, then `ratios` printing the pairs.
+// (false ends the run with 1, its pairs listed as not run), the table, then
+// `ratios` printing the pairs.
 template <class Setup, class Agree, class Ratios>
 int run(int argc, char **argv, Setup *&current, Agree agree, Ratios ratios)
 {
@@ -227,12 +235,15 @@ int run(int argc, char **argv, Setup *&current, Agree agree, Ratios ratios)
         current = nullptr;
         return 0;
     }
+    RatioReporter reporter;
     if (agreed) {
-        RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         std::printf("\n");
-        ratios(reporter);
+    } else {
+        // Nothing was timed: every pair is listed as not run.
+        reporter.notRun = "its results differ from the bare side's (see above)";
     }
+    ratios(reporter);
     current = nullptr;
     benchmark::Shutdown();
     return agreed ? 0 : 1;
@@ -431,13 +442,15 @@ struct StockServer : AccountSetServer {
 // force, the kinds and their sides inline; a lent line counts what is
 // neither sold nor returned, spread over its rows by quantity. Columns st
 // (store), it, co, sz, q; only `store`'s when it is given, only bills dated
-// up to `until` when it is.
-inline QString bareStockMoves(int store = 0, const char *until = nullptr)
+// up to `until` when it is; with `items`, a statement of product ids, only
+// those products' rows, the ids gathered first so that the lines are found
+// through their product index before anything is summed.
+inline QString bareStockMoves(int store = 0, const char *until = nullptr, const QString &items = {})
 {
     QString sql = QStringLiteral(R"SQL(
   select e.FStockID as st, e.FItemID as it, coalesce(e.FColor, '') as co, coalesce(e.FSizeID, 0) as sz,
          e.FBegQty as q
-  from ICBal_Entry e where e.FYear = 2026 and e.FPeriod = 1%1
+  from ICBal_Entry e where e.FYear = 2026 and e.FPeriod = 1%1%4
   union all
   select case when k.side = 'I' then h.FInStockID else h.FOutStockID end, d.FItemID, coalesce(d.FColor, ''),
          coalesce(d.FSizeID, 0),
@@ -448,14 +461,18 @@ inline QString bareStockMoves(int store = 0, const char *until = nullptr)
   join ICStockBillEntry_1 d on d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
   join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (17, 'I', 1), (31, 'I', 1), (31, 'O', -1),
                (125, 'O', -1), (99, 'O', -1), (27, 'O', -1)) as k(kind, side, sign) on k.kind = h.FTranType
-  where (h.FDeleted = 0 or h.FDeleted is null) and l.FEntryID >= 0%2%3
+  where (h.FDeleted = 0 or h.FDeleted is null) and l.FEntryID >= 0%2%3%5
 )SQL");
     const QString ofStore = QString::number(store);
     return sql.arg(store ? QStringLiteral(" and e.FStockID = ") + ofStore : QString(),
                    until ? QStringLiteral(" and h.FDate <= '%1'").arg(QLatin1String(until)) : QString(),
                    store ? QStringLiteral("\n    and case when k.side = 'I' then h.FInStockID else h.FOutStockID end = ")
                                + ofStore
-                         : QString());
+                         : QString(),
+                   items.isEmpty() ? QString() : QStringLiteral(" and e.FItemID = any(array(%1))").arg(items),
+                   items.isEmpty() ? QString()
+                                   : QStringLiteral(" and l.FItemID = any(array(%1)) and d.FItemID = any(array(%1))")
+                                         .arg(items));
 }
 
 // The cash fixture of an account set: January 2026 open with opening
