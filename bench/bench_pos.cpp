@@ -421,25 +421,34 @@ int settleOnce(const SettleFixture &fixture)
 
 // The three tables a sale writes, with what a copy of a sale leaves out of
 // the comparison: its key, its number and the moment it was written.
+// `key` is the column that holds the sale's id.
 struct SaleTable {
     const char *name, *order;
     QStringList skipped;
+    const char *key = "finterid";
 };
-const SaleTable kSaleTables[] = {
+const std::vector<SaleTable> kSaleTables = {
     {"ICStockBill", "FInterID", {QStringLiteral("finterid"), QStringLiteral("fbillno"), QStringLiteral("fsystime")}},
     {"ICStockBillEntry", "FEntryID", {QStringLiteral("finterid")}},
     {"ICStockBillEntry_1", "FRowKey, FColor, FSizeID", {QStringLiteral("finterid")}},
+};
+// A member's sale also writes its points journal.
+const std::vector<SaleTable> kMemberSaleTables = {
+    kSaleTables[0], kSaleTables[1], kSaleTables[2],
+    {"VipJf_History", "FID", {QStringLiteral("fbillinterid"), QStringLiteral("fid")}, "fbillinterid"},
 };
 
 // One statement that writes what the counter wrote for sale `templateId`,
 // every column it gave a value (or left to no default) with the same value,
 // under an id and a number drawn through the same counters as the counter
-// draws them: a careful hand's bare sale, the floor of the settle.
+// draws them: a careful hand's bare sale, the floor of the settle. `also`
+// are further parts of its WITH list (the rows a sale updates elsewhere).
 struct BareSale {
     QString sql;
     QVariantList values;
 
-    explicit BareSale(int templateId)
+    explicit BareSale(int templateId, const std::vector<SaleTable> &tables = kSaleTables,
+                      const QStringList &also = {})
     {
         QSqlDatabase db = g_server->cn->database();
         QSqlQuery q(db);
@@ -452,13 +461,15 @@ struct BareSale {
         sql = QStringLiteral("with d as materialized (select zq_NewInterID(0) as id, "
                              "?::varchar || lpad(seq::text, greatest(3, length(seq::text)), '0') as no "
                              "from (select zq_NextBillSeq(?, ?) as seq) n)");
+        for (int a = 0; a < also.size(); ++a) sql += QStringLiteral(", u%1 as (%2)").arg(a).arg(also[a]);
         int part = 0;
-        for (const SaleTable &t : kSaleTables) {
+        for (const SaleTable &t : tables) {
             // The columns and their types; serial columns fill themselves.
             QSqlQuery cols(db);
             cols.prepare(QStringLiteral(
                 "select lower(a.attname), format_type(a.atttypid, a.atttypmod), "
-                "coalesce(pg_get_expr(d.adbin, d.adrelid) like 'nextval%', false), d.adbin is not null "
+                "coalesce(pg_get_expr(d.adbin, d.adrelid) like 'nextval%', false) or a.attidentity <> '', "
+                "d.adbin is not null "
                 "from pg_attribute a left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
                 "where a.attrelid = ?::regclass and a.attnum > 0 and not a.attisdropped order by a.attnum"));
             cols.addBindValue(QString::fromLatin1(t.name).toLower());
@@ -467,18 +478,18 @@ struct BareSale {
             QList<bool> defaulted;
             while (cols.next()) {
                 const QString name = cols.value(0).toString();
-                if (cols.value(2).toBool() || name == QLatin1String("finterid")) continue;
+                if (cols.value(2).toBool() || name == QLatin1String(t.key)) continue;
                 if (t.skipped.contains(name)) continue;
                 names << name;
                 types << cols.value(1).toString();
                 defaulted << cols.value(3).toBool();
             }
             QSqlQuery rows(db);
-            rows.prepare(QStringLiteral("select %1 from %2 where FInterID = ? order by %3")
+            rows.prepare(QStringLiteral("select %1 from %2 where %4 = ? order by %3")
                              .arg(QStringList(names).replaceInStrings(QRegularExpression(QStringLiteral("^(.*)$")),
                                                                       QStringLiteral("\\1::text"))
                                       .join(QStringLiteral(", ")),
-                                  QLatin1String(t.name), QLatin1String(t.order)));
+                                  QLatin1String(t.name), QLatin1String(t.order), QLatin1String(t.key)));
             rows.addBindValue(templateId);
             rows.exec();
             std::vector<QVariantList> data;
@@ -505,7 +516,7 @@ struct BareSale {
                 }
                 tuples << QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
             }
-            QString insert = QStringLiteral("insert into %1 (finterid, %2%3) select d.id, %4%5 from d")
+            QString insert = QStringLiteral("insert into %1 (%6, %2%3) select d.id, %4%5 from d")
                                  .arg(QLatin1String(t.name), t.skipped.contains(QStringLiteral("fbillno"))
                                                                  ? QStringLiteral("fbillno, fsystime, ")
                                                                  : QString(),
@@ -515,10 +526,11 @@ struct BareSale {
                                           : QString(),
                                       QStringList(columns).replaceInStrings(QRegularExpression(QStringLiteral("^(.*)$")),
                                                                             QStringLiteral("v.\\1"))
-                                          .join(QStringLiteral(", ")));
+                                          .join(QStringLiteral(", ")),
+                                      QLatin1String(t.key));
             insert += QStringLiteral(", (values %1) v (%2)").arg(tuples.join(QStringLiteral(", ")), columns.join(QStringLiteral(", ")));
-            sql += ++part < int(std::size(kSaleTables)) ? QStringLiteral(", w%1 as (%2)").arg(part).arg(insert)
-                                                        : QStringLiteral(" ") + insert;
+            sql += ++part < int(tables.size()) ? QStringLiteral(", w%1 as (%2)").arg(part).arg(insert)
+                                               : QStringLiteral(" ") + insert;
         }
         sql += QStringLiteral(" returning (select id from d)");
     }
@@ -526,14 +538,15 @@ struct BareSale {
 
 // Rows where sale `a` and sale `b` differ, table by table, their keys,
 // numbers and times aside.
-qint64 differingRows(int a, int b)
+qint64 differingRows(int a, int b, const std::vector<SaleTable> &tables = kSaleTables)
 {
     qint64 total = 0;
-    for (const SaleTable &t : kSaleTables) {
+    for (const SaleTable &t : tables) {
         QString minus;
         for (const QString &k : t.skipped) minus += QStringLiteral(" - '%1'").arg(k);
-        const QString rows = QStringLiteral("select to_jsonb(x)%1 as r from %2 x where FInterID = %3");
-        const QString sa = rows.arg(minus, QLatin1String(t.name)).arg(a), sb = rows.arg(minus, QLatin1String(t.name)).arg(b);
+        const QString rows = QStringLiteral("select to_jsonb(x)%1 as r from %2 x where %3 = %4");
+        const QString sa = rows.arg(minus, QLatin1String(t.name), QLatin1String(t.key)).arg(a),
+                      sb = rows.arg(minus, QLatin1String(t.name), QLatin1String(t.key)).arg(b);
         total += g_server->count(QStringLiteral("select count(*) from ((%1 except all %2) union all (%2 except all %1)) d")
                                      .arg(sa, sb));
     }
@@ -760,6 +773,183 @@ void saveSale(zq::billdata::PosData &pos, PlannedSale s, TillResult &r)
         }
     }
 }
+
+// ---------------------------------------------------------------- settling a member's sale
+
+// A member's 20-line sale paid by card, its last line a piece of a lent bill
+// kept for it (a quantity no run uses up), beside a bare statement that
+// writes the same rows and makes the same changes to the member and the
+// lent line: the settle with the most to do against the plainest one above.
+constexpr int kSettleLentBill = 900001;
+constexpr int kSettleMember = 7;
+
+struct MemberSettle {
+    PlannedSale sale;
+    Currency total, earned;
+
+    MemberSettle()
+    {
+        const int item = 101;
+        Connection &cn = *g_server->cn;
+        const QVariantList bill{kSettleLentBill};
+        if (cn.OpenRecordset(QStringLiteral("select 1 from ICStockBill where FInterID = ?"), bill)->Eof()) {
+            cn.Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, "
+                                      "FOutStockID, FBillerID, FDeleted) select ?, 27, current_date, "
+                                      "extract(year from current_date), extract(month from current_date), "
+                                      "'JC-settle', ?, 1, 0"),
+                       {kSettleLentBill, kStore});
+            cn.Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, "
+                                      "FAmount, FUnitCost, FSaleQty, FRtnQty) "
+                                      "values (?, 0, ?, '0', 1000000, 100, 100000000, 40, 0, 0)"),
+                       {kSettleLentBill, item});
+            cn.Execute(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, "
+                                      "FColorEntryID, FQty) values (?, ?, '0', ?, ?, 0, 1000000)"),
+                       {kSettleLentBill, item, colourOf(0), sizeOf(item, 1)});
+        }
+        std::mt19937 rnd(4242);
+        auto pick = [&rnd](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+        for (int i = 0; i < kSettleLines - 1; ++i) {
+            const int g = pick(1, kProducts);
+            sale.lines.push_back({g, sizeOf(g, pick(1, 5)), colourOf(pick(0, 1)), pick(1, 3), 0, 0});
+        }
+        sale.lines.push_back({item, sizeOf(item, 1), colourOf(0), 1, kSettleLentBill, 0});
+        sale.member = kSettleMember;
+        for (const PlannedLine &l : sale.lines) total += retailOf(l.item) * Currency(l.qty);
+        earned = (total / Currency(10)).roundHalfEven(0);
+    }
+
+    // Saved once through the counter's own path, all of it by card; its id.
+    int settle(zq::billdata::PosData &pos) const
+    {
+        auto lines = saleLines(sale);
+        return pos.SaveData(kStore, QDate::currentDate(), lines, total, {}, total, {}, {}, {}, QStringLiteral("早班"),
+                            {}, sale.member, kBiller, total, {}, {}, giftLines(sale), earned, false, {}, {}, {},
+                            QStringLiteral("001"), 0, {});
+    }
+};
+
+// The member's row and the lent line as column -> value text.
+QMap<QString, QString> rowText(const QString &sql)
+{
+    QMap<QString, QString> row;
+    QSqlQuery q(g_server->cn->database());
+    if (q.exec(QStringLiteral("select j.key, j.value from (%1) x, jsonb_each_text(to_jsonb(x)) j").arg(sql)))
+        while (q.next()) row.insert(q.value(0).toString(), q.value(1).toString());
+    return row;
+}
+const QString kMemberRow = QStringLiteral("select * from Vip where FVipID = %1").arg(kSettleMember);
+const QString kLentRow = QStringLiteral("select * from ICStockBillEntry where FInterID = %1").arg(kSettleLentBill);
+
+// What a save changed in a row: a number by how much, anything else to what.
+QMap<QString, QString> changes(const QMap<QString, QString> &before, const QMap<QString, QString> &after)
+{
+    QMap<QString, QString> out;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        const QString old = before.value(it.key());
+        if (old == it.value()) continue;
+        bool a = false, b = false;
+        it.value().toDouble(&a);
+        old.toDouble(&b);
+        out.insert(it.key(), a && (b || old.isEmpty())
+                                 ? QStringLiteral("+") + (Currency::fromString(it.value()) -
+                                                          Currency::fromString(old.isEmpty() ? QStringLiteral("0") : old))
+                                                             .toString()
+                                 : it.value());
+    }
+    return out;
+}
+
+// The same changes as one UPDATE: numbers added to, times set to the
+// statement's, the rest to the text.
+QString updateOf(const char *table, const QString &where, const QMap<QString, QString> &changed)
+{
+    QStringList sets;
+    for (auto it = changed.begin(); it != changed.end(); ++it) {
+        if (it.value().startsWith(QLatin1Char('+')))
+            sets << QStringLiteral("%1 = coalesce(%1, 0) + %2").arg(it.key(), it.value().mid(1));
+        else if (it.key() == QLatin1String("fedittime"))
+            sets << QStringLiteral("%1 = localtimestamp(0)").arg(it.key());
+        else
+            sets << QStringLiteral("%1 = '%2'").arg(it.key(), QString(it.value()).replace(QLatin1Char('\''), QStringLiteral("''")));
+    }
+    return QStringLiteral("update %1 set %2 where %3 returning 1").arg(QLatin1String(table), sets.join(QStringLiteral(", ")), where);
+}
+
+void BM_SettleMemberBare(benchmark::State &state)
+{
+    zq::ui::MsgBoxHook::clear();
+    const MemberSettle fixture;
+    zq::billdata::PosData pos;
+    const auto memberBefore = rowText(kMemberRow), lentBefore = rowText(kLentRow);
+    int templateId = 0;
+    try {
+        templateId = fixture.settle(pos);
+    } catch (const zq::Error &e) {
+        state.SkipWithError(qPrintable(e.description()));
+        return;
+    }
+    const auto memberAfter = rowText(kMemberRow), lentAfter = rowText(kLentRow);
+    const auto memberChange = changes(memberBefore, memberAfter), lentChange = changes(lentBefore, lentAfter);
+    const BareSale bare(templateId, kMemberSaleTables,
+                        {updateOf("Vip", QStringLiteral("FVipID = %1").arg(kSettleMember), memberChange),
+                         updateOf("ICStockBillEntry", QStringLiteral("FInterID = %1 and FEntryID = 0").arg(kSettleLentBill),
+                                  lentChange)});
+    QSqlQuery insert(g_server->cn->database());
+    if (bare.sql.isEmpty() || !insert.prepare(bare.sql)) {
+        state.SkipWithError(qPrintable(QStringLiteral("the bare sale could not be built: ") + insert.lastError().text()));
+        return;
+    }
+    auto run = [&]() -> int {
+        for (const QVariant &v : bare.values) insert.addBindValue(v);
+        if (!insert.exec() || !insert.next()) return 0;
+        const int id = insert.value(0).toInt();
+        insert.finish();
+        return id;
+    };
+    const int first = run();
+    // The same rows, and the member and the lent line changed alike.
+    const qint64 differing = first > 0 ? differingRows(templateId, first, kMemberSaleTables) : -1;
+    const auto memberBare = changes(memberAfter, rowText(kMemberRow)), lentBare = changes(lentAfter, rowText(kLentRow));
+    auto lessTime = [](QMap<QString, QString> m) {
+        m.remove(QStringLiteral("fedittime"));
+        return m;
+    };
+    if (differing != 0 || lessTime(memberBare) != lessTime(memberChange) || lentBare != lentChange ||
+        !lentChange.contains(QStringLiteral("fsaleqty"))) {
+        g_checksFailed = true;
+        std::fprintf(stderr, "CHECK FAILED: the bare member sale and the counter's differ in %lld rows, or in the "
+                             "member or the lent line (%s)\n",
+                     static_cast<long long>(differing), qPrintable(insert.lastError().text()));
+        state.SkipWithError("the bare member sale does not write what the counter writes");
+        return;
+    }
+    for (auto _ : state) {
+        if (run() == 0) {
+            state.SkipWithError(qPrintable(QStringLiteral("the bare sale failed: ") + insert.lastError().text()));
+            break;
+        }
+    }
+}
+
+void BM_SettleMemberSale(benchmark::State &state)
+{
+    zq::ui::MsgBoxHook::clear();
+    const MemberSettle fixture;
+    zq::billdata::PosData pos;
+    for (auto _ : state) {
+        try {
+            fixture.settle(pos);
+        } catch (const zq::Error &e) {
+            state.SkipWithError(qPrintable(e.description()));
+            break;
+        }
+    }
+    if (!zq::ui::MsgBoxHook::messages().isEmpty())
+        state.SkipWithError(qPrintable(zq::ui::MsgBoxHook::last().prompt));
+}
+
+BENCHMARK(BM_SettleMemberBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SettleMemberSale)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 struct TillRun {
     TillResult total;
@@ -1131,6 +1321,10 @@ int main(int argc, char **argv)
                    "BM_ScanBareQuery/min_time:2.000");
     reporter.ratio("settle a 20-line sale / bare transaction", "BM_SettleSale/min_time:2.000",
                    "BM_SettleBareTransaction/min_time:2.000", "3x");
+    reporter.ratio("settle a member's 20-line card sale with a lent piece / bare transaction",
+                   "BM_SettleMemberSale/min_time:2.000", "BM_SettleMemberBare/min_time:2.000", "3x");
+    reporter.ratio("settle a member's card sale with a lent piece / the plainest sale",
+                   "BM_SettleMemberSale/min_time:2.000", "BM_SettleSale/min_time:2.000");
     const auto one = reporter.counters.find("BM_Tills/1/iterations:1/manual_time#sales/s");
     const auto eight = reporter.counters.find("BM_Tills/8/iterations:1/manual_time#sales/s");
     if (one != reporter.counters.end() && eight != reporter.counters.end() && one->second > 0) {
