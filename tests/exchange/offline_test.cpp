@@ -186,6 +186,31 @@ TEST_F(OfflineDownloadTest, FullDownloadMapsEveryIdByCodeAndKeepsTheCountersOwnR
     }
 }
 
+// A member arrives in his group: a group the counter lacks comes with the
+// main set's rate, one it has takes that rate; the counter's own stay.
+TEST_F(OfflineDownloadTest, AMemberArrivesInHisGroup)
+{
+    seedMain();
+    exec(main, QStringLiteral("insert into VipGroup (FGroupName, FZkRate) values ('金卡', 90)"));
+    exec(main, QStringLiteral("update Vip set FVipGroupID = (select FGroupID from VipGroup where FGroupName = '金卡')"));
+    exec(counter, QStringLiteral("insert into VipGroup (FGroupName, FZkRate) values ('店内', 95)"));
+    const auto groupOfMember = [&] {
+        return scalar(counter, QStringLiteral("select g.FGroupName || ' ' || trim_scale(g.FZkRate) from Vip v "
+                                              "join VipGroup g on g.FGroupID = v.FVipGroupID where v.FVipNo = 'V001'"))
+            .toString();
+    };
+    download(true);
+    EXPECT_EQ(groupOfMember(), QStringLiteral("金卡 90"));
+
+    exec(main, QStringLiteral("update VipGroup set FZkRate = 85 where FGroupName = '金卡'"));
+    exec(main, QStringLiteral("update Vip set FEditTime = localtimestamp"));
+    download(false);
+    EXPECT_EQ(groupOfMember(), QStringLiteral("金卡 85"));
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(counter),
+                             QStringLiteral("select FGroupName || ' ' || trim_scale(FZkRate) from VipGroup order by FGroupID")),
+              (QStringList{"预备会员 100", "店内 95", "金卡 85"}));
+}
+
 // A differential run takes what changed since the mark (a NULL change time
 // counts as changed); a row changed while a run reads comes with the next.
 TEST_F(OfflineDownloadTest, DifferentialRunTakesChangesSinceTheMarkAndARowChangedDuringTheRunNextTime)
