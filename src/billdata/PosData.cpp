@@ -31,9 +31,9 @@ const char *const NumberMark = ",单号:";
 // number of the day; its values are appended to `values`.
 QString saleNumbering(const QDate &date, const QString &prefix, QVariantList &values)
 {
-    const QString head = (prefix.isEmpty() ? billNoPrefix(kind::CounterSale) : prefix)
-                         + date.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-');
-    values << head << QString::number(kind::CounterSale) << date;
+    const QString letters = prefix.isEmpty() ? billNoPrefix(kind::CounterSale) : prefix;
+    const QString head = letters + date.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-');
+    values << head << billSeqKey(kind::CounterSale, letters) << date;
     return QStringLiteral("select id, ? || lpad(seq::text, greatest(3, length(seq::text)), '0') as no "
                           "from (select zq_NewInterID(0) as id, zq_NextBillSeq(?, ?) as seq) n");
 }
