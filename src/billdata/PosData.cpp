@@ -140,6 +140,20 @@ void removeMemberJournal(db::Connection &cn, int interId)
     cn.Execute(QStringLiteral("delete from VipJf_History where FBillInterID = ?"), {interId});
 }
 
+void costSaleAsTheTill(db::Connection &cn, int interId)
+{
+    cn.Execute(QStringLiteral("update ICStockBillEntry e set FUnitCost = zq_SaleUnitCost(e.FItemID, h.FDate), "
+                              "FCost = round(coalesce(e.FQty, 0) * zq_SaleUnitCost(e.FItemID, h.FDate), 4) "
+                              "from ICStockBill h where h.FInterID = ? and e.FInterID = h.FInterID "
+                              "and coalesce(e.FEntryID, 0) >= 0"),
+               {interId});
+    cn.Execute(QStringLiteral("update ICStockBill h set FSumCost = s.cost, FSumProfit = coalesce(h.FSumAmount, 0) - s.cost "
+                              "from (select coalesce(sum(FCost), 0) as cost from ICStockBillEntry "
+                              "where FInterID = ? and coalesce(FEntryID, 0) >= 0) s where h.FInterID = ?"),
+               {interId, interId});
+    PublicData().RecacuSptjd(cn, interId);
+}
+
 PosData::PosData(QObject *parent) : QObject(parent) {}
 
 void PosData::Init(const QString &NewPromptString, int New_CurYear, int New_CurPeriod)
