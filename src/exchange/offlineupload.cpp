@@ -86,7 +86,14 @@ int numberAsTheStore(db::Connection &cn, int id, const QHash<int, QString> &earl
     QString no = earlier.value(id);
     if (no.isEmpty() && !billdata::billNoPrefix(kind).isEmpty()) {
         QString prefix = kind == billdata::kind::CounterSale ? rs->Fields(2).toString().trimmed() : QString();
-        no = billdata::GetNewBillNo(cn, kind, rs->Fields(1).toDate(), prefix);
+        // Drawn and committed at once on a connection of its own, as the
+        // ids are: the day's counter row stays locked only for that moment,
+        // so the store's tills go on numbering their sales while the copy
+        // runs. A failed copy leaves a gap.
+        db::Connection counter(cn.ConnectionString());
+        db::Transaction draw(counter);
+        no = billdata::GetNewBillNo(counter, kind, rs->Fields(1).toDate(), prefix);
+        draw.commit();
     }
     if (!no.isEmpty()) cn.Execute(QStringLiteral("update ICStockBill set FBillNo = ? where FInterID = ?"), {no, id});
     return kind;
