@@ -21,6 +21,7 @@
 
 #include "dbcheck.h"
 #include "modal.h"
+#include "salelines.h"
 #include "testenv.h"
 
 #include <gtest/gtest.h>
@@ -452,32 +453,11 @@ namespace {
 // store's letters, the line's unit cost as the till reads it.
 QString storeSale(const QString &cs, const QDate &date, const QString &letters)
 {
-    using db::DataType;
     const int item = scalar(cs, QStringLiteral("select FItemID from t_ICItem where FNumber = '01.001'")).toInt();
     const Currency unitCost =
         Currency::fromVariant(scalar(cs, QStringLiteral("select FUnitCost from sp_GetPosItemDetail('一店', ?)"),
                                      {QString::number(item)}));
-    auto lines = std::make_shared<db::Recordset>();
-    for (const char *name : {"FItemID", "FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
-        lines->Fields().Append(QString::fromLatin1(name), DataType::Integer);
-    lines->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
-    for (const char *name : {"FQty", "FPrice", "FAmount", "FZkRate", "FRetailPrice", "FRetailAmount", "FUnitCost"})
-        lines->Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, db::FieldAttribute::MayBeNull, 18, 4);
-    lines->Open();
-    lines->AddNew();
-    for (const char *name : {"FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
-        (*lines)[QString::fromLatin1(name)] = 0;
-    (*lines)["FItemID"] = item;
-    (*lines)["FColor"] = QString();
-    (*lines)["FQty"] = QVariant::fromValue(Currency(2));
-    (*lines)["FPrice"] = QVariant::fromValue(Currency(20));
-    (*lines)["FAmount"] = QVariant::fromValue(Currency(40));
-    (*lines)["FRetailPrice"] = QVariant::fromValue(Currency(20));
-    (*lines)["FRetailAmount"] = QVariant::fromValue(Currency(40));
-    (*lines)["FZkRate"] = QVariant::fromValue(Currency(100));
-    (*lines)["FUnitCost"] = QVariant::fromValue(unitCost);
-    lines->Update();
-    lines->MoveFirst();
+    auto lines = exchangetest::saleLine(item, Currency(2), Currency(20), unitCost);
     billdata::InitModule(cs, 2026, 1);
     const int store = scalar(cs, QStringLiteral("select FItemID from t_Stock where FNumber = 'ST1'")).toInt();
     const int clerk = scalar(cs, QStringLiteral("select FUserID from t_User where FUserName = 'clerk'")).toInt();
