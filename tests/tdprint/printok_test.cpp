@@ -334,7 +334,7 @@ struct LongRemarkCase {
 };
 void PrintTo(const LongRemarkCase &c, std::ostream *os) { *os << c.name; }
 
-class LongRemark : public SeededTemplates, public ::testing::WithParamInterface<LongRemarkCase> {
+class TwoLineBills : public SeededTemplates {
 protected:
     static inline const QString Remark =
         QStringLiteral("月底前请把这批货的尺码补齐，红色S码和蓝色M码各要两件，如果总仓没有货请调二店的库存，"
@@ -361,6 +361,29 @@ protected:
                                   QStringLiteral("frmTDFmtSelect.PrintAmount"), QStringLiteral("0"));
     }
 };
+
+class LongRemark : public TwoLineBills, public ::testing::WithParamInterface<LongRemarkCase> {};
+
+// The fixed layouts (sizes down, totals by style) end with the bill's totals.
+TEST_F(TwoLineBills, TheFixedLayoutsEndWithTheBillsTotals)
+{
+    for (bool byStyle : {false, true}) {
+        exec("update ICStockBill set FPrintTimes = 0 where FInterID = 91");
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        zq::bills::TDPrint().Print_Bill(byStyle ? 1152 : 115, true, false, QStringLiteral("91"), QString(), true,
+                                        zq::Currency::fromString(QStringLiteral("81.33")));
+        const QFileInfoList printed = QDir(pdfDir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+        ASSERT_FALSE(printed.isEmpty());
+        ASSERT_GE(printed.first().lastModified(), before) << messages().join(QLatin1Char('\n')).toStdString();
+        const QStringList lines = zqtest::pdfText(printed.first().filePath()).split(QLatin1Char('\n'));
+        const qsizetype total = lines.indexOf(QStringLiteral("合计"));
+        ASSERT_GE(total, 0) << byStyle << " " << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines.mid(total).contains(QStringLiteral("81.33"))) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines.mid(total).contains(QStringLiteral("2.00"))) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(scalar("select FPrintTimes from ICStockBill where FInterID = 91").toInt(), 1) << byStyle;
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_P(LongRemark, PrintsPricesTheBillsTotalAndTheWholeRemarkClearOfTheTable)
 {
