@@ -31,9 +31,9 @@ const char *const NumberMark = ",单号:";
 // number of the day; its values are appended to `values`.
 QString saleNumbering(const QDate &date, const QString &prefix, QVariantList &values)
 {
-    const QString head = (prefix.isEmpty() ? billNoPrefix(kind::CounterSale) : prefix)
-                         + date.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-');
-    values << head << QString::number(kind::CounterSale) << date;
+    const QString letters = prefix.isEmpty() ? billNoPrefix(kind::CounterSale) : prefix;
+    const QString head = letters + date.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-');
+    values << head << billSeqKey(kind::CounterSale, letters) << date;
     return QStringLiteral("select id, ? || lpad(seq::text, greatest(3, length(seq::text)), '0') as no "
                           "from (select zq_NewInterID(0) as id, zq_NextBillSeq(?, ?) as seq) n");
 }
@@ -138,6 +138,20 @@ void applyMemberSale(db::Connection &cn, const MemberSale &sale, const Currency 
 void removeMemberJournal(db::Connection &cn, int interId)
 {
     cn.Execute(QStringLiteral("delete from VipJf_History where FBillInterID = ?"), {interId});
+}
+
+void costSaleAsTheTill(db::Connection &cn, int interId)
+{
+    cn.Execute(QStringLiteral("update ICStockBillEntry e set FUnitCost = zq_SaleUnitCost(e.FItemID, h.FDate), "
+                              "FCost = round(coalesce(e.FQty, 0) * zq_SaleUnitCost(e.FItemID, h.FDate), 4) "
+                              "from ICStockBill h where h.FInterID = ? and e.FInterID = h.FInterID "
+                              "and coalesce(e.FEntryID, 0) >= 0"),
+               {interId});
+    cn.Execute(QStringLiteral("update ICStockBill h set FSumCost = s.cost, FSumProfit = coalesce(h.FSumAmount, 0) - s.cost "
+                              "from (select coalesce(sum(FCost), 0) as cost from ICStockBillEntry "
+                              "where FInterID = ? and coalesce(FEntryID, 0) >= 0) s where h.FInterID = ?"),
+               {interId, interId});
+    PublicData().RecacuSptjd(cn, interId);
 }
 
 PosData::PosData(QObject *parent) : QObject(parent) {}

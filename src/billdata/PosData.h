@@ -81,6 +81,14 @@ void moveMemberSale(zq::db::Connection &cn, int interId, int sign);
 // Removes the sale's journal rows.
 void removeMemberJournal(zq::db::Connection &cn, int interId);
 
+// A stored counter sale costed as the till costs a sale it saves, for one
+// written without the till's costs (an offline counter's, sent to the
+// store): each line, gifts too, at the unit cost the till takes for its
+// product on the sale's day (zq_SaleUnitCost), the header's cost and profit
+// from its lines, and the cost chain after it, as after a changed sale.
+// Inside the caller's transaction.
+void costSaleAsTheTill(zq::db::Connection &cn, int interId);
+
 // An empty, open gift list in the shape SaveData reads: FItemID, FColor,
 // FSizeID, FUnitCost, FRetailPrice, FQty, FMemo.
 zq::db::RecordsetPtr newGiftRecordset();

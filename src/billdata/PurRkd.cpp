@@ -26,6 +26,23 @@ BillRemoval purchaseRemoval()
 
 void clearPurchaseForSaveOver(db::Connection &cn, int interId) { clearForSaveOver(cn, interId, purchaseRemoval()); }
 
+void costPurchaseSave(db::Connection &cn, int interId, bool setsPrice, bool setsSupplier)
+{
+    if (setsPrice)
+        cn.Execute(QStringLiteral("update t_ICItem i set FPurPrice = x.FPrice, "
+                                  "FSupplierID = case when ? then x.FOrgaID else i.FSupplierID end "
+                                  "from (select distinct on (e.FItemID) e.FItemID, e.FPrice, h.FOrgaID "
+                                  "from ICStockBillEntry e join ICStockBill h on h.FInterID = e.FInterID "
+                                  "where e.FInterID = ? and e.FEntryID > 0 order by e.FItemID, e.FEntryID desc) x "
+                                  "where i.FItemID = x.FItemID"),
+                   {setsSupplier, interId});
+    // The stock held before the bill, revalued where a line's price differs
+    // from the one before it.
+    cn.Execute(QStringLiteral("select zq_WritePriceAdjustments(?)"), {interId});
+    // The cost chain with the bill's new prices.
+    PublicData().CacuSptjd(cn, interId, true);
+}
+
 PurRkd::PurRkd(QObject *parent) : QObject(parent) {}
 
 void PurRkd::Init(const QString &NewPromptString, int NewCurYear, int NewCurPeriod)
@@ -59,8 +76,7 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
         interId = takeBillId(c, OldInterID, TranType, BillDate, billNo, purchaseRemoval());
 
         // 3. The lines, numbered from 1, in one statement (a receipt may
-        // run to hundreds of lines); a receipt sets each product's purchase
-        // price, its last line's, and supplier.
+        // run to hundreds of lines).
         RowBatch rows{QStringLiteral("ICStockBillEntry"), {QStringLiteral("FEntryID")}, {QStringLiteral("?")}, {}};
         for (const QString &name : stockLineFields()) {
             rows.columns << name;
@@ -73,12 +89,6 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
             retail += money(l[6]);
         }
         rows.write(c, interId);
-        if (TranType == kind::Purchase)
-            c.Execute(QStringLiteral("update t_ICItem i set FPurPrice = e.FPrice, FSupplierID = ? "
-                                     "from (select distinct on (FItemID) FItemID, FPrice from ICStockBillEntry "
-                                     "where FInterID = ? and FEntryID > 0 order by FItemID, FEntryID desc) e "
-                                     "where i.FItemID = e.FItemID"),
-                      {OrgaID, interId});
 
         // 4. The header.
         c.Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOrgaID, "
@@ -89,17 +99,14 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
                    BillDate.year(), BillDate.month(), QVariant::fromValue(SumQty), QVariant::fromValue(SumAmount),
                    QVariant::fromValue(retail), seasonText(BillDate), monthText(BillDate)});
 
-        // 5. The price-adjustment lines: the stock held before the bill,
-        // revalued where a line's price differs from the last one.
-        c.Execute(QStringLiteral("select zq_WritePriceAdjustments(?)"), {interId});
-
-        // 6. The colour and size rows.
+        // 5. The colour and size rows.
         writeDetailRows(c, interId, details);
 
-        // 7. The cost chain with the bill's new prices.
-        PublicData().CacuSptjd(c, interId, true);
+        // 6. Its costs: a receipt's purchase prices and supplier, the
+        // price adjustments and the cost chain.
+        costPurchaseSave(c, interId, TranType == kind::Purchase, TranType == kind::Purchase);
 
-        // 8. A new bill's id and number, last.
+        // 7. A new bill's id and number, last.
         interId = drawBillId(c, interId, TranType, BillDate, billNo);
     });
     OldInterID = interId;

@@ -46,4 +46,13 @@ public:
 // of a purchase save over it, its cost chain taken back and its rows gone.
 void clearPurchaseForSaveOver(db::Connection &cn, int interId);
 
+// The cost steps of every purchase bill's save, once its header, lines
+// (with the price in force before each as FHisPrice) and colour and size
+// rows are written, inside the save's transaction: with `setsPrice` each
+// product's purchase price becomes its last line's, and with
+// `setsSupplier` its supplier the bill's; then the price adjustments of
+// the stock held before the bill and the cost chain. The cost run follows
+// the commit (costAfterCommit).
+void costPurchaseSave(db::Connection &cn, int interId, bool setsPrice, bool setsSupplier);
+
 }  // namespace zq::billdata

@@ -40,39 +40,49 @@ int GetNewInterID(db::Connection &connection, int key, int count)
     return common::GetNewInterID(connection, key, count);
 }
 
+namespace {
+
+// Every kind that numbers its bills, with its prefix.
+const QList<QPair<int, QString>> &numberedKinds()
+{
+    static const QList<QPair<int, QString>> kinds{
+        {kind::PurchaseOrder, QStringLiteral("CD")},   {kind::VipOrder, QStringLiteral("XD")},
+        {kind::Payment, QStringLiteral("Fkd")},        {14, QStringLiteral("JT")},
+        {kind::OtherReceipt, QStringLiteral("QR")},    {kind::LentBack, QStringLiteral("JR")},
+        {kind::Receipt, QStringLiteral("SK")},         {kind::Lent, QStringLiteral("JC")},
+        {kind::Transfer, QStringLiteral("DB")},        {kind::OtherIssue, QStringLiteral("QC")},
+        {kind::CounterSale, QStringLiteral("pos")},    {kind::Purchase, QStringLiteral("ZP")},
+        {kind::PurchaseReturn, QStringLiteral("ZT")},  {kind::PriceAdjustment, QStringLiteral("Tj")},
+        {kind::CashReceipt, QStringLiteral("SR")},     {kind::Expense, QStringLiteral("FY")},
+        {kind::Loan, QStringLiteral("JK")},            {kind::Repayment, QStringLiteral("HK")},
+        {kind::AccountTransfer, QStringLiteral("ZD")}, {kind::DeferredExpense, QStringLiteral("FX")}};
+    return kinds;
+}
+
+}  // namespace
+
 QString billNoPrefix(int kind)
 {
-    switch (kind) {
-    case kind::PurchaseOrder: return QStringLiteral("CD");
-    case kind::VipOrder: return QStringLiteral("XD");
-    case kind::Payment: return QStringLiteral("Fkd");
-    case 14: return QStringLiteral("JT");
-    case kind::OtherReceipt: return QStringLiteral("QR");
-    case kind::LentBack: return QStringLiteral("JR");
-    case kind::Receipt: return QStringLiteral("SK");
-    case kind::Lent: return QStringLiteral("JC");
-    case kind::Transfer: return QStringLiteral("DB");
-    case kind::OtherIssue: return QStringLiteral("QC");
-    case kind::CounterSale: return QStringLiteral("pos");
-    case kind::Purchase: return QStringLiteral("ZP");
-    case kind::PurchaseReturn: return QStringLiteral("ZT");
-    case kind::PriceAdjustment: return QStringLiteral("Tj");
-    case kind::CashReceipt: return QStringLiteral("SR");
-    case kind::Expense: return QStringLiteral("FY");
-    case kind::Loan: return QStringLiteral("JK");
-    case kind::Repayment: return QStringLiteral("HK");
-    case kind::AccountTransfer: return QStringLiteral("ZD");
-    case kind::DeferredExpense: return QStringLiteral("FX");
-    default: return {};
-    }
+    for (const auto &[k, prefix] : numberedKinds())
+        if (k == kind) return prefix;
+    return {};
+}
+
+QString billSeqKey(int kind, const QString &prefix)
+{
+    // Numbers without letters meet whatever their kind.
+    if (prefix.isEmpty()) return QStringLiteral("noprefix");
+    for (const auto &[k, own] : numberedKinds())
+        if (own.compare(prefix, Qt::CaseInsensitive) == 0) return QString::number(k);
+    return QString::number(kind);
 }
 
 QString GetNewBillNo(db::Connection &connection, int kind, const QDate &billDate, QString &prefix)
 {
-    auto rs = connection.OpenRecordset(QStringLiteral("select zq_NextBillSeq(?, ?) as FMaxNum"),
-                                       {QString::number(kind), billDate});
-    const int number = rs->Fields(QStringLiteral("FMaxNum")).toInt();
     if (prefix.isEmpty()) prefix = billNoPrefix(kind);
+    auto rs = connection.OpenRecordset(QStringLiteral("select zq_NextBillSeq(?, ?) as FMaxNum"),
+                                       {billSeqKey(kind, prefix), billDate});
+    const int number = rs->Fields(QStringLiteral("FMaxNum")).toInt();
     return prefix + billDate.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-')
            + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
 }

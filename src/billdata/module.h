@@ -75,10 +75,16 @@ int GetNewInterID(db::Connection &connection, int key, int count = 1);
 
 // The number prefix of a bill kind ("" for a kind without one).
 QString billNoPrefix(int kind);
-// Prefix + yyMMdd + "-" + the day's number of the kind (at least three
-// digits), drawn on the caller's connection inside its transaction. An empty
-// `prefix` takes the kind's and is written back; counter sales of every
-// store share kind 99's counter.
+// The daily counter (zq_NextBillSeq) a number of `kind` under `prefix` is
+// drawn from: the kind's own, unless the prefix is another kind's (a store
+// whose letters are "ZD", as a cash transfer's), whose counter it then
+// shares, so that the two never give one number; numbers without letters
+// share one counter.
+QString billSeqKey(int kind, const QString &prefix);
+// Prefix + yyMMdd + "-" + the day's number (at least three digits) from
+// billSeqKey's counter, drawn on the caller's connection inside its
+// transaction. An empty `prefix` takes the kind's and is written back;
+// counter sales of every store share kind 99's counter.
 QString GetNewBillNo(db::Connection &connection, int kind, const QDate &billDate, QString &prefix);
 
 // The table that keeps the headers of a bill kind.

@@ -219,8 +219,8 @@ int takeBillId(db::Connection &cn, int oldId, int kind, const QDate &date, QStri
 int drawBillId(db::Connection &cn, int interId, int kind, const QDate &date, QString &billNo, const QString &prefix)
 {
     if (interId <= ProvisionalIdTop - ProvisionalIdRange) return interId;
-    const QString head = (prefix.isEmpty() ? billNoPrefix(kind) : prefix) + date.toString(QStringLiteral("yyMMdd"))
-                         + QLatin1Char('-');
+    const QString letters = prefix.isEmpty() ? billNoPrefix(kind) : prefix;
+    const QString head = letters + date.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-');
     auto rs = cn.OpenRecordset(
         QStringLiteral("with n as materialized (select zq_NewInterID(?) as id, "
                        "?::varchar || lpad(seq::text, greatest(3, length(seq::text)), '0') as no "
@@ -230,7 +230,7 @@ int drawBillId(db::Connection &cn, int interId, int kind, const QDate &date, QSt
                        "e as (update ICStockBillEntry l set FInterID = n.id from n where l.FInterID = ? returning 1), "
                        "r as (update ICStockBillEntry_1 d set FInterID = n.id from n where d.FInterID = ? returning 1) "
                        "select id, no from n"),
-        {counter::StockBill, head, QString::number(kind), date, interId, interId, interId});
+        {counter::StockBill, head, billSeqKey(kind, letters), date, interId, interId, interId});
     billNo = rs->Fields(1).toString();
     return rs->Fields(0).toInt();
 }

@@ -7,7 +7,6 @@
 #include "db/recordset.h"
 #include "ui/button.h"
 #include "ui/msgbox.h"
-#include "vb/vb.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,8 +32,20 @@ constexpr int OrderKind = 21;   // one template for every store, kept under stor
 
 const char *const Ports[] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4", "c:\\1.txt"};
 
-// The number a box's text begins with (0 when none).
-Currency boxNumber(const QLineEdit *box) { return Currency::fromDouble(vb::Val(box->text())); }
+// A box's whole number of rows or columns (an empty box 0); text that is not
+// one is refused naming the box, which takes the focus.
+Currency boxNumber(QLineEdit *box)
+{
+    const QString text = box->text().trimmed();
+    if (text.isEmpty()) return Currency();
+    const std::optional<Currency> value = Currency::parse(text);
+    if (!value || *value < Currency() || !(*value == value->roundHalfEven(0))) {
+        box->setFocus();
+        box->selectAll();
+        zq::raise(QStringLiteral("%1“%2”不是有效的整数，请重新输入！").arg(box->property("zqCaption").toString(), text));
+    }
+    return *value;
+}
 
 void showNumber(QLineEdit *box, const std::optional<Currency> &value)
 {
@@ -121,7 +132,9 @@ frmDefPrint::frmDefPrint(QWidget *parent) : QDialog(parent)
                 {"打印端口：", cmbPort}};
     int r = 0;
     for (const auto &row : rows) {
-        side->addWidget(new QLabel(QString::fromUtf8(row.caption), this), r, 0);
+        const QString caption = QString::fromUtf8(row.caption);
+        side->addWidget(new QLabel(caption, this), r, 0);
+        row.widget->setProperty("zqCaption", QString(caption).remove(QStringLiteral("：")));
         side->addWidget(row.widget, r++, 1);
     }
     side->addWidget(chkZsPrint, r++, 0, 1, 2);

@@ -127,9 +127,10 @@ void frmTDFmtSelect::Form_Load()
         QVariantList kinds;
         for (const FmtLayout &l : FmtLayouts) kinds << templateKind(m_kind, l);
         db::Recordset rs;
-        rs.Open(QStringLiteral("select FTranType, FTDBillName from TDBill where FTranType in (?, ?, ?) "
+        rs.Open(QStringLiteral("select FTranType, FTDBillName, FSelected from TDBill where FTranType in (?, ?, ?) "
                                "order by FTranType, FTDBillID"),
                 GetConnString(), kinds);
+        int firstSelected = 0;
         for (; !rs.Eof(); rs.MoveNext()) {
             const int r = Flex->Rows();
             Flex->setRows(r + 1);
@@ -138,10 +139,17 @@ void frmTDFmtSelect::Form_Load()
             for (const FmtLayout &l : FmtLayouts)
                 if (rs["FTranType"].toInt() == templateKind(m_kind, l))
                     Flex->setTextMatrix(r, ColLayout, QString::fromUtf8(l.label));
+            if (firstSelected == 0 && rs["FSelected"].toInt() == 1) firstSelected = r;
         }
-        const QStringList ticks = settings::GetSetting(FmtApp, FmtSection, ticksKey(m_kind)).split(QLatin1Char(','));
+        const QString saved = settings::GetSetting(FmtApp, FmtSection, ticksKey(m_kind));
+        const QStringList ticks = saved.split(QLatin1Char(','));
         for (int j = 0; j < ticks.size() && j + 1 < Flex->Rows(); ++j)
             if (ticks[j] == QLatin1String("1")) Flex->setCellChecked(j + 1, ColTick, true);
+        // A user who never ticked one gets the kind's default (or only) template.
+        if (saved.isEmpty()) {
+            if (firstSelected == 0 && Flex->Rows() == 2) firstSelected = 1;
+            if (firstSelected > 0) Flex->setCellChecked(firstSelected, ColTick, true);
+        }
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -157,6 +165,14 @@ void frmTDFmtSelect::SaveTicks() const
 
 void frmTDFmtSelect::PrintCheckedTemplates(bool print)
 {
+    bool any = false;
+    for (int r = 1; r < Flex->Rows(); ++r) any = any || Flex->CellChecked(r, ColTick);
+    if (!any) {
+        ui::MsgBox(Flex->Rows() > 1 ? QStringLiteral("请在“打印”列勾选要使用的打印格式！")
+                                    : QStringLiteral("此类单据还没有打印格式！"),
+                   ui::mb::Exclamation);
+        return;
+    }
     TDPrint printer;
     try {
         for (int r = 1; r < Flex->Rows(); ++r) {

@@ -53,8 +53,26 @@ begin
                  else coalesce(v_beg, 0) + coalesce(v_moves, 0) end;
 end $$)SQL"),
 
+        // The unit cost a counter sale takes for a product on a day: the
+        // average of the day's base month, else the last average worked out
+        // (FPjCost), else the purchase price. The till reads it through
+        // sp_GetPosItemDetail; a sale sent by an offline counter is costed
+        // with it at the store (billdata::costSaleAsTheTill).
+        QStringLiteral(R"SQL(
+create or replace function zq_SaleUnitCost(p_ItemID integer, p_date date) returns numeric
+language plpgsql stable as $$
+declare
+  v_month date := zq_StockBaseMonth(p_date);
+begin
+  return (select coalesce(nullif(coalesce((select c.FPrice from t_icitem_cost c
+                                           where c.FItemID = i.FItemID and c.FYear = extract(year from v_month)
+                                             and c.FPeriod = extract(month from v_month) limit 1), i.FPjCost), 0),
+                          i.FPurPrice, 0)
+          from t_ICItem i where i.FItemID = p_ItemID);
+end $$)SQL"),
+
         // The sale data of one live product: prices, member price, points
-        // factor, the open month's cost (else the average cost), its sizes
+        // factor, the counter sale's unit cost (zq_SaleUnitCost), its sizes
         // ("@id?name" by code) and colours ("@colour"), the store's special
         // price or rate now and whether a gift scheme lists it today. No row
         // for an id that is no number or names no live product.
@@ -66,8 +84,6 @@ returns table (FItemID integer, FProductNo varchar, FName varchar, FRetailPrice_
     FColorCollection text, FExistsPreSend boolean)
 language plpgsql stable as $$
 #variable_conflict use_column
-declare
-  v_month date := zq_StockBaseMonth(current_date);
 begin
   if p_ItemID !~ '^\s*[0-9]{1,9}\s*$' then
     return;
@@ -75,10 +91,7 @@ begin
   return query
   select i.FItemID, i.FProductNo::varchar, i.FName::varchar, i.FRetailPrice_1, i.FRetailPrice_2, i.FSalePrice_4,
          i.FVipPrice, coalesce(i.FDisZk, 0) <> 0, sp.FPrice_Sdyh, sp.FZkRate_sdyh, i.FJfFactor, i.FSizeID,
-         coalesce((select c.FPrice from t_icitem_cost c
-                   where c.FItemID = i.FItemID and c.FYear = extract(year from v_month)
-                     and c.FPeriod = extract(month from v_month) limit 1), i.FPjCost),
-         i.FPurPrice,
+         zq_SaleUnitCost(i.FItemID, current_date), i.FPurPrice,
          (select string_agg('@' || s.FItemID || '?' || s.FName, '' order by s.FNumber)
           from t_Size s where s.FParentID = i.FSizeID and i.FSizeID > 0),
          (select string_agg('@' || c.FColor, '' order by c.FColor)

@@ -152,7 +152,8 @@ Group groupStock()
         stockBillEntry(),
         stockBillDetail(),
         // Daily bill-number counter per kind (the kind as text: counter sales
-        // number under "99" whatever the store's prefix).
+        // number under "99" whatever the store's prefix, unless it is another
+        // kind's; billdata::billSeqKey).
         {QStringLiteral("ICBillNo"),
          {col("FTranType", "varchar(10) not null"), col("FDate", "date not null"),
           col("FMaxNum", "integer not null default 0")},

@@ -1,6 +1,5 @@
 #include "exchange/billcopy.h"
 
-#include "billdata/PublicData.h"
 #include "billdata/PurRkd.h"
 #include "billdata/stockbill.h"
 #include "core/error.h"
@@ -484,7 +483,7 @@ void BillCopy::store(db::Connection &rc)
     for (const SourceRow &l : lines) linesOf[order.value(l.bill)] << &l;
     for (const SourceRow &r : details) detailsOf[order.value(r.bill)] << &r;
 
-    QList<int> purchases;
+    QList<QPair<int, int>> purchases;   // receiver id and kind
     for (int i = 0; i < toStore.size(); ++i) {
         const SourceBill &b = *toStore[i];
         if (o.progress) o.progress(b.billNo, i, int(toStore.size()));
@@ -509,7 +508,7 @@ void BillCopy::store(db::Connection &rc)
             detailWriter.add(v);
         }
         storedIds << id;
-        if (asPurchase(kind)) purchases << id;
+        if (asPurchase(kind)) purchases << qMakePair(id, kind);
     }
     headers.flush();
     lineWriter.flush();
@@ -520,23 +519,15 @@ void BillCopy::store(db::Connection &rc)
         for (const int id : std::as_const(storedIds)) o.afterStore(rc, id);
 
     // Each purchase as the purchase window saves it, in the order stored.
-    for (const int id : std::as_const(purchases)) {
+    for (const auto &[id, kind] : std::as_const(purchases)) {
         // The price in force before the bill, as the purchase window
         // hands it in, so its adjustment lines revalue only the change.
         rc.Execute(QStringLiteral("update ICStockBillEntry e set FHisPrice = coalesce(i.FPurPrice, 0) "
                                   "from t_ICItem i where e.FInterID = ? and e.FEntryID > 0 "
                                   "and i.FItemID = e.FItemID"),
                    {id});
-        rc.Execute(QStringLiteral("update t_ICItem i set FPurPrice = x.FPrice, "
-                                  "FSupplierID = case when ? then x.FOrgaID else i.FSupplierID end from "
-                                  "(select distinct on (e.FItemID) e.FItemID, e.FPrice, h.FOrgaID from ICStockBillEntry e "
-                                  " join ICStockBill h on h.FInterID = e.FInterID "
-                                  " where e.FInterID = ? and e.FEntryID > 0 and h.FTranType in "
-                                  " (select (jsonb_array_elements_text(?::jsonb))::int) "
-                                  " order by e.FItemID, e.FEntryID desc) x where i.FItemID = x.FItemID"),
-                   {o.purchaseSupplier, id, jsonText(idArray(o.purchasePriceKinds))});
-        rc.Execute(QStringLiteral("select zq_WritePriceAdjustments(?)"), {id});
-        billdata::PublicData().CacuSptjd(rc, id, true);
+        const bool setsPrice = o.purchasePriceKinds.contains(kind);
+        billdata::costPurchaseSave(rc, id, setsPrice, setsPrice && o.purchaseSupplier);
     }
     d->costRun = !purchases.isEmpty();
     d->result.stored = int(storedIds.size());

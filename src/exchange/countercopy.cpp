@@ -192,7 +192,7 @@ void Run::copyKeyed(const QString &table, const QStringList &key, const QString 
 void Run::readMembers()
 {
     step(QStringLiteral("members"), QStringLiteral("正在下载会员档案……"));
-    QString sql = QStringLiteral("select to_jsonb(x)::text, x.FVipNo, g.FGroupName from Vip x "
+    QString sql = QStringLiteral("select to_jsonb(x)::text, x.FVipNo, g.FGroupName, g.FZkRate::text from Vip x "
                                  "left join VipGroup g on g.FGroupID = x.FVipGroupID where x.FVipNo is not null");
     QVariantList params;
     if (!m_full) {
@@ -200,7 +200,7 @@ void Run::readMembers()
         params << m_mark;
     }
     for (auto rs = m_src.OpenRecordset(sql, params); !rs->Eof(); rs->MoveNext()) {
-        m_members << Member{rs->Fields(0).toString(), rs->Fields(1).toString(), rs->Fields(2).Value()};
+        m_members << Member{rs->Fields(0).toString(), rs->Fields(1).toString(), rs->Fields(2).Value(), rs->Fields(3).Value()};
         step(QStringLiteral("members"), QStringLiteral("正在下载会员--->") + m_members.last().card,
              int(m_members.size()), rs->RecordCount());
     }
@@ -214,6 +214,20 @@ void Run::writeMembers()
     QSet<QString> known;
     for (auto rs = m_tgt.OpenRecordset(QStringLiteral("select FVipNo from Vip where FVipNo is not null")); !rs->Eof(); rs->MoveNext())
         known.insert(rs->Fields(0).toString());
+    // The members' groups come with them, by name and with the main set's
+    // rate: a group the counter lacks would leave its members at no
+    // discount, the counter's own groups stay.
+    QJsonArray wanted;
+    for (const Member &v : std::as_const(m_members))
+        if (!v.group.isNull()) wanted.append(QJsonObject{{QStringLiteral("n"), v.group.toString()},
+                                                         {QStringLiteral("r"), v.groupRate.toString()}});
+    if (!wanted.isEmpty())
+        m_tgt.Execute(QStringLiteral("insert into VipGroup (FGroupName, FZkRate) "
+                                     "select distinct on (x.n) x.n, x.r::numeric "
+                                     "from jsonb_to_recordset(?::jsonb) as x(n text, r text) order by x.n "
+                                     "on conflict (FGroupName) do update set FZkRate = excluded.FZkRate "
+                                     "where VipGroup.FZkRate is distinct from excluded.FZkRate"),
+                      {jsonText(wanted)});
     QHash<QString, int> groups;
     for (auto rs = m_tgt.OpenRecordset(QStringLiteral("select FGroupName, FGroupID from VipGroup")); !rs->Eof(); rs->MoveNext())
         groups.insert(rs->Fields(0).toString(), rs->Fields(1).toInt());

@@ -113,6 +113,23 @@ void frmDownLoad::ExchangeData()
     QApplication::processEvents();
     lblCaption->show();
     const QString store = exchangeHost().connString();
+    // How a failed run ends: the five-day rule may end the program, else
+    // the failure is shown with what else the run has to say.
+    const auto endsRun = [this](const Error &e, const QString &alsoSay) {
+        QApplication::restoreOverrideCursor();
+        m_running = false;
+        const FailureVerdict verdict = judgeFailure(e, m_server, DaysSinceLastExchange());
+        if (verdict.quitProgram) {
+            ui::MsgBox(verdict.message, ui::mb::OKOnly);
+            AllowClose = true;
+            exchangeHost().quitProgram();
+            return;
+        }
+        fail(alsoSay.isEmpty() ? verdict.message : verdict.message + QStringLiteral("\n\n") + alsoSay);
+    };
+    // Each direction is all or nothing on its own: a store bill the head
+    // office refuses leaves the upload undone, not the download.
+    QString uploadRefused;
     try {
         // The upload always comes first.
         Frame2->PlayAvi->Open();
@@ -126,8 +143,15 @@ void frmDownLoad::ExchangeData()
             closeNow();
             return;
         }
+    } catch (const Error &e) {
+        if (e.kind() == DbErrorKind::Unreachable) {
+            endsRun(e, {});
+            return;
+        }
+        uploadRefused = QStringLiteral("上传未完成，本次没有上传任何单据：") + e.description();
+    }
+    try {
         Frame2->pBar->hide();
-
         lblCaption->setText(QStringLiteral("正在检查下载数据……"));
         DownloadChoice choice;
         choice.allProducts = chkDownLoadAll->isChecked();
@@ -139,26 +163,21 @@ void frmDownLoad::ExchangeData()
                                                   QApplication::processEvents();
                                               });
     } catch (const Error &e) {
-        QApplication::restoreOverrideCursor();
-        m_running = false;
-        const FailureVerdict verdict = judgeFailure(e, m_server, DaysSinceLastExchange());
-        if (verdict.quitProgram) {
-            ui::MsgBox(verdict.message, ui::mb::OKOnly);
-            AllowClose = true;
-            exchangeHost().quitProgram();
-            return;
-        }
-        fail(verdict.message);
+        endsRun(e, uploadRefused);
         return;
     }
     QApplication::restoreOverrideCursor();
     m_running = false;
     lblCaption->setText(QStringLiteral("下载完成，共下载 %1 张进货单！ ").arg(m_dispatched));
     Frame2->PlayAvi->Stop();
-    ui::MsgBox(QStringLiteral("下载数据完成！"), ui::mb::Information);
+    if (uploadRefused.isEmpty())
+        ui::MsgBox(QStringLiteral("下载数据完成！"), ui::mb::Information);
+    else
+        ui::MsgBox(QStringLiteral("下载数据完成！\n\n") + uploadRefused, ui::mb::Exclamation);
     Frame2->hidePictures();
     Frame2->PlayAvi->hide();
-    rememberExchange(QDate::currentDate());
+    // An exchange counts as done only with both directions.
+    if (uploadRefused.isEmpty()) rememberExchange(QDate::currentDate());
     closeNow();
 }
 

@@ -322,7 +322,8 @@ private:
 
     // The members read, in a few statements and no call-back: rows that
     // differ are updated, a card new to the counter gets an id of the
-    // counter's member counter; their group is matched by name. Their
+    // counter's member counter; their group is matched by name,
+    // brought over first when the counter lacks it. Their
     // locks last only until the commit that follows.
     void writeMembers();
 
@@ -353,7 +354,7 @@ private:
     QString m_newMark;
     struct Member {
         QString json, card;
-        QVariant group;
+        QVariant group, groupRate;
     };
     QList<Member> m_members;
 };

@@ -1,11 +1,13 @@
 #include "exchange/offlineupload.h"
 
 #include "billdata/PosData.h"
+#include "billdata/module.h"
 #include "core/currency.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
@@ -68,10 +70,33 @@ void applyMember(db::Connection &cn, int id, const Currency &threshold)
     billdata::applyMemberSale(cn, sale, threshold);
 }
 
-bool isPurchase(db::Connection &cn, int id)
+bool isPurchase(int kind) { return kind == 112 || kind == 114; }
+
+// A stored copy's kind, and the number it takes at the main set: the one
+// an earlier copy had, else the next of the main set's own for its kind
+// (a sale's under its store's letters, as the store's till numbers it), so
+// that it never meets a number of the store's own; a kind the store does
+// not number keeps the counter's.
+int numberAsTheStore(db::Connection &cn, int id, const QHash<int, QString> &earlier)
 {
-    auto rs = cn.OpenRecordset(QStringLiteral("select FTranType in (112, 114) from ICStockBill where FInterID = ?"), {id});
-    return !rs->Eof() && rs->Fields(0).toBool();
+    auto rs = cn.OpenRecordset(QStringLiteral("select h.FTranType, h.FDate, coalesce(s.FBegChar, '') from ICStockBill h "
+                                              "left join t_Stock s on s.FItemID = h.FOutStockID where h.FInterID = ?"),
+                               {id});
+    const int kind = rs->Fields(0).toInt();
+    QString no = earlier.value(id);
+    if (no.isEmpty() && !billdata::billNoPrefix(kind).isEmpty()) {
+        QString prefix = kind == billdata::kind::CounterSale ? rs->Fields(2).toString().trimmed() : QString();
+        // Drawn and committed at once on a connection of its own, as the
+        // ids are: the day's counter row stays locked only for that moment,
+        // so the store's tills go on numbering their sales while the copy
+        // runs. A failed copy leaves a gap.
+        db::Connection counter(cn.ConnectionString());
+        db::Transaction draw(counter);
+        no = billdata::GetNewBillNo(counter, kind, rs->Fields(1).toDate(), prefix);
+        draw.commit();
+    }
+    if (!no.isEmpty()) cn.Execute(QStringLiteral("update ICStockBill set FBillNo = ? where FInterID = ?"), {no, id});
+    return kind;
 }
 
 // Lines of products the main set has are costed at its purchase price; the
@@ -130,10 +155,14 @@ BillCopyOptions offlineUploadOptions()
                 {QStringLiteral("FMonth")},
                 {QStringLiteral("FSumOddMent")},
                 {QStringLiteral("FSumZkAmount")},
+                {QStringLiteral("FBzkBillAmount")},
                 {QStringLiteral("FGetAmount")},
                 {QStringLiteral("FGetCash")},
                 {QStringLiteral("FGetBlank")},
                 {QStringLiteral("FGetDyq")},
+                {QStringLiteral("FQkAmount")},
+                {QStringLiteral("FGetQk")},
+                {QStringLiteral("FSettleID")},
                 {QStringLiteral("FSumJf")},
                 {QStringLiteral("FJfExchange")},
                 {QStringLiteral("FGetJfAmount")},
@@ -164,27 +193,37 @@ BillCopyOptions offlineUploadOptions()
 
     // A copy sent before gives back to its member what it gave (a
     // blanked-out one gave nothing); its journal goes with it.
-    o.beforeReplace = [](db::Connection &cn, int id) {
+    auto earlierNumbers = std::make_shared<QHash<int, QString>>();
+    o.beforeReplace = [earlierNumbers](db::Connection &cn, int id) {
+        earlierNumbers->insert(id, cn.OpenRecordset(QStringLiteral("select FBillNo from ICStockBill where FInterID = ?"), {id})
+                                       ->Fields(0)
+                                       .toString());
         if (offline_upload::countsForMember(cn, id)) {
             billdata::moveMemberSale(cn, id, -1);
             offline_upload::touchMember(cn, id);
         }
         billdata::removeMemberJournal(cn, id);
     };
-    // Purchase receipts and returns are saved as the main set's purchase
-    // window saves them: their cost chain, price adjustments and (a
-    // receipt) the purchase price; a copy sent again leaves by the purchase
-    // removal rules. The other kinds are costed at the purchase price.
+    // Each copy is numbered as the store numbers its own bills. Purchase
+    // receipts and returns are saved as the main set's purchase window
+    // saves them: their cost chain, price adjustments and (a receipt) the
+    // purchase price; a copy sent again leaves by the purchase removal
+    // rules. Sales are costed as the store's till costs them; the other
+    // kinds at the purchase price.
     o.purchaseKinds = {112, 114};
     o.purchasePriceKinds = {112};
     o.purchaseSupplier = true;
     auto threshold = std::make_shared<std::optional<Currency>>();
-    o.afterStore = [threshold](db::Connection &cn, int id) {
+    o.afterStore = [threshold, earlierNumbers](db::Connection &cn, int id) {
+        const int kind = offline_upload::numberAsTheStore(cn, id, *earlierNumbers);
         if (offline_upload::countsForMember(cn, id)) {
             if (!threshold->has_value()) *threshold = offline_upload::amountBogusToVip(cn);
             offline_upload::applyMember(cn, id, **threshold);
         }
-        if (!offline_upload::isPurchase(cn, id)) offline_upload::costAtPurchasePrice(cn, id);
+        if (kind == billdata::kind::CounterSale)
+            billdata::costSaleAsTheTill(cn, id);
+        else if (!offline_upload::isPurchase(kind))
+            offline_upload::costAtPurchasePrice(cn, id);
     };
     o.clearSent = true;
     return o;

@@ -4,15 +4,19 @@
 //
 // Every unsent bill of the sent kinds goes under the main set's own ids and
 // codes, naming the counter as its origin, so a bill sent again replaces
-// its copy. Members are found by card (FVipNo); a card the main set lacks
-// or holds twice stops the run before anything is written. In the main
-// set's transaction a replaced copy's member effects are withdrawn, then
-// each stored bill's applied (a blanked-out bill adds nothing). Purchase
-// receipts and returns are saved as at the main set (cost chain, price
-// adjustments, purchase price, the purchase removal rules for a copy
-// replaced); the other kinds' lines are costed at the main set's purchase
-// prices. After the commit the sent bills are deleted from the counter,
-// only those unchanged since read.
+// its copy. A copy is numbered in the main set's own daily sequence of its
+// kind (a sale under its store's letters), so it never shares a number
+// with a bill of the store's; a copy replaced keeps its number. Members are
+// found by card (FVipNo); a card the main set lacks or holds twice stops
+// the run before anything is written. In the main set's transaction a
+// replaced copy's member effects are withdrawn, then each stored bill's
+// applied (a blanked-out bill adds nothing). Purchase receipts and returns
+// are saved as at the main set (cost chain, price adjustments, purchase
+// price, the purchase removal rules for a copy replaced); sales are costed
+// as the store's till costs its own (billdata::costSaleAsTheTill); the
+// other kinds' lines at the main set's purchase prices. After the commit
+// the sent bills are deleted from the counter, only those unchanged since
+// read.
 
 #include "exchange/billcopy.h"
 

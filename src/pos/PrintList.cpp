@@ -52,6 +52,22 @@ QString padBehind(const QString &value, int width)
     return value + PrintList::SpaceString(width - PrintList::GetPrintWidth(value));
 }
 
+// The longest start of the text that takes at most `width` printer columns.
+QString leftByWidth(const QString &text, int width)
+{
+    QString out;
+    int used = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        used += PrintList::GetPrintWidth(ch);
+        if (used > width) break;
+        out += ch;
+        i += n;
+    }
+    return out;
+}
+
 // The template's counts and widths are stored as numbers with decimals.
 int intField(db::Recordset &rs, const char *name)
 {
@@ -136,15 +152,24 @@ db::RecordsetPtr PrintList::receiptData(db::Connection &cn, int interId)
     return rows;
 }
 
-void PrintList::loadTemplate(db::Connection &cn, int stockId)
+void PrintList::loadTemplate(db::Connection &cn, int stockId, const QString &format)
 {
-    if (m_templateLoaded) return;
+    // A format naming a store that keeps a receipt layout prints with that
+    // layout; otherwise the till's own store's.
+    int layoutStore = stockId;
+    if (!format.isEmpty()) {
+        auto named = cn.OpenRecordset(QStringLiteral("select p.FStockID from TDPosBill p join t_Stock s on s.FItemID = p.FStockID "
+                                                     "where p.FTranType = 99 and s.FName = ? order by s.FNumber limit 1"),
+                                      {format});
+        if (!named->Eof()) layoutStore = named->value(0).toInt();
+    }
+    if (m_templateStore == layoutStore) return;
     m_variables = cn.OpenRecordset(QStringLiteral("select FVarName, FVarCaption from tdvariant where FTranType = 99"));
     m_variables->Detach();
     m_template = cn.OpenRecordset(QStringLiteral("select * from TDPosBill where FStockID = ? and FTranType = 99"),
-                                  {stockId});
+                                  {layoutStore});
     m_template->Detach();
-    m_templateLoaded = true;
+    m_templateStore = layoutStore;
 }
 
 void PrintList::PrintData(int InterID, int StockID, bool /*RepeatPrint*/, bool DoPreView, int PrintStyle,
@@ -171,7 +196,7 @@ void PrintList::PrintData(int InterID, int StockID, bool /*RepeatPrint*/, bool D
         // 7. Own text printing.
         m_body = data->ClonePtr();
         m_head = data->ClonePtr();
-        loadTemplate(cn, StockID);
+        loadTemplate(cn, StockID, PrintFmt);
         if (m_template->Eof() && m_template->Bof()) {
             ui::MsgBox(QStringLiteral("请先设置打印格式！ "), ui::mb::Exclamation);
             return;
@@ -278,8 +303,9 @@ QString PrintList::FormatPrintLine(const QString &line, bool footer)
             case VarKind::Name: {
                 value = valueOf(name, footer);
                 const int width = intField(t, "FItemNameLen");
-                if (GetPrintWidth(value) < width) value = padBehind(value, width);
-                else if (intField(t, "FBdyRows") == 1) value = value.left(width);
+                // The name takes its columns on every layout: a longer one
+                // is cut at a whole character, a shorter one padded.
+                if (width > 0) value = padBehind(leftByWidth(value, width), width);
                 break;
             }
             case VarKind::SizeColor:

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace zq::print { class PortWriter; }
 namespace zq::db { class Connection; }
 
@@ -24,6 +26,8 @@ public:
     explicit PrintList(const QString &connString);
     ~PrintList();
 
+    // PrintFmt: the page template's name for the template printer; in
+    // text printing, a store whose receipt layout to use (else StockID's).
     // Raises 1001 "没有打印数据！" (no such sale) or "打印数据不存在!" (no
     // printable line), 53 when the port is not there; the port is closed on
     // every path and nothing is counted when the print fails.
@@ -44,14 +48,14 @@ public:
 
 private:
     db::RecordsetPtr receiptData(db::Connection &cn, int interId);
-    void loadTemplate(db::Connection &cn, int stockId);
+    void loadTemplate(db::Connection &cn, int stockId, const QString &format);
     void writeReceipt(print::PortWriter &port);
     QString valueOf(const QString &name, bool footer) const;
 
     QString m_cn;
     db::RecordsetPtr m_variables;   // tdvariant of kind 99
-    db::RecordsetPtr m_template;    // TDPosBill of the store
-    bool m_templateLoaded = false;
+    db::RecordsetPtr m_template;    // TDPosBill of the layout's store
+    std::optional<int> m_templateStore;
     db::RecordsetPtr m_body, m_head;
 };
 

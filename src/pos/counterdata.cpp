@@ -93,9 +93,14 @@ QStringList receiptFormats(const QString &cn)
 {
     db::Connection c(cn);
     QStringList out;
-    for (auto rs = c.OpenRecordset(QStringLiteral("select FTDBillName from TDBill where FTranType = 99")); !rs->Eof();
-         rs->MoveNext())
+    for (auto rs = c.OpenRecordset(QStringLiteral("select FTDBillName from TDBill where FTranType = 99 order by FTDBillID"));
+         !rs->Eof(); rs->MoveNext())
         out << rs->value(0).toString();
+    // The receipt layouts of 小票打印格式设置, by the store that keeps them.
+    for (auto rs = c.OpenRecordset(QStringLiteral("select s.FName from TDPosBill p join t_Stock s on s.FItemID = p.FStockID "
+                                                  "where p.FTranType = 99 order by s.FNumber"));
+         !rs->Eof(); rs->MoveNext())
+        if (!out.contains(rs->value(0).toString())) out << rs->value(0).toString();
     return out;
 }
 

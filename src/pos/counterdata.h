@@ -39,8 +39,10 @@ QStringList storeTills(const QString &cn, int stockId);
 std::optional<PosPara> readPosPara(const QString &cn, int stockId, const QString &machine);
 // Replaces the row of the store and till, in one transaction.
 void savePosPara(const QString &cn, int stockId, const QString &machine, const PosPara &para);
-// Store names by code; names of the page templates of counter receipts.
+// Store names by code.
 QStringList storeNames(const QString &cn);
+// The receipt formats a till may choose: the page templates of counter
+// receipts, then the stores whose receipt layout 小票打印格式设置 saved.
 QStringList receiptFormats(const QString &cn);
 
 struct StoreRow {

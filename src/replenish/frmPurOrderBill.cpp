@@ -279,10 +279,37 @@ void frmPurOrderBill::moveTo(bool next)
 
 void frmPurOrderBill::printGrid(bool printNow)
 {
+    // The paper names the request (number, date, store) and ends with its
+    // totals row, which the screen keeps in the grid below the lines.
+    QVariantList header{QVariantList{QStringLiteral("订单号码：") + m_txtBillNo->text(),
+                                     QStringLiteral("补货日期：") + m_txtDate->date().toString(QStringLiteral("yyyy-MM-dd")),
+                                     QStringLiteral("专卖店：") + m_txtOrga->text()}};
+    if (!m_txtRemark->text().trimmed().isEmpty())
+        header << QVariant(QVariantList{QStringLiteral("备注：") + m_txtRemark->text().trimmed()});
+    // The empty lines kept ready for typing stay off the paper.
+    ui::FlexGrid *grid = m_orderBill->Bill();
+    struct TotalsShown {
+        ui::FlexGrid *g;
+        QList<int> blanks;
+        TotalsShown(ui::FlexGrid *grid, int itemCol) : g(grid)
+        {
+            for (int r = 1; r < g->Rows() - 1; ++r)
+                if (!g->RowHidden(r) && g->ValueMatrix(r, itemCol) == 0) blanks << r;
+            for (int r : blanks) g->setRowHidden(r, true);
+            g->setRowHidden(g->Rows() - 1, false);
+        }
+        ~TotalsShown()
+        {
+            for (int r : blanks) g->setRowHidden(r, false);
+            g->setRowHidden(g->Rows() - 1, true);
+        }
+        TotalsShown(const TotalsShown &) = delete;
+        TotalsShown &operator=(const TotalsShown &) = delete;
+    } shown(grid, m_orderBill->col("FItemID"));
     auto printer = com::createObject(QStringLiteral("XQDPrinter.DoPrint"));
     com::call(printer.get(), QStringLiteral("DoPrint"),
               {printNow, GetConnString(), QStringLiteral("frmPurOrderBill"), GetOrgaName() + QStringLiteral("补货单"),
-               QString(), QVariant::fromValue(static_cast<QObject *>(m_orderBill->Bill()))});
+               QVariant(header), QVariant::fromValue(static_cast<QObject *>(grid))});
 }
 
 void frmPurOrderBill::actBar_ToolClick(const QString &key)

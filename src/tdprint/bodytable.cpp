@@ -45,6 +45,18 @@ Currency BodyTable::value(int row, int col) const
     return Currency::fromString(t.trimmed());
 }
 
+RowFigures BodyTable::figuresOf(int row) const
+{
+    if (row >= 0 && row < figures.size()) return figures[row];
+    const QString first = text(row, col(QStringLiteral("FProductNo")));
+    RowFigures f;
+    f.total = first.endsWith(QStringLiteral("(小计)")) || first == QStringLiteral("总合计");
+    f.qty = value(row, col(QStringLiteral("FSumQty")));
+    f.amount = value(row, col(QStringLiteral("FAmount")));
+    f.retail = value(row, col(QStringLiteral("FRetailAmount")));
+    return f;
+}
+
 QList<BillSize> billSizes(const QString &connString, int tranType, int billId)
 {
     return billSizesOf(connString, isOrderKind(tranType), billId);
@@ -68,17 +80,17 @@ QList<BillSize> billSizesOf(const QString &connString, bool orderLines, int bill
     });
 }
 
-bool isPurchaseKind(int tranType)
+bool isDispatchKind(int tranType)
 {
     const QString text = QString::number(tranType);
-    return (text.startsWith(QLatin1String("12")) || text.startsWith(QLatin1String("14"))) && text.size() <= 3;
+    return text.startsWith(QLatin1String("22")) && text.size() <= 3;
 }
 
 BodyOptions storedBodyOptions(int minCols, int tranType)
 {
     const QString app = QStringLiteral("ZqSyJxc_Ikpo"), section = QStringLiteral("DefaultValue");
     BodyOptions o;
-    o.printAmount = isPurchaseKind(tranType) ||
+    o.printAmount = !isDispatchKind(tranType) ||
                     settings::GetSetting(app, section, QStringLiteral("frmTDFmtSelect.PrintAmount"),
                                          QStringLiteral("0")) == QLatin1String("1");
     o.printRetail = settings::GetSetting(app, section, QStringLiteral("frmTDFmtSelect.PrintRetailPrice"),
@@ -120,12 +132,14 @@ BodyTable buildBodyTable(db::Recordset &rows, const QList<BillSize> &sizes, cons
         t.cells.append(row);
     }
     t.fixedRows = int(t.cells.size());
+    t.figures = QVector<RowFigures>(t.fixedRows);
 
     // Data rows, one per line and colour in the order they first appear;
     // the quantities of a row and its exact price stay beside it.
     struct Acc {
         Currency qty;
         std::optional<Currency> price;
+        Currency retailPrice;
         bool sized = false;
         int header = 0;
     };
@@ -144,7 +158,9 @@ BodyTable buildBodyTable(db::Recordset &rows, const QList<BillSize> &sizes, cons
         }
         if (cRetail >= 0 && !rs["FRetailPrice"].isNull())
             row[cRetail] = vb::Format(QVariant::fromValue(rs["FRetailPrice"].toCurrency()), PriceFormat);
+        if (!rs["FRetailPrice"].isNull()) a.retailPrice = rs["FRetailPrice"].toCurrency();
         t.cells.append(row);
+        t.figures.append(RowFigures{});
         acc.append(a);
         return t.rows() - 1;
     };
@@ -183,8 +199,12 @@ BodyTable buildBodyTable(db::Recordset &rows, const QList<BillSize> &sizes, cons
         const Acc &a = acc[r - t.fixedRows];
         if (a.qty.isZero()) continue;
         t.cells[r][cQty] = quantityText(a.qty);
+        RowFigures &f = t.figures[r];
+        f.qty = a.qty;
+        f.retail = a.retailPrice * a.qty;
         if (!options.printAmount || !a.price) continue;
-        const Currency amount = (*a.price * a.qty).roundHalfAwayFromZero(2);
+        f.amount = *a.price * a.qty;
+        const Currency amount = f.amount.roundHalfAwayFromZero(2);
         if (!amount.isZero()) t.cells[r][cAmount] = vb::Format(QVariant::fromValue(amount), AmountFormat);
     }
     return t;

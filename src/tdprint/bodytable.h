@@ -17,6 +17,13 @@ class Recordset;
 
 namespace zq::tdprint {
 
+// A body row's own figures, exact: what the page's totals add up (the
+// cells show them rounded, and a sum of rounded cells drifts by cents).
+struct RowFigures {
+    Currency qty, amount, retail;
+    bool total = false;   // a subtotal or total row: repeats rows already counted
+};
+
 struct BodyTable {
     QStringList keys;              // per column; size columns have none
     int fixedRows = 0;             // the caption rows, first
@@ -27,6 +34,8 @@ struct BodyTable {
     // template's widths.
     QVector<double> widths;
     QString marks;
+    // Per row of cells, captions included; empty: read from the cells.
+    QVector<RowFigures> figures;
 
     bool printed(int col) const { return widths.isEmpty() || (col < widths.size() && widths[col] > 0); }
 
@@ -36,6 +45,8 @@ struct BodyTable {
     QString text(int row, int col) const;
     // The cell's number, exactly; an empty or unreadable cell is 0.
     Currency value(int row, int col) const;
+    // The row's figures for the page's totals.
+    RowFigures figuresOf(int row) const;
     // Size columns lie between "FColor" and "FSumQty".
     int sizeColumns() const { return col(QStringLiteral("FSumQty")) - col(QStringLiteral("FColor")) - 1; }
 };
@@ -61,13 +72,13 @@ QList<BillSize> billSizesOf(const QString &connString, bool orderLines, int bill
 // The sizes of the groups of the bill's products, by group and size number.
 QList<BillSize> billSizes(const QString &connString, int tranType, int billId);
 
-// Whether a template kind prints a purchase receipt or return (12 or 14,
-// alone or followed by one digit).
-bool isPurchaseKind(int tranType);
+// Whether a template kind prints a dispatch bill (22, alone or followed by
+// one digit).
+bool isDispatchKind(int tranType);
 
 // The per-user switches the template choice window keeps, for a template
-// kind: a purchase bill prints its prices and amounts whatever the switch
-// for dispatch bills says.
+// kind: the switch "配货单上打印单价和金额" hides the prices and amounts of
+// dispatch bills only; every other bill prints them.
 BodyOptions storedBodyOptions(int minCols, int tranType);
 
 // Builds the table from the print rows (moved through from the first; one

@@ -12,6 +12,7 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zq::tdprint {
@@ -193,7 +194,6 @@ void frmPrintBill::DoPrinting()
             const QVector<print::TableColumn> columns = Columns(false);
             const QList<int> pageSites = m_options.lastPageBandAtEnd ? QList<int>{4} : QList<int>{4, 5};
             const double band = BandHeight(pageSites);
-            const int cProductNo = m_body.col(QStringLiteral("FProductNo"));
             for (int r = m_body.fixedRows; r < m_body.rows(); ++r) {
                 if (m_pageHasRows && !m_doc.fits(m_rowHeight + band)) {
                     PrintPageBands(pageSites);
@@ -207,12 +207,12 @@ void frmPrintBill::DoPrinting()
                 ApplyBodyFont();
                 m_doc.printTable(columns, {row});
                 m_pageHasRows = true;
-                // Subtotal and total rows repeat what the page's rows hold.
-                const QString first = m_body.text(r, cProductNo);
-                if (!first.endsWith(QStringLiteral("(小计)")) && first != QStringLiteral("总合计")) {
-                    m_pageAmount += m_body.value(r, m_body.col(QStringLiteral("FAmount")));
-                    m_pageQty += m_body.value(r, m_body.col(QStringLiteral("FSumQty")));
-                    m_pageRetail += m_body.value(r, m_body.col(QStringLiteral("FRetailAmount")));
+                // Subtotal and total rows repeat what the page's rows hold;
+                // the page sums the rows' exact figures, rounded once when shown.
+                if (const RowFigures f = m_body.figuresOf(r); !f.total) {
+                    m_pageAmount += f.amount;
+                    m_pageQty += f.qty;
+                    m_pageRetail += f.retail;
                 }
                 ++m_rowsOnPage;
                 if (m_rowsOnPage == m_rowsPerPage) {
@@ -349,9 +349,10 @@ QString frmPrintBill::VariableText(const PlacedObject &o, bool band)
     const bool patterned = o.format && !o.format->isEmpty();
     if (band && (name == QLatin1String("ftotalpage") || name == QLatin1String("ftotalpage_qty") ||
                  name == QLatin1String("ftotalpage_retailamount"))) {
-        const Currency total = name == QLatin1String("ftotalpage")       ? m_pageAmount
+        // Money sums exact figures: it shows to the cent.
+        const Currency total = name == QLatin1String("ftotalpage")       ? m_pageAmount.roundHalfAwayFromZero(2)
                                : name == QLatin1String("ftotalpage_qty") ? m_pageQty
-                                                                          : m_pageRetail;
+                                                                          : m_pageRetail.roundHalfAwayFromZero(2);
         return patterned ? vb::Format(QVariant::fromValue(total), *o.format) : total.toString();
     }
     if (m_headerRs->RecordCount() > 0) m_headerRs->MoveFirst();
@@ -361,38 +362,51 @@ QString frmPrintBill::VariableText(const PlacedObject &o, bool band)
     return plainText(v);
 }
 
+void frmPrintBill::ApplyObjectFont(const PlacedObject &o)
+{
+    if (o.fontName) m_doc.font.name = *o.fontName;
+    if (o.fontSize) m_doc.font.size = *o.fontSize;
+    if (o.bold) m_doc.font.bold = *o.bold;
+    if (o.italic) m_doc.font.italic = *o.italic;
+    m_doc.textAlign = alignOf(o.align);
+}
+
+bool frmPrintBill::IsTotalPageNo(const PlacedObject &o, bool band)
+{
+    return !band && o.isVariant && o.fieldName.compare(QLatin1String("ftotalpageno"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> frmPrintBill::ObjectText(const PlacedObject &o, bool band)
+{
+    if (!o.isVariant) return o.caption;
+    if (o.fieldName.isEmpty()) return std::nullopt;
+    const QString text = VariableText(o, band);
+    if (text.isEmpty()) return std::nullopt;
+    return text;
+}
+
 void frmPrintBill::DrawObject(const PlacedObject &o, double x, double y, bool band)
 {
     switch (o.type.value_or(-1)) {
     case 0: {
         m_doc.currentX = x;
         m_doc.currentY = y;
-        if (o.fontName) m_doc.font.name = *o.fontName;
-        if (o.fontSize) m_doc.font.size = *o.fontSize;
-        if (o.bold) m_doc.font.bold = *o.bold;
-        if (o.italic) m_doc.font.italic = *o.italic;
-        m_doc.textAlign = alignOf(o.align);
-        QString text;
-        if (o.isVariant) {
-            if (o.fieldName.isEmpty()) return;
-            if (!band && o.fieldName.compare(QLatin1String("ftotalpageno"), Qt::CaseInsensitive) == 0) {
-                m_hasTotalPageObject = true;
-                m_totalPageLeft = x;
-                m_totalPageTop = y;
-                m_totalPageWidth = o.width.value_or(0);
-                m_totalPageHeight = o.height.value_or(0);
-                if (o.fontName) m_totalPageFontName = *o.fontName;
-                if (o.fontSize) m_totalPageFontSize = int(std::nearbyint(*o.fontSize));
-                if (o.bold) m_totalPageFontBold = *o.bold;
-                return;
-            }
-            text = VariableText(o, band);
-            if (text.isEmpty()) return;
-        } else {
-            text = o.caption;
+        ApplyObjectFont(o);
+        if (IsTotalPageNo(o, band)) {
+            m_hasTotalPageObject = true;
+            m_totalPageLeft = x;
+            m_totalPageTop = y;
+            m_totalPageWidth = o.width.value_or(0);
+            m_totalPageHeight = o.height.value_or(0);
+            if (o.fontName) m_totalPageFontName = *o.fontName;
+            if (o.fontSize) m_totalPageFontSize = int(std::nearbyint(*o.fontSize));
+            if (o.bold) m_totalPageFontBold = *o.bold;
+            return;
         }
-        if (o.autoSize) m_doc.printText(text);
-        else m_doc.textBox(text, x, y, o.width.value_or(0), o.height.value_or(0), o.wordWrap);
+        const std::optional<QString> text = ObjectText(o, band);
+        if (!text) return;
+        if (o.autoSize) m_doc.printText(*text);
+        else m_doc.textBox(*text, x, y, o.width.value_or(0), o.height.value_or(0), o.wordWrap);
         break;
     }
     case 1: {
@@ -410,20 +424,68 @@ void frmPrintBill::DrawObject(const PlacedObject &o, double x, double y, bool ba
     }
 }
 
+QVector<double> frmPrintBill::HeaderGrowth(const QList<PlacedObject> &objects)
+{
+    // Measured as drawn: the fonts carry over from object to object.
+    const print::PageFont font = m_doc.font;
+    const print::TextAlign align = m_doc.textAlign;
+    QVector<double> growth(objects.size(), 0);
+    for (int i = 0; i < objects.size(); ++i) {
+        const PlacedObject &o = objects[i];
+        if (o.type.value_or(-1) != 0) continue;
+        ApplyObjectFont(o);
+        if (!o.wordWrap || o.autoSize || IsTotalPageNo(o, false)) continue;
+        try {
+            const std::optional<QString> text = ObjectText(o, false);
+            if (!text) continue;
+            const double top = o.top.value_or(0), height = o.height.value_or(0);
+            const QRectF r = m_doc.boxRect(*text, 0, top, o.width.value_or(0), height, true);
+            growth[i] = std::max(0.0, r.bottom() - (top + height));
+        } catch (const Error &) {
+            // Reported when the object is drawn.
+        }
+    }
+    m_doc.font = font;
+    m_doc.textAlign = align;
+    return growth;
+}
+
 void frmPrintBill::PrintTemplateObjects()
 {
+    // A wrapped box longer than its place (a long remark) grows downward:
+    // whatever stands below it moves down as far, the table included, so
+    // nothing is printed over it.
+    QList<PlacedObject> header;
+    for (const PlacedObject &o : m_objects)
+        if (o.site == 1 || o.site == 2) header << o;
+    const QVector<double> growth = HeaderGrowth(header);
+    QVector<double> shift(header.size(), 0);
+    QList<int> byTop;
+    for (int i = 0; i < header.size(); ++i) byTop << i;
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [&](int a, int b) { return header[a].top.value_or(0) < header[b].top.value_or(0); });
+    for (int k = 0; k < byTop.size(); ++k) {
+        const int i = byTop[k];
+        for (int m = 0; m < k; ++m) {
+            const int j = byTop[m];
+            const double bottom = header[j].top.value_or(0) + header[j].height.value_or(0);
+            if (growth[j] > 0 && bottom <= header[i].top.value_or(0) + 0.5)
+                shift[i] = std::max(shift[i], shift[j] + growth[j]);
+        }
+    }
+
     // The body table starts right of nothing: its left edge is the
     // leftmost header object, and it starts below the lowest one.
     std::optional<double> left, lowest;
-    for (const PlacedObject &o : m_objects) {
-        if (o.site != 1 && o.site != 2) continue;
-        const double x = o.left.value_or(0) + m_adjustLeft, y = o.top.value_or(0) + m_adjustHeader;
+    for (int i = 0; i < header.size(); ++i) {
+        const PlacedObject &o = header[i];
+        const double x = o.left.value_or(0) + m_adjustLeft, y = o.top.value_or(0) + m_adjustHeader + shift[i];
         try {
             DrawObject(o, x, y, false);
         } catch (const Error &e) {
             ReportOnce(e.description());
         }
-        lowest = std::max(lowest.value_or(y), y);
+        lowest = std::max(lowest.value_or(y + growth[i]), y + growth[i]);
         left = std::min(left.value_or(x), x);
     }
     m_bodyLeft = left.value_or(m_marginLeft.value_or(m_doc.marginLeft));

@@ -89,6 +89,12 @@ private:
     // Shows a failure of a template object once in a run.
     void ReportOnce(const QString &description);
     void DrawObject(const PlacedObject &o, double x, double y, bool band);
+    void ApplyObjectFont(const PlacedObject &o);
+    static bool IsTotalPageNo(const PlacedObject &o, bool band);
+    // A text object's text; none when it draws nothing.
+    std::optional<QString> ObjectText(const PlacedObject &o, bool band);
+    // How far each header object's box grows below its place.
+    QVector<double> HeaderGrowth(const QList<PlacedObject> &objects);
     QString VariableText(const PlacedObject &o, bool band);
     QVector<print::TableColumn> Columns(bool header) const;
     double BandHeight(const QList<int> &sites) const;

@@ -109,6 +109,7 @@ BodyTable buildGarmentBody(db::Recordset &rows, const QList<BillSize> &sizes, co
         QVector<Currency> sizes;
     };
     QVector<Sums> sums;   // per body row
+    QList<int> totalRows;
     Sums grand;
     QList<int> runRows;                // the rows of the current style number
     QHash<QString, int> rowOfColour;   // within that run
@@ -146,6 +147,7 @@ BodyTable buildGarmentBody(db::Recordset &rows, const QList<BillSize> &sizes, co
             row[cRetailAmount] = money(total.retail, AmountFormat);
             b.cells.append(row);
             sums.append(Sums{});
+            totalRows << b.rows() - 1;
         }
         runRows.clear();
         rowOfColour.clear();
@@ -211,6 +213,17 @@ BodyTable buildGarmentBody(db::Recordset &rows, const QList<BillSize> &sizes, co
         row[cAmount] = money(grand.amount, AmountFormat);
         row[cRetailAmount] = money(grand.retail, AmountFormat);
         b.cells.append(row);
+        totalRows << b.rows() - 1;
+    }
+    b.figures = QVector<RowFigures>(b.rows());
+    for (int r = b.fixedRows; r < b.rows(); ++r) {
+        RowFigures &f = b.figures[r];
+        f.total = totalRows.contains(r);
+        if (f.total || r - b.fixedRows >= sums.size()) continue;
+        const Sums &x = sums[r - b.fixedRows];
+        f.qty = x.qty;
+        f.amount = x.amount;
+        f.retail = x.retail;
     }
     return b;
 }

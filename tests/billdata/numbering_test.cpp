@@ -37,6 +37,8 @@ TEST_F(Numbering, BillNumbersCarryPrefixDateAndTheDaysCounter)
         {"counter sale of a store: the same counter", 99, "2011-09-03", "MD", -10, "MD110903-002", "MD"},
         {"purchase order", 11, "2011-09-03", "", -1, "CD110903-001", "CD"},
         {"a kind without prefix", 22, "2011-09-03", "", -1, "110903-001", ""},
+        {"another kind without prefix: the same counter", 111, "2011-09-03", "", -1, "110903-002", ""},
+        {"letters of another kind: its counter", 99, "2011-09-03", "zp", -1, "zp110903-001", "zp"},
     };
     zq::db::Connection cn(cs);
     for (const NumberCase &c : cases) {

@@ -72,7 +72,7 @@ protected:
                           cur("20"), cur("20"), cur("10"), QStringLiteral("备注"), QStringLiteral("早班"), cur("0"),
                           1, 1, cur("200"), cur("30"), cur("0"), QVariant::fromValue(gifts(giftRows)), cur("100"),
                           autoDel, cur("0"), cur(jfExchange), cur("0"), QStringLiteral("一号机"), modify,
-                          QString()};
+                          letters};
         const int id = zq::com::call(pos.get(), QStringLiteral("SaveData"), args).toInt();
         EXPECT_EQ(args[2].value<RecordsetPtr>(), nullptr);
         return id;
@@ -89,6 +89,7 @@ protected:
     }
 
     std::unique_ptr<QObject> pos;
+    QString letters;   // the store's number letters
 };
 
 TEST_F(Sales, ASaleWritesLinesGiftsPaymentPointsAndJournal)
@@ -372,6 +373,33 @@ TEST_F(Sales, ASaleWhoseCommitAnswerIsLostIsFoundOutWithItsNumber)
     // A sale that went through as usual says nothing of a lost answer.
     save({"100 1 80 40 0 0 0"});
     EXPECT_TRUE(qobject_cast<PosData *>(pos.get())->RecoveredBillNo().isEmpty());
+}
+
+// A store whose letters are another kind's prefix ("ZD", a cash
+// transfer's) draws from that kind's daily counter: the day's sales and
+// transfers never share a number, whichever comes first; another store's
+// letters keep the sales' counter.
+TEST_F(Sales, AStoreLetteredAsACashTransferNeverTakesATransfersNumber)
+{
+    zq::db::Connection cn(cs);
+    const QDate day(2011, 9, 20);
+    const auto transfer = [&] {
+        zq::db::Transaction t(cn);
+        QString prefix;
+        const QString no = GetNewBillNo(cn, kind::AccountTransfer, day, prefix);
+        t.commit();
+        return no;
+    };
+    const auto sale = [&](const char *storeLetters) {
+        letters = QString::fromLatin1(storeLetters);
+        const int id = save({"200 1 200 40 0 0 0"}, 0, false, "0", {});
+        return scalar("select FBillNo from ICStockBill where FInterID = ?", {id}).toString();
+    };
+    EXPECT_EQ(transfer(), QStringLiteral("ZD110920-001"));
+    EXPECT_EQ(sale("ZD"), QStringLiteral("ZD110920-002"));
+    EXPECT_EQ(transfer(), QStringLiteral("ZD110920-003"));
+    EXPECT_EQ(sale("MD"), QStringLiteral("MD110920-001"));
+    EXPECT_EQ(sale(""), QStringLiteral("pos110920-002"));
 }
 
 }  // namespace

@@ -321,7 +321,7 @@ protected:
             w->txtDate->setDate(QDate(2011, 9, 20));
             for (const char *name : {"txtStock", "txtOrga"})
                 if (auto *box = w->findChild<zq::ui::SuperTextbox *>(QLatin1String(name)))
-                    box->setText(QString::fromUtf8(kind == 11 || kind < 115 && std::string(name) == "txtOrga"
+                    box->setText(QString::fromUtf8(kind == 11 || (kind < 115 && std::string(name) == "txtOrga")
                                                        ? "供应商九" : "总仓"));
             if (auto *cause = w->findChild<zq::ui::SuperTextbox *>(QStringLiteral("txtCause")))
                 cause->setText(kind == 31 ? QStringLiteral("门店") : QStringLiteral("其他"));

@@ -66,10 +66,11 @@ TEST_F(FmtSelect, ListsTheThreeKindsInKindOrderWithTheStoredTicksOfThatKind)
     w.Init(12, false, 61, zq::Currency::fromRaw(200000));
     EXPECT_EQ(rowsOf(w), (QStringList{"1 竖排 尺码垂直打印", "0 横排 尺码横向打印", "1 货号汇总 货号汇总打印"}));
 
-    // Another window kind keeps its own ticks: 14 lists its seeded template unticked.
+    // Another window kind keeps its own ticks: 14, never ticked by this
+    // user, comes with its seeded default template ticked.
     frmTDFmtSelect other;
     other.Init(14, false, 61, {});
-    EXPECT_EQ(rowsOf(other), QStringList{"0 标准格式 尺码横向打印"});
+    EXPECT_EQ(rowsOf(other), QStringList{"1 标准格式 尺码横向打印"});
 }
 
 TEST_F(FmtSelect, TicksAndOptionsAreWrittenAtEachChangeAndReadAtTheNextOpening)
@@ -124,16 +125,24 @@ TEST_F(FmtSelect, PrintWalksTheTickedRowsAndAFailureStopsTheWalkWithTheWindowOpe
     EXPECT_EQ(printTimes(), before + 2);
 }
 
-TEST_F(FmtSelect, NothingTickedClosesAtOncePrintingNothing)
+// With nothing ticked (kind 12 has no default among its three) 打印 says
+// so and the window stays; a user's own "none" is kept as saved.
+TEST_F(FmtSelect, NothingTickedSaysSoAndPrintsNothing)
 {
     frmTDFmtSelect w;
     w.Init(12, false, 61, {});
+    EXPECT_EQ(rowsOf(w), (QStringList{"0 竖排 尺码垂直打印", "0 横排 尺码横向打印", "0 货号汇总 货号汇总打印"}));
     const int pdfs = pdfCount();
     w.show();
     w.cmdPrint->click();
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(pdfCount(), pdfs);
-    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("请在“打印”列勾选要使用的打印格式！")});
+
+    zq::settings::SaveSetting(App, Section, QStringLiteral("SaleCkdTDSel_14"), QStringLiteral("0"));
+    frmTDFmtSelect other;
+    other.Init(14, false, 61, {});
+    EXPECT_EQ(rowsOf(other), QStringList{"0 标准格式 尺码横向打印"});
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "core/textcodec.h"
 #include "gridcheck.h"
 #include "modal.h"
+#include "outside/labelprinter.h"
+#include "pdftext.h"
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
 #include "ui/flexgrid.h"
@@ -273,6 +275,55 @@ TEST_F(LabelSuite, TscCommandsOfOneLabelGoToAFilePort)
                              "TEXT 16,48,\"TSS24.BF2\",0,1,1,\"%1\"\r\n"
                              "BARCODE 16,96,\"EAN13\",80,1,0,2,2,\"200000000041\"\r\nPRINT 1,1\r\n")
                   .arg(today));
+}
+
+// A name longer than its room on the 40 x 30 label is drawn smaller or cut
+// short of the price beside it; the price stays whole, all on the label.
+TEST_F(LabelSuite, ALongNameLeavesThePriceWholeAndReadable)
+{
+    exec("update t_ICItem set FName = '加厚保暖羊毛混纺长款连帽大衣外套' where FItemID = 500");
+    bill(904, {"500 红 501 1"});
+    auto list = listOf(904);
+    list->cmbFmt->setCurrentIndex(list->cmbFmt->findText(QStringLiteral("40x30")));
+    list->chkTSC->setChecked(false);
+    list->actBar_ToolClick(QStringLiteral("print"));
+    exec("update t_ICItem set FName = '连衣裙' where FItemID = 500");
+    ASSERT_EQ(messages(), QStringList());
+    const QStringList files = QDir(pdfDir).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+    ASSERT_FALSE(files.isEmpty());
+    const QList<zqtest::PdfWord> words = zqtest::pdfWords(QDir(pdfDir).filePath(files.first()));
+    // The retail price 199.5, as the label's record gives it.
+    const QString price = QStringLiteral("199.5");
+    const zqtest::PdfWord *priceWord = nullptr;
+    for (const zqtest::PdfWord &w : words)
+        if (w.text.startsWith(price) && w.text.size() <= price.size() + 3) priceWord = &w;
+    QStringList seen;
+    for (const zqtest::PdfWord &w : words) seen << w.text;
+    ASSERT_NE(priceWord, nullptr) << price.toStdString() << " in " << seen.join(QLatin1Char(' ')).toStdString();
+    const double labelWidth = 40 / 25.4 * 72;
+    for (const zqtest::PdfWord &w : words) {
+        EXPECT_LE(w.box.right(), labelWidth + 0.5) << w.text.toStdString();
+        if (&w != priceWord && w.box.top() < priceWord->box.bottom() && w.box.bottom() > priceWord->box.top())
+            EXPECT_LE(w.box.right(), priceWord->box.left()) << w.text.toStdString();
+    }
+}
+
+// TSC labels cut a long name where its room ends, with an ellipsis.
+TEST(LabelRoom, ATscTextIsCutToTheRoomBeforeTheNextField)
+{
+    zq::outside::LabelFormat format;
+    format.fields = {{QStringLiteral("FName"), 2, 2}, {QStringLiteral("FPrice"), 26, 2}, {QStringLiteral("FNo"), 2, 6}};
+    EXPECT_DOUBLE_EQ(zq::outside::labelFieldRoom(format, 0), 23);
+    EXPECT_DOUBLE_EQ(zq::outside::labelFieldRoom(format, 1), 14);
+    EXPECT_DOUBLE_EQ(zq::outside::labelFieldRoom(format, 2), 38);
+    const zq::outside::LabelTexts label{{QStringLiteral("fname"), QStringLiteral("加厚保暖羊毛混纺长款连帽大衣外套")},
+                                        {QStringLiteral("fprice"), QStringLiteral("199.5")},
+                                        {QStringLiteral("fno"), QStringLiteral("A500")}};
+    const QString commands = zq::text::fromGbk(zq::outside::tscCommands(format, {label}));
+    // 23 mm are 184 dots: six characters of 24 and the ellipsis.
+    EXPECT_TRUE(commands.contains(QStringLiteral("TEXT 16,16,\"TSS24.BF2\",0,1,1,\"加厚保暖羊毛…\"")))
+        << commands.toStdString();
+    EXPECT_TRUE(commands.contains(QStringLiteral(",\"199.5\""))) << commands.toStdString();
 }
 
 TEST(LabelDate, YearMonthDayInEightDigits)

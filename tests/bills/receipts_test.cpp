@@ -145,9 +145,27 @@ TEST_F(DefPrint, SavesOneRowPerStoreAndKindWithTheBoxesNumbers)
     w->cmbBillType->setCurrentIndex(1);   // goods lent out
     w->cmbStock->setCurrentIndex(1);
     w->txtConText->setPlainText(QStringLiteral("甲\n乙"));
-    w->txtHdrRows->setText(QStringLiteral(" 12行"));
-    w->txtBdyRows->setText(QStringLiteral("两行"));
     w->cmbPort->setCurrentText(QStringLiteral("COM2"));
+    // A box whose text is not a whole number is refused by its name and
+    // nothing is saved, whatever number the text begins with.
+    const struct {
+        QLineEdit *box;
+        const char *typed, *named;
+    } refused[] = {{w->txtHdrRows, " 12行", "页眉行数"}, {w->txtBdyRows, "两行", "表体行数"},
+                   {w->txtItemNameLen, "2.5", "商品名称打印长度"}, {w->txtAmountLen, "-6", "单价金额长度"}};
+    for (const auto &r : refused) {
+        const QString kept = r.box->text();
+        r.box->setText(QString::fromUtf8(r.typed));
+        zq::ui::MsgBoxHook::clear();
+        EXPECT_FALSE(w->xpcmdbutton1_Click()) << r.typed;
+        ASSERT_FALSE(zq::ui::MsgBoxHook::messages().isEmpty()) << r.typed;
+        EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.contains(QString::fromUtf8(r.named))) << r.typed;
+        EXPECT_EQ(r.box->text(), QString::fromUtf8(r.typed));
+        EXPECT_EQ(scalar("select count(*) from TDPosBill").toInt(), 0) << r.typed;
+        r.box->setText(kept);
+    }
+    w->txtHdrRows->setText(QStringLiteral(" 12"));
+    w->txtBdyRows->setText(QString());
     EXPECT_TRUE(w->xpcmdbutton1_Click());
     EXPECT_TRUE(w->xpcmdbutton1_Click());
     EXPECT_EQ(scalar("select string_agg(FStockID || '/' || FTranType || '/' || FHdrRows::integer || '/' || "
@@ -161,7 +179,7 @@ TEST_F(DefPrint, SavesOneRowPerStoreAndKindWithTheBoxesNumbers)
     EXPECT_TRUE(w->cmbStock->isHidden());
     EXPECT_TRUE(w->lblStock->isHidden());
     EXPECT_TRUE(w->txtConText->toPlainText().isEmpty());
-    EXPECT_EQ(w->txtHdrRows->text(), QStringLiteral(" 12行"));
+    EXPECT_EQ(w->txtHdrRows->text(), QStringLiteral(" 12"));
     EXPECT_TRUE(w->xpcmdbutton1_Click());
     EXPECT_EQ(scalar("select count(*) from TDPosBill where FStockID = 0 and FTranType = 21").toInt(), 1);
     w->cmbBillType->setCurrentIndex(1);

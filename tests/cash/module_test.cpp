@@ -51,7 +51,7 @@ TEST_F(CashTest, BillNumbersCountPerKindAndDay)
     EXPECT_EQ(next(103, day.addDays(1)), QStringLiteral("JK111104-001"));
     const struct { int kind; const char *number; } kinds[] = {
         {101, "SR111103-001"}, {102, "FY111103-001"}, {104, "HK111103-001"}, {105, "ZD111103-001"},
-        {111, "111103-001"},   {120, "FX111103-001"}, {121, "111103-001"},
+        {111, "111103-001"},   {120, "FX111103-001"}, {121, "111103-002"},
     };
     for (const auto &k : kinds) EXPECT_EQ(next(k.kind, day), QString::fromLatin1(k.number)) << k.kind;
     // Past 999 the number grows a digit.

@@ -22,6 +22,7 @@
 #include "ui/supertextbox.h"
 
 #include "dbcheck.h"
+#include "salelines.h"
 #include "secondserver.h"
 #include "testenv.h"
 
@@ -186,6 +187,31 @@ TEST_F(OfflineDownloadTest, FullDownloadMapsEveryIdByCodeAndKeepsTheCountersOwnR
     }
 }
 
+// A member arrives in his group: a group the counter lacks comes with the
+// main set's rate, one it has takes that rate; the counter's own stay.
+TEST_F(OfflineDownloadTest, AMemberArrivesInHisGroup)
+{
+    seedMain();
+    exec(main, QStringLiteral("insert into VipGroup (FGroupName, FZkRate) values ('金卡', 90)"));
+    exec(main, QStringLiteral("update Vip set FVipGroupID = (select FGroupID from VipGroup where FGroupName = '金卡')"));
+    exec(counter, QStringLiteral("insert into VipGroup (FGroupName, FZkRate) values ('店内', 95)"));
+    const auto groupOfMember = [&] {
+        return scalar(counter, QStringLiteral("select g.FGroupName || ' ' || trim_scale(g.FZkRate) from Vip v "
+                                              "join VipGroup g on g.FGroupID = v.FVipGroupID where v.FVipNo = 'V001'"))
+            .toString();
+    };
+    download(true);
+    EXPECT_EQ(groupOfMember(), QStringLiteral("金卡 90"));
+
+    exec(main, QStringLiteral("update VipGroup set FZkRate = 85 where FGroupName = '金卡'"));
+    exec(main, QStringLiteral("update Vip set FEditTime = localtimestamp"));
+    download(false);
+    EXPECT_EQ(groupOfMember(), QStringLiteral("金卡 85"));
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(counter),
+                             QStringLiteral("select FGroupName || ' ' || trim_scale(FZkRate) from VipGroup order by FGroupID")),
+              (QStringList{"预备会员 100", "店内 95", "金卡 85"}));
+}
+
 // A differential run takes what changed since the mark (a NULL change time
 // counts as changed); a row changed while a run reads comes with the next.
 TEST_F(OfflineDownloadTest, DifferentialRunTakesChangesSinceTheMarkAndARowChangedDuringTheRunNextTime)
@@ -270,32 +296,15 @@ namespace {
 int memberSale(int store, int item, int member, int clerk, const QDate &date)
 {
     using db::DataType;
-    auto lines = std::make_shared<db::Recordset>();
-    for (const char *name : {"FItemID", "FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
-        lines->Fields().Append(QString::fromLatin1(name), DataType::Integer);
-    lines->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
-    for (const char *name : {"FQty", "FPrice", "FAmount", "FZkRate", "FRetailPrice", "FRetailAmount", "FUnitCost"})
-        lines->Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, db::FieldAttribute::MayBeNull, 18, 4);
-    lines->Open();
-    lines->AddNew();
-    for (const char *name : {"FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
-        (*lines)[QString::fromLatin1(name)] = 0;
-    (*lines)["FItemID"] = item;
-    (*lines)["FColor"] = QString();
-    (*lines)["FQty"] = QVariant::fromValue(Currency(1));
-    for (const char *name : {"FPrice", "FAmount", "FRetailPrice", "FRetailAmount"})
-        (*lines)[QString::fromLatin1(name)] = QVariant::fromValue(Currency::fromString(QStringLiteral("40.5")));
-    (*lines)["FZkRate"] = QVariant::fromValue(Currency(100));
-    (*lines)["FUnitCost"] = QVariant::fromValue(Currency::fromString(QStringLiteral("10.5")));
-    lines->Update();
-    lines->MoveFirst();
+    const Currency price = Currency::fromString(QStringLiteral("40.5"));
+    auto lines = exchangetest::saleLine(item, Currency(1), price, Currency::fromString(QStringLiteral("10.5")));
     auto gifts = std::make_shared<db::Recordset>();
     for (const char *name : {"FItemID", "FSizeID"}) gifts->Fields().Append(QString::fromLatin1(name), DataType::Integer);
     for (const char *name : {"FColor", "FMemo"}) gifts->Fields().Append(QString::fromLatin1(name), DataType::VarChar, 50);
     for (const char *name : {"FQty", "FRetailPrice", "FUnitCost"})
         gifts->Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, db::FieldAttribute::MayBeNull, 18, 4);
     gifts->Open();
-    const Currency amount = Currency::fromString(QStringLiteral("40.5"));
+    const Currency &amount = price;
     return billdata::PosData().SaveData(store, date, lines, amount, amount, {}, {}, {}, QString(), QString(), {},
                                         member, clerk, amount, {}, {}, gifts, Currency(4), false, {}, {}, {},
                                         QStringLiteral("一号机"), 0, QString());

@@ -2,6 +2,7 @@
 // account sets of the test cluster stand for the main set and the counter,
 // with the same records under other ids.
 
+#include "billdata/PosData.h"
 #include "billdata/PurRkd.h"
 #include "billdata/module.h"
 #include "core/decimal6.h"
@@ -16,8 +17,11 @@
 
 #include <QPushButton>
 
+#include <tuple>
+
 #include "dbcheck.h"
 #include "modal.h"
+#include "salelines.h"
 #include "testenv.h"
 
 #include <gtest/gtest.h>
@@ -111,9 +115,9 @@ protected:
     QString main, mainDb, counter;
 };
 
-// Every sent kind goes under the main set's ids and codes, member sales
-// with their totals, points journal and promotion, lines costed at the main
-// set's purchase price; the counter keeps only what it does not send.
+// Every sent kind goes under the main set's ids, codes and numbers, member
+// sales with their totals, points journal and promotion, lines costed at
+// the main set's prices; the counter keeps only what it does not send.
 TEST_F(OfflineUpload, SendsEveryKindWithMembersAndClearsTheCounter)
 {
     counterBill(1, 99, QStringLiteral("P1"), CounterIds.vip, 250, 30, 100);
@@ -133,8 +137,9 @@ TEST_F(OfflineUpload, SendsEveryKindWithMembersAndClearsTheCounter)
                                           "coalesce(FVipID, 0) || ' ' || FSumCost::numeric(18,2) || ' ' || FSumProfit::numeric(18,2) "
                                           "from ICStockBill where FOriginSet = ?::uuid order by FInterID"),
                      {origin}),
-              (QStringList{"1001 99 P1 1 2026.1 70 31 900 25.00 225.00", "1002 99 P2 2 2026.1 70 31 0 25.00 15.00",
-                           "1003 115 Q1 3 2026.1 70 31 0 25.00 15.00"}));
+              (QStringList{"1001 99 pos260105-001 1 2026.1 70 31 900 25.00 225.00",
+                           "1002 99 pos260105-002 2 2026.1 70 31 0 25.00 15.00",
+                           "1003 115 QR260105-001 3 2026.1 70 31 0 25.00 15.00"}));
     EXPECT_EQ(column(main, QStringLiteral("select e.FInterID || ' ' || e.FItemID || ' ' || e.FSalerID || ' ' || "
                                           "e.FUnitCost::numeric(18,2) || ' ' || e.FCost::numeric(18,2) || ' ' || d.FSizeID "
                                           "from ICStockBillEntry e join ICStockBillEntry_1 d on d.FInterID = e.FInterID "
@@ -145,7 +150,7 @@ TEST_F(OfflineUpload, SendsEveryKindWithMembersAndClearsTheCounter)
     EXPECT_EQ(member(), QStringLiteral("350.00/80.00/80.00/0"));
     EXPECT_EQ(count(main, QStringLiteral("select count(*) from Vip where FVipNo = 'V001' and FEditTime is not null")), 1);
     EXPECT_EQ(journal(), (QStringList{"1001 30.00 clerk 消费增加积分,消费金额：250.00",
-                                      "1001 -100.00 clerk 积分兑换金额：10.00,单号:P1"}));
+                                      "1001 -100.00 clerk 积分兑换金额：10.00,单号:pos260105-001"}));
 
     EXPECT_EQ(column(counter, QStringLiteral("select FBillNo from ICStockBill")), QStringList{"T1"});
     EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBillEntry where FInterID <> 4")), 0);
@@ -190,8 +195,10 @@ TEST_P(OfflineResend, CountsTheMemberOnceOrNotAtAll)
         EXPECT_EQ(again.replaced, 1);
     }
 
-    EXPECT_EQ(column(main, QStringLiteral("select FInterID || ' ' || FDeleted from ICStockBill where FBillNo = 'P1'")),
-              QStringList{QStringLiteral("1001 %1").arg(c.failFirstClearing ? c.deletedAtRerun : c.deletedAtFirst)});
+    // A copy replaced keeps its id and number.
+    EXPECT_EQ(column(main, QStringLiteral("select FInterID || ' ' || FBillNo || ' ' || FDeleted from ICStockBill "
+                                          "where FOriginInterID = 1")),
+              QStringList{QStringLiteral("1001 pos260105-001 %1").arg(c.failFirstClearing ? c.deletedAtRerun : c.deletedAtFirst)});
     EXPECT_EQ(member(), QString::fromUtf8(c.member));
     EXPECT_EQ(journal().size(), c.journalRows);
     EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
@@ -272,7 +279,7 @@ TEST_F(OfflineUpload, ABillSavedAgainDuringTheRunStaysToBeSentNextTime)
     const BillCopyResult again = uploadOfflineBills(counter, main);
     EXPECT_EQ(again.replaced, 1);
     EXPECT_EQ(column(main, QStringLiteral("select FBillNo || coalesce(FRemark, '') from ICStockBill order by FBillNo")),
-              (QStringList{"P1", "P2改过"}));
+              (QStringList{"pos260105-001", "pos260105-002改过"}));
     EXPECT_EQ(member(), QStringLiteral("350.00/180.00/180.00/0"));
     EXPECT_EQ(journal().size(), 1);
     EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
@@ -301,7 +308,7 @@ TEST_F(OfflineUpload, TheWindowSendsALoneReceiptThenHasNothingToSend)
         EXPECT_FALSE(w.running());
     }
     exchangeHost().connString = connString;
-    EXPECT_EQ(column(main, QStringLiteral("select FBillNo || ' ' || FTranType from ICStockBill")), QStringList{"Q1 115"});
+    EXPECT_EQ(column(main, QStringLiteral("select FBillNo || ' ' || FTranType from ICStockBill")), QStringList{"QR260105-001 115"});
     EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
     exec(zqtest::masterConnString(), QStringLiteral("delete from zq_DbList where FDbName = '主帐套'"));
 }
@@ -420,3 +427,94 @@ TEST_F(OfflineUpload, AReceiptCostsAsOneSavedAtTheMainSet)
     EXPECT_EQ(costs(main), atTwin);
 }
 
+
+// A counter sale arrives with every figure of its header as the counter
+// saved it: what was due, paid in each way, owed and given back.
+TEST_F(OfflineUpload, ASaleArrivesWithEveryFigureOfItsHeader)
+{
+    counterBill(1, 99, QStringLiteral("P1"), 0, 140);
+    exec(counter, QStringLiteral("update ICStockBill set FBzkBillAmount = 140, FSumRetailAmount = 150, FSumZkAmount = 10, "
+                                 "FSumOddMent = 0.5, FGetAmount = 140.5, FGetCash = 100, FGetBlank = 20, FGetDyq = 5, "
+                                 "FQkAmount = 15, FGetQk = 0.25, FChange = 0.5, FSettleID = 1"));
+    const QString figures = QStringLiteral(
+        "select concat_ws('/', trim_scale(FSumQty), trim_scale(FSumAmount), trim_scale(FBzkBillAmount), "
+        "trim_scale(FSumRetailAmount), trim_scale(FSumZkAmount), trim_scale(FSumOddMent), trim_scale(FGetAmount), "
+        "trim_scale(FGetCash), trim_scale(FGetBlank), trim_scale(FGetDyq), trim_scale(FQkAmount), trim_scale(FGetQk), "
+        "trim_scale(FChange), FSettleID) from ICStockBill where FTranType = 99");
+    const QString sent = scalar(counter, figures).toString();
+    ASSERT_EQ(sent, QStringLiteral("2/140/140/150/10/0.5/140.5/100/20/5/15/0.25/0.5/1"));
+    uploadOfflineBills(counter, main);
+    EXPECT_EQ(scalar(main, figures).toString(), sent);
+}
+
+namespace {
+
+// The store's own till saving a sale of two shirts for 40 under its
+// store's letters, the line's unit cost as the till reads it.
+QString storeSale(const QString &cs, const QDate &date, const QString &letters)
+{
+    const int item = scalar(cs, QStringLiteral("select FItemID from t_ICItem where FNumber = '01.001'")).toInt();
+    const Currency unitCost =
+        Currency::fromVariant(scalar(cs, QStringLiteral("select FUnitCost from sp_GetPosItemDetail('一店', ?)"),
+                                     {QString::number(item)}));
+    auto lines = exchangetest::saleLine(item, Currency(2), Currency(20), unitCost);
+    billdata::InitModule(cs, 2026, 1);
+    const int store = scalar(cs, QStringLiteral("select FItemID from t_Stock where FNumber = 'ST1'")).toInt();
+    const int clerk = scalar(cs, QStringLiteral("select FUserID from t_User where FUserName = 'clerk'")).toInt();
+    const Currency amount(40);
+    const int id = billdata::PosData().SaveData(store, date, lines, amount, amount, {}, {}, {}, QString(), QString(), {}, 0,
+                                                clerk, amount, {}, {}, billdata::newGiftRecordset(), {}, false, {}, {}, {},
+                                                QStringLiteral("一号机"), 0, letters);
+    return scalar(cs, QStringLiteral("select FBillNo from ICStockBill where FInterID = ?"), {id}).toString();
+}
+
+struct CostStyleCase {
+    const char *name;
+    const char *costStyle;   // the setting CostStyle
+    const char *costs;       // the sale's unit cost, line cost, cost and profit
+};
+
+class OfflineSaleCosting : public OfflineUpload, public ::testing::WithParamInterface<CostStyleCase> {};
+
+}  // namespace
+
+// A counter sale arrives costed and numbered as a sale rung at the store's
+// own till that day: the same unit cost (the month's average of 3 at 10.5
+// and 2 at 40.6667, or the last purchase price), cost and profit, and the
+// next number of the store's sequence under its letters, which the store's
+// next sale follows.
+TEST_P(OfflineSaleCosting, ASentSaleIsCostedAndNumberedAsAStoreSale)
+{
+    const CostStyleCase &c = GetParam();
+    exec(main, QStringLiteral("select zq_SetSetting('CostStyle', ?)"), {QString::fromLatin1(c.costStyle)});
+    exec(main, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'SUP', '甲厂')"));
+    exec(main, QStringLiteral("update t_Stock set FBegChar = 'YD'"));
+    for (const auto &[date, qty, price] : {std::tuple{"2026-01-02", "3", "10.5"}, std::tuple{"2026-01-03", "2", "40.6667"}}) {
+        billdata::InitModule(main, 2026, 1);
+        PurchaseGrid g = purchaseGrid(MainIds.product, MainIds.size, qty, price, "12.5");
+        QString billNo;
+        int id = 0;
+        billdata::PurRkd().SaveData(112, QDate::fromString(QString::fromLatin1(date), Qt::ISODate), billNo, MainIds.store,
+                                    9, 0, QString(), MainIds.user, 0, id, g.lines, Currency(), Currency(), g.cells);
+    }
+    const QDate day(2026, 1, 5);
+    EXPECT_EQ(storeSale(main, day, QStringLiteral("YD")), QStringLiteral("YD260105-001"));
+    counterBill(1, 99, QStringLiteral("pos260105-001"));
+    uploadOfflineBills(counter, main);
+    EXPECT_EQ(storeSale(main, day, QStringLiteral("YD")), QStringLiteral("YD260105-003"));
+
+    const QString costs = QString::fromLatin1(c.costs);
+    EXPECT_EQ(column(main, QStringLiteral("select h.FBillNo || ' ' || concat_ws('/', trim_scale(e.FUnitCost), "
+                                          "trim_scale(e.FCost), trim_scale(h.FSumCost), trim_scale(h.FSumProfit)) "
+                                          "from ICStockBill h join ICStockBillEntry e using (FInterID) "
+                                          "where h.FTranType = 99 order by h.FBillNo")),
+              (QStringList{"YD260105-001 " + costs, "YD260105-002 " + costs, "YD260105-003 " + costs}));
+    EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill where FTranType = 99 and FOriginInterID = 1 "
+                                         "and FBillNo = 'YD260105-002'")),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CostStyles, OfflineSaleCosting,
+                         ::testing::Values(CostStyleCase{"MonthlyAverage", "1", "22.5667/45.1334/45.1334/-5.1334"},
+                                           CostStyleCase{"LastPurchasePrice", "0", "40.6667/81.3334/81.3334/-41.3334"}),
+                         [](const auto &info) { return std::string(info.param.name); });

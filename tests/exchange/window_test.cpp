@@ -192,6 +192,39 @@ TEST_F(Exchange, ARunAgainstAHeadOfficeOnAnotherServer)
               QStringList{"1"});
 }
 
+// A store bill the head office cannot take (a product it lacks there)
+// leaves the whole upload undone and is named; the download runs all the
+// same, and the run does not count as a completed exchange.
+TEST_F(Exchange, ARefusedStoreBillLeavesTheDownloadToRun)
+{
+    QString hoDb;
+    const QString ho = zqtest::freshAccountSet(&hoDb);
+    seedHeadOffice(ho);
+    seedStore(store);
+    zqtest::exec(store, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName) values (101, '09.999', '本店货')"));
+    zqtest::exec(store, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FSumQty) "
+                                       "values (2, 99, 'P2', current_date, 1)"));
+    zqtest::exec(store, QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty) "
+                                       "values (2, 0, 101, '0', 1)"));
+    writeLink(store, {QStringLiteral("(local)"), {}, {}, hoDb, hoDb});
+    frmDownLoad w;
+    run(w);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(MsgBoxHook::last().prompt,
+              QStringLiteral("下载数据完成！\n\n上传未完成，本次没有上传任何单据：接收帐套中没有代码为“09.999”的商品，"
+                             "单据“P2”未能上传/下载！"));
+    EXPECT_EQ(w.lblCaption->text(), QStringLiteral("下载完成，共下载 1 张进货单！ "));
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(store),
+                             QStringLiteral("select FTranType || ':' || FBillNo from ICStockBill order by FBillNo")),
+              (QStringList{"112:D1", "99:P1", "99:P2"}));
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(store),
+                             QStringLiteral("select coalesce(FUpLoad, 0) from ICStockBill where FTranType = 99")),
+              (QStringList{"0", "0"}));
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(ho), QStringLiteral("select FBillNo from ICStockBill where FTranType = 99")),
+              QStringList{});
+    EXPECT_EQ(downDate(), QString());
+}
+
 // The five-day rule: only a head office out of reach for more than five
 // days since the last completed run ends the program; any other failure,
 // or a shorter absence, shows its message and closes the window.

@@ -5,6 +5,7 @@
 #include "core/textcodec.h"
 #include "pos/PrintList.h"
 #include "pos/frmPrintHis.h"
+#include "pos/frmSetPara.h"
 #include "ui/twips.h"
 #include "pos/module.h"
 #include "pos_fixture.h"
@@ -12,6 +13,7 @@
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace postest {
@@ -106,6 +108,54 @@ INSTANTIATE_TEST_SUITE_P(Printers, ReceiptStream,
                                     + std::to_string(info.param.headerRows)
                                     + (info.param.wideRows ? "Wide" : "Narrow");
                          });
+
+// The name keeps to the template's name length (8 columns) whether a row
+// takes one body line or two: a 15-character name is cut at a whole
+// character, so a line of a 32-column slip stays within it.
+TEST_F(Receipts, ALongNameIsCutToTheNameLength)
+{
+    exec(QStringLiteral("update t_ICItem set FName = '加厚保暖羊毛混纺长款连帽大衣外套' where FItemID = ?"), {itemA});
+    exec(QStringLiteral("update t_ICItem set FName = 'X加厚保暖羊毛' where FItemID = ?"), {itemB});
+    for (int bodyRows : {1, 2}) {
+        setTemplate(QStringLiteral("[品名][数量]\r\n[金额]"), 0, 0, bodyRows);
+        zq::pos::PrintList printer(cs);
+        print(printer);
+        const QByteArray out = readFile(printFile);
+        EXPECT_TRUE(out.contains(line(QStringLiteral("加厚保暖   1")))) << bodyRows << " " << out.toHex(' ').constData();
+        EXPECT_TRUE(out.contains(line(QStringLiteral("X加厚保    1")))) << bodyRows << " " << out.toHex(' ').constData();
+        EXPECT_FALSE(out.contains(zq::text::toGbk(QStringLiteral("加厚保暖羊")))) << bodyRows;
+    }
+}
+
+// The till settings offer the receipt layouts saved in 小票打印格式设置
+// (by their store) beside the page templates; a chosen layout is the one
+// the receipt prints with, none chosen the till's own store's.
+TEST_F(Receipts, TheTillSettingsOfferTheSavedLayoutsAndTheChosenOnePrints)
+{
+    setTemplate(QStringLiteral("本店[单号]"), 0, 0, 0);
+    const int other = addStore("09", "九店", "JD");
+    exec(QStringLiteral("insert into TDPosBill (FStockID, FTranType, FConText, FHdrRows, FTableHdrRows, FBdyRows, "
+                        "FItemNameLen, FJdRowHeight) values (?, 99, '九店格式[单号]', 0, 0, 0, 8, 0)"),
+         {other});
+    exec(QStringLiteral("insert into TDBill (FTranType, FTDBillName) values (99, '小票模板') on conflict do nothing"));
+    {
+        zq::pos::frmSetPara settings;
+        for (const char *name : {"cmbPrintFmt_1", "cmbPrintFmt_2"}) {
+            auto *box = settings.findChild<QComboBox *>(QLatin1String(name));
+            ASSERT_NE(box, nullptr) << name;
+            QStringList offered;
+            for (int i = 0; i < box->count(); ++i)
+                if (!box->itemText(i).isEmpty()) offered << box->itemText(i);
+            EXPECT_EQ(offered, (QStringList{QStringLiteral("小票模板"), QStringLiteral("一店"), QStringLiteral("九店")}))
+                << name;
+        }
+    }
+    zq::pos::PrintList printer(cs);
+    printer.PrintData(500, store, false, false, 1, QStringLiteral("九店"), false);
+    EXPECT_EQ(readFile(printFile), raw({0x1B, 0x33, 0x0B}) + line(QStringLiteral("九店格式YD-001")) + raw({0x1B, 0x4A, 0x50}));
+    printer.PrintData(500, store, false, false, 1, QString(), false);
+    EXPECT_EQ(readFile(printFile), raw({0x1B, 0x33, 0x0B}) + line(QStringLiteral("本店YD-001")) + raw({0x1B, 0x4A, 0x50}));
+}
 
 TEST_F(Receipts, TotalPrintsInGbkAndTheSecondCopyCarriesTheMark)
 {

@@ -6,6 +6,7 @@
 #include "billgrid/frmItemDetail_SelColor.h"
 #include "com/registry.h"
 #include "modal.h"
+#include "pdftext.h"
 #include "outside/conditionbuilder.h"
 #include "products/frmSearchItem.h"
 #include "replenish/POrderBill.h"
@@ -159,7 +160,14 @@ TEST_F(Windows, ANewRequestIsEnteredSavedAndPrinted)
     qputenv("ZQ_PRINT_PDF_DIR", dir.toUtf8());
     window->actBar_ToolClick(QStringLiteral("print"));
     qunsetenv("ZQ_PRINT_PDF_DIR");
-    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.pdf")}).size(), 1);
+    const QStringList pdfs = QDir(dir).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(pdfs.size(), 1);
+    // The paper names the request and carries its totals.
+    const QString printed = zqtest::pdfText(QDir(dir).filePath(pdfs.first()));
+    for (const QString &part : {QStringLiteral("订单号码：A店") + year + QStringLiteral("0001"),
+                                QStringLiteral("补货日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+                                QStringLiteral("专卖店：A店"), QStringLiteral("合计"), QStringLiteral("300.00")})
+        EXPECT_TRUE(printed.contains(part)) << part.toStdString() << " in " << printed.toStdString();
 
     MsgBoxHook::clear();
     window->close();

@@ -4,6 +4,7 @@
 
 #include "bills/TDPrint.h"
 #include "bills/components.h"
+#include "bills/frmTDFmtSelect.h"
 #include "bills/module.h"
 #include "com/registry.h"
 #include "database/groups.h"
@@ -198,6 +199,22 @@ TEST_F(SeededTemplates, EachKindPrintsItsBillThroughTheRoadWithoutAMessage)
     }
 }
 
+// A new user's 打印 in the template choice window, as the purchase return
+// window opens it, prints the kind's standard template.
+TEST_F(SeededTemplates, TheChoiceWindowsDefaultsPrintTheStandardTemplate)
+{
+    zq::settings::DeleteSetting(QStringLiteral("ZqSyJxc_Ikpo"), QStringLiteral("DefaultValue"),
+                                QStringLiteral("SaleCkdTDSel_14"));
+    zq::bills::frmTDFmtSelect w;
+    w.Init(14, false, 82, zq::Currency::fromString(QStringLiteral("29.99")));
+    const int pdfs = pdfCount();
+    w.show();
+    w.cmdPrint->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(pdfCount(), pdfs + 1);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+}
+
 // A store's other receipt: a dated bill number, a style number of letter
 // and digits, and a remark longer than its box. Every way a template print
 // reaches a PDF (a PDF writer for the folder, the printer's own PDF output
@@ -305,6 +322,117 @@ INSTANTIATE_TEST_SUITE_P(Roads, StoreBillPdf,
                          ::testing::Values(PdfRoad{"TemplateToTheRedirectFolder", false, false},
                                            PdfRoad{"TemplateFromThePreviewThroughTheDialog", false, true},
                                            PdfRoad{"TotalsByStyleToTheRedirectFolder", true, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// An other receipt and a purchase receipt of two lines at 40.6667 (81.33
+// the bill) with a remark of several lines, printed through the road with
+// the dispatch bills' price switch off.
+struct LongRemarkCase {
+    const char *name;
+    int kind;   // the template kind
+    int bill;
+};
+void PrintTo(const LongRemarkCase &c, std::ostream *os) { *os << c.name; }
+
+class TwoLineBills : public SeededTemplates {
+protected:
+    static inline const QString Remark =
+        QStringLiteral("月底前请把这批货的尺码补齐，红色S码和蓝色M码各要两件，如果总仓没有货请调二店的库存，"
+                       "到货后打电话通知店长，余款随下一批货一起结清");
+    static void SetUpTestSuite()
+    {
+        SeededTemplates::SetUpTestSuite();
+        exec("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FSizeID) "
+             "values (102, '01.102', '衬衫', 'A00102', 500)");
+        zqtest::exec(cs,
+                     QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FBillerID, "
+                                    "FRemark, FSumQty, FSumAmount) values (91, 115, '2026-12-18', 'QR261218-002', 2, 1, "
+                                    "?, 2, 81.33), (92, 112, '2026-12-18', 'ZP261218-001', 1, 1, ?, 2, 81.33)"),
+                     {Remark, Remark});
+        exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+             "select b, e, 102, k, 1, 40.6667, 40.6667 from (values (91), (92)) v(b), (values (0, 'k0'), (1, 'k1')) w(e, k)");
+        exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+             "select b, 102, k, c, s, 1 from (values (91), (92)) v(b), (values ('k0', '红', 501), ('k1', '蓝', 502)) w(k, c, s)");
+    }
+    void SetUp() override
+    {
+        SeededTemplates::SetUp();
+        zq::settings::SaveSetting(QStringLiteral("ZqSyJxc_Ikpo"), QStringLiteral("DefaultValue"),
+                                  QStringLiteral("frmTDFmtSelect.PrintAmount"), QStringLiteral("0"));
+    }
+};
+
+class LongRemark : public TwoLineBills, public ::testing::WithParamInterface<LongRemarkCase> {};
+
+// The fixed layouts (sizes down, totals by style) end with the bill's totals.
+TEST_F(TwoLineBills, TheFixedLayoutsEndWithTheBillsTotals)
+{
+    for (bool byStyle : {false, true}) {
+        exec("update ICStockBill set FPrintTimes = 0 where FInterID = 91");
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        zq::bills::TDPrint().Print_Bill(byStyle ? 1152 : 115, true, false, QStringLiteral("91"), QString(), true,
+                                        zq::Currency::fromString(QStringLiteral("81.33")));
+        const QFileInfoList printed = QDir(pdfDir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+        ASSERT_FALSE(printed.isEmpty());
+        ASSERT_GE(printed.first().lastModified(), before) << messages().join(QLatin1Char('\n')).toStdString();
+        const QStringList lines = zqtest::pdfText(printed.first().filePath()).split(QLatin1Char('\n'));
+        const qsizetype total = lines.indexOf(QStringLiteral("合计"));
+        ASSERT_GE(total, 0) << byStyle << " " << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines.mid(total).contains(QStringLiteral("81.33"))) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines.mid(total).contains(QStringLiteral("2.00"))) << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(scalar("select FPrintTimes from ICStockBill where FInterID = 91").toInt(), 1) << byStyle;
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(LongRemark, PrintsPricesTheBillsTotalAndTheWholeRemarkClearOfTheTable)
+{
+    const LongRemarkCase &c = GetParam();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    zq::bills::TDPrint().Print_Bill(c.kind, true, false, QString::number(c.bill), QString(), false,
+                                    zq::Currency::fromString(QStringLiteral("81.33")));
+    const QFileInfoList printed = QDir(pdfDir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+    ASSERT_FALSE(printed.isEmpty());
+    ASSERT_GE(printed.first().lastModified(), before) << messages().join(QLatin1Char('\n')).toStdString();
+    const QString text = zqtest::pdfText(printed.first().filePath()).remove(QLatin1Char('\n'));
+    for (const QString &part : {Remark, QStringLiteral("40.67"), QStringLiteral("81.33")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("81.34"))) << text.toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+
+    // On the page: the remark's box holds it, and no caption, line or rule
+    // stands within it.
+    auto data = std::make_shared<zq::db::Recordset>();
+    data->Open(QStringLiteral("select * from %1(?, false, '') order by FProductNo, FColor, FSize")
+                   .arg(zq::bills::printRoute(c.kind).procedure),
+               cs, {c.bill});
+    frmPrintBill w;
+    w.Init(c.kind, cs, false, data, c.bill, {});
+    w.DoPrinting();
+    ASSERT_GE(w.document().pageCount(), 1);
+    const auto &items = w.document().page(1).items;
+    QRectF remark;
+    for (const zq::print::PageItem &item : items)
+        if (item.kind == zq::print::PageItem::Box && item.text == Remark) remark = item.rect;
+    ASSERT_FALSE(remark.isEmpty());
+    const double designed = scalar("select d.FHeight from TDBillDetail d join TDBill b on b.FTDBillID = d.FTDBillID "
+                                   "where b.FTranType = ? and d.FObjectFieldName = '备注'",
+                                   {c.kind})
+                                .toDouble();
+    EXPECT_GT(remark.height(), 2 * designed);
+    for (const zq::print::PageItem &item : items) {
+        if (item.kind == zq::print::PageItem::Cell)
+            EXPECT_GE(item.rect.top(), remark.bottom()) << item.text.toStdString();
+        if (item.kind == zq::print::PageItem::Line)
+            EXPECT_FALSE(item.line.y1() > remark.top() && item.line.y1() < remark.bottom()) << item.line.y1();
+        if (item.kind == zq::print::PageItem::Box && item.text != Remark && item.rect.top() > remark.top())
+            EXPECT_GE(item.rect.top(), remark.bottom()) << item.text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bills, LongRemark,
+                         ::testing::Values(LongRemarkCase{"OtherReceipt", 1151, 91},
+                                           LongRemarkCase{"PurchaseReceipt", 121, 92}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SeededTemplates, TheStandardTemplateCarriesTheBillOnItsPage)

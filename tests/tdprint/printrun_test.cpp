@@ -90,25 +90,41 @@ TEST_F(PrintRun, TenBodyRowsAPageWithTheirOwnTotalsAndTheCountOnEveryPage)
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
 }
 
-// The switch "配货单上打印单价和金额" is the dispatch bills': a purchase
-// receipt prints its prices and its page total with the switch off.
-TEST_F(PrintRun, APurchaseReceiptPrintsItsPricesAndTotalWhateverTheDispatchSwitch)
+// The switch "配货单上打印单价和金额" is the dispatch bills': with it off
+// a dispatch bill prints no prices, every other kind its prices and total.
+TEST_F(PrintRun, TheDispatchSwitchHidesThePricesOfDispatchBillsOnly)
 {
     zq::settings::SaveSetting(QStringLiteral("ZqSyJxc_Ikpo"), QStringLiteral("DefaultValue"),
                               QStringLiteral("frmTDFmtSelect.PrintAmount"), QStringLiteral("0"));
-    EXPECT_EQ(bandsOf(run(rowsOfA100(3), false, QStringLiteral("测试"))->document()), QStringList{"6 0.00"});
+    const struct {
+        int kind;
+        const char *band;
+        bool prices;
+    } cases[] = {{9121, "6 60.00", true}, {12, "6 60.00", true}, {115, "6 60.00", true}, {221, "6 0.00", false}};
+    for (const auto &c : cases) {
+        // The same template under the case's kind.
+        exec("update TDBill set FTranType = ? where FTDBillName = '测试' and FTranType in (9121, 12, 115, 221)",
+             {c.kind});
+        exec("insert into TDVariant (FTranType, FVarCaption, FVarName) select ?, FVarCaption, FVarName from TDVariant "
+             "where FTranType = 9121 and FVarCaption in ('本页金额', '本页数量') on conflict do nothing",
+             {c.kind});
+        auto w = std::make_unique<frmPrintBill>();
+        w->Init(c.kind, cs, false, rowsOfA100(3), 71, QStringLiteral("测试"));
+        w->DoPrinting();
+        EXPECT_EQ(bandsOf(w->document()), QStringList{QString::fromLatin1(c.band)}) << c.kind;
+        const QStringList cells = texts(w->document().page(1), PageItem::Cell);
+        EXPECT_EQ(cells.contains(QStringLiteral("10.00")), c.prices) << c.kind << cells.join(QLatin1Char(' ')).toStdString();
+    }
+    exec("update TDBill set FTranType = 9121 where FTDBillName = '测试' and FTranType in (12, 115, 221)");
+}
 
-    // The same template as the purchase receipt's (kind 12).
-    exec("update TDBill set FTranType = 12 where FTranType = 9121");
-    exec("insert into TDVariant (FTranType, FVarCaption, FVarName) select 12, FVarCaption, FVarName from TDVariant "
-         "where FTranType = 9121 and FVarCaption in ('本页金额', '本页数量') on conflict do nothing");
-    auto w = std::make_unique<frmPrintBill>();
-    w->Init(12, cs, false, rowsOfA100(3), 71, QStringLiteral("测试"));
-    w->DoPrinting();
-    exec("delete from TDBill where FTranType = 12 and FTDBillName = '测试'");
-    EXPECT_EQ(bandsOf(w->document()), QStringList{"6 60.00"});
-    const QStringList cells = texts(w->document().page(1), PageItem::Cell);
-    EXPECT_TRUE(cells.contains(QStringLiteral("10.00"))) << cells.join(QLatin1Char(' ')).toStdString();
+// Two lines at 40.6667 show 40.67 each; the page's total is the bill's
+// 81.33, not the 81.34 of the shown amounts.
+TEST_F(PrintRun, ThePageTotalIsTheSumOfTheExactAmounts)
+{
+    auto w = run(printRows({"A100 衬衫 红 S 500 0 1 40.6667 20", "A100 衬衫 蓝 S 500 1 1 40.6667 20"}));
+    EXPECT_EQ(bandsOf(w->document()), QStringList{"2 81.33"});
+    EXPECT_EQ(texts(w->document().page(1), PageItem::Cell).count(QStringLiteral("40.67")), 4);
 }
 
 TEST_F(PrintRun, AFullLastPageLeavesNoEmptyPageAndCaptionsStandBelowTheLowestObject)

@@ -10,6 +10,7 @@
 #include "ui/msgbox.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QDir>
 #include <QPainter>
 #include <QPrinter>
@@ -20,6 +21,8 @@
 
 #include <zint.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace zq::outside {
@@ -27,6 +30,12 @@ namespace zq::outside {
 namespace {
 
 constexpr int TscDotsPerMm = 8;   // 203 dpi heads
+constexpr double LabelTextMm = 2.6;          // a field's text height
+constexpr double LabelSmallestTextMm = 1.8;  // what a long text shrinks to at most
+constexpr double LabelLineMm = 4;            // fields closer than this stand on one line
+constexpr double LabelFieldGapMm = 1;
+// TSS24.BF2: 24 dots a Chinese character, 12 a Latin one.
+constexpr int TscWideDots = 24, TscNarrowDots = 12;
 
 double number(db::Recordset &rs, const char *field, double fallback)
 {
@@ -105,17 +114,28 @@ void paintSymbol(QPainter &p, const QString &code, const QRectF &box)
 }
 
 // One label whose top left corner is `origin` (millimetres); `perMm` device
-// pixels to the millimetre.
+// pixels to the millimetre. A text wider than its room is drawn smaller,
+// down to a floor, and then cut with an ellipsis.
 void paintLabel(QPainter &p, const LabelFormat &format, const LabelTexts &label, const QPointF &origin, double perMm)
 {
     auto mm = [perMm](double v) { return v * perMm; };
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPixelSize(int(mm(2.6)));
-    p.setFont(font);
     p.setPen(Qt::black);
-    for (const LabelField &field : format.fields)
-        p.drawText(QRectF(mm(origin.x() + field.x), mm(origin.y() + field.y), mm(format.width - field.x), mm(4)),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, label.value(field.key.toLower()));
+    for (int i = 0; i < format.fields.size(); ++i) {
+        const LabelField &field = format.fields[i];
+        const double room = mm(labelFieldRoom(format, i));
+        QString text = label.value(field.key.toLower());
+        QFont font(QStringLiteral("WenQuanYi Micro Hei"));
+        font.setPixelSize(std::max(1, int(mm(LabelTextMm))));
+        double width = QFontMetricsF(font).horizontalAdvance(text);
+        if (width > room && width > 0) {
+            font.setPixelSize(std::max(1, int(std::max(mm(LabelSmallestTextMm), font.pixelSize() * room / width))));
+            const QFontMetricsF metrics(font);
+            if (metrics.horizontalAdvance(text) > room) text = metrics.elidedText(text, Qt::ElideRight, room);
+        }
+        p.setFont(font);
+        p.drawText(QRectF(mm(origin.x() + field.x), mm(origin.y() + field.y), room, mm(LabelLineMm)),
+                   Qt::AlignLeft | Qt::AlignTop, text);
+    }
     paintSymbol(p, label.value(QStringLiteral("fbarcode")),
                 QRectF(mm(origin.x() + format.barX), mm(origin.y() + format.barY), mm(format.width - 2 * format.barX),
                        mm(format.barHeight)));
@@ -139,6 +159,24 @@ QString pdfFileFor(const QString &printerName, bool *told)
     raise(QStringLiteral("打印机“%1”不可用！").arg(printerName));
 }
 
+// The text cut to what the printer's font fits in `room` dots, with an
+// ellipsis where it was cut.
+QString tscFitted(const QString &text, int room)
+{
+    auto dotsOf = [](QChar c) { return c.unicode() < 0x80 ? TscNarrowDots : TscWideDots; };
+    int used = 0;
+    for (QChar c : text) used += dotsOf(c);
+    if (used <= room) return text;
+    QString out;
+    used = TscWideDots;   // the ellipsis
+    for (QChar c : text) {
+        if (used + dotsOf(c) > room) break;
+        out += c;
+        used += dotsOf(c);
+    }
+    return out + QChar(0x2026);
+}
+
 QString tscText(QString text)
 {
     text.replace(QLatin1Char('"'), QStringLiteral("\\[\"]"));
@@ -148,6 +186,16 @@ QString tscText(QString text)
 int dots(double mm) { return int(qRound(mm * TscDotsPerMm)); }
 
 }  // namespace
+
+double labelFieldRoom(const LabelFormat &format, int index)
+{
+    const LabelField &field = format.fields.at(index);
+    double right = format.width;
+    for (const LabelField &other : format.fields)
+        if (other.x > field.x && std::abs(other.y - field.y) < LabelLineMm)
+            right = std::min(right, other.x - LabelFieldGapMm);
+    return std::max(0.0, right - field.x);
+}
 
 LabelFormat LabelFormat::read(const QString &connString, const QString &table, const QString &nameColumn,
                               const QString &name)
@@ -211,11 +259,14 @@ QByteArray tscCommands(const LabelFormat &format, const QList<LabelTexts> &label
         for (int k = 0; k < format.across && first + k < labels.size(); ++k) {
             const LabelTexts &label = labels[first + k];
             const double left = k * (format.width + format.gapX);
-            for (const LabelField &field : format.fields)
+            for (int i = 0; i < format.fields.size(); ++i) {
+                const LabelField &field = format.fields[i];
                 lines << QStringLiteral("TEXT %1,%2,\"TSS24.BF2\",0,1,1,%3")
                              .arg(dots(left + field.x))
                              .arg(dots(field.y))
-                             .arg(tscText(label.value(field.key.toLower())));
+                             .arg(tscText(tscFitted(label.value(field.key.toLower()),
+                                                    dots(labelFieldRoom(format, i)))));
+            }
             const QString code = label.value(QStringLiteral("fbarcode"));
             if (code.isEmpty()) continue;
             const LabelSymbol symbol = labelSymbolOf(code);

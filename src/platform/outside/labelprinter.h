@@ -40,6 +40,10 @@ struct LabelFormat {
                             const QString &name);
 };
 
+// The width (mm) a field's text may take: up to the next field to its
+// right on the same line, less a gap, else to the label's right edge.
+double labelFieldRoom(const LabelFormat &format, int index);
+
 // One label: its field texts by lower-case field name.
 using LabelTexts = QHash<QString, QString>;
 

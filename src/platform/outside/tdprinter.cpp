@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <optional>
+
 namespace zq::outside {
 
 namespace {
@@ -172,16 +174,38 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
     };
     doc.marginBottom = TdMargin + TdLine;
     doc.startDoc();
+    // The closing row: the bill's own totals where the rows carry them,
+    // else the exact sums of the rows, rounded once.
+    Currency sumQty, sumAmount;
+    std::optional<Currency> billQty, billAmount;
+    auto money = [](const Currency &c) { return vb::Format(c.toVariant(), QStringLiteral("#,0.00")); };
     for (; !rows.Eof(); rows.MoveNext()) {
         print::TableRow row{{}, TdLine};
         for (const auto &c : columns) {
             const QVariant v = rows[c.key].Value();
             QString text = v.toString();
             if (c.kind == TdKind::Number) text = Currency::fromVariant(v).toString(2);
-            else if (c.kind == TdKind::Money) text = vb::Format(Currency::fromVariant(v).toVariant(), QStringLiteral("#,0.00"));
+            else if (c.kind == TdKind::Money) text = money(Currency::fromVariant(v));
             row.cells.append({text, 1});
         }
         doc.printTable(body, {row});
+        if (rows.Fields().contains(QStringLiteral("FQty"))) sumQty += Currency::fromVariant(rows["FQty"].Value());
+        if (rows.Fields().contains(QStringLiteral("FAmount"))) sumAmount += Currency::fromVariant(rows["FAmount"].Value());
+        for (auto [field, total] : {std::pair{"FSumQty", &billQty}, std::pair{"FSumAmount", &billAmount}})
+            if (!*total && rows.Fields().contains(QLatin1String(field)) && !rows[field].isNull())
+                *total = Currency::fromVariant(rows[field].Value());
+    }
+    if (doc.pageCount() > 0 && rows.RecordCount() > 0) {
+        print::TableRow total{{}, TdLine};
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString key = QLatin1String(columns[i].key);
+            QString text;
+            if (i == 0) text = QStringLiteral("合计");
+            else if (key == QLatin1String("FQty")) text = billQty.value_or(sumQty).toString(2);
+            else if (key == QLatin1String("FAmount")) text = money(billAmount.value_or(sumAmount.roundHalfAwayFromZero(2)));
+            total.cells.append({text, 1});
+        }
+        doc.printTable(body, {total});
     }
     doc.endDoc();
     m_ok = sendTdDocument(doc, doPrint, title);

@@ -228,7 +228,17 @@ void PageDocument::printText(const QString &text)
     currentY += height;
 }
 
-void PageDocument::textBox(const QString &text, double left, double top, double width, double height, bool wrap)
+QRectF PageDocument::textBox(const QString &text, double left, double top, double width, double height, bool wrap)
+{
+    const QRectF rect = boxRect(text, left, top, width, height, wrap);
+    PageItem item = textItem(PageItem::Box, rect, text);
+    item.wrap = wrap;
+    add(item);
+    return rect;
+}
+
+QRectF PageDocument::boxRect(const QString &text, double left, double top, double width, double height,
+                             bool wrap) const
 {
     // Templates size their boxes for the fonts they were drawn with; a box
     // lower than its text would cut the text at top and bottom. It grows to
@@ -245,9 +255,7 @@ void PageDocument::textBox(const QString &text, double left, double top, double 
         if (needed > line + 0.5) rect.setHeight(needed);
         else rect = QRectF(left, top - (needed - height) / 2, width, needed);
     }
-    PageItem item = textItem(PageItem::Box, rect, text);
-    item.wrap = wrap;
-    add(item);
+    return rect;
 }
 
 void PageDocument::drawLine(double x1, double y1, double x2, double y2)

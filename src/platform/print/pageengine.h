@@ -148,8 +148,11 @@ public:
     // box of the same text would start); the position moves below it.
     void printText(const QString &text);
     // The text in a box, aligned and vertically centred in it; a box lower
-    // than its text grows to hold it (the item keeps the grown box).
-    void textBox(const QString &text, double left, double top, double width, double height, bool wrap);
+    // than its text grows to hold it (the item keeps the grown box, which
+    // is returned).
+    QRectF textBox(const QString &text, double left, double top, double width, double height, bool wrap);
+    // The box textBox would take for the text in the current font.
+    QRectF boxRect(const QString &text, double left, double top, double width, double height, bool wrap) const;
     void drawLine(double x1, double y1, double x2, double y2);
     // Raises zq::Error when the file cannot be read as a picture.
     static QImage loadPicture(const QString &path);
