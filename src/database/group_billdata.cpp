@@ -370,6 +370,19 @@ begin
   if v_kind is null or v_kind not in (112, 114) or zq_CostStyle() <> 1 then
     return;
   end if;
+  -- The stock and book value before the bill of every product it holds, by
+  -- store, read once for all its lines (the bill's own adjustments are not
+  -- before it, so what the lines write here never changes them).
+  if to_regclass('pg_temp.zq_AdjustBase') is null then
+    create temp table zq_AdjustBase (FStockID integer, FItemID integer, FQty numeric, FAmount numeric);
+    create index on zq_AdjustBase (FItemID, FStockID);
+  end if;
+  truncate zq_AdjustBase;
+  insert into zq_AdjustBase
+  select v.FStockID, v.FItemID, v.FQty, v.FAmount
+  from zq_StockValuesBefore(p_InterID, array(select distinct e.FItemID from ICStockBillEntry e
+                                              where e.FInterID = p_InterID and e.FEntryID > 0 and e.FItemID is not null
+                                                and (p_ItemID is null or e.FItemID = p_ItemID))) v;
   for l in select e.FEntryID, e.FItemID, coalesce(e.FQty, 0) as qty, coalesce(e.FPrice, 0) as price,
                   e.FHisPrice as his
            from ICStockBillEntry e
@@ -379,7 +392,7 @@ begin
     if v_kind = 114 then
       continue when v_store is null;
       select coalesce(sum(v.FQty), 0), coalesce(sum(v.FAmount), 0) into v_held, v_value
-      from zq_StockValueAt('infinity', v_store, l.FItemID, null, p_InterID) v;
+      from zq_AdjustBase v where v.FItemID = l.FItemID and v.FStockID = v_store;
       v_unit := case when v_held <> 0 then round(v_value / v_held, 4) else nullif(l.his, 0) end;
       continue when v_unit is null or round(l.price - v_unit, 4) = 0;
       insert into ICStockBillEntry (FInterID, FEntryID, FTjStockID, FItemID, FQty, FPrice, FAmount, FMemo, FHisPrice)
@@ -388,9 +401,9 @@ begin
       continue;
     end if;
     for s in select v.FStockID as store, v.FQty as held, coalesce(v.FAmount, 0) as value
-             from zq_StockValueAt('infinity', null, l.FItemID, null, p_InterID) v
+             from zq_AdjustBase v
              join t_Stock t on t.FItemID = v.FStockID
-             where v.FQty <> 0
+             where v.FItemID = l.FItemID and v.FQty <> 0
              order by 1 loop
       select coalesce(sum(e.FAmount), 0) into v_done from ICStockBillEntry e
       where e.FInterID = p_InterID and e.FEntryID < 0 and e.FItemID = l.FItemID and e.FTjStockID = s.store;

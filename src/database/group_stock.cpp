@@ -793,6 +793,32 @@ begin
   having sum(s.q) <> 0 or sum(s.v) <> 0;
 end $$)SQL"),
 
+        // zq_StockValueAt('infinity', …, p_before_bill) of several products at
+        // once: each store's stock and book value of them before bill
+        // p_before_bill, in the cost chain's order (by inner id).
+        QStringLiteral(R"SQL(
+create or replace function zq_StockValuesBefore(p_before_bill integer, p_items integer[])
+returns table (FStockID integer, FItemID integer, FQty numeric, FAmount numeric)
+language plpgsql stable as $$
+#variable_conflict use_column
+declare
+  v_base date := zq_StockBase('infinity', p_before_bill);
+begin
+  return query
+  select s.st, s.it, sum(s.q), sum(s.v)
+  from (
+    select b.FStockID as st, b.FItemID as it, coalesce(b.FBegQty, 0) as q, coalesce(b.FBegBal, 0) as v
+    from ICBal b
+    where b.FYear = extract(year from v_base)::integer and b.FPeriod = extract(month from v_base)::integer
+      and b.FItemID = any(p_items)
+    union all
+    select l.FStockID, l.FItemID, l.FSign * l.FNetQty, l.FSign * l.FValue
+    from zq_StockLegs(v_base, 'infinity', null, null, null, p_before_bill, p_items) l
+  ) s
+  group by s.st, s.it
+  having sum(s.q) <> 0 or sum(s.v) <> 0;
+end $$)SQL"),
+
         // What the stock reports call a kind of movement.
         QStringLiteral(R"SQL(
 create or replace function zq_StockKindName(p_kind integer, p_side char, p_entry integer default 0)
