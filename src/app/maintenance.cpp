@@ -102,7 +102,7 @@ QString backupAccountSet(const QString &connString, const QString &folder)
                                               .arg(conninfoValue(a.host))
                                               .arg(a.port)
                                               .arg(conninfoValue(a.user), conninfoValue(database))}
-                              << a.securityOptions())
+                              << a.tcpOptions())
                                  .join(QLatin1Char(' '));
     const QString exe = db::LocalServer::binDir() + QStringLiteral("/pg_dump");
     p.start(exe, {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),

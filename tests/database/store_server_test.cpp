@@ -7,6 +7,9 @@
 #include "db/dberror.h"
 #include "db/localserver.h"
 #include "db/recordset.h"
+#include "secondserver.h"
+#include "db/servertrust.h"
+#include "roguetls.h"
 #include "testenv.h"
 
 #include <QFile>
@@ -81,16 +84,41 @@ TEST(StoreServer, TillsGetInOverTlsWithALoginRoleOnly)
     AdminRun run = storeAdmin(pgdata, {"server", "start", "--listen", address});
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("127.0.0.0/8")) << run.output.toStdString();
-    const QFile::Permissions keyMode = QFile::permissions(pgdata + QStringLiteral("/server.key"));
-    EXPECT_EQ(keyMode & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+    for (const char *secret : {"/server.key", "/zq_root.key"}) {
+        const QFile::Permissions keyMode = QFile::permissions(pgdata + QLatin1String(secret));
+        EXPECT_TRUE(keyMode & QFile::ReadOwner) << secret;
+        EXPECT_EQ(keyMode & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0) << secret;
+    }
 
     run = storeAdmin(pgdata, {"server", "login", "add", "till1", "--password", "-"}, "店 pw 1\n");
+    ASSERT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("WARNING")) << run.output.toStdString();
+
+    // A new PC trusts no server yet: nothing is sent until it registers the
+    // root, here by the fingerprint the server PC prints.
+    const QString unknown = refusal(address, QStringLiteral("till1"), QStringLiteral("店 pw 1"), QStringLiteral("postgres"));
+    EXPECT_TRUE(unknown.contains(QStringLiteral("本机还没有登记数据库服务器“%1”的证书").arg(address))) << unknown.toStdString();
+    run = storeAdmin(pgdata, {"server", "status"});
+    const QString printed =
+        QRegularExpression(QStringLiteral("fingerprint \\(SHA-256\\): ([0-9A-F:]+)")).match(run.output).captured(1);
+    ASSERT_EQ(printed.size(), 95) << run.output.toStdString();
+    const ServerLogin tillAddress{address, {}, {}};
+    EXPECT_EQ(zq::db::fingerprint(zq::db::rootOf(zq::db::serverChain(tillAddress.address()))), printed);
+    QString wrong = printed;
+    wrong[0] = printed[0] == u'0' ? u'1' : u'0';
+    run = storeAdmin(pgdata, {"acctset", "trust", address, "--fingerprint", wrong});
+    EXPECT_EQ(run.code, 1) << run.output.toStdString();
+    EXPECT_TRUE(zq::db::trustedRoot(tillAddress.address()).isNull());
+    run = storeAdmin(pgdata, {"acctset", "trust", address, "--fingerprint", printed});
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
 
     // The till registers host:port with the login, makes an account set and
     // saves a bill, over TLS.
     const ServerLogin till{address, QStringLiteral("till1"), QStringLiteral("店 pw 1")};
     const QString database = createAccountSet(till, QStringLiteral("一店"));
+    run = storeAdmin(pgdata, {"acctset", "list", "--server", address, "--user", "till1", "--password", "-"}, "店 pw 1\n");
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("一店"))) << run.output.toStdString();
     {
         zq::db::Connection cn(connectionString(till, database));
         EXPECT_TRUE(cn.OpenRecordset("select ssl from pg_stat_ssl where pid = pg_backend_pid()")->value(0).toBool());
@@ -292,6 +320,61 @@ TEST(StoreServer, NoPasswordGoesToAServerThatDoesNotProveItself)
 
     EXPECT_GE(rogue.connections(), 2);
     EXPECT_FALSE(rogue.gotPassword());
+}
+
+// A machine at the server's address with a certificate of its own: a client
+// that takes any certificate would hand it a SCRAM proof; the program's
+// connection and zqadmin stop at the certificate, whether this PC trusts no
+// server there yet or the store's root (the store's server was there before).
+TEST(StoreServer, NoProofGoesToAServerWithACertificateOfItsOwn)
+{
+    zqtest::RogueTlsServer rogue;
+    const zq::db::ServerAddress at = ServerLogin{rogue.address(), {}, {}}.address();
+    {
+        // The fixture is a real threat: libpq taking any certificate gives
+        // it a proof, channel binding or not.
+        QSqlDatabase any = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("rogue_any"));
+        any.setHostName(at.host);
+        any.setPort(at.port);
+        any.setUserName(QStringLiteral("till1"));
+        any.setPassword(QStringLiteral("店 pw 1"));
+        any.setDatabaseName(QStringLiteral("zq_x"));
+        any.setConnectOptions(QStringLiteral("sslmode=require;channel_binding=require;connect_timeout=5"));
+        EXPECT_FALSE(any.open());
+        any = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("rogue_any"));
+        ASSERT_TRUE(rogue.gotProof());
+    }
+    zqtest::secondServer();   // the store's server, whose root the PC may trust
+    zqtest::RogueTlsServer fresh;
+    const zq::db::ServerAddress freshAt = ServerLogin{fresh.address(), {}, {}}.address();
+    QTemporaryDir dir(zqtest::tempDir() + QStringLiteral("/rogue-XXXXXX"));
+    const QString pgdata = dir.path() + QStringLiteral("/pg");
+    struct Case {
+        const char *pc;
+        bool registered;
+        QString says;
+    };
+    const Case cases[] = {
+        {"a PC that trusts no server there", false, QStringLiteral("本机还没有登记数据库服务器“%1”的证书")},
+        {"a PC that trusts the store's root", true, QStringLiteral("数据库服务器“%1”出示的证书与本机登记的不符")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pc);
+        QFile::remove(zq::db::trustedRootFile(freshAt));
+        if (c.registered)
+            zq::db::trustRoot(freshAt, zq::db::readRootFile(zq::db::LocalServer(zqtest::tempDir() + QStringLiteral("/second-pg"))
+                                                                 .rootCertificateFile()));
+        const QString said = refusal(fresh.address(), QStringLiteral("till1"), QStringLiteral("店 pw 1"), QStringLiteral("zq_x"));
+        EXPECT_TRUE(said.contains(c.says.arg(fresh.address()))) << said.toStdString();
+        const AdminRun run = storeAdmin(
+            pgdata, {"acctset", "list", "--server", fresh.address(), "--user", "till1", "--password", "-"}, "店 pw 1\n");
+        EXPECT_EQ(run.code, 1) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(c.says.arg(fresh.address()))) << run.output.toStdString();
+    }
+    EXPECT_GE(fresh.connections(), 4);
+    EXPECT_FALSE(fresh.gotScramStart());
+    EXPECT_FALSE(fresh.gotProof());
 }
 
 }  // namespace

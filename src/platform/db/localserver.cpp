@@ -1,6 +1,7 @@
 #include "db/localserver.h"
 
 #include "core/error.h"
+#include "db/servertrust.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QUuid>
 
 #include <QtEndian>
 
@@ -136,10 +139,19 @@ QString LocalServer::defaultPgdata()
 
 LocalServer::LocalServer(QString pgdata) : m_pgdata(QDir::cleanPath(QDir(pgdata).absolutePath())) {}
 
-QStringList ServerAddress::securityOptions() const
+QStringList ServerAddress::tcpOptions() const
 {
     if (viaSocket()) return {};
-    return {QStringLiteral("sslmode=require"), QStringLiteral("channel_binding=require")};
+    QString root = trustedRootFile(*this);
+    root.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return {QStringLiteral("sslmode=verify-ca"),
+            QStringLiteral("sslrootcert='%1'").arg(root),
+            QStringLiteral("channel_binding=require"),
+            QStringLiteral("keepalives=1"),
+            QStringLiteral("keepalives_idle=%1").arg(KeepaliveIdleSeconds),
+            QStringLiteral("keepalives_interval=%1").arg(KeepaliveIntervalSeconds),
+            QStringLiteral("keepalives_count=%1").arg(KeepaliveCount),
+            QStringLiteral("tcp_user_timeout=%1").arg(TcpUserTimeoutMs)};
 }
 
 QString ServerAddress::displayName() const
@@ -150,7 +162,16 @@ QString ServerAddress::displayName() const
 QString unverifiedServerMessage(const ServerAddress &a, const QString &driverText)
 {
     if (a.viaSocket()) return {};
-    // libpq's words when TLS or channel binding is refused.
+    // libpq's words: no root registered for the server, a certificate that
+    // root did not sign, TLS or channel binding refused.
+    if (driverText.contains(QLatin1String("root certificate file"), Qt::CaseInsensitive))
+        return QStringLiteral("本机还没有登记数据库服务器“%1”的证书，没有向它发送密码。请在登录窗口点“注册服务器”登记它："
+                              "选择从服务器电脑复制来的根证书文件，或核对服务器电脑上 scripts/server status 显示的指纹。")
+            .arg(a.displayName());
+    if (driverText.contains(QLatin1String("certificate verify failed"), Qt::CaseInsensitive))
+        return QStringLiteral("数据库服务器“%1”出示的证书与本机登记的不符，已拒绝连接，没有向它发送密码。"
+                              "若服务器确实更换了证书，请重新注册服务器并核对服务器电脑上 scripts/server status 显示的指纹。")
+            .arg(a.displayName());
     static const char *const marks[] = {"does not support SSL", "SSL was required", "channel binding"};
     bool unverified = false;
     for (const char *m : marks)
@@ -372,6 +393,92 @@ QString LocalServer::listenNetwork() const
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+QString LocalServer::listenAddress() const
+{
+    const QString conf = QString::fromUtf8(readAll(m_pgdata + QLatin1Char('/') + QLatin1String(ListenConf)));
+    static const QRegularExpression re(QStringLiteral("^\\s*listen_addresses\\s*=\\s*'([^']*)'"),
+                                       QRegularExpression::MultilineOption);
+    const auto m = re.match(conf);
+    return m.hasMatch() && !m.captured(1).isEmpty() ? QStringLiteral("%1:%2").arg(m.captured(1)).arg(port()) : QString();
+}
+
+QString LocalServer::rootCertificateFile() const
+{
+    const QString root = m_pgdata + QStringLiteral("/zq_root.crt");
+    return QFileInfo::exists(root) ? root : QString();
+}
+
+void LocalServer::makeCertificates() const
+{
+    const QString rootCrt = m_pgdata + QStringLiteral("/zq_root.crt"), rootKey = m_pgdata + QStringLiteral("/zq_root.key");
+    const QString crt = m_pgdata + QStringLiteral("/server.crt"), key = m_pgdata + QStringLiteral("/server.key");
+    auto openssl = [](const QStringList &args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("openssl"), args);
+        if (!p.waitForStarted(10000) || !p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit
+            || p.exitCode() != 0)
+            throw Error(err::Database, QStringLiteral("无法生成服务器证书（openssl）：%1")
+                                           .arg(QString::fromLocal8Bit(p.readAll()).right(1000)));
+    };
+    const QStringList ecKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    // A server certificate made before the store had a root (self-signed)
+    // is made again under the new root.
+    bool fresh = false;
+    if (!QFileInfo::exists(rootCrt) || !QFileInfo::exists(rootKey)) {
+        try {
+            openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
+                    + QStringList{QStringLiteral("-days"), QStringLiteral("7300"), QStringLiteral("-subj"),
+                                  QStringLiteral("/CN=ZqIkpRy store root"), QStringLiteral("-addext"),
+                                  QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                                  QStringLiteral("keyUsage=critical,keyCertSign,cRLSign"), QStringLiteral("-keyout"),
+                                  rootKey, QStringLiteral("-out"), rootCrt});
+        } catch (const Error &) {
+            QFile::remove(rootKey);
+            QFile::remove(rootCrt);
+            throw;
+        }
+        fresh = true;
+    }
+    QFile::setPermissions(rootKey, QFile::ReadOwner | QFile::WriteOwner);
+    if (fresh || !QFileInfo::exists(crt) || !QFileInfo::exists(key)) {
+        const QString csr = m_pgdata + QStringLiteral("/server.csr"), ext = m_pgdata + QStringLiteral("/server.ext"),
+                      leaf = m_pgdata + QStringLiteral("/server.leaf"), newKey = m_pgdata + QStringLiteral("/server.key.new");
+        struct Cleanup {
+            QStringList files;
+            ~Cleanup()
+            {
+                for (const QString &f : files) QFile::remove(f);
+            }
+        } cleanup{{csr, ext, leaf, newKey}};
+        writeAll(ext, "basicConstraints = critical, CA:FALSE\nkeyUsage = critical, digitalSignature\n"
+                      "extendedKeyUsage = serverAuth\n");
+        openssl(QStringList{QStringLiteral("req"), QStringLiteral("-new")} + ecKey
+                + QStringList{QStringLiteral("-subj"), QStringLiteral("/CN=ZqIkpRy store server"),
+                              QStringLiteral("-keyout"), newKey, QStringLiteral("-out"), csr});
+        openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr, QStringLiteral("-CA"), rootCrt,
+                 QStringLiteral("-CAkey"), rootKey, QStringLiteral("-set_serial"),
+                 QStringLiteral("0x") + QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex()),
+                 QStringLiteral("-days"), QStringLiteral("3650"), QStringLiteral("-extfile"), ext, QStringLiteral("-out"),
+                 leaf});
+        // The server shows its root with its own certificate, so that a new
+        // till can read the root's fingerprint for the user to compare.
+        writeAll(crt, readAll(leaf) + readAll(rootCrt));
+        QFile::remove(key);
+        if (!QFile::rename(newKey, key)) throw Error(err::Database, QStringLiteral("无法写入 %1").arg(key));
+    }
+    // The server refuses a key others can read.
+    QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner);
+    if (isRoot()) {
+        if (const passwd *pw = ::getpwnam("postgres")) {
+            for (const QString &f : {key, crt, rootKey, rootCrt})
+                if (::chown(QFile::encodeName(f).constData(), pw->pw_uid, pw->pw_gid) != 0)
+                    throw Error(err::Database, QStringLiteral("无法把 %1 交给 postgres 用户").arg(f));
+        }
+    }
+}
+
 QString LocalServer::listen(const QString &hostPort)
 {
     // ADDRESS, ADDRESS:PORT or [IPv6]:PORT.
@@ -394,33 +501,20 @@ QString LocalServer::listen(const QString &hostPort)
     const QString network = networkOf(address);
     if (network.isEmpty()) throw Error(err::Database, QStringLiteral("地址 %1 不是本机的网络地址").arg(host));
 
+    // The port first: a listener that cannot bind would leave the store's
+    // server stopped and the next plain start failing too.
+    if (!(running() && listenAddress() == QStringLiteral("%1:%2").arg(address.toString()).arg(tcpPort))) {
+        QTcpServer probe;
+        if (!probe.listen(address, quint16(tcpPort)))
+            throw Error(err::Database, QStringLiteral("端口 %1 已被占用（%2:%1 上已有别的程序在监听）："
+                                                      "数据库服务器及其设置没有改动。请换一个端口，如 --listen %2:%3")
+                                           .arg(tcpPort)
+                                           .arg(address.toString())
+                                           .arg(tcpPort == 5433 ? 5434 : 5433));
+    }
+
     init();
-    const QString crt = m_pgdata + QStringLiteral("/server.crt"), key = m_pgdata + QStringLiteral("/server.key");
-    if (!QFileInfo::exists(crt) || !QFileInfo::exists(key)) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("openssl"),
-                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                 QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                 QStringLiteral("-days"), QStringLiteral("3650"), QStringLiteral("-subj"),
-                 QStringLiteral("/CN=ZqIkpRy store server"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), crt});
-        if (!p.waitForStarted(10000) || !p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit
-            || p.exitCode() != 0) {
-            QFile::remove(key);
-            QFile::remove(crt);
-            throw Error(err::Database, QStringLiteral("无法生成服务器证书（openssl）：%1")
-                                           .arg(QString::fromLocal8Bit(p.readAll()).right(1000)));
-        }
-    }
-    // The server refuses a key others can read.
-    QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner);
-    if (isRoot()) {
-        if (const passwd *pw = ::getpwnam("postgres")) {
-            for (const QString &f : {key, crt})
-                if (::chown(QFile::encodeName(f).constData(), pw->pw_uid, pw->pw_gid) != 0)
-                    throw Error(err::Database, QStringLiteral("无法把 %1 交给 postgres 用户").arg(f));
-        }
-    }
+    makeCertificates();
 
     QByteArray conf = "# written by ZqIkpRy: the store's network listener\n"
                       "listen_addresses = '" + address.toString().toLatin1() + "'\n"
@@ -428,7 +522,12 @@ QString LocalServer::listen(const QString &hostPort)
                       "ssl = on\n"
                       "ssl_cert_file = 'server.crt'\n"
                       "ssl_key_file = 'server.key'\n"
-                      "password_encryption = 'scram-sha-256'\n";
+                      "password_encryption = 'scram-sha-256'\n"
+                      "# a dead link is given up within seconds\n"
+                      "tcp_keepalives_idle = " + QByteArray::number(KeepaliveIdleSeconds) + "\n"
+                      "tcp_keepalives_interval = " + QByteArray::number(KeepaliveIntervalSeconds) + "\n"
+                      "tcp_keepalives_count = " + QByteArray::number(KeepaliveCount) + "\n"
+                      "tcp_user_timeout = " + QByteArray::number(TcpUserTimeoutMs) + "\n";
     writeAll(m_pgdata + QLatin1Char('/') + QLatin1String(ListenConf), conf);
     const QString mainConf = m_pgdata + QStringLiteral("/postgresql.conf");
     QByteArray main = readAll(mainConf);
