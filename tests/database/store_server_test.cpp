@@ -18,12 +18,16 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTcpServer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <vector>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -93,6 +97,34 @@ TEST(StoreServer, TillsGetInOverTlsWithALoginRoleOnly)
     run = storeAdmin(pgdata, {"server", "login", "add", "till1", "--password", "-"}, "店 pw 1\n");
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("WARNING")) << run.output.toStdString();
+
+    // Local programs keep the socket they know; a port another program
+    // holds is refused naming it, the running server and its settings kept.
+    run = storeAdmin(pgdata, {"server", "env"});
+    EXPECT_TRUE(run.output.contains("PGPORT=5432\n")) << run.output.toStdString();
+    const ServerLogin onSocket{QStringLiteral("%1,5432").arg(pgdata), QStringLiteral("postgres"), QString()};
+    EXPECT_EQ(zq::db::Connection(connectionString(onSocket, QStringLiteral("postgres")))
+                  .OpenRecordset("select current_setting('port')")
+                  ->value(0)
+                  .toInt(),
+              port);
+    zq::db::closeIdleConnections();
+    {
+        QTcpServer other;
+        ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+        const QByteArray conf = [&] {
+            QFile f(pgdata + QStringLiteral("/zq_listen.conf"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        run = storeAdmin(pgdata, {"server", "start", "--listen", QStringLiteral("127.0.0.1:%1").arg(other.serverPort())});
+        EXPECT_EQ(run.code, 1) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("端口 %1 已被占用").arg(other.serverPort()))) << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains("could not")) << run.output.toStdString();
+        QFile f(pgdata + QStringLiteral("/zq_listen.conf"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), conf);
+        EXPECT_EQ(storeAdmin(pgdata, {"server", "status"}).code, 0);
+    }
 
     // A new PC trusts no server yet: nothing is sent until it registers the
     // root, here by the fingerprint the server PC prints.
@@ -375,6 +407,116 @@ TEST(StoreServer, NoProofGoesToAServerWithACertificateOfItsOwn)
     EXPECT_GE(fresh.connections(), 4);
     EXPECT_FALSE(fresh.gotScramStart());
     EXPECT_FALSE(fresh.gotProof());
+}
+
+// A TCP proxy in front of a server that, once frozen, passes nothing on and
+// closes nothing: a till whose cable was pulled.
+class FreezingProxy {
+public:
+    explicit FreezingProxy(int upstreamPort) : m_upstream(upstreamPort)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), size) != 0 || ::listen(m_listen, 8) != 0)
+            ADD_FAILURE() << "proxy socket";
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &size);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~FreezingProxy() { cut(); }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    void freeze() { m_frozen = true; }
+    // Closes every link, so that the frozen ends finish.
+    void cut()
+    {
+        if (m_thread.joinable()) {
+            m_stop = true;
+            m_thread.join();
+        }
+        for (int fd : m_fds) ::close(fd);
+        m_fds.clear();
+        if (m_listen >= 0) ::close(m_listen);
+        m_listen = -1;
+    }
+
+private:
+    void run()
+    {
+        std::vector<std::pair<int, int>> links;
+        while (!m_stop) {
+            if (m_frozen) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            for (const auto &[c, s] : links) fds.push_back({c, POLLIN, 0}), fds.push_back({s, POLLIN, 0});
+            if (::poll(fds.data(), fds.size(), 20) <= 0 || m_frozen) continue;
+            for (size_t i = 1; i < fds.size(); ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+                const auto &[c, s] = links[(i - 1) / 2];
+                char buffer[16384];
+                const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+                if (n > 0 && ::write(fds[i].fd == c ? s : c, buffer, size_t(n)) != n) ADD_FAILURE() << "proxy write";
+            }
+            if (fds[0].revents & POLLIN) {
+                const int c = ::accept(m_listen, nullptr, nullptr);
+                const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(quint16(m_upstream));
+                if (::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) ADD_FAILURE() << "proxy connect";
+                links.emplace_back(c, s);
+                m_fds.push_back(c);
+                m_fds.push_back(s);
+            }
+        }
+    }
+
+    int m_upstream;
+    int m_listen = -1;
+    int m_port = 0;
+    std::vector<int> m_fds;
+    std::atomic<bool> m_stop{false}, m_frozen{false};
+    std::thread m_thread;
+};
+
+// A till's link dies (nothing passes, nothing closes) while its sale holds a
+// member's row: the server ends that session within seconds and another
+// till's sale to the member goes through.
+TEST(StoreServer, ADeadLinkHoldsAMembersRowForSecondsOnly)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const QString database = store.freshAccountSet();
+    const ServerLogin direct{store.server, store.user, store.password};
+    FreezingProxy proxy(direct.address().port);
+    // The till reaches the same server through the proxy's address.
+    zq::db::trustRoot(ServerLogin{proxy.address(), {}, {}}.address(), zq::db::trustedRoot(direct.address()));
+    zq::db::Connection(connectionString(direct, database))
+        .Execute(QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner) values (9, 'V009', '张三')"));
+
+    zq::db::Connection till(connectionString({proxy.address(), store.user, store.password}, database));
+    auto sale = std::make_unique<zq::db::Transaction>(till);
+    till.Execute(QStringLiteral("update Vip set FOwner = '甲' where FVipID = 9"));
+    proxy.freeze();
+
+    zq::db::Connection other(connectionString(direct, database));
+    other.Execute(QStringLiteral("set statement_timeout = '20s'"));
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        EXPECT_EQ(other.Execute(QStringLiteral("update Vip set FOwner = '乙' where FVipID = 9")), 1);
+    } catch (const zq::Error &e) {
+        ADD_FAILURE() << e.description().toStdString();
+    }
+    EXPECT_LT(waited.elapsed(), 9000);
+    other.Execute(QStringLiteral("reset statement_timeout"));
+    proxy.cut();
+    sale.reset();
+    zq::db::closeIdleConnections();
 }
 
 }  // namespace

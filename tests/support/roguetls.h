@@ -63,6 +63,8 @@ public:
         ::close(m_listen);
     }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    // Its certificate, a root of its own.
+    QString certificateFile() const { return m_dir.path() + QStringLiteral("/rogue.crt"); }
     int connections() const { return m_connections; }
     // A client came as far as its first SCRAM message (it trusted us).
     bool gotScramStart() const { return m_scramStart; }

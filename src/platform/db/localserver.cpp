@@ -303,9 +303,9 @@ void LocalServer::initFrom(const QString &seed)
 
 void LocalServer::start()
 {
-    if (running()) return;
+    if (running()) return linkSocket();
     // A socket file left by a crash would stop the server from starting.
-    QFile::remove(socketDir() + QStringLiteral("/.s.PGSQL.%1.lock").arg(port()));
+    QFile::remove(socketDir() + QStringLiteral("/.s.PGSQL.%1.lock").arg(serverPort()));
     QString out;
     const int rc = runTool(QStringLiteral("pg_ctl"),
                            {QStringLiteral("start"), QStringLiteral("-D"), m_pgdata, QStringLiteral("-w"),
@@ -319,6 +319,22 @@ void LocalServer::start()
         throw Error(err::Database, QStringLiteral("启动数据库服务器失败：%1\n%2").arg(out, tail),
                     DbErrorKind::Unreachable);
     }
+    linkSocket();
+}
+
+void LocalServer::linkSocket() const
+{
+    // The server's one port names its socket too; local programs keep the
+    // name they know through a link to the listener's.
+    const QString name = socketDir() + QStringLiteral("/.s.PGSQL.%1").arg(port());
+    const QFileInfo link(name);
+    if (serverPort() == port()) {
+        if (link.isSymLink()) QFile::remove(name);
+        return;
+    }
+    if (link.isSymLink() || (link.exists() && !QFileInfo::exists(name + QStringLiteral(".lock")))) QFile::remove(name);
+    if (!QFile::link(QStringLiteral(".s.PGSQL.%1").arg(serverPort()), name))
+        qWarning("zq::db: the local socket %s could not be linked", qPrintable(name));
 }
 
 void LocalServer::stop()
@@ -330,6 +346,8 @@ void LocalServer::stop()
                  QStringLiteral("-m"), QStringLiteral("fast")},
                 &out) != 0)
         throw Error(err::Database, QStringLiteral("停止数据库服务器失败：%1").arg(out));
+    const QString link = socketDir() + QStringLiteral("/.s.PGSQL.%1").arg(port());
+    if (QFileInfo(link).isSymLink()) QFile::remove(link);
 }
 
 void LocalServer::ensureRunning()
@@ -377,7 +395,9 @@ QString networkOf(const QHostAddress &address)
 
 }  // namespace
 
-int LocalServer::port() const
+int LocalServer::port() const { return 5432; }
+
+int LocalServer::serverPort() const
 {
     static const QRegularExpression re(QStringLiteral("^\\s*port\\s*=\\s*(\\d+)"), QRegularExpression::MultilineOption);
     const auto m = re.match(QString::fromUtf8(readAll(m_pgdata + QLatin1Char('/') + QLatin1String(ListenConf))));
@@ -399,7 +419,7 @@ QString LocalServer::listenAddress() const
     static const QRegularExpression re(QStringLiteral("^\\s*listen_addresses\\s*=\\s*'([^']*)'"),
                                        QRegularExpression::MultilineOption);
     const auto m = re.match(conf);
-    return m.hasMatch() && !m.captured(1).isEmpty() ? QStringLiteral("%1:%2").arg(m.captured(1)).arg(port()) : QString();
+    return m.hasMatch() && !m.captured(1).isEmpty() ? QStringLiteral("%1:%2").arg(m.captured(1)).arg(serverPort()) : QString();
 }
 
 QString LocalServer::rootCertificateFile() const

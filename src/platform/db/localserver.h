@@ -60,9 +60,11 @@ public:
 
     const QString &pgdata() const { return m_pgdata; }
     QString socketDir() const { return m_pgdata; }
-    // 5432 unless the store's network listener set another (the socket's
-    // name follows it).
+    // The port local programs name the socket by: 5432, also when the
+    // store's network listener runs the server on another.
     int port() const;
+    // The server's own port: the listener's, else 5432.
+    int serverPort() const;
     ServerAddress address() const;
 
     bool initialised() const;
@@ -100,6 +102,8 @@ public:
     QString listenAddress() const;
 
 private:
+    // The socket under port()'s name when the server runs on another.
+    void linkSocket() const;
     // The store's root and the server certificate it signs, when missing.
     void makeCertificates() const;
     // Runs a server program, as the postgres user when we are root.
