@@ -165,8 +165,9 @@ QString unverifiedServerMessage(const ServerAddress &a, const QString &driverTex
     // libpq's words: no root registered for the server, a certificate that
     // root did not sign, TLS or channel binding refused.
     if (driverText.contains(QLatin1String("root certificate file"), Qt::CaseInsensitive))
-        return QStringLiteral("本机还没有登记数据库服务器“%1”的证书，没有向它发送密码。请在登录窗口点“注册服务器”登记它："
-                              "选择从服务器电脑复制来的根证书文件，或核对服务器电脑上 scripts/server status 显示的指纹。")
+        return QStringLiteral("本机还没有登记数据库服务器“%1”的证书，没有向它发送密码。请先登记它（本店服务器在登录窗口的"
+                              "“注册服务器”中，总部服务器在系统参数设置的“测试”中）：选择从服务器电脑复制来的根证书文件，"
+                              "或核对服务器电脑上 scripts/server status 显示的指纹。")
             .arg(a.displayName());
     if (driverText.contains(QLatin1String("certificate verify failed"), Qt::CaseInsensitive))
         return QStringLiteral("数据库服务器“%1”出示的证书与本机登记的不符，已拒绝连接，没有向它发送密码。"

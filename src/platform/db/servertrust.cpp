@@ -53,9 +53,8 @@ void trustRoot(const ServerAddress &a, const QSslCertificate &root)
 
 QList<QSslCertificate> serverChain(const ServerAddress &a, const QSslCertificate &root, bool *verified, int timeoutMs)
 {
-    auto fail = [&](const QString &why) {
-        return Error(err::Database, QStringLiteral("无法读取服务器“%1”的证书：%2").arg(a.displayName(), why),
-                     DbErrorKind::Unreachable);
+    auto fail = [&](const QString &why, DbErrorKind kind = DbErrorKind::Unreachable) {
+        return Error(err::Database, QStringLiteral("无法读取服务器“%1”的证书：%2").arg(a.displayName(), why), kind);
     };
     if (a.viaSocket()) throw fail(QStringLiteral("本机服务器不用证书"));
     QSslSocket s;
@@ -81,7 +80,7 @@ QList<QSslCertificate> serverChain(const ServerAddress &a, const QSslCertificate
     if (!s.waitForBytesWritten(timeoutMs)) throw fail(s.errorString());
     if (s.bytesAvailable() < 1 && !s.waitForReadyRead(timeoutMs)) throw fail(s.errorString());
     char answer = 0;
-    if (s.read(&answer, 1) != 1 || answer != 'S') throw fail(QStringLiteral("它不提供加密连接"));
+    if (s.read(&answer, 1) != 1 || answer != 'S') throw fail(QStringLiteral("它不提供加密连接"), DbErrorKind::Other);
     s.startClientEncryption();
     if (!s.waitForEncrypted(timeoutMs)) throw fail(s.errorString());
     const QList<QSslCertificate> chain = s.peerCertificateChain();
