@@ -4,6 +4,7 @@
 #include "database/accountsets.h"
 #include "db/localserver.h"
 #include "db/servertrust.h"
+#include "outside/getip.h"
 #include "ui/msgbox.h"
 
 namespace zq::common {
@@ -21,7 +22,8 @@ QString shownFingerprint(const QSslCertificate &c)
 
 bool trustServerRoot(const QString &server, const QString &rootFile)
 {
-    const db::ServerAddress a = database::ServerLogin{server, {}, {}}.address();
+    // Under the address the connections use: a host name goes as its address.
+    const db::ServerAddress a = database::ServerLogin{outside::GetIp().ReplaceIp(server), {}, {}}.address();
     if (a.viaSocket()) return true;
     const QString name = a.displayName();
     const QString file = rootFile;
