@@ -549,7 +549,14 @@ QString LocalServer::listen(const QString &hostPort)
                       "tcp_keepalives_interval = " + QByteArray::number(KeepaliveIntervalSeconds) + "\n"
                       "tcp_keepalives_count = " + QByteArray::number(KeepaliveCount) + "\n"
                       "tcp_user_timeout = " + QByteArray::number(TcpUserTimeoutMs) + "\n";
-    writeAll(m_pgdata + QLatin1Char('/') + QLatin1String(ListenConf), conf);
+    // What was there before, put back should the server not start with
+    // the new settings: the store keeps the server it had.
+    const QString listenPath = m_pgdata + QLatin1Char('/') + QLatin1String(ListenConf);
+    const QString hbaPath = m_pgdata + QStringLiteral("/pg_hba.conf");
+    const bool hadListener = QFileInfo::exists(listenPath);
+    const QByteArray oldListener = readAll(listenPath), oldHba = readAll(hbaPath);
+    const bool wasRunning = running();
+    writeAll(listenPath, conf);
     const QString mainConf = m_pgdata + QStringLiteral("/postgresql.conf");
     QByteArray main = readAll(mainConf);
     const QByteArray include = QByteArray("include_if_exists = '") + ListenConf + "'\n";
@@ -558,8 +565,7 @@ QString LocalServer::listen(const QString &hostPort)
     // First lines win: the superuser is refused over TCP, the network's
     // logins need TLS and scram-sha-256; anything else falls to the
     // reject lines below (plain TCP included).
-    const QString hbaPath = m_pgdata + QStringLiteral("/pg_hba.conf");
-    QByteArray hba = readAll(hbaPath);
+    QByteArray hba = oldHba;
     const qsizetype from = hba.indexOf(HbaBegin);
     if (from >= 0) {
         const qsizetype to = hba.indexOf(HbaEnd, from);
@@ -571,8 +577,22 @@ QString LocalServer::listen(const QString &hostPort)
                              + HbaEnd + "\n";
     writeAll(hbaPath, block + hba);
 
-    if (running()) stop();
-    start();
+    if (wasRunning) stop();
+    try {
+        start();
+    } catch (const Error &) {
+        if (hadListener) writeAll(listenPath, oldListener);
+        else QFile::remove(listenPath);
+        writeAll(hbaPath, oldHba);
+        if (wasRunning) {
+            try {
+                start();
+            } catch (const Error &e) {
+                qWarning("zq::db: the server did not start again with its earlier settings: %s", qPrintable(e.description()));
+            }
+        }
+        throw;
+    }
     return network;
 }
 
