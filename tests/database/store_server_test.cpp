@@ -39,6 +39,7 @@ using namespace zq::database;
 namespace {
 
 using zqtest::AdminRun;
+using zqtest::listenOnLoopback;
 
 // Run against the store's own server folder, its writes not synced to disk.
 AdminRun storeAdmin(const QString &pgdata, const QStringList &args, const QByteArray &input = {})
@@ -258,15 +259,7 @@ class RogueServer {
 public:
     RogueServer()
     {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), size) != 0 || ::listen(m_listen, 8) != 0)
-            ADD_FAILURE() << "rogue server socket";
-        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &size);
-        m_port = ntohs(a.sin_port);
+        m_listen = listenOnLoopback(&m_port);
         m_thread = std::thread([this] { run(); });
     }
     ~RogueServer()
@@ -415,15 +408,7 @@ class FreezingProxy {
 public:
     explicit FreezingProxy(int upstreamPort) : m_upstream(upstreamPort)
     {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), size) != 0 || ::listen(m_listen, 8) != 0)
-            ADD_FAILURE() << "proxy socket";
-        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &size);
-        m_port = ntohs(a.sin_port);
+        m_listen = listenOnLoopback(&m_port);
         m_thread = std::thread([this] { run(); });
     }
     ~FreezingProxy() { cut(); }

@@ -28,6 +28,21 @@
 
 namespace zqtest {
 
+// A listening TCP socket on 127.0.0.1, its port picked by the system.
+inline int listenOnLoopback(int *port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&a), size) != 0 || ::listen(fd, 8) != 0)
+        ADD_FAILURE() << "loopback socket";
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &size);
+    *port = ntohs(a.sin_port);
+    return fd;
+}
+
 class RogueTlsServer {
 public:
     RogueTlsServer()
@@ -45,15 +60,7 @@ public:
         if (c.open(QIODevice::ReadOnly)) m_cert = QSslCertificate(c.readAll());
         if (m_key.isNull() || m_cert.isNull()) ADD_FAILURE() << "rogue certificate";
 
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), size) != 0 || ::listen(m_listen, 8) != 0)
-            ADD_FAILURE() << "rogue server socket";
-        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &size);
-        m_port = ntohs(a.sin_port);
+        m_listen = listenOnLoopback(&m_port);
         m_thread = std::thread([this] { run(); });
     }
     ~RogueTlsServer()
