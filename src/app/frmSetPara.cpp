@@ -3,6 +3,7 @@
 #include "app/appdialogs.h"
 #include "app/module1.h"
 #include "common/headoffice.h"
+#include "common/servertrustprompt.h"
 #include "com/registry.h"
 #include "core/error.h"
 #include "crypto/crypto.h"
@@ -756,6 +757,9 @@ void frmSetPara::cmdTest_Click()
     cs.setValue(QStringLiteral("PassWord"), txtPwd->text());
     cs.setValue(QStringLiteral("DataBase"), txtDownLoadDb->text());
     try {
+        // A head office reached for the first time, or showing another root
+        // than the one registered: its root is confirmed first.
+        if (!common::trustServerRoot(ResolveServerName(server))) return;
         ui::WaitCursor wait;
         db::Connection cn;
         // A head office that does not answer should not hold the dialog long.

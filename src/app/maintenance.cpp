@@ -102,7 +102,7 @@ QString backupAccountSet(const QString &connString, const QString &folder)
                                               .arg(conninfoValue(a.host))
                                               .arg(a.port)
                                               .arg(conninfoValue(a.user), conninfoValue(database))}
-                              << a.securityOptions())
+                              << a.tcpOptions())
                                  .join(QLatin1Char(' '));
     const QString exe = db::LocalServer::binDir() + QStringLiteral("/pg_dump");
     p.start(exe, {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
@@ -116,8 +116,12 @@ QString backupAccountSet(const QString &connString, const QString &folder)
     // The dump of a large set may take long; the window waits for it.
     p.waitForFinished(-1);
     const QString output = QString::fromLocal8Bit(p.readAll());
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(output.isEmpty() ? QStringLiteral("pg_dump 退出代码 %1").arg(p.exitCode()) : output);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        const QString unverified = db::unverifiedServerMessage(a, output);
+        fail(!unverified.isEmpty() ? unverified
+             : output.isEmpty()    ? QStringLiteral("pg_dump 退出代码 %1").arg(p.exitCode())
+                                   : output);
+    }
     if (QFileInfo(path).size() == 0) fail(QStringLiteral("备份文件为空"));
     if (!makePrivateFile(path)) fail(QStringLiteral("无法设置备份文件的权限"));
     return path;

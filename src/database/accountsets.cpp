@@ -157,7 +157,7 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database)
     m_db.setUserName(a.user);
     m_db.setPassword(a.password);
     m_db.setDatabaseName(database);
-    m_db.setConnectOptions((QStringList{QStringLiteral("connect_timeout=10")} << a.securityOptions()).join(QLatin1Char(';')));
+    m_db.setConnectOptions((QStringList{QStringLiteral("connect_timeout=10")} << a.tcpOptions()).join(QLatin1Char(';')));
     if (!m_db.open()) {
         const QSqlError e = m_db.lastError();
         m_db = QSqlDatabase();
@@ -374,8 +374,20 @@ void addLoginRole(const ServerLogin &login, const QString &name, const QString &
         // The account sets through the owner role, nothing of the server
         // beyond them: a login made the old way loses the predefined roles
         // that read and write everything (other logins' verifiers too).
-        admin.exec(QStringLiteral("revoke pg_read_all_data, pg_write_all_data from ") + ident);
+        // Only what it holds: revoking a role it lacks makes the server warn
+        // for a step that did nothing wrong.
+        for (const QVariant &held : admin.column(
+                 QStringLiteral("select g.rolname from pg_auth_members a join pg_roles g on g.oid = a.roleid "
+                                "join pg_roles m on m.oid = a.member "
+                                "where m.rolname = ? and g.rolname in ('pg_read_all_data', 'pg_write_all_data')"),
+                 {role}))
+            admin.exec(QStringLiteral("revoke %1 from %2").arg(held.toString(), ident));
         admin.exec(QStringLiteral("grant %1 to %2").arg(QString::fromLatin1(OwnerRole), ident));
+        // The server ends a session of this login left idle inside a
+        // transaction (its till's link dead), so no row stays locked.
+        admin.exec(QStringLiteral("alter role %1 set idle_in_transaction_session_timeout = %2")
+                       .arg(ident)
+                       .arg(db::IdleInTransactionLimitMs));
     });
 }
 

@@ -2,10 +2,12 @@
 
 #include "core/error.h"
 #include "db/localserver.h"
+#include "common/servertrustprompt.h"
 #include "login/dialogstyle.h"
 #include "login/logindata.h"
 #include "ui/msgbox.h"
 
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,10 +33,21 @@ frmServer::frmServer(QWidget *parent)
     txtPwd = new QLineEdit(frame);
     txtPwd->setObjectName(QStringLiteral("txtPwd"));
     txtPwd->setEchoMode(QLineEdit::Password);
+    txtRootFile = new QLineEdit(frame);
+    txtRootFile->setObjectName(QStringLiteral("txtRootFile"));
+    txtRootFile->setPlaceholderText(QStringLiteral("留空则读取服务器的证书，核对指纹"));
+    txtRootFile->setMinimumWidth(260);
+    cmdRootFile = new QPushButton(QStringLiteral("浏览..."), frame);
+    cmdRootFile->setObjectName(QStringLiteral("cmdRootFile"));
+    cmdRootFile->setAutoDefault(false);
+    auto *rootRow = new QHBoxLayout;
+    rootRow->addWidget(txtRootFile);
+    rootRow->addWidget(cmdRootFile);
     auto *form = new QFormLayout(frame);
     form->addRow(QStringLiteral("服务器名称："), txtServer);
     form->addRow(QStringLiteral("用户名称："), txtUser);
     form->addRow(QStringLiteral("用户密码："), txtPwd);
+    form->addRow(QStringLiteral("根证书文件："), rootRow);
 
     cmdOk = new QPushButton(QStringLiteral("注册(&O)"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
@@ -55,6 +68,7 @@ frmServer::frmServer(QWidget *parent)
 
     connect(cmdOk, &QPushButton::clicked, this, &frmServer::cmdOk_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmServer::cmdExit_Click);
+    connect(cmdRootFile, &QPushButton::clicked, this, &frmServer::cmdRootFile_Click);
     makeFixedDialog(this);
     Form_Load();
 }
@@ -81,6 +95,7 @@ void frmServer::cmdOk_Click()
             txtUser->setFocus();
             return;
         }
+        if (!trustServer()) return;
         saveRegisteredServer(txtServer->text(), txtUser->text(), txtPwd->text());
         m_isOk = true;
         accept();
@@ -90,5 +105,17 @@ void frmServer::cmdOk_Click()
 }
 
 void frmServer::cmdExit_Click() { reject(); }
+
+void frmServer::cmdRootFile_Click()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择服务器的根证书文件"), txtRootFile->text(),
+                                                      QStringLiteral("证书 (*.crt *.pem *.cer);;所有文件 (*)"));
+    if (!path.isEmpty()) txtRootFile->setText(path);
+}
+
+bool frmServer::trustServer()
+{
+    return common::trustServerRoot(txtServer->text().trimmed(), txtRootFile->text().trimmed());
+}
 
 }  // namespace zq::login

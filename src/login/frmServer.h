@@ -1,7 +1,10 @@
 #pragma once
 // 注册服务器: which database server the login window lists account sets
 // from, with the login and password to reach it. The password is kept
-// enciphered in the user's settings; the connection is not tried here.
+// enciphered in the user's settings; no login is tried here. A server on
+// the network is trusted here too: the root certificate file copied from
+// the server PC, or the root the server shows once the user has compared
+// its fingerprint with the one the server PC prints.
 
 #include <QDialog>
 #include <QObject>
@@ -33,10 +36,16 @@ public slots:
 
 private:
     void Form_Load();
+    void cmdRootFile_Click();
+    // The server's root registered on this PC; false when the user did not
+    // confirm it or it does not fit the server.
+    bool trustServer();
 
     QLineEdit *txtServer;
     QLineEdit *txtUser;
     QLineEdit *txtPwd;
+    QLineEdit *txtRootFile;
+    QPushButton *cmdRootFile;
     QPushButton *cmdOk;
     QPushButton *cmdExit;
     EbmTools *m_tools;

@@ -2,6 +2,11 @@
 // name, and the checkpoint-and-vacuum run kept to managers.
 
 #include "dbcheck.h"
+#include "roguetls.h"
+#include "secondserver.h"
+#include "database/accountsets.h"
+#include "db/localserver.h"
+#include "db/servertrust.h"
 #include "app/appdialogs.h"
 #include "app/frmClearData.h"
 #include "app/maintenance.h"
@@ -203,6 +208,35 @@ TEST_F(ClearOldData, BackupNamesNeverCollide)
     EXPECT_TRUE(isCustomDump(first));
     EXPECT_TRUE(isCustomDump(second));
     EXPECT_EQ(filesIn(folder).size(), 5);
+}
+
+// The backup of a set on the store's server reaches it with the root this PC
+// registered; at that address, a machine with a certificate of its own gets
+// no proof from pg_dump, and the clerk is told which server was refused.
+TEST(Backup, DumpsOnlyFromTheServerWhoseRootThisPCTrusts)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const QString database = store.freshAccountSet();
+    const QString folder = zqtest::tempDir() + QStringLiteral("/store-backup");
+    auto connString = [&](const QString &server) {
+        return zq::database::connectionString({server, store.user, store.password}, database);
+    };
+    EXPECT_TRUE(isCustomDump(zq::app::backupAccountSet(connString(store.server), folder)));
+
+    const zqtest::RogueTlsServer rogue;
+    const zq::db::ServerAddress at = zq::database::ServerLogin{rogue.address(), {}, {}}.address();
+    zq::db::trustRoot(at, zq::db::trustedRoot(zq::database::ServerLogin{store.server, {}, {}}.address()));
+    try {
+        zq::app::backupAccountSet(connString(rogue.address()), folder);
+        ADD_FAILURE() << "backed up from the rogue";
+    } catch (const zq::Error &e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("数据库服务器“%1”出示的证书与本机登记的不符").arg(rogue.address())))
+            << e.description().toStdString();
+    }
+    EXPECT_GE(rogue.connections(), 1);
+    EXPECT_FALSE(rogue.gotScramStart());
+    EXPECT_FALSE(rogue.gotProof());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
 // The dump holds every password hash; the settings folder holds the key to

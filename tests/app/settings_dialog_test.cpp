@@ -3,6 +3,9 @@
 // nothing, and the head-office link kept enciphered.
 
 #include "dbcheck.h"
+#include "secondserver.h"
+#include "database/accountsets.h"
+#include "db/servertrust.h"
 #include "gridcheck.h"
 #include "keyboard.h"
 #include "app/appdialogs.h"
@@ -521,6 +524,46 @@ TEST_F(SettingsDialog, LinkPasswordIsStoredEncipheredAndReadBack)
     EXPECT_EQ(link.server, QStringLiteral("hq2"));
     EXPECT_EQ(link.uploadDb, QStringLiteral("new_up"));
     EXPECT_EQ(link.user, QStringLiteral(""));
+}
+
+// A head office this PC has not trusted yet: 测试 shows its root's fingerprint
+// first, and only once the user confirms it is the root kept and the link
+// tried; the next test asks no more.
+TEST_F(SettingsDialog, TestingTheHeadOfficeLinkTrustsItsRootOnlyWhenConfirmed)
+{
+    const zqtest::SecondServer &hq = zqtest::secondServer();
+    const zq::db::ServerAddress at = zq::database::ServerLogin{hq.server, {}, {}}.address();
+    const QSslCertificate root = zq::db::trustedRoot(at);
+    ASSERT_FALSE(root.isNull());
+    QFile::remove(zq::db::trustedRootFile(at));
+    auto dlg = open();
+    edit(dlg.get(), QStringLiteral("txtServer"))->setText(hq.server);
+    edit(dlg.get(), QStringLiteral("txtUser"))->setText(hq.user);
+    edit(dlg.get(), QStringLiteral("txtPwd"))->setText(hq.password);
+    edit(dlg.get(), QStringLiteral("txtDownLoadDb"))->setText(QStringLiteral("postgres"));
+    const QString ok = QStringLiteral("连接服务器“%1”成功！").arg(hq.server);
+    const struct {
+        const char *name;
+        int answer;   // to the fingerprint question; 0 when none is asked
+        QStringList prompts;
+        bool trusted;
+    } cases[] = {
+        {"declined", mb::No, {QStringLiteral("本机第一次注册服务器")}, false},
+        {"confirmed", mb::Yes, {QStringLiteral("本机第一次注册服务器"), ok}, true},
+        {"known", 0, {ok}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MsgBoxHook::clear();
+        if (c.answer) MsgBoxHook::enqueue(c.answer);
+        dlg->cmdTest_Click();
+        ASSERT_EQ(MsgBoxHook::messages().size(), c.prompts.size());
+        for (int i = 0; i < c.prompts.size(); ++i)
+            EXPECT_TRUE(MsgBoxHook::messages()[i].prompt.startsWith(c.prompts[i]))
+                << MsgBoxHook::messages()[i].prompt.toStdString();
+        EXPECT_EQ(zq::db::trustedRoot(at), c.trusted ? root : QSslCertificate());
+    }
+    zq::db::trustRoot(at, root);
 }
 
 TEST_F(SettingsDialog, ConnectionTestReportsWhatHappened)

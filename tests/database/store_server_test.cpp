@@ -7,6 +7,9 @@
 #include "db/dberror.h"
 #include "db/localserver.h"
 #include "db/recordset.h"
+#include "secondserver.h"
+#include "db/servertrust.h"
+#include "roguetls.h"
 #include "testenv.h"
 
 #include <QFile>
@@ -15,12 +18,16 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTcpServer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <vector>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -32,6 +39,7 @@ using namespace zq::database;
 namespace {
 
 using zqtest::AdminRun;
+using zqtest::listenOnLoopback;
 
 // Run against the store's own server folder, its writes not synced to disk.
 AdminRun storeAdmin(const QString &pgdata, const QStringList &args, const QByteArray &input = {})
@@ -81,16 +89,69 @@ TEST(StoreServer, TillsGetInOverTlsWithALoginRoleOnly)
     AdminRun run = storeAdmin(pgdata, {"server", "start", "--listen", address});
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("127.0.0.0/8")) << run.output.toStdString();
-    const QFile::Permissions keyMode = QFile::permissions(pgdata + QStringLiteral("/server.key"));
-    EXPECT_EQ(keyMode & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+    for (const char *secret : {"/server.key", "/zq_root.key"}) {
+        const QFile::Permissions keyMode = QFile::permissions(pgdata + QLatin1String(secret));
+        EXPECT_TRUE(keyMode & QFile::ReadOwner) << secret;
+        EXPECT_EQ(keyMode & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0) << secret;
+    }
 
     run = storeAdmin(pgdata, {"server", "login", "add", "till1", "--password", "-"}, "店 pw 1\n");
+    ASSERT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("WARNING")) << run.output.toStdString();
+
+    // Local programs keep the socket they know; a port another program
+    // holds is refused naming it, the running server and its settings kept.
+    run = storeAdmin(pgdata, {"server", "env"});
+    EXPECT_TRUE(run.output.contains("PGPORT=5432\n")) << run.output.toStdString();
+    const ServerLogin onSocket{QStringLiteral("%1,5432").arg(pgdata), QStringLiteral("postgres"), QString()};
+    EXPECT_EQ(zq::db::Connection(connectionString(onSocket, QStringLiteral("postgres")))
+                  .OpenRecordset("select current_setting('port')")
+                  ->value(0)
+                  .toInt(),
+              port);
+    zq::db::closeIdleConnections();
+    {
+        QTcpServer other;
+        ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+        const QByteArray conf = [&] {
+            QFile f(pgdata + QStringLiteral("/zq_listen.conf"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        run = storeAdmin(pgdata, {"server", "start", "--listen", QStringLiteral("127.0.0.1:%1").arg(other.serverPort())});
+        EXPECT_EQ(run.code, 1) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("端口 %1 已被占用").arg(other.serverPort()))) << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains("could not")) << run.output.toStdString();
+        QFile f(pgdata + QStringLiteral("/zq_listen.conf"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), conf);
+        EXPECT_EQ(storeAdmin(pgdata, {"server", "status"}).code, 0);
+    }
+
+    // A new PC trusts no server yet: nothing is sent until it registers the
+    // root, here by the fingerprint the server PC prints.
+    const QString unknown = refusal(address, QStringLiteral("till1"), QStringLiteral("店 pw 1"), QStringLiteral("postgres"));
+    EXPECT_TRUE(unknown.contains(QStringLiteral("本机还没有登记数据库服务器“%1”的证书").arg(address))) << unknown.toStdString();
+    run = storeAdmin(pgdata, {"server", "status"});
+    const QString printed =
+        QRegularExpression(QStringLiteral("fingerprint \\(SHA-256\\): ([0-9A-F:]+)")).match(run.output).captured(1);
+    ASSERT_EQ(printed.size(), 95) << run.output.toStdString();
+    const ServerLogin tillAddress{address, {}, {}};
+    EXPECT_EQ(zq::db::fingerprint(zq::db::rootOf(zq::db::serverChain(tillAddress.address()))), printed);
+    QString wrong = printed;
+    wrong[0] = printed[0] == u'0' ? u'1' : u'0';
+    run = storeAdmin(pgdata, {"acctset", "trust", address, "--fingerprint", wrong});
+    EXPECT_EQ(run.code, 1) << run.output.toStdString();
+    EXPECT_TRUE(zq::db::trustedRoot(tillAddress.address()).isNull());
+    run = storeAdmin(pgdata, {"acctset", "trust", address, "--fingerprint", printed});
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
 
     // The till registers host:port with the login, makes an account set and
     // saves a bill, over TLS.
     const ServerLogin till{address, QStringLiteral("till1"), QStringLiteral("店 pw 1")};
     const QString database = createAccountSet(till, QStringLiteral("一店"));
+    run = storeAdmin(pgdata, {"acctset", "list", "--server", address, "--user", "till1", "--password", "-"}, "店 pw 1\n");
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("一店"))) << run.output.toStdString();
     {
         zq::db::Connection cn(connectionString(till, database));
         EXPECT_TRUE(cn.OpenRecordset("select ssl from pg_stat_ssl where pid = pg_backend_pid()")->value(0).toBool());
@@ -198,15 +259,7 @@ class RogueServer {
 public:
     RogueServer()
     {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), size) != 0 || ::listen(m_listen, 8) != 0)
-            ADD_FAILURE() << "rogue server socket";
-        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &size);
-        m_port = ntohs(a.sin_port);
+        m_listen = listenOnLoopback(&m_port);
         m_thread = std::thread([this] { run(); });
     }
     ~RogueServer()
@@ -292,6 +345,163 @@ TEST(StoreServer, NoPasswordGoesToAServerThatDoesNotProveItself)
 
     EXPECT_GE(rogue.connections(), 2);
     EXPECT_FALSE(rogue.gotPassword());
+}
+
+// A machine at the server's address with a certificate of its own: a client
+// that takes any certificate would hand it a SCRAM proof; the program's
+// connection and zqadmin stop at the certificate, whether this PC trusts no
+// server there yet or the store's root (the store's server was there before).
+TEST(StoreServer, NoProofGoesToAServerWithACertificateOfItsOwn)
+{
+    zqtest::RogueTlsServer rogue;
+    const zq::db::ServerAddress at = ServerLogin{rogue.address(), {}, {}}.address();
+    {
+        // The fixture is a real threat: libpq taking any certificate gives
+        // it a proof, channel binding or not.
+        QSqlDatabase any = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("rogue_any"));
+        any.setHostName(at.host);
+        any.setPort(at.port);
+        any.setUserName(QStringLiteral("till1"));
+        any.setPassword(QStringLiteral("店 pw 1"));
+        any.setDatabaseName(QStringLiteral("zq_x"));
+        any.setConnectOptions(QStringLiteral("sslmode=require;channel_binding=require;connect_timeout=5"));
+        EXPECT_FALSE(any.open());
+        any = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("rogue_any"));
+        ASSERT_TRUE(rogue.gotProof());
+    }
+    zqtest::secondServer();   // the store's server, whose root the PC may trust
+    zqtest::RogueTlsServer fresh;
+    const zq::db::ServerAddress freshAt = ServerLogin{fresh.address(), {}, {}}.address();
+    QTemporaryDir dir(zqtest::tempDir() + QStringLiteral("/rogue-XXXXXX"));
+    const QString pgdata = dir.path() + QStringLiteral("/pg");
+    struct Case {
+        const char *pc;
+        bool registered;
+        QString says;
+    };
+    const Case cases[] = {
+        {"a PC that trusts no server there", false, QStringLiteral("本机还没有登记数据库服务器“%1”的证书")},
+        {"a PC that trusts the store's root", true, QStringLiteral("数据库服务器“%1”出示的证书与本机登记的不符")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pc);
+        QFile::remove(zq::db::trustedRootFile(freshAt));
+        if (c.registered)
+            zq::db::trustRoot(freshAt, zq::db::readRootFile(zq::db::LocalServer(zqtest::tempDir() + QStringLiteral("/second-pg"))
+                                                                 .rootCertificateFile()));
+        const QString said = refusal(fresh.address(), QStringLiteral("till1"), QStringLiteral("店 pw 1"), QStringLiteral("zq_x"));
+        EXPECT_TRUE(said.contains(c.says.arg(fresh.address()))) << said.toStdString();
+        const AdminRun run = storeAdmin(
+            pgdata, {"acctset", "list", "--server", fresh.address(), "--user", "till1", "--password", "-"}, "店 pw 1\n");
+        EXPECT_EQ(run.code, 1) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(c.says.arg(fresh.address()))) << run.output.toStdString();
+    }
+    EXPECT_GE(fresh.connections(), 4);
+    EXPECT_FALSE(fresh.gotScramStart());
+    EXPECT_FALSE(fresh.gotProof());
+}
+
+// A TCP proxy in front of a server that, once frozen, passes nothing on and
+// closes nothing: a till whose cable was pulled.
+class FreezingProxy {
+public:
+    explicit FreezingProxy(int upstreamPort) : m_upstream(upstreamPort)
+    {
+        m_listen = listenOnLoopback(&m_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~FreezingProxy() { cut(); }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    void freeze() { m_frozen = true; }
+    // Closes every link, so that the frozen ends finish.
+    void cut()
+    {
+        if (m_thread.joinable()) {
+            m_stop = true;
+            m_thread.join();
+        }
+        for (int fd : m_fds) ::close(fd);
+        m_fds.clear();
+        if (m_listen >= 0) ::close(m_listen);
+        m_listen = -1;
+    }
+
+private:
+    void run()
+    {
+        std::vector<std::pair<int, int>> links;
+        while (!m_stop) {
+            if (m_frozen) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            for (const auto &[c, s] : links) fds.push_back({c, POLLIN, 0}), fds.push_back({s, POLLIN, 0});
+            if (::poll(fds.data(), fds.size(), 20) <= 0 || m_frozen) continue;
+            for (size_t i = 1; i < fds.size(); ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+                const auto &[c, s] = links[(i - 1) / 2];
+                char buffer[16384];
+                const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+                if (n > 0 && ::write(fds[i].fd == c ? s : c, buffer, size_t(n)) != n) ADD_FAILURE() << "proxy write";
+            }
+            if (fds[0].revents & POLLIN) {
+                const int c = ::accept(m_listen, nullptr, nullptr);
+                const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(quint16(m_upstream));
+                if (::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) ADD_FAILURE() << "proxy connect";
+                links.emplace_back(c, s);
+                m_fds.push_back(c);
+                m_fds.push_back(s);
+            }
+        }
+    }
+
+    int m_upstream;
+    int m_listen = -1;
+    int m_port = 0;
+    std::vector<int> m_fds;
+    std::atomic<bool> m_stop{false}, m_frozen{false};
+    std::thread m_thread;
+};
+
+// A till's link dies (nothing passes, nothing closes) while its sale holds a
+// member's row: the server ends that session within seconds and another
+// till's sale to the member goes through.
+TEST(StoreServer, ADeadLinkHoldsAMembersRowForSecondsOnly)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const QString database = store.freshAccountSet();
+    const ServerLogin direct{store.server, store.user, store.password};
+    FreezingProxy proxy(direct.address().port);
+    // The till reaches the same server through the proxy's address.
+    zq::db::trustRoot(ServerLogin{proxy.address(), {}, {}}.address(), zq::db::trustedRoot(direct.address()));
+    zq::db::Connection(connectionString(direct, database))
+        .Execute(QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner) values (9, 'V009', '张三')"));
+
+    zq::db::Connection till(connectionString({proxy.address(), store.user, store.password}, database));
+    auto sale = std::make_unique<zq::db::Transaction>(till);
+    till.Execute(QStringLiteral("update Vip set FOwner = '甲' where FVipID = 9"));
+    proxy.freeze();
+
+    zq::db::Connection other(connectionString(direct, database));
+    other.Execute(QStringLiteral("set statement_timeout = '20s'"));
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        EXPECT_EQ(other.Execute(QStringLiteral("update Vip set FOwner = '乙' where FVipID = 9")), 1);
+    } catch (const zq::Error &e) {
+        ADD_FAILURE() << e.description().toStdString();
+    }
+    EXPECT_LT(waited.elapsed(), 9000);
+    other.Execute(QStringLiteral("reset statement_timeout"));
+    proxy.cut();
+    sale.reset();
+    zq::db::closeIdleConnections();
 }
 
 }  // namespace

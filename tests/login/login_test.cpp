@@ -20,6 +20,11 @@
 #include "login/frmServer.h"
 #include "login/logindata.h"
 #include "login/updatedb.h"
+#include "db/localserver.h"
+#include "db/servertrust.h"
+#include "database/accountsets.h"
+#include "roguetls.h"
+#include "secondserver.h"
 #include "login/versions.h"
 #include "outside/registry.h"
 #include "settings/settings.h"
@@ -671,6 +676,70 @@ TEST_F(LoginTest, RegisteringAServerKeepsThePasswordEnciphered)
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_FALSE(text.contains(QStringLiteral("Pa;ss")));
     EXPECT_FALSE(text.contains(QStringLiteral("明文")));
+}
+
+// A server on the network is registered with its root: the one it shows once
+// the user confirmed its fingerprint, or a file copied from the server PC
+// that signed what the server shows. Nothing else is trusted or registered.
+TEST_F(LoginTest, RegisteringANetworkServerTrustsOnlyTheRootTheUserConfirmed)
+{
+    const QString server = zqtest::secondServer().server;
+    const db::ServerAddress at = database::ServerLogin{server, {}, {}}.address();
+    const QSslCertificate storeRoot = db::trustedRoot(at);
+    ASSERT_FALSE(storeRoot.isNull());
+    const zqtest::RogueTlsServer rogue;
+    struct Restore {
+        db::ServerAddress at;
+        QSslCertificate root;
+        ~Restore() { db::trustRoot(at, root); }
+    } restore{at, storeRoot};
+    struct Case {
+        const char *what;
+        QString rootFile;
+        int answer;   // to the fingerprint question, 0 when none is asked
+        bool registered;
+        QString says;
+    };
+    const Case cases[] = {
+        {"fingerprint not confirmed", {}, ui::mb::No, false, QStringLiteral("本机第一次注册服务器“%1”")},
+        {"a root file that did not sign it", rogue.certificateFile(), 0, false,
+         QStringLiteral("服务器“%1”出示的证书不是由文件“%2”中的根证书签发的").arg(server, rogue.certificateFile())},
+        {"fingerprint confirmed", {}, ui::mb::Yes, true, QStringLiteral("本机第一次注册服务器“%1”")},
+        {"the root file of the server PC", zq::db::LocalServer(zqtest::tempDir() + QStringLiteral("/second-pg")).rootCertificateFile(),
+         0, true, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(db::trustedRootFile(at));
+        login::saveRegisteredServer(QStringLiteral("(local)"), QStringLiteral("postgres"), QString());
+        MsgBoxHook::clear();
+        if (c.answer) MsgBoxHook::enqueue(c.answer);
+        login::frmServer f;
+        f.show();
+        f.findChild<QLineEdit *>(QStringLiteral("txtServer"))->setText(server);
+        f.findChild<QLineEdit *>(QStringLiteral("txtUser"))->setText(QStringLiteral("shop"));
+        f.findChild<QLineEdit *>(QStringLiteral("txtPwd"))->setText(QStringLiteral("pw"));
+        f.findChild<QLineEdit *>(QStringLiteral("txtRootFile"))->setText(c.rootFile);
+        QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        EXPECT_EQ(f.IsOk(), c.registered);
+        EXPECT_EQ(login::registeredServer().name, c.registered ? server : QStringLiteral("(local)"));
+        EXPECT_EQ(db::trustedRoot(at), c.registered ? storeRoot : QSslCertificate());
+        if (c.says.isEmpty()) {
+            EXPECT_EQ(prompts(), QStringList{});
+        } else {
+            ASSERT_EQ(prompts().size(), 1);
+            EXPECT_TRUE(prompts()[0].contains(c.says.arg(server))) << prompts()[0].toStdString();
+            if (c.answer) EXPECT_TRUE(prompts()[0].contains(db::fingerprint(storeRoot).left(47)));
+        }
+    }
+    // Registered again: the root it trusts is asked about no more.
+    MsgBoxHook::clear();
+    login::frmServer again;
+    again.findChild<QLineEdit *>(QStringLiteral("txtServer"))->setText(server);
+    QTest::mouseClick(again.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    EXPECT_TRUE(again.IsOk());
+    EXPECT_EQ(prompts(), QStringList{});
+    login::saveRegisteredServer(QStringLiteral("(local)"), QStringLiteral("postgres"), QString());
 }
 
 TEST_F(LoginTest, ConnectionStringsCarryTheRegisteredLoginExceptToTheLocalServer)

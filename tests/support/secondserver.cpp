@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "database/accountsets.h"
 #include "db/localserver.h"
+#include "db/servertrust.h"
 #include "testenv.h"
 
 #include <QAtomicInt>
@@ -50,6 +51,9 @@ const SecondServer &secondServer()
     const QString address = QStringLiteral("127.0.0.1:%1").arg(freePort());
     r.server->listen(address);
     r.server->ensureRunning();
+    // This PC trusts it as a till does once its server is registered.
+    zq::db::trustRoot(zq::database::ServerLogin{address, {}, {}}.address(),
+                      zq::db::readRootFile(r.server->rootCertificateFile()));
     r.login = {address, QStringLiteral("head_office"), QStringLiteral("总部 pw 1")};
     // The superuser over the socket, once, makes the login as a store does.
     zq::database::addLoginRole({QStringLiteral("%1,%2").arg(r.server->socketDir()).arg(r.server->port()),

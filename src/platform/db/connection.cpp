@@ -418,10 +418,14 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
         if (connectionTimeout > 0)
             options << QStringLiteral("connect_timeout=%1").arg(std::max(2, connectionTimeout));
         options << QStringLiteral("application_name=ZqIkpRy") << QStringLiteral("client_encoding=UTF8")
-                << a.securityOptions();
+                << a.tcpOptions();
         QString settings = QStringLiteral("-c statement_timeout=%1 -c DateStyle=ISO -c bytea_output=escape")
                                .arg(startupTimeout * 1000);
         if (withZone && !zone.isEmpty()) settings += QStringLiteral(" -c TimeZone=") + zone;
+        // A till whose link dies inside a transaction holds its rows until
+        // the server ends the session; any server, not only the store's.
+        if (!a.viaSocket())
+            settings += QStringLiteral(" -c idle_in_transaction_session_timeout=%1").arg(IdleInTransactionLimitMs);
         options << QStringLiteral("options='%1'").arg(settings);
         m_db.setConnectOptions(options.join(QLatin1Char(';')));
         if (m_db.open()) return true;

@@ -1,6 +1,7 @@
 #include "db/localserver.h"
 
 #include "core/error.h"
+#include "db/servertrust.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QUuid>
 
 #include <QtEndian>
 
@@ -136,10 +139,19 @@ QString LocalServer::defaultPgdata()
 
 LocalServer::LocalServer(QString pgdata) : m_pgdata(QDir::cleanPath(QDir(pgdata).absolutePath())) {}
 
-QStringList ServerAddress::securityOptions() const
+QStringList ServerAddress::tcpOptions() const
 {
     if (viaSocket()) return {};
-    return {QStringLiteral("sslmode=require"), QStringLiteral("channel_binding=require")};
+    QString root = trustedRootFile(*this);
+    root.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return {QStringLiteral("sslmode=verify-ca"),
+            QStringLiteral("sslrootcert='%1'").arg(root),
+            QStringLiteral("channel_binding=require"),
+            QStringLiteral("keepalives=1"),
+            QStringLiteral("keepalives_idle=%1").arg(KeepaliveIdleSeconds),
+            QStringLiteral("keepalives_interval=%1").arg(KeepaliveIntervalSeconds),
+            QStringLiteral("keepalives_count=%1").arg(KeepaliveCount),
+            QStringLiteral("tcp_user_timeout=%1").arg(TcpUserTimeoutMs)};
 }
 
 QString ServerAddress::displayName() const
@@ -150,7 +162,17 @@ QString ServerAddress::displayName() const
 QString unverifiedServerMessage(const ServerAddress &a, const QString &driverText)
 {
     if (a.viaSocket()) return {};
-    // libpq's words when TLS or channel binding is refused.
+    // libpq's words: no root registered for the server, a certificate that
+    // root did not sign, TLS or channel binding refused.
+    if (driverText.contains(QLatin1String("root certificate file"), Qt::CaseInsensitive))
+        return QStringLiteral("本机还没有登记数据库服务器“%1”的证书，没有向它发送密码。请先登记它（本店服务器在登录窗口的"
+                              "“注册服务器”中，总部服务器在系统参数设置的“测试”中）：选择从服务器电脑复制来的根证书文件，"
+                              "或核对服务器电脑上 scripts/server status 显示的指纹。")
+            .arg(a.displayName());
+    if (driverText.contains(QLatin1String("certificate verify failed"), Qt::CaseInsensitive))
+        return QStringLiteral("数据库服务器“%1”出示的证书与本机登记的不符，已拒绝连接，没有向它发送密码。"
+                              "若服务器确实更换了证书，请重新注册服务器并核对服务器电脑上 scripts/server status 显示的指纹。")
+            .arg(a.displayName());
     static const char *const marks[] = {"does not support SSL", "SSL was required", "channel binding"};
     bool unverified = false;
     for (const char *m : marks)
@@ -282,9 +304,9 @@ void LocalServer::initFrom(const QString &seed)
 
 void LocalServer::start()
 {
-    if (running()) return;
+    if (running()) return linkSocket();
     // A socket file left by a crash would stop the server from starting.
-    QFile::remove(socketDir() + QStringLiteral("/.s.PGSQL.%1.lock").arg(port()));
+    QFile::remove(socketDir() + QStringLiteral("/.s.PGSQL.%1.lock").arg(serverPort()));
     QString out;
     const int rc = runTool(QStringLiteral("pg_ctl"),
                            {QStringLiteral("start"), QStringLiteral("-D"), m_pgdata, QStringLiteral("-w"),
@@ -298,6 +320,22 @@ void LocalServer::start()
         throw Error(err::Database, QStringLiteral("启动数据库服务器失败：%1\n%2").arg(out, tail),
                     DbErrorKind::Unreachable);
     }
+    linkSocket();
+}
+
+void LocalServer::linkSocket() const
+{
+    // The server's one port names its socket too; local programs keep the
+    // name they know through a link to the listener's.
+    const QString name = socketDir() + QStringLiteral("/.s.PGSQL.%1").arg(port());
+    const QFileInfo link(name);
+    if (serverPort() == port()) {
+        if (link.isSymLink()) QFile::remove(name);
+        return;
+    }
+    if (link.isSymLink() || (link.exists() && !QFileInfo::exists(name + QStringLiteral(".lock")))) QFile::remove(name);
+    if (!QFile::link(QStringLiteral(".s.PGSQL.%1").arg(serverPort()), name))
+        qWarning("zq::db: the local socket %s could not be linked", qPrintable(name));
 }
 
 void LocalServer::stop()
@@ -309,6 +347,8 @@ void LocalServer::stop()
                  QStringLiteral("-m"), QStringLiteral("fast")},
                 &out) != 0)
         throw Error(err::Database, QStringLiteral("停止数据库服务器失败：%1").arg(out));
+    const QString link = socketDir() + QStringLiteral("/.s.PGSQL.%1").arg(port());
+    if (QFileInfo(link).isSymLink()) QFile::remove(link);
 }
 
 void LocalServer::ensureRunning()
@@ -356,7 +396,9 @@ QString networkOf(const QHostAddress &address)
 
 }  // namespace
 
-int LocalServer::port() const
+int LocalServer::port() const { return 5432; }
+
+int LocalServer::serverPort() const
 {
     static const QRegularExpression re(QStringLiteral("^\\s*port\\s*=\\s*(\\d+)"), QRegularExpression::MultilineOption);
     const auto m = re.match(QString::fromUtf8(readAll(m_pgdata + QLatin1Char('/') + QLatin1String(ListenConf))));
@@ -370,6 +412,92 @@ QString LocalServer::listenNetwork() const
                                        QRegularExpression::MultilineOption);
     const auto m = re.match(QString::fromUtf8(hba));
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString LocalServer::listenAddress() const
+{
+    const QString conf = QString::fromUtf8(readAll(m_pgdata + QLatin1Char('/') + QLatin1String(ListenConf)));
+    static const QRegularExpression re(QStringLiteral("^\\s*listen_addresses\\s*=\\s*'([^']*)'"),
+                                       QRegularExpression::MultilineOption);
+    const auto m = re.match(conf);
+    return m.hasMatch() && !m.captured(1).isEmpty() ? QStringLiteral("%1:%2").arg(m.captured(1)).arg(serverPort()) : QString();
+}
+
+QString LocalServer::rootCertificateFile() const
+{
+    const QString root = m_pgdata + QStringLiteral("/zq_root.crt");
+    return QFileInfo::exists(root) ? root : QString();
+}
+
+void LocalServer::makeCertificates() const
+{
+    const QString rootCrt = m_pgdata + QStringLiteral("/zq_root.crt"), rootKey = m_pgdata + QStringLiteral("/zq_root.key");
+    const QString crt = m_pgdata + QStringLiteral("/server.crt"), key = m_pgdata + QStringLiteral("/server.key");
+    auto openssl = [](const QStringList &args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("openssl"), args);
+        if (!p.waitForStarted(10000) || !p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit
+            || p.exitCode() != 0)
+            throw Error(err::Database, QStringLiteral("无法生成服务器证书（openssl）：%1")
+                                           .arg(QString::fromLocal8Bit(p.readAll()).right(1000)));
+    };
+    const QStringList ecKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    // A server certificate made before the store had a root (self-signed)
+    // is made again under the new root.
+    bool fresh = false;
+    if (!QFileInfo::exists(rootCrt) || !QFileInfo::exists(rootKey)) {
+        try {
+            openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
+                    + QStringList{QStringLiteral("-days"), QStringLiteral("7300"), QStringLiteral("-subj"),
+                                  QStringLiteral("/CN=ZqIkpRy store root"), QStringLiteral("-addext"),
+                                  QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                                  QStringLiteral("keyUsage=critical,keyCertSign,cRLSign"), QStringLiteral("-keyout"),
+                                  rootKey, QStringLiteral("-out"), rootCrt});
+        } catch (const Error &) {
+            QFile::remove(rootKey);
+            QFile::remove(rootCrt);
+            throw;
+        }
+        fresh = true;
+    }
+    QFile::setPermissions(rootKey, QFile::ReadOwner | QFile::WriteOwner);
+    if (fresh || !QFileInfo::exists(crt) || !QFileInfo::exists(key)) {
+        const QString csr = m_pgdata + QStringLiteral("/server.csr"), ext = m_pgdata + QStringLiteral("/server.ext"),
+                      leaf = m_pgdata + QStringLiteral("/server.leaf"), newKey = m_pgdata + QStringLiteral("/server.key.new");
+        struct Cleanup {
+            QStringList files;
+            ~Cleanup()
+            {
+                for (const QString &f : files) QFile::remove(f);
+            }
+        } cleanup{{csr, ext, leaf, newKey}};
+        writeAll(ext, "basicConstraints = critical, CA:FALSE\nkeyUsage = critical, digitalSignature\n"
+                      "extendedKeyUsage = serverAuth\n");
+        openssl(QStringList{QStringLiteral("req"), QStringLiteral("-new")} + ecKey
+                + QStringList{QStringLiteral("-subj"), QStringLiteral("/CN=ZqIkpRy store server"),
+                              QStringLiteral("-keyout"), newKey, QStringLiteral("-out"), csr});
+        openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr, QStringLiteral("-CA"), rootCrt,
+                 QStringLiteral("-CAkey"), rootKey, QStringLiteral("-set_serial"),
+                 QStringLiteral("0x") + QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex()),
+                 QStringLiteral("-days"), QStringLiteral("3650"), QStringLiteral("-extfile"), ext, QStringLiteral("-out"),
+                 leaf});
+        // The server shows its root with its own certificate, so that a new
+        // till can read the root's fingerprint for the user to compare.
+        writeAll(crt, readAll(leaf) + readAll(rootCrt));
+        QFile::remove(key);
+        if (!QFile::rename(newKey, key)) throw Error(err::Database, QStringLiteral("无法写入 %1").arg(key));
+    }
+    // The server refuses a key others can read.
+    QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner);
+    if (isRoot()) {
+        if (const passwd *pw = ::getpwnam("postgres")) {
+            for (const QString &f : {key, crt, rootKey, rootCrt})
+                if (::chown(QFile::encodeName(f).constData(), pw->pw_uid, pw->pw_gid) != 0)
+                    throw Error(err::Database, QStringLiteral("无法把 %1 交给 postgres 用户").arg(f));
+        }
+    }
 }
 
 QString LocalServer::listen(const QString &hostPort)
@@ -394,33 +522,20 @@ QString LocalServer::listen(const QString &hostPort)
     const QString network = networkOf(address);
     if (network.isEmpty()) throw Error(err::Database, QStringLiteral("地址 %1 不是本机的网络地址").arg(host));
 
+    // The port first: a listener that cannot bind would leave the store's
+    // server stopped and the next plain start failing too.
+    if (!(running() && listenAddress() == QStringLiteral("%1:%2").arg(address.toString()).arg(tcpPort))) {
+        QTcpServer probe;
+        if (!probe.listen(address, quint16(tcpPort)))
+            throw Error(err::Database, QStringLiteral("端口 %1 已被占用（%2:%1 上已有别的程序在监听）："
+                                                      "数据库服务器及其设置没有改动。请换一个端口，如 --listen %2:%3")
+                                           .arg(tcpPort)
+                                           .arg(address.toString())
+                                           .arg(tcpPort == 5433 ? 5434 : 5433));
+    }
+
     init();
-    const QString crt = m_pgdata + QStringLiteral("/server.crt"), key = m_pgdata + QStringLiteral("/server.key");
-    if (!QFileInfo::exists(crt) || !QFileInfo::exists(key)) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("openssl"),
-                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                 QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                 QStringLiteral("-days"), QStringLiteral("3650"), QStringLiteral("-subj"),
-                 QStringLiteral("/CN=ZqIkpRy store server"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), crt});
-        if (!p.waitForStarted(10000) || !p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit
-            || p.exitCode() != 0) {
-            QFile::remove(key);
-            QFile::remove(crt);
-            throw Error(err::Database, QStringLiteral("无法生成服务器证书（openssl）：%1")
-                                           .arg(QString::fromLocal8Bit(p.readAll()).right(1000)));
-        }
-    }
-    // The server refuses a key others can read.
-    QFile::setPermissions(key, QFile::ReadOwner | QFile::WriteOwner);
-    if (isRoot()) {
-        if (const passwd *pw = ::getpwnam("postgres")) {
-            for (const QString &f : {key, crt})
-                if (::chown(QFile::encodeName(f).constData(), pw->pw_uid, pw->pw_gid) != 0)
-                    throw Error(err::Database, QStringLiteral("无法把 %1 交给 postgres 用户").arg(f));
-        }
-    }
+    makeCertificates();
 
     QByteArray conf = "# written by ZqIkpRy: the store's network listener\n"
                       "listen_addresses = '" + address.toString().toLatin1() + "'\n"
@@ -428,8 +543,20 @@ QString LocalServer::listen(const QString &hostPort)
                       "ssl = on\n"
                       "ssl_cert_file = 'server.crt'\n"
                       "ssl_key_file = 'server.key'\n"
-                      "password_encryption = 'scram-sha-256'\n";
-    writeAll(m_pgdata + QLatin1Char('/') + QLatin1String(ListenConf), conf);
+                      "password_encryption = 'scram-sha-256'\n"
+                      "# a dead link is given up within seconds\n"
+                      "tcp_keepalives_idle = " + QByteArray::number(KeepaliveIdleSeconds) + "\n"
+                      "tcp_keepalives_interval = " + QByteArray::number(KeepaliveIntervalSeconds) + "\n"
+                      "tcp_keepalives_count = " + QByteArray::number(KeepaliveCount) + "\n"
+                      "tcp_user_timeout = " + QByteArray::number(TcpUserTimeoutMs) + "\n";
+    // What was there before, put back should the server not start with
+    // the new settings: the store keeps the server it had.
+    const QString listenPath = m_pgdata + QLatin1Char('/') + QLatin1String(ListenConf);
+    const QString hbaPath = m_pgdata + QStringLiteral("/pg_hba.conf");
+    const bool hadListener = QFileInfo::exists(listenPath);
+    const QByteArray oldListener = readAll(listenPath), oldHba = readAll(hbaPath);
+    const bool wasRunning = running();
+    writeAll(listenPath, conf);
     const QString mainConf = m_pgdata + QStringLiteral("/postgresql.conf");
     QByteArray main = readAll(mainConf);
     const QByteArray include = QByteArray("include_if_exists = '") + ListenConf + "'\n";
@@ -438,8 +565,7 @@ QString LocalServer::listen(const QString &hostPort)
     // First lines win: the superuser is refused over TCP, the network's
     // logins need TLS and scram-sha-256; anything else falls to the
     // reject lines below (plain TCP included).
-    const QString hbaPath = m_pgdata + QStringLiteral("/pg_hba.conf");
-    QByteArray hba = readAll(hbaPath);
+    QByteArray hba = oldHba;
     const qsizetype from = hba.indexOf(HbaBegin);
     if (from >= 0) {
         const qsizetype to = hba.indexOf(HbaEnd, from);
@@ -451,8 +577,22 @@ QString LocalServer::listen(const QString &hostPort)
                              + HbaEnd + "\n";
     writeAll(hbaPath, block + hba);
 
-    if (running()) stop();
-    start();
+    if (wasRunning) stop();
+    try {
+        start();
+    } catch (const Error &) {
+        if (hadListener) writeAll(listenPath, oldListener);
+        else QFile::remove(listenPath);
+        writeAll(hbaPath, oldHba);
+        if (wasRunning) {
+            try {
+                start();
+            } catch (const Error &e) {
+                qWarning("zq::db: the server did not start again with its earlier settings: %s", qPrintable(e.description()));
+            }
+        }
+        throw;
+    }
     return network;
 }
 

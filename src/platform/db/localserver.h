@@ -16,17 +16,30 @@ struct ServerAddress {
     bool local = false;
     // A Unix socket folder (the program's own cluster, or a path).
     bool viaSocket() const { return local || host.startsWith(QLatin1Char('/')); }
-    // libpq options a TCP connection must carry: TLS, and a server that
-    // proves it holds the login's SCRAM verifier, or no password is sent.
-    // None over a socket.
-    QStringList securityOptions() const;
+    // libpq options a TCP connection must carry: TLS with the server's
+    // certificate checked against the root this PC registered for it, a
+    // server that proves it holds the login's SCRAM verifier, or no password
+    // is sent; and keepalives, so that a dead link is given up within
+    // seconds. None over a socket.
+    QStringList tcpOptions() const;
     // "host:port" as a message names it.
     QString displayName() const;
 };
 
+// How soon a dead TCP link is given up, on both ends: keepalives after
+// this many idle seconds, then one a second, three unanswered; data unsent
+// for longer than the user timeout; a session idle inside a transaction for
+// longer than its limit is ended by the server, its locks released.
+inline constexpr int KeepaliveIdleSeconds = 3;
+inline constexpr int KeepaliveIntervalSeconds = 1;
+inline constexpr int KeepaliveCount = 3;
+inline constexpr int TcpUserTimeoutMs = 6000;
+inline constexpr int IdleInTransactionLimitMs = 5000;
+
 // A failed connection's message in the clerk's words when the server could
-// not be verified (no TLS, or no channel binding; an error of the Other
-// kind, not a server that cannot be found); empty otherwise.
+// not be verified (no TLS, no certificate registered for it, one its root
+// did not sign, or no channel binding; an error of the Other kind, not a
+// server that cannot be found); empty otherwise.
 QString unverifiedServerMessage(const ServerAddress &a, const QString &driverText);
 
 class LocalServer {
@@ -47,9 +60,11 @@ public:
 
     const QString &pgdata() const { return m_pgdata; }
     QString socketDir() const { return m_pgdata; }
-    // 5432 unless the store's network listener set another (the socket's
-    // name follows it).
+    // The port local programs name the socket by: 5432, also when the
+    // store's network listener runs the server on another.
     int port() const;
+    // The server's own port: the listener's, else 5432.
+    int serverPort() const;
     ServerAddress address() const;
 
     bool initialised() const;
@@ -66,10 +81,14 @@ public:
     void ensureRunning();
     // Opens the cluster to the store's network: TCP on `address` only
     // ("ADDRESS[:PORT]", an address of this machine), TLS with a certificate
-    // made the first time (key 0600), scram-sha-256 logins from that
-    // address's network only, never the superuser. Takes effect at the next
-    // start; restarts a running server. Returns the network allowed.
+    // signed by the store's root (both made the first time, keys 0600),
+    // scram-sha-256 logins from that address's network only, never the
+    // superuser. A port another program holds is refused before anything
+    // changes. Restarts a running server. Returns the network allowed.
     QString listen(const QString &address);
+    // The store's root certificate, which a till registers to trust this
+    // server; empty until listen() made it.
+    QString rootCertificateFile() const;
     // The network the listener allows, empty without one.
     QString listenNetwork() const;
 
@@ -79,7 +98,14 @@ public:
     // The folder of PostgreSQL's programs (initdb, pg_ctl).
     static QString binDir();
 
+    // "ADDRESS:PORT" of the store's network listener, empty without one.
+    QString listenAddress() const;
+
 private:
+    // The socket under port()'s name when the server runs on another.
+    void linkSocket() const;
+    // The store's root and the server certificate it signs, when missing.
+    void makeCertificates() const;
     // Runs a server program, as the postgres user when we are root.
     int runTool(const QString &tool, const QStringList &args, QString *output = nullptr) const;
 

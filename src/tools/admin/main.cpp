@@ -5,6 +5,7 @@
 #include "database/accountsets.h"
 #include "database/manager.h"
 #include "db/localserver.h"
+#include "db/servertrust.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,6 +39,9 @@ int usage()
               "                              [--server S --user U PASSWORD | SERVER-PASSWORD]\n"
               "  zqadmin acctset drop   NAME [--server S --user U PASSWORD]\n"
               "  zqadmin acctset upgrade DB [--server S --user U PASSWORD]\n"
+              "  zqadmin acctset trust  SERVER --root-file FILE | --fingerprint FP\n"
+              "A server reached over the network must be trusted first: its root certificate\n"
+              "file copied from the server PC, or the fingerprint `server status` prints there.\n"
               "PASSWORD is --password - (read from standard input) or --password-file FILE\n"
               "(its first line); SERVER-PASSWORD likewise --server-password - or\n"
               "--server-password-file FILE. Passwords are never taken on the command line,\n"
@@ -79,6 +83,15 @@ QString readPasswordFile(const QString &path)
     return QString::fromUtf8(line);
 }
 
+// The store's root, for a till PC to register: its file and fingerprint.
+void printRoot(const zq::db::LocalServer &server)
+{
+    const QString root = server.rootCertificateFile();
+    if (root.isEmpty()) return;
+    out() << "store root certificate: " << root << "\n"
+          << "fingerprint (SHA-256): " << zq::db::fingerprint(zq::db::readRootFile(root)) << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -97,6 +110,8 @@ int main(int argc, char **argv)
     QString serverPassword;
     bool serverPasswordGiven = false;
     QString listen;
+    QString rootFile;
+    QString fingerprint;
     QStringList rest;
     QStringList given;   // the options named, in order
     try {
@@ -130,6 +145,8 @@ int main(int argc, char **argv)
             } else if (a == QLatin1String("--manager")) manager = value();
             else if (a == QLatin1String("--dbname")) dbname = value();
             else if (a == QLatin1String("--listen")) listen = value();
+            else if (a == QLatin1String("--root-file")) rootFile = value();
+            else if (a == QLatin1String("--fingerprint")) fingerprint = value();
             else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-"))
                 throw zq::Error(2, QStringLiteral("未知的选项：") + a);
             else {
@@ -159,6 +176,9 @@ int main(int argc, char **argv)
                         << QStringLiteral("--server-password") << QStringLiteral("--server-password-file");
             } else if (verb == QLatin1String("drop") || verb == QLatin1String("upgrade")) {
                 positional = 1;
+            } else if (verb == QLatin1String("trust")) {
+                positional = 1;
+                allowed = {QStringLiteral("--root-file"), QStringLiteral("--fingerprint")};
             }
         }
         for (const QString &o : given)
@@ -195,6 +215,7 @@ int main(int argc, char **argv)
                 }
                 zq::database::bringOverToOwnerRole(zq::database::ServerLogin{});
                 out() << "server running: " << server.pgdata() << "\n";
+                printRoot(server);
             } else if (verb == QLatin1String("login")) {
                 if (rest.size() != 2 || rest[0] != QLatin1String("add")) return usage();
                 if (!passwordGiven) {
@@ -212,6 +233,7 @@ int main(int argc, char **argv)
                 const bool up = server.running();
                 out() << (up ? "running" : (server.initialised() ? "stopped" : "not initialised")) << ": "
                       << server.pgdata() << "\n";
+                printRoot(server);
                 return up ? 0 : 3;
             } else if (verb == QLatin1String("env")) {
                 out() << server.envText();
@@ -222,7 +244,26 @@ int main(int argc, char **argv)
         }
         if (area != QLatin1String("acctset")) return usage();
         if (local) server.ensureRunning();
-        if (verb == QLatin1String("list")) {
+        if (verb == QLatin1String("trust") && rest.size() == 1) {
+            // The root this PC trusts for the server: a copied file, or the
+            // one the server shows when its fingerprint is the one given.
+            if (rootFile.isEmpty() == fingerprint.isEmpty()) return usage();
+            const zq::db::ServerAddress a = zq::database::ServerLogin{rest[0], {}, {}}.address();
+            if (a.viaSocket()) throw zq::Error(2, QStringLiteral("本机服务器不用登记证书：") + rest[0]);
+            QSslCertificate root;
+            if (!rootFile.isEmpty()) {
+                root = zq::db::readRootFile(rootFile);
+            } else {
+                root = zq::db::rootOf(zq::db::serverChain(a));
+                const auto bare = [](QString f) { return f.remove(QLatin1Char(':')).remove(QLatin1Char(' ')).toUpper(); };
+                if (root.isNull() || bare(zq::db::fingerprint(root)) != bare(fingerprint))
+                    throw zq::Error(1, QStringLiteral("服务器“%1”出示的根证书指纹是 %2，与给出的不同：没有登记。")
+                                           .arg(a.displayName(), root.isNull() ? QStringLiteral("（无）")
+                                                                               : zq::db::fingerprint(root)));
+            }
+            zq::db::trustRoot(a, root);
+            out() << "trusted " << a.displayName() << ": " << zq::db::fingerprint(root) << "\n";
+        } else if (verb == QLatin1String("list")) {
             for (const auto &a : zq::database::listAccountSets(login)) out() << a.name << "\t" << a.database << "\n";
         } else if (verb == QLatin1String("create") && rest.size() == 1) {
             const QString db = zq::database::createAccountSet(login, rest[0], dbname);

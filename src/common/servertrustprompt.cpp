@@ -1,0 +1,75 @@
+#include "common/servertrustprompt.h"
+
+#include "core/error.h"
+#include "database/accountsets.h"
+#include "db/localserver.h"
+#include "db/servertrust.h"
+#include "outside/getip.h"
+#include "ui/msgbox.h"
+
+namespace zq::common {
+
+namespace {
+
+// The fingerprint in two lines, easier to compare by eye.
+QString shownFingerprint(const QSslCertificate &c)
+{
+    const QString f = db::fingerprint(c);
+    return f.left(47) + QLatin1Char('\n') + f.mid(48);
+}
+
+}  // namespace
+
+bool trustServerRoot(const QString &server, const QString &rootFile)
+{
+    // Under the address the connections use: a host name goes as its address.
+    const db::ServerAddress a = database::ServerLogin{outside::GetIp().ReplaceIp(server), {}, {}}.address();
+    if (a.viaSocket()) return true;
+    const QString name = a.displayName();
+    const QString file = rootFile;
+    if (!file.isEmpty()) {
+        const QSslCertificate root = db::readRootFile(file);
+        // A server that answers must show a certificate that root signed.
+        bool signedByRoot = true;
+        try {
+            db::serverChain(a, root, &signedByRoot);
+        } catch (const zq::Error &) {
+            // Not reachable now: the copied file is what the user trusts.
+        }
+        if (!signedByRoot) {
+            ui::MsgBox(QStringLiteral("服务器“%1”出示的证书不是由文件“%2”中的根证书签发的，没有注册。\n"
+                                      "请确认服务器地址，并从该服务器电脑复制根证书文件。")
+                           .arg(name, file),
+                       ui::mb::Exclamation);
+            return false;
+        }
+        db::trustRoot(a, root);
+        return true;
+    }
+    const QSslCertificate root = db::rootOf(db::serverChain(a));
+    bool signedByRoot = false;
+    if (!root.isNull()) db::serverChain(a, root, &signedByRoot);
+    if (!signedByRoot) {
+        ui::MsgBox(QStringLiteral("服务器“%1”出示的证书不是由商店的根证书签发的，没有注册。\n"
+                                  "请在服务器电脑上用 scripts/server start --listen 开放服务器，或选择它的根证书文件。")
+                       .arg(name),
+                   ui::mb::Exclamation);
+        return false;
+    }
+    const QSslCertificate known = db::trustedRoot(a);
+    if (known == root) return true;
+    const QString prompt =
+        known.isNull()
+            ? QStringLiteral("本机第一次注册服务器“%1”。它的根证书指纹（SHA-256）是：\n\n%2\n\n"
+                             "请与服务器电脑上 scripts/server status 显示的指纹逐字核对。\n一致才选“是”，信任这台服务器。")
+            : QStringLiteral("服务器“%1”出示的根证书与本机登记的不同！新的指纹（SHA-256）是：\n\n%2\n\n"
+                             "只有确知服务器已更换证书，并与服务器电脑上 scripts/server status 显示的指纹核对一致，"
+                             "才选“是”；否则可能有别的电脑冒充服务器。");
+    if (ui::MsgBox(prompt.arg(name, shownFingerprint(root)), ui::mb::YesNo + ui::mb::Exclamation + ui::mb::DefaultButton2)
+        != ui::mb::Yes)
+        return false;
+    db::trustRoot(a, root);
+    return true;
+}
+
+}  // namespace zq::common
