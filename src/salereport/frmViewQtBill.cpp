@@ -98,7 +98,7 @@ frmViewQtBill_1::frmViewQtBill_1(QWidget *parent) : CriteriaDialog(parent)
         for (; !rs.Eof(); rs.MoveNext()) cmbClass->addItem(rs["FName"].toString());
         // A user bound to a store is offered his own alone (the listing
         // keeps him to it whatever he types).
-        cmbStock->addItems(saleModule().storeChoices(all));
+        saleModule().offerStores(cmbStock, all);
     } catch (const Error &e) {
         ui::showError(e);
     }
