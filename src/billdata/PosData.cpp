@@ -182,15 +182,19 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                          {QStringLiteral("FGetCash"), QVariant::fromValue(GetCash)}},
                         lines, retailLineFields());
 
+    // The lines' amounts add up to what was due before the odd-ment (what
+    // the customer was let off: offer, rounding down; negative when a bill
+    // was rounded up).
+    const Currency oddBase = SumAmount + OddMent;
     // The sale's points after what was paid other than in money: one value,
-    // rounded once, for the header, the member and the journal. Paid beyond
-    // the amount due, that takes off all the points, never more.
+    // rounded once, for the header, the member and the journal. The lines'
+    // points (SumJf) are on the lines' amounts, so what was let off and
+    // what was paid in vouchers or points take their share of those.
+    // Paid beyond the amount due, that takes off all the points, never more.
     const Currency taken = OddMent + GetDyq + GetJfAmount;
     Currency points =
-        (SumAmount.isZero() ? SumJf : SumJf - (taken * SumJf / SumAmount).roundHalfEven(2)).roundHalfEven(2);
+        (oddBase.isZero() ? SumJf : SumJf - (taken * SumJf / oddBase).roundHalfEven(2)).roundHalfEven(2);
     if ((SumJf >= Currency() && points < Currency()) || (SumJf <= Currency() && points > Currency())) points = Currency();
-    // The lines' amounts add up to what was due before the odd-ment.
-    const Currency oddBase = SumAmount + OddMent;
 
     int interId = 0;
     m_recoveredBillNo.clear();

@@ -56,20 +56,18 @@ BillHeader readBillHeader(int kind, int interId, int userId)
     else
         sql += QStringLiteral("0 as FSettleID, '' as FCause, t1.FEarnest, ");
     sql += QStringLiteral("t1.FRemark, b.FUserName as FBiller, c.FUserName as FChecker, "
-                          "coalesce(t1.FCheckerID, 0) as FCheckerID, coalesce(t1.FDeleted, 0) as FDeleted, "
-                          "coalesce(u.FStockID, 0) as FBoundStock from ")
+                          "coalesce(t1.FCheckerID, 0) as FCheckerID, coalesce(t1.FDeleted, 0) as FDeleted from ")
            + headerTable(family) + QStringLiteral(" t1") + partyJoin("FOrgaID", "Orga") + partyJoin("FAcctID", "Acct");
     if (!order) sql += partyJoin("FInStockID", "InStock") + partyJoin("FOutStockID", "OutStock");
     sql += QStringLiteral(" left join t_User b on b.FUserID = t1.FBillerID"
                           " left join t_User c on c.FUserID = t1.FCheckerID and t1.FCheckerID > 0"
-                          " left join t_User u on u.FUserID = ?"
                           " where t1.FInterID = ? and t1.FTranType = ?");
 
     BillHeader h;
     db::Recordset rs;
-    rs.Open(sql, GetConnString(), {userId, interId, kind});
+    rs.Open(sql, GetConnString(), {interId, kind});
     if (rs.Eof()) return h;
-    const int bound = rs.value("FBoundStock").toInt();
+    const int bound = common::boundStore(GetConnString(), userId).id;
     if (!order && bound > 0 && rs.value("InStockID").toInt() != bound && rs.value("OutStockID").toInt() != bound)
         return h;
     h.found = true;
@@ -138,11 +136,10 @@ int neighbourBill(int kind, int interId, bool previous, int userId)
                       .arg(previous ? QStringLiteral("max") : QStringLiteral("min"), headerTable(familyOf(kind)),
                            previous ? QStringLiteral("<") : QStringLiteral(">"));
     // The bills a bound user cannot open are stepped over, not stopped at.
-    if (!order)
-        sql += QStringLiteral(" and not exists (select 1 from t_User u where u.FUserID = ? and coalesce(u.FStockID, 0) > 0"
-                              " and u.FStockID is distinct from t1.FInStockID and u.FStockID is distinct from t1.FOutStockID)");
+    const int bound = order ? 0 : common::boundStore(GetConnString(), userId).id;
+    if (bound > 0) sql += QStringLiteral(" and ? in (t1.FInStockID, t1.FOutStockID)");
     QVariantList values{kind, interId > 0 ? interId : 100000000};
-    if (!order) values << userId;
+    if (bound > 0) values << bound;
     db::Recordset rs;
     rs.Open(sql, GetConnString(), values);
     return rs.Eof() ? 0 : rs.value("FNext").toInt();

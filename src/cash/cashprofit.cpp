@@ -79,7 +79,7 @@ frmRp_Syb_1::frmRp_Syb_1(const CashContext &ctx, QWidget *parent) : CashCriteria
     const reportframe::ReportModule m = settingsModule(m_ctx);
     try {
         // A user bound to a store is offered his store alone.
-        cmbStockName->addItems(m.storeChoices(AllStores));
+        m.offerStores(cmbStockName, AllStores);
     } catch (const Error &e) {
         ui::showError(e);
     }

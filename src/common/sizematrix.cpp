@@ -130,7 +130,13 @@ private:
         }
         rowSums.add(r);
         itemSums.add(r);
-        total.add(r);
+        if (r.sold) {
+            total.add(r);
+        } else {
+            MatrixRecord given = r;
+            given.qty = {};
+            total.add(given);
+        }
     }
 
     void addToCell(int at, int col, const Currency &v)

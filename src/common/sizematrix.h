@@ -82,6 +82,9 @@ struct MatrixRecord {
     int sizeId = 0;   // the item's size group; 0 without sizes
     QVariant size;    // size name; null without sizes
     Currency qty, amount, retailAmount;
+    // False for a row given, not sold (a gift, goods for points): it shows
+    // its quantity but adds none to the total's.
+    bool sold = true;
     // Further summed columns (key, value), shown "#,0.00" like the amounts.
     std::vector<std::pair<const char *, Currency>> sums;
     // With MatrixOptions::partKeys: the size's further figures, in the

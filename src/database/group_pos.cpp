@@ -225,6 +225,38 @@ end $$)SQL"),
                        "(4, 't_CxStyle_1', 'FItemID', '特价商品'), (4, 't_CxStyle_3', 'FItemID', '促销商品'), "
                        "(4, 't_CxStyle_5', 'FItemID', '积分换购商品'), (4, 't_CxStyle_PreSendItem', 'FItemID', '促销赠品') "
                        "on conflict do nothing"),
+        // A sale's odd-ment is what the customer was let off: its lines'
+        // amounts less what he owed. Tills of earlier versions stored the
+        // rounding of a bill with the opposite sign (a bill rounded down
+        // from 350.24 to 350.20 as -0.04 beside its offer), so such a sale
+        // is off by twice its rounding, less than one yuan: it is given its
+        // let-off again, shared over its lines as the counter shares them.
+        // A sale stored right (or without an amount owed) is left as it is,
+        // so this is a no-op once done.
+        QStringLiteral(R"SQL(
+with s as (
+  select h.FInterID, sum(coalesce(e.FAmount, 0)) as lines, coalesce(h.FSumAmount, 0) as owed,
+         coalesce(h.FSumOddMent, 0) as was
+  from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID and coalesce(e.FPreSend, 0) = 0
+  where h.FTranType = 99 and h.FSumAmount is not null
+  group by h.FInterID, h.FSumAmount, h.FSumOddMent
+), fix as (
+  select FInterID, lines, lines - owed as odd, was from s
+  where lines <> 0 and lines - owed <> was and abs(lines - owed - was) < 1
+), shares as (
+  select e.ctid as line,
+         round(sum(coalesce(e.FAmount, 0)) over w * f.odd / f.lines, 2)
+           - round((sum(coalesce(e.FAmount, 0)) over w - coalesce(e.FAmount, 0)) * f.odd / f.lines, 2) as share
+  from ICStockBillEntry e join fix f on f.FInterID = e.FInterID
+  where coalesce(e.FPreSend, 0) = 0
+  window w as (partition by e.FInterID order by e.FEntryID, e.FRowKey, e.ctid
+               rows between unbounded preceding and current row)
+), lines as (
+  update ICStockBillEntry e set FOddMentEntry = x.share from shares x where e.ctid = x.line
+)
+update ICStockBill h set FSumOddMent = f.odd, FSumZkAmount = coalesce(h.FSumZkAmount, 0) + f.odd - f.was
+from fix f where h.FInterID = f.FInterID
+)SQL"),
     };
     return g;
 }

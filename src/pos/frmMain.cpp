@@ -920,7 +920,7 @@ void frmMain::SettleBill()
         db::RecordsetPtr billData = m_lsBill->GetBillData(m_billId);
         const int interId = posData->SaveData(
             m_stockId, billDate, billData, settle.SumAmount(), leadingNumber(settle.GetCash()), settle.GetBlankCard(),
-            settle.GetDyq(), settle.OddMent() - decimalDiff.roundHalfEven(2), m_lsBill->BillRemark(), m.className,
+            settle.GetDyq(), settle.OddMent() + decimalDiff.roundHalfEven(2), m_lsBill->BillRemark(), m.className,
             settle.QkAmount(), m_vip.id, m.userId, settle.GetAmount(), leadingNumber(settle.Change()), settle.GetQk(),
             gifts, salePoints(), m_autoDelRefBill, m_amountBogusToVip, settle.ExchangeJf() + m_jfExchange,
             settle.GetJfAmount(), m_machine, m_billId, m_billNoBegChar);

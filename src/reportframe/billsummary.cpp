@@ -100,14 +100,17 @@ std::shared_ptr<db::Recordset> billTotal(const ReportModule &module, const BillS
     db::Condition where{QStringLiteral("coalesce(t1.FDeleted, 0) = 0 and t1.FTranType = ? and t1.FDate between ? and ?"),
                         {stored, fromDate, toDate}};
     where &= querySql;
-    if (!orders && !inStock.isEmpty()) where &= db::Condition{QStringLiteral("t5.FName = ?"), {inStock}};
-    if (!orders && !outStock.isEmpty()) where &= db::Condition{QStringLiteral("t6.FName = ?"), {outStock}};
-    if (!supplier.isEmpty()) where &= db::Condition{QStringLiteral("ts.FName = ?"), {supplier}};
     // A user bound to a store reads the bills of his side: what came into
-    // it, or what left it for the issuing kinds.
+    // it, or what left it for the issuing kinds, whatever store he names
+    // for that side.
     const QVariant bound = orders ? QVariant() : module.storeFilter(QString(), QString());
+    const bool issuing = k && k->issuing;
+    if (!orders && !inStock.isEmpty() && (bound.isNull() || issuing))
+        where &= db::Condition{QStringLiteral("t5.FName = ?"), {inStock}};
+    if (!orders && !outStock.isEmpty() && (bound.isNull() || !issuing))
+        where &= db::Condition{QStringLiteral("t6.FName = ?"), {outStock}};
+    if (!supplier.isEmpty()) where &= db::Condition{QStringLiteral("ts.FName = ?"), {supplier}};
     if (!bound.isNull()) {
-        const bool issuing = k && k->issuing;
         where &= db::Condition{issuing ? QStringLiteral("t1.FOutStockID = ?") : QStringLiteral("t1.FInStockID = ?"),
                                {bound}};
     }
@@ -127,8 +130,8 @@ std::shared_ptr<db::Recordset> billTotal(const ReportModule &module, const BillS
             "insert into BillHzb select tt1.FColor, tt1.FQty, "
             "case when ?::boolean or zq_HasRight(?, ?) then tt1.FAmount end, tt1.FRetailAmount, tt2.FItemID, "
             "tt2.FRetailPrice_1 as FRetailPrice, tt2.FName, tt2.FNumber, tt2.FProductNo, tt3.FName as FSize, tt2.FSizeID "
-            "from (select t3.FItemID, t3.FColor, t3.FSizeID, sum(t3.FQty) as FQty, sum(%4) as FAmount, "
-            "      sum(t3.FQty * t2.FRetailPrice) as FRetailAmount "
+            "from (select t3.FItemID, t3.FColor, t3.FSizeID, sum(%5) as FQty, sum(%4) as FAmount, "
+            "      sum(%5 * t2.FRetailPrice) as FRetailAmount "
             "      from %2 t1 join %2Entry t2 on t1.FInterID = t2.FInterID "
             "      join %2Entry_1 t3 on t2.FInterID = t3.FInterID and t2.FRowKey = t3.FRowKey "
             "       and t2.FItemID = t3.FItemID "
@@ -145,7 +148,11 @@ std::shared_ptr<db::Recordset> billTotal(const ReportModule &module, const BillS
                  orders ? QStringLiteral("t3.FQty * t2.FPrice")
                         : QStringLiteral("case when t1.FTranType = 99 and coalesce(t2.FQty, 0) <> 0 "
                                          "then zq_SaleAmount(t2.FAmount, t2.FOddMentEntry) * t3.FQty / t2.FQty "
-                                         "else t3.FQty * t2.FPrice end")),
+                                         "else t3.FQty * t2.FPrice end"),
+                 // A sale's gifts and goods for points are given, not sold.
+                 orders ? QStringLiteral("t3.FQty")
+                        : QStringLiteral("case when t1.FTranType = 99 and coalesce(t2.FPreSend, 0) <> 0 then 0 "
+                                         "else t3.FQty end")),
         values);
     cn->Execute(QStringLiteral("select zq_FillSizeGroup(array(select FItemID from BillHzb))"));
     return cn->OpenRecordset(QStringLiteral("select * from BillHzb order by FNumber, FColor, FSize"));

@@ -65,7 +65,7 @@ frmRp_GroupHzb_1::frmRp_GroupHzb_1(ReportModule &module, const GroupSummaryOptio
     cmbTotal2->addItems(m_options.groupings);
     try {
         // A user bound to a store is offered his store alone.
-        txtStock->addItems(m_module.storeChoices(groupAll));
+        m_module.offerStores(txtStock, groupAll);
         if (txtSupplier) {
             QStringList suppliers{groupAll};
             db::Recordset rs;

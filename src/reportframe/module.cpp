@@ -8,6 +8,8 @@
 #include "db/recordset.h"
 #include "settings/settings.h"
 
+#include <QComboBox>
+
 namespace zq::reportframe {
 
 int ReportModule::profileNumber(const char *key) const
@@ -88,6 +90,13 @@ QStringList ReportModule::storeChoices(const QString &allStores) const
     rs.Open(QStringLiteral("select FName from t_Stock order by FNumber"), m_connString);
     for (; !rs.Eof(); rs.MoveNext()) names << rs["FName"].toString();
     return names;
+}
+
+void ReportModule::offerStores(QComboBox *box, const QString &allStores) const
+{
+    const QStringList choices = storeChoices(allStores);
+    box->addItems(choices);
+    if (!GetUserStockName().isEmpty()) box->setEditable(false);
 }
 
 QVariant ReportModule::storeFilter(const QString &name, const QString &allStores) const

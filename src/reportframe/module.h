@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class QComboBox;
 namespace zq::ui { class FlexGrid; }
 
 namespace zq::reportframe {
@@ -66,6 +67,9 @@ public:
     // The stores a criteria dialog offers: the user's own store alone when he
     // is bound to one, else `allStores` and every store by number.
     QStringList storeChoices(const QString &allStores) const;
+    // Fills a criteria dialog's store box with storeChoices; a bound user's
+    // box takes no typed name, so it names his store only.
+    void offerStores(QComboBox *box, const QString &allStores) const;
     // The store a query reads: the user's own when he is bound to one, null
     // for `allStores` (or empty), else the store of that name (-1: none).
     QVariant storeFilter(const QString &name, const QString &allStores) const;

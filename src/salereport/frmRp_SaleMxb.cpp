@@ -132,6 +132,7 @@ void frmRp_SaleMxb::FillData()
         m.sizeId = sizeGroup;
         m.size = r["FSize"].Value();
         m.qty = r["FQty"].toCurrency();
+        m.sold = r["FPreSend"].toInt() == 0;
         m.amount = m.qty * r["FPrice"].toCurrency();
         m.retailAmount = r["FRetailAmount"].toCurrency();
         const Currency odd = r["FOddMentEntry"].toCurrency();

@@ -86,13 +86,13 @@ frmRp_SalerHzb_1::frmRp_SalerHzb_1(QWidget *parent) : CriteriaDialog(parent)
     txtRate_2 = rateBox("txtRate_2");
     txtRate_2->setText(QStringLiteral("1"));
     form->addRow(QStringLiteral("专卖店："), txtStock);
-    form->addRow(QStringLiteral("导购员："), txtSaler);
+    form->addRow(QStringLiteral("会员："), txtSaler);
     form->addRow(QStringLiteral("汇总依据："), txtTotal);
     form->addRow(QStringLiteral("按整店净利润计算的比例："), txtRate);
     form->addRow(QStringLiteral("净利润扣除百分比："), txtRate_1);
     form->addRow(QStringLiteral("20%利润部份分摊份数："), txtRate_2);
     const reportframe::CriteriaButtons b =
-        reportframe::setUpCriteriaDialog(this, QStringLiteral("frmRp_SalerHzb_1"), QStringLiteral("导购员业绩统计"), form);
+        reportframe::setUpCriteriaDialog(this, QStringLiteral("frmRp_SalerHzb_1"), QStringLiteral("会员业绩统计"), form);
     cmdOK = b.ok;
     cmdExit = b.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_SalerHzb_1::cmdOK_Click);
@@ -117,7 +117,7 @@ void frmRp_SalerHzb_1::cmdOK_Click()
     };
     if (txtToDate->date() < txtFromDate->date()) return refuse(txtFromDate, QStringLiteral("截止日期不能小于起始日期！"));
     if (txtTotal->currentText().isEmpty()) return refuse(txtTotal, QStringLiteral("请选择汇总依据!"));
-    if (txtSaler->currentText().trimmed().isEmpty()) return refuse(txtSaler, QStringLiteral("请选择导购员!"));
+    if (txtSaler->currentText().trimmed().isEmpty()) return refuse(txtSaler, QStringLiteral("请选择会员！"));
     if (txtStock->currentText().trimmed().isEmpty()) return refuse(txtStock, QStringLiteral("请选择专卖店！"));
     const std::optional<Decimal6> share = rateOf(txtRate, "按整店净利润计算的比例");
     if (!share) return;
@@ -142,7 +142,7 @@ frmRp_SalerHzb::frmRp_SalerHzb(QWidget *parent)
     frame.narrowColumns = true;
     setFrameOptions(frame);
     layPanel(QStringLiteral("会员业绩统计表"), lblTitle,
-             {{&lblDate, "lblDate", "查询日期："}, {&lblSaler, "lblSaler", "导购员："}, {&lblStock, "lblStock", "专卖店："}});
+             {{&lblDate, "lblDate", "查询日期："}, {&lblSaler, "lblSaler", "会员："}, {&lblStock, "lblStock", "专卖店："}});
     reportframe::headerRowGrid(*Flex);
     Flex->setCols(15);
     for (int c = 0; c < 15; ++c) {
@@ -169,7 +169,7 @@ void frmRp_SalerHzb::showCriteria()
 {
     const SalerHzbCriteria &c = m_criteria;
     lblDate->setText(reportframe::rangeText(QStringLiteral("查询日期："), c.FromDate, c.ToDate));
-    lblSaler->setText(QStringLiteral("导购员：") + c.Saler);
+    lblSaler->setText(QStringLiteral("会员：") + c.Saler);
     lblStock->setText(QStringLiteral("专卖店：") + c.StockName);
     const Decimal6 rest = Decimal6(1) - c.TcRate;
     Flex->setTextMatrix(0, 0, c.GroupBy);

@@ -1,5 +1,6 @@
 #include "salereport/frmRp_Syyrbb.h"
 
+#include "common/storebinding.h"
 #include "core/error.h"
 #include "db/recordset.h"
 #include "salereport/dailyreceipt.h"
@@ -71,9 +72,10 @@ frmRp_Syyrbb_1::frmRp_Syyrbb_1(QWidget *parent) : CriteriaDialog(parent)
         for (; !rs.Eof(); rs.MoveNext()) txtBiller->addItem(rs["FUserName"].toString());
         rs.Close();
         // Each store by its id (names may repeat); a bound user is offered his own.
-        rs.Open(QStringLiteral("select s.FItemID, s.FName from t_Stock s where s.FItemID = coalesce((select "
-                               "nullif(u.FStockID, 0) from t_User u where u.FUserID = ?), s.FItemID) order by s.FNumber"),
-                m.GetConnString(), {m.GetUserID()});
+        const common::BoundStore bound = common::boundStore(m.GetConnString(), m.GetUserID());
+        rs.Open(QStringLiteral("select s.FItemID, s.FName from t_Stock s where s.FItemID = coalesce(?::integer, s.FItemID) "
+                               "order by s.FNumber"),
+                m.GetConnString(), {bound.id != 0 ? QVariant(bound.id) : QVariant()});
         for (; !rs.Eof(); rs.MoveNext()) txtStock->addItem(rs["FName"].toString(), rs["FItemID"].toInt());
         rs.Close();
         // The user's own store, or the first, is chosen already.

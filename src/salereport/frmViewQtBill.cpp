@@ -98,7 +98,7 @@ frmViewQtBill_1::frmViewQtBill_1(QWidget *parent) : CriteriaDialog(parent)
         for (; !rs.Eof(); rs.MoveNext()) cmbClass->addItem(rs["FName"].toString());
         // A user bound to a store is offered his own alone (the listing
         // keeps him to it whatever he types).
-        cmbStock->addItems(saleModule().storeChoices(all));
+        saleModule().offerStores(cmbStock, all);
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -245,7 +245,7 @@ void frmViewQtBill::LoadSalesDetail()
                        "%1 as FSumCost, t1.FGetCash, t1.FGetDyq, t1.FGetBlank, t1.FGetJfAmount, t1.FGetQk, t1.FQkAmount, "
                        "t4.FName, t4.FProductNo, t3.FColor, t10.FName as FSize, coalesce(t3.FQty, t2.FQty) as FQty, "
                        "t2.FPrice, %2 as FAmount, t2.FZkRate, t2.FRetailPrice, %3 as FRetailAmount, %4 as FUnitCost, "
-                       "%5 as FCost, %2 - %5 as FProfit, t6.FName as FSaler, t2.FMemo ")
+                       "%5 as FCost, %2 - %5 as FProfit, t6.FName as FSaler, t2.FMemo, coalesce(t2.FPreSend, 0) as FPreSend ")
             .arg(withCost ? QStringLiteral("t1.FSumCost") : QStringLiteral("null::numeric"), amount,
                  shareOf(QStringLiteral("t2.FRetailAmount"), true),
                  withCost ? QStringLiteral("t2.FUnitCost") : QStringLiteral("null::numeric"), cost)
@@ -302,7 +302,7 @@ void frmViewQtBill::LoadSalesDetail()
                 bill[i] = rs[QString::fromLatin1(billSources[i])].toCurrency();
                 total[i] += bill[i];
             }
-            billQty = rs["FSumQty"].toCurrency();
+            billQty = Currency();
             billCost = rs["FSumCost"].toCurrency();
             if (withCost) costTotal += billCost;
         }
@@ -327,7 +327,11 @@ void frmViewQtBill::LoadSalesDetail()
         }
         put(row, "FSaler", rs["FSaler"].toString());
         put(row, "FMemo", rs["FMemo"].toString());
-        qtyTotal += qty;
+        // A gift or goods for points shows its row but was not sold.
+        if (rs["FPreSend"].toInt() == 0) {
+            billQty += qty;
+            qtyTotal += qty;
+        }
     }
     if (g.Rows() > 1) {
         int row = g.Rows();

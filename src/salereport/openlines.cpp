@@ -1,5 +1,6 @@
 #include "salereport/openlines.h"
 
+#include "common/storebinding.h"
 #include "core/error.h"
 #include "db/recordset.h"
 #include "salereport/module.h"
@@ -38,8 +39,7 @@ QString openLinesSql(bool orders)
     const QString detailJoin = orders ? QString() : QStringLiteral(" and t3.FItemID = t2.FItemID");
     const QString member = orders ? QStringLiteral("t1.FOrgaID") : QStringLiteral("t1.FVipID");
     const QString kind = orders ? QStringLiteral("t1.FTranType = 21 and coalesce(t1.FOrgaInput, 0) = 0")
-                                : QStringLiteral("t1.FTranType = 27 and t1.FOutStockID = coalesce((select "
-                                                 "nullif(u.FStockID, 0) from t_User u where u.FUserID = ?), "
+                                : QStringLiteral("t1.FTranType = 27 and t1.FOutStockID = coalesce(?::integer, "
                                                  "t1.FOutStockID)");
     return QStringLiteral(
                "with rows as (select t1.FInterID, t1.FDate, t1.FBillNo, t1.FPhone, %5 as vip, t2.FRowKey, t2.FItemID, "
@@ -113,7 +113,10 @@ void OpenLinesWindow::FillData()
     ui::WaitCursor wait;
     db::Recordset rs;
     QVariantList values;
-    if (!m_options.orders) values << module().GetUserID();
+    if (!m_options.orders) {
+        const common::BoundStore bound = common::boundStore(module().GetConnString(), module().GetUserID());
+        values << (bound.id != 0 ? QVariant(bound.id) : QVariant());
+    }
     rs.Open(openLinesSql(m_options.orders), module().GetConnString(), values);
     ui::FlexGrid &g = *Flex;
     g.setRows(1);

@@ -19,6 +19,8 @@ namespace Internal {
 
 QString saleAmount() { return QStringLiteral("zq_SaleAmount(t2.FAmount, t2.FOddMentEntry)"); }
 
+QString soldQty() { return QStringLiteral("case when coalesce(t2.FPreSend, 0) = 0 then t2.FQty else 0 end"); }
+
 QString shareOf(const QString &figure, bool shares)
 {
     if (!shares) return figure;
@@ -65,10 +67,12 @@ SaleSource saleSource(const QDate &from, const QDate &to, const db::Condition &c
     db::Condition where{QStringLiteral("t1.FTranType = 99 and coalesce(t1.FDeleted, 0) = 0 and t1.FDate between ? and ?"),
                         {from, to}};
     where &= condition;
-    // A user bound to a store sees that store's sales only, whatever he names.
+    // A user bound to a store sees that store's sales, whatever he names.
     const QVariant bound = saleModule().storeFilter(QString(), QString());
-    if (!bound.isNull()) where &= db::Condition{QStringLiteral("t1.FOutStockID = ?"), {bound}};
-    if (!stockName.isEmpty()) where &= db::Condition{QStringLiteral("t5.FName = ?"), {stockName}};
+    if (!bound.isNull())
+        where &= db::Condition{QStringLiteral("t1.FOutStockID = ?"), {bound}};
+    else if (!stockName.isEmpty())
+        where &= db::Condition{QStringLiteral("t5.FName = ?"), {stockName}};
     s.sql = sql + QStringLiteral("where ") + where.sql;
     s.values += where.values;
     return s;
@@ -97,8 +101,9 @@ GroupedSql groupedSales(const QDate &from, const QDate &to, const db::Condition 
     const bool shares = (g.needs() & reportframe::NeedsColourSize) != 0;
     const SaleSource src = saleSource(from, to, condition, stockName, shares);
     GroupedSql out;
+    // Gifts and goods for points are given, not sold: no sold quantity.
     out.sql = QStringLiteral("select %1, sum(%2) as FQty, sum(%3) as FAmount, sum(%4) as FCost %5 group by %6")
-                  .arg(g.selectList(dateFormat), shareOf(QStringLiteral("t2.FQty"), shares),
+                  .arg(g.selectList(dateFormat), shareOf(soldQty(), shares),
                        shareOf(saleAmount(), shares), shareOf(QStringLiteral("t2.FCost"), shares), src.sql,
                        g.groupBy());
     out.values = src.values;
@@ -121,11 +126,9 @@ std::shared_ptr<db::Recordset> bestSellers(const QDate &from, const QDate &to, c
     const bool shares = (g.needs & reportframe::NeedsColourSize) != 0;
     QString shown = QString::fromLatin1(g.shown);
     if (groupBy == QStringLiteral("尺码")) shown = QStringLiteral("coalesce(%1, '无尺码')").arg(shown);
-    // Gifts and goods for points are given, not sold. A user bound to a
-    // store ranks his store's sales whatever store he names.
-    const bool bound = !saleModule().storeFilter(QString(), QString()).isNull();
+    // Gifts and goods for points are given, not sold.
     const SaleSource src = saleSource(from, to, db::Condition{QStringLiteral("coalesce(t2.FPreSend, 0) = 0"), {}},
-                                      bound ? QString() : stockName, shares);
+                                      stockName, shares);
     QVariantList values = src.values;
     values << top;
     return cn.OpenRecordset(QStringLiteral("select (%1)::varchar as FTotal, sum(%2) as FSaleQty, sum(%3) as FSaleAmount "
@@ -234,9 +237,9 @@ std::shared_ptr<db::Recordset> SaleReport::Rp_SalerHzb(const QDate &FromDate, co
         if (TotalName == QString::fromUtf8(k.caption)) format = QString::fromUtf8(k.format);
     if (format.isEmpty()) throw Error(1001, QStringLiteral("非法的汇总依据！"));
     const QString key = QStringLiteral("to_char(t1.FDate, '%1')").arg(format);
-    const bool allStores = StockName.isEmpty() || StockName == QStringLiteral("(全部)");
-    // A user bound to a store sees that store's figures only.
+    // A user bound to a store sees that store's figures, whatever he names.
     const QVariant bound = saleModule().storeFilter(QString(), QString());
+    const bool allStores = !bound.isNull() || StockName.isEmpty() || StockName == QStringLiteral("(全部)");
     QVariantList values;
     auto range = [&](const char *alias) {
         values << FromDate << ToDate;
@@ -255,19 +258,21 @@ std::shared_ptr<db::Recordset> SaleReport::Rp_SalerHzb(const QDate &FromDate, co
         }
         return sql;
     };
-    QString sql = QStringLiteral("with holder as (select %1 as k, sum(t2.FQty) as q, sum(%2) as a "
+    // Quantities are what was sold: gifts and goods for points are not.
+    QString sql = QStringLiteral("with holder as (select %1 as k, sum(%3) as q, sum(%2) as a "
                                  "from ICStockBill t1 join ICStockBillEntry t2 on t2.FInterID = t1.FInterID "
                                  "left join t_Stock t3 on t3.FItemID = t1.FOutStockID join Vip t4 on t4.FVipID = t1.FVipID "
                                  "where t1.FTranType = 99 and ")
-                      .arg(key, saleAmount());
+                      .arg(key, saleAmount(), soldQty());
     sql += range("t1");
     sql += QStringLiteral(" and t4.FOwner = ?");
     values << Saler;
     sql += storeCond(QStringLiteral("t3.FName"), QStringLiteral("t1.FOutStockID"));
-    sql += QStringLiteral(" group by 1), store as (select %1 as k, sum(t1.FSumQty) as q, sum(t1.FSumAmount) as a, "
+    sql += QStringLiteral(" group by 1), store as (select %1 as k, sum((select sum(%2) from ICStockBillEntry t2 "
+                          "where t2.FInterID = t1.FInterID)) as q, sum(t1.FSumAmount) as a, "
                           "sum(t1.FSumCost) as c from ICStockBill t1 left join t_Stock t3 on t3.FItemID = t1.FOutStockID "
                           "where t1.FTranType = 99 and ")
-               .arg(key);
+               .arg(key, soldQty());
     sql += range("t1");
     sql += storeCond(QStringLiteral("t3.FName"), QStringLiteral("t1.FOutStockID"));
     // A store's expenses are those of the department of its name.

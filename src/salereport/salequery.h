@@ -29,6 +29,8 @@ SaleSource saleSource(const QDate &from, const QDate &to, const db::Condition &c
 // What the line t2 brought in: zq_SaleAmount, the one sales figure of
 // every report.
 QString saleAmount();
+// What the line t2 sold: its quantity, none for a gift or goods for points.
+QString soldQty();
 // A line's figure as the row's share of it, when lines are shared.
 QString shareOf(const QString &figure, bool shares);
 

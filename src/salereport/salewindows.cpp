@@ -21,7 +21,7 @@ QComboBox *storeBox(QWidget *parent, const char *name)
     return c;
 }
 
-void fillStores(QComboBox *box) { box->addItems(saleModule().storeChoices(allStores)); }
+void fillStores(QComboBox *box) { saleModule().offerStores(box, allStores); }
 
 QString chosenStore(const QComboBox *box)
 {

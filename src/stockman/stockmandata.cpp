@@ -1,5 +1,6 @@
 #include "stockman/stockmandata.h"
 
+#include "common/storebinding.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -211,11 +212,11 @@ QString priceColumn(const QString &fieldName, const QString &alias)
 
 QVariant queryStore(int stockId)
 {
-    db::Connection cn(stockManModule().GetConnString());
-    auto rs = cn.OpenRecordset(QStringLiteral("select coalesce((select s.FItemID from t_User u join t_Stock s on "
-                                              "s.FItemID = u.FStockID where u.FUserID = ?), nullif(?, 0))"),
-                               {stockManModule().GetUserID(), stockId});
-    return rs->value(0);
+    // A bound user's store is his whatever is named (a store that has gone
+    // binds nothing).
+    const common::BoundStore bound = common::boundStore(stockManModule().GetConnString(), stockManModule().GetUserID());
+    if (!bound.name.isNull()) return bound.id;
+    return stockId != 0 ? QVariant(stockId) : QVariant();
 }
 
 RecordsetPtr Rp_Sfc::SfcFx_ProductNoColor(const QDate &FromDate, const QDate &ToDate, int StockID,

@@ -122,7 +122,7 @@ StockSummaryDialog::StockSummaryDialog(const StockSummaryDialogOptions &options,
         const QDate today = QDate::currentDate();
         if (fromBox) fromBox->setDate(QDate(today.year(), today.month(), 1));
         toBox->setDate(today);
-        if (storeBox) storeBox->addItems(stockManModule().storeChoices(allStores));
+        if (storeBox) stockManModule().offerStores(storeBox, allStores);
         cmbTotal->addItems(o.groupings);
         const int total = stockManModule().criteriaSetting(o.name, "Total", QStringLiteral("0"), o.section).toInt();
         cmbTotal->setCurrentIndex(total >= 0 && total < cmbTotal->count() ? total : o.groupingFallback);

@@ -86,7 +86,7 @@ frmRp_SfcHzb_1::frmRp_SfcHzb_1(QWidget *parent) : SummaryDialog(parent)
             cmbTotal1->addItem(QString::fromUtf8(caption));
             cmbTotal2->addItem(QString::fromUtf8(caption));
         }
-        cmbStock->addItems(storeChoices(allStoresText));
+        stockModule().offerStores(cmbStock, allStoresText);
         cmbTotal1->setCurrentIndex(rememberedIndex("Total", cmbTotal1->count()));
         cmbTotal2->setCurrentIndex(rememberedIndex("Total1", cmbTotal2->count()));
         cmbStock->setCurrentIndex(std::max(0, rememberedIndex("Stock", cmbStock->count())));

@@ -75,7 +75,7 @@ frmRp_StockFx_1::frmRp_StockFx_1(QWidget *parent) : SummaryDialog(parent)
         }
         if (CanSeePurPrice()) cmbPrice->addItem(QStringLiteral("进价"));
         cmbPrice->addItem(QStringLiteral("零售价"));
-        cmbStock->addItems(storeChoices(QStringLiteral("(全部仓库)")));
+        stockModule().offerStores(cmbStock, QStringLiteral("(全部仓库)"));
         selectRemembered(cmbTotal1, "Total");
         selectRemembered(cmbTotal2, "Total.2");
         selectRemembered(cmbPrice, "Price");

@@ -53,7 +53,7 @@ frmRp_TranTypeHzb_1::frmRp_TranTypeHzb_1(QWidget *parent) : SummaryDialog(parent
     cmdExit = buttons.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_TranTypeHzb_1::cmdOK_Click);
 
-    cmbStock->addItems(storeChoices(QStringLiteral("(全部仓库)")));
+    stockModule().offerStores(cmbStock, QStringLiteral("(全部仓库)"));
     // A remembered value that no longer fits falls back to the default.
     const QDate today = QDate::currentDate();
     const QDate from = dateOfText(criteriaSetting(tranTypeDialog, "FromDate"));

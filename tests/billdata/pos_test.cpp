@@ -99,7 +99,7 @@ TEST_F(Sales, ASaleWritesLinesGiftsPaymentPointsAndJournal)
                      "trim_scale(FSumRetailAmount), trim_scale(FSumZkAmount), trim_scale(FSumCost), "
                      "trim_scale(FSumProfit), trim_scale(FSumJf), FSeason, FMonth, FSettleID, FOrgaID, FDeleted) "
                      "from ICStockBill where FInterID = ?", {id}).toString(),
-              QStringLiteral("pos110920-001/2/4/200/310/110/124/76/85/2011年3季度/2011年09月/0/1/0"));
+              QStringLiteral("pos110920-001/2/4/200/310/110/124/76/85.71/2011年3季度/2011年09月/0/1/0"));
     // A gift keeps the columns' defaults where a sale line has its number
     // and odd-ment share; its key goes on from the lines'.
     EXPECT_EQ(column("select concat_ws('/', FEntryID, FRowKey, trim_scale(FOddMentEntry), trim_scale(FZkAmount), "
@@ -111,8 +111,10 @@ TEST_F(Sales, ASaleWritesLinesGiftsPaymentPointsAndJournal)
     EXPECT_EQ(column("select concat_ws('/', FRowKey, trim_scale(FDetailQty), FDetailRows) from ICStockBillEntry "
                      "where FInterID = ? order by FRowKey", {id}),
               (QStringList{"0/1/1", "1/2/1", "2/1/1"}));
-    // 85 points earned less 5 spent; the provisional member is promoted.
-    EXPECT_EQ(state(), QStringLiteral("300/130/130/0/85:0,-5:0/1/2"));
+    // 100 points on the 210 due before the 10 let off, less the shares of
+    // those 10 and of the 20 in vouchers: 85.71 earned, 5 spent; the
+    // provisional member is promoted.
+    EXPECT_EQ(state(), QStringLiteral("300/130.71/130.71/0/85.71:0,-5:0/1/2"));
     EXPECT_EQ(column("select FMemo from VipJf_History order by FID"),
               (QStringList{"消费增加积分,消费金额：200.00", "积分兑换金额：0.00,单号:pos110920-001"}));
 
@@ -157,7 +159,7 @@ TEST_P(MemberSales, MoveTheMemberAndNameTheNumberAlike)
 
     const int id = save({line});
     EXPECT_EQ(scalar("select FBillNo from ICStockBill where FInterID = ?", {id}).toString(), QStringLiteral("pos110920-001"));
-    EXPECT_EQ(state(), QStringLiteral("300/130/130/0/85:0,-5:0/%1/0").arg(lent ? 1 : 0));
+    EXPECT_EQ(state(), QStringLiteral("300/130.71/130.71/0/85.71:0,-5:0/%1/0").arg(lent ? 1 : 0));
     EXPECT_EQ(column("select concat_ws('/', FBillInterID, FMemo) from VipJf_History order by FID"),
               (QStringList{QStringLiteral("%1/消费增加积分,消费金额：200.00").arg(id),
                            QStringLiteral("%1/积分兑换金额：0.00,单号:pos110920-001").arg(id)}));
@@ -246,7 +248,7 @@ TEST_F(Sales, EightTillsSavingAtOnceNeitherCollideNorLeaveGaps)
 TEST_F(Sales, BlankOutRestoreModifyAndDeleteTakeEffectsBackExactlyOnce)
 {
     const int id = save({"200 1 120 40 60 0 27", "200 2 80 40 70 0 21"});
-    const QString saved = QStringLiteral("300/130/130/0/85:0,-5:0/1/2");
+    const QString saved = QStringLiteral("300/130.71/130.71/0/85.71:0,-5:0/1/2");
     PublicData data;
     data.SetUserID(1);
     struct Step {
@@ -254,7 +256,7 @@ TEST_F(Sales, BlankOutRestoreModifyAndDeleteTakeEffectsBackExactlyOnce)
         std::function<void()> run;
         QString state;
     } steps[] = {
-        {"blank out", [&] { data.DelBill(id, 99, 2011, 9, true); }, QStringLiteral("100/50/50/0/85:1,-5:1/0/0")},
+        {"blank out", [&] { data.DelBill(id, 99, 2011, 9, true); }, QStringLiteral("100/50/50/0/85.71:1,-5:1/0/0")},
         {"restore", [&] { data.UnblankOut(id, 99, 2011, 9); }, saved},
         {"restore again", [&] { data.UnblankOut(id, 99, 2011, 9); }, saved},
         {"modify", [&] { EXPECT_EQ(save({"200 1 120 40 60 0 27", "200 2 80 40 70 0 21"}, id), id); }, saved},
@@ -323,7 +325,7 @@ TEST_F(Sales, AModifiedCheckedSaleIsRefusedAndStays)
     QString message;
     EXPECT_NE(zqtest::errorNumberOf([&] { save({"200 2 120 40 60 0 27"}, id); }, &message), 0);
     EXPECT_EQ(message, QStringLiteral("删除单据失败，单据“pos110920-001”已经审核！"));
-    EXPECT_EQ(state(), QStringLiteral("300/130/130/0/85:0,-5:0/1/0"));
+    EXPECT_EQ(state(), QStringLiteral("300/130.71/130.71/0/85.71:0,-5:0/1/0"));
 }
 
 // The link cut as a sale is committed: a sale the server stored is found

@@ -14,6 +14,7 @@
 #include "pos/frmVIPCard.h"
 #include "pos/module.h"
 #include "pos_fixture.h"
+#include "ui/toolband.h"
 #include "ui/flexgrid.h"
 
 #include <QLabel>
@@ -325,6 +326,60 @@ INSTANTIATE_TEST_SUITE_P(Races, TwoTills,
                          ::testing::Values(RaceCase{"lastPoints", "100", "0", 1}, RaceCase{"halfThePoints", "50", "0", 0},
                                            RaceCase{"lastLentPieces", "0", "2", 1}, RaceCase{"onePieceEach", "0", "1", 0}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// What the till takes off a member's bill (its rounding to 0.1, the day's
+// spend-and-get) is stored as what he was let off, and a rounding up as a
+// negative let-off: the lines' sales figures add up to what he paid, and
+// he earns points on that.
+TEST_F(MemberSale, ARoundedOrOfferedBillIsStoredAsLetOffAndEarnsPointsOnWhatWasPaid)
+{
+    setProfile("AmountDecimalBit", "1");
+    addProduct(QStringLiteral("C3"), "10.04");
+    addProduct(QStringLiteral("D4"), "10.08");
+    exec(QStringLiteral("delete from ICStockBillEntry where FInterID = 901"));
+    exec(QStringLiteral("delete from ICStockBill where FInterID = 901"));
+    const struct {
+        const char *name;
+        QStringList codes;
+        const char *offer;   // 满 buy 减 give, or none
+        const char *paid, *letOff;
+    } cases[] = {
+        {"rounded down: 45.54 to 45.5", {QStringLiteral("690A1"), QStringLiteral("690B2"), QStringLiteral("690C3")}, nullptr,
+         "45.5", "0.04"},
+        {"rounded up: 35.58 to 35.6", {QStringLiteral("690B2"), QStringLiteral("690D4")}, nullptr, "35.6", "-0.02"},
+        {"rounded down, then 满40减5", {QStringLiteral("690A1"), QStringLiteral("690B2"), QStringLiteral("690C3")}, "40",
+         "40.5", "5.04"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from t_CxStyle_2"));
+        if (c.offer)
+            exec(QStringLiteral("insert into t_CxStyle_2 (FCxStyleName, FStockName, FFromDate, FToDate, FBuyAmount, "
+                                "FPreSendAmount, FPreSendStyle) values ('满减', '一店', current_date, current_date, ?, 5, 1)"),
+                 {QString::fromLatin1(c.offer)});
+        const QString pointsBefore = scalar(QStringLiteral("select trim_scale(FSumJf_Un) from Vip where FVipID = 7")).toString();
+        open();
+        screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+        cardWindow(QStringLiteral("V007"));
+        typeChar(QStringLiteral("*"));
+        ASSERT_EQ(screen->member().id, 7);
+        for (const QString &code : c.codes) scan(screen.get(), code);
+        payWith("100");
+        screen->SettleBill();
+        ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+        const int sale = scalar(QStringLiteral("select max(FInterID) from ICStockBill where FTranType = 99")).toInt();
+        EXPECT_EQ(scalar(QStringLiteral("select concat_ws('/', trim_scale(h.FSumAmount), trim_scale(h.FSumOddMent), "
+                                        "(select trim_scale(sum(e.FOddMentEntry)) from ICStockBillEntry e where e.FInterID = h.FInterID), "
+                                        "(select trim_scale(sum(zq_SaleAmount(e.FAmount, e.FOddMentEntry))) from ICStockBillEntry e "
+                                        "where e.FInterID = h.FInterID), trim_scale(h.FSumJf)) from ICStockBill h where h.FInterID = ?"),
+                         {sale})
+                      .toString(),
+                  QStringLiteral("%1/%2/%2/%1/%1").arg(QLatin1String(c.paid), QLatin1String(c.letOff)));
+        EXPECT_EQ(scalar(QStringLiteral("select trim_scale(FSumJf_Un - ?::numeric) from Vip where FVipID = 7"), {pointsBefore})
+                      .toString(),
+                  QLatin1String(c.paid));
+    }
+}
 
 }  // namespace
 

@@ -12,9 +12,12 @@
 #include "modal.h"
 #include "reportframe/reportwindow.h"
 #include "testenv.h"
+#include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QDate>
 #include <QDialog>
 #include <QMessageBox>
@@ -36,7 +39,8 @@ using zq::ui::MsgBoxHook;
 // one still open after its 确定 (it refused its defaults), is closed.
 class DialogDriver {
 public:
-    explicit DialogDriver(bool confirm) : m_confirm(confirm)
+    explicit DialogDriver(bool confirm, std::function<void(QDialog *)> prepare = {})
+        : m_confirm(confirm), m_prepare(std::move(prepare))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
         m_timer.start(5);
@@ -70,6 +74,7 @@ private:
         QPushButton *ok = m_confirm ? okButton(d) : nullptr;
         if (ok && !m_pressed.contains(d)) {
             m_pressed.insert(d);
+            if (m_prepare) m_prepare(d);
             confirmed << name;
             ok->click();
             return;
@@ -79,6 +84,7 @@ private:
         d->reject();
     }
     bool m_confirm;
+    std::function<void(QDialog *)> m_prepare;
     QTimer m_timer;
     QSet<QDialog *> m_pressed;
 };
@@ -257,6 +263,84 @@ TEST_F(MenusAndReports, EveryReportOpensAndRunsOnItsDefaults)
         if (!MsgBoxHook::messages().isEmpty())
             failures << label + QStringLiteral(": ") + shownMessages().join(QLatin1Char('/'));
         closeWindowsBut(before);
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+// A clerk bound to 二店 who types 一店 into a report's store box gets
+// what he gets naming his own store (or a refusal naming the box), never
+// an empty report headed with the other store.
+TEST_F(MenusAndReports, ABoundClerkNamingAnotherStoreGetsHisOwnInEveryReport)
+{
+    zq::app::SetUserID(2);
+    zq::app::SetUserName(QStringLiteral("收银员甲"));
+    zq::app::frmMain main;
+    const QSet<QWidget *> before = visibleWindows();
+    // Every store box of a criteria dialog that holds his store and that
+    // the clerk can type into names `store` (a transfer's other side is
+    // the partner store, his to name).
+    auto naming = [](const QString &store) {
+        return [store](QDialog *d) {
+            for (QComboBox *box : d->findChildren<QComboBox *>()) {
+                const QString name = box->objectName().toLower();
+                if (box->isEditable() && box->isEnabled() && box->currentText() == QStringLiteral("二店")
+                    && (name.contains(QLatin1String("stock")) || name.contains(QLatin1String("store"))))
+                    box->setEditText(store);
+            }
+        };
+    };
+    struct Run {
+        QString shown;     // every grid's cells and every label
+        QStringList messages, refused;
+    };
+    auto run = [&](const ReportCase &c, const QString &store) {
+        Run out;
+        MsgBoxHook::clear();
+        const QSet<QWidget *> open = visibleWindows();
+        main.RunMenuTool(QString::fromLatin1(c.tool));
+        zq::reportframe::ReportWindow *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *r = qobject_cast<zq::reportframe::ReportWindow *>(w); r && r->isVisible() && !open.contains(w))
+                window = r;
+        if (window) {
+            DialogDriver driver(true, naming(store));
+            zqtest::letReportWindowsActivate();
+            QEvent activate(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(window, &activate);
+            QCoreApplication::processEvents();
+            zqtest::reportWindowsActivate() = false;
+            out.refused = driver.refused;
+            QStringList parts;
+            for (QLabel *l : window->findChildren<QLabel *>()) parts << l->text();
+            for (zq::ui::FlexGrid *g : window->findChildren<zq::ui::FlexGrid *>())
+                for (int r = 0; r < g->Rows(); ++r)
+                    for (int col = 0; col < g->Cols(); ++col) parts << g->TextMatrix(r, col);
+            out.shown = parts.join(QLatin1Char('|'));
+        }
+        out.messages = shownMessages();
+        closeWindowsBut(before);
+        return out;
+    };
+    QStringList failures;
+    for (const ReportCase &c : Reports) {
+        const QString label = QString::fromLatin1(c.tool) + QLatin1Char(' ') + QString::fromUtf8(c.name);
+        const Run own = run(c, QStringLiteral("二店"));
+        const Run other = run(c, QStringLiteral("一店"));
+        // A report a bound clerk may not read refuses him alike.
+        if (!own.messages.isEmpty() || !own.refused.isEmpty()) {
+            if (other.messages != own.messages || own.messages.isEmpty())
+                failures << label + QStringLiteral(" (his own store): ") + own.messages.join(QLatin1Char('/'));
+            continue;
+        }
+        // A refusal names the box.
+        if (!other.refused.isEmpty()) {
+            for (const QString &m : other.messages)
+                if (!m.contains(QStringLiteral("专卖店")) && !m.contains(QStringLiteral("仓库")))
+                    failures << label + QStringLiteral(": refused without naming the box: ") + m;
+            continue;
+        }
+        if (!other.messages.isEmpty()) failures << label + QStringLiteral(": ") + other.messages.join(QLatin1Char('/'));
+        else if (other.shown != own.shown) failures << label + QStringLiteral(": ") + other.shown + QStringLiteral("\n   his own: ") + own.shown;
     }
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }

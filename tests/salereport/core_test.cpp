@@ -12,6 +12,7 @@
 #include "ui/toolband.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -196,6 +197,25 @@ TEST_F(SaleReports, SlowMoversStayBelowTheMinimumAndShowPurchasePricesOnlyWithTh
     EXPECT_EQ(w->lblCount->text(), QStringLiteral("记录数：1"));
 }
 
+// The member performance's dialog names what it lists: members, under one
+// name from the caption to the box and the report's heading.
+TEST_F(SaleReports, MemberPerformanceAsksForAMemberUnderThatName)
+{
+    frmRp_SalerHzb_1 dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("会员业绩统计"));
+    auto *form = dialog.findChild<QFormLayout *>();
+    ASSERT_NE(form, nullptr);
+    auto *label = qobject_cast<QLabel *>(form->labelForField(dialog.txtSaler));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("会员："));
+    QStringList offered;
+    for (int i = 0; i < dialog.txtSaler->count(); ++i) offered << dialog.txtSaler->itemText(i);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("张三")});
+    dialog.txtSaler->setCurrentIndex(-1);
+    dialog.cmdOK_Click();
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("请选择会员！"));
+}
+
 TEST_F(SaleReports, MemberPerformanceWorksOutTheCommission)
 {
     const SalerHzbCriteria criteria{QDate(2024, 5, 1), QDate(2024, 5, 31), QStringLiteral("总店"), QStringLiteral("张三"),
@@ -211,7 +231,10 @@ TEST_F(SaleReports, MemberPerformanceWorksOutTheCommission)
           "合计|5.00|12,500.00|20.00|50,000.00|35,000.00|5,000.00|10,000.00|2,000.00|1,600.00|400.00|0.25|400.00|100.00|500.00"}},
         {"without the profit right no cost and nothing derived from it", NoRights,
          {"2024年05月|5|12,500.00|20|50,000.00||5,000.00|||||0.25|||", "合计|5.00|12,500.00|20.00|50,000.00||5,000.00|||||0.25|||"}},
-        {"a bound user sees nothing of another store", Bound, {}},
+        // 分店 sold nothing in May; its department spent 900.
+        {"a bound user naming another store gets his own", Bound,
+         {"2024年05月|0|0.00|0|0.00|0.00|900.00|-900.00|-180.00|-144.00|-36.00||0.00|-9.00|-9.00",
+          "合计|0.00|0.00|0.00|0.00|0.00|900.00|-900.00|-180.00|-144.00|-36.00||0.00|-9.00|-9.00"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

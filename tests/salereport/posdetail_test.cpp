@@ -67,20 +67,20 @@ TEST_F(PosDetail, ListsBillsLinesSubtotalsAndTotal)
         QStringList rows;
     } cases[] = {
         {"one bill of one line", d10, d10, "分店", "", "",
-         {"2024-03-10 10:00:00|S5|童袜|||1|10.00||12.00|manager|", "|(小计)||||5.5|301.00|300.00|1,234.56||",
+         {"2024-03-10 10:00:00|S5|童袜|||1|10.00||12.00|manager|", "|(小计)||||1|301.00|300.00|1,234.56||",
           "|共1单合计||||1|301.00|300.00|1,234.56||"}},
         // Bill 2 has no till and a cashier no longer in t_User; its shirt
         // line and its shoe line over two sizes, each row its own quantity.
         {"the counter's day, store and empty till", d2, d2, "分店", "晚班", "",
          {"2024-03-02 10:00:00|S2|衬衫A|蓝|L|1|90.00||120.00||", "||皮鞋|黑|38|1|280.00||300.00||",
-          "||皮鞋|黑|42|1|280.00||300.00||", "|(小计)||||5.5|301.00|300.00|1,234.56||",
+          "||皮鞋|黑|42|1|280.00||300.00||", "|(小计)||||3|301.00|300.00|1,234.56||",
           "|共1单合计||||3|301.00|300.00|1,234.56||"}},
         {"a till that has no bill", d2, d2, "分店", "晚班", "001", {}},
         {"all stores: the newest bill first", d2, d2, "(全部)", "(全部)", "(全部)",
          {"2024-03-02 10:00:00|S3|衬衫A|红|S|-1|-100.00||-120.00|manager|V001张三",
-          "|(小计)||||5.5|301.00|300.00|1,234.56||", "2024-03-02 10:00:00|S2|衬衫A|蓝|L|1|90.00||120.00||",
+          "|(小计)||||-1|301.00|300.00|1,234.56||", "2024-03-02 10:00:00|S2|衬衫A|蓝|L|1|90.00||120.00||",
           "||皮鞋|黑|38|1|280.00||300.00||", "||皮鞋|黑|42|1|280.00||300.00||",
-          "|(小计)||||5.5|301.00|300.00|1,234.56||", "|共2单合计||||2|602.00|600.00|2,469.12||"}},
+          "|(小计)||||3|301.00|300.00|1,234.56||", "|共2单合计||||2|602.00|600.00|2,469.12||"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,9 +141,9 @@ TEST_F(PosDetail, LookBackLimitAndStoreBindingHoldOnEveryWayIn)
     }
     zq::ui::MsgBoxHook::clear();
     {
-        SCOPED_TRACE("a bound user naming another store");
+        SCOPED_TRACE("a bound user naming another store gets his own");
         login(salefixture::Bound);
-        EXPECT_EQ(listed({2024, 3, 1}, {2024, 3, 31}, QStringLiteral("总店"))->Flex->Rows(), 1);
+        EXPECT_EQ(listed({2024, 3, 1}, {2024, 3, 31}, QStringLiteral("总店"))->Flex->Rows(), 8);
         EXPECT_EQ(listed({2024, 3, 1}, {2024, 3, 31}, QStringLiteral("(全部)"))->Flex->Rows(), 8);
     }
     {

@@ -9,6 +9,9 @@
 #include "db/connection.h"
 #include "salereport/frmRp_SaleMxb.h"
 #include "salereport/frmRp_Syyrbb.h"
+#include "salereport/frmViewQtBill.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
 #include "salereport/salequery.h"
 #include "vip/reportdata.h"
 
@@ -44,6 +47,29 @@ protected:
             "(32, 0, 200, '0', 2.5, 18.2, 45.5, 18.2, 45.5, 0.5, 12.5, 12, 0, null)",
             "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
             "(31, 100, '0', '红', 51, 1), (31, 300, '1', '黑', 61, 1), (31, 100, '2', '红', 51, 1)",
+            // 4 June, as the counter stores a rounding to 0.1. S41: the
+            // member's shirt 199 and socks 18.24, 217.24 rounded down to
+            // 217.2 (0.04 let off), a shirt given with them. S42: 2 pairs of
+            // socks at 18.23, 36.46 rounded up to 36.5 (-0.04). S43: the
+            // member's shoes 200 and a pair of socks for 50 points. The
+            // tills took 453.70, the member paid 417.20; 5 pieces were sold.
+            "insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FDeleted, FVipID, FBillerID, "
+            "FClassName, FYear, FPeriod, FSumQty, FSumAmount, FBzkBillAmount, FSumOddMent, FSumCost, FGetCash, "
+            "FJfExchange) values "
+            "(41, 99, '2024-06-04', 'S41', 1, 0, 77, 7, '早班', 2024, 6, 3, 217.2, 217.24, 0.04, 125, 217.2, 0), "
+            "(42, 99, '2024-06-04', 'S42', 1, 0, null, 7, '早班', 2024, 6, 2, 36.5, 36.46, -0.04, 10, 36.5, 0), "
+            "(43, 99, '2024-06-04', 'S43', 1, 0, 77, 7, '早班', 2024, 6, 2, 200, 200, 0, 155, 200, 50)",
+            "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FRetailPrice, "
+            "FRetailAmount, FOddMentEntry, FCost, FSalerID, FPreSend, FMemo) values "
+            "(41, 0, 100, '0', 1, 199, 199, 199, 199, 0.04, 60, 11, 0, null), "
+            "(41, 1, 200, '1', 1, 18.24, 18.24, 18.24, 18.24, 0, 5, 11, 0, null), "
+            "(41, 2, 100, '2', 1, 0, 0, 120, 120, null, 60, 0, 1, '赠品'), "
+            "(42, 0, 200, '0', 2, 18.23, 36.46, 18.23, 36.46, -0.04, 10, 12, 0, null), "
+            "(43, 0, 300, '0', 1, 200, 200, 300, 300, 0, 150, 11, 0, null), "
+            "(43, 1, 200, '1', 1, 0, 0, 12, 12, null, 5, 0, 1, '积分换商品：减少积分50')",
+            "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
+            "(41, 100, '0', '红', 51, 1), (41, 200, '1', '', 0, 1), (41, 100, '2', '红', 51, 1), "
+            "(42, 200, '0', '', 0, 2), (43, 300, '0', '黑', 61, 1), (43, 200, '1', '', 0, 1)",
         };
         for (const char *sql : statements) s.exec(QString::fromUtf8(sql));
     }
@@ -174,7 +200,7 @@ TEST_F(SaleFigure, AGiftIsARowOfItsOwnAndNoSale)
               (QStringList{"|2.5", "红|1", "黑|1"}));
 
     // In the goods detail the gift is a row beside the shirt sold, of the
-    // same colour and size.
+    // same colour and size, and no part of the pieces sold.
     Report report;
     report.ShowReport(connString, Manager, QStringLiteral("m"), 7);
     std::unique_ptr<frmRp_SaleMxb> w(qobject_cast<frmRp_SaleMxb *>(report.lastWindow()));
@@ -187,5 +213,177 @@ TEST_F(SaleFigure, AGiftIsARowOfItsOwnAndNoSale)
                                   "FMemo"}),
               (QStringList{"S31|P100|红|1|199.00|14.96|184.04|", "S31|P100|红|1||||赠品",
                            "S31|P300|黑|1|200.00|15.04|184.96|", "S32|P200||2.5|45.50|0.50|45.00|",
-                           "|合计||5.5|444.50|30.50|414.00|"}));
+                           "|合计||4.5|444.50|30.50|414.00|"}));
+}
+
+// A day of rounded bills, a gift and goods for points: every report that
+// shows what was sold gives the tills' takings and the pieces sold, gifts
+// and goods for points apart.
+TEST_F(SaleFigure, RoundedBillsGiftsAndGoodsForPointsGiveOneAmountAndOneQuantity)
+{
+    const QDate June4{2024, 6, 4};
+    const QString all = QStringLiteral("(全部)");
+    using Figures = std::pair<Currency, Currency>;   // amount, quantity sold
+    auto of = [](const std::shared_ptr<zq::db::Recordset> &rs, const char *amount, const char *qty) {
+        Figures f;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            f.first += (*rs)[QString::fromLatin1(amount)].toCurrency();
+            f.second += (*rs)[QString::fromLatin1(qty)].toCurrency();
+        }
+        return f;
+    };
+    auto daily = [&] {
+        const DailySql d = cashierDailySql({June4, June4, all, 1, QStringLiteral("总店"), all}, Manager);
+        return open(d.sql, d.values);
+    };
+    // The last row of a grid, its figures as shown.
+    auto totalRow = [](const zq::ui::FlexGrid &g, const char *amount, const char *qty) {
+        const int r = g.Rows() - 1;
+        auto cell = [&](const char *key) {
+            return Currency::fromString(g.TextMatrix(r, g.ColIndex(QString::fromLatin1(key))).remove(QLatin1Char(',')));
+        };
+        return Figures{cell(amount), cell(qty)};
+    };
+    const struct {
+        const char *report;
+        std::function<Figures()> figures;
+        const char *amount, *qty;
+    } cases[] = {
+        {"category summary",
+         [&] { return of(SaleReport().Rp_SaleHzb(June4, June4, {}, QStringLiteral("日期"), {}, {}), "FAmount", "FQty"); },
+         "453.7", "5"},
+        {"category summary by size",
+         [&] { return of(SaleReport().Rp_SaleHzb(June4, June4, {}, QStringLiteral("尺码"), {}, {}), "FAmount", "FQty"); },
+         "453.7", "5"},
+        {"cross analysis",
+         [&] {
+             return of(SaleReport().Rp_Salefxb(June4, June4, {}, QStringLiteral("专卖店"), QStringLiteral("日期"), {}),
+                       "FAmount", "FQty");
+         },
+         "453.7", "5"},
+        {"goods sales detail: its total row",
+         [&] {
+             Report report;
+             report.ShowReport(connString, Manager, QStringLiteral("m"), 7);
+             std::unique_ptr<frmRp_SaleMxb> w(qobject_cast<frmRp_SaleMxb *>(report.lastWindow()));
+             w->setAttribute(Qt::WA_DeleteOnClose, false);
+             w->takeCriteria({June4, June4, {}, QString(), QString()});
+             w->FillData();
+             return totalRow(*w->Flex, "FSumAmount", "FSumQty");
+         },
+         "453.7", "5"},
+        {"best sellers",
+         [&] { return of(bestSellers(June4, June4, QStringLiteral("商品代码"), 10, {}), "FSaleAmount", "FSaleQty"); },
+         "453.7", "5"},
+        {"POS sales detail: its total row",
+         [&] {
+             frmViewQtBill w;
+             w.setAttribute(Qt::WA_DeleteOnClose, false);
+             w.Init(June4, June4, QStringLiteral("总店"), {}, {});
+             w.actBar_ToolClick(QStringLiteral("refresh"));
+             return totalRow(*w.Flex, "FSumAmount", "FQty");
+         },
+         "453.7", "5"},
+        {"cashier daily report", [&] { return of(daily(), "FSumSale", "FSaleQty"); }, "453.7", "5"},
+        {"performance: the store",
+         [&] {
+             return of(SaleReport().Rp_SalerHzb(June4, June4, all, QStringLiteral("张三"), QStringLiteral("日期")),
+                       "FSumAmount", "FSumQty");
+         },
+         "453.7", "5"},
+        {"performance: the member's holder",
+         [&] {
+             return of(SaleReport().Rp_SalerHzb(June4, June4, all, QStringLiteral("张三"), QStringLiteral("日期")),
+                       "FAmount", "FQty");
+         },
+         "417.2", "3"},
+        {"member purchases: the lines",
+         [&] {
+             const zq::vip::ListQuery q = zq::vip::purchaseDetailQuery(June4, June4, QStringLiteral("V001"));
+             return of(open(q.sql, q.params), "FAmount", "FQty");
+         },
+         "417.2", nullptr},   // its lines list the gifts beside what was bought
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.report);
+        const Figures f = c.figures();
+        EXPECT_EQ(f.first.toString(), QString::fromLatin1(c.amount));
+        if (c.qty) EXPECT_EQ(f.second.toString(), QString::fromLatin1(c.qty));
+    }
+    ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+
+    // The daily report's row adds up for a reader: the till took 0.04 off
+    // one bill and put 0.04 on another; the member's 100 off the shoes'
+    // retail price is his saving, the gift and the socks for points in
+    // neither.
+    EXPECT_EQ(rows(daily(), {"FSumSale", "FSumZkAmount", "FSumAmount", "FVipYh"}), (QStringList{"453.7|0|453.7|100"}));
+}
+
+// A clerk bound to 分店 who names 总店 gets 分店's figures in every sales
+// report, as if he had named his own store; never an empty report.
+TEST_F(SaleFigure, ABoundClerkNamingAnotherStoreGetsHisOwnStoresFigures)
+{
+    const QDate from{2024, 3, 1}, to{2024, 3, 31};
+    login(salefixture::Bound);
+    const struct {
+        const char *report;
+        std::function<QString(const QString &store)> figures;
+    } cases[] = {
+        {"category summary",
+         [&](const QString &store) {
+             return rows(SaleReport().Rp_SaleHzb(from, to, {}, QStringLiteral("专卖店"), {}, store), {"FTotal1", "FQty", "FAmount"})
+                 .join(QLatin1Char(','));
+         }},
+        {"cross analysis",
+         [&](const QString &store) {
+             return rows(SaleReport().Rp_Salefxb(from, to, {}, QStringLiteral("专卖店"), QStringLiteral("日期"), store),
+                         {"FTotal1", "FTotal2", "FQty", "FAmount"})
+                 .join(QLatin1Char(','));
+         }},
+        {"goods sales detail",
+         [&](const QString &store) {
+             zq::db::Connection cn(connString);
+             return rows(SaleReport().Rp_SaleMxb(from, to, {}, store, &cn), {"FBillNo", "FQty", "FSaleAmount"})
+                 .join(QLatin1Char(','));
+         }},
+        {"bill summary by size",
+         [&](const QString &store) {
+             zq::db::Connection cn(connString);
+             return rows(SaleReport().Rp_BillTotal(from, to, {}, 99, store, &cn), {"FNumber", "FSize", "FQty", "FAmount"})
+                 .join(QLatin1Char(','));
+         }},
+        {"best sellers",
+         [&](const QString &store) {
+             return rows(bestSellers(from, to, QStringLiteral("货号"), 10, store), {"FTotal", "FSaleQty", "FSaleAmount"})
+                 .join(QLatin1Char(','));
+         }},
+        {"performance",
+         [&](const QString &store) {
+             return rows(SaleReport().Rp_SalerHzb(from, to, store, QStringLiteral("张三"), QStringLiteral("日期")),
+                         {"FTotalName", "FSumQty", "FSumAmount"})
+                 .join(QLatin1Char(','));
+         }},
+        {"POS sales detail",
+         [&](const QString &store) {
+             frmViewQtBill w;
+             w.setAttribute(Qt::WA_DeleteOnClose, false);
+             w.Init(from, to, store, {}, {});
+             w.actBar_ToolClick(QStringLiteral("refresh"));
+             return gridRows(*w.Flex, {"FBillNo", "FQty", "FSumAmount"}).join(QLatin1Char(','));
+         }},
+        {"cashier daily report",
+         [&](const QString &store) {
+             const DailySql d = cashierDailySql({from, to, QStringLiteral("(全部)"), store == QStringLiteral("总店") ? 1 : 2,
+                                                 store, QStringLiteral("(全部)")},
+                                                salefixture::Bound);
+             return rows(open(d.sql, d.values), {"FDate", "FSaleQty", "FSumSale", "FSumAmount"}).join(QLatin1Char(','));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.report);
+        const QString own = c.figures(QStringLiteral("分店"));
+        EXPECT_FALSE(own.isEmpty());
+        EXPECT_EQ(c.figures(QStringLiteral("总店")), own);
+    }
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
 }

@@ -97,7 +97,7 @@ TEST_F(SaleReports, BoundUsersSeeTheirStoreAndCostNeedsTheProfitRight)
         {"a manager sees every store and the cost", Manager, "", {"分店|4|659.5|354", "总店|4.5|224|110"}},
         {"naming a store narrows", Manager, "总店", {"总店|4.5|224|110"}},
         {"a bound user sees his store", Bound, "", {"分店|4|659.5|354"}},
-        {"whatever store he names", Bound, "总店", {}},
+        {"whatever store he names", Bound, "总店", {"分店|4|659.5|354"}},
         {"with the right the cost shows", Rights, "", {"分店|4|659.5|354", "总店|4.5|224|110"}},
         {"a refused right leaves it out", NoRights, "", {"分店|4|659.5|", "总店|4.5|224|"}},
     };

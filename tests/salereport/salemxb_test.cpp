@@ -88,7 +88,8 @@ TEST_F(SaleReports, SalesBillSummaryTakesEachKindsOwnStoreSide)
         {"returned: the receiving store", Manager, 17, "总店", {"01.02.001|蓝|M|1|100"}},
         {"a bound user: his store only", Bound, 99, "",
          {"01.02.001|蓝|L|1|90", "02.001|黑|38|1|279.75", "02.001|黑|42|1|279.75"}},
-        {"whatever he names", Bound, 99, "总店", {}},
+        {"whatever he names", Bound, 99, "总店",
+         {"01.02.001|蓝|L|1|90", "02.001|黑|38|1|279.75", "02.001|黑|42|1|279.75"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -108,7 +108,7 @@ TEST_F(BillSummary, SumsTheKindsLinesByProductColourAndSize)
          {QStringLiteral("t4.FProductNo = ?"), {QStringLiteral("A'%_1")}}, intoShop},
         {"a bound user reads what came into his store", Bound, 310, "", "", {}, intoShop},
         {"and what left it", Bound, 311, "", "", {}, backToWarehouse},
-        {"whatever store he names", Bound, 310, "总仓", "", {}, {}},
+        {"whatever store he names for his side", Bound, 310, "总仓", "", {}, intoShop},
         {"no bills of the kind", Manager, 125, "", "", {}, {}},
         {"without the purchase-price right the amounts at bill prices stay out", NoCostRight, 310, "门店", "", {},
          {QStringLiteral("01.01.001|red|S|2|0|0")}},
