@@ -271,7 +271,6 @@ void frmRp_ExpenseHzb_1::cmdOk_Click()
     if (!known.contains(t1)) return refuse(txtTotal1, QStringLiteral("请选择汇总依据1！"));
     if (!t2.isEmpty() && !known.contains(t2)) return refuse(txtTotal2, QStringLiteral("请选择汇总依据2！"));
     if (!known.contains(t3)) return refuse(txtTotal3, QStringLiteral("请横向汇总依据！"));
-    QDate from, to;
     for (ui::SuperTextbox *b : {txtFromDate, txtToDate})
         if (!b->date().isValid()) return refuse(b, QStringLiteral("“%1”不是有效的日期！").arg(b->Caption().remove(QStringLiteral("："))));
     bool valid = true;

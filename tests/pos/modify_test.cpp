@@ -114,7 +114,7 @@ protected:
 TEST_F(ModifySale, ASaleOfAnotherStoreAndTillIsSavedWithThemUnderItsNumber)
 {
     storeSale(800);
-    modify(800, [this](frmMain *w) {
+    modify(800, [](frmMain *w) {
         ASSERT_TRUE(w->storedSaleLoaded());
         EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
         EXPECT_EQ(w->stockId(), otherStore);
@@ -170,7 +170,7 @@ class ModifyMember : public ModifySale, public ::testing::WithParamInterface<Mem
 TEST_P(ModifyMember, TheSalesMemberIsShownOnlyWhenItHasACard)
 {
     storeSale(800, GetParam().vipId);
-    modify(800, [this](frmMain *w) {
+    modify(800, [](frmMain *w) {
         EXPECT_TRUE(w->storedSaleLoaded());
         EXPECT_EQ(text(w, "lblVIP"), QString::fromUtf8(GetParam().vipCaption));
         EXPECT_EQ(w->member().id, GetParam().memberOnSale);
@@ -392,7 +392,7 @@ TEST_P(ModifyDate, ADateBeforeTheOpenMonthIsRefused)
     storeSale(800);
     const QDate today = QDate::currentDate();
     const QDate chosen = QDate(today.year(), today.month(), 1).addDays(GetParam().daysFromMonthStart);
-    modify(800, [this, chosen](frmMain *w) {
+    modify(800, [chosen](frmMain *w) {
         w->findChild<QDateEdit *>(QStringLiteral("dtpDate"))->setDate(chosen);
         if (GetParam().saved) payWith("61");
         zq::ui::MsgBoxHook::clear();

@@ -173,13 +173,19 @@ TEST_F(SaleFigure, EverySalesReportShowsWhatTheCustomersOwe)
          "369"},
         {"profit statement: income",
          [&] {
-             zq::cash::Report r({connString, Manager});
+             zq::cash::CashContext ctx;
+             ctx.connString = connString;
+             ctx.userId = Manager;
+             zq::cash::Report r(ctx);
              return sum(r.GetSyb(June3, June3, all, QStringLiteral("日期")), "FInCome");
          },
          "414"},
         {"profit statement: gross profit over the goods' cost 282.50",
          [&] {
-             zq::cash::Report r({connString, Manager});
+             zq::cash::CashContext ctx;
+             ctx.connString = connString;
+             ctx.userId = Manager;
+             zq::cash::Report r(ctx);
              return sum(r.GetSyb(June3, June3, all, QStringLiteral("专卖店")), "FProfit");
          },
          "131.5"},

@@ -364,7 +364,7 @@ TEST_F(StockReportWindows, ReceiveIssueBalanceAgreesWithTheEngineByGrouping)
         SCOPED_TRACE(c.what);
         auto rs = StockReport().SFCHzb(c.from, c.to, QString::fromUtf8(c.total1), QString::fromUtf8(c.total2),
                                        QString::fromLatin1(c.field));
-        zq::Currency begin, end, endAmount, sumIn, sumOut;
+        zq::Currency begin, end;
         for (; !rs->Eof(); rs->MoveNext()) {
             const zq::Currency b = rs->Fields("FBegQty").toCurrency(), e = rs->Fields("FEndQty").toCurrency();
             EXPECT_EQ(e, b + rs->Fields("FInQty").toCurrency() - rs->Fields("FOutQty").toCurrency());
