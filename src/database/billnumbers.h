@@ -1,8 +1,8 @@
 #pragma once
-// Which daily counter of ICBillNo a bill number is drawn from: the kinds
-// that number their bills with their letters, and the counter that numbers
-// without letters share (billdata::billSeqKey draws by them; an upgrade
-// settles the counters of the days numbered before by them).
+// What decides the daily counter of ICBillNo a bill number is drawn from:
+// the kinds that number their bills, with their letters, and the counter
+// that numbers without letters share. billdata::billSeqKey draws by them,
+// and an upgrade raises the shared counters of the days numbered before.
 
 #include <QList>
 #include <QPair>
