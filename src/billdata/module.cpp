@@ -3,6 +3,7 @@
 #include "common/context.h"
 #include "common/storebinding.h"
 #include "core/error.h"
+#include "database/billnumbers.h"
 #include "db/condition.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -40,30 +41,9 @@ int GetNewInterID(db::Connection &connection, int key, int count)
     return common::GetNewInterID(connection, key, count);
 }
 
-namespace {
-
-// Every kind that numbers its bills, with its prefix.
-const QList<QPair<int, QString>> &numberedKinds()
-{
-    static const QList<QPair<int, QString>> kinds{
-        {kind::PurchaseOrder, QStringLiteral("CD")},   {kind::VipOrder, QStringLiteral("XD")},
-        {kind::Payment, QStringLiteral("Fkd")},        {14, QStringLiteral("JT")},
-        {kind::OtherReceipt, QStringLiteral("QR")},    {kind::LentBack, QStringLiteral("JR")},
-        {kind::Receipt, QStringLiteral("SK")},         {kind::Lent, QStringLiteral("JC")},
-        {kind::Transfer, QStringLiteral("DB")},        {kind::OtherIssue, QStringLiteral("QC")},
-        {kind::CounterSale, QStringLiteral("pos")},    {kind::Purchase, QStringLiteral("ZP")},
-        {kind::PurchaseReturn, QStringLiteral("ZT")},  {kind::PriceAdjustment, QStringLiteral("Tj")},
-        {kind::CashReceipt, QStringLiteral("SR")},     {kind::Expense, QStringLiteral("FY")},
-        {kind::Loan, QStringLiteral("JK")},            {kind::Repayment, QStringLiteral("HK")},
-        {kind::AccountTransfer, QStringLiteral("ZD")}, {kind::DeferredExpense, QStringLiteral("FX")}};
-    return kinds;
-}
-
-}  // namespace
-
 QString billNoPrefix(int kind)
 {
-    for (const auto &[k, prefix] : numberedKinds())
+    for (const auto &[k, prefix] : database::numberedBillKinds())
         if (k == kind) return prefix;
     return {};
 }
@@ -71,8 +51,8 @@ QString billNoPrefix(int kind)
 QString billSeqKey(int kind, const QString &prefix)
 {
     // Numbers without letters meet whatever their kind.
-    if (prefix.isEmpty()) return QStringLiteral("noprefix");
-    for (const auto &[k, own] : numberedKinds())
+    if (prefix.isEmpty()) return database::unletteredBillSeqKey();
+    for (const auto &[k, own] : database::numberedBillKinds())
         if (own.compare(prefix, Qt::CaseInsensitive) == 0) return QString::number(k);
     return QString::number(kind);
 }

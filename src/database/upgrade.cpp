@@ -9,6 +9,7 @@
 // declaration is made again.
 
 #include "database/accountsets.h"
+#include "database/billnumbers.h"
 #include "database/schema.h"
 
 #include <QRegularExpression>
@@ -160,6 +161,43 @@ Replacements compareWithDeclarations(AdminSession &s, const QSet<QString> &exist
     return r;
 }
 
+// A number is drawn from the counter of its letters (billdata::billSeqKey):
+// a store lettered as another kind (a cash transfer's "ZD") shares that
+// kind's counter, and numbers without letters share one. Account sets
+// numbered before drew those from the counter of the bill's own kind, so on
+// each day that has numbers the shared counter is raised to what was drawn
+// into it from elsewhere: to the counters of the kinds without letters, and
+// to the highest number of the stock bills (the only ones numbered under
+// letters not their kind's) carrying another kind's letters. Both leave a
+// settled account set as it is, so the step runs on every upgrade.
+void settleSharedBillCounters(AdminSession &s)
+{
+    QStringList lettered, letters;
+    for (const auto &[kind, prefix] : numberedBillKinds()) {
+        lettered << QString::number(kind);
+        letters << QStringLiteral("('%1', upper('%2'))").arg(QString::number(kind), prefix);
+    }
+    const QString raise = QStringLiteral(
+        " on conflict (FTranType, FDate) do update set FMaxNum = excluded.FMaxNum "
+        "where ICBillNo.FMaxNum < excluded.FMaxNum");
+    s.exec(QStringLiteral("insert into ICBillNo (FTranType, FDate, FMaxNum) "
+                          "select ?, FDate, max(FMaxNum) from ICBillNo "
+                          "where FTranType ~ '^[0-9]+$' and FTranType not in ('%1') group by FDate")
+                   .arg(lettered.join(QStringLiteral("', '")))
+               + raise,
+           {unletteredBillSeqKey()});
+    s.exec(QStringLiteral(R"SQL(
+insert into ICBillNo (FTranType, FDate, FMaxNum)
+select k.kind, c.FDate, max(b.no[3]::integer)
+from (select FTranType::text as kind, regexp_match(FBillNo, '^(.*)([0-9]{6})-([0-9]{1,9})$') as no
+      from ICStockBill) b
+join (values %1) k(kind, letters) on k.letters = upper(b.no[1]) and k.kind <> b.kind
+join ICBillNo c on c.FTranType = b.kind and to_char(c.FDate, 'YYMMDD') = b.no[2]
+group by k.kind, c.FDate)SQL")
+               .arg(letters.join(QStringLiteral(", ")))
+           + raise);
+}
+
 }  // namespace
 
 void upgradeAccountSet(const ServerLogin &login, const QString &database)
@@ -180,6 +218,7 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database)
             for (const QString &stmt : g.functions) s.exec(stmt);
         for (const Group &g : accountSetGroups())
             for (const QString &stmt : g.seed) s.exec(stmt);
+        settleSharedBillCounters(s);
     });
 }
 

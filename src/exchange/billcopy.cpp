@@ -607,7 +607,14 @@ BillCopyOptions storeUploadOptions(int storeId, const QString &storeName, bool m
                 {QStringLiteral("FRemark")},       {QStringLiteral("FSumQty")},    {QStringLiteral("FSumAmount")},
                 {QStringLiteral("FSysTime")},      {QStringLiteral("FDeleted"), QStringLiteral("case when h.FDeleted <> 0 then 1 else h.FDeleted end")},
                 {QStringLiteral("FSumZkAmount")},  {QStringLiteral("FSumCost")},   {QStringLiteral("FSumProfit")},
-                {QStringLiteral("FSumRetailAmount")}, {QStringLiteral("FSumOddMent")}};
+                {QStringLiteral("FSumRetailAmount")}, {QStringLiteral("FSumOddMent")},
+                // A sale's own figures, so that the head office's sale reports
+                // show what was due, paid in each way, owed and given back.
+                {QStringLiteral("FBzkBillAmount")},   {QStringLiteral("FGetAmount")}, {QStringLiteral("FGetCash")},
+                {QStringLiteral("FGetBlank")},        {QStringLiteral("FGetDyq")},    {QStringLiteral("FQkAmount")},
+                {QStringLiteral("FGetQk")},           {QStringLiteral("FChange")},    {QStringLiteral("FSumJf")},
+                {QStringLiteral("FJfExchange")},      {QStringLiteral("FGetJfAmount")},
+                {QStringLiteral("FSettleID"), QStringLiteral("case when h.FTranType = 99 then h.FSettleID else 0 end")}};
     if (manual) {
         o.header << CopyColumn{QStringLiteral("FBillerID")};
         o.header << CopyColumn{QStringLiteral("FCheckID_1"), {}, 1};

@@ -1,7 +1,9 @@
 #include "billdata_fixture.h"
 
 #include "billdata/module.h"
+#include "database/accountsets.h"
 #include "db/connection.h"
+#include "db/connectionstring.h"
 
 #include <QSet>
 
@@ -142,6 +144,57 @@ TEST_F(Numbering, TwoConnectionsDrawingAtOnceNeverCollide)
     const QStringList allNumbers = numbers[0] + numbers[1];
     EXPECT_EQ(QSet<int>(all.begin(), all.end()).size(), 2 * perThread);
     EXPECT_EQ(QSet<QString>(allNumbers.begin(), allNumbers.end()).size(), 2 * perThread);
+}
+
+// An account set numbered while every kind drew from its own counter: a
+// store lettered "ZD" (a cash transfer's letters, in either case) drew its
+// sales from the sales' counter, and the kinds without letters each from
+// their own. Once upgraded they share counters, and the next number of each
+// is above every one drawn that day into the counter it now shares; an
+// upgrade run again moves nothing.
+TEST_F(Numbering, AfterTheUpgradeNoKindRepeatsANumberDrawnUnderItsOldCounter)
+{
+    exec("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo) values "
+         "(1, 99, '2011-09-20', 'MD110920-001'), (2, 99, '2011-09-20', 'ZD110920-002'), "
+         "(3, 99, '2011-09-20', 'zd110920-003'), (4, 99, '2011-09-19', 'ZD110919-007')");
+    exec("insert into CashBill (FInterID, FTranType, FDate, FBillNo) values "
+         "(1, 105, '2011-09-20', 'ZD110920-001'), (2, 111, '2011-09-20', '110920-001'), "
+         "(3, 111, '2011-09-20', '110920-002'), (4, 121, '2011-09-20', '110920-001')");
+    exec("delete from ICBillNo");
+    exec("insert into ICBillNo (FTranType, FDate, FMaxNum) values "
+         "('99', '2011-09-20', 3), ('99', '2011-09-19', 7), ('105', '2011-09-20', 1), "
+         "('111', '2011-09-20', 2), ('121', '2011-09-20', 1)");
+    const QString db = zq::db::ConnectionString(cs).database();
+    zq::database::upgradeAccountSet({}, db);
+    zq::database::upgradeAccountSet({}, db);
+
+    QSet<QString> held;
+    for (const QString &no : column("select upper(FBillNo) from ICStockBill union all "
+                                    "select upper(FBillNo) from CashBill"))
+        held << no;
+    const struct {
+        const char *what;
+        int kind;
+        const char *date;
+        const char *prefix;
+        const char *number;
+    } cases[] = {
+        {"a sale of the store lettered as a cash transfer", kind::CounterSale, "2011-09-20", "ZD", "ZD110920-004"},
+        {"a cash transfer after it", kind::AccountTransfer, "2011-09-20", "", "ZD110920-005"},
+        {"that store's sale on the day before", kind::CounterSale, "2011-09-19", "ZD", "ZD110919-008"},
+        {"a cash payment, without letters", kind::CashPayment, "2011-09-20", "", "110920-003"},
+        {"a fixed asset, without letters", kind::FixedAsset, "2011-09-20", "", "110920-004"},
+        {"another store: the sales' counter goes on", kind::CounterSale, "2011-09-20", "MD", "MD110920-004"},
+    };
+    zq::db::Connection cn(cs);
+    for (const auto &c : cases) {
+        zq::db::Transaction t(cn);
+        QString prefix = QString::fromLatin1(c.prefix);
+        const QString no = GetNewBillNo(cn, c.kind, QDate::fromString(QString::fromLatin1(c.date), Qt::ISODate), prefix);
+        t.commit();
+        EXPECT_FALSE(held.contains(no.toUpper())) << c.what << ": " << no.toStdString();
+        EXPECT_EQ(no, QString::fromLatin1(c.number)) << c.what;
+    }
 }
 
 class StockBefore : public BillData {};

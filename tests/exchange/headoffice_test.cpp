@@ -600,4 +600,34 @@ TEST_F(HeadOffice, ASentBillRecostedLaterGoesAgain)
               QStringList{"店A_L1:28.6"});
 }
 
+// A store sale arrives at the head office with every figure of its header
+// as the till saved it (what was due, paid in each way, owed, given back
+// and the points), from the exchange's run and the manual upload alike.
+TEST_F(HeadOffice, ASaleArrivesWithEveryFigureOfItsHeader)
+{
+    const QString figures = QStringLiteral(
+        "select concat_ws('/', trim_scale(FSumQty), trim_scale(FSumAmount), trim_scale(FBzkBillAmount), "
+        "trim_scale(FSumRetailAmount), trim_scale(FSumZkAmount), trim_scale(FSumOddMent), trim_scale(FSumCost), "
+        "trim_scale(FSumProfit), trim_scale(FGetAmount), trim_scale(FGetCash), trim_scale(FGetBlank), "
+        "trim_scale(FGetDyq), trim_scale(FQkAmount), trim_scale(FGetQk), trim_scale(FChange), trim_scale(FSumJf), "
+        "trim_scale(FJfExchange), trim_scale(FGetJfAmount), FSettleID) from ICStockBill where FBillNo = ?");
+    for (const bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "manual upload" : "exchange");
+        const int id = manual ? 2 : 1;
+        const QString no = QStringLiteral("P%1").arg(id);
+        bill(store, id, 99, manual ? "P2" : "P1", "2026-01-05", 100, 301);
+        zqtest::exec(store,
+                     QStringLiteral("update ICStockBill set FSumAmount = 140, FBzkBillAmount = 140, FSumRetailAmount = 150, "
+                                    "FSumZkAmount = 10, FSumOddMent = 0.5, FSumCost = 60, FSumProfit = 80, "
+                                    "FGetAmount = 140.5, FGetCash = 90, FGetBlank = 20, FGetDyq = 5, FQkAmount = 15, "
+                                    "FGetQk = 0.25, FChange = 0.5, FSumJf = 14, FJfExchange = 100, FGetJfAmount = 10, "
+                                    "FSettleID = 1 where FInterID = ?"),
+                     {id});
+        const QString sent = zqtest::scalar(store, figures, {no}).toString();
+        ASSERT_EQ(sent, QStringLiteral("2/140/140/150/10/0.5/60/80/140.5/90/20/5/15/0.25/0.5/14/100/10/1"));
+        EXPECT_EQ(zq::exchange::uploadStoreBills(store, ho, QStringLiteral("A"), manual, {}).sent, 1);
+        EXPECT_EQ(zqtest::scalar(ho, figures, {QStringLiteral("店A_") + no}).toString(), sent);
+    }
+}
+
 }  // namespace
