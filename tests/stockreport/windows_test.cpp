@@ -496,6 +496,28 @@ TEST_F(StockReportWindows, StockAnalysisCrossTableEqualsTheEngineAtMonthEnd)
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("查询月份不正确！"));
 }
 
+// The analysis values stock at today's price, the receive-issue-balance at
+// book value: the analysis says which price, and without a second grouping
+// its column pair is headed, not "(空)".
+TEST_F(StockReportWindows, StockAnalysisSaysWhichPriceItValuesAt)
+{
+    SetConnString(connString);
+    SetUserID(Manager);
+    SummaryWindow w(fxOptions());
+    w.takeCriteria({.QueryYear = 2024,
+                    .QueryPeriod = 3,
+                    .StockName = QStringLiteral("(全部仓库)"),
+                    .TotalName1 = QStringLiteral("仓库"),
+                    .PriceName = QStringLiteral("进价"),
+                    .FieldName = QStringLiteral("FPurPrice")});
+    w.FillData();
+    const zq::ui::FlexGrid &g = *w.Flex;
+    ASSERT_GE(g.Cols(), 5);
+    EXPECT_EQ(g.TextMatrix(0, 1), QStringLiteral("库存"));
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("当前进价金额"));
+    EXPECT_EQ(w.label("lblAmount")->text(), QStringLiteral("金额类型：数量×商品当前进价"));
+}
+
 // The query class keeps costs back itself, so a library that creates it by
 // its program id and calls it straight gets no more than the windows show:
 // without the purchase-price right the cost figures come back empty and the
