@@ -174,8 +174,9 @@ TEST_P(StockValue, LedgerBalanceReceiveIssueAndCloseAgree)
 
 // Under the monthly average 门店 sends all its 35 shirts back to 总仓 at
 // 40.6667 though it bought them at 42: it holds none and keeps no value;
-// the remainder is 总仓's, in the balance, the receive-issue-balance and
-// the close, and the product's value over the stores is unchanged.
+// the remainder is 总仓's, in the balance, the receive-issue-balance, the
+// supplier report and the close, and the product's value over the stores is
+// unchanged.
 TEST(StockValueEmptied, AStoreHoldingNoneCarriesNoValue)
 {
     zq::outside::registerComponents();
@@ -219,6 +220,19 @@ TEST(StockValueEmptied, AStoreHoldingNoneCarriesNoValue)
     }
     receiveIssue.sort();
     EXPECT_EQ(receiveIssue, (QStringList{"总仓/113/" + engine, QStringLiteral("门店/0/0")})) << "receive-issue-balance";
+
+    // The supplier report of a clerk bound to 门店 (with right 702): the row
+    // ends at no value and still balances.
+    s.exec(QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'S9', '供应商九')"));
+    s.exec(QStringLiteral("update t_ICItem set FSupplierID = 9 where FItemID = 100"));
+    s.exec(QStringLiteral("insert into t_User (FUserID, FUserName, FManager, FStockID) values (8, 'bound', 0, 2)"));
+    s.exec(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (8, '702', '1')"));
+    EXPECT_EQ(texts(QStringLiteral("select concat_ws('/', trim_scale(FEndQty), trim_scale(FEndAmount), "
+                                   "FBegAmount + FInAmount - FRtnAmount + FTjAmount + FQtInAmount - FOutAmount "
+                                   "- FQtOutAmount = FEndAmount) "
+                                   "from rp_supjxchzb('2024-03-01', '2024-03-31', null, null, 8) where FItemID = 100")),
+              QStringList{QStringLiteral("0/0/t")})
+        << "supplier report of the emptied store";
 
     runProcedure(connString, QStringLiteral("sp_ClosePeriod"));
     EXPECT_EQ(texts(QStringLiteral("select concat_ws('/', FStockID, trim_scale(FBegQty), trim_scale(FBegBal)) from ICBal "
