@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -758,7 +759,9 @@ void frmMain::ShowBirthdayReminder()
         FlexVip->setCols(4);
         const QString cn = GetConnString();
         const QDate today = QDate::currentDate();
-        const int days = BirthdayDays;
+        // Today's birthdays are listed whatever the notice days (empty or 0
+        // reads as 0), as the status bar counts them.
+        const int days = std::max(BirthdayDays, 1);
         int j = 0, row = 0, col = 0;
         for (int d = 0; d < days; ++d) {
             const QDate day = today.addDays(d);

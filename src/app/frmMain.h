@@ -79,7 +79,8 @@ public:
     void LoadSystemMenu();
     void ShowMenuGroups();
     void ArrangeMenuButtons();
-    // Members born on today and the next BirthdayDays - 1 days, in three rows
+    // Members born on today and the next BirthdayDays - 1 days (today also
+    // without notice days), in three rows
     // filled column by column (columns added as needed); a member who used
     // the birthday offer in the last BirthdayDays days is red. The member id
     // stands three rows below, in the hidden rows 3 to 5.

@@ -160,6 +160,8 @@ void Bill::setUpGrid(bool disEditPrice)
 
     SetGridFormat(m_total, formatKey());
     SyncTotalGrid(g, m_total);
+    ShowAmountsWithTwoDecimals(g, {"FAmount", "FRetailAmount"});
+    ShowAmountsWithTwoDecimals(m_total, {"FAmount", "FRetailAmount"});
     m_total->setTextMatrix(last, 1, QStringLiteral("合计"));
     m_total->setCellAlignment(last, 1, last, 1, ui::FlexGrid::AlignCenterCenter);
 
@@ -196,6 +198,11 @@ void Bill::HideFlexCol()
         m_total->setColHidden(c, m_flex->ColHidden(c));
         m_total->setColWidth(c, m_flex->ColWidth(c));
     }
+}
+
+QString Bill::priceText(const Currency &price) const
+{
+    return isPurchaseKind(m_tranType) ? FormatPrice(price) : FormatCost(price);
 }
 
 void Bill::Reinit(int TranType, const QString &NewPromptString, int New_UserID, const QString &tmp_BillID)

@@ -123,6 +123,9 @@ private:
     void readSettings();
     void fillProduct(int row, int itemId);
     void recalcLine(int row, int col);
+    // A line's price as its column keeps it: as typed on purchases, to the
+    // cost's four decimals on every other kind.
+    QString priceText(const Currency &price) const;
     void SearchProductForLine();
     void AddProductForLine();
     void finishLoad(int nextLine);

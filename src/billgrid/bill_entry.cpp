@@ -31,17 +31,17 @@ void Bill::recalcLine(int row, int c)
     const Currency qty = cellValue(g, row, qtyCol);
     const Currency retail = cellValue(g, row, col("FRetailPrice_1"));
     if (c == qtyCol) {
-        g->setTextMatrix(row, col("FRetailAmount"), FormatAmount(qty * retail));
-        g->setTextMatrix(row, amountCol, FormatAmount(qty * cellValue(g, row, priceCol)));
+        g->setTextMatrix(row, col("FRetailAmount"), FormatHeldAmount(qty * retail));
+        g->setTextMatrix(row, amountCol, FormatHeldAmount(qty * cellValue(g, row, priceCol)));
     } else if (c == priceCol) {
-        g->setTextMatrix(row, priceCol, FormatPrice(cellValue(g, row, priceCol)));
+        g->setTextMatrix(row, priceCol, priceText(cellValue(g, row, priceCol)));
         const Currency price = cellValue(g, row, priceCol);
         if (!retail.isZero())
             g->setTextMatrix(row, rateCol, PlainNumber((price / retail * Currency(100)).roundHalfEven(2)));
-        g->setTextMatrix(row, amountCol, FormatAmount(price * qty));
+        g->setTextMatrix(row, amountCol, FormatHeldAmount(price * qty));
     } else if (c == rateCol) {
-        g->setTextMatrix(row, priceCol, FormatPrice(retail * cellValue(g, row, rateCol) / Currency(100)));
-        g->setTextMatrix(row, amountCol, FormatAmount(qty * cellValue(g, row, priceCol)));
+        g->setTextMatrix(row, priceCol, priceText(retail * cellValue(g, row, rateCol) / Currency(100)));
+        g->setTextMatrix(row, amountCol, FormatHeldAmount(qty * cellValue(g, row, priceCol)));
     }
 }
 
@@ -126,7 +126,7 @@ void Bill::fillProduct(int row, int itemId)
 
     // The price of the new line.
     if (const auto price = NewLinePrice(m_tranType, m_costStyle, value("FPurPrice"), value("FPjCost"))) {
-        g->setTextMatrix(row, col("FPrice"), FormatPrice(*price));
+        g->setTextMatrix(row, col("FPrice"), priceText(*price));
         const Currency written = g->ValueMatrixCurrency(row, col("FPrice"));
         if (!retail.isZero())
             g->setTextMatrix(row, col("FZkRate"), PlainNumber((written / retail * Currency(100)).roundHalfEven(2)));
@@ -253,9 +253,9 @@ void Bill::ModifyProduct()
         g->setTextMatrix(row, col("FRetailPrice_1"), FormatAmount(retail));
         g->setTextMatrix(row, col("FUnit"), item->value("FUnit").toString());
         g->setTextMatrix(row, col("FZkRate"), QStringLiteral("100"));
-        g->setTextMatrix(row, col("FPrice"), FormatPrice(retail));
-        g->setTextMatrix(row, col("FAmount"), FormatAmount(qty * g->ValueMatrixCurrency(row, col("FPrice"))));
-        g->setTextMatrix(row, col("FRetailAmount"), FormatAmount(qty * retail));
+        g->setTextMatrix(row, col("FPrice"), priceText(retail));
+        g->setTextMatrix(row, col("FAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(row, col("FPrice"))));
+        g->setTextMatrix(row, col("FRetailAmount"), FormatHeldAmount(qty * retail));
         TotalAmount();
     } catch (const Error &e) {
         ui::showError(e);

@@ -34,7 +34,7 @@ QString plainValue(const QVariant &v)
 QString amountValue(const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) return QString();
-    return FormatAmount(Currency::fromVariant(v));
+    return FormatHeldAmount(Currency::fromVariant(v));
 }
 
 // Split tables a caller may name: the stock bills', the orders', stock taking's.
@@ -66,13 +66,13 @@ void Bill::TotalAmount()
             retailAmount += g->ValueMatrixCurrency(r, retailCol);
         }
         const int last = g->Rows() - 1;
-        g->setTextMatrix(last, amountCol, FormatAmount(amount));
+        g->setTextMatrix(last, amountCol, FormatHeldAmount(amount));
         g->setTextMatrix(last, qtyCol, PlainNumber(qty));
         HideTotalsRow(g);
         SyncTotalGrid(g, m_total);
         m_total->setTextMatrix(last, 1, QStringLiteral("合计"));
-        m_total->setTextMatrix(last, amountCol, FormatAmount(amount));
-        m_total->setTextMatrix(last, retailCol, FormatAmount(retailAmount));
+        m_total->setTextMatrix(last, amountCol, FormatHeldAmount(amount));
+        m_total->setTextMatrix(last, retailCol, FormatHeldAmount(retailAmount));
         m_total->setTextMatrix(last, qtyCol, PlainNumber(qty));
     } catch (const Error &e) {
         ui::showError(e);
@@ -109,9 +109,9 @@ void Bill::BillZkRate(const Currency &ZkRate)
     for (int r = 1; r <= g->Rows() - 1 && g->ValueMatrix(r, itemCol) != 0; ++r) {
         g->setTextMatrix(r, col("FZkRate"), PlainNumber(ZkRate));
         g->setTextMatrix(r, priceCol,
-                         FormatPrice(g->ValueMatrixCurrency(r, col("FRetailPrice_1")) * ZkRate / Currency(100)));
+                         priceText(g->ValueMatrixCurrency(r, col("FRetailPrice_1")) * ZkRate / Currency(100)));
         g->setTextMatrix(r, col("FAmount"),
-                         FormatAmount(g->ValueMatrixCurrency(r, col("FQty")) * g->ValueMatrixCurrency(r, priceCol)));
+                         FormatHeldAmount(g->ValueMatrixCurrency(r, col("FQty")) * g->ValueMatrixCurrency(r, priceCol)));
     }
     TotalAmount();
     emit Changed();
@@ -127,8 +127,10 @@ void Bill::fillLine(int row, db::Recordset &rs, bool openingStock)
         QString text;
         if (key == QLatin1String("fretailprice_1")) {
             text = amountValue(rs.value(openingStock ? "FRetailPrice" : "FRetailPrice_1"));
-        } else if (key == QLatin1String("fprice") || key == QLatin1String("famount")
-                   || key == QLatin1String("fretailamount")) {
+        } else if (key == QLatin1String("fprice")) {
+            const QVariant price = rs.value(key);
+            if (price.isValid() && !price.isNull()) text = priceText(Currency::fromVariant(price));
+        } else if (key == QLatin1String("famount") || key == QLatin1String("fretailamount")) {
             text = amountValue(rs.value(key));
         } else if (key == QLatin1String("fhisprice")) {
             if (!openingStock) text = amountValue(rs.value(key));
@@ -339,9 +341,9 @@ void Bill::ReadBarCode()
             fillProduct(r, items->value("FItemID").toInt());
             const Currency qty = Currency::fromVariant(items->value("FQty"));
             g->setTextMatrix(r, col("FQty"), PlainNumber(qty));
-            g->setTextMatrix(r, col("FAmount"), FormatAmount(qty * g->ValueMatrixCurrency(r, col("FPrice"))));
+            g->setTextMatrix(r, col("FAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(r, col("FPrice"))));
             g->setTextMatrix(r, col("FRetailAmount"),
-                             FormatAmount(qty * g->ValueMatrixCurrency(r, col("FRetailPrice_1"))));
+                             FormatHeldAmount(qty * g->ValueMatrixCurrency(r, col("FRetailPrice_1"))));
             g->setTextMatrix(r, col("FRowKey"), items->value("FRowKey").toString());
             ++r;
         }
@@ -367,8 +369,8 @@ void Bill::ShowColorSizeDialog()
     if (!dialog->IsOk()) return;
     const Currency qty = dialog->Qty();
     g->setTextMatrix(row, col("FQty"), PlainNumber(qty));
-    g->setTextMatrix(row, col("FAmount"), FormatAmount(qty * g->ValueMatrixCurrency(row, col("FPrice"))));
-    g->setTextMatrix(row, col("FRetailAmount"), FormatAmount(qty * g->ValueMatrixCurrency(row, col("FRetailPrice_1"))));
+    g->setTextMatrix(row, col("FAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(row, col("FPrice"))));
+    g->setTextMatrix(row, col("FRetailAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(row, col("FRetailPrice_1"))));
     m_changed = true;
     emit Changed();
     TotalAmount();

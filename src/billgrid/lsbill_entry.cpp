@@ -64,7 +64,13 @@ void LsBill::onValidateEdit(int row, int c, bool &cancel)
     const QString text = m_flex->EditText().trimmed();
     if (text.isEmpty()) return;
     const std::optional<Currency> value = numberCell ? Currency::parse(text) : std::nullopt;
-    const bool inRange = value && (!is("FZkRate") || (*value >= Currency() && *value <= Currency(100)));
+    // No garment sells at 100 000: a figure that large in a price cell is
+    // a barcode scanned into it, or a slip.
+    static const Currency priceLimit(100000);
+    const bool inRange = value
+                         && (is("FZkRate")  ? *value >= Currency() && *value <= Currency(100)
+                             : is("FPrice") ? value->abs() < priceLimit
+                                            : true);
     if (numberCell && inRange) return;
     // With the cursor left on the line after a scan, the next scan lands in
     // one of its cells: it is a new line, never a rate, price or colour.
@@ -83,6 +89,9 @@ void LsBill::onValidateEdit(int row, int c, bool &cancel)
         ui::MsgBox(QStringLiteral("第%1行的数量“%2”不是数字！").arg(row).arg(text), ui::mb::Exclamation);
     else if (!value)
         ui::MsgBox(QStringLiteral("第%1行的%2“%3”不是数字！").arg(row).arg(m_flex->TextMatrix(0, c), text),
+                   ui::mb::Exclamation);
+    else if (is("FPrice"))
+        ui::MsgBox(QStringLiteral("第%1行的%2“%3”超出允许的范围（小于100000）！").arg(row).arg(m_flex->TextMatrix(0, c), text),
                    ui::mb::Exclamation);
     else
         ui::MsgBox(QStringLiteral("第%1行的%2“%3”必须在0到100之间！").arg(row).arg(m_flex->TextMatrix(0, c), text),

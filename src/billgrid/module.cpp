@@ -245,4 +245,31 @@ QString FormatAmount(const Currency &value) { return common::moneyText(value); }
 QString FormatPrice(const Currency &value) { return vb::Format(value.toVariant(), QStringLiteral("0.00")); }
 QString PlainNumber(const Currency &value) { return value.toString(); }
 
+namespace {
+// Drops the third and fourth decimals when they are zeros.
+QString trimToTwoDecimals(QString text)
+{
+    const int dot = text.indexOf(QLatin1Char('.'));
+    if (dot < 0) return text;
+    while (text.size() > dot + 3 && text.endsWith(QLatin1Char('0'))) text.chop(1);
+    return text;
+}
+}  // namespace
+
+QString FormatCost(const Currency &value) { return trimToTwoDecimals(value.toString(4)); }
+
+QString FormatHeldAmount(const Currency &value)
+{
+    return trimToTwoDecimals(vb::Format(value.toVariant(), QStringLiteral("#,0.0000")));
+}
+
+void ShowAmountsWithTwoDecimals(ui::FlexGrid *grid, std::initializer_list<const char *> keys)
+{
+    if (!grid) return;
+    for (const char *key : keys) {
+        const int c = grid->ColIndex(QLatin1String(key));
+        if (c >= 0) grid->setColFormat(c, QStringLiteral("#,0.00"));
+    }
+}
+
 }  // namespace zq::billgrid

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace zq::ui { class FlexGrid; }
@@ -103,5 +104,13 @@ void MarkProductNo(ui::FlexGrid *grid, const QString &productNo);
 QString FormatAmount(const Currency &value);
 QString FormatPrice(const Currency &value);
 QString PlainNumber(const Currency &value);
+
+// Costs are kept to four decimals: a price taken from the stock's cost (or
+// typed where costs are entered) keeps them ("40.6667", "40.50"), and an
+// amount holds quantity × that cost in its cell ("3,253.336") while the
+// column set by ShowAmountsWithTwoDecimals shows it as money ("3,253.34").
+QString FormatCost(const Currency &value);
+QString FormatHeldAmount(const Currency &value);
+void ShowAmountsWithTwoDecimals(ui::FlexGrid *grid, std::initializer_list<const char *> keys);
 
 }  // namespace zq::billgrid

@@ -268,12 +268,13 @@ begin
 
   -- The stock is carried at its book value, opening + in - out exactly
   -- (under average costing the issues were just costed at the month's
-  -- price); the unit cost is derived from it. Valuing it again at quantity
+  -- price), a store holding none at no value; the unit cost is derived
+  -- from it. Valuing it again at quantity
   -- times a rounded unit cost would move the value a little at every close.
   insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal)
   select v_nyear, v_nperiod, s.FStockID, s.FItemID, s.FQty,
          case when s.FQty <> 0 then round(s.FAmount / s.FQty, 4) else 0 end, s.FAmount
-  from zq_StockValueAt(v_end) s
+  from zq_StockValueHeld(v_end) s
   where s.FQty <> 0 or s.FAmount <> 0;
 
   insert into WLBal (FYear, FPeriod, FItemClassID, FOrgaID, FBegBal)
@@ -393,7 +394,9 @@ begin
     v_last := EndDate - 1;
     drop table if exists zq_clear_entry, zq_clear_bal, zq_clear_wl, zq_clear_cash;
     create temp table zq_clear_entry on commit drop as select * from zq_StockAt(v_last);
-    create temp table zq_clear_bal on commit drop as select * from zq_StockValueAt(v_last);
+    create temp table zq_clear_bal on commit drop as
+      select h.FStockID, h.FItemID, h.FQty, h.FAmount from zq_StockValueHeld(v_last) h
+      where h.FQty <> 0 or h.FAmount <> 0;
     create temp table zq_clear_wl on commit drop as
       select t.cls, t.orga, sum(t.amount) as amount
       from (select w.FItemClassID as cls, w.FOrgaID as orga, coalesce(w.FBegBal, 0) as amount

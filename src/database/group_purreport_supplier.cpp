@@ -46,11 +46,14 @@ begin
     where (p_SupplierIDs is null or s.FItemID = any(p_SupplierIDs))
       and (p_ItemIDs is null or i.FItemID = any(p_ItemIDs))
   ), beg as (
-    select v.FItemID as it, sum(v.FQty) as q, sum(v.FAmount) as a
-    from zq_StockValueAt(p_FromDate - 1, v_store) v group by v.FItemID
+    -- A store holding none of a product carries no value of it; what that
+    -- moves between stores (sh) shows with the adjustments, so a bound
+    -- store's row still balances.
+    select v.FItemID as it, sum(v.FQty) as q, sum(v.FAmount) as a, sum(v.FShift) as sh
+    from zq_StockValueHeld(p_FromDate - 1, v_store) v group by v.FItemID
   ), fin as (
-    select v.FItemID as it, sum(v.FQty) as q, sum(v.FAmount) as a
-    from zq_StockValueAt(p_ToDate, v_store) v where not v_same group by v.FItemID
+    select v.FItemID as it, sum(v.FQty) as q, sum(v.FAmount) as a, sum(v.FShift) as sh
+    from zq_StockValueHeld(p_ToDate, v_store) v where not v_same or v_store is not null group by v.FItemID
   ), legs as (
     -- The engine's legs with their signs; the exchange's stored kinds
     -- under the local kinds they stand for.
@@ -79,7 +82,7 @@ begin
          coalesce(beg.q, 0), case when v_amounts then coalesce(beg.a, 0) end,
          coalesce(mv.inQ, 0), case when v_amounts then coalesce(mv.inA, 0) end,
          coalesce(mv.rtnQ, 0), case when v_amounts then coalesce(mv.rtnA, 0) end,
-         case when v_amounts then coalesce(mv.tjA, 0) end,
+         case when v_amounts then coalesce(mv.tjA, 0) + coalesce(fin.sh, 0) - coalesce(beg.sh, 0) end,
          coalesce(mv.qtInQ, 0), case when v_amounts then coalesce(mv.qtInA, 0) end,
          coalesce(mv.outQ, 0), case when v_amounts then coalesce(mv.saleA, 0) end,
          case when v_amounts then coalesce(mv.outA, 0) end,
@@ -87,7 +90,7 @@ begin
          case when v_same then coalesce(beg.q, 0) + coalesce(mv.inQ - mv.rtnQ + mv.qtInQ - mv.outQ - mv.qtOutQ, 0)
               else coalesce(fin.q, 0) end,
          case when not v_amounts then null
-              when v_same then coalesce(beg.a, 0)
+              when v_same then coalesce(beg.a, 0) + coalesce(fin.sh, 0) - coalesce(beg.sh, 0)
                                + coalesce(mv.inA - mv.rtnA + mv.tjA + mv.qtInA - mv.outA - mv.qtOutA, 0)
               else coalesce(fin.a, 0) end
   from items i

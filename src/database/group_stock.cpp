@@ -819,6 +819,38 @@ begin
   having sum(s.q) <> 0 or sum(s.v) <> 0;
 end $$)SQL"),
 
+        // zq_StockValueAt as the reports and the close carry it: a store
+        // holding none of a product carries no value of it. Under costing
+        // across stores a store's issues go out at the product's cost, not
+        // at what it took in, so an emptied store keeps a remainder; that
+        // goes to the stores holding the product, shared by quantity and
+        // cut so that the product's value over the stores is unchanged.
+        // With no store holding any, the remainders stay where they are.
+        // FShift is what moved (FAmount less the engine's value); an emptied
+        // store's row stays, at FAmount 0, while its shift is not 0.
+        QStringLiteral(R"SQL(
+create or replace function zq_StockValueHeld(p_end date, p_stock integer default null, p_item integer default null,
+    p_skip_bill integer default null)
+returns table (FStockID integer, FItemID integer, FQty numeric, FAmount numeric, FShift numeric)
+language sql stable as $$
+  with v as (
+    select a.FStockID, a.FItemID, a.FQty, a.FAmount,
+           sum(case when a.FQty = 0 then a.FAmount else 0 end) over (partition by a.FItemID) as loose,
+           sum(greatest(a.FQty, 0)) over (partition by a.FItemID) as held,
+           sum(greatest(a.FQty, 0)) over (partition by a.FItemID order by a.FStockID) as cum
+    from zq_StockValueAt(p_end, null, p_item, p_skip_bill) a
+  ), h as (
+    select v.FStockID, v.FItemID, v.FQty, v.FAmount as engine,
+           case when v.held = 0 or v.loose = 0 or v.FQty < 0 then v.FAmount
+                when v.FQty = 0 then 0
+                else v.FAmount + round(v.loose * v.cum / v.held, 4)
+                     - round(v.loose * (v.cum - v.FQty) / v.held, 4) end as amount
+    from v
+    where p_stock is null or v.FStockID = p_stock
+  )
+  select h.FStockID, h.FItemID, h.FQty, h.amount, h.amount - h.engine from h
+$$)SQL"),
+
         // What the stock reports call a kind of movement.
         QStringLiteral(R"SQL(
 create or replace function zq_StockKindName(p_kind integer, p_side char, p_entry integer default 0)
@@ -960,7 +992,7 @@ begin
   return query
   with v as (
     select case when p_TotalStock = 1 then 0 else a.FStockID end as st, a.FItemID as it, sum(a.FAmount) as val
-    from zq_StockValueAt(p_EndDate, v_bound, null, nullif(p_InterID, 0)) a
+    from zq_StockValueHeld(p_EndDate, v_bound, null, nullif(p_InterID, 0)) a
     where a.FItemID in (select distinct r.FItemID from zq_InventoryRows r)
       and (v_bound is not null
            or coalesce(p_StockName, '') in ('', '全部仓库(含虚仓)')

@@ -10,6 +10,7 @@
 #include "ui/msgbox.h"
 #include "ui/twips.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -206,7 +207,10 @@ void frmCxStyle::cmdSave_Click()
         return;
     }
     try {
-        if (editor(m_shownKind)->save()) ui::MsgBox(QStringLiteral("保存数据成功！"), mb::Exclamation);
+        if (editor(m_shownKind)->save()) {
+            editor(m_shownKind)->markUnchanged();
+            ui::MsgBox(QStringLiteral("保存数据成功！"), mb::Exclamation);
+        }
     } catch (const Error &e) {
         ui::MsgBox(e.description(), mb::Information);
     }
@@ -243,12 +247,38 @@ void frmCxStyle::cmdAdd_Click()
         key = QStringLiteral("%1_%2").arg(kindKey(kind)).arg(QRandomGenerator::global()->generateDouble(), 0, 'g', 15);
     } while (taken(key));
     addSchemeNode(kindNode, key, name);
-    // The new scheme is ready to edit at once, on fresh values: nothing of
-    // the scheme shown before (its dates, store, lines) carries over.
+    // The new scheme is ready to edit at once, on fresh dates and lines, for
+    // the store the box names: a one-store special is made by choosing the
+    // store first.
+    const int store = cmbStock->currentIndex();
     for (int k = 1; k <= 4; ++k) editor(k)->clear();
     editor(kind)->startNew(QDate::currentDate());
-    cmbStock->setCurrentIndex(0);
     tvwGroup_NodeClick(kindNode->child(kindNode->childCount() - 1));
+    cmbStock->setCurrentIndex(store);
+}
+
+void frmCxStyle::closeEvent(QCloseEvent *event)
+{
+    SchemeEditor *shown = editor(m_shownKind);
+    if (!shown || !shown->changed()) {
+        event->accept();
+        return;
+    }
+    const int answer = ui::MsgBox(QStringLiteral("数据已经发生改变，是否保存改变？"),
+                                  mb::Question | mb::YesNoCancel);
+    if (answer == mb::Cancel) {
+        event->ignore();
+        return;
+    }
+    if (answer == mb::Yes) {
+        cmdSave_Click();
+        // A refused save keeps the window and what was typed.
+        if (shown->changed()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
 }
 
 void frmCxStyle::cmdDelete_Click()

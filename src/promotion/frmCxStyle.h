@@ -47,6 +47,10 @@ public:
     GiftEditor *gifts = nullptr;
     PointsEditor *points = nullptr;
 
+protected:
+    // Closing with changes of the scheme shown asks to save them.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildUi();
     void Form_Load();

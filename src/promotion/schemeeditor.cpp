@@ -8,8 +8,11 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -50,6 +53,24 @@ void SchemeEditor::showScheme(const QString &name, bool held)
     } catch (const Error &e) {
         ui::MsgBox(e.description(), mb::Information);
     }
+    markUnchanged();
+}
+
+QStringList SchemeEditor::state() const
+{
+    QStringList out{m_store->currentText()};
+    for (const QLineEdit *e : findChildren<QLineEdit *>())
+        if (!qobject_cast<QAbstractSpinBox *>(e->parentWidget())) out << e->objectName() + e->text();
+    for (const QAbstractSpinBox *b : findChildren<QAbstractSpinBox *>()) out << b->objectName() + b->text();
+    for (const QAbstractButton *b : findChildren<QAbstractButton *>())
+        if (b->isCheckable()) out << b->objectName() + (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    for (const QComboBox *c : findChildren<QComboBox *>()) out << c->objectName() + c->currentText();
+    for (const FlexGrid *g : findChildren<FlexGrid *>()) {
+        out << g->objectName() + QString::number(g->Rows());
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            for (int c = 0; c < g->Cols(); ++c) out << g->TextMatrix(r, c);
+    }
+    return out;
 }
 
 void SchemeEditor::release()

@@ -38,6 +38,10 @@ public:
     virtual void clear() = 0;
     // A new scheme starts on today's dates and the page's own defaults.
     virtual void startNew(const QDate &today);
+    // Whether the scheme shown differs from what was loaded or last saved:
+    // its store, dates and every box and grid of the page.
+    bool changed() const { return m_held && state() != m_loaded; }
+    void markUnchanged() { m_loaded = state(); }
 
     QDateEdit *dtpFromDate = nullptr, *dtpToDate = nullptr;
 
@@ -79,11 +83,13 @@ protected:
     bool m_held = false;   // whether the page stores under m_name
 
 private:
+    QStringList state() const;
     void setStore(const QString &name);
     bool validateNumberCell(ui::FlexGrid *grid, const QString &caption);
 
     const Kind m_kind;
     QVBoxLayout *m_page = nullptr;
+    QStringList m_loaded;
 };
 
 }  // namespace zq::promotion

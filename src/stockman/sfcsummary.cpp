@@ -85,11 +85,20 @@ void sfcFill(SummaryWindow &w, const SummaryCriteria &c)
         const int row = grid.Rows();
         grid.setRows(row + 1);
         bool subtotal = false;
+        // The amounts as shown, so that the row adds up on screen and the
+        // total is the sum of what the rows show.
+        const common::BalanceRow shown = common::shownBalanceRow(
+            {Currency::fromVariant(rs->value("FBegBal")), Currency::fromVariant(rs->value("FInBal")), Currency(),
+             Currency::fromVariant(rs->value("FOutBal")), Currency::fromVariant(rs->value("FEndBal"))});
+        const std::pair<const char *, Currency> amountsShown[] = {
+            {"FBegBal", shown.opening}, {"FInBal", shown.in}, {"FOutBal", shown.out}, {"FEndBal", shown.closing}};
         for (int col = 0; col < cols; ++col) {
             const QString key = grid.ColKey(col);
             const QVariant v = rs->value(key);
             if (col >= firstFigure) {
-                const Currency n = Currency::fromVariant(v);
+                Currency n = Currency::fromVariant(v);
+                for (const auto &[amountKey, value] : amountsShown)
+                    if (key == QLatin1String(amountKey)) n = value;
                 totals[size_t(col)] += n;
                 if (n.isZero()) continue;
                 if (key.endsWith(QLatin1String("Qty"))) grid.setTextMatrix(row, col, quantityText(n));

@@ -23,7 +23,8 @@ const QString fxName = QStringLiteral("frmRp_StockFx");
 void fxShow(SummaryWindow &w, const SummaryCriteria &c)
 {
     w.label("lblDate")->setText(QStringLiteral("库存截止日期：") + shortDate(c.EndDate));
-    w.label("lblAmount")->setText(QStringLiteral("金额类型：") + c.PriceName + QStringLiteral("金额"));
+    // Valued at each product's price of today, not at the book value.
+    w.label("lblAmount")->setText(QStringLiteral("金额类型：数量×商品当前") + c.PriceName);
     w.label("lblFilter")->setText(QStringLiteral("其他条件：") + c.QueryCaption);
     ui::FlexGrid &grid = *w.Flex;
     std::vector<GridColumn> cols;
@@ -51,11 +52,11 @@ void fxShow(SummaryWindow &w, const SummaryCriteria &c)
          rs->MoveNext()) {
         const QString id = rs->value(0).toString(), name = rs->value(1).toString();
         cols.push_back({QStringLiteral("FQty_") + id, name, QStringLiteral("库存数量"), 900, true});
-        cols.push_back({QStringLiteral("FAmount_") + id, name, QStringLiteral("库存金额"), 1200, true});
+        cols.push_back({QStringLiteral("FAmount_") + id, name, QStringLiteral("当前") + c.PriceName + QStringLiteral("金额"), 1200, true});
     }
     if (totalPair) {
         cols.push_back({QStringLiteral("FSumQty"), QStringLiteral("合计"), QStringLiteral("库存数量"), 900, true});
-        cols.push_back({QStringLiteral("FSumAmount"), QStringLiteral("合计"), QStringLiteral("库存金额"), 1200, true});
+        cols.push_back({QStringLiteral("FSumAmount"), QStringLiteral("合计"), QStringLiteral("当前") + c.PriceName + QStringLiteral("金额"), 1200, true});
     }
     layHeader(grid, cols);
     // Amounts only with right 707.

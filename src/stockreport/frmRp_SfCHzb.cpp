@@ -240,6 +240,16 @@ void sfcFill(SummaryWindow &w, const SummaryCriteria &c)
             magnitude += figures[size_t(col)].abs();
         }
         if (magnitude.isZero()) continue;
+        // The amounts as shown, so that the row adds up on screen and the
+        // subtotals and total are the sums of what the rows show.
+        auto amount = [&](const char *key) -> Currency & { return figures[size_t(Flex->ColIndex(QLatin1String(key)))]; };
+        const common::BalanceRow shown = common::shownBalanceRow(
+            {amount("FBegAmount"), amount("FInAmount"), amount("FTjAmount"), amount("FOutAmount"), amount("FEndAmount")});
+        amount("FBegAmount") = shown.opening;
+        amount("FInAmount") = shown.in;
+        amount("FTjAmount") = shown.adjustment;
+        amount("FOutAmount") = shown.out;
+        amount("FEndAmount") = shown.closing;
         Flex->setRows(Flex->Rows() + 1);
         const int row = Flex->Rows() - 1;
         ++groupRows;

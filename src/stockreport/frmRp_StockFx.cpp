@@ -146,7 +146,9 @@ void fxFill(SummaryWindow &w, const SummaryCriteria &c)
     ui::FlexGrid *Flex = w.Flex;
     auto rs = StockReport(w.module()).Rp_StockFxb(c.QueryYear, c.QueryPeriod, c.StockName, c.FieldName, c.TotalName1,
                                         c.TotalName2);
-    const QString amountCaption = c.PriceName + QStringLiteral("金额");
+    // Valued at each product's price of today, not at the book value the
+    // receive-issue-balance shows: the caption says so.
+    const QString amountCaption = QStringLiteral("当前") + c.PriceName + QStringLiteral("金额");
     ui::FlexGrid &g = *Flex;
     reportframe::layCrossTableStart(g, c.TotalName1);
     g.setFixedCols(0);
@@ -167,7 +169,10 @@ void fxFill(SummaryWindow &w, const SummaryCriteria &c)
     bool first = true;
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString total2 = rs->Fields("FTotal2").toString();
-        const QString label = total2.isEmpty() ? QStringLiteral("(空)") : total2;
+        // Without a second grouping the one column pair is the stock itself.
+        const QString label = c.TotalName2.isEmpty() ? QStringLiteral("库存")
+                              : total2.isEmpty()     ? QStringLiteral("(无") + c.TotalName2 + QLatin1Char(')')
+                                                     : total2;
         const QString total1 = rs->Fields("FTotal1").toString();
         if (first || total1 != lastTotal1) {
             first = false;
@@ -228,13 +233,14 @@ const SummaryOptions &fxOptions()
         .frame = {.narrowColumns = true},
         // One analysis, shown again with what it holds.
         .deleteOnClose = false,
-        .labels = {{"lblDate", "查询月份：", 1, 0}, {"lblStock", "仓库名称：", 1, 1}},
+        .labels = {{"lblDate", "查询月份：", 1, 0}, {"lblStock", "仓库名称：", 1, 1}, {"lblAmount", "金额类型：", 1, 2}},
         .headerLabels = {QStringLiteral("lblDate"), QStringLiteral("lblStock")},
         .fontsOnlyPageSet = true,
         .dialog = summaryDialog<frmRp_StockFx_1>,
         .show =
             [](SummaryWindow &w, const SummaryCriteria &c) {
                 w.label("lblStock")->setText(QStringLiteral("仓库名称：") + c.StockName);
+                w.label("lblAmount")->setText(QStringLiteral("金额类型：数量×商品当前") + c.PriceName);
                 w.label("lblDate")->setText(QStringLiteral("查询月份：%1年%2月").arg(c.QueryYear).arg(c.QueryPeriod));
             },
         .fill = fxFill,

@@ -222,7 +222,18 @@ std::shared_ptr<db::Recordset> StockReport::SFCHzb(const QDate &fromDate, const 
             "sum(m.bq + m.iq - m.oq) as FEndQty, case when %5 then sum(m.ba + m.ia + m.tj - m.oa) end as FEndAmount from ("
             " select (%1)::text as g1, (%2)::text as g2, %3"
             " from (select b.*, 'B'::char as part from zq_StockDetail(null, ?::date - 1, ?::integer) b"
-            "       union all select r.*, 'R'::char from zq_StockDetail(?::date, ?::date, ?::integer) r) d"
+            "       union all select r.*, 'R'::char from zq_StockDetail(?::date, ?::date, ?::integer) r"
+            // A store emptied of a product carries no value of it: what the
+            // stores' shares moved stands in the opening and, for the range,
+            // as an adjustment.
+            "       union all select null::integer, 0, null::date, -1, x.FStockID, x.FItemID, ''::varchar, 0, 1,"
+            "              'I'::char, 0::numeric, x.FShift, 0::numeric, x.part"
+            "       from (select h.FStockID, h.FItemID, h.FShift, 'B'::char as part"
+            "             from zq_StockValueHeld(?::date - 1, ?::integer) h"
+            "             union all select h.FStockID, h.FItemID, h.FShift, 'R' from zq_StockValueHeld(?::date, ?::integer) h"
+            "             union all select h.FStockID, h.FItemID, -h.FShift, 'R'"
+            "             from zq_StockValueHeld(?::date - 1, ?::integer) h) x"
+            "       where x.FShift <> 0) d"
             " join t_ICItem t4 on t4.FItemID = d.FItemID left join zq_ItemCategory ic on ic.FItemID = d.FItemID"
             " left join t_Stock t5 on t5.FItemID = d.FStockID left join t_Supplier t7 on t7.FItemID = t4.FSupplierID left join t_Size t10 on t10.FItemID = d.FSizeID"
             " where true%4) m group by 1, 2")
@@ -237,7 +248,7 @@ std::shared_ptr<db::Recordset> StockReport::SFCHzb(const QDate &fromDate, const 
     sql += QStringLiteral(" order by t1.FTotal1, t1.FTotal2");
     // A user bound to a store reads that store only.
     const QVariant store = m_module.storeFilter(QString(), QString());
-    QVariantList values{fromDate, store, fromDate, toDate, store};
+    QVariantList values{fromDate, store, fromDate, toDate, store, fromDate, store, toDate, store, fromDate, store};
     values += condition.values;
     db::Connection cn(m_module.GetConnString());
     return cn.OpenRecordset(sql, values);

@@ -127,6 +127,20 @@ TEST_F(BirthdayTest, EachMemberOnceInDayOrderAndRedAfterTheOffer)
     EXPECT_TRUE(cell(0, 1).isEmpty());
 }
 
+// Without notice days (the setting empty) today's birthdays are still
+// listed, as the status bar counts them.
+TEST_F(BirthdayTest, TodaysBirthdaysAreListedWithoutNoticeDays)
+{
+    createMembers();
+    addMember(1, QStringLiteral("张三"), QStringLiteral("13800000001"), 0);
+    addMember(2, QStringLiteral("李四"), QStringLiteral("13800000002"), 1);
+    w->BirthdayDays = 0;
+    w->showBirthdays();
+    EXPECT_EQ(w->panel(QStringLiteral("birthday"))->text(), QStringLiteral("今日生日会员人数：1"));
+    EXPECT_EQ(caption(), QStringLiteral("会员生日提醒(共1会员)"));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("1.  张三 13800000001  ") + when(today));
+}
+
 // A member saved while the main window is open shows in its count and list
 // at once, not at the next login.
 TEST_F(BirthdayTest, ASavedMemberIsCountedAtOnce)
@@ -157,7 +171,7 @@ TEST_F(BirthdayTest, ColumnsGrowAndShortListsSetTheRowHeight)
         {"no members yet", false, 0, 7, 4, QString(), 0, 0},
         {"thirteen members", true, 13, 1, 5, QStringLiteral("13.  会员13 139  ") + when(today), 0, 4},
         {"nineteen members leave the height", true, 19, 1, 7, QStringLiteral("19.  会员19 139  ") + when(today), 0, 6},
-        {"no days", true, 19, 0, 4, QString(), 0, 0},
+        {"no days still list today's", true, 19, 0, 7, QStringLiteral("19.  会员19 139  ") + when(today), 0, 6},
     };
     w->flexVip()->setRowHeightMin(0);
     for (const Case &c : cases) {
@@ -175,7 +189,7 @@ TEST_F(BirthdayTest, ColumnsGrowAndShortListsSetTheRowHeight)
         if (!c.last.isEmpty()) {
             EXPECT_EQ(cell(c.lastRow, c.lastCol), c.last);
         }
-        const int shown = c.days > 0 ? c.count : 0;
+        const int shown = c.count;
         EXPECT_EQ(caption(), QStringLiteral("会员生日提醒(共%1会员)").arg(shown));
         if (shown <= 18) {
             EXPECT_GT(w->flexVip()->RowHeightMin(), 0);

@@ -52,6 +52,56 @@ INSTANTIATE_TEST_SUITE_P(
                                 "100"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A line priced at the stock's cost keeps the cost's four decimals: the
+// amount is quantity × that cost, shown with two decimals and handed to the
+// save whole; the total is the sum of the whole amounts. A price typed on a
+// purchase keeps the grid's two decimals.
+struct CostCase {
+    const char *name;
+    int tranType;
+    bool disEditPrice;
+    const char *typedPrice;   // nullptr: the cost the line takes
+    const char *qty, *price, *held, *shown;
+};
+
+class CostLine : public BillGridTest, public ::testing::WithParamInterface<CostCase> {};
+
+TEST_P(CostLine, KeepsTheCostsFourDecimals)
+{
+    const CostCase &c = GetParam();
+    setProfile("CostStyle", "1");
+    addProduct(QStringLiteral("C1"), QStringLiteral("99"), QStringLiteral("38"), QStringLiteral("40.6667"));
+    addProduct(QStringLiteral("C2"), QStringLiteral("99"), QStringLiteral("38"), QStringLiteral("40.6667"));
+    makeBill(c.tranType, Manager, c.disEditPrice);
+    for (int row : {1, 2}) {
+        typeProductNo(row, row == 1 ? QStringLiteral("C1") : QStringLiteral("C2"));
+        if (c.typedPrice) typeCell(grid(), row, col("FPrice"), QLatin1String(c.typedPrice));
+        typeCell(grid(), row, col("FQty"), QLatin1String(c.qty));
+        EXPECT_EQ(cell(row, "FPrice"), QLatin1String(c.price));
+        EXPECT_EQ(cell(row, "FAmount"), QLatin1String(c.held));
+        EXPECT_EQ(grid()->displayText(row, col("FAmount")), QLatin1String(c.shown));
+    }
+    const zq::Currency line = zq::Currency::fromString(QString(QLatin1String(c.held)).remove(QLatin1Char(',')));
+    EXPECT_EQ(bill->SumAmount(), line + line);
+    auto rs = bill->BillData();
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(zq::Currency::fromVariant(rs->value("FAmount")), line);
+    EXPECT_EQ(zq::Currency::fromVariant(rs->value("FPrice")),
+              zq::Currency::fromString(QString(QLatin1String(c.price)).remove(QLatin1Char(','))));
+    const int last = bill->flexTotal()->Rows() - 1;
+    EXPECT_EQ(bill->flexTotal()->displayText(last, col("FAmount")),
+              zq::billgrid::FormatAmount(line + line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CostLine,
+    ::testing::Values(CostCase{"opening", 0, false, nullptr, "80", "40.6667", "3,253.336", "3,253.34"},
+                      CostCase{"openingTyped", 0, false, "40.6667", "80", "40.6667", "3,253.336", "3,253.34"},
+                      CostCase{"count", 0, true, nullptr, "20", "40.6667", "813.334", "813.33"},
+                      CostCase{"transfer", 31, false, nullptr, "1", "40.6667", "40.6667", "40.67"},
+                      CostCase{"purchaseTyped", 112, false, "40.6667", "80", "40.67", "3,253.60", "3,253.60"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // 采购年度 joins year and quarter with "." only when both are there; a
 // product with neither shows nothing, not ".".
 TEST_F(BillGridTest, PurchaseYearShowsOnlyWhatTheProductHas)

@@ -249,6 +249,35 @@ TEST_F(SaleEntryTest, AScanIntoTheRateCellIsANewLineAndARateStaysWithin0To100)
     EXPECT_EQ(scell(1, "FPrice"), QStringLiteral("85.00"));
 }
 
+// A scan that lands in the price cell is a new line too; a price no grid
+// should take is refused naming the line and the cell, the line unchanged.
+TEST_F(SaleEntryTest, AScanIntoThePriceCellIsANewLineAndAHugePriceIsRefused)
+{
+    sale->setAutoNewRow(false);
+    sale->setAllowModifyPrice(true);
+    enter(1, QStringLiteral("BC12345"));
+    ASSERT_EQ(scell(1, "FItemID"), QString::number(item));
+    zq::ui::FlexGrid *g = sale->flex();
+    const QString price = scell(1, "FPrice"), amount = scell(1, "FAmount");
+
+    zq::ui::MsgBoxHook::clear();
+    typeCell(g, 1, scol("FPrice"), QStringLiteral("6920000"));   // a barcode of no product
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第1行的结算价“6920000”超出允许的范围（小于100000）！"));
+    if (g->isEditing()) g->FinishEditing(true);
+    EXPECT_EQ(scell(1, "FPrice"), price);
+    EXPECT_EQ(scell(1, "FAmount"), amount);
+
+    zq::ui::MsgBoxHook::clear();
+    typeCell(g, 1, scol("FPrice"), QStringLiteral("690001"));   // the product's own barcode, scanned
+    if (g->isEditing()) g->FinishEditing(true);
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+    EXPECT_EQ(scell(1, "FPrice"), price);
+    EXPECT_EQ(scell(2, "FItemID"), QString::number(item));
+
+    typeCell(g, 1, scol("FPrice"), QStringLiteral("99999"));
+    EXPECT_EQ(scell(1, "FPrice"), QStringLiteral("99,999.00"));
+}
+
 struct SalerCase {
     const char *name;
     int row;                  // the line typed on

@@ -72,6 +72,32 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OtherBills,
                                            OtherCase{125, "报损单", "QC110920", "2/2/报损单/4"},
                                            OtherCase{31, "总仓", "DB110920", "2/1/总仓/4"}));
 
+// A transfer priced at a cost of 40.6667 keeps it: the line's amount is
+// quantity x that cost to four decimals, in the grid, the stored rows and the
+// bill's total, and the bill loads back as saved.
+TEST_F(EntryWindows, ATransferAtAFourDecimalCostIsStoredExactly)
+{
+    exec("update t_ICItem set FPurPrice = 40.6667 where FItemID = 200");
+    frmOtherBill *w = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(31); });
+    w->txtDate->setDate(QDate(2011, 9, 20));
+    w->txtStock->setText(QStringLiteral("门店"));
+    w->txtCause->setText(QStringLiteral("总仓"));
+    addLine(w, 200, QStringLiteral("20"));
+    exec("update t_ICItem set FPurPrice = 10 where FItemID = 200");
+    EXPECT_EQ(cell(w, 1, "FPrice"), QStringLiteral("40.6667"));
+    EXPECT_EQ(w->Bill->flex()->displayText(1, col(w, "FAmount")), QStringLiteral("813.33"));
+    click(w, "save");
+    ASSERT_EQ(messages(), QStringList{QStringLiteral("保存数据成功!")});
+    EXPECT_EQ(scalar("select concat_ws('/', trim_scale(e.FPrice), trim_scale(e.FAmount), trim_scale(h.FSumAmount)) "
+                     "from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID where h.FInterID = ?",
+                     {w->InterID()})
+                  .toString(),
+              QStringLiteral("40.6667/813.334/813.334"));
+    auto *again = show<frmOtherBill>(31, w->InterID());
+    EXPECT_EQ(cell(again, 1, "FPrice"), QStringLiteral("40.6667"));
+    EXPECT_EQ(again->Bill->SumAmount(), zq::Currency::fromString(QStringLiteral("813.334")));
+}
+
 // A bill without lines is never saved, and the window says why.
 TEST_F(EntryWindows, ABillWithoutLinesSaysSoAndIsNotSaved)
 {

@@ -5,6 +5,12 @@
 #include "com/registry.h"
 #include "opening/RunInit.h"
 #include "opening/frmCloseInit.h"
+#include "opening/frmInitStock.h"
+#include "billgrid/bill.h"
+#include "ui/flexgrid.h"
+#include "ui/toolband.h"
+
+#include <QComboBox>
 
 #include <QPushButton>
 
@@ -112,6 +118,45 @@ TEST_F(CloseInit, BuildsTheStartMonthFromEveryOpeningTable)
               (QStringList{id(s1) + "/" + id(a) + "/红/" + id(size31) + "/4",
                            id(s1) + "/" + id(a) + "/红/" + id(size32) + "/1",
                            id(s2) + "/" + id(a) + "/蓝/" + id(size31) + "/1"}));
+}
+
+// A cost of 40.6667 stays 40.6667 from the opening window through its rows,
+// the start month and the stock value: 80 pieces are 3 253.336, shown 3 253.34.
+TEST_F(CloseInit, AFourDecimalCostIsKeptFromTheWindowToTheStockValue)
+{
+    const int store = addRecord(5, "t_Stock", QStringLiteral("01"), QStringLiteral("总店"));
+    const int item = addProduct(QStringLiteral("T001"), false, QStringLiteral("40.6667"));
+    {
+        zq::opening::frmInitStock w;
+        w.cmbStock->setCurrentIndex(0);
+        w.cmbStock_Click();
+        w.InitBill->AddItemToBill(item);
+        zq::ui::FlexGrid *g = w.InitBill->flex();
+        const int qty = g->ColIndex(QStringLiteral("FQty")), amount = g->ColIndex(QStringLiteral("FAmount"));
+        EXPECT_EQ(g->TextMatrix(1, g->ColIndex(QStringLiteral("FPrice"))), QStringLiteral("40.6667"));
+        g->setTextMatrix(1, qty, QStringLiteral("80"));
+        w.InitBill->AfterCellEdit(1, qty);
+        EXPECT_EQ(g->displayText(1, amount), QStringLiteral("3,253.34"));
+        w.actBar->clickTool(QStringLiteral("save"));
+        EXPECT_EQ(column(QStringLiteral("select concat_ws('/', trim_scale(FQty), trim_scale(FPrice), trim_scale(FAmount)) "
+                                        "from ICInitData where FStockID = ?"),
+                         {store}),
+                  QStringList{QStringLiteral("80/40.6667/3253.336")});
+        // Opened again, the grid shows what was saved.
+        w.InitBill->FillData_Init(store);
+        EXPECT_EQ(g->TextMatrix(1, g->ColIndex(QStringLiteral("FPrice"))), QStringLiteral("40.6667"));
+        EXPECT_EQ(w.InitBill->SumAmount(), zq::Currency::fromString(QStringLiteral("3253.336")));
+    }
+    zq::ui::MsgBoxHook::clear();
+    EXPECT_EQ(runDialog(true), 1);
+    EXPECT_EQ(column(QStringLiteral("select concat_ws('/', trim_scale(FBegQty), trim_scale(FBegPrice), "
+                                    "trim_scale(FBegBal)) from ICBal where FItemID = ?"),
+                     {item}),
+              QStringList{QStringLiteral("80/40.6667/3253.336")});
+    EXPECT_EQ(column(QStringLiteral("select trim_scale(FAmount) from sp_GetICInventory('2011-09-30', '', 0, 0, 1, "
+                                    "p_Values => true) where FItemID = ?"),
+                     {item}),
+              QStringList{QStringLiteral("3253.336")});
 }
 
 TEST_F(CloseInit, AFailureAtTheLastInsertChangesNothing)

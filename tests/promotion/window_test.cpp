@@ -244,6 +244,41 @@ TEST_F(CxStyleWindow, BatchDiscountSetsEveryLine)
     EXPECT_EQ(cell(w->special->Flex_1, 2, "FYhPrice"), QStringLiteral("0.20"));    // 0.25 to the even 0.2
 }
 
+// A scheme added for the store the box names stays that store's; closing
+// with unsaved changes asks, Cancel keeps the window, Yes saves and closes.
+TEST_F(CxStyleWindow, ANewSchemeKeepsTheChosenStoreAndClosingAsksToSave)
+{
+    cn->Execute(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (9101, '01', '二店')"));
+    frmCxStyle *w = open(cs);
+    w->cmbStock->setCurrentIndex(w->cmbStock->findText(QStringLiteral("二店")));
+    w->tvwGroup->setCurrentItem(w->node(2));
+    MsgBoxHook::enqueueInput(QStringLiteral("二店满三百"));
+    w->cmdAdd_Click();
+    EXPECT_EQ(w->cmbStock->currentText(), QStringLiteral("二店"));
+    w->spend->FlexCxStyle2->setTextMatrix(1, 0, QStringLiteral("300"));
+    w->spend->FlexCxStyle2->setTextMatrix(1, 1, QStringLiteral("30"));
+
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::Cancel);
+    w->close();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("数据已经发生改变，是否保存改变？"));
+    EXPECT_TRUE(w->isVisible());
+    MsgBoxHook::enqueue(mb::Yes);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rows(QStringLiteral("select FStockName || '|' || trim_scale(FBuyAmount) from t_CxStyle_2 "
+                                  "where FCxStyleName = '二店满三百'")),
+              QStringList{QStringLiteral("二店|300")});
+
+    // Nothing changed: no question.
+    frmCxStyle *again = open(cs);
+    again->tvwGroup_NodeClick(again->node(2, QStringLiteral("二店满三百")));
+    MsgBoxHook::clear();
+    again->close();
+    EXPECT_TRUE(MsgBoxHook::messages().isEmpty());
+    EXPECT_FALSE(again->isVisible());
+}
+
 TEST_F(CxStyleWindow, AStoreGoneFromTheListIsShownAndKept)
 {
     SaveSpendAndGet(cs, QStringLiteral("旧店方案"),

@@ -535,6 +535,45 @@ TEST_F(Summaries, TheAnalysisAddsTwoProductsOfOneStyleInAStore)
     EXPECT_EQ(g.TextMatrix(g.Rows() - 1, 0), QStringLiteral("合计"));
 }
 
+// Amounts of four decimals (a price of 24.6765) show rounded; each row's
+// shown figures still add up, and the total is the sum of the rows shown.
+TEST_F(Summaries, ReceiveIssueBalanceRowsAddUpAsShown)
+{
+    login(Manager);
+    AdminSession s({}, dbName);
+    insertBills(s,
+                {{.id = 951, .kind = 112, .date = "2024-05-03", .inStock = 1},
+                 {.id = 952, .kind = 125, .date = "2024-05-05", .outStock = 1}},
+                {{951, 1, 200, "k951", "10", "24.6765", "246.765"}, {952, 1, 200, "k952", "2", "24.6765", "49.353"}},
+                {});
+    s.exec(QStringLiteral("update t_ICItem set FPurPrice = 24.6765 where FItemID = 200"));
+    si::SummaryWindow w(zq::stockman::sfcOptions());
+    si::SummaryCriteria c;
+    c.FromDate = QDate(2024, 5, 1);
+    c.ToDate = QDate(2024, 5, 31);
+    c.TotalName1 = QStringLiteral("货号");
+    c.FieldName = QStringLiteral("FPurPrice");
+    c.PriceName = QStringLiteral("进价");
+    w.takeCriteria(c);
+    w.FillData();
+    s.exec(QStringLiteral("update t_ICItem set FPurPrice = 10 where FItemID = 200"));
+    s.exec(QStringLiteral("delete from ICStockBillEntry where FInterID in (951, 952)"));
+    s.exec(QStringLiteral("delete from ICStockBill where FInterID in (951, 952)"));
+    const zq::ui::FlexGrid &g = *w.Flex;
+    auto shown = [&](int row, const char *key) {
+        return Currency::fromString(g.TextMatrix(row, g.ColIndex(QLatin1String(key))).remove(QLatin1Char(',')));
+    };
+    ASSERT_GT(g.Rows(), 3);
+    Currency sumOut;
+    for (int r = 2; r < g.Rows(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ((shown(r, "FBegBal") + shown(r, "FInBal") - shown(r, "FOutBal")).toString(),
+                  shown(r, "FEndBal").toString());
+        if (r < g.Rows() - 1) sumOut += shown(r, "FOutBal");
+    }
+    EXPECT_EQ(shown(g.Rows() - 1, "FOutBal").toString(), sumOut.toString());
+}
+
 TEST_F(Summaries, TheSummaryWindowsFillFromTheirDataClasses)
 {
     si::SummaryWindow sfc(zq::stockman::sfcOptions());

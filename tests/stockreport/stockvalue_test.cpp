@@ -172,6 +172,75 @@ TEST_P(StockValue, LedgerBalanceReceiveIssueAndCloseAgree)
     EXPECT_EQ(close, c.expected) << "month close";
 }
 
+// Under the monthly average 门店 sends all its 35 shirts back to 总仓 at
+// 40.6667 though it bought them at 42: it holds none and keeps no value;
+// the remainder is 总仓's, in the balance, the receive-issue-balance, the
+// supplier report and the close, and the product's value over the stores is
+// unchanged.
+TEST(StockValueEmptied, AStoreHoldingNoneCarriesNoValue)
+{
+    zq::outside::registerComponents();
+    QString dbName;
+    const QString connString = zqtest::freshAccountSet(&dbName);
+    AdminSession s({}, dbName);
+    loadValueFixture(s, "1");
+    insertBills(s, {{.id = 24, .kind = 31, .date = "2024-03-20", .inStock = 1, .outStock = 2}},
+                {{24, 0, 100, "k24", "35", "40", "1400"}}, {{24, 100, "k24", "red", 1, "35"}});
+    s.exec(QStringLiteral("select sp_CacuCost()"));
+    resetModule();
+    SetConnString(connString);
+    SetUserID(ValueUser);
+    auto texts = [&](const QString &sql) {
+        QStringList out;
+        for (const QVariant &v : s.column(sql)) out << v.toString();
+        return out;
+    };
+    const QString engine = figureOf(
+        s.column(QStringLiteral("select sum(FAmount) from zq_StockValueAt('2024-03-31') where FItemID = 100")).value(0));
+    ASSERT_NE(figureOf(s.column(QStringLiteral("select FAmount from zq_StockValueAt('2024-03-31', 2, 100)")).value(0)),
+              QStringLiteral("0"))
+        << "the engine keeps a remainder in the emptied store";
+
+    EXPECT_EQ(texts(QStringLiteral("select concat_ws('/', FStockID, trim_scale(sum(FQty)), trim_scale(sum(FAmount))) "
+                                      "from sp_GetICInventory('2024-03-31'::date, '', 0, 0, 7, p_Values => true) "
+                                      "where FItemID = 100 group by FStockID order by 1")),
+              QStringList{"1/113/" + engine})
+        << "stock balance";
+
+    QStringList receiveIssue;
+    auto sfc = StockReport().SFCHzb(ValueFrom, ValueTo, QStringLiteral("仓库"), QStringLiteral("商品代码"),
+                                    QStringLiteral("FPurPrice"), {});
+    for (; !sfc->Eof(); sfc->MoveNext()) {
+        if (sfc->Fields("FTotal2").toString() != QStringLiteral("100")) continue;
+        const zq::Currency end = zq::Currency::fromVariant(sfc->Fields("FEndAmount"));
+        EXPECT_EQ(end, zq::Currency::fromVariant(sfc->Fields("FBegAmount")) + zq::Currency::fromVariant(sfc->Fields("FInAmount"))
+                           + zq::Currency::fromVariant(sfc->Fields("FtjAmount")) - zq::Currency::fromVariant(sfc->Fields("FOutAmount")));
+        receiveIssue << QStringLiteral("%1/%2/%3").arg(sfc->Fields("FTotal1").toString(), figureOf(sfc->Fields("FEndQty")),
+                                                      end.toString());
+    }
+    receiveIssue.sort();
+    EXPECT_EQ(receiveIssue, (QStringList{"总仓/113/" + engine, QStringLiteral("门店/0/0")})) << "receive-issue-balance";
+
+    // The supplier report of a clerk bound to 门店 (with right 702): the row
+    // ends at no value and still balances.
+    s.exec(QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'S9', '供应商九')"));
+    s.exec(QStringLiteral("update t_ICItem set FSupplierID = 9 where FItemID = 100"));
+    s.exec(QStringLiteral("insert into t_User (FUserID, FUserName, FManager, FStockID) values (8, 'bound', 0, 2)"));
+    s.exec(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (8, '702', '1')"));
+    EXPECT_EQ(texts(QStringLiteral("select concat_ws('/', trim_scale(FEndQty), trim_scale(FEndAmount), "
+                                   "FBegAmount + FInAmount - FRtnAmount + FTjAmount + FQtInAmount - FOutAmount "
+                                   "- FQtOutAmount = FEndAmount) "
+                                   "from rp_supjxchzb('2024-03-01', '2024-03-31', null, null, 8) where FItemID = 100")),
+              QStringList{QStringLiteral("0/0/t")})
+        << "supplier report of the emptied store";
+
+    runProcedure(connString, QStringLiteral("sp_ClosePeriod"));
+    EXPECT_EQ(texts(QStringLiteral("select concat_ws('/', FStockID, trim_scale(FBegQty), trim_scale(FBegBal)) from ICBal "
+                                      "where FYear = 2024 and FPeriod = 4 and FItemID = 100 order by 1")),
+              QStringList{"1/113/" + engine})
+        << "month close";
+}
+
 // Last purchase price: what was held is revalued to 42 (160 in 总仓) and
 // everything moves at 42 after. Average: 4880 / 120 = 40.6667 for the sale
 // and the transfer, no revaluation; 4595.3331 in all.

@@ -391,6 +391,46 @@ TEST_F(StockReportWindows, ReceiveIssueBalanceAgreesWithTheEngineByGrouping)
     EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FItemID, FGroup1, FGroup2) from t_ICItem")), itemsBefore);
 }
 
+// An issue valued at 246.765 shows as 246.77; the row's shown figures still
+// add up, and the total row is the sum of what the rows show.
+TEST_F(StockReportWindows, ReceiveIssueBalanceRowsAddUpAsShown)
+{
+    AdminSession s({}, dbName);
+    insertBills(s,
+                {{.id = 951, .kind = 112, .date = "2024-05-03", .inStock = 1, .sumAmount = "1700"},
+                 {.id = 952, .kind = 125, .date = "2024-05-05", .outStock = 1}},
+                {{951, 1, 200, "k951", "10", "170", "1700"}, {952, 1, 200, "k952", "1", "246.765", "246.765"}}, {});
+    s.exec(QStringLiteral("update ICStockBillEntry set FCost = 246.765 where FInterID = 952"));
+    SetConnString(connString);
+    SetUserID(Manager);
+    SummaryWindow w(sfcOptions());
+    w.takeCriteria({.FromDate = QDate(2024, 5, 1),
+                    .ToDate = QDate(2024, 5, 31),
+                    .StockName = QStringLiteral("(全部仓库)"),
+                    .TotalName1 = QStringLiteral("货号"),
+                    .PriceName = QStringLiteral("进价"),
+                    .FieldName = QStringLiteral("FPurPrice")});
+    w.FillData();
+    s.exec(QStringLiteral("delete from ICStockBillEntry where FInterID in (951, 952)"));
+    s.exec(QStringLiteral("delete from ICStockBill where FInterID in (951, 952)"));
+    const zq::ui::FlexGrid &g = *w.Flex;
+    auto shown = [&](int row, const char *key) {
+        return zq::Currency::fromString(column(g, row, key).remove(QLatin1Char(',')));
+    };
+    ASSERT_GT(g.Rows(), 3);
+    int issued = 0;
+    zq::Currency sumOut;
+    for (int r = 2; r < g.Rows(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(shown(r, "FBegAmount") + shown(r, "FInAmount") + shown(r, "FTjAmount") - shown(r, "FOutAmount"),
+                  shown(r, "FEndAmount"));
+        if (column(g, r, "FTotal1") == QStringLiteral("B1x")) issued = r;
+        if (r < g.Rows() - 1) sumOut += shown(r, "FOutAmount");
+    }
+    ASSERT_GT(issued, 0);
+    EXPECT_EQ(shown(g.Rows() - 1, "FOutAmount"), sumOut);
+}
+
 TEST_F(StockReportWindows, ReceiveIssueBalanceWindowSubtotalsEachFirstGrouping)
 {
     SetConnString(connString);
@@ -454,6 +494,28 @@ TEST_F(StockReportWindows, StockAnalysisCrossTableEqualsTheEngineAtMonthEnd)
     dialog.cmdOK_Click();
     EXPECT_FALSE(dialog.IsOk());
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("查询月份不正确！"));
+}
+
+// The analysis values stock at today's price, the receive-issue-balance at
+// book value: the analysis says which price, and without a second grouping
+// its column pair is headed, not "(空)".
+TEST_F(StockReportWindows, StockAnalysisSaysWhichPriceItValuesAt)
+{
+    SetConnString(connString);
+    SetUserID(Manager);
+    SummaryWindow w(fxOptions());
+    w.takeCriteria({.QueryYear = 2024,
+                    .QueryPeriod = 3,
+                    .StockName = QStringLiteral("(全部仓库)"),
+                    .TotalName1 = QStringLiteral("仓库"),
+                    .PriceName = QStringLiteral("进价"),
+                    .FieldName = QStringLiteral("FPurPrice")});
+    w.FillData();
+    const zq::ui::FlexGrid &g = *w.Flex;
+    ASSERT_GE(g.Cols(), 5);
+    EXPECT_EQ(g.TextMatrix(0, 1), QStringLiteral("库存"));
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("当前进价金额"));
+    EXPECT_EQ(w.label("lblAmount")->text(), QStringLiteral("金额类型：数量×商品当前进价"));
 }
 
 // The query class keeps costs back itself, so a library that creates it by

@@ -194,6 +194,32 @@ TEST_F(Windows, CountWindowLoadsSavesAndReloadsTheCounts)
     EXPECT_EQ(zq::stocktake::countWindow(), w);
 }
 
+// Counted lines priced at a cost of 40.6667 keep it through the window: the
+// grid shows the cost and values the line at it, and a save stores both
+// exactly (7 x 40.6667 = 284.6669, shown 284.67).
+TEST_F(Windows, CountsAtAFourDecimalCostKeepItThroughTheWindow)
+{
+    exec(QStringLiteral("update ICPD_Data set FPrice = 40.6667, FAmount = FQty * 40.6667 where FInterID = ? and FItemID = 200"),
+         {id});
+    auto *w = openCountWindow();
+    ASSERT_NE(w, nullptr);
+    pick(w, QStringLiteral("门店盘点"));
+    const zq::ui::FlexGrid &g = *w->PdData->flex();
+    int row = -1;
+    for (int r = 1; r < g.Rows() && row < 0; ++r)
+        if (g.TextMatrix(r, g.ColIndex(QStringLiteral("FProductNo"))) == QStringLiteral("B200")) row = r;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(g.TextMatrix(row, g.ColIndex(QStringLiteral("FPrice"))), QStringLiteral("40.6667"));
+    EXPECT_EQ(g.displayText(row, g.ColIndex(QStringLiteral("FAmount"))), QStringLiteral("284.67"));
+    w->markChanged();
+    w->actBar_ToolClick(QStringLiteral("save"));
+    EXPECT_EQ(prompts().last(), QStringLiteral("保存盘点数据成功！"));
+    EXPECT_EQ(rows(QStringLiteral("select trim_scale(FPrice), trim_scale(FAmount) from ICPD_Data "
+                                  "where FInterID = ? and FItemID = 200"),
+                   {id}),
+              QStringList{QStringLiteral("40.6667|284.6669")});
+}
+
 // 转移 moves the stored counts: unsaved ones are offered a save first, as
 // 盘点报告 does; a reload that drops the changes leaves nothing to save, so
 // the confirm goes on without asking for one.
