@@ -32,6 +32,7 @@
 #include "db/connection.h"
 #include "benchsupport.h"
 #include "db/localserver.h"
+#include "db/servertrust.h"
 #include "db/recordset.h"
 #include "db/statementlog.h"
 #include "keyboard.h"
@@ -184,6 +185,9 @@ struct Server : zqbench::PrivateServer {
             cn.reset();
             zq::db::closeIdleConnections();
             server->listen(address);
+            // The PC trusts its store server's root, as a registered till does.
+            zq::db::trustRoot(zq::database::ServerLogin{address, {}, {}}.address(),
+                              zq::db::readRootFile(server->rootCertificateFile()));
             const QString password = QStringLiteral("till-%1").arg(QDateTime::currentMSecsSinceEpoch());
             zq::database::addLoginRole({}, QStringLiteral("till"), password);
             tillCs = zq::database::connectionString({address, QStringLiteral("till"), password},
