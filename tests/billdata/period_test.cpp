@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <thread>
 
 using namespace billfixture;
@@ -100,75 +101,55 @@ void saveCashReceipt(const QString &cs, const QDate &date)
 
 const char *const kSaveDays[] = {"2011-09-20", "2011-10-31"};
 
-// The id of the bill blanked out on `date`, from `first` (September) on.
-int blankedOn(int first, const QDate &date) { return first + (date.month() == 9 ? 0 : 1); }
+// Restores, through the class's own routine, the bill that `blankedBills`
+// made for `date` (ids from `First` on).
+template <class Keeper, int First>
+void restoreOn(const QString &, const QDate &date)
+{
+    Keeper keeper;
+    keeper.Init(zq::billdata::GetConnString(), 2011, 9);
+    keeper.UnblankOut(First + (date.month() == 9 ? 0 : 1));
+}
 
-// A purchase of 3 pieces into store 1 on each day, blanked out.
+// Runs `statements` for each of the days the test saves on, with the
+// bill's id (%1, from `first` on) and the day (%2): bills blanked out.
+void blankedBills(const QString &cs, int first, std::initializer_list<const char *> statements)
+{
+    for (const char *day : kSaveDays) {
+        for (const char *sql : statements) zqtest::exec(cs, QString::fromUtf8(sql).arg(first).arg(QLatin1String(day)));
+        ++first;
+    }
+}
+
+// A purchase of 3 pieces into store 1.
 void blankPurchases(const QString &cs)
 {
-    int id = 70;
-    for (const char *day : kSaveDays) {
-        zqtest::exec(cs, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, "
-                                        "FOrgaID, FDeleted) values (?, 112, ?::date, ?, 1, 9, 1)"),
-                     {id, QString::fromLatin1(day), QStringLiteral("B%1").arg(id)});
-        zqtest::exec(cs, QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, "
-                                        "FPrice, FAmount) values (?, 1, 200, '1', 3, 10.5, 31.5)"),
-                     {id});
-        zqtest::exec(cs, QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, "
-                                        "FQty) values (?, 200, '1', '', 0, 3)"),
-                     {id});
-        ++id;
-    }
+    blankedBills(cs, 70,
+                 {"insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOrgaID, FDeleted) "
+                  "values (%1, 112, '%2', 'B%1', 1, 9, 1)",
+                  "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                  "values (%1, 1, 200, '1', 3, 10.5, 31.5)",
+                  "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                  "values (%1, 200, '1', '', 0, 3)"});
 }
 
-void restorePurchase(const QString &, const QDate &date)
-{
-    zq::billdata::PurRkd pur;
-    pur.Init(zq::billdata::GetConnString(), 2011, 9);
-    pur.UnblankOut(blankedOn(70, date));
-}
-
-// A payment of 100 to supplier 9 out of the cash account on each day,
-// blanked out.
+// A payment of 100 to supplier 9 out of the cash account.
 void blankPayments(const QString &cs)
 {
-    int id = 80;
-    for (const char *day : kSaveDays) {
-        zqtest::exec(cs, QStringLiteral("insert into WLBill (FInterID, FTranType, FDate, FBillNo, FAcctID, FOrgaID, "
-                                        "FSettleAmount, FSumAmount, FDeleted) values (?, 13, ?::date, ?, 5, 9, 100, 100, 1)"),
-                     {id, QString::fromLatin1(day), QStringLiteral("F%1").arg(id)});
-        ++id;
-    }
+    blankedBills(cs, 80,
+                 {"insert into WLBill (FInterID, FTranType, FDate, FBillNo, FAcctID, FOrgaID, FSettleAmount, FSumAmount, "
+                  "FDeleted) values (%1, 13, '%2', 'F%1', 5, 9, 100, 100, 1)"});
 }
 
-void restorePayment(const QString &, const QDate &date)
-{
-    zq::billdata::SFKData sfk;
-    sfk.Init(zq::billdata::GetConnString(), 2011, 9);
-    sfk.UnblankOut(blankedOn(80, date));
-}
-
-// A member's order with a deposit of 30 into the cash account on each
-// day, blanked out with its deposit.
+// A member's order with a deposit of 30 into the cash account, blanked
+// out with its deposit.
 void blankMemberOrders(const QString &cs)
 {
-    int id = 90;
-    for (const char *day : kSaveDays) {
-        zqtest::exec(cs, QStringLiteral("insert into ICOrder (FInterID, FTranType, FDate, FBillNo, FEarnest, FAcctID, "
-                                        "FDeleted) values (?, 21, ?::date, ?, 30, 5, 1)"),
-                     {id, QString::fromLatin1(day), QStringLiteral("D%1").arg(id)});
-        zqtest::exec(cs, QStringLiteral("insert into WLBill (FInterID, FTranType, FDate, FBillNo, FAcctID, FSumAmount, "
-                                        "FSettleAmount, FOrderBillID, FDeleted) values (?, 23, ?::date, ?, 5, 30, 30, ?, 1)"),
-                     {id + 100, QString::fromLatin1(day), QStringLiteral("SK%1").arg(id), id});
-        ++id;
-    }
-}
-
-void restoreMemberOrder(const QString &, const QDate &date)
-{
-    zq::billdata::vipOrder order;
-    order.Init(zq::billdata::GetConnString(), 2011, 9);
-    order.UnblankOut(blankedOn(90, date));
+    blankedBills(cs, 90,
+                 {"insert into ICOrder (FInterID, FTranType, FDate, FBillNo, FEarnest, FAcctID, FDeleted) "
+                  "values (%1, 21, '%2', 'D%1', 30, 5, 1)",
+                  "insert into WLBill (FInterID, FTranType, FDate, FBillNo, FAcctID, FSumAmount, FSettleAmount, "
+                  "FOrderBillID, FDeleted) values (%1 + 100, 23, '%2', 'SK%1', 5, 30, 30, %1, 1)"});
 }
 
 class PeriodPaths : public Periods, public ::testing::WithParamInterface<SavePath> {};
@@ -267,15 +248,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "select trim_scale(sum(FBegBal)) from CashBal where FYear = 2011 and FPeriod = 10 "
                  "and FItemClassID = 11 and FItemID = 5",
                  "150"},
-        SavePath{"PurchaseRestore", 0, restorePurchase,
+        SavePath{"PurchaseRestore", 0, restoreOn<zq::billdata::PurRkd, 70>,
                  "select trim_scale(sum(FBegQty)) from ICBal_Entry where FYear = 2011 and FPeriod = 10 "
                  "and FStockID = 1 and FItemID = 200",
                  "13", blankPurchases, "select 1 from ICStockBill where FInterID = 70 for update"},
-        SavePath{"PaymentRestore", 0, restorePayment,
+        SavePath{"PaymentRestore", 0, restoreOn<zq::billdata::SFKData, 80>,
                  "select trim_scale(sum(FBegBal)) from CashBal where FYear = 2011 and FPeriod = 10 "
                  "and FItemClassID = 11 and FItemID = 5",
                  "-100", blankPayments, "select 1 from WLBill where FInterID = 80 for update"},
-        SavePath{"MemberOrderRestore", 0, restoreMemberOrder,
+        SavePath{"MemberOrderRestore", 0, restoreOn<zq::billdata::vipOrder, 90>,
                  "select trim_scale(sum(FBegBal)) from CashBal where FYear = 2011 and FPeriod = 10 "
                  "and FItemClassID = 11 and FItemID = 5",
                  "30", blankMemberOrders, "select 1 from ICOrder where FInterID = 90 for update"}),
