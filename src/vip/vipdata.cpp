@@ -80,7 +80,9 @@ void refuseBadMember(const MemberCard &card, const QList<SizeRow> &sizes, const 
                                 QStringLiteral("尺码“%1”的").arg(s.name));
     QList<QVariantList> rows;
     for (const FamilyRow &f : family)
-        rows << QVariantList{f.name, f.phone, f.movePhone, f.company, f.relation, f.email, f.memo1, f.memo2, f.memo3};
+        if (!f.name.isEmpty())   // a row without a name is not written
+            rows << QVariantList{f.name, f.phone, f.movePhone, f.company, f.relation, f.email, f.memo1, f.memo2,
+                                 f.memo3};
     common::refuseBadRows(QStringLiteral("VipFamily"),
                           {QStringLiteral("FName"), QStringLiteral("FPhone"), QStringLiteral("FMovePhone"),
                            QStringLiteral("FCompany"), QStringLiteral("FRelation"), QStringLiteral("FEmail"),
