@@ -1,5 +1,6 @@
 #include "app/appdata.h"
 
+#include "common/billmonth.h"
 #include "common/birthday.h"
 #include "core/error.h"
 #include "db/command.h"
@@ -283,14 +284,8 @@ void renameColour(const QString &connString, std::optional<int> itemId, const QS
     db::Connection cn(connString);
     db::Transaction t(cn);
     // The open month: closed months keep the names they were closed with.
-    int year = 0, period = 0;
-    auto rs = cn.OpenRecordset(QStringLiteral("select FKey, FValue from t_systemprofile "
-                                              "where lower(FKey) in ('currentyear', 'currentperiod')"));
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const int value = int(vb::Val(rs->Fields(QStringLiteral("FValue")).toString()));
-        if (rs->Fields(QStringLiteral("FKey")).toString().toLower() == QLatin1String("currentyear")) year = value;
-        else period = value;
-    }
+    const common::OpenMonth open = common::openMonth(cn);
+    const int year = open.year, period = open.month;
     if (year < 1 || year > 9999 || period < 1 || period > 12)
         raise(QStringLiteral("当前会计期间设置有误，不能修改颜色！"));
     const ColourTable tables[] = {

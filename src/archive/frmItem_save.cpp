@@ -5,6 +5,7 @@
 #include "archive/fieldgrid.h"
 #include "archive/frmModifySizeGroup.h"
 #include "archive/priceformula.h"
+#include "common/columnlimits.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -14,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 namespace zq::archive {
@@ -90,6 +93,40 @@ bool frmItem::saveSteps(bool askFirst)
                           false);
         }
     }
+    // The units and their pack quantities, read exactly ("12a" is no 12)
+    // and checked before anything is written; they are written inside the
+    // record's own transaction, so they commit or fail with it.
+    const bool product = isProduct();
+    std::optional<QVariantList> units;
+    if (product && !m_blnGroup && m_chkMuliUnit->isChecked()) {
+        const auto text = [&](int r, int c) { return m_flexUnit->TextMatrix(r, c).trimmed(); };
+        const auto rate = [&](int r, const char *none) {
+            const QString t = text(r, 2);
+            static const QRegularExpression zero(QStringLiteral(R"(^[+-]?0*\.?0*$)"));
+            return t.isEmpty() || (r == 2 && zero.match(t).hasMatch()) ? QString::fromLatin1(none) : t;
+        };
+        units = QVariantList{text(1, 1), text(2, 1), rate(2, "1"), text(3, 1), rate(3, "0"), text(4, 1), rate(4, "0")};
+        static const char *const columns[] = {"FUnit", "FMainUnit", "FExchange", "FUnit1", "FExchange1", "FUnit2",
+                                              "FExchange2"};
+        static const int rowOf[] = {1, 2, 2, 3, 3, 4, 4};
+        for (int i = 0; i < 7; ++i)
+            common::refuseBadValues(QStringLiteral("t_ICItem"), {{QLatin1String(columns[i]), units->at(i)}},
+                                    QStringLiteral("多级单位第%1行").arg(rowOf[i]));
+    }
+    SaveHooks hooks = m_clsItemData->saveHooks();
+    if (units) {
+        hooks.write = [write = hooks.write, values = *units](db::Connection &cn, int itemId) {
+            if (write) write(cn, itemId);
+            cn.Execute(QStringLiteral("update t_ICItem set FUnit = ?, FMainUnit = ?, FExchange = cast(? as numeric), "
+                                      "FUnit1 = ?, FExchange1 = cast(? as numeric), FUnit2 = ?, "
+                                      "FExchange2 = cast(? as numeric) where FItemID = ?"),
+                       values + QVariantList{itemId});
+        };
+    }
+    const SaveHooks before = m_clsItemData->saveHooks();
+    m_clsItemData->setSaveHooks(hooks);
+    const auto restoreHooks = qScopeGuard([&] { m_clsItemData->setSaveHooks(before); });
+
     const bool adding = EditMode == EditForAdd;
     const int id = adding ? 0 : m_loadedId;
     if (!adding && id == 0) return false;
@@ -115,7 +152,6 @@ bool frmItem::saveSteps(bool askFirst)
             if (ui::MsgBox(q, ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes) return false;
         }
     }
-    const bool product = isProduct();
     const QString sizeName = product && m_lib.garment ? m_cmbSize->currentText() : QString();
     const FieldGrid grid = FieldGrid::fromFlexGrid(*m_flex);
     int storedId = id;
@@ -164,15 +200,6 @@ bool frmItem::saveSteps(bool askFirst)
     }
     if (product && !m_blnGroup) {
         SaveItemPicture(storedId);
-        if (m_chkMuliUnit->isChecked()) {
-            db::Connection cn(m_lib.connString);
-            const double exchange = vb::Val(m_flexUnit->TextMatrix(2, 2));
-            cn.Execute(QStringLiteral("update t_ICItem set FUnit = ?, FMainUnit = ?, FExchange = ?, FUnit1 = ?, "
-                                      "FExchange1 = ?, FUnit2 = ?, FExchange2 = ? where FItemID = ?"),
-                       {m_flexUnit->TextMatrix(1, 1), m_flexUnit->TextMatrix(2, 1), exchange == 0 ? 1.0 : exchange,
-                        m_flexUnit->TextMatrix(3, 1), vb::Val(m_flexUnit->TextMatrix(3, 2)),
-                        m_flexUnit->TextMatrix(4, 1), vb::Val(m_flexUnit->TextMatrix(4, 2)), storedId});
-        }
     }
     m_strOldNumber = cell(1, card::Value);
     m_strOldName = cell(2, card::Value);

@@ -34,12 +34,6 @@ namespace {
 const QString App = QStringLiteral("ZqSyJxc");
 const QString Section = QStringLiteral("DefaultValue");
 
-bool isTextType(const QString &type)
-{
-    const QString t = type.trimmed().toLower();
-    return t == QLatin1String("char") || t == QLatin1String("varchar") || t == QLatin1String("datetime");
-}
-
 bool isNumberType(const QString &type)
 {
     const QString t = type.trimmed().toLower();
@@ -248,7 +242,7 @@ QString frmUpdateBatch::typeRefusal(const Field &field, const QString &value)
 void frmUpdateBatch::cmdUPdate_Click()
 {
     const QString value = txtValue->text();
-    auto refuse = [this](const QString &message, QWidget *focus, int icon = ui::mb::Information) {
+    auto refuse = [](const QString &message, QWidget *focus, int icon = ui::mb::Information) {
         ui::MsgBox(message, icon);
         focus->setFocus();
     };

@@ -106,6 +106,7 @@ public:
 
     // Applies to every later AddItem and ModifyItem of this object.
     void setSaveHooks(SaveHooks hooks) { m_hooks = std::move(hooks); }
+    const SaveHooks &saveHooks() const { return m_hooks; }
 
     // ---- codes ----
     int GenParentID(const QString &strNumber, int lngItemClassID) const;

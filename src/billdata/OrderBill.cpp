@@ -195,6 +195,12 @@ QString OrderBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo
 void OrderBill::UnblankOut(int InterID)
 {
     inOwnTransaction([&](db::Connection &cn) {
+        // A deposit comes back as a payment of the order's date: its month
+        // held as the save holds it.
+        auto deposit = cn.OpenRecordset(QStringLiteral("select FDate from ICOrder where FInterID = ? "
+                                                       "and coalesce(FDeleted, 0) <> 0 and coalesce(FEarnest, 0) <> 0"),
+                                        {InterID});
+        if (!deposit->Eof()) common::holdOpenMonth(cn, deposit->Fields(QStringLiteral("FDate")).toDate());
         // Only a blanked-out order comes back, with its deposit.
         auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FDeleted, 0) as FDeleted from ICOrder "
                                                   "where FInterID = ? for update"),

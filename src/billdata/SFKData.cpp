@@ -157,6 +157,7 @@ int SFKData::UnCheckBill(const QList<int> &InterID, int /*CheckerID*/)
 void SFKData::UnblankOut(int InterID)
 {
     inOwnTransaction([&](db::Connection &cn) {
+        if (!holdMonthOfBlankedBill(cn, QStringLiteral("WLBill"), InterID)) return;
         cn.Execute(QStringLiteral("update WLBill set FDeleted = 0 where FInterID = ?"), {InterID});
     });
 }

@@ -165,9 +165,19 @@ void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillR
     });
 }
 
+bool holdMonthOfBlankedBill(db::Connection &cn, const QString &table, int interId)
+{
+    auto rs = cn.OpenRecordset(
+        QStringLiteral("select FDate from %1 where FInterID = ? and coalesce(FDeleted, 0) <> 0").arg(table), {interId});
+    if (rs->Eof()) return false;
+    common::holdOpenMonth(cn, rs->Fields(QStringLiteral("FDate")).toDate());
+    return true;
+}
+
 void restoreStockBill(int interId, const BillRemoval &how)
 {
     inOwnTransaction([&](db::Connection &cn) {
+        if (!holdMonthOfBlankedBill(cn, QStringLiteral("ICStockBill"), interId)) return;
         const LockedBill bill = lockStockBill(cn, interId);
         if (!bill.found || bill.live) return;
         cn.Execute(QStringLiteral("update ICStockBill set FDeleted = 0, FUpLoad = 0 where FInterID = ?"), {interId});

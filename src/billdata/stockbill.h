@@ -90,9 +90,16 @@ struct BillRemoval {
 // Blanks a bill out or deletes it: on `cn` inside the caller's transaction
 // when given, else in a transaction of its own.
 void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillRemoval &how);
-// Restores a blanked-out bill in a transaction of its own; a live or
-// missing bill is left as it is.
+// Restores a blanked-out bill in a transaction of its own, its month held
+// open to the commit (a closed month is refused); a live or missing bill
+// is left as it is.
 void restoreStockBill(int interId, const BillRemoval &how);
+// The first statement of a restore: holds the open month for the date of
+// blanked-out bill `interId` of `table` as a save does (a closed month is
+// refused). A blanked-out bill cannot be saved over, so the date read here
+// is the one the restore revives. False when the bill is not there or in
+// force (nothing to restore).
+bool holdMonthOfBlankedBill(db::Connection &cn, const QString &table, int interId);
 // Inside a save over bill `interId`: refuses a bill gone, checked or
 // blanked out meanwhile, takes its effects back and removes its rows; the
 // save then writes the bill again under the same id.

@@ -127,6 +127,8 @@ void vipOrder::DeleteBill(int /*TranType*/, int InterID, db::Connection *Cn, boo
 void vipOrder::UnblankOut(int InterID)
 {
     inOwnTransaction([&](db::Connection &cn) {
+        // Its deposit is a receipt of the order's date.
+        if (!holdMonthOfBlankedBill(cn, QStringLiteral("ICOrder"), InterID)) return;
         auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FDeleted, 0) as FDeleted from ICOrder "
                                                   "where FInterID = ? and FTranType = 21 and coalesce(FOrgaInput, 0) <> 1 for update"),
                                    {InterID});

@@ -327,7 +327,8 @@ void frmPrintBarCode::updateCounts()
 {
     QList<Currency> counts;
     const int qtyCol = Flex->ColIndex(QStringLiteral("FQty"));
-    for (int r = 1; r < Flex->Rows() && qtyCol >= 0; ++r) counts << Currency::fromString(Flex->TextMatrix(r, qtyCol));
+    for (int r = 1; r < Flex->Rows() && qtyCol >= 0; ++r)
+        counts << Currency::parse(Flex->TextMatrix(r, qtyCol)).value_or(Currency());   // an empty count prints none
     Label1->setText(QStringLiteral("行数：%1   标签数量：%2").arg(Flex->Rows() - 1).arg(LabelTotal(counts)));
 }
 
@@ -338,11 +339,12 @@ void frmPrintBarCode::FinishCellEdit(int row, int col)
     const QString text = Flex->TextMatrix(row, col);
     if (key == QLatin1String("fbarcode")) {
         if (text.size() == 12) Flex->setTextMatrix(row, col, archive::eanWithCheckDigit(text, 12));
-    } else if (key == QLatin1String("fqty")) {
-        Flex->setTextMatrix(row, col, Currency::fromString(text).toString());
-        updateCounts();
-    } else if (key.contains(QLatin1String("price"))) {
-        Flex->setTextMatrix(row, col, Currency::fromString(text).toString(2));
+    } else if (key == QLatin1String("fqty") || key.contains(QLatin1String("price"))) {
+        // What is no number leaves the cell empty, never 0 or a part of it.
+        const auto v = Currency::parse(text);
+        if (!v) Flex->setTextMatrix(row, col, QString());
+        else Flex->setTextMatrix(row, col, key == QLatin1String("fqty") ? v->toString() : v->toString(2));
+        if (key == QLatin1String("fqty")) updateCounts();
     }
 }
 

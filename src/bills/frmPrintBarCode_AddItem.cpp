@@ -83,6 +83,10 @@ frmPrintBarCode_AddItem::frmPrintBarCode_AddItem(QWidget *parent) : QDialog(pare
     connect(Flex, &ui::FlexGrid::BeforeEdit, this, [this](int, int col, bool &cancel) {
         if (sizeLayout() && (col == 0 || col == totalColumn())) cancel = true;
     });
+    // A count is a number: "1.2.3" or a lone "-" is refused, the cell kept.
+    connect(Flex, &ui::FlexGrid::ValidateEdit, this, [this](int row, int col, bool &) {
+        if (col > 0) ui::refuseNonNumericEdit(*Flex, row, col, QStringLiteral("数量"));
+    }, Qt::DirectConnection);
     connect(Flex, &ui::FlexGrid::AfterEdit, this, [this](int, int) {
         if (sizeLayout()) SumQtyGrid();
     });

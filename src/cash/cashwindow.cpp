@@ -209,6 +209,15 @@ bool CashHeaderWindow::amountOf(ui::SuperTextbox *box, const QString &caption, C
         box->SetFocus();
         return false;
     }
+    // An amount keeps four decimals: more would be rounded away unsaid.
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    QString decimals = point < 0 ? QString() : text.mid(point + 1);
+    while (decimals.endsWith(QLatin1Char('0'))) decimals.chop(1);
+    if (decimals.size() > 4 && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+        ui::MsgBox(QStringLiteral("“%1”最多4位小数！").arg(caption), ui::mb::Information);
+        box->SetFocus();
+        return false;
+    }
     amount = *parsed;
     return true;
 }

@@ -19,6 +19,7 @@ namespace {
 struct Limit {
     int length = -1;        // characters of varchar(n) / char(n)
     int wholeDigits = -1;   // digits before the point of numeric(p,s)
+    int decimals = -1;      // digits after it (s)
     qint64 low = 0, high = 0;   // range of an integer column (high > low when set)
     bool date = false;
     bool notNull = false;
@@ -34,7 +35,8 @@ Limit limitOf(const QString &typeText)
     if (const auto m = text.match(type); m.hasMatch()) {
         l.length = m.captured(1).toInt();
     } else if (const auto n = number.match(type); n.hasMatch()) {
-        l.wholeDigits = n.captured(1).toInt() - (n.captured(2).isEmpty() ? 0 : n.captured(2).toInt());
+        l.decimals = n.captured(2).isEmpty() ? 0 : n.captured(2).toInt();
+        l.wholeDigits = n.captured(1).toInt() - l.decimals;
     } else if (type.startsWith(QLatin1String("smallint"))) {
         l.low = -32768;
         l.high = 32767;
@@ -93,6 +95,17 @@ int wholeDigitsOf(const QString &text)
     return int(whole.size());
 }
 
+// Digits after the point that are not trailing zeros, of a text
+// wholeDigitsOf reads.
+int decimalsOf(const QString &text)
+{
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point < 0) return 0;
+    qsizetype end = text.size();
+    while (end > point + 1 && text[end - 1] == QLatin1Char('0')) --end;
+    return int(end - point - 1);
+}
+
 void refuse(const QString &where, const QString &column, const QString &what)
 {
     zq::raise(where + QStringLiteral("“%1”").arg(fieldCaption(column)) + what);
@@ -116,6 +129,17 @@ QString fieldCaption(const QString &column)
         {QStringLiteral("fmachine"), QStringLiteral("机器名")},   {QStringLiteral("frowkey"), QStringLiteral("行标识")},
         {QStringLiteral("fsettleamount"), QStringLiteral("结算金额")}, {QStringLiteral("foddment"), QStringLiteral("抹零")},
         {QStringLiteral("fexp"), QStringLiteral("摘要")},
+        {QStringLiteral("fvipno"), QStringLiteral("会员卡号")},  {QStringLiteral("fsex"), QStringLiteral("性别")},
+        {QStringLiteral("fmovephone"), QStringLiteral("手机")},   {QStringLiteral("faddress"), QStringLiteral("地址")},
+        {QStringLiteral("fcompany"), QStringLiteral("工作单位")}, {QStringLiteral("fpostcode"), QStringLiteral("邮编")},
+        {QStringLiteral("femail"), QStringLiteral("电子邮件")},   {QStringLiteral("fsize"), QStringLiteral("尺码")},
+        {QStringLiteral("fname"), QStringLiteral("名称")},        {QStringLiteral("frelation"), QStringLiteral("关系")},
+        {QStringLiteral("fmemo1"), QStringLiteral("备注1")},      {QStringLiteral("fmemo2"), QStringLiteral("备注2")},
+        {QStringLiteral("fmemo3"), QStringLiteral("备注3")},      {QStringLiteral("fsumjf_un"), QStringLiteral("可用积分")},
+        {QStringLiteral("funit"), QStringLiteral("单位")},        {QStringLiteral("fmainunit"), QStringLiteral("单位")},
+        {QStringLiteral("funit1"), QStringLiteral("单位")},       {QStringLiteral("funit2"), QStringLiteral("单位")},
+        {QStringLiteral("fexchange"), QStringLiteral("包装数")},  {QStringLiteral("fexchange1"), QStringLiteral("包装数")},
+        {QStringLiteral("fexchange2"), QStringLiteral("包装数")},
     };
     return captions.value(column.toLower(), column);
 }
@@ -142,6 +166,9 @@ void refuseBadValues(const QString &table, const QList<ColumnValue> &values, con
             if (digits < 0) refuse(where, cv.column, QStringLiteral("“%1”不是数字！").arg(cv.value.toString()));
             if (digits > l.wholeDigits)
                 refuse(where, cv.column, QStringLiteral("“%1”超出范围：整数部分最多%2位！").arg(text).arg(l.wholeDigits));
+            // The server would round the rest away without a word.
+            if (decimalsOf(text) > l.decimals)
+                refuse(where, cv.column, QStringLiteral("“%1”的小数太多：最多%2位小数！").arg(text).arg(l.decimals));
         } else if (l.high > l.low) {
             bool ok = false;
             const qint64 n = decimalText(cv.value).toLongLong(&ok);

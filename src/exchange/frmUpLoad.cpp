@@ -119,7 +119,7 @@ void frmUpLoad::cmdOK_Click()
         if (up.kind == UploadOutcome::StoreMissing) zq::raise(storeMissingText(m_link.uploadOrgaNo));
     } catch (const Error &e) {
         if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-        ui::MsgBox(e.description(), ui::mb::Information);
+        ui::MsgBox(failureText(e, m_server, QStringLiteral("不能上传")), ui::mb::Information);
         backToIdle();
         return;
     }
@@ -143,7 +143,7 @@ void frmUpLoad::UpLoadInitData(int hoStockId)
                            hoStockId, exchangeHost().startYear(), exchangeHost().startPeriod());
     } catch (const Error &e) {
         QApplication::restoreOverrideCursor();
-        ui::MsgBox(e.description(), ui::mb::Information);
+        ui::MsgBox(failureText(e, m_server, QStringLiteral("不能上传期初数据")), ui::mb::Information);
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -56,7 +56,13 @@ FailureVerdict judgeFailure(const Error &error, const QString &server, int daysS
     if (daysSinceLast > 5)
         return {true, QStringLiteral("连接服务器“%1”失败，已经超过5天未交互数据，您只有在交互数据成功后才能继续使用本软件！")
                           .arg(server)};
-    return {false, QStringLiteral("连接服务器“%1”失败，不能下载！").arg(server)};
+    return {false, failureText(error, server, QStringLiteral("不能下载"))};
+}
+
+QString failureText(const Error &error, const QString &server, const QString &notDone)
+{
+    if (error.kind() != DbErrorKind::Unreachable) return error.description();
+    return QStringLiteral("连接服务器“%1”失败，%2！").arg(server, notDone);
 }
 
 int findByCodeOrName(db::Connection &cn, const QString &table, const QString &value, const QString &ambiguous)

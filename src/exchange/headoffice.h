@@ -42,6 +42,11 @@ struct FailureVerdict {
 };
 FailureVerdict judgeFailure(const Error &error, const QString &server, int daysSinceLast);
 
+// What an exchange window says of a failed step: a server it could not
+// reach is named, with what was not done ("连接服务器“…”失败，不能上传！"),
+// never the driver's own text; any other error as it is.
+QString failureText(const Error &error, const QString &server, const QString &notDone);
+
 // The id of the record of `table` whose code (FNumber) is `value`, else of
 // the one record of that name; 0 when none; two of that name are refused
 // with `ambiguous`.

@@ -1,6 +1,7 @@
 #include "exchange/offlinewindow.h"
 
 #include "core/error.h"
+#include "exchange/headoffice.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
 
@@ -92,7 +93,7 @@ void OfflineLinkWindow::refillAccounts()
         txtAccount->Clear();
         for (const QString &name : names) txtAccount->AddItem(name);
     } catch (const Error &e) {
-        ui::MsgBox(e.description(), ui::mb::Information);
+        ui::MsgBox(failureText(e, txtServer->text(), QStringLiteral("不能读取帐套列表")), ui::mb::Information);
     }
 }
 
@@ -120,7 +121,9 @@ void OfflineLinkWindow::cmdOK_Click()
         runWith(offlineConnString(link, *database));
     } catch (const Error &e) {
         setRunning(false);
-        ui::MsgBox(e.description(), ui::mb::Information);
+        const QString notDone =
+            m_direction == OfflineDirection::Upload ? QStringLiteral("不能上传") : QStringLiteral("不能下载");
+        ui::MsgBox(failureText(e, link.server, notDone), ui::mb::Information);
     }
 }
 

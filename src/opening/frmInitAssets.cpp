@@ -1,5 +1,6 @@
 #include "opening/frmInitAssets.h"
 
+#include "common/columnlimits.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -241,6 +242,9 @@ void frmInitAssets::writeRecord(db::Connection &cn)
                               txtAmount->value().toVariant(), txtExpense->ItemID(), periods,
                               s.perPeriod.toVariant(), completedPeriods, s.completed.toVariant(),
                               s.remainingPeriods, s.remaining.toVariant()};
+    common::refuseBadValues(QStringLiteral("Fx_Assets"),
+                            {{QStringLiteral("FDate"), values[0]}, {QStringLiteral("FNumber"), values[1]},
+                             {QStringLiteral("FName"), values[2]}, {QStringLiteral("FAmount"), values[4]}});
     if (m_interId == 0) {
         const int id = GetNewInterID(cn);
         cn.Execute(QStringLiteral("insert into Fx_Assets (FDate, FNumber, FName, FDeptID, FAmount, FExpenseID, "

@@ -1,8 +1,10 @@
 #include "opening/frmInitStock.h"
 
 #include "billgrid/bill.h"
+#include "billdata/stockbill.h"
 #include "bills/frmBillZkRate.h"
 #include "com/registry.h"
+#include "common/columnlimits.h"
 #include "common/gridformat.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -134,9 +136,14 @@ bool frmInitStock::SaveData(bool askFirst)
 // of a product without sizes gets one row of size 0 for the close.
 void frmInitStock::writeLines(db::Connection &cn)
 {
+    auto lines = InitBill->BillData();
+    static const QStringList lineFields{QStringLiteral("FItemID"),      QStringLiteral("FRowKey"),
+                                        QStringLiteral("FQty"),         QStringLiteral("FPrice"),
+                                        QStringLiteral("FAmount"),      QStringLiteral("FZkRate"),
+                                        QStringLiteral("FRetailPrice"), QStringLiteral("FRetailAmount")};
+    common::refuseBadRows(QStringLiteral("ICInitData"), lineFields, billdata::readAllRows(lines.get(), lineFields));
     cn.Execute(QStringLiteral("delete from ICInitData where FStockID = ?"), {m_stockId});
     cn.Execute(QStringLiteral("delete from ICInitData_Entry where FStockID = ?"), {m_stockId});
-    auto lines = InitBill->BillData();
     int entryId = 0;
     if (lines->RecordCount() > 0) {
         for (lines->MoveFirst(); !lines->Eof(); lines->MoveNext()) {

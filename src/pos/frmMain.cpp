@@ -609,10 +609,6 @@ void frmMain::applySystemSettings()
             const int formula = value.trimmed().toInt(&ok);
             if (!ok) zq::raise(QStringLiteral("系统参数PriceFormula“%1”不是数字！").arg(value));
             m_lsBill->setVipPriceFormula(formula);
-        } else if (key == QLatin1String("currentyear")) {
-            m.curYear = wholeNumber(value);
-        } else if (key == QLatin1String("currentperiod")) {
-            m.curPeriod = wholeNumber(value);
         } else if (key == QLatin1String("jfrate")) {
             jfRate = leadingDecimal6(value);
         } else if (key == QLatin1String("birthday_jfrate")) {
@@ -638,6 +634,11 @@ void frmMain::applySystemSettings()
             m_lsBill->setLimitZeroStock(limitZero);
         }
     }
+    // The open month as every library reads it; a missing setting leaves
+    // the month the counter was started with.
+    const common::OpenMonth open = common::openMonth(m.cnStr);
+    if (open.year > 0) m.curYear = open.year;
+    if (open.month > 0) m.curPeriod = open.month;
     m_lsBill->InitJf(jfRate, jfFormula, jfBirthday, jfSdyh);
     m_lsBill->InitVipZk(zkBirthday, actionDays);
 }

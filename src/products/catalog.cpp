@@ -9,6 +9,7 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "oplog/oplog.h"
+#include "products/itemdata.h"
 #include "products/module.h"
 #include "vb/vb.h"
 
@@ -75,10 +76,15 @@ Removal removeProduct(db::Connection &cn, int itemId, const std::function<bool()
 }
 
 qint64 updateProductField(db::Connection &cn, const QString &column, const QVariant &value, bool number,
-                          const std::optional<QList<int>> &itemIds)
+                          const std::optional<QList<int>> &itemIds, const QString &caption)
 {
     requireCatalogRight(QStringLiteral("B42"));
     requirePriceColumnRight(column);
+    if (number && column.contains(QLatin1String("price"), Qt::CaseInsensitive)) {
+        const auto price = Currency::parse(value.toString());
+        if (price && *price < Currency())
+            raise(ItemData::negativePriceMessage(caption.isEmpty() ? column : caption));
+    }
     db::Condition which;
     if (itemIds) {
         QVariantList ids{0};

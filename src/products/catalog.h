@@ -34,9 +34,10 @@ Removal removeProduct(db::Connection &connection, int itemId, const std::functio
 
 // Sets one column of t_ICItem (a column the batch update offers) and the
 // edit time, on every product or only on those of `itemIds`; a number
-// column takes `value` as an exact decimal text. Returns the rows changed.
+// column takes `value` as an exact decimal text; a price column refuses a
+// negative one as the card does, naming `caption`. Returns the rows changed.
 qint64 updateProductField(db::Connection &connection, const QString &column, const QVariant &value, bool number,
-                          const std::optional<QList<int>> &itemIds);
+                          const std::optional<QList<int>> &itemIds, const QString &caption = {});
 
 // Inserts `text` after character `position` (0: in front) of the code of
 // every product whose code is that long, not below `fromCode`, and whose

@@ -40,7 +40,9 @@ int updatePrices(db::Connection &cn, const QString &target, const QString &sourc
                  int decimals, const db::Condition &which)
 {
     requireCatalogRight(QStringLiteral("701"));
+    // The formula reads the source as the target is written: both rights.
     requirePriceColumnRight(target);
+    requirePriceColumnRight(source);
     // A price never turns negative through a formula, whoever calls.
     const std::optional<Currency> f = common::parseExactNumber(factor);
     if (!f) raise(QStringLiteral("公式语法错误！"));

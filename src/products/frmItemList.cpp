@@ -614,7 +614,7 @@ void frmItemList::UpdateBatch()
     {
         ui::WaitCursor busy;
         db::Connection cn(GetConnString());
-        updateProductField(cn, window.FieldKey(), window.FieldValue(), window.NumberField(), ids);
+        updateProductField(cn, window.FieldKey(), window.FieldValue(), window.NumberField(), ids, window.FieldCaption());
     }
     // Logged once it has happened.
     SaveLog(QStringLiteral("批量修改：") + window.FieldCaption() + QLatin1Char('=') + window.TypedValue());

@@ -125,46 +125,20 @@ bool frmRp_Dzd::runCriteria()
 void frmRp_Dzd::FillData()
 {
     ui::WaitCursor wait;
-    ui::FlexGrid &g = *Flex;
-    g.setRows(1);
     std::shared_ptr<db::Recordset> rs = PurReport().Rp_Dzd(fromDate(), toDate(), orgaId());
-    const auto put = std::bind_front(&reportframe::putCell, std::ref(g));
-    Currency balance, creditSum, debitSum;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const int row = g.Rows();
-        g.setRows(row + 1);
-        const db::Field credit = (*rs)["FCredit"], debit = (*rs)["FDebit"];
-        if (!credit.isNull() && !debit.isNull()) balance += credit.toCurrency() - debit.toCurrency();
-        const QString exp = (*rs)["FExp"].toString();
-        if (exp == QStringLiteral("期初欠款")) {
-            balance = (*rs)["FEndBal"].toCurrency();
-            put(row, "FExp", exp);
-            put(row, "FEndBal", common::moneyText(balance));
-        } else {
-            put(row, "FEndBal", common::moneyText(balance));
-            put(row, "FDate", payDate((*rs)["FDate"]));
-            put(row, "FExp", exp);
-            put(row, "FBillNo", (*rs)["FBillNo"].toString());
-            // One way of writing money in the whole statement, as its balances.
-            if (!credit.isNull()) put(row, "FCredit", common::moneyText(credit.toCurrency()));
-            if (!debit.isNull()) put(row, "FDebit", common::moneyText(debit.toCurrency()));
-            put(row, "FRemark", (*rs)["FRemark"].toString());
-            put(row, "FInterID", (*rs)["FInterID"].toString());
-            // The kind of the bill behind the row, for its own window.
-            g.setRowData(row, (*rs)["FTranType"].toInt());
-        }
-        if (!credit.isNull()) creditSum += credit.toCurrency();
-        if (!debit.isNull()) debitSum += debit.toCurrency();
-    }
-    if (g.Rows() > 1) {
-        const int row = g.Rows();
-        g.setRows(row + 1);
-        put(row, "FExp", QStringLiteral("合计"));
-        put(row, "FCredit", common::moneyText(creditSum));
-        put(row, "FDebit", common::moneyText(debitSum));
-        put(row, "FEndBal", common::moneyText(balance));
-        g.setCellBackColor(row, 0, row, g.Cols() - 1, 0xF4FFFF);
-    }
+    const auto put = std::bind_front(&reportframe::putCell, std::ref(*Flex));
+    StatementRows layout{"FExp", "FTranType", [&](int row, db::Recordset &r) {
+        const db::Field credit = r["FCredit"], debit = r["FDebit"];
+        put(row, "FDate", payDate(r["FDate"]));
+        put(row, "FExp", r["FExp"].toString());
+        put(row, "FBillNo", r["FBillNo"].toString());
+        // One way of writing money in the whole statement, as its balances.
+        if (!credit.isNull()) put(row, "FCredit", common::moneyText(credit.toCurrency()));
+        if (!debit.isNull()) put(row, "FDebit", common::moneyText(debit.toCurrency()));
+        put(row, "FRemark", r["FRemark"].toString());
+        put(row, "FInterID", r["FInterID"].toString());
+    }};
+    fillStatement(*rs, layout);
 }
 
 // ---- payables detail ----

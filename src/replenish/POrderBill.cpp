@@ -3,6 +3,7 @@
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
 #include "com/registry.h"
+#include "common/columnlimits.h"
 #include "common/puryear.h"
 #include "core/currency.h"
 #include "core/error.h"
@@ -121,6 +122,11 @@ QString POrderBill::SaveData(db::Connection &cn, const QDate &BillDate, QString 
     // Read once, so a rerun after a deadlock writes the same.
     const RowValues lines = billdata::readRows(RsBill.get(), lineFields());
     RsBill.reset();
+    common::refuseBadValues(QStringLiteral("ICOrder"), {{QStringLiteral("FDate"), BillDate},
+                                                        {QStringLiteral("FBillNo"), BillNo},
+                                                        {QStringLiteral("FRemark"), Remark},
+                                                        {QStringLiteral("FBillKey"), BillKey}});
+    common::refuseBadRows(QStringLiteral("ICOrderEntry"), lineFields(), lines);
     int savedId = 0;
     QString savedNo;
     try {

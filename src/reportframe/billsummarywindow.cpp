@@ -184,6 +184,9 @@ void frmRp_BillHzb::saveColumnWidths()
 {
     db::Connection cn(module().GetConnString());
     db::Transaction tx(cn);
+    // One PC at a time writes the layout, so a free position it takes is
+    // not taken by another saving at the same moment.
+    cn.Execute(QStringLiteral("select pg_advisory_xact_lock(hashtext('t_BillFormat'), hashtext(?))"), {billHzbKey});
     for (int c = 0; c < Flex->Cols(); ++c) {
         const QString key = Flex->ColKey(c);
         if (key.isEmpty()) continue;

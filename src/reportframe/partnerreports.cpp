@@ -303,6 +303,48 @@ void PartnerStatement::onTool(const QString &key)
     if (key == QLatin1String("export")) module().ExportGrid(Flex, lblTitle->text());
 }
 
+void PartnerStatement::fillStatement(db::Recordset &rs, const StatementRows &how)
+{
+    ui::FlexGrid &g = *Flex;
+    g.setRows(1);
+    const auto put = std::bind_front(&putCell, std::ref(g));
+    const auto side = [&](const char *name) {
+        const db::Field f = rs[QLatin1String(name)];
+        return f.isNull() ? Currency() : f.toCurrency();
+    };
+    Currency balance, creditSum, debitSum, summedSum;
+    for (bool first = true; !rs.Eof(); rs.MoveNext(), first = false) {
+        const int row = g.Rows();
+        g.setRows(row + 1);
+        const QString kind = rs[QLatin1String(how.kindColumn)].toString();
+        if (first && kind == QStringLiteral("期初欠款")) {
+            balance = side("FEndBal");
+            put(row, how.kindColumn, kind);
+            put(row, "FEndBal", common::moneyText(balance));
+            continue;
+        }
+        const Currency credit = side("FCredit"), debit = side("FDebit");
+        balance += credit - debit;
+        how.movementCells(row, rs);
+        put(row, "FEndBal", common::moneyText(balance));
+        g.setRowData(row, rs[QLatin1String(how.billKindField)].toInt());
+        creditSum += credit;
+        debitSum += debit;
+        if (how.summed) summedSum += how.summed(rs);
+    }
+    if (g.Rows() == 1) return;
+    const int row = g.Rows();
+    g.setRows(row + 1);
+    put(row, how.kindColumn, QStringLiteral("合计"));
+    put(row, "FCredit", common::moneyText(creditSum));
+    put(row, "FDebit", common::moneyText(debitSum));
+    if (how.summedColumn) put(row, how.summedColumn, common::moneyText(summedSum));
+    put(row, "FEndBal", common::moneyText(balance));
+    g.setCellBackColor(row, 0, row, g.Cols() - 1, how.totalColour);
+    g.setRow(1);
+    g.setCol(1);
+}
+
 QStringList PartnerStatement::headerCells() const { return {lblOrga->text(), lblDate->text()}; }
 int PartnerStatement::pageSetColumns() const { return Flex->Cols() - 1; }
 

@@ -76,6 +76,22 @@ public:
 
 protected:
     PartnerStatement(ReportModule &module, PartnerKind kind, QWidget *parent);
+    // How a report lays its statement's rows out.
+    struct StatementRows {
+        const char *kindColumn;      // names a row's kind ("期初欠款" first) and the total row
+        const char *billKindField;   // the kind of the bill behind a row, for its window
+        // The report's own cells of a movement row; the balance is the fill's.
+        std::function<void(int row, db::Recordset &rs)> movementCells;
+        // A column of the total row summed from the rows (the member's sales).
+        const char *summedColumn = nullptr;
+        std::function<Currency(db::Recordset &rs)> summed = {};
+        unsigned totalColour = 0xF4FFFF;
+    };
+    // Fills the grid from `rs` (FCredit, FDebit, FEndBal and the layout's
+    // fields): the running balance from the opening row's FEndBal, each row
+    // moving it by FCredit - FDebit (an empty side moves nothing), and the
+    // total row.
+    void fillStatement(db::Recordset &rs, const StatementRows &how);
     void onTool(const QString &key) override;
     QStringList headerCells() const override;
     int pageSetColumns() const override;

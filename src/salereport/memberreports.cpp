@@ -155,52 +155,31 @@ void frmRp_VipDzd::FillData()
     ui::WaitCursor wait;
     db::Recordset rs;
     rs.Open(QStringLiteral("select * from Rp_Dzd(?, ?, ?)"), module().GetConnString(), {fromDate(), toDate(), orgaId()});
-    ui::FlexGrid &g = *Flex;
-    g.setRows(1);
-    const auto put = std::bind_front(&reportframe::putCell, std::ref(g));
-    Currency balance, amountSum, creditSum, debitSum;
-    bool first = true;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const int row = g.Rows();
-        g.setRows(row + 1);
-        const QString kind = rs["FTranType"].toString();
-        if (first && kind == QStringLiteral("期初欠款")) balance = rs["FEndBal"].toCurrency();
-        first = false;
-        const Currency credit = rs["FCredit"].toCurrency(), debit = rs["FDebit"].toCurrency();
-        balance += credit - debit;
-        if (!rs["FDate"].isNull()) put(row, "FDate", reportframe::shortDate(rs["FDate"].toDate()));
-        put(row, "FTranType", kind);
-        put(row, "FBillNo", rs["FBillNo"].toString());
-        put(row, "FProductNo", rs["FProductNo"].toString());
-        put(row, "FName", rs["FName"].toString());
-        if (!rs["FSize"].isNull())
-            put(row, "FColorSize", QStringLiteral("颜色：") + rs["FColor"].toString() + QStringLiteral(" 尺码：")
-                                       + rs["FSize"].toString());
-        put(row, "FPrice", moneyOf(rs["FPrice"]));
-        put(row, "FAmount", moneyOf(rs["FAmount"]));
+    const auto put = std::bind_front(&reportframe::putCell, std::ref(*Flex));
+    StatementRows layout{"FTranType", "FBillKind", [&](int row, db::Recordset &r) {
+        const Currency credit = r["FCredit"].toCurrency(), debit = r["FDebit"].toCurrency();
+        if (!r["FDate"].isNull()) put(row, "FDate", reportframe::shortDate(r["FDate"].toDate()));
+        put(row, "FTranType", r["FTranType"].toString());
+        put(row, "FBillNo", r["FBillNo"].toString());
+        put(row, "FProductNo", r["FProductNo"].toString());
+        put(row, "FName", r["FName"].toString());
+        if (!r["FSize"].isNull())
+            put(row, "FColorSize", QStringLiteral("颜色：") + r["FColor"].toString() + QStringLiteral(" 尺码：")
+                                       + r["FSize"].toString());
+        put(row, "FPrice", moneyOf(r["FPrice"]));
+        put(row, "FAmount", moneyOf(r["FAmount"]));
         if (!credit.isZero()) put(row, "FCredit", amountText(credit));
         if (!debit.isZero()) put(row, "FDebit", amountText(debit));
-        put(row, "FEndBal", amountText(balance));
-        put(row, "FRemark", rs["FRemark"].toString());
-        put(row, "FInterID", rs["FInterID"].toString());
-        // Which bill the id is of.
-        g.setRowData(row, rs["FBillKind"].toInt());
-        if (kind == QStringLiteral("Pos单(小计)")) amountSum += rs["FAmount"].toCurrency();
-        creditSum += credit;
-        debitSum += debit;
-    }
-    if (g.Rows() > 1) {
-        const int row = g.Rows();
-        g.setRows(row + 1);
-        put(row, "FTranType", QStringLiteral("合计"));
-        put(row, "FCredit", amountText(creditSum));
-        put(row, "FDebit", amountText(debitSum));
-        put(row, "FAmount", amountText(amountSum));
-        put(row, "FEndBal", g.TextMatrix(row - 1, g.ColIndex(QStringLiteral("FEndBal"))));
-        g.setCellBackColor(row, 0, row, g.Cols() - 1, 0xF2F9F3);
-        g.setRow(1);
-        g.setCol(1);
-    }
+        put(row, "FRemark", r["FRemark"].toString());
+        put(row, "FInterID", r["FInterID"].toString());
+    }};
+    // The sales' amounts are their subtotal rows'.
+    layout.summedColumn = "FAmount";
+    layout.summed = [](db::Recordset &r) {
+        return r["FTranType"].toString() == QStringLiteral("Pos单(小计)") ? r["FAmount"].toCurrency() : Currency();
+    };
+    layout.totalColour = 0xF2F9F3;
+    fillStatement(rs, layout);
 }
 
 // ---- settlement detail ----

@@ -270,7 +270,8 @@ RecordsetPtr Rp_Sfc::SFCfx_CateGory(const QDate &FromDate, const QDate &ToDate, 
 namespace {
 
 // Stock at the end of `end` per store and the keys, at the price column;
-// t4 the product, t5 the store; items marked deleted left out. No key is
+// t4 the product, t5 the store; a product marked deleted still counts while
+// it is in stock. No key is
 // finer than the product, so the engine's stock by store and product
 // (zq_StockValueAt, which zq_StockAt's colour-size rows add up to) is read
 // without splitting it over colours and sizes. The result:

@@ -4,6 +4,7 @@
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
 #include "common/billmonth.h"
+#include "common/columnlimits.h"
 #include "common/context.h"
 #include "common/storebinding.h"
 #include "core/currency.h"
@@ -160,6 +161,8 @@ bool PdData::SaveData(int PDInteriD, db::RecordsetPtr &RsBill, const db::Records
     const billdata::RowValues details = billdata::readAllRows(rsBillDetail.get(), billdata::detailFields());
     QString stamp;
     dataLayerErrors([&] {
+        common::refuseBadRows(QStringLiteral("ICPD_Data"), countLineFields(), lines);
+        common::refuseBadRows(QStringLiteral("ICPD_DataEntry"), billdata::detailFields(), details);
         db::Connection cn(GetConnString());
         billdata::inTransaction(cn, [&](db::Connection &c) {
             common::CheckRight(GetConnString(), GetUserID(), QStringLiteral("383"), true, refusals());

@@ -1,6 +1,7 @@
 #include "vip/vipdata.h"
 
 #include "common/birthday.h"
+#include "common/columnlimits.h"
 #include "common/context.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -60,6 +61,37 @@ void deleteMemberRows(db::Connection &cn, const QString &where, const QVariantLi
 
 }  // namespace
 
+namespace {
+
+// What the member's columns cannot hold is refused naming the field, before
+// anything is written.
+void refuseBadMember(const MemberCard &card, const QList<SizeRow> &sizes, const QList<FamilyRow> &family)
+{
+    common::refuseBadValues(
+        QStringLiteral("Vip"),
+        {{QStringLiteral("FVipNo"), card.vipNo}, {QStringLiteral("FOwner"), card.owner},
+         {QStringLiteral("FSex"), card.sex}, {QStringLiteral("FZkRate"), QVariant::fromValue(card.zkRate)},
+         {QStringLiteral("FPhone"), card.phone}, {QStringLiteral("FMovePhone"), card.movePhone},
+         {QStringLiteral("FAddress"), card.address}, {QStringLiteral("FCompany"), card.company},
+         {QStringLiteral("FPostCode"), card.postCode}, {QStringLiteral("FEmail"), card.email},
+         {QStringLiteral("FSumJf_Un"), QVariant::fromValue(card.initialPoints)}});
+    for (const SizeRow &s : sizes)
+        common::refuseBadValues(QStringLiteral("VipSize"), {{QStringLiteral("FSize"), s.size}},
+                                QStringLiteral("尺码“%1”的").arg(s.name));
+    QList<QVariantList> rows;
+    for (const FamilyRow &f : family)
+        if (!f.name.isEmpty())   // a row without a name is not written
+            rows << QVariantList{f.name, f.phone, f.movePhone, f.company, f.relation, f.email, f.memo1, f.memo2,
+                                 f.memo3};
+    common::refuseBadRows(QStringLiteral("VipFamily"),
+                          {QStringLiteral("FName"), QStringLiteral("FPhone"), QStringLiteral("FMovePhone"),
+                           QStringLiteral("FCompany"), QStringLiteral("FRelation"), QStringLiteral("FEmail"),
+                           QStringLiteral("FMemo1"), QStringLiteral("FMemo2"), QStringLiteral("FMemo3")},
+                          rows);
+}
+
+}  // namespace
+
 QString cardRight(int mode)
 {
     switch (mode) {
@@ -79,6 +111,8 @@ int saveMember(const Actor &who, int mode, const MemberCard &card, const QList<S
     const bool withPoints = mode == NewCard && card.vipId < 1 && !card.initialPoints.isZero();
     if (withPoints && card.initialPoints < Currency())
         raise(QStringLiteral("调整后可用积分不能小于0！"));
+
+    refuseBadMember(card, sizes, family);
 
     const int saved = onLockRetry([&] {
         db::Connection cn(who.connString);

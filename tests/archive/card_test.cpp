@@ -301,6 +301,45 @@ TEST_F(card_Card, MovingAwayWithUnsavedEditsAsks)
     }
 }
 
+// The units' pack quantities are read exactly and written with the record:
+// one that is no number, or a unit too long, is refused naming it before
+// anything is stored.
+TEST_F(card_Card, MultiUnitsAreExactAndGoWithTheRecord)
+{
+    cn->Execute("insert into t_systemprofile (FKey, FValue) values ('UseMuliUnit', '1')");
+    const struct {
+        const char *what, *mainUnit, *rate, *refusal;
+    } bad[] = {
+        {"letters after the number", "箱", "12a", "多级单位第2行“包装数”“12a”不是数字！"},
+        {"a unit too long", "一二三四五六七八九十一二三四五六七八九十一", "12", "多级单位第2行“单位”太长"},
+    };
+    const auto fill = [&](frmItem &card, const char *mainUnit, const char *rate) {
+        EXPECT_TRUE(type(card, "FName", QStringLiteral("靴子")));
+        EXPECT_TRUE(type(card, "FModel", QStringLiteral("B")));
+        card.unitGrid()->setTextMatrix(1, 1, QStringLiteral("双"));
+        card.unitGrid()->setTextMatrix(2, 1, QString::fromUtf8(mainUnit));
+        card.unitGrid()->setTextMatrix(2, 2, QString::fromUtf8(rate));
+        card.unitGrid()->setTextMatrix(3, 1, QStringLiteral("包"));
+        card.unitGrid()->setTextMatrix(3, 2, QStringLiteral("0.333333"));
+    };
+    for (const auto &c : bad) {
+        auto card = openCard(EditForAdd);
+        fill(*card, c.mainUnit, c.rate);
+        MsgBoxHook::clear();
+        EXPECT_FALSE(card->SaveCard()) << c.what;
+        EXPECT_TRUE(prompts().join(QLatin1Char('|')).contains(QString::fromUtf8(c.refusal)))
+            << c.what << ": " << prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(scalar("select count(*) from t_ICItem where FName = '靴子'").toInt(), 0) << c.what;
+    }
+    auto card = openCard(EditForAdd);
+    fill(*card, "箱", "12.5");
+    ASSERT_TRUE(card->SaveCard()) << prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(scalar("select concat_ws('/', FUnit, FMainUnit, trim_scale(FExchange), FUnit1, trim_scale(FExchange1), "
+                     "trim_scale(FExchange2)) from t_ICItem where FName = '靴子'")
+                  .toString(),
+              QStringLiteral("双/箱/12.5/包/0.333333/0"));
+}
+
 TEST_F(card_Card, BarcodesAreSavedWithTheRecordAndKeepTheirPackQuantity)
 {
     cn->Execute("insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (900, 6, '1', '零售')");

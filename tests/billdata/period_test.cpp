@@ -2,6 +2,8 @@
 
 #include "billdata/PosData.h"
 #include "billdata/PurRkd.h"
+#include "billdata/SFKData.h"
+#include "billdata/vipOrder.h"
 #include "cash/cashheader.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <thread>
 
 using namespace billfixture;
@@ -56,6 +59,11 @@ struct SavePath {
     // with the bill saved in September.
     const char *carriedSql;
     const char *carried;
+    // A restore: makes the bills it revives, blanked out on the days the
+    // test saves on, and names the row it locks once it holds the month
+    // (the test holds that row in place of the counter's).
+    std::function<void(const QString &cs)> blankOut = {};
+    const char *heldRow = nullptr;
 };
 
 void savePurchase(const QString &, const QDate &date)
@@ -91,23 +99,80 @@ void saveCashReceipt(const QString &cs, const QDate &date)
                               {QStringLiteral("FSumAmount"), cur("150")}});
 }
 
+const char *const kSaveDays[] = {"2011-09-20", "2011-10-31"};
+
+// Restores, through the class's own routine, the bill that `blankedBills`
+// made for `date` (ids from `First` on).
+template <class Keeper, int First>
+void restoreOn(const QString &, const QDate &date)
+{
+    Keeper keeper;
+    keeper.Init(zq::billdata::GetConnString(), 2011, 9);
+    keeper.UnblankOut(First + (date.month() == 9 ? 0 : 1));
+}
+
+// Runs `statements` for each of the days the test saves on, with the
+// bill's id (%1, from `first` on) and the day (%2): bills blanked out.
+void blankedBills(const QString &cs, int first, std::initializer_list<const char *> statements)
+{
+    for (const char *day : kSaveDays) {
+        for (const char *sql : statements) zqtest::exec(cs, QString::fromUtf8(sql).arg(first).arg(QLatin1String(day)));
+        ++first;
+    }
+}
+
+// A purchase of 3 pieces into store 1.
+void blankPurchases(const QString &cs)
+{
+    blankedBills(cs, 70,
+                 {"insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOrgaID, FDeleted) "
+                  "values (%1, 112, '%2', 'B%1', 1, 9, 1)",
+                  "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                  "values (%1, 1, 200, '1', 3, 10.5, 31.5)",
+                  "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                  "values (%1, 200, '1', '', 0, 3)"});
+}
+
+// A payment of 100 to supplier 9 out of the cash account.
+void blankPayments(const QString &cs)
+{
+    blankedBills(cs, 80,
+                 {"insert into WLBill (FInterID, FTranType, FDate, FBillNo, FAcctID, FOrgaID, FSettleAmount, FSumAmount, "
+                  "FDeleted) values (%1, 13, '%2', 'F%1', 5, 9, 100, 100, 1)"});
+}
+
+// A member's order with a deposit of 30 into the cash account, blanked
+// out with its deposit.
+void blankMemberOrders(const QString &cs)
+{
+    blankedBills(cs, 90,
+                 {"insert into ICOrder (FInterID, FTranType, FDate, FBillNo, FEarnest, FAcctID, FDeleted) "
+                  "values (%1, 21, '%2', 'D%1', 30, 5, 1)",
+                  "insert into WLBill (FInterID, FTranType, FDate, FBillNo, FAcctID, FSumAmount, FSettleAmount, "
+                  "FOrderBillID, FDeleted) values (%1 + 100, 23, '%2', 'SK%1', 5, 30, 30, %1, 1)"});
+}
+
 class PeriodPaths : public Periods, public ::testing::WithParamInterface<SavePath> {};
 
-// A save in flight when the month is closed: the close waits for it and
-// carries it into the next month. A save that starts while a close runs
+// A save or restore in flight when the month is closed: the close waits for
+// it and carries it into the next month. One that starts while a close runs
 // waits for it, and its date in the month just closed is refused.
 TEST_P(PeriodPaths, ACloseWaitsForSavesInFlightAndLaterSavesSeeTheNewMonth)
 {
     const SavePath &path = GetParam();
     exec("insert into ICMaxNum (FTranType, FMaxNum, FDescription) values (?, 1000, '') on conflict do nothing",
          {path.counterKey});
+    if (path.blankOut) path.blankOut(cs);
+    const QString heldRow = path.heldRow ? QString::fromUtf8(path.heldRow)
+                                         : QStringLiteral("select 1 from ICMaxNum where FTranType = %1 for update")
+                                               .arg(path.counterKey);
 
     // 1. The save holds the month and then waits for its id (another
     // session holds the counter row); the close must wait for the save.
     {
         zq::db::Connection holder(cs);
         zq::db::Transaction hold(holder);
-        holder.Execute(QStringLiteral("select 1 from ICMaxNum where FTranType = ? for update"), {path.counterKey});
+        holder.Execute(heldRow);
         std::atomic<bool> saved{false}, closed{false};
         QString saveError;
         std::thread save([&] {
@@ -118,7 +183,7 @@ TEST_P(PeriodPaths, ACloseWaitsForSavesInFlightAndLaterSavesSeeTheNewMonth)
             }
             saved = true;
         });
-        ASSERT_TRUE(waitFor(1, saved)) << "the save did not wait for its id: " << saveError.toStdString();
+        ASSERT_TRUE(waitFor(1, saved)) << "the save did not wait for the held row: " << saveError.toStdString();
         std::thread close([&] {
             zq::db::Connection c(cs);
             c.Execute(QStringLiteral("select sp_ClosePeriod()"));
@@ -136,8 +201,14 @@ TEST_P(PeriodPaths, ACloseWaitsForSavesInFlightAndLaterSavesSeeTheNewMonth)
 
     // 2. A close in flight (not yet committed): a save dated in October waits
     // for it and is then refused, naming the date; nothing is written.
-    const int before =
-        scalar("select count(*) from ICStockBill").toInt() + scalar("select count(*) from CashBill").toInt();
+    const auto inForce = [&] {
+        return scalar("select (select count(*) from ICStockBill where coalesce(FDeleted, 0) = 0) "
+                      "+ (select count(*) from CashBill where coalesce(FDeleted, 0) = 0) "
+                      "+ (select count(*) from WLBill where coalesce(FDeleted, 0) = 0) "
+                      "+ (select count(*) from ICOrder where coalesce(FDeleted, 0) = 0)")
+            .toInt();
+    };
+    const int before = inForce();
     {
         zq::db::Connection closer(cs);
         zq::db::Transaction closing(closer);
@@ -159,8 +230,7 @@ TEST_P(PeriodPaths, ACloseWaitsForSavesInFlightAndLaterSavesSeeTheNewMonth)
         EXPECT_TRUE(saveError.contains(QStringLiteral("2011-10-31")) && saveError.contains(QStringLiteral("已经结帐")))
             << saveError.toStdString();
     }
-    EXPECT_EQ(scalar("select count(*) from ICStockBill").toInt() + scalar("select count(*) from CashBill").toInt(),
-              before);
+    EXPECT_EQ(inForce(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +247,19 @@ INSTANTIATE_TEST_SUITE_P(
         SavePath{"CashBill", 2, saveCashReceipt,
                  "select trim_scale(sum(FBegBal)) from CashBal where FYear = 2011 and FPeriod = 10 "
                  "and FItemClassID = 11 and FItemID = 5",
-                 "150"}),
+                 "150"},
+        SavePath{"PurchaseRestore", 0, restoreOn<zq::billdata::PurRkd, 70>,
+                 "select trim_scale(sum(FBegQty)) from ICBal_Entry where FYear = 2011 and FPeriod = 10 "
+                 "and FStockID = 1 and FItemID = 200",
+                 "13", blankPurchases, "select 1 from ICStockBill where FInterID = 70 for update"},
+        SavePath{"PaymentRestore", 0, restoreOn<zq::billdata::SFKData, 80>,
+                 "select trim_scale(sum(FBegBal)) from CashBal where FYear = 2011 and FPeriod = 10 "
+                 "and FItemClassID = 11 and FItemID = 5",
+                 "-100", blankPayments, "select 1 from WLBill where FInterID = 80 for update"},
+        SavePath{"MemberOrderRestore", 0, restoreOn<zq::billdata::vipOrder, 90>,
+                 "select trim_scale(sum(FBegBal)) from CashBal where FYear = 2011 and FPeriod = 10 "
+                 "and FItemClassID = 11 and FItemID = 5",
+                 "30", blankMemberOrders, "select 1 from ICOrder where FInterID = 90 for update"}),
     [](const ::testing::TestParamInfo<SavePath> &info) { return std::string(info.param.name); });
 
 // The purchase routine, whoever calls it, refuses a date no bill can have

@@ -108,8 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1/-1/0/0.5/5/10", "3/-1/0/0.5/-1/-2"}, "13/9"},
         SaveCase{"ReceiptAtTheLastPrice", 112, QDate(2012, 12, 18), "100 k1 20 12.5 12.5",
                  "ZP121218-001/2012/12/2012年4季度/2012年12月/1/9/20/1100/0", {}, "12.5/9"},
-        SaveCase{"ReceiptOffByLessThanTheColumnKeeps", 112, QDate(2012, 12, 18), "100 k1 20 12.50004 12.5",
-                 "ZP121218-001/2012/12/2012年4季度/2012年12月/1/9/20/1100/0", {}, "12.5/9"},
         SaveCase{"ReturnBelowTheLastPrice", 114, QDate(2012, 4, 5), "100 k1 4 11 12.5",
                  "ZT120405-001/2012/4/2012年2季度/2012年04月/1/9/20/300/0", {"1/-1/0/-1.5/-6/4"}, "12.5/7"},
         // A caller that hands no last price: the stock is revalued from its
@@ -356,6 +354,7 @@ TEST_F(Purchases, ValuesTheColumnsCannotHoldAreRefusedNamingTheField)
         QString remark, billNo, memo, color;
         const char *lastPrice;
         const char *named;
+        const char *price = "10.5";
     };
     const QString ok = QStringLiteral("红");
     const Case cases[] = {
@@ -363,11 +362,12 @@ TEST_F(Purchases, ValuesTheColumnsCannotHoldAreRefusedNamingTheField)
         {"number", {}, QString(51, QLatin1Char('9')), {}, ok, "10.5", "“单据编号”太长"},
         {"memo", {}, {}, QString(300, QLatin1Char('m')), ok, "10.5", "第1行“备注”太长"},
         {"past the digits", {}, {}, {}, ok, "100000000000000", "第1行“上次进价”“100000000000000”超出范围"},
+        {"past the decimals", {}, {}, {}, ok, "10.5", "第1行“单价”“1.123457”的小数太多：最多4位小数", "1.1234567"},
         {"colour", {}, {}, {}, QString(101, QChar(0x7EA2)), "10.5", "第1行“颜色”太长"},
     };
     const QVariant bills = scalar("select count(*) from ICStockBill");
     for (const Case &c : cases) {
-        RecordsetPtr rs = lines({QStringLiteral("200 1 3 10.5 %1").arg(QLatin1String(c.lastPrice))});
+        RecordsetPtr rs = lines({QStringLiteral("200 1 3 %1 %2").arg(QLatin1String(c.price), QLatin1String(c.lastPrice))});
         if (!c.memo.isEmpty()) {
             rs->MoveFirst();
             (*rs)["FMemo"] = c.memo;

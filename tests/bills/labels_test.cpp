@@ -193,7 +193,7 @@ TEST_F(LabelSuite, TypedCellsFollowTheirColumn)
     } cases[] = {
         {"FBarCode", "690123456789", "6901234567892"}, {"FBarCode", "6901234567892", "6901234567892"},
         {"FBarCode", "69012345678", "69012345678"},    {"FBarCode", "abcdefghijkl", ""},
-        {"FQty", "abc", "0"},                          {"FQty", "3", "3"},
+        {"FQty", "abc", ""},                           {"FQty", "3", "3"},
         {"FPrice_1", "8.5", "8.50"},                   {"FName", "8.5", "8.5"},
     };
     auto list = listOf(0);

@@ -349,6 +349,19 @@ TEST_F(ManualUpload, TheOpeningStockGoesOnceThenTheBills)
     EXPECT_EQ(hoColumn("select count(*) from ICBal"), QStringList{"0"});
 }
 
+// A head office out of reach: the upload names the server and says nothing
+// was sent, never the driver's English text.
+TEST_F(ManualUpload, AServerOutOfReachIsNamedInChinese)
+{
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(zqtest::SecondServer::closedPort());
+    writeLink(store, {server, QStringLiteral("u"), QStringLiteral("p"), hoDb, hoDb});
+    frmUpLoad w;
+    w.Form_Load();
+    w.cmdOK_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("连接服务器“%1”失败，不能上传！").arg(server));
+    EXPECT_TRUE(w.cmdOK->isEnabled());
+}
+
 // A store number the head office does not know: the warning, and only
 // 取消 is left.
 TEST_F(ManualUpload, AnUnknownStoreLeavesOnlyCancel)

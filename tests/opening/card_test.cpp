@@ -119,6 +119,24 @@ TEST_F(DeferredCardSave, SavesNewRecordsWithIdsOfTheCashCounterAndRefusesADelete
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from Fx_Assets")).toInt(), 1);
 }
 
+// A name its column cannot hold is refused naming the field; nothing is
+// written, never the server's "value too long".
+TEST_F(DeferredCardSave, ANameTooLongIsRefusedNamingTheField)
+{
+    addArchive();
+    frmInitAssets card;
+    card.show();
+    card.txtName->setText(QString(256, QChar(0x623F)));
+    card.txtDept->setItem({dept, QStringLiteral("01"), QStringLiteral("门店部")});
+    card.txtExpense->setItem({expense, QStringLiteral("01"), QStringLiteral("房租")});
+    type(card, {"1200", 12, 3, "", "", "", ""});
+    zq::ui::MsgBoxHook::clear();
+    card.SaveData();
+    EXPECT_FALSE(card.IsOk());
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("“名称”太长：最多255个字，现在是256个字！")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Fx_Assets")).toInt(), 0);
+}
+
 TEST_F(DeferredCardSave, TheListShowsOpeningRecordsWithTotalsAndGoneDepartments)
 {
     addArchive();

@@ -334,6 +334,23 @@ TEST_F(ProductData, CatalogueChangesAskTheRightThemselves)
                   products::updateProductField(work, QStringLiteral("FPurPrice"), QStringLiteral("9"), true, QList<int>{a});
               }),
               QStringLiteral("没有“查询进价”的权限！"));
+    // A price formula reads its source as it writes its target: a clerk who
+    // may change sale prices but not see purchase prices cannot copy them.
+    cn->Execute(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (2, '701', '1')"));
+    EXPECT_EQ(refusalOf([&] {
+                  products::updatePrices(work, QStringLiteral("FVipPrice"), QStringLiteral("FPurPrice"), false,
+                                         QStringLiteral("1"), 2, {QStringLiteral("FItemID = ?"), {a}});
+              }),
+              QStringLiteral("没有“查询进价”的权限！"));
+    // The list's field update refuses a negative price as the card does.
+    EXPECT_EQ(refusalOf([&] {
+                  products::updateProductField(work, QStringLiteral("FRetailPrice_1"), QStringLiteral("-5"), true,
+                                               QList<int>{a}, QStringLiteral("零售价1"));
+              }),
+              QStringLiteral("“零售价1”不能为负数！"));
+    EXPECT_EQ(scalar("select concat_ws('/', trim_scale(FVipPrice), trim_scale(FRetailPrice_1)) from t_ICItem "
+                     "where FItemID = ?", {a}).toString(),
+              QStringLiteral("0/0"));
     products::SetUserID(Manager);
 }
 

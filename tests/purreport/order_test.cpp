@@ -90,8 +90,8 @@ protected:
     static void SetUpTestSuite()
     {
         connString = zqtest::freshAccountSet(&dbName);
+        purfixture::load(connString);
         zq::database::AdminSession s({}, dbName);
-        purfixture::load(s);
         loadOrders(s);
         zq::outside::registerComponents();
         zq::pageset::registerFormatGrid();

@@ -12,6 +12,7 @@
 #include "purreport/module.h"
 #include "purreport/purreport.h"
 #include "reportsuite.h"
+#include "storebuilder.h"
 
 namespace purfixture {
 
@@ -19,24 +20,40 @@ namespace purfixture {
 // one whose 702 grant is "0".
 constexpr int Manager = 7, Bound = 5, PriceOnly = 8, NoPrice = 6;
 
-inline void load(zq::database::AdminSession &s)
+inline void load(const QString &connString)
 {
+    // Fixed ids, which the tests name.
+    zqtest::StoreBuilder b(zqtest::testConnection(connString));
+    b.store(QStringLiteral("01"), QStringLiteral("总店"), {}, 1);
+    b.store(QStringLiteral("02"), QStringLiteral("分店"), {}, 2);
+    b.record(2, QStringLiteral("t_Supplier"), QStringLiteral("09"), QStringLiteral("供应商A"), {}, 9);
+    b.record(2, QStringLiteral("t_Supplier"), QStringLiteral("10"), QStringLiteral("供应商B"), {}, 10);
+    b.item(4, QStringLiteral("01"), QStringLiteral("男装"), 0, false, 901);
+    b.item(4, QStringLiteral("01.02"), QStringLiteral("衬衫"), 901, false, 902);
+    // Group 70 has no sizes of its own.
+    const struct {
+        int id, parent;
+        const char *code, *name;
+    } sizes[] = {{50, 0, "50", "上装"}, {51, 50, "01", "S"},  {52, 50, "02", "M"},  {53, 50, "03", "L"},
+                 {60, 0, "60", "鞋"},   {61, 60, "01", "38"}, {62, 60, "02", "39"}, {70, 0, "70", "袜"}};
+    for (const auto &z : sizes) b.size(z.parent, QString::fromUtf8(z.code), QString::fromUtf8(z.name), z.id);
+    b.product({.productNo = QStringLiteral("P100"), .number = QStringLiteral("01.02.001"), .name = QStringLiteral("衬衫A"),
+               .retail = 120, .sizeGroup = 50, .purYear = QStringLiteral("2024"), .quarter = QStringLiteral("春"),
+               .brand = QStringLiteral("甲牌"), .id = 100});
+    b.product({.productNo = QStringLiteral("P300"), .number = QStringLiteral("02.001"), .name = QStringLiteral("皮鞋"),
+               .unit = QStringLiteral("双"), .retail = 300, .sizeGroup = 60, .purYear = QStringLiteral("2024"),
+               .quarter = QStringLiteral("夏"), .brand = QStringLiteral("乙牌"), .id = 300});
+    b.product({.productNo = QStringLiteral("P400"), .number = QStringLiteral("03.001"), .name = QStringLiteral("袜子"),
+               .unit = QStringLiteral("双"), .retail = 10, .sizeGroup = 70, .purYear = QStringLiteral("2023"),
+               .brand = QStringLiteral("乙牌"), .id = 400});
+    b.user(7, QStringLiteral("manager"), true, {{QStringLiteral("FStockID"), 0}});
+    b.user(5, QStringLiteral("bound"), false, {{QStringLiteral("FStockID"), 2}});
+    b.user(8, QStringLiteral("price"), false, {{QStringLiteral("FStockID"), 0}});
+    b.user(6, QStringLiteral("none"), false, {{QStringLiteral("FStockID"), 0}});
+    b.grant(5, QStringLiteral("702"), QStringLiteral("1"));
+    b.grant(8, QStringLiteral("702"), QStringLiteral("1"));
+    b.grant(6, QStringLiteral("702"), QStringLiteral("0"));
     const char *const statements[] = {
-        "insert into t_Stock (FItemID, FNumber, FName) values (1, '01', '总店'), (2, '02', '分店')",
-        "insert into t_Supplier (FItemID, FNumber, FName) values (9, '09', '供应商A'), (10, '10', '供应商B')",
-        "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) values "
-        "(901, 4, '01', '男装', 0, 0), (902, 4, '01.02', '衬衫', 901, 0)",
-        // Group 70 has no sizes of its own.
-        "insert into t_Size (FItemID, FNumber, FName, FParentID) values (50, '50', '上装', 0), "
-        "(51, '01', 'S', 50), (52, '02', 'M', 50), (53, '03', 'L', 50), "
-        "(60, '60', '鞋', 0), (61, '01', '38', 60), (62, '02', '39', 60), (70, '70', '袜', 0)",
-        "insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FProductNo, Fpp, FRetailPrice_1, FUnit, FPurYear, "
-        "FQuarter) values (100, '01.02.001', '衬衫A', 50, 'P100', '甲牌', 120, '件', '2024', '春'), "
-        "(300, '02.001', '皮鞋', 60, 'P300', '乙牌', 300, '双', '2024', '夏'), "
-        "(400, '03.001', '袜子', 70, 'P400', '乙牌', 10, '双', '2023', null)",
-        "insert into t_User (FUserID, FUserName, FManager, FStockID) values (7, 'manager', 1, 0), "
-        "(5, 'bound', 0, 2), (8, 'price', 0, 0), (6, 'none', 0, 0)",
-        "insert into t_Grant (FUserID, FSubSystemID, FGrant) values (5, '702', '1'), (8, '702', '1'), (6, '702', '0')",
         "insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOrgaID, FDeleted, FRemark, FYear, "
         "FMonth) values "
         "(1, 112, '2024-03-05', 'J1', 1, 9, 0, null, 2024, '3'), "
@@ -64,7 +81,7 @@ inline void load(zq::database::AdminSession &s)
         "insert into ICOrderEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
         "(11, 100, 'o', '红', 51, 3), (12, 100, 'p', '红', 51, 7)",
     };
-    for (const char *sql : statements) s.exec(QString::fromUtf8(sql));
+    for (const char *sql : statements) zqtest::exec(connString, QString::fromUtf8(sql));
 }
 
 }  // namespace purfixture
@@ -73,7 +90,8 @@ class PurReports : public zqtest::ReportSuite<PurReports> {
 protected:
     static void SetUpTestSuite()
     {
-        openAccountSet(purfixture::load);
+        connString = zqtest::freshAccountSet(&dbName);
+        purfixture::load(connString);
         zqtest::registerOnce({zq::outside::registerComponents, zq::pageset::registerFormatGrid,
                               zq::pageset::registerPageSet, zq::purreport::registerPurReportComponents});
     }

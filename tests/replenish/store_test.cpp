@@ -47,6 +47,23 @@ TEST_F(Store, NumbersRunPerStoreAndYearFrom0001)
     EXPECT_EQ(zqtest::scalar(store, QStringLiteral("select count(*) from ICOrder")).toInt(), 0);
 }
 
+// A remark its column cannot hold is refused naming the field, and no
+// request is written, never the server's "value too long".
+TEST_F(Store, ARemarkTooLongIsRefusedNamingTheField)
+{
+    auto cn = zq::replenish::openWorkConnection();
+    POrderBill s;
+    QString no, why;
+    int id = 0;
+    auto rs = lines({{plain, "k1", "1"}});
+    EXPECT_NE(zqtest::errorNumberOf([&] { s.SaveData(*cn, QDate(2026, 3, 1), no, QString(256, QChar(0x6025)), 0, id, rs,
+                                                     QStringLiteral("w")); },
+                                    &why),
+              0);
+    EXPECT_TRUE(why.contains(QStringLiteral("“备注”太长"))) << why.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrder")).toInt(), 0);
+}
+
 // Requests draw from the orders' counter 11 like every other order, and
 // the VIP-order list of the head office shows none of them.
 TEST_F(Store, IdsComeFromTheOrdersCounterAndStayOutOfVipOrders)

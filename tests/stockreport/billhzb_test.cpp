@@ -4,6 +4,7 @@
 
 #include "../database/stock_fixture.h"
 
+#include "core/error.h"
 #include "dbcheck.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -21,6 +22,9 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +215,67 @@ TEST_F(BillSummary, ResizedWidthsKeepWhatPageSetupStored)
               QStringLiteral("6/1200"));
     EXPECT_EQ(zqtest::scalar(connString, QStringLiteral("select count(*) from t_BillFormat where FBillName = 'frmRp_BillHzb'")).toInt(),
               w.Flex->Cols() - 3);
+}
+
+// Two PCs saving the layout at once: the second waits for the first and
+// then writes its widths over the rows the first placed, never the
+// server's unique-violation.
+TEST_F(BillSummary, TwoPcsSavingTheLayoutAtOnceBothSucceed)
+{
+    AdminSession s({}, dbName);
+    s.exec(QStringLiteral("delete from t_BillFormat where FBillName = 'frmRp_BillHzb'"));
+    s.exec(QStringLiteral("insert into t_BillFormat (FBillName, FColID, FColKey, FColWidth) "
+                          "values ('frmRp_BillHzb', 5, 'FQty', 900)"));
+    frmRp_BillHzb first, second;
+    for (frmRp_BillHzb *w : {&first, &second}) {
+        w->takeCriteria({QDate(2024, 3, 1), QDate(2024, 3, 31), {}, QString(), 311, QString(), QString(), QString()});
+        w->FillData();
+    }
+    ASSERT_LT(first.Flex->ColIndex(QStringLiteral("FNumber")), first.Flex->ColIndex(QStringLiteral("FQty")));
+    second.Flex->setColWidth(second.Flex->ColIndex(QStringLiteral("FNumber")), 1500);
+    const auto waiting = [&] {
+        return zqtest::scalar(connString, QStringLiteral("select count(*) from pg_stat_activity where datname = "
+                                                         "current_database() and wait_event_type = 'Lock'"))
+            .toInt();
+    };
+    const auto waitFor = [&](int n) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waiting() < n && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return waiting() >= n;
+    };
+    QString errors[2];
+    const auto save = [&](frmRp_BillHzb &w, QString &error) {
+        try {
+            w.saveColumnWidths();
+        } catch (const zq::Error &e) {
+            error = e.description();
+        }
+    };
+    std::thread one, two;
+    {
+        // The first PC stops at the stored column, its new rows written.
+        zq::db::Connection holder(connString);
+        zq::db::Transaction hold(holder);
+        holder.Execute(QStringLiteral("select 1 from t_BillFormat where FBillName = 'frmRp_BillHzb' and FColKey = 'FQty' "
+                                      "for update"));
+        one = std::thread([&] { save(first, errors[0]); });
+        EXPECT_TRUE(waitFor(1));
+        two = std::thread([&] { save(second, errors[1]); });
+        EXPECT_TRUE(waitFor(2));
+        hold.rollback();
+    }
+    one.join();
+    two.join();
+    EXPECT_EQ(errors[0], QString());
+    EXPECT_EQ(errors[1], QString());
+    EXPECT_EQ(zqtest::scalar(connString, QStringLiteral("select FColID::text || '/' || FColWidth from t_BillFormat "
+                                                        "where FBillName = 'frmRp_BillHzb' and FColKey = 'FNumber'"))
+                  .toString(),
+              QStringLiteral("6/1500"));
+    EXPECT_EQ(zqtest::scalar(connString, QStringLiteral("select count(*) from t_BillFormat where FBillName = 'frmRp_BillHzb'"))
+                  .toInt(),
+              first.Flex->Cols() - 3);
 }
 
 TEST_F(BillSummary, CriteriaDialogRemembersTheKindAndDropsStoresThatDoNotApply)

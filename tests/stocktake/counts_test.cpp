@@ -44,6 +44,29 @@ protected:
     int id = 0, second = 0, other = 0;
 };
 
+// What the count's columns cannot hold is refused naming the field and the
+// line; the counts stay as they were.
+TEST_F(Counts, ValuesTheColumnsCannotHoldAreRefusedNamingTheField)
+{
+    QString editStamp = stamp(QStringLiteral("门店盘点"));
+    ASSERT_TRUE(save(id, {"200 k2 4"}, {}, editStamp));
+    const struct {
+        const char *what;
+        QStringList lines, cells;
+        const char *named;
+    } cases[] = {
+        {"a count past the digits", {"200 k2 100000000000000 0"}, {}, "第1行“数量”“100000000000000”超出范围"},
+        {"a colour too long", {"100 k1 2"}, {QStringLiteral("100 k1 301 %1 2 0").arg(QString(101, QLatin1Char('c')))},
+         "第1行“颜色”太长"},
+    };
+    for (const auto &c : cases) {
+        QString why, stampNow = editStamp;
+        EXPECT_NE(zqtest::errorNumberOf([&] { save(id, c.lines, c.cells, stampNow); }, &why), 0) << c.what;
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.named))) << c.what << ": " << why.toStdString();
+    }
+    EXPECT_EQ(stored(id), QStringList{"200||0|4"});
+}
+
 TEST_F(Counts, SaveReplacesTheCountsAndReadsThemBackInOrder)
 {
     QString editStamp = stamp(QStringLiteral("门店盘点"));

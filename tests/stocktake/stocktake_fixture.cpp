@@ -33,17 +33,17 @@ void StockTake::SetUp()
     b.grant(2, QStringLiteral("382"), QStringLiteral("1"));
     b.grant(2, QStringLiteral("383"), QStringLiteral("1"));
     // Fixed ids, which the tests name.
-    exec(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) values "
-                        "(1, 5, '01', '总仓', 0, 1), (2, 5, '02', '门店', 0, 1), (100, 4, '01.001', '衬衫', 0, 1), "
-                        "(200, 4, '01.002', '袜子', 0, 1), (300, 15, '01', '上衣码', 0, 0), "
-                        "(301, 15, '01.01', 'S', 300, 1), (302, 15, '01.02', 'M', 300, 1)"));
-    exec(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (1, '01', '总仓'), (2, '02', '门店')"));
-    exec(QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values "
-                        "(300, '01', '上衣码', 0), (301, '01', 'S', 300), (302, '02', 'M', 300)"));
-    exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FSizeID, FPurPrice, FPjCost, "
-                        "FRetailPrice_1, FPurYear) values "
-                        "(100, '01.001', '衬衫', 'A100', '件', 300, 40, 35, 100, '2026'), "
-                        "(200, '01.002', '袜子', 'B200', '双', 0, 10, 8, 20, '2026')"));
+    b.store(QStringLiteral("01"), QStringLiteral("总仓"), {}, Store1);
+    b.store(QStringLiteral("02"), QStringLiteral("门店"), {}, Store2);
+    const int sizeGroup = b.size(0, QStringLiteral("01"), QStringLiteral("上衣码"), 300);
+    b.size(sizeGroup, QStringLiteral("01"), QStringLiteral("S"), SizeS);
+    b.size(sizeGroup, QStringLiteral("02"), QStringLiteral("M"), SizeM);
+    b.product({.productNo = QStringLiteral("A100"), .number = QStringLiteral("01.001"), .name = QStringLiteral("衬衫"),
+               .unit = QStringLiteral("件"), .retail = 100, .purPrice = 40, .pjCost = 35, .sizeGroup = sizeGroup,
+               .purYear = QStringLiteral("2026"), .id = Shirt});
+    b.product({.productNo = QStringLiteral("B200"), .number = QStringLiteral("01.002"), .name = QStringLiteral("袜子"),
+               .unit = QStringLiteral("双"), .retail = 20, .purPrice = 10, .pjCost = 8, .purYear = QStringLiteral("2026"),
+               .id = Socks});
     login(1);
     zq::ui::MsgBoxHook::clear();
 }

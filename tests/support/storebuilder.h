@@ -29,7 +29,8 @@ struct Product {
     QString unit = QStringLiteral("件");
     std::optional<QVariant> retail, purPrice, pjCost;
     int sizeGroup = 0;
-    QString purYear, quarter;  // left out when empty
+    QString purYear, quarter, brand;  // left out when empty (brand: Fpp)
+    int id = 0;                       // 0: from the account set's id counter
 };
 
 // A size group and its sizes, in the order given.
@@ -87,10 +88,12 @@ public:
                      {key, value});
     }
 
-    // A t_Item row of the class, from the account set's id counter.
-    int item(int itemClass, const QString &number, const QString &name, int parent = 0, bool detail = true)
+    // A t_Item row of the class, its id from the account set's id counter
+    // unless `fixedId` names one (a fixture whose tests name their ids).
+    int item(int itemClass, const QString &number, const QString &name, int parent = 0, bool detail = true,
+             int fixedId = 0)
     {
-        const int id = scalar(m_cn, QStringLiteral("select zq_NewItemID()")).toInt();
+        const int id = fixedId ? fixedId : scalar(m_cn, QStringLiteral("select zq_NewItemID()")).toInt();
         insert(QStringLiteral("t_Item"),
                {{QStringLiteral("FItemID"), id}, {QStringLiteral("FItemClassID"), itemClass},
                 {QStringLiteral("FNumber"), number}, {QStringLiteral("FName"), name},
@@ -101,9 +104,9 @@ public:
     // A record of an archive class with its class-table row (t_Account,
     // t_Emp, t_Supplier ...); `more` names further columns of that row.
     int record(int itemClass, const QString &table, const QString &number, const QString &name,
-               const Cells &more = {})
+               const Cells &more = {}, int fixedId = 0)
     {
-        const int id = item(itemClass, number, name);
+        const int id = item(itemClass, number, name, 0, true, fixedId);
         Cells cells{{QStringLiteral("FItemID"), id}, {QStringLiteral("FNumber"), number},
                     {QStringLiteral("FName"), name}};
         cells.insert(cells.end(), more.begin(), more.end());
@@ -112,16 +115,16 @@ public:
     }
 
     // A store; bill-number letters NULL when empty.
-    int store(const QString &number, const QString &name, const QString &begChar = {})
+    int store(const QString &number, const QString &name, const QString &begChar = {}, int fixedId = 0)
     {
         return record(5, QStringLiteral("t_Stock"), number, name,
-                      {{QStringLiteral("FBegChar"), begChar.isEmpty() ? QVariant() : QVariant(begChar)}});
+                      {{QStringLiteral("FBegChar"), begChar.isEmpty() ? QVariant() : QVariant(begChar)}}, fixedId);
     }
 
     // A size group (parent 0) or a size of one, in t_Item and t_Size.
-    int size(int parent, const QString &code, const QString &name)
+    int size(int parent, const QString &code, const QString &name, int fixedId = 0)
     {
-        const int id = item(15, code, name, parent, parent != 0);
+        const int id = item(15, code, name, parent, parent != 0, fixedId);
         insert(QStringLiteral("t_Size"), {{QStringLiteral("FItemID"), id}, {QStringLiteral("FNumber"), code},
                                           {QStringLiteral("FName"), name}, {QStringLiteral("FParentID"), parent}});
         return id;
@@ -141,12 +144,13 @@ public:
     {
         const QString number = p.number.isEmpty() ? QStringLiteral("P") + p.productNo : p.number;
         const QString name = p.name.isEmpty() ? QStringLiteral("品") + p.productNo : p.name;
-        const int id = item(4, number, name);
+        const int id = item(4, number, name, 0, true, p.id);
         Cells cells{{QStringLiteral("FItemID"), id}, {QStringLiteral("FNumber"), number},
                     {QStringLiteral("FName"), name}, {QStringLiteral("FProductNo"), p.productNo},
                     {QStringLiteral("FUnit"), p.unit}};
         if (!p.purYear.isEmpty()) cells.emplace_back(QStringLiteral("FPurYear"), p.purYear);
         if (!p.quarter.isEmpty()) cells.emplace_back(QStringLiteral("FQuarter"), p.quarter);
+        if (!p.brand.isEmpty()) cells.emplace_back(QStringLiteral("Fpp"), p.brand);
         const std::pair<const char *, const std::optional<QVariant> *> prices[] = {
             {"FRetailPrice_1", &p.retail}, {"FPurPrice", &p.purPrice}, {"FPjCost", &p.pjCost}};
         for (const auto &[column, value] : prices)

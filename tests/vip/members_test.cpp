@@ -37,6 +37,33 @@ TEST_F(Members, NewIdsComeFromTheCounterAboveTheHighestMemberAndAreNeverReissued
     EXPECT_EQ(saveMember(boss(), NewCard, card(QStringLiteral("A3")), {}, {}), 42) << "a deleted top id is not given again";
 }
 
+// What the member's columns cannot hold is refused naming the field, and
+// nothing is written, never the server's "value too long".
+TEST_F(Members, ValuesTheColumnsCannotHoldAreRefusedNamingTheField)
+{
+    FamilyRow relative;
+    relative.entryId = 1;
+    relative.name = QStringLiteral("李四");
+    const struct {
+        const char *what;
+        MemberCard card;
+        QList<FamilyRow> family;
+        const char *named;
+    } cases[] = {
+        {"name", card(QStringLiteral("C1"), QString(101, QChar(0x5F20))), {}, "“姓名”太长：最多100个字，现在是101个字"},
+        {"card number", card(QString(51, QLatin1Char('9'))), {}, "“会员卡号”太长"},
+        {"family remark", card(QStringLiteral("C2")),
+         {[&] { FamilyRow f = relative; f.memo1 = QString(256, QLatin1Char('m')); return f; }()}, "第1行“备注1”太长"},
+    };
+    for (const auto &c : cases) {
+        QString why;
+        EXPECT_NE(zqtest::errorNumberOf([&] { saveMember(boss(), NewCard, c.card, {}, c.family); }, &why), 0) << c.what;
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.named))) << c.what << ": " << why.toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Vip")).toInt(), 0);
+    EXPECT_GT(saveMember(boss(), NewCard, card(QStringLiteral("C3")), {}, {relative}), 0);
+}
+
 TEST_F(Members, ABatchOnAnEmptyTableTakesOneToFiveAndTheNextContinues)
 {
     EXPECT_EQ(generateCards(boss(), QStringLiteral("0001"), QStringLiteral("5"), QStringLiteral("100"), {}), 1);

@@ -4,6 +4,8 @@
 #include "core/error.h"
 #include "core/fixedpoint.h"
 
+#include <QRegularExpression>
+
 namespace zq {
 
 using fixed::Rounding;
@@ -26,7 +28,13 @@ std::optional<Currency> Currency::parse(const QString &text)
 
 Currency Currency::fromString(const QString &text)
 {
-    return parse(text).value_or(Currency());
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    if (const auto v = parse(t)) return *v;
+    // A number parse cannot hold lies past the range.
+    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d[\d,]*(\.\d*)?|\.\d+)([eE][+-]?\d+)?$)"));
+    if (number.match(t).hasMatch()) throw Error(6, QStringLiteral("“%1”超出金额的范围（溢出）").arg(t));
+    throw Error(13, QStringLiteral("“%1”不是数字（类型不匹配）").arg(t));
 }
 
 Currency Currency::fromVariant(const QVariant &v)
@@ -109,7 +117,19 @@ void registerCoreTypes()
     static const bool done = [] {
         QMetaType::registerConverter<Currency, QString>([](const Currency &c) { return c.toString(); });
         QMetaType::registerConverter<Currency, double>([](const Currency &c) { return c.toDouble(); });
-        QMetaType::registerConverter<QString, Currency>([](const QString &s) { return Currency::fromString(s); });
+        // Text that is no amount fails the conversion (never 0).
+        QMetaType::registerConverterFunction(
+            [](const void *from, void *to) {
+                const QString &s = *static_cast<const QString *>(from);
+                if (s.trimmed().isEmpty()) {
+                    *static_cast<Currency *>(to) = Currency();
+                    return true;
+                }
+                const auto v = Currency::parse(s);
+                if (v) *static_cast<Currency *>(to) = *v;
+                return v.has_value();
+            },
+            QMetaType::fromType<QString>(), QMetaType::fromType<Currency>());
         QMetaType::registerConverter<double, Currency>([](double d) { return Currency::fromDouble(d); });
         QMetaType::registerConverter<int, Currency>([](int i) { return Currency(i); });
         QMetaType::registerConverter<qlonglong, Currency>([](qlonglong i) { return Currency(int64_t(i)); });

@@ -23,10 +23,12 @@ public:
     static Currency fromDouble(double v);
     // Parses "-1234.5678", "1,234.50", " 12 ", "1e3"; nullopt when not a number.
     static std::optional<Currency> parse(const QString &text);
-    // Like parse, but an empty or bad text is 0.
+    // Like parse, but an empty text is 0; a text that is no number raises
+    // zq::Error 13, one past the range zq::Error 6, naming the text.
     static Currency fromString(const QString &text);
     // Reads any QVariant: Currency, Decimal6 (half away from zero), numbers,
-    // numeric text (as the database driver hands numeric columns), Null/empty as 0.
+    // numeric text (as the database driver hands numeric columns), Null/empty
+    // as 0; other text raises as fromString does.
     static Currency fromVariant(const QVariant &v);
 
     constexpr int64_t raw() const { return m_raw; }

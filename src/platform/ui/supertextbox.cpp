@@ -146,7 +146,8 @@ void SuperTextbox::applyType()
     switch (m_dataType) {
     case NumberType:
         m_edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral(R"(-?\d*\.?\d{0,4})")), m_edit));
+            // As many digits as an amount column holds, so the text is always an amount.
+            QRegularExpression(QStringLiteral(R"(-?\d{0,14}\.?\d{0,4})")), m_edit));
         m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         break;
     case DateType:
@@ -196,7 +197,15 @@ QVariant SuperTextbox::Text() const
         const QDate d = date();
         return d.isValid() ? QVariant(d) : QVariant();
     }
-    case NumberType: return QVariant::fromValue(value());
+    case NumberType: {
+        // Text set from code that is no amount is no value (never 0).
+        const QString t = m_edit->text().trimmed();
+        const auto v = zq::Currency::parse(t);
+        if (v) return QVariant::fromValue(*v);
+        return t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(".") || t == QLatin1String("-.")
+                   ? QVariant::fromValue(zq::Currency())
+                   : QVariant();
+    }
     default: return m_edit->text();
     }
 }
@@ -217,7 +226,22 @@ void SuperTextbox::setText(const QVariant &v)
         else
             setDate(parseDate(v.toString()));
         return;
-    case NumberType: setValue(zq::Currency::fromVariant(v)); return;
+    case NumberType:
+        // Text is shown as given, so that what is no amount (or has more
+        // decimals than one keeps) is refused by the window naming the box,
+        // never turned into another number here.
+        if (v.metaType().id() == QMetaType::QString) {
+            const QString t = v.toString().trimmed();
+            const auto exact = zq::Currency::parse(t);
+            const qsizetype point = t.indexOf(QLatin1Char('.'));
+            QString decimals = point < 0 ? QString() : t.mid(point + 1);
+            while (decimals.endsWith(QLatin1Char('0'))) decimals.chop(1);
+            if (exact && decimals.size() <= 4) setValue(*exact);
+            else setShownText(t);
+        } else {
+            setValue(zq::Currency::fromVariant(v));
+        }
+        return;
     default:
         setShownText(v.toString());
         if (m_itemClassID > 0) resolve();
@@ -242,7 +266,10 @@ void SuperTextbox::setDate(const QDate &date)
 
 zq::Currency SuperTextbox::value() const
 {
-    return zq::Currency::fromString(m_edit->text());
+    // A sign or a point typed so far is nothing yet.
+    const QString t = m_edit->text().trimmed();
+    if (t == QLatin1String("-") || t == QLatin1String(".") || t == QLatin1String("-.")) return {};
+    return zq::Currency::fromString(t);
 }
 
 void SuperTextbox::setValue(zq::Currency value)

@@ -26,6 +26,33 @@ TEST(Currency, ParsesExactDecimalText)
         EXPECT_FALSE(Currency::parse(QString::fromLatin1(bad)).has_value()) << bad;
 }
 
+// Text read as an amount never becomes 0 unless it is empty: the caller
+// learns that it is no number or lies past the range.
+TEST(Currency, TextThatIsNoAmountIsReportedNotReadAsZero)
+{
+    zq::registerCoreTypes();
+    EXPECT_EQ(Currency::fromString(QStringLiteral("  ")).raw(), 0);
+    EXPECT_EQ(Currency::fromVariant(QVariant(QString())).raw(), 0);
+    struct Case { const char *text; qint64 number; };
+    for (const Case &c : {Case{"99999999999999999", 6}, Case{"-922337203685477.5809", 6}, Case{"12a", 13},
+                          Case{"abc", 13}, Case{"1.2.3", 13}}) {
+        const QString text = QString::fromLatin1(c.text);
+        qint64 number = 0;
+        QString message;
+        try {
+            Currency::fromString(text);
+        } catch (const zq::Error &e) {
+            number = e.number();
+            message = e.description();
+        }
+        EXPECT_EQ(number, c.number) << c.text;
+        EXPECT_TRUE(message.contains(text)) << c.text << ": " << message.toStdString();
+        EXPECT_THROW(Currency::fromVariant(QVariant(text)), zq::Error) << c.text;
+        QVariant v(text);
+        EXPECT_FALSE(v.convert(QMetaType::fromType<Currency>())) << c.text;
+    }
+}
+
 TEST(Currency, RoundsHalfAwayAndHalfEven)
 {
     struct Case { const char *value; int digits; const char *away; const char *even; };

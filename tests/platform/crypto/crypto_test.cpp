@@ -82,12 +82,14 @@ TEST(SharedCipher, RoundTrips)
 {
     const QString key = QStringLiteral("head office key");
     for (const QString &plain : {QString(), QStringLiteral("abc"), QStringLiteral("总部密码"),
-                                 QString(500, QLatin1Char('x'))}) {
+                                 QStringLiteral("head-office-password-2026"), QString(500, QLatin1Char('x'))}) {
         SCOPED_TRACE(plain.left(20).toStdString());
         const QString cipher = encryptShared(plain, key);
         EXPECT_TRUE(cipher.startsWith(QLatin1String("zq1:")));
         for (const QChar c : cipher) EXPECT_TRUE(c.unicode() > 0x20 && c.unicode() < 0x7f);
-        if (!plain.isEmpty()) {
+        // Random base64 holds a short text now and then by chance (“abc”
+        // about once in 3 000 ciphers); one of 16 characters or more, never.
+        if (plain.size() >= 16) {
             EXPECT_FALSE(cipher.contains(plain));
         }
         bool ok = false;
