@@ -558,6 +558,7 @@ void BillCopy::finish(db::Connection &src, db::Connection &rc)
                                                            "using jsonb_to_recordset(?::jsonb) as m(id integer, x text) "
                                                            "where h.FInterID = m.id and h.xmin::text = m.x"),
                                             {jsonText(sent)}));
+            t.markSave();
             t.commit();
         } catch (const zq::Error &e) {
             result.markError = e.description();
@@ -572,6 +573,7 @@ void BillCopy::finish(db::Connection &src, db::Connection &rc)
                                                            "where h.FInterID = m.id and h.xmin::text = m.x")
                                                 .arg(o.markColumn),
                                             {jsonText(marks)}));
+            t.markSave();
             t.commit();
         } catch (const zq::Error &e) {
             result.markError = e.description();
@@ -597,6 +599,7 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
     {
         db::Transaction t(rc);
         copy.store(rc);
+        t.markSave();
         t.commit();
     }
     // 3. Marks on the source, then the cost run.

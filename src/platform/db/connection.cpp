@@ -803,16 +803,23 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
                     interId = r.value(1).toInt();
                     billNo = r.value(2).toString();
                 }
-                if (!found)
-                    throw Error(err::Database,
-                                QStringLiteral("未保存：") + lost + QStringLiteral("，经核实数据没有保存，可以再次保存。"),
-                                DbErrorKind::Unreachable);
                 Q_UNUSED(kind);
                 Q_UNUSED(interId);
             }
         } catch (const Error &e) {
-            if (e.description().startsWith(QStringLiteral("未保存："))) throw;
             pending = e.description();
+            if (pending.isEmpty()) pending = QStringLiteral("未知错误");
+        }
+        if (found || pending.isEmpty()) {
+            // The new session takes the dead one's place, for what the caller
+            // does after the commit on the same connection.
+            std::swap(m_db, check.m_db);
+            std::swap(m_pg, check.m_pg);
+            std::swap(m_name, check.m_name);
+            std::swap(m_key, check.m_key);
+            std::swap(m_database, check.m_database);
+            std::swap(m_appliedTimeout, check.m_appliedTimeout);
+            m_open = true;
         }
         if (found) {
             Result rows;
@@ -820,7 +827,7 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
                 QVariantList values = reread->params;
                 values << mark.key;
                 try {
-                    rows = check.exec(reread->sql, values);
+                    rows = exec(reread->sql, values);
                 } catch (const Error &e) {
                     // Saved all the same: said so, and nothing to show.
                     qWarning("zq::db: the saved rows could not be read back: %s", qPrintable(e.description()));
@@ -833,6 +840,9 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
             if (g_saveNotice) g_saveNotice(notice);
             return rows;
         }
+        if (pending.isEmpty())
+            throw Error(err::Database, QStringLiteral("未保存：") + lost + QStringLiteral("，经核实数据没有保存，可以再次保存。"),
+                        DbErrorKind::Unreachable);
         const QString status = lost + QStringLiteral("，正在核实是否已保存（%1）。").arg(pending.trimmed());
         if (g_saveCheckWait)
             g_saveCheckWait(status, attempt);
@@ -1071,7 +1081,8 @@ Transaction::Transaction(Connection &connection)
 
 Transaction::~Transaction()
 {
-    if (!m_active) return;
+    // Ended already with its connection (lost on the way).
+    if (!m_active || m_connection.transactionLevel() < m_level) return;
     try {
         m_connection.RollbackTrans();
     } catch (const Error &e) {
