@@ -8,12 +8,16 @@
 #include "billdata/PurRkd.h"
 #include "billdata/SFKData.h"
 #include "cash/cashheader.h"
+#include "common/savecheck.h"
 #include "cuttingproxy.h"
 #include "db/connectionstring.h"
 #include "db/localserver.h"
+#include "modal.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QThread>
 #include <csignal>
 #include <functional>
@@ -231,10 +235,16 @@ TEST_F(LostAnswers, AfterACrashAnotherSaleWithTheSameTransactionIdIsNotTakenForT
     });
     QString otherSale;
     QString otherXid;
-    int waits = 0;
-    zq::db::setSaveCheckWait([&](const QString &, int) {
-        if (++waits > 1) return;
-        // The server back; the other till sells first.
+    // The window's wait over the sale, as the program has it: it says what
+    // it is doing and counts down; the cashier presses 再次检查 once the
+    // server is back and the other till has sold.
+    zq::common::installSaveChecks();
+    zq::db::setSaveNotice([this](const QString &text) { notices << text; });
+    QString waitSaid;
+    int secondsShown = 0;
+    zqtest::whenModal<zq::common::SaveCheckWait>([&](zq::common::SaveCheckWait *wait) {
+        waitSaid = wait->findChild<QLabel *>()->text();
+        secondsShown = wait->secondsLeft();
         zq::db::closeIdleConnections();
         zqtest::closeTestConnections();
         zq::db::LocalServer(server.pgdata()).start();
@@ -242,6 +252,7 @@ TEST_F(LostAnswers, AfterACrashAnotherSaleWithTheSameTransactionIdIsNotTakenForT
         otherSale = saveSale();
         otherXid = scalar("select xmin::text from ICStockBill where FBillNo = ?", {otherSale}).toString();
         SetConnString(proxy.connString(cs));
+        wait->checkNow()->click();
     });
     SetConnString(proxy.connString(cs));
     QString said;
@@ -255,7 +266,8 @@ TEST_F(LostAnswers, AfterACrashAnotherSaleWithTheSameTransactionIdIsNotTakenForT
     zq::db::closeIdleConnections();
     for (const QString &pid : writers) ::kill(pid_t(pid.toInt()), SIGCONT);
     EXPECT_TRUE(proxy.didCut());
-    EXPECT_GE(waits, 1);
+    EXPECT_TRUE(waitSaid.contains(QStringLiteral("正在核实是否已保存"))) << waitSaid.toStdString();
+    EXPECT_GT(secondsShown, 0);
     // The case this is about: the server handed the lost sale's ids out
     // again, to the other sale.
     ASSERT_FALSE(lostXid.isEmpty());
