@@ -646,7 +646,8 @@ void ConnectionImpl::failBeforeCommit(const Error &e)
 QString ConnectionImpl::markSave(int kind, int interId, const QString &billNo, bool byStatement)
 {
     if (!m_open) throw Error(errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
-    if (m_level == 0) throw Error(errc::InvalidArgument, QStringLiteral("没有打开的事务，不能标记保存。"));
+    // A statement outside a transaction has committed on its own already.
+    if (m_level == 0) return {};
     if (m_mark.key.isEmpty()) {
         m_mark.key = QUuid::createUuid().toString(QUuid::WithoutBraces);
         if (!t_sessionStart.contains(m_name)) {
@@ -860,7 +861,11 @@ int ConnectionImpl::begin()
         t.start();
         const bool ok = m_db.transaction();
         if (tracing()) trace(QStringLiteral("BEGIN"), t.nsecsElapsed(), m_name);
-        if (!ok) fail(m_db.lastError());
+        if (!ok) {
+            const Error e = toError(m_db.lastError());
+            if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
+            throw e;
+        }
     } else {
         simple(QStringLiteral("SAVEPOINT zq_level_%1").arg(m_level));
     }

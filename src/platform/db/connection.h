@@ -62,7 +62,8 @@ public:
     // and number, any of them empty): its commit also writes a key of its
     // own, random, so that when the commit's answer is lost a new connection
     // finds out by that key whether it took effect. Called again, the last
-    // bill named counts. See settle in Transaction::commitWith.
+    // bill named counts; outside a transaction it does nothing. See
+    // Transaction::commitWith.
     void markSave(int kind = 0, int interId = 0, const QString &billNo = {});
     // The same for a save whose last statement writes the key row itself
     // (when the bill's id and number are drawn there): returns the key, for
