@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,8 +62,16 @@ void SaveCheckWait::tick()
 
 void installSaveChecks()
 {
-    db::setSaveNotice([](const QString &text) { ui::MsgBox(text, ui::mb::Information); });
-    db::setSaveCheckWait([](const QString &status, int attempt) {
+    // Windows only on the thread that has them; elsewhere the wait is a pause.
+    auto onWindowThread = [] { return qApp && QThread::currentThread() == qApp->thread(); };
+    db::setSaveNotice([onWindowThread](const QString &text) {
+        if (onWindowThread()) ui::MsgBox(text, ui::mb::Information);
+    });
+    db::setSaveCheckWait([onWindowThread](const QString &status, int attempt) {
+        if (!onWindowThread()) {
+            QThread::sleep(CheckEvery);
+            return;
+        }
         SaveCheckWait wait(status, attempt, CheckEvery, QApplication::activeWindow());
         wait.exec();
     });
