@@ -656,7 +656,7 @@ QString ConnectionImpl::markSave(int kind, int interId, const QString &billNo, b
                 t_sessionStart.insert(m_name, r.next() ? r.value(0).toString() : QString());
             } catch (const Error &e) {
                 if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
-                throw;
+                // An aborted transaction: its commit tells it; read at the next save.
             }
         }
     }
@@ -745,7 +745,13 @@ Result ConnectionImpl::commitPipeline(const std::vector<Bound> &given, const QSt
         return settleLostSave(mark, backendPid, backendStart, plainMessage(lost), reread, recovered);
     }
     if (!sent) fail(statementError(QStringLiteral("Unable to send query"), m_pg, nullptr));
-    if (error) fail(statementError(QStringLiteral("Unable to create query"), m_pg, error));
+    if (error) {
+        const QSqlError e = statementError(QStringLiteral("Unable to create query"), m_pg, error);
+        // A transaction already aborted by an earlier failure, as COMMIT would tell it.
+        if (e.nativeErrorCode() == u"25P02")
+            throw Error(err::Database, QStringLiteral("事务因先前的错误已被回滚，数据没有保存。"));
+        fail(e);
+    }
     // The statements ran: the transaction has ended whatever COMMIT answers.
     m_level = 0;
     if (!committed || failed(committed)) {
@@ -767,8 +773,6 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
     for (int attempt = 1;; ++attempt) {
         QString pending;
         bool found = false;
-        int kind = 0;
-        int interId = 0;
         QString billNo;
         ConnectionImpl check;
         try {
@@ -795,17 +799,12 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
                 pending = QStringLiteral("服务器上原来的会话仍未结束");
             } else {
                 check.exec(QStringLiteral("reset role"), {});
-                Result r = check.exec(QStringLiteral("select FKind, FInterID, FBillNo from %1 where FKey = ?::uuid")
-                                          .arg(saveKeyTable()),
+                Result r = check.exec(QStringLiteral("select FBillNo from %1 where FKey = ?::uuid").arg(saveKeyTable()),
                                       {mark.key});
                 if (r.next()) {
                     found = true;
-                    kind = r.value(0).toInt();
-                    interId = r.value(1).toInt();
-                    billNo = r.value(2).toString();
+                    billNo = r.value(0).toString();
                 }
-                Q_UNUSED(kind);
-                Q_UNUSED(interId);
             }
         } catch (const Error &e) {
             pending = e.description();
@@ -876,7 +875,18 @@ void ConnectionImpl::commit()
 {
     if (m_level == 0) throw Error(errc::InvalidArgument, QStringLiteral("没有打开的事务，不能提交。"));
     if (m_level == 1 && !m_mark.key.isEmpty()) {
-        commitPipeline({}, {}, nullptr, nullptr);
+        try {
+            commitPipeline({}, {}, nullptr, nullptr);
+        } catch (const Error &) {
+            // Ended as a failing COMMIT ends it: rolled back.
+            if (m_level == 1) {
+                try {
+                    rollback();
+                } catch (const Error &) {
+                }
+            }
+            throw;
+        }
         return;
     }
     if (m_level == 1) {

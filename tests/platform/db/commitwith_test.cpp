@@ -264,6 +264,24 @@ INSTANTIATE_TEST_SUITE_P(
                       LostAnswer{"commitAfterItsCommit", Cut::AfterCommit, false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A marked save whose transaction an earlier statement aborted (the error
+// caught and the commit tried all the same) says it was rolled back and
+// leaves the connection out of the transaction, usable at once.
+TEST_F(CommitWithTest, AMarkedCommitOfAnAbortedTransactionSaysItWasRolledBack)
+{
+    {
+        Transaction t(cn);
+        cn.Execute("insert into t_cw values (13, 'fourth', 1)");
+        EXPECT_THROW(cn.Execute("insert into t_cw values (1, 'dup', 1)"), zq::Error);
+        t.markSave(0, 13, QStringLiteral("X-013"));
+        EXPECT_ZQ_ERROR(t.commit(), EXPECT_EQ(error.description(), QStringLiteral("事务因先前的错误已被回滚，数据没有保存。")));
+    }
+    EXPECT_FALSE(cn.inTransaction());
+    EXPECT_EQ(cn.Execute("update t_cw set FName = 'w' where FID = 1"), 1);
+    EXPECT_EQ(count("t_cw", "FID = 13"), 0);
+    EXPECT_EQ(count("zq_SaveKey", "FBillNo = 'X-013'"), 0);
+}
+
 // A server that cannot be reached for the look-up: the save waits, told so,
 // and looks again until it has an answer.
 TEST_F(CommitWithTest, AnUnreachableLookUpIsTriedAgainUntilItAnswers)
