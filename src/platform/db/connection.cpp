@@ -807,8 +807,12 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
                 }
             }
         } catch (const Error &e) {
-            pending = e.description();
-            if (pending.isEmpty()) pending = QStringLiteral("未知错误");
+            // An account set without the table of keys could not have
+            // written one: nothing was saved.
+            if (e.sqlState() != u"42P01") {
+                pending = e.description();
+                if (pending.isEmpty()) pending = QStringLiteral("未知错误");
+            }
         }
         if (found || pending.isEmpty()) {
             // The new session takes the dead one's place, for what the caller
