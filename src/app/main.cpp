@@ -6,6 +6,7 @@
 #include "app/program/programcomponents.h"
 #include "app/module1.h"
 #include "com/registry.h"
+#include "common/savecheck.h"
 #include "core/currency.h"
 #include "core/error.h"
 #include "ui/popupkeys.h"
@@ -52,6 +53,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("ZqIkpRy"));
     QApplication::setApplicationVersion(QStringLiteral(ZQ_VERSION));
     zq::app::registerProgramComponents();
+    // A save whose answer the link lost is told saved, with its number, or
+    // not saved; while that cannot be found out the window waits over it.
+    zq::common::installSaveChecks();
     // The login's windows already speak the program's language.
     zq::app::ApplyRegionalFormats();
 

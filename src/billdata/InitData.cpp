@@ -17,6 +17,7 @@ void runClose(const QString &connString, const QString &sql, const QVariantList 
             db::Connection cn(connString);
             db::Transaction transaction(cn);
             cn.Execute(sql, values);
+            transaction.markSave();
             transaction.commit();
         });
     } catch (const zq::Error &e) {
@@ -67,6 +68,7 @@ void InitData::SaveInitWLData(int ItemClassID, const db::RecordsetPtr &rs)
             for (const QVariantList &row : rows)
                 cn.Execute(QStringLiteral("insert into WLInitData (FItemClassID, FOrgaID, FAmount) values (?, ?, ?)"),
                            row);
+            transaction.markSave();
             transaction.commit();
         });
     } catch (const zq::Error &e) {

@@ -181,6 +181,7 @@ QString OrderBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo
                 deposit.orderBillId = interId;
                 savePayment(cn, deposit);
             }
+            cn.markSave(TranType, interId, billNo);
             savedId = interId;
             savedNo = billNo;
         });

@@ -38,11 +38,11 @@ QString saleNumbering(const QDate &date, const QString &prefix, QVariantList &va
                           "from (select zq_NewInterID(0) as id, zq_NextBillSeq(?, ?) as seq) n");
 }
 
-// The sale's id and number when its commit's answer was lost: the header
-// the transaction wrote.
+// The sale's id and number when its commit's answer was lost: what the
+// statement wrote with its key.
 db::CommitReread saleReread()
 {
-    return {QStringLiteral("select FInterID as id, FBillNo as no from ICStockBill where FTranType = 99 and xmin = ?::xid"), {}};
+    return {QStringLiteral("select FInterID as id, FBillNo as no from zq_SaveKey where FKey = ?::uuid"), {}};
 }
 
 BillRemoval saleRemoval()
@@ -395,6 +395,13 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             sql += inserts.join(QString());
             if (fresh && VipID > 0)
                 sql += QStringLiteral(", ") + memberSaleParts(memberSale(0, QString()), AmountBogusToVip, values);
+            if (fresh) {
+                sql += QStringLiteral(", k as (insert into zq_SaveKey (FKey, FKind, FInterID, FBillNo) "
+                                      "select ?::uuid, 99, id, no from d)");
+                values << c.saveKeyForStatement();
+            } else {
+                c.markSave(kind::CounterSale, interId, billNo);
+            }
             sql += QStringLiteral(" select id, no from d");
             auto written = fresh ? transaction.commitWith(sql, values, saleReread()) : c.OpenRecordset(sql, values);
             interId = written->value(0).toInt();

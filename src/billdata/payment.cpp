@@ -37,6 +37,7 @@ int savePayment(db::Connection &connection, PaymentBill &bill)
         {interId, bill.kind, bill.empId, bill.date, bill.billNo, bill.acctId, bill.orgaId,
          QVariant::fromValue(bill.sumAmount + bill.oddment), QVariant::fromValue(bill.sumAmount),
          QVariant::fromValue(bill.oddment), bill.memo, bill.billerId, bill.orderBillId, bill.stockBillId});
+    connection.markSave(bill.kind, interId, bill.billNo);
     return interId;
 }
 

@@ -228,7 +228,10 @@ int takeBillId(db::Connection &cn, int oldId, int kind, const QDate &date, QStri
 
 int drawBillId(db::Connection &cn, int interId, int kind, const QDate &date, QString &billNo, const QString &prefix)
 {
-    if (interId <= ProvisionalIdTop - ProvisionalIdRange) return interId;
+    if (interId <= ProvisionalIdTop - ProvisionalIdRange) {
+        cn.markSave(kind, interId, billNo);
+        return interId;
+    }
     const QString letters = prefix.isEmpty() ? billNoPrefix(kind) : prefix;
     const QString head = letters + date.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-');
     auto rs = cn.OpenRecordset(
@@ -242,7 +245,10 @@ int drawBillId(db::Connection &cn, int interId, int kind, const QDate &date, QSt
                        "select id, no from n"),
         {counter::StockBill, head, billSeqKey(kind, letters), date, interId, interId, interId});
     billNo = rs->Fields(1).toString();
-    return rs->Fields(0).toInt();
+    const int id = rs->Fields(0).toInt();
+    // Drawn last in the save's transaction: what its commit settles by.
+    cn.markSave(kind, id, billNo);
+    return id;
 }
 
 const QStringList &stockLineFields()

@@ -107,6 +107,7 @@ void vipOrder::SaveData(int /*TranType*/, const QDate &BillDate, QString &BillNo
             deposit.billerId = UserID;
             deposit.orderBillId = interId;
             savePayment(c, deposit);
+            c.markSave(kind::VipOrder, interId, billNo);
         });
     } catch (const zq::Error &e) {
         zq::raise(e.description());

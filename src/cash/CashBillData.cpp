@@ -243,6 +243,7 @@ int CashBillData::SaveExpense(const QDate &BillDate, int AcctID, int ManagerID, 
                                          "FSeason = ?, FBillNo = ? where FInterID = ?"),
                           header + QVariantList{BillNo, interId});
                 c.Execute(QStringLiteral("delete from CashBillEntry where FInterID = ?"), {interId});
+                c.markSave(102, interId, BillNo);
             } else {
                 interId = newInterId(c);
                 const QString billNo = newBillNo(c, 102, BillDate);
@@ -250,6 +251,7 @@ int CashBillData::SaveExpense(const QDate &BillDate, int AcctID, int ManagerID, 
                                          "FDeptID, FRemark, FYear, FMonth, FSeason, FInterID, FBillNo, FTranType, "
                                          "FSysTime) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 102, ?)"),
                           header + QVariantList{interId, billNo, QDateTime::currentDateTime()});
+                c.markSave(102, interId, billNo);
             }
             int entry = 0;
             for (const QVariantList &line : lines)

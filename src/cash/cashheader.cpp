@@ -56,6 +56,7 @@ int saveCashHeader(const CashContext &ctx, int kind, int modifyId, const QDate &
             values << modifyId;
             c.Execute(QStringLiteral("update CashBill set %1 where FInterID = ?").arg(sets.join(QStringLiteral(", "))),
                       values);
+            c.markSave(kind, modifyId, typedNo);
             if (billNo) *billNo = typedNo;
             return;
         }
@@ -69,6 +70,7 @@ int saveCashHeader(const CashContext &ctx, int kind, int modifyId, const QDate &
                       .arg(names.join(QStringLiteral(", ")),
                            QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                   values);
+        c.markSave(kind, interId, number);
     });
     return interId;
 }

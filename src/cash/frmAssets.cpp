@@ -80,6 +80,7 @@ int saveDeferred(const CashContext &ctx, int modifyId, const DeferredBill &bill,
                       {bill.date, bill.number, bill.name, bill.deptId, QVariant::fromValue(bill.amount), bill.acctId,
                        bill.expenseId, bill.periods, QVariant::fromValue(monthly),
                        QVariant::fromValue(bill.amount - charged), bill.periods - done, ctx.userId, modifyId});
+            c.markSave(120, modifyId, bill.number);
             if (billNo) *billNo = bill.number;
             return;
         }
@@ -92,6 +93,7 @@ int saveDeferred(const CashContext &ctx, int modifyId, const DeferredBill &bill,
                   {interId, bill.date, number, bill.name, bill.deptId, QVariant::fromValue(bill.amount), bill.acctId,
                    bill.expenseId, bill.periods, QVariant::fromValue(perPeriod), bill.periods,
                    QVariant::fromValue(bill.amount), ctx.userId, QDateTime::currentDateTime()});
+        c.markSave(120, interId, number);
         if (billNo) *billNo = number;
     });
     return interId;

@@ -25,6 +25,17 @@ Group groupSystem()
           {QStringLiteral("FDescription"), QStringLiteral("varchar(255) default ''")}},
          QStringLiteral("FTranType"),
          {}},
+        // The key each save writes in its own transaction, with the bill it
+        // saved: after a lost answer a new connection looks for it to tell
+        // saved from not saved. Kept a few days (the saves prune it).
+        {QStringLiteral("zq_SaveKey"),
+         {{QStringLiteral("FKey"), QStringLiteral("uuid not null")},
+          {QStringLiteral("FKind"), QStringLiteral("integer not null default 0")},
+          {QStringLiteral("FInterID"), QStringLiteral("integer not null default 0")},
+          {QStringLiteral("FBillNo"), QStringLiteral("varchar(255) not null default ''")},
+          {QStringLiteral("FTime"), QStringLiteral("timestamptz not null default now()")}},
+         QStringLiteral("FKey"),
+         {QStringLiteral("create index zq_SaveKey_time on zq_SaveKey (FTime)")}},
     };
     g.functions = {
         // Server date, as the output "@RtnValue" of a procedure call.

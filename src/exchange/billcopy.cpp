@@ -549,6 +549,7 @@ void BillCopy::finish(db::Connection &src, db::Connection &rc)
                                                            "using jsonb_to_recordset(?::jsonb) as m(id integer, x text) "
                                                            "where h.FInterID = m.id and h.xmin::text = m.x"),
                                             {jsonText(sent)}));
+            t.markSave();
             t.commit();
         } catch (const zq::Error &e) {
             result.markError = e.description();
@@ -563,6 +564,7 @@ void BillCopy::finish(db::Connection &src, db::Connection &rc)
                                                            "where h.FInterID = m.id and h.xmin::text = m.x")
                                                 .arg(o.markColumn),
                                             {jsonText(marks)}));
+            t.markSave();
             t.commit();
         } catch (const zq::Error &e) {
             result.markError = e.description();
@@ -588,6 +590,7 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
     {
         db::Transaction t(rc);
         copy.store(rc);
+        t.markSave();
         t.commit();
     }
     // 3. Marks on the source, then the cost run.

@@ -176,6 +176,7 @@ int downloadFromHeadOffice(const QString &storeConn, const QString &downloadConn
     BillCopy bills(o);
     bills.read(ho);
     bills.store(cn);
+    write.markSave();
     write.commit();
     ho.RollbackTrans();
     bills.finish(ho, cn);
@@ -278,6 +279,7 @@ void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int
                                       "order by s.FItemID limit 1) s on true"),
                        {year, month, hoStockId});
         }
+        t.markSave();
         t.commit();
     }
     db::Connection cn(storeConn);

@@ -397,6 +397,7 @@ MasterCopyResult copyMasterData(const QString &senderConn, const QString &receiv
     src.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
     db::Transaction write(tgt);
     const MasterCopyResult r = copyMasterDataIn(src, tgt, o);
+    write.markSave();
     write.commit();
     src.RollbackTrans();
     return r;

@@ -18,6 +18,7 @@ void runWhole(const QString &statement)
             db::Connection cn(GetConnString());
             db::Transaction t(cn);
             cn.Execute(statement);
+            t.markSave();
             t.commit();
         });
     } catch (const Error &e) {

@@ -77,6 +77,7 @@ void SaveOpeningData(const std::function<void(db::Connection &)> &writes)
         db::Transaction t(cn);
         cn.Execute(QStringLiteral("select zq_InitGuard()"));
         writes(cn);
+        t.markSave();
         t.commit();
     });
 }

@@ -926,11 +926,8 @@ void frmMain::SettleBill()
             gifts, salePoints(), m_autoDelRefBill, m_amountBogusToVip, settle.ExchangeJf() + m_jfExchange,
             settle.GetJfAmount(), m_machine, m_billId, m_billNoBegChar);
         emit settled(interId);
-        // The connection failed as the sale was committed; it was found
-        // stored, so the screen clears as after any sale.
-        if (const QString no = posData->RecoveredBillNo(); !no.isEmpty())
-            ui::MsgBox(QStringLiteral("与服务器的连接在保存时中断，经核实本单已保存，单号：%1。请勿重复结算。").arg(no),
-                       ui::mb::Information);
+        // A sale whose answer the link lost and that was found stored (the
+        // commit told it, with its number) clears as after any sale.
 
         // 13. A changed sale closes its window.
         if (m_billId > 0) {

@@ -104,6 +104,7 @@ int saveTakings(const QString &cn, const TakingsState &state, const Currency &ta
               {idArray(state.sales)});
     c.Execute(QStringLiteral("insert into Qt_GetMoneyBill (FID, FInterID) select ?, unnest(?::integer[])"),
               {newId, idArray(state.sales)});
+    tx.markSave(0, newId);
     tx.commit();
     return newId;
 }

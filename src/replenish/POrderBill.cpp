@@ -196,6 +196,7 @@ QString POrderBill::SaveData(db::Connection &cn, const QDate &BillDate, QString 
                                      "values (?, 21, ?, ?, ?, ?, ?, ?, ?, ?, localtimestamp(0), ?, '补货', 0, 1, 0)"),
                       {interId, BillDate, billNo, m_orgaId, BillKey, Remark, BillerID, sumQty.toVariant(),
                        sumAmount.toVariant(), sumRetail.toVariant()});
+            c.markSave(21, interId, billNo);
             savedId = interId;
             savedNo = billNo;
         });

@@ -198,6 +198,7 @@ bool PdData::SaveData(int PDInteriD, db::RecordsetPtr &RsBill, const db::Records
                                      "where l.FInterID = ? and coalesce(t.FSizeID, 0) = 0"),
                       {PDInteriD});
             stamp = touchFreeze(c, PDInteriD);
+            c.markSave(0, PDInteriD);
         });
     }, false);
     editStamp = stamp;

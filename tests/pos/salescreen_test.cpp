@@ -3,6 +3,9 @@
 // display and printed; the keys that settle; the entry class.
 
 #include "billgrid/lsbill.h"
+#include "common/savecheck.h"
+#include "cuttingproxy.h"
+#include "db/connection.h"
 #include "gridcheck.h"
 #include "keyboard.h"
 #include "modal.h"
@@ -448,6 +451,54 @@ TEST_F(SaleScreen, TheGiftListsHiddenColumnsStayHidden)
 }
 
 // "+" on a screen without lines saves nothing, also the second time.
+// The link cut as a sale is settled: a sale the server did not store stays
+// on the screen, told 未保存, for the cashier to settle again; one it stored
+// is told 已保存 with its number and the screen clears as after any sale.
+TEST_F(SaleScreen, ASaleWhoseAnswerIsLostStaysOnScreenUnlessFoundSaved)
+{
+    struct Case {
+        const char *name;
+        zqtest::Cut cut;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"cut before COMMIT", zqtest::Cut::AfterStatement, false},
+        {"answer lost after COMMIT", zqtest::Cut::AfterCommit, true},
+    };
+    setTill();
+    zq::common::installSaveChecks();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+        scan(QStringLiteral("690A1"));
+        const int before = scalar(QStringLiteral("select count(*) from ICStockBill")).toInt();
+        zqtest::CuttingProxy proxy(c.cut, "zq_NextBillSeq");
+        zq::pos::SetConnString(proxy.connString(cs));
+        zq::ui::MsgBoxHook::clear();
+        payWith("10");
+        press(Qt::Key_F2);
+        zq::pos::SetConnString(cs);
+        zq::db::closeIdleConnections();
+        EXPECT_TRUE(proxy.didCut());
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), before + (c.saved ? 1 : 0));
+        const QString said = zq::ui::MsgBoxHook::last().prompt;
+        const QString itemCell = lines()->TextMatrix(1, lines()->ColIndex(QStringLiteral("FItemID")));
+        if (c.saved) {
+            const QString billNo =
+                scalar(QStringLiteral("select FBillNo from ICStockBill order by FInterID desc limit 1")).toString();
+            EXPECT_TRUE(said.startsWith(QStringLiteral("已保存，单号：%1。").arg(billNo))) << said.toStdString();
+            EXPECT_TRUE(itemCell.isEmpty());
+        } else {
+            EXPECT_TRUE(said.startsWith(QStringLiteral("未保存："))) << said.toStdString();
+            EXPECT_EQ(itemCell, QString::number(itemA));
+        }
+        screen.reset();
+    }
+    zq::db::setSaveNotice({});
+    zq::db::setSaveCheckWait({});
+}
+
 TEST_F(SaleScreen, ASaleWithoutLinesIsNeverSaved)
 {
     setTill();

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 #include <poll.h>
@@ -62,6 +63,10 @@ public:
         return cs.toString();
     }
     bool didCut() const { return m_done; }
+    // New links closed at once, as by a server that is down, while true.
+    void refuseNewLinks(bool refuse) { m_refuse = refuse; }
+    // Run on the proxy's thread as the link is cut, before the client sees it.
+    void onCut(std::function<void()> step) { m_onCut = std::move(step); }
 
 private:
     struct Link {
@@ -131,6 +136,7 @@ private:
     void cutLink(Link &l)
     {
         m_done = true;
+        if (m_onCut) m_onCut();
         l.close();
     }
     void run()
@@ -144,6 +150,10 @@ private:
             if (fds[0].revents & POLLIN) {
                 Link l;
                 l.client = ::accept(m_listen, nullptr, nullptr);
+                if (m_refuse) {
+                    ::close(l.client);
+                    continue;
+                }
                 l.server = ::socket(AF_UNIX, SOCK_STREAM, 0);
                 if (::connect(l.server, reinterpret_cast<const sockaddr *>(&m_upstream), sizeof m_upstream) != 0) l.close();
                 else m_links.push_back(l);
@@ -177,7 +187,8 @@ private:
     int m_listen = -1;
     int m_port = 0;
     std::vector<Link> m_links;
-    std::atomic<bool> m_stop{false}, m_done{false};
+    std::atomic<bool> m_stop{false}, m_done{false}, m_refuse{false};
+    std::function<void()> m_onCut;
     std::thread m_thread;
 };
 

@@ -19,6 +19,9 @@
 #include <QThread>
 #include <QTime>
 #include <QTimeZone>
+#include <QUuid>
+#include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +31,8 @@ namespace zq::db {
 
 namespace {
 thread_local StatementSink t_sink;
+SaveCheckWait g_saveCheckWait;
+SaveNotice g_saveNotice;
 }
 
 void setStatementSink(StatementSink sink)
@@ -35,11 +40,25 @@ void setStatementSink(StatementSink sink)
     t_sink = std::move(sink);
 }
 
+void setSaveCheckWait(SaveCheckWait wait)
+{
+    g_saveCheckWait = std::move(wait);
+}
+
+void setSaveNotice(SaveNotice notice)
+{
+    g_saveNotice = std::move(notice);
+}
+
 namespace detail {
 
 namespace {
 
 QAtomicInteger<quint64> g_connectionCounter;
+
+// The server session's start of each physical connection, by connection
+// name, read once: with its pid, what the settle of a lost answer ends.
+thread_local QHash<QString, QString> t_sessionStart;
 
 ServerAddress addressOf(const ConnectionString &cs)
 {
@@ -480,8 +499,10 @@ void ConnectionImpl::close() noexcept
     m_open = false;
     if (clean && pool::alive(c.db))
         pool::put(m_key, m_database, std::move(c));
-    else
+    else {
+        t_sessionStart.remove(c.name);
         pool::discard(c);
+    }
 }
 
 void ConnectionImpl::fail(const QSqlError &e)
@@ -559,9 +580,20 @@ void ConnectionImpl::applyTimeout(int seconds)
 Result ConnectionImpl::run(const QString &sql, const QVariantList &params, int timeout)
 {
     if (!m_open) throw Error(errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
-    applyTimeout(std::max(0, timeout < 0 ? commandTimeout : timeout));
-    if (t_sink) t_sink(sql, params);
-    return exec(sql, params);
+    if (m_level == 0) {
+        applyTimeout(std::max(0, timeout < 0 ? commandTimeout : timeout));
+        if (t_sink) t_sink(sql, params);
+        return exec(sql, params);
+    }
+    try {
+        applyTimeout(std::max(0, timeout < 0 ? commandTimeout : timeout));
+        if (t_sink) t_sink(sql, params);
+        return exec(sql, params);
+    } catch (const Error &e) {
+        // Inside a transaction nothing was committed: said so plainly.
+        if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
+        throw;
+    }
 }
 
 Result ConnectionImpl::runAndCommit(const QString &sql, const QVariantList &params, int timeout,
@@ -575,40 +607,113 @@ Result ConnectionImpl::runAndCommit(const QString &sql, const QVariantList &para
         commit();
         return r;
     }
-    applyTimeout(std::max(0, timeout < 0 ? commandTimeout : timeout));
+    try {
+        applyTimeout(std::max(0, timeout < 0 ? commandTimeout : timeout));
+    } catch (const Error &e) {
+        if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
+        throw;
+    }
     if (t_sink) t_sink(sql, params);
+    // Every statement sent with its COMMIT is a save that settles a lost
+    // answer by its key.
+    if (m_mark.key.isEmpty()) markSave(0, 0, {}, false);
     QElapsedTimer t;
     t.start();
-    const Bound statement = bind(sql, params, true, t);
+    std::vector<Bound> statements;
+    statements.push_back(bind(sql, params, true, t));
+    return commitPipeline(statements, sql, reread, recovered);
+}
 
-    // The transaction's id, so that a new connection can tell whether it
-    // took effect should this one fail after COMMIT left. Nothing of the
-    // commit has been sent yet: a failure here leaves it undone.
-    qint64 xid = 0;
-    try {
-        Result id = exec(QStringLiteral("select txid_current()"), {});
-        if (id.next()) xid = id.value(0).toLongLong();
-    } catch (const Error &e) {
-        if (e.kind() != DbErrorKind::Unreachable) throw;
-        m_level = 0;
-        throw Error(err::Database, QStringLiteral("未保存：与数据库服务器的连接在保存前中断，数据没有保存。") + e.description(),
-                    DbErrorKind::Unreachable, e.sqlState());
+namespace {
+
+// What prunes the keys of saves settled long ago, without waiting on
+// another till pruning the same rows.
+QString pruneKeys()
+{
+    return QStringLiteral("delete from %1 where FKey in (select FKey from %1 where FTime < now() - interval '7 days' "
+                          "limit 100 for update skip locked) returning 1")
+        .arg(saveKeyTable());
+}
+
+}  // namespace
+
+void ConnectionImpl::failBeforeCommit(const Error &e)
+{
+    m_level = 0;
+    m_appliedTimeout = -1;
+    m_mark = {};
+    throw Error(err::Database,
+                QStringLiteral("未保存：与数据库服务器的连接在保存完成前中断，数据没有保存，可以再次保存。") + e.description(),
+                DbErrorKind::Unreachable, e.sqlState());
+}
+
+QString ConnectionImpl::markSave(int kind, int interId, const QString &billNo, bool byStatement)
+{
+    if (!m_open) throw Error(errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
+    // A statement outside a transaction has committed on its own already.
+    if (m_level == 0) return {};
+    if (m_mark.key.isEmpty()) {
+        m_mark.key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        if (!t_sessionStart.contains(m_name)) {
+            try {
+                Result r = exec(QStringLiteral("select backend_start::text from pg_stat_activity where pid = pg_backend_pid()"), {});
+                t_sessionStart.insert(m_name, r.next() ? r.value(0).toString() : QString());
+            } catch (const Error &e) {
+                if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
+                // An aborted transaction: its commit tells it; read at the next save.
+            }
+        }
+    }
+    if (kind || interId || !billNo.isEmpty() || byStatement) {
+        m_mark.kind = kind;
+        m_mark.interId = interId;
+        m_mark.billNo = billNo;
+    }
+    m_mark.byStatement = m_mark.byStatement || byStatement;
+    return m_mark.key;
+}
+
+Result ConnectionImpl::commitPipeline(const std::vector<Bound> &given, const QString &traceText,
+                                      const CommitReread *reread, bool *recovered)
+{
+    m_recovered = false;
+    const SaveMark mark = m_mark;
+    QElapsedTimer t;
+    t.start();
+    std::vector<Bound> statements = given;
+    // The key goes in the save's own transaction, after what it saves: a
+    // statement that fails leaves it unwritten with the rest.
+    {
+        QVariantList keyValues;
+        QString keySql = QStringLiteral("with pruned as (") + pruneKeys() + QStringLiteral(") ");
+        if (mark.byStatement) {
+            keySql += QStringLiteral("select count(*) from pruned");
+        } else {
+            keySql += QStringLiteral("insert into %1 (FKey, FKind, FInterID, FBillNo) values (?::uuid, ?, ?, coalesce(?, ''))")
+                          .arg(saveKeyTable());
+            keyValues << mark.key << mark.kind << mark.interId << mark.billNo;
+        }
+        statements.push_back(bind(keySql, keyValues, true, t));
     }
     const int backendPid = PQbackendPID(m_pg);
+    const QString backendStart = t_sessionStart.value(m_name);
 
-    // The statement, COMMIT and a sync leave together; the server skips
-    // COMMIT when the statement fails and stays in the aborted transaction.
+    // The statements, COMMIT and a sync leave together; the server skips
+    // the rest when one fails and stays in the aborted transaction.
     std::vector<PGresult *> results;
     const PGresult *error = nullptr;
     PGresult *committed = nullptr;
     bool sent = PQenterPipelineMode(m_pg) == 1;
     if (sent) {
-        sent = send(statement) && PQsendQueryParams(m_pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-               PQpipelineSync(m_pg);
+        for (const Bound &b : statements) sent = sent && send(b);
+        sent = sent && PQsendQueryParams(m_pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(m_pg);
         if (sent) {
-            while (PGresult *r = PQgetResult(m_pg)) {
-                results.push_back(r);
-                if (!error && failed(r)) error = r;
+            for (size_t i = 0; i < statements.size(); ++i) {
+                while (PGresult *r = PQgetResult(m_pg)) {
+                    if (!error && failed(r)) error = r;
+                    if (i == 0) results.push_back(r);
+                    else if (r != error) PQclear(r);
+                }
             }
             while (PGresult *r = PQgetResult(m_pg)) {
                 if (!committed) committed = r;
@@ -624,11 +729,16 @@ Result ConnectionImpl::runAndCommit(const QString &sql, const QVariantList &para
         PQexitPipelineMode(m_pg);
     }
     if (tracing()) {
-        trace(sql, t.nsecsElapsed(), m_name);
-        trace(QStringLiteral("COMMIT (with the statement)"), 0, m_name);
+        if (!traceText.isEmpty()) trace(traceText, t.nsecsElapsed(), m_name);
+        trace(QStringLiteral("COMMIT (with the save's key)"), 0, m_name);
     }
+    // An error of the key's statement is not among the results kept.
+    const bool keyFailed = error && std::find(results.begin(), results.end(), error) == results.end();
+    const std::unique_ptr<PGresult, void (*)(PGresult *)> keyError(keyFailed ? const_cast<PGresult *>(error) : nullptr,
+                                                                   PQclear);
     Result result(std::move(results));
     const std::unique_ptr<PGresult, void (*)(PGresult *)> commitResult(committed, PQclear);
+    m_mark = {};
     if (PQstatus(m_pg) != CONNECTION_OK) {
         // The connection failed on the way: what it says about the statement
         // or the commit proves nothing, the server may have committed.
@@ -636,11 +746,17 @@ Result ConnectionImpl::runAndCommit(const QString &sql, const QVariantList &para
         m_appliedTimeout = -1;
         const QSqlError lost = statementError(QStringLiteral("Unable to commit transaction"), m_pg,
                                               error ? error : committed);
-        return settleLostCommit(xid, backendPid, plainMessage(lost), reread, recovered);
+        return settleLostSave(mark, backendPid, backendStart, plainMessage(lost), reread, recovered);
     }
     if (!sent) fail(statementError(QStringLiteral("Unable to send query"), m_pg, nullptr));
-    if (error) fail(statementError(QStringLiteral("Unable to create query"), m_pg, error));
-    // The statement ran: the transaction has ended whatever COMMIT answers.
+    if (error) {
+        const QSqlError e = statementError(QStringLiteral("Unable to create query"), m_pg, error);
+        // A transaction already aborted by an earlier failure, as COMMIT would tell it.
+        if (e.nativeErrorCode() == u"25P02")
+            throw Error(err::Database, QStringLiteral("事务因先前的错误已被回滚，数据没有保存。"));
+        fail(e);
+    }
+    // The statements ran: the transaction has ended whatever COMMIT answers.
     m_level = 0;
     if (!committed || failed(committed)) {
         m_appliedTimeout = -1;
@@ -653,77 +769,93 @@ Result ConnectionImpl::runAndCommit(const QString &sql, const QVariantList &para
     return result;
 }
 
-Result ConnectionImpl::settleLostCommit(qint64 xid, int backendPid, const QString &why, const CommitReread *reread,
-                                        bool *recovered)
+Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, const QString &backendStart,
+                                      const QString &why, const CommitReread *reread, bool *recovered)
 {
     const QString lost = QStringLiteral("与数据库服务器的连接在保存时中断（%1）").arg(why.trimmed());
     if (tracing()) trace(QStringLiteral("-- commit answer lost: %1").arg(why), 0, m_name);
-    // A server that went down may take a while to answer again.
-    ConnectionImpl check;
-    QElapsedTimer waited;
-    waited.start();
-    const qint64 patience = qint64(std::max(m_connectTimeout, 5)) * 1000;
-    QString unreachable;
-    for (;;) {
+    for (int attempt = 1;; ++attempt) {
+        QString pending;
+        bool found = false;
+        QString billNo;
+        ConnectionImpl check;
         try {
             check.open(connectionString, std::max(2, m_connectTimeout));
-            break;
+            // As the login itself (not a role the account set sets), which
+            // may end its own sessions.
+            check.exec(QStringLiteral("set role none"), {});
+            // While the old session lives, its transaction may still commit:
+            // it is ended first, and the key looked for once it is gone.
+            const QVariantList session{backendPid, backendStart, backendStart};
+            const QString alive = QStringLiteral("select count(*) from pg_stat_activity where pid = ? "
+                                                 "and (?::text = '' or backend_start::text = ?)");
+            auto oldSessionLives = [&] {
+                Result r = check.exec(alive, session);
+                return r.next() && r.value(0).toLongLong() > 0;
+            };
+            if (oldSessionLives()) {
+                check.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity where pid = ? "
+                                          "and (?::text = '' or backend_start::text = ?)"),
+                           session);
+                for (int i = 0; i < 50 && oldSessionLives(); ++i) QThread::msleep(100);
+            }
+            if (oldSessionLives()) {
+                pending = QStringLiteral("服务器上原来的会话仍未结束");
+            } else {
+                check.exec(QStringLiteral("reset role"), {});
+                Result r = check.exec(QStringLiteral("select FBillNo from %1 where FKey = ?::uuid").arg(saveKeyTable()),
+                                      {mark.key});
+                if (r.next()) {
+                    found = true;
+                    billNo = r.value(0).toString();
+                }
+            }
         } catch (const Error &e) {
-            unreachable = e.description();
+            // An account set without the table of keys could not have
+            // written one: nothing was saved.
+            if (e.sqlState() != u"42P01") {
+                pending = e.description();
+                if (pending.isEmpty()) pending = QStringLiteral("未知错误");
+            }
         }
-        if (waited.elapsed() >= patience)
-            throw Error(err::Database,
-                        lost + QStringLiteral("，无法确认是否已保存：") + unreachable
-                            + QStringLiteral("\n请在连接恢复后查看单据列表，确认后再决定是否重新保存。"),
+        if (found || pending.isEmpty()) {
+            // The new session takes the dead one's place, for what the caller
+            // does after the commit on the same connection.
+            std::swap(m_db, check.m_db);
+            std::swap(m_pg, check.m_pg);
+            std::swap(m_name, check.m_name);
+            std::swap(m_key, check.m_key);
+            std::swap(m_database, check.m_database);
+            std::swap(m_appliedTimeout, check.m_appliedTimeout);
+            m_open = true;
+        }
+        if (found) {
+            Result rows;
+            if (reread && !reread->isEmpty()) {
+                QVariantList values = reread->params;
+                values << mark.key;
+                try {
+                    rows = exec(reread->sql, values);
+                } catch (const Error &e) {
+                    // Saved all the same: said so, and nothing to show.
+                    qWarning("zq::db: the saved rows could not be read back: %s", qPrintable(e.description()));
+                }
+            }
+            m_recovered = true;
+            if (recovered) *recovered = true;
+            const QString notice = (billNo.isEmpty() ? QStringLiteral("已保存。") : QStringLiteral("已保存，单号：%1。").arg(billNo))
+                                   + lost + QStringLiteral("，经核实数据已经保存，请勿重复保存。");
+            if (g_saveNotice) g_saveNotice(notice);
+            return rows;
+        }
+        if (pending.isEmpty())
+            throw Error(err::Database, QStringLiteral("未保存：") + lost + QStringLiteral("，经核实数据没有保存，可以再次保存。"),
                         DbErrorKind::Unreachable);
-        QThread::msleep(500);
-    }
-    QString state;
-    try {
-        // As the login itself (not a role the account set sets), which may
-        // end its own sessions.
-        check.exec(QStringLiteral("set role none"), {});
-        auto status = [&] {
-            Result r = check.exec(QStringLiteral("select coalesce(txid_status(?), 'aborted')"), {xid});
-            return r.next() ? r.value(0).toString() : QStringLiteral("aborted");
-        };
-        state = status();
-        if (state == u"in progress") {
-            // The old session has not seen its client go: it is ended, which
-            // settles the transaction one way or the other.
-            check.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity "
-                                      "where pid = ? and backend_xid::text = ?"),
-                       {backendPid, QString::number(xid % (qint64(1) << 32))});
-            state = status();
-        }
-    } catch (const Error &e) {
-        throw Error(err::Database,
-                    lost + QStringLiteral("，无法确认是否已保存：") + e.description()
-                        + QStringLiteral("\n请在连接恢复后查看单据列表，确认后再决定是否重新保存。"),
-                    DbErrorKind::Unreachable);
-    }
-    if (state == u"in progress")
-        throw Error(err::Database,
-                    lost + QStringLiteral("，无法确认是否已保存：服务器上的事务仍未结束。"
-                                          "\n请稍后查看单据列表，确认后再决定是否重新保存。"),
-                    DbErrorKind::Unreachable);
-    if (state != u"committed")
-        throw Error(err::Database, QStringLiteral("未保存：") + lost + QStringLiteral("，数据没有保存。"),
-                    DbErrorKind::Unreachable);
-    if (!reread || reread->isEmpty())
-        throw Error(err::Database, QStringLiteral("已保存：") + lost + QStringLiteral("，经核实数据已经保存，请勿重复保存。"),
-                    DbErrorKind::Unreachable);
-    QVariantList values = reread->params;
-    values << QString::number(xid % (qint64(1) << 32));
-    try {
-        Result rows = check.exec(reread->sql, values);
-        if (recovered) *recovered = true;
-        return rows;
-    } catch (const Error &e) {
-        throw Error(err::Database,
-                    QStringLiteral("已保存：") + lost + QStringLiteral("，经核实数据已经保存，请勿重复保存（未能读回：%1）。")
-                                                      .arg(e.description()),
-                    DbErrorKind::Unreachable);
+        const QString status = lost + QStringLiteral("，正在核实是否已保存（%1）。").arg(pending.trimmed());
+        if (g_saveCheckWait)
+            g_saveCheckWait(status, attempt);
+        else
+            QThread::sleep(3);
     }
 }
 
@@ -731,11 +863,16 @@ int ConnectionImpl::begin()
 {
     if (!m_open) throw Error(errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
     if (m_level == 0) {
+        m_mark = {};
         QElapsedTimer t;
         t.start();
         const bool ok = m_db.transaction();
         if (tracing()) trace(QStringLiteral("BEGIN"), t.nsecsElapsed(), m_name);
-        if (!ok) fail(m_db.lastError());
+        if (!ok) {
+            const Error e = toError(m_db.lastError());
+            if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
+            throw e;
+        }
     } else {
         simple(QStringLiteral("SAVEPOINT zq_level_%1").arg(m_level));
     }
@@ -745,7 +882,23 @@ int ConnectionImpl::begin()
 void ConnectionImpl::commit()
 {
     if (m_level == 0) throw Error(errc::InvalidArgument, QStringLiteral("没有打开的事务，不能提交。"));
+    if (m_level == 1 && !m_mark.key.isEmpty()) {
+        try {
+            commitPipeline({}, {}, nullptr, nullptr);
+        } catch (const Error &) {
+            // Ended as a failing COMMIT ends it: rolled back.
+            if (m_level == 1) {
+                try {
+                    rollback();
+                } catch (const Error &) {
+                }
+            }
+            throw;
+        }
+        return;
+    }
     if (m_level == 1) {
+        m_recovered = false;
         QElapsedTimer t;
         t.start();
         const bool ok = m_db.commit();
@@ -771,6 +924,7 @@ void ConnectionImpl::rollback()
     m_appliedTimeout = -1;   // a SET inside the transaction is undone with it
     if (m_level == 1) {
         m_level = 0;
+        m_mark = {};
         QElapsedTimer t;
         t.start();
         const bool ok = m_db.rollback();
@@ -906,6 +1060,16 @@ void Connection::CommitTrans()
     live().commit();
 }
 
+void Connection::markSave(int kind, int interId, const QString &billNo)
+{
+    live().markSave(kind, interId, billNo, false);
+}
+
+QString Connection::saveKeyForStatement()
+{
+    return live().markSave(0, 0, {}, true);
+}
+
 void Connection::RollbackTrans()
 {
     live().rollback();
@@ -940,7 +1104,8 @@ Transaction::Transaction(Connection &connection)
 
 Transaction::~Transaction()
 {
-    if (!m_active) return;
+    // Ended already with its connection (lost on the way).
+    if (!m_active || m_connection.transactionLevel() < m_level) return;
     try {
         m_connection.RollbackTrans();
     } catch (const Error &e) {
@@ -953,6 +1118,7 @@ void Transaction::commit()
     if (!m_active) throw Error(errc::InvalidArgument, QStringLiteral("事务已经结束。"));
     m_active = false;
     m_connection.CommitTrans();
+    m_recovered = m_level == 1 && m_connection.impl()->lastCommitRecovered();
 }
 
 std::shared_ptr<Recordset> Transaction::commitWith(const QString &sql, const QVariantList &params,

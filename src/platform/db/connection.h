@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace zq::db {
@@ -57,6 +58,18 @@ public:
     // Runs a query and returns its rows as a read-only recordset.
     std::shared_ptr<Recordset> OpenRecordset(const QString &sql, const QVariantList &params = {});
 
+    // Marks the open transaction as the save of a bill (its kind, inner id
+    // and number, any of them empty): its commit also writes a key of its
+    // own, random, so that when the commit's answer is lost a new connection
+    // finds out by that key whether it took effect. Called again, the last
+    // bill named counts; outside a transaction it does nothing. See
+    // Transaction::commitWith.
+    void markSave(int kind = 0, int interId = 0, const QString &billNo = {});
+    // The same for a save whose last statement writes the key row itself
+    // (when the bill's id and number are drawn there): returns the key, for
+    // "insert into zq_SaveKey (FKey, FKind, FInterID, FBillNo) select ?::uuid, …".
+    QString saveKeyForStatement();
+
     // Returns the new nesting level (1 for the outer transaction; inner
     // levels are savepoints).
     int BeginTrans();
@@ -80,8 +93,8 @@ private:
 
 // What stands for a commitWith statement's rows when its answer was lost on
 // the way back and the commit took effect: a query run on a new connection,
-// `params` and then the transaction's id (an xid, the xmin of every row it
-// wrote) bound to its `?` placeholders.
+// `params` and then the save's key (a uuid's text, see markSave) bound to
+// its `?` placeholders.
 struct CommitReread {
     QString sql;
     QVariantList params;
@@ -103,17 +116,25 @@ public:
     // rows. A failing statement raises as OpenRecordset would and leaves the
     // transaction to be rolled back as usual.
     //
-    // When the connection fails once the statement and COMMIT may have left,
-    // a new connection finds out whether the transaction took effect: if it
-    // did, the rows come from `reread` and recovered() is true (without a
-    // reread it raises an error that says it was saved); if not, or when
-    // that cannot be found out, it raises an error that says so.
+    // Every outer commit of a marked save (commitWith marks one by itself)
+    // is settled the same way. A failure before COMMIT was sent raises
+    // "未保存：…". When the connection fails once COMMIT may have left, a new
+    // connection, after the old session is gone, looks for the save's key:
+    // found, the commit returns as usual with recovered() true (the rows from
+    // `reread`; the save notice says "已保存，单号：…"); not found, it
+    // raises "未保存：…". While the server cannot be reached it waits (the
+    // save-check wait) and tries again, until it has one of the two answers.
     std::shared_ptr<Recordset> commitWith(const QString &sql, const QVariantList &params = {},
                                           const CommitReread &reread = {});
     void rollback();
     bool active() const { return m_active; }
     // The commit's answer was lost and a new connection found it took effect.
     bool recovered() const { return m_recovered; }
+    // The connection's markSave.
+    void markSave(int kind = 0, int interId = 0, const QString &billNo = {})
+    {
+        m_connection.markSave(kind, interId, billNo);
+    }
 
 private:
     Connection &m_connection;
@@ -129,6 +150,21 @@ private:
 // first: it closes the idle connections of every thread to `database`, or
 // all of them when it is empty. Returns how many it closed.
 int closeIdleConnections(const QString &database = {});
+
+// The table of the saves' keys, in every account set (kept a few days).
+inline QString saveKeyTable() { return QStringLiteral("zq_SaveKey"); }
+
+// While a lost answer cannot be looked up yet (the server not reachable
+// again), the wait is told what is going on and the how-manyth look-up
+// failed; it returns when the look-up is to be tried again. The window's
+// wait shows it with a countdown and a button to check at once; without one
+// the look-up is tried again after a few seconds. Set once, for every thread.
+using SaveCheckWait = std::function<void(const QString &status, int attempt)>;
+void setSaveCheckWait(SaveCheckWait wait);
+// Told, with the bill's number, of a save whose answer was lost and that
+// was found saved; the commit then returns as usual.
+using SaveNotice = std::function<void(const QString &text)>;
+void setSaveNotice(SaveNotice notice);
 // Idle pooled connections of the calling thread, of every string.
 int idleConnectionsOfThisThread();
 

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include "db/connection.h"
+#include "core/error.h"
 #include <vector>
 
 class QElapsedTimer;
@@ -96,6 +97,12 @@ public:
     void rollback();
     int level() const { return m_level; }
 
+    // See Connection::markSave; `byStatement` when the save's own last
+    // statement writes the key row. Returns the key.
+    QString markSave(int kind, int interId, const QString &billNo, bool byStatement);
+    // The last outer commit's answer was lost and it was found saved.
+    bool lastCommitRecovered() const { return m_recovered; }
+
     int commandTimeout = 30;
     QString connectionString;
 
@@ -115,10 +122,27 @@ private:
     int send(const Bound &b);
     [[noreturn]] void fail(const QSqlError &e);
 
-    // The outcome of a transaction whose connection failed after its COMMIT
-    // may have been sent, found on a new connection.
-    Result settleLostCommit(qint64 xid, int backendPid, const QString &why, const CommitReread *reread,
-                            bool *recovered);
+    // The statements, then COMMIT, in one round trip; the results of the
+    // first. A lost connection settles the outcome by the save's key.
+    Result commitPipeline(const std::vector<Bound> &statements, const QString &traceText,
+                          const CommitReread *reread, bool *recovered);
+    // A connection failure inside the transaction before COMMIT was sent.
+    [[noreturn]] void failBeforeCommit(const zq::Error &e);
+
+    // A save's key and what the commit writes with it.
+    struct SaveMark {
+        QString key;          // empty: not a marked save
+        int kind = 0;
+        int interId = 0;
+        QString billNo;
+        bool byStatement = false;
+    };
+    // The outcome of a save whose connection failed after its COMMIT may
+    // have been sent, found by its key on a new connection.
+    Result settleLostSave(const SaveMark &mark, int backendPid, const QString &backendStart, const QString &why,
+                          const CommitReread *reread, bool *recovered);
+    SaveMark m_mark;
+    bool m_recovered = false;
 
     int m_connectTimeout = 15;
     QString m_name;

@@ -28,6 +28,10 @@ protected:
         cn.Execute("drop table if exists t_cw_late; create table t_cw_late(FID int, "
                    "constraint t_cw_late_once unique (FID) deferrable initially deferred)");
         cn.Execute("insert into t_cw values (1, 'a', 5)");
+        // The account set's table of save keys.
+        cn.Execute("create table if not exists zq_SaveKey (FKey uuid primary key, FKind integer not null default 0, "
+                   "FInterID integer not null default 0, FBillNo varchar(255) not null default '', "
+                   "FTime timestamptz not null default now())");
     }
     void TearDown() override { closeIdleConnections(); }
     qint64 count(const QString &table, const QString &where = QStringLiteral("true"))
@@ -183,38 +187,61 @@ TEST_F(CommitWithTest, AnInnerLevelReleasesItsSavepointOnly)
 struct LostAnswer {
     const char *name;
     Cut cut;
-    bool reread;
+    bool withStatement;   // the last statement goes with COMMIT (commitWith), else commit()
     bool saved;
-    const char *says;
 };
 
-class CommitWithLostAnswer : public CommitWithTest, public ::testing::WithParamInterface<LostAnswer> {};
+class CommitWithLostAnswer : public CommitWithTest, public ::testing::WithParamInterface<LostAnswer> {
+protected:
+    void SetUp() override
+    {
+        CommitWithTest::SetUp();
+        setSaveNotice([this](const QString &text) { notices << text; });
+    }
+    void TearDown() override
+    {
+        setSaveNotice({});
+        CommitWithTest::TearDown();
+    }
+    QStringList notices;
+};
 
-// The link cut as a sale is saved: the outcome is found on a new connection
-// and told as it is; what was not saved is saved once more by the clerk,
-// what was saved is not, and no row is there twice.
-TEST_P(CommitWithLostAnswer, IsFoundOutAndToldAsItIs)
+// The link cut as a save is committed: the outcome is found by the save's
+// key on a new connection and told as it is; what was not saved is saved
+// once more by the clerk, what was saved is not, and no row is there twice.
+TEST_P(CommitWithLostAnswer, IsFoundByTheSaveKeyAndToldAsItIs)
 {
     const LostAnswer &c = GetParam();
-    CuttingProxy proxy(c.cut, "t_cw values (11");
+    CuttingProxy proxy(c.cut, c.withStatement ? "t_cw values (11" : "zq_SaveKey (FKey");
     Connection link(proxy.connString(dbtest::connString()));
-    const CommitReread reread{QStringLiteral("select FID, FName from t_cw where FID > ? and xmin = ?::xid order by FID"), {9}};
+    const CommitReread reread{
+        QStringLiteral("select FID, FName from t_cw where FID > ? and FID = (select FInterID from zq_SaveKey "
+                       "where FKey = ?::uuid) order by FID"),
+        {9}};
     bool saved = false;
     try {
         Transaction t(link);
         link.Execute("insert into t_cw values (10, 'first', 1)");
-        RecordsetPtr rs = t.commitWith("insert into t_cw values (11, 'second', 2) returning FID, FName", {},
-                                       c.reread ? reread : CommitReread{});
+        if (c.withStatement) {
+            link.markSave(7, 11, QStringLiteral("X-011"));
+            RecordsetPtr rs = t.commitWith("insert into t_cw values (11, 'second', 2) returning FID, FName", {}, reread);
+            EXPECT_EQ(dbtest::column(*rs, "FID"), QStringList({"11"}));
+        } else {
+            link.Execute("insert into t_cw values (11, 'second', 2)");
+            t.markSave(7, 11, QStringLiteral("X-011"));
+            t.commit();
+        }
         saved = true;
         EXPECT_TRUE(t.recovered());
         EXPECT_FALSE(t.active());
-        EXPECT_EQ(dbtest::column(*rs, "FID"), QStringList({"10", "11"}));
     } catch (const zq::Error &e) {
-        EXPECT_TRUE(e.description().startsWith(QString::fromUtf8(c.says))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("未保存："))) << e.description().toStdString();
         EXPECT_EQ(e.kind(), zq::DbErrorKind::Unreachable);
     }
     EXPECT_TRUE(proxy.didCut());
-    EXPECT_EQ(saved, c.saved && c.reread);
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(notices.size(), c.saved ? 1 : 0);
+    if (c.saved) EXPECT_TRUE(notices.value(0).startsWith(QStringLiteral("已保存，单号：X-011。"))) << notices.value(0).toStdString();
     EXPECT_EQ(count("t_cw", "FID in (10, 11)"), c.saved ? 2 : 0);
     if (!c.saved) {
         Transaction t(cn);
@@ -229,10 +256,56 @@ TEST_P(CommitWithLostAnswer, IsFoundOutAndToldAsItIs)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommitWithLostAnswer,
-    ::testing::Values(LostAnswer{"beforeTheStatement", Cut::BeforeStatement, true, false, "未保存"},
-                      LostAnswer{"afterTheStatement", Cut::AfterStatement, true, false, "未保存"},
-                      LostAnswer{"afterTheCommit", Cut::AfterCommit, true, true, ""},
-                      LostAnswer{"afterTheCommitWithoutReread", Cut::AfterCommit, false, true, "已保存"}),
+    ::testing::Values(LostAnswer{"beforeTheStatement", Cut::BeforeStatement, true, false},
+                      LostAnswer{"afterTheStatement", Cut::AfterStatement, true, false},
+                      LostAnswer{"afterTheCommit", Cut::AfterCommit, true, true},
+                      LostAnswer{"commitBeforeTheKey", Cut::BeforeStatement, false, false},
+                      LostAnswer{"commitAfterTheKey", Cut::AfterStatement, false, false},
+                      LostAnswer{"commitAfterItsCommit", Cut::AfterCommit, false, true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A marked save whose transaction an earlier statement aborted (the error
+// caught and the commit tried all the same) says it was rolled back and
+// leaves the connection out of the transaction, usable at once.
+TEST_F(CommitWithTest, AMarkedCommitOfAnAbortedTransactionSaysItWasRolledBack)
+{
+    {
+        Transaction t(cn);
+        cn.Execute("insert into t_cw values (13, 'fourth', 1)");
+        EXPECT_THROW(cn.Execute("insert into t_cw values (1, 'dup', 1)"), zq::Error);
+        t.markSave(0, 13, QStringLiteral("X-013"));
+        EXPECT_ZQ_ERROR(t.commit(), EXPECT_EQ(error.description(), QStringLiteral("事务因先前的错误已被回滚，数据没有保存。")));
+    }
+    EXPECT_FALSE(cn.inTransaction());
+    EXPECT_EQ(cn.Execute("update t_cw set FName = 'w' where FID = 1"), 1);
+    EXPECT_EQ(count("t_cw", "FID = 13"), 0);
+    EXPECT_EQ(count("zq_SaveKey", "FBillNo = 'X-013'"), 0);
+}
+
+// A server that cannot be reached for the look-up: the save waits, told so,
+// and looks again until it has an answer.
+TEST_F(CommitWithTest, AnUnreachableLookUpIsTriedAgainUntilItAnswers)
+{
+    CuttingProxy proxy(Cut::AfterCommit, "zq_SaveKey (FKey");
+    QStringList waits;
+    setSaveCheckWait([&](const QString &status, int attempt) {
+        waits << status;
+        if (attempt == 3) proxy.refuseNewLinks(false);
+    });
+    Connection link(proxy.connString(dbtest::connString()));
+    // The server gone for new links once this one is open.
+    proxy.refuseNewLinks(true);
+    {
+        Transaction t(link);
+        link.Execute("insert into t_cw values (12, 'third', 1)");
+        t.markSave(0, 12, QStringLiteral("X-012"));
+        t.commit();
+        EXPECT_TRUE(t.recovered());
+    }
+    setSaveCheckWait({});
+    ASSERT_EQ(waits.size(), 3);
+    EXPECT_TRUE(waits[0].contains(QStringLiteral("正在核实是否已保存"))) << waits[0].toStdString();
+    EXPECT_EQ(count("t_cw", "FID = 12"), 1);
+}
 
 }  // namespace
