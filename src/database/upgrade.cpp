@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace zq::database {
@@ -198,6 +199,33 @@ group by k.kind, c.FDate)SQL")
            + raise);
 }
 
+// Segment by segment as numbers; a missing or unreadable segment counts as 0.
+bool olderVersion(const QString &a, const QString &b)
+{
+    const QStringList x = a.split(QLatin1Char('.')), y = b.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
+        const qlonglong p = i < x.size() ? x[i].trimmed().toLongLong() : 0, q = i < y.size() ? y[i].trimmed().toLongLong() : 0;
+        if (p != q) return p < q;
+    }
+    return false;
+}
+
+// The schema now matches this program: "Ver" says so, so that a login
+// after an upgrade by the tool does not ask for another.
+void recordVersion(AdminSession &s)
+{
+    const QString target = databaseVersion();
+    const auto rows = s.rows(QStringLiteral("select FValue from t_SystemProfile where lower(FKey) = 'ver' for update"));
+    if (rows.isEmpty())
+        s.exec(QStringLiteral("insert into t_SystemProfile (FKey, FValue, FDescription, FEditTime) "
+                              "values ('Ver', ?, '数据库版本', localtimestamp(0))"),
+               {target});
+    else if (olderVersion(rows.first().value(0).toString(), target))
+        s.exec(QStringLiteral("update t_SystemProfile set FValue = ?, FEditTime = localtimestamp(0) "
+                              "where lower(FKey) = 'ver'"),
+               {target});
+}
+
 }  // namespace
 
 void upgradeAccountSet(const ServerLogin &login, const QString &database)
@@ -219,6 +247,7 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database)
         for (const Group &g : accountSetGroups())
             for (const QString &stmt : g.seed) s.exec(stmt);
         settleSharedBillCounters(s);
+        recordVersion(s);
     });
 }
 

@@ -132,6 +132,31 @@ TEST(AccountSets, UpgradeRestoresMissingTablesAndColumns)
     EXPECT_NO_THROW(upgradeAccountSet({}, db));
 }
 
+// A set of the program before the save keys: the upgrade brings the keys'
+// table and records the version, so a login needs no second upgrade; a
+// set recorded as newer keeps its version.
+TEST(AccountSets, UpgradeRecordsTheVersionItBringsTheSetTo)
+{
+    QString db;
+    zqtest::freshAccountSet(&db);
+    const struct {
+        const char *stored, *after;
+    } cases[] = {{"6.5.20110901", nullptr}, {"6.5", nullptr}, {"99.1", "99.1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            AdminSession s({}, db);
+            s.exec(QStringLiteral("drop table if exists zq_SaveKey"));
+            s.exec(QStringLiteral("update t_systemprofile set FValue = ? where FKey = 'Ver'"), {QString::fromLatin1(c.stored)});
+        }
+        upgradeAccountSet({}, db);
+        AdminSession s({}, db);
+        EXPECT_EQ(s.column(QStringLiteral("select FValue from t_systemprofile where FKey = 'Ver'")).value(0).toString(),
+                  c.after ? QString::fromLatin1(c.after) : databaseVersion());
+        EXPECT_EQ(s.column(QStringLiteral("select count(*) from zq_SaveKey")).value(0).toInt(), 0);
+    }
+}
+
 // The preset classes' own fields: in the field descriptions the record
 // editor offers, and as columns of the class tables, in a new account set
 // and again after an upgrade of one that lacks them.

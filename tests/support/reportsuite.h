@@ -19,7 +19,7 @@
 namespace zqtest {
 
 // The named fields of every row, joined by "|" (numbers as their shortest
-// text, null empty).
+// text, texts and dates as they read, null empty).
 inline QStringList recordRows(const std::shared_ptr<zq::db::Recordset> &rs, std::initializer_list<const char *> fields)
 {
     QStringList out;
@@ -28,9 +28,10 @@ inline QStringList recordRows(const std::shared_ptr<zq::db::Recordset> &rs, std:
         for (const char *f : fields) {
             const zq::db::Field v = (*rs)[QString::fromLatin1(f)];
             const QVariant value = v.Value();
-            cells << (v.isNull()                               ? QString()
-                      : value.typeId() == QMetaType::QString ? value.toString()
-                                                               : v.toCurrency().toString());
+            const int type = value.typeId();
+            const bool text = type == QMetaType::QString || type == QMetaType::QDate || type == QMetaType::QDateTime ||
+                              type == QMetaType::QTime;
+            cells << (v.isNull() ? QString() : text ? value.toString() : v.toCurrency().toString());
         }
         out << cells.join(QLatin1Char('|'));
     }
