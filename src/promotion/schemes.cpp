@@ -52,11 +52,6 @@ void checkValidity(const Validity &v)
     if (v.to < v.from) raise(QStringLiteral("截止日期不能早于促销起始日期！"));
 }
 
-QVariant text(const db::RecordsetPtr &rs, const char *field)
-{
-    const QVariant v = rs->value(QLatin1String(field));
-    return v.isNull() ? QVariant() : QVariant(v.toString());
-}
 
 // The product columns every item list shows; year and quarter joined, a
 // missing part as empty text.

@@ -248,16 +248,16 @@ TEST_F(ProductData, SizesAreSavedCheckedAndDeletedTogether)
         const char *message;
     };
     const Case cases[] = {
-        {{0, 0, true, "03", "S"}, "尺码组重复！"},
-        {{0, group, false, "02", "S"}, "尺码重复！"},
-        {{0, 999999, false, "02", "M"}, "请选择尺码组！"},
-        {{0, 0, false, "02", "M"}, "请选择尺码组！"},
+        {{0, 0, true, "03", "S", {}}, "尺码组重复！"},
+        {{0, group, false, "02", "S", {}}, "尺码重复！"},
+        {{0, 999999, false, "02", "M", {}}, "请选择尺码组！"},
+        {{0, 0, false, "02", "M", {}}, "请选择尺码组！"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(refusalOf([&] { products::saveSize(work, c.entry); }), QString::fromUtf8(c.message));
     }
     // A size may carry a group's name; a change keeps its own name.
-    EXPECT_GT(products::saveSize(work, {0, group, false, "02", "男装码"}), 0);
+    EXPECT_GT(products::saveSize(work, {0, group, false, "02", "男装码", {}}), 0);
     EXPECT_EQ(products::saveSize(work, {s, group, false, "01", "S", ",34,35,"}), s);
 
     EXPECT_EQ(refusalOf([&] { products::deleteSizeGroup(work, group); }), QStringLiteral("请选删除明细尺码！"));
@@ -400,11 +400,11 @@ TEST_F(ProductData, SizeWindowNeedsItsRight)
 TEST_F(ProductData, SizeGroupChangeMovesEveryStoredSize)
 {
     db::Connection work(products::GetConnString());
-    const int s = products::saveSize(work, {0, sizeGroup, false, "01", "S"});
-    const int m = products::saveSize(work, {0, sizeGroup, false, "02", "M"});
-    const int women = products::saveSize(work, {0, 0, true, "02", "女装码"});
-    const int xs = products::saveSize(work, {0, women, false, "01", "XS"});
-    const int xl = products::saveSize(work, {0, women, false, "02", "XL"});
+    const int s = products::saveSize(work, {0, sizeGroup, false, "01", "S", {}});
+    const int m = products::saveSize(work, {0, sizeGroup, false, "02", "M", {}});
+    const int women = products::saveSize(work, {0, 0, true, "02", "女装码", {}});
+    const int xs = products::saveSize(work, {0, women, false, "01", "XS", {}});
+    const int xl = products::saveSize(work, {0, women, false, "02", "XL", {}});
     const int item = add(QStringLiteral("01.02.001"), QStringLiteral("甲"));
     const int other = add(QStringLiteral("01.02.002"), QStringLiteral("乙"));
     cn->Execute(QStringLiteral("update t_ICItem set FSizeID = ?"), {sizeGroup});

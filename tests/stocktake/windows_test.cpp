@@ -72,12 +72,6 @@ QStringList gridRows(const zq::ui::FlexGrid &g, const QStringList &keys, int fro
     return out;
 }
 
-QStringList keysOf(const zq::ui::FlexGrid &g)
-{
-    QStringList keys;
-    for (int c = 0; c < g.Cols(); ++c) keys << g.ColKey(c);
-    return keys;
-}
 
 template <class W>
 W *lastWindow()

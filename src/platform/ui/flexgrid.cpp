@@ -2533,7 +2533,7 @@ bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-bool refuseNonNumericEdit(FlexGrid &grid, int row, int col, const QString &caption)
+bool refuseNonNumericEdit(FlexGrid &grid, int /*row*/, int col, const QString &caption)
 {
     const QString typed = grid.EditText().trimmed();
     if (typed.isEmpty() || Currency::parse(typed)) return false;
