@@ -295,10 +295,20 @@ TEST_F(BillGridTest, AddItemToBillReplacesTheLineAndItsKey)
     EXPECT_EQ(detail->value("FDel").toInt(), 1);
 }
 
+// Keys drawn for one product within one tick differ from every key the
+// grid already holds (by chance alone, 2 000 of them would meet now and then).
 TEST(RowKey, KeysOfOneProductDifferWithinATick)
 {
+    zq::ui::FlexGrid grid;
+    grid.setCols(2);
+    grid.setRows(1);
+    grid.setColKey(1, QStringLiteral("FRowKey"));
     QSet<QString> keys;
-    for (int i = 0; i < 2000; ++i) keys.insert(zq::billgrid::GetNewRowKey(7));
+    for (int i = 0; i < 2000; ++i) {
+        const QString key = zq::billgrid::GetNewRowKey(7, &grid);
+        grid.AddItem(QStringLiteral("\t") + key);
+        keys.insert(key);
+    }
     EXPECT_EQ(keys.size(), 2000);
     EXPECT_TRUE(keys.begin()->contains(QStringLiteral(".70.")));
 }
