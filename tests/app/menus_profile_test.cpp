@@ -65,7 +65,9 @@ TEST_P(MenuTest, GroupsAndAdministrativeItemsFollowTheRights)
     EXPECT_EQ(w.CurrentGroup, c.groups.front());
     EXPECT_EQ(w.CurMenuGroup, c.groups.front());
     for (const char *key : InitTools) EXPECT_EQ(w.actBar()->tool(QString::fromLatin1(key)).Visible(), c.initTools) << key;
-    EXPECT_EQ(w.actBar()->tool(QStringLiteral("MnuInit")).Visible(), c.mnuInit);
+    // Past the start month the menu keeps its place, disabled.
+    EXPECT_EQ(w.actBar()->tool(QStringLiteral("MnuInit")).Visible(), c.initTools);
+    EXPECT_EQ(w.actBar()->tool(QStringLiteral("MnuInit")).Enabled(), c.mnuInit);
     EXPECT_EQ(w.actBar()->tool(QStringLiteral("MnuClosePeriod")).Visible(), c.closePeriod);
     EXPECT_EQ(w.actBar()->tool(QStringLiteral("MnuClearData")).Visible(), c.clearData);
     EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << MsgBoxHook::last().prompt.toStdString();
