@@ -225,6 +225,13 @@ TEST_F(ProfileTest, ShiftsComeFromTheShiftClass)
         return names;
     };
     EXPECT_EQ(offered(), QStringList{QStringLiteral("全天")});
+    {
+        // The only shift is chosen already.
+        zq::app::frmSelClass dlg;
+        dlg.cmdOK_Click();
+        EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dlg.ClassName(), QStringLiteral("全天"));
+    }
 
     zq::archive::Library &lib = zq::garment::garmentLibrary();
     lib.connString = cn;
@@ -241,6 +248,13 @@ TEST_F(ProfileTest, ShiftsComeFromTheShiftClass)
     // One in the recycle bin is no longer offered.
     exec(QStringLiteral("update t_ClassName set FDel = 1 where FItemID = ?"), {id});
     EXPECT_EQ(offered(), QStringList{QStringLiteral("全天")});
+    {
+        // The only shift is chosen already.
+        zq::app::frmSelClass dlg;
+        dlg.cmdOK_Click();
+        EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dlg.ClassName(), QStringLiteral("全天"));
+    }
 }
 
 }  // namespace
