@@ -207,7 +207,7 @@ bool frmPurOrderBill::SaveOrder(bool ask)
     try {
         const QDate date = m_txtDate->date();
         if (!date.isValid()) {
-            ui::refuseNumber(QStringLiteral("补货日期"));
+            ui::refuseDate(m_txtDate->Caption());
             return false;
         }
         db::RecordsetPtr lines = m_orderBill->BillData();

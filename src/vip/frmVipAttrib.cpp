@@ -11,6 +11,7 @@
 #include "common/exactnumber.h"
 #include "vip/module.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -33,6 +34,8 @@ namespace {
 
 const QString kFamilyKey = QStringLiteral("frmVipAttrib.Family");
 const QString kCardKey = QStringLiteral("frmVipAttrib");
+// The birthday box's empty value.
+const QDate NoBirthday(1900, 1, 1);
 
 struct CardColumn {
     const char *key, *header;
@@ -111,6 +114,11 @@ frmVipAttrib::frmVipAttrib(QWidget *parent) : QDialog(parent)
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
+    // A birthday nobody told is empty, not today's (which would count the
+    // member among today's birthdays): the lowest date shows blank.
+    dtpBirthdate->setMinimumDate(NoBirthday);
+    dtpBirthdate->setSpecialValueText(QStringLiteral(" "));
+    dtpBirthdate->calendarWidget()->installEventFilter(this);
     txtPhone = cardBox(basic, "txtPhone");
     txtMovePhone = cardBox(basic, "txtMovePhone");
     txtAddress = new QPlainTextEdit(basic);
@@ -238,7 +246,7 @@ void frmVipAttrib::Form_Load()
     try {
         const QDate today = QDate::currentDate();
         dtpUseDate->setDate(today);
-        dtpBirthdate->setDate(today);
+        dtpBirthdate->setDate(NoBirthday);
         {
             const QSignalBlocker block(dtpDate);
             dtpDate->setDate(today);
@@ -385,7 +393,7 @@ void frmVipAttrib::LoadVip()
         cmbVipGroup->setCurrentIndex(-1);
         m_loading = false;
         dtpUseDate->setDate(QDate::currentDate());
-        dtpBirthdate->setDate(QDate::currentDate());
+        dtpBirthdate->setDate(NoBirthday);
         chkAllowQk->setChecked(false);
         ChkManualInput->setChecked(false);
         chkBogus->setChecked(m_mode == ReserveCard);
@@ -517,7 +525,7 @@ void frmVipAttrib::SaveVip()
     card.zkRate = *rate;
     card.groupName = cmbVipGroup->currentIndex() < 0 ? QString() : cmbVipGroup->currentText();
     card.useDate = dtpUseDate->date();
-    card.birthDate = dtpBirthdate->date();
+    card.birthDate = dtpBirthdate->date() == NoBirthday ? QDate() : dtpBirthdate->date();
     card.phone = txtPhone->text();
     card.movePhone = txtMovePhone->text();
     card.address = txtAddress->toPlainText();
@@ -730,6 +738,12 @@ void frmVipAttrib::showEvent(QShowEvent *event)
 
 bool frmVipAttrib::eventFilter(QObject *watched, QEvent *event)
 {
+    // An empty birthday's calendar opens at this month, not at 1900.
+    if (watched == dtpBirthdate->calendarWidget() && event->type() == QEvent::Show
+        && dtpBirthdate->date() == NoBirthday) {
+        const QDate today = QDate::currentDate();
+        dtpBirthdate->calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
     if (watched == txtVipNo && leftByUser(event)) txtVipNo_LostFocus();
     if (watched == txtZkRate && event->type() == QEvent::FocusIn) txtZkRate->selectAll();
     if (event->type() == QEvent::KeyPress) {

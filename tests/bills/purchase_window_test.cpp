@@ -7,7 +7,11 @@
 #include "entry_fixture.h"
 #include "modal.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -57,6 +61,42 @@ TEST_F(PurchaseWindow, SavesChecksAndUnchecksReceiptsAndReturnsUnderTheirPrefix)
         EXPECT_EQ(scalar("select FCheckerID from ICStockBill where FInterID = ?", {id}).toInt(), 0);
         EXPECT_TRUE(enabled(w, "save"));
         delete w;
+    }
+}
+
+// An impossible date typed in 进货日期 is refused naming the box, whether
+// the save comes while it is still typed or the box was left; no bill is
+// saved under another date.
+TEST_F(PurchaseWindow, AnImpossibleDateIsRefusedNamingItsBox)
+{
+    for (const char *typed : {"2026-13-45", "2026-12-32"}) {
+        for (const bool left : {false, true}) {
+            SCOPED_TRACE(std::string(typed) + (left ? " left" : " still typed"));
+            zq::ui::MsgBoxHook::clear();
+            const int before = scalar("select count(*) from ICStockBill").toInt();
+            frmPurRkd *w = newBill(112);
+            auto *edit = w->txtDate->findChild<QLineEdit *>();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(typed));
+            if (left) {
+                // Tab to the next box, as the clerk leaves it.
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(edit, &out);
+            }
+            click(w, "save");
+            ASSERT_FALSE(messages().isEmpty());
+            EXPECT_EQ(messages().first(), QStringLiteral("“进货日期”不是有效的日期！"));
+            if (left) {
+                // Back to the date it had; the save may then go on with it.
+                EXPECT_EQ(w->txtDate->date(), QDate(2011, 9, 20));
+            } else {
+                EXPECT_EQ(messages().size(), 1);
+                EXPECT_EQ(w->InterID(), 0);
+                EXPECT_EQ(scalar("select count(*) from ICStockBill").toInt(), before);
+            }
+            delete w;
+        }
     }
 }
 

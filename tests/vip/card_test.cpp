@@ -144,6 +144,50 @@ TEST_F(Card, SavesWriteTheModesReserveFlagAndReportThemselves)
     EXPECT_EQ(reported[1][14].toInt(), reported[0][14].toInt() + 1);
 }
 
+// A birthday is stored only once typed: a new member, or a stored one saved
+// again without it, keeps none (today's would count him in today's
+// birthdays); a typed one is stored and shown again.
+TEST_F(Card, ABirthdayIsEmptyUntilTyped)
+{
+    auto birthday = [](frmVipAttrib &c) { return c.findChild<QDateEdit *>(QStringLiteral("dtpBirthdate")); };
+    auto stored = [this](const char *no) {
+        return scalar(QStringLiteral("select coalesce(FBirthDate::text, '-') from Vip where FVipNo = ?"),
+                      {QString::fromLatin1(no)})
+            .toString();
+    };
+    {
+        frmVipAttrib c;
+        c.Init(NewCard, 0);
+        c.Form_Load();
+        EXPECT_EQ(birthday(c)->text().trimmed(), QString());
+        box(c, "txtVipNo")->setText(QStringLiteral("N1"));
+        box(c, "txtOwner")->setText(QStringLiteral("新人"));
+        c.SaveVip();
+        EXPECT_EQ(stored("N1"), QStringLiteral("-"));
+    }
+    {
+        frmVipAttrib c;
+        c.Init(ChangeListed, 2);
+        c.Form_Load();
+        EXPECT_EQ(birthday(c)->text().trimmed(), QString());
+        box(c, "txtPhone")->setText(QStringLiteral("333"));
+        c.SaveVip();
+        EXPECT_EQ(stored("M2"), QStringLiteral("-"));
+    }
+    {
+        frmVipAttrib c;
+        c.Init(ChangeListed, 2);
+        c.Form_Load();
+        birthday(c)->setDate(QDate(1990, 5, 6));
+        c.SaveVip();
+        EXPECT_EQ(stored("M2"), QStringLiteral("1990-05-06"));
+    }
+    frmVipAttrib c;
+    c.Init(ChangeListed, 2);
+    c.Form_Load();
+    EXPECT_EQ(birthday(c)->text(), QStringLiteral("1990-05-06"));
+}
+
 TEST_F(Card, RefusalsWriteNothing)
 {
     const struct {
