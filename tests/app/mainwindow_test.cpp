@@ -52,8 +52,6 @@ namespace mb = zq::ui::mb;
 
 namespace {
 
-const char *const NoRight = "对不起，您没有此操作权限！";
-
 struct Grant {
     const char *code;
     const char *value;
@@ -490,8 +488,8 @@ TEST_F(MainWindowTest, BillFunctionsTestTheirRightThenCallTheirComponent)
         {"other receipt", 302, false, true, {init, "DoOtherBill(115)"}, nullptr},
         {"other receipt list", 302, true, true, {init, "SearchBill(115)"}, nullptr},
         {"expense list (right 421)", 403, true, true, {init, "SearchBill(102)"}, nullptr},
-        {"new expense without 422", 403, false, true, {}, NoRight},
-        {"transfer without 302", 301, false, true, {}, NoRight},
+        {"new expense without 422", 403, false, true, {}, "没有“增加费用支出单”的权限！"},
+        {"transfer without 302", 301, false, true, {}, "没有“增加仓库调拨单”的权限！"},
         {"initialisation still open", 302, false, false, {}, "系统未关闭初始化，不能开单！"},
         {"list while open", 302, true, false, {}, "系统未关闭初始化，不能进行该操作！"},
         {"no function chosen", 0, false, true, {}, nullptr},
@@ -539,7 +537,7 @@ TEST_F(MainWindowTest, CostWindowNeedsItsRightAndAverageCosting)
     auto w = openAs(id, QStringLiteral("clerk"));
     w->RunMenuTool(QStringLiteral("cacucost"));
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
-    EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(NoRight));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("没有“查询进价”的权限！"));
 
     const int boss = addUser(QStringLiteral("boss"), true);
     auto w2 = openAs(boss, QStringLiteral("boss"));
@@ -580,7 +578,7 @@ TEST_F(MainWindowTest, OnlineUpgradeNeedsRight930AndOffersOnlyANewerVersion)
     auto w = openAs(clerk, QStringLiteral("clerk"));
     w->RunMenuTool(QStringLiteral("updategrade"));
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
-    EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(NoRight));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("没有“930”的权限！"));
 
     // No update server: the newest version is the running one, so there is
     // nothing to offer.
@@ -756,7 +754,7 @@ TEST_F(MainWindowTest, OperatorChangeRebuildsMenusForTheNewUser)
     EXPECT_TRUE(MsgBoxHook::messages().isEmpty());
     w->RunMenuTool(QStringLiteral("mnuCLOSEperiod"));
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
-    EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(NoRight));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("没有“月底结帐”的权限！"));
 
     // Back to the manager, from this clerk and from one without any report:
     // every report menu is whole again.
