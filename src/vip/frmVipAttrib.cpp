@@ -5,13 +5,13 @@
 #include "ui/button.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
+#include "ui/supertextbox.h"
 #include "ui/toolband.h"
 #include "ui/twips.h"
 #include "ui/waitcursor.h"
 #include "common/exactnumber.h"
 #include "vip/module.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -34,8 +34,6 @@ namespace {
 
 const QString kFamilyKey = QStringLiteral("frmVipAttrib.Family");
 const QString kCardKey = QStringLiteral("frmVipAttrib");
-// The birthday box's empty value.
-const QDate NoBirthday(1900, 1, 1);
 
 struct CardColumn {
     const char *key, *header;
@@ -108,17 +106,16 @@ frmVipAttrib::frmVipAttrib(QWidget *parent) : QDialog(parent)
     txtZkRate = cardBox(basic, "txtZkRate");
     dtpUseDate = new QDateEdit(basic);
     dtpUseDate->setObjectName(QStringLiteral("dtpUseDate"));
-    dtpBirthdate = new QDateEdit(basic);
-    dtpBirthdate->setObjectName(QStringLiteral("dtpBirthdate"));
-    for (QDateEdit *d : {dtpUseDate, dtpBirthdate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    dtpUseDate->setCalendarPopup(true);
+    dtpUseDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     // A birthday nobody told is empty, not today's (which would count the
-    // member among today's birthdays): the lowest date shows blank.
-    dtpBirthdate->setMinimumDate(NoBirthday);
-    dtpBirthdate->setSpecialValueText(QStringLiteral(" "));
-    dtpBirthdate->calendarWidget()->installEventFilter(this);
+    // member among today's birthdays): a date box that may stay empty,
+    // typed as 19900506 or 1990-5-6 or picked from its calendar.
+    dtpBirthdate = new ui::SuperTextbox(QString(), basic);
+    dtpBirthdate->setObjectName(QStringLiteral("dtpBirthdate"));
+    dtpBirthdate->setAccessibleName(QStringLiteral("会员生日"));
+    dtpBirthdate->setDataType(ui::SuperTextbox::DateType);
+    dtpBirthdate->setText(QVariant());
     txtPhone = cardBox(basic, "txtPhone");
     txtMovePhone = cardBox(basic, "txtMovePhone");
     txtAddress = new QPlainTextEdit(basic);
@@ -246,7 +243,7 @@ void frmVipAttrib::Form_Load()
     try {
         const QDate today = QDate::currentDate();
         dtpUseDate->setDate(today);
-        dtpBirthdate->setDate(NoBirthday);
+        dtpBirthdate->setText(QVariant());
         {
             const QSignalBlocker block(dtpDate);
             dtpDate->setDate(today);
@@ -393,7 +390,7 @@ void frmVipAttrib::LoadVip()
         cmbVipGroup->setCurrentIndex(-1);
         m_loading = false;
         dtpUseDate->setDate(QDate::currentDate());
-        dtpBirthdate->setDate(NoBirthday);
+        dtpBirthdate->setText(QVariant());
         chkAllowQk->setChecked(false);
         ChkManualInput->setChecked(false);
         chkBogus->setChecked(m_mode == ReserveCard);
@@ -410,7 +407,7 @@ void frmVipAttrib::LoadVip()
             cmbSex->setCurrentIndex(cmbSex->findText(c.sex));
             cmbVipGroup->setCurrentIndex(cmbVipGroup->findText(c.groupName));
             if (c.useDate.isValid()) dtpUseDate->setDate(c.useDate);
-            if (c.birthDate.isValid()) dtpBirthdate->setDate(c.birthDate);
+            dtpBirthdate->setDate(c.birthDate);   // none stays empty
             txtPhone->setText(c.phone);
             txtMovePhone->setText(c.movePhone);
             txtAddress->setPlainText(c.address);
@@ -495,6 +492,11 @@ void frmVipAttrib::SaveVip()
             return;
         }
     }
+    if (!dtpBirthdate->text().trimmed().isEmpty() && !dtpBirthdate->date().isValid()) {
+        ui::refuseDate(dtpBirthdate->accessibleName());
+        dtpBirthdate->SetFocus();
+        return;
+    }
     const auto rate = common::parseExactNumber(txtZkRate->text());
     if (!rate) {
         ui::refuseNumber(QStringLiteral("享受折率"));
@@ -525,7 +527,7 @@ void frmVipAttrib::SaveVip()
     card.zkRate = *rate;
     card.groupName = cmbVipGroup->currentIndex() < 0 ? QString() : cmbVipGroup->currentText();
     card.useDate = dtpUseDate->date();
-    card.birthDate = dtpBirthdate->date() == NoBirthday ? QDate() : dtpBirthdate->date();
+    card.birthDate = dtpBirthdate->date();
     card.phone = txtPhone->text();
     card.movePhone = txtMovePhone->text();
     card.address = txtAddress->toPlainText();
@@ -738,12 +740,6 @@ void frmVipAttrib::showEvent(QShowEvent *event)
 
 bool frmVipAttrib::eventFilter(QObject *watched, QEvent *event)
 {
-    // An empty birthday's calendar opens at this month, not at 1900.
-    if (watched == dtpBirthdate->calendarWidget() && event->type() == QEvent::Show
-        && dtpBirthdate->date() == NoBirthday) {
-        const QDate today = QDate::currentDate();
-        dtpBirthdate->calendarWidget()->setCurrentPage(today.year(), today.month());
-    }
     if (watched == txtVipNo && leftByUser(event)) txtVipNo_LostFocus();
     if (watched == txtZkRate && event->type() == QEvent::FocusIn) txtZkRate->selectAll();
     if (event->type() == QEvent::KeyPress) {

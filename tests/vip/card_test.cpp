@@ -3,6 +3,8 @@
 
 #include "common/notices.h"
 #include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "ui/supertextbox.h"
 #include "vip/frmVipAttrib.h"
 #include "vip_fixture.h"
 
@@ -149,7 +151,7 @@ TEST_F(Card, SavesWriteTheModesReserveFlagAndReportThemselves)
 // birthdays); a typed one is stored and shown again.
 TEST_F(Card, ABirthdayIsEmptyUntilTyped)
 {
-    auto birthday = [](frmVipAttrib &c) { return c.findChild<QDateEdit *>(QStringLiteral("dtpBirthdate")); };
+    auto birthday = [](frmVipAttrib &c) { return c.findChild<zq::ui::SuperTextbox *>(QStringLiteral("dtpBirthdate")); };
     auto stored = [this](const char *no) {
         return scalar(QStringLiteral("select coalesce(FBirthDate::text, '-') from Vip where FVipNo = ?"),
                       {QString::fromLatin1(no)})
@@ -175,10 +177,18 @@ TEST_F(Card, ABirthdayIsEmptyUntilTyped)
         EXPECT_EQ(stored("M2"), QStringLiteral("-"));
     }
     {
+        // Typed as the clerk types it; an impossible date is refused naming
+        // the box and stores nothing.
         frmVipAttrib c;
         c.Init(ChangeListed, 2);
         c.Form_Load();
-        birthday(c)->setDate(QDate(1990, 5, 6));
+        auto *edit = birthday(c)->findChild<QLineEdit *>();
+        edit->setText(QStringLiteral("1990-13-45"));
+        zq::ui::MsgBoxHook::clear();
+        c.SaveVip();
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("“会员生日”不是有效的日期！"));
+        EXPECT_EQ(stored("M2"), QStringLiteral("-"));
+        edit->setText(QStringLiteral("19900506"));
         c.SaveVip();
         EXPECT_EQ(stored("M2"), QStringLiteral("1990-05-06"));
     }

@@ -271,7 +271,7 @@ void SuperTextbox::normalizeDate()
     }
     // A text that is no date is refused and the last good one comes back.
     setShownText(m_lastGoodDate);
-    refuseDate(Caption());
+    refuseDate(Caption().isEmpty() ? accessibleName() : Caption());
 }
 
 // --- archive record ----------------------------------------------------------
