@@ -42,7 +42,7 @@ using common::readHeadOfficeLink;
 void showClearOldData(QWidget *parent);
 
 // Tools menu "压缩帐套" (MnuTruncate), the main window's TrunCate: manager
-// only (refusal shown). Checkpoints and vacuums every account set listed in
+// only (refusal shown). Vacuums and analyses every account set listed in
 // zq_DbList; `status` gets "正在压缩帐套..." and then "". Errors of single
 // statements do not stop the run; they are reported together at the end.
 void runTruncate(QWidget *parent, const StatusText &status = {});

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
 namespace zq::app {
@@ -25,7 +26,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     lblDate = make("lblDate", QStringLiteral("编译时间："));
     lblVer = make("lblVer", QStringLiteral("程序版本："));
     lblDbVer = make("lblDbVer", QStringLiteral("数据库版本："));
-    auto *label1 = make("Label1", QStringLiteral("适用于：Windows2000/Windows Xp/Windows 2003/Windows Vista"));
+    auto *label1 = make("Label1", QStringLiteral("适用于：") + QSysInfo::prettyProductName());
     auto *warning = make("Label2", QStringLiteral("警告：本程序受著作权法和国际条约保护。未经许可，"
                                                   "不得复制、传播本程序的全部或部分，违者将依法追究责任。"));
     warning->setWordWrap(true);

@@ -68,8 +68,8 @@ void frmClosePeriod::cmdStart_Click()
         // A month closed before its end takes every later bill of it out
         // of reach: asked first.
         if (!chkRev->isChecked() && common::monthNotOver(GetServerDate(), GetCurYear(), GetCurPeriod()) &&
-            ui::MsgBox(QStringLiteral("本月尚未结束，是否结账？"), ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) !=
-                ui::mb::Yes)
+            ui::MsgBox(QStringLiteral("本月尚未结束，是否结账？\n结账后，到下个月开始之前，所有收银机都不能销售。"),
+                       ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes)
             return;
     } catch (const Error &e) {
         ui::showError(e);

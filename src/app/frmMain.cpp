@@ -303,16 +303,19 @@ void frmMain::buildMenus()
     b.addBand(QStringLiteral("billtool"), BandKind::Popup);
     add("billtool", "newbill", "新增单据");
     add("billtool", "searchbill", "查找历史单据");
-    add("subMenuOA", "MnuCalculator", "计算器");
+    // Entries that could only answer "not set up" are not offered.
+    if (!calculatorProgram().isEmpty()) add("subMenuOA", "MnuCalculator", "计算器");
     add("subMenuOA", "MnuNewMsg", "消息管理");
     add("subMenuOA", "download_1", "下载离线销售档案资料");
     add("subMenuOA", "upload_1", "上传离线Pos销售单");
-    add("subMenuHelp", "MnuHelpDoc", "帮助文档");
+    const bool help = !helpFile().isEmpty();
+    if (help) add("subMenuHelp", "MnuHelpDoc", "帮助文档");
     const QString home = settings::GetSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("DefaultValue"),
                                               QStringLiteral("HomePage"));
-    b.addTool(QStringLiteral("subMenuHelp"), QStringLiteral("MnuHomePag"),
-              QStringLiteral("访问主页") + (home.isEmpty() ? QString() : QStringLiteral("(") + home + QStringLiteral(")")));
-    add("subMenuHelp", "MnuSep5_1", nullptr);
+    if (!home.isEmpty())
+        b.addTool(QStringLiteral("subMenuHelp"), QStringLiteral("MnuHomePag"),
+                  QStringLiteral("访问主页(") + home + QStringLiteral(")"));
+    if (help || !home.isEmpty()) add("subMenuHelp", "MnuSep5_1", nullptr);
     add("subMenuHelp", "MnuAbout", "关于…");
 
     connect(m_actBar, &ui::ToolBands::ToolClick, this, &frmMain::RunMenuTool);
@@ -368,6 +371,7 @@ void frmMain::buildPictureMenu()
     place(imgHelp, 13000, 600, 1005, 525);
     imgHelp->setPixmap(picture(QStringLiteral("Help.jpg"), {1005, 525}, QStringLiteral("帮助"), groupTint(0)));
     imgHelp->setToolTip(QStringLiteral("帮助"));
+    imgHelp->setVisible(!helpFile().isEmpty());
     lblVer = label(QStringLiteral("lblVer"));
     place(lblVer, 13000, 1480, 1365, 210);
     setLook(lblVer, true, false, false);
@@ -672,7 +676,11 @@ void frmMain::LoadSystemMenu()
 void frmMain::updateInitMenu(bool allowedByRights)
 {
     const bool startPeriod = GetCurYear() * 12 + GetCurPeriod() == GetStartYear() * 12 + GetStartPeriod();
-    m_actBar->tool(QStringLiteral("MnuInit")).setVisible(startPeriod && allowedByRights);
+    // Kept in its place once the first month is over, so that the menus
+    // after it do not move under the mouse.
+    ui::Tool init = m_actBar->tool(QStringLiteral("MnuInit"));
+    init.setVisible(allowedByRights);
+    init.setEnabled(startPeriod && allowedByRights);
 }
 
 void frmMain::ShowMenuGroups()
@@ -942,9 +950,20 @@ void frmMain::imgOrder_MouseMove() { setLook(Label1, true, false, true); }
 
 void frmMain::showHelp()
 {
+    const QString path = helpFile();
+    // The picture menu's help button is hidden then too; no machine path is shown.
+    if (path.isEmpty()) {
+        ui::MsgBox(QStringLiteral("本系统没有安装帮助文档。"), ui::mb::Information);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        ui::MsgBox(QStringLiteral("无法打开帮助文档，请检查本机是否能打开帮助文件。"), ui::mb::Information);
+}
+
+QString frmMain::helpFile()
+{
     const QString path = ProgramFolder() + QStringLiteral("/ikpnu.chm");
-    if (!QFile::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        ui::MsgBox(QStringLiteral("找不到帮助文件“") + path + QStringLiteral("”！"), ui::mb::Information);
+    return QFile::exists(path) ? path : QString();
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)

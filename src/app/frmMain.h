@@ -152,6 +152,8 @@ private:
     void updateInitMenu(bool allowedByRights);
     void setTabPicture(int group, int state);
     void showHelp();
+    static QString helpFile();           // empty when no help is installed
+    static QString calculatorProgram();  // empty when none is set or installed
     void startCalculator();
     void openHomePage();
     void onlineUpgrade();

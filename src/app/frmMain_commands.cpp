@@ -241,7 +241,7 @@ void frmMain::closeOrReopenInit()
     InitClosed = closed;
 }
 
-void frmMain::startCalculator()
+QString frmMain::calculatorProgram()
 {
     // The calculator is a setting; by default the desktop's own.
     QString program = settings::GetSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("DefaultValue"),
@@ -252,9 +252,14 @@ void frmMain::startCalculator()
             if (!program.isEmpty()) break;
         }
     }
+    return program;
+}
+
+void frmMain::startCalculator()
+{
+    const QString program = calculatorProgram();
     if (program.isEmpty()) {
-        ui::MsgBox(QStringLiteral("找不到计算器程序，请在设置中指定计算器（ZqIkpRy / DefaultValue / Calculator）。"),
-                   ui::mb::Information);
+        ui::MsgBox(QStringLiteral("本机没有安装计算器程序。"), ui::mb::Information);
         return;
     }
     if (!QProcess::startDetached(program, {}))
@@ -266,7 +271,7 @@ void frmMain::openHomePage()
     const QString home = settings::GetSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("DefaultValue"),
                                               QStringLiteral("HomePage"));
     if (home.isEmpty()) {
-        ui::MsgBox(QStringLiteral("没有设置主页地址（ZqIkpRy / DefaultValue / HomePage）。"), ui::mb::Information);
+        ui::MsgBox(QStringLiteral("没有设置主页地址。"), ui::mb::Information);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromUserInput(home));

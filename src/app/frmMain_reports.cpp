@@ -21,13 +21,23 @@ struct ReportBand {
     const char *band;
     const char *prefix;
     int base;
+    const char *menu;   // the menu bar's entry that opens the band
 };
 // By FGroupID 1 to 4.
-const ReportBand Bands[5] = {{nullptr, nullptr, 0},
-                             {"subMenuSaleReport", "SaleReport_", 100},
-                             {"subMenuPurReport", "PurReport_", 200},
-                             {"subMenuStockReport", "StockReport_", 300},
-                             {"subMenuCwReport", "CashReport_", 400}};
+const ReportBand Bands[5] = {{nullptr, nullptr, 0, nullptr},
+                             {"subMenuSaleReport", "SaleReport_", 100, "MnuSaleReport"},
+                             {"subMenuPurReport", "PurReport_", 200, "MnuPurReport"},
+                             {"subMenuStockReport", "StockReport_", 300, "MnuStockReport"},
+                             {"subMenuCwReport", "CashReport_", 400, "MnuCwReport"}};
+
+// A report menu the operator may open nothing from is not offered.
+void showFilledReportMenus(ui::ToolBands &bar)
+{
+    for (int g = 1; g <= 4; ++g) {
+        const QMenu *menu = bar.menu(QString::fromLatin1(Bands[g].band));
+        bar.tool(QString::fromLatin1(Bands[g].menu)).setVisible(menu && !menu->actions().isEmpty());
+    }
+}
 
 void place(QWidget *w, double left, double top)
 {
@@ -70,7 +80,10 @@ void frmMain::BuildReportMenus(bool HideOnly, bool Reload)
             retryOnLock([&] { rows = data::reportRows(GetConnString(), GetUserID(), IsManager()); });
             ReportRows = std::move(rows);
         }
-        if (ReportRows->empty()) return;
+        if (ReportRows->empty()) {
+            showFilledReportMenus(*m_actBar);
+            return;
+        }
 
         const bool addTools = !ReportMenusBuilt;
         if (addTools) {
@@ -110,6 +123,7 @@ void frmMain::BuildReportMenus(bool HideOnly, bool Reload)
             ++counter[section];
         }
         ReportMenusBuilt = true;
+        showFilledReportMenus(*m_actBar);
     } catch (const Error &e) {
         ui::showError(e);
     }

@@ -49,7 +49,8 @@ void frmSelClass::Form_Load()
     // No handler: a list that cannot be read reaches the caller, which then
     // opens no counter.
     cmbClass->addItems(data::shiftNames(GetConnString()));
-    cmbClass->setCurrentIndex(-1);
+    // The only shift needs no choosing; of several, none is guessed.
+    cmbClass->setCurrentIndex(cmbClass->count() == 1 ? 0 : -1);
 }
 
 void frmSelClass::cmdOK_Click()

@@ -173,10 +173,11 @@ TruncateReport truncateAccountSets(const QString &masterConnString, const Status
             continue;
         }
         cn.setCommandTimeout(0);
-        // The log first, as it is the larger gain; then the tables. VACUUM
-        // without FULL never locks users out, and gives back the empty pages
-        // at the end of each table like a shrink that only truncates.
-        for (const char *sql : {"CHECKPOINT", "VACUUM"}) {
+        // What the set's owner may run from any PC (a checkpoint is the
+        // superuser's). VACUUM without FULL never locks users out, and gives
+        // back the empty pages at the end of each table like a shrink that
+        // only truncates; ANALYZE then refreshes the planner's figures.
+        for (const char *sql : {"VACUUM", "ANALYZE"}) {
             ++report.statements;
             try {
                 cn.Execute(QString::fromLatin1(sql));

@@ -1,7 +1,7 @@
 #pragma once
 // Database work of the data tools: backing up an account set before its old
-// bills are cleared, the clearing itself, and the periodic checkpoint and
-// vacuum of every account set on the server.
+// bills are cleared, the clearing itself, and the periodic vacuum and
+// analysis of every account set on the server.
 
 #include "app/appdialogs.h"
 
@@ -46,16 +46,16 @@ std::optional<QString> accountSetDatabase(const QString &masterConnString, const
 // `deleteItems`, and clears the balances when `clearBalances`.
 void clearOldData(const QString &connString, const QDate &endDate, bool deleteItems, bool clearBalances);
 
-// What a checkpoint-and-vacuum run did.
+// What a vacuum-and-analyse run did.
 struct TruncateReport {
     QStringList databases;   // FDbFileName of every listed account set, in order
     int statements = 0;      // statements sent
     QStringList errors;      // "<database>：<description>", or the list's own failure
 };
 
-// For every account set in zq_DbList: CHECKPOINT (the write-ahead log is
-// recycled up to it) and VACUUM (dead rows freed, empty pages at the end of
-// each table given back). A failing statement or database does not stop the
+// For every account set in zq_DbList: VACUUM (dead rows freed, empty pages
+// at the end of each table given back) and ANALYZE, both of which the
+// set's owner role may run. A failing statement or database does not stop the
 // run; its error goes into the report. `status` gets "正在压缩帐套..." at
 // the start and "" at the end.
 TruncateReport truncateAccountSets(const QString &masterConnString, const StatusText &status = {});

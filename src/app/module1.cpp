@@ -73,7 +73,9 @@ bool CheckRight(const QString &code, bool raise)
 {
     if (IsManager()) return true;
     bool granted = false;
-    retryOnLock([&] { granted = common::CheckRight(GetConnString(), GetUserID(), code, raise); });
+    // The refusal names the right, as the libraries' do.
+    const common::RightMessages named{QString::fromUtf8(common::kNamedNoRight), QString::fromUtf8(common::kNamedNoRight)};
+    retryOnLock([&] { granted = common::CheckRight(GetConnString(), GetUserID(), code, raise, named); });
     return granted;
 }
 

@@ -40,7 +40,7 @@ void SetStartPeriod(int period);
 common::LoginContext loginContext();
 
 // A manager passes without a read; anyone else needs the grant. Refuses
-// with "对不起，您没有此操作权限！" (raised when `raise`, else false). A
+// naming the right, "没有“…”的权限！" (raised when `raise`, else false). A
 // statement that fails on a lock is tried again a few times.
 bool CheckRight(const QString &code, bool raise = true);
 QDate GetServerDate();

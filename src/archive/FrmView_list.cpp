@@ -107,6 +107,8 @@ void FrmView::FillList(db::Recordset &rs)
                     if (vb::isNull(v)) v = rs.value("FGroupName");
                 } else if (groups && lower == QLatin1String("fitemid")) {
                     v = rs.value("FGroupItemID");
+                } else if (lower == QLatin1String("fsizeid") && rs.Fields().contains(QStringLiteral("FSizeID_Name"))) {
+                    v = rs.value("FSizeID_Name");
                 } else {
                     if (key.isEmpty() || !rs.Fields().contains(key)) continue;
                     v = rs.value(key);

@@ -237,6 +237,10 @@ void frmSearchItem::buildControls()
     m_cmbValue = new QComboBox(m_top);
     m_cmbValue->setEditable(true);
     m_cmbValue->setInsertPolicy(QComboBox::NoInsert);
+    // completeText proposes from the history; the box's own completer would
+    // complete the proposal again and put the cursor after it, so that the
+    // next keys were added to the whole history entry.
+    m_cmbValue->setCompleter(nullptr);
     m_cmbValue->setMinimumWidth(ui::twipsToPixels(3000));
     row2->addWidget(m_cmbValue, 1);
     m_cmdQuery = new QPushButton(QStringLiteral("查询"), m_top);

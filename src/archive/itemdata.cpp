@@ -963,7 +963,14 @@ std::shared_ptr<db::Recordset> ItemData::GetItemDetail(int lngClassID, bool bCon
                                          "as numeric(18,6))) as FStockMainQty");
                 from += QStringLiteral(" left join sp_GetItemDetail(4, ?) Stock on Stock.FItemID = t2.FItemID");
                 head->stockJoin = true;
-            } else if (product) {
+            }
+            if (product) {
+                // The size group by its name, not its inner id.
+                select += QStringLiteral(", SizeOf.FName as FSizeID_Name");
+                from += QStringLiteral(" left join (select FItemID, FName from t_Item where FItemClassID = 15) SizeOf "
+                                       "on SizeOf.FItemID = t2.FSizeID");
+            }
+            if (product && m_lib.garment) {
                 select += QStringLiteral(", t1.FSizeGroupID, Size.FName as FSizeGroup");
                 from += QStringLiteral(" left join (select FItemID, FName from t_Item where FItemClassID = 15) Size "
                                        "on Size.FItemID = t1.FSizeGroupID");

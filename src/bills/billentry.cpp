@@ -339,6 +339,19 @@ bool BillEntry::monthRulePasses()
     return false;
 }
 
+bool BillEntry::datesAreDates()
+{
+    // A date still being typed (the save taken from the toolbar) is read
+    // here, never replaced by another.
+    for (ui::SuperTextbox *box : headerBoxes()) {
+        if (!box || box->DataType() != ui::SuperTextbox::DateType || box->date().isValid()) continue;
+        ui::refuseDate(box->Caption());
+        box->SetFocus();
+        return false;
+    }
+    return true;
+}
+
 bool BillEntry::SaveBill(bool ask)
 {
     if (!m_changed) return true;
@@ -368,7 +381,7 @@ bool BillEntry::SaveBill(bool ask)
         m_changed = changed;
     };
     try {
-        if (!checkHeader() || !monthRulePasses()) return false;
+        if (!datesAreDates() || !checkHeader() || !monthRulePasses()) return false;
         CheckRight(GetBillRight(m_kind, m_interId > 0 ? action::Modify : action::New));
         if (Bill->BillData()->RecordCount() == 0) {
             ui::MsgBox(QStringLiteral("没有单据明细！"), ui::mb::Exclamation);

@@ -115,6 +115,7 @@ private:
     void buildFrame();
     void windowLoad();
     bool monthRulePasses();
+    bool datesAreDates();   // every date box holds a date, else refused naming it
     void setChecked(bool check);
     void enableTools(const QStringList &keys, bool on);
 

@@ -40,22 +40,22 @@ void openBillWindow(const QString &name, const QVariantList &init, bool modal, c
         delete window;
         throw;
     }
-    if (!modal) {
-        // A window that places itself nowhere opens centred on the screen,
-        // not wherever the window manager puts a new window.
-        if (!window->testAttribute(Qt::WA_Moved) && !(window->windowState() & Qt::WindowMaximized)) {
-            if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-                const QSize size = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
-                QRect r(QPoint(), size);
-                r.moveCenter(screen->availableGeometry().center());
-                window->move(r.topLeft());
-            }
-        }
-        window->show();
+    if (auto *dialog = qobject_cast<QDialog *>(window); dialog && modal) {
+        dialog->exec();
         return;
     }
-    if (auto *dialog = qobject_cast<QDialog *>(window)) {
-        dialog->exec();
+    // A window that places itself nowhere opens centred on the screen, modal
+    // or not, not wherever the window manager puts a new window.
+    if (!window->testAttribute(Qt::WA_Moved) && !(window->windowState() & Qt::WindowMaximized)) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QSize size = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+            QRect r(QPoint(), size);
+            r.moveCenter(screen->availableGeometry().center());
+            window->move(r.topLeft());
+        }
+    }
+    if (!modal) {
+        window->show();
         return;
     }
     window->setWindowModality(Qt::ApplicationModal);

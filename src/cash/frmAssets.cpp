@@ -113,7 +113,6 @@ frmAssets::frmAssets(const CashContext &ctx, QWidget *parent) : CashHeaderWindow
     txtAmount = cashBox(this, "txtAmount", "待摊金额：", T::NumberType);
     txtAcct = cashBox(this, "txtAcct", "付款账户：", T::TextType, 11);
     txtExpense = cashBox(this, "txtExpense", "摊入费用项目：", T::TextType, 3);
-    txtExpense->setShowType(1);
     txtPeriods = cashBox(this, "txtPeriods", "预计使用月份：", T::NumberType);
     for (T *b : {txtNumber, txtName, txtDept, txtAmount, txtAcct, txtPeriods}) b->setSelectWhenGotFocus(2);
     const auto label = [this](const char *name, const char *text, bool blue = true) {
@@ -154,9 +153,13 @@ frmAssets::frmAssets(const CashContext &ctx, QWidget *parent) : CashHeaderWindow
 
     connect(txtAmount, &T::Change, this, &frmAssets::showFigures);
     connect(txtPeriods, &T::Change, this, &frmAssets::showFigures);
-    connect(txtExpense, &T::Change, this, [this] {
-        lblExpenseItem->setText(GetExpenseItemPath(m_ctx.connString, txtExpense->text().trimmed()));
-    });
+    // The box shows the item's name; its path beside it comes from its code,
+    // typed or picked.
+    const auto showPath = [this] {
+        lblExpenseItem->setText(GetExpenseItemPath(m_ctx.connString, txtExpense->ItemNumber().trimmed()));
+    };
+    connect(txtExpense, &T::Change, this, showPath);
+    connect(txtExpense, &T::ItemChanged, this, showPath);
     txtDate->setDate(common::newBillDate(QDate::currentDate(), m_ctx.curYear, m_ctx.curPeriod));
 }
 

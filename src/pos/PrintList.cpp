@@ -172,7 +172,7 @@ void PrintList::loadTemplate(db::Connection &cn, int stockId, const QString &for
     m_templateStore = layoutStore;
 }
 
-void PrintList::PrintData(int InterID, int StockID, bool /*RepeatPrint*/, bool DoPreView, int PrintStyle,
+void PrintList::PrintData(int InterID, int StockID, bool RepeatPrint, bool DoPreView, int PrintStyle,
                           const QString &PrintFmt, bool NeedOpenMoneyBox)
 {
     // 1. The drawer first, whatever happens to the print.
@@ -198,7 +198,13 @@ void PrintList::PrintData(int InterID, int StockID, bool /*RepeatPrint*/, bool D
         m_head = data->ClonePtr();
         loadTemplate(cn, StockID, PrintFmt);
         if (m_template->Eof() && m_template->Bof()) {
-            ui::MsgBox(QStringLiteral("请先设置打印格式！ "), ui::mb::Exclamation);
+            // Right after a sale it is saved all the same: only the slip is missing.
+            if (RepeatPrint)
+                ui::MsgBox(QStringLiteral("请先设置打印格式！ "), ui::mb::Exclamation);
+            else
+                ui::MsgBox(QStringLiteral("本单已保存，但没有打印小票：本店还没有设置小票打印格式"
+                                          "（工具箱 → 小票打印格式设置）。"),
+                           ui::mb::Information);
             return;
         }
         m_template->MoveFirst();

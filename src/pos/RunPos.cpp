@@ -50,6 +50,7 @@ void RunPos::CallPos(int New_UserID, const QString &New_UserName, const QString 
     shared() = screen;
     screen->startUp();
     ui::showMaximized(screen);
+    screen->askForTillSettings();
 }
 
 void RunPos::CallGetMoney(int New_UserID, const QString &New_UserName, const QString &CnStr)

@@ -343,6 +343,15 @@ void frmMain::runVipTool(const QString &key)
     com::call(vip.get(), member, withName ? QVariantList{m.cnStr, m.userId, m.userName} : QVariantList{m.cnStr, m.userId});
 }
 
+void frmMain::askForTillSettings()
+{
+    if (!m_started || m_posPara || m_billId > 0) return;
+    // A new till cannot sell before it is set: the settings open by
+    // themselves, as 工具箱 → 设置收银参数 opens them.
+    ui::MsgBox(QStringLiteral("这台收银机还没有设置收银参数，请先设置收银参数。"), ui::mb::Information);
+    actBar_ToolClick(QStringLiteral("setpara"));
+}
+
 void frmMain::changeSettings()
 {
     frmSetPara settingsWindow(this);
@@ -556,7 +565,7 @@ bool frmMain::startUp()
         if (!(m_stockId < 1 && m_billId > 0)) {
             m_posPara = readPosPara(m.cnStr, m_stockId, m_machine);
             if (!m_posPara) {
-                ui::MsgBox(QStringLiteral("请选设置收银参数！"), ui::mb::Exclamation);
+                // askForTillSettings opens the settings once the screen shows.
                 m_lsBill->setEnabledGrid(false);
             } else {
                 m_lsBill->setAutoNewRow(m_posPara->autoNewRow);
@@ -963,7 +972,7 @@ void frmMain::SettleBill()
 void frmMain::printReceipt(int interId)
 {
     if (m_bands->tool(QStringLiteral("noprint")).Checked()) return;
-    if (!m_posPara) zq::raise(QStringLiteral("请选设置收银参数！"));
+    if (!m_posPara) zq::raise(QStringLiteral("请先设置收银参数！"));
     PrintList printer(GetConnString());
     printer.PrintData(interId, m_stockId, false, m_bands->tool(QStringLiteral("preview")).Checked(),
                       m_posPara->printStyle, m_posPara->printFmt1, m_posPara->moneyBox);
@@ -1005,7 +1014,7 @@ bool frmMain::handleKey(QKeyEvent *key)
         } else if (key->key() == Qt::Key_F3 && ctrl) {
             actBar_ToolClick(QStringLiteral("cancelvipjftopresend"));
         } else if (key->key() == Qt::Key_F3) {
-            if (!m_posPara) zq::raise(QStringLiteral("请选设置收银参数！"));
+            if (!m_posPara) zq::raise(QStringLiteral("请先设置收银参数！"));
             frmPrintHis reprint(this);
             reprint.init(m_stockId, m_posPara->printStyle, m_posPara->printFmt1);
             reprint.exec();

@@ -43,6 +43,9 @@ public:
     // Start-up: server date, settings, store, till, rights, grid, display.
     // Returns false when it stopped on an error (the message shown).
     bool startUp();
+    // On a started screen of a till without settings: says so and opens the
+    // settings dialog (as its menu entry, right included).
+    void askForTillSettings();
     // The cashier changed while the window stayed open: rights and allowance
     // are read again for the new one.
     void refreshCashier();

@@ -45,8 +45,9 @@ QString RoundFormat(const Currency &value, int formatDigits, int roundDigits)
 
 bool CheckRight(const QString &rightId, bool raiseErr)
 {
+    // The refusal names the right, as the libraries' do.
     common::RightMessages refusal;
-    refusal.missing = refusal.refused = QStringLiteral("访问被拒绝！");
+    refusal.missing = refusal.refused = QString::fromUtf8(common::kNamedNoRight);
     return common::CheckRight(GetConnString(), GetUserID(), rightId, raiseErr, refusal);
 }
 

@@ -39,7 +39,8 @@ void SetConnString(const QString &cn);
 QString RoundFormat(const Currency &value, int formatDigits, int roundDigits);
 
 // The counter's rights check: a manager passes; anyone else needs the grant
-// row holding "1". Refused: 0x800403E9 "访问被拒绝！" when `raiseErr`, else false.
+// row holding "1". Refused, naming the right: 0x800403E9 "没有“…”的权限！"
+// when `raiseErr`, else false.
 bool CheckRight(const QString &rightId, bool raiseErr = true);
 
 // Stored column layouts of the counter's grids.

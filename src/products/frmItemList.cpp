@@ -170,6 +170,8 @@ void frmItemList::Form_Load()
         });
         BuildListColumns();
         retryOnLock([&] { ItemGroup->Load(GetConnString()); });
+        // The root comes up chosen: its products show without a click on it.
+        FillProductList(0);
         const int width = int(vb::Val(settings::GetSetting(ListApp, ListSection, QStringLiteral("ItemList.GroupWidth"),
                                                           QStringLiteral("3135"))));
         splitter->setSizes({ui::twipsToPixels(width > 0 ? width : 3135), splitter->width()});

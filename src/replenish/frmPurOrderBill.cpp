@@ -26,8 +26,8 @@ namespace {
 
 const QString &lostLinkText()
 {
-    static const QString text =
-        QStringLiteral("与总部的连接已中断，正在编辑的颜色尺码明细已丢失，请重新输入尺码数量后再保存！");
+    static const QString text = QStringLiteral(
+        "与总部的连接已中断，本单没有保存。已输入的颜色尺码明细仍保留在本窗口，连接恢复后请再保存一次。");
     return text;
 }
 
@@ -111,7 +111,10 @@ frmPurOrderBill::frmPurOrderBill(QWidget *parent) : QWidget(parent, Qt::Window)
         connect(box, &ui::SuperTextbox::Change, this, [this] {
             if (!m_loading) m_changed = true;
         });
-    connect(m_orderBill, &PurOrderBill::Changed, this, [this] { m_changed = true; });
+    connect(m_orderBill, &PurOrderBill::Changed, this, [this] {
+        m_changed = true;
+        keepWorkRows();
+    });
     for (const char *key : {"print", "preview"}) tool(QLatin1String(key))->setEnabled(false);
 }
 
@@ -159,6 +162,7 @@ void frmPurOrderBill::LoadOrder()
             for (const char *key : {"print", "preview"}) tool(QLatin1String(key))->setEnabled(true);
         }
         m_orderBill->FillData(rs);
+        keepWorkRows();
     } catch (const Error &e) {
         ui::MsgBox(QString::number(e.number()) + QLatin1Char(' ') + e.description());
     }
@@ -183,13 +187,45 @@ bool frmPurOrderBill::linkLost()
         }
     } catch (const Error &) {
     }
-    // The work rows went with the link: a new one, the lines kept.
+    // The work rows went with the link: a new one, the lines and their
+    // sizes written back from the window's copy.
     try {
-        m_cn = openWorkConnection();
+        auto fresh = openWorkConnection();
+        m_cn = std::move(fresh);
         m_orderBill->init(GetConnString(), m_workKey, m_cn.get());
+        restoreWorkRows();
     } catch (const Error &) {
+        // Still down: the next save tries again, the copy kept.
     }
     return true;
+}
+
+void frmPurOrderBill::keepWorkRows()
+{
+    if (!m_cn) return;
+    std::vector<QVariantList> rows;
+    try {
+        auto rs = m_cn->OpenRecordset(QStringLiteral("select FItemID, FItemIDKey, FColor, FEntryID, FSizeID, FQty "
+                                                     "from tmp_BillDetail where FID = ?"),
+                                      {m_workKey});
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QVariantList row;
+            for (int i = 0; i < 6; ++i) row << rs->value(i);
+            rows.push_back(row);
+        }
+    } catch (const Error &) {
+        return;   // the link is down: the copy from before stays
+    }
+    m_keptRows = std::move(rows);
+}
+
+void frmPurOrderBill::restoreWorkRows()
+{
+    m_cn->Execute(QStringLiteral("delete from tmp_BillDetail where FID = ?"), {m_workKey});
+    for (const QVariantList &row : m_keptRows)
+        m_cn->Execute(QStringLiteral("insert into tmp_BillDetail (FID, FItemID, FItemIDKey, FColor, FEntryID, FSizeID, "
+                                     "FQty) values (?, ?, ?, ?, ?, ?, ?)"),
+                      QVariantList{m_workKey} + row);
 }
 
 bool frmPurOrderBill::SaveOrder(bool ask)
@@ -207,7 +243,7 @@ bool frmPurOrderBill::SaveOrder(bool ask)
     try {
         const QDate date = m_txtDate->date();
         if (!date.isValid()) {
-            ui::refuseNumber(QStringLiteral("补货日期"));
+            ui::refuseDate(m_txtDate->Caption());
             return false;
         }
         db::RecordsetPtr lines = m_orderBill->BillData();
@@ -241,6 +277,7 @@ void frmPurOrderBill::deleteWorkRows()
 void frmPurOrderBill::StartNewOrder()
 {
     deleteWorkRows();
+    m_keptRows.clear();
     m_loading = true;
     m_txtRemark->setText(QString());
     m_loading = false;

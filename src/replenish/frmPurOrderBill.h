@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QWidget>
 
+#include <QVariantList>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QToolBar;
@@ -63,6 +65,10 @@ private:
     void printGrid(bool printNow);
     void deleteWorkRows();
     bool linkLost();
+    // The window's copy of its colour and size rows, taken while the link
+    // is sound, and written back on a new link.
+    void keepWorkRows();
+    void restoreWorkRows();
 
     std::unique_ptr<db::Connection> m_cn;
     PurOrderBill *m_orderBill = nullptr;
@@ -73,6 +79,7 @@ private:
     QLabel *m_imgClose = nullptr;
     QToolBar *m_actBar = nullptr;
     QString m_workKey;
+    std::vector<QVariantList> m_keptRows;   // FItemID, FItemIDKey, FColor, FEntryID, FSizeID, FQty
     int m_interId = 0;
     bool m_changed = false;
     bool m_closed = false;

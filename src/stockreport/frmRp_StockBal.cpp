@@ -289,6 +289,16 @@ void frmRp_StockBal::ItemGroup_Click()
                   com::property(ItemGroup, QStringLiteral("GroupNumber")).toString()});
 }
 
+void frmRp_StockBal::firstActivation()
+{
+    // The tree comes up on its root: the window lists what the root holds
+    // without a click on it.
+    if (ItemGroup)
+        ItemGroup_Click();
+    else
+        actBar_ToolClick(QStringLiteral("refresh"));
+}
+
 void frmRp_StockBal::pickCategory(const CategoryPick &pick)
 {
     m_category = pick;

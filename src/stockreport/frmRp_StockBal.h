@@ -84,7 +84,7 @@ protected:
     void onTool(const QString &key) override;
     QStringList headerCells() const override;
     void afterPageSet() override;
-    void firstActivation() override {}
+    void firstActivation() override;   // the root's products, as a click on it
 
 private:
     void loadLists();

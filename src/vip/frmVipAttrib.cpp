@@ -5,6 +5,7 @@
 #include "ui/button.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
+#include "ui/supertextbox.h"
 #include "ui/toolband.h"
 #include "ui/twips.h"
 #include "ui/waitcursor.h"
@@ -105,12 +106,16 @@ frmVipAttrib::frmVipAttrib(QWidget *parent) : QDialog(parent)
     txtZkRate = cardBox(basic, "txtZkRate");
     dtpUseDate = new QDateEdit(basic);
     dtpUseDate->setObjectName(QStringLiteral("dtpUseDate"));
-    dtpBirthdate = new QDateEdit(basic);
+    dtpUseDate->setCalendarPopup(true);
+    dtpUseDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // A birthday nobody told is empty, not today's (which would count the
+    // member among today's birthdays): a date box that may stay empty,
+    // typed as 19900506 or 1990-5-6 or picked from its calendar.
+    dtpBirthdate = new ui::SuperTextbox(QString(), basic);
     dtpBirthdate->setObjectName(QStringLiteral("dtpBirthdate"));
-    for (QDateEdit *d : {dtpUseDate, dtpBirthdate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    dtpBirthdate->setAccessibleName(QStringLiteral("会员生日"));
+    dtpBirthdate->setDataType(ui::SuperTextbox::DateType);
+    dtpBirthdate->setText(QVariant());
     txtPhone = cardBox(basic, "txtPhone");
     txtMovePhone = cardBox(basic, "txtMovePhone");
     txtAddress = new QPlainTextEdit(basic);
@@ -238,7 +243,7 @@ void frmVipAttrib::Form_Load()
     try {
         const QDate today = QDate::currentDate();
         dtpUseDate->setDate(today);
-        dtpBirthdate->setDate(today);
+        dtpBirthdate->setText(QVariant());
         {
             const QSignalBlocker block(dtpDate);
             dtpDate->setDate(today);
@@ -385,7 +390,7 @@ void frmVipAttrib::LoadVip()
         cmbVipGroup->setCurrentIndex(-1);
         m_loading = false;
         dtpUseDate->setDate(QDate::currentDate());
-        dtpBirthdate->setDate(QDate::currentDate());
+        dtpBirthdate->setText(QVariant());
         chkAllowQk->setChecked(false);
         ChkManualInput->setChecked(false);
         chkBogus->setChecked(m_mode == ReserveCard);
@@ -402,7 +407,7 @@ void frmVipAttrib::LoadVip()
             cmbSex->setCurrentIndex(cmbSex->findText(c.sex));
             cmbVipGroup->setCurrentIndex(cmbVipGroup->findText(c.groupName));
             if (c.useDate.isValid()) dtpUseDate->setDate(c.useDate);
-            if (c.birthDate.isValid()) dtpBirthdate->setDate(c.birthDate);
+            dtpBirthdate->setDate(c.birthDate);   // none stays empty
             txtPhone->setText(c.phone);
             txtMovePhone->setText(c.movePhone);
             txtAddress->setPlainText(c.address);
@@ -486,6 +491,11 @@ void frmVipAttrib::SaveVip()
             ui::showError(e);
             return;
         }
+    }
+    if (!dtpBirthdate->text().trimmed().isEmpty() && !dtpBirthdate->date().isValid()) {
+        ui::refuseDate(dtpBirthdate->accessibleName());
+        dtpBirthdate->SetFocus();
+        return;
     }
     const auto rate = common::parseExactNumber(txtZkRate->text());
     if (!rate) {

@@ -16,6 +16,7 @@ class QTabWidget;
 
 namespace zq::ui {
 class FlexGrid;
+class SuperTextbox;
 class ToolBands;
 }
 
@@ -81,7 +82,8 @@ private:
         *txtSumJf_un, *txtEmail;
     QPlainTextEdit *txtAddress;
     QComboBox *cmbSex, *cmbVipGroup;
-    QDateEdit *dtpUseDate, *dtpBirthdate, *dtpDate;
+    QDateEdit *dtpUseDate, *dtpDate;
+    ui::SuperTextbox *dtpBirthdate;
     QCheckBox *chkBogus, *ChkManualInput, *chkAllowQk;
     ui::FlexGrid *FlexSize, *FlexFamily, *FlexBuyHistory, *FlexJf;
 };

@@ -109,7 +109,9 @@ TEST_F(ClosePeriodTest, ClosingBeforeTheMonthsEndAsksFirst)
         zq::app::frmClosePeriod dlg({}, {});
         dlg.cmdStart_Click();
         ASSERT_FALSE(MsgBoxHook::messages().isEmpty());
-        EXPECT_EQ(MsgBoxHook::messages().first().prompt, QStringLiteral("本月尚未结束，是否结账？"));
+        // The question says what the tills will do until the new month.
+        EXPECT_EQ(MsgBoxHook::messages().first().prompt,
+                  QStringLiteral("本月尚未结束，是否结账？\n结账后，到下个月开始之前，所有收银机都不能销售。"));
         EXPECT_EQ(mb::defaultOf(MsgBoxHook::messages().first().buttons), mb::DefaultButton2);
         EXPECT_EQ(dlg.result() == QDialog::Accepted, answer == mb::Yes);
         EXPECT_EQ(zq::app::GetCurPeriod(), answer == mb::Yes ? today.addMonths(1).month() : today.month());

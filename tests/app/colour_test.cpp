@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"same_name_changes_nothing", {}, true, "A01", "红", "红", {}, false, {"更改成功！"}, true,
                    InitialBills, InitialBalances},
         ColourCase{"clerk_without_the_right", {{"B42", "0"}, {"704", "1"}}, false, "A01", "红", "大红", {}, false,
-                   {apptest::NoRight}, false, InitialBills, InitialBalances}),
+                   {"没有“修改商品档案”的权限！"}, false, InitialBills, InitialBalances}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -108,8 +108,8 @@ TEST_F(CostWindowTest, RightsGuardTheWindowTheCalculationAndTheCorrection)
         const char *message;
     };
     const Case cases[] = {
-        {"no right", {{"181", "1"}, {"703", "1"}}, 1, apptest::NoRight},
-        {"a refused right", {{"702", "0"}}, 1, apptest::NoRight},
+        {"no right", {{"181", "1"}, {"703", "1"}}, 1, "没有“查询进价”的权限！"},
+        {"a refused right", {{"702", "0"}}, 1, "没有“查询进价”的权限！"},
         {"last purchase price costing", {{"702", "1"}}, 0, "系统采用最后进价法重算成本，禁止计算！"},
     };
     for (const Case &c : cases) {
@@ -134,7 +134,7 @@ TEST_F(CostWindowTest, RightsGuardTheWindowTheCalculationAndTheCorrection)
     ASSERT_EQ(w.grid(0)->Rows(), 4);
     MsgBoxHook::clear();
     w.CalculateCost();
-    EXPECT_EQ(prompts(), QStringList{QString::fromUtf8(apptest::NoRight)}) << "refused before the question";
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("没有“月底结帐”的权限！")}) << "refused before the question";
 
     FlexGrid *g = w.grid(0);
     const int priceCol = g->ColIndex(QStringLiteral("FPrice"));
@@ -142,7 +142,7 @@ TEST_F(CostWindowTest, RightsGuardTheWindowTheCalculationAndTheCorrection)
     g->Select(1, priceCol);
     g->EditCell();
     EXPECT_FALSE(g->isEditing());
-    EXPECT_EQ(prompts(), QStringList{QString::fromUtf8(apptest::NoRight)});
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("没有“月底结帐”的权限！")});
     EXPECT_EQ(costRows(), (QStringList{"2011/8/1=7.00", "2011/9/2=13.50"}));
 }
 

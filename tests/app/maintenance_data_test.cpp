@@ -13,6 +13,7 @@
 #include "app/module1.h"
 #include "common/context.h"
 #include "core/error.h"
+#include "database/accountsets.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
@@ -317,6 +318,32 @@ TEST_F(TruncateAccountSets, EveryListedSetIsProcessedAndFailuresAreReported)
     for (const QString &e : r.errors) gone += e.startsWith(missing) ? 1 : 0;
     EXPECT_EQ(gone, 1);
     EXPECT_GE(r.statements, 2);
+}
+
+TEST_F(TruncateAccountSets, RunsAsTheOwnerRoleOfTheStoresSessions)
+{
+    // A set made by the program: every session acts as the owner role, which
+    // is no superuser, from the server PC and over the network alike.
+    list();
+    const QString admin = zqtest::connString(QStringLiteral("postgres"));
+    const QString owner = zq::database::ownerRoleName();
+    exec(admin, QStringLiteral("alter database %1 owner to %2").arg(dbName, owner));
+    exec(admin, QStringLiteral("alter database %1 set role = %2").arg(dbName, owner));
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(dbName);
+    ASSERT_EQ(scalar(cn, QStringLiteral("select current_user::text")).toString(), owner);
+    exec(cn, QStringLiteral("create table vacuumed (n integer)"));
+    exec(cn, QStringLiteral("insert into vacuumed select generate_series(1, 500)"));
+
+    const zq::app::TruncateReport r = zq::app::truncateAccountSets(master);
+
+    QStringList ours;
+    for (const QString &e : r.errors)
+        if (e.startsWith(dbName + QStringLiteral("："))) ours << e;
+    EXPECT_TRUE(ours.isEmpty()) << ours.join(QLatin1Char('\n')).toStdString();
+    // The tables were analysed: the planner knows their size.
+    EXPECT_EQ(scalar(cn, QStringLiteral("select reltuples::integer from pg_class where relname = 'vacuumed'")).toInt(),
+              500);
 }
 
 TEST_F(TruncateAccountSets, OnlyAManagerMayRunItAndTheScheduleReportsFailures)

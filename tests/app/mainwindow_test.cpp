@@ -8,6 +8,7 @@
 #include "testenv.h"
 
 #include "app/appcomponents.h"
+#include "app/frmAbout.h"
 #include "app/frmMain.h"
 #include "app/module1.h"
 #include "app/appdialogs.h"
@@ -34,6 +35,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QScreen>
+#include <QSysInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -49,8 +51,6 @@ using zq::ui::MsgBoxHook;
 namespace mb = zq::ui::mb;
 
 namespace {
-
-const char *const NoRight = "对不起，您没有此操作权限！";
 
 struct Grant {
     const char *code;
@@ -488,8 +488,8 @@ TEST_F(MainWindowTest, BillFunctionsTestTheirRightThenCallTheirComponent)
         {"other receipt", 302, false, true, {init, "DoOtherBill(115)"}, nullptr},
         {"other receipt list", 302, true, true, {init, "SearchBill(115)"}, nullptr},
         {"expense list (right 421)", 403, true, true, {init, "SearchBill(102)"}, nullptr},
-        {"new expense without 422", 403, false, true, {}, NoRight},
-        {"transfer without 302", 301, false, true, {}, NoRight},
+        {"new expense without 422", 403, false, true, {}, "没有“增加费用支出单”的权限！"},
+        {"transfer without 302", 301, false, true, {}, "没有“增加仓库调拨单”的权限！"},
         {"initialisation still open", 302, false, false, {}, "系统未关闭初始化，不能开单！"},
         {"list while open", 302, true, false, {}, "系统未关闭初始化，不能进行该操作！"},
         {"no function chosen", 0, false, true, {}, nullptr},
@@ -537,7 +537,7 @@ TEST_F(MainWindowTest, CostWindowNeedsItsRightAndAverageCosting)
     auto w = openAs(id, QStringLiteral("clerk"));
     w->RunMenuTool(QStringLiteral("cacucost"));
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
-    EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(NoRight));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("没有“查询进价”的权限！"));
 
     const int boss = addUser(QStringLiteral("boss"), true);
     auto w2 = openAs(boss, QStringLiteral("boss"));
@@ -578,7 +578,7 @@ TEST_F(MainWindowTest, OnlineUpgradeNeedsRight930AndOffersOnlyANewerVersion)
     auto w = openAs(clerk, QStringLiteral("clerk"));
     w->RunMenuTool(QStringLiteral("updategrade"));
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
-    EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(NoRight));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("没有“930”的权限！"));
 
     // No update server: the newest version is the running one, so there is
     // nothing to offer.
@@ -671,6 +671,43 @@ TEST_F(MainWindowTest, StandardDialogsSpeakTheProgramsLanguage)
         EXPECT_EQ(QCoreApplication::translate(t.context, t.source), QString::fromUtf8(t.shown)) << t.source;
 }
 
+// 计算器, 访问主页 and 帮助文档 are offered only where they can open
+// something; the about box names the platform it runs on.
+TEST_F(MainWindowTest, EntriesThatCouldOnlyFailAreNotOffered)
+{
+    const int id = addUser(QStringLiteral("boss"), true);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(zqtest::tempDir()));   // no desktop calculator
+    const struct {
+        const char *what, *calculator, *home;
+        QStringList help;
+    } cases[] = {
+        {"nothing set up", "", "", {"MnuAbout"}},
+        {"both set", "/bin/true", "www.example.com", {"MnuHomePag", "MnuSep5_1", "MnuAbout"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[key, value] : {std::pair{"Calculator", c.calculator}, {"HomePage", c.home}})
+            zq::settings::SaveSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("DefaultValue"),
+                                      QString::fromLatin1(key), QString::fromLatin1(value));
+        auto w = openAs(id, QStringLiteral("boss"));
+        EXPECT_EQ(bandKeys(*w, "subMenuHelp"), c.help);
+        EXPECT_EQ(bandKeys(*w, "subMenuOA").contains(QStringLiteral("MnuCalculator")), *c.calculator != 0);
+        EXPECT_TRUE(control(*w, QStringLiteral("imgHelp"))->isHidden());
+        // Reached anyway, the help says so without a machine path.
+        MsgBoxHook::clear();
+        w->RunMenuTool(QStringLiteral("MnuHelpDoc"));
+        ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+        EXPECT_FALSE(MsgBoxHook::last().prompt.contains(QLatin1Char('/'))) << MsgBoxHook::last().prompt.toStdString();
+    }
+    qputenv("PATH", path);
+
+    zq::app::frmAbout about;
+    const QString platform = about.findChild<QLabel *>(QStringLiteral("Label1"))->text();
+    EXPECT_FALSE(platform.contains(QStringLiteral("Windows"))) << platform.toStdString();
+    EXPECT_TRUE(platform.contains(QSysInfo::prettyProductName())) << platform.toStdString();
+}
+
 TEST_F(MainWindowTest, OperatorChangeRebuildsMenusForTheNewUser)
 {
     fake<apptest::FakeLogin>(QStringLiteral("ZqIkp_Login.Login"));
@@ -701,6 +738,10 @@ TEST_F(MainWindowTest, OperatorChangeRebuildsMenusForTheNewUser)
     EXPECT_EQ(w->panel(QStringLiteral("curuser"))->text(), QStringLiteral("操作员：小王"));
     EXPECT_TRUE(bandKeys(*w, "subMenuSaleReport").isEmpty());
     EXPECT_EQ(bandKeys(*w, "subMenuStockReport"), QStringList{"StockReport_3"});
+    // A report menu with nothing in it is not offered.
+    for (const char *menu : {"MnuSaleReport", "MnuPurReport", "MnuCwReport"})
+        EXPECT_FALSE(w->actBar()->tool(QString::fromLatin1(menu)).Visible()) << menu;
+    EXPECT_TRUE(w->actBar()->tool(QStringLiteral("MnuStockReport")).Visible());
     EXPECT_EQ(w->CurMenuGroup, 3);
     EXPECT_EQ(shownButtons(*w), QStringList{"仓库调拨单"});
     EXPECT_FALSE(w->actBar()->tool(QStringLiteral("MnuInit")).Visible());
@@ -713,7 +754,7 @@ TEST_F(MainWindowTest, OperatorChangeRebuildsMenusForTheNewUser)
     EXPECT_TRUE(MsgBoxHook::messages().isEmpty());
     w->RunMenuTool(QStringLiteral("mnuCLOSEperiod"));
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
-    EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(NoRight));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("没有“月底结帐”的权限！"));
 
     // Back to the manager, from this clerk and from one without any report:
     // every report menu is whole again.
@@ -724,6 +765,7 @@ TEST_F(MainWindowTest, OperatorChangeRebuildsMenusForTheNewUser)
             apptest::FakeLogin::nextUserName = QStringLiteral("小李");
             stbMainClick(*w, QStringLiteral("curuser"));
             EXPECT_TRUE(bandKeys(*w, "subMenuStockReport").isEmpty());
+            EXPECT_FALSE(w->actBar()->tool(QStringLiteral("MnuStockReport")).Visible());
         }
         apptest::FakeLogin::nextUserId = boss;
         apptest::FakeLogin::nextUserName = QStringLiteral("boss");
@@ -732,7 +774,8 @@ TEST_F(MainWindowTest, OperatorChangeRebuildsMenusForTheNewUser)
         EXPECT_TRUE(zq::app::IsManager());
         for (const char *band : {"subMenuSaleReport", "subMenuPurReport", "subMenuStockReport", "subMenuCwReport"})
             EXPECT_EQ(bandKeys(*w, band), bossMenus.value(QLatin1String(band))) << band << " via " << via;
-        EXPECT_TRUE(w->actBar()->tool(QStringLiteral("MnuStockReport")).Visible());
+        for (const char *menu : {"MnuSaleReport", "MnuPurReport", "MnuStockReport", "MnuCwReport"})
+            EXPECT_TRUE(w->actBar()->tool(QString::fromLatin1(menu)).Visible()) << menu << " via " << via;
         EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << MsgBoxHook::last().prompt.toStdString();
     }
 }

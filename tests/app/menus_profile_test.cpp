@@ -65,7 +65,9 @@ TEST_P(MenuTest, GroupsAndAdministrativeItemsFollowTheRights)
     EXPECT_EQ(w.CurrentGroup, c.groups.front());
     EXPECT_EQ(w.CurMenuGroup, c.groups.front());
     for (const char *key : InitTools) EXPECT_EQ(w.actBar()->tool(QString::fromLatin1(key)).Visible(), c.initTools) << key;
-    EXPECT_EQ(w.actBar()->tool(QStringLiteral("MnuInit")).Visible(), c.mnuInit);
+    // Past the start month the menu keeps its place, disabled.
+    EXPECT_EQ(w.actBar()->tool(QStringLiteral("MnuInit")).Visible(), c.initTools);
+    EXPECT_EQ(w.actBar()->tool(QStringLiteral("MnuInit")).Enabled(), c.mnuInit);
     EXPECT_EQ(w.actBar()->tool(QStringLiteral("MnuClosePeriod")).Visible(), c.closePeriod);
     EXPECT_EQ(w.actBar()->tool(QStringLiteral("MnuClearData")).Visible(), c.clearData);
     EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << MsgBoxHook::last().prompt.toStdString();
@@ -223,6 +225,13 @@ TEST_F(ProfileTest, ShiftsComeFromTheShiftClass)
         return names;
     };
     EXPECT_EQ(offered(), QStringList{QStringLiteral("全天")});
+    {
+        // The only shift is chosen already.
+        zq::app::frmSelClass dlg;
+        dlg.cmdOK_Click();
+        EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dlg.ClassName(), QStringLiteral("全天"));
+    }
 
     zq::archive::Library &lib = zq::garment::garmentLibrary();
     lib.connString = cn;
@@ -239,6 +248,13 @@ TEST_F(ProfileTest, ShiftsComeFromTheShiftClass)
     // One in the recycle bin is no longer offered.
     exec(QStringLiteral("update t_ClassName set FDel = 1 where FItemID = ?"), {id});
     EXPECT_EQ(offered(), QStringList{QStringLiteral("全天")});
+    {
+        // The only shift is chosen already.
+        zq::app::frmSelClass dlg;
+        dlg.cmdOK_Click();
+        EXPECT_TRUE(prompts().isEmpty()) << prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dlg.ClassName(), QStringLiteral("全天"));
+    }
 }
 
 }  // namespace

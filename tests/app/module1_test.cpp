@@ -39,14 +39,15 @@ TEST(Module1Test, CheckRightPassesManagersAndNeedsAGrantOfOne)
         const char *code;
         bool raise;
         bool granted;
-        bool refused;   // raises the refusal
+        bool refused;       // raises the refusal
+        const char *named;  // the right the refusal names
     } cases[] = {
-        {"r112", true, true, false},   // codes compare without case
-        {"R112", false, true, false},
-        {"703", true, false, true},    // "0" is a refusal like a missing row
-        {"703", false, false, false},
-        {"181", true, false, true},
-        {"181", false, false, false},
+        {"r112", true, true, false, ""},   // codes compare without case
+        {"R112", false, true, false, ""},
+        {"703", true, false, true, "月底结帐"},    // "0" is a refusal like a missing row
+        {"703", false, false, false, ""},
+        {"181", true, false, true, "显示该模块"},
+        {"181", false, false, false, ""},
     };
     for (const auto &k : cases) {
         try {
@@ -55,7 +56,7 @@ TEST(Module1Test, CheckRightPassesManagersAndNeedsAGrantOfOne)
         } catch (const zq::Error &e) {
             EXPECT_TRUE(k.refused) << k.code;
             EXPECT_EQ(e.number(), zq::err::DataLayer);
-            EXPECT_EQ(e.description(), QStringLiteral("对不起，您没有此操作权限！"));
+            EXPECT_EQ(e.description(), QStringLiteral("没有“%1”的权限！").arg(QString::fromUtf8(k.named)));
         }
     }
 }

@@ -19,8 +19,6 @@
 
 namespace apptest {
 
-inline const char *const NoRight = "对不起，您没有此操作权限！";
-
 struct Grant {
     const char *code;
     const char *value;

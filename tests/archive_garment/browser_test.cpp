@@ -212,6 +212,25 @@ TEST_F(GarmentBrowser, ToolsSearchRefreshAndTheListCount)
     w->close();
 }
 
+// A product's size group reads by its name in the product list, never by
+// its inner id.
+TEST_F(GarmentBrowser, TheProductListNamesTheSizeGroup)
+{
+    cn->Execute("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                "values (40001, 15, '01', '男装尺码', 0, 0), (700, 4, '01', '衬衫', 0, 1)");
+    cn->Execute("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FSizeID) "
+                "values (700, '01', '衬衫', 'A01', 40001)");
+    garment::ViewItem view;
+    archive::FrmView *w = browse(view, Manager, 4);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->Flex()->Rows(), 3);
+    const int sizes = w->Flex()->ColIndex(QStringLiteral("FSizeID"));
+    ASSERT_GE(sizes, 0);
+    EXPECT_EQ(w->Flex()->TextMatrix(2, sizes), QStringLiteral("男装尺码"));
+    EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << MsgBoxHook::last().prompt.toStdString();
+    w->close();
+}
+
 // 色号 opens the product's colours on the account set the browser serves,
 // whatever the common build's library holds.
 TEST_F(GarmentBrowser, ColourToolWorksOnTheBrowsedAccountSet)

@@ -11,6 +11,7 @@
 #include "core/error.h"
 #include "database/accountsets.h"
 #include "testenv.h"
+#include "toolhelp.h"
 #include "ui/msgbox.h"
 
 #include <QComboBox>
@@ -269,6 +270,18 @@ TEST_F(BarcodeImport, TheWizardReadsTheColumnsAndImports)
     zq::ui::MsgBoxHook::enqueue(zq::ui::mb::OK);
     EXPECT_FALSE(w.importRows());
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第“2”行必须选择引入！"));
+}
+
+// Asked for help on a console, the tool says what it does and ends,
+// without a window or a login.
+TEST(BcImportTool, HelpIsPrintedOnTheConsole)
+{
+    for (const char *option : {"--help", "-h"}) {
+        const zqtest::ToolHelp h = zqtest::askForHelp(QStringLiteral(BCIMPORT_PATH), {QString::fromLatin1(option)});
+        EXPECT_EQ(h.code, 0) << option << h.err.toStdString();
+        EXPECT_TRUE(h.out.contains(QStringLiteral("条形码"))) << h.out.toStdString();
+        EXPECT_TRUE(h.out.contains(QStringLiteral("--help"))) << h.out.toStdString();
+    }
 }
 
 }  // namespace

@@ -4,16 +4,20 @@
 // window and action, and a bill that is not there.
 
 #include "billgrid/lsbill.h"
+#include "bills/RunBill.h"
 #include "bills/billwindows.h"
 #include "bills/frmCredit.h"
 #include "bills/frmSkd.h"
 #include "bills/frmVipOrder.h"
 #include "custbills_fixture.h"
+#include "modal.h"
 #include "ui/flexgrid.h"
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 namespace {
 
@@ -350,6 +354,23 @@ TEST_F(CustomerBills, ANewBillStartsInAnOpenMonth)
             delete w;
         }
     }
+}
+
+// 会员还款单 from its menu: modal, and centred on the screen like the
+// other bill windows, not in its top-left corner.
+TEST_F(CustomerBills, TheRepaymentOpensCentredOnTheScreen)
+{
+    QRect placed;
+    zqtest::whenModal<zq::bills::frmSkd>([&](zq::bills::frmSkd *w) {
+        placed = w->geometry();
+        w->close();
+    });
+    zq::bills::RunBill().DoSkd();
+    ASSERT_TRUE(placed.isValid());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Within a few pixels: the window settles its size as it is shown.
+    EXPECT_LE((placed.center() - screen.center()).manhattanLength(), 12) << placed.x() << "," << placed.y();
+    EXPECT_NE(placed.topLeft(), screen.topLeft());
 }
 
 struct WindowRightCase {

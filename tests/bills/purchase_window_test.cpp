@@ -3,11 +3,16 @@
 // changed by another user since the load; the month rule; the data layer
 // answering false or raising.
 
+#include "archive/frmSearchItem.h"
 #include "bills/frmPurRkd.h"
 #include "entry_fixture.h"
 #include "modal.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -58,6 +63,80 @@ TEST_F(PurchaseWindow, SavesChecksAndUnchecksReceiptsAndReturnsUnderTheirPrefix)
         EXPECT_TRUE(enabled(w, "save"));
         delete w;
     }
+}
+
+// An impossible date typed in 进货日期 is refused naming the box, whether
+// the save comes while it is still typed or the box was left; no bill is
+// saved under another date.
+TEST_F(PurchaseWindow, AnImpossibleDateIsRefusedNamingItsBox)
+{
+    for (const char *typed : {"2026-13-45", "2026-12-32"}) {
+        for (const bool left : {false, true}) {
+            SCOPED_TRACE(std::string(typed) + (left ? " left" : " still typed"));
+            zq::ui::MsgBoxHook::clear();
+            const int before = scalar("select count(*) from ICStockBill").toInt();
+            frmPurRkd *w = newBill(112);
+            auto *edit = w->txtDate->findChild<QLineEdit *>();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(typed));
+            if (left) {
+                // Tab to the next box, as the clerk leaves it.
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(edit, &out);
+            }
+            click(w, "save");
+            ASSERT_FALSE(messages().isEmpty());
+            EXPECT_EQ(messages().first(), QStringLiteral("“进货日期”不是有效的日期！"));
+            if (left) {
+                // Back to the date it had; the save may then go on with it.
+                EXPECT_EQ(w->txtDate->date(), QDate(2011, 9, 20));
+            } else {
+                EXPECT_EQ(messages().size(), 1);
+                EXPECT_EQ(w->InterID(), 0);
+                EXPECT_EQ(scalar("select count(*) from ICStockBill").toInt(), before);
+            }
+            delete w;
+        }
+    }
+}
+
+// A barcode typed in 商品货号 that no product has, not added: the search
+// window opens with it; the clerk selects it all and types a style number,
+// which is what the box holds and what is searched.
+TEST_F(PurchaseWindow, TheSearchBoxTakesWhatTheClerkTypesOverTheScannedCode)
+{
+    frmPurRkd *w = openedBy<frmPurRkd>([] { RunBill().DoJhd(); });
+    zq::ui::FlexGrid *g = w->Bill->flex();
+    g->setFocus();
+    g->Select(1, col(w, "FProductNo"));
+    QString typed, searched;
+    zqtest::whenModal<zq::archive::frmSearchItem>([&](zq::archive::frmSearchItem *s) {
+        QLineEdit *edit = s->cmbValue()->lineEdit();
+        edit->setFocus();
+        // The focus as a window that is active gives it (the box takes its
+        // typing aids then).
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(edit, &in);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        zqtest::typeKeys([edit] { return edit; }, QStringLiteral("A001"));
+        // A history entry it proposes stays selected after what was typed.
+        typed = edit->hasSelectedText() && edit->selectionEnd() == edit->text().size()
+                    ? edit->text().left(edit->selectionStart())
+                    : edit->text();
+        QTest::keyClick(edit, Qt::Key_Return);
+        searched = s->cmbValue()->currentText();
+        QTest::keyClick(s, Qt::Key_Escape);
+    });
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::No);   // not added as a new product
+    zqtest::typeIntoGrid(g, QStringLiteral("A00102S"));
+    zqtest::sendKey(g->isEditing() ? g->editorWidget() : g, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                    QStringLiteral("\r"));
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().first().contains(QStringLiteral("A00102S"))) << messages().first().toStdString();
+    EXPECT_EQ(typed, QStringLiteral("A001"));
+    EXPECT_EQ(searched, QStringLiteral("A001"));
+    delete w;
 }
 
 TEST_F(PurchaseWindow, PrevAndNextWalkTheKindOnly)

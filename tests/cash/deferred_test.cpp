@@ -48,6 +48,8 @@ TEST_F(DeferredTest, ANewDeferredExpenseShowsAndStoresItsMonthlyShare)
         fill(w, QString::fromUtf8(c.amount), QString::fromUtf8(c.periods));
         EXPECT_EQ(w.lblAmount_Period->text(), QString::fromUtf8(c.perMonth)) << c.amount << "/" << c.periods;
     }
+    // The box names the item; the label beside it gives its path.
+    EXPECT_EQ(w.txtExpense->text(), QStringLiteral("房租"));
     EXPECT_EQ(w.lblExpenseItem->text(), QStringLiteral("管理费用-房租"));
     MsgBoxHook::clear();
     w.SaveBill();
@@ -86,6 +88,8 @@ TEST_F(DeferredTest, AChangeSpreadsTheRestAndKeepsWhatWasCharged)
         EXPECT_FALSE(w.readOnly());
         EXPECT_EQ(w.lblCompletePeriod->text(), QStringLiteral("3 个月"));
         EXPECT_EQ(w.txtExpense->ItemID(), 9002);
+        EXPECT_EQ(w.txtExpense->text(), QStringLiteral("房租"));
+        EXPECT_EQ(w.lblExpenseItem->text(), QStringLiteral("管理费用-房租"));
         w.txtAmount->setText(QStringLiteral("1500"));
         EXPECT_EQ(w.lblAmount_Period->text(), QStringLiteral("100.00"));   // (1500 - 300) / 12
         EXPECT_EQ(w.lblUnCompleteAmount->text(), QStringLiteral("1200.00"));

@@ -5,6 +5,7 @@
 #include "crypto/crypto.h"
 #include "database/accountsets.h"
 #include "testenv.h"
+#include "toolhelp.h"
 
 #include <QFile>
 
@@ -129,5 +130,22 @@ INSTANTIATE_TEST_SUITE_P(
         UnknownCase{"SecondName", {"acctset", "drop", "one", "two"}, "two"},
         UnknownCase{"MisspelledOption", {"acctset", "create", "x", "--db-name", "zq_x"}, "--db-name"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Help says what the tool is for and lists its commands, on standard
+// output, and is no error; a command line it cannot read still is.
+TEST(AdminHelp, SaysWhatTheToolIsFor)
+{
+    for (const QStringList &args : {QStringList{"--help"}, QStringList{"-h"}, QStringList{"acctset", "create", "--help"}}) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        const zqtest::ToolHelp h = zqtest::askForHelp(QStringLiteral(ZQADMIN_PATH), args);
+        EXPECT_EQ(h.code, 0) << h.err.toStdString();
+        EXPECT_TRUE(h.out.contains(QStringLiteral("帐套管理工具"))) << h.out.toStdString();
+        EXPECT_TRUE(h.out.contains(QStringLiteral("zqadmin acctset create NAME"))) << h.out.toStdString();
+    }
+    const zqtest::ToolHelp wrong = zqtest::askForHelp(QStringLiteral(ZQADMIN_PATH), {QStringLiteral("server")});
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_TRUE(wrong.out.isEmpty());
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("usage:"))) << wrong.err.toStdString();
+}
 
 }  // namespace

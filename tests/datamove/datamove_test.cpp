@@ -18,6 +18,7 @@
 #include "secondserver.h"
 #include "settings/settings.h"
 #include "testenv.h"
+#include "toolhelp.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
 
@@ -558,6 +559,18 @@ TEST_F(DataMoveTest, WindowRunsAndKeepsItsBoxes)
     frmImportBill again;
     EXPECT_EQ(again.txtUser[1]->text(), QStringLiteral("u1"));
     EXPECT_EQ(again.txtPwd[0]->text(), QStringLiteral("秘密;0"));
+}
+
+// Asked for help on a console, the tool says what it does and ends,
+// without its window.
+TEST(DataMoveTool, HelpIsPrintedOnTheConsole)
+{
+    for (const char *option : {"--help", "-h"}) {
+        const zqtest::ToolHelp h = zqtest::askForHelp(QStringLiteral(DATAMOVE_PATH), {QString::fromLatin1(option)});
+        EXPECT_EQ(h.code, 0) << option << h.err.toStdString();
+        EXPECT_TRUE(h.out.contains(QStringLiteral("迁移"))) << h.out.toStdString();
+        EXPECT_TRUE(h.out.contains(QStringLiteral("--help"))) << h.out.toStdString();
+    }
 }
 
 }  // namespace

@@ -185,7 +185,13 @@ TEST_F(Receipts, TimePrintsAsDateAndTime)
 TEST_F(Receipts, FailuresReachTheCallerAndCountNothing)
 {
     zq::pos::PrintList noTemplate(cs);
+    // Right after the sale the clerk learns it is saved and only the slip
+    // is missing; a reprint asks for the format.
     print(noTemplate);
+    EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.startsWith(QStringLiteral("本单已保存，但没有打印小票")))
+        << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    EXPECT_EQ(zq::ui::mb::iconOf(zq::ui::MsgBoxHook::last().buttons), zq::ui::mb::Information);
+    noTemplate.PrintData(500, store, true, false, 1, QString(), false);
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("请先设置打印格式！ "));
     EXPECT_EQ(printTimes(), 0);
 

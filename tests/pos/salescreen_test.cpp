@@ -13,6 +13,7 @@
 #include "pos/frmMain.h"
 #include "pos/frmPreSendItem.h"
 #include "pos/frmRegBill.h"
+#include "pos/frmSetPara.h"
 #include "pos/frmSettle.h"
 #include "pos/module.h"
 #include "pos_fixture.h"
@@ -22,6 +23,7 @@
 #include "ui/toolband.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -618,12 +620,39 @@ INSTANTIATE_TEST_SUITE_P(Keys, SettleKeys,
                                            SettleKey{"plus", Qt::Key_Plus, Qt::NoModifier, "+"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(SaleScreen, WithoutTillSettingsNothingCanBeEntered)
+// A till without settings: nothing can be entered, and its settings open
+// by themselves; once saved the till sells.
+TEST_F(SaleScreen, WithoutTillSettingsTheSettingsOpenByThemselves)
 {
     open();
-    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("请选设置收银参数！"));
     EXPECT_FALSE(screen->lsBill()->Enabled());
     EXPECT_TRUE(screen->started());
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+
+    zq::pos::setComponentDir(zqtest::tempDir());
+    bool opened = false;
+    zqtest::whenModal<zq::pos::frmSetPara>([&](zq::pos::frmSetPara *w) {
+        opened = true;
+        auto *stock = w->findChild<QComboBox *>(QStringLiteral("cmbStock"));
+        stock->setCurrentIndex(stock->findText(QStringLiteral("一店")));
+        w->findChild<QComboBox *>(QStringLiteral("cmbMachine"))->setEditText(QStringLiteral("001"));
+        w->cmdOK_Click();
+        if (w->isVisible()) w->reject();   // refused: the test says why below
+    });
+    screen->askForTillSettings();
+    EXPECT_TRUE(opened);
+    ASSERT_FALSE(zq::ui::MsgBoxHook::messages().isEmpty());
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().first().prompt.contains(QStringLiteral("请先设置收银参数")));
+    EXPECT_EQ(zq::ui::MsgBoxHook::messages().size(), 1) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    EXPECT_TRUE(screen->lsBill()->Enabled());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from PosParaSet where FStockID = ? and FMachine = '001'"), {store})
+                  .toInt(),
+              1);
+
+    // Set, the screen asks nothing more.
+    zq::ui::MsgBoxHook::clear();
+    screen->askForTillSettings();
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
 }
 
 TEST_F(SaleScreen, AFailedStartUpRefusesToSettle)

@@ -228,7 +228,7 @@ TEST_F(Takings, DeletingTheNewestTakingsLetsItsSalesCountAgain)
     login(Cashier);
     g->Select(1, 0);
     history.DeleteTakings();
-    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("访问被拒绝！"));
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("没有“912”的权限！"));
     login(Manager);
     zq::ui::MsgBoxHook::clear();
     zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);

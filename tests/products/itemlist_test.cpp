@@ -98,6 +98,20 @@ TEST_F(ProductList, FieldLayoutChangesAreOneTransactionEach)
 }
 }  // namespace
 
+// Opened, the list shows the root's products at once, the root chosen, as
+// a click on it would.
+TEST_F(ProductList, OpensWithTheRootsProductsShown)
+{
+    const int loose = add(QStringLiteral("09"), QStringLiteral("散货"), QStringLiteral("Z900"));
+    cn->Execute(QStringLiteral("update t_ICItem set FParentID = 0 where FItemID = ?"), {loose});
+    products::SetUserID(Manager);
+    frmItemList w;
+    w.show();
+    EXPECT_EQ(w.ItemGroup->GroupID(), 0);
+    EXPECT_EQ(cells(w, "FNumber"), QStringList{QStringLiteral("09")});
+    w.close();
+}
+
 // The columns follow the field layout less what the user may not see; the
 // chosen category lists its live products with formatted cells.
 TEST_F(ProductList, ShowsTheCategorysProductsByTheLayout)

@@ -251,7 +251,7 @@ TEST_F(Windows, ALostLinkIsToldAndTheLinesStay)
     exec(QStringLiteral("select pg_terminate_backend(?)"), {pid});
     EXPECT_FALSE(window.SaveOrder(false));
     ASSERT_EQ(prompts().size(), 1);
-    EXPECT_TRUE(prompts().first().contains(QStringLiteral("颜色尺码明细已丢失")));
+    EXPECT_TRUE(prompts().first().contains(QStringLiteral("与总部的连接已中断")));
     EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FQty")), QStringLiteral("2"));
     EXPECT_TRUE(window.changed());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrder")).toInt(), 0);
@@ -276,8 +276,9 @@ void enterSizes(PurOrderBill &g, int row, int size31, int size32, const char *q3
 }
 
 // The link lost with a sized line: its colour and size rows went with the
-// link, so no save stores the line without them; entered again, they are.
-TEST_F(Windows, ALostLinkNeverStoresASizedLineWithoutItsSizes)
+// link, but the window kept what was typed and writes it again on the new
+// link, so the next save stores the line with its sizes, none typed again.
+TEST_F(Windows, ALostLinkKeepsTheTypedSizes)
 {
     zq::replenish::frmPurOrderBill window;
     window.show();
@@ -290,12 +291,9 @@ TEST_F(Windows, ALostLinkNeverStoresASizedLineWithoutItsSizes)
     exec(QStringLiteral("select pg_terminate_backend(?)"), {pid});
     EXPECT_FALSE(window.SaveOrder(false));
     EXPECT_TRUE(prompts().last().contains(QStringLiteral("与总部的连接已中断")));
-    EXPECT_FALSE(window.SaveOrder(false));
-    EXPECT_EQ(prompts().last(), QStringLiteral("第1行货号“S100”的颜色尺码明细已丢失，请重新输入尺码数量后再保存！"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrder")).toInt(), 0);
     EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FQty")), QStringLiteral("3.5"));
 
-    enterSizes(g, 1, size31, size32, "1", "2.5");
     ASSERT_TRUE(window.SaveOrder(false)) << prompts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(column(QStringLiteral("select FColor || ':' || FSizeID || ':' || FQty::numeric(18,1) from ICOrderEntry_1 "
                                     "where FInterID = ? order by FEntryID, FSizeID"),

@@ -18,11 +18,13 @@
 #include "stockreport/frmRp_TranTypeHzb.h"
 #include "stockreport/mdlStockMan.h"
 #include "stockreport/stockreport.h"
+#include "modal.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -98,6 +100,34 @@ TEST_F(StockReportWindows, BalanceTotalsEqualTheEngineAndCostFollowsTheStyle)
     stores.removeDuplicates();
     stores.sort();
     EXPECT_EQ(stores, (QStringList{QStringLiteral("总仓"), QStringLiteral("门店")}));
+}
+
+// Opened from its menu, the balance lists the root's products at once, as a
+// click on the root of its tree would.
+TEST_F(StockReportWindows, BalanceOpensWithTheRootsProducts)
+{
+    AdminSession s({}, dbName);
+    s.exec(QStringLiteral("update t_ICItem set FParentID = 0 where FItemID = 300"));   // 帽子 at the root
+    struct Restore {
+        AdminSession &s;
+        ~Restore() { s.exec(QStringLiteral("update t_ICItem set FParentID = 9 where FItemID = 300")); }
+    } restore{s};
+    zqtest::letReportWindowsActivate();
+    Report report;
+    report.ShowReport(connString, Manager, QStringLiteral("u"), 2);
+    std::unique_ptr<frmRp_StockBal> w(qobject_cast<frmRp_StockBal *>(report.lastWindow()));
+    ASSERT_TRUE(w);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    w->activateWindow();
+    for (int i = 0; i < 50 && w->Flex->Rows() <= w->Flex->FixedRows(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const int opened = w->Flex->Rows();
+    EXPECT_EQ(column(*w->Flex, w->Flex->FixedRows(), "FNumber"), QStringLiteral("02.001"));
+    w->ItemGroup_Click();
+    EXPECT_EQ(w->Flex->Rows(), opened);
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    w->close();
 }
 
 // An open balance reads again when costs were calculated again elsewhere.

@@ -3,6 +3,8 @@
 
 #include "common/notices.h"
 #include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+#include "ui/supertextbox.h"
 #include "vip/frmVipAttrib.h"
 #include "vip_fixture.h"
 
@@ -142,6 +144,58 @@ TEST_F(Card, SavesWriteTheModesReserveFlagAndReportThemselves)
     EXPECT_TRUE(reported[0][0].toBool());
     EXPECT_TRUE(reported[1][0].toBool());
     EXPECT_EQ(reported[1][14].toInt(), reported[0][14].toInt() + 1);
+}
+
+// A birthday is stored only once typed: a new member, or a stored one saved
+// again without it, keeps none (today's would count him in today's
+// birthdays); a typed one is stored and shown again.
+TEST_F(Card, ABirthdayIsEmptyUntilTyped)
+{
+    auto birthday = [](frmVipAttrib &c) { return c.findChild<zq::ui::SuperTextbox *>(QStringLiteral("dtpBirthdate")); };
+    auto stored = [this](const char *no) {
+        return scalar(QStringLiteral("select coalesce(FBirthDate::text, '-') from Vip where FVipNo = ?"),
+                      {QString::fromLatin1(no)})
+            .toString();
+    };
+    {
+        frmVipAttrib c;
+        c.Init(NewCard, 0);
+        c.Form_Load();
+        EXPECT_EQ(birthday(c)->text().trimmed(), QString());
+        box(c, "txtVipNo")->setText(QStringLiteral("N1"));
+        box(c, "txtOwner")->setText(QStringLiteral("新人"));
+        c.SaveVip();
+        EXPECT_EQ(stored("N1"), QStringLiteral("-"));
+    }
+    {
+        frmVipAttrib c;
+        c.Init(ChangeListed, 2);
+        c.Form_Load();
+        EXPECT_EQ(birthday(c)->text().trimmed(), QString());
+        box(c, "txtPhone")->setText(QStringLiteral("333"));
+        c.SaveVip();
+        EXPECT_EQ(stored("M2"), QStringLiteral("-"));
+    }
+    {
+        // Typed as the clerk types it; an impossible date is refused naming
+        // the box and stores nothing.
+        frmVipAttrib c;
+        c.Init(ChangeListed, 2);
+        c.Form_Load();
+        auto *edit = birthday(c)->findChild<QLineEdit *>();
+        edit->setText(QStringLiteral("1990-13-45"));
+        zq::ui::MsgBoxHook::clear();
+        c.SaveVip();
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("“会员生日”不是有效的日期！"));
+        EXPECT_EQ(stored("M2"), QStringLiteral("-"));
+        edit->setText(QStringLiteral("19900506"));
+        c.SaveVip();
+        EXPECT_EQ(stored("M2"), QStringLiteral("1990-05-06"));
+    }
+    frmVipAttrib c;
+    c.Init(ChangeListed, 2);
+    c.Form_Load();
+    EXPECT_EQ(birthday(c)->text(), QStringLiteral("1990-05-06"));
 }
 
 TEST_F(Card, RefusalsWriteNothing)

@@ -226,4 +226,11 @@ void refuseNumber(const QString &caption)
     MsgBox(QStringLiteral("“%1”非法的数字格式!").arg(caption), mb::Information);
 }
 
+void refuseDate(const QString &caption)
+{
+    QString name = caption.trimmed();
+    while (name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char(':'))) name.chop(1);
+    MsgBox(QStringLiteral("“%1”不是有效的日期！").arg(name), mb::Information);
+}
+
 }  // namespace zq::ui

@@ -65,6 +65,9 @@ QString InputBox(const QString &prompt, const QString &title = {}, const QString
 void showError(const zq::Error &error, const QString &title = {});
 // The one answer to a typed number that does not parse, naming its field.
 void refuseNumber(const QString &caption);
+// The one answer to a typed date that is none (2026-13-45), naming its
+// field; a caption's closing colon is left out.
+void refuseDate(const QString &caption);
 
 // Answers for the answer list of the buttons a box shows, in order (e.g.
 // YesNoCancel gives Yes, No, Cancel); the default answer of a style.

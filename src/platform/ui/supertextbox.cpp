@@ -292,8 +292,13 @@ void SuperTextbox::normalizeDate()
         return;
     }
     const QDate d = parseDate(t);
-    // A text that is no date goes back to the last good one.
-    setShownText(d.isValid() ? d.toString(DateFormat) : m_lastGoodDate);
+    if (d.isValid()) {
+        setShownText(d.toString(DateFormat));
+        return;
+    }
+    // A text that is no date is refused and the last good one comes back.
+    setShownText(m_lastGoodDate);
+    refuseDate(Caption().isEmpty() ? accessibleName() : Caption());
 }
 
 // --- archive record ----------------------------------------------------------

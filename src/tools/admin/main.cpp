@@ -28,26 +28,41 @@ QTextStream &errs()
     return s;
 }
 
+const char *const Usage =
+    "usage:\n"
+    "  zqadmin server start [--listen ADDRESS[:PORT]] | stop | status | env\n"
+    "  zqadmin server listen ADDRESS[:PORT]\n"
+    "  zqadmin server login add NAME PASSWORD\n"
+    "  zqadmin acctset list   [--server S --user U PASSWORD]\n"
+    "  zqadmin acctset create NAME [--dbname DB] [--manager USER [PASSWORD]]\n"
+    "                              [--server S --user U PASSWORD | SERVER-PASSWORD]\n"
+    "  zqadmin acctset drop   NAME [--server S --user U PASSWORD]\n"
+    "  zqadmin acctset upgrade DB [--server S --user U PASSWORD]\n"
+    "  zqadmin acctset trust  SERVER --root-file FILE | --fingerprint FP\n"
+    "A server reached over the network must be trusted first: its root certificate\n"
+    "file copied from the server PC, or the fingerprint `server status` prints there.\n"
+    "PASSWORD is --password - (read from standard input) or --password-file FILE\n"
+    "(its first line); SERVER-PASSWORD likewise --server-password - or\n"
+    "--server-password-file FILE. Passwords are never taken on the command line,\n"
+    "where every user of the machine could see them.\n"
+    "With --manager, PASSWORD is the manager's; the server's is then SERVER-PASSWORD.\n";
+
 int usage()
 {
-    errs() << "usage:\n"
-              "  zqadmin server start [--listen ADDRESS[:PORT]] | stop | status | env\n"
-              "  zqadmin server listen ADDRESS[:PORT]\n"
-              "  zqadmin server login add NAME PASSWORD\n"
-              "  zqadmin acctset list   [--server S --user U PASSWORD]\n"
-              "  zqadmin acctset create NAME [--dbname DB] [--manager USER [PASSWORD]]\n"
-              "                              [--server S --user U PASSWORD | SERVER-PASSWORD]\n"
-              "  zqadmin acctset drop   NAME [--server S --user U PASSWORD]\n"
-              "  zqadmin acctset upgrade DB [--server S --user U PASSWORD]\n"
-              "  zqadmin acctset trust  SERVER --root-file FILE | --fingerprint FP\n"
-              "A server reached over the network must be trusted first: its root certificate\n"
-              "file copied from the server PC, or the fingerprint `server status` prints there.\n"
-              "PASSWORD is --password - (read from standard input) or --password-file FILE\n"
-              "(its first line); SERVER-PASSWORD likewise --server-password - or\n"
-              "--server-password-file FILE. Passwords are never taken on the command line,\n"
-              "where every user of the machine could see them.\n"
-              "With --manager, PASSWORD is the manager's; the server's is then SERVER-PASSWORD.\n";
+    errs() << Usage;
     return 2;
+}
+
+// What the tool is for, then its commands; asked for, it is no error.
+int help()
+{
+    out() << "zqadmin：本系统的数据库服务器和帐套管理工具（scripts/server 和 scripts/acctset 用它）。\n"
+             "启动、停止和查看本机的数据库服务器，把它开放给门店网络并建立收银机用的登录；\n"
+             "在本机或另一台服务器上列出、新建、删除和升级帐套，并登记本机信任的服务器根证书。\n"
+             "\n"
+          << Usage << "  zqadmin --help   this text\n";
+    out().flush();
+    return 0;
 }
 
 // Reads a line from standard input without echoing it on a terminal. One
@@ -98,6 +113,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) return help();
     if (args.size() < 2) return usage();
     const QString area = args.takeFirst();
     const QString verb = args.takeFirst();

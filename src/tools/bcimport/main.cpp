@@ -2,6 +2,7 @@
 
 #include "com/registry.h"
 #include "core/error.h"
+#include "core/helpoption.h"
 #include "frmImpBarCode.h"
 #include "login/components.h"
 #include "outside/registry.h"
@@ -17,8 +18,22 @@
 
 #include <cstdio>
 
+namespace {
+
+const char *const HelpText =
+    "BcImport：从电子表格（.xlsx、.xls、.csv）导入商品条形码。\n"
+    "登录帐套后打开导入窗口：选择文件和工作表，指定货号、颜色、尺码和条形码所在的列，\n"
+    "每一行的条形码关联到帐套中的商品、颜色和尺码。\n"
+    "\n"
+    "用法：BcImport [选项]\n"
+    "  -h, --help   显示本说明并退出\n"
+    "Qt 的窗口选项（如 -platform NAME）照常可用。\n";
+
+}  // namespace
+
 int main(int argc, char **argv)
 {
+    if (zq::printHelpIfAsked(argc, argv, HelpText)) return 0;
     QApplication app(argc, argv);
     zq::ui::keepEscapeInPopups();
     // Qt's own dialogs (the file dialog) speak the program's language.

@@ -146,17 +146,26 @@ TEST_F(SuperTextboxTest, DateBoxTakesTypedDatesAndRefusesOthers)
     const struct {
         const char *typed;
         const char *shown;   // after leaving the box
+        bool refused;        // said so, naming the box
     } cases[] = {
-        {"20120306", "2012-03-06"},
-        {"2012/3/7", "2012-03-07"},
-        {"2012-13-45", "2012-03-07"},   // no date: back to the last good one
-        {"2012ab", "2012-03-07"},       // letters never get in; "2012" is no date
-        {"", ""},
+        {"20120306", "2012-03-06", false},
+        {"2012/3/7", "2012-03-07", false},
+        {"2012-13-45", "2012-03-07", true},   // no date: back to the last good one
+        {"2012-12-32", "2012-03-07", true},
+        {"2012ab", "2012-03-07", true},       // letters never get in; "2012" is no date
+        {"", "", false},
     };
     for (const auto &c : cases) {
+        MsgBoxHook::clear();
         type(QString::fromUtf8(c.typed));
         leave();
         EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << c.typed;
+        if (c.refused) {
+            ASSERT_EQ(MsgBoxHook::messages().size(), 1) << c.typed;
+            EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“仓库”不是有效的日期！"));
+        } else {
+            EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << c.typed;
+        }
     }
 }
 
