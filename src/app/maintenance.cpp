@@ -177,6 +177,12 @@ TruncateReport truncateAccountSets(const QString &masterConnString, const Status
         // superuser's). VACUUM without FULL never locks users out, and gives
         // back the empty pages at the end of each table like a shrink that
         // only truncates; ANALYZE then refreshes the planner's figures.
+        // The shared catalogues it may not touch are skipped with a warning
+        // each; skipping them is no failure, so they say nothing.
+        try {
+            cn.Execute(QStringLiteral("set client_min_messages to error"));
+        } catch (const Error &) {
+        }
         for (const char *sql : {"VACUUM", "ANALYZE"}) {
             ++report.statements;
             try {
