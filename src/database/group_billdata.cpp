@@ -380,9 +380,10 @@ begin
   truncate zq_AdjustBase;
   insert into zq_AdjustBase
   select v.FStockID, v.FItemID, v.FQty, v.FAmount
-  from zq_StockValuesBefore(p_InterID, array(select distinct e.FItemID from ICStockBillEntry e
-                                              where e.FInterID = p_InterID and e.FEntryID > 0 and e.FItemID is not null
-                                                and (p_ItemID is null or e.FItemID = p_ItemID))) v;
+  from zq_StockValueAt('infinity', null, null, null, p_InterID,
+                       array(select distinct e.FItemID from ICStockBillEntry e
+                             where e.FInterID = p_InterID and e.FEntryID > 0 and e.FItemID is not null
+                               and (p_ItemID is null or e.FItemID = p_ItemID))) v;
   for l in select e.FEntryID, e.FItemID, coalesce(e.FQty, 0) as qty, coalesce(e.FPrice, 0) as price,
                   e.FHisPrice as his
            from ICStockBillEntry e

@@ -529,6 +529,7 @@ end $$)SQL"),
         QStringLiteral("drop function if exists zq_StockQtyRows(date, date, integer, integer, varchar, integer, "
                        "integer, integer)"),
         QStringLiteral("drop function if exists zq_StockValueAt(date, integer, integer, integer)"),
+        QStringLiteral("drop function if exists zq_StockValueAt(date, integer, integer, integer, integer)"),
         QStringLiteral(R"SQL(
 create or replace function zq_StockLegs(p_from date, p_end date, p_stock integer default null,
     p_item integer default null, p_skip_bill integer default null, p_before_bill integer default null,
@@ -767,10 +768,11 @@ end $$)SQL"),
         // Stock and its book value at cost at the end of p_end by store and
         // product: opening quantity and value of the base month plus the
         // bills from its first day on, price adjustments included;
-        // p_before_bill as in zq_StockAt.
+        // p_before_bill as in zq_StockAt; p_items, when given, the products
+        // asked for (the cost chain asks for a bill's products at once).
         QStringLiteral(R"SQL(
 create or replace function zq_StockValueAt(p_end date, p_stock integer default null, p_item integer default null,
-    p_skip_bill integer default null, p_before_bill integer default null)
+    p_skip_bill integer default null, p_before_bill integer default null, p_items integer[] default null)
 returns table (FStockID integer, FItemID integer, FQty numeric, FAmount numeric)
 language plpgsql stable as $$
 #variable_conflict use_column
@@ -785,35 +787,10 @@ begin
     from ICBal b
     where b.FYear = extract(year from v_base)::integer and b.FPeriod = extract(month from v_base)::integer
       and (p_stock is null or b.FStockID = p_stock) and (p_item is null or b.FItemID = p_item)
+      and (p_items is null or b.FItemID = any(p_items))
     union all
     select l.FStockID, l.FItemID, l.FSign * l.FNetQty, l.FSign * l.FValue
-    from zq_StockLegs(v_base, v_end, p_stock, p_item, p_skip_bill, p_before_bill) l
-  ) s
-  group by s.st, s.it
-  having sum(s.q) <> 0 or sum(s.v) <> 0;
-end $$)SQL"),
-
-        // zq_StockValueAt('infinity', …, p_before_bill) of several products at
-        // once: each store's stock and book value of them before bill
-        // p_before_bill, in the cost chain's order (by inner id).
-        QStringLiteral(R"SQL(
-create or replace function zq_StockValuesBefore(p_before_bill integer, p_items integer[])
-returns table (FStockID integer, FItemID integer, FQty numeric, FAmount numeric)
-language plpgsql stable as $$
-#variable_conflict use_column
-declare
-  v_base date := zq_StockBase('infinity', p_before_bill);
-begin
-  return query
-  select s.st, s.it, sum(s.q), sum(s.v)
-  from (
-    select b.FStockID as st, b.FItemID as it, coalesce(b.FBegQty, 0) as q, coalesce(b.FBegBal, 0) as v
-    from ICBal b
-    where b.FYear = extract(year from v_base)::integer and b.FPeriod = extract(month from v_base)::integer
-      and b.FItemID = any(p_items)
-    union all
-    select l.FStockID, l.FItemID, l.FSign * l.FNetQty, l.FSign * l.FValue
-    from zq_StockLegs(v_base, 'infinity', null, null, null, p_before_bill, p_items) l
+    from zq_StockLegs(v_base, v_end, p_stock, p_item, p_skip_bill, p_before_bill, p_items) l
   ) s
   group by s.st, s.it
   having sum(s.q) <> 0 or sum(s.v) <> 0;
