@@ -9,6 +9,7 @@
 #include "common/savecheck.h"
 #include "core/currency.h"
 #include "core/error.h"
+#include "ui/guardedapp.h"
 #include "ui/popupkeys.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ int main(int argc, char **argv)
                    stderr);
         return 2;
     }
-    QApplication app(argc, argv);
+    zq::ui::GuardedApplication app(argc, argv);
     zq::ui::keepEscapeInPopups();
     QApplication::setApplicationName(QStringLiteral("ZqIkpRy"));
     QApplication::setApplicationVersion(QStringLiteral(ZQ_VERSION));

@@ -6,6 +6,7 @@
 #include "frmImpBarCode.h"
 #include "login/components.h"
 #include "outside/registry.h"
+#include "ui/guardedapp.h"
 #include "ui/popupkeys.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ const char *const HelpText =
 int main(int argc, char **argv)
 {
     if (zq::printHelpIfAsked(argc, argv, HelpText)) return 0;
-    QApplication app(argc, argv);
+    zq::ui::GuardedApplication app(argc, argv);
     zq::ui::keepEscapeInPopups();
     // Qt's own dialogs (the file dialog) speak the program's language.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));

@@ -3,6 +3,7 @@
 #include "frmImportBill.h"
 
 #include "core/helpoption.h"
+#include "ui/guardedapp.h"
 #include "ui/popupkeys.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ const char *const HelpText =
 int main(int argc, char **argv)
 {
     if (zq::printHelpIfAsked(argc, argv, HelpText)) return 0;
-    QApplication app(argc, argv);
+    zq::ui::GuardedApplication app(argc, argv);
     zq::ui::keepEscapeInPopups();
     zq::datamove::frmImportBill window;
     if (const QScreen *screen = QGuiApplication::primaryScreen())

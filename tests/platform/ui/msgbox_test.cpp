@@ -1,4 +1,5 @@
 #include "ui/msgbox.h"
+#include "ui/guardedapp.h"
 
 #include "core/error.h"
 
@@ -253,3 +254,17 @@ TEST_F(UnhookedMsgBox, ClickedButtonGivesItsAnswer)
 }
 
 }  // namespace
+
+// An error raised while an event is delivered (a window's slot, a cell's
+// edit) is shown as a message, and the program goes on, where it would
+// have ended it.
+TEST_F(MsgBoxHookTest, AnErrorRaisedWhileAnEventIsDeliveredIsShownAndTheProgramGoesOn)
+{
+    EXPECT_FALSE(deliverShowingErrors([]() -> bool { zq::raise(QStringLiteral("“12a”不是数字（类型不匹配）")); }));
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“12a”不是数字（类型不匹配）"));
+    // A delivery that raises nothing keeps its own answer and shows nothing.
+    EXPECT_TRUE(deliverShowingErrors([] { return true; }));
+    EXPECT_FALSE(deliverShowingErrors([] { return false; }));
+    EXPECT_EQ(MsgBoxHook::messages().size(), 1);
+}
