@@ -559,6 +559,56 @@ qint64 differingRows(int a, int b, const std::vector<SaleTable> &tables = kSaleT
 
 bool g_checksFailed = false;
 
+// Times a bare sale's one statement: its first run must write what the
+// counter wrote (`same`, given the id of the copy), or the benchmark ends
+// with the check failed.
+template <class Same>
+void timeBareSale(benchmark::State &state, const BareSale &bare, Same same)
+{
+    QSqlQuery insert(g_server->cn->database());
+    if (bare.sql.isEmpty() || !insert.prepare(bare.sql)) {
+        state.SkipWithError(qPrintable(QStringLiteral("the bare sale could not be built: ") + insert.lastError().text()));
+        return;
+    }
+    auto run = [&]() -> int {
+        for (const QVariant &v : bare.values) insert.addBindValue(v);
+        if (!insert.exec() || !insert.next()) return 0;
+        const int id = insert.value(0).toInt();
+        insert.finish();
+        return id;
+    };
+    const int first = run();
+    if (first <= 0 || !same(first)) {
+        g_checksFailed = true;
+        std::fprintf(stderr, "CHECK FAILED: the bare sale does not write what the counter wrote (%s)\n",
+                     qPrintable(insert.lastError().text()));
+        state.SkipWithError("the bare sale does not write what the counter writes");
+        return;
+    }
+    for (auto _ : state) {
+        if (run() == 0) {
+            state.SkipWithError(qPrintable(QStringLiteral("the bare sale failed: ") + insert.lastError().text()));
+            break;
+        }
+    }
+}
+
+// Times the counter's own save; a refusal or a message box ends it.
+template <class Settle>
+void timeSettle(benchmark::State &state, Settle settle)
+{
+    for (auto _ : state) {
+        try {
+            settle();
+        } catch (const zq::Error &e) {
+            state.SkipWithError(qPrintable(e.description()));
+            break;
+        }
+    }
+    if (!zq::ui::MsgBoxHook::messages().isEmpty())
+        state.SkipWithError(qPrintable(zq::ui::MsgBoxHook::last().prompt));
+}
+
 void BM_SettleBareTransaction(benchmark::State &state)
 {
     // The counter writes the sale once; the bare statement must write the
@@ -572,51 +622,14 @@ void BM_SettleBareTransaction(benchmark::State &state)
         state.SkipWithError(qPrintable(e.description()));
         return;
     }
-    const BareSale bare(templateId);
-    QSqlDatabase db = g_server->cn->database();
-    QSqlQuery insert(db);
-    if (bare.sql.isEmpty() || !insert.prepare(bare.sql)) {
-        state.SkipWithError(qPrintable(QStringLiteral("the bare sale could not be built: ") + insert.lastError().text()));
-        return;
-    }
-    auto run = [&]() -> int {
-        for (const QVariant &v : bare.values) insert.addBindValue(v);
-        if (!insert.exec() || !insert.next()) return 0;
-        const int id = insert.value(0).toInt();
-        insert.finish();
-        return id;
-    };
-    const int first = run();
-    const qint64 differing = first > 0 ? differingRows(templateId, first) : -1;
-    if (differing != 0) {
-        g_checksFailed = true;
-        std::fprintf(stderr, "CHECK FAILED: the bare sale and the counter's differ in %lld rows (%s)\n",
-                     static_cast<long long>(differing), qPrintable(insert.lastError().text()));
-        state.SkipWithError("the bare sale does not write what the counter writes");
-        return;
-    }
-    for (auto _ : state) {
-        if (run() == 0) {
-            state.SkipWithError(qPrintable(QStringLiteral("the bare sale failed: ") + insert.lastError().text()));
-            break;
-        }
-    }
+    timeBareSale(state, BareSale(templateId), [&](int copy) { return differingRows(templateId, copy) == 0; });
 }
 
 void BM_SettleSale(benchmark::State &state)
 {
     zq::ui::MsgBoxHook::clear();
     SettleFixture fixture;
-    for (auto _ : state) {
-        try {
-            settleOnce(fixture);
-        } catch (const zq::Error &e) {
-            state.SkipWithError(qPrintable(e.description()));
-            break;
-        }
-    }
-    if (!zq::ui::MsgBoxHook::messages().isEmpty())
-        state.SkipWithError(qPrintable(zq::ui::MsgBoxHook::last().prompt));
+    timeSettle(state, [&] { settleOnce(fixture); });
 }
 
 BENCHMARK(BM_SettleBareTransaction)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -898,41 +911,17 @@ void BM_SettleMemberBare(benchmark::State &state)
                         {updateOf("Vip", QStringLiteral("FVipID = %1").arg(kSettleMember), memberChange),
                          updateOf("ICStockBillEntry", QStringLiteral("FInterID = %1 and FEntryID = 0").arg(kSettleLentBill),
                                   lentChange)});
-    QSqlQuery insert(g_server->cn->database());
-    if (bare.sql.isEmpty() || !insert.prepare(bare.sql)) {
-        state.SkipWithError(qPrintable(QStringLiteral("the bare sale could not be built: ") + insert.lastError().text()));
-        return;
-    }
-    auto run = [&]() -> int {
-        for (const QVariant &v : bare.values) insert.addBindValue(v);
-        if (!insert.exec() || !insert.next()) return 0;
-        const int id = insert.value(0).toInt();
-        insert.finish();
-        return id;
-    };
-    const int first = run();
-    // The same rows, and the member and the lent line changed alike.
-    const qint64 differing = first > 0 ? differingRows(templateId, first, kMemberSaleTables) : -1;
-    const auto memberBare = changes(memberAfter, rowText(kMemberRow)), lentBare = changes(lentAfter, rowText(kLentRow));
-    auto lessTime = [](QMap<QString, QString> m) {
+    // The same rows, and the member and the lent line changed alike (the
+    // member's edit time aside).
+    const auto lessTime = [](QMap<QString, QString> m) {
         m.remove(QStringLiteral("fedittime"));
         return m;
     };
-    if (differing != 0 || lessTime(memberBare) != lessTime(memberChange) || lentBare != lentChange ||
-        !lentChange.contains(QStringLiteral("fsaleqty"))) {
-        g_checksFailed = true;
-        std::fprintf(stderr, "CHECK FAILED: the bare member sale and the counter's differ in %lld rows, or in the "
-                             "member or the lent line (%s)\n",
-                     static_cast<long long>(differing), qPrintable(insert.lastError().text()));
-        state.SkipWithError("the bare member sale does not write what the counter writes");
-        return;
-    }
-    for (auto _ : state) {
-        if (run() == 0) {
-            state.SkipWithError(qPrintable(QStringLiteral("the bare sale failed: ") + insert.lastError().text()));
-            break;
-        }
-    }
+    timeBareSale(state, bare, [&](int copy) {
+        return differingRows(templateId, copy, kMemberSaleTables) == 0 &&
+               lessTime(changes(memberAfter, rowText(kMemberRow))) == lessTime(memberChange) &&
+               changes(lentAfter, rowText(kLentRow)) == lentChange && lentChange.contains(QStringLiteral("fsaleqty"));
+    });
 }
 
 void BM_SettleMemberSale(benchmark::State &state)
@@ -940,16 +929,7 @@ void BM_SettleMemberSale(benchmark::State &state)
     zq::ui::MsgBoxHook::clear();
     const MemberSettle fixture;
     zq::billdata::PosData pos;
-    for (auto _ : state) {
-        try {
-            fixture.settle(pos);
-        } catch (const zq::Error &e) {
-            state.SkipWithError(qPrintable(e.description()));
-            break;
-        }
-    }
-    if (!zq::ui::MsgBoxHook::messages().isEmpty())
-        state.SkipWithError(qPrintable(zq::ui::MsgBoxHook::last().prompt));
+    timeSettle(state, [&] { fixture.settle(pos); });
 }
 
 BENCHMARK(BM_SettleMemberBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
