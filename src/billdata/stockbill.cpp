@@ -366,24 +366,61 @@ QList<qsizetype> RowBatch::boundColumns() const
     return bound;
 }
 
+namespace {
+// A text as a JSON string, quotes included.
+void appendJsonString(QString &out, const QString &text)
+{
+    out += QLatin1Char('"');
+    for (const QChar ch : text) {
+        switch (ch.unicode()) {
+        case '"': out += QStringLiteral("\\\""); break;
+        case '\\': out += QStringLiteral("\\\\"); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\r': out += QStringLiteral("\\r"); break;
+        case '\t': out += QStringLiteral("\\t"); break;
+        default:
+            if (ch.unicode() < 0x20) out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+            else out += ch;
+        }
+    }
+    out += QLatin1Char('"');
+}
+}  // namespace
+
 QString RowBatch::json() const
 {
     // The rows travel as one JSON value read into the table's row type, so
     // each column takes its own type and the statement stays small to plan
-    // whatever the number of rows.
+    // whatever the number of rows. Written as text: a counter sale builds
+    // one at every settle, and a document of objects cost most of the
+    // settle's own time.
     const QList<qsizetype> bound = boundColumns();
-    QJsonArray array;
-    for (const QVariantList &r : rows) {
-        QJsonObject object;
-        for (qsizetype i = 0; i < bound.size() && i < r.size(); ++i) {
+    QStringList keys;
+    for (qsizetype c : bound) {
+        QString key;
+        appendJsonString(key, columns[c].toLower());
+        keys << key + QLatin1Char(':');
+    }
+    QString out;
+    out.reserve(rows.size() * bound.size() * 24 + 2);
+    out += QLatin1Char('[');
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (r) out += QLatin1Char(',');
+        out += QLatin1Char('{');
+        const QVariantList &row = rows[r];
+        for (qsizetype i = 0; i < bound.size() && i < row.size(); ++i) {
+            if (i) out += QLatin1Char(',');
+            out += keys[i];
             // As the value would be bound: money as its exact text, an empty
             // text as a value, Null as null.
-            const QVariant v = db::bindValue(r[i]);
-            object.insert(columns[bound[i]].toLower(), db::isNull(v) ? QJsonValue() : QJsonValue(v.toString()));
+            const QVariant v = db::bindValue(row[i]);
+            if (db::isNull(v)) out += QStringLiteral("null");
+            else appendJsonString(out, v.toString());
         }
-        array.append(object);
+        out += QLatin1Char('}');
     }
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    out += QLatin1Char(']');
+    return out;
 }
 
 QString RowBatch::insertFrom(const QString &source, const QString &id, const QString &from) const

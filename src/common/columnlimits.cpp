@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <vector>
 
 namespace zq::common {
 
@@ -144,6 +145,37 @@ QString fieldCaption(const QString &column)
     return captions.value(column.toLower(), column);
 }
 
+namespace {
+
+// What is wrong with a value for its column (empty when nothing).
+QString fault(const Limit &l, const QVariant &value)
+{
+    if (db::isNull(value)) return l.notNull ? QStringLiteral("不能为空！") : QString();
+    if (l.length >= 0) {
+        const qsizetype n = value.toString().toUcs4().size();
+        if (n > l.length) return QStringLiteral("太长：最多%1个字，现在是%2个字！").arg(l.length).arg(n);
+    } else if (l.wholeDigits >= 0) {
+        const QString text = decimalText(value);
+        const int digits = wholeDigitsOf(text);
+        if (digits < 0) return QStringLiteral("“%1”不是数字！").arg(value.toString());
+        if (digits > l.wholeDigits) return QStringLiteral("“%1”超出范围：整数部分最多%2位！").arg(text).arg(l.wholeDigits);
+        // The server would round the rest away without a word.
+        if (decimalsOf(text) > l.decimals)
+            return QStringLiteral("“%1”的小数太多：最多%2位小数！").arg(text).arg(l.decimals);
+    } else if (l.high > l.low) {
+        bool ok = false;
+        const qint64 n = decimalText(value).toLongLong(&ok);
+        if (!ok || n < l.low || n > l.high) return QStringLiteral("“%1”超出范围！").arg(value.toString());
+    } else if (l.date) {
+        const QDate d = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+        if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+            return QStringLiteral("“%1”不是可能的日期！").arg(value.toString());
+    }
+    return {};
+}
+
+}  // namespace
+
 void refuseBadValues(const QString &table, const QList<ColumnValue> &values, const QString &where)
 {
     const auto t = limits().constFind(table.toLower());
@@ -151,44 +183,29 @@ void refuseBadValues(const QString &table, const QList<ColumnValue> &values, con
     for (const ColumnValue &cv : values) {
         const auto c = t->constFind(cv.column.toLower());
         if (c == t->constEnd()) continue;
-        const Limit &l = *c;
-        if (db::isNull(cv.value)) {
-            if (l.notNull) refuse(where, cv.column, QStringLiteral("不能为空！"));
-            continue;
-        }
-        if (l.length >= 0) {
-            const qsizetype n = cv.value.toString().toUcs4().size();
-            if (n > l.length)
-                refuse(where, cv.column, QStringLiteral("太长：最多%1个字，现在是%2个字！").arg(l.length).arg(n));
-        } else if (l.wholeDigits >= 0) {
-            const QString text = decimalText(cv.value);
-            const int digits = wholeDigitsOf(text);
-            if (digits < 0) refuse(where, cv.column, QStringLiteral("“%1”不是数字！").arg(cv.value.toString()));
-            if (digits > l.wholeDigits)
-                refuse(where, cv.column, QStringLiteral("“%1”超出范围：整数部分最多%2位！").arg(text).arg(l.wholeDigits));
-            // The server would round the rest away without a word.
-            if (decimalsOf(text) > l.decimals)
-                refuse(where, cv.column, QStringLiteral("“%1”的小数太多：最多%2位小数！").arg(text).arg(l.decimals));
-        } else if (l.high > l.low) {
-            bool ok = false;
-            const qint64 n = decimalText(cv.value).toLongLong(&ok);
-            if (!ok || n < l.low || n > l.high)
-                refuse(where, cv.column, QStringLiteral("“%1”超出范围！").arg(cv.value.toString()));
-        } else if (l.date) {
-            const QDate d = cv.value.typeId() == QMetaType::QDateTime ? cv.value.toDateTime().date() : cv.value.toDate();
-            if (!d.isValid() || d.year() < 1 || d.year() > 9999)
-                refuse(where, cv.column, QStringLiteral("“%1”不是可能的日期！").arg(cv.value.toString()));
-        }
+        const QString what = fault(*c, cv.value);
+        if (!what.isEmpty()) refuse(where, cv.column, what);
     }
 }
 
 void refuseBadRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
 {
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        QList<ColumnValue> values;
-        for (qsizetype c = 0; c < columns.size() && c < rows[r].size(); ++c) values.push_back({columns[c], rows[r][c]});
-        refuseBadValues(table, values, QStringLiteral("第%1行").arg(r + 1));
+    const auto t = limits().constFind(table.toLower());
+    if (t == limits().constEnd()) return;
+    // Each column's limit found once, not once a row: a counter sale checks
+    // its lines at every settle.
+    std::vector<const Limit *> limit;
+    limit.reserve(size_t(columns.size()));
+    for (const QString &column : columns) {
+        const auto c = t->constFind(column.toLower());
+        limit.push_back(c == t->constEnd() ? nullptr : &*c);
     }
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        for (qsizetype c = 0; c < columns.size() && c < rows[r].size(); ++c) {
+            if (!limit[size_t(c)]) continue;
+            const QString what = fault(*limit[size_t(c)], rows[r][c]);
+            if (!what.isEmpty()) refuse(QStringLiteral("第%1行").arg(r + 1), columns[c], what);
+        }
 }
 
 }  // namespace zq::common
