@@ -1600,8 +1600,13 @@ void FlexGrid::setColKey(int col, const QString &key)
 }
 int FlexGrid::ColIndex(const QString &key) const
 {
-    for (int c = 0; c < d->nCols(); ++c)
-        if (!d->cols[c].key.isEmpty() && d->cols[c].key.compare(key, Qt::CaseInsensitive) == 0) return c;
+    // Keys compare a character at a time without case, so only keys of the
+    // same length can match: the length first, since a sale's lines ask for
+    // their columns at every settle.
+    for (int c = 0; c < d->nCols(); ++c) {
+        const QString &k = d->cols[c].key;
+        if (k.size() == key.size() && !k.isEmpty() && k.compare(key, Qt::CaseInsensitive) == 0) return c;
+    }
     return -1;
 }
 
