@@ -123,26 +123,42 @@ having sum(s.q) > 0
     // Balances by store and product at book value: opening value plus
     // receipts at their amounts, less issues at the month's cost where the
     // product has one (otherwise at their stored cost); the unit cost follows
-    // from it.
+    // from it. A store left holding none of a product carries no value of
+    // it: what it kept goes to the stores holding the product, by quantity,
+    // each share the running share rounded to the ten-thousandth.
     R"SQL(
 insert into bare_bal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal)
-select %NY, %NM, x.st, x.it, sum(x.q), case when sum(x.q) <> 0 then round(sum(x.v) / sum(x.q), 4) else 0 end,
-       sum(x.v)
-from (select b.FStockID as st, b.FItemID as it, b.FBegQty as q, b.FBegBal as v
-      from bare_bal b where b.FYear = %Y and b.FPeriod = %M
-      union all
-      select case when k.side = 'I' then h.FInStockID else h.FOutStockID end, l.FItemID, k.sign * l.FQty,
-             k.sign * case when h.FTranType in (112, 114, 115) then l.FAmount
-                           when c.FItemID is not null then round(l.FQty * c.FPrice, 4)
-                           when h.FTranType = 31 then coalesce(l.FCost, l.FAmount)
-                           else coalesce(l.FCost, l.FQty * l.FUnitCost) end
-      from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID
-      join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (31, 'I', 1), (31, 'O', -1),
-                   (99, 'O', -1), (125, 'O', -1)) as k(kind, side, sign) on k.kind = h.FTranType
-      left join bare_cost c on c.FYear = %Y and c.FPeriod = %M and c.FItemID = l.FItemID
-      where coalesce(h.FDeleted, 0) = 0 and h.FDate between '%FROM' and '%END') x
-group by x.st, x.it
-having sum(x.q) <> 0 or sum(x.v) <> 0
+with x as (
+  select x.st, x.it, sum(x.q) as q, sum(x.v) as v
+  from (select b.FStockID as st, b.FItemID as it, b.FBegQty as q, b.FBegBal as v
+        from bare_bal b where b.FYear = %Y and b.FPeriod = %M
+        union all
+        select case when k.side = 'I' then h.FInStockID else h.FOutStockID end, l.FItemID, k.sign * l.FQty,
+               k.sign * case when h.FTranType in (112, 114, 115) then l.FAmount
+                             when c.FItemID is not null then round(l.FQty * c.FPrice, 4)
+                             when h.FTranType = 31 then coalesce(l.FCost, l.FAmount)
+                             else coalesce(l.FCost, l.FQty * l.FUnitCost) end
+        from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID
+        join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (31, 'I', 1), (31, 'O', -1),
+                     (99, 'O', -1), (125, 'O', -1)) as k(kind, side, sign) on k.kind = h.FTranType
+        left join bare_cost c on c.FYear = %Y and c.FPeriod = %M and c.FItemID = l.FItemID
+        where coalesce(h.FDeleted, 0) = 0 and h.FDate between '%FROM' and '%END') x
+  group by x.st, x.it
+  having sum(x.q) <> 0 or sum(x.v) <> 0
+), s as (
+  select x.*, sum(case when x.q = 0 then x.v else 0 end) over (partition by x.it) as kept,
+         sum(greatest(x.q, 0)) over (partition by x.it) as held,
+         sum(greatest(x.q, 0)) over (partition by x.it order by x.st) as upto
+  from x
+), y as (
+  select s.st, s.it, s.q,
+         case when s.held = 0 or s.kept = 0 or s.q < 0 then s.v
+              when s.q = 0 then 0
+              else s.v + round(s.kept * s.upto / s.held, 4) - round(s.kept * (s.upto - s.q) / s.held, 4) end as v
+  from s
+)
+select %NY, %NM, y.st, y.it, y.q, case when y.q <> 0 then round(y.v / y.q, 4) else 0 end, y.v
+from y where y.q <> 0 or y.v <> 0
 )SQL",
     // Quantities by store, product, colour and size.
     R"SQL(
