@@ -530,6 +530,7 @@ end $$)SQL"),
                        "integer, integer)"),
         QStringLiteral("drop function if exists zq_StockValueAt(date, integer, integer, integer)"),
         QStringLiteral("drop function if exists zq_StockValueAt(date, integer, integer, integer, integer)"),
+        QStringLiteral("drop function if exists zq_StockValueHeld(date, integer, integer, integer)"),
         QStringLiteral(R"SQL(
 create or replace function zq_StockLegs(p_from date, p_end date, p_stock integer default null,
     p_item integer default null, p_skip_bill integer default null, p_before_bill integer default null,
@@ -803,11 +804,13 @@ end $$)SQL"),
         // goes to the stores holding the product, shared by quantity and
         // cut so that the product's value over the stores is unchanged.
         // With no store holding any, the remainders stay where they are.
+        // p_items keeps to those products (each one's stores all together, so
+        // its remainders go where they would).
         // FShift is what moved (FAmount less the engine's value); an emptied
         // store's row stays, at FAmount 0, while its shift is not 0.
         QStringLiteral(R"SQL(
 create or replace function zq_StockValueHeld(p_end date, p_stock integer default null, p_item integer default null,
-    p_skip_bill integer default null)
+    p_skip_bill integer default null, p_items integer[] default null)
 returns table (FStockID integer, FItemID integer, FQty numeric, FAmount numeric, FShift numeric)
 language sql stable as $$
   with v as (
@@ -815,7 +818,7 @@ language sql stable as $$
            sum(case when a.FQty = 0 then a.FAmount else 0 end) over (partition by a.FItemID) as loose,
            sum(greatest(a.FQty, 0)) over (partition by a.FItemID) as held,
            sum(greatest(a.FQty, 0)) over (partition by a.FItemID order by a.FStockID) as cum
-    from zq_StockValueAt(p_end, null, p_item, p_skip_bill) a
+    from zq_StockValueAt(p_end, null, p_item, p_skip_bill, null, p_items) a
   ), h as (
     select v.FStockID, v.FItemID, v.FQty, v.FAmount as engine,
            case when v.held = 0 or v.loose = 0 or v.FQty < 0 then v.FAmount
@@ -969,9 +972,9 @@ begin
   return query
   with v as (
     select case when p_TotalStock = 1 then 0 else a.FStockID end as st, a.FItemID as it, sum(a.FAmount) as val
-    from zq_StockValueHeld(p_EndDate, v_bound, null, nullif(p_InterID, 0)) a
-    where a.FItemID in (select distinct r.FItemID from zq_InventoryRows r)
-      and (v_bound is not null
+    from zq_StockValueHeld(p_EndDate, v_bound, null, nullif(p_InterID, 0),
+                           array(select distinct r.FItemID from zq_InventoryRows r)) a
+    where (v_bound is not null
            or coalesce(p_StockName, '') in ('', '全部仓库(含虚仓)')
            or (p_StockName = '全部仓库(不含虚仓)'
                and exists (select 1 from t_Stock w where w.FItemID = a.FStockID and coalesce(w.FVirtual, 0) = 0))
