@@ -831,6 +831,33 @@ language sql stable as $$
   select h.FStockID, h.FItemID, h.FQty, h.amount, h.amount - h.engine from h
 $$)SQL"),
 
+        // The value the stock balance shows for one product at the end of
+        // p_end: the stores' values as zq_StockValueHeld carries them (one
+        // store or all), and for a colour and/or size each store's value
+        // shared over its colour-size rows by quantity, as sp_GetICInventory
+        // shares it.
+        QStringLiteral(R"SQL(
+create or replace function zq_StockValueShown(p_end date, p_stock integer, p_item integer,
+    p_color varchar default null, p_size integer default null)
+returns numeric language sql stable as $$
+  with h as (
+    select h.FStockID, h.FAmount from zq_StockValueHeld(p_end, p_stock, p_item) h
+  ), r as (
+    select a.FColor, a.FSizeID, a.FQty, coalesce(h.FAmount, 0) as val,
+           sum(a.FQty) over (partition by a.FStockID order by a.FColor, a.FSizeID) as cum,
+           sum(a.FQty) over (partition by a.FStockID) as tot,
+           row_number() over (partition by a.FStockID order by a.FColor, a.FSizeID) as rn
+    from zq_StockAt(p_end, p_stock, p_item) a left join h on h.FStockID = a.FStockID
+    where p_color is not null or p_size is not null
+  )
+  select case when p_color is null and p_size is null then (select coalesce(sum(h.FAmount), 0) from h)
+              else (select coalesce(sum(case when r.tot <> 0
+                                              then round(r.val * r.cum / r.tot, 4) - round(r.val * (r.cum - r.FQty) / r.tot, 4)
+                                              when r.rn = 1 then r.val else 0 end), 0)
+                    from r
+                    where (p_color is null or r.FColor = p_color) and (p_size is null or r.FSizeID = p_size)) end
+$$)SQL"),
+
         // What the stock reports call a kind of movement.
         QStringLiteral(R"SQL(
 create or replace function zq_StockKindName(p_kind integer, p_side char, p_entry integer default 0)
@@ -999,6 +1026,14 @@ end $$)SQL"),
         // the balance after every row. p_Size is a size name in the
         // product's size group, p_Color its colour; both null: every colour
         // and size. An empty store name is every store.
+        // For one store, or one colour or size, the balance at the end of
+        // each day and each month is the value the stock balance shows
+        // (zq_StockValueShown: a store holding none carries no value, the
+        // stores' remainders go to those holding the product); where that
+        // differs from the running balance a "调价" row without a bill
+        // carries the difference, so each row still adds up. Over every store
+        // and colour the stores' values sum to the engine's and no such row
+        // is needed.
         QStringLiteral(R"SQL(
 create or replace function Rp_StockMxz(p_ItemID integer, p_Color varchar, p_Size varchar, p_FromDate date,
     p_ToDate date, p_StockName varchar)
@@ -1010,9 +1045,13 @@ language plpgsql stable as $$
 declare
   v_stock integer;
   v_size integer;
+  v_shown boolean;
   v_qty numeric := 0;
   v_bal numeric := 0;
   v_month date;
+  v_day date;
+  v_at date;
+  v_shift numeric;
   m record;
   v_in numeric := 0; v_inbal numeric := 0; v_out numeric := 0; v_outbal numeric := 0; v_sale numeric := 0;
 begin
@@ -1024,9 +1063,13 @@ begin
                         where i.FItemID = p_ItemID and z.FParentID > 0 and z.FName = p_Size
                         order by z.FNumber limit 1), -1);
   end if;
+  v_shown := v_stock is not null or p_Color is not null or v_size is not null;
 
   select coalesce(sum(d.FQty), 0), coalesce(sum(d.FValue), 0) into v_qty, v_bal
   from zq_StockDetail(null, p_FromDate - 1, v_stock, p_ItemID, p_Color, v_size) d;
+  if v_shown then
+    v_bal := zq_StockValueShown(p_FromDate - 1, v_stock, p_ItemID, p_Color, v_size);
+  end if;
   return query select null::date, '期初余额'::varchar, null::varchar, null::varchar, null::integer,
       0::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric,
       v_qty, case when v_qty <> 0 then round(v_bal / v_qty, 4) else 0 end, v_bal;
@@ -1045,6 +1088,19 @@ begin
     group by d.FDate, d.FInterID, d.FStockID, (d.FEntryID < 0), d.FTranType, d.FSide, h.FBillNo, h.FRemark
     order by d.FDate, d.FInterID, d.FStockID, (d.FEntryID < 0), d.FSide
   loop
+    -- The day before, or the month before, ends at the value shown.
+    if v_shown and v_day is not null and m.dt <> v_day then
+      v_at := case when date_trunc('month', m.dt) <> v_month
+                   then least((v_month + interval '1 month - 1 day')::date, p_ToDate) else v_day end;
+      v_shift := zq_StockValueShown(v_at, v_stock, p_ItemID, p_Color, v_size) - v_bal;
+      if v_shift <> 0 then
+        v_bal := v_bal + v_shift;
+        v_inbal := v_inbal + v_shift;
+        return query select v_at, '调价'::varchar, null::varchar, '无库存的仓库不留金额'::varchar, null::integer,
+            0::numeric, 0::numeric, v_shift, 0::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric,
+            v_qty, case when v_qty <> 0 then round(v_bal / v_qty, 4) else 0 end, v_bal;
+      end if;
+    end if;
     if v_month is not null and date_trunc('month', m.dt) <> v_month then
       return query select null::date, '本月合计'::varchar, null::varchar, null::varchar, null::integer,
           v_in, case when v_in <> 0 then round(v_inbal / v_in, 4) else 0 end, v_inbal,
@@ -1054,6 +1110,7 @@ begin
       v_in := 0; v_inbal := 0; v_out := 0; v_outbal := 0; v_sale := 0;
     end if;
     v_month := date_trunc('month', m.dt);
+    v_day := m.dt;
     v_qty := v_qty + m.inq - m.outq;
     v_bal := v_bal + m.inbal - m.outbal;
     v_in := v_in + m.inq; v_inbal := v_inbal + m.inbal;
@@ -1064,6 +1121,17 @@ begin
         case when m.outq <> 0 and m.sale <> 0 then round(m.sale / m.outq, 4) else 0 end, m.sale,
         v_qty, case when v_qty <> 0 then round(v_bal / v_qty, 4) else 0 end, v_bal;
   end loop;
+  if v_shown then
+    v_shift := zq_StockValueShown(p_ToDate, v_stock, p_ItemID, p_Color, v_size) - v_bal;
+    if v_shift <> 0 then
+      v_bal := v_bal + v_shift;
+      v_inbal := v_inbal + v_shift;
+      v_month := coalesce(v_month, date_trunc('month', p_ToDate));
+      return query select p_ToDate, '调价'::varchar, null::varchar, '无库存的仓库不留金额'::varchar, null::integer,
+          0::numeric, 0::numeric, v_shift, 0::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric,
+          v_qty, case when v_qty <> 0 then round(v_bal / v_qty, 4) else 0 end, v_bal;
+    end if;
+  end if;
   if v_month is not null then
     return query select null::date, '本月合计'::varchar, null::varchar, null::varchar, null::integer,
         v_in, case when v_in <> 0 then round(v_inbal / v_in, 4) else 0 end, v_inbal,

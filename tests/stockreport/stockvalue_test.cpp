@@ -207,6 +207,34 @@ TEST(StockValueEmptied, AStoreHoldingNoneCarriesNoValue)
               QStringList{"1/113/" + engine})
         << "stock balance";
 
+    // The ledger of each store, whole and for the colour moved: every row
+    // adds up to its balance, and the balance ends where the stock balance
+    // does (the 5th to the 31st: the purchase's day and the transfer's).
+    const struct {
+        const char *store, *color, *size;
+        QString end;
+    } ledgers[] = {{"门店", nullptr, nullptr, QStringLiteral("0/0")},
+                   {"门店", "red", "S", QStringLiteral("0/0")},
+                   {"总仓", nullptr, nullptr, "113/" + engine},
+                   {"", nullptr, nullptr, "113/" + engine}};
+    for (const auto &l : ledgers) {
+        SCOPED_TRACE(std::string(l.store) + (l.color ? l.color : ""));
+        auto rs = StockReport().GetStockMxz(100, l.color ? QString::fromLatin1(l.color) : QString(),
+                                            l.size ? QString::fromLatin1(l.size) : QString(), QDate(2024, 3, 5), ValueTo,
+                                            QString::fromUtf8(l.store));
+        ASSERT_FALSE(rs->Eof());
+        zq::Currency qty = rs->Fields("FEndQty").toCurrency(), value = rs->Fields("FEndBal").toCurrency();
+        for (rs->MoveNext(); !rs->Eof(); rs->MoveNext()) {
+            if (rs->Fields("FTranType").toString() == QStringLiteral("本月合计")) continue;
+            qty = qty + rs->Fields("FInQty").toCurrency() - rs->Fields("FOutQty").toCurrency();
+            value = value + rs->Fields("FInBal").toCurrency() - rs->Fields("FOutBal").toCurrency();
+            EXPECT_EQ(rs->Fields("FEndQty").toCurrency(), qty) << rs->Fields("FTranType").toString().toStdString();
+            EXPECT_EQ(rs->Fields("FEndBal").toCurrency(), value) << rs->Fields("FTranType").toString().toStdString();
+        }
+        rs->MoveLast();
+        EXPECT_EQ(figureOf(rs->Fields("FEndQty")) + "/" + figureOf(rs->Fields("FEndBal")), l.end);
+    }
+
     QStringList receiveIssue;
     auto sfc = StockReport().SFCHzb(ValueFrom, ValueTo, QStringLiteral("仓库"), QStringLiteral("商品代码"),
                                     QStringLiteral("FPurPrice"), {});
