@@ -24,6 +24,14 @@ BillRemoval otherRemoval()
 
 }  // namespace
 
+void costOtherSave(db::Connection &cn, int interId)
+{
+    cn.Execute(QStringLiteral("update ICStockBillEntry set FUnitCost = FPrice, FCost = FAmount "
+                              "where FInterID = ? and coalesce(FEntryID, 0) >= 0"),
+               {interId});
+    PublicData().RecacuSptjd(cn, interId);
+}
+
 OtherBill::OtherBill(QObject *parent) : QObject(parent) {}
 
 void OtherBill::Init(const QString &NewPromptString, int NewCurYear, int NewCurPeriod)
@@ -60,14 +68,14 @@ bool OtherBill::SaveData(db::Connection *Cn, int TranType, const QDate &BillDate
         billNo = BillNo;
         interId = takeBillId(c, OldInterID, TranType, BillDate, billNo, otherRemoval());
 
-        // The lines from 0, price and amount as cost; the totals from them.
+        // The lines from 0 (costed below); the totals from them.
         Currency sumQty, sumAmount, sumRetail;
         int entry = 0;
         for (const QVariantList &l : lines) {
             c.Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, "
-                                     "FAmount, FRetailPrice, FRetailAmount, FZkRate, FMemo, FUnitCost, FCost) "
-                                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {interId, entry++, l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8], l[3], l[4]});
+                                     "FAmount, FRetailPrice, FRetailAmount, FZkRate, FMemo) "
+                                     "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {interId, entry++, l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8]});
             sumQty += money(l[2]);
             sumAmount += money(l[4]);
             sumRetail += money(l[6]);
@@ -82,7 +90,7 @@ bool OtherBill::SaveData(db::Connection *Cn, int TranType, const QDate &BillDate
                    QVariant::fromValue(sumRetail), seasonText(BillDate), monthText(BillDate)});
 
         writeDetailRows(c, interId, details);
-        PublicData().RecacuSptjd(c, interId);
+        costOtherSave(c, interId);
         interId = drawBillId(c, interId, TranType, BillDate, billNo);
     });
     OldInterID = interId;

@@ -10,6 +10,13 @@
 
 namespace zq::billdata {
 
+// The cost steps of an other bill's save, on the caller's connection inside
+// its transaction: each line goes in or out at its own price (price and
+// amount are its unit cost and cost), then the adjustment lines of the
+// purchases after it are worked out again. Used by OtherBill::SaveData and
+// by the offline counter's upload.
+void costOtherSave(db::Connection &cn, int interId);
+
 class OtherBill : public QObject, public BillKeeper {
     Q_OBJECT
 public:

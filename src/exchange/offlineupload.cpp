@@ -1,5 +1,6 @@
 #include "exchange/offlineupload.h"
 
+#include "billdata/OtherBill.h"
 #include "billdata/PosData.h"
 #include "billdata/module.h"
 #include "core/currency.h"
@@ -99,20 +100,6 @@ int numberAsTheStore(db::Connection &cn, int id, const QHash<int, QString> &earl
     return kind;
 }
 
-// Lines of products the main set has are costed at its purchase price; the
-// header's cost and profit follow its lines.
-void costAtPurchasePrice(db::Connection &cn, int id)
-{
-    cn.Execute(QStringLiteral("update ICStockBillEntry e set FUnitCost = coalesce(i.FPurPrice, 0), "
-                              "FCost = round(coalesce(e.FQty, 0) * coalesce(i.FPurPrice, 0), 4) "
-                              "from t_ICItem i where e.FInterID = ? and i.FItemID = e.FItemID"),
-               {id});
-    cn.Execute(QStringLiteral("update ICStockBill h set FSumCost = s.cost, FSumProfit = coalesce(h.FSumAmount, 0) - s.cost "
-                              "from (select sum(coalesce(FCost, 0)) as cost from ICStockBillEntry where FInterID = ? "
-                              "having count(*) > 0) s where h.FInterID = ?"),
-               {id, id});
-}
-
 }  // namespace offline_upload
 
 const QList<int> &offlineUploadKinds()
@@ -209,7 +196,7 @@ BillCopyOptions offlineUploadOptions()
     // saves them: their cost chain, price adjustments and (a receipt) the
     // purchase price; a copy sent again leaves by the purchase removal
     // rules. Sales are costed as the store's till costs them; the other
-    // kinds at the purchase price.
+    // kinds as the store's other bills are saved.
     o.purchaseKinds = {112, 114};
     o.purchasePriceKinds = {112};
     o.purchaseSupplier = true;
@@ -223,7 +210,7 @@ BillCopyOptions offlineUploadOptions()
         if (kind == billdata::kind::CounterSale)
             billdata::costSaleAsTheTill(cn, id);
         else if (!offline_upload::isPurchase(kind))
-            offline_upload::costAtPurchasePrice(cn, id);
+            billdata::costOtherSave(cn, id);
     };
     o.clearSent = true;
     return o;

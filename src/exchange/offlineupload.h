@@ -14,7 +14,8 @@
 // are saved as at the main set (cost chain, price adjustments, purchase
 // price, the purchase removal rules for a copy replaced); sales are costed
 // as the store's till costs its own (billdata::costSaleAsTheTill); the
-// other kinds' lines at the main set's purchase prices. After the commit
+// other kinds as the store saves its other bills (billdata::costOtherSave:
+// each line at its own price). After the commit
 // the sent bills are deleted from the counter, only those unchanged since
 // read.
 

@@ -2,6 +2,7 @@
 // account sets of the test cluster stand for the main set and the counter,
 // with the same records under other ids.
 
+#include "billdata/OtherBill.h"
 #include "billdata/PosData.h"
 #include "billdata/PurRkd.h"
 #include "billdata/module.h"
@@ -116,7 +117,7 @@ protected:
 };
 
 // Every sent kind goes under the main set's ids, codes and numbers, member
-// sales with their totals, points journal and promotion, lines costed at
+// sales with their totals, points journal and promotion, sales costed at
 // the main set's prices; the counter keeps only what it does not send.
 TEST_F(OfflineUpload, SendsEveryKindWithMembersAndClearsTheCounter)
 {
@@ -134,12 +135,12 @@ TEST_F(OfflineUpload, SendsEveryKindWithMembersAndClearsTheCounter)
     const QString origin = scalar(counter, QStringLiteral("select zq_AcctSetID()::text")).toString();
     EXPECT_EQ(column(main, QStringLiteral("select FInterID || ' ' || FTranType || ' ' || FBillNo || ' ' || FOriginInterID || ' ' || "
                                           "FYear || '.' || FPeriod || ' ' || FOutStockID || ' ' || FBillerID || ' ' || "
-                                          "coalesce(FVipID, 0) || ' ' || FSumCost::numeric(18,2) || ' ' || FSumProfit::numeric(18,2) "
+                                          "coalesce(FVipID, 0) || ' ' || FSumCost::numeric(18,2) || ' ' || coalesce(FSumProfit, 0)::numeric(18,2) "
                                           "from ICStockBill where FOriginSet = ?::uuid order by FInterID"),
                      {origin}),
               (QStringList{"1001 99 pos260105-001 1 2026.1 70 31 900 25.00 225.00",
                            "1002 99 pos260105-002 2 2026.1 70 31 0 25.00 15.00",
-                           "1003 115 QR260105-001 3 2026.1 70 31 0 25.00 15.00"}));
+                           "1003 115 QR260105-001 3 2026.1 70 31 0 1.00 0.00"}));
     EXPECT_EQ(column(main, QStringLiteral("select e.FInterID || ' ' || e.FItemID || ' ' || e.FSalerID || ' ' || "
                                           "e.FUnitCost::numeric(18,2) || ' ' || e.FCost::numeric(18,2) || ' ' || d.FSizeID "
                                           "from ICStockBillEntry e join ICStockBillEntry_1 d on d.FInterID = e.FInterID "
@@ -512,6 +513,26 @@ TEST_P(OfflineSaleCosting, ASentSaleIsCostedAndNumberedAsAStoreSale)
     EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill where FTranType = 99 and FOriginInterID = 1 "
                                          "and FBillNo = 'YD260105-002'")),
               1);
+}
+
+// A counter's other issue arrives costed as the store saves its own: each
+// line at its own price (2 at 40.6667, not the purchase price 12.5).
+TEST_P(OfflineSaleCosting, ASentOtherIssueIsCostedAsTheStoreSavesItsOwn)
+{
+    exec(main, QStringLiteral("select zq_SetSetting('CostStyle', ?)"), {QString::fromLatin1(GetParam().costStyle)});
+    PurchaseGrid g = purchaseGrid(MainIds.product, MainIds.size, "2", "40.6667", "12.5");
+    billdata::InitModule(main, 2026, 1);
+    QString billNo;
+    int own = 0;
+    billdata::OtherBill().SaveData(125, QDate(2026, 1, 5), billNo, MainIds.store, QString(), 0, QString(), MainIds.user,
+                                   own, g.lines, g.cells);
+    counterBill(2, 125, QStringLiteral("QC1"));
+    exec(counter, QStringLiteral("update ICStockBillEntry set FPrice = 40.6667, FAmount = 81.3334 where FInterID = 2"));
+    uploadOfflineBills(counter, main);
+    EXPECT_EQ(column(main, QStringLiteral("select concat_ws('/', h.FOriginInterID is not null, trim_scale(e.FUnitCost), "
+                                          "trim_scale(e.FCost)) from ICStockBill h join ICStockBillEntry e using (FInterID) "
+                                          "where h.FTranType = 125 order by h.FInterID")),
+              (QStringList{QStringLiteral("f/40.6667/81.3334"), QStringLiteral("t/40.6667/81.3334")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(CostStyles, OfflineSaleCosting,
