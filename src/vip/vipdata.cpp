@@ -162,6 +162,7 @@ int saveMember(const Actor &who, int mode, const MemberCard &card, const QList<S
                         f.email, f.memo1, f.memo2, f.memo3});
         }
         if (withPoints) writeJournal(cn, id, card.initialPoints, QStringLiteral("初始化积分"), who.userName);
+        t.markSave();
         t.commit();
         return id;
     });
@@ -250,6 +251,7 @@ void deleteMember(const Actor &who, int vipId)
         db::Connection cn(who.connString);
         db::Transaction t(cn);
         deleteMemberRows(cn, QStringLiteral("FVipID = ?"), {vipId});
+        t.markSave();
         t.commit();
         return 0;
     });
@@ -351,6 +353,7 @@ void deleteSizeGroup(const QString &connString, int sizeGroupId)
     db::Transaction t(cn);
     cn.Execute(QStringLiteral("delete from VipSize where FSizeGroupID = ?"), {sizeGroupId});
     cn.Execute(QStringLiteral("delete from VipSizeGroup where FSizeGroupID = ?"), {sizeGroupId});
+    t.markSave();
     t.commit();
 }
 
@@ -390,6 +393,7 @@ int generateCards(const Actor &who, const QString &startText, const QString &cou
             if (e.kind() == DbErrorKind::UniqueViolation) raise(QStringLiteral("卡号重复，操作失败！"));
             throw;
         }
+        t.markSave();
         t.commit();
         return firstId;
     });
@@ -414,6 +418,7 @@ void changeCardNo(const Actor &who, int vipId, const QString &newVipNo)
                          {newVipNo, vipId});
         cn.Execute(QStringLiteral("update Vip set FVipNo = ?, FEditTime = localtimestamp(0) where FVipID = ?"),
                    {newVipNo, vipId});
+        t.markSave();
         t.commit();
         return 0;
     });
@@ -448,6 +453,9 @@ Currency adjustPoints(const Actor &who, const QString &vipNo, const Currency &de
         cn.Execute(QStringLiteral("update Vip set FSumJf_Un = ?, FEditTime = localtimestamp(0) where FVipID = ?"),
                    {money(balance), id});
         writeJournal(cn, id, delta, QStringLiteral("积分调整"), who.userName);
+        // Each member change is marked, so an answer lost at the commit is
+        // looked up: saved, or not and safe to press again, never twice.
+        t.markSave();
         t.commit();
         return balance;
     });
@@ -485,6 +493,7 @@ int zeroPoints(const Actor &who, const QString &groupChoice, const ZeroItems &it
         cn.Execute(QStringLiteral("update Vip set %1, FEditTime = localtimestamp(0)").arg(sets.join(QStringLiteral(", ")))
                        + concerned,
                    {idArray});
+        t.markSave();
         t.commit();
         return int(ids.size());
     });

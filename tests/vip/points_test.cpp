@@ -2,6 +2,7 @@
 // member locked, never below 0; the card change hands a blank card's number
 // over only while it has no holder.
 
+#include "cuttingproxy.h"
 #include "db/connection.h"
 #include "modal.h"
 #include "vip/dialogs.h"
@@ -79,6 +80,50 @@ TEST_F(Points, AdjustmentsAreExactAndNeverLeaveTheBalanceBelowZero)
         if (!c.message) EXPECT_EQ(lastJournal(1), QString::fromUtf8(c.typed) + QStringLiteral("|积分调整|boss|0|0"));
         expectJournalMatchesBalances();
     }
+}
+
+// The link cut as the adjustment commits: after its last statement it is
+// not saved, and pressing again adjusts once; after COMMIT it is found
+// saved, and the points moved once.
+TEST_F(Points, AnAdjustmentWhoseAnswerIsLostIsNeverBookedTwice)
+{
+    const struct {
+        const char *name;
+        zqtest::Cut cut;
+        bool saved;
+    } cuts[] = {{"after the statement", zqtest::Cut::AfterStatement, false},
+                {"after COMMIT", zqtest::Cut::AfterCommit, true}};
+    QStringList notices;
+    zq::db::setSaveNotice([&](const QString &text) { notices << text; });
+    for (const auto &c : cuts) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("update Vip set FSumJf_Un = 100 where FVipID = 1"));
+        exec(QStringLiteral("delete from VipJf_History where FVipID = 1 and FMemo <> '初始化积分'"));
+        notices.clear();
+        zq::db::closeIdleConnections();
+        QString said;
+        {
+            zqtest::CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
+            try {
+                adjustPoints({proxy.connString(cn), 901, QStringLiteral("boss")}, QStringLiteral("V1"), Currency(30));
+            } catch (const zq::Error &e) {
+                said = e.description();
+            }
+            EXPECT_TRUE(proxy.didCut());
+            zq::db::closeIdleConnections();
+        }
+        if (c.saved) {
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+            EXPECT_EQ(notices.size(), 1);
+        } else {
+            EXPECT_TRUE(said.startsWith(QStringLiteral("未保存："))) << said.toStdString();
+            EXPECT_EQ(balance(1).toString(), QStringLiteral("100"));
+            adjustPoints(boss(), QStringLiteral("V1"), Currency(30));
+        }
+        EXPECT_EQ(balance(1).toString(), QStringLiteral("130"));
+        expectJournalMatchesBalances();
+    }
+    zq::db::setSaveNotice({});
 }
 
 TEST_F(Points, ANullBalanceCountsAsZero)
