@@ -466,6 +466,9 @@ bool ItemData::AddItem(const FieldGrid &grid, bool blnGroup, int lngItemClassID,
                 if (product && rsModifyPrice) writePrices(cn, lngItemID, *rsModifyPrice);
                 if (!blnGroup) updateGroupPaths(cn, cls, {GroupPathScope::Item, lngItemID, {}});
                 if (m_hooks.write) m_hooks.write(cn, lngItemID);
+                // Marked, as every record change is: an answer lost at the commit is
+                // looked up, so the clerk is told saved or not, never a false refusal.
+                tx.markSave();
                 tx.commit();
             });
         } catch (const Error &e) {
@@ -642,6 +645,7 @@ bool ItemData::ModifyItem(int lngItemClassID, bool blnGroup, int lngModifyItemID
                 else
                     updateGroupPaths(cn, cls, {GroupPathScope::Item, id, {}});
                 if (m_hooks.write) m_hooks.write(cn, id);
+                tx.markSave();
                 tx.commit();
             });
         } catch (const Error &e) {
@@ -772,6 +776,7 @@ bool ItemData::DelItem(int lngItemClassID, int lngItemID, QString &strRtnInFo, b
             const QString table = classTableOf(cn, cls);
             m_lib.SetCurTableName(table);
             deleteForGood(cn, cls, table, id);
+            tx.markSave();
             tx.commit();
             deleted = true;
         });
@@ -797,6 +802,7 @@ bool ItemData::DelItem(int lngItemClassID, int lngItemID, QString &strRtnInFo, b
             auto known = cn.OpenRecordset(QStringLiteral("select 1 from t_ItemClass where FItemClassID = ?"), {cls});
             if (!known->Eof())
                 cn.Execute(QStringLiteral("update %1 set FDel = 1 where FItemID = ?").arg(classTableOf(cn, cls)), {id});
+            tx.markSave();
             tx.commit();
         });
         return true;

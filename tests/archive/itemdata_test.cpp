@@ -1,4 +1,5 @@
 #include "dbcheck.h"
+#include "cuttingproxy.h"
 #include "archive/codeshift.h"
 #include "archive/components.h"
 #include "archive/definitions.h"
@@ -161,6 +162,29 @@ TEST_F(ArchiveData, AFailedInsertionUndoesTheShiftAndTheIdCounter)
 
     const int next = add(Customers, "01.0003", "丁");
     EXPECT_EQ(next, counter.toInt() + 1);
+}
+
+// A new record whose commit's answer is lost is looked up by its save's
+// key: told saved, stored once, and nothing to press again.
+TEST_F(ArchiveData, ARecordWhoseAnswerIsLostIsFoundSavedOnce)
+{
+    QStringList notices;
+    db::setSaveNotice([&](const QString &text) { notices << text; });
+    const QString direct = lib.connString;
+    db::closeIdleConnections();
+    {
+        zqtest::CuttingProxy proxy(zqtest::Cut::AfterCommit, QByteArray("zq_SaveKey (FKey"));
+        lib.connString = proxy.connString(direct);
+        int parent = 0, id = 0;
+        EXPECT_TRUE(data->AddItem(grid(QStringLiteral("07"), QStringLiteral("戊")), false, Customers, parent, id));
+        EXPECT_TRUE(proxy.didCut());
+        lib.connString = direct;
+        db::closeIdleConnections();
+    }
+    db::setSaveNotice({});
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_TRUE(ui::MsgBoxHook::messages().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_Item where FItemClassID = ? and FNumber = '07'"), {Customers}).toInt(), 1);
 }
 
 TEST_F(ArchiveData, InsertionRefusals)
