@@ -142,11 +142,14 @@ void removeMemberJournal(db::Connection &cn, int interId)
 
 void costSaleAsTheTill(db::Connection &cn, int interId)
 {
-    cn.Execute(QStringLiteral("update ICStockBillEntry e set FUnitCost = zq_SaleUnitCost(e.FItemID, h.FDate), "
-                              "FCost = round(coalesce(e.FQty, 0) * zq_SaleUnitCost(e.FItemID, h.FDate), 4) "
-                              "from ICStockBill h where h.FInterID = ? and e.FInterID = h.FInterID "
-                              "and coalesce(e.FEntryID, 0) >= 0"),
-               {interId});
+    // The unit cost worked out once a line.
+    cn.Execute(QStringLiteral("update ICStockBillEntry e set FUnitCost = c.unit, "
+                              "FCost = round(coalesce(e.FQty, 0) * c.unit, 4) "
+                              "from (select l.ctid as tid, zq_SaleUnitCost(l.FItemID, h.FDate) as unit "
+                              "      from ICStockBillEntry l join ICStockBill h on h.FInterID = l.FInterID "
+                              "      where l.FInterID = ? and coalesce(l.FEntryID, 0) >= 0) c "
+                              "where e.FInterID = ? and e.ctid = c.tid"),
+               {interId, interId});
     cn.Execute(QStringLiteral("update ICStockBill h set FSumCost = s.cost, FSumProfit = coalesce(h.FSumAmount, 0) - s.cost "
                               "from (select coalesce(sum(FCost), 0) as cost from ICStockBillEntry "
                               "where FInterID = ? and coalesce(FEntryID, 0) >= 0) s where h.FInterID = ?"),
