@@ -831,31 +831,29 @@ language sql stable as $$
   select h.FStockID, h.FItemID, h.FQty, h.amount, h.amount - h.engine from h
 $$)SQL"),
 
-        // The value the stock balance shows for one product at the end of
-        // p_end: the stores' values as zq_StockValueHeld carries them (one
-        // store or all), and for a colour and/or size each store's value
-        // shared over its colour-size rows by quantity, as sp_GetICInventory
-        // shares it.
+        // The value of one product at the end of p_end as the stock reports
+        // carry it: the stores' values of zq_StockValueHeld (one store or
+        // all). For a colour and/or size, each store's engine value of those
+        // rows plus their share by quantity of what zq_StockValueHeld moved
+        // to or from the store, and nothing in a store left at no value; so
+        // the rows of a store still add up to its value.
         QStringLiteral(R"SQL(
 create or replace function zq_StockValueShown(p_end date, p_stock integer, p_item integer,
     p_color varchar default null, p_size integer default null)
 returns numeric language sql stable as $$
   with h as (
-    select h.FStockID, h.FAmount from zq_StockValueHeld(p_end, p_stock, p_item) h
-  ), r as (
-    select a.FColor, a.FSizeID, a.FQty, coalesce(h.FAmount, 0) as val,
-           sum(a.FQty) over (partition by a.FStockID order by a.FColor, a.FSizeID) as cum,
-           sum(a.FQty) over (partition by a.FStockID) as tot,
-           row_number() over (partition by a.FStockID order by a.FColor, a.FSizeID) as rn
-    from zq_StockAt(p_end, p_stock, p_item) a left join h on h.FStockID = a.FStockID
+    select h.FStockID, h.FQty, h.FAmount, h.FShift from zq_StockValueHeld(p_end, p_stock, p_item) h
+  ), d as (
+    select d.FStockID, sum(d.FQty) as q, sum(d.FValue) as v
+    from zq_StockDetail(null, p_end, p_stock, p_item, p_color, p_size) d
     where p_color is not null or p_size is not null
+    group by d.FStockID
   )
   select case when p_color is null and p_size is null then (select coalesce(sum(h.FAmount), 0) from h)
-              else (select coalesce(sum(case when r.tot <> 0
-                                              then round(r.val * r.cum / r.tot, 4) - round(r.val * (r.cum - r.FQty) / r.tot, 4)
-                                              when r.rn = 1 then r.val else 0 end), 0)
-                    from r
-                    where (p_color is null or r.FColor = p_color) and (p_size is null or r.FSizeID = p_size)) end
+              else (select coalesce(sum(case when h.FStockID is null then d.v
+                                             when h.FQty = 0 then case when h.FAmount = 0 then 0 else d.v end
+                                             else d.v + round(h.FShift * d.q / h.FQty, 4) end), 0)
+                    from d left join h on h.FStockID = d.FStockID) end
 $$)SQL"),
 
         // What the stock reports call a kind of movement.
@@ -1027,13 +1025,13 @@ end $$)SQL"),
         // product's size group, p_Color its colour; both null: every colour
         // and size. An empty store name is every store.
         // For one store, or one colour or size, the balance at the end of
-        // each day and each month is the value the stock balance shows
+        // each day and each month is the value the stock reports carry
         // (zq_StockValueShown: a store holding none carries no value, the
         // stores' remainders go to those holding the product); where that
         // differs from the running balance a "调价" row without a bill
-        // carries the difference, so each row still adds up. Over every store
-        // and colour the stores' values sum to the engine's and no such row
-        // is needed.
+        // ("空仓余值") carries the difference, so each row still adds up.
+        // Over every store and colour the stores' values sum to the engine's
+        // and no such row is needed.
         QStringLiteral(R"SQL(
 create or replace function Rp_StockMxz(p_ItemID integer, p_Color varchar, p_Size varchar, p_FromDate date,
     p_ToDate date, p_StockName varchar)
@@ -1088,18 +1086,18 @@ begin
     group by d.FDate, d.FInterID, d.FStockID, (d.FEntryID < 0), d.FTranType, d.FSide, h.FBillNo, h.FRemark
     order by d.FDate, d.FInterID, d.FStockID, (d.FEntryID < 0), d.FSide
   loop
-    -- The day before, or the month before, ends at the value shown.
+    -- The day before ends at the value shown, and so does its month.
     if v_shown and v_day is not null and m.dt <> v_day then
-      v_at := case when date_trunc('month', m.dt) <> v_month
-                   then least((v_month + interval '1 month - 1 day')::date, p_ToDate) else v_day end;
-      v_shift := zq_StockValueShown(v_at, v_stock, p_ItemID, p_Color, v_size) - v_bal;
-      if v_shift <> 0 then
+      foreach v_at in array array[v_day] || case when date_trunc('month', m.dt) <> v_month
+          then array[least((v_month + interval '1 month - 1 day')::date, p_ToDate)] else '{}'::date[] end loop
+        v_shift := zq_StockValueShown(v_at, v_stock, p_ItemID, p_Color, v_size) - v_bal;
+        continue when v_shift = 0;
         v_bal := v_bal + v_shift;
         v_inbal := v_inbal + v_shift;
-        return query select v_at, '调价'::varchar, null::varchar, '无库存的仓库不留金额'::varchar, null::integer,
+        return query select v_at, '调价'::varchar, null::varchar, '空仓余值'::varchar, null::integer,
             0::numeric, 0::numeric, v_shift, 0::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric,
             v_qty, case when v_qty <> 0 then round(v_bal / v_qty, 4) else 0 end, v_bal;
-      end if;
+      end loop;
     end if;
     if v_month is not null and date_trunc('month', m.dt) <> v_month then
       return query select null::date, '本月合计'::varchar, null::varchar, null::varchar, null::integer,
@@ -1121,16 +1119,19 @@ begin
         case when m.outq <> 0 and m.sale <> 0 then round(m.sale / m.outq, 4) else 0 end, m.sale,
         v_qty, case when v_qty <> 0 then round(v_bal / v_qty, 4) else 0 end, v_bal;
   end loop;
+  -- The last day, then the range's end.
   if v_shown then
-    v_shift := zq_StockValueShown(p_ToDate, v_stock, p_ItemID, p_Color, v_size) - v_bal;
-    if v_shift <> 0 then
+    foreach v_at in array case when v_day is null or v_day >= p_ToDate then array[p_ToDate]
+                               else array[v_day, p_ToDate] end loop
+      v_shift := zq_StockValueShown(v_at, v_stock, p_ItemID, p_Color, v_size) - v_bal;
+      continue when v_shift = 0;
       v_bal := v_bal + v_shift;
       v_inbal := v_inbal + v_shift;
       v_month := coalesce(v_month, date_trunc('month', p_ToDate));
-      return query select p_ToDate, '调价'::varchar, null::varchar, '无库存的仓库不留金额'::varchar, null::integer,
+      return query select v_at, '调价'::varchar, null::varchar, '空仓余值'::varchar, null::integer,
           0::numeric, 0::numeric, v_shift, 0::numeric, 0::numeric, 0::numeric, 0::numeric, 0::numeric,
           v_qty, case when v_qty <> 0 then round(v_bal / v_qty, 4) else 0 end, v_bal;
-    end if;
+    end loop;
   end if;
   if v_month is not null then
     return query select null::date, '本月合计'::varchar, null::varchar, null::varchar, null::integer,

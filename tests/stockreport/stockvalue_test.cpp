@@ -208,15 +208,17 @@ TEST(StockValueEmptied, AStoreHoldingNoneCarriesNoValue)
         << "stock balance";
 
     // The ledger of each store, whole and for the colour moved: every row
-    // adds up to its balance, and the balance ends where the stock balance
-    // does (the 5th to the 31st: the purchase's day and the transfer's).
+    // adds up to its balance, the balance ends where the stock balance does
+    // (the 5th to the 31st: the purchase's day and the transfer's), and what
+    // moved between the stores shows on the day 门店 was emptied.
     const struct {
         const char *store, *color, *size;
         QString end;
-    } ledgers[] = {{"门店", nullptr, nullptr, QStringLiteral("0/0")},
-                   {"门店", "red", "S", QStringLiteral("0/0")},
-                   {"总仓", nullptr, nullptr, "113/" + engine},
-                   {"", nullptr, nullptr, "113/" + engine}};
+        QStringList shiftDays;
+    } ledgers[] = {{"门店", nullptr, nullptr, QStringLiteral("0/0"), {QStringLiteral("2024-03-20")}},
+                   {"门店", "red", "S", QStringLiteral("0/0"), {QStringLiteral("2024-03-20")}},
+                   {"总仓", nullptr, nullptr, "113/" + engine, {QStringLiteral("2024-03-20")}},
+                   {"", nullptr, nullptr, "113/" + engine, {}}};
     for (const auto &l : ledgers) {
         SCOPED_TRACE(std::string(l.store) + (l.color ? l.color : ""));
         auto rs = StockReport().GetStockMxz(100, l.color ? QString::fromLatin1(l.color) : QString(),
@@ -224,13 +226,16 @@ TEST(StockValueEmptied, AStoreHoldingNoneCarriesNoValue)
                                             QString::fromUtf8(l.store));
         ASSERT_FALSE(rs->Eof());
         zq::Currency qty = rs->Fields("FEndQty").toCurrency(), value = rs->Fields("FEndBal").toCurrency();
+        QStringList shiftDays;
         for (rs->MoveNext(); !rs->Eof(); rs->MoveNext()) {
             if (rs->Fields("FTranType").toString() == QStringLiteral("本月合计")) continue;
+            if (rs->Fields("FStockInterID").isNull()) shiftDays << rs->Fields("FDate").toDate().toString(Qt::ISODate);
             qty = qty + rs->Fields("FInQty").toCurrency() - rs->Fields("FOutQty").toCurrency();
             value = value + rs->Fields("FInBal").toCurrency() - rs->Fields("FOutBal").toCurrency();
             EXPECT_EQ(rs->Fields("FEndQty").toCurrency(), qty) << rs->Fields("FTranType").toString().toStdString();
             EXPECT_EQ(rs->Fields("FEndBal").toCurrency(), value) << rs->Fields("FTranType").toString().toStdString();
         }
+        EXPECT_EQ(shiftDays, l.shiftDays);
         rs->MoveLast();
         EXPECT_EQ(figureOf(rs->Fields("FEndQty")) + "/" + figureOf(rs->Fields("FEndBal")), l.end);
     }
