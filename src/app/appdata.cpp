@@ -300,6 +300,7 @@ void renameColour(const QString &connString, std::optional<int> itemId, const QS
         if (!exists->Fields(QStringLiteral("FExists")).toBool()) continue;
         renameColourIn(cn, table, itemId, oldColour, newColour);
     }
+    t.markSave();
     t.commit();
 }
 

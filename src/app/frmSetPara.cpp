@@ -691,6 +691,7 @@ void frmSetPara::save()
     }
     writePointRates(cn, rates);
     writeSplitRules(cn, rules);
+    t.markSave();
     t.commit();
 
     // 56.69 twips to the millimetre, as the report grids have always used.

@@ -196,6 +196,7 @@ void FrmView::ChangeGroup()
                        {m_layoutClass, int(vb::Val(cellByKey(row, QStringLiteral("FItemID")))), group});
         }
         itemData().updateGroupPaths(cn, m_layoutClass, {GroupPathScope::Children, group, {}});
+        tx.markSave();
         tx.commit();
         ShowGroupRecords();
     } catch (const Error &e) {

@@ -82,6 +82,7 @@ bool MoveNumberPosition::Move(int itemClassID, const QString &FromNumber, const 
         cn.setCommandTimeout(2400);
         db::Transaction tx(cn);
         shiftCodes(cn, itemClassID, FromNumber, ToNumber, InsertBits);
+        tx.markSave();
         tx.commit();
     });
     return true;

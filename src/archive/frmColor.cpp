@@ -80,6 +80,7 @@ bool frmColor::SaveColors(bool ask)
             if (code.trimmed().isEmpty()) continue;
             cn.Execute(QStringLiteral("insert into t_Color (FItemID, FColor) values (?, ?)"), {m_itemId, code});
         }
+        tx.markSave();
         tx.commit();
     } catch (const Error &e) {
         ui::MsgBox(e.description(), ui::mb::Information);

@@ -345,6 +345,7 @@ void frmDefineField::cmdAddGrp_Click()
             db::Connection cn(m_lib.connString);
             db::Transaction tx(cn);
             createUserClass(cn, name);
+            tx.markSave();
             tx.commit();
         });
         cmbItemClass->addItem(name);
@@ -378,6 +379,7 @@ void frmDefineField::cmdModifyGrp_Click()
             db::Connection cn(m_lib.connString);
             db::Transaction tx(cn);
             renameClass(cn, target->id, newName);
+            tx.markSave();
             tx.commit();
         });
         cmbItemClass->removeItem(cmbItemClass->currentIndex());
@@ -413,6 +415,7 @@ void frmDefineField::cmdDeleteGrp_Click()
             db::Connection cn(m_lib.connString);
             db::Transaction tx(cn);
             deleteUserClass(cn, target->id);
+            tx.markSave();
             tx.commit();
         });
         cmbItemClass->removeItem(cmbItemClass->currentIndex());
@@ -485,6 +488,7 @@ void frmDefineField::cmdDelete_Click()
             db::Connection cn(m_lib.connString);
             db::Transaction tx(cn);
             dropUserField(cn, interId);
+            tx.markSave();
             tx.commit();
         });
     } catch (const Error &e) {
@@ -526,6 +530,7 @@ void frmDefineField::moveRow(int step)
             db::Transaction tx(cn);
             setFieldPosition(cn, m_itemClassId, Flex->TextMatrix(r, cInter).toInt(), r);
             setFieldPosition(cn, m_itemClassId, Flex->TextMatrix(other, cInter).toInt(), other);
+            tx.markSave();
             tx.commit();
         });
     } catch (const Error &e) {
@@ -553,6 +558,7 @@ void frmDefineField::cmdSave_Click()
             db::Connection cn(m_lib.connString);
             db::Transaction tx(cn);
             saveFieldLayout(cn, m_itemClassId, rows);
+            tx.markSave();
             tx.commit();
         });
     } catch (const Error &e) {

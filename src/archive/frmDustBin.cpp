@@ -195,6 +195,7 @@ void frmDustBin::Reuse()
                 cn.Execute(QStringLiteral("update t_Item set FDeleted = 0 where FItemID = ?"), {id});
                 cn.Execute(QStringLiteral("update %1 set FDel = 0, FNumber = ? where FItemID = ?").arg(sqlName(m_table)),
                            {code, id});
+                tx.markSave();
                 tx.commit();
             });
         }
@@ -234,6 +235,7 @@ void frmDustBin::Clear()
                     {m_itemClassId, id});
                 if (!members->Eof()) return;
                 deleteForGood(cn, m_itemClassId, m_table, id);
+                tx.markSave();
                 tx.commit();
             });
         }

@@ -140,6 +140,7 @@ void frmExtend::cmdOK_Click()
             db::Transaction tx(cn);
             extendArchive(cn, m_itemClassId, codes ? ExtendColumn::Number : ExtendColumn::Name, position, insertText,
                           from, to);
+            tx.markSave();
             tx.commit();
         });
     } catch (const Error &e) {

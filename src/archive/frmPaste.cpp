@@ -141,6 +141,7 @@ void frmPaste::cmdCopy_Click()
                 ItemData(m_lib).updateGroupPaths(
                     cn, 4, {GroupPathScope::Subtree, 0, target->value(QStringLiteral("FNumber")).toString() + QLatin1Char('.')});
             if (drop > 0 || !front.isEmpty()) refreshProductShortCodes(cn, ids);
+            tx.markSave();
             tx.commit();
             m_copied = int(ids.size());
         });

@@ -60,6 +60,7 @@ void frmPwd::StorePassCode(const QString &connString, const QString &plain, cons
     db::Transaction tx(cn);
     if (cn.Execute(QStringLiteral("update t_SystemProfile set FValue = ? where lower(FKey) = ?"), {hash, key.toLower()}) == 0)
         cn.Execute(QStringLiteral("insert into t_SystemProfile (FKey, FValue) values (?, ?)"), {key, hash});
+    tx.markSave();
     tx.commit();
 }
 

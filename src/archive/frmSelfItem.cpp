@@ -181,6 +181,7 @@ void frmSelfItem::cmdOK_Click()
             retryOnLock([&] {
                 db::Transaction tx(cn);
                 updateFieldCaption(cn, m_interId, caption, flags);
+                tx.markSave();
                 tx.commit();
             });
             emit ModifySuccess(caption);
@@ -197,6 +198,7 @@ void frmSelfItem::cmdOK_Click()
             db::Transaction tx(cn);
             added = addUserField(cn, m_itemClassId, UserFieldKind(kind), caption, fieldName, flags.showInReport,
                                  flags.mustInputForCheck);
+            tx.markSave();
             tx.commit();
         });
         emit AddSuccess(caption, cmbDataType->itemText(kind), added.fieldName, added.interId);

@@ -26,6 +26,7 @@ void storeItemPicture(const QString &connString, int itemId, const QString &path
     else
         cn.Execute(QStringLiteral("update t_icitem_Picture set FPicPath = ?, FPicture = ? where FID = ?"),
                    {path, bytes, first->value(0)});
+    tx.markSave();
     tx.commit();
 }
 

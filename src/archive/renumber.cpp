@@ -85,6 +85,7 @@ void renumberClassCodes(Library &library, int itemClassId, const RenumberWidths 
         if (progress) progress(QStringLiteral("正在生成分类代码……"), RenumberPasses);
         ItemData data(library);
         data.updateGroupPaths(cn, itemClassId, {});
+        tx.markSave();
         tx.commit();
     });
 }

@@ -223,6 +223,7 @@ void OrderBill::DeleteBill(int /*TranType*/, int InterID, db::Connection *Cn, bo
             db::Connection cn(GetConnString());
             db::Transaction transaction(cn);
             removeOrder(cn, InterID, DoBlankOut);
+            transaction.markSave();
             transaction.commit();
         });
     } catch (const zq::Error &e) {

@@ -39,6 +39,7 @@ void saveListLayout(const QString &connString, int kind, bool detail, const QLis
                    {kind, category, ++index, c.name, c.key, c.align, c.width, c.hidden ? 1 : 0,
                     c.systemCaption.isEmpty() ? QVariant() : QVariant(c.systemCaption)});
     }
+    transaction.markSave();
     transaction.commit();
 }
 

@@ -191,6 +191,7 @@ bool frmNewBarCode::cmdOK_Click()
                                       "FEditTime) values (?, ?, ?, ?, ?, ?, localtimestamp(0))"),
                        {m_itemId, txtProductNo->text(), m_sizeId, size, colour, code});
         }
+        transaction.markSave();
         transaction.commit();
     } catch (const Error &e) {
         ui::showError(e);

@@ -346,6 +346,7 @@ bool frmPrintBarCode_AddItem::cmdOk_Click()
                                : StoreNewBarCode(cn, m_curItemId, m_curProductNo, pick.color, pick.sizeId, pick.size,
                                                  m_useEan8);
         }
+        transaction.markSave();
         transaction.commit();
     } catch (const Error &e) {
         ui::showError(e);

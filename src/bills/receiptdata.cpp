@@ -70,6 +70,7 @@ void SaveReceiptTemplate(const QString &connString, int stockId, int tranType, c
                 stored(t.itemNameLen), stored(t.barCodeLen), t.zsPrinter.value_or(false) ? 1 : 0, stored(t.amountLen),
                 t.jdRowHeight.value_or(false) ? 1 : 0, QDateTime::currentDateTime(), stored(t.colorLen),
                 stored(t.sizeLen)});
+    transaction.markSave();
     transaction.commit();
 }
 

@@ -157,6 +157,7 @@ bool frmPageSet::SaveFormat()
                         flex->TextMatrix(r, colKey)});
         }
         format->save(cn, m_billName);
+        tx.markSave();
         tx.commit();
     } catch (const Error &e) {
         ui::showError(e);

@@ -44,6 +44,7 @@ void savePosPara(const QString &cn, int stockId, const QString &machine, const P
               {stockId, machine, p.printFmt1, p.printFmt2, p.printStyle, int(p.muliPrint), int(p.moneyBox),
                int(p.useBlank), int(p.useDyq), int(p.autoNewRow), p.priceType,
                p.acctId > 0 ? QVariant(p.acctId) : QVariant()});
+    t.markSave();
     t.commit();
 }
 

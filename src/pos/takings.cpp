@@ -118,6 +118,7 @@ void deleteTakings(const QString &cn, int id)
               {id});
     c.Execute(QStringLiteral("delete from Qt_GetMoneyBill where FID = ?"), {id});
     c.Execute(QStringLiteral("delete from Qt_GetMoney where FID = ?"), {id});
+    tx.markSave();
     tx.commit();
 }
 

@@ -60,6 +60,7 @@ Removal removeProduct(db::Connection &cn, int itemId, const std::function<bool()
         inUse = !archive::lockAndFindUse(cn, 4, itemId).isEmpty();
         if (inUse) return;
         archive::deleteForGood(cn, 4, QStringLiteral("t_ICItem"), itemId);
+        tx.markSave();
         tx.commit();
     });
     if (!inUse) return Removal::Deleted;
@@ -70,6 +71,7 @@ Removal removeProduct(db::Connection &cn, int itemId, const std::function<bool()
                    {itemId});
         cn.Execute(QStringLiteral("update t_Item set FDeleted = 1, FEditTime = localtimestamp(0) where FItemID = ?"),
                    {itemId});
+        tx.markSave();
         tx.commit();
     });
     return Removal::Recycled;
@@ -115,6 +117,7 @@ int extendProductCodes(db::Connection &cn, int position, const QString &text, co
         db::Transaction tx(cn);
         archive::lockClassCodes(cn, 4);
         changed = archive::extendArchive(cn, 4, archive::ExtendColumn::Number, position, text, fromCode, toCode, rules);
+        tx.markSave();
         tx.commit();
     });
     return changed;
@@ -132,6 +135,7 @@ void restoreProducts(db::Connection &cn, const QList<int> &itemIds)
                                       "where FItemID = ? and FItemClassID = 4"),
                        {id});
         }
+        tx.markSave();
         tx.commit();
     });
 }
@@ -148,6 +152,7 @@ int purgeUnusedProducts(db::Connection &cn, const QList<int> &itemIds)
             archive::deleteForGood(cn, 4, QStringLiteral("t_ICItem"), id);
             ++gone;
         }
+        tx.markSave();
         tx.commit();
     });
     return gone;
@@ -197,6 +202,7 @@ QStringList moveProducts(db::Connection &cn, const QList<int> &itemIds, int grou
             paths.updateGroupPaths(cn, 4, {archive::GroupPathScope::Item, id, {}});
             codes << code;
         }
+        tx.markSave();
         tx.commit();
     });
     return codes;
@@ -259,6 +265,7 @@ int saveCategory(db::Connection &cn, const CategoryEntry &e, int &parentId)
                                       "FLevel, FSizeGroupID, FEditTime) "
                                       "values (?, 4, ?, ?, ?, 0, ?, ?, localtimestamp(0))"),
                        {id, e.code, e.name, parentId, level, e.sizeGroupId});
+            tx.markSave();
             tx.commit();
             return;
         }
@@ -283,6 +290,7 @@ int saveCategory(db::Connection &cn, const CategoryEntry &e, int &parentId)
                                   "FEditTime = localtimestamp(0) where FItemClassID = 4 and FNumber like ?"),
                    {e.code, oldCode.size() + 1, levelShift, under});
         archive::ItemData(productLibrary()).updateGroupPaths(cn, 4, {archive::GroupPathScope::Subtree, 0, e.code});
+        tx.markSave();
         tx.commit();
     });
     return id;

@@ -178,6 +178,7 @@ void frmPageSet::swapRows(int a, int b)
         for (const auto &[place, field] : {std::pair{a, fieldB}, std::pair{b, fieldA}})
             cn.Execute(QStringLiteral("update t_ItemDetail set FFieldID = ? where FItemClassID = 4 and FFieldName = ?"),
                        {place, field});
+        tx.markSave();
         tx.commit();
     });
     for (int c = 0; c < ColCount; ++c) {
@@ -241,6 +242,7 @@ void frmPageSet::cmdOK_Click()
                             int(vb::Val(Flex->TextMatrix(r, ColWidth))), Flex->TextMatrix(r, ColSelect),
                             int(vb::Val(Flex->TextMatrix(r, ColId)))});
             }
+            tx.markSave();
             tx.commit();
         });
     } catch (const Error &e) {
@@ -267,6 +269,7 @@ void frmPageSet::cmdDel_Click()
             // The column and its values stay; only its description and label variable go.
             if (deleted)
                 cn.Execute(QStringLiteral("delete from barcode_fieldname where FVarName = ?"), {Flex->TextMatrix(r, ColField)});
+            tx.markSave();
             tx.commit();
         });
         if (deleted) Flex->RemoveItem(r);

@@ -69,6 +69,7 @@ void frmSelfItem::cmdOk_Click()
                 taken = archive::captionTaken(cn, 4, caption, m_interId);
                 if (taken) return;
                 cn.Execute(QStringLiteral("update t_ItemDetail set FFieldDesc = ? where FInterID = ?"), {caption, m_interId});
+                tx.markSave();
                 tx.commit();
             });
             if (taken) {
@@ -89,6 +90,7 @@ void frmSelfItem::cmdOk_Click()
             cn.Execute(QStringLiteral("delete from barcode_fieldname where FVarName = ?"), {added.fieldName});
             cn.Execute(QStringLiteral("insert into barcode_fieldname (FVarCaption, FVarName) values (?, ?)"),
                        {QLatin1Char('<') + caption + QLatin1Char('>'), added.fieldName});
+            tx.markSave();
             tx.commit();
         });
         txtName->clear();

@@ -69,6 +69,7 @@ int saveSize(db::Connection &cn, const SizeEntry &e, int userId)
                                       "where FItemID = ? and FItemClassID = 15"),
                        {e.code, e.name, e.id});
         }
+        tx.markSave();
         tx.commit();
     });
     return id;
@@ -86,6 +87,7 @@ void deleteSizeGroup(db::Connection &cn, int groupId)
             raise(QStringLiteral("请选删除明细尺码！"));
         cn.Execute(QStringLiteral("delete from t_Size where FItemID = ? and FParentID = 0"), {groupId});
         cn.Execute(QStringLiteral("delete from t_Item where FItemID = ? and FItemClassID = 15"), {groupId});
+        tx.markSave();
         tx.commit();
     });
 }
@@ -99,6 +101,7 @@ void deleteSize(db::Connection &cn, int sizeId)
             raise(QStringLiteral("要删除的尺码已经被使用过，禁止删除！"));
         cn.Execute(QStringLiteral("delete from t_Size where FItemID = ?"), {sizeId});
         cn.Execute(QStringLiteral("delete from t_Item where FItemID = ? and FItemClassID = 15"), {sizeId});
+        tx.markSave();
         tx.commit();
     });
 }
@@ -115,6 +118,7 @@ void changeProductSizeGroup(db::Connection &cn, int itemId, int newGroupId, cons
         cn.Execute(QStringLiteral("update t_Item set FSizeGroupID = ?, FEditTime = localtimestamp(0) where FItemID = ?"),
                    {newGroupId, itemId});
         archive::moveProductSizes(cn, itemId, oldToNew);
+        tx.markSave();
         tx.commit();
     });
 }

@@ -40,6 +40,7 @@ void change(const QString &connString, Kind kind, const QString &name, const std
         db::Transaction t(cn);
         cn.Execute(QStringLiteral("select pg_advisory_xact_lock(?, hashtext(?))"), {28000 + int(kind), name});
         writes(cn);
+        t.markSave();
         t.commit();
     });
 }

@@ -67,6 +67,7 @@ int BackupStock::BackData(int StockID, const QString &BackDate, const QString &S
                                    {StockID, BackDate, cutOffOf(StockDate_Desc), StockDate_Desc, BackName,
                                     GetUserID()});
         id = rs->value(0).toInt();
+        transaction.markSave();
         transaction.commit();
     });
     return id;
@@ -91,6 +92,7 @@ void BackupStock::DelHisBackData(int InterID)
         if (!rs->Eof()) refuseOtherStore(cn, GetUserID(), rs->value(0).toInt());
         for (const char *table : {"ICPD_BackData", "ICPD_BackDataDetail", "ICPD_Data", "ICPD_DataEntry"})
             cn.Execute(QStringLiteral("delete from %1 where FInterID = ?").arg(QLatin1String(table)), {InterID});
+        transaction.markSave();
         transaction.commit();
     });
 }

@@ -164,6 +164,7 @@ void saveTemplateSettings(const QString &connString, int kind, const QString &na
                        {s.garment->unitWidth, s.garment->remarkWidth, s.garment->retailAmountWidth,
                         s.garment->retailPriceWidth, s.garment->fontName, s.garment->fontSize, kind, name});
         outside::selectTemplate(cn, kind, name);
+        t.markSave();
         t.commit();
     });
 }

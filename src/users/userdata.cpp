@@ -26,6 +26,7 @@ void inTransaction(const QString &connString, const std::function<void(db::Conne
         cn.setCommandTimeout(240);
         db::Transaction t(cn);
         work(cn);
+        t.markSave();
         t.commit();
     });
 }

@@ -1,6 +1,7 @@
 #include "product_fixture.h"
 
 #include "core/error.h"
+#include "cuttingproxy.h"
 #include "modal.h"
 #include "products/catalog.h"
 #include "products/frmBatchUpdatePrice.h"
@@ -507,6 +508,81 @@ TEST_F(ProductData, CodeExtensionChangesProductsOnly)
     }
     EXPECT_EQ(scalar("select count(*) from t_ICItem where FEditTime > '2000-01-01'").toInt(), 1);
     EXPECT_EQ(column("select FNumber from t_CateGory order by FNumber"), QStringList({"01", "01.02"}));
+}
+
+// A catalogue change whose answer is lost at the commit is looked up: found,
+// it is told saved once; not found, "未保存：" and a second press makes it
+// once (a new size or category would be refused as taken, an extension of
+// codes would insert its text twice).
+TEST_F(ProductData, ACatalogueChangeWhoseAnswerIsLostIsMadeOnce)
+{
+    add(QStringLiteral("01.005"), QStringLiteral("甲"));
+    add(QStringLiteral("01.006"), QStringLiteral("乙"));
+    const struct {
+        const char *name;
+        std::function<void(db::Connection &, int)> save;   // made distinct by the cut's number
+        const char *stored;                                  // how many of it are stored; ? the cut's number
+    } saves[] = {
+        {"new size",
+         [&](db::Connection &c, int i) {
+             products::saveSize(c, {0, sizeGroup, false, QStringLiteral("1%1").arg(i), QStringLiteral("M%1").arg(i), {}});
+         },
+         "select count(*) from t_Size where FParentID <> 0 and FName = 'M' || ?"},
+        {"new category",
+         [&](db::Connection &c, int i) {
+             int parent = 0;
+             products::saveCategory(c, {0, QStringLiteral("0%1").arg(5 + i), QStringLiteral("鞋%1").arg(i), 0}, parent);
+         },
+         "select count(*) from t_CateGory where FNumber = '0' || (5 + ?::integer)"},
+        {"code extension",
+         [&](db::Connection &c, int i) {
+             const QString code = QStringLiteral("01.00%1").arg(5 + i);
+             products::extendProductCodes(c, 6, QStringLiteral("1"), code, code);
+         },
+         "select count(*) from t_ICItem i join t_Item t on t.FItemID = i.FItemID "
+         "where i.FNumber = '01.00' || (5 + ?::integer) || '1' and t.FNumber = i.FNumber"},
+    };
+    const struct {
+        const char *name;
+        zqtest::Cut cut;
+        bool saved;
+    } cuts[] = {{"after the statement", zqtest::Cut::AfterStatement, false},
+                {"after COMMIT", zqtest::Cut::AfterCommit, true}};
+    QStringList notices;
+    db::setSaveNotice([&](const QString &text) { notices << text; });
+    const QString direct = products::GetConnString();
+    for (int i = 0; i < 2; ++i) {
+        const auto &c = cuts[i];
+        for (const auto &s : saves) {
+            SCOPED_TRACE(std::string(c.name) + ", " + s.name);
+            const QString stored = QString::fromUtf8(s.stored);
+            const QVariantList which{i};
+            notices.clear();
+            db::closeIdleConnections();
+            QString said;
+            {
+                zqtest::CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
+                {
+                    db::Connection through(proxy.connString(direct));
+                    said = refusalOf([&] { s.save(through, i); });
+                }
+                EXPECT_TRUE(proxy.didCut());
+                db::closeIdleConnections();
+            }
+            if (c.saved) {
+                EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+                EXPECT_EQ(notices.size(), 1);
+            } else {
+                EXPECT_TRUE(said.startsWith(QStringLiteral("未保存："))) << said.toStdString();
+                EXPECT_EQ(scalar(stored, which).toInt(), 0);
+                db::Connection again(direct);
+                const QString second = refusalOf([&] { s.save(again, i); });
+                EXPECT_TRUE(second.isEmpty()) << second.toStdString();
+            }
+            EXPECT_EQ(scalar(stored, which).toInt(), 1);
+        }
+    }
+    db::setSaveNotice({});
 }
 
 // The automatic style number setting follows the account set as it is now.

@@ -3,6 +3,9 @@
 
 #include "promotion_fixture.h"
 
+#include "cuttingproxy.h"
+#include "db/connection.h"
+
 #include <QThread>
 #include <functional>
 
@@ -177,6 +180,50 @@ TEST_F(PromotionTest, AddingChecksTheNameWithinItsKindOnly)
     EXPECT_EQ(rows(QStringLiteral("select FSelectItemID || '|' || coalesce(FItemID::text, '') from t_CxStyle_1")),
               QStringList{QStringLiteral("-1|")});
     EXPECT_EQ(count(QStringLiteral("t_CxStyle_5"), QStringLiteral("国庆")), 0);
+}
+
+// A new scheme whose answer is lost at the commit is looked up: found, told
+// saved; not found, "未保存：" and a second press adds it once (it would
+// find its own name taken).
+TEST_F(PromotionTest, ANewSchemeWhoseAnswerIsLostIsAddedOnce)
+{
+    const struct {
+        const char *name;
+        zqtest::Cut cut;
+        bool saved;
+    } cuts[] = {{"after the statement", zqtest::Cut::AfterStatement, false},
+                {"after COMMIT", zqtest::Cut::AfterCommit, true}};
+    QStringList notices;
+    zq::db::setSaveNotice([&](const QString &text) { notices << text; });
+    for (const auto &c : cuts) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("中秋%1").arg(int(c.cut));
+        notices.clear();
+        zq::db::closeIdleConnections();
+        QString said;
+        bool added = false;
+        {
+            zqtest::CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
+            try {
+                added = AddScheme(proxy.connString(cs), Kind::SpendAndGet, name);
+            } catch (const zq::Error &e) {
+                said = e.description();
+            }
+            EXPECT_TRUE(proxy.didCut());
+            zq::db::closeIdleConnections();
+        }
+        if (c.saved) {
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+            EXPECT_TRUE(added);
+            EXPECT_EQ(notices.size(), 1);
+        } else {
+            EXPECT_TRUE(said.startsWith(QStringLiteral("未保存："))) << said.toStdString();
+            EXPECT_EQ(count(QStringLiteral("t_CxStyle_2"), name), 0);
+            EXPECT_TRUE(AddScheme(cs, Kind::SpendAndGet, name));
+        }
+        EXPECT_EQ(count(QStringLiteral("t_CxStyle_2"), name), 1);
+    }
+    zq::db::setSaveNotice({});
 }
 
 TEST_F(PromotionTest, PointsLevelsAreSavedAndDeletedOneByOne)

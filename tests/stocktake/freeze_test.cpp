@@ -3,6 +3,7 @@
 #include "stocktake_fixture.h"
 
 #include "com/registry.h"
+#include "cuttingproxy.h"
 #include "db/connection.h"
 #include "modal.h"
 #include "database/accountsets.h"
@@ -126,6 +127,51 @@ TEST_F(Freeze, IdsComeFromTheirCounterAboveAnyCopiedFreeze)
     exec(QStringLiteral("insert into ICPD_BackData (FInterID, FBackName, FStockID) values (40, '旧扎账', 2)"));
     EXPECT_EQ(freeze(Store2, QStringLiteral("新扎账")), 41);
     EXPECT_EQ(scalar(QStringLiteral("select FMaxNum from ICMaxNum where FTranType = 12")).toInt(), 41);
+}
+
+// A freeze whose answer is lost at the commit is looked up: found, told
+// saved; not found, "未保存：" and a second press makes it once (it would
+// find its own name taken).
+TEST_F(Freeze, AFreezeWhoseAnswerIsLostIsMadeOnce)
+{
+    const struct {
+        const char *name;
+        zqtest::Cut cut;
+        bool saved;
+    } cuts[] = {{"after the statement", zqtest::Cut::AfterStatement, false},
+                {"after COMMIT", zqtest::Cut::AfterCommit, true}};
+    QStringList notices;
+    zq::db::setSaveNotice([&](const QString &text) { notices << text; });
+    for (const auto &c : cuts) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("断线%1").arg(int(c.cut));
+        const auto made = [&] {
+            return scalar(QStringLiteral("select count(*) from ICPD_BackData where FBackName = ?"), {name}).toInt();
+        };
+        notices.clear();
+        zq::db::closeIdleConnections();
+        QString said;
+        {
+            zqtest::CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
+            zq::stocktake::SetConnString(proxy.connString(cs));
+            zqtest::errorNumberOf([&] { freeze(Store2, name); }, &said);
+            zq::stocktake::SetConnString(cs);
+            EXPECT_TRUE(proxy.didCut());
+            zq::db::closeIdleConnections();
+        }
+        if (c.saved) {
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+            EXPECT_EQ(notices.size(), 1);
+        } else {
+            EXPECT_TRUE(said.startsWith(QStringLiteral("未保存："))) << said.toStdString();
+            EXPECT_EQ(made(), 0);
+            EXPECT_GT(freeze(Store2, name), 0);
+        }
+        EXPECT_EQ(made(), 1);
+        EXPECT_EQ(frozen(scalar(QStringLiteral("select FInterID from ICPD_BackData where FBackName = ?"), {name}).toInt()),
+                  (QStringList{"100|Red|301|3", "100|Red|302|3", "200||0|11"}));
+    }
+    zq::db::setSaveNotice({});
 }
 
 TEST_F(Freeze, DeleteTakesTheFreezeWithItsCountsAndLeavesItsBills)

@@ -2,6 +2,8 @@
 #include "common/context.h"
 #include "core/error.h"
 #include "crypto/crypto.h"
+#include "cuttingproxy.h"
+#include "db/connection.h"
 #include "database/accountsets.h"
 #include "gridcheck.h"
 #include "testenv.h"
@@ -523,6 +525,49 @@ TEST_F(UsersTest, ManagerClearsPassword)
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_TRUE(zq::crypto::verifyPassword(QString(), stored()));
     EXPECT_FALSE(zq::crypto::verifyPassword(QStringLiteral("s3cret"), stored()));
+}
+
+// A new user whose answer is lost at the commit is looked up: found, told
+// saved; not found, "未保存：" and a second press adds him once (it would be
+// refused as a taken name).
+TEST_F(UsersTest, ANewUserWhoseAnswerIsLostIsAddedOnce)
+{
+    const struct {
+        const char *name;
+        zqtest::Cut cut;
+        bool saved;
+    } cuts[] = {{"after the statement", zqtest::Cut::AfterStatement, false},
+                {"after COMMIT", zqtest::Cut::AfterCommit, true}};
+    QStringList notices;
+    zq::db::setSaveNotice([&](const QString &text) { notices << text; });
+    for (const auto &c : cuts) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("店员%1").arg(int(c.cut));
+        const UserEdit user{0, name, {}, false, {}, 0, 0};
+        notices.clear();
+        zq::db::closeIdleConnections();
+        QString said;
+        {
+            zqtest::CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
+            try {
+                saveUser(proxy.connString(cn), 1, user);
+            } catch (const zq::Error &e) {
+                said = e.description();
+            }
+            EXPECT_TRUE(proxy.didCut());
+            zq::db::closeIdleConnections();
+        }
+        if (c.saved) {
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+            EXPECT_EQ(notices.size(), 1);
+        } else {
+            EXPECT_TRUE(said.startsWith(QStringLiteral("未保存："))) << said.toStdString();
+            EXPECT_EQ(scalar("select count(*) from t_User where FUserName = ?", {name}), 0);
+            EXPECT_GT(saveUser(cn, 1, user), 0);
+        }
+        EXPECT_EQ(scalar("select count(*) from t_User where FUserName = ?", {name}), 1);
+    }
+    zq::db::setSaveNotice({});
 }
 
 // Mouse clicks on the report grid toggle the tick cell clicked, never the

@@ -133,6 +133,7 @@ bool LabelFormatDialog::save()
             }
             cn.Execute(insert, values);
         }
+        t.markSave();
         t.commit();
         return true;
     } catch (const Error &e) {

@@ -84,6 +84,7 @@ int addTemplate(const QString &connString, int kind, const QString &name)
                            .arg(objectColumnList()),
                        {id, from});
         }
+        t.markSave();
         t.commit();
         return id;
     });
@@ -98,6 +99,7 @@ void renameTemplate(const QString &connString, int kind, const QString &name, co
         const int id = templateId(cn, kind, name);
         if (to != name) refuseTaken(cn, kind, to);
         cn.Execute(QStringLiteral("update TDBill set FTDBillName = ? where FTDBillID = ?"), {to, id});
+        t.markSave();
         t.commit();
     });
 }
@@ -109,6 +111,7 @@ void deleteTemplate(const QString &connString, int kind, const QString &name)
         db::Transaction t(cn);
         const int id = templateId(cn, kind, name);
         cn.Execute(QStringLiteral("delete from TDBill where FTDBillID = ?"), {id});
+        t.markSave();
         t.commit();
     });
 }
@@ -126,6 +129,7 @@ void selectTemplate(const QString &connString, int kind, const QString &name)
         db::Connection cn(connString);
         db::Transaction t(cn);
         selectTemplate(cn, kind, name);
+        t.markSave();
         t.commit();
     });
 }
@@ -181,6 +185,7 @@ void saveTemplateObjects(const QString &connString, int templateId, const QList<
             for (int c = 0; c < n; ++c) values << (c < o.size() ? o[c] : QVariant());
             cn.Execute(insert, values);
         }
+        t.markSave();
         t.commit();
     });
 }

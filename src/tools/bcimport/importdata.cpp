@@ -81,6 +81,7 @@ int importBarcodes(const QString &connString, int userId, const sheet::Sheet &sh
         }
         ++written;
     }
+    t.markSave();
     t.commit();
     return written;
 }

@@ -1001,6 +1001,7 @@ RunResult runDataMove(const Side &from, const Side &to, const RunOptions &option
                                "on conflict (FKey) do update set FValue = excluded.FValue, FDescription = excluded.FDescription, "
                                "FEditTime = localtimestamp"),
                 {importDateKey(from), startedAt, QStringLiteral("数据迁移自 %1 %2").arg(from.server, from.account).left(255)});
+    work.markSave();
     work.commit();
     snapshot.commit();
     result.importDate = markTime(startedAt);
