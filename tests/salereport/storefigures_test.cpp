@@ -1,0 +1,103 @@
+// One store chain's two months, saved through the program's own routines,
+// read by the reports that show the same figure: each gives what the other
+// and the bills give.
+
+#include "store_fixture.h"
+
+#include "outside/registry.h"
+#include "pageset/formatgrid.h"
+#include "pageset/pageset.h"
+#include "reportsuite.h"
+#include "salereport/module.h"
+#include "salereport/salereport.h"
+#include "stockman/module.h"
+#include "stockman/runreport.h"
+#include "ui/msgbox.h"
+
+#include <functional>
+
+namespace storefixture {
+namespace {
+
+class StoreFigures : public zqtest::ReportSuite<StoreFigures> {
+protected:
+    static void SetUpTestSuite()
+    {
+        connString = zqtest::freshAccountSet(&dbName);
+        zqtest::registerOnce({zq::outside::registerComponents, zq::pageset::registerFormatGrid,
+                              zq::pageset::registerPageSet, zq::salereport::registerSaleReportComponents});
+        StoreData(connString).load();
+    }
+    void SetUp() override
+    {
+        loginTo(zq::salereport::Internal::saleModule(), Manager);
+        loginTo(zq::stockman::stockManModule(), Manager);
+        zq::ui::MsgBoxHook::clear();
+    }
+
+    // The sum of a column over the rows `keep` accepts.
+    static Currency sum(const std::shared_ptr<zq::db::Recordset> &rs, const char *field,
+                        const std::function<bool(zq::db::Recordset &)> &keep = {})
+    {
+        Currency total;
+        for (; !rs->Eof(); rs->MoveNext())
+            if (!keep || keep(*rs)) total += (*rs)[QString::fromLatin1(field)].toCurrency();
+        return total;
+    }
+    static std::function<bool(zq::db::Recordset &)> where(const char *field, const char *value)
+    {
+        return [=](zq::db::Recordset &r) { return r[QString::fromLatin1(field)].toString() == QString::fromUtf8(value); };
+    }
+    // The stock-management build's receipts and issues at bill price, as
+    // its component hands them over.
+    static std::shared_ptr<zq::db::Recordset> atBillPrice(const QDate &from, const QDate &to, const char *grouping)
+    {
+        return zq::stockman::ReportData()
+            .SFCHzb(from, to, QString::fromUtf8(grouping), {})
+            .value<std::shared_ptr<zq::db::Recordset>>();
+    }
+};
+
+}  // namespace
+
+// Last month's figures that two reports, or a report and the bills, gave
+// apart.
+TEST_F(StoreFigures, TwoReportsOfOneFigureAgree)
+{
+    const QDate from = lastMonth(1), to = from.addMonths(1).addDays(-1);
+    const struct {
+        const char *figure;
+        std::function<Currency()> shown, agreed;
+        const char *value;
+    } cases[] = {
+        // 分店 issued nothing but the member's sale: 3 shirts at 50, 2 pairs
+        // at 100 and a shirt given.
+        {"分店's issues at bill price, as its goods sales detail's amount",
+         [&] { return sum(atBillPrice(from, to, "仓库"), "FOutAmount", where("FStockName", "分店")); },
+         [&] {
+             zq::db::Connection cn(connString);
+             return sum(zq::salereport::SaleReport().Rp_SaleMxb(from, to, {}, QStringLiteral("分店"), &cn), "FAmount");
+         },
+         "350"},
+        // By colour and size: 2 sold, 1 brought back, 3 at member price and
+        // 1 given, 1 issued and 4 dispatched.
+        {"the shirts' issues at bill price by style, colour and size, as their bills' lines",
+         [&] { return sum(atBillPrice(from, to, "货号+尺码"), "FOutAmount", where("FProductNo", "P100")); },
+         [&] {
+             return Currency::fromVariant(zqtest::scalar(
+                 connString,
+                 QStringLiteral("select sum(e.FAmount) from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
+                                "where h.FTranType in (99, 125, 22) and e.FItemID = ? and h.FDate between ? and ?"),
+                 {Shirt, from, to}));
+         },
+         "262.5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.figure);
+        EXPECT_EQ(c.shown().toString(), QString::fromLatin1(c.value));
+        EXPECT_EQ(c.agreed().toString(), QString::fromLatin1(c.value));
+    }
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+}
+
+}  // namespace storefixture
