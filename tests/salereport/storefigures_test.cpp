@@ -8,7 +8,9 @@
 #include "pageset/formatgrid.h"
 #include "pageset/pageset.h"
 #include "reportsuite.h"
+#include "salereport/frmRp_Zxfx.h"
 #include "salereport/module.h"
+#include "salereport/salequery.h"
 #include "salereport/salereport.h"
 #include "stockman/module.h"
 #include "stockman/runreport.h"
@@ -91,6 +93,28 @@ TEST_F(StoreFigures, TwoReportsOfOneFigureAgree)
                  {Shirt, from, to}));
          },
          "262.5"},
+        // 2 sold, 3 at member price, 1 brought back; the one given is not.
+        {"the shirts sold in the slow sellers, as in the best sellers",
+         [&] {
+             zq::salereport::Report report;
+             report.ShowReport(connString, Manager, QStringLiteral("u"), 22);
+             std::unique_ptr<zq::salereport::Internal::frmRp_Zxfx> w(
+                 qobject_cast<zq::salereport::Internal::frmRp_Zxfx *>(report.lastWindow()));
+             if (!w) return Currency(-1);
+             w->setAttribute(Qt::WA_DeleteOnClose, false);
+             w->takeCriteria({from, to, Currency(100)});
+             w->FillData();
+             const int col = w->Flex->ColIndex(QStringLiteral("FSaleQty"));
+             for (int r = w->Flex->FixedRows(); r < w->Flex->Rows(); ++r)
+                 if (w->Flex->TextMatrix(r, w->Flex->ColIndex(QStringLiteral("FNumber"))) == QStringLiteral("01.001"))
+                     return Currency::fromString(w->Flex->TextMatrix(r, col));
+             return Currency(-1);
+         },
+         [&] {
+             return sum(zq::salereport::Internal::bestSellers(from, to, QStringLiteral("商品代码"), 10, {}), "FSaleQty",
+                        where("FNumber", "01.001"));
+         },
+         "4"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.figure);
