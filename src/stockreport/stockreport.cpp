@@ -269,7 +269,7 @@ std::shared_ptr<db::Recordset> StockReport::Rp_StockFxb(int fromYear, int fromPe
     const QString sql =
         QStringLiteral(
             "select coalesce(m.g1, '未指定') as FTotal1, coalesce(m.g2, '未指定') as FTotal2, sum(m.q) as FQty, "
-            "round(sum(m.q * m.price), 2) as FAmount from ("
+            "sum(m.q * m.price) as FAmount from ("
             " select (%1)::text as g1, (%2)::text as g2, d.FQty as q, coalesce(t4.%3, 0) as price"
             " from zq_StockAt(?::date, ?::integer) d join t_ICItem t4 on t4.FItemID = d.FItemID"
             " left join zq_ItemCategory ic on ic.FItemID = d.FItemID"

@@ -145,7 +145,7 @@ public:
         close();
 
         // This month.
-        purchase(112, thisMonth(1), Head, {"200 3 40.6667"});
+        purchase(112, thisMonth(1), Head, {"200 2 40.6667"});
         sale(thisMonth(1), Head, {{Shirt, "1", "60", "60"}, {Socks, "1", "115.12", "115.12"}}, "0.02");
         pay(thisMonth(1), "100.5");
         takings(Head);

@@ -14,6 +14,11 @@
 #include "salereport/salereport.h"
 #include "stockman/module.h"
 #include "stockman/runreport.h"
+#include "stockreport/frmRp_StockBal.h"
+#include "stockreport/mdlStockMan.h"
+#include "stockreport/stockreport.h"
+#include "stockreport/summarywindow.h"
+#include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 
 #include <functional>
@@ -27,13 +32,15 @@ protected:
     {
         connString = zqtest::freshAccountSet(&dbName);
         zqtest::registerOnce({zq::outside::registerComponents, zq::pageset::registerFormatGrid,
-                              zq::pageset::registerPageSet, zq::salereport::registerSaleReportComponents});
+                              zq::pageset::registerPageSet, zq::salereport::registerSaleReportComponents,
+                              zq::stockreport::registerStockReportComponents});
         StoreData(connString).load();
     }
     void SetUp() override
     {
         loginTo(zq::salereport::Internal::saleModule(), Manager);
         loginTo(zq::stockman::stockManModule(), Manager);
+        loginTo(zq::stockreport::Internal::stockModule(), Manager);
         zq::ui::MsgBoxHook::clear();
     }
 
@@ -50,6 +57,41 @@ protected:
     {
         return [=](zq::db::Recordset &r) { return r[QString::fromLatin1(field)].toString() == QString::fromUtf8(value); };
     }
+    // A grid's last row's cell, as a figure.
+    static Currency totalCell(const zq::ui::FlexGrid &g, int col)
+    {
+        return Currency::fromString(g.TextMatrix(g.Rows() - 1, col).remove(QLatin1Char(',')));
+    }
+    // The stock analysis of this month by store at the purchase price, its
+    // total of totals.
+    static Currency analysisTotal()
+    {
+        const QDate today = QDate::currentDate();
+        zq::stockreport::Report report;
+        report.ShowReport(connString, Manager, QStringLiteral("u"), 6);
+        auto *w = qobject_cast<zq::stockreport::Internal::SummaryWindow *>(report.lastWindow());
+        if (!w) return Currency(-1);
+        w->takeCriteria({.QueryYear = today.year(), .QueryPeriod = today.month(),
+                         .StockName = QStringLiteral("(全部仓库)"), .TotalName1 = QStringLiteral("仓库"),
+                         .PriceName = QStringLiteral("进价"), .FieldName = QStringLiteral("FPurPrice")});
+        w->FillData();
+        const Currency total = totalCell(*w->Flex, w->Flex->Cols() - 1);
+        w->close();
+        return total;
+    }
+    // The stock balance of today at the purchase price, its total.
+    static Currency balanceTotal()
+    {
+        zq::stockreport::Report report;
+        report.ShowReport(connString, Manager, QStringLiteral("u"), 2);
+        std::unique_ptr<zq::stockreport::Internal::frmRp_StockBal> w(
+            qobject_cast<zq::stockreport::Internal::frmRp_StockBal *>(report.lastWindow()));
+        if (!w) return Currency(-1);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->cmbPrice->setCurrentIndex(0);
+        w->actBar_ToolClick(QStringLiteral("showall"));
+        return totalCell(*w->Flex, w->Flex->ColIndex(QStringLiteral("FAmount")));
+    }
     // The stock-management build's receipts and issues at bill price, as
     // its component hands them over.
     static std::shared_ptr<zq::db::Recordset> atBillPrice(const QDate &from, const QDate &to, const char *grouping)
@@ -62,8 +104,8 @@ protected:
 
 }  // namespace
 
-// Last month's figures that two reports, or a report and the bills, gave
-// apart.
+// Figures that two reports, or a report and the bills, gave apart; last
+// month's, and the stock held now.
 TEST_F(StoreFigures, TwoReportsOfOneFigureAgree)
 {
     const QDate from = lastMonth(1), to = from.addMonths(1).addDays(-1);
@@ -115,6 +157,9 @@ TEST_F(StoreFigures, TwoReportsOfOneFigureAgree)
                         where("FNumber", "01.001"));
          },
          "4"},
+        // 分店 10 shirts and a pair of socks (145.6667, shown 145.67), 总店 13
+        // shirts and 4 pairs (299.1668, shown 299.17).
+        {"the stock analysis' total at purchase price, as the stock balance's", analysisTotal, balanceTotal, "444.83"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.figure);
