@@ -72,10 +72,11 @@ with bound as (
 ), stores as (
   select s.FItemID from t_Stock s where s.FItemID = coalesce((select id from bound), s.FItemID)
 ), sales as (
+  -- Gifts and goods for points are given, not sold.
   select e.FItemID, sum(e.FQty) as q
   from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
   where b.FTranType = 99 and coalesce(b.FDeleted, 0) = 0 and b.FDate between p_FromDate and p_ToDate
-    and b.FOutStockID in (select FItemID from stores)
+    and b.FOutStockID in (select FItemID from stores) and coalesce(e.FPreSend, 0) = 0
   group by e.FItemID
 ), stock as (
   select z.FItemID, sum(z.FQty) as q from zq_StockAt(p_ToDate) z

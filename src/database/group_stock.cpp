@@ -590,14 +590,16 @@ $$)SQL"),
         // value shared over them by quantity) and the legs run from the base
         // month on; with p_from the legs dated p_from to p_end alone.
         // Shares are cut so that each line's rows add up to the line exactly:
-        // summed per store and product they equal zq_StockValueAt.
+        // summed per store and product they equal zq_StockValueAt. FRowKey
+        // names the leg's line within its bill (null for the opening): a
+        // sale's gifts share their FEntryID with its first line.
         QStringLiteral(R"SQL(
 create or replace function zq_StockDetail(p_from date, p_end date, p_stock integer default null,
     p_item integer default null, p_color varchar default null, p_size integer default null,
     p_skip_bill integer default null, p_before_bill integer default null)
 returns table (FInterID integer, FTranType integer, FDate date, FEntryID integer, FStockID integer,
     FItemID integer, FColor varchar, FSizeID integer, FSign integer, FSide char, FQty numeric, FValue numeric,
-    FBillAmount numeric)
+    FBillAmount numeric, FRowKey varchar)
 language plpgsql stable set work_mem = '64MB' set jit = off as $$
 #variable_conflict use_column
 declare
@@ -643,13 +645,13 @@ begin
            'I'::char as side, oe.q as q,
            case when oe.tot = 0 then 0::numeric
                 else round(coalesce(ob.bv, 0) * oe.cum / oe.tot, 4) - round(coalesce(ob.bv, 0) * (oe.cum - oe.q) / oe.tot, 4) end as v,
-           0::numeric as a
+           0::numeric as a, null::varchar as rk
     from oe left join ob on ob.st = oe.st and ob.it = oe.it
     union all
     select null, 0, v_base, 0, ob.st, ob.it, ''::varchar, 0, 1, 'I'::char,
            case when exists (select 1 from oe where oe.st = ob.st and oe.it = ob.it) then 0 else ob.bq end,
            case when exists (select 1 from oe where oe.st = ob.st and oe.it = ob.it and oe.tot <> 0) then 0 else ob.bv end,
-           0::numeric
+           0::numeric, null::varchar
     from ob
     union all
     select s.FInterID, s.FTranType, s.FDate, s.FEntryID, s.FStockID, s.FItemID,
@@ -657,10 +659,10 @@ begin
            s.FSign, s.FSide,
            s.FSign * (round(s.FNetQty * s.hi / s.whole, 4) - round(s.FNetQty * s.lo / s.whole, 4)),
            s.FSign * (round(s.FValue * s.hi / s.whole, 4) - round(s.FValue * s.lo / s.whole, 4)),
-           round(s.FBillAmount * s.hi / s.whole, 4) - round(s.FBillAmount * s.lo / s.whole, 4)
+           round(s.FBillAmount * s.hi / s.whole, 4) - round(s.FBillAmount * s.lo / s.whole, 4), s.FRowKey
     from shared s
   )
-  select x.iid, x.kind, x.dt, x.entry, x.st, x.it, x.co, x.sz, x.sign, x.side, x.q, x.v, x.a
+  select x.iid, x.kind, x.dt, x.entry, x.st, x.it, x.co, x.sz, x.sign, x.side, x.q, x.v, x.a, x.rk
   from x
   where (x.q <> 0 or x.v <> 0 or x.a <> 0 or x.kind <> 0)
     and (p_color is null or x.co = p_color) and (p_size is null or x.sz = p_size);

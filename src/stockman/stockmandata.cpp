@@ -420,8 +420,11 @@ RecordsetPtr sfcRetailSummary(const QDate &FromDate, const QDate &ToDate, const 
         retail + QStringLiteral(", 0) as r, coalesce(lp.FPrice, 0) as bp from (") + flowSource(g->colourSize) +
         QStringLiteral(") f join t_ICItem t5 on t5.FItemID = f.FItemID"
                        " left join t_Stock t6 on t6.FItemID = f.FStockID left join t_Size t7 on t7.FItemID = f.FSizeID"
+                       // The leg's own line: a sale's gifts share their
+                       // FEntryID with its first line, never their row key.
                        " left join lateral (select e.FPrice from ICStockBillEntry e where f.part = 'R'"
                        " and e.FInterID = f.FInterID and e.FEntryID = f.FEntryID and e.FItemID = f.FItemID"
+                       " and e.FRowKey is not distinct from f.FRowKey"
                        " order by e.ctid limit 1) lp on true where ") +
         (g->product ? QStringLiteral("t5.FProductNo is not null") : QStringLiteral("true")) +
         userCondition(Querysql, "t6").andClause();

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <map>
+
 namespace zq::stockreport::Internal {
 
 namespace {
@@ -140,7 +142,8 @@ void frmRp_StockFx_1::cmdOK_Click()
 namespace {
 
 // A column pair per second grouping as it first comes, a row per first
-// grouping, the totals from the figures as shown.
+// grouping; the totals from the exact figures, so that they are the stock
+// balance's at the same price (each cell shows its figure to the cent).
 void fxFill(SummaryWindow &w, const SummaryCriteria &c)
 {
     ui::FlexGrid *Flex = w.Flex;
@@ -165,6 +168,7 @@ void fxFill(SummaryWindow &w, const SummaryCriteria &c)
         g.setColAlignment(qty + 1, ui::FlexGrid::AlignRightCenter);
         return qty;
     };
+    std::map<std::pair<int, int>, Currency> exact;
     QString lastTotal1;
     bool first = true;
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -184,13 +188,15 @@ void fxFill(SummaryWindow &w, const SummaryCriteria &c)
         for (int c2 = 1; c2 < g.Cols() && col < 0; ++c2)
             if (g.TextMatrix(0, c2) == label) col = c2;
         if (col < 0) col = addPair(label);
-        g.setTextMatrix(g.Rows() - 1, col, rs->Fields("FQty").toCurrency().toString());
-        g.setTextMatrix(g.Rows() - 1, col + 1, common::moneyText(rs->Fields("FAmount").toCurrency()));
+        const int row = g.Rows() - 1;
+        exact[{row, col}] = rs->Fields("FQty").toCurrency();
+        exact[{row, col + 1}] = rs->Fields("FAmount").toCurrency();
+        g.setTextMatrix(row, col, exact[{row, col}].toString());
+        g.setTextMatrix(row, col + 1, common::moneyText(exact[{row, col + 1}]));
     }
-    // Totals from the figures as read, exact.
     auto cellValue = [&](int row, int col) {
-        const QString text = g.TextMatrix(row, col).remove(QLatin1Char(','));
-        return text.isEmpty() ? Currency() : Currency::fromString(text);
+        const auto it = exact.find({row, col});
+        return it == exact.end() ? Currency() : it->second;
     };
     g.setRows(g.Rows() + 1);
     const int totalRow = g.Rows() - 1;
@@ -198,6 +204,7 @@ void fxFill(SummaryWindow &w, const SummaryCriteria &c)
     for (int col = 1; col < g.Cols(); ++col) {
         Currency sum;
         for (int r = 2; r < totalRow; ++r) sum += cellValue(r, col);
+        exact[{totalRow, col}] = sum;
         const bool qty = g.TextMatrix(1, col) == QStringLiteral("数量");
         g.setTextMatrix(totalRow, col, qty ? sum.toString() : common::moneyText(sum));
     }

@@ -81,10 +81,11 @@ QString stockFlowSource(FlowGrain grain)
     const QString legDetail =
         colourSize ? QStringLiteral("r.FColor, r.FSizeID, r.FQty") : QStringLiteral("''::varchar, 0, r.FSign * r.FNetQty");
     return QStringLiteral("select 'B'::char as part, null::integer as FInterID, null::integer as FEntryID,"
-                          " 0 as FTranType, 'B'::char as FSide, a.FStockID, a.FItemID, ") +
+                          " null::varchar as FRowKey, 0 as FTranType, 'B'::char as FSide, a.FStockID, a.FItemID, ") +
            openingDetail + QStringLiteral(", a.FQty from ") + openingRows +
            QStringLiteral("(?::date - 1, ?::integer) a union all"
-                          " select 'R'::char, r.FInterID, r.FEntryID, r.FTranType, r.FSide, r.FStockID, r.FItemID, ") +
+                          " select 'R'::char, r.FInterID, r.FEntryID, r.FRowKey, r.FTranType, r.FSide, r.FStockID,"
+                          " r.FItemID, ") +
            legDetail + QStringLiteral(" from ") + legRows +
            QStringLiteral("(?::date, ?::date, ?::integer) r where r.FEntryID >= 0");
 }
@@ -227,7 +228,7 @@ std::shared_ptr<db::Recordset> StockReport::SFCHzb(const QDate &fromDate, const 
             // stores' shares moved stands in the opening and, for the range,
             // as an adjustment.
             "       union all select null::integer, 0, null::date, -1, x.FStockID, x.FItemID, ''::varchar, 0, 1,"
-            "              'I'::char, 0::numeric, x.FShift, 0::numeric, x.part"
+            "              'I'::char, 0::numeric, x.FShift, 0::numeric, null::varchar, x.part"
             "       from (select h.FStockID, h.FItemID, h.FShift, 'B'::char as part"
             "             from zq_StockValueHeld(?::date - 1, ?::integer) h"
             "             union all select h.FStockID, h.FItemID, h.FShift, 'R' from zq_StockValueHeld(?::date, ?::integer) h"
@@ -268,7 +269,7 @@ std::shared_ptr<db::Recordset> StockReport::Rp_StockFxb(int fromYear, int fromPe
     const QString sql =
         QStringLiteral(
             "select coalesce(m.g1, '未指定') as FTotal1, coalesce(m.g2, '未指定') as FTotal2, sum(m.q) as FQty, "
-            "round(sum(m.q * m.price), 2) as FAmount from ("
+            "sum(m.q * m.price) as FAmount from ("
             " select (%1)::text as g1, (%2)::text as g2, d.FQty as q, coalesce(t4.%3, 0) as price"
             " from zq_StockAt(?::date, ?::integer) d join t_ICItem t4 on t4.FItemID = d.FItemID"
             " left join zq_ItemCategory ic on ic.FItemID = d.FItemID"

@@ -126,9 +126,9 @@ enum class FlowGrain {
 // engine cuts the shares so that they add up to the leg, and its stock by
 // store and product to zq_StockValueAt's, so the sums are the same while
 // the per-row windows of the colour-size split are skipped. Columns: part,
-// FInterID, FEntryID, FTranType, FSide, FStockID, FItemID, FColor, FSizeID,
-// FQty (signed: receipts up, issues down). Binds, in order: start, store,
-// start, end, store (a null store: every store).
+// FInterID, FEntryID, FRowKey (the leg's line), FTranType, FSide, FStockID,
+// FItemID, FColor, FSizeID, FQty (signed: receipts up, issues down). Binds,
+// in order: start, store, start, end, store (a null store: every store).
 QString stockFlowSource(FlowGrain grain = FlowGrain::ColourSize);
 
 // Runs one summary statement on a connection of its own, kept by the
