@@ -125,9 +125,7 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
             if (rows.Fields().contains(name)) return rows[name].isNull() ? QString() : rows[name].toString();
         return QString();
     };
-    auto has = [&rows](const char *name) {
-        return rows.Fields().contains(QLatin1String(name)) && !rows[name].isNull();
-    };
+    auto has = [&text](const char *name) { return !text(QLatin1String(name)).trimmed().isEmpty(); };
     QList<QStringList> headerLines;
     if (!rows.Eof()) {
         QDate date;
