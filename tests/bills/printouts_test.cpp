@@ -118,15 +118,17 @@ TEST_P(StockPrintouts, NameTheBillAndCarryItsTotals)
                          QStringLiteral("2.00")};
     parts << QString::fromUtf8(c.parties).split(QLatin1Char('|'));
     expectTexts(text, parts);
+    // Titled by the bill's kind, not by the template that drew it.
+    EXPECT_FALSE(text.contains(QStringLiteral("尺码垂直"))) << text.toStdString();
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StockPrintouts,
-                         ::testing::Values(PrintoutCase{"PurchaseReceipt", 112, "ZP110905-001", "供应商：供应商九|入库：总仓"},
-                                           PrintoutCase{"Transfer", 31, "DB110905-001", "入库：门店|出库：总仓"},
-                                           PrintoutCase{"OtherReceipt", 115, "QR110905-001", "入库：总仓"},
-                                           PrintoutCase{"OtherIssue", 125, "QC110905-001", "出库：总仓"},
-                                           PrintoutCase{"PurchaseOrder", 11, "CD110905-001", "供应商：供应商九"}),
+                         ::testing::Values(PrintoutCase{"PurchaseReceipt", 112, "ZP110905-001", "进货单|供应商：供应商九|入库：总仓"},
+                                           PrintoutCase{"Transfer", 31, "DB110905-001", "调拨单|入库：门店|出库：总仓"},
+                                           PrintoutCase{"OtherReceipt", 115, "QR110905-001", "其他入库单|入库：总仓"},
+                                           PrintoutCase{"OtherIssue", 125, "QC110905-001", "其他出库单|出库：总仓"},
+                                           PrintoutCase{"PurchaseOrder", 11, "CD110905-001", "采购订货单|供应商：供应商九"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Lend bills and member orders of member 7 printed on the ordinary printer
