@@ -357,6 +357,10 @@ TEST_F(Windows, PrintingHandsTitleHeadingAndTheRowsAsShown)
     EXPECT_EQ(RecordingPrinter::printed[1].rows, ykRows);
     EXPECT_EQ(RecordingPrinter::printed[2].title, QStringLiteral("未输入盘点货号"));
     EXPECT_EQ(RecordingPrinter::printed[2].rows.size(), 4);   // heading, two products, total
+    // The result sheets name their stock take as the count sheet does.
+    EXPECT_EQ(RecordingPrinter::printed[1].heading, count.heading);
+    EXPECT_EQ(RecordingPrinter::printed[2].heading,
+              QStringList{QString(count.heading.value(0)).replace(QStringLiteral("门店盘点"), QStringLiteral("门店复盘"))});
 
     // And through the real printer into a PDF.
     const QString dir = QDir(zqtest::tempDir()).filePath(QStringLiteral("pdprints"));
@@ -364,7 +368,11 @@ TEST_F(Windows, PrintingHandsTitleHeadingAndTheRowsAsShown)
     zq::print::setPdfRedirectDir(dir);
     yk.actBar_ToolClick(QStringLiteral("print"));
     zq::print::setPdfRedirectDir({});
-    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.pdf")}).size(), 1);
+    const QStringList pdfs = QDir(dir).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString text = zqtest::pdfText(QDir(dir).filePath(pdfs.first()));
+    for (const char *part : {"盘点结果数据", "仓库名称：门店", "备份名称：门店盘点", "合计"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in " << text.toStdString();
 }
 
 // The count sheet on paper names the store, the cut-off and the freeze and
