@@ -62,4 +62,21 @@ void FollowLineGrid(ui::FlexGrid *grid, ui::FlexGrid *totalGrid, bool narrowHide
     });
 }
 
+TotalsOnPaper::TotalsOnPaper(ui::FlexGrid *grid, int itemCol) : m_grid(grid)
+{
+    const int last = grid->Rows() - 1;
+    if (last < grid->FixedRows()) return;
+    for (int r = grid->FixedRows(); r < last; ++r)
+        if (!grid->RowHidden(r) && (itemCol < 0 || grid->ValueMatrix(r, itemCol) == 0)) m_blanks << r;
+    for (int r : m_blanks) grid->setRowHidden(r, true);
+    m_totalsHidden = grid->RowHidden(last);
+    grid->setRowHidden(last, false);
+}
+
+TotalsOnPaper::~TotalsOnPaper()
+{
+    for (int r : m_blanks) m_grid->setRowHidden(r, false);
+    if (m_totalsHidden) m_grid->setRowHidden(m_grid->Rows() - 1, true);
+}
+
 }  // namespace zq::billgrid

@@ -2,6 +2,8 @@
 // The totals grid of a bill grid control: one row high under the line grid,
 // showing the line grid's hidden last row, never focused or edited.
 
+#include <QList>
+
 #include <functional>
 #include <span>
 
@@ -34,5 +36,22 @@ void StartLineGrid(ui::FlexGrid *grid, std::span<const GridColumn> columns, int 
 // raised. With `narrowHides` a column dragged under 50 is hidden first.
 void FollowLineGrid(ui::FlexGrid *grid, ui::FlexGrid *totalGrid, bool narrowHides,
                     std::function<void()> saveWidths);
+
+// While it lives, the line grid prints as its window shows it with the
+// totals grid under it: its hidden last row (the totals) shown and the
+// empty lines kept ready for typing (no item in `itemCol`) hidden; the grid
+// is as it was afterwards.
+class TotalsOnPaper {
+public:
+    TotalsOnPaper(ui::FlexGrid *grid, int itemCol);
+    ~TotalsOnPaper();
+    TotalsOnPaper(const TotalsOnPaper &) = delete;
+    TotalsOnPaper &operator=(const TotalsOnPaper &) = delete;
+
+private:
+    ui::FlexGrid *m_grid;
+    QList<int> m_blanks;
+    bool m_totalsHidden = false;
+};
 
 }  // namespace zq::billgrid

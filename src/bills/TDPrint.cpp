@@ -13,12 +13,15 @@ namespace zq::bills {
 PrintRoute printRoute(int templateKind)
 {
     const QString text = QString::number(templateKind);
-    for (int window : {12, 14, 11, 31, 115, 125}) {
+    const struct { int window; const char *title; } windows[] = {
+        {12, "进货单"}, {14, "进货退货单"}, {11, "采购订货单"}, {31, "调拨单"}, {115, "其他入库单"}, {125, "其他出库单"}};
+    for (const auto &[window, title] : windows) {
         const QString k = QString::number(window);
         if (text != k && text != k + QLatin1Char('1') && text != k + QLatin1Char('2')) continue;
-        if (window == 12 || window == 14) return {window, QStringLiteral("sp_GenPurBillPrintData"), true};
-        if (window == 11) return {window, QStringLiteral("sp_GenOrderBillPrintData"), false};
-        return {window, QStringLiteral("sp_GenOtherBillPrintData"), true};
+        const QString name = QString::fromUtf8(title);
+        if (window == 12 || window == 14) return {window, QStringLiteral("sp_GenPurBillPrintData"), true, name};
+        if (window == 11) return {window, QStringLiteral("sp_GenOrderBillPrintData"), false, name};
+        return {window, QStringLiteral("sp_GenOtherBillPrintData"), true, name};
     }
     return {};
 }
@@ -43,6 +46,8 @@ bool TDPrint::Print_Bill(int TDTranType, bool DoPrint, bool blnTd, const QString
             auto object = com::createObject(QStringLiteral("ZqTdPrinter.Printer"));
             auto *printer = qobject_cast<outside::TdPrinter *>(object.get());
             if (!printer) raise(QStringLiteral("部件“ZqTdPrinter.Printer”不可用"));
+            // The page says what bill it is, not which template drew it.
+            printer->setTitle(route.title);
             printer->DoPrint(DoPrint, GetConnString(), TDTranType, blnTd, true, *rows, TDBillName);
             printed = printer->PrintOk();
         } else {

@@ -16,6 +16,7 @@ struct PrintRoute {
     int windowKind = 0;
     QString procedure;
     bool stockBill = true;   // the bill is an ICStockBill row (it keeps a print count)
+    QString title;           // the bill's kind, as the page names it
 };
 PrintRoute printRoute(int templateKind);
 

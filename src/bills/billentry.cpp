@@ -497,7 +497,9 @@ void BillEntry::PrintCurrentBill()
         ui::MsgBox(QStringLiteral("请先保存单据！"), ui::mb::Exclamation);
         return;
     }
-    openBillWindow(QStringLiteral("frmTDFmtSelect"), {printKind(), false, m_interId, printAmount().toVariant()}, true);
+    // The amount in capitals is the bill's own total, whatever its kind.
+    openBillWindow(QStringLiteral("frmTDFmtSelect"), {printKind(), false, m_interId, Bill->SumAmount().toVariant()},
+                   true);
 }
 
 // ---------------------------------------------------------------- tools

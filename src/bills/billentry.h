@@ -104,7 +104,6 @@ protected:
     virtual bool runTool(const QString &) { return false; }
     virtual void afterClose() {}
     virtual int printKind() const { return m_kind; }
-    virtual Currency printAmount() const { return {}; }
     virtual int designerKind() const { return m_kind; }
     virtual QList<QString> editTools() const;
 

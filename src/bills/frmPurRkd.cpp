@@ -164,8 +164,6 @@ bool frmPurRkd::writeBill(QString &billNo, int &interId)
                                 Bill->SumAmount(), Bill->GetBillDetail());
 }
 
-Currency frmPurRkd::printAmount() const { return Bill->SumAmount(); }
-
 bool frmPurRkd::runTool(const QString &key)
 {
     if (key == QLatin1String("zkrate")) {

@@ -44,7 +44,6 @@ protected:
     bool runTool(const QString &key) override;
     void afterClose() override;
     int printKind() const override { return TranType() == 114 ? 14 : 12; }
-    Currency printAmount() const override;
     int designerKind() const override { return 121; }
 };
 

@@ -102,7 +102,7 @@ std::shared_ptr<db::Recordset> OpenCreditPrintData(const QString &connString, in
     // Columns a bill kind may lack come through the row's JSON form and
     // read as null there: an order has no store and no gifts.
     const QString sql = QStringLiteral(
-        "select h.FInterID, (to_jsonb(h) ->> 'fsystime')::timestamp as FSysTime, h.FSumQty, h.FSumAmount, h.FBillNo, "
+        "select h.FInterID, h.FDate, (to_jsonb(h) ->> 'fsystime')::timestamp as FSysTime, h.FSumQty, h.FSumAmount, h.FBillNo, "
         "%1 as FStockName, h.FSumRetailAmount, e.FMemo, coalesce(i.FName, '') || coalesce(i.FProductNo, '') as FItemProductNo, "
         "(to_jsonb(h) ->> 'fchange')::numeric as FChange, i.FName as FItemName, i.FProductNo, d.FColor, "
         "coalesce(sz.FName, '') as FSize, i.FUnit, e.FQty, e.FPrice, e.FAmount, "

@@ -210,10 +210,13 @@ QStringList tdKindSeed(const TdSeedKind &k)
     }
     tdLabelled(objects, 1, 600, 2000, QStringLiteral("备注"), QStringLiteral("备注"));
     objects.push_back({1, 1, 600, 2400, 9800, 15, {}, false, 10, false, 0, {}});
+    // A bill of several pages shows its own totals beside each page's.
     tdLabelled(objects, 4, 600, 9000, QStringLiteral("本页数量"), QStringLiteral("本页数量"));
     tdLabelled(objects, 4, 4200, 9000, QStringLiteral("本页金额"), QStringLiteral("本页金额"), QStringLiteral("#,0.00"));
-    tdLabelled(objects, 4, 600, 9400, QStringLiteral("制单人"), QStringLiteral("制单人"));
-    tdLabelled(objects, 4, 4200, 9400, QStringLiteral("审核人"), QStringLiteral("审核人"));
+    tdLabelled(objects, 4, 600, 9400, QStringLiteral("合计数量"), QStringLiteral("合计数量"));
+    tdLabelled(objects, 4, 4200, 9400, QStringLiteral("合计金额"), QStringLiteral("合计金额"), QStringLiteral("#,0.00"));
+    tdLabelled(objects, 4, 600, 9800, QStringLiteral("制单人"), QStringLiteral("制单人"));
+    tdLabelled(objects, 4, 4200, 9800, QStringLiteral("审核人"), QStringLiteral("审核人"));
     QStringList values;
     for (const TdSeedObject &o : objects) values << tdObjectValues(o);
 

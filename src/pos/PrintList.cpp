@@ -89,7 +89,7 @@ with h as materialized (
            (select u.FUserName from t_User u where u.FUserID = h.FBillerID) as FBiller,
            case when coalesce(h.FPrintTimes, 0) <> 0 then '〖复印〗' else '' end as FCopy,
            coalesce(v.FVipNo, '') as FVipNo, coalesce(v.FOwner, '') as FOwner, v.FPhone, v.FAddress, v.FSumJf,
-           v.FSumJf_Un
+           v.FSumJf_Un, h.FDate
     from ICStockBill h
     join t_Stock st on st.FItemID = h.FOutStockID
     left join Vip v on v.FVipID = h.FVipID and coalesce(h.FVipID, 0) > 0
@@ -104,7 +104,7 @@ select h.FInterID, h.FSysTime, h.FSumQty, h.FSumAmount, h.FBillNo, h.FYear, h.FP
        (select em.FName from t_Emp em where em.FItemID = e.FSalerID) as FSaler,
        case when coalesce(e.FPreSend, 0) <> 0 then '赠' else '' end as FPreSend,
        h.FAmount_Dx, h.FAmount_Dx_2, h.FBiller, h.FCopy, h.FVipNo, h.FOwner, h.FPhone, h.FAddress, h.FSumJf,
-       h.FSumJf_Un
+       h.FSumJf_Un, h.FDate
 from h
 join ICStockBillEntry e on e.FInterID = h.FInterID
 join t_ICItem i on i.FItemID = e.FItemID
@@ -187,6 +187,7 @@ void PrintList::PrintData(int InterID, int StockID, bool RepeatPrint, bool DoPre
         auto printer = com::createObject(QStringLiteral("ZqTdPrinter.Printer"));
         data->MoveFirst();
         if (auto *td = qobject_cast<outside::TdPrinter *>(printer.get())) {
+            td->setTitle(QStringLiteral("零售单"));
             td->DoPrint(!DoPreView, m_cn, 99, false, true, *data, PrintFmt);
         } else {
             QVariantList args{!DoPreView, m_cn, 99, false, true, QVariant::fromValue(data), PrintFmt};

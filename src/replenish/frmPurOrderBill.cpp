@@ -1,5 +1,6 @@
 #include "replenish/frmPurOrderBill.h"
 
+#include "billgrid/totalgrid.h"
 #include "com/registry.h"
 #include "common/gridformat.h"
 #include "core/error.h"
@@ -325,24 +326,7 @@ void frmPurOrderBill::printGrid(bool printNow)
         header << QVariant(QVariantList{QStringLiteral("备注：") + m_txtRemark->text().trimmed()});
     // The empty lines kept ready for typing stay off the paper.
     ui::FlexGrid *grid = m_orderBill->Bill();
-    struct TotalsShown {
-        ui::FlexGrid *g;
-        QList<int> blanks;
-        TotalsShown(ui::FlexGrid *grid, int itemCol) : g(grid)
-        {
-            for (int r = 1; r < g->Rows() - 1; ++r)
-                if (!g->RowHidden(r) && g->ValueMatrix(r, itemCol) == 0) blanks << r;
-            for (int r : blanks) g->setRowHidden(r, true);
-            g->setRowHidden(g->Rows() - 1, false);
-        }
-        ~TotalsShown()
-        {
-            for (int r : blanks) g->setRowHidden(r, false);
-            g->setRowHidden(g->Rows() - 1, true);
-        }
-        TotalsShown(const TotalsShown &) = delete;
-        TotalsShown &operator=(const TotalsShown &) = delete;
-    } shown(grid, m_orderBill->col("FItemID"));
+    const billgrid::TotalsOnPaper shown(grid, m_orderBill->col("FItemID"));
     auto printer = com::createObject(QStringLiteral("XQDPrinter.DoPrint"));
     com::call(printer.get(), QStringLiteral("DoPrint"),
               {printNow, GetConnString(), QStringLiteral("frmPurOrderBill"), GetOrgaName() + QStringLiteral("补货单"),

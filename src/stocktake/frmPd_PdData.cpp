@@ -1,6 +1,7 @@
 #include "stocktake/frmPd_PdData.h"
 
 #include "billgrid/bill.h"
+#include "billgrid/totalgrid.h"
 #include "com/registry.h"
 #include "core/error.h"
 #include "products/frmItem.h"
@@ -239,6 +240,8 @@ void frmPd_PdData::PrintPdData()
     auto printer = com::createObject(QStringLiteral("XQDPrinter.DoPrint"));
     const QStringList heading = {lblStock->text(), lblDate->text(),
                                  QStringLiteral("备份名称：") + cmbBackName->currentText()};
+    // The sheet ends with the counts' totals, as the window shows them.
+    const billgrid::TotalsOnPaper shown(PdData->flex(), PdData->flex()->ColIndex(QStringLiteral("FItemID")));
     com::call(printer.get(), QStringLiteral("DoPrint"),
               {false, GetConnString(), CountWindowName, QStringLiteral("盘点数据"), QVariantList{QVariant(heading)},
                QVariant::fromValue(static_cast<QObject *>(PdData->flex())), QVariant(), 1});

@@ -5,6 +5,7 @@
 // sp_GenPdUnInput, the size groups from its tmp_SizeGroup.
 
 #include "reportframe/reportwindow.h"
+#include "stocktake/module.h"
 
 class QRadioButton;
 
@@ -27,6 +28,8 @@ protected:
     bool runCriteria() override;
     void firstActivation() override { FillData(); }
     QString printTitle() const override { return QStringLiteral("未输入盘点货号"); }
+    // The paper names the stock take: store, cut-off and freeze.
+    QStringList headerCells() const override { return FreezeHeading(m_backName); }
 
 private:
     void FillList();

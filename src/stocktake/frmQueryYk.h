@@ -5,6 +5,7 @@
 
 #include "core/currency.h"
 #include "reportframe/reportwindow.h"
+#include "stocktake/module.h"
 
 class QCheckBox;
 class QComboBox;
@@ -32,6 +33,8 @@ protected:
     void onTool(const QString &key) override;
     void firstActivation() override { RefreshResult(); }
     QString printTitle() const override { return QStringLiteral("盘点结果数据"); }
+    // The paper names the stock take: store, cut-off and freeze.
+    QStringList headerCells() const override { return FreezeHeading(m_backName); }
     int pageSetColumns() const override;
 
 private:

@@ -54,6 +54,15 @@ db::RecordsetPtr GetBackupByName(const QString &backName)
                             {bound, bound, backName});
 }
 
+QStringList FreezeHeading(const QString &backName)
+{
+    auto rs = GetBackupByName(backName);
+    const QString name = QStringLiteral("备份名称：") + backName;
+    if (rs->Eof()) return {name};
+    return {QStringLiteral("仓库名称：") + rs->Fields(QStringLiteral("FName")).toString(),
+            QStringLiteral("库存截止日期：") + rs->Fields(QStringLiteral("FStockDate")).toString(), name};
+}
+
 void refuseOtherStore(db::Connection &cn, int userId, int stockId)
 {
     const int bound = common::boundStore(cn, userId).id;

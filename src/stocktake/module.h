@@ -7,6 +7,7 @@
 #include "db/recordset.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace zq::ui { class FlexGrid; }
 namespace zq::reportframe { class ReportModule; }
@@ -25,6 +26,10 @@ db::RecordsetPtr GetBackupList();
 // FBackName, FNumber, FName, FEditStamp: the last change of its counts);
 // empty when none.
 db::RecordsetPtr GetBackupByName(const QString &backName);
+// What a printout of the freeze says it is about: "仓库名称：" store,
+// "库存截止日期：" cut-off, "备份名称：" name, as the count window shows
+// them; only the name when the freeze is not found.
+QStringList FreezeHeading(const QString &backName);
 // Refuses a user bound to a store a freeze of another store.
 void refuseOtherStore(db::Connection &cn, int userId, int stockId);
 

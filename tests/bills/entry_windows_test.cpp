@@ -475,8 +475,8 @@ TEST_P(EntryPrint, HandsTheSavedBillToTheTemplateChoiceOfItsFamily)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EntryPrint,
                          ::testing::Values(PrintCase{112, "12/0/300/20"}, PrintCase{114, "14/0/300/20"},
-                                           PrintCase{31, "31/0/300/0"}, PrintCase{115, "115/0/300/0"},
-                                           PrintCase{125, "125/0/300/0"}, PrintCase{11, "11/0/300/0"}));
+                                           PrintCase{31, "31/0/300/20"}, PrintCase{115, "115/0/300/20"},
+                                           PrintCase{125, "125/0/300/20"}, PrintCase{11, "11/0/300/20"}));
 
 }  // namespace
 

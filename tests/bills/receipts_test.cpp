@@ -203,7 +203,8 @@ TEST_F(DefPrint, PresetReplacesTheTextOnlyAndEndsWithAnEmptyRow)
 }
 
 // Every field of a preset is a variable the counter's receipt fills in, so
-// a store that starts from a preset prints its sale, not the field names.
+// a store that starts from a preset prints its sale, not the field names;
+// each names the sale: number, time and store.
 TEST_F(DefPrint, PresetFieldsAreTheReceiptsVariables)
 {
     const QStringList captions =
@@ -217,7 +218,7 @@ TEST_F(DefPrint, PresetFieldsAreTheReceiptsVariables)
         QStringList fields;
         const QRegularExpression field(QStringLiteral("\\[[^\\]]+\\]"));
         for (auto it = field.globalMatch(text); it.hasNext();) fields << it.next().captured();
-        for (const char *needed : {"[单号]", "[品名]", "[数量]", "[金额]", "[合计]", "[找零]"})
+        for (const char *needed : {"[单号]", "[时间]", "[专卖店]", "[品名]", "[数量]", "[金额]", "[合计]", "[找零]"})
             EXPECT_TRUE(fields.contains(QString::fromUtf8(needed))) << needed;
         for (const QString &f : fields) EXPECT_TRUE(captions.contains(f)) << f.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("单据号"))) << text.toStdString();

@@ -3,6 +3,9 @@
 // footers from the sale's totals; the copy mark; a port that is not there.
 
 #include "core/textcodec.h"
+#include "outside/registry.h"
+#include "pdftext.h"
+#include "print/gridprint.h"
 #include "pos/PrintList.h"
 #include "pos/frmPrintHis.h"
 #include "pos/frmSetPara.h"
@@ -169,6 +172,30 @@ TEST_F(Receipts, TotalPrintsInGbkAndTheSecondCopyCarriesTheMark)
     print(printer);
     EXPECT_TRUE(readFile(printFile).contains(zq::text::toGbk(QStringLiteral("〖复印〗肆拾伍元"))));
     EXPECT_EQ(printTimes(), 2);
+}
+
+// On the ordinary printer the sale prints as a page that names it (kind,
+// number, date, store) and closes with its own total, rounded once: lines
+// of 40.6667, 25.50 and 40.6667 are 106.83, not the 106.84 of the rounded
+// lines.
+TEST_F(Receipts, OnTheOrdinaryPrinterThePageNamesTheSaleAndItsTotal)
+{
+    zq::outside::registerComponents();
+    exec(QStringLiteral("update ICStockBillEntry set FPrice = 40.6667, FAmount = 40.6667 where FInterID = 500 and "
+                        "FEntryID <> 2; update ICStockBill set FSumAmount = 106.8334 where FInterID = 500"));
+    const QString dir = zqtest::tempDir() + QStringLiteral("/ordinaryreceipt");
+    QDir(dir).removeRecursively();
+    zq::print::setPdfRedirectDir(dir);
+    zq::pos::PrintList printer(cs);
+    printer.PrintData(500, store, false, false, 0, QStringLiteral("标准格式"), false);
+    zq::print::setPdfRedirectDir({});
+    const QStringList pdfs = QDir(dir).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString text = zqtest::pdfText(QDir(dir).filePath(pdfs.first()));
+    for (const char *part : {"零售单", "单据号码：YD-001", "日期：2026-05-12", "仓库：一店", "40.67", "25.50", "106.83", "3.00"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("106.84"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("会员："))) << text.toStdString();
 }
 
 // The sale's time prints as a clerk reads it, not in ISO form.

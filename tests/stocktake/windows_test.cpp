@@ -5,6 +5,7 @@
 #include "stocktake_fixture.h"
 
 #include "modal.h"
+#include "pdftext.h"
 
 #include "billgrid/bill.h"
 #include "com/registry.h"
@@ -356,6 +357,10 @@ TEST_F(Windows, PrintingHandsTitleHeadingAndTheRowsAsShown)
     EXPECT_EQ(RecordingPrinter::printed[1].rows, ykRows);
     EXPECT_EQ(RecordingPrinter::printed[2].title, QStringLiteral("未输入盘点货号"));
     EXPECT_EQ(RecordingPrinter::printed[2].rows.size(), 4);   // heading, two products, total
+    // The result sheets name their stock take as the count sheet does.
+    EXPECT_EQ(RecordingPrinter::printed[1].heading, count.heading);
+    EXPECT_EQ(RecordingPrinter::printed[2].heading,
+              QStringList{QString(count.heading.value(0)).replace(QStringLiteral("门店盘点"), QStringLiteral("门店复盘"))});
 
     // And through the real printer into a PDF.
     const QString dir = QDir(zqtest::tempDir()).filePath(QStringLiteral("pdprints"));
@@ -363,7 +368,40 @@ TEST_F(Windows, PrintingHandsTitleHeadingAndTheRowsAsShown)
     zq::print::setPdfRedirectDir(dir);
     yk.actBar_ToolClick(QStringLiteral("print"));
     zq::print::setPdfRedirectDir({});
-    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("*.pdf")}).size(), 1);
+    const QStringList pdfs = QDir(dir).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString text = zqtest::pdfText(QDir(dir).filePath(pdfs.first()));
+    for (const char *part : {"盘点结果数据", "仓库名称：门店", "备份名称：门店盘点", "合计"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << " in " << text.toStdString();
+}
+
+// The count sheet on paper names the store, the cut-off and the freeze and
+// ends with the counts' total, as the window shows it under the lines; the
+// grid keeps its totals row hidden afterwards.
+TEST_F(Windows, TheCountSheetEndsWithTheTotalOfTheCounts)
+{
+    zq::outside::registerComponents();
+    auto *w = openCountWindow();
+    pick(w, QStringLiteral("门店盘点"));
+    zq::ui::FlexGrid *grid = w->PdData->flex();
+    const int rows = grid->Rows();
+    const QString dir = QDir(zqtest::tempDir()).filePath(QStringLiteral("countsheet"));
+    QDir(dir).removeRecursively();
+    zq::print::setPdfRedirectDir(dir);
+    w->actBar_ToolClick(QStringLiteral("print"));
+    zq::print::setPdfRedirectDir({});
+    const QStringList pdfs = QDir(dir).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(pdfs.size(), 1) << prompts().join(QLatin1Char('\n')).toStdString();
+    const QStringList lines = zqtest::pdfText(QDir(dir).filePath(pdfs.first())).split(QLatin1Char('\n'));
+    for (const char *part : {"盘点数据", "仓库名称：门店", "备份名称：门店盘点", "A100", "B200"})
+        EXPECT_FALSE(lines.filter(QString::fromUtf8(part)).isEmpty())
+            << part << " in " << lines.join(QLatin1Char('|')).toStdString();
+    // 9 of the shirt and 7 socks: 16 in the quantity column after 合计.
+    const qsizetype total = lines.indexOf(QStringLiteral("合计"));
+    ASSERT_GE(total, 0) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("16"))) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(grid->Rows(), rows);
+    EXPECT_TRUE(grid->RowHidden(grid->Rows() - 1));
 }
 
 TEST_F(Windows, CountWindowConfirmsTheResultThroughItsDialog)

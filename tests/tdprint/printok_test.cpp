@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -434,6 +435,37 @@ INSTANTIATE_TEST_SUITE_P(Bills, LongRemark,
                          ::testing::Values(LongRemarkCase{"OtherReceipt", 1151, 91},
                                            LongRemarkCase{"PurchaseReceipt", 121, 92}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A bill of 45 lines at 40.6667 on the standard template: three pages,
+// numbered of three, each with its own rows' totals and the bill's.
+TEST_F(TwoLineBills, ABillOfSeveralPagesShowsEachPagesTotalsAndItsOwn)
+{
+    exec("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FBillerID, FSumQty, FSumAmount) "
+         "values (93, 115, '2026-12-18', 'QR261218-045', 2, 1, 45, 1830.0015)");
+    exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+         "select 93, g, 102, 'k' || g, 1, 40.6667, 40.6667 from generate_series(0, 44) g");
+    exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+         "select 93, 102, 'k' || g, 'c' || g, 501, 1 from generate_series(0, 44) g");
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    zq::bills::TDPrint().Print_Bill(1151, true, false, QStringLiteral("93"), QString(), false,
+                                    zq::Currency::fromString(QStringLiteral("1830.0015")));
+    const QFileInfoList printed = QDir(pdfDir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+    ASSERT_FALSE(printed.isEmpty());
+    ASSERT_GE(printed.first().lastModified(), before) << messages().join(QLatin1Char('\n')).toStdString();
+    // pdftotext parts pages with a form feed.
+    const QStringList pages = zqtest::pdfText(printed.first().filePath()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 3);
+    const char *pageTotals[] = {"772.67", "772.67", "284.67"};
+    for (int n = 0; n < 3; ++n) {
+        // Spacing aside, as a reader copies it.
+        const QString text = QString(pages[n]).remove(QRegularExpression(QStringLiteral("\\s")));
+        for (const QString &part : {QStringLiteral("QR261218-045"), QStringLiteral("%1/3").arg(n + 1),
+                                    QStringLiteral("本页金额：%1").arg(QLatin1String(pageTotals[n])),
+                                    QStringLiteral("合计金额：1,830.00"), QStringLiteral("合计数量：45")})
+            EXPECT_TRUE(text.contains(part)) << n + 1 << " " << part.toStdString() << " in " << text.toStdString();
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_F(SeededTemplates, TheStandardTemplateCarriesTheBillOnItsPage)
 {

@@ -93,7 +93,7 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
     enum class TdKind { Text, Number, Money };
     struct TdColumn { const char *key, *caption; int width; TdKind kind; };
     static const TdColumn stockColumns[] = {
-        {"FProductNo", "货号", 1400, TdKind::Text}, {"FProductName", "商品名称", 2000, TdKind::Text},
+        {"FProductNo", "货号", 1400, TdKind::Text}, {"FProductName|FItemName", "商品名称", 2000, TdKind::Text},
         {"FColor", "颜色", 900, TdKind::Text},      {"FSize", "尺码", 700, TdKind::Text},
         {"FQty", "数量", 900, TdKind::Number},      {"FPrice", "单价", 1000, TdKind::Money},
         {"FAmount", "金额", 1200, TdKind::Money},
@@ -117,25 +117,42 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
     }
 
     // The bill's header, read from the first row: every row carries it.
+    // Print rows of different bills name their columns differently (a
+    // counter-made bill has its time, its store and its member); whichever a
+    // row has is printed.
+    auto text = [&rows](const QString &names) {
+        for (const QString &name : names.split(QLatin1Char('|')))
+            if (rows.Fields().contains(name)) return rows[name].isNull() ? QString() : rows[name].toString();
+        return QString();
+    };
+    auto has = [&text](const char *name) { return !text(QLatin1String(name)).trimmed().isEmpty(); };
     QList<QStringList> headerLines;
     if (!rows.Eof()) {
-        headerLines << QStringList{QStringLiteral("单据号码：") + rows["FBillNo"].toString(),
-                                   QStringLiteral("日期：") + rows["FDate"].toDate().toString(QStringLiteral("yyyy-MM-dd"))};
+        QDate date;
+        for (const char *name : {"FDate", "FSysTime"})
+            if (!date.isValid() && has(name)) date = rows[name].Value().toDate();
+        headerLines << QStringList{QStringLiteral("单据号码：") + text(QStringLiteral("FBillNo")),
+                                   QStringLiteral("日期：") + date.toString(QStringLiteral("yyyy-MM-dd"))};
         QStringList parties;
         if (expense) {
-            parties << QStringLiteral("付款账户：") + rows["FAcctName"].toString()
-                    << QStringLiteral("部门：") + rows["FDeptName"].toString()
-                    << QStringLiteral("报销人：") + rows["FManager"].toString();
+            parties << QStringLiteral("付款账户：") + text(QStringLiteral("FAcctName"))
+                    << QStringLiteral("部门：") + text(QStringLiteral("FDeptName"))
+                    << QStringLiteral("报销人：") + text(QStringLiteral("FManager"));
         } else {
-            if (!rows["FSupplier"].isNull()) parties << QStringLiteral("供应商：") + rows["FSupplier"].toString();
-            if (!rows["FInStock"].isNull()) parties << QStringLiteral("入库：") + rows["FInStock"].toString();
-            if (!rows["FOutStock"].isNull()) parties << QStringLiteral("出库：") + rows["FOutStock"].toString();
+            const struct { const char *name, *caption; } named[] = {
+                {"FSupplier", "供应商："}, {"FInStock", "入库："}, {"FOutStock", "出库："}, {"FStockName", "仓库："}};
+            for (const auto &p : named)
+                if (has(p.name)) parties << QString::fromUtf8(p.caption) + text(QLatin1String(p.name));
+            if (has("FVipNo") || has("FOwner"))
+                parties << (QStringLiteral("会员：") + text(QStringLiteral("FVipNo")) + QLatin1Char(' ') +
+                            text(QStringLiteral("FOwner")))
+                               .trimmed();
         }
         if (!parties.isEmpty()) headerLines << parties;
-        headerLines << QStringList{QStringLiteral("金额大写：") + rows["FDxAmount"].toString()};
+        if (has("FDxAmount")) headerLines << QStringList{QStringLiteral("金额大写：") + text(QStringLiteral("FDxAmount"))};
         if (expense)
-            headerLines << QStringList{QStringLiteral("制单：") + rows["FBiller"].toString(),
-                                       QStringLiteral("审核：") + rows["FChecker"].toString()};
+            headerLines << QStringList{QStringLiteral("制单：") + text(QStringLiteral("FBiller")),
+                                       QStringLiteral("审核：") + text(QStringLiteral("FChecker"))};
     }
 
     const QString title = m_title.isEmpty() ? templateName : m_title;
@@ -182,7 +199,9 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
     for (; !rows.Eof(); rows.MoveNext()) {
         print::TableRow row{{}, TdLine};
         for (const auto &c : columns) {
-            const QVariant v = rows[c.key].Value();
+            QVariant v;
+            for (const QString &name : QString::fromLatin1(c.key).split(QLatin1Char('|')))
+                if (v.isNull() && rows.Fields().contains(name)) v = rows[name].Value();
             QString text = v.toString();
             if (c.kind == TdKind::Number) text = Currency::fromVariant(v).toString(2);
             else if (c.kind == TdKind::Money) text = money(Currency::fromVariant(v));
