@@ -165,26 +165,29 @@ TEST_F(ArchiveData, AFailedInsertionUndoesTheShiftAndTheIdCounter)
 }
 
 // A new record whose commit's answer is lost is looked up by its save's
-// key: told saved, stored once, and nothing to press again.
+// key: found, told saved; not found, "未保存：" and a second press adds it
+// once (it would be refused as a taken code).
 TEST_F(ArchiveData, ARecordWhoseAnswerIsLostIsFoundSavedOnce)
 {
-    QStringList notices;
-    db::setSaveNotice([&](const QString &text) { notices << text; });
     const QString direct = lib.connString;
-    db::closeIdleConnections();
-    {
-        zqtest::CuttingProxy proxy(zqtest::Cut::AfterCommit, QByteArray("zq_SaveKey (FKey"));
-        lib.connString = proxy.connString(direct);
-        int parent = 0, id = 0;
-        EXPECT_TRUE(data->AddItem(grid(QStringLiteral("07"), QStringLiteral("戊")), false, Customers, parent, id));
-        EXPECT_TRUE(proxy.didCut());
-        lib.connString = direct;
-        db::closeIdleConnections();
-    }
-    db::setSaveNotice({});
-    EXPECT_EQ(notices.size(), 1);
-    EXPECT_TRUE(ui::MsgBoxHook::messages().isEmpty());
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_Item where FItemClassID = ? and FNumber = '07'"), {Customers}).toInt(), 1);
+    const auto code = [](int round) { return QStringLiteral("0%1").arg(7 + round); };
+    zqtest::expectLostAnswersSettled(
+        direct,
+        [&](const QString &cs, int round) {
+            lib.connString = cs;
+            int parent = 0, id = 0;
+            QString said;
+            bool added = false;
+            errorNumberOf([&] { added = data->AddItem(grid(code(round), QStringLiteral("戊%1").arg(round)), false, Customers, parent, id); },
+                          &said);
+            lib.connString = direct;
+            if (!added) zq::raise(said.isEmpty() ? ui::MsgBoxHook::last().prompt : said);
+        },
+        [&](int round) {
+            return scalar(QStringLiteral("select count(*) from t_Item where FItemClassID = ? and FNumber = ?"),
+                          {Customers, code(round)})
+                .toInt();
+        });
 }
 
 TEST_F(ArchiveData, InsertionRefusals)

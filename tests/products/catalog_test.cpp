@@ -542,47 +542,16 @@ TEST_F(ProductData, ACatalogueChangeWhoseAnswerIsLostIsMadeOnce)
          "select count(*) from t_ICItem i join t_Item t on t.FItemID = i.FItemID "
          "where i.FNumber = '01.00' || (5 + ?::integer) || '1' and t.FNumber = i.FNumber"},
     };
-    const struct {
-        const char *name;
-        zqtest::Cut cut;
-        bool saved;
-    } cuts[] = {{"after the statement", zqtest::Cut::AfterStatement, false},
-                {"after COMMIT", zqtest::Cut::AfterCommit, true}};
-    QStringList notices;
-    db::setSaveNotice([&](const QString &text) { notices << text; });
-    const QString direct = products::GetConnString();
-    for (int i = 0; i < 2; ++i) {
-        const auto &c = cuts[i];
-        for (const auto &s : saves) {
-            SCOPED_TRACE(std::string(c.name) + ", " + s.name);
-            const QString stored = QString::fromUtf8(s.stored);
-            const QVariantList which{i};
-            notices.clear();
-            db::closeIdleConnections();
-            QString said;
-            {
-                zqtest::CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
-                {
-                    db::Connection through(proxy.connString(direct));
-                    said = refusalOf([&] { s.save(through, i); });
-                }
-                EXPECT_TRUE(proxy.didCut());
-                db::closeIdleConnections();
-            }
-            if (c.saved) {
-                EXPECT_TRUE(said.isEmpty()) << said.toStdString();
-                EXPECT_EQ(notices.size(), 1);
-            } else {
-                EXPECT_TRUE(said.startsWith(QStringLiteral("未保存："))) << said.toStdString();
-                EXPECT_EQ(scalar(stored, which).toInt(), 0);
-                db::Connection again(direct);
-                const QString second = refusalOf([&] { s.save(again, i); });
-                EXPECT_TRUE(second.isEmpty()) << second.toStdString();
-            }
-            EXPECT_EQ(scalar(stored, which).toInt(), 1);
-        }
+    for (const auto &s : saves) {
+        SCOPED_TRACE(s.name);
+        zqtest::expectLostAnswersSettled(
+            products::GetConnString(),
+            [&](const QString &cs, int round) {
+                db::Connection through(cs);
+                s.save(through, round);
+            },
+            [&](int round) { return scalar(QString::fromUtf8(s.stored), {round}).toInt(); });
     }
-    db::setSaveNotice({});
 }
 
 // The automatic style number setting follows the account set as it is now.

@@ -187,43 +187,10 @@ TEST_F(PromotionTest, AddingChecksTheNameWithinItsKindOnly)
 // find its own name taken).
 TEST_F(PromotionTest, ANewSchemeWhoseAnswerIsLostIsAddedOnce)
 {
-    const struct {
-        const char *name;
-        zqtest::Cut cut;
-        bool saved;
-    } cuts[] = {{"after the statement", zqtest::Cut::AfterStatement, false},
-                {"after COMMIT", zqtest::Cut::AfterCommit, true}};
-    QStringList notices;
-    zq::db::setSaveNotice([&](const QString &text) { notices << text; });
-    for (const auto &c : cuts) {
-        SCOPED_TRACE(c.name);
-        const QString name = QStringLiteral("中秋%1").arg(int(c.cut));
-        notices.clear();
-        zq::db::closeIdleConnections();
-        QString said;
-        bool added = false;
-        {
-            zqtest::CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
-            try {
-                added = AddScheme(proxy.connString(cs), Kind::SpendAndGet, name);
-            } catch (const zq::Error &e) {
-                said = e.description();
-            }
-            EXPECT_TRUE(proxy.didCut());
-            zq::db::closeIdleConnections();
-        }
-        if (c.saved) {
-            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
-            EXPECT_TRUE(added);
-            EXPECT_EQ(notices.size(), 1);
-        } else {
-            EXPECT_TRUE(said.startsWith(QStringLiteral("未保存："))) << said.toStdString();
-            EXPECT_EQ(count(QStringLiteral("t_CxStyle_2"), name), 0);
-            EXPECT_TRUE(AddScheme(cs, Kind::SpendAndGet, name));
-        }
-        EXPECT_EQ(count(QStringLiteral("t_CxStyle_2"), name), 1);
-    }
-    zq::db::setSaveNotice({});
+    const auto name = [](int round) { return QStringLiteral("中秋%1").arg(round); };
+    zqtest::expectLostAnswersSettled(
+        cs, [&](const QString &through, int round) { EXPECT_TRUE(AddScheme(through, Kind::SpendAndGet, name(round))); },
+        [&](int round) { return count(QStringLiteral("t_CxStyle_2"), name(round)); });
 }
 
 TEST_F(PromotionTest, PointsLevelsAreSavedAndDeletedOneByOne)

@@ -134,44 +134,23 @@ TEST_F(Freeze, IdsComeFromTheirCounterAboveAnyCopiedFreeze)
 // find its own name taken).
 TEST_F(Freeze, AFreezeWhoseAnswerIsLostIsMadeOnce)
 {
-    const struct {
-        const char *name;
-        zqtest::Cut cut;
-        bool saved;
-    } cuts[] = {{"after the statement", zqtest::Cut::AfterStatement, false},
-                {"after COMMIT", zqtest::Cut::AfterCommit, true}};
-    QStringList notices;
-    zq::db::setSaveNotice([&](const QString &text) { notices << text; });
-    for (const auto &c : cuts) {
-        SCOPED_TRACE(c.name);
-        const QString name = QStringLiteral("断线%1").arg(int(c.cut));
-        const auto made = [&] {
-            return scalar(QStringLiteral("select count(*) from ICPD_BackData where FBackName = ?"), {name}).toInt();
-        };
-        notices.clear();
-        zq::db::closeIdleConnections();
-        QString said;
-        {
-            zqtest::CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
-            zq::stocktake::SetConnString(proxy.connString(cs));
-            zqtest::errorNumberOf([&] { freeze(Store2, name); }, &said);
+    const auto name = [](int round) { return QStringLiteral("断线%1").arg(round); };
+    const auto made = [&](int round) {
+        return scalar(QStringLiteral("select count(*) from ICPD_BackData where FBackName = ?"), {name(round)}).toInt();
+    };
+    zqtest::expectLostAnswersSettled(
+        cs,
+        [&](const QString &through, int round) {
+            zq::stocktake::SetConnString(through);
+            QString said;
+            const bool failed = zqtest::errorNumberOf([&] { freeze(Store2, name(round)); }, &said) != 0;
             zq::stocktake::SetConnString(cs);
-            EXPECT_TRUE(proxy.didCut());
-            zq::db::closeIdleConnections();
-        }
-        if (c.saved) {
-            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
-            EXPECT_EQ(notices.size(), 1);
-        } else {
-            EXPECT_TRUE(said.startsWith(QStringLiteral("未保存："))) << said.toStdString();
-            EXPECT_EQ(made(), 0);
-            EXPECT_GT(freeze(Store2, name), 0);
-        }
-        EXPECT_EQ(made(), 1);
-        EXPECT_EQ(frozen(scalar(QStringLiteral("select FInterID from ICPD_BackData where FBackName = ?"), {name}).toInt()),
+            if (failed) zq::raise(said);
+        },
+        made);
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(frozen(scalar(QStringLiteral("select FInterID from ICPD_BackData where FBackName = ?"), {name(round)}).toInt()),
                   (QStringList{"100|Red|301|3", "100|Red|302|3", "200||0|11"}));
-    }
-    zq::db::setSaveNotice({});
 }
 
 TEST_F(Freeze, DeleteTakesTheFreezeWithItsCountsAndLeavesItsBills)

@@ -2,6 +2,8 @@
 // A proxy in front of the test server, on a Unix socket, that cuts one
 // connection at a chosen point of a commit: for saves whose answer is lost.
 
+#include "core/error.h"
+#include "db/connection.h"
 #include "db/connectionstring.h"
 #include "db/localserver.h"
 
@@ -191,5 +193,50 @@ private:
     std::function<void()> m_onCut;
     std::thread m_thread;
 };
+
+// A marked save whose link is cut as it commits, both ways. Cut after its
+// last statement it is not saved ("未保存：", nothing stored) and a second
+// press stores it once; cut after COMMIT it is found saved (no error, one
+// save notice) and stored once. `save(cs, round)` saves on the connection
+// string given and raises what the save raises; `stored(round)` counts what
+// round 0 (cut after the statement) or 1 (after COMMIT) stored.
+inline void expectLostAnswersSettled(const QString &direct, const std::function<void(const QString &, int)> &save,
+                                     const std::function<int(int)> &stored)
+{
+    const struct {
+        const char *name;
+        Cut cut;
+        bool saved;
+    } cuts[] = {{"after the statement", Cut::AfterStatement, false}, {"after COMMIT", Cut::AfterCommit, true}};
+    QStringList notices;
+    zq::db::setSaveNotice([&](const QString &text) { notices << text; });
+    for (int round = 0; round < 2; ++round) {
+        const auto &c = cuts[round];
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        zq::db::closeIdleConnections();
+        QString said;
+        {
+            CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
+            try {
+                save(proxy.connString(direct), round);
+            } catch (const zq::Error &e) {
+                said = e.description();
+            }
+            EXPECT_TRUE(proxy.didCut());
+            zq::db::closeIdleConnections();
+        }
+        if (c.saved) {
+            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+            EXPECT_EQ(notices.size(), 1);
+        } else {
+            EXPECT_TRUE(said.startsWith(QStringLiteral("未保存："))) << said.toStdString();
+            EXPECT_EQ(stored(round), 0);
+            save(direct, round);
+        }
+        EXPECT_EQ(stored(round), 1);
+    }
+    zq::db::setSaveNotice({});
+}
 
 }  // namespace zqtest

@@ -532,42 +532,10 @@ TEST_F(UsersTest, ManagerClearsPassword)
 // refused as a taken name).
 TEST_F(UsersTest, ANewUserWhoseAnswerIsLostIsAddedOnce)
 {
-    const struct {
-        const char *name;
-        zqtest::Cut cut;
-        bool saved;
-    } cuts[] = {{"after the statement", zqtest::Cut::AfterStatement, false},
-                {"after COMMIT", zqtest::Cut::AfterCommit, true}};
-    QStringList notices;
-    zq::db::setSaveNotice([&](const QString &text) { notices << text; });
-    for (const auto &c : cuts) {
-        SCOPED_TRACE(c.name);
-        const QString name = QStringLiteral("店员%1").arg(int(c.cut));
-        const UserEdit user{0, name, {}, false, {}, 0, 0};
-        notices.clear();
-        zq::db::closeIdleConnections();
-        QString said;
-        {
-            zqtest::CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
-            try {
-                saveUser(proxy.connString(cn), 1, user);
-            } catch (const zq::Error &e) {
-                said = e.description();
-            }
-            EXPECT_TRUE(proxy.didCut());
-            zq::db::closeIdleConnections();
-        }
-        if (c.saved) {
-            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
-            EXPECT_EQ(notices.size(), 1);
-        } else {
-            EXPECT_TRUE(said.startsWith(QStringLiteral("未保存："))) << said.toStdString();
-            EXPECT_EQ(scalar("select count(*) from t_User where FUserName = ?", {name}), 0);
-            EXPECT_GT(saveUser(cn, 1, user), 0);
-        }
-        EXPECT_EQ(scalar("select count(*) from t_User where FUserName = ?", {name}), 1);
-    }
-    zq::db::setSaveNotice({});
+    const auto name = [](int round) { return QStringLiteral("店员%1").arg(round); };
+    zqtest::expectLostAnswersSettled(
+        cn, [&](const QString &cs, int round) { saveUser(cs, 1, UserEdit{0, name(round), {}, false, {}, 0, 0}); },
+        [&](int round) { return scalar("select count(*) from t_User where FUserName = ?", {name(round)}); });
 }
 
 // Mouse clicks on the report grid toggle the tick cell clicked, never the

@@ -87,43 +87,14 @@ TEST_F(Points, AdjustmentsAreExactAndNeverLeaveTheBalanceBelowZero)
 // saved, and the points moved once.
 TEST_F(Points, AnAdjustmentWhoseAnswerIsLostIsNeverBookedTwice)
 {
-    const struct {
-        const char *name;
-        zqtest::Cut cut;
-        bool saved;
-    } cuts[] = {{"after the statement", zqtest::Cut::AfterStatement, false},
-                {"after COMMIT", zqtest::Cut::AfterCommit, true}};
-    QStringList notices;
-    zq::db::setSaveNotice([&](const QString &text) { notices << text; });
-    for (const auto &c : cuts) {
-        SCOPED_TRACE(c.name);
-        exec(QStringLiteral("update Vip set FSumJf_Un = 100 where FVipID = 1"));
-        exec(QStringLiteral("delete from VipJf_History where FVipID = 1 and FMemo <> '初始化积分'"));
-        notices.clear();
-        zq::db::closeIdleConnections();
-        QString said;
-        {
-            zqtest::CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
-            try {
-                adjustPoints({proxy.connString(cn), 901, QStringLiteral("boss")}, QStringLiteral("V1"), Currency(30));
-            } catch (const zq::Error &e) {
-                said = e.description();
-            }
-            EXPECT_TRUE(proxy.didCut());
-            zq::db::closeIdleConnections();
-        }
-        if (c.saved) {
-            EXPECT_TRUE(said.isEmpty()) << said.toStdString();
-            EXPECT_EQ(notices.size(), 1);
-        } else {
-            EXPECT_TRUE(said.startsWith(QStringLiteral("未保存："))) << said.toStdString();
-            EXPECT_EQ(balance(1).toString(), QStringLiteral("100"));
-            adjustPoints(boss(), QStringLiteral("V1"), Currency(30));
-        }
-        EXPECT_EQ(balance(1).toString(), QStringLiteral("130"));
-        expectJournalMatchesBalances();
-    }
-    zq::db::setSaveNotice({});
+    zqtest::expectLostAnswersSettled(
+        cn, [](const QString &cs, int) { adjustPoints({cs, 901, QStringLiteral("boss")}, QStringLiteral("V1"), Currency(30)); },
+        [&](int round) {
+            return scalar(QStringLiteral("select count(*) from VipJf_History where FVipID = 1 and FMemo = '积分调整'")).toInt()
+                   - round;
+        });
+    EXPECT_EQ(balance(1).toString(), QStringLiteral("160"));
+    expectJournalMatchesBalances();
 }
 
 TEST_F(Points, ANullBalanceCountsAsZero)
