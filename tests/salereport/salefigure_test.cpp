@@ -74,14 +74,10 @@ protected:
         for (const char *sql : statements) s.exec(QString::fromUtf8(sql));
     }
 
-    // The sum of a column over a recordset's rows (those `keep` accepts).
     static Currency sum(const std::shared_ptr<zq::db::Recordset> &rs, const char *field,
                         const std::function<bool(zq::db::Recordset &)> &keep = {})
     {
-        Currency total;
-        for (; !rs->Eof(); rs->MoveNext())
-            if (!keep || keep(*rs)) total += (*rs)[QString::fromLatin1(field)].toCurrency();
-        return total;
+        return zqtest::columnSum(rs, field, keep);
     }
     static std::shared_ptr<zq::db::Recordset> open(const QString &sql, const QVariantList &values)
     {

@@ -44,14 +44,10 @@ protected:
         zq::ui::MsgBoxHook::clear();
     }
 
-    // The sum of a column over the rows `keep` accepts.
     static Currency sum(const std::shared_ptr<zq::db::Recordset> &rs, const char *field,
                         const std::function<bool(zq::db::Recordset &)> &keep = {})
     {
-        Currency total;
-        for (; !rs->Eof(); rs->MoveNext())
-            if (!keep || keep(*rs)) total += (*rs)[QString::fromLatin1(field)].toCurrency();
-        return total;
+        return zqtest::columnSum(rs, field, keep);
     }
     static std::function<bool(zq::db::Recordset &)> where(const char *field, const char *value)
     {

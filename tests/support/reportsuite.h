@@ -4,6 +4,7 @@
 // rows of text to compare.
 
 #include "accountsettest.h"
+#include "core/currency.h"
 #include "database/accountsets.h"
 #include "db/recordset.h"
 #include "testenv.h"
@@ -13,10 +14,21 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
 namespace zqtest {
+
+// The sum of a column over a recordset's rows (those `keep` accepts).
+inline zq::Currency columnSum(const std::shared_ptr<zq::db::Recordset> &rs, const char *field,
+                              const std::function<bool(zq::db::Recordset &)> &keep = {})
+{
+    zq::Currency total;
+    for (; !rs->Eof(); rs->MoveNext())
+        if (!keep || keep(*rs)) total += (*rs)[QString::fromLatin1(field)].toCurrency();
+    return total;
+}
 
 // The named fields of every row, joined by "|" (numbers as their shortest
 // text, texts and dates as they read, null empty).
