@@ -1,5 +1,6 @@
 #include "bills/PrintCredit.h"
 
+#include "bills/TDPrint.h"
 #include "bills/module.h"
 #include "com/registry.h"
 #include "core/error.h"
@@ -118,9 +119,7 @@ void PrintCredit::PrintData(int TranType, int InterID, int StockID, bool DoPreVi
         auto *printer = qobject_cast<outside::TdPrinter *>(object.get());
         if (!printer) raise(QStringLiteral("部件“ZqTdPrinter.Printer”不可用"));
         // The page is titled with the bill's kind, as its window is.
-        printer->setTitle(TranType == 21   ? QStringLiteral("会员订货单")
-                          : TranType == 17 ? QStringLiteral("外借入库单")
-                                           : QStringLiteral("外借出库单"));
+        printer->setTitle(printTitle(TranType));
         printer->DoPrint(!DoPreView, GetConnString(), TranType, false, true, *lines, PrintFmt);
         return;
     }

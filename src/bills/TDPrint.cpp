@@ -10,15 +10,25 @@
 
 namespace zq::bills {
 
+QString printTitle(int kind)
+{
+    static const struct {
+        int kind;
+        const char *title;
+    } titles[] = {{12, "进货单"},     {14, "进货退货单"},   {11, "采购订货单"}, {31, "调拨单"},     {115, "其他入库单"},
+                  {125, "其他出库单"}, {27, "外借出库单"}, {17, "外借入库单"}, {21, "会员订货单"}};
+    for (const auto &t : titles)
+        if (t.kind == kind) return QString::fromUtf8(t.title);
+    return {};
+}
+
 PrintRoute printRoute(int templateKind)
 {
     const QString text = QString::number(templateKind);
-    const struct { int window; const char *title; } windows[] = {
-        {12, "进货单"}, {14, "进货退货单"}, {11, "采购订货单"}, {31, "调拨单"}, {115, "其他入库单"}, {125, "其他出库单"}};
-    for (const auto &[window, title] : windows) {
+    for (int window : {12, 14, 11, 31, 115, 125}) {
         const QString k = QString::number(window);
         if (text != k && text != k + QLatin1Char('1') && text != k + QLatin1Char('2')) continue;
-        const QString name = QString::fromUtf8(title);
+        const QString name = printTitle(window);
         if (window == 12 || window == 14) return {window, QStringLiteral("sp_GenPurBillPrintData"), true, name};
         if (window == 11) return {window, QStringLiteral("sp_GenOrderBillPrintData"), false, name};
         return {window, QStringLiteral("sp_GenOtherBillPrintData"), true, name};

@@ -19,6 +19,9 @@ struct PrintRoute {
     QString title;           // the bill's kind, as the page names it
 };
 PrintRoute printRoute(int templateKind);
+// What a printed page calls a bill of window kind `kind` (the stock bills'
+// and orders' 12, 14, 11, 31, 115, 125, the customer bills' 27, 17, 21).
+QString printTitle(int kind);
 
 class TDPrint : public QObject {
     Q_OBJECT
