@@ -209,8 +209,9 @@ TEST(StockValueEmptied, AStoreHoldingNoneCarriesNoValue)
 
     // The ledger of each store, whole and for the colour moved: every row
     // adds up to its balance, the balance ends where the stock balance does
-    // (the 5th to the 31st: the purchase's day and the transfer's), and what
-    // moved between the stores shows on the day 门店 was emptied.
+    // (from the 5th: the purchase's day and the transfer's), and what moved
+    // between the stores shows on the day 门店 was emptied; after the close
+    // the same, the ledger running on into April.
     const struct {
         const char *store, *color, *size;
         QString end;
@@ -219,26 +220,29 @@ TEST(StockValueEmptied, AStoreHoldingNoneCarriesNoValue)
                    {"门店", "red", "S", QStringLiteral("0/0"), {QStringLiteral("2024-03-20")}},
                    {"总仓", nullptr, nullptr, "113/" + engine, {QStringLiteral("2024-03-20")}},
                    {"", nullptr, nullptr, "113/" + engine, {}}};
-    for (const auto &l : ledgers) {
-        SCOPED_TRACE(std::string(l.store) + (l.color ? l.color : ""));
-        auto rs = StockReport().GetStockMxz(100, l.color ? QString::fromLatin1(l.color) : QString(),
-                                            l.size ? QString::fromLatin1(l.size) : QString(), QDate(2024, 3, 5), ValueTo,
-                                            QString::fromUtf8(l.store));
-        ASSERT_FALSE(rs->Eof());
-        zq::Currency qty = rs->Fields("FEndQty").toCurrency(), value = rs->Fields("FEndBal").toCurrency();
-        QStringList shiftDays;
-        for (rs->MoveNext(); !rs->Eof(); rs->MoveNext()) {
-            if (rs->Fields("FTranType").toString() == QStringLiteral("本月合计")) continue;
-            if (rs->Fields("FStockInterID").isNull()) shiftDays << rs->Fields("FDate").toDate().toString(Qt::ISODate);
-            qty = qty + rs->Fields("FInQty").toCurrency() - rs->Fields("FOutQty").toCurrency();
-            value = value + rs->Fields("FInBal").toCurrency() - rs->Fields("FOutBal").toCurrency();
-            EXPECT_EQ(rs->Fields("FEndQty").toCurrency(), qty) << rs->Fields("FTranType").toString().toStdString();
-            EXPECT_EQ(rs->Fields("FEndBal").toCurrency(), value) << rs->Fields("FTranType").toString().toStdString();
+    const auto checkLedgers = [&](const QDate &to) {
+        for (const auto &l : ledgers) {
+            SCOPED_TRACE(std::string(l.store) + (l.color ? l.color : "") + " to " + to.toString(Qt::ISODate).toStdString());
+            auto rs = StockReport().GetStockMxz(100, l.color ? QString::fromLatin1(l.color) : QString(),
+                                                l.size ? QString::fromLatin1(l.size) : QString(), QDate(2024, 3, 5), to,
+                                                QString::fromUtf8(l.store));
+            ASSERT_FALSE(rs->Eof());
+            zq::Currency qty = rs->Fields("FEndQty").toCurrency(), value = rs->Fields("FEndBal").toCurrency();
+            QStringList shiftDays;
+            for (rs->MoveNext(); !rs->Eof(); rs->MoveNext()) {
+                if (rs->Fields("FTranType").toString() == QStringLiteral("本月合计")) continue;
+                if (rs->Fields("FStockInterID").isNull()) shiftDays << rs->Fields("FDate").toDate().toString(Qt::ISODate);
+                qty = qty + rs->Fields("FInQty").toCurrency() - rs->Fields("FOutQty").toCurrency();
+                value = value + rs->Fields("FInBal").toCurrency() - rs->Fields("FOutBal").toCurrency();
+                EXPECT_EQ(rs->Fields("FEndQty").toCurrency(), qty) << rs->Fields("FTranType").toString().toStdString();
+                EXPECT_EQ(rs->Fields("FEndBal").toCurrency(), value) << rs->Fields("FTranType").toString().toStdString();
+            }
+            EXPECT_EQ(shiftDays, l.shiftDays);
+            rs->MoveLast();
+            EXPECT_EQ(figureOf(rs->Fields("FEndQty")) + "/" + figureOf(rs->Fields("FEndBal")), l.end);
         }
-        EXPECT_EQ(shiftDays, l.shiftDays);
-        rs->MoveLast();
-        EXPECT_EQ(figureOf(rs->Fields("FEndQty")) + "/" + figureOf(rs->Fields("FEndBal")), l.end);
-    }
+    };
+    checkLedgers(ValueTo);
 
     QStringList receiveIssue;
     auto sfc = StockReport().SFCHzb(ValueFrom, ValueTo, QStringLiteral("仓库"), QStringLiteral("商品代码"),
@@ -272,6 +276,7 @@ TEST(StockValueEmptied, AStoreHoldingNoneCarriesNoValue)
                                       "where FYear = 2024 and FPeriod = 4 and FItemID = 100 order by 1")),
               QStringList{"1/113/" + engine})
         << "month close";
+    checkLedgers(QDate(2024, 4, 30));
 }
 
 // Last purchase price: what was held is revalued to 42 (160 in 总仓) and
