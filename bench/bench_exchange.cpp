@@ -2,14 +2,27 @@
 // (exchange::copyBills: snapshot, code mapping, origin, marks) against a
 // bare copy of the same rows over the same two connections (read, then one
 // multi-row insert per table), on a private server: 5 000 counter sales of
-// 20 lines with a colour-size row each. Both receivers are compared first.
+// 20 lines with a colour-size row each. Then, over TCP and TLS as a store
+// reaches its head office: the head office's download of a catalogue of
+// 20 000 products with a colour each, a size group of two sizes and 40 000
+// barcodes against a bare copy of the same rows; and the offline counter's
+// upload of 500 sales to its main set against a bare copy of the same rows
+// whose numbers are drawn as the upload draws them. Each pair's receivers
+// are compared first.
 
 #include "benchsupport.h"
 #include "database/accountsets.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "billdata/module.h"
+#include "common/headoffice.h"
+#include "db/servertrust.h"
 #include "exchange/billcopy.h"
+#include "exchange/headoffice.h"
+#include "exchange/offlineupload.h"
 #include "exchange/rowwriter.h"
+
+#include <QTcpServer>
 
 #include <QCoreApplication>
 #include <QHash>
@@ -41,10 +54,50 @@ void seedArchive(Connection &cn, int base)
     cn.Execute(QStringLiteral("select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '6')"));
 }
 
+constexpr int kProducts = 20000;
+constexpr int kSales = 500;
+
+const QString kLogin = QStringLiteral("bench_store");
+const QString kPassword = QStringLiteral("门店 pw 1");
+
+// A catalogue of a chain: size group G1 with S and M, category 01, products
+// P00001… with the group, a colour each and a barcode in each size.
+void seedCatalogue(Connection &cn, int products)
+{
+    cn.Execute(QStringLiteral(
+        "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FLevel, FDetail, FDeleted, FEditTime) "
+        "values (4000001, 15, 'G1', '上衣', 0, 0, 0, 0, localtimestamp), (4000002, 15, 'S', 'S', 4000001, 1, 1, 0, localtimestamp), "
+        "(4000003, 15, 'M', 'M', 4000001, 1, 1, 0, localtimestamp), (4000010, 4, '01', '上装', 0, 1, 0, 0, localtimestamp)"));
+    cn.Execute(QStringLiteral("insert into t_Size (FItemID, FParentID, FNumber, FName, FFullName, FDel, FEditTime) values "
+                              "(4000001, 0, 'G1', '上衣', '上衣', 0, localtimestamp), (4000002, 4000001, 'S', 'S', 'S', 0, localtimestamp), "
+                              "(4000003, 4000001, 'M', 'M', 'M', 0, localtimestamp)"));
+    cn.Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FLevel, FDetail, FDeleted, "
+                              "FEditTime) select 5000000 + n, 4, 'P' || lpad(n::text, 5, '0'), '商品' || n, 4000010, 2, 1, 0, "
+                              "localtimestamp from generate_series(1, ?) n"),
+               {products});
+    cn.Execute(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FParentID, FSizeID, FRetailPrice_1, FEditTime) "
+                              "select 5000000 + n, 'P' || lpad(n::text, 5, '0'), '商品' || n, 4000010, 4000001, 99.5, "
+                              "localtimestamp from generate_series(1, ?) n"),
+               {products});
+    cn.Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) select 5000000 + n, '01', '红' "
+                              "from generate_series(1, ?) n"),
+               {products});
+    cn.Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID, FEditTime) "
+                              "select 5000000 + n, '69' || lpad(n::text, 6, '0') || s.code, '红', s.id, localtimestamp "
+                              "from generate_series(1, ?) n, (values ('S', 4000002), ('M', 4000003)) s(code, id)"),
+               {products});
+}
+
 struct Server : zqbench::PrivateServer {
     std::unique_ptr<Connection> src, viaCopy, bare;
+    QString address;   // the server over TCP and TLS, as a store reaches its head office
 
-    Server()
+    QString tcp(const char *db) const
+    {
+        return zq::database::connectionString({address, kLogin, kPassword}, QString::fromLatin1(db));
+    }
+
+    Server() : PrivateServer(true)
     {
         for (const char *db : {"zq_bench_ex_src", "zq_bench_ex_copy", "zq_bench_ex_bare"})
             zq::database::createDatabaseWithSchema({}, QString::fromLatin1(db));
@@ -70,6 +123,52 @@ struct Server : zqbench::PrivateServer {
                                     "1001 + l % 5, 1 from generate_series(1, ?) b, generate_series(0, 19) l"),
                      {kBills});
         src->Execute(QStringLiteral("analyze"));
+        listenOverTls();
+        seedChain();
+    }
+
+    // Opened on the loopback as `--listen` opens it, its root trusted and a
+    // store login made, as on a store's PC.
+    void listenOverTls()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const int port = probe.serverPort();
+        probe.close();
+        address = QStringLiteral("127.0.0.1:%1").arg(port);
+        server->listen(address);
+        server->ensureRunning();
+        zq::db::trustRoot(zq::database::ServerLogin{address, {}, {}}.address(),
+                          zq::db::readRootFile(server->rootCertificateFile()));
+        zq::database::addLoginRole({}, kLogin, kPassword);
+    }
+
+    // The head office's catalogue and two stores to download into; the
+    // counter's sales and two main sets to upload into.
+    void seedChain()
+    {
+        for (const char *db : {"zq_bench_ho", "zq_bench_store_dl", "zq_bench_store_bare", "zq_bench_counter",
+                               "zq_bench_main_up", "zq_bench_main_bare"})
+            zq::database::createDatabaseWithSchema({}, QString::fromLatin1(db));
+        Connection ho(cs("zq_bench_ho"));
+        ho.setCommandTimeout(0);
+        seedCatalogue(ho, kProducts);
+        ho.Execute(QStringLiteral("insert into t_Organization (FItemID, FNumber, FName) values (30, 'C30', '店A')"));
+        ho.Execute(QStringLiteral("analyze"));
+        for (const char *db : {"zq_bench_store_dl", "zq_bench_store_bare"}) {
+            Connection st(cs(db));
+            st.Execute(QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'HQ', '总部')"));
+            st.Execute(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (2, '02', '门店')"));
+        }
+        for (const char *db : {"zq_bench_counter", "zq_bench_main_up", "zq_bench_main_bare"}) {
+            Connection c(cs(db));
+            c.setCommandTimeout(0);
+            seedCatalogue(c, 100);
+            c.Execute(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName, FBegChar) values (70, 'ST1', '一店', 'A')"));
+            c.Execute(QStringLiteral("select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '6')"));
+        }
+        Connection counter(cs("zq_bench_counter"));
+        counter.Execute(QStringLiteral("analyze"));
     }
 };
 
@@ -175,8 +274,268 @@ void BM_BareCopy(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kBills);
 }
 
+// --- The head office's download of a chain's catalogue, over TCP and TLS.
+
+void resetStores()
+{
+    for (const char *db : {"zq_bench_store_dl", "zq_bench_store_bare"}) {
+        Connection st(cs(db));
+        st.setCommandTimeout(0);
+        st.Execute(QStringLiteral("delete from t_ICItem_BarCode; delete from t_Color; delete from t_ICItem; "
+                                  "delete from t_Size; delete from t_colorlist; "
+                                  "delete from t_Item where FItemClassID in (4, 15, 21)"));
+    }
+}
+
+void downloadThrough()
+{
+    zq::common::HeadOfficeLink link;
+    link.downloadOrgaNo = QStringLiteral("C30");
+    link.acceptSupplier = QStringLiteral("HQ");
+    link.acceptStock = QStringLiteral("02");
+    zq::exchange::downloadFromHeadOffice(cs("zq_bench_store_dl"), g->tcp("zq_bench_ho"), link, {true, true, 1}, {});
+}
+
+// The same rows read plainly in one snapshot over the same kind of link and
+// written under new ids of the store, one multi-row insert per table.
+void downloadBare()
+{
+    Connection ho(g->tcp("zq_bench_ho"));
+    ho.setCommandTimeout(0);
+    QList<QVariantList> sizes, products, colours, barcodes;
+    const auto readAll = [&ho](const QString &sql, QList<QVariantList> &into) {
+        auto rs = ho.OpenRecordset(sql);
+        const int n = rs->Fields().Count();
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QVariantList row;
+            for (int i = 0; i < n; ++i) row << rs->value(i);
+            into << row;
+        }
+    };
+    {
+        Transaction snapshot(ho);
+        ho.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
+        readAll(QStringLiteral("select s.FNumber, s.FName, g.FNumber from t_Size s left join t_Size g on g.FItemID = s.FParentID "
+                               "order by s.FParentID, s.FItemID"),
+                sizes);
+        readAll(QStringLiteral("select i.FNumber, i.FName, c.FNumber, g.FNumber, i.FRetailPrice_1 from t_ICItem i "
+                               "left join t_Item c on c.FItemID = i.FParentID left join t_Size g on g.FItemID = i.FSizeID"),
+                products);
+        readAll(QStringLiteral("select i.FNumber, c.FNumber, c.FColor from t_Color c join t_ICItem i using (FItemID)"), colours);
+        readAll(QStringLiteral("select b.FBarCode, i.FNumber, b.FColor, s.FNumber from t_ICItem_BarCode b "
+                               "join t_ICItem i using (FItemID) left join t_Size s on s.FItemID = b.FSizeID"),
+                barcodes);
+        snapshot.commit();
+    }
+    Connection st(cs("zq_bench_store_bare"));
+    st.setCommandTimeout(0);
+    Transaction t(st);
+    const auto newIds = [&st](int n) {
+        QList<int> out;
+        for (auto rs = st.OpenRecordset(QStringLiteral("select zq_NewItemID() from generate_series(1, ?)"), {n}); !rs->Eof();
+             rs->MoveNext())
+            out << rs->value(0).toInt();
+        return out;
+    };
+    QHash<QString, int> sizeId, productId;
+    const int category = newIds(1).first();
+    zq::exchange::RowWriter items(st, QStringLiteral("t_Item"),
+                                  {"FItemID", "FItemClassID", "FNumber", "FName", "FParentID", "FLevel", "FDetail", "FEditTime"});
+    zq::exchange::RowWriter sizeRows(st, QStringLiteral("t_Size"), {"FItemID", "FParentID", "FNumber", "FName", "FFullName", "FDel"});
+    const QDateTime now = QDateTime::currentDateTime();
+    items.add({category, 4, QStringLiteral("01"), QStringLiteral("上装"), 0, 1, 0, now});
+    const QList<int> sizeIds = newIds(int(sizes.size()));
+    for (int i = 0; i < sizes.size(); ++i) {
+        const QVariantList &r = sizes[i];
+        const int parent = r[2].isNull() ? 0 : sizeId.value(r[2].toString());
+        sizeId.insert(r[2].toString() + QLatin1Char('/') + r[0].toString(), sizeIds[i]);
+        if (r[2].isNull()) sizeId.insert(r[0].toString(), sizeIds[i]);
+        items.add({sizeIds[i], 15, r[0], r[1], parent, parent ? 1 : 0, parent ? 1 : 0, now});
+        sizeRows.add({sizeIds[i], parent, r[0], r[1], r[1], 0});
+    }
+    const QList<int> productIds = newIds(int(products.size()));
+    zq::exchange::RowWriter icItems(st, QStringLiteral("t_ICItem"),
+                                    {"FItemID", "FNumber", "FName", "FParentID", "FSizeID", "FRetailPrice_1", "FEditTime"});
+    for (int i = 0; i < products.size(); ++i) {
+        const QVariantList &r = products[i];
+        productId.insert(r[0].toString(), productIds[i]);
+        items.add({productIds[i], 4, r[0], r[1], category, 2, 1, now});
+        icItems.add({productIds[i], r[0], r[1], category, sizeId.value(r[3].toString()), r[4], now});
+    }
+    items.flush();
+    sizeRows.flush();
+    icItems.flush();
+    zq::exchange::RowWriter colourRows(st, QStringLiteral("t_Color"), {"FItemID", "FNumber", "FColor", "FEditTime"});
+    for (const QVariantList &r : colours) colourRows.add({productId.value(r[0].toString()), r[1], r[2], now});
+    colourRows.flush();
+    zq::exchange::RowWriter codes(st, QStringLiteral("t_ICItem_BarCode"), {"FItemID", "FBarCode", "FColor", "FSizeID", "FEditTime"});
+    for (const QVariantList &r : barcodes)
+        codes.add({productId.value(r[1].toString()), r[0], r[2], sizeId.value(QStringLiteral("G1/") + r[3].toString()), now});
+    codes.flush();
+    t.commit();
+}
+
+// The catalogue a store holds, by codes.
+QString catalogueOf(const char *db)
+{
+    Connection st(cs(db));
+    return st.OpenRecordset(QStringLiteral(
+                                "select md5(string_agg(x, '|' order by x)) from ("
+                                "select 'p' || i.FNumber || ':' || i.FName || ':' || coalesce(g.FNumber, '') || ':' "
+                                "|| coalesce(c.FNumber, '') || ':' || i.FRetailPrice_1 as x from t_ICItem i "
+                                "left join t_Size g on g.FItemID = i.FSizeID left join t_Item c on c.FItemID = i.FParentID "
+                                "union all select 'b' || b.FBarCode || ':' || i.FNumber || ':' || b.FColor || ':' "
+                                "|| s.FNumber || ':' || g.FNumber from t_ICItem_BarCode b join t_ICItem i using (FItemID) "
+                                "join t_Size s on s.FItemID = b.FSizeID join t_Size g on g.FItemID = s.FParentID "
+                                "union all select 'c' || i.FNumber || ':' || c.FNumber || ':' || c.FColor "
+                                "from t_Color c join t_ICItem i using (FItemID)) q"))
+        ->value(0)
+        .toString();
+}
+
+// --- The offline counter's upload to its main set over the loopback.
+
+void resetUpload()
+{
+    Connection counter(cs("zq_bench_counter"));
+    counter.setCommandTimeout(0);
+    counter.Execute(QStringLiteral("delete from ICStockBill"));
+    counter.Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FOutStockID, FSumQty, "
+                                   "FSumAmount, FDeleted) select b, 99, 'X' || lpad(b::text, 4, '0'), date '2026-06-10', 70, "
+                                   "5, 497.5, 0 from generate_series(1, ?) b"),
+                    {kSales});
+    counter.Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                                   "select b, l, 5000001 + (b * 5 + l) % 100, l::text, 1, 99.5, 99.5 "
+                                   "from generate_series(1, ?) b, generate_series(0, 4) l"),
+                    {kSales});
+    counter.Execute(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                                   "select b, 5000001 + (b * 5 + l) % 100, l::text, '红', 4000002 + l % 2, 1 "
+                                   "from generate_series(1, ?) b, generate_series(0, 4) l"),
+                    {kSales});
+    for (const char *db : {"zq_bench_main_up", "zq_bench_main_bare"}) {
+        Connection main(cs(db));
+        main.setCommandTimeout(0);
+        main.Execute(QStringLiteral("delete from ICStockBill; delete from ICBillNo"));
+    }
+}
+
+void uploadThrough()
+{
+    const auto r = zq::exchange::uploadOfflineBills(cs("zq_bench_counter"), g->tcp("zq_bench_main_up"));
+    if (r.stored != kSales) std::fprintf(stderr, "uploaded %d sales\n", r.stored);
+}
+
+// The same rows copied plainly, each sale numbered as the upload numbers it:
+// one statement on a connection of the main set opened before its
+// transaction.
+void uploadBare()
+{
+    Connection counter(cs("zq_bench_counter"));
+    QList<QVariantList> heads, lines, rows;
+    const auto readAll = [&counter](const QString &sql, QList<QVariantList> &into) {
+        auto rs = counter.OpenRecordset(sql);
+        const int n = rs->Fields().Count();
+        for (; !rs->Eof(); rs->MoveNext()) {
+            QVariantList row;
+            for (int i = 0; i < n; ++i) row << rs->value(i);
+            into << row;
+        }
+    };
+    {
+        Transaction snapshot(counter);
+        counter.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
+        readAll(QStringLiteral("select FInterID, FDate, FSumQty, FSumAmount, s.FNumber from ICStockBill h "
+                               "join t_Stock s on s.FItemID = h.FOutStockID order by h.FBillNo, h.FInterID"),
+                heads);
+        readAll(QStringLiteral("select e.FInterID, e.FEntryID, i.FNumber, e.FRowKey, e.FQty, e.FPrice, e.FAmount "
+                               "from ICStockBillEntry e join t_ICItem i using (FItemID)"),
+                lines);
+        readAll(QStringLiteral("select d.FInterID, i.FNumber, d.FRowKey, d.FColor, z.FNumber, d.FQty from ICStockBillEntry_1 d "
+                               "join t_ICItem i using (FItemID) join t_Size z on z.FItemID = d.FSizeID"),
+                rows);
+        snapshot.commit();
+    }
+    Connection main(g->tcp("zq_bench_main_bare"));
+    Connection draws(g->tcp("zq_bench_main_bare"));
+    QHash<QString, int> item, size, store;
+    for (auto rs = main.OpenRecordset(QStringLiteral("select FNumber, FItemID from t_ICItem")); !rs->Eof(); rs->MoveNext())
+        item.insert(rs->value(0).toString(), rs->value(1).toInt());
+    for (auto rs = main.OpenRecordset(QStringLiteral("select FNumber, FItemID from t_Size where FParentID <> 0")); !rs->Eof();
+         rs->MoveNext())
+        size.insert(rs->value(0).toString(), rs->value(1).toInt());
+    for (auto rs = main.OpenRecordset(QStringLiteral("select FNumber, FItemID from t_Stock")); !rs->Eof(); rs->MoveNext())
+        store.insert(rs->value(0).toString(), rs->value(1).toInt());
+    Transaction t(main);
+    main.Execute(QStringLiteral("select zq_DeferLineFigures()"));
+    const int last = draws.OpenRecordset(QStringLiteral("select zq_NewInterID(0, ?)"), {int(heads.size())})->value(0).toInt();
+    QHash<int, int> idOf;
+    int next = last - int(heads.size());
+    zq::exchange::RowWriter headers(main, QStringLiteral("ICStockBill"),
+                                    {"FInterID", "FTranType", "FBillNo", "FDate", "FYear", "FPeriod", "FOutStockID", "FSumQty",
+                                     "FSumAmount", "FDeleted"});
+    for (const QVariantList &h : heads) {
+        const int id = ++next;
+        idOf.insert(h[0].toInt(), id);
+        const QDate date = h[1].toDate();
+        QString prefix = QStringLiteral("A");
+        const QString no = zq::billdata::GetNewBillNo(draws, 99, date, prefix);
+        headers.add({id, 99, no, date, date.year(), date.month(), store.value(h[4].toString()), h[2], h[3], 0});
+    }
+    headers.flush();
+    zq::exchange::RowWriter lineRows(main, QStringLiteral("ICStockBillEntry"),
+                                     {"FInterID", "FEntryID", "FItemID", "FRowKey", "FQty", "FPrice", "FAmount"});
+    for (const QVariantList &l : lines)
+        lineRows.add({idOf.value(l[0].toInt()), l[1], item.value(l[2].toString()), l[3], l[4], l[5], l[6]});
+    lineRows.flush();
+    zq::exchange::RowWriter sizeRows(main, QStringLiteral("ICStockBillEntry_1"),
+                                     {"FInterID", "FItemID", "FRowKey", "FColor", "FSizeID", "FQty"});
+    for (const QVariantList &r : rows)
+        sizeRows.add({idOf.value(r[0].toInt()), item.value(r[1].toString()), r[2], r[3], size.value(r[4].toString()), r[5]});
+    sizeRows.flush();
+    main.Execute(QStringLiteral("select zq_LineFiguresNow()"));
+    t.commit();
+    counter.Execute(QStringLiteral("delete from ICStockBill"));
+}
+
+// The sales a main set holds, by number, line and row.
+QString salesOf(const char *db)
+{
+    Connection main(cs(db));
+    return main.OpenRecordset(QStringLiteral(
+                                  "select count(distinct h.FInterID) || ' ' || md5(string_agg(x, '|' order by x)) from ("
+                                  "select h.FInterID, h.FBillNo || ':' || h.FDate || ':' || h.FSumAmount || ':' || i.FNumber "
+                                  "|| ':' || e.FQty || ':' || e.FAmount || ':' || z.FNumber || ':' || d.FQty as x "
+                                  "from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
+                                  "join ICStockBillEntry_1 d on d.FInterID = h.FInterID and d.FRowKey = e.FRowKey "
+                                  "join t_ICItem i on i.FItemID = e.FItemID join t_Size z on z.FItemID = d.FSizeID) q "
+                                  "join ICStockBill h using (FInterID)"))
+        ->value(0)
+        .toString();
+}
+
+template <void (*Reset)(), void (*Side)()>
+void timedRuns(benchmark::State &state, int items)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Reset();
+        state.ResumeTiming();
+        Side();
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+void BM_HeadOfficeDownload(benchmark::State &state) { timedRuns<resetStores, downloadThrough>(state, kProducts); }
+void BM_BareCatalogueCopy(benchmark::State &state) { timedRuns<resetStores, downloadBare>(state, kProducts); }
+void BM_OfflineUpload(benchmark::State &state) { timedRuns<resetUpload, uploadThrough>(state, kSales); }
+void BM_BareSalesCopy(benchmark::State &state) { timedRuns<resetUpload, uploadBare>(state, kSales); }
+
 BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExchangeCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareCatalogueCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HeadOfficeDownload)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareSalesCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OfflineUpload)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 bool agreeFirst(Server &server)
 {
@@ -189,6 +548,33 @@ bool agreeFirst(Server &server)
         return false;
     }
     std::printf("both receivers hold the same %d bills\n", kBills);
+
+    resetStores();
+    downloadThrough();
+    downloadBare();
+    const QString c = catalogueOf("zq_bench_store_dl"), d = catalogueOf("zq_bench_store_bare");
+    if (c != d || c.isEmpty()) {
+        std::fprintf(stderr, "the head office's download and the bare catalogue copy disagree\n");
+        return false;
+    }
+    std::printf("both stores hold the same catalogue of %d products\n", kProducts);
+
+    resetUpload();
+    uploadThrough();
+    resetUpload();
+    {
+        // The bare side alone from the same counter rows.
+        Connection up(cs("zq_bench_main_up"));
+        up.Execute(QStringLiteral("delete from ICStockBill; delete from ICBillNo"));
+    }
+    uploadThrough();
+    uploadBare();
+    const QString e = salesOf("zq_bench_main_up"), f = salesOf("zq_bench_main_bare");
+    if (e != f || !e.startsWith(QString::number(kSales) + QLatin1Char(' '))) {
+        std::fprintf(stderr, "the offline upload and the bare sales copy disagree: %s / %s\n", qPrintable(e), qPrintable(f));
+        return false;
+    }
+    std::printf("both main sets hold the same %d sales\n", kSales);
     return true;
 }
 
@@ -196,6 +582,10 @@ void printRatios(const zqbench::RatioReporter &reporter)
 {
     reporter.ratio("exchange copy / bare copy of 5 000 bills of 20 lines", "BM_ExchangeCopy/iterations:3",
                    "BM_BareCopy/iterations:3", "within 2x");
+    reporter.ratio("head-office download / bare copy of 20 000 products and 40 000 barcodes over TLS",
+                   "BM_HeadOfficeDownload/iterations:3", "BM_BareCatalogueCopy/iterations:3", "within 2x");
+    reporter.ratio("offline upload / bare copy of 500 sales over the loopback", "BM_OfflineUpload/iterations:3",
+                   "BM_BareSalesCopy/iterations:3", "within 2x");
 }
 
 }  // namespace

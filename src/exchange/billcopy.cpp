@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "exchange/rowwriter.h"
+#include "exchange/runfailure.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -376,7 +377,7 @@ void BillCopy::read(db::Connection &src)
     d->result.read = int(bills.size());
 }
 
-void BillCopy::store(db::Connection &rc)
+void BillCopy::store(db::Connection &rc, db::Connection &draws)
 {
     const BillCopyOptions &o = d->o;
     const QList<SourceBill> &bills = d->bills;
@@ -446,16 +447,12 @@ void BillCopy::store(db::Connection &rc)
     d->result.replaced = int(receiverId.size());
     const int fresh = int(toStore.size()) - int(receiverId.size());
     if (fresh > 0) {
-        // Drawn and committed at once on a connection of their own: the
-        // counter row stays locked only for that moment, so the tills go
-        // on selling while the copy runs. A failed copy leaves a gap.
-        int next = 0;
-        {
-            db::Connection counter(rc.ConnectionString());
-            db::Transaction draw(counter);
-            next = counter.OpenRecordset(QStringLiteral("select zq_NewInterID(0, ?)"), {fresh})->Fields(0).toInt() - fresh;
-            draw.commit();
-        }
+        // Drawn in one statement of its own on the connection opened before
+        // the receiver's transaction: the counter row stays locked only for
+        // that moment, so the tills go on selling while the copy runs, and
+        // no login happens while the transaction waits. A failed copy
+        // leaves a gap.
+        int next = draws.OpenRecordset(QStringLiteral("select zq_NewInterID(0, ?)"), {fresh})->Fields(0).toInt() - fresh;
         for (const SourceBill *b : toStore)
             if (!receiverId.contains(b->id)) receiverId.insert(b->id, ++next);
     }
@@ -516,7 +513,7 @@ void BillCopy::store(db::Connection &rc)
     rc.Execute(QStringLiteral("select zq_LineFiguresNow()"));
 
     if (o.afterStore)
-        for (const int id : std::as_const(storedIds)) o.afterStore(rc, id);
+        for (const int id : std::as_const(storedIds)) o.afterStore(rc, draws, id);
 
     // Each purchase as the purchase window saves it, in the order stored.
     for (const auto &[id, kind] : std::as_const(purchases)) {
@@ -571,31 +568,59 @@ void BillCopy::finish(db::Connection &src, db::Connection &rc)
         }
     }
 
-    if (d->costRun) billdata::costAfterCommit(rc);
+    if (d->costRun) {
+        try {
+            billdata::costAfterCommit(rc);
+        } catch (const zq::Error &e) {
+            qWarning("zq: the cost run after an exchange failed: %s", qPrintable(e.description()));
+            result.costError = e.description();
+        }
+    }
 }
 
 BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn, const BillCopyOptions &o)
 {
     BillCopy copy(o);
-    // 1. Everything from the source in one snapshot.
-    db::Connection src(sourceConn);
-    {
-        db::Transaction snapshot(src);
-        src.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
-        copy.read(src);
-        snapshot.commit();
+    RunStage stage{serverOf(sourceConn), {}};
+    try {
+        // 1. Everything from the source in one snapshot, closed before the
+        // receiver is written.
+        db::Connection src(sourceConn);
+        {
+            stage.doing = o.readingText;
+            db::Transaction snapshot(src);
+            beginReadSnapshot(src);
+            copy.read(src);
+            snapshot.commit();
+        }
+        // 2. The receiver in one transaction; the ids and numbers drawn on a
+        // connection opened before it.
+        stage = {serverOf(receiverConn), {}};
+        db::Connection rc(receiverConn);
+        db::Connection draws(receiverConn);
+        {
+            stage.doing = o.writingText;
+            db::Transaction t(rc);
+            copy.store(rc, draws);
+            t.markSave();
+            t.commit();
+        }
+        // 3. Marks on the source, then the cost run: failures are reported,
+        // the bills are stored.
+        copy.finish(src, rc);
+    } catch (const zq::Error &e) {
+        throw runFailure(e, stage, o.notDone);
     }
-    // 2. The receiver in one transaction.
-    db::Connection rc(receiverConn);
-    {
-        db::Transaction t(rc);
-        copy.store(rc);
-        t.markSave();
-        t.commit();
-    }
-    // 3. Marks on the source, then the cost run.
-    copy.finish(src, rc);
     return copy.result();
+}
+
+void beginReadSnapshot(db::Connection &cn)
+{
+    cn.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
+    // Read-only, it holds no row a till waits for; a dead link is still
+    // ended by the keepalives. The writes that follow it must not meet
+    // the idle-in-transaction limit while the client works between reads.
+    cn.Execute(QStringLiteral("set local idle_in_transaction_session_timeout = 0"));
 }
 
 BillCopyOptions storeUploadOptions(int storeId, const QString &storeName, bool manual)
@@ -645,6 +670,9 @@ BillCopyOptions storeUploadOptions(int storeId, const QString &storeName, bool m
                  {QStringLiteral("FRowKey"), QStringLiteral("coalesce(d.FRowKey, '')")}};
     o.billNoPrefix = storeName + QLatin1Char('_');
     o.markColumn = QStringLiteral("FUpLoad");
+    o.readingText = QStringLiteral("正在读取本店要上传的单据");
+    o.writingText = QStringLiteral("正在上传单据");
+    o.notDone = QStringLiteral("本次没有上传任何单据");
     return o;
 }
 
@@ -691,6 +719,9 @@ BillCopyOptions dispatchOptions(int customerId, int supplierId, int stockId, int
     o.purchaseKinds = {112, 114};
     if (!noPrices) o.purchasePriceKinds = {112, 114};
     o.markColumn = QStringLiteral("FDownLoad");
+    o.readingText = QStringLiteral("正在读取总部的配货单");
+    o.writingText = QStringLiteral("正在下载配货单");
+    o.notDone = QStringLiteral("本次没有下载任何单据");
     return o;
 }
 

@@ -5,8 +5,8 @@
 //
 // The source is read in one read-only repeatable-read snapshot; the
 // receiver is written in one transaction, with its own ids (zq_NewInterID,
-// drawn in a short transaction of their own so the counter row is never
-// held while the copy runs),
+// drawn in one statement on a connection opened before the receiver's
+// transaction, so the counter row is never held while the copy runs),
 // its own archive ids (products and sizes mapped by code), and each copy
 // naming its origin (FOriginSet = the source set's identity, FOriginInterID
 // = the bill's id there), so a bill sent again replaces its copy in place
@@ -85,11 +85,18 @@ struct BillCopyOptions {
     // once every bill's rows are written (its effects applied), with the
     // receiver's id.
     std::function<void(db::Connection &receiver, int copyId)> beforeReplace;
-    std::function<void(db::Connection &receiver, int copyId)> afterStore;
+    // `draws` is the receiver's connection for numbers drawn outside its
+    // transaction (one statement each), opened before it.
+    std::function<void(db::Connection &receiver, db::Connection &draws, int copyId)> afterStore;
     // The sent bills are deleted from the source after the receiver's
     // commit instead of marked, by the same rule: only headers unchanged
     // since they were read.
     bool clearSent = false;
+    // How copyBills names its stages and what a failure before the
+    // receiver's commit left (see runfailure.h).
+    QString readingText = QStringLiteral("正在读取要发送的单据");
+    QString writingText = QStringLiteral("正在写入单据");
+    QString notDone = QStringLiteral("本次没有复制任何单据");
     // Called before each bill is written, with its source number; a window
     // lets its events run here.
     std::function<void(const QString &billNo, int done, int total)> progress;
@@ -101,7 +108,12 @@ struct BillCopyResult {
     int replaced = 0;      // of them, earlier copies replaced
     int marked = 0;        // source headers marked (or cleared) after the commit
     QString markError;     // why the marking or clearing failed (the bills go again)
+    QString costError;     // why the cost run after the commit failed (the bills are stored)
 };
+
+// Begins the read-only repeatable-read snapshot a copy reads its source in
+// (inside a transaction just begun), kept off the idle-in-transaction limit.
+void beginReadSnapshot(db::Connection &cn);
 
 // The copy in transactions its caller holds, so that the caller's other
 // work (the head office's master data) lands with the bills, or nothing
@@ -116,7 +128,9 @@ public:
     BillCopy(const BillCopy &) = delete;
     BillCopy &operator=(const BillCopy &) = delete;
     void read(db::Connection &source);
-    void store(db::Connection &receiver);
+    // `draws`: a second connection to the receiver, opened before its
+    // transaction and outside any, on which the ids are drawn.
+    void store(db::Connection &receiver, db::Connection &draws);
     void finish(db::Connection &source, db::Connection &receiver);
     const BillCopyResult &result() const;
 
@@ -126,8 +140,8 @@ private:
 };
 
 // Copies, commits and marks. A failure before the receiver's commit raises
-// with nothing stored and nothing marked; a failed marking is reported in
-// the result, not raised.
+// with nothing stored and nothing marked, told as runFailure tells it; a
+// failed marking or cost run after it is reported in the result, not raised.
 BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn, const BillCopyOptions &options);
 
 // The column lists of the two head-office directions.

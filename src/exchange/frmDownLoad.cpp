@@ -5,6 +5,7 @@
 #include "exchange/copypanel.h"
 #include "exchange/exchangehost.h"
 #include "exchange/headoffice.h"
+#include "exchange/runfailure.h"
 #include "outside/getip.h"
 #include "ui/msgbox.h"
 
@@ -130,12 +131,14 @@ void frmDownLoad::ExchangeData()
     // Each direction is all or nothing on its own: a store bill the head
     // office refuses leaves the upload undone, not the download.
     QString uploadRefused;
+    QStringList afterCommit;
     try {
         // The upload always comes first.
         Frame2->PlayAvi->Open();
         Frame2->showRun();
         const UploadOutcome up = uploadStoreBills(store, headOfficeConnString(m_link, m_server, m_link.uploadDb),
                                                   m_link.uploadOrgaNo, false, Frame2->billProgress());
+        if (!up.markError.isEmpty()) afterCommit << uploadMarkText(up.sent);
         if (up.kind == UploadOutcome::StoreMissing) {
             QApplication::restoreOverrideCursor();
             ui::MsgBox(storeMissingText(m_link.uploadOrgaNo), ui::mb::Exclamation);
@@ -148,7 +151,9 @@ void frmDownLoad::ExchangeData()
             endsRun(e, {});
             return;
         }
-        uploadRefused = QStringLiteral("上传未完成，本次没有上传任何单据：") + e.description();
+        // A failure told by the run already says what was left.
+        uploadRefused = e.number() == RunFailedNumber ? QStringLiteral("上传未完成：") + e.description()
+                                                      : QStringLiteral("上传未完成，本次没有上传任何单据：") + e.description();
     }
     try {
         Frame2->pBar->hide();
@@ -157,23 +162,38 @@ void frmDownLoad::ExchangeData()
         choice.allProducts = chkDownLoadAll->isChecked();
         choice.allBarcodes = chkAllBarCode->isChecked();
         choice.userId = exchangeHost().userId();
-        m_dispatched = downloadFromHeadOffice(store, headOfficeConnString(m_link, m_server, m_link.downloadDb), m_link,
-                                              choice, [this](const QString &caption) {
-                                                  lblCaption->setText(caption);
-                                                  QApplication::processEvents();
-                                              });
+        const DownloadOutcome down =
+            downloadFromHeadOffice(store, headOfficeConnString(m_link, m_server, m_link.downloadDb), m_link, choice,
+                                   [this](const QString &caption) {
+                                       lblCaption->setText(caption);
+                                       QApplication::processEvents();
+                                   });
+        m_dispatched = down.stored;
+        // The bills are in the store's books: the window says so, and what
+        // the head office still has to be told.
+        if (!down.markError.isEmpty())
+            afterCommit << QStringLiteral("%1 张进货单已下载到本店，已记入帐和库存；与总部服务器“%2”的连接中断，"
+                                          "总部的下载标记将在下次交互时补上，单据不会重复。")
+                               .arg(m_dispatched)
+                               .arg(m_server);
+        if (!down.costError.isEmpty())
+            afterCommit << QStringLiteral("进货单已下载，但成本没有算完，请稍后在本店重新计算成本。");
     } catch (const Error &e) {
-        endsRun(e, uploadRefused);
+        QStringList also = afterCommit;
+        if (!uploadRefused.isEmpty()) also << uploadRefused;
+        endsRun(e, also.join(QStringLiteral("\n\n")));
         return;
     }
     QApplication::restoreOverrideCursor();
     m_running = false;
     lblCaption->setText(QStringLiteral("下载完成，共下载 %1 张进货单！ ").arg(m_dispatched));
     Frame2->PlayAvi->Stop();
-    if (uploadRefused.isEmpty())
+    QStringList notes = afterCommit;
+    if (!uploadRefused.isEmpty()) notes << uploadRefused;
+    if (notes.isEmpty())
         ui::MsgBox(QStringLiteral("下载数据完成！"), ui::mb::Information);
     else
-        ui::MsgBox(QStringLiteral("下载数据完成！\n\n") + uploadRefused, ui::mb::Exclamation);
+        ui::MsgBox(QStringLiteral("下载数据完成！\n\n") + notes.join(QStringLiteral("\n\n")), ui::mb::Exclamation);
     Frame2->hidePictures();
     Frame2->PlayAvi->hide();
     // An exchange counts as done only with both directions.

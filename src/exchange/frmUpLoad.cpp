@@ -79,6 +79,7 @@ void frmUpLoad::cmdOK_Click()
         m_running = false;
         return;
     }
+    QString markNote;
     try {
         Frame2->PlayAvi->Open();
         cmdOK->setEnabled(false);
@@ -117,6 +118,7 @@ void frmUpLoad::cmdOK_Click()
         const UploadOutcome up = uploadStoreBills(store, target, m_link.uploadOrgaNo, true, Frame2->billProgress());
         QApplication::restoreOverrideCursor();
         if (up.kind == UploadOutcome::StoreMissing) zq::raise(storeMissingText(m_link.uploadOrgaNo));
+        if (!up.markError.isEmpty()) markNote = QStringLiteral("\n\n") + uploadMarkText(up.sent);
     } catch (const Error &e) {
         if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
         ui::MsgBox(failureText(e, m_server, QStringLiteral("不能上传")), ui::mb::Information);
@@ -127,7 +129,7 @@ void frmUpLoad::cmdOK_Click()
     cmdOK->show();
     cmdExit->show();
     Frame2->hidePictures();
-    ui::MsgBox(QStringLiteral("上传数据完成！"), ui::mb::Information);
+    ui::MsgBox(QStringLiteral("上传数据完成！") + markNote, ui::mb::Information);
     m_running = false;
     done(QDialog::Accepted);
 }

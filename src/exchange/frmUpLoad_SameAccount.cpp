@@ -38,7 +38,8 @@ void frmUpLoad_SameAccount::runWith(const QString &mainConnString)
     if (!result.markError.isEmpty()) {
         // Sent and stored, only the counter still holds them: the next run
         // sends them again and replaces their copies.
-        ui::MsgBox(QStringLiteral("单据已上传，但本机的已上传单据未能清除，下次上传时将重新发送：\n") + result.markError,
+        ui::MsgBox(QStringLiteral("%1 张单据已上传到主帐套；本机的已上传单据未能清除，下次上传时将重新发送并替换主帐套的副本，不会重复。")
+                       .arg(result.stored),
                    ui::mb::Information);
         return;
     }

@@ -7,6 +7,7 @@
 #include "exchange/billcopy.h"
 #include "exchange/mastercopy.h"
 #include "exchange/rowwriter.h"
+#include "exchange/runfailure.h"
 #include "settings/settings.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ void rememberExchange(const QDate &today)
 
 FailureVerdict judgeFailure(const Error &error, const QString &server, int daysSinceLast)
 {
-    if (error.kind() != DbErrorKind::Unreachable) return {false, error.description()};
+    if (error.kind() != DbErrorKind::Unreachable) return {false, failureText(error, server, QStringLiteral("不能下载"))};
     if (daysSinceLast > 5)
         return {true, QStringLiteral("连接服务器“%1”失败，已经超过5天未交互数据，您只有在交互数据成功后才能继续使用本软件！")
                           .arg(server)};
@@ -61,7 +62,7 @@ FailureVerdict judgeFailure(const Error &error, const QString &server, int daysS
 
 QString failureText(const Error &error, const QString &server, const QString &notDone)
 {
-    if (error.kind() != DbErrorKind::Unreachable) return error.description();
+    if (error.number() == RunFailedNumber || error.kind() != DbErrorKind::Unreachable) return error.description();
     return QStringLiteral("连接服务器“%1”失败，%2！").arg(server, notDone);
 }
 
@@ -77,6 +78,12 @@ int findByCodeOrName(db::Connection &cn, const QString &table, const QString &va
     byName->MoveNext();
     if (!byName->Eof()) zq::raise(ambiguous);
     return id;
+}
+
+QString uploadMarkText(int sent)
+{
+    return QStringLiteral("%1 张单据已上传到总部；本店的上传标记未能写上，下次上传时将重新发送并替换总部的副本，不会重复。")
+        .arg(sent);
 }
 
 QString storeMissingText(const QString &uploadOrgaNo)
@@ -117,7 +124,15 @@ UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadCo
     refuseOnCounterSet(storeConn);
     UploadOutcome out;
     QString storeName;
-    const int storeId = findUploadStore(uploadConn, uploadOrgaNo, &storeName);
+    int storeId = 0;
+    RunStage stage{serverOf(uploadConn), {}};
+    try {
+        { db::Connection reach(uploadConn); }
+        stage.doing = QStringLiteral("正在查找总部的门店编号");
+        storeId = findUploadStore(uploadConn, uploadOrgaNo, &storeName);
+    } catch (const Error &e) {
+        throw runFailure(e, stage, QStringLiteral("本次没有上传任何单据"));
+    }
     if (storeId == 0) {
         out.kind = UploadOutcome::StoreMissing;
         return out;
@@ -131,56 +146,106 @@ UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadCo
     return out;
 }
 
-int downloadFromHeadOffice(const QString &storeConn, const QString &downloadConn, const common::HeadOfficeLink &link,
-                           const DownloadChoice &choice, const Progress &progress)
+DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &downloadConn,
+                                       const common::HeadOfficeLink &link, const DownloadChoice &choice,
+                                       const Progress &progress)
 {
     refuseOnCounterSet(storeConn);
-    // One picture of the head office and one transaction of the store for
-    // the whole download: a failure at any stage leaves the store's master
-    // data and bills as they were, and marks nothing.
-    db::Connection ho(downloadConn);
-    db::Connection cn(storeConn);
-    ho.BeginTrans();
-    ho.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
-    auto rs = ho.OpenRecordset(QStringLiteral("select FItemID from t_Organization where FNumber = ? "
-                                              "order by FItemID limit 1"),
-                               {link.downloadOrgaNo});
-    if (rs->Eof()) zq::raise(QStringLiteral("客户编号“%1”找不到，不能下载！").arg(link.downloadOrgaNo));
-    const int customerId = rs->Fields(0).toInt();
-    rs.reset();
-
-    db::Transaction write(cn);
-    const int supplierId = findByCodeOrName(cn, QStringLiteral("t_Supplier"), link.acceptSupplier,
-                                            QStringLiteral("接收帐套有两个供应商名为“%1”，请在参数设置中填写供应商代码！")
-                                                .arg(link.acceptSupplier));
-    if (supplierId == 0)
-        zq::raise(QStringLiteral("接收帐套找不到供应商“%1”，请先到参数设置中设置！").arg(link.acceptSupplier));
-    const int stockId = findByCodeOrName(cn, QStringLiteral("t_Stock"), link.acceptStock,
-                                         QStringLiteral("接收帐套有两个仓库名为“%1”，请在参数设置中填写仓库代码！")
-                                             .arg(link.acceptStock));
-    if (stockId == 0) zq::raise(QStringLiteral("接收帐套找不到仓库“%1”，请先到参数设置中设置！").arg(link.acceptStock));
-
-    MasterCopyOptions m;
-    m.allProducts = choice.allProducts;
-    m.allBarcodes = choice.allBarcodes;
-    if (!link.brands.isEmpty()) m.brands = link.brands.split(QLatin1Char(','));
-    m.customerId = customerId;
-    m.progress = progress;
-    copyMasterDataIn(ho, cn, m);
-
-    if (progress) progress(QStringLiteral("正在下载配货单……"));
-    BillCopyOptions o = dispatchOptions(customerId, supplierId, stockId, choice.userId, link.dontDownLoadInPrice);
-    o.progress = [&](const QString &billNo, int, int) {
-        if (progress) progress(QStringLiteral("正在下载进货单(Bill)--->") + billNo);
+    const QString headOffice = serverOf(downloadConn);
+    const QString left = QStringLiteral("本次没有下载任何资料和单据");
+    RunStage stage{headOffice, {}};
+    const auto say = [&](const QString &caption) {
+        stage.doing = caption;
+        if (progress) progress(caption);
     };
-    BillCopy bills(o);
-    bills.read(ho);
-    bills.store(cn);
-    write.markSave();
-    write.commit();
-    ho.RollbackTrans();
-    bills.finish(ho, cn);
-    return bills.result().stored;
+    BillCopyOptions o;
+    MasterCopyOptions m;
+    std::unique_ptr<BillCopy> bills;
+    std::shared_ptr<const master_copy::SourceData> master;
+    db::Connection ho;
+    DownloadOutcome out;
+    bool committed = false;
+    try {
+        // The store's customer number at the head office, then the store's
+        // receiving supplier and store: the bills read below carry them.
+        ho.Open(downloadConn);
+        stage.doing = QStringLiteral("正在查找总部的客户编号");
+        int customerId = 0;
+        {
+            auto rs = ho.OpenRecordset(QStringLiteral("select FItemID from t_Organization where FNumber = ? "
+                                                      "order by FItemID limit 1"),
+                                       {link.downloadOrgaNo});
+            if (rs->Eof()) zq::raise(QStringLiteral("客户编号“%1”找不到，不能下载！").arg(link.downloadOrgaNo));
+            customerId = rs->Fields(0).toInt();
+        }
+        int supplierId = 0, stockId = 0;
+        {
+            stage = {serverOf(storeConn), {}};
+            db::Connection cn(storeConn);
+            stage.doing = QStringLiteral("正在查找本店的接收供应商和仓库");
+            supplierId = findByCodeOrName(cn, QStringLiteral("t_Supplier"), link.acceptSupplier,
+                                          QStringLiteral("接收帐套有两个供应商名为“%1”，请在参数设置中填写供应商代码！")
+                                              .arg(link.acceptSupplier));
+            if (supplierId == 0)
+                zq::raise(QStringLiteral("接收帐套找不到供应商“%1”，请先到参数设置中设置！").arg(link.acceptSupplier));
+            stockId = findByCodeOrName(cn, QStringLiteral("t_Stock"), link.acceptStock,
+                                       QStringLiteral("接收帐套有两个仓库名为“%1”，请在参数设置中填写仓库代码！")
+                                           .arg(link.acceptStock));
+            if (stockId == 0)
+                zq::raise(QStringLiteral("接收帐套找不到仓库“%1”，请先到参数设置中设置！").arg(link.acceptStock));
+        }
+
+        // 1. One picture of the head office, master data and dispatch bills
+        // alike, read whole and closed before the store is written.
+        stage = {headOffice, QStringLiteral("正在读取总部资料")};
+        {
+            db::Transaction snapshot(ho);
+            beginReadSnapshot(ho);
+            m.allProducts = choice.allProducts;
+            m.allBarcodes = choice.allBarcodes;
+            if (!link.brands.isEmpty()) m.brands = link.brands.split(QLatin1Char(','));
+            m.customerId = customerId;
+            m.progress = [&](const QString &caption) { say(caption); };
+            say(QStringLiteral("正在检查下载数据……"));
+            master = readMasterData(ho, m);
+            stage.doing = QStringLiteral("正在读取总部的配货单");
+            o = dispatchOptions(customerId, supplierId, stockId, choice.userId, link.dontDownLoadInPrice);
+            o.progress = [&](const QString &billNo, int, int) { say(QStringLiteral("正在下载进货单(Bill)--->") + billNo); };
+            bills = std::make_unique<BillCopy>(o);
+            bills->read(ho);
+            snapshot.commit();
+        }
+
+        // 2. One transaction of the store for the whole download: a failure
+        // at any stage leaves its master data and bills as they were, and
+        // marks nothing at the head office.
+        stage = {serverOf(storeConn), {}};
+        db::Connection cn(storeConn);
+        db::Connection draws(storeConn);
+        stage.doing = QStringLiteral("正在写入本店帐套");
+        db::Transaction write(cn);
+        writeMasterData(cn, *master, m);
+        say(QStringLiteral("正在下载配货单……"));
+        bills->store(cn, draws);
+        write.markSave();
+        write.commit();
+        committed = true;
+        out.stored = bills->result().stored;
+
+        // 3. The store has the bills: the head office's marks and the cost
+        // run may fail now without undoing them; the marks are made at the
+        // next run, which finds the copies and replaces them.
+        stage = {headOffice, QStringLiteral("正在标记总部的配货单")};
+        bills->finish(ho, cn);
+        out.markError = bills->result().markError;
+        out.costError = bills->result().costError;
+    } catch (const Error &e) {
+        if (!committed) throw runFailure(e, stage, left);
+        out.markError = runFailure(e, stage, QStringLiteral("总部的下载标记将在下次交互时补上")).description();
+    }
+    if (!out.markError.isEmpty())
+        qWarning("zq: the head office's download marks failed: %s", qPrintable(out.markError));
+    return out;
 }
 
 void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int hoStockId, int storeStartYear,

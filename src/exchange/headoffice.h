@@ -67,6 +67,9 @@ struct UploadOutcome {
 };
 UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadConn, const QString &uploadOrgaNo,
                                bool manual, const std::function<void(const QString &billNo, int done, int total)> &progress);
+// What a window says when the upload's bills are at the head office but
+// the store's marks failed after its commit.
+QString uploadMarkText(int sent);
 // The refusal when the store's number is missing at the head office.
 QString storeMissingText(const QString &uploadOrgaNo);
 // The store's id (and name) in the head office's upload set by its number;
@@ -77,14 +80,24 @@ int countUnsentBills(const QString &storeConn);
 
 // The download after the upload: master data, then the dispatch bills.
 // Refuses (raises) with the look-up messages when the customer, the
-// supplier or the store is not found. Returns the dispatch bills stored.
+// supplier or the store is not found.
 struct DownloadChoice {
     bool allProducts = false;   // 重新下载全部档案
     bool allBarcodes = false;   // 重新下载全部条码
     int userId = 0;
 };
-int downloadFromHeadOffice(const QString &storeConn, const QString &downloadConn, const common::HeadOfficeLink &link,
-                           const DownloadChoice &choice, const Progress &progress);
+// The head office is read in one snapshot closed before the store's one
+// transaction. A failure before the store's commit raises (told by
+// runFailure: nothing taken); once it has committed, the run returns, and a
+// failure of the head office's marks or of the cost run is in the outcome.
+struct DownloadOutcome {
+    int stored = 0;        // dispatch bills now in the store's books
+    QString markError;     // the head office's marks failed: made at the next run
+    QString costError;     // the cost run after the commit failed
+};
+DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &downloadConn,
+                                       const common::HeadOfficeLink &link, const DownloadChoice &choice,
+                                       const Progress &progress);
 
 // The head office's opening stock upload: the store's start-month balances
 // under its store id there, in the head office's start month and carried

@@ -1,5 +1,7 @@
 #include "exchange/mastercopy_p.h"
 
+#include "exchange/billcopy.h"
+
 namespace zq::exchange {
 
 // Named, not anonymous: the library builds as one unit with its other files.
@@ -73,6 +75,25 @@ SourceData readSource(db::Connection &src, const MasterCopyOptions &o)
         "select FOrder, FProductNoFrom, FProductNoLen, FColorFrom, FColorLen, FSizeFrom, FSizeLen, FSumLen "
         "from t_icitem_barcode_split"));
     return d;
+}
+
+void removeUnused(db::Connection &tgt, int cls, const QString &classTable, QList<int> ids)
+{
+    const TableInfo table = tableInfo(tgt, classTable);
+    std::sort(ids.begin(), ids.end(), std::greater<int>());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int id : ids) {
+            if (scalar(tgt,
+                       QStringLiteral("select exists (select 1 from t_Item where FItemID = ? and FItemClassID = 4 "
+                                      "and FDetail <> 0) or zq_ArchiveInUse(?, ?)"),
+                       {id, cls, id})
+                    .toBool())
+                continue;
+            if (table.exists())
+                tgt.Execute(QStringLiteral("delete from %1 where FItemID = ?").arg(table.quoted()), {id});
+            tgt.Execute(QStringLiteral("delete from t_Item where FItemID = ? and FItemClassID = ?"), {id, cls});
+        }
+    }
 }
 
 // Returns the store's sizes and size groups the head office does not hold.
@@ -287,36 +308,46 @@ void writeSplitRules(db::Connection &cn, const QList<QVariantList> &rows)
 
 
 
+MasterCopyResult writeExact(db::Connection &tgt, const SourceData &d, const MasterCopyOptions &o)
+{
+    const auto step = [&o](const char *stage, const QString &caption) {
+        if (o.onStep) o.onStep(DownloadStep{QString::fromLatin1(stage), caption, 0, 0});
+        if (o.progress) o.progress(caption);
+    };
+    MasterCopyResult r;
+    checkBarcodeSizes(d, storeIds(tgt));
+    step("sizes", QStringLiteral("正在下载尺码档案……"));
+    const QList<int> sizesOnlyHere = writeSizes(tgt, d.sizes);
+    removeUnused(tgt, SizeClass, QStringLiteral("t_Size"), sizesOnlyHere);
+    step("categories", QStringLiteral("正在下载其他档案……"));
+    removeUnused(tgt, ProductClass, QStringLiteral("t_ICItem"), writeCategories(tgt, d.categories));
+    step("products", QStringLiteral("正在下载商品资料……"));
+    writeProducts(tgt, d.products);
+    const StoreIds ids = storeIds(tgt);
+    step("barcodes", QStringLiteral("正在下载条形码档案……"));
+    writeBarcodes(tgt, d.barcodes, ids);
+    step("colours", QStringLiteral("正在下载颜色档案……"));
+    writeColours(tgt, d.colours, ids);
+    writeColourList(tgt, d.colourList);
+    step("splitrules", QStringLiteral("正在下载条码拆分规则……"));
+    writeSplitRules(tgt, d.splitRules);
+    r.sizes = int(d.sizes.size());
+    r.categories = int(d.categories.size());
+    r.products = int(d.products.size());
+    r.barcodes = int(d.barcodes.size());
+    r.colours = int(d.colours.size());
+    r.colourList = int(d.colourList.size());
+    r.splitRules = int(d.splitRules.size());
+    return r;
+}
+
 MasterCopyResult Run::go()
 {
     MasterCopyResult r;
     if (m_o.timeMark || m_o.changedOnly) readMark();
     if (m_o.columns == MasterCopyOptions::Columns::Exact) {
         step(QStringLiteral("check"), QStringLiteral("正在检查下载数据……"));
-        const SourceData d = readSource(m_src, m_o);
-        checkBarcodeSizes(d, storeIds(m_tgt));
-        step(QStringLiteral("sizes"), QStringLiteral("正在下载尺码档案……"));
-        const QList<int> sizesOnlyHere = writeSizes(m_tgt, d.sizes);
-        removeUnused(SizeClass, QStringLiteral("t_Size"), sizesOnlyHere);
-        step(QStringLiteral("categories"), QStringLiteral("正在下载其他档案……"));
-        removeUnused(ProductClass, QStringLiteral("t_ICItem"), writeCategories(m_tgt, d.categories));
-        step(QStringLiteral("products"), QStringLiteral("正在下载商品资料……"));
-        writeProducts(m_tgt, d.products);
-        const StoreIds ids = storeIds(m_tgt);
-        step(QStringLiteral("barcodes"), QStringLiteral("正在下载条形码档案……"));
-        writeBarcodes(m_tgt, d.barcodes, ids);
-        step(QStringLiteral("colours"), QStringLiteral("正在下载颜色档案……"));
-        writeColours(m_tgt, d.colours, ids);
-        writeColourList(m_tgt, d.colourList);
-        step(QStringLiteral("splitrules"), QStringLiteral("正在下载条码拆分规则……"));
-        writeSplitRules(m_tgt, d.splitRules);
-        r.sizes = int(d.sizes.size());
-        r.categories = int(d.categories.size());
-        r.products = int(d.products.size());
-        r.barcodes = int(d.barcodes.size());
-        r.colours = int(d.colours.size());
-        r.colourList = int(d.colourList.size());
-        r.splitRules = int(d.splitRules.size());
+        r = writeExact(m_tgt, readSource(m_src, m_o), m_o);
     } else {
         const QList<ArchiveClass> classes = archiveClasses();
         for (const ArchiveClass &c : classes) copyRecords(c);
@@ -348,21 +379,7 @@ void Run::step(const QString &stage, const QString &caption, int value, int maxi
 
 void Run::removeUnused(int cls, const QString &classTable, QList<int> ids)
 {
-    const TableInfo table = tableInfo(m_tgt, classTable);
-    std::sort(ids.begin(), ids.end(), std::greater<int>());
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int id : ids) {
-            if (scalar(m_tgt,
-                       QStringLiteral("select exists (select 1 from t_Item where FItemID = ? and FItemClassID = 4 "
-                                      "and FDetail <> 0) or zq_ArchiveInUse(?, ?)"),
-                       {id, cls, id})
-                    .toBool())
-                continue;
-            if (table.exists())
-                m_tgt.Execute(QStringLiteral("delete from %1 where FItemID = ?").arg(table.quoted()), {id});
-            m_tgt.Execute(QStringLiteral("delete from t_Item where FItemID = ? and FItemClassID = ?"), {id, cls});
-        }
-    }
+    master_copy::removeUnused(m_tgt, cls, classTable, std::move(ids));
 }
 
 void Run::readMark()
@@ -394,13 +411,24 @@ MasterCopyResult copyMasterData(const QString &senderConn, const QString &receiv
     db::Connection tgt(receiverConn);
     // One consistent picture of the sender, and nothing written there.
     src.BeginTrans();
-    src.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
+    beginReadSnapshot(src);
     db::Transaction write(tgt);
     const MasterCopyResult r = copyMasterDataIn(src, tgt, o);
     write.markSave();
     write.commit();
     src.RollbackTrans();
     return r;
+}
+
+std::shared_ptr<const master_copy::SourceData> readMasterData(db::Connection &sender, const MasterCopyOptions &o)
+{
+    return std::make_shared<const master_copy::SourceData>(master_copy::readSource(sender, o));
+}
+
+MasterCopyResult writeMasterData(db::Connection &receiver, const master_copy::SourceData &data, const MasterCopyOptions &o)
+{
+    receiver.Execute(QStringLiteral("select pg_advisory_xact_lock(28100, 1)"));
+    return master_copy::writeExact(receiver, data, o);
 }
 
 MasterCopyResult copyMasterDataIn(db::Connection &src, db::Connection &tgt, const MasterCopyOptions &o)

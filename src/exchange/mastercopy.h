@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace zq::db {
 class Connection;
@@ -85,6 +86,17 @@ MasterCopyResult copyMasterData(const QString &senderConn, const QString &receiv
 // back: `sender` inside a read-only repeatable-read snapshot, `receiver`
 // inside a transaction.
 MasterCopyResult copyMasterDataIn(db::Connection &sender, db::Connection &receiver, const MasterCopyOptions &options);
+
+// The head office's master data (Exact columns) in two steps, for a caller
+// that reads them with other rows in one snapshot of the sender it closes
+// before the receiver's transaction: `readMasterData` inside that snapshot,
+// `writeMasterData` inside the receiver's transaction.
+namespace master_copy {
+struct SourceData;
+}
+std::shared_ptr<const master_copy::SourceData> readMasterData(db::Connection &sender, const MasterCopyOptions &options);
+MasterCopyResult writeMasterData(db::Connection &receiver, const master_copy::SourceData &data,
+                                 const MasterCopyOptions &options);
 
 // The head office's master data into a store (the defaults of the options).
 inline MasterCopyResult copyHeadOfficeMaster(const QString &headOfficeConn, const QString &storeConn,

@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "exchange/runfailure.h"
 
 namespace zq::exchange {
 
@@ -17,8 +18,22 @@ void OfflineDownload::run()
     o.changedOnly = !m_full;
     o.timeMark = true;
     o.counterTables = true;
-    o.onStep = m_progress;
-    copyMasterData(m_source, m_target, o);
+    // A failure names the main set's server and the stage it came in.
+    RunStage stage{serverOf(m_source), {}};
+    o.onStep = [&](const DownloadStep &step) {
+        stage.doing = step.caption;
+        if (m_progress) m_progress(step);
+    };
+    try {
+        {
+            // Reached at all: what follows is the download itself.
+            db::Connection probe(m_source);
+        }
+        stage.doing = QStringLiteral("正在读取主帐套");
+        copyMasterData(m_source, m_target, o);
+    } catch (const Error &e) {
+        throw runFailure(e, stage, QStringLiteral("本次没有下载任何资料"));
+    }
 }
 
 QDateTime OfflineDownload::timeMark(const QString &targetConnString, const QString &sourceConnString)

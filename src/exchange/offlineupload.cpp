@@ -78,7 +78,7 @@ bool isPurchase(int kind) { return kind == 112 || kind == 114; }
 // (a sale's under its store's letters, as the store's till numbers it), so
 // that it never meets a number of the store's own; a kind the store does
 // not number keeps the counter's.
-int numberAsTheStore(db::Connection &cn, int id, const QHash<int, QString> &earlier)
+int numberAsTheStore(db::Connection &cn, db::Connection &draws, int id, const QHash<int, QString> &earlier)
 {
     auto rs = cn.OpenRecordset(QStringLiteral("select h.FTranType, h.FDate, coalesce(s.FBegChar, '') from ICStockBill h "
                                               "left join t_Stock s on s.FItemID = h.FOutStockID where h.FInterID = ?"),
@@ -87,14 +87,12 @@ int numberAsTheStore(db::Connection &cn, int id, const QHash<int, QString> &earl
     QString no = earlier.value(id);
     if (no.isEmpty() && !billdata::billNoPrefix(kind).isEmpty()) {
         QString prefix = kind == billdata::kind::CounterSale ? rs->Fields(2).toString().trimmed() : QString();
-        // Drawn and committed at once on a connection of its own, as the
-        // ids are: the day's counter row stays locked only for that moment,
-        // so the store's tills go on numbering their sales while the copy
-        // runs. A failed copy leaves a gap.
-        db::Connection counter(cn.ConnectionString());
-        db::Transaction draw(counter);
-        no = billdata::GetNewBillNo(counter, kind, rs->Fields(1).toDate(), prefix);
-        draw.commit();
+        // Drawn in one statement of its own, as the ids are, on the
+        // connection opened before the copy's transaction: the day's counter
+        // row stays locked only for that moment, so the store's tills go on
+        // numbering their sales while the copy runs, and one round trip is
+        // all the transaction waits. A failed copy leaves a gap.
+        no = billdata::GetNewBillNo(draws, kind, rs->Fields(1).toDate(), prefix);
     }
     if (!no.isEmpty()) cn.Execute(QStringLiteral("update ICStockBill set FBillNo = ? where FInterID = ?"), {no, id});
     return kind;
@@ -201,8 +199,8 @@ BillCopyOptions offlineUploadOptions()
     o.purchasePriceKinds = {112};
     o.purchaseSupplier = true;
     auto threshold = std::make_shared<std::optional<Currency>>();
-    o.afterStore = [threshold, earlierNumbers](db::Connection &cn, int id) {
-        const int kind = offline_upload::numberAsTheStore(cn, id, *earlierNumbers);
+    o.afterStore = [threshold, earlierNumbers](db::Connection &cn, db::Connection &draws, int id) {
+        const int kind = offline_upload::numberAsTheStore(cn, draws, id, *earlierNumbers);
         if (offline_upload::countsForMember(cn, id)) {
             if (!threshold->has_value()) *threshold = offline_upload::amountBogusToVip(cn);
             offline_upload::applyMember(cn, id, **threshold);
@@ -213,6 +211,9 @@ BillCopyOptions offlineUploadOptions()
             billdata::costOtherSave(cn, id);
     };
     o.clearSent = true;
+    o.readingText = QStringLiteral("正在读取本机要上传的单据");
+    o.writingText = QStringLiteral("正在写入主帐套");
+    o.notDone = QStringLiteral("本次没有上传任何单据");
     return o;
 }
 

@@ -517,7 +517,7 @@ TEST_P(DownloadFailure, LeavesTheStoreAsItWasAndTheNextRunTakesEachBillOnce)
     EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{"0"});
 
     if (stage.trigger) zqtest::exec(store, QStringLiteral("drop function zq_test_refuse() cascade"));
-    EXPECT_EQ(zq::exchange::downloadFromHeadOffice(store, ho, link, all, {}), 2);
+    EXPECT_EQ(zq::exchange::downloadFromHeadOffice(store, ho, link, all, {}).stored, 2);
     EXPECT_EQ(column(store, "select h.FBillNo || ':' || s.FNumber || ':' || d.FQty from ICStockBill h "
                             "join ICStockBillEntry_1 d using (FInterID) join t_Size s on s.FItemID = d.FSizeID "
                             "where h.FOriginSet is not null order by h.FBillNo"),

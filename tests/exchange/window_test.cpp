@@ -266,8 +266,12 @@ TEST_P(FiveDayRule, EndsTheProgramOnlyAfterSixDaysOutOfReach)
                              .arg(server));
     else if (c.unreachable)
         EXPECT_EQ(shown, QStringLiteral("连接服务器“%1”失败，不能下载！").arg(server));
-    else
-        EXPECT_TRUE(shown.contains(QStringLiteral("t_stock"), Qt::CaseInsensitive)) << shown.toStdString();
+    else {
+        // The server's own English stays in the log.
+        EXPECT_TRUE(shown.contains(QStringLiteral("服务器“本机”的数据库出错（正在查找总部的门店编号），本次没有上传任何单据。")))
+            << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("t_stock"), Qt::CaseInsensitive)) << shown.toStdString();
+    }
     if (!c.quits) EXPECT_EQ(w.lblCaption->text(), QStringLiteral("下载错误:") + shown);
     EXPECT_EQ(downDate(), before);
 }

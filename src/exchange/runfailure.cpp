@@ -1,0 +1,42 @@
+#include "exchange/runfailure.h"
+
+#include "db/connectionstring.h"
+
+namespace zq::exchange {
+
+QString serverOf(const QString &connString)
+{
+    const QString server = db::ConnectionString(connString).server().trimmed();
+    if (server.isEmpty() || server.compare(QStringLiteral("(local)"), Qt::CaseInsensitive) == 0) return QStringLiteral("本机");
+    return server;
+}
+
+bool isLinkLost(const Error &e)
+{
+    const QString &s = e.sqlState();
+    return e.kind() == DbErrorKind::Unreachable || s == u"25P03" || s.startsWith(u"08") || s.startsWith(u"57P0");
+}
+
+Error runFailure(const Error &e, const RunStage &stage, const QString &left)
+{
+    if (e.number() == RunFailedNumber) return e;
+    const bool fromServer = isLinkLost(e) || e.kind() == DbErrorKind::Lock || e.kind() == DbErrorKind::Timeout
+                            || (!e.sqlState().isEmpty() && e.sqlState() != u"P0001");
+    if (!fromServer) return e;
+    if (stage.doing.isEmpty() && e.kind() == DbErrorKind::Unreachable) return e;
+    qWarning("zq: exchange with %s failed while %s: %s", qPrintable(stage.server), qPrintable(stage.doing),
+             qPrintable(e.description()));
+    QString what;
+    if (isLinkLost(e))
+        what = QStringLiteral("与服务器“%1”的连接中断");
+    else if (e.kind() == DbErrorKind::Lock)
+        what = QStringLiteral("服务器“%1”上要写的数据正被其他用户锁定");
+    else if (e.kind() == DbErrorKind::Timeout)
+        what = QStringLiteral("服务器“%1”没有及时应答");
+    else
+        what = QStringLiteral("服务器“%1”的数据库出错");
+    const QString text = what.arg(stage.server) + QStringLiteral("（%1），%2。").arg(stage.doing, left);
+    return Error(RunFailedNumber, text, e.kind(), e.sqlState());
+}
+
+}  // namespace zq::exchange

@@ -1,0 +1,403 @@
+// The exchange on a chain's data and links: a catalogue of 20 000 products
+// with 40 000 barcodes from a head office (and to an offline counter from
+// its main set) on a second server reached over TCP and TLS as a store
+// reaches its head office, an upload over a slow link, and a download whose
+// link dies after the store has the bills.
+
+#include "common/headoffice.h"
+#include "crypto/crypto.h"
+#include "database/accountsets.h"
+#include "db/connection.h"
+#include "db/localserver.h"
+#include "db/servertrust.h"
+#include "exchange/exchangehost.h"
+#include "exchange/frmDownLoad.h"
+#include "exchange/headoffice.h"
+#include "exchange/offlinedownload.h"
+#include "exchange/offlineupload.h"
+#include "outside/stringcipher.h"
+#include "ui/msgbox.h"
+
+#include "dbcheck.h"
+#include "secondserver.h"
+#include "testenv.h"
+#include "textprint.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using zq::ui::MsgBoxHook;
+using zqtest::exec;
+using zqtest::scalar;
+
+// A TCP relay in front of the second server that delays every byte by the
+// same time each way, as a long link does, and can be cut. The PC trusts
+// the second server's root at the relay's address too.
+class SlowLink {
+public:
+    explicit SlowLink(int delayMs) : m_delay(delayMs)
+    {
+        const QString upstream = zqtest::secondServer().server;
+        m_upstreamPort = upstream.section(QLatin1Char(':'), 1).toInt();
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in self{};
+        self.sin_family = AF_INET;
+        self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof self;
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&self), sizeof self) != 0 || ::listen(m_listen, 16) != 0
+            || ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&self), &size) != 0)
+            ADD_FAILURE() << "relay socket";
+        m_server = QStringLiteral("127.0.0.1:%1").arg(ntohs(self.sin_port));
+        const auto address = [](const QString &s) { return zq::database::ServerLogin{s, {}, {}}.address(); };
+        zq::db::trustRoot(address(m_server), zq::db::trustedRoot(address(upstream)));
+        m_thread = std::thread([this] { run(); });
+    }
+    ~SlowLink()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (Link &l : m_links) l.close();
+        ::close(m_listen);
+    }
+    QString server() const { return m_server; }
+    // Every open link closed, and new ones refused, from now on.
+    void cut() { m_cut = true; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Chunk {
+        Clock::time_point due;
+        QByteArray bytes;
+    };
+    struct Link {
+        int client = -1, server = -1;
+        std::deque<Chunk> up, down;
+        void close()
+        {
+            if (client >= 0) ::close(client);
+            if (server >= 0) ::close(server);
+            client = server = -1;
+        }
+    };
+    static void sendAll(int fd, const QByteArray &bytes)
+    {
+        for (qsizetype at = 0; at < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+            if (n <= 0) return;
+            at += n;
+        }
+    }
+    void run()
+    {
+        while (!m_stop) {
+            if (m_cut) {
+                for (Link &l : m_links) l.close();
+            }
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            for (const Link &l : m_links)
+                if (l.client >= 0) fds.push_back({l.client, POLLIN, 0}), fds.push_back({l.server, POLLIN, 0});
+            const size_t polled = m_links.size();
+            ::poll(fds.data(), fds.size(), 5);
+            if (fds[0].revents & POLLIN) {
+                Link l;
+                l.client = ::accept(m_listen, nullptr, nullptr);
+                if (m_cut) {
+                    ::close(l.client);
+                } else {
+                    l.server = ::socket(AF_INET, SOCK_STREAM, 0);
+                    sockaddr_in to{};
+                    to.sin_family = AF_INET;
+                    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                    to.sin_port = htons(quint16(m_upstreamPort));
+                    if (::connect(l.server, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) l.close();
+                    else m_links.push_back(std::move(l));
+                }
+            }
+            const auto now = Clock::now();
+            size_t i = 1;
+            for (size_t k = 0; k < polled; ++k) {
+                Link &l = m_links[k];
+                if (l.client < 0) continue;
+                const pollfd c = fds[i++], s = fds[i++];
+                char buffer[65536];
+                const auto take = [&](int fd, short revents, std::deque<Chunk> &queue) {
+                    if (!(revents & (POLLIN | POLLHUP))) return true;
+                    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                    if (n <= 0) return false;
+                    queue.push_back({now + std::chrono::milliseconds(m_delay), QByteArray(buffer, n)});
+                    return true;
+                };
+                if (!take(l.client, c.revents, l.up) || !take(l.server, s.revents, l.down)) {
+                    l.close();
+                    continue;
+                }
+            }
+            const auto due = Clock::now();
+            for (Link &l : m_links) {
+                if (l.client < 0) continue;
+                while (!l.up.empty() && l.up.front().due <= due) sendAll(l.server, l.up.front().bytes), l.up.pop_front();
+                while (!l.down.empty() && l.down.front().due <= due) sendAll(l.client, l.down.front().bytes), l.down.pop_front();
+            }
+        }
+    }
+
+    int m_delay;
+    int m_upstreamPort = 0;
+    int m_listen = -1;
+    QString m_server;
+    std::vector<Link> m_links;
+    std::atomic<bool> m_stop{false}, m_cut{false};
+    std::thread m_thread;
+};
+
+// A chain's catalogue, written by set-based statements: a size group G1
+// with sizes S and M, a category 01, products P00001… in it with the group,
+// a colour each, and two barcodes each (S and M).
+void writeCatalogue(const QString &cs, int products)
+{
+    exec(cs, QStringLiteral(
+                 "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FLevel, FDetail, FDeleted, FEditTime) "
+                 "values (4000001, 15, 'G1', '上衣', 0, 0, 0, 0, localtimestamp), "
+                 "(4000002, 15, 'S', 'S', 4000001, 1, 1, 0, localtimestamp), "
+                 "(4000003, 15, 'M', 'M', 4000001, 1, 1, 0, localtimestamp), "
+                 "(4000010, 4, '01', '上装', 0, 1, 0, 0, localtimestamp)"));
+    exec(cs, QStringLiteral("insert into t_Size (FItemID, FParentID, FNumber, FName, FFullName, FDel, FEditTime) values "
+                            "(4000001, 0, 'G1', '上衣', '上衣', 0, localtimestamp), "
+                            "(4000002, 4000001, 'S', 'S', 'S', 0, localtimestamp), "
+                            "(4000003, 4000001, 'M', 'M', 'M', 0, localtimestamp)"));
+    exec(cs, QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FLevel, FDetail, "
+                            "FDeleted, FEditTime) select 5000000 + n, 4, 'P' || lpad(n::text, 5, '0'), '商品' || n, "
+                            "4000010, 2, 1, 0, localtimestamp from generate_series(1, ?) n"),
+         {products});
+    exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FParentID, FSizeID, FRetailPrice_1, FEditTime) "
+                            "select 5000000 + n, 'P' || lpad(n::text, 5, '0'), '商品' || n, 4000010, 4000001, 99.5, "
+                            "localtimestamp from generate_series(1, ?) n"),
+         {products});
+    exec(cs, QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) select 5000000 + n, '01', '红' "
+                            "from generate_series(1, ?) n"),
+         {products});
+    exec(cs, QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID, FEditTime) "
+                            "select 5000000 + n, '69' || lpad(n::text, 6, '0') || s.code, '红', s.id, localtimestamp "
+                            "from generate_series(1, ?) n, (values ('S', 4000002), ('M', 4000003)) s(code, id)"),
+         {products});
+}
+
+constexpr int ChainProducts = 20000;
+
+// The products, barcodes and colours of the catalogue the receiver holds:
+// rows, distinct codes.
+QString catalogueHeld(const QString &cs)
+{
+    return scalar(cs, QStringLiteral(
+                          "select (select count(*) || '/' || count(distinct FNumber) from t_ICItem where FNumber like 'P%') "
+                          "|| ' ' || (select count(*) || '/' || count(distinct FBarCode) from t_ICItem_BarCode "
+                          "where FBarCode like '69%') "
+                          "|| ' ' || (select count(*) from t_Color c join t_ICItem i using (FItemID) where i.FNumber like 'P%') "
+                          "|| ' ' || (select count(*) from t_ICItem_BarCode b join t_Size s on s.FItemID = b.FSizeID "
+                          "join t_ICItem i on i.FItemID = b.FItemID where b.FBarCode = '690' || substr(i.FNumber, 2) "
+                          "|| s.FNumber)"))
+        .toString();
+}
+const QString WholeCatalogue = QStringLiteral("20000/20000 40000/40000 20000 40000");
+
+// The head office on the second server with the store's customer C30 and
+// its dispatch bills D1…D3 (two lines each, in sizes S and M); the store on
+// the test's own server with its receiving supplier and store.
+class ChainLink : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const zqtest::SecondServer &remote = zqtest::secondServer();
+        hoDb = remote.freshAccountSet();
+        store = zqtest::freshAccountSet();
+        MsgBoxHook::clear();
+    }
+    QString hoVia(const QString &server) const
+    {
+        const zqtest::SecondServer &remote = zqtest::secondServer();
+        return zq::database::connectionString({server, remote.user, remote.password}, hoDb);
+    }
+    QString ho() const { return hoVia(zqtest::secondServer().server); }
+
+    void seedDispatch()
+    {
+        exec(ho(), QStringLiteral("insert into t_Organization (FItemID, FNumber, FName) values (30, 'C30', '店A')"));
+        exec(ho(), QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (7, 'A', '店A')"));
+        exec(ho(), QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FOrgaID, FSumQty) "
+                                  "select 500 + n, 22, 'D' || n, current_date, 30, 3 from generate_series(1, 3) n"));
+        exec(ho(), QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                                  "select 500 + n, e, 5000000 + n * 10 + e, 'k' || e, e, 10, 10 * e "
+                                  "from generate_series(1, 3) n, generate_series(1, 2) e"));
+        exec(ho(), QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                                  "select 500 + n, 5000000 + n * 10 + e, 'k' || e, '红', 4000001 + e, e "
+                                  "from generate_series(1, 3) n, generate_series(1, 2) e"));
+        exec(store, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'HQ', '总部')"));
+        exec(store, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (2, '02', '门店')"));
+    }
+    zq::common::HeadOfficeLink link() const
+    {
+        zq::common::HeadOfficeLink l;
+        l.downloadOrgaNo = QStringLiteral("C30");
+        l.acceptSupplier = QStringLiteral("HQ");
+        l.acceptStock = QStringLiteral("02");
+        return l;
+    }
+    // Each dispatch bill once in the store, with its rows.
+    QStringList dispatchHeld() const
+    {
+        return zqtest::column(zqtest::testConnection(store),
+                              QStringLiteral("select h.FBillNo || ':' || h.FTranType || ':' || count(d.*) || ':' || sum(d.FQty) "
+                                             "from ICStockBill h join ICStockBillEntry_1 d using (FInterID) "
+                                             "where h.FOriginSet is not null group by h.FInterID order by h.FBillNo"));
+    }
+    int marked() const { return scalar(ho(), QStringLiteral("select count(*) from ICStockBill where FDownLoad = 1")).toInt(); }
+
+    QString hoDb, store;
+};
+
+const QStringList ThreeBills{"D1:112:2:3.0000", "D2:112:2:3.0000", "D3:112:2:3.0000"};
+
+// The whole catalogue and the dispatch bills come from a head office over
+// TLS: every product, barcode and bill once, the head office's marks made.
+TEST_F(ChainLink, AChainsCatalogueDownloadsOverTls)
+{
+    writeCatalogue(ho(), ChainProducts);
+    seedDispatch();
+    const zq::exchange::DownloadOutcome out =
+        zq::exchange::downloadFromHeadOffice(store, ho(), link(), {true, true, 1}, {});
+    EXPECT_EQ(out.stored, 3);
+    EXPECT_TRUE(out.markError.isEmpty()) << out.markError.toStdString();
+    EXPECT_EQ(catalogueHeld(store), WholeCatalogue);
+    EXPECT_EQ(dispatchHeld(), ThreeBills);
+    EXPECT_EQ(marked(), 3);
+}
+
+// The offline counter's full download of a store of a chain's size, its
+// main set reached over TLS.
+TEST_F(ChainLink, TheCountersFullDownloadOfAChainsStoreOverTls)
+{
+    const QString main = ho();
+    writeCatalogue(main, ChainProducts);
+    const QString counter = store;
+    zq::exchange::OfflineDownload(main, counter, true).run();
+    EXPECT_EQ(catalogueHeld(counter), WholeCatalogue);
+}
+
+// Sales of the counter uploaded to its main set over a link of 400 ms each
+// way: the run finishes, each sale stored once under a number of its own.
+TEST_F(ChainLink, AnUploadOverASlowLinkStoresEachSaleOnce)
+{
+    const QString counter = store;
+    const QString main = ho();
+    for (const QString &cs : {main, counter}) {
+        writeCatalogue(cs, 3);
+        exec(cs, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName, FBegChar) values (70, 'ST1', '一店', 'A')"));
+    }
+    exec(main, QStringLiteral("select zq_SetSetting('CurrentYear', ?), zq_SetSetting('CurrentPeriod', ?)"),
+         {QDate::currentDate().year(), QDate::currentDate().month()});
+    exec(counter, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FOutStockID, FSumQty, "
+                                 "FSumAmount, FDeleted) select n, 99, 'X' || n, current_date, 70, 1, 99.5, 0 "
+                                 "from generate_series(1, 3) n"));
+    exec(counter, QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                                 "select n, 0, 5000000 + n, '0', 1, 99.5, 99.5 from generate_series(1, 3) n"));
+    exec(counter, QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                                 "select n, 5000000 + n, '0', '红', 4000002, 1 from generate_series(1, 3) n"));
+    SlowLink slow(400);
+    zq::db::closeIdleConnections();
+    const zq::exchange::BillCopyResult r = zq::exchange::uploadOfflineBills(counter, hoVia(slow.server()));
+    EXPECT_EQ(r.stored, 3);
+    EXPECT_EQ(scalar(counter, QStringLiteral("select count(*) from ICStockBill")).toInt(), 0);
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(main),
+                             QStringLiteral("select count(*) || ':' || count(distinct h.FBillNo) || ':' || "
+                                            "bool_and(h.FBillNo like 'A%') || ':' || sum(e.FQty) "
+                                            "from ICStockBill h join ICStockBillEntry e using (FInterID) "
+                                            "where h.FTranType = 99")),
+              QStringList{"3:3:true:3.0000"});
+    zq::db::closeIdleConnections();
+}
+
+// The head office's link dies once the store has committed the dispatch
+// bills, before the head office's marks: the window says the bills came and
+// that the marks follow at the next run, which doubles nothing.
+TEST_F(ChainLink, ADownloadCutAfterTheStoresCommitSaysTheBillsCame)
+{
+    writeCatalogue(ho(), 40);
+    seedDispatch();
+    SlowLink slow(150);
+    auto &host = zq::exchange::exchangeHost();
+    const zq::exchange::ExchangeHost saved = host;
+    host.connString = [this] { return store; };
+    host.userId = [] { return 1; };
+    host.askForSettings = [](QWidget *) {};
+    host.quitProgram = [] {};
+    const zqtest::SecondServer &remote = zqtest::secondServer();
+    const auto secret = [](const QString &plain) {
+        return zq::crypto::encryptShared(plain, zq::outside::StringCipher::keyText());
+    };
+    const QList<QPair<QString, QString>> settings{
+        {QStringLiteral("Pos.Server"), secret(slow.server())},  {QStringLiteral("Pos.User"), secret(remote.user)},
+        {QStringLiteral("Pos.Pwd"), secret(remote.password)},     {QStringLiteral("Pos.DownLoadDb"), secret(hoDb)},
+        {QStringLiteral("Pos.UpLoadDb"), secret(hoDb)},          {QStringLiteral("DownLoadPp"), secret(QString())},
+        {QStringLiteral("DownLoadOrgaNo"), QStringLiteral("C30")}, {QStringLiteral("UpLoadOrgaNo"), QStringLiteral("A")},
+        {QStringLiteral("AcceptSupplier"), QStringLiteral("HQ")},  {QStringLiteral("AcceptStock"), QStringLiteral("02")},
+        {QStringLiteral("DontDownLoadInPrice"), QStringLiteral("0")}};
+    for (const auto &[key, value] : settings) exec(store, QStringLiteral("select zq_SetSetting(?, ?)"), {key, value});
+
+    // The link is cut as soon as the store holds the bills.
+    std::atomic<bool> watching{true};
+    std::thread watch([&] {
+        zq::db::Connection cn(store);
+        while (watching) {
+            if (cn.OpenRecordset(QStringLiteral("select count(*) from ICStockBill where FOriginSet is not null"))
+                    ->Fields(0)
+                    .toInt()
+                > 0) {
+                slow.cut();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    {
+        zq::exchange::frmDownLoad w;
+        w.Form_Load();
+        for (int i = 0; i < 6 && !w.AllowClose; ++i) w.Timer2_Timer();
+    }
+    watching = false;
+    watch.join();
+    zq::db::closeIdleConnections();
+    host = saved;
+    EXPECT_EQ(MsgBoxHook::last().prompt,
+              QStringLiteral("下载数据完成！\n\n3 张进货单已下载到本店，已记入帐和库存；与总部服务器“%1”的连接中断，"
+                             "总部的下载标记将在下次交互时补上，单据不会重复。")
+                  .arg(slow.server()));
+    EXPECT_EQ(dispatchHeld(), ThreeBills);
+    EXPECT_EQ(marked(), 0);
+
+    // The next run takes them again in place and marks them.
+    EXPECT_EQ(zq::exchange::downloadFromHeadOffice(store, ho(), link(), {false, false, 1}, {}).stored, 3);
+    EXPECT_EQ(dispatchHeld(), ThreeBills);
+    EXPECT_EQ(marked(), 3);
+}
+
+}  // namespace
