@@ -99,6 +99,8 @@ struct Server : zqbench::PrivateServer {
 
     Server() : PrivateServer(true)
     {
+        // First: opening it to the network restarts the server.
+        listenOverTls();
         for (const char *db : {"zq_bench_ex_src", "zq_bench_ex_copy", "zq_bench_ex_bare"})
             zq::database::createDatabaseWithSchema({}, QString::fromLatin1(db));
         src = std::make_unique<Connection>(cs("zq_bench_ex_src"));
@@ -123,7 +125,6 @@ struct Server : zqbench::PrivateServer {
                                     "1001 + l % 5, 1 from generate_series(1, ?) b, generate_series(0, 19) l"),
                      {kBills});
         src->Execute(QStringLiteral("analyze"));
-        listenOverTls();
         seedChain();
     }
 
@@ -395,7 +396,8 @@ QString catalogueOf(const char *db)
 
 // --- The offline counter's upload to its main set over the loopback.
 
-void resetUpload()
+// The counter's sales, unsent.
+void refillCounter()
 {
     Connection counter(cs("zq_bench_counter"));
     counter.setCommandTimeout(0);
@@ -412,6 +414,11 @@ void resetUpload()
                                    "select b, 5000001 + (b * 5 + l) % 100, l::text, '红', 4000002 + l % 2, 1 "
                                    "from generate_series(1, ?) b, generate_series(0, 4) l"),
                     {kSales});
+}
+
+void resetUpload()
+{
+    refillCounter();
     for (const char *db : {"zq_bench_main_up", "zq_bench_main_bare"}) {
         Connection main(cs(db));
         main.setCommandTimeout(0);
@@ -561,13 +568,7 @@ bool agreeFirst(Server &server)
 
     resetUpload();
     uploadThrough();
-    resetUpload();
-    {
-        // The bare side alone from the same counter rows.
-        Connection up(cs("zq_bench_main_up"));
-        up.Execute(QStringLiteral("delete from ICStockBill; delete from ICBillNo"));
-    }
-    uploadThrough();
+    refillCounter();
     uploadBare();
     const QString e = salesOf("zq_bench_main_up"), f = salesOf("zq_bench_main_bare");
     if (e != f || !e.startsWith(QString::number(kSales) + QLatin1Char(' '))) {
