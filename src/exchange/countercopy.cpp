@@ -56,13 +56,23 @@ void Run::copyRecords(const ArchiveClass &c)
     QStringList overrides{QStringLiteral("fitemid"), QStringLiteral("fitemclassid"), QStringLiteral("fparentid")};
     const bool sizeGroups = items.has(QStringLiteral("fsizegroupid")) && sourceItems.has(QStringLiteral("fsizegroupid"));
     if (sizeGroups) overrides << QStringLiteral("fsizegroupid");
-    KeyedRows writer(items, KeyedRows::common(items, sourceItems, overrides),
-                     {QStringLiteral("fitemid"), QStringLiteral("fitemclassid")});
+    auto writer = std::make_shared<KeyedRows>(items, KeyedRows::common(items, sourceItems, overrides),
+                                              QStringList{QStringLiteral("fitemid"), QStringLiteral("fitemclassid")});
     QHash<int, QVariant> sizeGroupOf;
     if (sizeGroups) {
         auto rs = m_src.OpenRecordset(QStringLiteral("select FItemID, FSizeGroupID from t_Item where FItemClassID = ?"), {c.id});
         for (; !rs->Eof(); rs->MoveNext()) sizeGroupOf.insert(rs->Fields(0).toInt(), rs->Fields(1).Value());
     }
+
+    // The ids of the records the counter lacks, drawn in one statement.
+    QSet<QString> lacking;
+    for (const Row &r : std::as_const(pending)) {
+        const QString key = m_maps.keyOf(c.id, r.parent, r.code);
+        if (!m_maps.hasTarget(c.id, key)) lacking.insert(key);
+    }
+    QList<int> fresh;
+    if (!lacking.isEmpty())
+        fresh = ids(m_tgt, QStringLiteral("select zq_NewItemID() from generate_series(1, %1)").arg(lacking.size()));
 
     const int total = int(pending.size());
     int done = 0;
@@ -77,19 +87,19 @@ void Run::copyRecords(const ArchiveClass &c)
             const QString key = m_maps.keyOf(c.id, r.parent, r.code);
             int id = m_maps.targetId(c.id, key);
             if (!m_maps.hasTarget(c.id, key)) {
-                id = scalar(m_tgt, QStringLiteral("select zq_NewItemID()")).toInt();
+                id = fresh.takeFirst();
                 m_maps.addTarget(c.id, key, id);
             }
             QVariantList values{id, c.id, r.parent ? m_maps.targetId(c.id, parentKey) : 0};
             if (sizeGroups) values << m_maps.map(SizeClass, sizeGroupOf.value(r.id));
-            writer.add(r.json, KeyedRows::over(overrides, values));
+            writer->add(r.json, KeyedRows::over(overrides, values));
             step(QStringLiteral("classes"), QStringLiteral("正在下载") + c.name + QStringLiteral("   -->") + r.code, ++done, total);
         }
         if (later.size() == pending.size())
             throw downloadError(QStringLiteral("下载中止：%1“%2”的上级在主帐套中不存在。").arg(c.name, later.first().code));
         pending = later;
     }
-    writer.write(m_tgt);
+    this->later([this, writer] { writer->write(m_tgt); });
 }
 
 QHash<QString, int> Run::referenceColumns(const TableInfo &table)
@@ -145,15 +155,16 @@ void Run::copyClassRows(const ArchiveClass &c)
                    .arg(changed(QStringLiteral("x")), changed(QStringLiteral("i")));
         params << m_mark << c.id << m_mark;
     }
-    KeyedRows writer(m.target, KeyedRows::common(m.target, m.source, m.overrides), {QStringLiteral("fitemid")});
+    auto writer = std::make_shared<KeyedRows>(m.target, KeyedRows::common(m.target, m.source, m.overrides),
+                                              QStringList{QStringLiteral("fitemid")});
     auto rs = m_src.OpenRecordset(sql, params);
     const int total = rs->RecordCount();
     int done = 0;
     for (; !rs->Eof(); rs->MoveNext()) {
-        writer.add(rs->Fields(0).toString(), KeyedRows::over(m.overrides, mappedValues(m, *rs, 1)));
+        writer->add(rs->Fields(0).toString(), KeyedRows::over(m.overrides, mappedValues(m, *rs, 1)));
         if (++done % 50 == 0) step(QStringLiteral("classes"), QStringLiteral("正在下载") + c.name + QStringLiteral("..."), done, total);
     }
-    writer.write(m_tgt);
+    later([this, writer] { writer->write(m_tgt); });
 }
 
 void Run::copyColours()
@@ -171,7 +182,7 @@ void Run::copyBarcodes()
 void Run::copyKeyed(const QString &table, const QStringList &key, const QString &stage, const QString &caption)
 {
     MappedCopy m = mappedCopy(table, {{QStringLiteral("fitemid"), ProductClass}});
-    KeyedRows out(m.target, KeyedRows::common(m.target, m.source, m.overrides), key);
+    auto out = std::make_shared<KeyedRows>(m.target, KeyedRows::common(m.target, m.source, m.overrides), key);
     QString sql = QStringLiteral("select to_jsonb(x)::text, %1, x.%2 from %3 x")
                       .arg(mappedSelect(m, QStringLiteral("x")), q(key.last()), m.source.quoted());
     QVariantList params;
@@ -183,15 +194,16 @@ void Run::copyKeyed(const QString &table, const QStringList &key, const QString 
     const int codeAt = 1 + int(m.overrides.size());
     const int total = rs->RecordCount();
     for (; !rs->Eof(); rs->MoveNext()) {
-        out.add(rs->Fields(0).toString(), KeyedRows::over(m.overrides, mappedValues(m, *rs, 1)));
-        if (!stage.isEmpty()) step(stage, caption + rs->Fields(codeAt).toString(), out.size(), total);
+        out->add(rs->Fields(0).toString(), KeyedRows::over(m.overrides, mappedValues(m, *rs, 1)));
+        if (!stage.isEmpty()) step(stage, caption + rs->Fields(codeAt).toString(), out->size(), total);
     }
-    out.write(m_tgt);
+    later([this, out] { out->write(m_tgt); });
 }
 
 void Run::readMembers()
 {
     step(QStringLiteral("members"), QStringLiteral("正在下载会员档案……"));
+    m_vipSource = tableInfo(m_src, QStringLiteral("Vip"));
     QString sql = QStringLiteral("select to_jsonb(x)::text, x.FVipNo, g.FGroupName, g.FZkRate::text from Vip x "
                                  "left join VipGroup g on g.FGroupID = x.FVipGroupID where x.FVipNo is not null");
     QVariantList params;
@@ -210,7 +222,7 @@ void Run::writeMembers()
 {
     if (m_members.isEmpty()) return;
     const TableInfo target = tableInfo(m_tgt, QStringLiteral("Vip"));
-    const TableInfo source = tableInfo(m_src, QStringLiteral("Vip"));
+    const TableInfo &source = m_vipSource;
     QSet<QString> known;
     for (auto rs = m_tgt.OpenRecordset(QStringLiteral("select FVipNo from Vip where FVipNo is not null")); !rs->Eof(); rs->MoveNext())
         known.insert(rs->Fields(0).toString());
@@ -255,24 +267,27 @@ void Run::copyUsers()
     step(QStringLiteral("users"), QStringLiteral("正在下载操作员档案..."));
     if (scalar(m_src, QStringLiteral("select count(*) from t_User")).toInt() <= 0) return;
     MappedCopy m = mappedCopy(QStringLiteral("t_User"), {{QStringLiteral("fstockid"), StoreClass}});
-    KeyedRows users(m.target, KeyedRows::common(m.target, m.source, m.overrides, {QStringLiteral("fuserid")}),
-                    {QStringLiteral("fusername")});
+    auto users = std::make_shared<KeyedRows>(
+        m.target, KeyedRows::common(m.target, m.source, m.overrides, {QStringLiteral("fuserid")}),
+        QStringList{QStringLiteral("fusername")});
     QSet<QString> names;
     auto rs = m_src.OpenRecordset(QStringLiteral("select to_jsonb(x)::text, %1, x.FUserName from t_User x").arg(mappedSelect(m, QStringLiteral("x"))));
     const int nameAt = 1 + int(m.overrides.size());
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString name = rs->Fields(nameAt).toString();
         names.insert(name);
-        users.add(rs->Fields(0).toString(), KeyedRows::over(m.overrides, mappedValues(m, *rs, 1)));
+        users->add(rs->Fields(0).toString(), KeyedRows::over(m.overrides, mappedValues(m, *rs, 1)));
     }
-    users.write(m_tgt);
-    QList<QVariant> gone;
-    for (auto t = m_tgt.OpenRecordset(QStringLiteral("select FUserID, FUserName from t_User")); !t->Eof(); t->MoveNext())
-        if (!names.contains(t->Fields(1).toString())) gone << t->Fields(0).Value();
-    for (const QVariant &id : gone) {
-        m_tgt.Execute(QStringLiteral("delete from t_Grant where FUserID = ?"), {id});
-        m_tgt.Execute(QStringLiteral("delete from t_User where FUserID = ?"), {id});
-    }
+    later([this, users, names] {
+        users->write(m_tgt);
+        QList<QVariant> gone;
+        for (auto t = m_tgt.OpenRecordset(QStringLiteral("select FUserID, FUserName from t_User")); !t->Eof(); t->MoveNext())
+            if (!names.contains(t->Fields(1).toString())) gone << t->Fields(0).Value();
+        for (const QVariant &id : gone) {
+            m_tgt.Execute(QStringLiteral("delete from t_Grant where FUserID = ?"), {id});
+            m_tgt.Execute(QStringLiteral("delete from t_User where FUserID = ?"), {id});
+        }
+    });
 }
 
 void Run::copySettings()
@@ -280,49 +295,60 @@ void Run::copySettings()
     step(QStringLiteral("settings"), QStringLiteral("正在下载系统参数..."));
     const QStringList &link = common::headOfficeLinkKeys();
     QSet<QString> keys;
+    QList<QPair<QString, QVariant>> values;
     auto rs = m_src.OpenRecordset(QStringLiteral("select FKey, FValue from t_systemprofile"));
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString key = rs->Fields(0).toString();
         if (link.contains(key.toLower())) continue;
         keys.insert(key.toLower());
-        // Only a value that differs is written, so that settings left
-        // as they were stay unlocked for the rest of the run.
-        m_tgt.Execute(QStringLiteral("update t_systemprofile set FValue = ? where lower(FKey) = lower(?) "
-                                     "and FValue is distinct from ?"),
-                      {rs->Fields(1).Value(), key, rs->Fields(1).Value()});
-        m_tgt.Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue) select ?, ? where not exists "
-                                     "(select 1 from t_systemprofile where lower(FKey) = lower(?))"),
-                      {key, rs->Fields(1).Value(), key});
+        values << qMakePair(key, rs->Fields(1).Value());
     }
-    QList<QVariant> gone;
-    for (auto t = m_tgt.OpenRecordset(QStringLiteral("select FKey from t_systemprofile")); !t->Eof(); t->MoveNext())
-        if (!keys.contains(t->Fields(0).toString().toLower())) gone << t->Fields(0).Value();
-    for (const QVariant &key : gone) m_tgt.Execute(QStringLiteral("delete from t_systemprofile where FKey = ?"), {key});
+    later([this, keys, values] {
+        for (const auto &[key, value] : values) {
+            // Only a value that differs is written, so that settings left
+            // as they were stay unlocked for the rest of the run.
+            m_tgt.Execute(QStringLiteral("update t_systemprofile set FValue = ? where lower(FKey) = lower(?) "
+                                         "and FValue is distinct from ?"),
+                          {value, key, value});
+            m_tgt.Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue) select ?, ? where not exists "
+                                         "(select 1 from t_systemprofile where lower(FKey) = lower(?))"),
+                          {key, value, key});
+        }
+        QList<QVariant> gone;
+        for (auto t = m_tgt.OpenRecordset(QStringLiteral("select FKey from t_systemprofile")); !t->Eof(); t->MoveNext())
+            if (!keys.contains(t->Fields(0).toString().toLower())) gone << t->Fields(0).Value();
+        for (const QVariant &key : gone) m_tgt.Execute(QStringLiteral("delete from t_systemprofile where FKey = ?"), {key});
+    });
 }
 
 void Run::copyRights()
 {
     step(QStringLiteral("rights"), QStringLiteral("正在下载权限..."));
-    QHash<QString, int> users;
-    for (auto t = m_tgt.OpenRecordset(QStringLiteral("select FUserName, FUserID from t_User")); !t->Eof(); t->MoveNext())
-        users.insert(t->Fields(0).toString(), t->Fields(1).toInt());
-    m_tgt.Execute(QStringLiteral("delete from t_Grant"));
+    QList<QVariantList> grants;
     auto rs = m_src.OpenRecordset(QStringLiteral("select u.FUserName, g.FSubSystemID, g.FGrant from t_Grant g "
                                                  "join t_User u on u.FUserID = g.FUserID"));
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const auto user = users.constFind(rs->Fields(0).toString());
-        if (user == users.cend()) continue;
-        m_tgt.Execute(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (?, ?, ?)"),
-                      {user.value(), rs->Fields(1).Value(), rs->Fields(2).Value()});
-    }
+    for (; !rs->Eof(); rs->MoveNext()) grants << QVariantList{rs->Fields(0).Value(), rs->Fields(1).Value(), rs->Fields(2).Value()};
+    // After the users: the counter's users of the same names.
+    later([this, grants] {
+        QHash<QString, int> users;
+        for (auto t = m_tgt.OpenRecordset(QStringLiteral("select FUserName, FUserID from t_User")); !t->Eof(); t->MoveNext())
+            users.insert(t->Fields(0).toString(), t->Fields(1).toInt());
+        m_tgt.Execute(QStringLiteral("delete from t_Grant"));
+        for (const QVariantList &g : grants) {
+            const auto user = users.constFind(g[0].toString());
+            if (user == users.cend()) continue;
+            m_tgt.Execute(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (?, ?, ?)"),
+                          {user.value(), g[1], g[2]});
+        }
+    });
 }
 
 void Run::copyTemplates()
 {
     step(QStringLiteral("templates"), QStringLiteral("正在下载小票格式..."));
     MappedCopy m = mappedCopy(QStringLiteral("TDPosBill"), {{QStringLiteral("fstockid"), StoreClass}});
-    KeyedRows writer(m.target, KeyedRows::common(m.target, m.source, m.overrides),
-                     {QStringLiteral("fstockid"), QStringLiteral("ftrantype")});
+    auto writer = std::make_shared<KeyedRows>(m.target, KeyedRows::common(m.target, m.source, m.overrides),
+                                              QStringList{QStringLiteral("fstockid"), QStringLiteral("ftrantype")});
     const int storeAt = int(m.overrides.indexOf(QStringLiteral("fstockid")));
     QSet<QPair<int, int>> kept;
     auto rs = m_src.OpenRecordset(QStringLiteral("select to_jsonb(x)::text, %1, x.FTranType from TDPosBill x").arg(mappedSelect(m, QStringLiteral("x"))));
@@ -332,14 +358,17 @@ void Run::copyTemplates()
         const int store = values.at(storeAt).toInt();
         const int kind = rs->Fields(kindAt).toInt();
         kept.insert({store, kind});
-        writer.add(rs->Fields(0).toString(), KeyedRows::over(m.overrides, values));
+        writer->add(rs->Fields(0).toString(), KeyedRows::over(m.overrides, values));
     }
-    writer.write(m_tgt);
-    QList<QPair<int, int>> gone;
-    for (auto t = m_tgt.OpenRecordset(QStringLiteral("select FStockID, FTranType from TDPosBill")); !t->Eof(); t->MoveNext())
-        if (!kept.contains({t->Fields(0).toInt(), t->Fields(1).toInt()})) gone << qMakePair(t->Fields(0).toInt(), t->Fields(1).toInt());
-    for (const auto &k : gone)
-        m_tgt.Execute(QStringLiteral("delete from TDPosBill where FStockID = ? and FTranType = ?"), {k.first, k.second});
+    later([this, writer, kept] {
+        writer->write(m_tgt);
+        QList<QPair<int, int>> gone;
+        for (auto t = m_tgt.OpenRecordset(QStringLiteral("select FStockID, FTranType from TDPosBill")); !t->Eof(); t->MoveNext())
+            if (!kept.contains({t->Fields(0).toInt(), t->Fields(1).toInt()}))
+                gone << qMakePair(t->Fields(0).toInt(), t->Fields(1).toInt());
+        for (const auto &k : gone)
+            m_tgt.Execute(QStringLiteral("delete from TDPosBill where FStockID = ? and FTranType = ?"), {k.first, k.second});
+    });
 }
 
 }  // namespace zq::exchange::master_copy

@@ -248,13 +248,16 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
     return out;
 }
 
-void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int hoStockId, int storeStartYear,
-                        int storeStartPeriod)
+namespace {
+
+void sendOpeningStock(const QString &storeConn, const QString &uploadConn, int hoStockId, int storeStartYear,
+                      int storeStartPeriod, RunStage &stage)
 {
-    refuseOnCounterSet(storeConn);
     QList<QVariantList> bal, entries;
     {
+        stage = {serverOf(storeConn), {}};
         db::Connection cn(storeConn);
+        stage.doing = QStringLiteral("正在读取本店的期初数据");
         db::Transaction snapshot(cn);
         cn.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
         auto rs = cn.OpenRecordset(QStringLiteral("select b.FItemID, i.FNumber, b.FBegQty, b.FBegPrice, b.FBegBal "
@@ -276,7 +279,9 @@ void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int
         snapshot.commit();
     }
 
+    stage = {serverOf(uploadConn), {}};
     db::Connection ho(uploadConn);
+    stage.doing = QStringLiteral("正在上传期初数据");
     {
         db::Transaction t(ho);
         const auto setting = [&](const char *key) {
@@ -347,8 +352,27 @@ void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int
         t.markSave();
         t.commit();
     }
+    stage = {serverOf(storeConn), QStringLiteral("正在记下期初数据已上传")};
     db::Connection cn(storeConn);
     cn.Execute(QStringLiteral("select zq_SetSetting('UpLoadInitDataOk', '1')"));
+}
+
+}  // namespace
+
+void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int hoStockId, int storeStartYear,
+                        int storeStartPeriod)
+{
+    refuseOnCounterSet(storeConn);
+    RunStage stage;
+    try {
+        sendOpeningStock(storeConn, uploadConn, hoStockId, storeStartYear, storeStartPeriod, stage);
+    } catch (const Error &e) {
+        // Sent again whole, the head office's opening stock is replaced.
+        const bool sent = stage.doing == QStringLiteral("正在记下期初数据已上传");
+        throw runFailure(e, stage,
+                         sent ? QStringLiteral("期初数据已上传到总部，下次上传时将重新发送并替换，不会重复")
+                              : QStringLiteral("本次没有上传期初数据"));
+    }
 }
 
 }  // namespace zq::exchange

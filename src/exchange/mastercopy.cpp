@@ -341,19 +341,22 @@ MasterCopyResult writeExact(db::Connection &tgt, const SourceData &d, const Mast
     return r;
 }
 
-MasterCopyResult Run::go()
+void Run::read()
 {
-    MasterCopyResult r;
     if (m_o.timeMark || m_o.changedOnly) readMark();
     if (m_o.columns == MasterCopyOptions::Columns::Exact) {
         step(QStringLiteral("check"), QStringLiteral("正在检查下载数据……"));
-        r = writeExact(m_tgt, readSource(m_src, m_o), m_o);
+        m_exact = std::make_shared<const SourceData>(readSource(m_src, m_o));
+        later([this] { m_result = writeExact(m_tgt, *m_exact, m_o); });
     } else {
         const QList<ArchiveClass> classes = archiveClasses();
         for (const ArchiveClass &c : classes) copyRecords(c);
         for (const ArchiveClass &c : classes) copyClassRows(c);
         for (const ArchiveClass &c : classes)
-            if (c.id == SizeClass || c.id == ProductClass) removeUnused(c.id, c.target.name, m_maps.targetOnly(c.id));
+            if (c.id == SizeClass || c.id == ProductClass)
+                later([this, id = c.id, table = c.target.name, only = m_maps.targetOnly(c.id)] {
+                    removeUnused(id, table, only);
+                });
         copyColours();
         copyBarcodes();
     }
@@ -364,11 +367,19 @@ MasterCopyResult Run::go()
         copyRights();
         copyTemplates();
     }
+}
+
+MasterCopyResult Run::write()
+{
+    if (m_o.columns == MasterCopyOptions::Columns::ByName)
+        step(QStringLiteral("write"), QStringLiteral("正在保存下载的资料……"));
+    for (const auto &w : m_writes) w();
+    m_writes.clear();
     if (m_o.timeMark) step(QStringLiteral("mark"), QStringLiteral("正在保存下载时间..."));
     // Last, with nothing after them but the commit.
     writeMembers();
     if (m_o.timeMark) writeMark();
-    return r;
+    return m_result;
 }
 
 void Run::step(const QString &stage, const QString &caption, int value, int maximum)
@@ -409,14 +420,19 @@ MasterCopyResult copyMasterData(const QString &senderConn, const QString &receiv
 {
     db::Connection src(senderConn);
     db::Connection tgt(receiverConn);
-    // One consistent picture of the sender, and nothing written there.
+    // One consistent picture of the sender, read whole and closed before
+    // the receiver's writes; nothing written there.
     src.BeginTrans();
     beginReadSnapshot(src);
     db::Transaction write(tgt);
-    const MasterCopyResult r = copyMasterDataIn(src, tgt, o);
+    // Two runs at once would map the same codes to two new records.
+    tgt.Execute(QStringLiteral("select pg_advisory_xact_lock(28100, 1)"));
+    master_copy::Run run(src, tgt, o);
+    run.read();
+    src.RollbackTrans();
+    const MasterCopyResult r = run.write();
     write.markSave();
     write.commit();
-    src.RollbackTrans();
     return r;
 }
 
@@ -429,13 +445,6 @@ MasterCopyResult writeMasterData(db::Connection &receiver, const master_copy::So
 {
     receiver.Execute(QStringLiteral("select pg_advisory_xact_lock(28100, 1)"));
     return master_copy::writeExact(receiver, data, o);
-}
-
-MasterCopyResult copyMasterDataIn(db::Connection &src, db::Connection &tgt, const MasterCopyOptions &o)
-{
-    // Two runs at once would map the same codes to two new records.
-    tgt.Execute(QStringLiteral("select pg_advisory_xact_lock(28100, 1)"));
-    return master_copy::Run(src, tgt, o).go();
 }
 
 }  // namespace zq::exchange

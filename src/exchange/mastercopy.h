@@ -4,9 +4,9 @@
 // counter's download from the store's main set are the same routine,
 // copyMasterData, with options for what differs.
 //
-// The sender is read in one read-only repeatable-read snapshot, the
-// receiver written in one transaction (its time mark included): a failed
-// run changes nothing. Records travel by class and code: the receiver maps
+// The sender is read whole in one read-only repeatable-read snapshot,
+// closed before the receiver is written in one transaction (its time mark
+// included): a failed run changes nothing. Records travel by class and code: the receiver maps
 // each code to its own id and makes what it lacks under a new id
 // (zq_NewItemID); a size by its group's code and its own, a barcode by
 // FBarCode, a product's colour by product and name. The sender is the
@@ -29,6 +29,7 @@ namespace zq::exchange {
 struct DownloadStep {
     // "sizes", "categories", "products", "classes", "colours", "barcodes",
     // "splitrules", "members", "users", "settings", "rights", "templates",
+    // "write" (by name: the receiver's writes, once the sender is read),
     // "mark"
     QString stage;
     QString caption;   // what the window's label shows
@@ -81,11 +82,6 @@ struct MasterCopyResult {
 
 // Throws zq::Error, having changed nothing.
 MasterCopyResult copyMasterData(const QString &senderConn, const QString &receiverConn, const MasterCopyOptions &options);
-
-// The same in transactions the caller holds, which it commits or rolls
-// back: `sender` inside a read-only repeatable-read snapshot, `receiver`
-// inside a transaction.
-MasterCopyResult copyMasterDataIn(db::Connection &sender, db::Connection &receiver, const MasterCopyOptions &options);
 
 // The head office's master data (Exact columns) in two steps, for a caller
 // that reads them with other rows in one snapshot of the sender it closes

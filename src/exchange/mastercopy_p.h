@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace zq::exchange::master_copy {
 
@@ -253,11 +255,16 @@ public:
     {
     }
 
-    // The sender is read while the receiver is written: `src` holds one
-    // read-only snapshot throughout.
-    MasterCopyResult go();
+    // Everything the run needs from the sender, in its snapshot, with the
+    // receiver's ids drawn and mapped; then the receiver's writes, in the
+    // order of the stages, once the sender's snapshot may be closed.
+    void read();
+    MasterCopyResult write();
 
 private:
+    // A write of the receiver kept for write(), after every read.
+    void later(std::function<void()> step) { m_writes.push_back(std::move(step)); }
+
     void step(const QString &stage, const QString &caption, int value = 0, int maximum = 0);
 
     // Records only the receiver holds go when nothing uses them, the
@@ -348,6 +355,10 @@ private:
     db::Connection &m_tgt;
     const MasterCopyOptions &m_o;
     bool m_full;
+    std::vector<std::function<void()>> m_writes;
+    std::shared_ptr<const struct SourceData> m_exact;
+    MasterCopyResult m_result;
+    TableInfo m_vipSource;
     ArchiveMaps m_maps;
     QString m_sourceSet;
     QString m_mark;

@@ -21,6 +21,8 @@ void OfflineDownload::run()
     // A failure names the main set's server and the stage it came in.
     RunStage stage{serverOf(m_source), {}};
     o.onStep = [&](const DownloadStep &step) {
+        // The main set is read first, then the counter written.
+        if (step.stage == QLatin1String("write")) stage.server = serverOf(m_target);
         stage.doing = step.caption;
         if (m_progress) m_progress(step);
     };

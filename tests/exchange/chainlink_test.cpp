@@ -401,3 +401,33 @@ TEST_F(ChainLink, ADownloadCutAfterTheStoresCommitSaysTheBillsCame)
 }
 
 }  // namespace
+
+namespace {
+
+// The head office's link dies while its rows are read: the run says in
+// Chinese which server and stage, and that nothing was taken; the store
+// holds nothing of it, and the head office marks nothing.
+TEST_F(ChainLink, ADownloadCutBeforeTheStoresCommitSaysNothingCame)
+{
+    writeCatalogue(ho(), 40);
+    seedDispatch();
+    SlowLink link(20);
+    QString said;
+    const auto cutWhileReading = [&](const QString &caption) {
+        if (caption == QStringLiteral("正在检查下载数据……")) link.cut();
+    };
+    EXPECT_NE(zqtest::errorNumberOf(
+                  [&] {
+                      zq::exchange::downloadFromHeadOffice(store, hoVia(link.server()), this->link(), {true, true, 1},
+                                                           cutWhileReading);
+                  },
+                  &said),
+              0);
+    zq::db::closeIdleConnections();
+    EXPECT_EQ(said, QStringLiteral("与服务器“%1”的连接中断（正在检查下载数据……），本次没有下载任何资料和单据。").arg(link.server()));
+    EXPECT_EQ(scalar(store, QStringLiteral("select count(*) from t_ICItem")).toInt(), 0);
+    EXPECT_EQ(dispatchHeld(), QStringList{});
+    EXPECT_EQ(marked(), 0);
+}
+
+}  // namespace

@@ -274,7 +274,7 @@ TEST_P(OfflineDownloadFailureTest, AFailedRunChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, OfflineDownloadFailureTest,
-                         ::testing::Values("classes", "barcodes", "members", "users", "templates", "mark"));
+                         ::testing::Values("classes", "barcodes", "members", "users", "templates", "write", "mark"));
 
 // Only the tables the counter's own class list names are copied, and only
 // class tables: a class row naming t_User copies and empties nothing.
@@ -341,11 +341,11 @@ TEST_F(OfflineDownloadTest, ACounterMemberSaleDuringADownloadCommitsAtOnce)
         soldAt << s.stage;
     });
     EXPECT_EQ(soldAt, (QStringList{"classes", "colours", "barcodes", "members", "users", "settings", "rights", "templates",
-                                   "mark"}));
+                                   "write", "mark"}));
     EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill h join VipJf_History j on j.FBillInterID = h.FInterID "
                                             "where h.FTranType = 99 and h.FVipID = ?"),
                     {member}),
-              9);
+              10);
     EXPECT_EQ(scalar(counter, QStringLiteral("select trim_scale(FSumJf)::text from Vip where FVipNo = 'V001'")).toString(),
               QStringLiteral("45"));
 }
