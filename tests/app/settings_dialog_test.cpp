@@ -586,13 +586,13 @@ TEST_F(SettingsDialog, TestingAHeadOfficeShowingAnotherRootRefusesItWhateverIsAn
     MsgBoxHook::clear();
     for (int i = 0; i < 3; ++i) MsgBoxHook::enqueue(mb::Yes);
     dlg->cmdTest_Click();
+    EXPECT_EQ(zq::db::trustedRoot(at), root);
+    EXPECT_FALSE(rogue.gotScramStart());
+    EXPECT_FALSE(rogue.gotProof());
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
     EXPECT_TRUE(MsgBoxHook::messages()[0].prompt.contains(
         QStringLiteral("服务器“%1”出示的证书与本机登记的根证书不符").arg(rogue.address())))
         << MsgBoxHook::messages()[0].prompt.toStdString();
-    EXPECT_EQ(zq::db::trustedRoot(at), root);
-    EXPECT_FALSE(rogue.gotScramStart());
-    EXPECT_FALSE(rogue.gotProof());
     MsgBoxHook::clear();
     QFile::remove(zq::db::trustedRootFile(at));
 }
