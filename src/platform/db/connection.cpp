@@ -463,10 +463,7 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
         }
         const QString unverified = unverifiedServerMessage(a, e.text());
         if (!unverified.isEmpty()) throw Error(err::Database, unverified, DbErrorKind::Other);
-        // A failed connection is of the Unreachable kind.
-        const Error failed = toError(e, a.displayName());
-        if (SaveScope::active()) throw notSaved(failed);
-        throw failed;
+        throw toError(e, a.displayName());   // a failed connection is of the Unreachable kind
     };
     if (!connectOnce(true)) connectOnce(false);
     if (tracing()) trace(QStringLiteral("-- connect (new) %1").arg(cs.toDisplayString()), t.nsecsElapsed(), m_name);
@@ -474,6 +471,16 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
     m_open = true;
     m_level = 0;
     m_appliedTimeout = startupTimeout;
+}
+
+void openAsked(ConnectionImpl &c, const QString &connectionString, int connectionTimeout)
+{
+    try {
+        c.open(connectionString, connectionTimeout);
+    } catch (const Error &e) {
+        if (e.kind() == DbErrorKind::Unreachable && SaveScope::active()) throw notSaved(e);
+        throw;
+    }
 }
 
 void ConnectionImpl::close() noexcept
@@ -516,10 +523,9 @@ void ConnectionImpl::close() noexcept
 
 void ConnectionImpl::fail(const QSqlError &e)
 {
-    const Error failed = toError(e, serverOf(connectionString));
-    // Inside a transaction the callers say "未保存：…" themselves.
-    if (m_level == 0 && failed.kind() == DbErrorKind::Unreachable && SaveScope::active()) throw notSaved(failed);
-    throw failed;
+    // Not "未保存" outside a transaction even in a save: a statement whose
+    // answer was lost may have committed on its own.
+    throw toError(e, serverOf(connectionString));
 }
 
 void ConnectionImpl::simple(const QString &sql)
@@ -920,8 +926,7 @@ void ConnectionImpl::commit()
             const QSqlError e = m_db.lastError();
             if (e.nativeErrorCode().isEmpty() && e.databaseText().isEmpty())
                 throw Error(err::Database, QStringLiteral("事务因先前的错误已被回滚，数据没有保存。"));
-            // Not "未保存": the commit may have gone through.
-            throw toError(e, serverOf(connectionString));
+            fail(e);
         }
         return;
     }
@@ -997,7 +1002,7 @@ void Connection::Open(const QString &connectionString)
     auto impl = std::make_shared<detail::ConnectionImpl>();
     if (d) impl->commandTimeout = d->commandTimeout;
     const int timeout = ConnectionString::parse(m_connectionString).connectionTimeout(m_connectionTimeout);
-    impl->open(m_connectionString, timeout);
+    detail::openAsked(*impl, m_connectionString, timeout);
     d = std::move(impl);
 }
 

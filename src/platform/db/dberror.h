@@ -64,9 +64,9 @@ QString connectFailureState(const QString &driverText);
 Error notSaved(const Error &e);
 
 // While one lives on a thread, the thread's work is a save the user asked
-// for: a server that cannot be reached before its transaction began (the
-// connection's open, a check read first) is told "未保存：…" too, as a
-// failure inside the transaction always is. Where the data layer cannot
+// for: a connection that cannot be opened (a check read first included) is
+// told "未保存：…" too, as a failure inside the transaction before COMMIT
+// always is. Where the data layer cannot
 // tell a save from a look-up, the window that saves says so.
 class SaveScope {
 public:
