@@ -943,8 +943,7 @@ declare
   v_price numeric;
   v_items integer[];
 begin
-  select s.FItemID into v_bound
-  from t_User u join t_Stock s on s.FItemID = u.FStockID where u.FUserID = p_UserID limit 1;
+  v_bound := zq_UserStoreOnly(p_UserID);
   v_price := coalesce((substring(v_text from '^\s*([-+]?[0-9]*\.?[0-9]+)'))::numeric, 0);
 
   -- With conditions on the products, the engine is handed the products
