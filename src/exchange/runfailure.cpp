@@ -22,8 +22,9 @@ Error runFailure(const Error &e, const RunStage &stage, const QString &left)
     if (e.number() == RunFailedNumber) return e;
     const bool fromServer = isLinkLost(e) || e.kind() == DbErrorKind::Lock || e.kind() == DbErrorKind::Timeout
                             || (!e.sqlState().isEmpty() && e.sqlState() != u"P0001");
-    if (!fromServer) return e;
-    if (stage.doing.isEmpty() && e.kind() == DbErrorKind::Unreachable) return e;
+    // Still connecting: the data layer's own message names the server and
+    // why it could not be reached.
+    if (!fromServer || stage.doing.isEmpty()) return e;
     qWarning("zq: exchange with %s failed while %s: %s", qPrintable(stage.server), qPrintable(stage.doing),
              qPrintable(e.description()));
     QString what;
