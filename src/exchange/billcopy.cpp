@@ -597,7 +597,8 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
         // connection opened before it.
         stage = {serverOf(receiverConn), {}};
         db::Connection rc(receiverConn);
-        db::Connection draws(receiverConn);
+        db::Connection draws;
+        if (copy.result().read > 0) draws.Open(receiverConn);
         {
             stage.doing = o.writingText;
             db::Transaction t(rc);

@@ -53,7 +53,7 @@ void rememberExchange(const QDate &today)
 
 FailureVerdict judgeFailure(const Error &error, const QString &server, int daysSinceLast)
 {
-    if (error.kind() != DbErrorKind::Unreachable) return {false, failureText(error, server, QStringLiteral("不能下载"))};
+    if (error.kind() != DbErrorKind::Unreachable) return {false, error.description()};
     if (daysSinceLast > 5)
         return {true, QStringLiteral("连接服务器“%1”失败，已经超过5天未交互数据，您只有在交互数据成功后才能继续使用本软件！")
                           .arg(server)};
