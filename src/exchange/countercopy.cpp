@@ -72,7 +72,7 @@ void Run::copyRecords(const ArchiveClass &c)
     }
     QList<int> fresh;
     if (!lacking.isEmpty())
-        fresh = ids(m_tgt, QStringLiteral("select zq_NewItemID() from generate_series(1, %1)").arg(lacking.size()));
+        for (int id = drawItemIds(m_tgt, int(lacking.size())), last = id + int(lacking.size()); id < last; ++id) fresh << id;
 
     const int total = int(pending.size());
     int done = 0;

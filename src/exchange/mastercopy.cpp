@@ -104,15 +104,15 @@ QList<int> writeSizes(db::Connection &cn, const QList<QVariantList> &rows)
           {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("del"), QStringLiteral("split"),
            QStringLiteral("gcode")},
           rows);
+    // Groups by code, then sizes by their group and code.
+    cn.Execute(QStringLiteral("update x_size x set rid = r.FItemID from t_Size r "
+                              "where x.gcode is null and r.FParentID = 0 and r.FNumber = x.code"));
+    newIds(cn, QStringLiteral("x_size"), QStringLiteral("gcode is null and rid is null"));
+    cn.Execute(QStringLiteral("update x_size x set gid = g.rid from x_size g where g.gcode is null and g.code = x.gcode"));
+    cn.Execute(QStringLiteral("update x_size x set rid = r.FItemID from t_Size r "
+                              "where x.gcode is not null and r.FParentID = x.gid and r.FNumber = x.code"));
+    newIds(cn, QStringLiteral("x_size"), QStringLiteral("gcode is not null and rid is null"));
     const QStringList sql{
-        // Groups by code, then sizes by their group and code.
-        QStringLiteral("update x_size x set rid = r.FItemID from t_Size r "
-                       "where x.gcode is null and r.FParentID = 0 and r.FNumber = x.code"),
-        QStringLiteral("update x_size set rid = zq_NewItemID(), fresh = true where gcode is null and rid is null"),
-        QStringLiteral("update x_size x set gid = g.rid from x_size g where g.gcode is null and g.code = x.gcode"),
-        QStringLiteral("update x_size x set rid = r.FItemID from t_Size r "
-                       "where x.gcode is not null and r.FParentID = x.gid and r.FNumber = x.code"),
-        QStringLiteral("update x_size set rid = zq_NewItemID(), fresh = true where gcode is not null and rid is null"),
         QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FFullName, FParentID, FDetail, FLevel, "
                        "FEditTime) select rid, 15, code, name, name, coalesce(gid, 0), "
                        "case when gcode is null then 0 else 1 end, case when gcode is null then 0 else 1 end, "
@@ -138,10 +138,10 @@ QList<int> writeCategories(db::Connection &cn, const QList<QVariantList> &rows)
           {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("pcode"), QStringLiteral("gcode"),
            QStringLiteral("lvl")},
           rows);
+    cn.Execute(QStringLiteral("update x_cat x set rid = r.FItemID from t_Item r "
+                              "where r.FItemClassID = 4 and r.FDetail = 0 and r.FNumber = x.code"));
+    newIds(cn, QStringLiteral("x_cat"));
     const QStringList sql{
-        QStringLiteral("update x_cat x set rid = r.FItemID from t_Item r "
-                       "where r.FItemClassID = 4 and r.FDetail = 0 and r.FNumber = x.code"),
-        QStringLiteral("update x_cat set rid = zq_NewItemID(), fresh = true where rid is null"),
         QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FFullName, FParentID, FDetail, FLevel, "
                        "FEditTime) select rid, 4, code, name, name, 0, 0, coalesce(lvl, 1), localtimestamp(0) "
                        "from x_cat where fresh"),
@@ -167,9 +167,9 @@ void writeProducts(db::Connection &cn, const QList<QVariantList> &rows)
            QStringLiteral("sex"), QStringLiteral("shortname"), QStringLiteral("barcode"), QStringLiteral("pp"),
            QStringLiteral("rp1"), QStringLiteral("rp2")},
           rows);
+    cn.Execute(QStringLiteral("update x_item x set rid = r.FItemID from t_ICItem r where r.FNumber = x.code"));
+    newIds(cn, QStringLiteral("x_item"));
     const QStringList sql{
-        QStringLiteral("update x_item x set rid = r.FItemID from t_ICItem r where r.FNumber = x.code"),
-        QStringLiteral("update x_item set rid = zq_NewItemID(), fresh = true where rid is null"),
         QStringLiteral("update x_item x set cid = (select c.FItemID from t_Item c where c.FItemClassID = 4 "
                        "and c.FDetail = 0 and c.FNumber = x.ccode limit 1), "
                        "gid = (select g.FItemID from t_Size g where g.FParentID = 0 and g.FNumber = x.gcode "
@@ -279,10 +279,10 @@ void writeColourList(db::Connection &cn, const QList<QVariantList> &list)
 {
     stage(cn, QStringLiteral("x_colorlist"), QStringLiteral("code varchar, name varchar"),
           {QStringLiteral("code"), QStringLiteral("name")}, list);
+    cn.Execute(QStringLiteral("update x_colorlist x set rid = (select r.FItemID from t_colorlist r where r.FNumber = x.code "
+                              "order by r.FItemID limit 1)"));
+    newIds(cn, QStringLiteral("x_colorlist"));
     const QStringList sql{
-        QStringLiteral("update x_colorlist x set rid = (select r.FItemID from t_colorlist r where r.FNumber = x.code "
-                       "order by r.FItemID limit 1)"),
-        QStringLiteral("update x_colorlist set rid = zq_NewItemID(), fresh = true where rid is null"),
         QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FDetail, FParentID, FLevel, FEditTime) "
                        "select rid, 21, code, name, 1, 0, 1, localtimestamp(0) from x_colorlist where fresh"),
         QStringLiteral("insert into t_colorlist (FItemID, FNumber, FName, FParentID, FEditTime) "

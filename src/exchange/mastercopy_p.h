@@ -236,6 +236,34 @@ inline QList<int> ids(db::Connection &cn, const QString &sql)
     return out;
 }
 
+// `n` new archive ids in one statement (as n calls of zq_NewItemID() would
+// hand them out, the counter row updated once: thousands of updates of one
+// row in a transaction each walk the versions before them); the first.
+inline int drawItemIds(db::Connection &cn, int n)
+{
+    return scalar(cn,
+                  QStringLiteral("insert into ICMaxNum (FTranType, FMaxNum) "
+                                 "values (10, (select coalesce(max(FItemID), 0) from t_Item) + ?) "
+                                 "on conflict (FTranType) do update set FMaxNum = "
+                                 "greatest(ICMaxNum.FMaxNum, (select coalesce(max(FItemID), 0) from t_Item)) + ? "
+                                 "returning FMaxNum"),
+                  {n, n})
+               .toInt()
+           - n + 1;
+}
+
+// The rows of a work table matching `where` given new ids (rid) from one
+// block, and marked fresh.
+inline void newIds(db::Connection &cn, const QString &table, const QString &where = QStringLiteral("rid is null"))
+{
+    const int n = scalar(cn, QStringLiteral("select count(*) from %1 where %2").arg(table, where)).toInt();
+    if (n == 0) return;
+    cn.Execute(QStringLiteral("update %1 x set rid = ? + r.k - 1, fresh = true from "
+                              "(select ctid as c, row_number() over () as k from %1 where %2) r where x.ctid = r.c")
+                   .arg(table, where),
+               {drawItemIds(cn, n)});
+}
+
 // A work table of the receiver's transaction holding the source's rows.
 inline void stage(db::Connection &cn, const QString &table, const QString &columns, const QStringList &names,
            const QList<QVariantList> &rows)
@@ -245,6 +273,8 @@ inline void stage(db::Connection &cn, const QString &table, const QString &colum
     RowWriter w(cn, table, names);
     for (const QVariantList &r : rows) w.add(r);
     w.flush();
+    // Figures for the planner: the merges join it with tables of a chain's size.
+    cn.Execute(QStringLiteral("analyze %1").arg(table));
 }
 
 
