@@ -179,6 +179,13 @@ void writeProducts(db::Connection &cn, const QList<QVariantList> &rows)
                        "coalesce((select c.FLevel from t_Item c where c.FItemID = x.cid), 0) + 1, localtimestamp(0) "
                        "from x_item x where x.fresh"),
         QStringLiteral("insert into t_ICItem (FItemID, FNumber) select rid, code from x_item where fresh"),
+    };
+    for (const QString &s : sql) cn.Execute(s);
+    // A store's first download of a chain's catalogue: the tables' figures
+    // still say empty, and the planner would scan them once a product.
+    if (scalar(cn, QStringLiteral("select count(*) from x_item where fresh")).toInt() > 1000)
+        cn.Execute(QStringLiteral("analyze t_Item, t_ICItem"));
+    const QStringList merge{
         // The head office's columns, exactly; the store's own stay.
         QStringLiteral("update t_ICItem r set FName = x.name, FUnit = x.unit, FProductNo = x.productno, "
                        "FParentID = coalesce(x.cid, 0), FSizeID = coalesce(x.gid, 0), FPurYear = x.puryear, "
@@ -188,7 +195,7 @@ void writeProducts(db::Connection &cn, const QList<QVariantList> &rows)
         QStringLiteral("update t_Item r set FName = x.name, FParentID = coalesce(x.cid, 0), FEditTime = localtimestamp(0) "
                        "from x_item x where r.FItemID = x.rid and not x.fresh"),
     };
-    for (const QString &s : sql) cn.Execute(s);
+    for (const QString &s : merge) cn.Execute(s);
 }
 
 // The store's ids of the head office's codes: products by code, sizes by
