@@ -285,8 +285,6 @@ void resetStores()
         st.Execute(QStringLiteral("delete from t_ICItem_BarCode; delete from t_Color; delete from t_ICItem; "
                                   "delete from t_Size; delete from t_colorlist; "
                                   "delete from t_Item where FItemClassID in (4, 15, 21)"));
-        // Both start from figures that say what they hold.
-        st.Execute(QStringLiteral("analyze t_Item, t_ICItem, t_ICItem_BarCode, t_Color, t_Size"));
     }
 }
 
