@@ -161,6 +161,7 @@ void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillR
         if (!blankOut && bill.uploaded)
             zq::raise(QStringLiteral("单据“%1”已上传总部，不能删除，请作废！").arg(bill.billNo));
         markAndWithdraw(c, interId, bill, how);
+        if (bill.live && how.settle) how.settle(c, interId, bill.kind);
         if (!blankOut) erase(c, interId, how);
     });
 }
@@ -182,6 +183,7 @@ void restoreStockBill(int interId, const BillRemoval &how)
         if (!bill.found || bill.live) return;
         cn.Execute(QStringLiteral("update ICStockBill set FDeleted = 0, FUpLoad = 0 where FInterID = ?"), {interId});
         if (how.reapply) how.reapply(cn, interId, bill.kind);
+        if (how.settle) how.settle(cn, interId, bill.kind);
     });
 }
 
@@ -293,6 +295,13 @@ void costAfterCommit(db::Connection &cn)
     } catch (const zq::Error &e) {
         zq::raise(QStringLiteral("单据已保存，但成本计算出错：") + e.description());
     }
+}
+
+void costInTransaction(db::Connection &cn)
+{
+    if (cn.OpenRecordset(QStringLiteral("select zq_CostStyle() as FStyle"))->Fields(QStringLiteral("FStyle")).toInt() == 1)
+        return;
+    cn.Execute(QStringLiteral("select sp_CacuCost()"));
 }
 
 db::Condition listLimits(const QString &storeSql, int storePlaceholders)
