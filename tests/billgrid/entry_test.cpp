@@ -161,6 +161,14 @@ TEST_F(BillGridTest, TypedCellsRecomputeTheLine)
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
               grid()->TextMatrix(0, col("FPrice")).trimmed() + QStringLiteral("“5a-0.5”不是有效的数字！"));
     EXPECT_EQ(cell(1, "FPrice"), before);
+    // So is one with more decimals than money keeps, as it was typed.
+    grid()->Select(1, col("FPrice"));
+    zq::ui::MsgBoxHook::clear();
+    zqtest::typeIntoGrid(grid(), QStringLiteral("1.1234567"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+              grid()->TextMatrix(0, col("FPrice")).trimmed() + QStringLiteral("“1.1234567”的小数太多：最多4位小数！"));
+    EXPECT_EQ(cell(1, "FPrice"), before);
     grid()->Select(1, col("FPrice"));
     zqtest::typeIntoGrid(grid(), QStringLiteral("50。5"));   // 。 is a point
     pressKey(Qt::Key_Return);
