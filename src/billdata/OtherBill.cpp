@@ -20,8 +20,8 @@ BillRemoval otherRemoval()
     how.withdraw = [](db::Connection &cn, int id, int) { PublicData().RecacuSptjd(cn, id); };
     how.reapply = how.withdraw;
     // An other receipt is in the month's average cost.
-    how.settle = [](db::Connection &cn, int, int kind) {
-        if (kind == kind::OtherReceipt) costInTransaction(cn);
+    how.settle = [](db::Connection &cn, int id, int kind) {
+        if (kind == kind::OtherReceipt) costInTransaction(cn, id);
     };
     return how;
 }

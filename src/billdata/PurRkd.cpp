@@ -48,7 +48,7 @@ BillRemoval purchaseRemoval()
         PublicData().CacuSptjd(cn, id, true);
         settlePurchasePrices(cn, id);
     };
-    how.settle = [](db::Connection &cn, int, int) { costInTransaction(cn); };
+    how.settle = [](db::Connection &cn, int id, int) { costInTransaction(cn, id); };
     return how;
 }
 

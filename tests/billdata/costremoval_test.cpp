@@ -11,19 +11,21 @@ using namespace zq::billdata;
 
 namespace {
 
-// Product 200 bought at 10 (10 pieces into store 1); then a receipt of 5
-// at 30 and two sales of 2 after it. The receipt removed, every figure is
-// as if it had never been saved; restored, as saved.
-class ReceiptRemoval : public BillData, public ::testing::WithParamInterface<const char *> {
+// Product 200 last bought at 10, then a receipt of 5 at 30 and two sales
+// of 2 after it. The receipt removed, every figure is as if it had never
+// been saved; restored, as saved.
+class ReceiptRemovalBase : public BillData {
 protected:
-    void SetUp() override
+    // With `earlier`, 10 pieces bought at 10 into store 1 before the receipt.
+    void build(const char *costStyle, bool earlier)
     {
-        BillData::SetUp();
         registerBillDataComponents();
-        setSetting(cs, "CostStyle", GetParam());
+        setSetting(cs, "CostStyle", costStyle);
         exec("update t_ICItem set FPurPrice = 10 where FItemID = 200");
-        bill(50, 112, "2011-09-01", 1, 0, {"200 10 10"});
-        exec("update ICStockBill set FYear = 2011, FPeriod = 9 where FInterID = 50");
+        if (earlier) {
+            bill(50, 112, "2011-09-01", 1, 0, {"200 10 10"});
+            exec("update ICStockBill set FYear = 2011, FPeriod = 9 where FInterID = 50");
+        }
         PurRkd pur;
         pur.Init(cs, 2011, 9);
         RecordsetPtr rs = lines({"200 k1 5 30 10"});
@@ -56,14 +58,22 @@ protected:
                       " from zq_StockValueAt('infinity', null, 200)))")
             .toString();
     }
+    int receipt = 0;
+    PublicData data;
+};
+
+class ReceiptRemoval : public ReceiptRemovalBase, public ::testing::WithParamInterface<const char *> {
+protected:
+    void SetUp() override
+    {
+        BillData::SetUp();
+        build(GetParam(), true);
+    }
     QString withoutTheReceipt() const
     {
         return QString::fromLatin1(QByteArray(GetParam()) == "1" ? "10/20/20/80,10/20/20/80 | 10 | 10 | 6/60"
                                                                   : "10/20/20/80,10/20/20/80 | 10 | - | 6/60");
     }
-
-    int receipt = 0;
-    PublicData data;
 };
 
 TEST_P(ReceiptRemoval, ADeletedReceiptTakesItsCostsPriceAndValueWithIt)
@@ -81,6 +91,26 @@ TEST_P(ReceiptRemoval, BlankedOutItGoesTheSameAndRestoredItComesBackAsSaved)
     EXPECT_EQ(figures(), withoutTheReceipt());
     data.UnblankOut(receipt, 112, 2011, 9);
     EXPECT_EQ(figures(), saved);
+}
+
+// Under the average the receipt was all there was to average in the month:
+// the month's price it gave goes too, and the sales cost what the till
+// would have taken without it, the last purchase price before it.
+class LoneReceiptRemoval : public ReceiptRemovalBase {
+protected:
+    void SetUp() override
+    {
+        BillData::SetUp();
+        build("1", false);
+    }
+};
+
+TEST_F(LoneReceiptRemoval, TakesTheMonthsPriceWithIt)
+{
+    ASSERT_EQ(figures(), QStringLiteral("30/60/60/40,30/60/60/40 | 30 | 30 | 1/30"));
+    data.DelBill(receipt, 112, 2011, 9);
+    EXPECT_EQ(figures(), QStringLiteral("10/20/20/80,10/20/20/80 | 10 | - | -4/-40"));
+    EXPECT_EQ(scalar("select trim_scale(FPjCost) from t_ICItem where FItemID = 200").toString(), QStringLiteral("0"));
 }
 
 // Setting CostStyle: none is the last purchase price, "1" the monthly average.
