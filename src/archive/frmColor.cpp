@@ -78,7 +78,18 @@ bool frmColor::SaveColors(bool ask)
         for (int r = 1; r < m_flex->Rows(); ++r) {
             const QString code = m_flex->TextMatrix(r, 0);
             if (code.trimmed().isEmpty()) continue;
-            cn.Execute(QStringLiteral("insert into t_Color (FItemID, FColor) values (?, ?)"), {m_itemId, code});
+            // A colour of the colour archive, typed by its code or name, is
+            // kept with both, so every window shows its name.
+            auto known = cn.OpenRecordset(
+                QStringLiteral("select FNumber, FName from t_Item where FItemClassID = 21 and (FName = ? or FNumber = ?) "
+                               "and coalesce(FName, '') <> '' order by (FName = ?) desc, FNumber collate \"C\" limit 1"),
+                {code, code, code});
+            if (known->Eof())
+                cn.Execute(QStringLiteral("insert into t_Color (FItemID, FColor) values (?, ?)"), {m_itemId, code});
+            else
+                cn.Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, ?, ?)"),
+                           {m_itemId, known->Fields(QStringLiteral("FNumber")).Value(),
+                            known->Fields(QStringLiteral("FName")).toString()});
         }
         tx.markSave();
         tx.commit();

@@ -93,6 +93,21 @@ QString joinColors(const std::vector<ColorEntry> &colors)
     return entries.join(QLatin1Char(','));
 }
 
+std::vector<ColorEntry> archiveColors(db::Connection &cn, std::vector<ColorEntry> colors)
+{
+    for (ColorEntry &c : colors) {
+        if (!c.number.isEmpty() || c.name.isEmpty()) continue;
+        auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FNumber, '') as FNumber, coalesce(FName, '') as FName "
+                                                  "from t_Item where FItemClassID = 21 and (FName = ? or FNumber = ?) "
+                                                  "order by (FName = ?) desc, FNumber collate \"C\" limit 1"),
+                                   {c.name, c.name, c.name});
+        if (rs->Eof() || rs->Fields(QStringLiteral("FName")).toString().isEmpty()) continue;
+        c.number = rs->Fields(QStringLiteral("FNumber")).toString();
+        c.name = rs->Fields(QStringLiteral("FName")).toString();
+    }
+    return colors;
+}
+
 ItemData::ItemData(QObject *parent)
     : QObject(parent), m_store(std::make_unique<archive::ItemData>(productLibrary()))
 {
@@ -138,7 +153,7 @@ void ItemData::prepare(const ui::FlexGrid &flex, const Companions &with)
     hooks.write = [with, picture](db::Connection &cn, int itemId) {
         if (with.writeColors) {
             cn.Execute(QStringLiteral("delete from t_Color where FItemID = ?"), {itemId});
-            for (const ColorEntry &c : splitColors(with.colorText))
+            for (const ColorEntry &c : archiveColors(cn, splitColors(with.colorText)))
                 cn.Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor, FEditTime) "
                                           "values (?, ?, ?, localtimestamp(0))"),
                            {itemId, c.number, c.name});
