@@ -221,7 +221,7 @@ bool frmLogin_2::eventFilter(QObject *watched, QEvent *event)
     // The remembered name is selected whenever the box takes the focus, so
     // typing replaces it rather than runs on after it. After the event: a
     // click that gave the focus places the cursor first.
-    if (event->type() == QEvent::FocusIn && watched == cmbUser->lineEdit())
+    if (event->type() == QEvent::FocusIn && (watched == cmbUser || watched == cmbUser->lineEdit()))
         QTimer::singleShot(0, cmbUser->lineEdit(), &QLineEdit::selectAll);
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
