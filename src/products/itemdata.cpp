@@ -11,6 +11,7 @@
 #include "ui/msgbox.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace zq::products {
 
@@ -152,8 +153,24 @@ void ItemData::prepare(const ui::FlexGrid &flex, const Companions &with)
     }
     hooks.write = [with, picture](db::Connection &cn, int itemId) {
         if (with.writeColors) {
+            // A colour the product already holds under that word stays as it
+            // is: its bills carry the word.
+            QSet<QString> held;
+            for (auto rs = cn.OpenRecordset(QStringLiteral("select FColor from t_Color where FItemID = ? "
+                                                           "and coalesce(FNumber, '') = ''"),
+                                            {itemId});
+                 !rs->Eof(); rs->MoveNext())
+                held.insert(rs->Fields(QStringLiteral("FColor")).toString());
+            std::vector<ColorEntry> typed = splitColors(with.colorText), fresh;
+            for (const ColorEntry &c : typed)
+                if (!c.number.isEmpty() || !held.contains(c.name)) fresh.push_back(c);
+            fresh = archiveColors(cn, fresh);
+            std::vector<ColorEntry> colors;
+            auto next = fresh.begin();
+            for (const ColorEntry &c : typed)
+                colors.push_back(!c.number.isEmpty() || !held.contains(c.name) ? *next++ : c);
             cn.Execute(QStringLiteral("delete from t_Color where FItemID = ?"), {itemId});
-            for (const ColorEntry &c : archiveColors(cn, splitColors(with.colorText)))
+            for (const ColorEntry &c : colors)
                 cn.Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor, FEditTime) "
                                           "values (?, ?, ?, localtimestamp(0))"),
                            {itemId, c.number, c.name});
