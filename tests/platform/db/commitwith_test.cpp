@@ -288,9 +288,10 @@ TEST_F(CommitWithTest, AnUnreachableLookUpIsTriedAgainUntilItAnswers)
 {
     CuttingProxy proxy(Cut::AfterCommit, "zq_SaveKey (FKey");
     QStringList waits;
-    setSaveCheckWait([&](const QString &status, int attempt) {
+    setSaveCheckWait([&](const QString &status, int attempt, int) {
         waits << status;
         if (attempt == 3) proxy.refuseNewLinks(false);
+        return SaveCheckAnswer::LookAgain;
     });
     Connection link(proxy.connString(dbtest::connString()));
     // The server gone for new links once this one is open.
