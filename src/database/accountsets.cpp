@@ -150,13 +150,19 @@ void setUpSessionEnds(const ServerLogin &superuser)
         if (!found.value(0).value(0).toBool() || !found.value(0).value(1).toBool()) return;
         admin.exec(QStringLiteral("do $$ begin if to_regrole('%1') is null then create role %1 nologin; end if; end $$").arg(role));
         admin.exec(QStringLiteral("grant pg_signal_backend, pg_read_all_stats to ") + role);
-        for (const QVariant &d : admin.column(QStringLiteral("select datname from pg_database where datallowconn order by datname")))
+        // A database set up already carries the mark (a server-wide
+        // setting, so no start connects to each database again).
+        for (const QVariant &d : admin.column(QStringLiteral(
+                 "select d.datname from pg_database d where d.datallowconn and not exists (select 1 from "
+                 "pg_db_role_setting s where s.setdatabase = d.oid and s.setrole = 0 and ? = any(s.setconfig)) "
+                 "order by d.datname"),
+                 {QStringLiteral("zq.session_ends=1")}))
             databases << d.toString();
     }
     // pg_terminate_backend is each database's own (template1's is what new
     // account sets start with): no login may end another session itself,
     // not even one of its own login, as the server would otherwise allow.
-    for (const QString &database : databases) {
+    for (const QString &database : databases) try {
         AdminSession s(superuser, database);
         s.exec(QStringLiteral("set role none"));
         s.transaction([&] {
@@ -169,6 +175,10 @@ void setUpSessionEnds(const ServerLogin &superuser)
             s.exec(QStringLiteral("revoke all on function %1 from public").arg(fn));
             s.exec(QStringLiteral("grant execute on function %1 to %2").arg(fn, QString::fromLatin1(OwnerRole)));
         });
+        s.exec(QStringLiteral("alter database %1 set zq.session_ends = 1").arg(quoteIdent(database)));
+    } catch (const Error &e) {
+        // The others are set up all the same; this one at the next start.
+        qWarning("zq: sessions of %s not set up: %s", qPrintable(database), qPrintable(e.description()));
     }
 }
 

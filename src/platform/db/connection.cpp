@@ -90,7 +90,8 @@ SaveScreen::~SaveScreen()
 
 bool isUndecidedSave(const Error &e)
 {
-    return e.number() == SaveUndecidedError;
+    // Callers that raise the description again keep its first words.
+    return e.number() == SaveUndecidedError || e.description().startsWith(QStringLiteral("未能核实是否已保存："));
 }
 
 namespace detail {
@@ -929,8 +930,16 @@ ConnectionImpl::LookUp ConnectionImpl::lookUp(ConnectionImpl &check, const QStri
                 ConnectionImpl end;
                 try {
                     end.open(server.toString(), connectTimeout);
-                    end.exec(QStringLiteral("select zq_end_lost_session(?, ?::timestamptz, ?)"),
-                             {old.pid, old.start, old.secret});
+                    Result super = end.exec(QStringLiteral("select rolsuper from pg_roles where rolname = session_user"), {});
+                    // The server's superuser (the program's own server on
+                    // its socket) ends it itself: the function's role may
+                    // end no superuser's session.
+                    if (super.next() && super.value(0).toBool())
+                        end.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity where ") + match,
+                                 session);
+                    else
+                        end.exec(QStringLiteral("select zq_end_lost_session(?, ?::timestamptz, ?)"),
+                                 {old.pid, old.start, old.secret});
                 } catch (const Error &e) {
                     // 42883: a server not set up for it; its limit ends the session.
                     qWarning("zq::db: the lost session %d was not ended: %s", old.pid, qPrintable(e.description()));
@@ -1041,7 +1050,7 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
             throw Error(err::Database, QStringLiteral("未保存：") + lost + QStringLiteral("，经核实数据没有保存，可以再次保存。"),
                         DbErrorKind::Unreachable);
         if (found == LookUp::Refused)
-            throw undecided(QStringLiteral("无法核实是否已保存：%1，核实时%2。").arg(lost, cause));
+            throw undecided(QStringLiteral("未能核实是否已保存：%1，核实时%2。").arg(lost, cause));
         const int seconds = int(waited.elapsed() / 1000);
         const QString status = lost + QStringLiteral("，正在核实是否已保存（%1）。").arg(cause.trimmed());
         SaveCheckAnswer answer = SaveCheckAnswer::LookAgain;
@@ -1053,7 +1062,7 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
             QThread::sleep(3);
         }
         if (answer == SaveCheckAnswer::CheckLater)
-            throw undecided(QStringLiteral("暂时无法核实是否已保存：%1，%2 秒内一直未能核实（%3）。")
+            throw undecided(QStringLiteral("未能核实是否已保存：%1，%2 秒内一直连不上服务器（%3）。")
                                 .arg(lost)
                                 .arg(seconds)
                                 .arg(cause.trimmed()));

@@ -221,7 +221,7 @@ SaveFate lookUpKeptSave(const QString &connectionString, const UndecidedSave &sa
 QString keptSavePlace(const QString &connectionString);
 
 // A save raised as neither saved nor not saved (its look-up gave up), with
-// this number.
+// this number and a description that begins "未能核实是否已保存：".
 inline constexpr qint64 SaveUndecidedError = 3011;
 bool isUndecidedSave(const Error &e);
 
