@@ -126,7 +126,9 @@ public:
     // found, the commit returns as usual with recovered() true (the rows from
     // `reread`; the save notice says "已保存，单号：…"); not found, it
     // raises "未保存：…". While the server cannot be reached it waits (the
-    // save-check wait) and tries again, until it has one of the two answers.
+    // save-check wait) and tries again; refused for good by the server, given
+    // up or left to check later, it raises "未能核实是否已保存：…", which
+    // claims neither, the save kept on the PC when the program keeps them.
     std::shared_ptr<Recordset> commitWith(const QString &sql, const QVariantList &params = {},
                                           const CommitReread &reread = {});
     void rollback();
