@@ -22,7 +22,7 @@ namespace {
 
 // The edition this program opens and the oldest account set it works with.
 constexpr const char *Edition = "Ikponu";
-constexpr const char *MinDatabaseVersion = "6.5.20261219.1";
+constexpr const char *MinDatabaseVersion = "6.5.20261228";
 
 // Without a display and without "-platform", Qt would abort; say so plainly.
 bool haveDisplay(int argc, char **argv)
