@@ -309,4 +309,28 @@ TEST_F(CommitWithTest, AnUnreachableLookUpIsTriedAgainUntilItAnswers)
     EXPECT_EQ(count("t_cw", "FID = 12"), 1);
 }
 
+// A tool without a window, the server gone for good: the look-up gives up
+// after its bound and says it cannot tell, neither saved nor not saved.
+TEST_F(CommitWithTest, WithoutAWindowAnUnreachableLookUpGivesUpSayingItCannotTell)
+{
+    CuttingProxy proxy(Cut::AfterCommit, "zq_SaveKey (FKey");
+    proxy.onCut([&proxy] { proxy.refuseNewLinks(true); });
+    setSaveCheckTimes({60, 0});
+    Connection link(proxy.connString(dbtest::connString()));
+    QString said;
+    try {
+        Transaction t(link);
+        link.Execute("insert into t_cw values (14, 'fifth', 1)");
+        t.markSave(0, 14, QStringLiteral("X-014"));
+        t.commit();
+    } catch (const zq::Error &e) {
+        said = e.description();
+        EXPECT_TRUE(isUndecidedSave(e));
+    }
+    setSaveCheckTimes({});
+    EXPECT_TRUE(proxy.didCut());
+    EXPECT_TRUE(said.startsWith(QStringLiteral("未能核实是否已保存："))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("可能已经保存，也可能没有保存"))) << said.toStdString();
+}
+
 }  // namespace
