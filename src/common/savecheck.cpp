@@ -78,12 +78,18 @@ bool decodeKept(const QString &text, db::UndecidedSave &s)
     return true;
 }
 
+const QString &keptNote()
+{
+    static const QString note = QStringLiteral("单据已记在本机，下次连接帐套时核实并告知是否已保存。");
+    return note;
+}
+
 QString keepSave(const db::UndecidedSave &s)
 {
     QMutexLocker lock(&g_keptLock);
     settings::SaveSetting(keptApp(), keptSection(), s.key, encodeKept(s));
     g_keptCount = int(settings::GetAllSettings(keptApp(), keptSection()).size());
-    return QStringLiteral("\n\n单据已记在本机，下次连接帐套时核实并告知是否已保存。");
+    return QStringLiteral("\n\n") + keptNote();
 }
 
 QString when(const QDateTime &t)
@@ -136,6 +142,11 @@ void checkKept(const QString &connectionString)
 }
 
 }  // namespace
+
+bool isKeptSave(const Error &e)
+{
+    return db::isUndecidedSave(e) && e.description().contains(keptNote());
+}
 
 int keptSaveCount()
 {

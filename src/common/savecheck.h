@@ -9,6 +9,8 @@
 // set. Installed once by the program; the commit path itself decides (see
 // db::Transaction).
 
+#include "core/error.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -21,6 +23,8 @@ void installSaveChecks();
 
 // The saves kept on this PC, not yet told (for the settings' owner only).
 int keptSaveCount();
+// A save raised as undecided and kept on this PC (its fate told later).
+bool isKeptSave(const Error &e);
 
 // The box of one wait: closes itself when the countdown ends or a button is
 // pressed; Esc and the close button do nothing, there being no other answer

@@ -7,6 +7,7 @@
 #include "com/registry.h"
 #include "common/billmonth.h"
 #include "common/gridformat.h"
+#include "common/savecheck.h"
 #include "common/context.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -958,7 +959,7 @@ void frmMain::SettleBill()
     } catch (const Error &e) {
         if (e.number() == print::PortNotFoundError) {
             ui::MsgBox(QStringLiteral("未发现并口,打印被取消!"), ui::mb::Information);
-        } else if (db::isUndecidedSave(e) && m_billId < 1) {
+        } else if (common::isKeptSave(e) && m_billId < 1) {
             // Kept on the PC with what was on screen, its fate told at the
             // next connection: the till goes on, and the sale is not rung
             // twice by a second press.
