@@ -8,6 +8,7 @@
 #include "db/command.h"
 #include "db/connection.h"
 #include "db/connectionstring.h"
+#include "db/dberror.h"
 #include "db/localserver.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
@@ -118,7 +119,13 @@ QString backupAccountSet(const QString &connString, const QString &folder)
     const QString output = QString::fromLocal8Bit(p.readAll());
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         const QString unverified = db::unverifiedServerMessage(a, output);
+        // A server it could not reach is told as the program's connections
+        // tell it; pg_dump's words (with the socket's path) go to the log.
+        const bool unreachable = output.contains(QLatin1String("connection to server"))
+                                 || output.contains(QLatin1String("server closed the connection"));
+        if (unreachable) qWarning("zq::app: %s", qPrintable(output.simplified()));
         fail(!unverified.isEmpty() ? unverified
+             : unreachable         ? db::serverFailureMessage(a.displayName(), output)
              : output.isEmpty()    ? QStringLiteral("pg_dump 退出代码 %1").arg(p.exitCode())
                                    : output);
     }

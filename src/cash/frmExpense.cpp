@@ -15,6 +15,7 @@
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
 #include "ui/waitcursor.h"
+#include "db/dberror.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -218,6 +219,8 @@ bool frmExpense::SaveBill(bool ask)
         if (answer == mb::No) return true;
         if (answer == mb::Cancel) return false;
     }
+    // A server out of reach is told as a bill not saved.
+    db::SaveScope saving;
     const QDate date = txtDate->date();
     if (!date.isValid()) {
         ui::MsgBox(QStringLiteral("请输入报销日期！"), mb::Information);

@@ -135,6 +135,12 @@ ServerAddress addressOf(const ConnectionString &cs)
     return a;
 }
 
+// The server as a message names it: "本机" on the socket, else host:port.
+QString serverOf(const QString &connectionString)
+{
+    return addressOf(ConnectionString(connectionString)).displayName();
+}
+
 QString databaseOf(const ConnectionString &cs)
 {
     const QString db = cs.database().trimmed();
@@ -514,7 +520,7 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
         }
         const QString unverified = unverifiedServerMessage(a, e.text());
         if (!unverified.isEmpty()) throw Error(err::Database, unverified, DbErrorKind::Other);
-        throw toError(e);   // a failed connection is of the Unreachable kind
+        throw toError(e, a.displayName());   // a failed connection is of the Unreachable kind
     };
     if (!connectOnce(true)) connectOnce(false);
     if (tracing()) trace(QStringLiteral("-- connect (new) %1").arg(cs.toDisplayString()), t.nsecsElapsed(), m_name);
@@ -532,6 +538,16 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
             qWarning("zq::db: kept saves not looked up: %s", e.what());
         }
         t_checkingKept = false;
+    }
+}
+
+void openAsked(ConnectionImpl &c, const QString &connectionString, int connectionTimeout)
+{
+    try {
+        c.open(connectionString, connectionTimeout);
+    } catch (const Error &e) {
+        if (e.kind() == DbErrorKind::Unreachable && SaveScope::active()) throw notSaved(e);
+        throw;
     }
 }
 
@@ -576,7 +592,9 @@ void ConnectionImpl::close() noexcept
 
 void ConnectionImpl::fail(const QSqlError &e)
 {
-    throw toError(e);
+    // Not "未保存" outside a transaction even in a save: a statement whose
+    // answer was lost may have committed on its own.
+    throw toError(e, serverOf(connectionString));
 }
 
 void ConnectionImpl::simple(const QString &sql)
@@ -711,9 +729,7 @@ void ConnectionImpl::failBeforeCommit(const Error &e)
     m_level = 0;
     m_appliedTimeout = -1;
     m_mark = {};
-    throw Error(err::Database,
-                QStringLiteral("未保存：与数据库服务器的连接在保存完成前中断，数据没有保存，可以再次保存。") + e.description(),
-                DbErrorKind::Unreachable, e.sqlState());
+    throw notSaved(Error(err::Database, e.description(), DbErrorKind::Unreachable, e.sqlState()));
 }
 
 QString ConnectionImpl::markSave(int kind, int interId, const QString &billNo, bool byStatement)
@@ -815,7 +831,7 @@ Result ConnectionImpl::commitPipeline(const std::vector<Bound> &given, const QSt
         m_appliedTimeout = -1;
         const QSqlError lost = statementError(QStringLiteral("Unable to commit transaction"), m_pg,
                                               error ? error : committed);
-        return settleLostSave(mark, backendPid, backendStart, plainMessage(lost), reread, recovered);
+        return settleLostSave(mark, backendPid, backendStart, serverFailureCause(lost.text()), reread, recovered);
     }
     if (!sent) fail(statementError(QStringLiteral("Unable to send query"), m_pg, nullptr));
     if (error) {
@@ -854,7 +870,8 @@ QString refusalOf(const QString &driverText)
     return {};
 }
 
-QString serverOf(const QString &connectionString)
+// The server as kept saves are matched with a connection string: its text.
+QString keptServerOf(const QString &connectionString)
 {
     const QString server = ConnectionString(connectionString).server().trimmed();
     return server.isEmpty() || LocalServer::isLocalName(server) ? QStringLiteral("(local)") : server;
@@ -991,7 +1008,7 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
         u.kind = mark.kind;
         u.interId = mark.interId;
         u.billNo = mark.billNo;
-        u.server = serverOf(connectionString);
+        u.server = keptServerOf(connectionString);
         u.database = m_database;
         u.sessionPid = old.pid;
         u.sessionStart = old.start;
@@ -1052,7 +1069,9 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
         if (found == LookUp::Refused)
             throw undecided(QStringLiteral("未能核实是否已保存：%1，核实时%2。").arg(lost, cause));
         const int seconds = int(waited.elapsed() / 1000);
-        const QString status = lost + QStringLiteral("，正在核实是否已保存（%1）。").arg(cause.trimmed());
+        cause = cause.trimmed();
+        if (cause.endsWith(u'。')) cause.chop(1);
+        const QString status = lost + QStringLiteral("，正在核实是否已保存（%1）。").arg(cause);
         SaveCheckAnswer answer = SaveCheckAnswer::LookAgain;
         if (g_saveCheckWait) {
             answer = g_saveCheckWait(status, attempt, seconds);
@@ -1065,7 +1084,7 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
             throw undecided(QStringLiteral("未能核实是否已保存：%1，%2 秒内一直连不上服务器（%3）。")
                                 .arg(lost)
                                 .arg(seconds)
-                                .arg(cause.trimmed()));
+                                .arg(cause));
     }
 }
 
@@ -1073,7 +1092,7 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
 
 QString keptSavePlace(const QString &connectionString)
 {
-    return detail::serverOf(connectionString) + QLatin1Char('/') + detail::databaseOf(ConnectionString(connectionString));
+    return detail::keptServerOf(connectionString) + QLatin1Char('/') + detail::databaseOf(ConnectionString(connectionString));
 }
 
 SaveFate lookUpKeptSave(const QString &connectionString, const UndecidedSave &save, QString *billNo, QString *why)
@@ -1103,7 +1122,7 @@ int ConnectionImpl::begin()
         const bool ok = m_db.transaction();
         if (tracing()) trace(QStringLiteral("BEGIN"), t.nsecsElapsed(), m_name);
         if (!ok) {
-            const Error e = toError(m_db.lastError());
+            const Error e = toError(m_db.lastError(), serverOf(connectionString));
             if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
             throw e;
         }
@@ -1220,7 +1239,7 @@ void Connection::Open(const QString &connectionString)
     auto impl = std::make_shared<detail::ConnectionImpl>();
     if (d) impl->commandTimeout = d->commandTimeout;
     const int timeout = ConnectionString::parse(m_connectionString).connectionTimeout(m_connectionTimeout);
-    impl->open(m_connectionString, timeout);
+    detail::openAsked(*impl, m_connectionString, timeout);
     d = std::move(impl);
 }
 
