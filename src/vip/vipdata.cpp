@@ -69,12 +69,17 @@ void refuseBadMember(const MemberCard &card, const QList<SizeRow> &sizes, const 
 {
     common::refuseBadValues(
         QStringLiteral("Vip"),
-        {{QStringLiteral("FVipNo"), card.vipNo}, {QStringLiteral("FOwner"), card.owner},
-         {QStringLiteral("FSex"), card.sex}, {QStringLiteral("FZkRate"), QVariant::fromValue(card.zkRate)},
-         {QStringLiteral("FPhone"), card.phone}, {QStringLiteral("FMovePhone"), card.movePhone},
-         {QStringLiteral("FAddress"), card.address}, {QStringLiteral("FCompany"), card.company},
-         {QStringLiteral("FPostCode"), card.postCode}, {QStringLiteral("FEmail"), card.email},
-         {QStringLiteral("FSumJf_Un"), QVariant::fromValue(card.initialPoints)}});
+        {{QStringLiteral("FVipNo"), card.vipNo, QStringLiteral("会员卡号")},
+         {QStringLiteral("FOwner"), card.owner, QStringLiteral("持卡人")},
+         {QStringLiteral("FSex"), card.sex, QStringLiteral("性别")},
+         {QStringLiteral("FZkRate"), QVariant::fromValue(card.zkRate), QStringLiteral("享受折率")},
+         {QStringLiteral("FPhone"), card.phone, QStringLiteral("联系电话")},
+         {QStringLiteral("FMovePhone"), card.movePhone, QStringLiteral("联系手机")},
+         {QStringLiteral("FAddress"), card.address, QStringLiteral("联系地址")},
+         {QStringLiteral("FCompany"), card.company, QStringLiteral("工作单位")},
+         {QStringLiteral("FPostCode"), card.postCode, QStringLiteral("邮政编码")},
+         {QStringLiteral("FEmail"), card.email, QStringLiteral("E-Mail")},
+         {QStringLiteral("FSumJf_Un"), QVariant::fromValue(card.initialPoints), QStringLiteral("可用积分")}});
     for (const SizeRow &s : sizes)
         common::refuseBadValues(QStringLiteral("VipSize"), {{QStringLiteral("FSize"), s.size}},
                                 QStringLiteral("尺码“%1”的").arg(s.name));
