@@ -211,11 +211,11 @@ TEST_F(SaleFigure, AGiftIsARowOfItsOwnAndNoSale)
     w->takeCriteria({June3, June3, {}, QString(), QString()});
     w->FillData();
     ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
-    EXPECT_EQ(gridRows(*w->Flex, {"FBillNo", "FProductNo", "FColor", "FSumQty", "FAmount", "FOddMentEntry", "FSumAmount",
-                                  "FMemo"}),
-              (QStringList{"S31|P100|红|1|199.00|14.96|184.04|", "S31|P100|红|1||||赠品",
-                           "S31|P300|黑|1|200.00|15.04|184.96|", "S32|P200||2.5|45.50|0.50|45.00|",
-                           "|合计||4.5|444.50|30.50|414.00|"}));
+    EXPECT_EQ(gridRows(*w->Flex, {"FBillNo", "FProductNo", "FColor", "FSumQty", "FGiftQty", "FAmount", "FOddMentEntry",
+                                  "FSumAmount", "FMemo"}),
+              (QStringList{"S31|P100|红|1||199.00|14.96|184.04|", "S31|P100|红||1||||赠品",
+                           "S31|P300|黑|1||200.00|15.04|184.96|", "S32|P200||2.5||45.50|0.50|45.00|",
+                           "|合计||4.5|1|444.50|30.50|414.00|"}));
 }
 
 // A day of rounded bills, a gift and goods for points: every report that
