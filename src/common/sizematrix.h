@@ -175,8 +175,8 @@ struct MatrixOptions {
 // Appends the rows of `records` (ordered by item and row) under the header:
 // each size's quantity in its column, the row's sums in `FQty`, `FAmount`
 // and `FRetailAmount` (those of them the grid has); the subtotals and the
-// "合计" row as `options` say, each summing the rows above it. A sum is written wherever it is not zero, also
-// when the quantities cancel out. A size without a column in its group, or of
+// "合计" row as `options` say, each summing the rows above it. A sum is
+// written wherever it is not zero, also when the quantities cancel out. A size without a column in its group, or of
 // a group without a header row, still counts in the row's sums and the
 // totals. Without `showCost` the `FAmount` cells stay empty. Returns the
 // grand total quantity.
