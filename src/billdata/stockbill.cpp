@@ -69,6 +69,9 @@ void inTransaction(db::Connection &cn, const std::function<void(db::Connection &
 {
     zq::retryOnLock([&] {
         db::Transaction transaction(cn);
+        // Every change of a bill is settled by its key when the commit's
+        // answer is lost (a save names its bill again once it has a number).
+        transaction.markSave();
         work(cn, transaction);
         if (transaction.active()) transaction.commit();
     });
