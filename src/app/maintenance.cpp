@@ -212,8 +212,10 @@ bool maintenanceDue(const QDateTime &now)
 
 namespace {
 
-// The run itself; its errors are shown together once it has ended.
-void truncateAndReport(const StatusText &status)
+// The run itself; its errors are shown together once it has ended. A run
+// asked for from the menu also says when it is done; the scheduled one
+// interrupts nobody unless something failed.
+void truncateAndReport(const StatusText &status, bool sayDone)
 {
     TruncateReport report;
     {
@@ -223,6 +225,8 @@ void truncateAndReport(const StatusText &status)
     if (!report.errors.isEmpty())
         ui::MsgBox(QStringLiteral("压缩帐套时出现错误：\n") + report.errors.join(QLatin1Char('\n')),
                    ui::mb::Information);
+    else if (sayDone)
+        ui::MsgBox(QStringLiteral("压缩帐套完成！"), ui::mb::Information);
 }
 
 }  // namespace
@@ -231,8 +235,8 @@ void runTruncate(QWidget *, const StatusText &status)
 {
     try {
         // Server-wide work on every account set: managers only.
-        if (!common::isManager(GetConnString(), GetUserID())) raise(QString::fromUtf8(common::kNoRight));
-        truncateAndReport(status);
+        if (!common::isManager(GetConnString(), GetUserID())) raise(QString::fromUtf8(TruncateRefusal));
+        truncateAndReport(status, true);
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -245,7 +249,7 @@ bool runScheduledMaintenanceIfDue(QWidget *, const StatusText &status, const QDa
         // Another operator's computer reaches the schedule too; a clerk's
         // session just lets it pass.
         if (!common::isManager(GetConnString(), GetUserID())) return false;
-        truncateAndReport(status);
+        truncateAndReport(status, false);
     } catch (const Error &e) {
         ui::showError(e);
         return false;

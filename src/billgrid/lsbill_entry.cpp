@@ -64,6 +64,13 @@ void LsBill::onValidateEdit(int row, int c, bool &cancel)
     const QString text = m_flex->EditText().trimmed();
     if (text.isEmpty()) return;
     const std::optional<Currency> value = numberCell ? Currency::parse(text) : std::nullopt;
+    // More decimals than an amount keeps would be rounded away unsaid.
+    if (value && Currency::decimalsOf(text) > 4) {
+        ui::MsgBox(QStringLiteral("第%1行的%2“%3”的小数太多：最多4位小数！").arg(row).arg(m_flex->TextMatrix(0, c).trimmed(), text),
+                   ui::mb::Exclamation);
+        cancel = true;
+        return;
+    }
     // No garment sells at 100 000: a figure that large in a price cell is
     // a barcode scanned into it, or a slip.
     static const Currency priceLimit(100000);

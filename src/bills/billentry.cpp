@@ -424,6 +424,8 @@ void BillEntry::NewBill()
 {
     if (!SaveBill(true)) return;
     emptyHeader();
+    // A new bill has no number until its save gives it one.
+    txtBillNo->setText(QString());
     lblChecker->setText(QStringLiteral("审核："));
     lblBiller->setText(QStringLiteral("制单：") + GetUserName());
     imgCheck->hide();

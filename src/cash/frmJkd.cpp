@@ -114,7 +114,8 @@ void frmJkd::clearForNextBill()
     txtAcctName->setText(QString());
     txtAmount->setText(QString());
     txtEmp->setText(QString());
-    if (m_kind == 104) txtBillNo->setText(QString());
+    // The next bill has no number until its save gives it one.
+    txtBillNo->setText(QString());
     txtEmp->SetFocus();
 }
 

@@ -5,6 +5,7 @@
 #include "billdata_fixture.h"
 
 #include "billdata/PosData.h"
+#include "billdata/PublicData.h"
 #include "billdata/PurRkd.h"
 #include "billdata/SFKData.h"
 #include "cash/cashheader.h"
@@ -13,6 +14,8 @@
 #include "db/connectionstring.h"
 #include "db/localserver.h"
 #include "modal.h"
+#include "settings/settings.h"
+#include "ui/msgbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,6 +171,43 @@ TEST_F(LostAnswers, EverySaveTellsSavedOrNotAndASecondPressNeverDoubles)
     }
 }
 
+// A bill checked, blanked out, restored or deleted from the bill list as
+// its link is cut at the commit: told done or not done, and a second press
+// neither refused ("没有需要审核的单据!") nor done twice. Round 0 works on
+// bill 70, round 1 on bill 71.
+TEST_F(LostAnswers, ABillsCheckBlankOutRestoreAndDeleteAreToldDoneOrNot)
+{
+    const struct {
+        const char *name;
+        bool blankedFirst;
+        std::function<void(PublicData &, int id)> change;
+        const char *done;   // 1 once the change is made on bill ?
+    } cases[] = {
+        {"check", false, [](PublicData &d, int id) { d.CheckBill(112, QString::number(id), 1); },
+         "select count(*) from ICStockBill where FInterID = ? and FCheckerID = 1"},
+        {"blank out", false, [](PublicData &d, int id) { d.DelBill(id, 112, 2011, 9, true); },
+         "select count(*) from ICStockBill where FInterID = ? and FDeleted = 1"},
+        {"restore", true, [](PublicData &d, int id) { d.UnblankOut(id, 112, 2011, 9); },
+         "select count(*) from ICStockBill where FInterID = ? and FDeleted = 0"},
+        {"delete", false, [](PublicData &d, int id) { d.DelBill(id, 112, 2011, 9, false); },
+         "select 1 - count(*) from ICStockBill where FInterID = ?"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from ICStockBill where FInterID in (70, 71)");
+        for (int id : {70, 71}) bill(id, 112, "2011-09-12", 1, 0, {"200 3 10.5"}, 9, c.blankedFirst ? 1 : 0);
+        zqtest::expectLostAnswersSettled(
+            cs,
+            [&](const QString &through, int round) {
+                PublicData data;
+                data.Init(through);
+                data.SetUserID(1);
+                c.change(data, 70 + round);
+            },
+            [&](int round) { return scalar(c.done, {70 + round}).toInt(); });
+    }
+}
+
 // The server's processes, killed at once as by a power cut: what its WAL
 // had not flushed is gone, the transaction ids it had handed out too.
 void crashServer(const QString &pgdata)
@@ -278,6 +318,79 @@ TEST_F(LostAnswers, AfterACrashAnotherSaleWithTheSameTransactionIdIsNotTakenForT
     EXPECT_TRUE(notices.isEmpty());
     ASSERT_FALSE(otherSale.isEmpty());
     EXPECT_EQ(column("select FBillNo from ICStockBill where FTranType = 99"), QStringList{otherSale});
+}
+
+// The server gone for good as a sale is saved: after a while the wait over
+// the sale offers 稍后核实; chosen, the sale's key and what was on screen are
+// kept on the PC (in the settings, the owner's alone), the till is told it
+// cannot say yet and goes on. At the next connection once the server is
+// back, the cashier is told the sale's fate: its number saved, or not saved
+// with the kept sale to ring again.
+TEST_F(LostAnswers, ASaleLeftToCheckLaterIsToldAtTheNextConnection)
+{
+    struct Case {
+        const char *name;
+        Cut cut;
+        bool saved;
+    };
+    const Case cases[] = {{"answer lost after COMMIT", Cut::AfterCommit, true},
+                          {"cut before COMMIT", Cut::AfterStatement, false}};
+    zq::common::installSaveChecks();
+    zq::db::setSaveCheckTimes({0, 120});
+    const QString screen = QStringLiteral("货号：200，数量：2，金额：80\n合计：80");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = stored(Paths[0]);
+        zqtest::CuttingProxy proxy(c.cut, "zq_NextBillSeq");
+        // The server goes away as the link is cut.
+        proxy.onCut([&proxy] { proxy.refuseNewLinks(true); });
+        QString waitSaid;
+        zqtest::whenModal<zq::common::SaveCheckWait>([&](zq::common::SaveCheckWait *wait) {
+            waitSaid = wait->findChild<QLabel *>()->text();
+            ASSERT_NE(wait->checkLater(), nullptr);
+            wait->checkLater()->click();
+        });
+        SetConnString(proxy.connString(cs));
+        QString said;
+        bool undecided = false;
+        try {
+            const zq::db::SaveScreen onScreen(screen);
+            saveSale();
+        } catch (const zq::Error &e) {
+            said = e.description();
+            undecided = zq::db::isUndecidedSave(e);
+        }
+        EXPECT_TRUE(proxy.didCut());
+        EXPECT_TRUE(waitSaid.contains(QStringLiteral("稍后核实"))) << waitSaid.toStdString();
+        EXPECT_TRUE(undecided) << said.toStdString();
+        EXPECT_FALSE(said.startsWith(QStringLiteral("未保存"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("单据已记在本机"))) << said.toStdString();
+        EXPECT_TRUE(notices.isEmpty());
+        EXPECT_EQ(zq::common::keptSaveCount(), 1);
+        EXPECT_EQ(QFile::permissions(zq::settings::settingsFile()) & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+        // The server back: the next connection tells the sale's fate.
+        zq::db::closeIdleConnections();
+        proxy.refuseNewLinks(false);
+        zq::ui::MsgBoxHook::clear();
+        zq::db::Connection(proxy.connString(cs)).Close();
+        SetConnString(cs);
+        zq::db::closeIdleConnections();
+        EXPECT_EQ(stored(Paths[0]), before + (c.saved ? 1 : 0));
+        const QString told = zq::ui::MsgBoxHook::last().prompt;
+        if (c.saved) {
+            const QString billNo = scalar("select FBillNo from ICStockBill where FTranType = 99 order by FInterID desc limit 1")
+                                       .toString();
+            EXPECT_TRUE(told.contains(billNo + QStringLiteral(" 已保存"))) << told.toStdString();
+        } else {
+            EXPECT_TRUE(told.contains(QStringLiteral("未保存："))) << told.toStdString();
+            EXPECT_TRUE(told.contains(screen)) << told.toStdString();
+        }
+        EXPECT_EQ(zq::common::keptSaveCount(), 0);
+    }
+    zq::db::setSaveCheckTimes({});
+    zq::db::setSaveKeeper({});
+    zq::db::setKeptSavesCheck({});
 }
 
 }  // namespace lostanswers

@@ -27,6 +27,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -260,8 +261,10 @@ TEST_F(Windows, GainLossWindowPaintsSubtotalsTotalsAndLosses)
     const zq::ui::FlexGrid &g = *yk->Flex;
     EXPECT_EQ(g.Cols(), 12);
     const QStringList keys = {"FProductNo", "FStockQty", "FQty", "FDiffQty", "FPurAmount", "FRetailAmount"};
-    EXPECT_EQ(gridRows(g, keys), (QStringList{"A100|10|9|-1|-40.00|-100.00", "B200|10|7|-3|-30.00|-60.00",
-                                              "合计|20|16|-4|-70.00|-160.00"}));
+    // At the average cost, the set's cost style, as its bills book it.
+    EXPECT_EQ(g.TextMatrix(0, g.ColIndex(QStringLiteral("FPurAmount"))), QStringLiteral("平均价金额"));
+    EXPECT_EQ(gridRows(g, keys), (QStringList{"A100|10|9|-1|-35.00|-100.00", "B200|10|7|-3|-24.00|-60.00",
+                                              "合计|20|16|-4|-59.00|-160.00"}));
     EXPECT_EQ(g.cellProperty(zq::ui::FlexGrid::PropForeColor, 1, g.ColIndex(QStringLiteral("FDiffQty"))).toLongLong(), 0x0000FF);
     EXPECT_NE(g.cellProperty(zq::ui::FlexGrid::PropForeColor, 3, g.ColIndex(QStringLiteral("FDiffQty"))).toLongLong(), 0x0000FF);
 
@@ -402,6 +405,36 @@ TEST_F(Windows, TheCountSheetEndsWithTheTotalOfTheCounts)
     EXPECT_TRUE(lines.contains(QStringLiteral("16"))) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(grid->Rows(), rows);
     EXPECT_TRUE(grid->RowHidden(grid->Rows() - 1));
+}
+
+// Without a printer the count sheet's 打印 goes the way of every print: a
+// PDF named in the save dialog, which opens in the user's documents folder
+// (made when the desktop has not made it yet), not the working folder.
+TEST_F(Windows, TheCountSheetWithoutAPrinterIsSavedAsAPdfFromTheDocumentsFolder)
+{
+    if (!zq::print::defaultPrinterName().isEmpty()) GTEST_SKIP() << "this PC has a printer";
+    zq::outside::registerComponents();
+    auto *w = openCountWindow();
+    pick(w, QStringLiteral("门店盘点"));
+    const QString home = QDir(zqtest::tempDir()).filePath(QStringLiteral("clerkhome"));
+    QDir(home).removeRecursively();
+    QDir().mkpath(home);
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.toUtf8());
+    const QString file = QDir(home).filePath(QStringLiteral("count.pdf"));
+    QString suggested;
+    zq::print::setPdfSaveHook([&](const QString &s) {
+        suggested = s;
+        return file;
+    });
+    w->actBar_ToolClick(QStringLiteral("print"));
+    zq::print::setPdfSaveHook({});
+    qputenv("HOME", oldHome);
+    EXPECT_TRUE(QFileInfo::exists(file)) << prompts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(suggested.isEmpty());
+    EXPECT_TRUE(suggested.startsWith(QDir(home).filePath(QStringLiteral("Documents")) + QLatin1Char('/')))
+        << suggested.toStdString();
+    EXPECT_TRUE(QFileInfo(QFileInfo(suggested).absolutePath()).isDir()) << suggested.toStdString();
 }
 
 TEST_F(Windows, CountWindowConfirmsTheResultThroughItsDialog)
