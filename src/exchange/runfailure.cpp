@@ -1,5 +1,6 @@
 #include "exchange/runfailure.h"
 
+#include "db/connection.h"
 #include "db/connectionstring.h"
 
 namespace zq::exchange {
@@ -19,7 +20,9 @@ bool isLinkLost(const Error &e)
 
 Error runFailure(const Error &e, const RunStage &stage, const QString &left)
 {
-    if (e.number() == RunFailedNumber) return e;
+    // Told already; or a commit whose outcome could not be found out, which
+    // must claim neither.
+    if (e.number() == RunFailedNumber || e.number() == db::SaveUndecidedError) return e;
     const bool fromServer = isLinkLost(e) || e.kind() == DbErrorKind::Lock || e.kind() == DbErrorKind::Timeout
                             || (!e.sqlState().isEmpty() && e.sqlState() != u"P0001");
     // Still connecting: the data layer's own message names the server and
