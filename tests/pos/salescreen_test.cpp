@@ -525,6 +525,49 @@ TEST_F(SaleScreen, ASaleWithoutLinesIsNeverSaved)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), 0);
 }
 
+// At the till's default settings (the cursor stays on the scanned line)
+// every scan is a new line, whatever cell the last one left current: never
+// a rate, an assistant or a tick of 赠品 on an earlier line.
+TEST_F(SaleScreen, ScansAtTheDefaultSettingsEachMakeALine)
+{
+    setTill();
+    exec(QStringLiteral("update PosParaSet set FAutoNewRow = 0"));
+    addProduct(QStringLiteral("C3"), "100");
+    addProduct(QStringLiteral("D4"), "4");
+    open();
+    screen->activateWindow();
+    QApplication::setActiveWindow(screen.get());
+    screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+    ASSERT_FALSE(screen->lsBill()->autoNewRow());
+    // Each key goes where the keyboard is, as the scanner's do.
+    auto target = [this]() -> QWidget * {
+        QWidget *f = QApplication::focusWidget();
+        if (f && f->window() == screen.get()) return f;
+        return lines()->isEditing() ? lines()->editorWidget() : lines();
+    };
+    const QStringList codes{QStringLiteral("690A1"), QStringLiteral("690B2"), QStringLiteral("690C3"),
+                            QStringLiteral("690D4"), QStringLiteral("690C3"), QStringLiteral("690A1")};
+    for (const QString &code : codes) {
+        zqtest::typeKeys(target, code);
+        zqtest::sendKey(target(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        zqtest::sendKey(target(), QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    }
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    QStringList shown;
+    for (int r = 1; r < lines()->Rows(); ++r) {
+        auto cell = [&](const char *key) { return lines()->TextMatrix(r, lines()->ColIndex(QLatin1String(key))); };
+        if (!cell("FItemID").isEmpty())
+            shown << QStringLiteral("%1 %2 %3 %4").arg(cell("FProductNo"), cell("FAmount"), cell("FSaler"), cell("FPreSend"));
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("A1 10.00  "), QStringLiteral("B2 25.50  "), QStringLiteral("C3 100.00  "),
+                                  QStringLiteral("D4 4.00  "), QStringLiteral("C3 100.00  "), QStringLiteral("A1 10.00  ")}));
+    payWith("300");
+    press(Qt::Key_F2);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('/', count(*), sum(FPreSend), trim_scale(sum(FAmount))) "
+                                    "from ICStockBillEntry")).toString(),
+              QStringLiteral("6/0/249.5"));
+}
+
 // Held sales live in the window: closing it says how many are lost and
 // keeps it open unless told otherwise. The list works by keyboard.
 TEST_F(SaleScreen, HeldSalesAreNamedOnExitAndTheListWorksByKeyboard)
