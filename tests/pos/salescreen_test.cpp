@@ -19,6 +19,7 @@
 #include "pos_fixture.h"
 #include "print/escpos.h"
 #include "print/portwriter.h"
+#include "settings/settings.h"
 #include "ui/flexgrid.h"
 #include "ui/toolband.h"
 
@@ -568,6 +569,42 @@ TEST_F(SaleScreen, ScansAtTheDefaultSettingsEachMakeALine)
               QStringLiteral("6/0/249.5"));
 }
 
+// A till that rounds says how the rounding moved the amount due, in the
+// words the sales report's 少收金额 means: up is 多收, down 少收.
+TEST_F(SaleScreen, ThePaymentWindowSaysWhatTheRoundingTookOrLeft)
+{
+    setTill();
+    setProfile("AmountDecimalBit", "1");
+    const struct {
+        const char *retail, *due, *shown, *stored;
+    } cases[] = {
+        {"21.75", "21.80", "多收：0.05", "-0.05"},
+        {"21.74", "21.70", "少收：0.04", "0.04"},
+        {"21.7", "21.70", "", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.retail);
+        exec(QStringLiteral("update t_ICItem set FRetailPrice_1 = ? where FItemID = ?"), {QLatin1String(c.retail), itemA});
+        open();
+        screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+        scan(QStringLiteral("690A1"));
+        QString due, shown;
+        zqtest::whenModal<frmSettle>([&](frmSettle *w) {
+            due = w->findChild<QLineEdit *>(QStringLiteral("txtBillAmount"))->text();
+            auto *rounding = w->findChild<QLabel *>(QStringLiteral("lblRounding"));
+            shown = rounding && rounding->isVisibleTo(w) ? rounding->text() : QString();
+            w->findChild<QLineEdit *>(QStringLiteral("txtAmount"))->setText(due);
+            w->ConfirmPayment();
+        });
+        screen->SettleBill();
+        EXPECT_EQ(due, QLatin1String(c.due));
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        EXPECT_EQ(scalar(QStringLiteral("select trim_scale(FSumOddMent) from ICStockBill order by FInterID desc limit 1"))
+                      .toString(),
+                  QLatin1String(c.stored));
+    }
+}
+
 // Held sales live in the window: closing it says how many are lost and
 // keeps it open unless told otherwise. The list works by keyboard.
 TEST_F(SaleScreen, HeldSalesAreNamedOnExitAndTheListWorksByKeyboard)
@@ -696,6 +733,27 @@ TEST_F(SaleScreen, WithoutTillSettingsTheSettingsOpenByThemselves)
     zq::ui::MsgBoxHook::clear();
     screen->askForTillSettings();
     EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+}
+
+// The status bar names this till by its number, also once its settings
+// changed it; a store's only till (no number) shows no empty caption.
+TEST_F(SaleScreen, TheStatusBarShowsTheTillsNumber)
+{
+    using zq::settings::SaveSetting;
+    SaveSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("Pos"), QStringLiteral(".Machine"), QString());
+    open();
+    auto panel = [this] { return screen->findChild<QLabel *>(QStringLiteral("stockname"))->text(); };
+    EXPECT_EQ(panel(), QStringLiteral("专卖店:一店"));
+    zq::pos::setComponentDir(zqtest::tempDir());
+    zqtest::whenModal<zq::pos::frmSetPara>([&](zq::pos::frmSetPara *w) {
+        auto *stock = w->findChild<QComboBox *>(QStringLiteral("cmbStock"));
+        stock->setCurrentIndex(stock->findText(QStringLiteral("一店")));
+        w->findChild<QComboBox *>(QStringLiteral("cmbMachine"))->setEditText(QStringLiteral("002"));
+        w->cmdOK_Click();
+        if (w->isVisible()) w->reject();
+    });
+    screen->askForTillSettings();
+    EXPECT_EQ(panel(), QStringLiteral("专卖店:一店  收银机号：002"));
 }
 
 TEST_F(SaleScreen, AFailedStartUpRefusesToSettle)
