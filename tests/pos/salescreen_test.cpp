@@ -560,7 +560,7 @@ TEST_F(SaleScreen, ScansAtTheDefaultSettingsEachMakeALine)
         if (!cell("FItemID").isEmpty())
             shown << QStringLiteral("%1 %2 %3 %4").arg(cell("FProductNo"), cell("FAmount"), cell("FSaler"), cell("FPreSend"));
     }
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("A1 10.00  "), QStringLiteral("B2 25.50  "), QStringLiteral("C3 100.00  "),
+    ASSERT_EQ(shown, (QStringList{QStringLiteral("A1 10.00  "), QStringLiteral("B2 25.50  "), QStringLiteral("C3 100.00  "),
                                   QStringLiteral("D4 4.00  "), QStringLiteral("C3 100.00  "), QStringLiteral("A1 10.00  ")}));
     payWith("300");
     press(Qt::Key_F2);
