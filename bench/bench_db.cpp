@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 using namespace zq::db;
 using zq::Currency;
@@ -51,55 +52,67 @@ struct Server : zqbench::PrivateServer {
 
 Server *g_server = nullptr;
 
-void BM_Recordset(benchmark::State &state)
+// One read of every row through a Recordset, each field found by name.
+qint64 readByRecordset()
 {
-    for (auto _ : state) {
-        Recordset rs;
-        rs.Open(QString::fromLatin1(kSelect), *g_server->cn, {}, LockType::ReadOnly);
-        qint64 ids = 0, raw = 0, text = 0;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            ids += rs.value("FInterID").toInt() + rs.value("FEntryID").toInt() + rs.value("FItemID").toInt();
-            raw += rs.value("FQty").value<Currency>().raw() + rs.value("FPrice").value<Currency>().raw() +
-                   rs.value("FAmount").value<Currency>().raw();
-            text += rs.value("FNote").toString().size();
-        }
-        benchmark::DoNotOptimize(ids + raw + text);
-        if (rs.RecordCount() != kRows) state.SkipWithError("wrong row count");
+    Recordset rs;
+    rs.Open(QString::fromLatin1(kSelect), *g_server->cn, {}, LockType::ReadOnly);
+    qint64 ids = 0, raw = 0, text = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        ids += rs.value("FInterID").toInt() + rs.value("FEntryID").toInt() + rs.value("FItemID").toInt();
+        raw += rs.value("FQty").value<Currency>().raw() + rs.value("FPrice").value<Currency>().raw() +
+               rs.value("FAmount").value<Currency>().raw();
+        text += rs.value("FNote").toString().size();
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    if (rs.RecordCount() != kRows) throw std::runtime_error("Recordset: wrong row count");
+    return ids + raw + text;
 }
 
-void BM_BareQuery(benchmark::State &state)
+// The same rows streamed by a bare forward-only query, read by index.
+qint64 readBare()
 {
-    QSqlDatabase db = g_server->cn->database();
-    for (auto _ : state) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!q.exec(QString::fromLatin1(kSelect))) state.SkipWithError("query failed");
-        qint64 ids = 0, raw = 0, text = 0, rows = 0;
-        while (q.next()) {
-            ids += q.value(0).toInt() + q.value(1).toInt() + q.value(2).toInt();
-            for (int c = 3; c <= 5; ++c) raw += numericFromText(q.value(c).toString()).value_or(Currency()).raw();
-            text += q.value(6).toString().size();
-            ++rows;
-        }
-        benchmark::DoNotOptimize(ids + raw + text);
-        if (rows != kRows) state.SkipWithError("wrong row count");
+    QSqlQuery q(g_server->cn->database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.exec(QString::fromLatin1(kSelect))) throw std::runtime_error("bare query failed");
+    qint64 ids = 0, raw = 0, text = 0, rows = 0;
+    while (q.next()) {
+        ids += q.value(0).toInt() + q.value(1).toInt() + q.value(2).toInt();
+        for (int c = 3; c <= 5; ++c) raw += numericFromText(q.value(c).toString()).value_or(Currency()).raw();
+        text += q.value(6).toString().size();
+        ++rows;
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    if (rows != kRows) throw std::runtime_error("bare query: wrong row count");
+    return ids + raw + text;
 }
 
-BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Recordset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The two by turns, so a shared machine's drift falls on both alike.
+void BM_Read(benchmark::State &state)
+{
+    zqbench::byTurns(state, [] { benchmark::DoNotOptimize(readByRecordset()); },
+                     [] { benchmark::DoNotOptimize(readBare()); });
+}
 
-bool agreeFirst(Server &) { return true; }
+BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// Both sides read the same figures first.
+bool agreeFirst(Server &)
+{
+    const qint64 byRecordset = readByRecordset(), bare = readBare();
+    if (byRecordset != bare) {
+        std::printf("FAILED: the Recordset read %lld against the bare query's %lld\n",
+                    static_cast<long long>(byRecordset), static_cast<long long>(bare));
+        return false;
+    }
+    std::printf("checks: %d rows read alike by both\n", kRows);
+    return true;
+}
 
 // The Recordset's time over the bare loop's, after the usual table.
 void printRatios(const zqbench::RatioReporter &reporter)
 {
-    reporter.ratio(qPrintable(QStringLiteral("Recordset / bare QSqlQuery over %1 rows").arg(kRows)),
-                   "BM_Recordset/min_time:2.000", "BM_BareQuery/min_time:2.000", "within 2x");
+    reporter.byTurns(qPrintable(QStringLiteral("Recordset / bare QSqlQuery over %1 rows").arg(kRows)),
+                     "BM_Read/min_time:2.000/real_time", "within 2x");
 }
 
 }  // namespace

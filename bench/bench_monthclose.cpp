@@ -12,10 +12,14 @@
 // year is closed again on each side, each month timed, twice: back to back,
 // and with the balance tables' statistics brought up to date between months
 // (outside the timing); the times and ratios are printed per month and for
-// the year, and compared again after each.
+// the year, and compared again after each. Last, January is closed beside
+// eight tills selling into it back to back against closed alone.
 
 #include "app/appdata.h"
 #include "benchsupport.h"
+#include "billdata/PosData.h"
+#include "billdata/module.h"
+#include "core/error.h"
 #include "database/accountsets.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -27,11 +31,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace zq::db;
@@ -409,14 +417,152 @@ void explainClose()
         std::printf("\nplans over a second:\n%s\n", log.readAll().constData());
 }
 
+// ---------------------------------------------------------------- the close beside busy tills
+
+constexpr int kTills = 8;
+// How long the tills sell at most in one round: well past any close here,
+// so a close that waits for them to stop shows as such.
+constexpr int kTillSeconds = 30;
+constexpr int kTillRounds = 3;
+
+// A counter sale of three lines of the open month's last day, as the sale
+// grid hands it over.
+RecordsetPtr tillLines(int till, int sale)
+{
+    auto rs = std::make_shared<Recordset>();
+    auto f = rs->Fields();
+    for (const char *name : {"FItemID", "FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
+        f.Append(QLatin1String(name), DataType::Integer);
+    f.Append(QStringLiteral("FColor"), DataType::VarChar, 80);
+    for (const char *name : {"FQty", "FPrice", "FAmount", "FZkRate", "FRetailPrice", "FRetailAmount", "FUnitCost"})
+        f.Append(QLatin1String(name), DataType::Currency);
+    rs->Open();
+    for (int l = 0; l < 3; ++l) {
+        const int item = 1 + (till * 997 + sale * 31 + l * 7) % kProducts;
+        rs->AddNew();
+        rs->setValue("FItemID", item);
+        rs->setValue("FSizeID", item % 20 == 0 ? 0 : 100100 + (item % 10) * 10 + 1);
+        rs->setValue("FColor", QStringLiteral("C%1").arg(item % 3));
+        rs->setValue("FQty", zq::Currency(1).toVariant());
+        for (const char *name : {"FPrice", "FAmount", "FRetailPrice", "FRetailAmount"})
+            rs->setValue(name, zq::Currency(100).toVariant());
+        rs->setValue("FZkRate", zq::Currency(100).toVariant());
+        rs->setValue("FUnitCost", zq::Currency(40).toVariant());
+        for (const char *name : {"FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"}) rs->setValue(name, 0);
+        rs->Update();
+    }
+    rs->MoveFirst();
+    return rs;
+}
+
+// Eight tills ringing sales back to back, no pause between them, into the
+// open month until it is closed to them ("…已经结帐…"; each till stops at
+// its first such refusal) or kTillSeconds pass.
+class BusyTills {
+public:
+    explicit BusyTills(const QDate &day)
+    {
+        for (int t = 0; t < kTills; ++t)
+            m_threads.emplace_back([this, t, day] {
+                zq::billdata::PosData pos;
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kTillSeconds);
+                for (int n = 0; std::chrono::steady_clock::now() < until; ++n) {
+                    RecordsetPtr lines = tillLines(t, n);
+                    try {
+                        pos.SaveData(1 + t % kStores, day, lines, zq::Currency(300), zq::Currency(300), {}, {}, {}, {},
+                                     QStringLiteral("早班"), {}, 0, 1, zq::Currency(300), {}, {}, RecordsetPtr(), {},
+                                     false, {}, {}, {}, QStringLiteral("%1").arg(t + 1, 3, 10, QLatin1Char('0')), 0,
+                                     {});
+                        ++m_saved;
+                    } catch (const zq::Error &e) {
+                        const std::lock_guard<std::mutex> lock(m_mutex);
+                        if (e.description().contains(QStringLiteral("已经结帐"))) ++m_refused;
+                        else m_failures << e.description();
+                        break;
+                    }
+                }
+                ++m_ended;
+            });
+    }
+    ~BusyTills() { join(); }
+    // Until the tills are past their first sales (or all stopped).
+    void waitUntilBusy() const
+    {
+        while (m_saved < 4 * kTills && m_ended < kTills) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    int saved() const { return m_saved; }
+    void join()
+    {
+        for (std::thread &t : m_threads)
+            if (t.joinable()) t.join();
+    }
+    int refused() const { return m_refused; }
+    const QStringList &failures() const { return m_failures; }
+
+private:
+    std::vector<std::thread> m_threads;
+    std::atomic<int> m_saved{0}, m_ended{0};
+    int m_refused = 0;
+    QStringList m_failures;
+    std::mutex m_mutex;
+};
+
+// January closed alone and beside eight busy tills, by turns, kTillRounds
+// times each (reopened after each close); the median of each side. False
+// when a till failed otherwise than told the month is closed, or was not
+// told so.
+bool timeCloseBesideTills(double &beside, double &alone)
+{
+    reopenYear();
+    zq::billdata::SetConnString(g_server->connString);
+    std::vector<double> besideMs, aloneMs;
+    QElapsedTimer t;
+    bool ok = true;
+    std::printf("\nJanuary closed alone and beside %d tills selling back to back into it:\n", kTills);
+    for (int round = 0; round < kTillRounds; ++round) {
+        t.start();
+        closeThroughSystem(1);
+        aloneMs.push_back(t.nsecsElapsed() / 1e6);
+        g_server->cn->Execute(QStringLiteral("select sp_UnClosePeriod()"));
+
+        BusyTills tills(monthStart(2).addDays(-1));
+        tills.waitUntilBusy();
+        // Their pace before the close is asked: a second of sales.
+        const int started = tills.saved();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const int before = tills.saved();
+        t.start();
+        closeThroughSystem(1);
+        besideMs.push_back(t.nsecsElapsed() / 1e6);
+        const int during = tills.saved() - before;
+        tills.join();
+        std::printf("  round %d: alone %.0f ms, beside the tills %.0f ms (the tills at %d sales a second before it; "
+                    "%d sales saved meanwhile; %d tills then told the month is closed)\n",
+                    round + 1, aloneMs.back(), besideMs.back(), before - started, during, tills.refused());
+        for (const QString &f : tills.failures()) std::fprintf(stderr, "  a till failed: %s\n", qPrintable(f));
+        if (!tills.failures().isEmpty() || tills.refused() != kTills) ok = false;
+        g_server->cn->Execute(QStringLiteral("select sp_UnClosePeriod()"));
+    }
+    const auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    beside = median(besideMs);
+    alone = median(aloneMs);
+    return ok;
+}
+
 const char *const kSettledPair = "the year closed month by month / bare computation, statistics settled";
 const char *const kBackToBackPair = "the year closed month by month / bare computation, back to back";
+const char *const kBesideTillsPair = "January closed beside eight tills selling back to back / closed alone";
+const char *const kBesideTillsTarget = "within 3x";
 
-// Both pairs in the closing table as not run, and why.
+// Every pair in the closing table as not run, and why.
 void notRun(const char *reason)
 {
     zqbench::RatioReporter::summariseNotRun(kSettledPair, "within 2x", reason);
     zqbench::RatioReporter::summariseNotRun(kBackToBackPair, "within 2x", reason);
+    zqbench::RatioReporter::summariseNotRun(kBesideTillsPair, kBesideTillsTarget, reason);
 }
 
 // The whole run; a failure returns 1 or throws, the private server taken
@@ -458,6 +604,18 @@ int run()
                 kBills * kLinesPerBill, backToBack, settled);
     zqbench::summarise(kSettledPair, settled, "within 2x", 2.0);
     zqbench::summarise(kBackToBackPair, backToBack, "within 2x", 2.0);
+
+    // The close beside tills at saturation: it waits only for the sales in
+    // flight, and the tills for it.
+    double beside = 0, alone = 0;
+    const bool tillsTold = timeCloseBesideTills(beside, alone);
+    std::printf("January closed beside %d busy tills / alone: %.0f / %.0f ms at the median, %.2fx (target: %s)\n",
+                kTills, beside, alone, beside / alone, kBesideTillsTarget);
+    zqbench::summarise(kBesideTillsPair, beside / alone, kBesideTillsTarget, zqbench::targetBound(kBesideTillsTarget));
+    if (!tillsTold) {
+        std::fprintf(stderr, "a till failed, or was not told the month is closed (see above)\n");
+        return 1;
+    }
     explainClose();
     g_server = nullptr;
     return 0;

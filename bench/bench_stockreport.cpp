@@ -114,16 +114,6 @@ struct Server : zqbench::StockServer {
 
 Server *g_server = nullptr;
 
-void readEach(benchmark::State &state, const QString &sql)
-{
-    for (auto _ : state) benchmark::DoNotOptimize(zqbench::readAll(*g_server->cn, sql, state));
-}
-
-void readEach(benchmark::State &state, const std::function<zq::stockman::RecordsetPtr()> &run)
-{
-    for (auto _ : state) benchmark::DoNotOptimize(zqbench::readAll(run()));
-}
-
 // Every row of a recordset as text, one line a row, sorted.
 QStringList lines(zq::db::Recordset &rs, const QStringList &columns)
 {
@@ -199,23 +189,35 @@ void explainSummaries()
     }
 }
 
-void BM_BareAggregate(benchmark::State &state) { readEach(state, kBare); }
-void BM_Engine(benchmark::State &state) { readEach(state, QString::fromLatin1(kEngine)); }
-void BM_BareFiltered(benchmark::State &state) { readEach(state, kBareFiltered); }
-void BM_StockBalanceFiltered(benchmark::State &state) { readEach(state, QString::fromLatin1(kFiltered)); }
-void BM_BareSfc(benchmark::State &state) { readEach(state, QString::fromLatin1(kBareSfc)); }
-void BM_RpSfcByProduct(benchmark::State &state) { readEach(state, runSfc); }
-void BM_BareFx(benchmark::State &state) { readEach(state, kBareFx); }
-void BM_RpStockFxByProduct(benchmark::State &state) { readEach(state, runFx); }
+// Each pair by turns in one loop, so a shared machine's drift falls on both
+// sides alike.
+void readPair(benchmark::State &state, const std::function<void()> &slow, const QString &bare)
+{
+    zqbench::byTurns(state, slow, [&] { benchmark::DoNotOptimize(zqbench::readAll(*g_server->cn, bare, state)); });
+}
+void readSql(benchmark::State &state, const char *sql)
+{
+    benchmark::DoNotOptimize(zqbench::readAll(*g_server->cn, QString::fromLatin1(sql), state));
+}
 
-BENCHMARK(BM_BareAggregate)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareSfc)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RpSfcByProduct)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareFx)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RpStockFxByProduct)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_Engine(benchmark::State &state) { readPair(state, [&] { readSql(state, kEngine); }, kBare); }
+void BM_StockBalanceFiltered(benchmark::State &state)
+{
+    readPair(state, [&] { readSql(state, kFiltered); }, kBareFiltered);
+}
+void BM_RpSfcByProduct(benchmark::State &state)
+{
+    readPair(state, [] { benchmark::DoNotOptimize(zqbench::readAll(runSfc())); }, QString::fromLatin1(kBareSfc));
+}
+void BM_RpStockFxByProduct(benchmark::State &state)
+{
+    readPair(state, [] { benchmark::DoNotOptimize(zqbench::readAll(runFx())); }, kBareFx);
+}
+
 BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareFiltered)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StockBalanceFiltered)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RpSfcByProduct)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RpStockFxByProduct)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 bool agreeFirst(Server &server)
 {
@@ -258,14 +260,12 @@ bool agreeFirst(Server &server)
 
 void printRatios(const zqbench::RatioReporter &reporter)
 {
-    reporter.ratio("engine / bare aggregate", "BM_Engine/iterations:3", "BM_BareAggregate/iterations:3",
-                   "within 1.5x");
-    reporter.ratio("filtered stock balance / bare aggregate", "BM_StockBalanceFiltered/iterations:3",
-                   "BM_BareFiltered/iterations:3", "within 1.5x");
-    reporter.ratio("Rp_Sfc by product / bare aggregate", "BM_RpSfcByProduct/iterations:3",
-                   "BM_BareSfc/iterations:3", "within 1.5x");
-    reporter.ratio("Rp_StockFx by product / bare aggregate", "BM_RpStockFxByProduct/iterations:3",
-                   "BM_BareFx/iterations:3", "within 1.5x");
+    reporter.byTurns("engine / bare aggregate", "BM_Engine/iterations:3", "within 1.5x");
+    reporter.byTurns("filtered stock balance / bare aggregate", "BM_StockBalanceFiltered/iterations:3",
+                     "within 1.5x");
+    reporter.byTurns("Rp_Sfc by product / bare aggregate", "BM_RpSfcByProduct/iterations:3", "within 1.5x");
+    reporter.byTurns("Rp_StockFx by product / bare aggregate", "BM_RpStockFxByProduct/iterations:3",
+                     "within 1.5x");
 }
 
 }  // namespace

@@ -37,21 +37,30 @@ constexpr int kMembers = 300;
 const QString kCard = QStringLiteral("V00007");
 
 // Summed by member id first, then named: the few hundred sums meet the
-// members, not the fifty thousand sales.
+// members, not the fifty thousand sales. A sale's total is what its lines
+// bring in after the bill's let-off, the figure the report sums.
 const char *const kBareSummary =
-    "select v.FVipNo, s.a from (select h.FVipID, sum(h.FSumAmount) as a from ICStockBill h "
+    "select v.FVipNo, s.a from (select h.FVipID, sum(coalesce(h.FSumAmount, 0)) as a from ICStockBill h "
     "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between ? and ? group by h.FVipID) s "
     "join Vip v on v.FVipID = s.FVipID order by v.FVipNo";
-// The rows and columns the detail shows, from the same tables, each line's
-// amount as it stands: what the report adds is each colour row's share and
-// the order.
+// The detail's rows from the same tables, each line's amount shared over its
+// colour rows in row order, the running share rounded to the ten-thousandth:
+// the statement the agreement check compares and the pair times.
 const char *const kBareDetail =
-    "select v.FVipNo, v.FOwner, h.FDate, t.FName, t.FProductNo, d.FColor, s.FName, t.FUnit, d.FQty, e.FPrice, "
-    "e.FZkRate, e.FAmount, e.FZkAmount, e.FRetailPrice from ICStockBill h join Vip v on v.FVipID = h.FVipID "
+    "select FVipNo, FOwner, FDate, FName, FProductNo, FColor, FSize, FUnit, FQty, FPrice, FZkRate, "
+    "round(FLineAmount * FUpTo / FLineQty, 4) - round(FLineAmount * (FUpTo - FQty) / FLineQty, 4) as FAmount, "
+    "round(FLineZk * FUpTo / FLineQty, 4) - round(FLineZk * (FUpTo - FQty) / FLineQty, 4) as FZkAmount, "
+    "FRetailPrice from (select v.FVipNo, v.FOwner, h.FDate, t.FName, t.FProductNo, d.FColor, "
+    "s.FName as FSize, t.FUnit, d.FQty, e.FPrice, e.FZkRate, "
+    "coalesce(e.FAmount, 0) - coalesce(e.FOddMentEntry, 0) as FLineAmount, "
+    "coalesce(e.FZkAmount, 0) as FLineZk, e.FRetailPrice, e.FQty as FLineQty, "
+    "sum(d.FQty) over (partition by d.FInterID, d.FRowKey order by d.ctid) as FUpTo "
+    "from ICStockBill h join Vip v on v.FVipID = h.FVipID "
     "join ICStockBillEntry e on e.FInterID = h.FInterID "
     "join ICStockBillEntry_1 d on d.FInterID = e.FInterID and d.FRowKey = e.FRowKey "
     "join t_ICItem t on t.FItemID = d.FItemID left join t_Size s on s.FItemID = d.FSizeID "
-    "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between ? and ? and v.FVipNo = ?";
+    "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between ? and ? "
+    "and v.FVipNo = ?) x";
 
 struct Server : zqbench::PrivateServer {
     QString cs;
@@ -134,21 +143,7 @@ QStringList detailByReport()
 QStringList detailBare()
 {
     Recordset rs;
-    rs.Open(QStringLiteral(
-                "select FVipNo, FOwner, FDate, FName, FProductNo, FColor, FSize, FUnit, FQty, FPrice, FZkRate, "
-                "round(FLineAmount * FUpTo / FLineQty, 4) - round(FLineAmount * (FUpTo - FQty) / FLineQty, 4) as FAmount, "
-                "round(FLineZk * FUpTo / FLineQty, 4) - round(FLineZk * (FUpTo - FQty) / FLineQty, 4) as FZkAmount, "
-                "FRetailPrice from (select v.FVipNo, v.FOwner, h.FDate, t.FName, t.FProductNo, d.FColor, "
-                "s.FName as FSize, t.FUnit, d.FQty, e.FPrice, e.FZkRate, e.FAmount as FLineAmount, "
-                "coalesce(e.FZkAmount, 0) as FLineZk, e.FRetailPrice, e.FQty as FLineQty, "
-                "sum(d.FQty) over (partition by d.FInterID, d.FRowKey order by d.ctid) as FUpTo "
-                "from ICStockBill h join Vip v on v.FVipID = h.FVipID "
-                "join ICStockBillEntry e on e.FInterID = h.FInterID "
-                "join ICStockBillEntry_1 d on d.FInterID = e.FInterID and d.FRowKey = e.FRowKey "
-                "join t_ICItem t on t.FItemID = d.FItemID left join t_Size s on s.FItemID = d.FSizeID "
-                "where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between ? and ? "
-                "and v.FVipNo = ?) x"),
-            *g_server->cn, {kFrom, kTo, kCard});
+    rs.Open(QString::fromLatin1(kBareDetail), *g_server->cn, {kFrom, kTo, kCard});
     return detailRows(rs);
 }
 

@@ -46,6 +46,9 @@ void showClearOldData(QWidget *parent);
 // zq_DbList; `status` gets "正在压缩帐套..." and then "". Errors of single
 // statements do not stop the run; they are reported together at the end.
 void runTruncate(QWidget *parent, const StatusText &status = {});
+// Its refusal to anyone but a manager: the work is server-wide, no grant
+// opens it.
+inline constexpr const char *TruncateRefusal = "没有“压缩帐套”的权限：只有系统管理员可以压缩帐套！";
 
 // True at 16:10-16:12 on the 3rd or 7th of the month.
 bool maintenanceDue(const QDateTime &now);

@@ -348,6 +348,13 @@ void frmCacuCost::Flex0_AfterEdit(int row, int col)
         g->setTextMatrix(row, col, m_textBeforeEdit);
         return;
     }
+    // A cost keeps four decimals: more would be rounded away unsaid.
+    if (Currency::decimalsOf(typed) > 4) {
+        ui::MsgBox(QStringLiteral("“%1”“%2”的小数太多：最多4位小数！").arg(g->TextMatrix(0, col).trimmed(), typed.trimmed()),
+                   ui::mb::Information);
+        g->setTextMatrix(row, col, m_textBeforeEdit);
+        return;
+    }
     try {
         const int itemId = g->TextMatrix(row, g->ColIndex(QStringLiteral("FItemID"))).toInt();
         data::setItemCost(GetConnString(), GetCurYear(), GetCurPeriod(), itemId, *price);

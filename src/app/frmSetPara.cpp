@@ -770,10 +770,10 @@ void frmSetPara::cmdTest_Click()
         wait.restore();
         ui::MsgBox(QStringLiteral("连接服务器“") + server + QStringLiteral("”成功！"), ui::mb::Information);
     } catch (const Error &e) {
-        // A server that answered (unknown database, login refused) says so
-        // with a FATAL report; anything else never reached it.
+        // A server that answered (unknown database, login refused, starting)
+        // gave the reason's SQLSTATE; anything else never reached it.
         const QString &why = e.description();
-        const bool answered = why.contains(QLatin1String("FATAL")) || why.contains(QStringLiteral("致命错误"));
+        const bool answered = !e.sqlState().isEmpty();
         const bool network = why.contains(QStringLiteral("拒绝访问"))
                              || (e.kind() == DbErrorKind::Unreachable && !answered);
         if (network)

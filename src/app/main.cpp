@@ -9,6 +9,7 @@
 #include "common/savecheck.h"
 #include "core/currency.h"
 #include "core/error.h"
+#include "core/helpoption.h"
 #include "ui/guardedapp.h"
 #include "ui/popupkeys.h"
 
@@ -22,7 +23,21 @@ namespace {
 
 // The edition this program opens and the oldest account set it works with.
 constexpr const char *Edition = "Ikponu";
-constexpr const char *MinDatabaseVersion = "6.5.20261219.1";
+constexpr const char *MinDatabaseVersion = "6.5.20261228";
+
+const char *const HelpText =
+    "ZqIkpRy：服装鞋帽店的后台管理和前台收银程序。\n"
+    "启动后先显示登录窗口（用户、密码、帐套；“注册服务器”登记门店的数据库服务器），\n"
+    "登录后打开主窗口：档案、进销存单据、收银、盘点、月底结帐和各种报表。\n"
+    "\n"
+    "用法：ZqIkpRy [选项]\n"
+    "  -h, --help          显示本说明并退出\n"
+    "  -platform NAME      Qt 的显示平台，如 -platform offscreen（没有图形显示时）；\n"
+    "                      其他 Qt 的窗口选项照常可用\n"
+    "环境变量：\n"
+    "  ZQ_DATA_DIR         本机数据库服务器的数据文件夹（默认 ~/.local/share/ZqIkpRy）\n"
+    "  ZQ_CONFIG_DIR       设置和密钥的文件夹（默认 ~/.config/ZqIkpRy）\n"
+    "  ZQ_PRINT_PDF_DIR    每次打印都存为这个文件夹中的 PDF 文件，不用打印机\n";
 
 // Without a display and without "-platform", Qt would abort; say so plainly.
 bool haveDisplay(int argc, char **argv)
@@ -41,6 +56,7 @@ bool haveDisplay(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    if (zq::printHelpIfAsked(argc, argv, HelpText)) return 0;
     if (!haveDisplay(argc, argv)) {
         std::fputs("ZqIkpRy: 没有图形显示（DISPLAY 未设置）。请在图形桌面中运行，"
                    "或加参数 -platform offscreen。\n"

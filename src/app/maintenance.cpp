@@ -8,6 +8,7 @@
 #include "db/command.h"
 #include "db/connection.h"
 #include "db/connectionstring.h"
+#include "db/dberror.h"
 #include "db/localserver.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
@@ -118,7 +119,13 @@ QString backupAccountSet(const QString &connString, const QString &folder)
     const QString output = QString::fromLocal8Bit(p.readAll());
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         const QString unverified = db::unverifiedServerMessage(a, output);
+        // A server it could not reach is told as the program's connections
+        // tell it; pg_dump's words (with the socket's path) go to the log.
+        const bool unreachable = output.contains(QLatin1String("connection to server"))
+                                 || output.contains(QLatin1String("server closed the connection"));
+        if (unreachable) qWarning("zq::app: %s", qPrintable(output.simplified()));
         fail(!unverified.isEmpty() ? unverified
+             : unreachable         ? db::serverFailureMessage(a.displayName(), output)
              : output.isEmpty()    ? QStringLiteral("pg_dump 退出代码 %1").arg(p.exitCode())
                                    : output);
     }
@@ -205,8 +212,10 @@ bool maintenanceDue(const QDateTime &now)
 
 namespace {
 
-// The run itself; its errors are shown together once it has ended.
-void truncateAndReport(const StatusText &status)
+// The run itself; its errors are shown together once it has ended. A run
+// asked for from the menu also says when it is done; the scheduled one
+// interrupts nobody unless something failed.
+void truncateAndReport(const StatusText &status, bool sayDone)
 {
     TruncateReport report;
     {
@@ -216,6 +225,8 @@ void truncateAndReport(const StatusText &status)
     if (!report.errors.isEmpty())
         ui::MsgBox(QStringLiteral("压缩帐套时出现错误：\n") + report.errors.join(QLatin1Char('\n')),
                    ui::mb::Information);
+    else if (sayDone)
+        ui::MsgBox(QStringLiteral("压缩帐套完成！"), ui::mb::Information);
 }
 
 }  // namespace
@@ -224,8 +235,8 @@ void runTruncate(QWidget *, const StatusText &status)
 {
     try {
         // Server-wide work on every account set: managers only.
-        if (!common::isManager(GetConnString(), GetUserID())) raise(QString::fromUtf8(common::kNoRight));
-        truncateAndReport(status);
+        if (!common::isManager(GetConnString(), GetUserID())) raise(QString::fromUtf8(TruncateRefusal));
+        truncateAndReport(status, true);
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -238,7 +249,7 @@ bool runScheduledMaintenanceIfDue(QWidget *, const StatusText &status, const QDa
         // Another operator's computer reaches the schedule too; a clerk's
         // session just lets it pass.
         if (!common::isManager(GetConnString(), GetUserID())) return false;
-        truncateAndReport(status);
+        truncateAndReport(status, false);
     } catch (const Error &e) {
         ui::showError(e);
         return false;

@@ -74,11 +74,29 @@ bool frmColor::SaveColors(bool ask)
         // The set is replaced as a whole or not at all.
         db::Connection cn(m_lib.connString);
         db::Transaction tx(cn);
+        // A word the product already held stays as it was: its bills carry it.
+        QStringList held;
+        for (auto rs = cn.OpenRecordset(QStringLiteral("select FColor from t_Color where FItemID = ? "
+                                                       "and coalesce(FNumber, '') = ''"),
+                                        {m_itemId});
+             !rs->Eof(); rs->MoveNext())
+            held << rs->Fields(QStringLiteral("FColor")).toString();
         cn.Execute(QStringLiteral("delete from t_Color where FItemID = ?"), {m_itemId});
         for (int r = 1; r < m_flex->Rows(); ++r) {
             const QString code = m_flex->TextMatrix(r, 0);
             if (code.trimmed().isEmpty()) continue;
-            cn.Execute(QStringLiteral("insert into t_Color (FItemID, FColor) values (?, ?)"), {m_itemId, code});
+            // A colour of the colour archive, typed by its code or name, is
+            // kept with both, so every window shows its name.
+            auto known = held.contains(code) ? db::RecordsetPtr() : cn.OpenRecordset(
+                QStringLiteral("select FNumber, FName from t_Item where FItemClassID = 21 and (FName = ? or FNumber = ?) "
+                               "and coalesce(FName, '') <> '' order by (FName = ?) desc, FNumber collate \"C\" limit 1"),
+                {code, code, code});
+            if (!known || known->Eof())
+                cn.Execute(QStringLiteral("insert into t_Color (FItemID, FColor) values (?, ?)"), {m_itemId, code});
+            else
+                cn.Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, ?, ?)"),
+                           {m_itemId, known->Fields(QStringLiteral("FNumber")).Value(),
+                            known->Fields(QStringLiteral("FName")).toString()});
         }
         tx.markSave();
         tx.commit();

@@ -19,6 +19,10 @@ BillRemoval otherRemoval()
     how.earlierMonth = QStringLiteral("对不起,不能删除以前月份的单据!");
     how.withdraw = [](db::Connection &cn, int id, int) { PublicData().RecacuSptjd(cn, id); };
     how.reapply = how.withdraw;
+    // An other receipt is in the month's average cost.
+    how.settle = [](db::Connection &cn, int id, int kind) {
+        if (kind == kind::OtherReceipt) costInTransaction(cn, id);
+    };
     return how;
 }
 

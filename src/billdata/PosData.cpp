@@ -198,6 +198,9 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
     Currency points =
         (oddBase.isZero() ? SumJf : SumJf - (taken * SumJf / oddBase).roundHalfEven(2)).roundHalfEven(2);
     if ((SumJf >= Currency() && points < Currency()) || (SumJf <= Currency() && points > Currency())) points = Currency();
+    // Points are a member's: a sale without one stores none, so a later
+    // change of its member cannot credit them.
+    if (VipID <= 0) points = Currency();
 
     int interId = 0;
     m_recoveredBillNo.clear();

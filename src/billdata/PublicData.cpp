@@ -1,4 +1,5 @@
 #include "billdata/PublicData.h"
+#include "common/storebinding.h"
 
 #include "billdata/billkeeper.h"
 #include "billdata/module.h"
@@ -54,8 +55,7 @@ void PublicData::Init(const QString &NewValue) { SetConnString(NewValue); }
 db::RecordsetPtr PublicData::GetBillData(int TranType, const db::Condition &QuerySql, int UserID, bool ShowDetail)
 {
     db::Recordset user;
-    user.Open(QStringLiteral("select coalesce(FDays, 0) as FDays, coalesce(FStockID, 0) as FStockID "
-                             "from t_User where FUserID = ?"),
+    user.Open(QStringLiteral("select coalesce(FDays, 0) as FDays from t_User where FUserID = ?"),
               GetConnString(), {UserID});
     ModuleState &state = moduleState();
     db::Condition filter = QuerySql;
@@ -66,7 +66,7 @@ db::RecordsetPtr PublicData::GetBillData(int TranType, const db::Condition &Quer
         filter &= db::Condition{QStringLiteral("1=0"), {}};
     } else {
         state.userDays = user["FDays"].toInt();
-        state.userStockId = user["FStockID"].toInt();
+        state.userStockId = common::boundStore(GetConnString(), UserID).id;
     }
     // Cost and profit of counter sales are read only for a user who may see them.
     state.userSeesProfit = !user.Eof() && common::CheckRight(GetConnString(), UserID, QStringLiteral("188"), false);

@@ -11,14 +11,44 @@ namespace zq::billdata {
 
 namespace {
 
-// Under last-purchase-price costing the chain is worked out without the
-// bill when it goes and with it when it comes back.
+// Under the average cost styles no chain sets a product's purchase price
+// after a receipt goes or comes back: it is the price of the last receipt
+// in force, else (none left) the price before the bill, as its lines
+// recorded it. Under last-purchase-price costing the chain sets it.
+void settlePurchasePrices(db::Connection &cn, int interId)
+{
+    cn.Execute(QStringLiteral(
+                   "update t_ICItem i set FPurPrice = x.price "
+                   "from (select b.FItemID, coalesce((select p.FPrice from ICStockBill h "
+                   "        join ICStockBillEntry p on p.FInterID = h.FInterID "
+                   "        where h.FTranType = 112 and coalesce(h.FDeleted, 0) = 0 and p.FItemID = b.FItemID "
+                   "          and p.FEntryID >= 0 order by h.FInterID desc, p.FEntryID desc limit 1), b.his) as price "
+                   "      from (select distinct on (e.FItemID) e.FItemID, nullif(e.FHisPrice, 0) as his "
+                   "            from ICStockBillEntry e where e.FInterID = ? and e.FEntryID >= 0 "
+                   "              and e.FItemID is not null order by e.FItemID, e.FEntryID) b) x "
+                   "where i.FItemID = x.FItemID and x.price is not null and i.FPurPrice is distinct from x.price "
+                   "  and zq_CostStyle() <> 1 "
+                   "  and exists (select 1 from ICStockBill h where h.FInterID = ? and h.FTranType = 112)"),
+               {interId, interId});
+}
+
+// A bill that goes or comes back takes the cost steps its save took: the
+// chain without it or with it again (its own adjustments written anew),
+// the product's purchase price, and the month's average cost.
 BillRemoval purchaseRemoval()
 {
     BillRemoval how;
     how.earlierMonth = QStringLiteral("对不起,不能删除以前月份的单据!");
-    how.withdraw = [](db::Connection &cn, int id, int) { PublicData().CacuSptjd(cn, id, false); };
-    how.reapply = [](db::Connection &cn, int id, int) { PublicData().CacuSptjd(cn, id, true); };
+    how.withdraw = [](db::Connection &cn, int id, int) {
+        PublicData().CacuSptjd(cn, id, false);
+        settlePurchasePrices(cn, id);
+    };
+    how.reapply = [](db::Connection &cn, int id, int) {
+        cn.Execute(QStringLiteral("select zq_WritePriceAdjustments(?)"), {id});
+        PublicData().CacuSptjd(cn, id, true);
+        settlePurchasePrices(cn, id);
+    };
+    how.settle = [](db::Connection &cn, int id, int) { costInTransaction(cn, id); };
     return how;
 }
 

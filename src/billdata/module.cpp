@@ -123,7 +123,10 @@ int setChecker(int kind, const QList<int> &ids, int checker)
     qint64 changed = 0;
     zq::retryOnLock([&] {
         db::Connection cn(GetConnString());
+        db::Transaction transaction(cn);
         changed = cn.Execute(sql, values);
+        transaction.markSave();
+        transaction.commit();
     });
     return int(changed);
 }

@@ -69,6 +69,9 @@ void inTransaction(db::Connection &cn, const std::function<void(db::Connection &
 {
     zq::retryOnLock([&] {
         db::Transaction transaction(cn);
+        // Every change of a bill is settled by its key when the commit's
+        // answer is lost (a save names its bill again once it has a number).
+        transaction.markSave();
         work(cn, transaction);
         if (transaction.active()) transaction.commit();
     });
@@ -161,6 +164,7 @@ void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillR
         if (!blankOut && bill.uploaded)
             zq::raise(QStringLiteral("单据“%1”已上传总部，不能删除，请作废！").arg(bill.billNo));
         markAndWithdraw(c, interId, bill, how);
+        if (bill.live && how.settle) how.settle(c, interId, bill.kind);
         if (!blankOut) erase(c, interId, how);
     });
 }
@@ -182,6 +186,7 @@ void restoreStockBill(int interId, const BillRemoval &how)
         if (!bill.found || bill.live) return;
         cn.Execute(QStringLiteral("update ICStockBill set FDeleted = 0, FUpLoad = 0 where FInterID = ?"), {interId});
         if (how.reapply) how.reapply(cn, interId, bill.kind);
+        if (how.settle) how.settle(cn, interId, bill.kind);
     });
 }
 
@@ -293,6 +298,59 @@ void costAfterCommit(db::Connection &cn)
     } catch (const zq::Error &e) {
         zq::raise(QStringLiteral("单据已保存，但成本计算出错：") + e.description());
     }
+}
+
+void costInTransaction(db::Connection &cn, int interId)
+{
+    if (cn.OpenRecordset(QStringLiteral("select zq_CostStyle() as FStyle"))->Fields(QStringLiteral("FStyle")).toInt() == 1)
+        return;
+    cn.Execute(QStringLiteral("select sp_CacuCost()"));
+    // What sp_CacuCost leaves alone: a month's price with nothing left under it.
+    auto orphans = cn.OpenRecordset(QStringLiteral(
+        "with m as (select zq_SettingInt('CurrentYear') as y, zq_SettingInt('CurrentPeriod') as p), "
+        "gone as (delete from t_icitem_cost c using m "
+        "  where c.FYear = m.y and c.FPeriod = m.p and coalesce(c.FCorrected, 0) = 0 "
+        "    and c.FItemID in (select e.FItemID from ICStockBillEntry e where e.FInterID = ? and e.FEntryID >= 0) "
+        "    and not exists (select 1 from ICBal b where b.FYear = m.y and b.FPeriod = m.p and b.FItemID = c.FItemID) "
+        "    and not exists (select 1 from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
+        "      where h.FYear = m.y and h.FPeriod = m.p and coalesce(h.FDeleted, 0) = 0 "
+        "        and h.FTranType in (112, 114, 115, 12, 14, 15) and e.FEntryID >= 0 and e.FItemID = c.FItemID) "
+        "  returning c.FItemID) "
+        "select array_agg(FItemID)::text from gone"),
+        {interId});
+    const QString items = orphans->Fields(0).toString();
+    if (items.isEmpty()) return;
+    cn.Execute(QStringLiteral(
+                   "update t_ICItem i set FPjCost = coalesce((select k.FPrice from t_icitem_cost k where k.FItemID = i.FItemID "
+                   "  order by k.FYear desc, k.FPeriod desc limit 1), 0) "
+                   "where i.FItemID = any(?::integer[])"),
+               {items});
+    cn.Execute(QStringLiteral(
+                   "update ICStockBillEntry e "
+                   "set FUnitCost = c.unit, FCost = round(coalesce(e.FQty, 0) * c.unit, 4), "
+                   "    FPrice = case when c.kind in (31, 125, 25) then c.unit else e.FPrice end, "
+                   "    FAmount = case when c.kind in (31, 125, 25) then round(coalesce(e.FQty, 0) * c.unit, 4) else e.FAmount end "
+                   "from (select l.ctid as tid, h.FTranType as kind, zq_SaleUnitCost(l.FItemID, h.FDate) as unit "
+                   "      from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID "
+                   "      where h.FYear = zq_SettingInt('CurrentYear') and h.FPeriod = zq_SettingInt('CurrentPeriod') "
+                   "        and coalesce(h.FDeleted, 0) = 0 and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) "
+                   "        and l.FEntryID >= 0 and l.FItemID = any(?::integer[])) c "
+                   "where e.FItemID = any(?::integer[]) and e.ctid = c.tid"),
+               {items, items});
+    cn.Execute(QStringLiteral(
+                   "update ICStockBill h "
+                   "set FSumCost = case when h.FTranType = 99 then t.cost else h.FSumCost end, "
+                   "    FSumProfit = case when h.FTranType = 99 then coalesce(h.FSumAmount, 0) - t.cost else h.FSumProfit end, "
+                   "    FSumAmount = case when h.FTranType = 99 then h.FSumAmount else t.amount end "
+                   "from (select l.FInterID as id, sum(coalesce(l.FCost, 0)) as cost, sum(coalesce(l.FAmount, 0)) as amount "
+                   "      from ICStockBillEntry l "
+                   "      where l.FEntryID >= 0 and l.FInterID in (select x.FInterID from ICStockBillEntry x "
+                   "        where x.FItemID = any(?::integer[])) "
+                   "      group by l.FInterID) t "
+                   "where h.FInterID = t.id and h.FTranType in (99, 31, 125, 25) "
+                   "  and h.FYear = zq_SettingInt('CurrentYear') and h.FPeriod = zq_SettingInt('CurrentPeriod') "
+                   "  and coalesce(h.FDeleted, 0) = 0"),
+               {items});
 }
 
 db::Condition listLimits(const QString &storeSql, int storePlaceholders)

@@ -81,6 +81,9 @@ struct BillRemoval {
     std::function<void(db::Connection &, int interId, int kind)> withdraw;
     // Applies them again after a restore.
     std::function<void(db::Connection &, int interId, int kind)> reapply;
+    // After a removal or a restore, in its transaction (not for a save
+    // over, whose save costs the month itself): the month's costs again.
+    std::function<void(db::Connection &, int interId, int kind)> settle;
     // What goes beyond the header and its rows when the bill is deleted.
     std::function<void(db::Connection &, int interId)> erase;
     // Further refusals before a save over the bill.
@@ -231,6 +234,13 @@ void moveReferencedQty(db::Connection &cn, int interId, const QString &column, b
 // after a commit (sp_CacuCost). Its failure does not undo the save: it is
 // raised as "单据已保存，但成本计算出错：" and the description.
 void costAfterCommit(db::Connection &cn);
+// The same inside the caller's transaction, for receipt `interId` removed
+// or restored: its failure undoes the change. A product of the bill left
+// with nothing to average in the open month (no opening, no receipt in
+// force) loses the month's price it gave (one corrected by hand stays), its
+// average cost goes back to the latest month's left, and the month's issues
+// of it are costed as the till costs a sale (zq_SaleUnitCost).
+void costInTransaction(db::Connection &cn, int interId);
 
 // The day window and bound store of the listing user: t1.FDate within the
 // last FDays days (to tomorrow), and `storeSql` (one "?" per store

@@ -205,6 +205,8 @@ QString Bill::priceText(const Currency &price) const
     return isPurchaseKind(m_tranType) ? FormatPrice(price) : FormatCost(price);
 }
 
+QString Bill::offeredPriceText(const Currency &price) { return FormatCost(price); }
+
 void Bill::Reinit(int TranType, const QString &NewPromptString, int New_UserID, const QString &tmp_BillID)
 {
     SetUserID(New_UserID);

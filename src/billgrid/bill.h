@@ -123,9 +123,13 @@ private:
     void readSettings();
     void fillProduct(int row, int itemId);
     void recalcLine(int row, int col);
-    // A line's price as its column keeps it: as typed on purchases, to the
-    // cost's four decimals on every other kind.
+    // A line's price as its column keeps it: a price typed or worked out
+    // from a rate on a purchase with the grid's two decimals, on every other
+    // kind to the cost's four. A price the grid offers (the last purchase
+    // price, the cost) or a saved line brings keeps its four decimals
+    // (offeredPriceText), so the line stores what it shows.
     QString priceText(const Currency &price) const;
+    static QString offeredPriceText(const Currency &price);
     void SearchProductForLine();
     void AddProductForLine();
     void finishLoad(int nextLine);

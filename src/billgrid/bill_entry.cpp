@@ -126,7 +126,7 @@ void Bill::fillProduct(int row, int itemId)
 
     // The price of the new line.
     if (const auto price = NewLinePrice(m_tranType, m_costStyle, value("FPurPrice"), value("FPjCost"))) {
-        g->setTextMatrix(row, col("FPrice"), priceText(*price));
+        g->setTextMatrix(row, col("FPrice"), offeredPriceText(*price));
         const Currency written = g->ValueMatrixCurrency(row, col("FPrice"));
         if (!retail.isZero())
             g->setTextMatrix(row, col("FZkRate"), PlainNumber((written / retail * Currency(100)).roundHalfEven(2)));

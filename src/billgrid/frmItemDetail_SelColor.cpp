@@ -644,8 +644,11 @@ void frmItemDetail_SelColor::AddColor()
             db::Connection cn(GetConnString());
             auto rs = cn.OpenRecordset(QStringLiteral("select FNumber from t_colorlist where FItemID = ?"), {colorId});
             const QString code = rs->Eof() ? QString() : rs->value(0).toString();
+            db::Transaction t(cn);
             cn.Execute(QStringLiteral("insert into t_Color (FItemID, FColor, FNumber) values (?, ?, ?)"),
                        {m_itemId, color, code});
+            t.markSave();
+            t.commit();
         });
         m_flex->AddItem(color, 1);
     } catch (const Error &e) {

@@ -65,6 +65,14 @@ void LsBill::onValidateEdit(int row, int c, bool &)
     const QString text = m_flex->EditText().trimmed();
     if (text.isEmpty()) return;
     const std::optional<Currency> value = numberCell ? Currency::parse(text) : std::nullopt;
+    // More decimals than an amount keeps would be rounded away unsaid.
+    if (value && Currency::decimalsOf(text) > 4) {
+        m_editTaken = true;
+        m_flex->FinishEditing(true);
+        ui::MsgBox(QStringLiteral("第%1行的%2“%3”的小数太多：最多4位小数！").arg(row).arg(m_flex->TextMatrix(0, c).trimmed(), text),
+                   ui::mb::Exclamation);
+        return;
+    }
     // No garment sells at 100 000, nor 100 000 pieces of it: a figure that
     // large is a barcode scanned into the cell, or a slip.
     static const Currency limit(100000);

@@ -17,6 +17,7 @@
 #include "ui/toolband.h"
 #include "ui/waitcursor.h"
 #include "ui/windowplace.h"
+#include "db/dberror.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -381,6 +382,8 @@ bool BillEntry::SaveBill(bool ask)
         m_changed = changed;
     };
     try {
+        // A server out of reach on the way is told as a bill not saved.
+        db::SaveScope saving;
         if (!datesAreDates() || !checkHeader() || !monthRulePasses()) return false;
         CheckRight(GetBillRight(m_kind, m_interId > 0 ? action::Modify : action::New));
         if (Bill->BillData()->RecordCount() == 0) {
@@ -421,6 +424,8 @@ void BillEntry::NewBill()
 {
     if (!SaveBill(true)) return;
     emptyHeader();
+    // A new bill has no number until its save gives it one.
+    txtBillNo->setText(QString());
     lblChecker->setText(QStringLiteral("审核："));
     lblBiller->setText(QStringLiteral("制单：") + GetUserName());
     imgCheck->hide();

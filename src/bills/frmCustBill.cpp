@@ -430,7 +430,8 @@ void frmCustBill::StartNewBill()
 {
     if (!SaveBill(true)) return;
     try {
-        for (ui::SuperTextbox *t : {txtVipNo, txtOwner, txtPhone, txtRemark, txtSumQty, txtSumAmount})
+        // The number too: a new bill has none until its save gives it one.
+        for (ui::SuperTextbox *t : {txtBillNo, txtVipNo, txtOwner, txtPhone, txtRemark, txtSumQty, txtSumAmount})
             t->setText(QString());
         emptyHeader();
         lblChecker->setText(QStringLiteral("审核："));

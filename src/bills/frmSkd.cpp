@@ -12,6 +12,7 @@
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
+#include "db/dberror.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -316,6 +317,8 @@ bool frmSkd::SaveBill(bool Ask)
         if (answer == ui::mb::Cancel) return false;
     }
     try {
+        // A server out of reach on the way is told as a bill not saved.
+        db::SaveScope saving;
         if (refuseSave()) return false;
         saveToDatabase();
     } catch (const Error &e) {

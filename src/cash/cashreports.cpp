@@ -211,6 +211,7 @@ CashCriteriaDialog::CashCriteriaDialog(const CashContext &ctx, QWidget *parent) 
 
 void CashCriteriaDialog::confirm()
 {
+    if (!reportframe::dialogDatesInOrder(this)) return;
     m_ok = true;
     accept();
 }

@@ -9,6 +9,7 @@
 #include "ui/button.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
+#include "db/dberror.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -221,6 +222,8 @@ void frmAssets::setEditable(bool editable)
 
 void frmAssets::SaveBill()
 {
+    // A server out of reach is told as a bill not saved.
+    db::SaveScope saving;
     if (!refuseEarlyDate(txtDate)) return;
     if (txtName->text().trimmed().isEmpty()) {
         ui::MsgBox(QStringLiteral("请输入待摊项目！"), mb::Information);

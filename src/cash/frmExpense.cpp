@@ -15,6 +15,7 @@
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
 #include "ui/waitcursor.h"
+#include "db/dberror.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -218,6 +219,8 @@ bool frmExpense::SaveBill(bool ask)
         if (answer == mb::No) return true;
         if (answer == mb::Cancel) return false;
     }
+    // A server out of reach is told as a bill not saved.
+    db::SaveScope saving;
     const QDate date = txtDate->date();
     if (!date.isValid()) {
         ui::MsgBox(QStringLiteral("请输入报销日期！"), mb::Information);
@@ -247,11 +250,16 @@ bool frmExpense::SaveBill(bool ask)
         txtDept->SetFocus();
         return false;
     }
+    const bool isNew = m_modifyId <= 0;
+    QString savedNumber;
     try {
         ui::WaitCursor wait;
         const db::RecordsetPtr lines = grid->BillData();
         m_lastSavedId = CashBillData(m_ctx).SaveExpense(date, txtAcct->ItemID(), txtManager->ItemID(), txtRemark->text(),
                                         m_ctx.userId, m_modifyId, lines, txtDept->ItemID(), txtBillNo->text());
+        db::Recordset saved;
+        saved.Open(QStringLiteral("select FBillNo from CashBill where FInterID = ?"), m_ctx.connString, {m_lastSavedId});
+        if (!saved.Eof()) savedNumber = saved["FBillNo"].toString();
     } catch (const zq::Error &e) {
         // What was typed stays for another try.
         ui::showError(e);
@@ -260,8 +268,13 @@ bool frmExpense::SaveBill(bool ask)
     m_changed = false;
     m_saved = true;
     ui::MsgBox(QStringLiteral("保存数据成功！"), mb::Information);
-    if (m_modifyId <= 0) {
-        StartNewBill();
+    if (isNew || m_savedHere) {
+        // The bill stays in the window under the number it got, as the stock
+        // bills do; 新建 starts the next one.
+        m_modifyId = m_lastSavedId;
+        m_savedHere = true;
+        if (!savedNumber.isNull()) txtBillNo->setText(savedNumber);
+        m_changed = false;
     } else {
         m_closing = true;
         QDialog::accept();
@@ -273,6 +286,7 @@ void frmExpense::StartNewBill()
 {
     if (!SaveBill(true)) return;
     m_modifyId = 0;
+    m_savedHere = false;
     m_loadFailed = false;
     m_readOnly = false;
     SetEditable(true);
@@ -280,6 +294,8 @@ void frmExpense::StartNewBill()
     imgDelete->setVisible(false);
     txtAcct->setText(QString());
     txtManager->setText(QString());
+    // A new bill has no number until its save gives it one.
+    txtBillNo->setText(QString());
     grid->ClearTableData();
     lblBiller->setText(QStringLiteral("制单:") + m_ctx.userName);
     lblChecker->setText(QStringLiteral("审核："));
@@ -296,7 +312,7 @@ void frmExpense::PrintBill(bool doPrint)
         ui::MsgBox(QStringLiteral("未指定打印格式!"), mb::Information);
         return;
     }
-    // The bill shown, or, in the empty window a save leaves, the bill just saved.
+    // The bill shown, or, in the empty window 新建 leaves, the bill last saved.
     int id = std::max(m_modifyId, 0);
     if (id == 0 && !m_changed) id = m_lastSavedId;
     if (id == 0) {

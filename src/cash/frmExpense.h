@@ -51,6 +51,7 @@ private:
     void fillTemplates();
 
     int m_lastSavedId = 0;   // the bill the last save wrote
+    bool m_savedHere = false;   // the bill shown was saved new in this window
     bool m_copy = false;
     bool m_changed = false;
     bool m_closing = false;

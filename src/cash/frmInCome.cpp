@@ -5,6 +5,7 @@
 #include "ui/button.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
+#include "db/dberror.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,6 +84,8 @@ void frmInCome::setEditable(bool editable)
 
 void frmInCome::Save_Click()
 {
+    // A server out of reach is told as a bill not saved.
+    db::SaveScope saving;
     if (!refuseEarlyDate(txtDate)) return;
     if (txtAcct->ItemID() == 0) {
         refuse(txtAcct, receipt() ? QStringLiteral("请输入收入账户！") : QStringLiteral("请输入支出账户！"),

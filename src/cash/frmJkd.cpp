@@ -4,6 +4,7 @@
 #include "ui/button.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
+#include "db/dberror.h"
 
 namespace zq::cash {
 
@@ -113,7 +114,8 @@ void frmJkd::clearForNextBill()
     txtAcctName->setText(QString());
     txtAmount->setText(QString());
     txtEmp->setText(QString());
-    if (m_kind == 104) txtBillNo->setText(QString());
+    // The next bill has no number until its save gives it one.
+    txtBillNo->setText(QString());
     txtEmp->SetFocus();
 }
 
@@ -164,6 +166,8 @@ void frmCash_Db::setEditable(bool editable)
 
 void frmCash_Db::cmdSave_Click()
 {
+    // A server out of reach is told as a bill not saved.
+    db::SaveScope saving;
     if (!txtDate->date().isValid()) {
         refuse(txtDate, QStringLiteral("请输入调拨日期！"), mb::Information);
         return;

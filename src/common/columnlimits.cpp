@@ -107,9 +107,9 @@ int decimalsOf(const QString &text)
     return int(end - point - 1);
 }
 
-void refuse(const QString &where, const QString &column, const QString &what)
+void refuse(const QString &where, const QString &column, const QString &what, const QString &caption = {})
 {
-    zq::raise(where + QStringLiteral("“%1”").arg(fieldCaption(column)) + what);
+    zq::raise(where + QStringLiteral("“%1”").arg(caption.isEmpty() ? fieldCaption(column) : caption) + what);
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ void refuseBadValues(const QString &table, const QList<ColumnValue> &values, con
         const auto c = t->constFind(cv.column.toLower());
         if (c == t->constEnd()) continue;
         const QString what = fault(*c, cv.value);
-        if (!what.isEmpty()) refuse(where, cv.column, what);
+        if (!what.isEmpty()) refuse(where, cv.column, what, cv.caption);
     }
 }
 

@@ -11,10 +11,12 @@
 
 namespace zq::common {
 
-// One value a save writes into `column`.
+// One value a save writes into `column`; `caption`, where given, is the
+// label of the box it came from, which the refusal names instead.
 struct ColumnValue {
     QString column;
     QVariant value;
+    QString caption = {};
 };
 
 // Raises "“备注”太长：…" and the like for the first value of `values` that

@@ -46,6 +46,23 @@ bool trustServerRoot(const QString &server, const QString &rootFile)
         db::trustRoot(a, root);
         return true;
     }
+    const QSslCertificate known = db::trustedRoot(a);
+    if (!known.isNull()) {
+        // A registered server keeps its root: whatever else it shows now is
+        // refused, and no answer to a question replaces it (a machine that
+        // took its address would only need one 是). A new root comes only
+        // as the file copied from the server PC.
+        bool signedByKnown = false;
+        db::serverChain(a, known, &signedByKnown);
+        if (signedByKnown) return true;
+        ui::MsgBox(QStringLiteral("服务器“%1”出示的证书与本机登记的根证书不符，已拒绝，没有注册，也没有向它发送密码。\n"
+                                  "可能有别的电脑占用了这台服务器的地址。若服务器确实更换了证书，请从服务器电脑复制它的"
+                                  "根证书文件（scripts/server status 显示它的位置），在“注册服务器”的“根证书文件”中选择它，"
+                                  "或用 scripts/acctset trust %1 --root-file 文件 登记。")
+                       .arg(name),
+                   ui::mb::Exclamation);
+        return false;
+    }
     const QSslCertificate root = db::rootOf(db::serverChain(a));
     bool signedByRoot = false;
     if (!root.isNull()) db::serverChain(a, root, &signedByRoot);
@@ -56,15 +73,10 @@ bool trustServerRoot(const QString &server, const QString &rootFile)
                    ui::mb::Exclamation);
         return false;
     }
-    const QSslCertificate known = db::trustedRoot(a);
-    if (known == root) return true;
+    // Only a server this PC never registered is taken by its fingerprint.
     const QString prompt =
-        known.isNull()
-            ? QStringLiteral("本机第一次注册服务器“%1”。它的根证书指纹（SHA-256）是：\n\n%2\n\n"
-                             "请与服务器电脑上 scripts/server status 显示的指纹逐字核对。\n一致才选“是”，信任这台服务器。")
-            : QStringLiteral("服务器“%1”出示的根证书与本机登记的不同！新的指纹（SHA-256）是：\n\n%2\n\n"
-                             "只有确知服务器已更换证书，并与服务器电脑上 scripts/server status 显示的指纹核对一致，"
-                             "才选“是”；否则可能有别的电脑冒充服务器。");
+        QStringLiteral("本机第一次注册服务器“%1”。它的根证书指纹（SHA-256）是：\n\n%2\n\n"
+                       "请与服务器电脑上 scripts/server status 显示的指纹逐字核对。\n一致才选“是”，信任这台服务器。");
     if (ui::MsgBox(prompt.arg(name, shownFingerprint(root)), ui::mb::YesNo + ui::mb::Exclamation + ui::mb::DefaultButton2)
         != ui::mb::Yes)
         return false;

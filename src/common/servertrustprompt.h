@@ -1,8 +1,10 @@
 #pragma once
 // Registers the root certificate this PC trusts for a store or head-office
-// server, asking the user: the root file copied from the server PC, or the
-// root the server shows once its fingerprint was compared with the one the
-// server PC prints (scripts/server status).
+// server, asking the user: the root file copied from the server PC, or, for
+// a server this PC never registered, the root the server shows once its
+// fingerprint was compared with the one the server PC prints (scripts/server
+// status). A registered server showing another root is refused naming it;
+// only a root file replaces the registered root.
 
 #include <QString>
 

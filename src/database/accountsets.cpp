@@ -3,6 +3,8 @@
 #include "core/error.h"
 #include "database/schema.h"
 #include "db/connection.h"
+#include "db/dberror.h"
+#include "db/localserver.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -17,8 +19,20 @@ namespace zq::database {
 
 namespace {
 
-[[noreturn]] void fail(const QString &what, const QSqlError &e)
+// The server of a session as a message names it.
+QString serverOf(const QSqlDatabase &db)
 {
+    db::ServerAddress a;
+    a.host = db.hostName();
+    a.port = db.port();
+    return a.displayName();
+}
+
+[[noreturn]] void fail(const QString &what, const QSqlError &e, const QSqlDatabase &db)
+{
+    // A server gone on the way is told as every connection tells it.
+    const Error said = db::toError(e, serverOf(db));
+    if (said.kind() == DbErrorKind::Unreachable) throw said;
     throw Error(err::Database, what + QStringLiteral("：") + e.databaseText().trimmed(),
                 DbErrorKind::Other, e.nativeErrorCode());
 }
@@ -164,9 +178,7 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database)
         QSqlDatabase::removeDatabase(m_name);
         const QString unverified = db::unverifiedServerMessage(a, e.text());
         if (!unverified.isEmpty()) throw Error(err::Database, unverified, DbErrorKind::Other);
-        throw Error(err::Database,
-                    QStringLiteral("无法连接数据库 %1：%2").arg(database, e.databaseText().trimmed()),
-                    DbErrorKind::Unreachable, e.nativeErrorCode());
+        throw db::toError(e, a.displayName());   // of the Unreachable kind
     }
     QSqlQuery(m_db).exec(QStringLiteral("set client_min_messages = warning"));
 }
@@ -182,12 +194,12 @@ void AdminSession::exec(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(m_db);
     if (values.isEmpty()) {
-        if (!q.exec(sql)) fail(QStringLiteral("执行失败"), q.lastError());
+        if (!q.exec(sql)) fail(QStringLiteral("执行失败"), q.lastError(), m_db);
         return;
     }
-    if (!q.prepare(sql)) fail(QStringLiteral("执行失败"), q.lastError());
+    if (!q.prepare(sql)) fail(QStringLiteral("执行失败"), q.lastError(), m_db);
     for (const QVariant &v : values) q.addBindValue(v);
-    if (!q.exec()) fail(QStringLiteral("执行失败"), q.lastError());
+    if (!q.exec()) fail(QStringLiteral("执行失败"), q.lastError(), m_db);
 }
 
 QVariantList AdminSession::column(const QString &sql, const QVariantList &values)
@@ -201,9 +213,9 @@ QList<QVariantList> AdminSession::rows(const QString &sql, const QVariantList &v
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) fail(QStringLiteral("查询失败"), q.lastError());
+    if (!q.prepare(sql)) fail(QStringLiteral("查询失败"), q.lastError(), m_db);
     for (const QVariant &v : values) q.addBindValue(v);
-    if (!q.exec()) fail(QStringLiteral("查询失败"), q.lastError());
+    if (!q.exec()) fail(QStringLiteral("查询失败"), q.lastError(), m_db);
     QList<QVariantList> out;
     const int n = q.record().count();
     while (q.next()) {
@@ -255,7 +267,7 @@ std::vector<AccountSet> listAccountSets(const ServerLogin &login)
     AdminSession master(login, masterDatabaseName());
     QSqlQuery q(master.db());
     if (!q.exec(QStringLiteral("select FDbName, FDbFileName from zq_DbList order by FDbName")))
-        fail(QStringLiteral("读取帐套列表失败"), q.lastError());
+        fail(QStringLiteral("读取帐套列表失败"), q.lastError(), master.db());
     std::vector<AccountSet> out;
     while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString()});
     return out;

@@ -420,7 +420,9 @@ end $$)SQL"),
 
         // The last purchase price p of a product is in force after bill
         // p_after: the later counter sales and lent goods take it as unit
-        // cost, the later other receipts, issues and transfers as price.
+        // cost, the later other receipts, issues and transfers as price;
+        // the bills those lines changed take their totals from them (a
+        // sale's cost and profit, the others' amount).
         QStringLiteral(R"SQL(
 create or replace function zq_SetLaterCosts(p_ItemID integer, p_after integer, p_price numeric)
 returns void language sql as $$
@@ -432,6 +434,18 @@ returns void language sql as $$
   from ICStockBill h
   where h.FInterID = e.FInterID and h.FInterID > p_after and h.FTranType in (115, 125, 31)
     and e.FItemID = p_ItemID and e.FEntryID >= 0;
+  update ICStockBill h
+  set FSumCost = case when h.FTranType = 99 then t.cost else h.FSumCost end,
+      FSumProfit = case when h.FTranType = 99 then coalesce(h.FSumAmount, 0) - t.cost else h.FSumProfit end,
+      FSumAmount = case when h.FTranType = 99 then h.FSumAmount else t.amount end
+  from (select l.FInterID as id, sum(coalesce(l.FCost, 0)) as cost, sum(coalesce(l.FAmount, 0)) as amount
+        from ICStockBillEntry l
+        where l.FInterID > p_after and l.FEntryID >= 0
+          and l.FInterID in (select x.FInterID from ICStockBillEntry x where x.FInterID > p_after and x.FItemID = p_ItemID)
+        group by l.FInterID) t
+  where h.FInterID = t.id and h.FTranType in (99, 115, 125, 31)
+    and (case when h.FTranType = 99 then h.FSumCost is distinct from t.cost
+              else h.FSumAmount is distinct from t.amount end);
 $$)SQL"),
 
         // The later purchase bills in force of a product after bill p_after,

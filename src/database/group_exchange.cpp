@@ -26,11 +26,27 @@ Group groupExchange()
         // The open month as year * 12 + month, its setting rows shared-locked
         // until the caller's transaction ends, so no month close (which
         // locks them for update) runs between the check and the commit.
+        // Advisory lock 10130 comes first, shared: a close asks for it
+        // exclusively and the server queues requests for it, so the saves
+        // that come after a close asked wait behind it. Row locks have no
+        // such queue: every new save joined the shared lock ahead of the
+        // waiting close, which beside tills saving back to back waited until
+        // they stopped.
         QStringLiteral(R"SQL(
 create or replace function zq_LockOpenMonth() returns integer language plpgsql as $$
 begin
+  perform pg_advisory_xact_lock_shared(10130, 0);
   perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for share;
   return coalesce(zq_SettingInt('CurrentYear'), 0) * 12 + coalesce(zq_SettingInt('CurrentPeriod'), 0);
+end $$)SQL"),
+        // The open month taken to change it (the month close, its reopening,
+        // the clearing of old bills): it waits for the saves holding it and
+        // the saves after it wait for its transaction.
+        QStringLiteral(R"SQL(
+create or replace function zq_LockOpenMonthForChange() returns void language plpgsql as $$
+begin
+  perform pg_advisory_xact_lock(10130, 0);
+  perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for update;
 end $$)SQL"),
         // Whether an archive record is in use: a record under it, or a row
         // of a table that t_ReferenceTable lists for its class (a size

@@ -234,7 +234,7 @@ declare
   v_average boolean;
 begin
   -- One close at a time: a second one waits and then closes the month after.
-  perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for update;
+  perform zq_LockOpenMonthForChange();
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
   if v_year is null or v_year not between 1 and 9998 or v_period is null or v_period not between 1 and 12 then
@@ -324,7 +324,7 @@ declare
   v_prev date;
   v_cleared date;
 begin
-  perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for update;
+  perform zq_LockOpenMonthForChange();
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
   if v_year is null or v_year not between 2 and 9999 or v_period is null or v_period not between 1 and 12 then
@@ -373,7 +373,7 @@ begin
   if EndDate is null then
     raise exception '请指定删除日期！';
   end if;
-  perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for update;
+  perform zq_LockOpenMonthForChange();
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
   if v_year is null or v_year not between 1 and 9999 or v_period is null or v_period not between 1 and 12 then

@@ -16,8 +16,8 @@ Group groupPurReport()
 create or replace function zq_PayablesAllowed(p_UserID integer) returns void
 language plpgsql stable as $$
 begin
-  if exists (select 1 from t_User u where u.FUserID = p_UserID and coalesce(u.FStockID, 0) <> 0
-             and coalesce(u.FManager, 0) <> 1) then
+  if zq_UserStoreOnly(p_UserID) is not null
+     and not exists (select 1 from t_User u where u.FUserID = p_UserID and coalesce(u.FManager, 0) = 1) then
     raise exception '应付帐款不分门店，门店用户不能查询！';
   end if;
 end $$)SQL"),

@@ -20,7 +20,7 @@ returns table (FNumber varchar, FName varchar, FSupplier varchar, FProductNo var
                FStockQty numeric, FSaleDate date, FPurDate date, FSaleQty numeric, FSaleAmount numeric)
 language sql stable as $$
 with bound as (
-  select nullif(u.FStockID, 0) as id from t_User u where u.FUserID = p_UserID
+  select zq_UserStoreOnly(p_UserID) as id
 ), stores as (
   select s.FItemID from t_Stock s
   where case when exists (select 1 from bound where id is not null) then s.FItemID = (select id from bound)
@@ -68,7 +68,7 @@ returns table (FNumber varchar, FName varchar, FProductNo varchar, FRetailPrice_
                FSaleQty numeric)
 language sql stable as $$
 with bound as (
-  select nullif(u.FStockID, 0) as id from t_User u where u.FUserID = p_UserID
+  select zq_UserStoreOnly(p_UserID) as id
 ), stores as (
   select s.FItemID from t_Stock s where s.FItemID = coalesce((select id from bound), s.FItemID)
 ), sales as (

@@ -799,6 +799,29 @@ begin
   having sum(s.q) <> 0 or sum(s.v) <> 0;
 end $$)SQL"),
 
+        // The quantities of zq_StockValueAt alone, by store and product, for
+        // the reports that price stock themselves (the stock analysis): no
+        // leg's book value is worked out. Plain SQL, so the planner reads it
+        // into the report's statement and sees its real row counts.
+        QStringLiteral(R"SQL(
+create or replace function zq_StockQtyAt(p_end date, p_stock integer default null)
+returns table (FStockID integer, FItemID integer, FQty numeric)
+language sql stable as $$
+  with base as (select zq_StockBase(p_end, null) as d)
+  select s.st, s.it, sum(s.q)
+  from (
+    select b.FStockID as st, b.FItemID as it, coalesce(b.FBegQty, 0) as q
+    from ICBal b cross join base
+    where b.FYear = extract(year from base.d)::integer and b.FPeriod = extract(month from base.d)::integer
+      and (p_stock is null or b.FStockID = p_stock)
+    union all
+    select l.FStockID, l.FItemID, l.FSign * l.FNetQty
+    from base cross join lateral zq_StockLegs(base.d, p_end, p_stock) l
+  ) s
+  group by s.st, s.it
+  having sum(s.q) <> 0
+$$)SQL"),
+
         // zq_StockValueAt as the reports and the close carry it: a store
         // holding none of a product carries no value of it. Under costing
         // across stores a store's issues go out at the product's cost, not
@@ -943,8 +966,7 @@ declare
   v_price numeric;
   v_items integer[];
 begin
-  select s.FItemID into v_bound
-  from t_User u join t_Stock s on s.FItemID = u.FStockID where u.FUserID = p_UserID limit 1;
+  v_bound := zq_UserStoreOnly(p_UserID);
   v_price := coalesce((substring(v_text from '^\s*([-+]?[0-9]*\.?[0-9]+)'))::numeric, 0);
 
   -- With conditions on the products, the engine is handed the products

@@ -70,7 +70,7 @@ begin
   if not exists (select 1 from t_Stock s where s.FItemID = p_StockID) then
     raise exception '仓库不存在！';
   end if;
-  select coalesce(u.FStockID, 0) into v_bound from t_User u where u.FUserID = p_UserID;
+  v_bound := zq_UserStoreOnly(p_UserID);
   if coalesce(v_bound, 0) > 0 and v_bound <> p_StockID then
     raise exception '对不起,您只能对本店的库存扎账！';
   end if;
@@ -132,7 +132,7 @@ begin
   if v_id is null then
     raise exception '扎账标识“%”不存在！', coalesce(p_BackName, '');
   end if;
-  select coalesce(u.FStockID, 0) into v_bound from t_User u where u.FUserID = p_UserID;
+  v_bound := zq_UserStoreOnly(p_UserID);
   if coalesce(v_bound, 0) > 0 and v_bound <> v_stock then
     raise exception '对不起,您只能查看本店的盘点数据！';
   end if;

@@ -199,6 +199,15 @@ group by k.kind, c.FDate)SQL")
            + raise);
 }
 
+// Points are a member's: sales stored without one before that rule held
+// give theirs up, so that a later change of the sale's member cannot
+// credit them. A settled set is left as it is.
+void clearPointsWithoutMember(AdminSession &s)
+{
+    s.exec(QStringLiteral("update ICStockBill set FSumJf = 0 "
+                          "where coalesce(FVipID, 0) = 0 and coalesce(FSumJf, 0) <> 0"));
+}
+
 // Segment by segment as numbers; a missing or unreadable segment counts as 0.
 bool olderVersion(const QString &a, const QString &b)
 {
@@ -247,6 +256,7 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database)
         for (const Group &g : accountSetGroups())
             for (const QString &stmt : g.seed) s.exec(stmt);
         settleSharedBillCounters(s);
+        clearPointsWithoutMember(s);
         recordVersion(s);
     });
 }

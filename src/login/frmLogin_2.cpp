@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
@@ -217,6 +218,11 @@ void frmLogin_2::paintEvent(QPaintEvent *event)
 
 bool frmLogin_2::eventFilter(QObject *watched, QEvent *event)
 {
+    // The remembered name is selected whenever the box takes the focus, so
+    // typing replaces it rather than runs on after it. After the event: a
+    // click that gave the focus places the cursor first.
+    if (event->type() == QEvent::FocusIn && (watched == cmbUser || watched == cmbUser->lineEdit()))
+        QTimer::singleShot(0, cmbUser->lineEdit(), &QLineEdit::selectAll);
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -340,6 +346,8 @@ void frmLogin_2::cmbDbList_Click()
         loadUsers(cnstr, database);
         for (const UserRow &u : *m_users) cmbUser->addItem(u.name);
         cmbUser->setEditText(settings::GetSetting(app(), loginSection(), QStringLiteral("LastLoginUserName")));
+        // Written while the box already holds the focus: selected as well.
+        if (cmbUser->lineEdit()->hasFocus()) cmbUser->lineEdit()->selectAll();
     } catch (const zq::Error &e) {
         ui::showError(e);
     }

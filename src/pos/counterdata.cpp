@@ -174,7 +174,7 @@ QList<MemberRow> findMembers(const QString &cn, const QString &text, int id)
         m.owner = rs->value(2).toString();
         m.phone = rs->value(3).toString();
         m.movePhone = rs->value(4).toString();
-        const Currency rate = Currency::fromString(rs->value(5).toString().trimmed());
+        const Currency rate = Currency::fromStringRounded(rs->value(5).toString().trimmed());
         m.zkRate = rate.isZero() ? Currency(100) : rate;
         m.birthDate = rs->value(6).toDate();
         m.sumJf = Currency::fromVariant(rs->value(7));

@@ -32,6 +32,7 @@
 #include "ui/twips.h"
 #include "ui/windowplace.h"
 #include "vb/vb.h"
+#include "db/dberror.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -936,12 +937,16 @@ void frmMain::SettleBill()
         // 11-12. Save.
         posData->Init(m.cnStr, m.curYear, m.curPeriod);
         db::RecordsetPtr billData = m_lsBill->GetBillData(m_billId);
-        const int interId = posData->SaveData(
-            m_stockId, billDate, billData, settle.SumAmount(), leadingNumber(settle.GetCash()), settle.GetBlankCard(),
-            settle.GetDyq(), settle.OddMent() + decimalDiff.roundHalfEven(2), m_lsBill->BillRemark(), m.className,
-            settle.QkAmount(), m_vip.id, m.userId, settle.GetAmount(), leadingNumber(settle.Change()), settle.GetQk(),
-            gifts, salePoints(), m_autoDelRefBill, m_amountBogusToVip, settle.ExchangeJf() + m_jfExchange,
-            settle.GetJfAmount(), m_machine, m_billId, m_billNoBegChar);
+        // A server out of reach is told as a sale not saved.
+        const int interId = [&] {
+            db::SaveScope saving;
+            return posData->SaveData(
+                m_stockId, billDate, billData, settle.SumAmount(), leadingNumber(settle.GetCash()), settle.GetBlankCard(),
+                settle.GetDyq(), settle.OddMent() + decimalDiff.roundHalfEven(2), m_lsBill->BillRemark(), m.className,
+                settle.QkAmount(), m_vip.id, m.userId, settle.GetAmount(), leadingNumber(settle.Change()), settle.GetQk(),
+                gifts, salePoints(), m_autoDelRefBill, m_amountBogusToVip, settle.ExchangeJf() + m_jfExchange,
+                settle.GetJfAmount(), m_machine, m_billId, m_billNoBegChar);
+        }();
         emit settled(interId);
         // A sale whose answer the link lost and that was found stored (the
         // commit told it, with its number) clears as after any sale.

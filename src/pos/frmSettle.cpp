@@ -297,6 +297,9 @@ void frmSettle::ConfirmPayment()
             const QString text = e->text().trimmed();
             if (!text.isEmpty() && !Currency::parse(text))
                 return refuse(QStringLiteral("%1“%2”不是数字！").arg(caption(e), text), e);
+            // More decimals than money keeps would be rounded away unsaid.
+            if (Currency::decimalsOf(text) > 4)
+                return refuse(QStringLiteral("%1“%2”的小数太多：最多4位小数！").arg(caption(e), text), e);
         }
         // Money taken in cannot be negative; a refund is paid as change.
         for (QLineEdit *e : {txtAmount, txtGetBlank, txtGetDyq})

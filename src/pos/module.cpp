@@ -90,7 +90,9 @@ QString leadingNumberText(const QString &text)
 Currency leadingNumber(const QString &text)
 {
     const QString digits = leadingNumberText(text);
-    return digits.isEmpty() ? Currency() : Currency::fromString(digits);
+    // Read as the text is being typed: the window refuses more decimals
+    // than money keeps when it takes the figure.
+    return digits.isEmpty() ? Currency() : Currency::fromStringRounded(digits);
 }
 
 Decimal6 leadingDecimal6(const QString &text)

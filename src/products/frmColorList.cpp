@@ -2,7 +2,9 @@
 
 #include "com/registry.h"
 #include "core/error.h"
+#include "db/connection.h"
 #include "db/recordset.h"
+#include "products/itemdata.h"
 #include "products/module.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
@@ -64,9 +66,16 @@ void frmColorList::init(int /*itemId*/, const QString &colorText)
     m_ok = false;
     m_firstActivate = true;
     m_lstColorSelect->clear();
-    for (const QString &entry : colorText.split(QLatin1Char(','))) {
-        if (!entry.isEmpty()) m_lstColorSelect->addItem(entry);
+    // Colours typed by code show as the archive's "code*name" entries.
+    std::vector<ColorEntry> chosen = splitColors(colorText);
+    try {
+        db::Connection cn(GetConnString());
+        chosen = archiveColors(cn, chosen);
+    } catch (const Error &e) {
+        ui::MsgBox(e.description(), ui::mb::Information);
     }
+    for (const QString &entry : joinColors(chosen).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        m_lstColorSelect->addItem(entry);
     fillArchiveList();
 }
 

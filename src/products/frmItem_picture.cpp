@@ -142,8 +142,11 @@ void frmItem::StorePicture(int itemId)
         QFile in(m_pictureFile);
         if (!in.open(QIODevice::ReadOnly)) zq::raise(QStringLiteral("无法读取图片文件：%1").arg(m_pictureFile));
         db::Connection cn(GetConnString());
+        db::Transaction t(cn);
         cn.Execute(QStringLiteral("insert into t_icitem_Picture (FItemID, FPicture, FPicPath, FMemo) values (?, ?, ?, '')"),
                    {id, in.readAll(), m_chosenPicturePath});
+        t.markSave();
+        t.commit();
         m_chosenPicturePath.clear();
         ReadPictureList();
     } catch (const Error &e) {

@@ -11,6 +11,7 @@
 #include "ui/msgbox.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace zq::products {
 
@@ -93,6 +94,21 @@ QString joinColors(const std::vector<ColorEntry> &colors)
     return entries.join(QLatin1Char(','));
 }
 
+std::vector<ColorEntry> archiveColors(db::Connection &cn, std::vector<ColorEntry> colors)
+{
+    for (ColorEntry &c : colors) {
+        if (!c.number.isEmpty() || c.name.isEmpty()) continue;
+        auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FNumber, '') as FNumber, coalesce(FName, '') as FName "
+                                                  "from t_Item where FItemClassID = 21 and (FName = ? or FNumber = ?) "
+                                                  "order by (FName = ?) desc, FNumber collate \"C\" limit 1"),
+                                   {c.name, c.name, c.name});
+        if (rs->Eof() || rs->Fields(QStringLiteral("FName")).toString().isEmpty()) continue;
+        c.number = rs->Fields(QStringLiteral("FNumber")).toString();
+        c.name = rs->Fields(QStringLiteral("FName")).toString();
+    }
+    return colors;
+}
+
 ItemData::ItemData(QObject *parent)
     : QObject(parent), m_store(std::make_unique<archive::ItemData>(productLibrary()))
 {
@@ -137,8 +153,24 @@ void ItemData::prepare(const ui::FlexGrid &flex, const Companions &with)
     }
     hooks.write = [with, picture](db::Connection &cn, int itemId) {
         if (with.writeColors) {
+            // A colour the product already holds under that word stays as it
+            // is: its bills carry the word.
+            QSet<QString> held;
+            for (auto rs = cn.OpenRecordset(QStringLiteral("select FColor from t_Color where FItemID = ? "
+                                                           "and coalesce(FNumber, '') = ''"),
+                                            {itemId});
+                 !rs->Eof(); rs->MoveNext())
+                held.insert(rs->Fields(QStringLiteral("FColor")).toString());
+            std::vector<ColorEntry> typed = splitColors(with.colorText), fresh;
+            for (const ColorEntry &c : typed)
+                if (!c.number.isEmpty() || !held.contains(c.name)) fresh.push_back(c);
+            fresh = archiveColors(cn, fresh);
+            std::vector<ColorEntry> colors;
+            auto next = fresh.begin();
+            for (const ColorEntry &c : typed)
+                colors.push_back(!c.number.isEmpty() || !held.contains(c.name) ? *next++ : c);
             cn.Execute(QStringLiteral("delete from t_Color where FItemID = ?"), {itemId});
-            for (const ColorEntry &c : splitColors(with.colorText))
+            for (const ColorEntry &c : colors)
                 cn.Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor, FEditTime) "
                                           "values (?, ?, ?, localtimestamp(0))"),
                            {itemId, c.number, c.name});

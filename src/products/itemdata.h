@@ -33,6 +33,13 @@ struct ColorEntry {
 std::vector<ColorEntry> splitColors(const QString &text);
 // The colour text of a product's colours, the inverse of splitColors.
 QString joinColors(const std::vector<ColorEntry> &colors);
+// Colours given by a word alone ("01" typed in the colour box) taken as the
+// colour archive's: the colour of that name, else the colour of that code,
+// each with its code and name, so every window shows 黑色 and not "01". A
+// word the archive does not know stays a colour of that name. A product's
+// save leaves the words it already held as they were, since its bills carry
+// them.
+std::vector<ColorEntry> archiveColors(db::Connection &cn, std::vector<ColorEntry> colors);
 
 // What a save of the card writes with the product, in its transaction.
 struct SaveCompanions {

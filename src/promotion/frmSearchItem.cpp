@@ -50,7 +50,7 @@ Currency leadingNumber(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+(\\.\\d*)?|\\.\\d+)"));
     const auto m = re.match(text);
-    return m.hasMatch() ? Currency::fromString(m.captured(0)) : Currency();
+    return m.hasMatch() ? Currency::fromStringRounded(m.captured(0)) : Currency();
 }
 
 // "%" is the user's wildcard; "_" and "\" stand for themselves.

@@ -85,7 +85,7 @@ frmRp_Dzd_1::frmRp_Dzd_1(QWidget *parent) : QDialog(parent)
     cmdOK = b.ok;
     cmdExit = b.exit;
     connect(cmdOK, &QPushButton::clicked, this, &frmRp_Dzd_1::cmdOK_Click);
-    txtOrga->addItem(QString(), 0);
+    // The first supplier stands ready, so the dialog runs as it opens.
     try {
         db::Recordset rs;
         rs.Open(QStringLiteral("select FItemID, FName from t_Supplier order by FNumber, FItemID"),
@@ -98,11 +98,12 @@ frmRp_Dzd_1::frmRp_Dzd_1(QWidget *parent) : QDialog(parent)
 
 void frmRp_Dzd_1::cmdOK_Click()
 {
+    if (!reportframe::dialogDatesInOrder(this)) return;
     m_from = txtFromDate->date();
     m_to = txtToDate->date();
-    if (m_to < m_from) {
-        ui::MsgBox(QStringLiteral("“截止日期”不能早于“起始日期”！"), ui::mb::Exclamation);
-        txtToDate->setFocus();
+    if (txtOrga->currentData().toInt() == 0) {
+        ui::MsgBox(QStringLiteral("请选择供应商！"), ui::mb::Exclamation);
+        txtOrga->setFocus();
         return;
     }
     m_orgaId = txtOrga->currentData().toInt();

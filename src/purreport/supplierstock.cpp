@@ -298,6 +298,7 @@ void SupplierStockWindow::FillData()
 {
     ui::WaitCursor wait;
     std::shared_ptr<db::Recordset> rs = query();
+    if (!rs) return;   // refused: the rows shown stay
     ui::FlexGrid &g = *Flex;
     g.setRows(2);
     const int cols = g.Cols();
@@ -452,6 +453,7 @@ frmRp_SupJhXsHzb::frmRp_SupJhXsHzb(QWidget *parent)
 
 std::shared_ptr<db::Recordset> frmRp_SupJhXsHzb::query()
 {
+    if (!reportframe::datesInOrder(dtpFromDate, dtptoDate)) return nullptr;
     return supplierSummaryRows(dtpFromDate->date(), dtptoDate->date());
 }
 

@@ -9,6 +9,7 @@
 #include <QBoxLayout>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -103,6 +104,65 @@ bool datesGiven(std::initializer_list<ui::SuperTextbox *> boxes, int style, QTab
         return false;
     }
     return true;
+}
+
+namespace {
+
+QDate boxDate(QWidget *box)
+{
+    if (auto *edit = qobject_cast<QDateEdit *>(box)) return edit->date();
+    if (auto *text = qobject_cast<ui::SuperTextbox *>(box)) return text->date();
+    return {};
+}
+
+// The box's caption as a refusal names it: a date text box's own, or the
+// label of its row in the dialog's form; without colon or inner spaces.
+QString boxCaption(QWidget *box)
+{
+    QString caption;
+    if (auto *text = qobject_cast<ui::SuperTextbox *>(box)) caption = text->Caption();
+    if (caption.trimmed().isEmpty()) {
+        for (QFormLayout *form : box->window()->findChildren<QFormLayout *>()) {
+            if (auto *label = qobject_cast<QLabel *>(form->labelForField(box))) {
+                caption = label->text();
+                break;
+            }
+        }
+    }
+    caption.remove(QLatin1Char(' ')).remove(QChar(0x3000)).remove(QLatin1Char('&'));
+    while (caption.endsWith(QStringLiteral("：")) || caption.endsWith(QLatin1Char(':'))) caption.chop(1);
+    return caption;
+}
+
+}  // namespace
+
+bool datesInOrder(QWidget *fromBox, QWidget *toBox, QTabWidget *tabs)
+{
+    const QDate from = boxDate(fromBox), to = boxDate(toBox);
+    if (!from.isValid() || !to.isValid() || from <= to) return true;
+    QString fromName = boxCaption(fromBox), toName = boxCaption(toBox);
+    if (fromName.isEmpty()) fromName = QStringLiteral("起始日期");
+    if (toName.isEmpty()) toName = QStringLiteral("截止日期");
+    ui::MsgBox(QStringLiteral("%1不能小于%2！").arg(toName, fromName), ui::mb::Exclamation);
+    if (tabs) tabs->setCurrentIndex(0);
+    if (auto *text = qobject_cast<ui::SuperTextbox *>(toBox)) text->SetFocus();
+    else toBox->setFocus();
+    return false;
+}
+
+bool dialogDatesInOrder(QDialog *dialog)
+{
+    auto box = [dialog](const char *a, const char *b) -> QWidget * {
+        for (const char *name : {a, b}) {
+            for (QWidget *w : dialog->findChildren<QWidget *>(QString::fromLatin1(name)))
+                if (qobject_cast<QDateEdit *>(w) || qobject_cast<ui::SuperTextbox *>(w)) return w;
+        }
+        return nullptr;
+    };
+    QWidget *from = box("txtFromDate", "dtpFromDate");
+    QWidget *to = box("txtToDate", "dtpToDate");
+    if (!from || !to) return true;
+    return datesInOrder(from, to, dialog->findChild<QTabWidget *>());
 }
 
 std::optional<db::Condition> advancedCondition(outside::ConditionBuilder *filter, QTabWidget *tabs)

@@ -69,6 +69,16 @@ BasicPage layTabbedCriteria(QDialog *dialog, const TabbedBoxes &boxes, const QSt
 // the first that does not (in message style `style`), turns `tabs` (where
 // given) to its first page and puts the focus on the box.
 bool datesGiven(std::initializer_list<ui::SuperTextbox *> boxes, int style, QTabWidget *tabs = nullptr);
+// Whether a date range runs forward: an end before the start is refused
+// naming both boxes by their captions ("截止日期不能小于起始日期！"),
+// `tabs` (where given) turned to its first page and the focus on the end.
+// The boxes are date edits or date text boxes.
+bool datesInOrder(QWidget *fromBox, QWidget *toBox, QTabWidget *tabs = nullptr);
+// The same for a dialog's own range: its start box (txtFromDate or
+// dtpFromDate) and end box (txtToDate or dtpToDate); a dialog without both
+// passes. Every CriteriaDialog asks it before it confirms.
+bool dialogDatesInOrder(QDialog *dialog);
+
 // The advanced condition, or none where the builder's is incomplete: then
 // says so and, where `tabs` is given, shows its page with the focus on it.
 std::optional<db::Condition> advancedCondition(outside::ConditionBuilder *filter, QTabWidget *tabs = nullptr);
@@ -88,9 +98,10 @@ public:
 protected:
     using QDialog::QDialog;
     // Called once every check has passed: a refused dialog, closed, confirms
-    // nothing.
+    // nothing. A range that runs backwards is refused here, for every dialog.
     void confirm(const Criteria &criteria)
     {
+        if (!dialogDatesInOrder(this)) return;
         m_criteria = criteria;
         m_ok = true;
         accept();

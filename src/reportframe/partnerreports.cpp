@@ -58,7 +58,7 @@ struct PartnerNaming {
 };
 
 struct RangeLayout {
-    const char *name, *caption, *fromLabel, *toBefore;
+    const char *name, *caption, *fromLabel;
 };
 
 struct PartnerLayout {
@@ -94,7 +94,7 @@ const PartnerLayout &layoutOf(PartnerKind kind)
          {"FNumber", "FName"},
          "FOrgaID"},
         {{"FName"}},
-        {"frmRp_SettleMxb_1", "条件", "起始日期：", "“截止日期”不能早于“起始日期”！"}};
+        {"frmRp_SettleMxb_1", "条件", "起始日期："}};
     static const PartnerLayout member{
         {"frmRp_VipQkBal",
          "会员欠款余额表",
@@ -120,7 +120,7 @@ const PartnerLayout &layoutOf(PartnerKind kind)
          {"FVipNo", "FOwner"},
          "FVipID"},
         {{"FVipNo", "FOwner"}},
-        {"frmRp_VipSettleMxb_1", "会员结欠明细表", "起始日期：", "截止日期不能小于起始日期！"}};
+        {"frmRp_VipSettleMxb_1", "会员结欠明细表", "起始日期："}};
     return kind == PartnerKind::Supplier ? supplier : member;
 }
 
@@ -432,13 +432,8 @@ PartnerRangeDialog::PartnerRangeDialog(PartnerKind kind, QWidget *parent) : QDia
     const CriteriaButtons b = setUpCriteriaDialog(this, u8(s.name), u8(s.caption), form, true);
     cmdOk = b.ok;
     cmdExit = b.exit;
-    const QString refusal = u8(s.toBefore);
-    connect(cmdOk, &QPushButton::clicked, this, [this, refusal] {
-        if (txtToDate->date() < txtFromDate->date()) {
-            ui::MsgBox(refusal, ui::mb::Exclamation);
-            txtToDate->setFocus();
-            return;
-        }
+    connect(cmdOk, &QPushButton::clicked, this, [this] {
+        if (!dialogDatesInOrder(this)) return;
         m_ok = true;
         accept();
     });

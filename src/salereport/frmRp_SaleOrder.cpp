@@ -69,11 +69,7 @@ frmRp_SaleOrder_1::frmRp_SaleOrder_1(QWidget *parent) : CriteriaDialog(parent)
 
 void frmRp_SaleOrder_1::cmdOk_Click()
 {
-    if (txtToDate->date() < txtFromDate->date()) {
-        ui::MsgBox(QStringLiteral("截止日期不能小于起始日期！"), ui::mb::Exclamation);
-        txtFromDate->setFocus();
-        return;
-    }
+    if (!reportframe::dialogDatesInOrder(this)) return;
     if (txtTotal->currentText().isEmpty()) {
         ui::MsgBox(QStringLiteral("请选择汇总依据!"), ui::mb::Exclamation);
         return;

@@ -115,7 +115,7 @@ void frmRp_SalerHzb_1::cmdOK_Click()
         ui::MsgBox(text, ui::mb::Exclamation);
         box->setFocus();
     };
-    if (txtToDate->date() < txtFromDate->date()) return refuse(txtFromDate, QStringLiteral("截止日期不能小于起始日期！"));
+    if (!reportframe::dialogDatesInOrder(this)) return;
     if (txtTotal->currentText().isEmpty()) return refuse(txtTotal, QStringLiteral("请选择汇总依据!"));
     if (txtSaler->currentText().trimmed().isEmpty()) return refuse(txtSaler, QStringLiteral("请选择会员！"));
     if (txtStock->currentText().trimmed().isEmpty()) return refuse(txtStock, QStringLiteral("请选择专卖店！"));

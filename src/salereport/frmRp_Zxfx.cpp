@@ -36,6 +36,9 @@ frmRp_ZxFx_1::frmRp_ZxFx_1(QWidget *parent) : CriteriaDialog(parent)
     reportframe::addDateRows(form, this, txtFromDate, txtToDate);
     txtQty = new QLineEdit(this);
     txtQty->setObjectName(QStringLiteral("txtQty"));
+    // Slow sellers are those sold fewer than the minimum: at 1 the report
+    // lists what did not sell at all (at 0 nothing could be below it).
+    txtQty->setText(QStringLiteral("1"));
     form->addRow(QStringLiteral("最小销售数量："), txtQty);
     const reportframe::CriteriaButtons b =
         reportframe::setUpCriteriaDialog(this, QStringLiteral("frmRp_ZxFx_1"), QStringLiteral("滞销商品统计"), form);

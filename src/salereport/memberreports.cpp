@@ -127,11 +127,7 @@ void frmRp_VipDzd_1::cmdOK_Click()
         txtVipNo->setFocus();
         return;
     }
-    if (txtToDate->date() < txtFromDate->date()) {
-        ui::MsgBox(QStringLiteral("截止日期不能小于起始日期！"), ui::mb::Exclamation);
-        txtToDate->setFocus();
-        return;
-    }
+    if (!reportframe::dialogDatesInOrder(this)) return;
     m_vipNo = txtVipNo->text() + txtOwner->text();
     m_ok = true;
     accept();

@@ -292,7 +292,7 @@ RecordsetPtr runStockFx(const StockFxQuery &q, const QDate &end, const QString &
     // Each store's stock of a product with its keys and price (m).
     const QString priced = QStringLiteral("select a.FStockID, ") + q.keys +
                            QStringLiteral(", a.FQty as q, coalesce(") + price +
-                           QStringLiteral(", 0) as p from zq_StockValueAt(?::date, ?::integer) a"
+                           QStringLiteral(", 0) as p from zq_StockQtyAt(?::date, ?::integer) a"
                                           " join t_ICItem t4 on t4.FItemID = a.FItemID"
                                           " join t_Stock t5 on t5.FItemID = a.FStockID") +
                            q.joins + QStringLiteral(" where true") + userCondition(condition, "t5").andClause();

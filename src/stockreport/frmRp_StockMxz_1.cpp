@@ -3,6 +3,7 @@
 #include "com/registry.h"
 #include "core/error.h"
 #include "db/recordset.h"
+#include "reportframe/criteriadialog.h"
 #include "stockreport/frame.h"
 #include "stockreport/mdlStockMan.h"
 #include "ui/msgbox.h"
@@ -155,6 +156,7 @@ void frmRp_StockMxz_1::cmdOK_Click()
         (from.isValid() ? txtToDate : txtFromDate)->SetFocus();
         return;
     }
+    if (!reportframe::datesInOrder(txtFromDate, txtToDate)) return;
     m_criteria.FromDate = from;
     m_criteria.ToDate = to;
     m_criteria.ItemNumber = txtItem->text();

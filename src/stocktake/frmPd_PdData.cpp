@@ -242,8 +242,10 @@ void frmPd_PdData::PrintPdData()
                                  QStringLiteral("备份名称：") + cmbBackName->currentText()};
     // The sheet ends with the counts' totals, as the window shows them.
     const billgrid::TotalsOnPaper shown(PdData->flex(), PdData->flex()->ColIndex(QStringLiteral("FItemID")));
+    // Printed at once, as every other print: without a printer it becomes a
+    // PDF named in the save dialog.
     com::call(printer.get(), QStringLiteral("DoPrint"),
-              {false, GetConnString(), CountWindowName, QStringLiteral("盘点数据"), QVariantList{QVariant(heading)},
+              {true, GetConnString(), CountWindowName, QStringLiteral("盘点数据"), QVariantList{QVariant(heading)},
                QVariant::fromValue(static_cast<QObject *>(PdData->flex())), QVariant(), 1});
 }
 

@@ -42,7 +42,8 @@ Currency BodyTable::value(int row, int col) const
 {
     QString t = text(row, col);
     t.remove(QLatin1Char(','));
-    return Currency::fromString(t.trimmed());
+    // Printed figures, worked out and stored: read as they stand.
+    return Currency::fromStringRounded(t.trimmed());
 }
 
 RowFigures BodyTable::figuresOf(int row) const

@@ -7,6 +7,7 @@
 #include "common/exactnumber.h"
 #include "vip/module.h"
 #include "vip/vipdata.h"
+#include "db/dberror.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -360,6 +361,8 @@ void frmVipJf::cmdOK_Click()
         return;
     }
     try {
+        // A server out of reach is told as a change not saved.
+        db::SaveScope saving;
         if (findMemberId(GetConnString(), txtVipNo->text()) == 0) {
             ui::MsgBox(QStringLiteral("会员卡不存在!"), ui::mb::Exclamation);
             txtVipNo->setFocus();

@@ -114,6 +114,7 @@ QString frmRp_VipCardHzb_1::ToVip() const { return txtToVip->text(); }
 
 void frmRp_VipCardHzb_1::cmdOK_Click()
 {
+    if (!reportframe::dialogDatesInOrder(this)) return;
     m_ok = true;
     accept();
 }
@@ -224,6 +225,7 @@ void frmRp_VipCardMxb_1::cmdOK_Click()
         txtVipCard->setFocus();
         return;
     }
+    if (!reportframe::dialogDatesInOrder(this)) return;
     m_ok = true;
     accept();
 }

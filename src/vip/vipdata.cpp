@@ -69,12 +69,17 @@ void refuseBadMember(const MemberCard &card, const QList<SizeRow> &sizes, const 
 {
     common::refuseBadValues(
         QStringLiteral("Vip"),
-        {{QStringLiteral("FVipNo"), card.vipNo}, {QStringLiteral("FOwner"), card.owner},
-         {QStringLiteral("FSex"), card.sex}, {QStringLiteral("FZkRate"), QVariant::fromValue(card.zkRate)},
-         {QStringLiteral("FPhone"), card.phone}, {QStringLiteral("FMovePhone"), card.movePhone},
-         {QStringLiteral("FAddress"), card.address}, {QStringLiteral("FCompany"), card.company},
-         {QStringLiteral("FPostCode"), card.postCode}, {QStringLiteral("FEmail"), card.email},
-         {QStringLiteral("FSumJf_Un"), QVariant::fromValue(card.initialPoints)}});
+        {{QStringLiteral("FVipNo"), card.vipNo, QStringLiteral("会员卡号")},
+         {QStringLiteral("FOwner"), card.owner, QStringLiteral("持卡人")},
+         {QStringLiteral("FSex"), card.sex, QStringLiteral("性别")},
+         {QStringLiteral("FZkRate"), QVariant::fromValue(card.zkRate), QStringLiteral("享受折率")},
+         {QStringLiteral("FPhone"), card.phone, QStringLiteral("联系电话")},
+         {QStringLiteral("FMovePhone"), card.movePhone, QStringLiteral("联系手机")},
+         {QStringLiteral("FAddress"), card.address, QStringLiteral("联系地址")},
+         {QStringLiteral("FCompany"), card.company, QStringLiteral("工作单位")},
+         {QStringLiteral("FPostCode"), card.postCode, QStringLiteral("邮政编码")},
+         {QStringLiteral("FEmail"), card.email, QStringLiteral("E-Mail")},
+         {QStringLiteral("FSumJf_Un"), QVariant::fromValue(card.initialPoints), QStringLiteral("可用积分")}});
     for (const SizeRow &s : sizes)
         common::refuseBadValues(QStringLiteral("VipSize"), {{QStringLiteral("FSize"), s.size}},
                                 QStringLiteral("尺码“%1”的").arg(s.name));
@@ -280,8 +285,11 @@ void addGroup(const Actor &who, const QString &name, const Currency &rate)
     requireRight(who, QStringLiteral("B131"));
     db::Connection cn(who.connString);
     try {
+        db::Transaction t(cn);
         cn.OpenRecordset(QStringLiteral("insert into VipGroup (FGroupName, FZkRate) values (?, ?) returning FGroupID"),
                          {name, money(rate)});
+        t.markSave();
+        t.commit();
     } catch (const Error &e) {
         if (e.kind() == DbErrorKind::UniqueViolation) raise(QStringLiteral("组名称重复！"));
         throw;
@@ -294,8 +302,11 @@ void modifyGroup(const Actor &who, const QString &oldName, const QString &newNam
     db::Connection cn(who.connString);
     qint64 changed = 0;
     try {
+        db::Transaction t(cn);
         changed = cn.Execute(QStringLiteral("update VipGroup set FGroupName = ?, FZkRate = ? where FGroupName = ?"),
                              {newName, money(rate), oldName});
+        t.markSave();
+        t.commit();
     } catch (const Error &e) {
         if (e.kind() == DbErrorKind::UniqueViolation) raise(QStringLiteral("组名称重复！"));
         throw;
@@ -308,7 +319,11 @@ int deleteGroup(const Actor &who, const QString &name)
     requireRight(who, QStringLiteral("B131"));
     if (name == QStringLiteral("预备会员")) raise(QStringLiteral("系统预设置类别，不能删除!"));
     db::Connection cn(who.connString);
-    return int(cn.Execute(QStringLiteral("delete from VipGroup where FGroupName = ?"), {name}));
+    db::Transaction t(cn);
+    const int removed = int(cn.Execute(QStringLiteral("delete from VipGroup where FGroupName = ?"), {name}));
+    t.markSave();
+    t.commit();
+    return removed;
 }
 
 QList<SizeRow> sizeGroups(const QString &connString)
@@ -324,9 +339,13 @@ int addSizeGroup(const QString &connString, const QString &name)
 {
     db::Connection cn(connString);
     try {
+        db::Transaction t(cn);
         auto rs = cn.OpenRecordset(
             QStringLiteral("insert into VipSizeGroup (FSizeGroupName) values (?) returning FSizeGroupID"), {name});
-        return rs->Fields(QStringLiteral("FSizeGroupID")).toInt();
+        const int id = rs->Fields(QStringLiteral("FSizeGroupID")).toInt();
+        t.markSave();
+        t.commit();
+        return id;
     } catch (const Error &e) {
         if (e.kind() == DbErrorKind::UniqueViolation) raise(QStringLiteral("输入的名称重复，增加失败！"));
         throw;
@@ -338,8 +357,11 @@ void renameSizeGroup(const QString &connString, int sizeGroupId, const QString &
     db::Connection cn(connString);
     qint64 changed = 0;
     try {
+        db::Transaction t(cn);
         changed = cn.Execute(QStringLiteral("update VipSizeGroup set FSizeGroupName = ? where FSizeGroupID = ?"),
                              {name, sizeGroupId});
+        t.markSave();
+        t.commit();
     } catch (const Error &e) {
         if (e.kind() == DbErrorKind::UniqueViolation) raise(QStringLiteral("输入的名称重复，修改失败！"));
         throw;

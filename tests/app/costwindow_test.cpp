@@ -253,6 +253,8 @@ TEST_F(CostWindowTest, CorrectionWritesOnlyTypedPricesAndTheRecalculationKeepsTh
         {"a stored price left as shown", 2, nullptr, {"2=12.3456"}, {}, "12.35"},
         {"a product without a cost row left alone", 1, nullptr, {"2=12.3456"}, {}, ""},
         {"text that is no number", 1, "abc", {"2=12.3456"}, refused, ""},
+        {"more decimals than a cost keeps", 1, "10.123456", {"2=12.3456"},
+         QStringLiteral("“加权平均价”“10.123456”的小数太多：最多4位小数！"), ""},
         {"a number with a separator", 1, "1,234.5", {"1=1234.5000", "2=12.3456"}, {}, "1,234.5"},
         {"four decimals", 3, "0.0125", {"1=1234.5000", "2=12.3456", "3=0.0125"}, {}, "0.0125"},
     };

@@ -353,7 +353,8 @@ TEST_F(TruncateAccountSets, OnlyAManagerMayRunItAndTheScheduleReportsFailures)
     const int boss = zq::app::GetUserID();
     const QDateTime due(QDate(2011, 9, 3), QTime(16, 10, 5));
     const QString missing = QStringLiteral("zq_gone_") + dbName;
-    const QString refusal = QString::fromUtf8(zq::common::kNoRight);
+    const QString refusal = QString::fromUtf8(zq::app::TruncateRefusal);
+    const QString done = QStringLiteral("压缩帐套完成！");
 
     const struct {
         const char *name;
@@ -362,11 +363,13 @@ TEST_F(TruncateAccountSets, OnlyAManagerMayRunItAndTheScheduleReportsFailures)
         bool setGone;    // a listed account set whose database is gone
         bool ran;
         bool refused;
+        bool saysDone;   // the menu's run tells its end; the schedule's only failures
     } cases[] = {
-        {"clerk from the menu", clerk, false, false, false, true},
-        {"clerk on the schedule", clerk, true, true, false, false},
-        {"manager from the menu", boss, false, false, true, false},
-        {"manager on the schedule", boss, true, true, true, false},
+        {"clerk from the menu", clerk, false, false, false, true, false},
+        {"clerk on the schedule", clerk, true, true, false, false, false},
+        {"manager from the menu", boss, false, false, true, false, true},
+        {"manager on the schedule", boss, true, true, true, false, false},
+        {"manager on the schedule, nothing failing", boss, true, false, true, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,6 +394,7 @@ TEST_F(TruncateAccountSets, OnlyAManagerMayRunItAndTheScheduleReportsFailures)
         for (const QString &p : got)
             reported = reported || (p.startsWith(QStringLiteral("压缩帐套时出现错误：")) && p.contains(missing));
         EXPECT_EQ(reported, c.ran && c.setGone);
+        EXPECT_EQ(got.contains(done), c.saysDone) << got.join(QLatin1Char('/')).toStdString();
     }
 }
 

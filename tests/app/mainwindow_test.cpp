@@ -578,7 +578,7 @@ TEST_F(MainWindowTest, OnlineUpgradeNeedsRight930AndOffersOnlyANewerVersion)
     auto w = openAs(clerk, QStringLiteral("clerk"));
     w->RunMenuTool(QStringLiteral("updategrade"));
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
-    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("没有“930”的权限！"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("没有“在线升级”的权限！"));
 
     // No update server: the newest version is the running one, so there is
     // nothing to offer.

@@ -3,6 +3,7 @@
 // nothing, and the head-office link kept enciphered.
 
 #include "dbcheck.h"
+#include "roguetls.h"
 #include "secondserver.h"
 #include "database/accountsets.h"
 #include "db/servertrust.h"
@@ -564,6 +565,36 @@ TEST_F(SettingsDialog, TestingTheHeadOfficeLinkTrustsItsRootOnlyWhenConfirmed)
         EXPECT_EQ(zq::db::trustedRoot(at), c.trusted ? root : QSslCertificate());
     }
     zq::db::trustRoot(at, root);
+}
+
+// A machine that took the head office's address, with a root of its own:
+// 测试 refuses it naming the server, however many questions are answered
+// 是; the registered root stays and the machine gets no password proof.
+TEST_F(SettingsDialog, TestingAHeadOfficeShowingAnotherRootRefusesItWhateverIsAnswered)
+{
+    const zqtest::SecondServer &hq = zqtest::secondServer();
+    const zqtest::RogueTlsServer rogue;
+    const zq::db::ServerAddress at = zq::database::ServerLogin{rogue.address(), {}, {}}.address();
+    const QSslCertificate root = zq::db::trustedRoot(zq::database::ServerLogin{hq.server, {}, {}}.address());
+    ASSERT_FALSE(root.isNull());
+    zq::db::trustRoot(at, root);
+    auto dlg = open();
+    edit(dlg.get(), QStringLiteral("txtServer"))->setText(rogue.address());
+    edit(dlg.get(), QStringLiteral("txtUser"))->setText(hq.user);
+    edit(dlg.get(), QStringLiteral("txtPwd"))->setText(hq.password);
+    edit(dlg.get(), QStringLiteral("txtDownLoadDb"))->setText(QStringLiteral("postgres"));
+    MsgBoxHook::clear();
+    for (int i = 0; i < 3; ++i) MsgBoxHook::enqueue(mb::Yes);
+    dlg->cmdTest_Click();
+    EXPECT_EQ(zq::db::trustedRoot(at), root);
+    EXPECT_FALSE(rogue.gotScramStart());
+    EXPECT_FALSE(rogue.gotProof());
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_TRUE(MsgBoxHook::messages()[0].prompt.contains(
+        QStringLiteral("服务器“%1”出示的证书与本机登记的根证书不符").arg(rogue.address())))
+        << MsgBoxHook::messages()[0].prompt.toStdString();
+    MsgBoxHook::clear();
+    QFile::remove(zq::db::trustedRootFile(at));
 }
 
 TEST_F(SettingsDialog, ConnectionTestReportsWhatHappened)

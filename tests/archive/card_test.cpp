@@ -491,6 +491,29 @@ TEST_F(card_Card, ColoursAreSavedForTheProduct)
     EXPECT_EQ(scalar("select count(*) from t_Color where FItemID = ?", {id}).toInt(), 3);
 }
 
+// A colour of the colour archive typed by its code is kept under its name
+// with its code; a code the archive lacks, or one the product held, stays.
+TEST_F(card_Card, AColourTypedByItsArchiveCodeIsSavedByName)
+{
+    const int id = addProduct(QStringLiteral("01"), QStringLiteral("衬衫"));
+    cn->Execute("insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (zq_NewItemID(), 21, '01', '黑色'), "
+                "(zq_NewItemID(), 21, '02', '白色')");
+    // Held before under its code, which its bills carry: it stays.
+    cn->Execute("insert into t_Color (FItemID, FColor) values (?, '02')", {id});
+    frmColor dialog(lib);
+    dialog.init(id, QStringLiteral("A01"));
+    for (const char *typed : {"01", "77"}) {
+        MsgBoxHook::enqueueInput(QString::fromUtf8(typed));
+        dialog.toolBands()->clickTool("add");
+    }
+    EXPECT_TRUE(dialog.SaveColors(false));
+    auto rs = cn->OpenRecordset("select coalesce(FNumber, '') || '*' || FColor from t_Color where FItemID = ? "
+                                "order by FColor collate \"C\"", {id});
+    QStringList colours;
+    for (; !rs->Eof(); rs->MoveNext()) colours << rs->value(0).toString();
+    EXPECT_EQ(colours, (QStringList{"*02", "*77", "01*黑色"}));
+}
+
 TEST_F(card_Card, PictureIsStoredAndReadBack)
 {
     QImage image(8, 6, QImage::Format_RGB32);

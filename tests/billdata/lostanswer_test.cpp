@@ -5,6 +5,7 @@
 #include "billdata_fixture.h"
 
 #include "billdata/PosData.h"
+#include "billdata/PublicData.h"
 #include "billdata/PurRkd.h"
 #include "billdata/SFKData.h"
 #include "cash/cashheader.h"
@@ -165,6 +166,43 @@ TEST_F(LostAnswers, EverySaveTellsSavedOrNotAndASecondPressNeverDoubles)
             }
             EXPECT_EQ(stored(path), before + 1);
         }
+    }
+}
+
+// A bill checked, blanked out, restored or deleted from the bill list as
+// its link is cut at the commit: told done or not done, and a second press
+// neither refused ("没有需要审核的单据!") nor done twice. Round 0 works on
+// bill 70, round 1 on bill 71.
+TEST_F(LostAnswers, ABillsCheckBlankOutRestoreAndDeleteAreToldDoneOrNot)
+{
+    const struct {
+        const char *name;
+        bool blankedFirst;
+        std::function<void(PublicData &, int id)> change;
+        const char *done;   // 1 once the change is made on bill ?
+    } cases[] = {
+        {"check", false, [](PublicData &d, int id) { d.CheckBill(112, QString::number(id), 1); },
+         "select count(*) from ICStockBill where FInterID = ? and FCheckerID = 1"},
+        {"blank out", false, [](PublicData &d, int id) { d.DelBill(id, 112, 2011, 9, true); },
+         "select count(*) from ICStockBill where FInterID = ? and FDeleted = 1"},
+        {"restore", true, [](PublicData &d, int id) { d.UnblankOut(id, 112, 2011, 9); },
+         "select count(*) from ICStockBill where FInterID = ? and FDeleted = 0"},
+        {"delete", false, [](PublicData &d, int id) { d.DelBill(id, 112, 2011, 9, false); },
+         "select 1 - count(*) from ICStockBill where FInterID = ?"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from ICStockBill where FInterID in (70, 71)");
+        for (int id : {70, 71}) bill(id, 112, "2011-09-12", 1, 0, {"200 3 10.5"}, 9, c.blankedFirst ? 1 : 0);
+        zqtest::expectLostAnswersSettled(
+            cs,
+            [&](const QString &through, int round) {
+                PublicData data;
+                data.Init(through);
+                data.SetUserID(1);
+                c.change(data, 70 + round);
+            },
+            [&](int round) { return scalar(c.done, {70 + round}).toInt(); });
     }
 }
 

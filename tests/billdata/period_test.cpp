@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <thread>
+#include <vector>
 
 using namespace billfixture;
 
@@ -261,6 +262,65 @@ INSTANTIATE_TEST_SUITE_P(
                  "and FItemClassID = 11 and FItemID = 5",
                  "30", blankMemberOrders, "select 1 from ICOrder where FInterID = 90 for update"}),
     [](const ::testing::TestParamInfo<SavePath> &info) { return std::string(info.param.name); });
+
+// Eight tills ringing sales back to back, with no pause between them: a
+// month close started among them gets its turn within seconds (the tills
+// wait for it, not it for a moment without a sale in flight); each till is
+// then refused the closed month, and every sale saved is in the month
+// closed.
+TEST_F(Periods, ACloseAmongBusyTillsGetsItsTurnWithinSeconds)
+{
+    constexpr int kTills = 8;
+    std::atomic<int> saved{0}, refused{0};
+    std::vector<QString> otherErrors(kTills);
+    std::vector<std::thread> tills;
+    for (int t = 0; t < kTills; ++t)
+        tills.emplace_back([&, t] {
+            zq::billdata::PosData pos;
+            // Until the month is closed to them, or a bound the close must
+            // come well within.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+            while (std::chrono::steady_clock::now() < until) {
+                RecordsetPtr rs = retailLines({"200 1 40 10.5 0 0 0"});
+                try {
+                    pos.SaveData(1, QDate(2011, 9, 20), rs, Currency(40), Currency(40), {}, {}, {}, {},
+                                 QStringLiteral("早班"), {}, 0, 1, Currency(40), {}, {}, RecordsetPtr(), {}, false, {},
+                                 {}, {}, QStringLiteral("一号机"), 0, {});
+                    ++saved;
+                } catch (const zq::Error &e) {
+                    if (e.description().contains(QStringLiteral("已经结帐"))) {
+                        ++refused;
+                        return;
+                    }
+                    otherErrors[size_t(t)] = e.description();
+                    return;
+                }
+            }
+        });
+    // The tills at full speed before the close is asked.
+    while (saved < 3 * kTills) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const int savedBefore = saved;
+    const auto asked = std::chrono::steady_clock::now();
+    {
+        zq::db::Connection closer(cs);
+        closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    // The tills went on selling meanwhile, up to the close.
+    for (std::thread &t : tills) t.join();
+    EXPECT_LT(seconds, 5.0) << "the close waited for the tills";
+    for (const QString &e : otherErrors) EXPECT_EQ(e, QString());
+    EXPECT_EQ(refused, kTills);
+    EXPECT_GT(saved, savedBefore);
+    EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
+    // Bought 10 pieces, one sold a sale: every sale saved is in September's
+    // balance carried to October, none after it.
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), saved.load());
+    EXPECT_EQ(scalar("select trim_scale(sum(FBegQty)) from ICBal_Entry where FYear = 2011 and FPeriod = 10 "
+                     "and FStockID = 1 and FItemID = 200")
+                  .toString(),
+              QString::number(10 - saved));
+}
 
 // The purchase routine, whoever calls it, refuses a date no bill can have
 // and one in a closed month, naming the date, and writes nothing.

@@ -66,11 +66,11 @@ protected:
     // The counter's call: SumAmount 200, odd-ment 10, vouchers 20, 100
     // points before the reduction, 5 points spent.
     int save(const QStringList &rows, int modify = 0, bool autoDel = false, const char *jfExchange = "5",
-             const QStringList &giftRows = {"100 1"})
+             const QStringList &giftRows = {"100 1"}, int vip = 1)
     {
         QVariantList args{2, QDate(2011, 9, 20), QVariant::fromValue(retailLines(rows)), cur("200"), cur("150"),
                           cur("20"), cur("20"), cur("10"), QStringLiteral("备注"), QStringLiteral("早班"), cur("0"),
-                          1, 1, cur("200"), cur("30"), cur("0"), QVariant::fromValue(gifts(giftRows)), cur("100"),
+                          vip, 1, cur("200"), cur("30"), cur("0"), QVariant::fromValue(gifts(giftRows)), cur("100"),
                           autoDel, cur("0"), cur(jfExchange), cur("0"), QStringLiteral("一号机"), modify,
                           letters};
         const int id = zq::com::call(pos.get(), QStringLiteral("SaveData"), args).toInt();
@@ -141,6 +141,24 @@ TEST_F(Sales, ASaleWritesLinesGiftsPaymentPointsAndJournal)
             EXPECT_EQ(rs->Fields("FProfit").isNull(), !granted) << detail;
         }
     }
+}
+
+// A sale without a member earns no points, new or changed from a member's;
+// the member it had gets his back.
+TEST_F(Sales, ASaleWithoutAMemberStoresNoPoints)
+{
+    const int id = save({"200 1 120 40 0 0 0"}, 0, false, "0", {"100 1"}, 0);
+    const auto stored = [&](int bill) {
+        return scalar("select concat_ws('/', FVipID, trim_scale(FSumJf)) from ICStockBill where FInterID = ?", {bill})
+            .toString();
+    };
+    EXPECT_EQ(stored(id), QStringLiteral("0/0"));
+    const int member = save({"200 1 120 40 0 0 0"}, 0, false, "0");
+    EXPECT_EQ(stored(member), QStringLiteral("1/85.71"));
+    EXPECT_EQ(save({"200 1 120 40 0 0 0"}, member, false, "0", {"100 1"}, 0), member);
+    EXPECT_EQ(stored(member), QStringLiteral("0/0"));
+    // Promoted by the member's sale; his points and journal gone with it.
+    EXPECT_EQ(state(), QStringLiteral("100/50/50/0/0/0"));
 }
 
 // A member's sale moves the member alike whether it draws its number in the

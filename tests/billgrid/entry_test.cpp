@@ -55,13 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
 // A line priced at the stock's cost keeps the cost's four decimals: the
 // amount is quantity × that cost, shown with two decimals and handed to the
 // save whole; the total is the sum of the whole amounts. A price typed on a
-// purchase keeps the grid's two decimals.
+// purchase keeps the grid's two decimals; the last purchase price a receipt
+// offers keeps its four, as the row's 上次进价 shows it.
 struct CostCase {
     const char *name;
     int tranType;
     bool disEditPrice;
-    const char *typedPrice;   // nullptr: the cost the line takes
+    const char *typedPrice;   // nullptr: the price the line is offered
     const char *qty, *price, *held, *shown;
+    const char *purPrice = "38";
 };
 
 class CostLine : public BillGridTest, public ::testing::WithParamInterface<CostCase> {};
@@ -70,8 +72,8 @@ TEST_P(CostLine, KeepsTheCostsFourDecimals)
 {
     const CostCase &c = GetParam();
     setProfile("CostStyle", "1");
-    addProduct(QStringLiteral("C1"), QStringLiteral("99"), QStringLiteral("38"), QStringLiteral("40.6667"));
-    addProduct(QStringLiteral("C2"), QStringLiteral("99"), QStringLiteral("38"), QStringLiteral("40.6667"));
+    addProduct(QStringLiteral("C1"), QStringLiteral("99"), QLatin1String(c.purPrice), QStringLiteral("40.6667"));
+    addProduct(QStringLiteral("C2"), QStringLiteral("99"), QLatin1String(c.purPrice), QStringLiteral("40.6667"));
     makeBill(c.tranType, Manager, c.disEditPrice);
     for (int row : {1, 2}) {
         typeProductNo(row, row == 1 ? QStringLiteral("C1") : QStringLiteral("C2"));
@@ -99,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CostCase{"openingTyped", 0, false, "40.6667", "80", "40.6667", "3,253.336", "3,253.34"},
                       CostCase{"count", 0, true, nullptr, "20", "40.6667", "813.334", "813.33"},
                       CostCase{"transfer", 31, false, nullptr, "1", "40.6667", "40.6667", "40.67"},
-                      CostCase{"purchaseTyped", 112, false, "40.6667", "80", "40.67", "3,253.60", "3,253.60"}),
+                      CostCase{"purchaseTyped", 112, false, "40.6667", "80", "40.67", "3,253.60", "3,253.60"},
+                      CostCase{"purchaseOffered", 112, false, nullptr, "2", "40.6667", "81.3334", "81.33", "40.6667"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // 采购年度 joins year and quarter with "." only when both are there; a
@@ -157,6 +160,14 @@ TEST_F(BillGridTest, TypedCellsRecomputeTheLine)
     pressKey(Qt::Key_Return);
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
               grid()->TextMatrix(0, col("FPrice")).trimmed() + QStringLiteral("“5a-0.5”不是有效的数字！"));
+    EXPECT_EQ(cell(1, "FPrice"), before);
+    // So is one with more decimals than money keeps, as it was typed.
+    grid()->Select(1, col("FPrice"));
+    zq::ui::MsgBoxHook::clear();
+    zqtest::typeIntoGrid(grid(), QStringLiteral("1.1234567"));
+    pressKey(Qt::Key_Return);
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+              grid()->TextMatrix(0, col("FPrice")).trimmed() + QStringLiteral("“1.1234567”的小数太多：最多4位小数！"));
     EXPECT_EQ(cell(1, "FPrice"), before);
     grid()->Select(1, col("FPrice"));
     zqtest::typeIntoGrid(grid(), QStringLiteral("50。5"));   // 。 is a point

@@ -62,7 +62,9 @@ TEST_P(FillDataRows, LeavesAnEmptyNumberedLineAndTheTotalsRowLast)
     if (records == 0) return;
     EXPECT_EQ(grid()->TextMatrix(records, 0), QString::number(records));
     EXPECT_EQ(cell(1, "FRetailPrice_1"), QStringLiteral("1,200.00"));
-    EXPECT_EQ(cell(1, "FPrice"), QStringLiteral("10.13"));
+    // A saved price comes back with the places it was stored with, so a
+    // save over stores it again as it was.
+    EXPECT_EQ(cell(1, "FPrice"), QStringLiteral("10.125"));
     EXPECT_EQ(cell(1, "FQty"), QStringLiteral("1.5"));
     EXPECT_EQ(cell(1, "FZkRate"), QStringLiteral("100"));
 }
@@ -102,7 +104,7 @@ TEST_F(BillGridTest, FillDataReadsTheLiveSplitOfTheBillAndBillDataHandsTheLinesB
     EXPECT_EQ(lines->value("FMemo").toString(), QString());
     EXPECT_FALSE(lines->Fields("FMemo").isNull());
     EXPECT_TRUE(lines->value("FAskSize").toBool());
-    EXPECT_EQ(zq::Currency::fromVariant(lines->value("FPrice")), zq::Currency::fromDouble(10.13));
+    EXPECT_EQ(zq::Currency::fromVariant(lines->value("FPrice")), zq::Currency::fromDouble(10.125));
     EXPECT_EQ(zq::Currency::fromVariant(lines->value("FRetailPrice")), zq::Currency(1200));
     EXPECT_EQ(zq::Currency::fromVariant(lines->value("FHisPrice")), zq::Currency());
     lines->MoveNext();

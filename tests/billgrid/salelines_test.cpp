@@ -227,6 +227,7 @@ TEST_F(SaleEntryTest, AScanIntoTheRateCellIsANewLineAndARateStaysWithin0To100)
         {"6900200000", "第1行的折率(%)“6900200000”必须在0到100之间！"},
         {"-5", "第1行的折率(%)“-5”必须在0到100之间！"},
         {"9O", "第1行的折率(%)“9O”不是数字！"},
+        {"85.123456", "第1行的折率(%)“85.123456”的小数太多：最多4位小数！"},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.typed);
@@ -263,6 +264,15 @@ TEST_F(SaleEntryTest, AScanIntoThePriceCellIsANewLineAndAHugePriceIsRefused)
     zq::ui::MsgBoxHook::clear();
     typeCell(g, 1, scol("FPrice"), QStringLiteral("6920000"));   // a barcode of no product
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第1行的结算价“6920000”超出允许的范围（小于100000）！"));
+    if (g->isEditing()) g->FinishEditing(true);
+    EXPECT_EQ(scell(1, "FPrice"), price);
+    EXPECT_EQ(scell(1, "FAmount"), amount);
+
+    // A price with more decimals than money keeps is refused as typed, not
+    // stored at four.
+    zq::ui::MsgBoxHook::clear();
+    typeCell(g, 1, scol("FPrice"), QStringLiteral("60.1234567"));
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第1行的结算价“60.1234567”的小数太多：最多4位小数！"));
     if (g->isEditing()) g->FinishEditing(true);
     EXPECT_EQ(scell(1, "FPrice"), price);
     EXPECT_EQ(scell(1, "FAmount"), amount);

@@ -65,6 +65,24 @@ TEST_F(PurchaseWindow, SavesChecksAndUnchecksReceiptsAndReturnsUnderTheirPrefix)
     }
 }
 
+// 新建 after a save shows an empty bill without the saved one's number; the
+// next save gives it its own.
+TEST_F(PurchaseWindow, ANewBillAfterASaveShowsNoNumberUntilItsOwn)
+{
+    frmPurRkd *w = newBill(112);
+    click(w, "save");
+    const QString first = w->txtBillNo->text();
+    ASSERT_FALSE(first.isEmpty());
+    click(w, "new");
+    EXPECT_EQ(w->txtBillNo->text(), QString());
+    w->txtOrga->setText(QStringLiteral("供应商九"));
+    addLine(w, 200, QStringLiteral("2"));
+    click(w, "save");
+    EXPECT_FALSE(w->txtBillNo->text().isEmpty());
+    EXPECT_NE(w->txtBillNo->text(), first);
+    delete w;
+}
+
 // An impossible date typed in 进货日期 is refused naming the box, whether
 // the save comes while it is still typed or the box was left; no bill is
 // saved under another date.

@@ -275,6 +275,27 @@ TEST_F(ExpenseTest, ACheckedBillIsReadOnlyButItsCopyIsSavedAsANewBill)
               (QStringList{QStringLiteral("t/FY111105-001/10/1"), QStringLiteral("f/FY111105-002/10/0")}));
 }
 
+// A bill saved new stays in the window under the number it got, and a change
+// to it is saved over it; 新建 then shows no number.
+TEST_F(ExpenseTest, ASavedBillShowsItsNumberAndANewBillNone)
+{
+    const int id = save(QDate(2011, 11, 5), 0, lines({{9002, "8"}}));
+    frmExpense w(context());
+    w.Init(id, true);
+    w.load();
+    EXPECT_EQ(w.txtBillNo->text(), QString());
+    ASSERT_TRUE(w.SaveBill(false));
+    EXPECT_EQ(w.txtBillNo->text(), QStringLiteral("FY111105-002"));
+    w.txtRemark->setText(QStringLiteral("改"));
+    ASSERT_TRUE(w.SaveBill(false));
+    EXPECT_EQ(column(QStringLiteral("select FBillNo || '/' || coalesce(FRemark, '') from CashBill order by FInterID")),
+              (QStringList{QStringLiteral("FY111105-001/备注"), QStringLiteral("FY111105-002/改")}));
+    EXPECT_EQ(w.txtBillNo->text(), QStringLiteral("FY111105-002"));
+    w.actBar->clickTool(QStringLiteral("new"));
+    EXPECT_EQ(w.txtBillNo->text(), QString());
+    EXPECT_EQ(w.grid->Flex->TextMatrix(1, zq::cash::Bill::ColAmount), QString());
+}
+
 TEST_F(ExpenseTest, TheWindowRefusesBadInputNamingTheBox)
 {
     frmExpense w(context());

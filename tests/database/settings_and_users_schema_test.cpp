@@ -210,8 +210,8 @@ TEST(RightCatalogue, HoldsTheFixedCodesInWindowOrder)
 
     // Check boxes tab by tab, top to bottom; there is no 183.
     EXPECT_EQ(codes("FKind = 2").join(QLatin1Char(' ')),
-              QStringLiteral("181 182 184 185 186 187 188 281 381 382 383 481 "
-                             "709 710 712 713 714 711 721 702 701 703 704 705 706 707 708 715"));
+              QStringLiteral("181 182 184 185 186 187 188 912 281 381 382 383 481 "
+                             "709 710 712 713 714 711 721 702 701 703 704 705 706 707 708 715 930"));
     EXPECT_EQ(codes("FKind = 4").join(QLatin1Char(' ')), QStringLiteral("B41 B42 B43 B44 B131 B132 B133 B134"));
 
     // Where the window puts a cell, and the caption it shows.
@@ -239,6 +239,25 @@ TEST(RightCatalogue, UpgradeMakesItTheProgramsListAgain)
     EXPECT_EQ(s.column(QStringLiteral("select FCaption from t_RightCatalog where FRightCode in ('702', '481', '183') "
                                       "order by FRightCode")),
               (QVariantList{QStringLiteral("显示该模块"), QStringLiteral("查询进价")}));
+}
+
+// The online upgrade (930) and deleting a takings record (912) are refused
+// by name and granted in the rights window like any other right: a new set
+// holds their captions, and an older one gets them at its upgrade.
+TEST(RightCatalogue, OnlineUpgradeAndDeletingTakingsHaveTheirCaptions)
+{
+    const QString captions = QStringLiteral("select FRightCode || '/' || FTabCaption || '/' || FCaption "
+                                            "from t_RightCatalog where FRightCode in ('912', '930') order by FRightCode");
+    const QVariantList expected{QStringLiteral("912/销售管理/删除取款记录"), QStringLiteral("930/其他权限/在线升级")};
+    const QString db = freshDb();
+    {
+        AdminSession s({}, db);
+        EXPECT_EQ(s.column(captions), expected);
+        s.exec(QStringLiteral("delete from t_RightCatalog where FRightCode in ('912', '930')"));
+    }
+    upgradeAccountSet({}, db);
+    AdminSession s({}, db);
+    EXPECT_EQ(s.column(captions), expected);
 }
 
 // ------------------------------------------------------------ users

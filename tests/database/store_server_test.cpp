@@ -402,6 +402,38 @@ TEST(StoreServer, NoProofGoesToAServerWithACertificateOfItsOwn)
     EXPECT_FALSE(fresh.gotProof());
 }
 
+// A machine that took a trusted server's address, with a root of its own:
+// `acctset trust --fingerprint` with the very fingerprint it shows is
+// refused naming the server, the registered root stays, and the tools then
+// send it no proof. A new root takes the file copied from the server PC.
+TEST(StoreServer, ATrustedServerShowingAnotherRootIsNotTrustedByItsFingerprint)
+{
+    zqtest::secondServer();
+    const zqtest::RogueTlsServer rogue;
+    const zq::db::ServerAddress at = ServerLogin{rogue.address(), {}, {}}.address();
+    const QString storeRootFile = zq::db::LocalServer(zqtest::tempDir() + QStringLiteral("/second-pg")).rootCertificateFile();
+    const QSslCertificate storeRoot = zq::db::readRootFile(storeRootFile);
+    zq::db::trustRoot(at, storeRoot);
+    QTemporaryDir dir(zqtest::tempDir() + QStringLiteral("/rogue-XXXXXX"));
+    const QString pgdata = dir.path() + QStringLiteral("/pg");
+    const QString shown = zq::db::fingerprint(zq::db::rootOf(zq::db::serverChain(at)));
+    AdminRun run = storeAdmin(pgdata, {"acctset", "trust", rogue.address(), "--fingerprint", shown});
+    EXPECT_EQ(run.code, 1) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("服务器“%1”出示的证书与本机登记的根证书不符").arg(rogue.address())))
+        << run.output.toStdString();
+    EXPECT_EQ(zq::db::trustedRoot(at), storeRoot);
+    run = storeAdmin(pgdata, {"acctset", "list", "--server", rogue.address(), "--user", "till1", "--password", "-"},
+                     "店 pw 1\n");
+    EXPECT_EQ(run.code, 1) << run.output.toStdString();
+    EXPECT_FALSE(rogue.gotScramStart());
+    EXPECT_FALSE(rogue.gotProof());
+    // The file copied from the server PC is the way to a new root.
+    run = storeAdmin(pgdata, {"acctset", "trust", rogue.address(), "--root-file", rogue.certificateFile()});
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_EQ(zq::db::trustedRoot(at), zq::db::readRootFile(rogue.certificateFile()));
+    QFile::remove(zq::db::trustedRootFile(at));
+}
+
 // A TCP proxy in front of a server that, once frozen, passes nothing on and
 // closes nothing: a till whose cable was pulled.
 class FreezingProxy {

@@ -401,6 +401,21 @@ TEST(Upgrade, LeavesAnUpToDateSetAsItIs)
     EXPECT_EQ(probeValue(s, objects), before);
 }
 
+// Sales stored with points but no member lose them; a member's keep his.
+TEST(Upgrade, SalesWithoutAMemberGiveUpTheirPoints)
+{
+    QString db;
+    zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    s.exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FVipID, FSumJf) values "
+                          "(1, 99, '2026-12-28', 'pos261228-001', 0, 138.9), (2, 99, '2026-12-28', 'ZS261228-001', null, 294), "
+                          "(3, 99, '2026-12-28', 'pos261228-002', 5, 40.5)"));
+    upgradeAccountSet({}, db);
+    EXPECT_EQ(probeValue(s, QStringLiteral("select string_agg(FInterID || ':' || trim_scale(FSumJf), ',' order by FInterID) "
+                                           "from ICStockBill")),
+              QStringLiteral("1:0,2:0,3:40.5"));
+}
+
 TEST(Upgrade, DataAgainstANewRuleLeavesTheSetAsItWas)
 {
     QString db;

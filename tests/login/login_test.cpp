@@ -742,6 +742,43 @@ TEST_F(LoginTest, RegisteringANetworkServerTrustsOnlyTheRootTheUserConfirmed)
     login::saveRegisteredServer(QStringLiteral("(local)"), QStringLiteral("postgres"), QString());
 }
 
+// A machine that took a registered server's address, with a root of its
+// own: 注册服务器 without a root file refuses it naming the server, however
+// many questions are answered 是; the registered root stays, and the login
+// that follows sends the machine nothing it could try passwords against.
+TEST_F(LoginTest, ARegisteredServerShowingAnotherRootIsRefusedWhateverIsAnswered)
+{
+    const zqtest::RogueTlsServer rogue;
+    const db::ServerAddress at = database::ServerLogin{rogue.address(), {}, {}}.address();
+    zqtest::secondServer();
+    const QSslCertificate storeRoot =
+        db::readRootFile(db::LocalServer(zqtest::tempDir() + QStringLiteral("/second-pg")).rootCertificateFile());
+    db::trustRoot(at, storeRoot);
+    login::saveRegisteredServer(QStringLiteral("(local)"), QStringLiteral("postgres"), QString());
+    MsgBoxHook::clear();
+    for (int i = 0; i < 3; ++i) MsgBoxHook::enqueue(ui::mb::Yes);
+    login::frmServer f;
+    f.show();
+    f.findChild<QLineEdit *>(QStringLiteral("txtServer"))->setText(rogue.address());
+    f.findChild<QLineEdit *>(QStringLiteral("txtUser"))->setText(QStringLiteral("shop"));
+    f.findChild<QLineEdit *>(QStringLiteral("txtPwd"))->setText(QStringLiteral("pw"));
+    QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    EXPECT_FALSE(f.IsOk());
+    EXPECT_EQ(login::registeredServer().name, QStringLiteral("(local)"));
+    EXPECT_EQ(db::trustedRoot(at), storeRoot);
+    ASSERT_EQ(prompts().size(), 1);
+    EXPECT_TRUE(prompts()[0].contains(QStringLiteral("服务器“%1”出示的证书与本机登记的根证书不符").arg(rogue.address())))
+        << prompts()[0].toStdString();
+    EXPECT_THROW(db::Connection(QStringLiteral("Provider=PostgreSQL;Server=%1;User ID=shop;PassWord=pw;DataBase=zq_x;"
+                                               "ConnectionTimeout=5")
+                                    .arg(rogue.address())),
+                 zq::Error);
+    EXPECT_FALSE(rogue.gotScramStart());
+    EXPECT_FALSE(rogue.gotProof());
+    MsgBoxHook::clear();
+    QFile::remove(db::trustedRootFile(at));
+}
+
 TEST_F(LoginTest, ConnectionStringsCarryTheRegisteredLoginExceptToTheLocalServer)
 {
     const login::RegisteredServer registered{QStringLiteral("ignored"), QStringLiteral("shop"),

@@ -111,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         PayCase{"cashWithLetters", "100", "0", "0", 0, {}, {{"txtAmount", "12a"}}, "100.00", "客付现金“12a”不是数字！", "", ""},
         PayCase{"dueWithLetters", "100", "0", "0", 0, {}, {{"txtBillAmount", "9O"}, {"txtAmount", "100"}}, "100.00",
                 "折后实收“9O”不是数字！", "", ""},
+        PayCase{"cashPastFourDecimals", "100", "0", "0", 0, {}, {{"txtAmount", "100.1234567"}}, "100.00",
+                "客付现金“100.1234567”的小数太多：最多4位小数！", "", ""},
         PayCase{"negativeCard", "100", "0", "0", 0, {}, {{"txtGetBlank", "-10"}, {"txtAmount", "110"}}, "100.00",
                 "刷卡金额不能是负数！", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });

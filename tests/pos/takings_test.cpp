@@ -224,11 +224,11 @@ TEST_F(Takings, DeletingTheNewestTakingsLetsItsSalesCountAgain)
     EXPECT_EQ(g->TextMatrix(2, 0), QStringLiteral("合计"));
     EXPECT_EQ(g->TextMatrix(2, g->ColIndex(QStringLiteral("FGetAmount"))), QStringLiteral("60.00"));
 
-    // Without right 912 nothing goes.
+    // Without right 912 nothing goes; the refusal names it.
     login(Cashier);
     g->Select(1, 0);
     history.DeleteTakings();
-    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("没有“912”的权限！"));
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("没有“删除取款记录”的权限！"));
     login(Manager);
     zq::ui::MsgBoxHook::clear();
     zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);

@@ -320,6 +320,35 @@ TEST_F(ProductCard, NewProductAndCopyNumberInTheCategory)
     EXPECT_EQ(copy.colorBox()->text(), "01*红");
 }
 
+// Colours typed by their archive code are the archive's colours: the dialog
+// lists them by name, and the product saves each with its code and name, so
+// every window shows 蓝 and not "02"; a name the archive lacks stays a name,
+// and so does a word the product already held.
+TEST_F(ProductCard, ColoursTypedByCodeAreTheArchivesColours)
+{
+    for (const auto &[code, name] : {std::pair{"02", "蓝"}, std::pair{"01", "红"}, std::pair{"03", "白"}})
+        cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (zq_NewItemID(), 21, ?, ?)"),
+                    {QLatin1String(code), QString::fromUtf8(name)});
+    products::frmColorList dialog;
+    dialog.init(0, QStringLiteral("02,红,"));
+    QStringList chosen;
+    for (int i = 0; i < dialog.chosenList()->count(); ++i) chosen << dialog.chosenList()->item(i)->text();
+    EXPECT_EQ(chosen, QStringList({"02*蓝", "01*红"}));
+    ASSERT_EQ(dialog.archiveList()->count(), 1);
+    EXPECT_EQ(dialog.archiveList()->item(0)->text(), QStringLiteral("03*白"));
+
+    auto g = grid(QStringLiteral("01.02.001"), QStringLiteral("甲"), QStringLiteral("A1"), QStringLiteral("10"));
+    int id = 0;
+    ASSERT_TRUE(store->AddItem(*g, id, {true, QStringLiteral("01,02,紫"), {}}));
+    EXPECT_EQ(column("select FNumber || '*' || FColor from t_Color where FItemID = ? order by FNumber", {id}),
+              QStringList({"*紫", "01*红", "02*蓝"}));
+    // A word the product already held (its bills carry it) stays as it was.
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '', '03')"), {id});
+    ASSERT_TRUE(store->ModifyItem(id, *g, {true, QStringLiteral("01*红,02*蓝,紫,03"), {}}));
+    EXPECT_EQ(column("select FNumber || '*' || FColor from t_Color where FItemID = ? order by FNumber, FColor", {id}),
+              QStringList({"*03", "*紫", "01*红", "02*蓝"}));
+}
+
 // The colour list: the archive's colours on the left less those chosen,
 // the product's on the right; OK gives the chosen ones, each with ",".
 TEST_F(ProductCard, ColourListMovesEntries)

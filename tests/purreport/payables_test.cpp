@@ -180,6 +180,40 @@ TEST_F(Payables, StatementDialogSetsSupplierAndPeriod)
               QStringLiteral("1,260.00"));
 }
 
+// The dialog opens on the first supplier by code, so its defaults run a
+// statement of someone; without a supplier, or with a range that runs
+// backwards, it is refused and confirms nothing.
+TEST_F(Payables, StatementDialogStartsOnTheFirstSupplierAndRefusesNone)
+{
+    {
+        frmRp_Dzd_1 d;
+        EXPECT_EQ(d.txtOrga->currentText(), QStringLiteral("供应商A"));
+        d.cmdOK_Click();
+        ASSERT_TRUE(d.Isok());
+        EXPECT_EQ(d.OrgaID(), SupA);
+    }
+    const struct {
+        const char *what;
+        int supplier;   // index in the box, -1 none
+        QDate from, to;
+        const char *refusal;
+    } refused[] = {
+        {"no supplier", -1, {2024, 3, 1}, {2024, 3, 31}, "请选择供应商！"},
+        {"a range that runs backwards", 0, {2024, 3, 31}, {2024, 3, 1}, "截止日期不能小于起始日期！"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        zq::ui::MsgBoxHook::clear();
+        frmRp_Dzd_1 d;
+        d.txtOrga->setCurrentIndex(c.supplier);
+        d.txtFromDate->setDate(c.from);
+        d.txtToDate->setDate(c.to);
+        d.cmdOK_Click();
+        EXPECT_FALSE(d.Isok());
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QString::fromUtf8(c.refusal));
+    }
+}
+
 TEST_F(Payables, StoreBoundUserIsRefusedAndSeesNothing)
 {
     const QString refusal = QStringLiteral("应付帐款不分门店，门店用户不能查询！");

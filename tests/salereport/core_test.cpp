@@ -8,13 +8,19 @@
 #include "salereport/frmRp_SaleOrder.h"
 #include "salereport/frmRp_SalerHzb.h"
 #include "salereport/frmRp_Zxfx.h"
+#include "salereport/frmViewQtBill.h"
+#include "salereport/memberreports.h"
 #include "salereport/salequery.h"
 #include "ui/toolband.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <functional>
 
 using namespace zq::salereport;
 using namespace zq::salereport::Internal;
@@ -163,6 +169,80 @@ TEST_F(SaleReports, CriteriaThatFailACheckAreNeverConfirmed)
         d.reject();
         EXPECT_FALSE(d.Isok());
     }
+}
+
+// A range whose end comes before its start is refused naming both boxes, in
+// every kind of criteria dialog (the shared frame's, the tabbed one, the
+// counter detail's, the partner range); the same day runs.
+TEST_F(SaleReports, ARangeThatRunsBackwardsIsRefusedNamingBothBoxes)
+{
+    const QDate from(2026, 12, 28), to(2026, 11, 1);
+    const struct {
+        const char *dialog;
+        std::function<bool(const QDate &, const QDate &)> confirmed;
+    } dialogs[] = {
+        {"slow sellers",
+         [](const QDate &a, const QDate &b) {
+             frmRp_ZxFx_1 d;
+             d.txtFromDate->setDate(a);
+             d.txtToDate->setDate(b);
+             d.cmdOK_Click();
+             return d.Isok();
+         }},
+        {"best sellers",
+         [](const QDate &a, const QDate &b) {
+             frmRp_SaleOrder_1 d;
+             d.txtTotal->setCurrentIndex(1);
+             d.txtFromDate->setDate(a);
+             d.txtToDate->setDate(b);
+             d.cmdOk_Click();
+             return d.Isok();
+         }},
+        {"counter detail",
+         [](const QDate &a, const QDate &b) {
+             frmViewQtBill_1 d;
+             d.dtpFromDate->setDate(a);
+             d.dtpToDate->setDate(b);
+             d.cmdOK_Click();
+             return d.Isok();
+         }},
+        {"member settlement range",
+         [](const QDate &a, const QDate &b) {
+             frmRp_VipSettleMxb_1 d;
+             d.txtFromDate->setDate(a);
+             d.txtToDate->setDate(b);
+             d.cmdOk->click();
+             return d.Isok();
+         }},
+    };
+    for (const auto &c : dialogs) {
+        SCOPED_TRACE(c.dialog);
+        zq::ui::MsgBoxHook::clear();
+        EXPECT_FALSE(c.confirmed(from, to));
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("截止日期不能小于起始日期！"));
+        zq::ui::MsgBoxHook::clear();
+        EXPECT_TRUE(c.confirmed(to, to));
+        EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+    }
+}
+
+// As the dialog opens it lists the goods that did not sell at all in the
+// range (the minimum stands at 1): nothing sold after the 10th of March, and
+// the three products hold stock.
+TEST_F(SaleReports, SlowSellersAtTheDialogsDefaultsListTheGoodsThatDidNotSell)
+{
+    frmRp_ZxFx_1 d;
+    d.txtFromDate->setDate(QDate(2024, 3, 11));
+    d.txtToDate->setDate(March31);
+    d.cmdOK_Click();
+    ASSERT_TRUE(d.Isok());
+    EXPECT_EQ(d.criteria().MinSaleQty, zq::Currency(1));
+    auto w = openReport<frmRp_Zxfx>(connString, Manager, 22);
+    ASSERT_NE(w, nullptr);
+    w->takeCriteria(d.criteria());
+    w->FillData();
+    EXPECT_EQ(gridRows(*w->Flex, {"FNumber", "FSaleQty"}),
+              (QStringList{QStringLiteral("01.02.001|0"), QStringLiteral("011.001|0"), QStringLiteral("02.001|0")}));
 }
 
 TEST_F(SaleReports, SlowMoversStayBelowTheMinimumAndShowPurchasePricesOnlyWithTheRight)

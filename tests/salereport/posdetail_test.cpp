@@ -135,9 +135,14 @@ TEST_F(PosDetail, LookBackLimitAndStoreBindingHoldOnEveryWayIn)
         dialog.cmdOK_Click();
         EXPECT_FALSE(dialog.Isok());
         EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, refused);
+        // Within the limit, the range must still run forward.
         dialog.dtpFromDate->setDate({2024, 3, 3});
         dialog.cmdOK_Click();
-        EXPECT_TRUE(dialog.Isok()) << "the end date is not tested";
+        EXPECT_FALSE(dialog.Isok());
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("截止日期不能小于起始日期！"));
+        dialog.dtpToDate->setDate({2024, 3, 3});
+        dialog.cmdOK_Click();
+        EXPECT_TRUE(dialog.Isok());
     }
     zq::ui::MsgBoxHook::clear();
     {

@@ -177,6 +177,18 @@ TEST_F(StockMan, ShowAllTakesWholeCodeSegmentsAndABoundUserHisStore)
         if (!cell(*bound->Flex, r, "FNumber").isEmpty()) EXPECT_EQ(cell(*bound->Flex, r, "FStock"), QStringLiteral("门店"));
 }
 
+// A store that has gone still binds its user: he sees no store's stock,
+// not every store's.
+TEST_F(StockMan, AUserBoundToAStoreThatHasGoneSeesNoStock)
+{
+    AdminSession s({}, dbName);
+    s.exec(QStringLiteral("insert into t_User (FUserID, FUserName, FManager, FStockID) values (9, 'gone', 0, 999999)"));
+    const QString rows = QStringLiteral("select count(*) from sp_GetICInventory('2100-01-01', '', 0, 0, %1)");
+    EXPECT_NE(s.column(rows.arg(Manager)).value(0).toInt(), 0);
+    EXPECT_EQ(s.column(rows.arg(9)).value(0).toInt(), 0);
+    s.exec(QStringLiteral("delete from t_User where FUserID = 9"));
+}
+
 TEST_F(StockMan, WithoutRights702And707TheCellsStayEmpty)
 {
     auto w = balance(NoRights);

@@ -27,6 +27,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -402,6 +403,36 @@ TEST_F(Windows, TheCountSheetEndsWithTheTotalOfTheCounts)
     EXPECT_TRUE(lines.contains(QStringLiteral("16"))) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(grid->Rows(), rows);
     EXPECT_TRUE(grid->RowHidden(grid->Rows() - 1));
+}
+
+// Without a printer the count sheet's 打印 goes the way of every print: a
+// PDF named in the save dialog, which opens in the user's documents folder
+// (made when the desktop has not made it yet), not the working folder.
+TEST_F(Windows, TheCountSheetWithoutAPrinterIsSavedAsAPdfFromTheDocumentsFolder)
+{
+    if (!zq::print::defaultPrinterName().isEmpty()) GTEST_SKIP() << "this PC has a printer";
+    zq::outside::registerComponents();
+    auto *w = openCountWindow();
+    pick(w, QStringLiteral("门店盘点"));
+    const QString home = QDir(zqtest::tempDir()).filePath(QStringLiteral("clerkhome"));
+    QDir(home).removeRecursively();
+    QDir().mkpath(home);
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.toUtf8());
+    const QString file = QDir(home).filePath(QStringLiteral("count.pdf"));
+    QString suggested;
+    zq::print::setPdfSaveHook([&](const QString &s) {
+        suggested = s;
+        return file;
+    });
+    w->actBar_ToolClick(QStringLiteral("print"));
+    zq::print::setPdfSaveHook({});
+    qputenv("HOME", oldHome);
+    EXPECT_TRUE(QFileInfo::exists(file)) << prompts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(suggested.isEmpty());
+    EXPECT_TRUE(suggested.startsWith(QDir(home).filePath(QStringLiteral("Documents")) + QLatin1Char('/')))
+        << suggested.toStdString();
+    EXPECT_TRUE(QFileInfo(QFileInfo(suggested).absolutePath()).isDir()) << suggested.toStdString();
 }
 
 TEST_F(Windows, CountWindowConfirmsTheResultThroughItsDialog)

@@ -2,6 +2,7 @@
 // the birthday list, the member list by group and by search, and the groups.
 
 #include "app/appdata.h"
+#include "cuttingproxy.h"
 #include "db/recordset.h"
 #include "gridcheck.h"
 #include "outside/conditionbuilder.h"
@@ -352,6 +353,38 @@ TEST_F(MemberList, GroupsAreUniqueAndAVanishedGroupIsNotReportedChanged)
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("“享受折率”非法的数字格式!"));
     EXPECT_FALSE(dlg.Ok());
     EXPECT_EQ(groupNames(cn), QStringList({"银卡", "预备会员"}));
+}
+
+// A group, a size group or a group's new name whose answer is lost as it
+// commits is told saved or not saved: a second press is neither refused as
+// a name already taken nor stored twice.
+TEST_F(MemberList, AGroupWhoseAnswerIsLostIsToldSavedOrNotAndNeverAddedTwice)
+{
+    exec(QStringLiteral("insert into VipGroup (FGroupName, FZkRate) values ('旧卡0', 90), ('旧卡1', 90)"));
+    const auto as = [](const QString &cs) { return Actor{cs, 901, QStringLiteral("boss")}; };
+    const struct {
+        const char *name;
+        const char *saved;   // the name saved, the round's number after it
+        std::function<void(const QString &cs, const QString &name, int round)> save;
+        const char *count;   // of the rows of that name
+    } cases[] = {
+        {"a member group", "金卡", [&](const QString &cs, const QString &name, int) { addGroup(as(cs), name, zq::Currency(95)); },
+         "select count(*) from VipGroup where FGroupName = ?"},
+        {"a group renamed", "银卡",
+         [&](const QString &cs, const QString &name, int round) {
+             modifyGroup(as(cs), QStringLiteral("旧卡%1").arg(round), name, zq::Currency(95));
+         },
+         "select count(*) from VipGroup where FGroupName = ?"},
+        {"a size group", "衬衫", [](const QString &cs, const QString &name, int) { addSizeGroup(cs, name); },
+         "select count(*) from VipSizeGroup where FSizeGroupName = ?"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto named = [&](int round) { return QString::fromUtf8(c.saved) + QString::number(round); };
+        zqtest::expectLostAnswersSettled(
+            cn, [&](const QString &cs, int round) { c.save(cs, named(round), round); },
+            [&](int round) { return scalar(QString::fromUtf8(c.count), {named(round)}).toInt(); });
+    }
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ TEST_F(Members, NewIdsComeFromTheCounterAboveTheHighestMemberAndAreNeverReissued
     EXPECT_EQ(saveMember(boss(), NewCard, card(QStringLiteral("A3")), {}, {}), 42) << "a deleted top id is not given again";
 }
 
-// What the member's columns cannot hold is refused naming the field, and
-// nothing is written, never the server's "value too long".
+// What the member's columns cannot hold is refused naming the field by the
+// card's own label (持卡人, not the column's 姓名), and nothing is written,
+// never the server's "value too long".
 TEST_F(Members, ValuesTheColumnsCannotHoldAreRefusedNamingTheField)
 {
     FamilyRow relative;
@@ -50,7 +51,7 @@ TEST_F(Members, ValuesTheColumnsCannotHoldAreRefusedNamingTheField)
         QList<FamilyRow> family;
         const char *named;
     } cases[] = {
-        {"name", card(QStringLiteral("C1"), QString(101, QChar(0x5F20))), {}, "“姓名”太长：最多100个字，现在是101个字"},
+        {"name", card(QStringLiteral("C1"), QString(101, QChar(0x5F20))), {}, "“持卡人”太长：最多100个字，现在是101个字"},
         {"card number", card(QString(51, QLatin1Char('9'))), {}, "“会员卡号”太长"},
         {"family remark", card(QStringLiteral("C2")),
          {[&] { FamilyRow f = relative; f.memo1 = QString(256, QLatin1Char('m')); return f; }()}, "第1行“备注1”太长"},

@@ -3,12 +3,16 @@
 // over only while it has no holder.
 
 #include "cuttingproxy.h"
+#include "db/connectionstring.h"
+#include "secondserver.h"
 #include "db/connection.h"
 #include "modal.h"
 #include "vip/dialogs.h"
 #include "vip_fixture.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <thread>
 
@@ -95,6 +99,46 @@ TEST_F(Points, AnAdjustmentWhoseAnswerIsLostIsNeverBookedTwice)
         });
     EXPECT_EQ(balance(1).toString(), QStringLiteral("160"));
     expectJournalMatchesBalances();
+}
+
+// An adjustment pressed while the server is stopped says it was not saved,
+// in Chinese and naming the server, with nothing of libpq's text or the
+// socket's path; the points stay as they were.
+TEST_F(Points, AnAdjustmentPressedWithTheServerStoppedSaysItWasNotSaved)
+{
+    const QTemporaryDir stopped(zqtest::tempDir() + QStringLiteral("/stopped-XXXXXX"));
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(zqtest::SecondServer::closedPort());
+    const struct {
+        const char *name;
+        QString server;
+        QString named;   // as the message names it
+    } cases[] = {
+        {"over the socket", stopped.path() + QStringLiteral(",5432"), QStringLiteral("本机")},
+        {"over TCP", tcp, tcp},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        frmVipJf dlg;
+        dlg.findChild<QLineEdit *>(QStringLiteral("txtVipNo"))->setText(QStringLiteral("V1"));
+        dlg.txtVipNo_LostFocus();
+        dlg.findChild<QLineEdit *>(QStringLiteral("txtJf"))->setText(QStringLiteral("-30"));
+        // The server goes down once the member is on screen.
+        zq::db::ConnectionString down(cn);
+        down.setValue(QStringLiteral("Server"), c.server);
+        zq::vip::SetConnString(down.toString());
+        zq::ui::MsgBoxHook::clear();
+        zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);   // 是否现在调整积分？
+        dlg.cmdOK_Click();
+        zq::vip::SetConnString(cn);
+        const auto &shown = zq::ui::MsgBoxHook::messages();
+        ASSERT_EQ(shown.size(), 1);
+        const QString said = shown.last().prompt;
+        EXPECT_TRUE(said.startsWith(QStringLiteral("未保存：无法连接数据库服务器“%1”：").arg(c.named))) << said.toStdString();
+        EXPECT_FALSE(QString(said).remove(c.named).contains(QRegularExpression(QStringLiteral("[A-Za-z/]"))))
+            << said.toStdString();
+        EXPECT_FALSE(dlg.Ok());
+        EXPECT_EQ(balance(1).toString(), QStringLiteral("100"));
+    }
 }
 
 TEST_F(Points, ANullBalanceCountsAsZero)

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace zq {
 
 using fixed::Rounding;
@@ -26,7 +28,32 @@ std::optional<Currency> Currency::parse(const QString &text)
     return fromRaw(*raw);
 }
 
+int Currency::decimalsOf(const QString &text)
+{
+    QString t = text.trimmed();
+    int exponent = 0;
+    const qsizetype e = t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    if (e >= 0) {
+        exponent = t.mid(e + 1).toInt();
+        t.truncate(e);
+    }
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    qsizetype end = t.size();
+    if (point >= 0)
+        while (end > point + 1 && t[end - 1] == QLatin1Char('0')) --end;
+    const int written = point < 0 ? 0 : int(end - point - 1);
+    return std::max(0, written - exponent);
+}
+
 Currency Currency::fromString(const QString &text)
+{
+    const Currency v = fromStringRounded(text);
+    if (decimalsOf(text) > Decimals)
+        throw Error(13, QStringLiteral("“%1”的小数太多：最多%2位小数！").arg(text.trimmed()).arg(Decimals));
+    return v;
+}
+
+Currency Currency::fromStringRounded(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
@@ -54,7 +81,7 @@ Currency Currency::fromVariant(const QVariant &v)
     case QMetaType::Double: case QMetaType::Float:
         return fromDouble(v.toDouble());
     default:
-        return fromString(v.toString());
+        return fromStringRounded(v.toString());
     }
 }
 

@@ -24,11 +24,21 @@ public:
     // Parses "-1234.5678", "1,234.50", " 12 ", "1e3"; nullopt when not a number.
     static std::optional<Currency> parse(const QString &text);
     // Like parse, but an empty text is 0; a text that is no number raises
-    // zq::Error 13, one past the range zq::Error 6, naming the text.
+    // zq::Error 13, one past the range zq::Error 6, naming the text. Text
+    // that carries more decimals than an amount keeps (four) raises
+    // zq::Error 13 naming it: typed money is never rounded unsaid.
     static Currency fromString(const QString &text);
+    // The same for a stored or computed text (a numeric column, a
+    // quotient worked out by the server): decimals past four round half
+    // away from zero.
+    static Currency fromStringRounded(const QString &text);
+    // The decimals a number's text carries (trailing zeros not counted, an
+    // exponent applied): 2 for "1.50", 5 for "1.5e-4", 0 for "12" or "1e3".
+    static int decimalsOf(const QString &text);
     // Reads any QVariant: Currency, Decimal6 (half away from zero), numbers,
-    // numeric text (as the database driver hands numeric columns), Null/empty
-    // as 0; other text raises as fromString does.
+    // numeric text (as the database driver hands numeric columns, rounded as
+    // fromStringRounded does), Null/empty as 0; other text raises as
+    // fromString does.
     static Currency fromVariant(const QVariant &v);
 
     constexpr int64_t raw() const { return m_raw; }

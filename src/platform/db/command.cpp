@@ -120,7 +120,7 @@ void Command::setActiveConnection(Connection &connection)
 void Command::setActiveConnection(const QString &connectionString)
 {
     auto conn = std::make_shared<detail::ConnectionImpl>();
-    conn->open(connectionString, ConnectionString(connectionString).connectionTimeout());
+    detail::openAsked(*conn, connectionString, ConnectionString(connectionString).connectionTimeout());
     m_conn = std::move(conn);
 }
 

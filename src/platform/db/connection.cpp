@@ -82,6 +82,12 @@ ServerAddress addressOf(const ConnectionString &cs)
     return a;
 }
 
+// The server as a message names it: "本机" on the socket, else host:port.
+QString serverOf(const QString &connectionString)
+{
+    return addressOf(ConnectionString(connectionString)).displayName();
+}
+
 QString databaseOf(const ConnectionString &cs)
 {
     const QString db = cs.database().trimmed();
@@ -457,7 +463,7 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
         }
         const QString unverified = unverifiedServerMessage(a, e.text());
         if (!unverified.isEmpty()) throw Error(err::Database, unverified, DbErrorKind::Other);
-        throw toError(e);   // a failed connection is of the Unreachable kind
+        throw toError(e, a.displayName());   // a failed connection is of the Unreachable kind
     };
     if (!connectOnce(true)) connectOnce(false);
     if (tracing()) trace(QStringLiteral("-- connect (new) %1").arg(cs.toDisplayString()), t.nsecsElapsed(), m_name);
@@ -465,6 +471,16 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
     m_open = true;
     m_level = 0;
     m_appliedTimeout = startupTimeout;
+}
+
+void openAsked(ConnectionImpl &c, const QString &connectionString, int connectionTimeout)
+{
+    try {
+        c.open(connectionString, connectionTimeout);
+    } catch (const Error &e) {
+        if (e.kind() == DbErrorKind::Unreachable && SaveScope::active()) throw notSaved(e);
+        throw;
+    }
 }
 
 void ConnectionImpl::close() noexcept
@@ -507,7 +523,9 @@ void ConnectionImpl::close() noexcept
 
 void ConnectionImpl::fail(const QSqlError &e)
 {
-    throw toError(e);
+    // Not "未保存" outside a transaction even in a save: a statement whose
+    // answer was lost may have committed on its own.
+    throw toError(e, serverOf(connectionString));
 }
 
 void ConnectionImpl::simple(const QString &sql)
@@ -642,9 +660,7 @@ void ConnectionImpl::failBeforeCommit(const Error &e)
     m_level = 0;
     m_appliedTimeout = -1;
     m_mark = {};
-    throw Error(err::Database,
-                QStringLiteral("未保存：与数据库服务器的连接在保存完成前中断，数据没有保存，可以再次保存。") + e.description(),
-                DbErrorKind::Unreachable, e.sqlState());
+    throw notSaved(Error(err::Database, e.description(), DbErrorKind::Unreachable, e.sqlState()));
 }
 
 QString ConnectionImpl::markSave(int kind, int interId, const QString &billNo, bool byStatement)
@@ -746,7 +762,7 @@ Result ConnectionImpl::commitPipeline(const std::vector<Bound> &given, const QSt
         m_appliedTimeout = -1;
         const QSqlError lost = statementError(QStringLiteral("Unable to commit transaction"), m_pg,
                                               error ? error : committed);
-        return settleLostSave(mark, backendPid, backendStart, plainMessage(lost), reread, recovered);
+        return settleLostSave(mark, backendPid, backendStart, serverFailureCause(lost.text()), reread, recovered);
     }
     if (!sent) fail(statementError(QStringLiteral("Unable to send query"), m_pg, nullptr));
     if (error) {
@@ -869,7 +885,7 @@ int ConnectionImpl::begin()
         const bool ok = m_db.transaction();
         if (tracing()) trace(QStringLiteral("BEGIN"), t.nsecsElapsed(), m_name);
         if (!ok) {
-            const Error e = toError(m_db.lastError());
+            const Error e = toError(m_db.lastError(), serverOf(connectionString));
             if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
             throw e;
         }
@@ -986,7 +1002,7 @@ void Connection::Open(const QString &connectionString)
     auto impl = std::make_shared<detail::ConnectionImpl>();
     if (d) impl->commandTimeout = d->commandTimeout;
     const int timeout = ConnectionString::parse(m_connectionString).connectionTimeout(m_connectionTimeout);
-    impl->open(m_connectionString, timeout);
+    detail::openAsked(*impl, m_connectionString, timeout);
     d = std::move(impl);
 }
 

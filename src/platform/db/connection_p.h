@@ -155,6 +155,11 @@ private:
     int m_appliedTimeout = -1;   // -1: not known (a rollback may have undone it)
 };
 
+// Opens `c` for a connection, recordset or command the caller asked for:
+// inside a save (SaveScope) a server out of reach is told "未保存：…". The
+// look-up of a lost answer opens its own connection without it.
+void openAsked(ConnectionImpl &c, const QString &connectionString, int connectionTimeout);
+
 // More than one statement: a ';' other than at the end (one inside a quoted
 // text counts too, which only costs a look for further results).
 bool isBatch(const QString &sql);

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace zq::db {
 
@@ -30,7 +31,82 @@ bool looksUnreachable(const QSqlError &e, const QString &text)
     return false;
 }
 
+bool mentions(const QString &text, std::initializer_list<const char *> marks)
+{
+    for (const char *m : marks)
+        if (text.contains(QLatin1String(m), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+bool startingUp(const QString &text)
+{
+    return mentions(text, {"the database system is starting up", "not yet accepting connections",
+                           "the database system is in recovery mode", "the database system is not accepting connections"});
+}
+
+thread_local int t_saveDepth = 0;
+
 }  // namespace
+
+QString serverFailureCause(const QString &text)
+{
+    // Most particular first: libpq puts "connection to server … failed:"
+    // before what the server or the system said.
+    if (startingUp(text)) return QStringLiteral("服务器正在启动");
+    if (mentions(text, {"the database system is shutting down"})) return QStringLiteral("服务器正在关闭");
+    if (mentions(text, {"crash of another server process"})) return QStringLiteral("服务器出了故障，正在重新启动");
+    if (mentions(text, {"terminating connection due to administrator command"}))
+        return QStringLiteral("服务器结束了连接（服务器正在关闭或重新启动）");
+    if (mentions(text, {"password authentication failed", "no password supplied", "SCRAM authentication"}))
+        return QStringLiteral("用户名或密码不对");
+    static const QRegularExpression noDatabase(QStringLiteral(R"re(database "([^"]*)" does not exist)re"));
+    if (const auto m = noDatabase.match(text); m.hasMatch())
+        return QStringLiteral("服务器上没有数据库“%1”").arg(m.captured(1));
+    if (mentions(text, {"role \""}) && mentions(text, {"does not exist"})) return QStringLiteral("服务器上没有这个登录名");
+    if (mentions(text, {"pg_hba.conf"})) return QStringLiteral("服务器不接受本机用这个登录名连接");
+    if (mentions(text, {"too many clients", "remaining connection slots"})) return QStringLiteral("服务器的连接数已满");
+    if (mentions(text, {"could not translate host name", "Name or service not known", "Temporary failure in name resolution"}))
+        return QStringLiteral("找不到这个服务器名称");
+    if (mentions(text, {"No such file or directory"}) && mentions(text, {"on socket"})) return QStringLiteral("服务器没有运行");
+    if (mentions(text, {"Connection refused"})) return QStringLiteral("服务器没有运行，或没有在这个端口上开放");
+    if (mentions(text, {"timeout expired", "timed out", "No route to host", "Network is unreachable", "Host is unreachable"}))
+        return QStringLiteral("网络不通或服务器没有响应");
+    if (mentions(text, {"server closed the connection", "no connection to the server", "could not receive data",
+                        "could not send data", "SSL SYSCALL error", "EOF detected", "connection has been closed",
+                        "Connection reset", "Broken pipe", "connection to server was lost", "terminating connection"}))
+        return QStringLiteral("连接意外中断");
+    return QStringLiteral("连接失败");
+}
+
+QString serverFailureMessage(const QString &server, const QString &text)
+{
+    const QString name = server.isEmpty() ? QStringLiteral("数据库服务器") : QStringLiteral("数据库服务器“%1”").arg(server);
+    if (startingUp(text)) return name + QStringLiteral("正在启动，请稍后再试。");
+    return QStringLiteral("无法连接") + name + QStringLiteral("：") + serverFailureCause(text) + QStringLiteral("。");
+}
+
+QString connectFailureState(const QString &text)
+{
+    if (startingUp(text) || mentions(text, {"the database system is shutting down"})) return QStringLiteral("57P03");
+    if (mentions(text, {"password authentication failed", "no password supplied"})) return QStringLiteral("28P01");
+    if (mentions(text, {"pg_hba.conf"}) || (mentions(text, {"role \""}) && mentions(text, {"does not exist"})))
+        return QStringLiteral("28000");
+    static const QRegularExpression noDatabase(QStringLiteral(R"re(database "[^"]*" does not exist)re"));
+    if (noDatabase.match(text).hasMatch()) return QStringLiteral("3D000");
+    if (mentions(text, {"too many clients", "remaining connection slots"})) return QStringLiteral("53300");
+    return {};
+}
+
+Error notSaved(const Error &e)
+{
+    if (e.description().startsWith(QStringLiteral("未保存："))) return e;
+    return Error(e.number(), QStringLiteral("未保存：") + e.description() + QStringLiteral("数据没有保存，可以再次保存。"),
+                 e.kind(), e.sqlState());
+}
+
+SaveScope::SaveScope() { ++t_saveDepth; }
+SaveScope::~SaveScope() { --t_saveDepth; }
+bool SaveScope::active() { return t_saveDepth > 0; }
 
 DbErrorKind errorKindOf(const QString &s)
 {
@@ -62,12 +138,18 @@ QString plainMessage(const QSqlError &e)
     return message;
 }
 
-Error toError(const QSqlError &e)
+Error toError(const QSqlError &e) { return toError(e, QString()); }
+
+Error toError(const QSqlError &e, const QString &server)
 {
-    const QString state = e.nativeErrorCode();
+    QString state = e.nativeErrorCode();
+    // A failed connection carries no SQLSTATE; what the server refused is
+    // read from its report, and the connection stays of the Unreachable kind.
+    const bool connecting = e.type() == QSqlError::ConnectionError;
+    if (connecting && state.isEmpty()) state = connectFailureState(e.text());
     const QString message = plainMessage(e);
     DbErrorKind kind = state.isEmpty() ? DbErrorKind::Other : errorKindOf(state);
-    if (state.isEmpty() && looksUnreachable(e, e.text()))
+    if (connecting || (state.isEmpty() && looksUnreachable(e, e.text())))
         kind = DbErrorKind::Unreachable;
 
     QString description;
@@ -83,7 +165,11 @@ Error toError(const QSqlError &e)
         break;
     }
     case DbErrorKind::Unreachable:
-        description = QStringLiteral("无法连接数据库服务器：") + message;
+        // libpq's words name the socket's folder and suggest what to try
+        // in English: kept for whoever reads the log.
+        qWarning("zq::db: %s: %s", qPrintable(server.isEmpty() ? QStringLiteral("server") : server),
+                 qPrintable(e.text().simplified()));
+        description = serverFailureMessage(server, e.text());
         break;
     case DbErrorKind::Timeout:
         description = QStringLiteral("执行超时：") + message;

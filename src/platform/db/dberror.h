@@ -39,6 +39,43 @@ QString plainMessage(const QSqlError &e);
 // "…重复键…") followed by the server's message; a procedure's own
 // RAISE EXCEPTION gives its text alone.
 Error toError(const QSqlError &e);
+// The same for a connection to `server` (as ServerAddress::displayName
+// gives it): a server that cannot be reached, is starting or stopping, or a
+// link cut on the way, is told in the clerk's words naming that server
+// (serverFailureMessage); the driver's own text, which may hold the
+// machine's paths, goes to the log only.
+Error toError(const QSqlError &e, const QString &server);
+
+// What a failure to reach or keep the server means, in Chinese: the cause
+// alone ("服务器没有运行", "服务器正在启动", "连接意外中断", …), and the whole
+// message naming the server ("无法连接数据库服务器“…”：…。", a server that
+// is starting "数据库服务器“…”正在启动，请稍后再试。"). A refusal the server
+// gave at the login (password, database, role) is told as such. Any other
+// text gives a cause that says only that the connection failed.
+QString serverFailureCause(const QString &driverText);
+QString serverFailureMessage(const QString &server, const QString &driverText);
+// The SQLSTATE a failed connection's report stands for ("28P01" a wrong
+// password, "3D000" no such database, "57P03" a server starting, …): libpq
+// gives none when the connection fails; empty when the text names none.
+QString connectFailureState(const QString &driverText);
+
+// "未保存：…": a save that met a server it could not reach, told as not
+// saved (the error's description after it, and that it may be saved again).
+Error notSaved(const Error &e);
+
+// While one lives on a thread, the thread's work is a save the user asked
+// for: a connection that cannot be opened (a check read first included) is
+// told "未保存：…" too, as a failure inside the transaction before COMMIT
+// always is. Where the data layer cannot
+// tell a save from a look-up, the window that saves says so.
+class SaveScope {
+public:
+    SaveScope();
+    ~SaveScope();
+    SaveScope(const SaveScope &) = delete;
+    SaveScope &operator=(const SaveScope &) = delete;
+    static bool active();
+};
 
 // Runs `step` and runs it again while it fails on a lock, at most `tries`
 // times with a short pause, then lets the error go. Wrap a whole

@@ -156,7 +156,8 @@ QStringList ServerAddress::tcpOptions() const
 
 QString ServerAddress::displayName() const
 {
-    return viaSocket() ? host : QStringLiteral("%1:%2").arg(host).arg(port);
+    // A socket's folder is a path of this machine, no name for a clerk.
+    return viaSocket() ? QStringLiteral("本机") : QStringLiteral("%1:%2").arg(host).arg(port);
 }
 
 QString unverifiedServerMessage(const ServerAddress &a, const QString &driverText)
@@ -171,7 +172,8 @@ QString unverifiedServerMessage(const ServerAddress &a, const QString &driverTex
             .arg(a.displayName());
     if (driverText.contains(QLatin1String("certificate verify failed"), Qt::CaseInsensitive))
         return QStringLiteral("数据库服务器“%1”出示的证书与本机登记的不符，已拒绝连接，没有向它发送密码。"
-                              "若服务器确实更换了证书，请重新注册服务器并核对服务器电脑上 scripts/server status 显示的指纹。")
+                              "若服务器确实更换了证书，请从服务器电脑复制它的根证书文件（scripts/server status 显示的位置），"
+                          "用它重新注册服务器。")
             .arg(a.displayName());
     static const char *const marks[] = {"does not support SSL", "SSL was required", "channel binding"};
     bool unverified = false;

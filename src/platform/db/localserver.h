@@ -22,7 +22,7 @@ struct ServerAddress {
     // is sent; and keepalives, so that a dead link is given up within
     // seconds. None over a socket.
     QStringList tcpOptions() const;
-    // "host:port" as a message names it.
+    // "host:port" as a message names it; "本机" for a socket.
     QString displayName() const;
 };
 

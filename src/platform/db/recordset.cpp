@@ -250,7 +250,7 @@ void Recordset::Open(const QString &sql, const QString &connectionString, const 
 {
     if (isOpen()) throw Error(errc::ObjectOpen, QStringLiteral("对象打开时，不允许操作：记录集已经打开。"));
     auto conn = std::make_shared<detail::ConnectionImpl>();
-    conn->open(connectionString, ConnectionString(connectionString).connectionTimeout());
+    detail::openAsked(*conn, connectionString, ConnectionString(connectionString).connectionTimeout());
     openOn(sql, std::move(conn), params, lock);
 }
 

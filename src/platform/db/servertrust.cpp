@@ -28,6 +28,21 @@ QString trustFileName(const ServerAddress &a)
     return QStringLiteral("%1_%2.crt").arg(name).arg(a.port);
 }
 
+// Why the socket failed, in the words a failed connection uses (Qt's own
+// text is English).
+QString socketCause(const QSslSocket &s)
+{
+    switch (s.error()) {
+    case QAbstractSocket::ConnectionRefusedError: return QStringLiteral("服务器没有运行，或没有在这个端口上开放");
+    case QAbstractSocket::HostNotFoundError: return QStringLiteral("找不到这个服务器名称");
+    case QAbstractSocket::SocketTimeoutError:
+    case QAbstractSocket::NetworkError: return QStringLiteral("网络不通或服务器没有响应");
+    case QAbstractSocket::RemoteHostClosedError: return QStringLiteral("连接意外中断");
+    case QAbstractSocket::SslHandshakeFailedError: return QStringLiteral("加密连接没有建立");
+    default: return QStringLiteral("连接失败");
+    }
+}
+
 }  // namespace
 
 QString trustedRootFile(const ServerAddress &a)
@@ -73,16 +88,16 @@ QList<QSslCertificate> serverChain(const ServerAddress &a, const QSslCertificate
         s.ignoreSslErrors();
     });
     s.connectToHost(a.host, quint16(a.port));
-    if (!s.waitForConnected(timeoutMs)) throw fail(s.errorString());
+    if (!s.waitForConnected(timeoutMs)) throw fail(socketCause(s));
     // PostgreSQL's request for TLS; the server answers one byte.
     static const char sslRequest[8] = {0, 0, 0, 8, 0x04, char(0xd2), 0x16, 0x2f};
     s.write(sslRequest, sizeof sslRequest);
-    if (!s.waitForBytesWritten(timeoutMs)) throw fail(s.errorString());
-    if (s.bytesAvailable() < 1 && !s.waitForReadyRead(timeoutMs)) throw fail(s.errorString());
+    if (!s.waitForBytesWritten(timeoutMs)) throw fail(socketCause(s));
+    if (s.bytesAvailable() < 1 && !s.waitForReadyRead(timeoutMs)) throw fail(socketCause(s));
     char answer = 0;
     if (s.read(&answer, 1) != 1 || answer != 'S') throw fail(QStringLiteral("它不提供加密连接"), DbErrorKind::Other);
     s.startClientEncryption();
-    if (!s.waitForEncrypted(timeoutMs)) throw fail(s.errorString());
+    if (!s.waitForEncrypted(timeoutMs)) throw fail(socketCause(s));
     const QList<QSslCertificate> chain = s.peerCertificateChain();
     s.abort();
     if (verified) {

@@ -5,6 +5,7 @@
 #include "ui/colors.h"
 #include "ui/flexgrid.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
@@ -387,6 +388,23 @@ GridPrintResult printGrid(const ui::FlexGrid &grid, const GridPrintOptions &opti
             QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *target) {
                 result.pages = renderGrid(grid, options, *target);
             });
+            // Without a printer the preview's own 打印 goes where every
+            // print goes then: a PDF named in the save dialog, not Qt's print
+            // dialog and its print.pdf.
+            if (defaultPrinterName().isEmpty()) {
+                for (QAction *action : dialog.findChildren<QAction *>()) {
+                    if (action->text() != QPrintPreviewDialog::tr("Print")) continue;
+                    QObject::disconnect(action, &QAction::triggered, &dialog, nullptr);
+                    QObject::connect(action, &QAction::triggered, &dialog, [&] {
+                        GridPrintOptions toPdf = options;
+                        toPdf.preview = false;
+                        toPdf.pdfPath = askPdfInsteadOfPrinter(options.title, &dialog);
+                        if (toPdf.pdfPath.isEmpty()) return;
+                        result = printGrid(grid, toPdf);
+                        dialog.accept();
+                    });
+                }
+            }
             dialog.exec();
             return result;
         }
@@ -454,8 +472,11 @@ QString askPdfInsteadOfPrinter(const QString &docName, QWidget *parent)
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\s]+"));
     base.replace(unsafe, QStringLiteral("_"));
     if (base.isEmpty()) base = QStringLiteral("打印");
+    // The user's documents folder, made when the desktop has not made it
+    // yet: a dialog given a folder that does not exist opens in the
+    // program's working folder instead.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
+    if (folder.isEmpty() || !QDir().mkpath(folder)) folder = QDir::homePath();
     const QString suggested = QDir(folder).filePath(
         base + QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".pdf"));
     QString chosen;

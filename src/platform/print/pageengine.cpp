@@ -449,6 +449,12 @@ bool printDocumentWithDialog(const PageDocument &doc, const QString &docName, QW
     bool accepted = false;
     if (g_printDialogHook) {
         accepted = g_printDialogHook(printer);
+    } else if (defaultPrinterName().isEmpty()) {
+        // No printer on this PC: a PDF the user names, as every print then.
+        const QString chosen = askPdfInsteadOfPrinter(docName, parent);
+        if (chosen.isEmpty()) return false;
+        writeDocumentPdf(doc, chosen);
+        return true;
     } else {
         QPrintDialog dialog(&printer, parent);
         dialog.setMinMax(1, std::max(1, doc.pageCount()));

@@ -2541,10 +2541,15 @@ bool FlexGrid::eventFilter(QObject *watched, QEvent *event)
 bool refuseNonNumericEdit(FlexGrid &grid, int /*row*/, int col, const QString &caption)
 {
     const QString typed = grid.EditText().trimmed();
-    if (typed.isEmpty() || Currency::parse(typed)) return false;
+    if (typed.isEmpty()) return false;
+    const bool number = Currency::parse(typed).has_value();
+    // More decimals than an amount keeps would be rounded away unsaid.
+    if (number && Currency::decimalsOf(typed) <= 4) return false;
     QString name = caption.isEmpty() ? grid.TextMatrix(0, col).trimmed() : caption;
     name.remove(QLatin1Char(':')).remove(QChar(0xFF1A));
-    MsgBox(QStringLiteral("%1“%2”不是有效的数字！").arg(name, typed), mb::Exclamation);
+    MsgBox(number ? QStringLiteral("%1“%2”的小数太多：最多4位小数！").arg(name, typed)
+                  : QStringLiteral("%1“%2”不是有效的数字！").arg(name, typed),
+           mb::Exclamation);
     grid.FinishEditing(true);   // the cell keeps its old text
     return true;
 }

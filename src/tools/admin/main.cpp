@@ -40,7 +40,8 @@ const char *const Usage =
     "  zqadmin acctset upgrade DB [--server S --user U PASSWORD]\n"
     "  zqadmin acctset trust  SERVER --root-file FILE | --fingerprint FP\n"
     "A server reached over the network must be trusted first: its root certificate\n"
-    "file copied from the server PC, or the fingerprint `server status` prints there.\n"
+    "file copied from the server PC, or the fingerprint `server status` prints there\n"
+    "(a server not yet trusted only; a new root of a trusted one takes its file).\n"
     "PASSWORD is --password - (read from standard input) or --password-file FILE\n"
     "(its first line); SERVER-PASSWORD likewise --server-password - or\n"
     "--server-password-file FILE. Passwords are never taken on the command line,\n"
@@ -270,6 +271,18 @@ int main(int argc, char **argv)
             if (!rootFile.isEmpty()) {
                 root = zq::db::readRootFile(rootFile);
             } else {
+                // A fingerprint registers a server this PC never registered;
+                // a registered one keeps its root unless a root file is given.
+                const QSslCertificate known = zq::db::trustedRoot(a);
+                if (!known.isNull()) {
+                    bool signedByKnown = false;
+                    zq::db::serverChain(a, known, &signedByKnown);
+                    if (!signedByKnown)
+                        throw zq::Error(1, QStringLiteral("服务器“%1”出示的证书与本机登记的根证书不符：已拒绝，没有登记。"
+                                                          "若服务器确实更换了证书，请用 --root-file 给出从服务器电脑复制来的"
+                                                          "根证书文件。")
+                                               .arg(a.displayName()));
+                }
                 root = zq::db::rootOf(zq::db::serverChain(a));
                 const auto bare = [](QString f) { return f.remove(QLatin1Char(':')).remove(QLatin1Char(' ')).toUpper(); };
                 if (root.isNull() || bare(zq::db::fingerprint(root)) != bare(fingerprint))

@@ -53,6 +53,36 @@ TEST(Currency, TextThatIsNoAmountIsReportedNotReadAsZero)
     }
 }
 
+// Text with more decimals than money keeps is refused naming it, never
+// rounded unsaid; what the server stores or works out is read as it stands.
+TEST(Currency, TypedTextWithMoreThanFourDecimalsIsRefused)
+{
+    const struct {
+        const char *text;
+        const char *typed;     // fromString; nullptr: refused
+        const char *rounded;   // fromStringRounded and fromVariant
+    } cases[] = {{"60.1234567", nullptr, "60.1235"}, {"0.00005", nullptr, "0.0001"}, {"1.5e-5", nullptr, "0"},
+                 {"-2.12345", nullptr, "-2.1235"}, {"60.12340000", "60.1234", "60.1234"}, {"2.5E-2", "0.025", "0.025"},
+                 {"1.23456e2", "123.456", "123.456"}, {"1,234.5", "1234.5", "1234.5"},
+                 {"10.975609756097560976", nullptr, "10.9756"}};
+    for (const auto &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(Currency::fromStringRounded(text).toString(), QLatin1String(c.rounded)) << c.text;
+        EXPECT_EQ(Currency::fromVariant(QVariant(text)).toString(), QLatin1String(c.rounded)) << c.text;
+        if (c.typed) {
+            EXPECT_EQ(Currency::fromString(text).toString(), QLatin1String(c.typed)) << c.text;
+            continue;
+        }
+        QString message;
+        try {
+            Currency::fromString(text);
+        } catch (const zq::Error &e) {
+            message = e.description();
+        }
+        EXPECT_EQ(message, QStringLiteral("“%1”的小数太多：最多4位小数！").arg(text)) << c.text;
+    }
+}
+
 TEST(Currency, RoundsHalfAwayAndHalfEven)
 {
     struct Case { const char *value; int digits; const char *away; const char *even; };

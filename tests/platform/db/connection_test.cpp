@@ -4,6 +4,21 @@
 #include "db/dberror.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include "testenv.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace zq::db;
 using dbtest::DbTest;
@@ -203,6 +218,111 @@ TEST(ConnectionOpen, UnreachableServerAndMissingDatabase)
     zq::db::ConnectionString cs(dbtest::connString());
     cs.setValue("DataBase", "no_such_account_set");
     EXPECT_ZQ_ERROR(Connection(cs.toString()), EXPECT_EQ(error.kind(), zq::DbErrorKind::Unreachable));
+}
+
+}  // namespace
+
+namespace {
+
+// A server's socket that answers every login one way, as a server does
+// while it starts (its FATAL report) or as one that dies at once (the link
+// closed), without PostgreSQL.
+class AnsweringSocket {
+public:
+    enum Answer { StartingUp, Closes };
+    explicit AnsweringSocket(Answer answer) : m_answer(answer)
+    {
+        const std::string path = (m_dir.path() + QStringLiteral("/.s.PGSQL.5432")).toStdString();
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+        m_listen = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(m_listen, 8) != 0)
+            ADD_FAILURE() << "socket " << path;
+        m_thread = std::thread([this] { run(); });
+    }
+    ~AnsweringSocket()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listen);
+    }
+    QString folder() const { return m_dir.path(); }
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            const int fd = ::accept(m_listen, nullptr, nullptr);
+            if (fd < 0) continue;
+            char startup[512];
+            pollfd in{fd, POLLIN, 0};
+            if (::poll(&in, 1, 5000) > 0 && ::read(fd, startup, sizeof startup) > 0 && m_answer == StartingUp) {
+                // ErrorResponse: severity, code, message, each a field.
+                QByteArray body;
+                body += QByteArray("SFATAL") + '\0' + QByteArray("VFATAL") + '\0' + QByteArray("C57P03") + '\0'
+                        + QByteArray("Mthe database system is starting up") + '\0' + '\0';
+                const quint32 n = htonl(quint32(body.size() + 4));
+                QByteArray message(1, 'E');
+                message.append(reinterpret_cast<const char *>(&n), 4);
+                message += body;
+                if (::write(fd, message.constData(), size_t(message.size())) < 0) ADD_FAILURE() << "write";
+            }
+            ::close(fd);
+        }
+    }
+
+    Answer m_answer;
+    QTemporaryDir m_dir{zqtest::tempDir() + QStringLiteral("/answering-XXXXXX")};
+    int m_listen = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// A server that cannot be reached is told in the clerk's words naming it:
+// "本机" on the socket (never the socket's folder), host:port over TCP, and
+// whether it is down, starting or dropped the link; libpq's English stays in
+// the log. Inside a save the same words follow "未保存：".
+TEST(ServerOutOfReach, IsToldInChineseNamingTheServer)
+{
+    const QTemporaryDir stopped(zqtest::tempDir() + QStringLiteral("/stopped-XXXXXX"));
+    const AnsweringSocket starting(AnsweringSocket::StartingUp), dropping(AnsweringSocket::Closes);
+    const int closedPort = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        return int(probe.serverPort());
+    }();
+    const QString tcp = QStringLiteral("127.0.0.1:%1").arg(closedPort);
+    const struct {
+        const char *name;
+        QString server;
+        QString said;
+    } cases[] = {
+        {"a stopped server on the socket", stopped.path() + QStringLiteral(",5432"),
+         QStringLiteral("无法连接数据库服务器“本机”：服务器没有运行。")},
+        {"nobody on the port", tcp, QStringLiteral("无法连接数据库服务器“%1”：服务器没有运行，或没有在这个端口上开放。").arg(tcp)},
+        {"a server starting", starting.folder() + QStringLiteral(",5432"),
+         QStringLiteral("数据库服务器“本机”正在启动，请稍后再试。")},
+        {"a server that drops the link", dropping.folder() + QStringLiteral(",5432"),
+         QStringLiteral("无法连接数据库服务器“本机”：连接意外中断。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectionString cs(dbtest::connString());
+        cs.setValue(QStringLiteral("Server"), c.server);
+        cs.setValue(QStringLiteral("ConnectionTimeout"), QStringLiteral("5"));
+        for (const bool saving : {false, true}) {
+            std::optional<SaveScope> save;
+            if (saving) save.emplace();
+            EXPECT_ZQ_ERROR(Connection(cs.toString()), {
+                EXPECT_EQ(error.kind(), zq::DbErrorKind::Unreachable);
+                EXPECT_EQ(error.description(),
+                          saving ? QStringLiteral("未保存：") + c.said + QStringLiteral("数据没有保存，可以再次保存。") : c.said);
+            });
+        }
+    }
 }
 
 }  // namespace
