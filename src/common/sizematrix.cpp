@@ -15,27 +15,48 @@ namespace {
 
 
 struct Sums {
-    Currency qty, amount, retail;
+    // `given`: the quantity of records not sold.
+    Currency qty, given, amount, retail;
     std::vector<std::pair<const char *, Currency>> more;
     std::vector<Currency> parts;
     void add(const MatrixRecord &r)
     {
-        qty += r.qty;
+        (r.sold ? qty : given) += r.qty;
         amount += r.amount;
         retail += r.retailAmount;
-        if (parts.size() < r.parts.size()) parts.resize(r.parts.size());
-        for (size_t i = 0; i < r.parts.size(); ++i) parts[i] += r.parts[i];
-        for (const auto &[key, v] : r.sums) {
-            auto it = std::find_if(more.begin(), more.end(), [&k = key](const auto &m) { return qstrcmp(m.first, k) == 0; });
-            if (it == more.end())
-                more.emplace_back(key, v);
-            else
-                it->second += v;
-        }
+        addParts(r.parts);
+        for (const auto &[key, v] : r.sums) addMore(key, v);
+    }
+    void add(const Sums &s)
+    {
+        qty += s.qty;
+        given += s.given;
+        amount += s.amount;
+        retail += s.retail;
+        addParts(s.parts);
+        for (const auto &[key, v] : s.more) addMore(key, v);
+    }
+    Currency &moreOf(const char *key)
+    {
+        addMore(key, Currency());
+        return std::find_if(more.begin(), more.end(), [key](const auto &m) { return qstrcmp(m.first, key) == 0; })->second;
+    }
+    void addParts(const std::vector<Currency> &p)
+    {
+        if (parts.size() < p.size()) parts.resize(p.size());
+        for (size_t i = 0; i < p.size(); ++i) parts[i] += p[i];
+    }
+    void addMore(const char *key, const Currency &v)
+    {
+        auto it = std::find_if(more.begin(), more.end(), [key](const auto &m) { return qstrcmp(m.first, key) == 0; });
+        if (it == more.end())
+            more.emplace_back(key, v);
+        else
+            it->second += v;
     }
     bool zero() const
     {
-        return qty.isZero() && amount.isZero() && retail.isZero()
+        return qty.isZero() && given.isZero() && amount.isZero() && retail.isZero()
                && std::all_of(more.begin(), more.end(), [](const auto &m) { return m.second.isZero(); })
                && std::all_of(parts.begin(), parts.end(), [](const Currency &v) { return v.isZero(); });
     }
@@ -46,6 +67,7 @@ public:
     MatrixFiller(ui::FlexGrid &grid, const SizeHeader &header, bool showCost, const MatrixOptions &options)
         : g(grid), h(header), showCost(showCost), o(options), colors(options.colors),
           colColor(grid.ColIndex(QStringLiteral("FColor"))), colQty(grid.ColIndex(QString::fromLatin1(options.qtyKey))),
+          colGiven(options.givenQtyKey ? grid.ColIndex(QString::fromLatin1(options.givenQtyKey)) : -1),
           colAmount(grid.ColIndex(QStringLiteral("FAmount"))),
           colRetail(grid.ColIndex(QStringLiteral("FRetailAmount"))),
           colPrice(options.averagePriceKey ? grid.ColIndex(QString::fromLatin1(options.averagePriceKey)) : -1)
@@ -129,14 +151,6 @@ private:
             }
         }
         rowSums.add(r);
-        itemSums.add(r);
-        if (r.sold) {
-            total.add(r);
-        } else {
-            MatrixRecord given = r;
-            given.qty = {};
-            total.add(given);
-        }
     }
 
     void addToCell(int at, int col, const Currency &v)
@@ -152,6 +166,7 @@ private:
     void writeSums(int at, const Sums &s, bool withPrice = true)
     {
         if (!s.qty.isZero()) g.setTextMatrix(at, colQty, s.qty.toString());
+        if (colGiven >= 0 && !s.given.isZero()) g.setTextMatrix(at, colGiven, s.given.toString());
         for (size_t i = 0; i < s.parts.size() && i < partCols.size(); ++i)
             if (partCols[i] >= 0 && !s.parts[i].isZero()) g.setTextMatrix(at, partCols[i], s.parts[i].toString());
         if (withPrice && showCost && colPrice >= 0 && !s.qty.isZero())
@@ -165,10 +180,29 @@ private:
     }
 
     // Every sum that is not zero shows, also when the quantities cancel out.
+    // The row's sums go into its item's and the total's once it is whole.
     void closeRow()
     {
+        if (o.rowsAddUp) cutToCents(rowSums);
         writeSums(g.Rows() - 1, rowSums);
+        itemSums.add(rowSums);
+        total.add(rowSums);
         rowSums = {};
+    }
+
+    // A row's amounts in cents: the running sum up to it rounded less the
+    // running sum before it rounded, so the rows add up to the rounded
+    // exact total and each subtotal is the sum of its rows.
+    void cutToCents(Sums &s)
+    {
+        auto cut = [](Currency &v, Currency &run) {
+            const Currency before = run.roundHalfAwayFromZero(2);
+            run += v;
+            v = run.roundHalfAwayFromZero(2) - before;
+        };
+        cut(s.amount, running.amount);
+        cut(s.retail, running.retail);
+        for (auto &[key, v] : s.more) cut(v, running.moreOf(key));
     }
 
     void subtotal(bool last)
@@ -201,6 +235,7 @@ private:
         const int captionCol = o.totalCaptionKey ? g.ColIndex(QString::fromLatin1(o.totalCaptionKey)) : 0;
         g.setTextMatrix(at, std::max(captionCol, 0), QStringLiteral("合计"));
         g.setTextMatrix(at, colQty, total.qty.toString());
+        if (colGiven >= 0 && !total.given.isZero()) g.setTextMatrix(at, colGiven, total.given.toString());
         for (size_t i = 0; i < partCols.size(); ++i)
             if (partCols[i] >= 0)
                 g.setTextMatrix(at, partCols[i], (i < total.parts.size() ? total.parts[i] : Currency()).toString());
@@ -223,13 +258,14 @@ private:
     const bool showCost;
     const MatrixOptions &o;
     const MatrixColors &colors;
-    const int colColor, colQty, colAmount, colRetail, colPrice;
+    const int colColor, colQty, colGiven, colAmount, colRetail, colPrice;
     std::vector<int> partCols;
     bool started = false;
     QString item, row;
     int headerRow = 0;
     int itemRows = 0;
     Sums rowSums, itemSums, total;
+    Sums running;   // the exact sums of the rows so far (MatrixOptions::rowsAddUp)
     QMap<int, Currency> itemSizes;
 };
 

@@ -82,8 +82,9 @@ struct MatrixRecord {
     int sizeId = 0;   // the item's size group; 0 without sizes
     QVariant size;    // size name; null without sizes
     Currency qty, amount, retailAmount;
-    // False for a row given, not sold (a gift, goods for points): it shows
-    // its quantity but adds none to the total's.
+    // False for a record given, not sold (a gift, goods for points): its
+    // quantity is no part of the quantity column and its sums, but of
+    // MatrixOptions::givenQtyKey's; its size cell still shows it.
     bool sold = true;
     // Further summed columns (key, value), shown "#,0.00" like the amounts.
     std::vector<std::pair<const char *, Currency>> sums;
@@ -152,6 +153,11 @@ struct MatrixOptions {
     Subtotals subtotals = Subtotals::PerProduct;
     TotalRow total = TotalRow::UnlessZero;
     const char *qtyKey = "FQty";            // the row's quantity; the size scan ends left of it
+    const char *givenQtyKey = nullptr;      // the quantity given, not sold, where the grid has its column
+    // Rows show their amounts cut to cents so that they add up to the total
+    // of the exact figures, rounded; each subtotal is the sum of its rows as
+    // shown. A row may then show a cent off its own figure rounded.
+    bool rowsAddUp = false;
     const char *totalCaptionKey = nullptr;  // where "合计" goes; the first column when null
     bool showRetail = true;                 // false: the FRetailAmount cells stay empty (no right to see them)
     // Formats of further sums in the total row other than "#,0.00" (key, pattern).
@@ -169,8 +175,8 @@ struct MatrixOptions {
 // Appends the rows of `records` (ordered by item and row) under the header:
 // each size's quantity in its column, the row's sums in `FQty`, `FAmount`
 // and `FRetailAmount` (those of them the grid has); the subtotals and the
-// "合计" row as `options` say. A sum is written wherever it is not zero, also
-// when the quantities cancel out. A size without a column in its group, or of
+// "合计" row as `options` say, each summing the rows above it. A sum is
+// written wherever it is not zero, also when the quantities cancel out. A size without a column in its group, or of
 // a group without a header row, still counts in the row's sums and the
 // totals. Without `showCost` the `FAmount` cells stay empty. Returns the
 // grand total quantity.

@@ -129,9 +129,72 @@ begin
   end loop;
 end $$)";
 
+// The role that owns the server's function ending a lost session: it may
+// read and end the sessions of every login but the superuser's, and nobody
+// logs in as it.
+const char *const SessionEndRole = "zq_session_end";
+
+// Ends the caller's own lost session, and nothing else: a session of the
+// same login, with that pid and start, that carries the hash of the secret
+// only the program that opened it holds (its application name).
+const char *const EndLostSession = R"(
+create or replace function zq_end_lost_session(p_pid integer, p_start timestamptz, p_secret text) returns boolean
+language sql security definer set search_path = pg_catalog, pg_temp as $$
+  select coalesce(bool_or(pg_terminate_backend(a.pid, 5000)), false)
+  from pg_stat_activity a
+  where a.pid = p_pid and a.pid <> pg_backend_pid() and a.backend_start = p_start
+    and length(p_secret) >= 32
+    and a.application_name = 'ZqIkpRy/' || left(encode(sha256(convert_to(p_secret, 'UTF8')), 'hex'), 48)
+    and a.usesysid = (select r.oid from pg_roles r where r.rolname = session_user)
+$$)";
+
 }  // namespace
 
 QString ownerRoleName() { return QString::fromLatin1(OwnerRole); }
+
+void setUpSessionEnds(const ServerLogin &superuser)
+{
+    const QString role = QString::fromLatin1(SessionEndRole);
+    QStringList databases;
+    {
+        AdminSession admin(superuser, QStringLiteral("postgres"));
+        const QList<QVariantList> found = admin.rows(QStringLiteral(
+            "select rolsuper, to_regrole(?) is not null from pg_roles where rolname = current_user"),
+            {QString::fromLatin1(OwnerRole)});
+        if (!found.value(0).value(0).toBool() || !found.value(0).value(1).toBool()) return;
+        admin.exec(QStringLiteral("do $$ begin if to_regrole('%1') is null then create role %1 nologin; end if; end $$").arg(role));
+        admin.exec(QStringLiteral("grant pg_signal_backend, pg_read_all_stats to ") + role);
+        // A database set up already carries the mark (a server-wide
+        // setting, so no start connects to each database again).
+        for (const QVariant &d : admin.column(QStringLiteral(
+                 "select d.datname from pg_database d where d.datallowconn and not exists (select 1 from "
+                 "pg_db_role_setting s where s.setdatabase = d.oid and s.setrole = 0 and ? = any(s.setconfig)) "
+                 "order by d.datname"),
+                 {QStringLiteral("zq.session_ends=1")}))
+            databases << d.toString();
+    }
+    // pg_terminate_backend is each database's own (template1's is what new
+    // account sets start with): no login may end another session itself,
+    // not even one of its own login, as the server would otherwise allow.
+    for (const QString &database : databases) try {
+        AdminSession s(superuser, database);
+        s.exec(QStringLiteral("set role none"));
+        s.transaction([&] {
+            s.exec(QStringLiteral("revoke execute on function pg_terminate_backend(integer, bigint) from public"));
+            if (database != u"postgres") return;
+            s.exec(QStringLiteral("grant execute on function pg_terminate_backend(integer, bigint) to ") + role);
+            s.exec(QString::fromLatin1(EndLostSession));
+            const QString fn = QStringLiteral("zq_end_lost_session(integer, timestamptz, text)");
+            s.exec(QStringLiteral("alter function %1 owner to %2").arg(fn, role));
+            s.exec(QStringLiteral("revoke all on function %1 from public").arg(fn));
+            s.exec(QStringLiteral("grant execute on function %1 to %2").arg(fn, QString::fromLatin1(OwnerRole)));
+        });
+        s.exec(QStringLiteral("alter database %1 set zq.session_ends = 1").arg(quoteIdent(database)));
+    } catch (const Error &e) {
+        // The others are set up all the same; this one at the next start.
+        qWarning("zq: sessions of %s not set up: %s", qPrintable(database), qPrintable(e.description()));
+    }
+}
 
 db::ServerAddress ServerLogin::address() const
 {
@@ -430,6 +493,7 @@ void bringOverToOwnerRole(const ServerLogin &superuser)
              const QVariantList &row : rows)
             candidates << row.value(0).toString();
     }
+    setUpSessionEnds(superuser);
     if (!candidates.contains(masterDatabaseName())) {
         if (candidates.isEmpty()) return;
         // Only what the master lists is an account set; other databases

@@ -118,6 +118,16 @@ language sql stable as $$
     and (coalesce(f.q, 0) <> 0 or coalesce(c.q, 0) <> 0)
 $$)SQL"),
 
+        // The unit value at which a stock take's gains and losses are booked
+        // and shown: the average cost under the average cost style, the
+        // purchase price under the other. p_CostStyle is zq_CostStyle(),
+        // read once by the caller rather than once a row.
+        QStringLiteral(R"SQL(
+create or replace function zq_PdUnitCost(p_CostStyle integer, p_PurPrice numeric, p_PjCost numeric) returns numeric
+language sql immutable parallel safe as $$
+  select case when p_CostStyle = 2 then coalesce(p_PjCost, 0) else coalesce(p_PurPrice, 0) end
+$$)SQL"),
+
         // The freeze of a name as the stock-take procedures find it: refused
         // when there is none or when the user is bound to another store.
         QStringLiteral(R"SQL(
@@ -143,7 +153,8 @@ end $$)SQL"),
         // colour and size: p_Range 1 keeps the cells of a gain, 2 those of a
         // loss, so the rows are exactly the lines the gain or loss bill
         // books. p_OnlyPdItem 1 compares the counted products only.
-        // p_ProductNo: style numbers containing it as typed. Purchase prices
+        // p_ProductNo: style numbers containing it as typed. The values are
+        // at the unit cost the gain and loss bills book (zq_PdUnitCost), and
         // only for a user with right 702. The statement is planned once a
         // session and kept (its plan does not depend on the freeze asked
         // for): a new plan on every call cost several milliseconds of a
@@ -159,6 +170,7 @@ language plpgsql stable set plan_cache_mode = force_generic_plan as $$
 declare
   v_id integer := zq_PdFreeze(p_BackName, p_UserID);
   v_pur boolean := zq_HasRight(p_UserID, '702');
+  v_style integer := zq_CostStyle();
   v_text varchar := coalesce(p_ProductNo, '');
 begin
   return query
@@ -175,7 +187,8 @@ begin
   select t.FNumber::varchar, t.FName::varchar, t.FUnit::varchar, t.FProductNo::varchar, r.co::varchar,
          case when r.sz is null then null else coalesce(s.FName, '')::varchar end,
          r.sq, r.q, r.dq,
-         case when v_pur then t.FPurPrice end, case when v_pur then r.dq * coalesce(t.FPurPrice, 0) end,
+         case when v_pur then zq_PdUnitCost(v_style, t.FPurPrice, t.FPjCost) end,
+         case when v_pur then r.dq * zq_PdUnitCost(v_style, t.FPurPrice, t.FPjCost) end,
          t.FRetailPrice_1, r.dq * coalesce(t.FRetailPrice_1, 0), r.it
   from r join t_ICItem t on t.FItemID = r.it
   left join t_Size s on s.FItemID = r.sz and r.sz > 0

@@ -7,8 +7,10 @@
 #include "com/registry.h"
 #include "common/billmonth.h"
 #include "common/gridformat.h"
+#include "common/savecheck.h"
 #include "common/context.h"
 #include "core/error.h"
+#include "db/connection.h"
 #include "db/recordset.h"
 #include "pos/PrintList.h"
 #include "pos/frmGetMoney.h"
@@ -938,6 +940,8 @@ void frmMain::SettleBill()
         posData->Init(m.cnStr, m.curYear, m.curPeriod);
         db::RecordsetPtr billData = m_lsBill->GetBillData(m_billId);
         // A server out of reach is told as a sale not saved.
+        // Kept with the sale should its fate be told only later.
+        const db::SaveScreen onScreen(saleOnScreen(total));
         const int interId = [&] {
             db::SaveScope saving;
             return posData->SaveData(
@@ -968,6 +972,12 @@ void frmMain::SettleBill()
     } catch (const Error &e) {
         if (e.number() == print::PortNotFoundError) {
             ui::MsgBox(QStringLiteral("未发现并口,打印被取消!"), ui::mb::Information);
+        } else if (common::isKeptSave(e) && m_billId < 1) {
+            // Kept on the PC with what was on screen, its fate told at the
+            // next connection: the till goes on, and the sale is not rung
+            // twice by a second press.
+            ClearBill();
+            ui::showError(e);
         } else if (common::isClosedMonthRefusal(e)) {
             // The month was closed while the till stayed open: it learns the
             // new month; the sale stays on screen for the cashier to settle.
@@ -980,6 +990,26 @@ void frmMain::SettleBill()
             ui::showError(e);
         }
     }
+}
+
+QString frmMain::saleOnScreen(const Currency &total) const
+{
+    QStringList out;
+    ui::FlexGrid *g = m_lsBill->flex();
+    const int itemCol = g->ColIndex(QStringLiteral("FItemID"));
+    for (int r = 1; r < g->Rows(); ++r) {
+        if (g->ValueMatrix(r, itemCol) <= 0) continue;
+        QStringList cells;
+        for (int c = 0; c < g->Cols(); ++c) {
+            const QString heading = g->TextMatrix(0, c).trimmed(), cell = g->TextMatrix(r, c).trimmed();
+            if (!g->ColHidden(c) && g->ColWidth(c) > 0 && !heading.isEmpty() && !cell.isEmpty())
+                cells << heading + QStringLiteral("：") + cell;
+        }
+        out << cells.join(QStringLiteral("，"));
+    }
+    if (m_vip.id > 0) out << lblVIP->text();
+    out << QStringLiteral("合计：") + total.toString();
+    return out.join(QLatin1Char('\n'));
 }
 
 void frmMain::printReceipt(int interId)

@@ -136,6 +136,8 @@ public:
     void RecallBill(int n);
     // One label per sale held, empty for one taken back since.
     QStringList heldBillNames() const;
+    // The sale's lines as the screen shows them, its member and total, in words.
+    QString saleOnScreen(const Currency &total) const;
     int heldCount() const;
 
 private:

@@ -144,12 +144,13 @@ void frmRp_SaleMxb::FillData()
     const auto right = ui::FlexGrid::AlignRightCenter, plain = ui::FlexGrid::AlignGeneral;
     const common::SizeHeader header = common::buildMatrixColumns(*Flex, texts({"日期", "单号", "商品名称", "单位", "货号", "颜色"}), sizes,
                                {{"FSumQty", QStringLiteral("数量"), right, 0},
+                                {"FGiftQty", QStringLiteral("赠送数量"), right, 0},
                                 {"FPrice", QStringLiteral("单价"), right, 0},
                                 {"FAmount", QStringLiteral("金额"), right, 0},
                                 {"FOddMentEntry", QStringLiteral("分摊优惠"), plain, 0},
                                 {"FSumAmount", QStringLiteral("实际金额"), plain, 0},
                                 {"FRetailPrice", QStringLiteral("零售价"), plain, 0},
-                                {"FRetailAmount", QStringLiteral("零售金额"), plain, 0},
+                                {"FRetailAmount", retailCaption(), plain, 0},
                                 {"FMemo", QStringLiteral("备注"), plain, 0},
                                 {"FSaler", QStringLiteral("导购员"), plain, 0},
                                 {"FInterID", QString(), plain, 0}},
@@ -163,6 +164,10 @@ void frmRp_SaleMxb::FillData()
     Flex->setColHidden(Flex->ColIndex(QStringLiteral("FInterID")), true);
     auto options = common::MatrixOptions::details();
     options.qtyKey = "FSumQty";
+    // Gifts and goods for points count in a column of their own, and the
+    // rows' amounts are cut to cents so that they add up to the totals.
+    options.givenQtyKey = "FGiftQty";
+    options.rowsAddUp = true;
     options.totalFormats = {{"FOddMentEntry", QStringLiteral("0.00")}};
     common::fillSizeMatrix(*Flex, header, records, true, options);
     Flex->setRedraw(true);

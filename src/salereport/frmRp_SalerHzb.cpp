@@ -2,6 +2,7 @@
 
 #include "core/currency.h"
 #include "core/error.h"
+#include "core/fixedpoint.h"
 #include "db/recordset.h"
 #include "reportframe/calccolumn.h"
 #include "reportframe/criteriadialog.h"
@@ -43,6 +44,14 @@ const char *const profitKeys[] = {"FSumCost", "FNetProfit", "FSumNetProfit", "FS
 // The value a money cell shows: two decimals, half away from zero.
 Currency shown(Currency v) { return v.roundHalfAwayFromZero(2); }
 Currency shown(Decimal6 v) { return v.toCurrency().roundHalfAwayFromZero(2); }
+
+// part / whole of an amount in cents, half away from zero, from the exact
+// quotient.
+Currency poolShare(Currency amount, Currency part, Currency whole)
+{
+    const __int128 cents = fixed::divRound(__int128(amount.raw()) * part.raw(), __int128(whole.raw()) * 100, false);
+    return Currency::fromRaw(fixed::checked(cents * (Currency::Scale / 100)));
+}
 
 QString percent(Decimal6 rate) { return (rate * Decimal6(100)).toString(); }
 
@@ -228,8 +237,9 @@ void frmRp_SalerHzb::FillData()
         if (v[4] && !v[4]->isZero()) rate = rateText(v[2].value_or(Currency()), *v[4]);
         if (!rate.isEmpty()) Flex->setTextMatrix(at, 11, rate);
         if (profit) {
-            const Decimal6 rateValue = rate.isEmpty() ? Decimal6() : Decimal6::fromString(rate);
-            v[12] = shown(rateValue * Decimal6::fromCurrency(*v[9]));
+            // The holder's share of the pool by the exact ratio of his sales
+            // to the store's; the rate shown is rounded for reading only.
+            v[12] = rate.isEmpty() ? Currency() : poolShare(*v[9], v[2].value_or(Currency()), *v[4]);
             v[13] = shown(Decimal6::fromCurrency(*v[10]) / m_criteria.TcRate_2);
             v[14] = *v[12] + *v[13];
         }

@@ -33,7 +33,8 @@ bool isAll(const QString &text) { return text.isEmpty() || text == all; }
 
 const char *const columns[][2] = {
     {"FDate", "日期"},          {"FBillNo", "单号"},       {"FName", "商品名称"},     {"FProductNo", "货号"},
-    {"FColor", "颜色"},         {"FSize", "尺码"},         {"FQty", "数量"},          {"FRetailPrice", "零售价"},
+    {"FColor", "颜色"},         {"FSize", "尺码"},         {"FQty", "数量"},          {"FGiftQty", "赠送数量"},
+    {"FRetailPrice", "零售价"},
     {"FRetailAmount", "零售金额"}, {"FZkRate", "折扣"},     {"FPrice", "结算价"},      {"FAmount", "应收金额"},
     {"FOddMent", "少收金额"},   {"FSumAmount", "实收金额"}, {"FGetCash", "收现金"},    {"FGetDyq", "抵用券"},
     {"FGetBlank", "刷卡"},      {"FGetJfAmount", "积分兑现"}, {"FGetQk", "抵欠款"},   {"FQkAmount", "欠款金额"},
@@ -154,6 +155,7 @@ frmViewQtBill::frmViewQtBill(QWidget *parent)
         Flex->setColKey(c, QString::fromLatin1(columns[c][0]));
         Flex->setTextMatrix(0, c, QString::fromUtf8(columns[c][1]));
     }
+    Flex->setTextMatrix(0, Flex->ColIndex(QStringLiteral("FRetailAmount")), retailCaption());
     Flex->setCellAlignment(0, 0, 0, Flex->Cols() - 1, ui::FlexGrid::AlignCenterCenter);
     try {
         module().SetGridFormat(Flex, posFormat, false);
@@ -245,10 +247,14 @@ void frmViewQtBill::LoadSalesDetail()
                        "%1 as FSumCost, t1.FGetCash, t1.FGetDyq, t1.FGetBlank, t1.FGetJfAmount, t1.FGetQk, t1.FQkAmount, "
                        "t4.FName, t4.FProductNo, t3.FColor, t10.FName as FSize, coalesce(t3.FQty, t2.FQty) as FQty, "
                        "t2.FPrice, %2 as FAmount, t2.FZkRate, t2.FRetailPrice, %3 as FRetailAmount, %4 as FUnitCost, "
-                       "%5 as FCost, %2 - %5 as FProfit, t6.FName as FSaler, t2.FMemo, coalesce(t2.FPreSend, 0) as FPreSend ")
+                       "%5 as FCost, %6 as FSaleAmount, %6 - %5 as FProfit, t6.FName as FSaler, t2.FMemo, "
+                       "coalesce(t2.FPreSend, 0) as FPreSend ")
             .arg(withCost ? QStringLiteral("t1.FSumCost") : QStringLiteral("null::numeric"), amount,
                  shareOf(QStringLiteral("t2.FRetailAmount"), true),
-                 withCost ? QStringLiteral("t2.FUnitCost") : QStringLiteral("null::numeric"), cost)
+                 withCost ? QStringLiteral("t2.FUnitCost") : QStringLiteral("null::numeric"), cost,
+                 // A line's profit on what the customer owes for it, so the
+                 // lines' profits add up to their bill's.
+                 shareOf(saleAmount(), true))
         + src.sql + QStringLiteral(" order by t1.FSysTime desc nulls last, t1.FInterID desc, t2.FEntryID, t3.FColor, t3.FSizeID");
     db::Recordset rs;
     rs.Open(sql, module().GetConnString(), src.values);
@@ -265,9 +271,11 @@ void frmViewQtBill::LoadSalesDetail()
     int currentBill = 0;
     int bills = 0;
     Currency bill[figureCount], total[figureCount];
-    Currency billQty, billCost, qtyTotal, costTotal;
-    auto writeFigures = [&](int row, const Currency *figures, const Currency &qty, const Currency &costSum) {
+    Currency billQty, billGiven, billCost, qtyTotal, givenTotal, costTotal;
+    auto writeFigures = [&](int row, const Currency *figures, const Currency &qty, const Currency &given,
+                            const Currency &costSum) {
         put(row, "FQty", qty.toString());
+        if (!given.isZero()) put(row, "FGiftQty", given.toString());
         for (int i = 0; i < figureCount; ++i) put(row, billFigures[i], money(figures[i]));
         if (withCost) {
             put(row, "FCost", money(costSum));
@@ -279,7 +287,7 @@ void frmViewQtBill::LoadSalesDetail()
     };
     auto writeSubtotal = [&](int row) {
         put(row, "FBillNo", QStringLiteral("(小计)"));
-        writeFigures(row, bill, billQty, billCost);
+        writeFigures(row, bill, billQty, billGiven, billCost);
         g.setCellBackColor(row, 0, row, g.Cols() - 1, 0xF2F9F3);
     };
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -302,7 +310,7 @@ void frmViewQtBill::LoadSalesDetail()
                 bill[i] = rs[QString::fromLatin1(billSources[i])].toCurrency();
                 total[i] += bill[i];
             }
-            billQty = Currency();
+            billQty = billGiven = Currency();
             billCost = rs["FSumCost"].toCurrency();
             if (withCost) costTotal += billCost;
         }
@@ -311,7 +319,9 @@ void frmViewQtBill::LoadSalesDetail()
         put(row, "FColor", rs["FColor"].toString());
         put(row, "FSize", rs["FSize"].toString());
         const Currency qty = rs["FQty"].toCurrency();
-        put(row, "FQty", qty.toString());
+        // A gift or goods for points shows its row but was not sold.
+        const bool sold = rs["FPreSend"].toInt() == 0;
+        put(row, sold ? "FQty" : "FGiftQty", qty.toString());
         putMoney(row, "FRetailPrice", rs["FRetailPrice"]);
         putMoney(row, "FRetailAmount", rs["FRetailAmount"]);
         if (!rs["FZkRate"].isNull()) put(row, "FZkRate", rs["FZkRate"].toCurrency().toString() + QLatin1Char('%'));
@@ -321,17 +331,14 @@ void frmViewQtBill::LoadSalesDetail()
             putMoney(row, "FUnitCost", rs["FUnitCost"]);
             putMoney(row, "FCost", rs["FCost"]);
             putMoney(row, "FProfit", rs["FProfit"]);
-            const Currency lineAmount = rs["FAmount"].toCurrency();
+            const Currency lineAmount = rs["FSaleAmount"].toCurrency();
             if (!rs["FProfit"].isNull() && !lineAmount.isZero())
                 put(row, "FRate", marginText(rs["FProfit"].toCurrency(), lineAmount));
         }
         put(row, "FSaler", rs["FSaler"].toString());
         put(row, "FMemo", rs["FMemo"].toString());
-        // A gift or goods for points shows its row but was not sold.
-        if (rs["FPreSend"].toInt() == 0) {
-            billQty += qty;
-            qtyTotal += qty;
-        }
+        (sold ? billQty : billGiven) += qty;
+        (sold ? qtyTotal : givenTotal) += qty;
     }
     if (g.Rows() > 1) {
         int row = g.Rows();
@@ -340,7 +347,7 @@ void frmViewQtBill::LoadSalesDetail()
         row = g.Rows();
         g.setRows(row + 1);
         put(row, "FBillNo", QStringLiteral("共%1单合计").arg(bills));
-        writeFigures(row, total, qtyTotal, costTotal);
+        writeFigures(row, total, qtyTotal, givenTotal, costTotal);
         g.setCellBackColor(row, 0, row, g.Cols() - 1, 0xF4FFFF);
     }
     g.setRedraw(true);

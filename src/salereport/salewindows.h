@@ -36,6 +36,9 @@ struct FigureSums {
 };
 
 QString amountText(Currency v);   // "#,0.00"
+// The caption of the counter details' retail amount, whose rows and total
+// hold the retail value of what was given as well as of what was sold.
+inline QString retailCaption() { return QStringLiteral("零售金额(含赠品)"); }
 // The average price when the quantity is not 0; the margin ("0.00%") when
 // the cost is shown and the amount is not 0.
 void writePriceAndRate(ui::FlexGrid &grid, int row, int colPrice, int colRate, const FigureSums &s, bool withCost);

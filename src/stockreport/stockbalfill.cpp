@@ -76,6 +76,9 @@ void fillStockBal(ui::FlexGrid &grid, const SizeHeader &header, const std::vecto
     for (const StockBalRecord &r : records) rows.push_back(matrixRecord(r, showCost));
     auto options = common::MatrixOptions::products();
     options.showRetail = showRetail;
+    // The rows a reader adds give the subtotal and total under them, and the
+    // total stays the stock's value the ledger and the month close show.
+    options.rowsAddUp = true;
     fillSizeMatrix(grid, header, rows, showCost, options);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The stock balance grid: its columns around the size matrix and the fill
 // of one row per product, store and colour, with item subtotals and a grand
-// total, all from exact sums.
+// total: the rows' amounts cut to cents so that they add up to the subtotals
+// and to the total of the exact figures.
 
 #include "core/currency.h"
 #include "stockreport/sizematrix.h"

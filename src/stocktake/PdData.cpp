@@ -283,7 +283,7 @@ void PdData::genPyPkd(const QString &backName, const QDate &billDate, int biller
         // at the purchase price.
         auto diff = c.OpenRecordset(
             QStringLiteral("select d.FItemID, d.FColor, d.FSizeID, d.FDiffQty, coalesce(t.FSizeID, 0) > 0, "
-                           "case when zq_CostStyle() = 2 then coalesce(t.FPjCost, 0) else coalesce(t.FPurPrice, 0) end, "
+                           "zq_PdUnitCost(zq_CostStyle(), t.FPurPrice, t.FPjCost), "
                            "coalesce(t.FRetailPrice_1, 0) "
                            "from zq_PdDiff(?, ?) d join t_ICItem t on t.FItemID = d.FItemID "
                            "where d.FDiffQty <> 0 order by d.FItemID, d.FColor, d.FSizeID"),

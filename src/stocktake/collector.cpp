@@ -200,8 +200,7 @@ CountLines BuildCountLineSets(const QString &connString, const std::vector<Impor
         QStringLiteral("select FItemID, coalesce(FSizeID, 0) as FSizeID, FProductNo, FNumber, FName, FUnit, "
                        "FPurYear || FQuarter as FPurYear, coalesce(FPurPrice, 0) as FPurPrice, "
                        "coalesce(FRetailPrice_1, 0) as FRetailPrice_1, "
-                       "case when zq_CostStyle() = 2 then coalesce(FPjCost, 0) else coalesce(FPurPrice, 0) end "
-                       "as FCost from t_ICItem where FItemID in (%1) order by FNumber, FItemID")
+                       "zq_PdUnitCost(zq_CostStyle(), FPurPrice, FPjCost) as FCost from t_ICItem where FItemID in (%1) order by FNumber, FItemID")
             .arg(marks.join(QLatin1Char(','))),
         ids);
     for (; !rs->Eof(); rs->MoveNext()) {

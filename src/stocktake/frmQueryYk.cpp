@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/recordset.h"
 #include "reportframe/groupfill.h"
 #include "reportframe/module.h"
 #include "stocktake/frmFilter.h"
@@ -122,8 +123,14 @@ void frmQueryYk::SetFlexColumns()
     keys << QStringLiteral("FStockQty") << QStringLiteral("FQty") << QStringLiteral("FDiffQty");
     captions << QStringLiteral("库存数") << QStringLiteral("盘点数") << QStringLiteral("盈亏数");
     if (module().CheckRight(QStringLiteral("702"), false)) {
+        // The unit cost the gain and loss bills book: the average cost under
+        // the average cost style, named as the stock balance names it.
+        db::Recordset style;
+        style.Open(QStringLiteral("select zq_CostStyle()"), module().GetConnString());
+        const bool average = !style.Eof() && style.value(0).toInt() == 2;
         keys << QStringLiteral("FPurPrice") << QStringLiteral("FPurAmount");
-        captions << QStringLiteral("进价") << QStringLiteral("进价金额");
+        captions << (average ? QStringLiteral("平均价") : QStringLiteral("进价"))
+                 << (average ? QStringLiteral("平均价金额") : QStringLiteral("进价金额"));
     }
     keys << QStringLiteral("FRetailPrice_1") << QStringLiteral("FRetailAmount") << QStringLiteral("FItemID");
     captions << QStringLiteral("零售价") << QStringLiteral("零售价金额") << QString();

@@ -14,6 +14,8 @@
 #include "db/connectionstring.h"
 #include "db/localserver.h"
 #include "modal.h"
+#include "settings/settings.h"
+#include "ui/msgbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -316,6 +318,79 @@ TEST_F(LostAnswers, AfterACrashAnotherSaleWithTheSameTransactionIdIsNotTakenForT
     EXPECT_TRUE(notices.isEmpty());
     ASSERT_FALSE(otherSale.isEmpty());
     EXPECT_EQ(column("select FBillNo from ICStockBill where FTranType = 99"), QStringList{otherSale});
+}
+
+// The server gone for good as a sale is saved: after a while the wait over
+// the sale offers 稍后核实; chosen, the sale's key and what was on screen are
+// kept on the PC (in the settings, the owner's alone), the till is told it
+// cannot say yet and goes on. At the next connection once the server is
+// back, the cashier is told the sale's fate: its number saved, or not saved
+// with the kept sale to ring again.
+TEST_F(LostAnswers, ASaleLeftToCheckLaterIsToldAtTheNextConnection)
+{
+    struct Case {
+        const char *name;
+        Cut cut;
+        bool saved;
+    };
+    const Case cases[] = {{"answer lost after COMMIT", Cut::AfterCommit, true},
+                          {"cut before COMMIT", Cut::AfterStatement, false}};
+    zq::common::installSaveChecks();
+    zq::db::setSaveCheckTimes({0, 120});
+    const QString screen = QStringLiteral("货号：200，数量：2，金额：80\n合计：80");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = stored(Paths[0]);
+        zqtest::CuttingProxy proxy(c.cut, "zq_NextBillSeq");
+        // The server goes away as the link is cut.
+        proxy.onCut([&proxy] { proxy.refuseNewLinks(true); });
+        QString waitSaid;
+        zqtest::whenModal<zq::common::SaveCheckWait>([&](zq::common::SaveCheckWait *wait) {
+            waitSaid = wait->findChild<QLabel *>()->text();
+            ASSERT_NE(wait->checkLater(), nullptr);
+            wait->checkLater()->click();
+        });
+        SetConnString(proxy.connString(cs));
+        QString said;
+        bool undecided = false;
+        try {
+            const zq::db::SaveScreen onScreen(screen);
+            saveSale();
+        } catch (const zq::Error &e) {
+            said = e.description();
+            undecided = zq::db::isUndecidedSave(e);
+        }
+        EXPECT_TRUE(proxy.didCut());
+        EXPECT_TRUE(waitSaid.contains(QStringLiteral("稍后核实"))) << waitSaid.toStdString();
+        EXPECT_TRUE(undecided) << said.toStdString();
+        EXPECT_FALSE(said.startsWith(QStringLiteral("未保存"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("单据已记在本机"))) << said.toStdString();
+        EXPECT_TRUE(notices.isEmpty());
+        EXPECT_EQ(zq::common::keptSaveCount(), 1);
+        EXPECT_EQ(QFile::permissions(zq::settings::settingsFile()) & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+        // The server back: the next connection tells the sale's fate.
+        zq::db::closeIdleConnections();
+        proxy.refuseNewLinks(false);
+        zq::ui::MsgBoxHook::clear();
+        zq::db::Connection(proxy.connString(cs)).Close();
+        SetConnString(cs);
+        zq::db::closeIdleConnections();
+        EXPECT_EQ(stored(Paths[0]), before + (c.saved ? 1 : 0));
+        const QString told = zq::ui::MsgBoxHook::last().prompt;
+        if (c.saved) {
+            const QString billNo = scalar("select FBillNo from ICStockBill where FTranType = 99 order by FInterID desc limit 1")
+                                       .toString();
+            EXPECT_TRUE(told.contains(billNo + QStringLiteral(" 已保存"))) << told.toStdString();
+        } else {
+            EXPECT_TRUE(told.contains(QStringLiteral("未保存："))) << told.toStdString();
+            EXPECT_TRUE(told.contains(screen)) << told.toStdString();
+        }
+        EXPECT_EQ(zq::common::keptSaveCount(), 0);
+    }
+    zq::db::setSaveCheckTimes({});
+    zq::db::setSaveKeeper({});
+    zq::db::setKeptSavesCheck({});
 }
 
 }  // namespace lostanswers

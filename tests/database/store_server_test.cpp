@@ -446,6 +446,8 @@ public:
     ~FreezingProxy() { cut(); }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     void freeze() { m_frozen = true; }
+    // Closes the links open now, as a till's link that breaks; new ones pass.
+    void dropLinks() { m_drop = true; }
     // Closes every link, so that the frozen ends finish.
     void cut()
     {
@@ -467,6 +469,15 @@ private:
             if (m_frozen) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 continue;
+            }
+            if (m_drop.exchange(false)) {
+                for (const auto &[c, s] : links) {
+                    std::erase(m_fds, c);
+                    std::erase(m_fds, s);
+                    ::close(c);
+                    ::close(s);
+                }
+                links.clear();
             }
             std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
             for (const auto &[c, s] : links) fds.push_back({c, POLLIN, 0}), fds.push_back({s, POLLIN, 0});
@@ -497,7 +508,7 @@ private:
     int m_listen = -1;
     int m_port = 0;
     std::vector<int> m_fds;
-    std::atomic<bool> m_stop{false}, m_frozen{false};
+    std::atomic<bool> m_stop{false}, m_frozen{false}, m_drop{false};
     std::thread m_thread;
 };
 
@@ -533,6 +544,137 @@ TEST(StoreServer, ADeadLinkHoldsAMembersRowForSecondsOnly)
     other.Execute(QStringLiteral("reset statement_timeout"));
     proxy.cut();
     sale.reset();
+    zq::db::closeIdleConnections();
+}
+
+// A table of one row whose lock another session holds, so that a till's
+// save of it waits at the server: its session lives on after its link is
+// cut, as one whose commit is still under way.
+struct HeldRow {
+    HeldRow(const ServerLogin &login, const QString &database)
+        : holder(connectionString(login, database))
+    {
+        holder.Execute(QStringLiteral("create table t_Lost (FID int primary key, FQty int not null)"));
+        holder.Execute(QStringLiteral("insert into t_Lost values (1, 0)"));
+        hold = std::make_unique<zq::db::Transaction>(holder);
+        holder.Execute(QStringLiteral("update t_Lost set FQty = 5 where FID = 1"));
+    }
+    zq::db::Connection holder;
+    std::unique_ptr<zq::db::Transaction> hold;
+};
+
+// Saves t_Lost's row through `link` while `proxy` drops the link once the
+// save waits at the server; what the save raised.
+QString saveAndDrop(const QString &link, FreezingProxy &proxy, const QString &superuser, const QString &database)
+{
+    std::thread dropper([&] {
+        zq::db::Connection watch(connectionString({superuser, zq::db::LocalServer::superUser(), {}}, database));
+        for (int i = 0; i < 100; ++i) {
+            if (watch.OpenRecordset(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
+                                                   "and query like 'update t_Lost%'"))
+                    ->value(0)
+                    .toInt()
+                > 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        proxy.dropLinks();
+    });
+    QString said;
+    try {
+        zq::db::Connection till(link);
+        zq::db::Transaction t(till);
+        t.markSave(0, 1, QStringLiteral("pos-lost"));
+        t.commitWith(QStringLiteral("update t_Lost set FQty = FQty + 1 where FID = 1"));
+    } catch (const zq::Error &e) {
+        said = e.description();
+    }
+    dropper.join();
+    return said;
+}
+
+// A till's login ends no other session, of its own login neither, whichever
+// role it acts as and in whichever database, and the server's function ends
+// nothing without the session's own secret; the look-up after a lost answer
+// still ends its own lost session (one still waiting at the server), and
+// then tells the save not saved.
+TEST(StoreServer, ATillsLoginEndsNoOtherSessionWhileTheLookUpEndsItsOwn)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const QString database = store.freshAccountSet();
+    const ServerLogin till{store.server, store.user, store.password};
+    zq::db::Connection other(connectionString(till, database));
+    const int otherPid = other.OpenRecordset(QStringLiteral("select pg_backend_pid()"))->value(0).toInt();
+    for (const char *where : {"account set", "postgres"}) {
+        SCOPED_TRACE(where);
+        zq::db::Connection cn(connectionString(till, where == std::string("postgres") ? QStringLiteral("postgres") : database));
+        for (const char *role : {"reset role", "set role none"}) {
+            cn.Execute(QString::fromLatin1(role));
+            bool ended = false;
+            try {
+                ended = cn.OpenRecordset(QStringLiteral("select pg_terminate_backend(?)"), {otherPid})->value(0).toBool();
+            } catch (const zq::Error &e) {
+                EXPECT_EQ(e.sqlState(), QStringLiteral("42501")) << e.description().toStdString();
+            }
+            EXPECT_FALSE(ended) << role;
+        }
+    }
+    {
+        zq::db::Connection cn(connectionString(till, QStringLiteral("postgres")));
+        EXPECT_FALSE(cn.OpenRecordset(QStringLiteral("select zq_end_lost_session(?, (select backend_start from "
+                                                     "pg_stat_activity where pid = ?), ?)"),
+                                      {otherPid, otherPid, QString(32, QLatin1Char('0'))})
+                         ->value(0)
+                         .toBool());
+    }
+    EXPECT_EQ(other.OpenRecordset(QStringLiteral("select pg_backend_pid()"))->value(0).toInt(), otherPid);
+
+    HeldRow row(till, database);
+    FreezingProxy proxy(till.address().port);
+    zq::db::trustRoot(ServerLogin{proxy.address(), {}, {}}.address(), zq::db::trustedRoot(till.address()));
+    QElapsedTimer took;
+    took.start();
+    const QString said = saveAndDrop(connectionString({proxy.address(), store.user, store.password}, database), proxy,
+                                     store.superuser, database);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("未保存："))) << said.toStdString();
+    EXPECT_LT(took.elapsed(), 15000);
+    // Ended, not waited for: the row is still held, and the lost save never goes in.
+    row.hold->commit();
+    EXPECT_EQ(row.holder.OpenRecordset(QStringLiteral("select FQty from t_Lost"))->value(0).toInt(), 5);
+    zq::db::closeIdleConnections();
+}
+
+// The till's login given another password while a save's answer is lost:
+// the look-up, refused for good, says so at once, naming the cause, and
+// claims neither saved nor not saved.
+TEST(StoreServer, ALostAnswerWithTheLoginsPasswordChangedEndsAtOnceWithItsCause)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const ServerLogin superuser{store.superuser, zq::db::LocalServer::superUser(), {}};
+    addLoginRole(superuser, QStringLiteral("till_pw"), QStringLiteral("旧 pw 1"));
+    const QString database = store.freshAccountSet();
+    HeldRow row({store.server, store.user, store.password}, database);
+    FreezingProxy proxy(ServerLogin{store.server, {}, {}}.address().port);
+    zq::db::trustRoot(ServerLogin{proxy.address(), {}, {}}.address(), zq::db::trustedRoot(ServerLogin{store.server, {}, {}}.address()));
+    const QString link = connectionString({proxy.address(), QStringLiteral("till_pw"), QStringLiteral("旧 pw 1")}, database);
+    zq::db::Connection(link).Close();   // its session opened with the password it had
+    addLoginRole(superuser, QStringLiteral("till_pw"), QStringLiteral("新 pw 2"));
+    int waits = 0;
+    zq::db::setSaveCheckWait([&](const QString &, int, int) {
+        ++waits;
+        return zq::db::SaveCheckAnswer::CheckLater;
+    });
+    QElapsedTimer took;
+    took.start();
+    const QString said = saveAndDrop(link, proxy, store.superuser, database);
+    zq::db::setSaveCheckWait({});
+    EXPECT_EQ(waits, 0);
+    EXPECT_LT(took.elapsed(), 10000);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("未能核实是否已保存："))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("密码"))) << said.toStdString();
+    zq::db::Connection(connectionString(superuser, database))
+        .Execute(QStringLiteral("set role none; select pg_terminate_backend(pid) from pg_stat_activity where usename = 'till_pw'"));
+    row.hold->rollback();
     zq::db::closeIdleConnections();
 }
 

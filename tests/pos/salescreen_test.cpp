@@ -502,6 +502,56 @@ TEST_F(SaleScreen, ASaleWhoseAnswerIsLostStaysOnScreenUnlessFoundSaved)
     zq::db::setSaveCheckWait({});
 }
 
+// The server gone as a sale is settled and the cashier leaves it to check
+// later: the screen clears for the next customer (the sale is not rung
+// twice by a second press) and the sale is kept with its lines; once the
+// server is back, the next connection tells it not saved with those lines.
+TEST_F(SaleScreen, ASaleLeftToCheckLaterClearsTheScreenAndComesBackToRingAgain)
+{
+    setTill();
+    zq::common::installSaveChecks();
+    zq::db::setSaveCheckTimes({0, 120});
+    open();
+    screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+    scan(QStringLiteral("690A1"));
+    const QString productNo = lines()->TextMatrix(1, lines()->ColIndex(QStringLiteral("FProductNo")));
+    ASSERT_FALSE(productNo.isEmpty());
+    const int before = scalar(QStringLiteral("select count(*) from ICStockBill")).toInt();
+    zqtest::CuttingProxy proxy(zqtest::Cut::AfterStatement, "zq_NextBillSeq");
+    proxy.onCut([&proxy] { proxy.refuseNewLinks(true); });
+    zqtest::whenModal<zq::common::SaveCheckWait>([](zq::common::SaveCheckWait *wait) {
+        ASSERT_NE(wait->checkLater(), nullptr);
+        wait->checkLater()->click();
+    });
+    zq::pos::SetConnString(proxy.connString(cs));
+    zq::ui::MsgBoxHook::clear();
+    payWith("10");
+    press(Qt::Key_F2);
+    EXPECT_TRUE(proxy.didCut());
+    const QString said = zq::ui::MsgBoxHook::last().prompt;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("未能核实是否已保存："))) << said.toStdString();
+    EXPECT_TRUE(lines()->TextMatrix(1, lines()->ColIndex(QStringLiteral("FItemID"))).isEmpty());
+    EXPECT_EQ(zq::common::keptSaveCount(), 1);
+
+    zq::db::closeIdleConnections();
+    proxy.refuseNewLinks(false);
+    zq::ui::MsgBoxHook::clear();
+    zq::db::Connection(proxy.connString(cs)).Close();
+    zq::pos::SetConnString(cs);
+    zq::db::closeIdleConnections();
+    const QString told = zq::ui::MsgBoxHook::last().prompt;
+    EXPECT_TRUE(told.contains(QStringLiteral("未保存："))) << told.toStdString();
+    EXPECT_TRUE(told.contains(productNo)) << told.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), before);
+    EXPECT_EQ(zq::common::keptSaveCount(), 0);
+    screen.reset();
+    zq::db::setSaveCheckTimes({});
+    zq::db::setSaveNotice({});
+    zq::db::setSaveCheckWait({});
+    zq::db::setSaveKeeper({});
+    zq::db::setKeptSavesCheck({});
+}
+
 TEST_F(SaleScreen, ASaleWithoutLinesIsNeverSaved)
 {
     setTill();

@@ -8,6 +8,7 @@
 #include "cash/cashquery.h"
 #include "db/connection.h"
 #include "salereport/frmRp_SaleMxb.h"
+#include "salereport/frmRp_SalerHzb.h"
 #include "salereport/frmRp_Syyrbb.h"
 #include "salereport/frmViewQtBill.h"
 #include "ui/flexgrid.h"
@@ -211,11 +212,11 @@ TEST_F(SaleFigure, AGiftIsARowOfItsOwnAndNoSale)
     w->takeCriteria({June3, June3, {}, QString(), QString()});
     w->FillData();
     ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
-    EXPECT_EQ(gridRows(*w->Flex, {"FBillNo", "FProductNo", "FColor", "FSumQty", "FAmount", "FOddMentEntry", "FSumAmount",
-                                  "FMemo"}),
-              (QStringList{"S31|P100|红|1|199.00|14.96|184.04|", "S31|P100|红|1||||赠品",
-                           "S31|P300|黑|1|200.00|15.04|184.96|", "S32|P200||2.5|45.50|0.50|45.00|",
-                           "|合计||4.5|444.50|30.50|414.00|"}));
+    EXPECT_EQ(gridRows(*w->Flex, {"FBillNo", "FProductNo", "FColor", "FSumQty", "FGiftQty", "FAmount", "FOddMentEntry",
+                                  "FSumAmount", "FMemo"}),
+              (QStringList{"S31|P100|红|1||199.00|14.96|184.04|", "S31|P100|红||1||||赠品",
+                           "S31|P300|黑|1||200.00|15.04|184.96|", "S32|P200||2.5||45.50|0.50|45.00|",
+                           "|合计||4.5|1|444.50|30.50|414.00|"}));
 }
 
 // A day of rounded bills, a gift and goods for points: every report that
@@ -319,6 +320,25 @@ TEST_F(SaleFigure, RoundedBillsGiftsAndGoodsForPointsGiveOneAmountAndOneQuantity
     // retail price is his saving, the gift and the socks for points in
     // neither.
     EXPECT_EQ(rows(daily(), {"FSumSale", "FSumZkAmount", "FSumAmount", "FVipYh"}), (QStringList{"453.7|0|453.7|100"}));
+}
+
+// 4 June: the member paid 417.20 of the store's 453.70, whose goods cost
+// 290.00; with the whole net profit of 163.70 as the pool his share is
+// 163.70 × 417.20 / 453.70 = 150.53, not 0.92 (the rate shown) × 163.70.
+TEST_F(SaleFigure, MemberPerformanceSharesThePoolByTheExactRatio)
+{
+    Report report;
+    report.ShowReport(connString, Manager, QStringLiteral("m"), 10);
+    std::unique_ptr<frmRp_SalerHzb> w(qobject_cast<frmRp_SalerHzb *>(report.lastWindow()));
+    ASSERT_NE(w, nullptr);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QDate June4{2024, 6, 4};
+    w->takeCriteria({June4, June4, QStringLiteral("(全部)"), QStringLiteral("张三"), QStringLiteral("日期"),
+                     zq::Decimal6(1), zq::Decimal6(1), zq::Decimal6(1)});
+    w->FillData();
+    ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    EXPECT_EQ(gridRows(*w->Flex, {"FAmount", "FSumAmount", "FNetProfit", "FSaleRate", "FProfit"}).value(0),
+              QStringLiteral("417.20|453.70|163.70|0.92|150.53"));
 }
 
 // A clerk bound to 分店 who names 总店 gets 分店's figures in every sales

@@ -3,8 +3,8 @@
 // its windows and counter call them: purchases on credit at 10.5 and
 // 40.6667 into 总店 and 分店, a purchase return, part of a bill paid to the
 // supplier, till sales (one rounded from 350.24 down to 350.20, a member's
-// at member prices with a spend-and-get reduction, a gift and points spent,
-// a return), an other issue, a cash expense, the drawer's takings and a
+// at member prices with a spend-and-get reduction, a gift, goods for points
+// and points spent, a return), an other issue, a cash expense, the drawer's takings and a
 // dispatch between the stores as the exchange stores it. Last month is
 // closed; this month is open and has its own sales, purchase and payment.
 
@@ -134,9 +134,9 @@ public:
         // 350.24 rounded down to 350.20.
         sale(lastMonth(10), Head, {{Shirt, "2", "60", "60"}, {Socks, "2", "115.12", "115.12"}}, "0.04");
         // The member's 350 at member prices less 30 by "满300送30", a shirt
-        // given; 50 points pay 5.
-        sale(lastMonth(12), Branch, {{Shirt, "3", "50", "60"}, {Socks, "2", "100", "115.12"}}, "30", Member, "50", "5",
-             Shirt);
+        // given and a shirt for 20 points; 50 points pay 5.
+        sale(lastMonth(12), Branch, {{Shirt, "3", "50", "60"}, {Socks, "2", "100", "115.12"}}, "30", Member, "70", "5",
+             Shirt, Shirt);
         // A shirt brought back.
         sale(lastMonth(15), Head, {{Shirt, "-1", "60", "60"}}, "0");
         other(125, lastMonth(18), Head, {"100 1 10.5"});
@@ -181,9 +181,10 @@ public:
     }
 
     // The counter's call: `oddMent` let off the lines' sum, paid in cash
-    // but for what points pay.
+    // but for what points pay; `jfSpent` the points that pay and those a
+    // product for points costs (20).
     int sale(const QDate &date, int store, const std::vector<SaleLine> &lines, const char *oddMent, int vip = 0,
-             const char *jfSpent = "0", const char *jfAmount = "0", int gift = 0)
+             const char *jfSpent = "0", const char *jfAmount = "0", int gift = 0, int forPoints = 0)
     {
         zq::db::Connection cn(m_cs);
         auto rs = std::make_shared<zq::db::Recordset>();
@@ -222,19 +223,21 @@ public:
         for (const char *name : {"FQty", "FRetailPrice", "FUnitCost"})
             gifts->Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, FieldAttribute::MayBeNull, 18, 4);
         gifts->Open();
-        if (gift) {
+        // The gift list's rows as the counter hands them over.
+        for (const auto &[item, memo] : {std::pair{gift, "赠品"}, {forPoints, "积分换商品：减少积分20"}}) {
+            if (!item) continue;
             gifts->AddNew();
-            (*gifts)["FItemID"] = gift;
+            (*gifts)["FItemID"] = item;
             (*gifts)["FSizeID"] = 0;
             (*gifts)["FColor"] = QString();
             (*gifts)["FQty"] = QVariant::fromValue(Currency(1));
             (*gifts)["FRetailPrice"] = QVariant::fromValue(Currency(60));
             (*gifts)["FUnitCost"] = QVariant::fromValue(
-                Currency::fromVariant(zqtest::scalar(cn, QStringLiteral("select zq_SaleUnitCost(?, ?::date)"), {gift, date})));
-            (*gifts)["FMemo"] = QStringLiteral("赠品");
+                Currency::fromVariant(zqtest::scalar(cn, QStringLiteral("select zq_SaleUnitCost(?, ?::date)"), {item, date})));
+            (*gifts)["FMemo"] = QString::fromUtf8(memo);
             gifts->Update();
-            gifts->MoveFirst();
         }
+        if (gifts->RecordCount() > 0) gifts->MoveFirst();
         const Currency due = total - cur(oddMent), byPoints = cur(jfAmount), cash = due - byPoints;
         zq::billdata::PosData pos;
         pos.Init(m_cs, date.year(), date.month());

@@ -8,7 +8,9 @@
 #include "pageset/formatgrid.h"
 #include "pageset/pageset.h"
 #include "reportsuite.h"
+#include "salereport/frmRp_SaleMxb.h"
 #include "salereport/frmRp_Zxfx.h"
+#include "salereport/frmViewQtBill.h"
 #include "salereport/module.h"
 #include "salereport/salequery.h"
 #include "salereport/salereport.h"
@@ -19,6 +21,7 @@
 #include "stockreport/stockreport.h"
 #include "stockreport/summarywindow.h"
 #include "ui/flexgrid.h"
+#include "ui/toolband.h"
 #include "ui/msgbox.h"
 
 #include <functional>
@@ -153,15 +156,104 @@ TEST_F(StoreFigures, TwoReportsOfOneFigureAgree)
                         where("FNumber", "01.001"));
          },
          "4"},
-        // 分店 10 shirts and a pair of socks (145.6667, shown 145.67), 总店 13
+        // 2 sold, 3 at member price, 1 brought back; the one given and the
+        // one for points are other issues there.
+        {"the shirts sold in the supplier purchase-sale-stock summary, as in the best sellers",
+         [&] {
+             return Currency::fromVariant(zqtest::scalar(
+                 connString, QStringLiteral("select FOutQty from rp_supjxchzb(?, ?, null, null, ?) where FItemID = ?"),
+                 {from, to, Manager, Shirt}));
+         },
+         [&] {
+             return sum(zq::salereport::Internal::bestSellers(from, to, QStringLiteral("商品代码"), 10, {}), "FSaleQty",
+                        where("FNumber", "01.001"));
+         },
+         "4"},
+        // 分店 9 shirts and a pair of socks (135.1667, shown 135.17), 总店 13
         // shirts and 4 pairs (299.1668, shown 299.17).
-        {"the stock analysis' total at purchase price, as the stock balance's", analysisTotal, balanceTotal, "444.83"},
+        {"the stock analysis' total at purchase price, as the stock balance's", analysisTotal, balanceTotal, "434.33"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.figure);
         EXPECT_EQ(c.shown().toString(), QString::fromLatin1(c.value));
         EXPECT_EQ(c.agreed().toString(), QString::fromLatin1(c.value));
     }
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+}
+
+// The member's day at 分店: 3 shirts and 2 pairs of socks sold under
+// "满300送30", a shirt given and a shirt for points. Every report that
+// shows a quantity sold gives 5 pieces, and each column's rows add up to
+// the sum under them.
+TEST_F(StoreFigures, ADayOfGiftsAndGoodsForPointsAddsUpInEveryColumn)
+{
+    const QDate day = lastMonth(12);
+    auto figure = [](const zq::ui::FlexGrid &g, int row, const char *key) {
+        return Currency::fromString(g.TextMatrix(row, g.ColIndex(QString::fromLatin1(key))).remove(QLatin1Char(',')));
+    };
+    // The columns whose rows [from, to) do not add up to row `sum`.
+    auto notAddingUp = [&](const zq::ui::FlexGrid &g, int from, int to, int sum, const QStringList &keys) {
+        QStringList off;
+        for (const QString &key : keys) {
+            if (g.ColIndex(key) < 0) {
+                off << key + QStringLiteral(": no column");
+                continue;
+            }
+            Currency rows;
+            for (int r = from; r < to; ++r) rows += figure(g, r, key.toLatin1().constData());
+            const Currency shown = figure(g, sum, key.toLatin1().constData());
+            if (rows != shown) off << QStringLiteral("%1: %2 under %3").arg(key, shown.toString(), rows.toString());
+        }
+        return off;
+    };
+
+    // The supplier's report: the shirts sold, the two given among the other
+    // issues, the row balancing; its detail lists the sales alone.
+    EXPECT_EQ(rows(zq::db::Connection(connString).OpenRecordset(
+                       QStringLiteral("select FOutQty, FQtOutQty, FBegQty + FInQty - FRtnQty + FQtInQty - FOutQty "
+                                      "- FQtOutQty - FEndQty as FGap from rp_supjxchzb(?, ?, null, null, ?) "
+                                      "where FItemID = ?"),
+                       {day, day, Manager, Shirt}),
+                   {"FOutQty", "FQtOutQty", "FGap"}),
+              QStringList{QStringLiteral("3|2|0")});
+    EXPECT_EQ(rows(zq::db::Connection(connString).OpenRecordset(
+                       QStringLiteral("select FNumber, sum(FOutQty) as FOutQty from rp_supjxcmxb(?, ?, null, null, ?) "
+                                      "where FOutQty is not null group by FNumber order by FNumber"),
+                       {day, day, Manager}),
+                   {"FNumber", "FOutQty"}),
+              (QStringList{"01.001|3", "01.002|2"}));
+
+    // The goods detail: the gifts' quantities in their own column, the
+    // retail amount saying it holds theirs.
+    zq::salereport::Report report;
+    report.ShowReport(connString, Manager, QStringLiteral("u"), 7);
+    std::unique_ptr<zq::salereport::Internal::frmRp_SaleMxb> detail(
+        qobject_cast<zq::salereport::Internal::frmRp_SaleMxb *>(report.lastWindow()));
+    ASSERT_NE(detail, nullptr);
+    detail->setAttribute(Qt::WA_DeleteOnClose, false);
+    detail->takeCriteria({day, day, {}, QString(), QStringLiteral("分店")});
+    detail->FillData();
+    const zq::ui::FlexGrid &g = *detail->Flex;
+    const int total = g.Rows() - 1;
+    EXPECT_EQ(notAddingUp(g, g.FixedRows(), total, total,
+                          {"FSumQty", "FGiftQty", "FAmount", "FOddMentEntry", "FSumAmount", "FRetailAmount"}),
+              QStringList());
+    EXPECT_EQ(gridRows(g, {"FProductNo", "FSumQty", "FGiftQty", "FSumAmount", "FRetailAmount"}).last(),
+              QStringLiteral("合计|5|2|320.00|530.24"));
+    EXPECT_EQ(g.TextMatrix(0, g.ColIndex(QStringLiteral("FRetailAmount"))), QStringLiteral("零售金额(含赠品)"));
+
+    // The counter's detail, with its profit: each line adds up to the bill.
+    zq::salereport::Internal::frmViewQtBill pos;
+    pos.setAttribute(Qt::WA_DeleteOnClose, false);
+    pos.Init(day, day, QStringLiteral("分店"), {}, {});
+    pos.actBar->tool(QStringLiteral("showml")).setChecked(true);
+    pos.actBar_ToolClick(QStringLiteral("refresh"));
+    const zq::ui::FlexGrid &p = *pos.Flex;
+    ASSERT_EQ(p.TextMatrix(p.Rows() - 2, p.ColIndex(QStringLiteral("FBillNo"))), QStringLiteral("(小计)"));
+    EXPECT_EQ(notAddingUp(p, p.FixedRows(), p.Rows() - 2, p.Rows() - 2,
+                          {"FQty", "FGiftQty", "FRetailAmount", "FAmount", "FCost", "FProfit"}),
+              QStringList());
+    EXPECT_EQ(gridRows(p, {"FBillNo", "FQty", "FGiftQty", "FSumAmount"}).last(), QStringLiteral("共1单合计|5|2|320.00"));
     EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
 }
 

@@ -51,14 +51,16 @@ struct FillCase {
 
 }  // namespace
 
-TEST(StockBalGrid, FillsRowsSubtotalsAndTotalFromExactSums)
+TEST(StockBalGrid, FillsRowsThatAddUpToTheirSubtotalAndTheExactTotal)
 {
     const FillCase cases[] = {
         {"one row, no subtotal", {rec("A", "red", 50, "S", "2", "20", "1234.5")}, true,
          {"A|PA|red|2||2|20.00|1,234.50", "合计|||||2|20.00|1,234.50"}},
-        {"two colours: the last item's subtotal",
+        // 20.005 and 10.005 round to 20.01 and 10.01, their sum 30.01: the
+        // second row shows what is left of it.
+        {"two colours: the last item's subtotal, its rows adding up to it",
          {rec("A", "red", 50, "S", "2", "20.005", "60"), rec("A", "blue", 50, "M", "1", "10.005", "30")}, true,
-         {"A|PA|red|2||2|20.01|60.00", "A|PA|blue||1|1|10.01|30.00", "||(小计)|2|1|3|30.01|90.00",
+         {"A|PA|red|2||2|20.01|60.00", "A|PA|blue||1|1|10.00|30.00", "||(小计)|2|1|3|30.01|90.00",
           "合计|||||3|30.01|90.00"}},
         {"a running subtotal before the next item",
          {rec("A", "red", 50, "S", "2", "20", "60"), rec("A", "blue", 50, "S", "1", "10", "30"),

@@ -62,19 +62,21 @@ TEST_F(GainLoss, DiffComparesFrozenAndCountedCells)
 
 TEST_F(GainLoss, ResultByProductOrCellRangeAndStyle)
 {
+    // Valued at the average cost (shirts 35, socks 8, belts 25, caps 12),
+    // the set's cost style.
     struct Case {
         int range, showColor, onlyPd;
         const char *productNo;
         QStringList expected;
     } cases[] = {
-        {0, 0, 1, "", {"A100|||10|9|-1|-40|-100", "B200|||10|7|-3|-30|-60", "D170|||0|2|2|30|60"}},
-        {0, 0, 0, "", {"A100|||10|9|-1|-40|-100", "B200|||10|7|-3|-30|-60", "C160|||4|0|-4|-120|-240",
-                       "D170|||0|2|2|30|60"}},
+        {0, 0, 1, "", {"A100|||10|9|-1|-35|-100", "B200|||10|7|-3|-24|-60", "D170|||0|2|2|24|60"}},
+        {0, 0, 0, "", {"A100|||10|9|-1|-35|-100", "B200|||10|7|-3|-24|-60", "C160|||4|0|-4|-100|-240",
+                       "D170|||0|2|2|24|60"}},
         // Gains and losses keep their cells before the product is summed.
-        {1, 0, 1, "", {"A100|||3|4|1|40|100", "D170|||0|2|2|30|60"}},
-        {2, 0, 1, "", {"A100|||2|0|-2|-80|-200", "B200|||10|7|-3|-30|-60"}},
-        {1, 1, 1, "", {"A100|Red|M|3|4|1|40|100", "D170|||0|2|2|30|60"}},
-        {0, 1, 1, "A1", {"A100|Blue|S|2|0|-2|-80|-200", "A100|Red|S|5|5|0|0|0", "A100|Red|M|3|4|1|40|100"}},
+        {1, 0, 1, "", {"A100|||3|4|1|35|100", "D170|||0|2|2|24|60"}},
+        {2, 0, 1, "", {"A100|||2|0|-2|-70|-200", "B200|||10|7|-3|-24|-60"}},
+        {1, 1, 1, "", {"A100|Red|M|3|4|1|35|100", "D170|||0|2|2|24|60"}},
+        {0, 1, 1, "A1", {"A100|Blue|S|2|0|-2|-70|-200", "A100|Red|S|5|5|0|0|0", "A100|Red|M|3|4|1|35|100"}},
         {0, 0, 0, "%", {}},
     };
     for (const Case &c : cases) {
@@ -88,7 +90,7 @@ TEST_F(GainLoss, PurchaseValuesOnlyWithRight702AndOnlyHisStore)
     exec(QStringLiteral("update t_User set FStockID = 0 where FUserID = 2"));
     EXPECT_EQ(result(2, 0, 1, QStringLiteral("B"), 2), QStringList{QStringLiteral("B200|||10|7|-3||-60")});
     exec(QStringLiteral("insert into t_Grant (FUserID, FSubSystemID, FGrant) values (2, '702', '1')"));
-    EXPECT_EQ(result(2, 0, 1, QStringLiteral("B"), 2), QStringList{QStringLiteral("B200|||10|7|-3|-30|-60")});
+    EXPECT_EQ(result(2, 0, 1, QStringLiteral("B"), 2), QStringList{QStringLiteral("B200|||10|7|-3|-24|-60")});
     exec(QStringLiteral("update t_User set FStockID = 1 where FUserID = 2"));
     QString description;
     EXPECT_NE(zqtest::errorNumberOf([&] { result(0, 0, 1, {}, 2); }, &description), 0);
@@ -137,6 +139,44 @@ TEST_F(GainLoss, BillsBookExactlyTheResult)
         EXPECT_EQ(rows(QStringLiteral("select FPrice, FRetailPrice from ICStockBillEntry where FInterID = ? and FItemID = 200"),
                        {pk}),
                   QStringList{QLatin1String(c.prices)});
+    }
+}
+
+// After a purchase at a price other than the average the result is valued
+// at what the loss bill books, under either cost style.
+TEST_F(GainLoss, TheResultIsValuedAsItsBillsBookIt)
+{
+    // 2 pairs of socks bought at 12 on top of the 10 at 10, costed as the
+    // purchase's save costs them: the month's average is 124 / 12.
+    exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FDeleted, FYear, FPeriod) "
+                        "values (2, 112, '2026-11-06', 'B2', 2, 0, 2026, 11)"));
+    exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                        "values (2, 1, 200, '1', 2, 12, 24)"));
+    exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                        "values (2, 200, '1', '', 0, 2)"));
+    exec(QStringLiteral("update ICStockBill set FYear = 2026, FPeriod = 11 where FInterID = 1"));
+    exec(QStringLiteral("update t_ICItem set FPurPrice = 12 where FItemID = 200"));
+    exec(QStringLiteral("select sp_CacuCost()"));
+    ASSERT_EQ(scalar(QStringLiteral("select FPjCost from t_ICItem where FItemID = 200")).toString(), QStringLiteral("10.3333"));
+    // 12 pairs, then 7 after the first stock take: 5 short each time.
+    struct Case {
+        const char *name, *costStyle, *count, *loss;
+    } cases[] = {{"复盘", "1", "200 - 0 7", "-51.6665"}, {"复盘二", "0", "200 - 0 2", "-60"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("select zq_SetSetting('CostStyle', ?)"), {QLatin1String(c.costStyle)});
+        const QString name = QString::fromUtf8(c.name);
+        const int again = freeze(Store2, name);
+        counts(again, {QString::fromLatin1(c.count)});
+        const QStringList shown =
+            rows(QStringLiteral("select FPurAmount from sp_GenPdResult(?, 2, 0, 'B', 1, 1)"), {name});
+        ASSERT_TRUE(PdData().GenPyPkd(name, QDate(2026, 11, 30), 1, 0, 1));
+        const int pk = scalar(QStringLiteral("select FPkStockBillID from ICPD_BackData where FBackName = ?"), {name}).toInt();
+        const QStringList booked = rows(QStringLiteral("select -sum(FValue) from zq_StockLegs('2026-11-01', '2026-11-30') "
+                                                       "where FInterID = ?"),
+                                        {pk});
+        EXPECT_EQ(shown, QStringList{QLatin1String(c.loss)});
+        EXPECT_EQ(booked, QStringList{QLatin1String(c.loss)});
     }
 }
 

@@ -261,8 +261,10 @@ TEST_F(Windows, GainLossWindowPaintsSubtotalsTotalsAndLosses)
     const zq::ui::FlexGrid &g = *yk->Flex;
     EXPECT_EQ(g.Cols(), 12);
     const QStringList keys = {"FProductNo", "FStockQty", "FQty", "FDiffQty", "FPurAmount", "FRetailAmount"};
-    EXPECT_EQ(gridRows(g, keys), (QStringList{"A100|10|9|-1|-40.00|-100.00", "B200|10|7|-3|-30.00|-60.00",
-                                              "合计|20|16|-4|-70.00|-160.00"}));
+    // At the average cost, the set's cost style, as its bills book it.
+    EXPECT_EQ(g.TextMatrix(0, g.ColIndex(QStringLiteral("FPurAmount"))), QStringLiteral("平均价金额"));
+    EXPECT_EQ(gridRows(g, keys), (QStringList{"A100|10|9|-1|-35.00|-100.00", "B200|10|7|-3|-24.00|-60.00",
+                                              "合计|20|16|-4|-59.00|-160.00"}));
     EXPECT_EQ(g.cellProperty(zq::ui::FlexGrid::PropForeColor, 1, g.ColIndex(QStringLiteral("FDiffQty"))).toLongLong(), 0x0000FF);
     EXPECT_NE(g.cellProperty(zq::ui::FlexGrid::PropForeColor, 3, g.ColIndex(QStringLiteral("FDiffQty"))).toLongLong(), 0x0000FF);
 

@@ -56,9 +56,11 @@ const SecondServer &secondServer()
                       zq::db::readRootFile(r.server->rootCertificateFile()));
     r.login = {address, QStringLiteral("head_office"), QStringLiteral("总部 pw 1")};
     // The superuser over the socket, once, makes the login as a store does.
-    zq::database::addLoginRole({QStringLiteral("%1,%2").arg(r.server->socketDir()).arg(r.server->port()),
-                                zq::db::LocalServer::superUser(), QString()},
-                               r.login.user, r.login.password);
+    const zq::database::ServerLogin superuser{QStringLiteral("%1,%2").arg(r.server->socketDir()).arg(r.server->port()),
+                                              zq::db::LocalServer::superUser(), QString()};
+    zq::database::addLoginRole(superuser, r.login.user, r.login.password);
+    zq::database::setUpSessionEnds(superuser);
+    r.login.superuser = superuser.server;
     return r.login;
 }
 

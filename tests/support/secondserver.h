@@ -12,6 +12,7 @@ struct SecondServer {
     QString server;     // "127.0.0.1:PORT", as a link setting names it
     QString user;
     QString password;
+    QString superuser;  // the server as its superuser reaches it (its socket)
     // A new account set on it with the whole schema; its database name.
     QString freshAccountSet() const;
     // A port on which nothing listens.

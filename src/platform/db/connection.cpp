@@ -20,6 +20,8 @@
 #include <QTime>
 #include <QTimeZone>
 #include <QUuid>
+#include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -33,6 +35,11 @@ namespace {
 thread_local StatementSink t_sink;
 SaveCheckWait g_saveCheckWait;
 SaveNotice g_saveNotice;
+SaveKeeper g_saveKeeper;
+KeptSavesCheck g_keptSavesCheck;
+SaveCheckTimes g_saveCheckTimes;
+// What the saving window of this thread has on screen (SaveScreen).
+thread_local QString t_saveScreen;
 }
 
 void setStatementSink(StatementSink sink)
@@ -50,6 +57,43 @@ void setSaveNotice(SaveNotice notice)
     g_saveNotice = std::move(notice);
 }
 
+SaveCheckTimes saveCheckTimes()
+{
+    return g_saveCheckTimes;
+}
+
+void setSaveCheckTimes(SaveCheckTimes times)
+{
+    g_saveCheckTimes = times;
+}
+
+void setSaveKeeper(SaveKeeper keeper)
+{
+    g_saveKeeper = std::move(keeper);
+}
+
+void setKeptSavesCheck(KeptSavesCheck check)
+{
+    g_keptSavesCheck = std::move(check);
+}
+
+SaveScreen::SaveScreen(const QString &text)
+    : m_before(t_saveScreen)
+{
+    t_saveScreen = text;
+}
+
+SaveScreen::~SaveScreen()
+{
+    t_saveScreen = m_before;
+}
+
+bool isUndecidedSave(const Error &e)
+{
+    // Callers that raise the description again keep its first words.
+    return e.number() == SaveUndecidedError || e.description().startsWith(QStringLiteral("未能核实是否已保存："));
+}
+
 namespace detail {
 
 namespace {
@@ -59,6 +103,15 @@ QAtomicInteger<quint64> g_connectionCounter;
 // The server session's start of each physical connection, by connection
 // name, read once: with its pid, what the settle of a lost answer ends.
 thread_local QHash<QString, QString> t_sessionStart;
+// The secret of each physical connection, by connection name: its session
+// carries the secret's hash (sessionMark), so that only this program can
+// have the server end that session once its link is lost.
+thread_local QHash<QString, QString> t_sessionSecret;
+// The driver's words for the last connection this thread failed to open.
+thread_local QString t_lastConnectFailure;
+// Kept saves are being looked up on this thread (their own connections
+// start no second look).
+thread_local bool t_checkingKept = false;
 
 ServerAddress addressOf(const ConnectionString &cs)
 {
@@ -432,6 +485,9 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
     // the session's zone makes them read back as the local time written.
     QString zone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
     zone.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_/+-]")));
+    QByteArray secretBytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(secretBytes.data()), 4);
+    const QString secret = QString::fromLatin1(secretBytes.toHex());
     auto connectOnce = [&](bool withZone) {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
         m_db.setHostName(a.host);
@@ -442,7 +498,7 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
         QStringList options;
         if (connectionTimeout > 0)
             options << QStringLiteral("connect_timeout=%1").arg(std::max(2, connectionTimeout));
-        options << QStringLiteral("application_name=ZqIkpRy") << QStringLiteral("client_encoding=UTF8")
+        options << QStringLiteral("application_name=") + sessionMark(secret) << QStringLiteral("client_encoding=UTF8")
                 << a.tcpOptions();
         QString settings = QStringLiteral("-c statement_timeout=%1 -c DateStyle=ISO -c bytea_output=escape")
                                .arg(startupTimeout * 1000);
@@ -455,6 +511,7 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
         m_db.setConnectOptions(options.join(QLatin1Char(';')));
         if (m_db.open()) return true;
         const QSqlError e = m_db.lastError();
+        t_lastConnectFailure = e.text();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         if (withZone && !zone.isEmpty() && e.text().contains(QLatin1String("TimeZone"), Qt::CaseInsensitive)) {
@@ -471,6 +528,17 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
     m_open = true;
     m_level = 0;
     m_appliedTimeout = startupTimeout;
+    t_sessionSecret.insert(m_name, secret);
+    // A new session on a server: saves kept undecided for it are told now.
+    if (g_keptSavesCheck && !t_checkingKept) {
+        t_checkingKept = true;
+        try {
+            g_keptSavesCheck(text);
+        } catch (const std::exception &e) {
+            qWarning("zq::db: kept saves not looked up: %s", e.what());
+        }
+        t_checkingKept = false;
+    }
 }
 
 void openAsked(ConnectionImpl &c, const QString &connectionString, int connectionTimeout)
@@ -517,6 +585,7 @@ void ConnectionImpl::close() noexcept
         pool::put(m_key, m_database, std::move(c));
     else {
         t_sessionStart.remove(c.name);
+        t_sessionSecret.remove(c.name);
         pool::discard(c);
     }
 }
@@ -785,56 +854,185 @@ Result ConnectionImpl::commitPipeline(const std::vector<Bound> &given, const QSt
     return result;
 }
 
+namespace {
+
+// What the driver says when the server refuses the look-up's login for
+// good: no later try gets past it with the same login. Empty otherwise.
+QString refusalOf(const QString &driverText)
+{
+    const auto has = [&](const char *words) { return driverText.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (has("password authentication failed")) return QStringLiteral("服务器不接受这个登录的密码（密码可能已改）");
+    if (has("role \"") && has("does not exist")) return QStringLiteral("服务器上已没有这个登录");
+    if (has("database \"") && has("does not exist")) return QStringLiteral("服务器上已没有这个帐套");
+    if (has("is not permitted to log in")) return QStringLiteral("这个登录已被停用");
+    if (has("permission denied for database")) return QStringLiteral("这个登录已不能使用这个帐套");
+    if (has("no pg_hba.conf entry")) return QStringLiteral("服务器不再接受本机的连接");
+    return {};
+}
+
+// The server as kept saves are matched with a connection string: its text.
+QString keptServerOf(const QString &connectionString)
+{
+    const QString server = ConnectionString(connectionString).server().trimmed();
+    return server.isEmpty() || LocalServer::isLocalName(server) ? QStringLiteral("(local)") : server;
+}
+
+const QString &lostWords()
+{
+    static const QString words = QStringLiteral("与数据库服务器的连接在保存时中断");
+    return words;
+}
+
+}  // namespace
+
+QString ConnectionImpl::sessionMark(const QString &secret)
+{
+    // The server's function compares the same: the first 48 hex digits of
+    // the secret's SHA-256.
+    return QStringLiteral("ZqIkpRy/")
+           + QString::fromLatin1(QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256).toHex().left(48));
+}
+
+ConnectionImpl::LookUp ConnectionImpl::lookUp(ConnectionImpl &check, const QString &cs, int connectTimeout,
+                                              const QString &key, const LostSession &old, QString *billNo, QString *why)
+{
+    t_lastConnectFailure.clear();
+    // Its own sessions start no look-up of kept saves.
+    struct Quiet {
+        bool before = t_checkingKept;
+        Quiet() { t_checkingKept = true; }
+        ~Quiet() { t_checkingKept = before; }
+    } quiet;
+    try {
+        check.open(cs, connectTimeout);
+    } catch (const Error &e) {
+        const QString refused = refusalOf(t_lastConnectFailure);
+        if (!t_lastConnectFailure.isEmpty()) qWarning("zq::db: save look-up: %s", qPrintable(t_lastConnectFailure));
+        if (!refused.isEmpty()) {
+            *why = refused;
+            return LookUp::Refused;
+        }
+        *why = e.description();
+        // A server that fails the certificate check stays refused.
+        return e.kind() == DbErrorKind::Unreachable ? LookUp::Pending : LookUp::Refused;
+    }
+    try {
+        // While the old session lives, its transaction may still commit: it
+        // is ended first, and the key looked for once it is gone. The
+        // session is known by its pid and the mark of its secret (no other
+        // session carries it), else by its pid and start.
+        QString match = QStringLiteral("pid = ?");
+        QVariantList session{old.pid};
+        if (!old.secret.isEmpty()) {
+            match += QStringLiteral(" and application_name = ?");
+            session << sessionMark(old.secret);
+        }
+        if (!old.start.isEmpty()) {
+            match += QStringLiteral(" and backend_start = ?::timestamptz");
+            session << old.start;
+        }
+        auto oldSessionLives = [&] {
+            if (old.pid <= 0) return false;
+            Result r = check.exec(QStringLiteral("select count(*) from pg_stat_activity where ") + match, session);
+            return r.next() && r.value(0).toLongLong() > 0;
+        };
+        if (oldSessionLives()) {
+            // Through the server's function, which ends a session of this
+            // login only given its pid, start and secret. With the start
+            // not known nothing is ended: the server's own limit on a
+            // transaction left idle ends the dead session.
+            if (!old.start.isEmpty() && !old.secret.isEmpty()) {
+                ConnectionString server(cs);
+                server.setValue(QStringLiteral("DataBase"), QStringLiteral("postgres"));
+                ConnectionImpl end;
+                try {
+                    end.open(server.toString(), connectTimeout);
+                    Result super = end.exec(QStringLiteral("select rolsuper from pg_roles where rolname = session_user"), {});
+                    // The server's superuser (the program's own server on
+                    // its socket) ends it itself: the function's role may
+                    // end no superuser's session.
+                    if (super.next() && super.value(0).toBool())
+                        end.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity where ") + match,
+                                 session);
+                    else
+                        end.exec(QStringLiteral("select zq_end_lost_session(?, ?::timestamptz, ?)"),
+                                 {old.pid, old.start, old.secret});
+                } catch (const Error &e) {
+                    // 42883: a server not set up for it; its limit ends the session.
+                    qWarning("zq::db: the lost session %d was not ended: %s", old.pid, qPrintable(e.description()));
+                }
+            }
+            for (int i = 0; i < 50 && oldSessionLives(); ++i) QThread::msleep(100);
+            if (oldSessionLives()) {
+                *why = QStringLiteral("服务器上原来的会话仍未结束");
+                return LookUp::Pending;
+            }
+        }
+        Result r = check.exec(QStringLiteral("select FBillNo from %1 where FKey = ?::uuid").arg(saveKeyTable()), {key});
+        if (r.next()) {
+            *billNo = r.value(0).toString();
+            return LookUp::Saved;
+        }
+        return LookUp::NotSaved;
+    } catch (const Error &e) {
+        // An account set without the table of keys could not have written
+        // one: nothing was saved.
+        if (e.sqlState() == u"42P01") return LookUp::NotSaved;
+        if (e.sqlState() == u"42501") {
+            *why = QStringLiteral("这个登录已不能读这个帐套");
+            return LookUp::Refused;
+        }
+        *why = e.description().isEmpty() ? QStringLiteral("未知错误") : e.description();
+        return LookUp::Pending;
+    }
+}
+
 Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, const QString &backendStart,
                                       const QString &why, const CommitReread *reread, bool *recovered)
 {
-    const QString lost = QStringLiteral("与数据库服务器的连接在保存时中断（%1）").arg(why.trimmed());
+    const QString &lost = lostWords();
+    // The driver's words go to the log; the clerk reads what it means.
+    qWarning("zq::db: the answer of a save was lost: %s", qPrintable(why.trimmed()));
     if (tracing()) trace(QStringLiteral("-- commit answer lost: %1").arg(why), 0, m_name);
-    for (int attempt = 1;; ++attempt) {
-        QString pending;
-        bool found = false;
-        QString billNo;
-        ConnectionImpl check;
-        try {
-            check.open(connectionString, std::max(2, m_connectTimeout));
-            // As the login itself (not a role the account set sets), which
-            // may end its own sessions.
-            check.exec(QStringLiteral("set role none"), {});
-            // While the old session lives, its transaction may still commit:
-            // it is ended first, and the key looked for once it is gone.
-            const QVariantList session{backendPid, backendStart, backendStart};
-            const QString alive = QStringLiteral("select count(*) from pg_stat_activity where pid = ? "
-                                                 "and (?::text = '' or backend_start::text = ?)");
-            auto oldSessionLives = [&] {
-                Result r = check.exec(alive, session);
-                return r.next() && r.value(0).toLongLong() > 0;
-            };
-            if (oldSessionLives()) {
-                check.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity where pid = ? "
-                                          "and (?::text = '' or backend_start::text = ?)"),
-                           session);
-                for (int i = 0; i < 50 && oldSessionLives(); ++i) QThread::msleep(100);
-            }
-            if (oldSessionLives()) {
-                pending = QStringLiteral("服务器上原来的会话仍未结束");
-            } else {
-                check.exec(QStringLiteral("reset role"), {});
-                Result r = check.exec(QStringLiteral("select FBillNo from %1 where FKey = ?::uuid").arg(saveKeyTable()),
-                                      {mark.key});
-                if (r.next()) {
-                    found = true;
-                    billNo = r.value(0).toString();
-                }
-            }
-        } catch (const Error &e) {
-            // An account set without the table of keys could not have
-            // written one: nothing was saved.
-            if (e.sqlState() != u"42P01") {
-                pending = e.description();
-                if (pending.isEmpty()) pending = QStringLiteral("未知错误");
+    const LostSession old{backendPid, backendStart, t_sessionSecret.value(m_name)};
+    t_sessionStart.remove(m_name);
+    t_sessionSecret.remove(m_name);
+    const SaveCheckTimes times = g_saveCheckTimes;
+    QElapsedTimer waited;
+    waited.start();
+    // Neither saved nor not saved: kept on the PC when the program keeps
+    // such saves, and raised as such.
+    auto undecided = [&](const QString &text) {
+        UndecidedSave u;
+        u.key = mark.key;
+        u.kind = mark.kind;
+        u.interId = mark.interId;
+        u.billNo = mark.billNo;
+        u.server = keptServerOf(connectionString);
+        u.database = m_database;
+        u.sessionPid = old.pid;
+        u.sessionStart = old.start;
+        u.sessionSecret = old.secret;
+        u.lostAt = QDateTime::currentDateTime();
+        u.screen = t_saveScreen;
+        QString kept;
+        if (g_saveKeeper) {
+            try {
+                kept = g_saveKeeper(u);
+            } catch (const std::exception &e) {
+                qWarning("zq::db: an undecided save was not kept: %s", e.what());
             }
         }
-        if (found || pending.isEmpty()) {
+        return Error(SaveUndecidedError,
+                     text + QStringLiteral("这张单据可能已经保存，也可能没有保存，请勿当作未保存再次保存。") + kept,
+                     DbErrorKind::Unreachable);
+    };
+    for (int attempt = 1;; ++attempt) {
+        QString billNo;
+        QString cause;
+        ConnectionImpl check;
+        const LookUp found = lookUp(check, connectionString, std::max(2, m_connectTimeout), mark.key, old, &billNo, &cause);
+        if (found == LookUp::Saved || found == LookUp::NotSaved) {
             // The new session takes the dead one's place, for what the caller
             // does after the commit on the same connection.
             std::swap(m_db, check.m_db);
@@ -844,8 +1042,9 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
             std::swap(m_database, check.m_database);
             std::swap(m_appliedTimeout, check.m_appliedTimeout);
             m_open = true;
+            check.m_open = false;
         }
-        if (found) {
+        if (found == LookUp::Saved) {
             Result rows;
             if (reread && !reread->isEmpty()) {
                 QVariantList values = reread->params;
@@ -864,16 +1063,54 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
             if (g_saveNotice) g_saveNotice(notice);
             return rows;
         }
-        if (pending.isEmpty())
+        if (found == LookUp::NotSaved)
             throw Error(err::Database, QStringLiteral("未保存：") + lost + QStringLiteral("，经核实数据没有保存，可以再次保存。"),
                         DbErrorKind::Unreachable);
-        const QString status = lost + QStringLiteral("，正在核实是否已保存（%1）。").arg(pending.trimmed());
-        if (g_saveCheckWait)
-            g_saveCheckWait(status, attempt);
-        else
+        if (found == LookUp::Refused)
+            throw undecided(QStringLiteral("未能核实是否已保存：%1，核实时%2。").arg(lost, cause));
+        const int seconds = int(waited.elapsed() / 1000);
+        cause = cause.trimmed();
+        if (cause.endsWith(u'。')) cause.chop(1);
+        const QString status = lost + QStringLiteral("，正在核实是否已保存（%1）。").arg(cause);
+        SaveCheckAnswer answer = SaveCheckAnswer::LookAgain;
+        if (g_saveCheckWait) {
+            answer = g_saveCheckWait(status, attempt, seconds);
+        } else if (seconds >= times.giveUpAfter) {
+            answer = SaveCheckAnswer::CheckLater;
+        } else {
             QThread::sleep(3);
+        }
+        if (answer == SaveCheckAnswer::CheckLater)
+            throw undecided(QStringLiteral("未能核实是否已保存：%1，%2 秒内一直连不上服务器（%3）。")
+                                .arg(lost)
+                                .arg(seconds)
+                                .arg(cause));
     }
 }
+
+}  // namespace detail
+
+QString keptSavePlace(const QString &connectionString)
+{
+    return detail::keptServerOf(connectionString) + QLatin1Char('/') + detail::databaseOf(ConnectionString(connectionString));
+}
+
+SaveFate lookUpKeptSave(const QString &connectionString, const UndecidedSave &save, QString *billNo, QString *why)
+{
+    detail::ConnectionImpl check;
+    QString no;
+    QString cause;
+    const detail::ConnectionImpl::LookUp found = detail::ConnectionImpl::lookUp(
+        check, connectionString, 5, save.key, {save.sessionPid, save.sessionStart, save.sessionSecret}, &no, &cause);
+    check.close();
+    if (billNo) *billNo = no;
+    if (why) *why = cause;
+    if (found == detail::ConnectionImpl::LookUp::Saved) return SaveFate::Saved;
+    if (found == detail::ConnectionImpl::LookUp::NotSaved) return SaveFate::NotSaved;
+    return SaveFate::Unknown;
+}
+
+namespace detail {
 
 int ConnectionImpl::begin()
 {

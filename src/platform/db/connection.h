@@ -7,7 +7,10 @@
 //   cn.Execute("update t_Stock set FName=? where FItemID=?", {name, id});
 //   t.commit();
 
+#include "core/error.h"
 #include "db/datatypes.h"
+
+#include <QDateTime>
 
 #include <QSqlDatabase>
 #include <QString>
@@ -123,7 +126,9 @@ public:
     // found, the commit returns as usual with recovered() true (the rows from
     // `reread`; the save notice says "已保存，单号：…"); not found, it
     // raises "未保存：…". While the server cannot be reached it waits (the
-    // save-check wait) and tries again, until it has one of the two answers.
+    // save-check wait) and tries again; refused for good by the server, given
+    // up or left to check later, it raises "未能核实是否已保存：…", which
+    // claims neither, the save kept on the PC when the program keeps them.
     std::shared_ptr<Recordset> commitWith(const QString &sql, const QVariantList &params = {},
                                           const CommitReread &reread = {});
     void rollback();
@@ -155,12 +160,73 @@ int closeIdleConnections(const QString &database = {});
 inline QString saveKeyTable() { return QStringLiteral("zq_SaveKey"); }
 
 // While a lost answer cannot be looked up yet (the server not reachable
-// again), the wait is told what is going on and the how-manyth look-up
-// failed; it returns when the look-up is to be tried again. The window's
-// wait shows it with a countdown and a button to check at once; without one
-// the look-up is tried again after a few seconds. Set once, for every thread.
-using SaveCheckWait = std::function<void(const QString &status, int attempt)>;
+// again), the wait is told what is going on, the how-manyth look-up failed
+// and the seconds since the answer was lost; it answers whether to look
+// again or to leave the save to be checked later (kept on the PC, see
+// setSaveKeeper). The window's wait shows it with a countdown and a button
+// to check at once, and from checkLaterAfter on one to check later; without
+// a window the look-up is tried again after a few seconds and given up after
+// giveUpAfter. Set once, for every thread.
+enum class SaveCheckAnswer { LookAgain, CheckLater };
+using SaveCheckWait = std::function<SaveCheckAnswer(const QString &status, int attempt, int secondsWaited)>;
 void setSaveCheckWait(SaveCheckWait wait);
+struct SaveCheckTimes {
+    int checkLaterAfter = 60;   // seconds from which the window offers to check later
+    int giveUpAfter = 120;      // seconds after which a look-up without a window gives up
+};
+SaveCheckTimes saveCheckTimes();
+void setSaveCheckTimes(SaveCheckTimes times);   // for tests
+
+// A save whose answer was lost and whose outcome the look-up could not
+// tell: what a later connection needs to tell it. Neither the login nor its
+// password is kept.
+struct UndecidedSave {
+    QString key;            // the save's key (see markSave)
+    int kind = 0;
+    int interId = 0;
+    QString billNo;
+    QString server;         // where it was saved
+    QString database;
+    int sessionPid = 0;     // the lost session, ended (or gone) before the key is looked up
+    QString sessionStart;
+    QString sessionSecret;
+    QDateTime lostAt;
+    QString screen;         // what the saving window had on screen (SaveScreen)
+};
+// Keeps an undecided save on the PC; returns what the message then adds
+// (empty when it was not kept).
+using SaveKeeper = std::function<QString(const UndecidedSave &save)>;
+void setSaveKeeper(SaveKeeper keeper);
+// Told after this thread opened a new server session on a connection
+// string, so that saves kept for its server and account set are looked up.
+using KeptSavesCheck = std::function<void(const QString &connectionString)>;
+void setKeptSavesCheck(KeptSavesCheck check);
+
+// What the saving window has on screen, in words, for a save of this thread
+// that may end up kept (the cashier rings it again when it was not saved).
+class SaveScreen {
+public:
+    explicit SaveScreen(const QString &text);
+    ~SaveScreen();
+    SaveScreen(const SaveScreen &) = delete;
+    SaveScreen &operator=(const SaveScreen &) = delete;
+
+private:
+    QString m_before;
+};
+
+// The outcome of a kept save, looked up on a new session of
+// `connectionString`'s login once the lost session is gone.
+enum class SaveFate { Saved, NotSaved, Unknown };
+SaveFate lookUpKeptSave(const QString &connectionString, const UndecidedSave &save, QString *billNo, QString *why);
+// The server and account set a connection string names, as kept saves are matched.
+QString keptSavePlace(const QString &connectionString);
+
+// A save raised as neither saved nor not saved (its look-up gave up), with
+// this number and a description that begins "未能核实是否已保存：".
+inline constexpr qint64 SaveUndecidedError = 3011;
+bool isUndecidedSave(const Error &e);
+
 // Told, with the bill's number, of a save whose answer was lost and that
 // was found saved; the commit then returns as usual.
 using SaveNotice = std::function<void(const QString &text)>;

@@ -141,6 +141,27 @@ private:
     // have been sent, found by its key on a new connection.
     Result settleLostSave(const SaveMark &mark, int backendPid, const QString &backendStart, const QString &why,
                           const CommitReread *reread, bool *recovered);
+
+public:
+    // One look-up of a lost save's key on `check`, opened here on
+    // `connectionString`: the lost session (pid, start, secret) ended first
+    // when it still lives, the key looked for once it is gone. Pending (the
+    // server away, the old session not gone yet) and Refused (what no later
+    // try gets past: the login refused, the account set or login gone) say
+    // why in `why`.
+    enum class LookUp { Saved, NotSaved, Pending, Refused };
+    struct LostSession {
+        int pid = 0;
+        QString start;    // empty: not known
+        QString secret;
+    };
+    static LookUp lookUp(ConnectionImpl &check, const QString &connectionString, int connectTimeout, const QString &key,
+                         const LostSession &old, QString *billNo, QString *why);
+    // The mark a session carries (its application name) for the secret only
+    // its own program holds.
+    static QString sessionMark(const QString &secret);
+
+private:
     SaveMark m_mark;
     bool m_recovered = false;
 

@@ -288,9 +288,10 @@ TEST_F(CommitWithTest, AnUnreachableLookUpIsTriedAgainUntilItAnswers)
 {
     CuttingProxy proxy(Cut::AfterCommit, "zq_SaveKey (FKey");
     QStringList waits;
-    setSaveCheckWait([&](const QString &status, int attempt) {
+    setSaveCheckWait([&](const QString &status, int attempt, int) {
         waits << status;
         if (attempt == 3) proxy.refuseNewLinks(false);
+        return SaveCheckAnswer::LookAgain;
     });
     Connection link(proxy.connString(dbtest::connString()));
     // The server gone for new links once this one is open.
@@ -306,6 +307,30 @@ TEST_F(CommitWithTest, AnUnreachableLookUpIsTriedAgainUntilItAnswers)
     ASSERT_EQ(waits.size(), 3);
     EXPECT_TRUE(waits[0].contains(QStringLiteral("正在核实是否已保存"))) << waits[0].toStdString();
     EXPECT_EQ(count("t_cw", "FID = 12"), 1);
+}
+
+// A tool without a window, the server gone for good: the look-up gives up
+// after its bound and says it cannot tell, neither saved nor not saved.
+TEST_F(CommitWithTest, WithoutAWindowAnUnreachableLookUpGivesUpSayingItCannotTell)
+{
+    CuttingProxy proxy(Cut::AfterCommit, "zq_SaveKey (FKey");
+    proxy.onCut([&proxy] { proxy.refuseNewLinks(true); });
+    setSaveCheckTimes({60, 0});
+    Connection link(proxy.connString(dbtest::connString()));
+    QString said;
+    try {
+        Transaction t(link);
+        link.Execute("insert into t_cw values (14, 'fifth', 1)");
+        t.markSave(0, 14, QStringLiteral("X-014"));
+        t.commit();
+    } catch (const zq::Error &e) {
+        said = e.description();
+        EXPECT_TRUE(isUndecidedSave(e));
+    }
+    setSaveCheckTimes({});
+    EXPECT_TRUE(proxy.didCut());
+    EXPECT_TRUE(said.startsWith(QStringLiteral("未能核实是否已保存："))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("可能已经保存，也可能没有保存"))) << said.toStdString();
 }
 
 }  // namespace
