@@ -429,14 +429,7 @@ constexpr int kTillRounds = 3;
 // grid hands it over.
 RecordsetPtr tillLines(int till, int sale)
 {
-    auto rs = std::make_shared<Recordset>();
-    auto f = rs->Fields();
-    for (const char *name : {"FItemID", "FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
-        f.Append(QLatin1String(name), DataType::Integer);
-    f.Append(QStringLiteral("FColor"), DataType::VarChar, 80);
-    for (const char *name : {"FQty", "FPrice", "FAmount", "FZkRate", "FRetailPrice", "FRetailAmount", "FUnitCost"})
-        f.Append(QLatin1String(name), DataType::Currency);
-    rs->Open();
+    auto rs = zqbench::emptySaleLines();
     for (int l = 0; l < 3; ++l) {
         const int item = 1 + (till * 997 + sale * 31 + l * 7) % kProducts;
         rs->AddNew();

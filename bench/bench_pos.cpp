@@ -703,14 +703,7 @@ std::vector<PlannedSale> planSales(unsigned seed, int count, const std::vector<L
 
 RecordsetPtr saleLines(const PlannedSale &s)
 {
-    auto rs = std::make_shared<Recordset>();
-    auto f = rs->Fields();
-    for (const char *name : {"FItemID", "FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
-        f.Append(QLatin1String(name), DataType::Integer);
-    f.Append(QStringLiteral("FColor"), DataType::VarChar, 80);
-    for (const char *name : {"FQty", "FPrice", "FAmount", "FZkRate", "FRetailPrice", "FRetailAmount", "FUnitCost"})
-        f.Append(QLatin1String(name), DataType::Currency);
-    rs->Open();
+    auto rs = zqbench::emptySaleLines();
     for (const PlannedLine &l : s.lines) {
         const Currency price = retailOf(l.item), amount = price * Currency(l.qty);
         rs->AddNew();

@@ -75,6 +75,21 @@ struct AccountSetServer : PrivateServer {
     ~AccountSetServer() { cn.reset(); }
 };
 
+// An empty set of counter sale lines, open, with the fields the sale grid
+// hands the counter's save.
+inline std::shared_ptr<zq::db::Recordset> emptySaleLines()
+{
+    auto rs = std::make_shared<zq::db::Recordset>();
+    auto f = rs->Fields();
+    for (const char *name : {"FItemID", "FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
+        f.Append(QLatin1String(name), zq::db::DataType::Integer);
+    f.Append(QStringLiteral("FColor"), zq::db::DataType::VarChar, 80);
+    for (const char *name : {"FQty", "FPrice", "FAmount", "FZkRate", "FRetailPrice", "FRetailAmount", "FUnitCost"})
+        f.Append(QLatin1String(name), zq::db::DataType::Currency);
+    rs->Open();
+    return rs;
+}
+
 // One line per pair for the closing table of scripts/bench, appended to the
 // file that ZQ_BENCH_SUMMARY names (nothing when it is unset): the
 // benchmark, the pair, its ratio, its target and whether it held. `bound` is

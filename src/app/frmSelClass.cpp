@@ -3,6 +3,7 @@
 #include "app/appdata.h"
 #include "app/module1.h"
 #include "core/error.h"
+#include "settings/settings.h"
 #include "ui/msgbox.h"
 
 #include <QComboBox>
@@ -49,8 +50,11 @@ void frmSelClass::Form_Load()
     // No handler: a list that cannot be read reaches the caller, which then
     // opens no counter.
     cmbClass->addItems(data::shiftNames(GetConnString()));
-    // The only shift needs no choosing; of several, none is guessed.
-    cmbClass->setCurrentIndex(cmbClass->count() == 1 ? 0 : -1);
+    // The shift this PC opened the counter with last, while it exists; else
+    // the last of the list, so the box never opens blank.
+    const int last = cmbClass->findText(settings::GetSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("Pos"),
+                                                             QStringLiteral(".ClassName"), {}));
+    cmbClass->setCurrentIndex(last >= 0 ? last : cmbClass->count() - 1);
 }
 
 void frmSelClass::cmdOK_Click()
@@ -61,6 +65,7 @@ void frmSelClass::cmdOK_Click()
         return;
     }
     m_className = cmbClass->currentText();
+    settings::SaveSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("Pos"), QStringLiteral(".ClassName"), m_className);
     m_ok = true;
     accept();
 }

@@ -295,21 +295,84 @@ void Bill::onKeyPressEdit(int, int c, int &keyAscii)
 }
 
 // Quantities, prices, rates and amounts take numbers only (a pasted "8x"
-// is not 8); a negative opening quantity is asked about first.
+// is not 8); a negative opening quantity is asked about first. A figure no
+// price or rate reaches is a scanned barcode: a new line when it names a
+// product, else refused naming the cell, so it never reaches the save.
 void Bill::onValidateEdit(int row, int c, bool &)
 {
     const QString key = m_flex->ColKey(c).toLower();
     if (key != QLatin1String("fqty") && key != QLatin1String("fprice") && key != QLatin1String("fzkrate")
         && key != QLatin1String("famount"))
         return;
-    if (ui::refuseNonNumericEdit(*m_flex, row, c)) return;
+    if (ui::refuseNonNumericEdit(*m_flex, row, c)) {
+        m_editTaken = true;
+        return;
+    }
+    const QString typed = m_flex->EditText().trimmed();
+    if (key == QLatin1String("fprice") || key == QLatin1String("fzkrate")) {
+        // No garment costs 100 000 a piece, nor is bought at 100 000 % of
+        // its retail price.
+        static const Currency limit(100000);
+        const std::optional<Currency> value = Currency::parse(typed);
+        if (value && value->abs() >= limit) {
+            int itemId = 0;
+            try {
+                itemId = productOfScan(typed);
+            } catch (const Error &) {
+            }
+            m_editTaken = true;
+            m_flex->FinishEditing(true);   // the cell keeps what it had
+            if (itemId > 0) {
+                scanIntoNewLine(itemId);
+            } else {
+                ui::MsgBox(QStringLiteral("第%1行的%2“%3”超出允许的范围（小于100000）！")
+                               .arg(row)
+                               .arg(m_flex->TextMatrix(0, c).trimmed(), typed),
+                           ui::mb::Exclamation);
+            }
+            return;
+        }
+    }
     if (m_tranType != 0 || key != QLatin1String("fqty")) return;
-    const auto qty = Currency::parse(m_flex->EditText().trimmed());
+    const auto qty = Currency::parse(typed);
     if (qty && *qty < Currency() && !(Currency::parse(m_flex->TextMatrix(row, c)).value_or(Currency()) < Currency())
-        && ui::MsgBox(QStringLiteral("期初数量“%1”是负数，是否继续？").arg(m_flex->EditText().trimmed()),
+        && ui::MsgBox(QStringLiteral("期初数量“%1”是负数，是否继续？").arg(typed),
                       ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2)
                != ui::mb::Yes)
         m_flex->FinishEditing(true);
+}
+
+int Bill::productOfScan(const QString &code)
+{
+    QList<int> ids;
+    RunDataStep([&] {
+        ids.clear();
+        db::Connection cn(GetConnString());
+        auto rs = cn.OpenRecordset(
+            QStringLiteral("select FItemID from t_icitem where (FProductNo = ? or FBarCode_Ikpo = ?) and coalesce(FDel, 0) = 0 "
+                           "union select b.FItemID from t_ICItem_BarCode b join t_icitem i on i.FItemID = b.FItemID "
+                           "where b.FBarCode = ? and coalesce(i.FDel, 0) = 0 limit 2"),
+            {code, code, code});
+        for (; !rs->Eof(); rs->MoveNext()) ids << rs->value(0).toInt();
+    });
+    return ids.size() == 1 ? ids.first() : 0;
+}
+
+void Bill::scanIntoNewLine(int itemId)
+{
+    ui::FlexGrid *g = m_flex;
+    const int productCol = col("FProductNo");
+    int r = 1;
+    while (r < g->Rows() - 1 && hasProduct(r)) ++r;
+    if (r >= g->Rows() - 1) {
+        InsertGridRow(g, m_total);
+        r = g->Rows() - 2;
+    }
+    g->Select(r, productCol);
+    if (g->Row() != r) return;
+    g->ShowCell(r, productCol);
+    g->setTextMatrix(r, productCol, QLatin1Char('@') + QString::number(itemId));
+    AfterCellEdit(r, productCol);
 }
 
 void Bill::onDblClick()

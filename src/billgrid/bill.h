@@ -145,6 +145,11 @@ private:
     void onKey(int &keyCode);
     void onKeyPressEdit(int row, int col, int &keyAscii);
     void onValidateEdit(int row, int col, bool &cancel);
+    // The one live product a scanned code names (style number, product
+    // barcode or the barcode table), 0 for none or several.
+    int productOfScan(const QString &code);
+    // A scan typed into another line's cell: entered on the first empty line.
+    void scanIntoNewLine(int itemId);
     void onDblClick();
     void onMouseDown(int button, int shift, int x, int y);
 
@@ -168,6 +173,9 @@ private:
     db::RecordsetPtr m_detail;
     bool m_changed = false;
     bool m_removingEmptyLine = false;
+    // The open edit was a scan taken to a new line, or was refused: the
+    // Enter that ended it walks nowhere.
+    bool m_editTaken = false;
 };
 
 }  // namespace zq::billgrid

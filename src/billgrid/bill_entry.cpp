@@ -181,7 +181,14 @@ void Bill::MoveToNextCell()
 {
     ui::FlexGrid *g = m_flex;
     try {
-        if (g->isEditing()) g->FinishEditing();
+        if (g->isEditing()) {
+            // The typed text is taken first; a scan or a refusal walks nowhere.
+            m_editTaken = false;
+            g->FinishEditing();
+            const bool taken = m_editTaken;
+            m_editTaken = false;
+            if (taken) return;
+        }
         const int row = g->Row(), qtyCol = col("FQty"), memoCol = col("FMemo");
         if (hasProduct(row) && asksSize(row) && g->ValueMatrixCurrency(row, qtyCol).isZero() && g->Col() == qtyCol
             && !m_disableEdit) {

@@ -92,6 +92,7 @@ LsBill::LsBill(QWidget *parent) : QWidget(parent)
     connect(m_flex, &ui::FlexGrid::EnterCell, this, [] { TurnOffIme(); });
     connect(m_flex, &ui::FlexGrid::AfterUserResize, this, &LsBill::onAfterUserResize);
     connect(m_flex, &ui::FlexGrid::KeyPressEdit, this, &LsBill::onKeyPressEdit, Qt::DirectConnection);
+    connect(m_flex, &ui::FlexGrid::KeyPress, this, &LsBill::onKeyPress, Qt::DirectConnection);
 }
 
 LsBill::~LsBill() = default;
@@ -356,6 +357,9 @@ db::RecordsetPtr LsBill::GetBillData(int BillID)
 
 void LsBill::ClearTableData()
 {
+    // No half-typed cell of the last sale survives the clearing.
+    m_flex->FinishEditing(true);
+    hidePickList();
     m_flex->setRows(2);
     for (int c = 1; c < m_flex->Cols(); ++c) m_flex->setTextMatrix(1, c, QString());
     m_flex->ShowCell(1, col("FProductNo"));

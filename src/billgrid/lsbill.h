@@ -148,6 +148,17 @@ private:
     bool isProductCode(const QString &text);
     // A code scanned into another line's cell: entered on the first empty line.
     void scanIntoNewLine(const QString &code);
+    // The first line without a product, the entry line (added when none).
+    int entryLine();
+    // False for a cell that takes no typed text (a tick, a figure the line
+    // computes, the code of an entered line): keys typed there are a code.
+    bool takesTyping(int row, int col) const;
+    // Moves to the entry line's code, where the typed key then goes.
+    void typeIntoEntryLine();
+    // Reads the employees once; true when the text names one ("=" before
+    // it sets every line).
+    void loadSalers();
+    bool isSalerText(const QString &text);
     void enterItemId(int row, int col);
     void recalcLine(int row, const QString &key);
     void resolveSizeId(int row);
@@ -160,6 +171,7 @@ private:
 
     bool hasProduct(int row) const;
     void onKey(int &keyCode);
+    void onKeyPress(int &keyAscii);
     void onBeforeEdit(int row, int col, bool &cancel);
     // A quantity that is no number is refused when typed, naming its line.
     void onValidateEdit(int row, int col, bool &cancel);
@@ -192,6 +204,9 @@ private:
     int m_priceType = 0, m_vipPriceFormula = 0, m_priceDecimalBit = 0, m_amountDecimalBit = 0;
     bool m_autoNewRow = false, m_allowModifyPrice = false, m_limitZeroStock = false;
     bool m_birthdayOffer = false;
+    // The open edit was a scan taken to a new line, or was refused: the
+    // Enter that ended it walks nowhere.
+    bool m_editTaken = false;
     QString m_billRemark;
     // Colour and size carried by the code being entered; shared by nested runs.
     QString m_scanColor, m_scanSize;
@@ -209,6 +224,7 @@ private:
         QVariant number, name;
     };
     std::optional<std::vector<Saler>> m_salerList;
+    bool m_noSalersTold = false;
 };
 
 }  // namespace zq::billgrid

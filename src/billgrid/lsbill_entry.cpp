@@ -54,56 +54,61 @@ void LsBill::AfterCellEdit(int row, int c)
     }
 }
 
-void LsBill::onValidateEdit(int row, int c, bool &cancel)
+void LsBill::onValidateEdit(int row, int c, bool &)
 {
     const QString key = m_flex->ColKey(c);
     auto is = [&](const char *k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
     const bool numberCell = is("FQty") || is("FPrice") || is("FZkRate");
     const bool codeCell = is("FColor") || is("FSize");
-    if (!numberCell && !codeCell) return;
+    const bool salerCell = is("FSaler");
+    if (!numberCell && !codeCell && !salerCell) return;
     const QString text = m_flex->EditText().trimmed();
     if (text.isEmpty()) return;
     const std::optional<Currency> value = numberCell ? Currency::parse(text) : std::nullopt;
     // More decimals than an amount keeps would be rounded away unsaid.
     if (value && Currency::decimalsOf(text) > 4) {
+        m_editTaken = true;
+        m_flex->FinishEditing(true);
         ui::MsgBox(QStringLiteral("第%1行的%2“%3”的小数太多：最多4位小数！").arg(row).arg(m_flex->TextMatrix(0, c).trimmed(), text),
                    ui::mb::Exclamation);
-        cancel = true;
         return;
     }
-    // No garment sells at 100 000: a figure that large in a price cell is
-    // a barcode scanned into it, or a slip.
-    static const Currency priceLimit(100000);
+    // No garment sells at 100 000, nor 100 000 pieces of it: a figure that
+    // large is a barcode scanned into the cell, or a slip.
+    static const Currency limit(100000);
     const bool inRange = value
-                         && (is("FZkRate")  ? *value >= Currency() && *value <= Currency(100)
-                             : is("FPrice") ? value->abs() < priceLimit
-                                            : true);
+                         && (is("FZkRate") ? *value >= Currency() && *value <= Currency(100) : value->abs() < limit);
     if (numberCell && inRange) return;
-    // With the cursor left on the line after a scan, the next scan lands in
-    // one of its cells: it is a new line, never a rate, price or colour.
+    try {
+        if (salerCell && isSalerText(text)) return;
+    } catch (const Error &) {
+    }
+    // A scan lands in whatever cell of a line is current: it is a new line,
+    // never a rate, price, colour or assistant.
     bool scanned = false;
     try {
         scanned = isProductCode(text);
     } catch (const Error &) {
     }
     if (scanned) {
+        m_editTaken = true;
         m_flex->FinishEditing(true);   // the cell keeps what it had
         scanIntoNewLine(text);
         return;
     }
-    if (codeCell) return;
-    if (is("FQty"))
-        ui::MsgBox(QStringLiteral("第%1行的数量“%2”不是数字！").arg(row).arg(text), ui::mb::Exclamation);
-    else if (!value)
-        ui::MsgBox(QStringLiteral("第%1行的%2“%3”不是数字！").arg(row).arg(m_flex->TextMatrix(0, c), text),
-                   ui::mb::Exclamation);
-    else if (is("FPrice"))
-        ui::MsgBox(QStringLiteral("第%1行的%2“%3”超出允许的范围（小于100000）！").arg(row).arg(m_flex->TextMatrix(0, c), text),
-                   ui::mb::Exclamation);
+    if (codeCell || salerCell) return;
+    // Refused: the cell goes back to what it held, so no typed text stays
+    // behind to be refused again at every key.
+    m_editTaken = true;
+    m_flex->FinishEditing(true);
+    const QString caption = m_flex->TextMatrix(0, c);
+    if (!value)
+        ui::MsgBox(QStringLiteral("第%1行的%2“%3”不是数字！").arg(row).arg(caption, text), ui::mb::Exclamation);
+    else if (is("FZkRate"))
+        ui::MsgBox(QStringLiteral("第%1行的%2“%3”必须在0到100之间！").arg(row).arg(caption, text), ui::mb::Exclamation);
     else
-        ui::MsgBox(QStringLiteral("第%1行的%2“%3”必须在0到100之间！").arg(row).arg(m_flex->TextMatrix(0, c), text),
+        ui::MsgBox(QStringLiteral("第%1行的%2“%3”超出允许的范围（小于100000）！").arg(row).arg(caption, text),
                    ui::mb::Exclamation);
-    cancel = true;
 }
 
 bool LsBill::isProductCode(const QString &text)
@@ -121,7 +126,7 @@ bool LsBill::isProductCode(const QString &text)
     return !found->Eof() && found->value("FScanCount").toInt() > 0;
 }
 
-void LsBill::scanIntoNewLine(const QString &code)
+int LsBill::entryLine()
 {
     ui::FlexGrid *g = m_flex;
     const int itemCol = col("FItemID"), productCol = col("FProductNo");
@@ -131,6 +136,13 @@ void LsBill::scanIntoNewLine(const QString &code)
         appendLine();
         r = g->Rows() - 1;
     }
+    return r;
+}
+
+void LsBill::scanIntoNewLine(const QString &code)
+{
+    ui::FlexGrid *g = m_flex;
+    const int r = entryLine(), productCol = col("FProductNo");
     g->setTextMatrix(r, productCol, code);
     g->ShowCell(r, productCol);
     g->Select(r, productCol);
@@ -387,20 +399,13 @@ void LsBill::enterSaler(int row, int c)
         g->setTextMatrix(row, col("FSalerID"), QString());
         return;
     }
-    if (!m_salerList) {
-        std::vector<Saler> list;
-        retryOnLock([&] {
-            list.clear();
-            db::Connection cn(GetConnString());
-            auto rs = cn.OpenRecordset(QStringLiteral("select FItemID,FNumber,FName from t_Emp order by FNumber"));
-            for (; !rs->Eof(); rs->MoveNext()) list.push_back({rs->value(0).toInt(), rs->value(1), rs->value(2)});
-        });
-        m_salerList = std::move(list);
-        if (m_salerList->empty()) {
-            ui::MsgBox(QStringLiteral("请先在职员档案中建立导购员资料!"), ui::mb::Exclamation);
-            setSaler(row, QString(), QString());
-            return;
-        }
+    loadSalers();
+    if (m_salerList->empty()) {
+        // Asked once: the list is not read again.
+        if (!m_noSalersTold) ui::MsgBox(QStringLiteral("请先在职员档案中建立导购员资料!"), ui::mb::Exclamation);
+        m_noSalersTold = true;
+        setSaler(row, QString(), QString());
+        return;
     }
     const bool allLines = text.startsWith(QLatin1Char('='));
     if (allLines) {
@@ -419,6 +424,28 @@ void LsBill::enterSaler(int row, int c)
         setSaler(row, found->name.toString(), QString::number(found->id));
     }
     emit Changed();
+}
+
+void LsBill::loadSalers()
+{
+    if (m_salerList) return;
+    std::vector<Saler> list;
+    retryOnLock([&] {
+        list.clear();
+        db::Connection cn(GetConnString());
+        auto rs = cn.OpenRecordset(QStringLiteral("select FItemID,FNumber,FName from t_Emp order by FNumber"));
+        for (; !rs->Eof(); rs->MoveNext()) list.push_back({rs->value(0).toInt(), rs->value(1), rs->value(2)});
+    });
+    m_salerList = std::move(list);
+}
+
+bool LsBill::isSalerText(const QString &typed)
+{
+    loadSalers();
+    const QString text = typed.startsWith(QLatin1Char('=')) ? typed.mid(1) : typed;
+    auto equals = [&](const QVariant &v) { return !v.isNull() && v.toString() == text; };
+    return std::any_of(m_salerList->begin(), m_salerList->end(),
+                       [&](const Saler &s) { return equals(s.name) || equals(s.number); });
 }
 
 void LsBill::SearchProduct(int row, int c, const QString &text)

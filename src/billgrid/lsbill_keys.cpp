@@ -8,6 +8,7 @@
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -37,6 +38,18 @@ void LsBill::onKey(int &keyCode)
             if (g->TextMatrix(row, g->Col()).isEmpty() && typed.isEmpty()) keyCode = 0;
             return;   // the grid ends the edit and the product is looked up
         }
+        if (g->isEditing()) {
+            // The typed text is taken first; a scan or a refusal walks nowhere.
+            const int c = g->Col();
+            m_editTaken = false;
+            const bool taken = g->FinishEditing(false);
+            const bool walk = taken && !m_editTaken && g->Row() == row && g->Col() == c;
+            m_editTaken = false;
+            if (!walk) {
+                keyCode = 0;
+                return;
+            }
+        }
         MoveToNextEntryCell();
         keyCode = 0;
     } else if (keyCode == Qt::Key_Down || keyCode == 40) {
@@ -44,6 +57,38 @@ void LsBill::onKey(int &keyCode)
     } else if (keyCode == Qt::Key_Left || keyCode == 37) {
         if (g->Col() == col("FProductNo")) keyCode = 0;
     }
+}
+
+bool LsBill::takesTyping(int row, int c) const
+{
+    ui::FlexGrid *g = m_flex;
+    if (c < 0 || g->ColHidden(c)) return false;
+    const QString key = g->ColKey(c);
+    auto is = [&](const char *k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+    if (is("FProductNo")) return !hasProduct(row);
+    if (!hasProduct(row)) return false;
+    if (is("FColor") || is("FSize")) return g->ValueMatrix(row, col("FSizeGroupID")) != 0;
+    if (is("FPrice") || is("FZkRate")) return m_allowModifyPrice;
+    return is("FQty") || is("FSaler") || is("FDate");
+}
+
+void LsBill::typeIntoEntryLine()
+{
+    const int r = entryLine(), productCol = col("FProductNo");
+    hidePickList();
+    m_flex->ShowCell(r, productCol);
+    m_flex->Select(r, productCol);
+    m_flex->setFocus();
+}
+
+void LsBill::onKeyPress(int &keyAscii)
+{
+    // Space ticks 赠品; control keys are the grid's own.
+    if (m_disableEdit || keyAscii <= ' ' || keyAscii == 127) return;
+    if (takesTyping(m_flex->Row(), m_flex->Col())) return;
+    // Typed where nothing can be typed: a scan, so the code of a new line.
+    // The grid then opens the entry line's code with the key.
+    typeIntoEntryLine();
 }
 
 void LsBill::MoveToNextEntryCell()
@@ -186,6 +231,16 @@ bool LsBill::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Left || key == Qt::Key_Right) {
             g->Select(g->Row(), g->Col() + (key == Qt::Key_Left ? -1 : 1));
             g->setFocus();
+            return true;
+        }
+        // A scan while the list is open is a new line, not a search of the list.
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const QString text = keyEvent->text();
+        if (!m_disableEdit && !text.isEmpty() && text.at(0) > QLatin1Char(' ') && text.at(0).isPrint()
+            && !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            typeIntoEntryLine();
+            QKeyEvent again(QEvent::KeyPress, keyEvent->key(), keyEvent->modifiers(), text);
+            QCoreApplication::sendEvent(g, &again);
             return true;
         }
     } else if (event->type() == QEvent::MouseButtonDblClick) {

@@ -30,6 +30,13 @@ namespace {
 
 constexpr int OrderKind = 21;   // one template for every store, kept under store 0
 
+// The rows of each preset: its title, the sale's lines down to the rule
+// above the goods, and each item's two lines; the rest is the foot.
+struct PresetRows {
+    int width, hdrRows, tableHdrRows, bdyRows;
+};
+constexpr PresetRows Presets[] = {{58, 1, 6, 2}, {76, 1, 5, 2}};
+
 const char *const Ports[] = {"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4", "c:\\1.txt"};
 
 // A box's whole number of rows or columns (an empty box 0); text that is not
@@ -375,6 +382,12 @@ void frmDefPrint::readPreset(int width)
         text += text::fromGbk(line) + QLatin1Char('\n');
     }
     txtConText->setPlainText(text);
+    for (const PresetRows &p : Presets) {
+        if (p.width != width) continue;
+        txtHdrRows->setText(QString::number(p.hdrRows));
+        txtTableHdrRows->setText(QString::number(p.tableHdrRows));
+        txtBdyRows->setText(QString::number(p.bdyRows));
+    }
 }
 
 }  // namespace zq::bills

@@ -25,6 +25,9 @@ namespace mb = ui::mb;
 namespace {
 
 constexpr int GridRows = 51;
+// The grid hands its key events the windows' key codes; a caller of
+// keyDown may pass Qt's.
+constexpr int VkReturn = 13, VkLeft = 37, VkUp = 38, VkDown = 40, VkDelete = 46, VkF7 = 118;
 const QString HostName = QStringLiteral("frmExpense");
 const QString ReadOnlyRefusal = QStringLiteral("当前单据不允许修改,可能已经审核!");
 
@@ -98,6 +101,17 @@ Bill::Bill(const CashContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx
     connect(Flex, &FlexGrid::AfterEdit, this, &Bill::afterEdit);
     connect(Flex, &FlexGrid::KeyDown, this, [this](int &key, int) { keyDown(key); });
     connect(Flex, &FlexGrid::KeyDownEdit, this, [this](int, int, int &key, int) { keyDown(key); });
+    // Letters are no amount: refused as they are typed, naming the cell, so
+    // the keys after them still go into it.
+    connect(Flex, &FlexGrid::KeyPressEdit, this, [](int, int col, int &ascii) {
+        if (col != ColAmount) return;
+        if (ascii == 0x3002) ascii = '.';
+        const bool allowed = ascii < ' ' || (ascii >= '0' && ascii <= '9') || ascii == '.' || ascii == ','
+                             || ascii == '-' || ascii == '+';
+        if (allowed) return;
+        ascii = 0;
+        ui::refuseNumber(QStringLiteral("金额"));
+    }, Qt::DirectConnection);
     connect(Flex, &FlexGrid::MouseDown, this, [this](int button, int shift, int x, int y) {
         emit MouseDown(button, shift, x, y);
         if (Flex->Col() == ColNumber && !m_readOnly) Flex->EditCell();
@@ -132,6 +146,7 @@ void Bill::keyDown(int &key)
 {
     const int row = Flex->Row(), col = Flex->Col();
     switch (key) {
+    case VkReturn:
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Across the line to the remark, then the next line's code.
@@ -142,15 +157,19 @@ void Bill::keyDown(int &key)
         Flex->ShowCell(Flex->Row(), Flex->Col());
         if (!m_readOnly) Flex->EditCell();
         return;
+    case VkLeft:
     case Qt::Key_Left:
         if (col == ColNumber && (!Flex->isEditing() || Flex->EditSelStart() == 0)) key = 0;
         return;
+    case VkDown:
     case Qt::Key_Down:
         if (col == ColNumber && !hasItem(row)) key = 0;
         return;
+    case VkUp:
     case Qt::Key_Up:
         if (col == ColNumber && row == 1) key = 0;
         return;
+    case VkF7:
     case Qt::Key_F7:
         if (m_readOnly) return;
         try {
@@ -159,9 +178,10 @@ void Bill::keyDown(int &key)
             ui::showError(e);
         }
         return;
+    case VkDelete:
     case Qt::Key_Delete:
-        if (!m_readOnly) {
-            if (Flex->isEditing()) Flex->FinishEditing(true);
+        // In an open cell Delete deletes a character, never the line.
+        if (!m_readOnly && !Flex->isEditing()) {
             DeleteTableRow();
             key = 0;
         }

@@ -361,11 +361,11 @@ void frmMain::changeSettings()
     settingsWindow.exec();
     if (!settingsWindow.IsOk()) return;
     m_stockName = settingsWindow.Stockname();
-    sb->findChild<QLabel *>(QStringLiteral("stockname"))->setText(QStringLiteral("专卖店:") + m_stockName);
     m_lsBill->InitStock(settingsWindow.StockID(), m_stockName);
     m_stockId = settingsWindow.StockID();
     m_billNoBegChar = settingsWindow.BillNoBegChar();
     m_machine = savedTill();
+    showStorePanel();
     if (m_stockId > 0) {
         m_posPara = readPosPara(GetConnString(), m_stockId, m_machine);
         if (m_posPara) {
@@ -376,6 +376,14 @@ void frmMain::changeSettings()
     settings::SaveSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("Pos.Ikpo"), QStringLiteral(".DefaultStockName"),
                           m_stockName);
     m_lsBill->setEnabledGrid(true);
+}
+
+void frmMain::showStorePanel()
+{
+    // A store's only till has no number: no empty caption is shown for it.
+    QString text = QStringLiteral("专卖店:") + m_stockName;
+    if (!m_machine.isEmpty()) text += QStringLiteral("  收银机号：") + m_machine;
+    sb->findChild<QLabel *>(QStringLiteral("stockname"))->setText(text);
 }
 
 void frmMain::addGiftRow(const GiftRow &gift)
@@ -584,8 +592,7 @@ bool frmMain::startUp()
         sb->findChild<QLabel *>(QStringLiteral("user"))->setText(QStringLiteral("收银员:") + m.userName);
         sb->findChild<QLabel *>(QStringLiteral("serverdate"))
             ->setText(QStringLiteral("服务器日期:") + m.serverDate.toString(QStringLiteral("yyyy-MM-dd")));
-        sb->findChild<QLabel *>(QStringLiteral("stockname"))
-            ->setText(QStringLiteral("专卖店:") + m_stockName + QStringLiteral("  收银机号：") + m_machine);
+        showStorePanel();
         sb->findChild<QLabel *>(QStringLiteral("classname"))->setText(QStringLiteral("班次：") + m.className);
         sb->findChild<QLabel *>(QStringLiteral("acctname"))->setText(QStringLiteral("帐套名称：") + m.acctName);
         setUpGiftList();
@@ -921,6 +928,7 @@ void frmMain::SettleBill()
         frmSettle settle(this);
         settle.setPointsOnGoods(m_jfExchange);
         settle.init(total, m_maxOddMent, m_lsBill->SumQty(), m_vip.qkAmount, m_vip.id, m_vip.allowQk, m_stockName);
+        settle.showRounding(decimalDiff.roundHalfEven(2));
         // A changed sale opens with what it was paid with.
         if (m_billId > 0) {
             if (const auto stored = readStoredPayment(m.cnStr, m_billId)) settle.presetStored(*stored);

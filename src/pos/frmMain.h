@@ -148,6 +148,8 @@ private:
     void connectLineHandlers();
     void applySystemSettings();
     bool handleKey(QKeyEvent *key);
+    // The store and this till's number in the status bar.
+    void showStorePanel();
     Currency saleTotal(Currency &decimalDiff);
     Currency salePoints();
     db::RecordsetPtr giftRecordset();

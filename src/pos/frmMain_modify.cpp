@@ -67,7 +67,7 @@ void frmMain::LoadPosBill()
         };
         panel("user", QStringLiteral("收银员:") + rs->value(QStringLiteral("FBiller")).toString());
         if (billDate) panel("serverdate", QStringLiteral("单据日期:") + dateText);
-        panel("stockname", QStringLiteral("专卖店:") + m_stockName + QStringLiteral("  收银机号：") + m_machine);
+        showStorePanel();
         panel("classname", QStringLiteral("班次：") + m.className);
         // 8.
         lblGetAmount->setText(QStringLiteral("修改Pos单:"));

@@ -42,6 +42,10 @@ frmSettle::frmSettle(QWidget *parent) : QDialog(parent)
 
     txtSumAmount = box("txtSumAmount", QStringLiteral("本单应收："), 0, 0);
     txtSumAmount->setReadOnly(true);
+    lblRounding = new QLabel(this);
+    lblRounding->setObjectName(QStringLiteral("lblRounding"));
+    lblRounding->hide();
+    grid->addWidget(lblRounding, 0, 2, 1, 2);
     txtZk = box("txtZk", QStringLiteral("折扣(&F3)："), 1, 0);
     txtZk->setText(QStringLiteral("*1"));
     grid->addWidget(new QLabel(QStringLiteral("*0.9 表示打9折，-10  表示少收10元"), this), 1, 2, 1, 2);
@@ -131,6 +135,17 @@ void frmSettle::init(const Currency &BzkBillAmount, const Currency &MaxOddMentAm
     applyOffers(module().serverDate);
     m_offerDue = leadingNumber(txtBillAmount->text());
     if (m_cxApplied && m_offerDue != m_total) txtZk->setEnabled(false);
+}
+
+void frmSettle::showRounding(const Currency &linesLessDue)
+{
+    // A total rounded up takes more than the lines: said so, as the sales
+    // report's negative 少收金额 means.
+    lblRounding->setVisible(!linesLessDue.isZero());
+    if (linesLessDue < Currency())
+        lblRounding->setText(QStringLiteral("多收：") + money00(-linesLessDue));
+    else if (linesLessDue > Currency())
+        lblRounding->setText(QStringLiteral("少收：") + money00(linesLessDue));
 }
 
 void frmSettle::applyOffers(const QDate &serverDate)

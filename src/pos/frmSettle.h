@@ -25,6 +25,10 @@ public:
     void init(const Currency &BzkBillAmount, const Currency &MaxOddMentAmount, const Currency &SumQty,
               const Currency &BeforeQk, int VipID, bool VipAllowQk, const QString &Stockname);
 
+    // The lines' total less the rounded amount due (the sale's 少收金额 from
+    // the rounding): shown as 多收 or 少收 beside the amount due.
+    void showRounding(const Currency &linesLessDue);
+
     // ---- results, read after the window closed ----
     bool OK() const { return m_ok; }
     Currency SumAmount() const { return m_sumAmount; }
@@ -68,7 +72,7 @@ private:
 
     QLineEdit *txtSumAmount, *txtZk, *txtBillAmount, *txtAmount, *txtGetQk, *txtGetBlank, *txtGetDyq, *txtVipJf,
         *txtChange, *txtQk, *txtSumQk;
-    QLabel *lblChange, *lblBeforeQk, *lblQty;
+    QLabel *lblChange, *lblBeforeQk, *lblQty, *lblRounding;
     QPushButton *cmdJf;
 
     Currency m_total, m_maxOddMent, m_beforeQk, m_offerDue;

@@ -195,8 +195,10 @@ TEST_F(ProfileTest, ShiftChoiceListsEachNameOnceAndNeedsAChoice)
     EXPECT_EQ((QStringList{list->itemText(0), list->itemText(1)}),
               rows(QStringLiteral("select distinct FName from t_ClassName order by FName")))
         << "in the database's order";
-    EXPECT_TRUE(list->currentText().isEmpty());
+    // Never blank: the last of the list until one was chosen on this PC.
+    EXPECT_EQ(list->currentIndex(), 1);
 
+    list->setCurrentIndex(-1);
     dlg.cmdOK_Click();
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("请选择班次！")});
     EXPECT_FALSE(dlg.OK());
@@ -211,6 +213,29 @@ TEST_F(ProfileTest, ShiftChoiceListsEachNameOnceAndNeedsAChoice)
     again.cmdExit_Click();
     EXPECT_FALSE(again.OK());
     EXPECT_TRUE(again.ClassName().isEmpty());
+}
+
+// The counter opens again under the shift chosen last on this PC, while
+// that shift exists.
+TEST_F(ProfileTest, ShiftChoiceOpensOnTheShiftChosenLast)
+{
+    exec(QStringLiteral("delete from t_ClassName"));
+    exec(QStringLiteral("insert into t_ClassName (FItemID, FName) values (9001, 'A班'), (9002, 'B班'), (9003, 'C班')"));
+    zq::settings::SaveSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("Pos"), QStringLiteral(".ClassName"), {});
+    auto chosenAtOpen = [] {
+        zq::app::frmSelClass dlg;
+        return dlg.findChild<QComboBox *>(QStringLiteral("cmbClass"))->currentText();
+    };
+    EXPECT_EQ(chosenAtOpen(), QStringLiteral("C班"));
+    {
+        zq::app::frmSelClass dlg;
+        dlg.findChild<QComboBox *>(QStringLiteral("cmbClass"))->setCurrentIndex(0);
+        dlg.cmdOK_Click();
+        ASSERT_TRUE(dlg.OK());
+    }
+    EXPECT_EQ(chosenAtOpen(), QStringLiteral("A班"));
+    exec(QStringLiteral("delete from t_ClassName where FName = 'A班'"));
+    EXPECT_EQ(chosenAtOpen(), QStringLiteral("C班"));
 }
 
 // A new store opens the counter under its seeded shift, and keeps its

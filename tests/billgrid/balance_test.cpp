@@ -170,6 +170,46 @@ TEST_F(GridData, ANegativeOpeningQuantityIsAskedFirst)
 
 // The matrix as a clerk fills it: a keypad digit on the quantity of a sized
 // line opens it; typed cells, Enter to the right, keypad + saves.
+// Typed row by row with Tab, the sizes land where the clerk means: Tab past
+// a colour's last size goes to the next colour's first, Shift+Tab back.
+TEST_F(GridData, TabPastARowsLastSizeGoesToTheNextRow)
+{
+    const int item = addProduct(QStringLiteral("S2"), QStringLiteral("10"), QStringLiteral("4"), {}, sizeGroup);
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FColor, FNumber) values (?, '红', '01'), (?, '黑', '02')"),
+                {item, item});
+    makeBill(112);
+    typeProductNo(1, QStringLiteral("S2"));
+    grid()->Select(1, col("FQty"));
+    QStringList cells;
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        zq::ui::FlexGrid *m = d->matrix();
+        auto target = [m]() -> QWidget * { return m->isEditing() ? m->editorWidget() : m; };
+        auto tab = [&](Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            zqtest::sendKey(target(), QEvent::KeyPress, mods & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, mods,
+                            QStringLiteral("\t"));
+        };
+        m->Select(1, 1);
+        zqtest::typeKeys(target, QStringLiteral("1"));
+        tab();
+        tab();
+        zqtest::typeKeys(target, QStringLiteral("3"));
+        tab();
+        zqtest::typeKeys(target, QStringLiteral("2"));
+        tab();   // the last colour's last size: it stays
+        cells << QStringLiteral("%1,%2").arg(m->Row()).arg(m->Col());
+        tab(Qt::ShiftModifier);
+        tab(Qt::ShiftModifier);   // from the second colour's first size to the first's last
+        cells << QStringLiteral("%1,%2").arg(m->Row()).arg(m->Col());
+        if (m->isEditing()) m->FinishEditing();
+        for (int r = 1; r <= 2; ++r)
+            cells << QStringLiteral("%1 %2 %3").arg(m->TextMatrix(r, 0), m->TextMatrix(r, 1), m->TextMatrix(r, 2));
+        d->reject();
+    });
+    zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_1, Qt::KeypadModifier, QStringLiteral("1"));
+    EXPECT_EQ(cells, (QStringList{QStringLiteral("2,2"), QStringLiteral("1,2"), QStringLiteral("黑 1 "),
+                                  QStringLiteral("红 3 2")}));
+}
+
 TEST_F(GridData, ColourBySizeMatrixSavesExactQuantities)
 {
     const int item = addProduct(QStringLiteral("S1"), QStringLiteral("10"), QStringLiteral("4"), {}, sizeGroup);

@@ -326,4 +326,55 @@ TEST(RowKey, KeysOfOneProductDifferWithinATick)
 
 }  // namespace
 
+// A barcode scanned into a purchase line's price or rate is never taken
+// as a figure: a product's code makes a line of that product, any other
+// figure beyond what the cell holds is refused naming the line and the
+// cell, and the lines handed to the save keep their own prices.
+TEST_F(BillGridTest, AScanIntoAPriceOrRateIsANewLineOrRefusedNeverAFigure)
+{
+    addProduct(QStringLiteral("A1"), QStringLiteral("99.99"), QStringLiteral("60"));
+    const int b2 = addProduct(QStringLiteral("B2"), QStringLiteral("50"), QStringLiteral("30"));
+    cn->Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values (?, '6920000', '红', 0)"),
+                {b2});
+    makeBill(112);
+    typeProductNo(1, QStringLiteral("A1"));
+    ASSERT_EQ(cell(1, "FPrice"), QStringLiteral("60.00"));
+
+    zq::ui::MsgBoxHook::clear();
+    typeCell(grid(), 1, col("FPrice"), QStringLiteral("6920000"));
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    EXPECT_FALSE(grid()->isEditing());
+    EXPECT_EQ(cell(1, "FPrice"), QStringLiteral("60.00"));
+    EXPECT_EQ(cell(2, "FItemID"), QString::number(b2));
+    EXPECT_EQ(cell(2, "FPrice"), QStringLiteral("30.00"));
+
+    const struct {
+        const char *key, *typed, *refusal;
+    } refused[] = {
+        {"FPrice", "6920000000001", "第1行的%1“6920000000001”超出允许的范围（小于100000）！"},
+        {"FPrice", "100000", "第1行的%1“100000”超出允许的范围（小于100000）！"},
+        {"FZkRate", "6920000000001", "第1行的%1“6920000000001”超出允许的范围（小于100000）！"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.typed);
+        zq::ui::MsgBoxHook::clear();
+        const QString before = cell(1, r.key);
+        typeCell(grid(), 1, col(r.key), QLatin1String(r.typed));
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+                  QString::fromUtf8(r.refusal).arg(grid()->TextMatrix(0, col(r.key)).trimmed()));
+        EXPECT_FALSE(grid()->isEditing());
+        EXPECT_EQ(cell(1, r.key), before);
+        EXPECT_EQ(grid()->Row(), 1);
+        EXPECT_EQ(grid()->Col(), col(r.key));
+    }
+    typeCell(grid(), 1, col("FPrice"), QStringLiteral("99999"));
+    EXPECT_EQ(cell(1, "FPrice"), QStringLiteral("99999.00"));
+
+    auto rs = bill->BillData();
+    ASSERT_EQ(rs->RecordCount(), 2);
+    QStringList prices;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) prices << zq::Currency::fromVariant(rs->value("FPrice")).toString();
+    EXPECT_EQ(prices, (QStringList{QStringLiteral("99999"), QStringLiteral("30")}));
+}
+
 }  // namespace billgridtest

@@ -288,6 +288,43 @@ TEST_F(SaleEntryTest, AScanIntoThePriceCellIsANewLineAndAHugePriceIsRefused)
     EXPECT_EQ(scell(1, "FPrice"), QStringLiteral("99,999.00"));
 }
 
+// A refused price leaves no typed text behind: the cell shows the line's
+// price again and the next keys go on as usual; a cleared grid holds no
+// open cell of the last sale.
+TEST_F(SaleEntryTest, ARefusedPriceGoesBackAndTheClearedGridHoldsNoEditor)
+{
+    sale->setAutoNewRow(false);
+    sale->setAllowModifyPrice(true);
+    enter(1, QStringLiteral("BC12345"));
+    ASSERT_EQ(scell(1, "FItemID"), QString::number(item));
+    zq::ui::FlexGrid *g = sale->flex();
+    const QString price = scell(1, "FPrice"), amount = scell(1, "FAmount");
+    for (const char *typed : {"6920000", "100000", "6920000000000"}) {
+        SCOPED_TRACE(typed);
+        zq::ui::MsgBoxHook::clear();
+        typeCell(g, 1, scol("FPrice"), QString::fromLatin1(typed));
+        EXPECT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
+        EXPECT_FALSE(g->isEditing());
+        EXPECT_EQ(scell(1, "FPrice"), price);
+        EXPECT_EQ(scell(1, "FAmount"), amount);
+    }
+    zq::ui::MsgBoxHook::clear();
+    typeCell(g, 1, scol("FPrice"), QStringLiteral("8"));
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+    EXPECT_EQ(scell(1, "FPrice"), QStringLiteral("8.00"));
+
+    g->Select(1, scol("FPrice"));
+    zqtest::typeIntoGrid(g, QStringLiteral("6920000"));
+    ASSERT_TRUE(g->isEditing());
+    sale->ClearTableData();
+    EXPECT_FALSE(g->isEditing());
+    EXPECT_EQ(g->Rows(), 2);
+    zqtest::typeIntoGrid(g, QStringLiteral("BC12345"));
+    pressKey(Qt::Key_Return, Qt::NoModifier, g);
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    EXPECT_EQ(scell(1, "FItemID"), QString::number(item));
+}
+
 struct SalerCase {
     const char *name;
     int row;                  // the line typed on

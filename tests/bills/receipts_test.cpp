@@ -188,17 +188,23 @@ TEST_F(DefPrint, SavesOneRowPerStoreAndKindWithTheBoxesNumbers)
     EXPECT_EQ(w->txtHdrRows->text(), QStringLiteral("12"));
 }
 
-TEST_F(DefPrint, PresetReplacesTheTextOnlyAndEndsWithAnEmptyRow)
+// The preset brings its own row counts (what a store typed there before
+// would misprint it); the lengths stay as they were.
+TEST_F(DefPrint, PresetReplacesTheTextAndItsRowsAndEndsWithAnEmptyRow)
 {
     auto w = open();
     w->txtConText->setPlainText(QStringLiteral("旧"));
     w->txtHdrRows->setText(QStringLiteral("3"));
+    w->txtItemNameLen->setText(QStringLiteral("12"));
     zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
     w->readPreset(58);
     const QString text = w->txtConText->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("        欢迎光临\n"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("欢迎再来！\n"))) << text.toStdString();
-    EXPECT_EQ(w->txtHdrRows->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->txtHdrRows->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->txtTableHdrRows->text(), QStringLiteral("6"));
+    EXPECT_EQ(w->txtBdyRows->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->txtItemNameLen->text(), QStringLiteral("12"));
     EXPECT_EQ(messages(), QStringList{QStringLiteral("是否读入系统默认的58mm小票打印机的格式？")});
 }
 

@@ -2,6 +2,7 @@
 
 #include "cash/expensegrid.h"
 #include "core/error.h"
+#include "keyboard.h"
 #include "ui/flexgrid.h"
 
 #include <QLabel>
@@ -171,4 +172,40 @@ TEST_F(ExpenseGridTest, TheObjectFollowsTheItemAndANameCountsOnlyWhenOneRecordBe
     b.DeleteTableRow();
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("当前单据不允许修改,可能已经审核!")});
     EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColNumber), QStringLiteral("02"));
+}
+
+// Typed as a clerk types: letters in the amount are refused at once,
+// naming the cell, and go nowhere; the digits after them are the amount,
+// and the next lines take their codes and amounts as usual.
+TEST_F(ExpenseGridTest, LettersInTheAmountAreRefusedAtOnceAndTheNextKeysGoOn)
+{
+    Bill &b = *bill;
+    zq::ui::FlexGrid *g = b.Flex;
+    auto target = [g]() -> QWidget * { return g->isEditing() ? g->editorWidget() : g; };
+    auto type = [&](const QString &text) { zqtest::typeKeys(target, text); };
+    auto enter = [&] {
+        zqtest::sendKey(target(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    };
+    g->Select(1, Bill::ColNumber);
+    type(QStringLiteral("02"));
+    enter();   // the code, then on to the amount past the empty object
+    enter();
+    ASSERT_EQ(g->Col(), Bill::ColAmount);
+    zq::ui::MsgBoxHook::clear();
+    type(QStringLiteral("abc"));
+    EXPECT_EQ(prompts(), (QStringList(3, QStringLiteral("“金额”非法的数字格式!"))));
+    type(QStringLiteral("200"));
+    enter();
+    EXPECT_EQ(g->TextMatrix(1, Bill::ColAmount), QStringLiteral("200.00"));
+    enter();   // the remark, then the next line's code
+    ASSERT_EQ(g->Row(), 2);
+    ASSERT_EQ(g->Col(), Bill::ColNumber);
+    type(QStringLiteral("ZF"));
+    enter();
+    enter();
+    type(QStringLiteral("35.5"));
+    enter();
+    EXPECT_EQ(g->TextMatrix(2, Bill::ColNumber), QStringLiteral("02"));
+    EXPECT_EQ(g->TextMatrix(2, Bill::ColAmount), QStringLiteral("35.50"));
+    EXPECT_EQ(b.lblSum->text(), QStringLiteral("合计金额：235.50"));
 }

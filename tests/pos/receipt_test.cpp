@@ -2,6 +2,7 @@
 // printer kind, header rows and line spacing; body blocks per data row;
 // footers from the sale's totals; the copy mark; a port that is not there.
 
+#include "bills/frmDefPrint.h"
 #include "core/textcodec.h"
 #include "outside/registry.h"
 #include "pdftext.h"
@@ -111,6 +112,53 @@ INSTANTIATE_TEST_SUITE_P(Printers, ReceiptStream,
                                     + std::to_string(info.param.headerRows)
                                     + (info.param.wideRows ? "Wide" : "Narrow");
                          });
+
+// The program's own presets, read and saved in the layout editor, print a
+// sale of two items with each item's lines under that item and the foot
+// after them.
+TEST_F(Receipts, TheProgramsPresetsPrintEachItemsLinesUnderIt)
+{
+    exec(QStringLiteral("delete from ICStockBillEntry where FInterID = 500 and FEntryID = 3"));
+    exec(QStringLiteral("delete from ICStockBillEntry_1 where FInterID = 500 and FRowKey = 'c'"));
+    for (int width : {58, 76}) {
+        SCOPED_TRACE(width);
+        zq::bills::frmDefPrint editor;
+        editor.Init(cs, Manager, QStringLiteral("管理员"));
+        editor.show();
+        QCoreApplication::processEvents();
+        editor.cmbStock->setCurrentIndex(editor.cmbStock->findText(QStringLiteral("一店")));
+        zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+        editor.readPreset(width);
+        ASSERT_TRUE(editor.xpcmdbutton1_Click());
+        clearFile(printFile);
+        zq::pos::PrintList printer(cs);
+        print(printer);
+        QStringList printed;
+        for (const QString &l : zq::text::fromGbk(readFile(printFile)).split(QStringLiteral("\r\n")))
+            if (!l.contains(QChar(0x1B))) printed << l;
+        const QString all = printed.join(QLatin1Char('\n'));
+        auto at = [&](const QString &name) {
+            for (int i = 0; i < printed.size(); ++i)
+                if (printed[i].contains(name)) return i;
+            return -1;
+        };
+        const int a = at(QStringLiteral("衬衫A1")), b = at(QStringLiteral("衬衫B2"));
+        ASSERT_GE(a, 0) << all.toStdString();
+        ASSERT_EQ(b, a + 2) << all.toStdString();
+        for (int item : {a, b}) {
+            EXPECT_FALSE(printed[item + 1].contains(QStringLiteral("衬衫"))) << all.toStdString();
+            EXPECT_FALSE(printed[item + 1].startsWith(QStringLiteral("---"))) << all.toStdString();
+        }
+        ASSERT_LT(b + 2, printed.size());
+        EXPECT_TRUE(printed[b + 2].startsWith(QStringLiteral("---"))) << all.toStdString();
+        if (width == 58) {
+            EXPECT_TRUE(printed[a + 1].contains(QStringLiteral("A1 ")) && printed[a + 1].contains(QStringLiteral("10.00")))
+                << all.toStdString();
+            EXPECT_TRUE(printed[b + 1].contains(QStringLiteral("B2 ")) && printed[b + 1].contains(QStringLiteral("25.50")))
+                << all.toStdString();
+        }
+    }
+}
 
 // The name keeps to the template's name length (8 columns) whether a row
 // takes one body line or two: a 15-character name is cut at a whole

@@ -19,6 +19,7 @@
 #include "pos_fixture.h"
 #include "print/escpos.h"
 #include "print/portwriter.h"
+#include "settings/settings.h"
 #include "ui/flexgrid.h"
 #include "ui/toolband.h"
 
@@ -575,6 +576,85 @@ TEST_F(SaleScreen, ASaleWithoutLinesIsNeverSaved)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), 0);
 }
 
+// At the till's default settings (the cursor stays on the scanned line)
+// every scan is a new line, whatever cell the last one left current: never
+// a rate, an assistant or a tick of 赠品 on an earlier line.
+TEST_F(SaleScreen, ScansAtTheDefaultSettingsEachMakeALine)
+{
+    setTill();
+    exec(QStringLiteral("update PosParaSet set FAutoNewRow = 0"));
+    addProduct(QStringLiteral("C3"), "100");
+    addProduct(QStringLiteral("D4"), "4");
+    open();
+    screen->activateWindow();
+    QApplication::setActiveWindow(screen.get());
+    screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+    ASSERT_FALSE(screen->lsBill()->autoNewRow());
+    // Each key goes where the keyboard is, as the scanner's do.
+    auto target = [this]() -> QWidget * {
+        QWidget *f = QApplication::focusWidget();
+        if (f && f->window() == screen.get()) return f;
+        return lines()->isEditing() ? lines()->editorWidget() : lines();
+    };
+    const QStringList codes{QStringLiteral("690A1"), QStringLiteral("690B2"), QStringLiteral("690C3"),
+                            QStringLiteral("690D4"), QStringLiteral("690C3"), QStringLiteral("690A1")};
+    for (const QString &code : codes) {
+        zqtest::typeKeys(target, code);
+        zqtest::sendKey(target(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        zqtest::sendKey(target(), QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    }
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    QStringList shown;
+    for (int r = 1; r < lines()->Rows(); ++r) {
+        auto cell = [&](const char *key) { return lines()->TextMatrix(r, lines()->ColIndex(QLatin1String(key))); };
+        if (!cell("FItemID").isEmpty())
+            shown << QStringLiteral("%1 %2 %3 %4").arg(cell("FProductNo"), cell("FAmount"), cell("FSaler"), cell("FPreSend"));
+    }
+    ASSERT_EQ(shown, (QStringList{QStringLiteral("A1 10.00  "), QStringLiteral("B2 25.50  "), QStringLiteral("C3 100.00  "),
+                                  QStringLiteral("D4 4.00  "), QStringLiteral("C3 100.00  "), QStringLiteral("A1 10.00  ")}));
+    payWith("300");
+    press(Qt::Key_F2);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('/', count(*), sum(FPreSend), trim_scale(sum(FAmount))) "
+                                    "from ICStockBillEntry")).toString(),
+              QStringLiteral("6/0/249.5"));
+}
+
+// A till that rounds says how the rounding moved the amount due, in the
+// words the sales report's 少收金额 means: up is 多收, down 少收.
+TEST_F(SaleScreen, ThePaymentWindowSaysWhatTheRoundingTookOrLeft)
+{
+    setTill();
+    setProfile("AmountDecimalBit", "1");
+    const struct {
+        const char *retail, *due, *shown, *stored;
+    } cases[] = {
+        {"21.75", "21.80", "多收：0.05", "-0.05"},
+        {"21.74", "21.70", "少收：0.04", "0.04"},
+        {"21.7", "21.70", "", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.retail);
+        exec(QStringLiteral("update t_ICItem set FRetailPrice_1 = ? where FItemID = ?"), {QLatin1String(c.retail), itemA});
+        open();
+        screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+        scan(QStringLiteral("690A1"));
+        QString due, shown;
+        zqtest::whenModal<frmSettle>([&](frmSettle *w) {
+            due = w->findChild<QLineEdit *>(QStringLiteral("txtBillAmount"))->text();
+            auto *rounding = w->findChild<QLabel *>(QStringLiteral("lblRounding"));
+            shown = rounding && rounding->isVisibleTo(w) ? rounding->text() : QString();
+            w->findChild<QLineEdit *>(QStringLiteral("txtAmount"))->setText(due);
+            w->ConfirmPayment();
+        });
+        screen->SettleBill();
+        EXPECT_EQ(due, QLatin1String(c.due));
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        EXPECT_EQ(scalar(QStringLiteral("select trim_scale(FSumOddMent) from ICStockBill order by FInterID desc limit 1"))
+                      .toString(),
+                  QLatin1String(c.stored));
+    }
+}
+
 // Held sales live in the window: closing it says how many are lost and
 // keeps it open unless told otherwise. The list works by keyboard.
 TEST_F(SaleScreen, HeldSalesAreNamedOnExitAndTheListWorksByKeyboard)
@@ -703,6 +783,27 @@ TEST_F(SaleScreen, WithoutTillSettingsTheSettingsOpenByThemselves)
     zq::ui::MsgBoxHook::clear();
     screen->askForTillSettings();
     EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+}
+
+// The status bar names this till by its number, also once its settings
+// changed it; a store's only till (no number) shows no empty caption.
+TEST_F(SaleScreen, TheStatusBarShowsTheTillsNumber)
+{
+    using zq::settings::SaveSetting;
+    SaveSetting(QStringLiteral("ZqIkpRy"), QStringLiteral("Pos"), QStringLiteral(".Machine"), QString());
+    open();
+    auto panel = [this] { return screen->findChild<QLabel *>(QStringLiteral("stockname"))->text(); };
+    EXPECT_EQ(panel(), QStringLiteral("专卖店:一店"));
+    zq::pos::setComponentDir(zqtest::tempDir());
+    zqtest::whenModal<zq::pos::frmSetPara>([&](zq::pos::frmSetPara *w) {
+        auto *stock = w->findChild<QComboBox *>(QStringLiteral("cmbStock"));
+        stock->setCurrentIndex(stock->findText(QStringLiteral("一店")));
+        w->findChild<QComboBox *>(QStringLiteral("cmbMachine"))->setEditText(QStringLiteral("002"));
+        w->cmdOK_Click();
+        if (w->isVisible()) w->reject();
+    });
+    screen->askForTillSettings();
+    EXPECT_EQ(panel(), QStringLiteral("专卖店:一店  收银机号：002"));
 }
 
 TEST_F(SaleScreen, AFailedStartUpRefusesToSettle)
