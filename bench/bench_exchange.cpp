@@ -331,11 +331,19 @@ void downloadBare()
     Connection st(cs("zq_bench_store_bare"));
     st.setCommandTimeout(0);
     Transaction t(st);
+    // A block of n new archive ids from the counter row in one update, as
+    // one would draw thousands at once.
     const auto newIds = [&st](int n) {
+        const int last = st.OpenRecordset(QStringLiteral("insert into ICMaxNum (FTranType, FMaxNum) "
+                                                         "values (10, (select coalesce(max(FItemID), 0) from t_Item) + ?) "
+                                                         "on conflict (FTranType) do update set FMaxNum = "
+                                                         "greatest(ICMaxNum.FMaxNum, (select coalesce(max(FItemID), 0) "
+                                                         "from t_Item)) + ? returning FMaxNum"),
+                                          {n, n})
+                             ->value(0)
+                             .toInt();
         QList<int> out;
-        for (auto rs = st.OpenRecordset(QStringLiteral("select zq_NewItemID() from generate_series(1, ?)"), {n}); !rs->Eof();
-             rs->MoveNext())
-            out << rs->value(0).toInt();
+        for (int id = last - n + 1; id <= last; ++id) out << id;
         return out;
     };
     QHash<QString, int> sizeId, productId;
