@@ -54,9 +54,10 @@ void PublicData::Init(const QString &NewValue) { SetConnString(NewValue); }
 
 db::RecordsetPtr PublicData::GetBillData(int TranType, const db::Condition &QuerySql, int UserID, bool ShowDetail)
 {
+    // One connection for the user's look-back days and his store.
+    db::Connection cn(GetConnString());
     db::Recordset user;
-    user.Open(QStringLiteral("select coalesce(FDays, 0) as FDays from t_User where FUserID = ?"),
-              GetConnString(), {UserID});
+    user.Open(QStringLiteral("select coalesce(FDays, 0) as FDays from t_User where FUserID = ?"), cn, {UserID});
     ModuleState &state = moduleState();
     db::Condition filter = QuerySql;
     state.userId = user.Eof() ? 0 : UserID;
@@ -66,7 +67,7 @@ db::RecordsetPtr PublicData::GetBillData(int TranType, const db::Condition &Quer
         filter &= db::Condition{QStringLiteral("1=0"), {}};
     } else {
         state.userDays = user["FDays"].toInt();
-        state.userStockId = common::boundStore(GetConnString(), UserID).id;
+        state.userStockId = common::boundStore(cn, UserID).id;
     }
     // Cost and profit of counter sales are read only for a user who may see them.
     state.userSeesProfit = !user.Eof() && common::CheckRight(GetConnString(), UserID, QStringLiteral("188"), false);
