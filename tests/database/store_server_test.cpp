@@ -260,12 +260,15 @@ public:
     RogueServer()
     {
         m_listen = listenOnLoopback(&m_port);
-        m_thread = std::thread([this] { run(); });
+        m_loop.start(m_listen, [this](int fd) {
+            ++m_connections;
+            serve(fd);
+            ::close(fd);
+        });
     }
     ~RogueServer()
     {
-        m_stop = true;
-        m_thread.join();
+        m_loop.stop();
         ::close(m_listen);
     }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
@@ -308,24 +311,11 @@ private:
             return;
         }
     }
-    void run()
-    {
-        while (!m_stop) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            const int fd = ::accept(m_listen, nullptr, nullptr);
-            if (fd < 0) continue;
-            ++m_connections;
-            serve(fd);
-            ::close(fd);
-        }
-    }
-
     int m_listen = -1;
     int m_port = 0;
-    std::atomic<bool> m_stop{false}, m_password{false};
+    std::atomic<bool> m_password{false};
     std::atomic<int> m_connections{0};
-    std::thread m_thread;
+    zqtest::AcceptLoop m_loop;
 };
 
 // Neither the program's connection nor zqadmin hands its password to a

@@ -5,6 +5,7 @@
 // with iteration count 1, so that a client proof would cost it two hashes a
 // guess. It notes whether any client sent it a proof.
 
+#include "acceptloop.h"
 #include "testenv.h"
 
 #include <QByteArray>
@@ -61,12 +62,14 @@ public:
         if (m_key.isNull() || m_cert.isNull()) ADD_FAILURE() << "rogue certificate";
 
         m_listen = listenOnLoopback(&m_port);
-        m_thread = std::thread([this] { run(); });
+        m_loop.start(m_listen, [this](int fd) {
+            ++m_connections;
+            serve(fd);
+        });
     }
     ~RogueTlsServer()
     {
-        m_stop = true;
-        m_thread.join();
+        m_loop.stop();
         ::close(m_listen);
     }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
@@ -150,26 +153,14 @@ private:
         s.flush();
         if (readMessage(s, &type, &body) && type == 'p' && body.contains(",p=")) m_proof = true;
     }
-    void run()
-    {
-        while (!m_stop) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            const int fd = ::accept(m_listen, nullptr, nullptr);
-            if (fd < 0) continue;
-            ++m_connections;
-            serve(fd);
-        }
-    }
-
     QTemporaryDir m_dir{tempDir() + QStringLiteral("/rogue-tls-XXXXXX")};
     QSslKey m_key;
     QSslCertificate m_cert;
     int m_listen = -1;
     int m_port = 0;
-    std::atomic<bool> m_stop{false}, m_scramStart{false}, m_proof{false};
+    std::atomic<bool> m_scramStart{false}, m_proof{false};
     std::atomic<int> m_connections{0};
-    std::thread m_thread;
+    AcceptLoop m_loop;   // last: stopped before the members its thread uses go
 };
 
 }  // namespace zqtest

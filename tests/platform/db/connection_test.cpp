@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "testenv.h"
+#include "acceptloop.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -239,46 +240,38 @@ public:
         m_listen = ::socket(AF_UNIX, SOCK_STREAM, 0);
         if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(m_listen, 8) != 0)
             ADD_FAILURE() << "socket " << path;
-        m_thread = std::thread([this] { run(); });
+        m_loop.start(m_listen, [this](int fd) { respond(fd); });
     }
     ~AnsweringSocket()
     {
-        m_stop = true;
-        m_thread.join();
+        m_loop.stop();
         ::close(m_listen);
     }
     QString folder() const { return m_dir.path(); }
 
 private:
-    void run()
+    void respond(int fd)
     {
-        while (!m_stop) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            const int fd = ::accept(m_listen, nullptr, nullptr);
-            if (fd < 0) continue;
-            char startup[512];
-            pollfd in{fd, POLLIN, 0};
-            if (::poll(&in, 1, 5000) > 0 && ::read(fd, startup, sizeof startup) > 0 && m_answer == StartingUp) {
-                // ErrorResponse: severity, code, message, each a field.
-                QByteArray body;
-                body += QByteArray("SFATAL") + '\0' + QByteArray("VFATAL") + '\0' + QByteArray("C57P03") + '\0'
-                        + QByteArray("Mthe database system is starting up") + '\0' + '\0';
-                const quint32 n = htonl(quint32(body.size() + 4));
-                QByteArray message(1, 'E');
-                message.append(reinterpret_cast<const char *>(&n), 4);
-                message += body;
-                if (::write(fd, message.constData(), size_t(message.size())) < 0) ADD_FAILURE() << "write";
-            }
-            ::close(fd);
+        char startup[512];
+        pollfd in{fd, POLLIN, 0};
+        if (::poll(&in, 1, 5000) > 0 && ::read(fd, startup, sizeof startup) > 0 && m_answer == StartingUp) {
+            // ErrorResponse: severity, code, message, each a field.
+            QByteArray body;
+            body += QByteArray("SFATAL") + '\0' + QByteArray("VFATAL") + '\0' + QByteArray("C57P03") + '\0'
+                    + QByteArray("Mthe database system is starting up") + '\0' + '\0';
+            const quint32 n = htonl(quint32(body.size() + 4));
+            QByteArray message(1, 'E');
+            message.append(reinterpret_cast<const char *>(&n), 4);
+            message += body;
+            if (::write(fd, message.constData(), size_t(message.size())) < 0) ADD_FAILURE() << "write";
         }
+        ::close(fd);
     }
 
     Answer m_answer;
     QTemporaryDir m_dir{zqtest::tempDir() + QStringLiteral("/answering-XXXXXX")};
     int m_listen = -1;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    zqtest::AcceptLoop m_loop;
 };
 
 // A server that cannot be reached is told in the clerk's words naming it:
