@@ -11,26 +11,26 @@ using namespace zq::billdata;
 
 namespace {
 
-// Product 200 last bought at 10, then a receipt of 5 at 30 and two sales
+// Product 200 last bought at 10.5, then a receipt of 5 at 40.6667 and two sales
 // of 2 after it. The receipt removed, every figure is as if it had never
 // been saved; restored, as saved.
 class ReceiptRemovalBase : public BillData {
 protected:
-    // With `earlier`, 10 pieces bought at 10 into store 1 before the receipt.
+    // With `earlier`, 10 pieces bought at 10.5 into store 1 before the receipt.
     void build(const char *costStyle, bool earlier)
     {
         registerBillDataComponents();
         setSetting(cs, "CostStyle", costStyle);
-        exec("update t_ICItem set FPurPrice = 10 where FItemID = 200");
+        exec("update t_ICItem set FPurPrice = 10.5 where FItemID = 200");
         if (earlier) {
-            bill(50, 112, "2011-09-01", 1, 0, {"200 10 10"});
+            bill(50, 112, "2011-09-01", 1, 0, {"200 10 10.5"});
             exec("update ICStockBill set FYear = 2011, FPeriod = 9 where FInterID = 50");
         }
         PurRkd pur;
         pur.Init(cs, 2011, 9);
-        RecordsetPtr rs = lines({"200 k1 5 30 10"});
+        RecordsetPtr rs = lines({"200 k1 5 40.6667 10.5"});
         QString billNo;
-        pur.SaveData(112, QDate(2011, 9, 5), billNo, 1, 9, 5, {}, 1, 0, receipt, rs, Currency(5), Currency(150),
+        pur.SaveData(112, QDate(2011, 9, 5), billNo, 1, 9, 5, {}, 1, 0, receipt, rs, Currency(5), Currency::fromString(QStringLiteral("203.3335")),
                      cells({}));
         zq::db::Connection cn(cs);
         for (int sale : {receipt + 1, receipt + 2}) {
@@ -71,8 +71,8 @@ protected:
     }
     QString withoutTheReceipt() const
     {
-        return QString::fromLatin1(QByteArray(GetParam()) == "1" ? "10/20/20/80,10/20/20/80 | 10 | 10 | 6/60"
-                                                                  : "10/20/20/80,10/20/20/80 | 10 | - | 6/60");
+        return QString::fromLatin1(QByteArray(GetParam()) == "1" ? "10.5/21/21/79,10.5/21/21/79 | 10.5 | 10.5 | 6/63"
+                                                                  : "10.5/21/21/79,10.5/21/21/79 | 10.5 | - | 6/63");
     }
 };
 
@@ -107,9 +107,9 @@ protected:
 
 TEST_F(LoneReceiptRemoval, TakesTheMonthsPriceWithIt)
 {
-    ASSERT_EQ(figures(), QStringLiteral("30/60/60/40,30/60/60/40 | 30 | 30 | 1/30"));
+    ASSERT_EQ(figures(), QStringLiteral("40.6667/81.3334/81.3334/18.6666,40.6667/81.3334/81.3334/18.6666 | 40.6667 | 40.6667 | 1/40.6667"));
     data.DelBill(receipt, 112, 2011, 9);
-    EXPECT_EQ(figures(), QStringLiteral("10/20/20/80,10/20/20/80 | 10 | - | -4/-40"));
+    EXPECT_EQ(figures(), QStringLiteral("10.5/21/21/79,10.5/21/21/79 | 10.5 | - | -4/-42"));
     EXPECT_EQ(scalar("select trim_scale(FPjCost) from t_ICItem where FItemID = 200").toString(), QStringLiteral("0"));
 }
 
