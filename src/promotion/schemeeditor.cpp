@@ -327,7 +327,7 @@ bool SchemeEditor::cellNumber(FlexGrid *grid, int row, int c, const QString &cap
         out = *value;
         return true;
     }
-    ui::MsgBox(QStringLiteral("第%1行").arg(row) + typedNumberRefusal(caption, text), mb::Exclamation);
+    ui::MsgBox(QStringLiteral("第%1行的").arg(row) + typedNumberRefusal(caption, text), mb::Exclamation);
     grid->Select(row, c);
     grid->ShowCell(row, c);
     return false;
