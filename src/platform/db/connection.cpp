@@ -1,5 +1,6 @@
 #include "db/connection.h"
 
+#include "db/answerwait_p.h"
 #include "db/connection_p.h"
 #include "db/connectionstring.h"
 #include "db/dberror.h"
@@ -645,7 +646,8 @@ Result ConnectionImpl::exec(const QString &sql, const QVariantList &params)
     std::vector<PGresult *> results;
     const PGresult *error = nullptr;
     if (sent) {
-        while (PGresult *r = PQgetResult(m_pg)) {
+        AnswerWait wait(m_pg);
+        while (PGresult *r = wait.next()) {
             results.push_back(r);
             if (!error && failed(r)) error = r;
         }
@@ -793,19 +795,20 @@ Result ConnectionImpl::commitPipeline(const std::vector<Bound> &given, const QSt
         for (const Bound &b : statements) sent = sent && send(b);
         sent = sent && PQsendQueryParams(m_pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(m_pg);
         if (sent) {
+            AnswerWait wait(m_pg);
             for (size_t i = 0; i < statements.size(); ++i) {
-                while (PGresult *r = PQgetResult(m_pg)) {
+                while (PGresult *r = wait.next()) {
                     if (!error && failed(r)) error = r;
                     if (i == 0) results.push_back(r);
                     else if (r != error) PQclear(r);
                 }
             }
-            while (PGresult *r = PQgetResult(m_pg)) {
+            while (PGresult *r = wait.next()) {
                 if (!committed) committed = r;
                 else PQclear(r);
             }
             // The sync's own result closes the pipeline.
-            while (PGresult *r = PQgetResult(m_pg)) {
+            while (PGresult *r = wait.next()) {
                 const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
                 PQclear(r);
                 if (sync || PQstatus(m_pg) != CONNECTION_OK) break;

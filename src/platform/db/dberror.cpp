@@ -44,8 +44,6 @@ bool startingUp(const QString &text)
                            "the database system is in recovery mode", "the database system is not accepting connections"});
 }
 
-thread_local int t_saveDepth = 0;
-
 }  // namespace
 
 QString serverFailureCause(const QString &text)
@@ -96,17 +94,6 @@ QString connectFailureState(const QString &text)
     if (mentions(text, {"too many clients", "remaining connection slots"})) return QStringLiteral("53300");
     return {};
 }
-
-Error notSaved(const Error &e)
-{
-    if (e.description().startsWith(QStringLiteral("未保存："))) return e;
-    return Error(e.number(), QStringLiteral("未保存：") + e.description() + QStringLiteral("数据没有保存，可以再次保存。"),
-                 e.kind(), e.sqlState());
-}
-
-SaveScope::SaveScope() { ++t_saveDepth; }
-SaveScope::~SaveScope() { --t_saveDepth; }
-bool SaveScope::active() { return t_saveDepth > 0; }
 
 DbErrorKind errorKindOf(const QString &s)
 {

@@ -4,6 +4,7 @@
 // retried, a duplicate key is reported as such).
 
 #include "core/error.h"
+#include "db/savescope.h"
 
 #include <QSqlError>
 #include <QString>
@@ -58,24 +59,6 @@ QString serverFailureMessage(const QString &server, const QString &driverText);
 // password, "3D000" no such database, "57P03" a server starting, …): libpq
 // gives none when the connection fails; empty when the text names none.
 QString connectFailureState(const QString &driverText);
-
-// "未保存：…": a save that met a server it could not reach, told as not
-// saved (the error's description after it, and that it may be saved again).
-Error notSaved(const Error &e);
-
-// While one lives on a thread, the thread's work is a save the user asked
-// for: a connection that cannot be opened (a check read first included) is
-// told "未保存：…" too, as a failure inside the transaction before COMMIT
-// always is. Where the data layer cannot
-// tell a save from a look-up, the window that saves says so.
-class SaveScope {
-public:
-    SaveScope();
-    ~SaveScope();
-    SaveScope(const SaveScope &) = delete;
-    SaveScope &operator=(const SaveScope &) = delete;
-    static bool active();
-};
 
 // Runs `step` and runs it again while it fails on a lock, at most `tries`
 // times with a short pause, then lets the error go. Wrap a whole
