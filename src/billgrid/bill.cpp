@@ -343,6 +343,16 @@ void Bill::onValidateEdit(int row, int c, bool &)
         m_flex->FinishEditing(true);
 }
 
+bool Bill::TakeTypedCell()
+{
+    if (!m_flex->isEditing()) return true;
+    m_editTaken = false;
+    const bool finished = m_flex->FinishEditing();
+    const bool taken = m_editTaken;
+    m_editTaken = false;
+    return finished && !taken && !m_flex->isEditing();
+}
+
 int Bill::productOfScan(const QString &code)
 {
     QList<int> ids;
