@@ -817,11 +817,11 @@ void frmMain::ShowBillAmount()
     lblBillAmount->setText(billAmountText(m_billAmount));
 }
 
-void frmMain::ClearBill()
+void frmMain::ClearBill(bool rereadSettings)
 {
     // A new sale follows the settings as they are now: 参数设置 on another
     // PC (members' debt, points, decimals) may have changed them meanwhile.
-    if (m_started) {
+    if (m_started && rereadSettings) {
         try {
             applySystemSettings();
         } catch (const Error &e) {
@@ -975,8 +975,10 @@ void frmMain::SettleBill()
         } else if (common::isKeptSave(e) && m_billId < 1) {
             // Kept on the PC with what was on screen, its fate told at the
             // next connection: the till goes on, and the sale is not rung
-            // twice by a second press.
-            ClearBill();
+            // twice by a second press. The server is out of reach: the settings
+            // stay as they are (read again at the next clear) rather than a
+            // second message saying they could not be read.
+            ClearBill(false);
             ui::showError(e);
         } else if (common::isClosedMonthRefusal(e)) {
             // The month was closed while the till stayed open: it learns the

@@ -3,9 +3,11 @@
 // display and printed; the keys that settle; the entry class.
 
 #include "billgrid/lsbill.h"
+#include "billgrid/module.h"
 #include "common/savecheck.h"
 #include "cuttingproxy.h"
 #include "db/connection.h"
+#include "db/connectionstring.h"
 #include "gridcheck.h"
 #include "keyboard.h"
 #include "modal.h"
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace postest {
@@ -528,6 +531,8 @@ TEST_F(SaleScreen, ASaleLeftToCheckLaterClearsTheScreenAndComesBackToRingAgain)
     payWith("10");
     press(Qt::Key_F2);
     EXPECT_TRUE(proxy.didCut());
+    // One message: no second one that the settings could not be read as the screen clears.
+    ASSERT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
     const QString said = zq::ui::MsgBoxHook::last().prompt;
     EXPECT_TRUE(said.startsWith(QStringLiteral("未能核实是否已保存："))) << said.toStdString();
     EXPECT_TRUE(lines()->TextMatrix(1, lines()->ColIndex(QStringLiteral("FItemID"))).isEmpty());
@@ -579,6 +584,23 @@ TEST_F(SaleScreen, ASaleWithoutLinesIsNeverSaved)
 // At the till's default settings (the cursor stays on the scanned line)
 // every scan is a new line, whatever cell the last one left current: never
 // a rate, an assistant or a tick of 赠品 on an earlier line.
+// A scan with the server down is told in the cashier's words alone, once:
+// no "运行时错误", no error number, and no line is left behind.
+TEST_F(SaleScreen, AScanWithTheServerDownIsToldInChineseOnly)
+{
+    setTill();
+    open();
+    const QTemporaryDir stopped(zqtest::tempDir() + QStringLiteral("/stopped-XXXXXX"));
+    zq::db::ConnectionString down(cs);
+    down.setValue(QStringLiteral("Server"), stopped.path() + QStringLiteral(",5432"));
+    zq::billgrid::SetConnString(down.toString());
+    zq::ui::MsgBoxHook::clear();
+    scan(QStringLiteral("690A1"));
+    zq::billgrid::SetConnString(cs);
+    EXPECT_EQ(zqtest::prompts(), QStringList{QStringLiteral("无法连接数据库服务器“本机”：服务器没有运行。")});
+    EXPECT_TRUE(lines()->TextMatrix(1, lines()->ColIndex(QStringLiteral("FItemID"))).isEmpty());
+}
+
 TEST_F(SaleScreen, ScansAtTheDefaultSettingsEachMakeALine)
 {
     setTill();
