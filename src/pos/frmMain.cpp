@@ -35,6 +35,7 @@
 #include "ui/windowplace.h"
 #include "vb/vb.h"
 #include "db/dberror.h"
+#include "db/savescope.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -45,8 +46,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
 namespace zq::pos {
 
@@ -903,8 +907,17 @@ void frmMain::SettleBill()
             ui::MsgBox(QStringLiteral("没有单据明细！"), ui::mb::Exclamation);
             return;
         }
+        // From here to the save, a server out of reach is told as the sale
+        // not saved, and a server slow to answer is shown as a wait. So no
+        // step of it may tell a failure and go on: the stock panel follows
+        // the first line here, a failure ending the settling.
+        std::optional<db::SaveScope> settling(std::in_place);
         // 3-5. The total, on the display as well.
-        lines->Select(1, lines->ColIndex(QStringLiteral("FProductNo")));
+        {
+            const QSignalBlocker panelStays(m_lsBill);
+            lines->Select(1, lines->ColIndex(QStringLiteral("FProductNo")));
+        }
+        billgrid::ShowLineStock(FlexStock, *m_lsBill, {GetConnString(), m_stockId, m_stockName, true, -1});
         Currency decimalDiff;
         const Currency total = saleTotal(decimalDiff);
         m_display.showTotal(total);
@@ -939,18 +952,15 @@ void frmMain::SettleBill()
         // 11-12. Save.
         posData->Init(m.cnStr, m.curYear, m.curPeriod);
         db::RecordsetPtr billData = m_lsBill->GetBillData(m_billId);
-        // A server out of reach is told as a sale not saved.
         // Kept with the sale should its fate be told only later.
         const db::SaveScreen onScreen(saleOnScreen(total));
-        const int interId = [&] {
-            db::SaveScope saving;
-            return posData->SaveData(
-                m_stockId, billDate, billData, settle.SumAmount(), leadingNumber(settle.GetCash()), settle.GetBlankCard(),
-                settle.GetDyq(), settle.OddMent() + decimalDiff.roundHalfEven(2), m_lsBill->BillRemark(), m.className,
-                settle.QkAmount(), m_vip.id, m.userId, settle.GetAmount(), leadingNumber(settle.Change()), settle.GetQk(),
-                gifts, salePoints(), m_autoDelRefBill, m_amountBogusToVip, settle.ExchangeJf() + m_jfExchange,
-                settle.GetJfAmount(), m_machine, m_billId, m_billNoBegChar);
-        }();
+        const int interId = posData->SaveData(
+            m_stockId, billDate, billData, settle.SumAmount(), leadingNumber(settle.GetCash()), settle.GetBlankCard(),
+            settle.GetDyq(), settle.OddMent() + decimalDiff.roundHalfEven(2), m_lsBill->BillRemark(), m.className,
+            settle.QkAmount(), m_vip.id, m.userId, settle.GetAmount(), leadingNumber(settle.Change()), settle.GetQk(),
+            gifts, salePoints(), m_autoDelRefBill, m_amountBogusToVip, settle.ExchangeJf() + m_jfExchange,
+            settle.GetJfAmount(), m_machine, m_billId, m_billNoBegChar);
+        settling.reset();
         emit settled(interId);
         // A sale whose answer the link lost and that was found stored (the
         // commit told it, with its number) clears as after any sale.

@@ -654,8 +654,15 @@ Result ConnectionImpl::exec(const QString &sql, const QVariantList &params)
     }
     if (tracing()) trace(sql, t.nsecsElapsed(), m_name);
     Result result(std::move(results));
-    if (!sent) fail(statementError(QStringLiteral("Unable to send query"), m_pg, nullptr));
-    if (error) fail(statementError(QStringLiteral("Unable to create query"), m_pg, error));
+    // Outside a transaction, a save that has begun none yet was reading:
+    // a link lost then wrote nothing (see SaveScope).
+    const auto failRead = [&](const QSqlError &e) {
+        const Error told = toError(e, serverOf(connectionString));
+        if (m_level == 0 && told.kind() == DbErrorKind::Unreachable && SaveScope::beforeWriting()) throw notSaved(told);
+        throw told;
+    };
+    if (!sent) failRead(statementError(QStringLiteral("Unable to send query"), m_pg, nullptr));
+    if (error) failRead(statementError(QStringLiteral("Unable to create query"), m_pg, error));
     return result;
 }
 
@@ -1120,14 +1127,15 @@ int ConnectionImpl::begin()
     if (!m_open) throw Error(errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
     if (m_level == 0) {
         m_mark = {};
-        QElapsedTimer t;
-        t.start();
-        const bool ok = m_db.transaction();
-        if (tracing()) trace(QStringLiteral("BEGIN"), t.nsecsElapsed(), m_name);
-        if (!ok) {
-            const Error e = toError(m_db.lastError(), serverOf(connectionString));
+        SaveScope::noteTransaction();
+        // Sent as every statement is rather than through the driver, whose
+        // BEGIN blocks unseen: a server that does not answer is shown as a
+        // wait inside a save (AnswerWait).
+        try {
+            exec(QStringLiteral("BEGIN"), {});
+        } catch (const Error &e) {
             if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
-            throw e;
+            throw;
         }
     } else {
         simple(QStringLiteral("SAVEPOINT zq_level_%1").arg(m_level));
