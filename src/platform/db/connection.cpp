@@ -613,6 +613,9 @@ void ConnectionImpl::fail(const QSqlError &e, qint64 elapsedMs)
     // Not "未保存" outside a transaction even in a save when the link went: a
     // statement whose answer was lost may have committed on its own.
     if (m_level == 0 && SaveScope::active() && error.kind() != DbErrorKind::Unreachable) throw notSaved(error);
+    // Outside a transaction, a save that has begun none yet was reading: a
+    // link lost then wrote nothing (see SaveScope).
+    if (m_level == 0 && error.kind() == DbErrorKind::Unreachable && SaveScope::beforeWriting()) throw notSaved(error);
     throw error;
 }
 
@@ -1164,14 +1167,15 @@ int ConnectionImpl::begin()
     if (m_level == 0) {
         m_mark = {};
         m_abortCause.reset();
-        QElapsedTimer t;
-        t.start();
-        const bool ok = m_db.transaction();
-        if (tracing()) trace(QStringLiteral("BEGIN"), t.nsecsElapsed(), m_name);
-        if (!ok) {
-            const Error e = toError(qtError(m_db.lastError(), m_pg), serverOf(connectionString));
+        SaveScope::noteTransaction();
+        // Sent as every statement is rather than through the driver, whose
+        // BEGIN blocks unseen: a server that does not answer is shown as a
+        // wait inside a save (AnswerWait).
+        try {
+            exec(QStringLiteral("BEGIN"), {});
+        } catch (const Error &e) {
             if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
-            throw e;
+            throw;
         }
     } else {
         simple(QStringLiteral("SAVEPOINT zq_level_%1").arg(m_level));

@@ -12,7 +12,7 @@ namespace zq::db {
 
 namespace {
 
-thread_local const SaveScope *t_innermostScope = nullptr;
+thread_local SaveScope *t_innermostScope = nullptr;
 SaveWait g_saveWait;
 
 // A wait shorter than this is not shown: most answers take milliseconds.
@@ -51,6 +51,13 @@ bool SaveScope::active() { return t_innermostScope != nullptr; }
 SaveAction SaveScope::action() { return t_innermostScope ? t_innermostScope->m_action : SaveAction::Save; }
 
 QString SaveScope::what() { return t_innermostScope ? t_innermostScope->m_what : QStringLiteral("数据"); }
+
+bool SaveScope::beforeWriting() { return t_innermostScope && !t_innermostScope->m_began; }
+
+void SaveScope::noteTransaction()
+{
+    for (SaveScope *s = t_innermostScope; s; s = s->m_outer) s->m_began = true;
+}
 
 Error notDone(const Error &e, SaveAction action, const QString &what)
 {

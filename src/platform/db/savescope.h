@@ -32,8 +32,11 @@ QString actionWord(SaveAction action);
 // server longer than a moment is shown as a wait (setSaveWait). `what`
 // names what was not done ("会员分类", "单据"); a save of "数据" and any
 // other action of "单据" when it is empty. Scopes nest: the innermost tells.
-// Where the data layer cannot tell a save from a look-up, the window that
-// saves says so.
+// The program writes inside transactions, so a link lost on a statement
+// outside one before the scope's first transaction began was lost on a
+// read: nothing was written, and it is told as not done too; after a
+// transaction began it is not (a commit may have gone through). Where the
+// data layer cannot tell a save from a look-up, the window that saves says so.
 class SaveScope {
 public:
     explicit SaveScope(SaveAction action = SaveAction::Save, const QString &what = {});
@@ -45,11 +48,16 @@ public:
     // when none is active).
     static SaveAction action();
     static QString what();
+    // True inside a scope that has begun no transaction yet; the data layer
+    // notes each transaction it begins.
+    static bool beforeWriting();
+    static void noteTransaction();
 
 private:
     SaveAction m_action;
     QString m_what;
-    const SaveScope *m_outer;
+    SaveScope *m_outer;
+    bool m_began = false;
 };
 
 // "未保存：…数据没有保存，可以再次保存。": a save that met a server it could
