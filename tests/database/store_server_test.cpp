@@ -596,6 +596,18 @@ TEST(StoreServer, ATillsLoginEndsNoOtherSessionWhileTheLookUpEndsItsOwn)
     const ServerLogin till{store.server, store.user, store.password};
     const QString made = createAccountSet(till, QStringLiteral("收银机建的帐套"));
     const QString database = store.freshAccountSet();
+    {
+        // A set as a setup made before the cancel was taken left it: the
+        // next start sets it up again.
+        const ServerLogin superuser{store.superuser, zq::db::LocalServer::superUser(), {}};
+        {
+            AdminSession s(superuser, database);
+            s.exec(QStringLiteral("set role none"));
+            s.exec(QStringLiteral("grant execute on function pg_cancel_backend(integer) to public"));
+            s.exec(QStringLiteral("alter database %1 set zq.session_ends = 1").arg(database));
+        }
+        setUpSessionEnds(superuser);
+    }
     zq::db::Connection other(connectionString(till, database));
     const int otherPid = other.OpenRecordset(QStringLiteral("select pg_backend_pid()"))->value(0).toInt();
     {
