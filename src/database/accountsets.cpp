@@ -160,7 +160,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
     const QString role = QString::fromLatin1(SessionEndRole);
     // Its value is bumped when what each database is given changes: every
     // database is then set up again at the next start.
-    const QString markName = QStringLiteral("zq.session_ends"), markValue = QStringLiteral("2");
+    const QString mark = QStringLiteral("zq.session_ends=2");
     struct Database {
         QString name;
         bool connectable;
@@ -183,7 +183,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
                  "select d.datname, d.datallowconn from pg_database d where not exists (select 1 from "
                  "pg_db_role_setting s where s.setdatabase = d.oid and s.setrole = 0 and ? = any(s.setconfig)) "
                  "order by d.datname"),
-                 {markName + QLatin1Char('=') + markValue}))
+                 {mark}))
             databases.push_back({d.value(0).toString(), d.value(1).toBool()});
     }
     // pg_terminate_backend and pg_cancel_backend are each database's own,
@@ -228,7 +228,11 @@ void setUpSessionEnds(const ServerLogin &superuser)
                 s.exec(QStringLiteral("revoke all on function %1 from public").arg(fn));
                 s.exec(QStringLiteral("grant execute on function %1 to %2").arg(fn, QString::fromLatin1(OwnerRole)));
             });
-            s.exec(QStringLiteral("alter database %1 set %2 = %3").arg(quoteIdent(database.name), markName, markValue));
+            s.exec(QStringLiteral("alter database %1 set %2 = %3")
+                       .arg(quoteIdent(database.name), mark.section(u'=', 0, 0), mark.section(u'=', 1)));
+            // Kept frozen, as template0 is: nothing but a wraparound vacuum
+            // would look at it again.
+            if (!database.connectable) s.exec(QStringLiteral("vacuum freeze"));
         }
     } catch (const Error &e) {
         // The others are set up all the same; this one at the next start.
