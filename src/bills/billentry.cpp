@@ -18,6 +18,7 @@
 #include "ui/waitcursor.h"
 #include "ui/windowplace.h"
 #include "db/dberror.h"
+#include "db/savescope.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -478,11 +479,16 @@ void BillEntry::UnCheckCurrentBill()
 // nothing here: the data layer counts none and the window says so.
 void BillEntry::setChecked(bool check)
 {
-    CheckRight(GetBillRight(m_kind, action::Check));
-    billdata::PublicData data;
-    data.Init(GetConnString());
-    const QString id = QString::number(m_interId);
-    const int changed = check ? data.CheckBill(m_kind, id, GetUserID()) : data.UnCheckBill(m_kind, id, GetUserID());
+    int changed = 0;
+    {
+        // A server out of reach on the way is told as the bill not checked (unchecked).
+        const db::SaveScope checking(check ? db::SaveAction::Check : db::SaveAction::Uncheck);
+        CheckRight(GetBillRight(m_kind, action::Check));
+        billdata::PublicData data;
+        data.Init(GetConnString());
+        const QString id = QString::number(m_interId);
+        changed = check ? data.CheckBill(m_kind, id, GetUserID()) : data.UnCheckBill(m_kind, id, GetUserID());
+    }
     if (changed == 0) {
         ui::MsgBox(check ? QStringLiteral("没有需要审核的单据!") : QStringLiteral("没有需要反审核的单据!"),
                    ui::mb::Exclamation);

@@ -271,7 +271,9 @@ void frmCxStyle::closeEvent(QCloseEvent *event)
         return;
     }
     if (answer == mb::Yes) {
-        cmdSave_Click();
+        // A points plan is stored level by level, by its own save.
+        if (shown == points) points->SaveJfLevel();
+        else cmdSave_Click();
         // A refused save keeps the window and what was typed.
         if (shown->changed()) {
             event->ignore();

@@ -131,6 +131,9 @@ void PointsEditor::ShowJfLevelItems(int row)
     } catch (const Error &e) {
         ui::MsgBox(e.description(), mb::Information);
     }
+    // What the page shows now is what is stored: the level left was saved
+    // before the move.
+    markUnchanged();
 }
 
 bool PointsEditor::SaveJfLevel()
@@ -145,6 +148,7 @@ bool PointsEditor::SaveJfLevel()
         ui::MsgBox(e.description(), mb::Information);
         return false;
     }
+    markUnchanged();
     return true;
 }
 

@@ -15,6 +15,8 @@
 #include "exchange/headoffice.h"
 #include "exchange/offlinedownload.h"
 #include "exchange/offlineupload.h"
+#include "exchange/runfailure.h"
+#include "db/dberror.h"
 #include "outside/stringcipher.h"
 #include "ui/msgbox.h"
 
@@ -495,6 +497,24 @@ TEST_F(ChainLink, ADownloadCutBeforeTheStoresCommitSaysNothingCame)
     EXPECT_EQ(scalar(store, QStringLiteral("select count(*) from t_ICItem")).toInt(), 0);
     EXPECT_EQ(dispatchHeld(), QStringList{});
     EXPECT_EQ(marked(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A statement on a connection the data layer closed once its link failed is
+// refused as a closed object: a run tells it as the link lost, naming the
+// server and the stage and what it left, never the data layer's words.
+TEST(ExchangeCut, AClosedConnectionIsToldAsTheLinkLost)
+{
+    const zq::Error closed(zq::db::errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
+    const QString left = QStringLiteral("本次没有下载任何资料和单据");
+    EXPECT_EQ(zq::exchange::runFailure(closed, {QStringLiteral("10.0.0.5:5432"), QStringLiteral("正在读取总部资料")}, left)
+                  .description(),
+              QStringLiteral("与服务器“10.0.0.5:5432”的连接中断（正在读取总部资料），本次没有下载任何资料和单据。"));
+    EXPECT_EQ(zq::exchange::runFailure(closed, {QStringLiteral("10.0.0.5:5432"), {}}, left).description(),
+              QStringLiteral("与服务器“10.0.0.5:5432”的连接中断（正在连接），本次没有下载任何资料和单据。"));
 }
 
 }  // namespace
