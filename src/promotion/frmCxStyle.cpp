@@ -206,6 +206,7 @@ void frmCxStyle::cmdSave_Click()
         ui::MsgBox(QStringLiteral("请选择专卖店！"), mb::Exclamation);
         return;
     }
+    if (!editor(m_shownKind)->datesExist()) return;
     try {
         if (editor(m_shownKind)->save()) {
             editor(m_shownKind)->markUnchanged();

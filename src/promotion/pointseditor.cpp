@@ -139,6 +139,7 @@ void PointsEditor::ShowJfLevelItems(int row)
 bool PointsEditor::SaveJfLevel()
 {
     if (!m_held || m_levelRow < 1 || m_levelRow >= FlexJfExchange->Rows()) return true;
+    if (!datesExist()) return false;
     PointsLevel level{validity(), {}, {}};
     if (!cellNumber(FlexJfExchange, m_levelRow, 0, QStringLiteral("积分兑换值"), level.points)) return false;
     if (!readGoods(FlexGoods, true, level.goods)) return false;

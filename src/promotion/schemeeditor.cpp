@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "core/typednumber.h"
 #include "promotion/frmSearchItem.h"
+#include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 
@@ -29,14 +30,15 @@ SchemeEditor::SchemeEditor(Kind kind, const char *toCaption, const QString &conn
     const int page = int(kind) - 1;
     setObjectName(QStringLiteral("fraStyle_%1").arg(page));
     for (QDateEdit **box : {&dtpFromDate, &dtpToDate}) {
-        *box = new QDateEdit(this);
+        // A typed date that does not exist stays as typed, for the save to refuse.
+        *box = new ui::DateEdit(this);
         (*box)->setCalendarPopup(true);
-        (*box)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
     dtpFromDate->setObjectName(QStringLiteral("dtpFromDate_%1").arg(page));
     dtpToDate->setObjectName(QStringLiteral("dtpToDate_%1").arg(page));
     m_page = new QVBoxLayout(this);
     auto *dates = new QHBoxLayout;
+    m_dateCaptions = {QStringLiteral("促销起始日期"), QString::fromUtf8(toCaption)};
     dates->addWidget(new QLabel(QStringLiteral("促销起始日期："), this));
     dates->addWidget(dtpFromDate);
     dates->addWidget(new QLabel(QString::fromUtf8(toCaption), this));
@@ -72,6 +74,19 @@ QStringList SchemeEditor::state() const
             for (int c = 0; c < g->Cols(); ++c) out << g->TextMatrix(r, c);
     }
     return out;
+}
+
+bool SchemeEditor::datesExist()
+{
+    const QDateEdit *boxes[] = {dtpFromDate, dtpToDate};
+    for (int i = 0; i < 2; ++i) {
+        const QString refusal = ui::impossibleDateRefusal(static_cast<const ui::DateEdit *>(boxes[i]), m_dateCaptions[i]);
+        if (refusal.isEmpty()) continue;
+        ui::MsgBox(refusal, mb::Exclamation);
+        const_cast<QDateEdit *>(boxes[i])->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void SchemeEditor::release()

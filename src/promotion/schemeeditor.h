@@ -43,6 +43,9 @@ public:
     bool changed() const { return m_held && state() != m_loaded; }
     void markUnchanged() { m_loaded = state(); }
 
+    // Whether both dates exist; if not, refuses naming the box and the text.
+    bool datesExist();
+
     QDateEdit *dtpFromDate = nullptr, *dtpToDate = nullptr;
 
 protected:
@@ -96,6 +99,7 @@ private:
     bool validateNumberCell(ui::FlexGrid *grid, const QString &caption);
 
     const Kind m_kind;
+    QStringList m_dateCaptions;
     QVBoxLayout *m_page = nullptr;
     QStringList m_loaded;
 };

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -310,6 +311,16 @@ TEST_F(CxStyleWindow, SixDecimalsAreRefusedNamingTheCell)
     w->cmdSave_Click();
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("第1行优惠价“79.123456”的小数太多：最多4位小数！"));
     EXPECT_EQ(count(QStringLiteral("t_CxStyle_1"), QStringLiteral("特价")), 1);   // the name row only
+
+    // A date that does not exist, typed, is refused naming the box.
+    type(offer, 1, "FYhPrice", QStringLiteral("79.5"));
+    QDateEdit *to = w->special->dtpToDate;
+    to->setFocus();
+    to->setSelectedSection(QDateTimeEdit::YearSection);
+    zqtest::typeKeys([to]() -> QWidget * { return to; }, QStringLiteral("20260230"));
+    w->cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("截止日期“2026-02-30”不是有效的日期！"));
+    EXPECT_EQ(count(QStringLiteral("t_CxStyle_1"), QStringLiteral("特价")), 1);
 
     w->tvwGroup_NodeClick(w->node(2, QStringLiteral("满送")));
     FlexGrid *steps = w->spend->FlexCxStyle2;

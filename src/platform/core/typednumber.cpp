@@ -6,10 +6,11 @@ namespace zq {
 
 namespace {
 
-const QRegularExpression &plainNumber()
+bool plainNumber(const QString &t, Grouping grouping)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-    return number;
+    static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
+    return plain.match(t).hasMatch() || (grouping == Grouping::Thousands && grouped.match(t).hasMatch());
 }
 
 QString boxName(const QString &caption)
@@ -21,19 +22,19 @@ QString boxName(const QString &caption)
 
 }  // namespace
 
-std::optional<Currency> readTypedNumber(const QString &text)
+std::optional<Currency> readTypedNumber(const QString &text, Grouping grouping)
 {
     const QString t = text.trimmed();
-    if (!plainNumber().match(t).hasMatch() || Currency::decimalsOf(t) > 4) return std::nullopt;
+    if (!plainNumber(t, grouping) || Currency::decimalsOf(t) > 4) return std::nullopt;
     return Currency::parse(t);   // nullopt past the range of an amount
 }
 
-QString typedNumberRefusal(const QString &caption, const QString &text)
+QString typedNumberRefusal(const QString &caption, const QString &text, Grouping grouping)
 {
     const QString t = text.trimmed();
-    if (readTypedNumber(t)) return {};
+    if (readTypedNumber(t, grouping)) return {};
     const QString name = boxName(caption);
-    if (!plainNumber().match(t).hasMatch()) return QStringLiteral("%1“%2”不是数字！").arg(name, t);
+    if (!plainNumber(t, grouping)) return QStringLiteral("%1“%2”不是数字！").arg(name, t);
     if (Currency::decimalsOf(t) > 4) return QStringLiteral("%1“%2”的小数太多：最多4位小数！").arg(name, t);
     return QStringLiteral("%1“%2”超出范围！").arg(name, t);
 }
