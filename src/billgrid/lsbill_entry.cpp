@@ -51,7 +51,8 @@ void LsBill::AfterCellEdit(int row, int c)
         emit Changed();
         raiseTotal();
     } catch (const Error &e) {
-        ui::MsgBox(QStringLiteral("运行时错误，错误描述：%1NO:%2").arg(e.description()).arg(e.number()));
+        // The cashier's words alone: the error number means nothing at the counter.
+        ui::showError(e);
     }
 }
 

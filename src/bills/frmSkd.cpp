@@ -13,6 +13,7 @@
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
 #include "db/dberror.h"
+#include "db/savescope.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -405,11 +406,16 @@ void frmSkd::emptyForNext()
 void frmSkd::checkBill(bool check)
 {
     if (m_interId == 0) return;
-    CheckRight(right(action::Check));
-    billdata::PublicData data;
-    data.Init(GetConnString());
-    const QString id = QString::number(m_interId);
-    const int done = check ? data.CheckBill(m_kind, id, GetUserID()) : data.UnCheckBill(m_kind, id, GetUserID());
+    int done = 0;
+    {
+        // A server out of reach on the way is told as the bill not checked (unchecked).
+        const db::SaveScope checking(check ? db::SaveAction::Check : db::SaveAction::Uncheck);
+        CheckRight(right(action::Check));
+        billdata::PublicData data;
+        data.Init(GetConnString());
+        const QString id = QString::number(m_interId);
+        done = check ? data.CheckBill(m_kind, id, GetUserID()) : data.UnCheckBill(m_kind, id, GetUserID());
+    }
     if (done == 0) {
         ui::MsgBox(check ? QStringLiteral("单据已经审核、作废或不存在，不能审核！")
                          : QStringLiteral("单据没有审核、已经作废或不存在，不能反审核！"),
