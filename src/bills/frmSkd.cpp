@@ -280,9 +280,13 @@ void frmSkd::writeBalanceLabels()
 {
     const QString word = payment() ? QStringLiteral("付款") : QStringLiteral("收款");
     lblBal_BeforeBill->setText(word + QStringLiteral("前欠款：") + billgrid::FormatAmount(m_balanceBefore));
+    // While a box holds no amount (letters, too many places) there is no balance after.
+    const QVariant paid = txtAmount->Text(), oddment = txtOddMent->Text();
     lblBal_AfterBill->setText(word + QStringLiteral("后欠款：")
-                              + billgrid::FormatAmount(m_balanceBefore - txtAmount->Text().value<Currency>()
-                                                       - txtOddMent->Text().value<Currency>()));
+                              + (paid.isValid() && oddment.isValid()
+                                     ? billgrid::FormatAmount(m_balanceBefore - paid.value<Currency>()
+                                                              - oddment.value<Currency>())
+                                     : QString()));
 }
 
 void frmSkd::EnableEdit(bool Editable)

@@ -184,6 +184,7 @@ TEST_F(PartnerBills, APaymentWithSixDecimalsIsRefusedNamingTheBox)
     edit->setFocus();
     zqtest::typeKeys([edit]() -> QWidget * { return edit; }, QStringLiteral("1000.123456"));
     EXPECT_EQ(w->txtAmount->text(), QStringLiteral("1000.123456"));
+    EXPECT_EQ(w->lblBal_AfterBill->text(), QStringLiteral("付款后欠款："));   // no amount, no balance after it
     MsgBoxHook::clear();
     EXPECT_FALSE(w->SaveBill(false));
     EXPECT_EQ(MsgBoxHook::messages().size(), 1);
