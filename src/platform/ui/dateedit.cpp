@@ -23,6 +23,7 @@ DateEdit::DateEdit(QWidget *parent) : QDateEdit(parent)
 
 QString DateEdit::impossibleText() const
 {
+    if (displayFormat() != Format) return {};
     const QString text = lineEdit()->text().trimmed();
     return QDate::fromString(text, Format).isValid() ? QString() : text;
 }
@@ -30,7 +31,8 @@ QString DateEdit::impossibleText() const
 QValidator::State DateEdit::validate(QString &input, int &pos) const
 {
     // Qt's check would move a day past the month's end to its last day.
-    if (input.size() == Format.size() && !QDate::fromString(input, Format).isValid()) return QValidator::Intermediate;
+    if (displayFormat() == Format && input.size() == Format.size() && !QDate::fromString(input, Format).isValid())
+        return QValidator::Intermediate;
     return QDateEdit::validate(input, pos);
 }
 
@@ -83,6 +85,11 @@ void DateEdit::nextSection()
 
 void DateEdit::keyPressEvent(QKeyEvent *event)
 {
+    // Another form set on the box is Qt's to type into.
+    if (displayFormat() != Format) {
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
     const QString t = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (plain && t.size() == 1 && t[0].isDigit() && t[0].unicode() < 128) {
