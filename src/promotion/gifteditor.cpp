@@ -85,8 +85,10 @@ void GiftEditor::load()
     int row = 0;
     for (const AmountBand &b : s.bands) {
         if (++row >= Flex_3_Amount->Rows()) Flex_3_Amount->setRows(row + 1);
-        Flex_3_Amount->setTextMatrix(row, 0, b.min.toString(2));
-        Flex_3_Amount->setTextMatrix(row, 1, b.max.toString(2));
+        // "0.00", but never fewer places than stored, so a save keeps the band.
+        auto shown = [](const Currency &c) { return c == c.roundHalfAwayFromZero(2) ? c.toString(2) : c.toString(); };
+        Flex_3_Amount->setTextMatrix(row, 0, shown(b.min));
+        Flex_3_Amount->setTextMatrix(row, 1, shown(b.max));
     }
 }
 

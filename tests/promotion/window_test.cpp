@@ -333,6 +333,27 @@ TEST_F(CxStyleWindow, SixDecimalsAreRefusedNamingTheCell)
     EXPECT_EQ(steps->TextMatrix(1, 0), QString());
 }
 
+// Places past the two a price shows are shown and saved again as stored,
+// never cut to two by a save that changed nothing.
+TEST_F(CxStyleWindow, StoredPlacesSurviveASave)
+{
+    SaveSpecialPrice(cs, QStringLiteral("特价"), {allStores(), false, {}, {}, {{itemA, zq::Currency(), *zq::Decimal6::parse(QStringLiteral("79.1234"))}}});
+    SaveGifts(cs, QStringLiteral("搭赠"), {allStores(), true, {}, {{*zq::Currency::parse(QStringLiteral("300.1234")), zq::Currency(500)}},
+                                            {{gift, zq::Currency(1)}}});
+    frmCxStyle *w = open(cs);
+    w->tvwGroup_NodeClick(w->node(1, QStringLiteral("特价")));
+    EXPECT_EQ(cell(w->special->Flex_1, 1, "FYhPrice"), QStringLiteral("79.1234"));
+    w->cmdSave_Click();
+    w->tvwGroup_NodeClick(w->node(3, QStringLiteral("搭赠")));
+    EXPECT_EQ(w->gifts->Flex_3_Amount->TextMatrix(1, 0), QStringLiteral("300.1234"));
+    EXPECT_EQ(w->gifts->Flex_3_Amount->TextMatrix(1, 1), QStringLiteral("500.00"));
+    w->cmdSave_Click();
+    EXPECT_EQ(rows(QStringLiteral("select trim_scale(FYhPrice)::text from t_CxStyle_1 where FItemID > 0")),
+              QStringList{QStringLiteral("79.1234")});
+    EXPECT_EQ(rows(QStringLiteral("select trim_scale(FMinAmount)::text from t_CxStyle_4 where FMaxAmount > 0")),
+              QStringList{QStringLiteral("300.1234")});
+}
+
 // Once everything is saved, closing asks nothing: a special price saved by
 // 保存方案 and a points level saved by its own button.
 TEST_F(CxStyleWindow, ClosingAfterSavingAsksNothing)
