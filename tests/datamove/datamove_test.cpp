@@ -474,7 +474,7 @@ TEST_F(DataMoveTest, AFailureInTheLastPhaseLeavesEverything)
          "create trigger refuse_grants before insert on t_Grant for each statement execute function refuse()",
          "drop trigger refuse_grants on t_Grant", "refused here"},
         {"alter table t_User add constraint no_jia check (FUserName <> '甲')", "alter table t_User drop constraint no_jia",
-         "no_jia"},
+         "数据不符合规定"},
     };
     for (const auto &c : cases) {
         exec(dst, QString::fromUtf8(c.setUp));

@@ -363,7 +363,7 @@ TEST_F(StockPanel, AFailedStockQueryIsShownAndLeavesTheColourListUnwritten)
     exec(QStringLiteral("alter function sp_GetPos_StockQty(integer, integer) rename to sp_GetPos_StockQty_gone"));
     scan(QStringLiteral("690C3"));
     exec(QStringLiteral("alter function sp_GetPos_StockQty_gone(integer, integer) rename to sp_GetPos_StockQty"));
-    EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.contains(QLatin1String("sp_getpos_stockqty")))
+    EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.contains(QLatin1String("42883")))
         << zq::ui::MsgBoxHook::last().prompt.toStdString();
     EXPECT_EQ(colourList(1), QString());
     EXPECT_EQ(shown(), QStringList{QStringLiteral("|")});
