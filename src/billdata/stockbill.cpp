@@ -304,7 +304,12 @@ void costInTransaction(db::Connection &cn, int interId)
 {
     if (cn.OpenRecordset(QStringLiteral("select zq_CostStyle() as FStyle"))->Fields(QStringLiteral("FStyle")).toInt() == 1)
         return;
-    cn.Execute(QStringLiteral("select sp_CacuCost()"));
+    // Only the bill's products change their average: the month's other
+    // lines are not costed again while the month is held, every till and a
+    // month close waiting behind the removal.
+    cn.Execute(QStringLiteral("select sp_CacuCost(array(select distinct e.FItemID from ICStockBillEntry e "
+                              "where e.FInterID = ? and e.FEntryID >= 0 and e.FItemID is not null))"),
+               {interId});
     // What sp_CacuCost leaves alone: a month's price with nothing left under it.
     auto orphans = cn.OpenRecordset(QStringLiteral(
         "with m as (select zq_SettingInt('CurrentYear') as y, zq_SettingInt('CurrentPeriod') as p), "

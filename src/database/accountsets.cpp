@@ -8,6 +8,7 @@
 
 #include <QAtomicInt>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,11 +31,19 @@ QString serverOf(const QSqlDatabase &db)
 
 [[noreturn]] void fail(const QString &what, const QSqlError &e, const QSqlDatabase &db)
 {
-    // A server gone on the way is told as every connection tells it.
-    const Error said = db::toError(e, serverOf(db));
+    // A server gone on the way (the connection's state says so) is told as
+    // every connection tells it; anything else in the program's words by
+    // its SQLSTATE, the server's own text to the log.
+    QSqlError marked = e;
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0) {
+        PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
+        if (!pg || PQstatus(pg) != CONNECTION_OK)
+            marked = QSqlError(e.driverText(), e.databaseText(), QSqlError::ConnectionError, e.nativeErrorCode());
+    }
+    const Error said = db::toError(marked, serverOf(db));
     if (said.kind() == DbErrorKind::Unreachable) throw said;
-    throw Error(err::Database, what + QStringLiteral("：") + e.databaseText().trimmed(),
-                DbErrorKind::Other, e.nativeErrorCode());
+    throw Error(err::Database, what + QStringLiteral("：") + said.description(), said.kind(), said.sqlState());
 }
 
 QString quoteIdent(const QString &ident)
@@ -271,14 +280,17 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database)
     m_db.setUserName(a.user);
     m_db.setPassword(a.password);
     m_db.setDatabaseName(database);
-    m_db.setConnectOptions((QStringList{QStringLiteral("connect_timeout=10")} << a.tcpOptions()).join(QLatin1Char(';')));
+    const QStringList options = QStringList{QStringLiteral("connect_timeout=10")} << a.tcpOptions();
+    m_db.setConnectOptions(options.join(QLatin1Char(';')));
+    QElapsedTimer opening;
+    opening.start();
     if (!m_db.open()) {
         const QSqlError e = m_db.lastError();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         const QString unverified = db::unverifiedServerMessage(a, e.text());
         if (!unverified.isEmpty()) throw Error(err::Database, unverified, DbErrorKind::Other);
-        throw db::toError(e, a.displayName());   // of the Unreachable kind
+        throw db::connectFailure(a, database, options, 10, opening.elapsed(), e.text());
     }
     QSqlQuery(m_db).exec(QStringLiteral("set client_min_messages = warning"));
 }

@@ -103,8 +103,10 @@ $$)SQL"),
         // by a customer, 25 as 125) of a product with a price takes
         // it as unit cost; other issues and transfers move at cost, so their
         // price and amount follow; counter sales get their cost and profit.
+        // With p_items only those products and the bills holding them.
         QString::fromUtf8(R"SQL(
-create or replace function sp_CacuCost() returns void language plpgsql as $$
+create or replace function sp_CacuCost(p_items integer[] default null) returns void language plpgsql
+set plan_cache_mode = force_custom_plan as $$
 declare
   v_year integer;
   v_period integer;
@@ -123,13 +125,14 @@ begin
   select v_year, v_period, s.item, round(sum(s.val) / sum(s.qty), 4)
   from (
     select b.FItemID as item, coalesce(b.FBegQty, 0) as qty, coalesce(b.FBegBal, 0) as val
-    from ICBal b where b.FYear = v_year and b.FPeriod = v_period
+    from ICBal b where b.FYear = v_year and b.FPeriod = v_period and (p_items is null or b.FItemID = any(p_items))
     union all
     select e.FItemID, case when h.FTranType in (114, 14) then -1 else 1 end * coalesce(e.FQty, 0),
            case when h.FTranType in (114, 14) then -1 else 1 end * coalesce(e.FAmount, 0)
     from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
     where h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
       and h.FTranType in (112, 114, 115, 12, 14, 15) and coalesce(e.FEntryID, 0) >= 0
+      and (p_items is null or e.FItemID = any(p_items))
   ) s
   where s.item is not null
   group by s.item
@@ -149,6 +152,7 @@ begin
   where h.FInterID = e.FInterID and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
     and h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
     and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0
+    and (p_items is null or e.FItemID = any(p_items))
     and (e.FUnitCost is distinct from c.FPrice or e.FCost is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4)
          or (h.FTranType in (31, 125, 25)
              and (e.FPrice is distinct from c.FPrice
@@ -160,6 +164,7 @@ begin
         from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
         where b.FYear = v_year and b.FPeriod = v_period and b.FTranType = 99 and coalesce(b.FDeleted, 0) = 0
           and coalesce(e.FEntryID, 0) >= 0
+          and (p_items is null or b.FInterID in (select x.FInterID from ICStockBillEntry x where x.FItemID = any(p_items)))
         group by e.FInterID) t
   where h.FInterID = t.id
     and (h.FSumCost is distinct from t.cost or h.FSumProfit is distinct from coalesce(h.FSumAmount, 0) - t.cost);
@@ -170,6 +175,7 @@ begin
         from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
         where b.FYear = v_year and b.FPeriod = v_period and b.FTranType in (31, 125, 25)
           and coalesce(b.FDeleted, 0) = 0 and coalesce(e.FEntryID, 0) >= 0
+          and (p_items is null or b.FInterID in (select x.FInterID from ICStockBillEntry x where x.FItemID = any(p_items)))
         group by e.FInterID) t
   where h.FInterID = t.id and h.FSumAmount is distinct from t.amount;
 
@@ -177,6 +183,7 @@ begin
   -- grid, the counter's gifts, the stock take) finds the latest costed month's.
   update t_ICItem i set FPjCost = c.FPrice
   from (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
+        where p_items is null or k.FItemID = any(p_items)
         order by k.FItemID, k.FYear desc, k.FPeriod desc) c
   where i.FItemID = c.FItemID and i.FPjCost is distinct from c.FPrice;
 end $$)SQL"),
@@ -216,6 +223,46 @@ begin
   return v_first;
 end $$)SQL"),
 
+        // Analyses the bill tables when their statistics misjudge how many
+        // bills the month p_from to p_end holds (by its days or by its year
+        // and period) by more than four times: a busy day's bills are a few
+        // per cent of a store's tables, which autovacuum need not look at for
+        // weeks, and the planner would take the month for nearly empty and
+        // join its lines by nested loops (minutes). Tables another analysis
+        // or a vacuum holds are left as they are rather than waited for.
+        QStringLiteral(R"SQL(
+create or replace function zq_AnalyseMonthIfMisjudged(p_from date, p_end date) returns void
+language plpgsql as $$
+declare
+  v_wait text := current_setting('lock_timeout');
+  v_year integer := extract(year from p_from);
+  v_period integer := extract(month from p_from);
+  v_actual bigint;
+  v_by_days numeric;
+  v_by_period numeric;
+  v_plan json;
+  v_table text;
+begin
+  select count(*) into v_actual from ICStockBill where FYear = v_year and FPeriod = v_period;
+  if v_actual < 500 then return; end if;
+  execute format('explain (format json) select 1 from ICStockBill where FDate between %L and %L', p_from, p_end)
+    into v_plan;
+  v_by_days := (v_plan -> 0 -> 'Plan' ->> 'Plan Rows')::numeric;
+  execute format('explain (format json) select 1 from ICStockBill where FYear = %s and FPeriod = %s', v_year, v_period)
+    into v_plan;
+  v_by_period := (v_plan -> 0 -> 'Plan' ->> 'Plan Rows')::numeric;
+  if least(v_by_days, v_by_period) * 4 >= v_actual then return; end if;
+  perform set_config('lock_timeout', '1s', true);
+  foreach v_table in array array['icstockbill', 'icstockbillentry', 'icstockbillentry_1', 'wlbill', 'cashbill'] loop
+    begin
+      execute format('analyze public.%I', v_table);
+    exception when lock_not_available then
+      null;
+    end;
+  end loop;
+  perform set_config('lock_timeout', v_wait, true);
+end $$)SQL"),
+
         // Closes the open month: under average costing its cost is worked out
         // first; the stock at its last day (by colour and size, and by store
         // with its value), the balances with partners and the cash balances
@@ -233,8 +280,17 @@ declare
   v_nperiod integer;
   v_average boolean;
 begin
+  v_year := zq_SettingInt('CurrentYear');
+  v_period := zq_SettingInt('CurrentPeriod');
+  if v_year is null or v_year not between 1 and 9998 or v_period is null or v_period not between 1 and 12 then
+    raise exception '当前会计期间设置有误，不能结帐！';
+  end if;
+  -- The month's bills as the statistics know them first, outside the hold,
+  -- which then lasts as long as the close's own statements at their plans.
+  perform zq_AnalyseMonthIfMisjudged(make_date(v_year, v_period, 1),
+                                     (make_date(v_year, v_period, 1) + interval '1 month - 1 day')::date);
   -- One close at a time: a second one waits and then closes the month after.
-  perform zq_LockOpenMonthForChange();
+  perform zq_LockOpenMonthForChange('有单据正在保存，请稍后再结帐。');
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
   if v_year is null or v_year not between 1 and 9998 or v_period is null or v_period not between 1 and 12 then
@@ -324,7 +380,7 @@ declare
   v_prev date;
   v_cleared date;
 begin
-  perform zq_LockOpenMonthForChange();
+  perform zq_LockOpenMonthForChange('有单据正在保存，请稍后再返回上月。');
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
   if v_year is null or v_year not between 2 and 9999 or v_period is null or v_period not between 1 and 12 then
@@ -373,7 +429,7 @@ begin
   if EndDate is null then
     raise exception '请指定删除日期！';
   end if;
-  perform zq_LockOpenMonthForChange();
+  perform zq_LockOpenMonthForChange('有单据正在保存，请稍后再清除数据。');
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
   if v_year is null or v_year not between 1 and 9999 or v_period is null or v_period not between 1 and 12 then

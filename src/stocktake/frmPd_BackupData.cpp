@@ -271,11 +271,16 @@ void frmPd_BackupData::makeFreeze()
         FlexNew->Select(row, 1);
         return;
     }
-    {
+    try {
         ui::WaitCursor wait;
         m_data->BackData(FlexNew->TextMatrix(row, 4).toInt(),
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                          FlexNew->TextMatrix(row, 1), name);
+    } catch (const Error &e) {
+        // A refused cut-off (one after today) is shown at its cell.
+        ui::showError(e);
+        FlexNew->Select(row, 1);
+        return;
     }
     ui::MsgBox(QStringLiteral("扎账库存数据完成！"), ui::mb::Information);
     close();

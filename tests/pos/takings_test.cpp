@@ -224,8 +224,16 @@ TEST_F(Takings, DeletingTheNewestTakingsLetsItsSalesCountAgain)
     EXPECT_EQ(g->TextMatrix(2, 0), QStringLiteral("合计"));
     EXPECT_EQ(g->TextMatrix(2, g->ColIndex(QStringLiteral("FGetAmount"))), QStringLiteral("60.00"));
 
-    // Without right 912 nothing goes; the refusal names it.
+    // Right 186 guards the history itself: its refusal says so.
     login(Cashier);
+    QString refusal;
+    try {
+        zq::pos::CheckRight(QStringLiteral("186"));
+    } catch (const zq::Error &e) {
+        refusal = e.description();
+    }
+    EXPECT_EQ(refusal, QStringLiteral("没有“查询钱箱取款记录”的权限！"));
+    // Without right 912 nothing goes; the refusal names it.
     g->Select(1, 0);
     history.DeleteTakings();
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("没有“删除取款记录”的权限！"));
