@@ -138,7 +138,7 @@ TEST_F(OpeningPartners, TextThatIsNoNumberIsRefusedNamingTheCell)
             g->setEditText(QString::fromLatin1(typed));
             g->FinishEditing();
         }
-        EXPECT_EQ(prompts(), QStringList{caption + QStringLiteral("“12a”不是有效的数字！")});
+        EXPECT_EQ(prompts(), QStringList{caption + QStringLiteral("“12a”不是数字！")});
         EXPECT_EQ(g->TextMatrix(1, amount), QStringLiteral("30.00"));
     }
     EXPECT_EQ(partners->WLInit->flex()->TextMatrix(0, partners->WLInit->flex()->ColIndex(QStringLiteral("FAmount"))).trimmed(),
