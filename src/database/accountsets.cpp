@@ -172,7 +172,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
     const QString mark = QStringLiteral("zq.session_ends=2");
     struct Database {
         QString name;
-        bool connectable;
+        bool staysOpen;   // takes connections before and after its setup
     };
     std::vector<Database> databases;
     {
@@ -189,7 +189,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
         // A database set up already carries the mark (a server-wide
         // setting, so no start connects to each database again).
         for (const QVariantList &d : admin.rows(QStringLiteral(
-                 "select d.datname, d.datallowconn from pg_database d where not exists (select 1 from "
+                 "select d.datname, d.datallowconn and d.datname <> 'template0' from pg_database d where not exists (select 1 from "
                  "pg_db_role_setting s where s.setdatabase = d.oid and s.setrole = 0 and ? = any(s.setconfig)) "
                  "order by d.datname"),
                  {mark}))
@@ -202,28 +202,16 @@ void setUpSessionEnds(const ServerLogin &superuser)
     // its own login, as the server would otherwise allow, in any database
     // it makes later either.
     for (const Database &database : databases) try {
-        // template0 takes no connection: it does for as long as it is set up.
-        struct Opened {
-            const ServerLogin &superuser;
-            QString name;
-            bool opened = false;
-            ~Opened()
-            {
-                if (!opened) return;
-                try {
-                    AdminSession(superuser, QStringLiteral("postgres"))
-                        .exec(QStringLiteral("alter database %1 allow_connections false").arg(quoteIdent(name)));
-                } catch (const Error &e) {
-                    qWarning("zq: %s left open to connections: %s", qPrintable(name), qPrintable(e.description()));
-                }
-            }
-        } opened{superuser, database.name};
-        if (!database.connectable) {
+        // template0 takes no connection: it does for as long as it is set
+        // up, and is marked only once it takes none again (a setup cut off
+        // on the way closes it at the next start).
+        const auto allowConnections = [&](bool allow) {
             AdminSession(superuser, QStringLiteral("postgres"))
-                .exec(QStringLiteral("alter database %1 allow_connections true").arg(quoteIdent(database.name)));
-            opened.opened = true;
-        }
-        {
+                .exec(QStringLiteral("alter database %1 allow_connections %2")
+                          .arg(quoteIdent(database.name), allow ? QStringLiteral("true") : QStringLiteral("false")));
+        };
+        if (!database.staysOpen) allowConnections(true);
+        try {
             AdminSession s(superuser, database.name);
             s.exec(QStringLiteral("set role none"));
             s.transaction([&] {
@@ -237,12 +225,17 @@ void setUpSessionEnds(const ServerLogin &superuser)
                 s.exec(QStringLiteral("revoke all on function %1 from public").arg(fn));
                 s.exec(QStringLiteral("grant execute on function %1 to %2").arg(fn, QString::fromLatin1(OwnerRole)));
             });
-            s.exec(QStringLiteral("alter database %1 set %2 = %3")
-                       .arg(quoteIdent(database.name), mark.section(u'=', 0, 0), mark.section(u'=', 1)));
             // Kept frozen, as template0 is: nothing but a wraparound vacuum
             // would look at it again.
-            if (!database.connectable) s.exec(QStringLiteral("vacuum freeze"));
+            if (!database.staysOpen) s.exec(QStringLiteral("vacuum freeze"));
+        } catch (const Error &) {
+            if (!database.staysOpen) allowConnections(false);
+            throw;
         }
+        if (!database.staysOpen) allowConnections(false);
+        AdminSession(superuser, QStringLiteral("postgres"))
+            .exec(QStringLiteral("alter database %1 set %2 = %3")
+                      .arg(quoteIdent(database.name), mark.section(u'=', 0, 0), mark.section(u'=', 1)));
     } catch (const Error &e) {
         // The others are set up all the same; this one at the next start.
         qWarning("zq: sessions of %s not set up: %s", qPrintable(database.name), qPrintable(e.description()));

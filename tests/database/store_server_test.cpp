@@ -597,14 +597,17 @@ TEST(StoreServer, ATillsLoginEndsNoOtherSessionWhileTheLookUpEndsItsOwn)
     const QString made = createAccountSet(till, QStringLiteral("收银机建的帐套"));
     const QString database = store.freshAccountSet();
     {
-        // A set as a setup made before the cancel was taken left it: the
-        // next start sets it up again.
+        // A set as a setup made before the cancel was taken left it, and
+        // template0 as a setup cut off on the way left it: the next start
+        // sets both up again.
         const ServerLogin superuser{store.superuser, zq::db::LocalServer::superUser(), {}};
         {
             AdminSession s(superuser, database);
             s.exec(QStringLiteral("set role none"));
             s.exec(QStringLiteral("grant execute on function pg_cancel_backend(integer) to public"));
             s.exec(QStringLiteral("alter database %1 set zq.session_ends = 1").arg(database));
+            s.exec(QStringLiteral("alter database template0 allow_connections true"));
+            s.exec(QStringLiteral("alter database template0 reset all"));
         }
         setUpSessionEnds(superuser);
     }

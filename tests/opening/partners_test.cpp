@@ -107,7 +107,7 @@ TEST_F(OpeningPartners, ClosingAsksAndAFailedSaveKeepsTheWindow)
     EXPECT_FALSE(w->close());
     zq::ui::MsgBoxHook::enqueue(mb::Yes);
     EXPECT_FALSE(w->close());   // refused by the guard
-    EXPECT_EQ(prompts().last(), QStringLiteral("初始化已经关闭或已过启用期间，不能修改期初数据！"));
+    EXPECT_EQ(prompts().last(), QStringLiteral("未保存：初始化已经关闭或已过启用期间，不能修改期初数据！数据没有保存。"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from WLInitData")).toInt(), 0);
     zq::ui::MsgBoxHook::enqueue(mb::No);
     EXPECT_TRUE(w->close());
