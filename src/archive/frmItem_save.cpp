@@ -90,6 +90,7 @@ bool frmItem::saveSteps(bool askFirst)
         }
     }
     // What the data layer cannot store is refused here, naming the field.
+    if (const int quoted = m_grid.firstQuotedRow(); quoted > 0) return refuse(quoted, m_grid.quoteRefusal(quoted), false);
     if (!m_blnGroup) {
         const int bad = m_grid.firstUnstorableRow(3);
         if (bad > 0) {

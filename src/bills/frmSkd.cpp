@@ -281,7 +281,8 @@ void frmSkd::writeBalanceLabels()
     const QString word = payment() ? QStringLiteral("付款") : QStringLiteral("收款");
     lblBal_BeforeBill->setText(word + QStringLiteral("前欠款：") + billgrid::FormatAmount(m_balanceBefore));
     lblBal_AfterBill->setText(word + QStringLiteral("后欠款：")
-                              + billgrid::FormatAmount(m_balanceBefore - txtAmount->value() - txtOddMent->value()));
+                              + billgrid::FormatAmount(m_balanceBefore - txtAmount->Text().value<Currency>()
+                                                       - txtOddMent->Text().value<Currency>()));
 }
 
 void frmSkd::EnableEdit(bool Editable)
@@ -340,6 +341,9 @@ bool frmSkd::refuseSave()
     };
     if (m_missing) return refuse(QStringLiteral("单据不存在!"), ui::mb::Information, nullptr);
     CheckRight(right(m_interId == 0 ? action::New : action::Modify));
+    for (ui::SuperTextbox *box : {txtAmount, txtOddMent})
+        if (const QString refusal = box->numberRefusal(); !refusal.isEmpty())
+            return refuse(refusal, ui::mb::Exclamation, box);
     if (payment()) {
         if (txtAmount->value().isZero())
             return refuse(QStringLiteral("请输入收款金额！"), ui::mb::Information, txtAmount);

@@ -91,6 +91,7 @@ bool frmItem::saveSteps(bool askFirst)
         if (vb::Val(m_grid.cell(r, QStringLiteral("Must"))) != 0 && m_grid.cell(r, kValue).isEmpty())
             return refuseAt(r, QStringLiteral("“") + m_grid.caption(r) + QStringLiteral("”必须输入！"), true);
     }
+    if (const int quoted = m_grid.firstQuotedRow(); quoted > 0) return refuseAt(quoted, m_grid.quoteRefusal(quoted), true);
     if (const int row = ItemData::negativePriceRow(*m_flex))
         return refuseAt(row, ItemData::negativePriceMessage(m_grid.caption(row)), true);
     if (m_styleRow > 0 && IsProductNoAlone()) {

@@ -207,6 +207,7 @@ void frmCxStyle::cmdSave_Click()
         ui::MsgBox(QStringLiteral("请选择专卖店！"), mb::Exclamation);
         return;
     }
+    if (!editor(m_shownKind)->datesExist()) return;
     try {
         // A server out of reach is told as the scheme not saved.
         const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("促销方案"));
@@ -275,7 +276,9 @@ void frmCxStyle::closeEvent(QCloseEvent *event)
         return;
     }
     if (answer == mb::Yes) {
-        cmdSave_Click();
+        // A points plan is stored level by level, by its own save.
+        if (shown == points) points->SaveJfLevel();
+        else cmdSave_Click();
         // A refused save keeps the window and what was typed.
         if (shown->changed()) {
             event->ignore();

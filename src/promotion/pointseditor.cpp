@@ -133,11 +133,15 @@ void PointsEditor::ShowJfLevelItems(int row)
     } catch (const Error &e) {
         ui::MsgBox(e.description(), mb::Information);
     }
+    // What the page shows now is what is stored: the level left was saved
+    // before the move.
+    markUnchanged();
 }
 
 bool PointsEditor::SaveJfLevel()
 {
     if (!m_held || m_levelRow < 1 || m_levelRow >= FlexJfExchange->Rows()) return true;
+    if (!datesExist()) return false;
     PointsLevel level{validity(), {}, {}};
     if (!cellNumber(FlexJfExchange, m_levelRow, 0, QStringLiteral("积分兑换值"), level.points)) return false;
     if (!readGoods(FlexGoods, true, level.goods)) return false;
@@ -148,6 +152,7 @@ bool PointsEditor::SaveJfLevel()
         ui::MsgBox(e.description(), mb::Information);
         return false;
     }
+    markUnchanged();
     return true;
 }
 

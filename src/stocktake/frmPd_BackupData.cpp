@@ -272,13 +272,18 @@ void frmPd_BackupData::makeFreeze()
         FlexNew->Select(row, 1);
         return;
     }
-    {
+    try {
         ui::WaitCursor wait;
         // A server out of reach is told as the freeze not saved.
         const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("扎账数据"));
         m_data->BackData(FlexNew->TextMatrix(row, 4).toInt(),
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                          FlexNew->TextMatrix(row, 1), name);
+    } catch (const Error &e) {
+        // A refused cut-off (one after today) is shown at its cell.
+        ui::showError(e);
+        FlexNew->Select(row, 1);
+        return;
     }
     ui::MsgBox(QStringLiteral("扎账库存数据完成！"), ui::mb::Information);
     close();

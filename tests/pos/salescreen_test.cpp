@@ -139,6 +139,28 @@ TEST_F(SaleScreen, AScannedSaleIsSettledSavedShownAndPrinted)
     EXPECT_EQ(scalar(QStringLiteral("select count(distinct FBillNo) from ICStockBill where FTranType = 99")).toInt(), 2);
 }
 
+// The counter's refusals name the line and the cell and the text typed: a
+// quantity with letters, a price with more places than money keeps; the
+// line keeps what it had.
+TEST_F(SaleScreen, RefusalsAtTheCounterNameTheCell)
+{
+    setTill();
+    open();
+    scan(QStringLiteral("690A1"));
+    zq::ui::FlexGrid *g = lines();
+    const int qty = g->ColIndex(QStringLiteral("FQty"));
+    const QString amount = g->TextMatrix(1, g->ColIndex(QStringLiteral("FAmount")));
+    zq::ui::MsgBoxHook::clear();
+    if (g->isEditing()) g->FinishEditing(true);
+    g->Select(1, qty);
+    zqtest::typeIntoGrid(g, QStringLiteral("12a"));
+    press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第1行的数量“12a”不是数字！"));
+    if (g->isEditing()) g->FinishEditing(true);
+    EXPECT_EQ(g->TextMatrix(1, qty), QStringLiteral("1"));
+    EXPECT_EQ(g->TextMatrix(1, g->ColIndex(QStringLiteral("FAmount"))), amount);
+}
+
 TEST_F(SaleScreen, AnAmountBandGiftIsOfferedOnceAndSavedWithTheSale)
 {
     setTill();
@@ -374,7 +396,7 @@ TEST_F(StockPanel, AFailedStockQueryIsShownAndLeavesTheColourListUnwritten)
     exec(QStringLiteral("alter function sp_GetPos_StockQty(integer, integer) rename to sp_GetPos_StockQty_gone"));
     scan(QStringLiteral("690C3"));
     exec(QStringLiteral("alter function sp_GetPos_StockQty_gone(integer, integer) rename to sp_GetPos_StockQty"));
-    EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.contains(QLatin1String("sp_getpos_stockqty")))
+    EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.contains(QLatin1String("42883")))
         << zq::ui::MsgBoxHook::last().prompt.toStdString();
     EXPECT_EQ(colourList(1), QString());
     EXPECT_EQ(shown(), QStringList{QStringLiteral("|")});

@@ -69,9 +69,23 @@ Error notDone(const Error &e, SaveAction action, const QString &what)
         if (e.description().startsWith(QStringLiteral("未") + actionWord(told) + QStringLiteral("："))) return e;
     const QString word = actionWord(action);
     const QString prefix = QStringLiteral("未") + word + QStringLiteral("：");
-    return Error(e.number(),
-                 prefix + e.description() + QStringLiteral("%1没有%2，可以再次%2。").arg(what.isEmpty() ? QStringLiteral("数据") : what, word),
-                 e.kind(), e.sqlState());
+    const QString thing = what.isEmpty() ? QStringLiteral("数据") : what;
+    // Whether it can be done again as it is (a link, a lock, a time-out),
+    // after the data is corrected (a value the server refused), or not said
+    // (a refusal of the program's own, a right).
+    const QString &state = e.sqlState();
+    QString after;
+    if (e.kind() == DbErrorKind::Unreachable || e.kind() == DbErrorKind::Lock || e.kind() == DbErrorKind::Timeout
+        || state == u"57014" || state.startsWith(u"40") || state.startsWith(u"53") || state.startsWith(u"57")
+        || state == u"25P03" || state.startsWith(u"08"))
+        after = QStringLiteral("%1没有%2，可以再次%2。").arg(thing, word);
+    else if (state.startsWith(u"22") || state.startsWith(u"23"))
+        after = QStringLiteral("%1没有%2，改正后可以再次%2。").arg(thing, word);
+    else
+        after = QStringLiteral("%1没有%2。").arg(thing, word);
+    QString said = e.description();
+    if (!said.isEmpty() && !said.endsWith(u'。') && !said.endsWith(u'！') && !said.endsWith(u'？')) said += u'。';
+    return Error(e.number(), prefix + said + after, e.kind(), e.sqlState());
 }
 
 Error notSaved(const Error &e) { return notDone(e, SaveScope::action(), SaveScope::what()); }
