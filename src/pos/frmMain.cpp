@@ -907,10 +907,10 @@ void frmMain::SettleBill()
             ui::MsgBox(QStringLiteral("没有单据明细！"), ui::mb::Exclamation);
             return;
         }
-        // From here to the save, a server out of reach is told as the sale
-        // not saved, and a server slow to answer is shown as a wait. So no
-        // step of it may tell a failure and go on: the stock panel follows
-        // the first line here, a failure ending the settling.
+        // From here to the save (the payment window aside), a server out of
+        // reach is told as the sale not saved, and a server slow to answer is
+        // shown as a wait. So no step of it may tell a failure and go on: the
+        // stock panel follows the first line here, a failure ending the settling.
         std::optional<db::SaveScope> settling(std::in_place);
         // 3-5. The total, on the display as well.
         {
@@ -946,8 +946,12 @@ void frmMain::SettleBill()
         if (m_billId > 0) {
             if (const auto stored = readStoredPayment(m.cnStr, m_billId)) settle.presetStored(*stored);
         }
+        // The payment window tells its own failures; what else runs while
+        // the cashier is in it is not the sale's.
+        settling.reset();
         settle.exec();
         if (!settle.OK()) return;
+        settling.emplace();
 
         // 11-12. Save.
         posData->Init(m.cnStr, m.curYear, m.curPeriod);

@@ -149,8 +149,8 @@ TEST_F(CashTest, ListCommandsTestTheBillAgainWhenTheyRun)
 
 // With the server stopped after the list was filled, each command says
 // what it did not do and that it can be done again, in Chinese naming the
-// server; the bill stays as it was.
-TEST_F(CashTest, ListCommandsWithTheServerStoppedSayWhatWasNotDone)
+// server; the bill stays as it was. A check cut before its COMMIT says the same.
+TEST_F(CashTest, ListCommandsMeetingAServerOutOfReachSayWhatWasNotDone)
 {
     const QString out = QStringLiteral("无法连接数据库服务器“本机”：服务器没有运行。");
     const struct {
@@ -185,6 +185,23 @@ TEST_F(CashTest, ListCommandsWithTheServerStoppedSayWhatWasNotDone)
         EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FInterID, FCheckerID, FDeleted) from CashBill")),
                   QStringList{QStringLiteral("900/%1/%2").arg(c.checker).arg(c.deleted)});
     }
+
+    // A check whose link is cut before its COMMIT is found not done, and said so in its own words.
+    exec(QStringLiteral("delete from CashBill"));
+    addBill(900, 103, "2011-11-05", "5", 0, cash, emp);
+    zqtest::CuttingProxy cutting(zqtest::Cut::AfterStatement, "zq_SaveKey (FKey");
+    zq::cash::CashContext ctx = context();
+    ctx.connString = cutting.connString(cs);
+    frmCashBillList list(ctx);
+    list.Init(103, {}, {});
+    list.load();
+    list.FillList();
+    list.Flex->Select(1, 0);
+    zq::ui::MsgBoxHook::clear();
+    list.actBar->clickTool(QStringLiteral("check"));
+    EXPECT_TRUE(cutting.didCut());
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("未审核：与数据库服务器的连接在保存时中断，经核实单据没有审核，可以再次审核。")});
+    EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FInterID, FCheckerID) from CashBill")), QStringList{"900/0"});
 }
 
 TEST_F(CashTest, DeletingADeferredExpenseFreesTheBillsItsWriteOffMade)

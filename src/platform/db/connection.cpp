@@ -1112,9 +1112,13 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
             if (g_saveNotice) g_saveNotice(notice);
             return rows;
         }
-        if (found == LookUp::NotSaved)
-            throw Error(err::Database, QStringLiteral("未保存：") + lost + QStringLiteral("，经核实数据没有保存，可以再次保存。"),
+        if (found == LookUp::NotSaved) {
+            // In the words of the action: a check found not done says 未审核.
+            const QString word = actionWord(SaveScope::action());
+            throw Error(err::Database,
+                        QStringLiteral("未%1：%2，经核实%3没有%1，可以再次%1。").arg(word, lost, SaveScope::what()),
                         DbErrorKind::Unreachable);
+        }
         if (found == LookUp::Refused)
             throw undecided(QStringLiteral("未能核实是否已保存：%1，核实时%2。").arg(lost, cause));
         const int seconds = int(waited.elapsed() / 1000);
