@@ -18,6 +18,7 @@
 #include "app/appdata.h"
 #include "benchsupport.h"
 #include "billdata/PosData.h"
+#include "billdata/PurRkd.h"
 #include "billdata/module.h"
 #include "core/error.h"
 #include "database/accountsets.h"
@@ -34,6 +35,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -545,10 +547,329 @@ bool timeCloseBesideTills(double &beside, double &alone)
     return ok;
 }
 
+// ---------------------------------------------------------------- a month filled by busy tills
+
+// Eight tills ringing sales dated `day` back to back until stopped, told
+// the month is closed, or `seconds` pass; every save's start and end kept.
+class TimedTills {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Save {
+        Clock::time_point from, to;
+        bool saved;
+    };
+    TimedTills(const QDate &day, int seconds)
+    {
+        for (int t = 0; t < kTills; ++t)
+            m_threads.emplace_back([this, t, day, seconds] {
+                zq::billdata::PosData pos;
+                const auto until = Clock::now() + std::chrono::seconds(seconds);
+                for (int n = 0; !m_stop && Clock::now() < until; ++n) {
+                    RecordsetPtr lines = tillLines(t, n + 100000 * m_round);
+                    const auto from = Clock::now();
+                    bool closed = false;
+                    try {
+                        pos.SaveData(1 + t % kStores, day, lines, zq::Currency(300), zq::Currency(300), {}, {}, {}, {},
+                                     QStringLiteral("早班"), {}, 0, 1, zq::Currency(300), {}, {}, RecordsetPtr(), {},
+                                     false, {}, {}, {}, QStringLiteral("%1").arg(t + 1, 3, 10, QLatin1Char('0')), 0,
+                                     {});
+                        ++m_saved;
+                    } catch (const zq::Error &e) {
+                        const std::lock_guard<std::mutex> lock(m_mutex);
+                        if (e.description().contains(QStringLiteral("已经结帐"))) closed = true;
+                        else if (e.description().startsWith(QStringLiteral("未保存："))) ++m_toldLater;
+                        else m_failures << e.description();
+                    }
+                    {
+                        const std::lock_guard<std::mutex> lock(m_mutex);
+                        m_saves.push_back({from, Clock::now(), !closed});
+                    }
+                    if (closed) break;
+                }
+            });
+    }
+    ~TimedTills() { join(); }
+    void waitUntilBusy() const
+    {
+        while (m_saved < 4 * kTills) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    void stop()
+    {
+        m_stop = true;
+        join();
+    }
+    void join()
+    {
+        for (std::thread &t : m_threads)
+            if (t.joinable()) t.join();
+    }
+    int saved() const { return m_saved; }
+    int toldLater() const { return m_toldLater; }
+    const QStringList &failures() const { return m_failures; }
+    // The longest save that was under way at any time from `from` to `to`.
+    double slowestDuring(Clock::time_point from, Clock::time_point to) const
+    {
+        double slowest = 0;
+        for (const Save &s : m_saves)
+            if (s.to >= from && s.from <= to)
+                slowest = std::max(slowest, std::chrono::duration<double, std::milli>(s.to - s.from).count());
+        return slowest;
+    }
+    static inline int m_round = 0;
+
+private:
+    std::vector<std::thread> m_threads;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_saved{0}, m_toldLater{0};
+    std::vector<Save> m_saves;
+    QStringList m_failures;
+    std::mutex m_mutex;
+};
+
+// How long the month lock (10130, 0) is held exclusively, sampled every
+// millisecond or so from a connection of its own until stopped.
+class ExclusiveHold {
+public:
+    ExclusiveHold()
+        : m_thread([this] {
+              Connection cn(g_server->connString);
+              QElapsedTimer t;
+              while (!m_stop) {
+                  t.start();
+                  const bool held = cn.OpenRecordset(QStringLiteral(
+                                                         "select exists (select 1 from pg_locks where locktype = "
+                                                         "'advisory' and classid = 10130 and objid = 0 and objsubid = 2 "
+                                                         "and mode = 'ExclusiveLock' and granted)"))
+                                        ->value(0)
+                                        .toBool();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  if (held) m_heldMs += t.nsecsElapsed() / 1e6;
+              }
+          })
+    {
+    }
+    ~ExclusiveHold() { stop(); }
+    double stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        return m_heldMs;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    double m_heldMs = 0;
+    std::thread m_thread;
+};
+
+struct BusyClose {
+    double closeMs = 0, heldMs = 0, slowestSaveMs = 0;
+    int toldLater = 0, saved = 0;
+    QStringList failures;
+};
+
+// The open month closed beside eight tills selling into its last day.
+BusyClose closeBesideTimedTills(int month)
+{
+    BusyClose r;
+    ++TimedTills::m_round;
+    TimedTills tills(monthStart(month + 1).addDays(-1), 120);
+    tills.waitUntilBusy();
+    ExclusiveHold hold;
+    const auto from = TimedTills::Clock::now();
+    QElapsedTimer t;
+    t.start();
+    closeThroughSystem(month);
+    r.closeMs = t.nsecsElapsed() / 1e6;
+    const auto to = TimedTills::Clock::now();
+    r.heldMs = hold.stop();
+    tills.join();
+    r.slowestSaveMs = tills.slowestDuring(from, to);
+    r.toldLater = tills.toldLater();
+    r.saved = tills.saved();
+    r.failures = tills.failures();
+    return r;
+}
+
+constexpr int kFillSeconds = 20;
+const char *const kBillTables[] = {"ICStockBill", "ICStockBillEntry", "ICStockBillEntry_1"};
+
+// The year closed, so January 2027 is open, a month the statistics have
+// never seen; eight tills fill it for kFillSeconds and a back office's
+// 300 purchases of 20 lines land in it, and nothing analyses the bill
+// tables after (autovacuum kept off them, as a store's large tables keep
+// it away for weeks). Then it is closed beside the eight tills, and again
+// (reopened, its costs put back as the tills left them) with the tables
+// analysed. True when every till was only ever
+// told the month is closed or, within seconds, to save later.
+bool timeStaleClose(BusyClose &stale, BusyClose &analysed)
+{
+    reopenYear();
+    for (int m = 1; m <= 12; ++m) closeThroughSystem(m);
+    Connection &cn = *g_server->cn;
+    for (const char *table : kBillTables) {
+        cn.Execute(QStringLiteral("analyze %1").arg(QLatin1String(table)));
+        cn.Execute(QStringLiteral("alter table %1 set (autovacuum_enabled = off)").arg(QLatin1String(table)));
+    }
+    zq::billdata::SetConnString(g_server->connString);
+    {
+        TimedTills fill(QDate(kYear + 1, 1, 20), kFillSeconds);
+        fill.join();
+        std::printf("\nJanuary %d filled by %d tills in %d s: %d sales\n", kYear + 1, kTills, kFillSeconds,
+                    fill.saved());
+    }
+    cn.Execute(QStringLiteral(
+        "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOrgaID, FDeleted) "
+        "select 900000 + i, 112, date '2027-01-01' + i % 28, 2027, 1, 'J' || i, 1 + i % %1, 1, 0 "
+        "from generate_series(1, 300) i;"
+        "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+        "select h.FInterID, e, 1 + (h.FInterID * 53 + e * 17) % %2, 'k' || e, 5, 41, 205 "
+        "from ICStockBill h, generate_series(0, 19) e where h.FInterID > 900000;"
+        "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+        "select l.FInterID, l.FItemID, l.FRowKey, 'C' || l.FItemID % 3, "
+        "case when l.FItemID % 20 = 0 then 0 else 100100 + (l.FItemID % 10) * 10 + 1 end, l.FQty "
+        "from ICStockBillEntry l where l.FInterID > 900000")
+                   .arg(kStores)
+                   .arg(kProducts));
+    // The costs as the tills left them, so that the analysed close costs
+    // the month from the same start.
+    cn.Execute(QStringLiteral(
+        "create table bench_linecost as select e.FInterID, e.FEntryID, e.FUnitCost, e.FCost from ICStockBillEntry e "
+        "join ICStockBill h on h.FInterID = e.FInterID where h.FYear = 2027 and h.FPeriod = 1;"
+        "create table bench_billcost as select FInterID, FSumCost, FSumProfit from ICStockBill "
+        "where FYear = 2027 and FPeriod = 1;"
+        "create table bench_itemcost as select FItemID, FPjCost from t_ICItem"));
+    // The statistics server hears of the fill's last rows within a second.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    stale = closeBesideTimedTills(13);
+    cn.Execute(QStringLiteral("select sp_UnClosePeriod()"));
+    cn.Execute(QStringLiteral(
+        "update ICStockBillEntry e set FUnitCost = c.FUnitCost, FCost = c.FCost from bench_linecost c "
+        "where e.FInterID = c.FInterID and e.FEntryID = c.FEntryID;"
+        "update ICStockBill h set FSumCost = c.FSumCost, FSumProfit = c.FSumProfit from bench_billcost c "
+        "where h.FInterID = c.FInterID;"
+        "update t_ICItem i set FPjCost = c.FPjCost from bench_itemcost c where i.FItemID = c.FItemID;"
+        "delete from t_icitem_cost where FYear = 2027 and FPeriod = 1;"
+        "drop table bench_linecost, bench_billcost, bench_itemcost"));
+    // The rows written back leave dead copies, which a busy month's tables
+    // would not have: vacuumed, as analysed.
+    for (const char *table : {"ICStockBill", "ICStockBillEntry", "ICStockBillEntry_1", "t_ICItem", "t_icitem_cost"})
+        cn.Execute(QStringLiteral("vacuum analyze %1").arg(QLatin1String(table)));
+    analysed = closeBesideTimedTills(13);
+    cn.Execute(QStringLiteral("select sp_UnClosePeriod()"));
+    bool ok = true;
+    for (const BusyClose *c : {&stale, &analysed}) {
+        for (const QString &f : c->failures) std::fprintf(stderr, "  a till failed: %s\n", qPrintable(f));
+        ok = ok && c->failures.isEmpty();
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------- a receipt removed beside the tills
+
+constexpr int kReceiptSeconds = 6;
+constexpr int kMonthSales = 10000;
+
+// Sales a second of eight tills selling for kReceiptSeconds into January
+// 2027 (topped up to kMonthSales sales), alone and while a back office
+// blanks a 50-line purchase receipt of the products they sell out and
+// restores it, again and again; kTillRounds rounds by turns, the medians.
+// False when a till or the back office failed.
+bool timeReceiptRemoval(double &alone, double &beside, int &removals)
+{
+    Connection &cn = *g_server->cn;
+    const int have = cn.OpenRecordset(QStringLiteral("select count(*) from ICStockBill where FTranType = 99 "
+                                                     "and FYear = 2027 and FPeriod = 1"))
+                         ->value(0)
+                         .toInt();
+    if (have < kMonthSales)
+        cn.Execute(QStringLiteral(
+            "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FOutStockID, FDeleted) "
+            "select 1000000 + i, 99, date '2027-01-01' + i % 28, 2027, 1, 'X' || i, 1 + i % %1, 0 "
+            "from generate_series(1, %2) i;"
+            "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost) "
+            "select h.FInterID, e, 1 + (h.FInterID * 29 + e * 7) % %3, 'k' || e, 1, 100, 100, 40 "
+            "from ICStockBill h, generate_series(0, 2) e where h.FInterID > 1000000;"
+            "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+            "select l.FInterID, l.FItemID, l.FRowKey, 'C' || l.FItemID % 3, "
+            "case when l.FItemID % 20 = 0 then 0 else 100100 + (l.FItemID % 10) * 10 + 1 end, l.FQty "
+            "from ICStockBillEntry l where l.FInterID > 1000000;"
+            "analyze ICStockBill; analyze ICStockBillEntry; analyze ICStockBillEntry_1")
+                       .arg(kStores)
+                       .arg(kMonthSales - have)
+                       .arg(kProducts));
+    // The receipt: 50 lines of products the tills sell.
+    cn.Execute(QStringLiteral(
+        "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOrgaID, FDeleted) "
+        "values (950000, 112, '2027-01-10', 2027, 1, 'R950000', 1, 1, 0);"
+        "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+        "select 950000, e, 1 + (e * 997 + (e / 8) * 31) % %1, 'k' || e, 10, 45, 450 from generate_series(1, 50) e;"
+        "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+        "select l.FInterID, l.FItemID, l.FRowKey, 'C' || l.FItemID % 3, "
+        "case when l.FItemID % 20 = 0 then 0 else 100100 + (l.FItemID % 10) * 10 + 1 end, l.FQty "
+        "from ICStockBillEntry l where l.FInterID = 950000")
+                   .arg(kProducts));
+    cn.Execute(QStringLiteral("select sp_CacuCost()"));
+    const auto pace = [](const std::function<void()> &beside) {
+        ++TimedTills::m_round;
+        TimedTills tills(QDate(kYear + 1, 1, 25), 600);
+        tills.waitUntilBusy();
+        const int before = tills.saved();
+        QElapsedTimer t;
+        t.start();
+        if (beside) beside();
+        else std::this_thread::sleep_for(std::chrono::seconds(kReceiptSeconds));
+        const double rate = (tills.saved() - before) / (t.nsecsElapsed() / 1e9);
+        tills.stop();
+        return std::make_pair(rate, tills.failures());
+    };
+    QString officeFailure;
+    QStringList failures;
+    removals = 0;
+    const auto removeAndRestore = [&] {
+        zq::billdata::PurRkd purchase;
+        purchase.Init(g_server->connString, kYear + 1, 1);
+        QElapsedTimer t;
+        t.start();
+        try {
+            while (t.elapsed() < kReceiptSeconds * 1000) {
+                purchase.DeleteBill(112, 950000, true);
+                purchase.UnblankOut(950000);
+                removals += 2;
+            }
+        } catch (const zq::Error &e) {
+            officeFailure = e.description();
+        }
+    };
+    // By turns, so that the machine's load falls on both sides alike.
+    std::vector<double> aloneRates, besideRates;
+    for (int round = 0; round < kTillRounds && officeFailure.isEmpty(); ++round) {
+        const auto [a, fa] = pace({});
+        const auto [b, fb] = pace(removeAndRestore);
+        aloneRates.push_back(a);
+        besideRates.push_back(b);
+        failures += fa + fb;
+        std::printf("  round %d: %.0f sales/s alone, %.0f beside the receipt\n", round + 1, a, b);
+    }
+    const auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    alone = median(aloneRates);
+    beside = median(besideRates);
+    for (const QString &f : failures) std::fprintf(stderr, "  a till failed: %s\n", qPrintable(f));
+    if (!officeFailure.isEmpty()) std::fprintf(stderr, "  the receipt's removal failed: %s\n", qPrintable(officeFailure));
+    return failures.isEmpty() && officeFailure.isEmpty();
+}
+
 const char *const kSettledPair = "the year closed month by month / bare computation, statistics settled";
 const char *const kBackToBackPair = "the year closed month by month / bare computation, back to back";
 const char *const kBesideTillsPair = "January closed beside eight tills selling back to back / closed alone";
 const char *const kBesideTillsTarget = "within 3x";
+const char *const kStalePair = "a month filled by eight tills closed beside them, unanalysed / analysed";
+const char *const kStaleSavePair = "the tills' slowest save during the unanalysed close / 3 s";
+const char *const kReceiptPair = "eight tills alone / beside a receipt removed and restored, sales/s, 10 000 sales";
 
 // Every pair in the closing table as not run, and why.
 void notRun(const char *reason)
@@ -556,6 +877,9 @@ void notRun(const char *reason)
     zqbench::RatioReporter::summariseNotRun(kSettledPair, "within 2x", reason);
     zqbench::RatioReporter::summariseNotRun(kBackToBackPair, "within 2x", reason);
     zqbench::RatioReporter::summariseNotRun(kBesideTillsPair, kBesideTillsTarget, reason);
+    zqbench::RatioReporter::summariseNotRun(kStalePair, "within 2x", reason);
+    zqbench::RatioReporter::summariseNotRun(kStaleSavePair, "within 1x", reason);
+    zqbench::RatioReporter::summariseNotRun(kReceiptPair, "within 1.25x", reason);
 }
 
 // The whole run; a failure returns 1 or throws, the private server taken
@@ -607,6 +931,35 @@ int run()
     zqbench::summarise(kBesideTillsPair, beside / alone, kBesideTillsTarget, zqbench::targetBound(kBesideTillsTarget));
     if (!tillsTold) {
         std::fprintf(stderr, "a till failed, or was not told the month is closed (see above)\n");
+        return 1;
+    }
+
+    // A month as busy tills leave it, closed beside them: as fast as on
+    // analysed tables, and the month held exclusively only for a moment.
+    BusyClose stale, analysed;
+    const bool staleOk = timeStaleClose(stale, analysed);
+    for (const auto &[name, c] : {std::pair{"unanalysed", &stale}, std::pair{"analysed", &analysed}})
+        std::printf("  %s: the close %.0f ms, the month held exclusively %.0f ms, the slowest save meanwhile %.0f ms; "
+                    "%d sales saved, %d told to save later\n",
+                    name, c->closeMs, c->heldMs, c->slowestSaveMs, c->saved, c->toldLater);
+    std::printf("January %d closed beside %d tills, unanalysed / analysed: %.0f / %.0f ms, %.2fx (target: within "
+                "2x); the slowest save during it %.0f ms (target: within 3 s)\n",
+                kYear + 1, kTills, stale.closeMs, analysed.closeMs, stale.closeMs / analysed.closeMs,
+                stale.slowestSaveMs);
+    zqbench::summarise(kStalePair, stale.closeMs / analysed.closeMs, "within 2x", 2.0);
+    zqbench::summarise(kStaleSavePair, stale.slowestSaveMs / 3000.0, "within 1x", 1.0);
+
+    double tillsAlone = 0, besideReceipt = 0;
+    int removals = 0;
+    const bool receiptOk = timeReceiptRemoval(tillsAlone, besideReceipt, removals);
+    std::printf("\n%d tills in a month of %d sales alone / beside a receipt removed and restored %d times: "
+                "%.0f / %.0f sales/s, %.2fx (target: within 1.25x)\n",
+                kTills, kMonthSales, removals, tillsAlone, besideReceipt, tillsAlone / besideReceipt);
+    zqbench::summarise(kReceiptPair, tillsAlone / besideReceipt, "within 1.25x", 1.25);
+    for (const char *table : kBillTables)
+        g_server->cn->Execute(QStringLiteral("alter table %1 reset (autovacuum_enabled)").arg(QLatin1String(table)));
+    if (!staleOk || !receiptOk) {
+        std::fprintf(stderr, "a till or the back office failed (see above)\n");
         return 1;
     }
     explainClose();
