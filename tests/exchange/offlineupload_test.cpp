@@ -266,6 +266,39 @@ INSTANTIATE_TEST_SUITE_P(Cuts, OfflineUploadCut,
                                            CutCase{"ItsCommitsAnswerLost", zqtest::Cut::AfterCommit, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A long absence's sales go a part at a time: a part the main set refuses
+// stops the run with the parts before it stored and cleared from the
+// counter, and the message says how many went; a run again sends the rest,
+// each sale and its member counted once.
+TEST_F(OfflineUpload, APartRefusedLeavesThePartsBeforeItStoredAndSaysSo)
+{
+    for (int id = 1; id <= 4; ++id) counterBill(id, 99, QStringLiteral("P%1").arg(id), CounterIds.vip, 250, 30);
+    exec(main, QStringLiteral("create function zq_test_refuse() returns trigger language plpgsql as "
+                              "$$ begin raise exception '第三张被拒绝'; end $$"));
+    exec(main, QStringLiteral("create trigger tr_test_refuse before insert on ICStockBill for each row "
+                              "when (new.FOriginInterID = 3) execute function zq_test_refuse()"));
+    QString said;
+    try {
+        uploadOfflineBills(counter, main, {}, 2);
+    } catch (const Error &e) {
+        said = e.description();
+    }
+    EXPECT_EQ(said, QStringLiteral("第三张被拒绝\n前 2 张单据已上传到主帐套，其余 2 张没有上传，可以再次上传。"));
+    EXPECT_EQ(column(main, QStringLiteral("select FOriginInterID::text from ICStockBill order by 1")), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(counter, QStringLiteral("select FInterID::text from ICStockBill order by 1")), (QStringList{"3", "4"}));
+    EXPECT_EQ(member(), QStringLiteral("600.00/210.00/210.00/0"));
+
+    exec(main, QStringLiteral("drop trigger tr_test_refuse on ICStockBill"));
+    EXPECT_EQ(uploadOfflineBills(counter, main, {}, 2).stored, 2);
+    // The numbers drawn for the part refused stay a gap, as after any run
+    // that failed.
+    EXPECT_EQ(column(main, QStringLiteral("select FOriginInterID || ' ' || FBillNo from ICStockBill order by 1")),
+              (QStringList{"1 pos260105-001", "2 pos260105-002", "3 pos260105-005", "4 pos260105-006"}));
+    EXPECT_EQ(member(), QStringLiteral("1100.00/270.00/270.00/0"));
+    EXPECT_EQ(journal().size(), 4);
+    EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
+}
+
 // What the store's call needs held by another session (the open month as a
 // close holds it, the member's row as a stuck till would): the run waits a
 // few seconds, then refuses with nothing stored, the sale kept to go again.
