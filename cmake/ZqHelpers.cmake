@@ -184,3 +184,15 @@ function(zq_receipt_presets target)
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/src/bills/presets
             "$<TARGET_FILE_DIR:${target}>/打印模版")
 endfunction()
+
+# zq_test_in_chinese(NAME FILTER): the cases of test executable NAME that
+# FILTER picks (a --gtest_filter) run once more as NAME_zh_CN under the
+# locale of a store PC set up in Chinese, where libpq, the C library and
+# the server speak Chinese: a message must not hang on English words.
+# scripts/setup makes the locale.
+function(zq_test_in_chinese name filter)
+  add_test(NAME ${name}_zh_CN COMMAND ${name} --gtest_filter=${filter})
+  set_tests_properties(${name}_zh_CN PROPERTIES TIMEOUT 900 COST 10
+                       ENVIRONMENT "LANG=zh_CN.UTF-8;LC_ALL=zh_CN.UTF-8")
+  zq_test_uses_seed(${name}_zh_CN)
+endfunction()

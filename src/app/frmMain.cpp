@@ -5,6 +5,7 @@
 #include "exchange/frmDownLoad_SameAccount.h"
 #include "exchange/frmUpLoad.h"
 #include "exchange/frmUpLoad_SameAccount.h"
+#include "exchange/headoffice.h"
 #include "app/module1.h"
 #include "com/registry.h"
 #include "common/notices.h"
@@ -819,7 +820,9 @@ void frmMain::FindHeadOfficeCustomer()
 {
     ui::WaitCursor wait;
     const HeadOfficeLink link = readHeadOfficeLink(GetConnString());
-    HoCnstr = BuildConnString(ReplaceServerIp(link.server), link.user, link.password, link.uploadDb);
+    const QString server = ReplaceServerIp(link.server);
+    HoCnstr = BuildConnString(server, link.user, link.password,
+                              exchange::headOfficeDatabaseName(link, server, link.uploadDb));
     // The number is a bound value, quotes and all; the connection is not kept.
     const auto found = data::organizationByNumber(HoCnstr, link.downloadOrgaNo);
     if (!found) {

@@ -8,8 +8,10 @@
 #include "core/error.h"
 #include "crypto/crypto.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "db/connectionstring.h"
 #include "db/recordset.h"
+#include "exchange/headoffice.h"
 #include "outside/stringcipher.h"
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
@@ -325,6 +327,8 @@ void frmSetPara::buildLinkTab(QWidget *page)
     txtPwd = addSecret(QStringLiteral("txtPwd"), true);
     txtDownLoadDb = addSecret(QStringLiteral("txtDownLoadDb"), false);
     txtUpLoadDb = addSecret(QStringLiteral("txtUpLoadDb"), false);
+    for (QLineEdit *box : {txtDownLoadDb, txtUpLoadDb})
+        box->setToolTip(QStringLiteral("总部的帐套名称，即总部登录窗口列出的帐套"));
     cmdTest = new QPushButton(QStringLiteral("测试"), server);
     cmdTest->setObjectName(QStringLiteral("cmdTest"));
     connect(cmdTest, &QPushButton::clicked, this, &frmSetPara::cmdTest_Click);
@@ -629,7 +633,11 @@ void frmSetPara::cmdOK_Click()
     if (!m_loaded) return;
     try {
         ui::WaitCursor wait;
-        save();
+        {
+            // A server out of reach is told as the settings not saved.
+            const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("参数设置"));
+            save();
+        }
         wait.restore();
         ui::MsgBox(QStringLiteral("保存成功！"), ui::mb::Information);
         accept();
@@ -751,17 +759,36 @@ void frmSetPara::cmdTest_Click()
         txtServer->setFocus();
         return;
     }
+    if (txtDownLoadDb->text().trimmed().isEmpty()) {
+        ui::MsgBox(QStringLiteral("请输入下载帐套！"), ui::mb::Information);
+        txtDownLoadDb->setFocus();
+        return;
+    }
     db::ConnectionString cs;
     cs.setValue(QStringLiteral("Provider"), QStringLiteral("PostgreSQL"));
     cs.setValue(QStringLiteral("Server"), ResolveServerName(server));
     cs.setValue(QStringLiteral("User ID"), txtUser->text());
     cs.setValue(QStringLiteral("PassWord"), txtPwd->text());
-    cs.setValue(QStringLiteral("DataBase"), txtDownLoadDb->text());
     try {
         // A head office reached for the first time, or showing another root
         // than the one registered: its root is confirmed first.
         if (!common::trustServerRoot(ResolveServerName(server))) return;
         ui::WaitCursor wait;
+        // The account set by its name as the head office's login window
+        // lists it (or its database's name); the box named when the server
+        // knows no such set.
+        HeadOfficeLink link;
+        link.user = txtUser->text();
+        link.password = txtPwd->text();
+        const auto database = exchange::findHeadOfficeDatabase(link, ResolveServerName(server), txtDownLoadDb->text());
+        if (!database) {
+            wait.restore();
+            ui::MsgBox(QStringLiteral("服务器“%1”上没有帐套“%2”，请检查“下载帐套”！").arg(server, txtDownLoadDb->text().trimmed()),
+                       ui::mb::Exclamation);
+            txtDownLoadDb->setFocus();
+            return;
+        }
+        cs.setValue(QStringLiteral("DataBase"), *database);
         db::Connection cn;
         // A head office that does not answer should not hold the dialog long.
         cn.setConnectionTimeout(5);

@@ -90,6 +90,15 @@ QString backupAccountSet(const QString &connString, const QString &folder)
     login.password = cs.password();
     const db::ServerAddress a = login.address();
 
+    // A server out of reach, a login refused or a server not the registered
+    // one is found out, and told, by the program's own connection: pg_dump
+    // says it only in its words, with the machine's paths.
+    try {
+        db::Connection reach(connString);
+    } catch (const Error &e) {
+        throw Error(e.number(), QStringLiteral("备份帐套“%1”失败：%2").arg(database, e.description()), e.kind(), e.sqlState());
+    }
+
     const QString path = reserveBackupFile(folder, database);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -113,21 +122,20 @@ QString backupAccountSet(const QString &connString, const QString &folder)
         QFile::remove(path);
         raise(QStringLiteral("备份帐套“%1”失败：%2").arg(database, why.trimmed()));
     };
-    if (!p.waitForStarted(15000)) fail(QStringLiteral("无法启动 %1").arg(exe));
+    if (!p.waitForStarted(15000)) {
+        qWarning("zq::app: %s not started: %s", qPrintable(exe), qPrintable(p.errorString()));
+        fail(QStringLiteral("无法启动备份程序 pg_dump。"));
+    }
     // The dump of a large set may take long; the window waits for it.
     p.waitForFinished(-1);
     const QString output = QString::fromLocal8Bit(p.readAll());
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        const QString unverified = db::unverifiedServerMessage(a, output);
-        // A server it could not reach is told as the program's connections
-        // tell it; pg_dump's words (with the socket's path) go to the log.
-        const bool unreachable = output.contains(QLatin1String("connection to server"))
-                                 || output.contains(QLatin1String("server closed the connection"));
-        if (unreachable) qWarning("zq::app: %s", qPrintable(output.simplified()));
-        fail(!unverified.isEmpty() ? unverified
-             : unreachable         ? db::serverFailureMessage(a.displayName(), output)
-             : output.isEmpty()    ? QStringLiteral("pg_dump 退出代码 %1").arg(p.exitCode())
-                                   : output);
+        // pg_dump's words, with the socket's and the file's paths, in the
+        // PC's language: for the log.
+        qWarning("zq::app: pg_dump failed (%d): %s", p.exitCode(), qPrintable(output.simplified()));
+        fail(p.exitStatus() != QProcess::NormalExit
+                 ? QStringLiteral("备份程序 pg_dump 意外终止，详情已写入日志。")
+                 : QStringLiteral("备份程序 pg_dump 出错（退出代码 %1），详情已写入日志。").arg(p.exitCode()));
     }
     if (QFileInfo(path).size() == 0) fail(QStringLiteral("备份文件为空"));
     if (!makePrivateFile(path)) fail(QStringLiteral("无法设置备份文件的权限"));

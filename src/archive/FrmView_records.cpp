@@ -12,6 +12,7 @@
 #include "com/registry.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "db/recordset.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -19,6 +20,8 @@
 #include "vb/vb.h"
 
 #include <QMetaMethod>
+#include <optional>
+#include <utility>
 
 namespace zq::archive {
 
@@ -83,8 +86,13 @@ void FrmView::openCard(int mode, const QVariantList &range, int current, const Q
 void FrmView::AddRecord()
 {
     guard([this] {
-        m_lib.CheckRight(right(1));
-        const QString code = itemData().InitNumber(treeClass(), m_tree->GroupID());
+        QString code;
+        {
+            // Before the card opens, a server out of reach is told as no record added.
+            const db::SaveScope adding(db::SaveAction::Add, QStringLiteral("资料"));
+            m_lib.CheckRight(right(1));
+            code = itemData().InitNumber(treeClass(), m_tree->GroupID());
+        }
         openCard(EditForAdd, {}, 0, code);
     });
 }
@@ -92,7 +100,10 @@ void FrmView::AddRecord()
 void FrmView::ModifyRecord()
 {
     guard([this] {
-        m_lib.CheckRight(right(2));
+        {
+            const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("资料"));
+            m_lib.CheckRight(right(2));
+        }
         if (selectedRowCount() > 1 && !treeIsActive()) {
             ui::MsgBox(QStringLiteral("不能选择多条进行修改！"), ui::mb::Exclamation);
             return;
@@ -126,6 +137,8 @@ void FrmView::CopyRecord()
 void FrmView::DeleteRecord()
 {
     guard([this] {
+        // A server out of reach on the way is told as the record not deleted.
+        const db::SaveScope deleting(db::SaveAction::Delete, QStringLiteral("资料"));
         m_lib.CheckRight(right(3));
         if (!m_refItem) {
             m_ownRefItem = std::make_unique<ViewItem>();
@@ -178,7 +191,9 @@ void FrmView::DeleteRecord()
 void FrmView::ChangeGroup()
 {
     try {
+        std::optional<db::SaveScope> moving(std::in_place, db::SaveAction::Save, QStringLiteral("资料的分组"));
         m_lib.CheckRight(right(2));
+        moving.reset();
         m_treeActive = false;
         requireRecord();
         frmMoveGroup picker(m_lib, this);
@@ -187,6 +202,7 @@ void FrmView::ChangeGroup()
         if (!picker.Isok()) return;
         const int group = picker.NewGroupID();
         ui::WaitCursor wait;
+        moving.emplace(db::SaveAction::Save, QStringLiteral("资料的分组"));
         // Every chosen row moves, and the group columns follow, or none does.
         db::Connection cn(m_lib.connString);
         cn.setCommandTimeout(2400);
@@ -198,6 +214,7 @@ void FrmView::ChangeGroup()
         itemData().updateGroupPaths(cn, m_layoutClass, {GroupPathScope::Children, group, {}});
         tx.markSave();
         tx.commit();
+        moving.reset();
         ShowGroupRecords();
     } catch (const Error &e) {
         ui::showError(e);

@@ -8,6 +8,7 @@
 #include "common/columnlimits.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "db/recordset.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -18,6 +19,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <optional>
+#include <utility>
 
 namespace zq::archive {
 
@@ -45,6 +48,9 @@ bool frmItem::saveSteps(bool askFirst)
         if (answer == ui::mb::Cancel) return false;
         if (answer == ui::mb::No) return true;
     }
+    // A server out of reach until the data class has stored the record is
+    // told as the record not saved; what follows it is not.
+    std::optional<db::SaveScope> saving(std::in_place, db::SaveAction::Save, QStringLiteral("资料"));
     auto refuse = [&](int r, const QString &message, bool openEditor) {
         ui::MsgBox(message, ui::mb::Exclamation);
         m_flex->Select(r, 1);
@@ -84,6 +90,7 @@ bool frmItem::saveSteps(bool askFirst)
         }
     }
     // What the data layer cannot store is refused here, naming the field.
+    if (const int quoted = m_grid.firstQuotedRow(); quoted > 0) return refuse(quoted, m_grid.quoteRefusal(quoted), false);
     if (!m_blnGroup) {
         const int bad = m_grid.firstUnstorableRow(3);
         if (bad > 0) {
@@ -163,6 +170,7 @@ bool frmItem::saveSteps(bool askFirst)
         if (!m_clsItemData->AddItem(grid, m_blnGroup, itemClassID, parentId, newId, sizeName, m_rsBarCode.get(),
                                     m_rsModifyPrice.get()))
             return false;
+        saving.reset();
         storedId = newId;
         if (m_blnGroup) {
             const QString label = card::groupLabel(m_flex->TextMatrix(1, 1), m_flex->TextMatrix(2, 1));
@@ -192,6 +200,7 @@ bool frmItem::saveSteps(bool askFirst)
         if (!m_clsItemData->ModifyItem(itemClassID, m_blnGroup, id, m_strOldNumber, m_strOldName, grid, sizeName,
                                        m_rsBarCode.get(), sizeMap.get(), m_rsModifyPrice.get()))
             return false;
+        saving.reset();
         events.raise([&] { emit AddItem(false, id, names, values); });
         if (m_blnGroup) {
             const QString newCode = cell(1, card::Value), newName = cell(2, card::Value), oldCode = m_strOldNumber;

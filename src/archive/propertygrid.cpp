@@ -194,7 +194,10 @@ void PropertyGrid::filterKey(int row, int &keyAscii) const
     const QString type = cell(row, QStringLiteral("DataType")).toLower();
     if (type == QLatin1String("varchar") || type == QLatin1String("char")) {
         if (keyAscii == '\'') {
+            // A text field keeps no quote: the key is refused in so many
+            // words, never dropped unseen.
             keyAscii = 0;
+            ui::MsgBox(QStringLiteral("“%1”不能含有单引号（'）！").arg(plainCaption(row)), ui::mb::Exclamation);
             return;
         }
         // A text field takes exactly its length (a selection is replaced).
@@ -256,6 +259,22 @@ int PropertyGrid::firstUnstorableRow(int fromRow) const
         if (type == QLatin1String("datetime") && !vb::parseDate(value).has_value()) return r;
     }
     return -1;
+}
+
+int PropertyGrid::firstQuotedRow() const
+{
+    for (int r = 1; r < m_flex->Rows(); ++r) {
+        const QString type = dataType(r);
+        if ((type == QLatin1String("varchar") || type == QLatin1String("char"))
+            && cell(r, QStringLiteral("Value")).contains(QLatin1Char('\'')))
+            return r;
+    }
+    return -1;
+}
+
+QString PropertyGrid::quoteRefusal(int row) const
+{
+    return QStringLiteral("“%1”“%2”不能含有单引号（'）！").arg(plainCaption(row), cell(row, QStringLiteral("Value")));
 }
 
 int PropertyGrid::nextVisibleRow(int row) const

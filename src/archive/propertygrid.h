@@ -70,7 +70,7 @@ public:
 
     // Drops or changes a typed key by the row's data type: "。" in the code
     // row becomes "."; varchar takes at most its length and no "'", char no
-    // "'", whole numbers only digits, ".", "%", "'" and Backspace, bit only
+    // "'" (a quote refused naming the field), whole numbers only digits, ".", "%", "'" and Backspace, bit only
     // Space.
     void filterKey(int row, int &keyAscii) const;
 
@@ -83,6 +83,12 @@ public:
     // A value that the data layer could not store (letters in a number, a
     // date that does not parse); rows from `fromRow` on. -1 when none.
     int firstUnstorableRow(int fromRow = 1) const;
+
+    // A text row whose value holds a quote, which a text field does not keep
+    // (a typed quote is refused as it is typed; a pasted one reaches here);
+    // -1 when none. The refusal names the field and the text.
+    int firstQuotedRow() const;
+    QString quoteRefusal(int row) const;
 
     // The next row below `row` that is not hidden, 0 when none.
     int nextVisibleRow(int row) const;

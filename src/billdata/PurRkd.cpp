@@ -14,7 +14,8 @@ namespace {
 // Under the average cost styles no chain sets a product's purchase price
 // after a receipt goes or comes back: it is the price of the last receipt
 // in force, else (none left) the price before the bill, as its lines
-// recorded it. Under last-purchase-price costing the chain sets it.
+// recorded it: 0 for a product that had none, so no removed receipt's price
+// stays behind. Under last-purchase-price costing the chain sets it.
 void settlePurchasePrices(db::Connection &cn, int interId)
 {
     cn.Execute(QStringLiteral(
@@ -23,7 +24,7 @@ void settlePurchasePrices(db::Connection &cn, int interId)
                    "        join ICStockBillEntry p on p.FInterID = h.FInterID "
                    "        where h.FTranType = 112 and coalesce(h.FDeleted, 0) = 0 and p.FItemID = b.FItemID "
                    "          and p.FEntryID >= 0 order by h.FInterID desc, p.FEntryID desc limit 1), b.his) as price "
-                   "      from (select distinct on (e.FItemID) e.FItemID, nullif(e.FHisPrice, 0) as his "
+                   "      from (select distinct on (e.FItemID) e.FItemID, coalesce(e.FHisPrice, 0) as his "
                    "            from ICStockBillEntry e where e.FInterID = ? and e.FEntryID >= 0 "
                    "              and e.FItemID is not null order by e.FItemID, e.FEntryID) b) x "
                    "where i.FItemID = x.FItemID and x.price is not null and i.FPurPrice is distinct from x.price "

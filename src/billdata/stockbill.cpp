@@ -152,11 +152,21 @@ void erase(db::Connection &cn, int interId, const BillRemoval &how)
     cn.Execute(QStringLiteral("delete from ICStockBill where FInterID = ?"), {interId});
 }
 
+// A change that costs the month again in its transaction takes the costing
+// lock before it holds the month, in the order of a month close, which costs
+// the month before it takes it: either waits for the other, never both.
+void holdCostingFirst(db::Connection &cn, const BillRemoval &how)
+{
+    if (how.settle)
+        cn.Execute(QStringLiteral("select pg_advisory_xact_lock(hashtext('zq_costing')) where zq_CostStyle() <> 1"));
+}
+
 }  // namespace
 
 void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillRemoval &how)
 {
     onCallersOrOwn(cn, [&](db::Connection &c) {
+        holdCostingFirst(c, how);
         const LockedBill bill = lockStockBill(c, interId);
         if (!refuseRemoval(c, bill, how, true)) return;
         // Its copy at the head office would stay in force: it can only be
@@ -181,6 +191,7 @@ bool holdMonthOfBlankedBill(db::Connection &cn, const QString &table, int interI
 void restoreStockBill(int interId, const BillRemoval &how)
 {
     inOwnTransaction([&](db::Connection &cn) {
+        holdCostingFirst(cn, how);
         if (!holdMonthOfBlankedBill(cn, QStringLiteral("ICStockBill"), interId)) return;
         const LockedBill bill = lockStockBill(cn, interId);
         if (!bill.found || bill.live) return;
@@ -304,7 +315,12 @@ void costInTransaction(db::Connection &cn, int interId)
 {
     if (cn.OpenRecordset(QStringLiteral("select zq_CostStyle() as FStyle"))->Fields(QStringLiteral("FStyle")).toInt() == 1)
         return;
-    cn.Execute(QStringLiteral("select sp_CacuCost()"));
+    // Only the bill's products change their average: the month's other
+    // lines are not costed again while the month is held, every till and a
+    // month close waiting behind the removal.
+    cn.Execute(QStringLiteral("select sp_CacuCost(array(select distinct e.FItemID from ICStockBillEntry e "
+                              "where e.FInterID = ? and e.FEntryID >= 0 and e.FItemID is not null))"),
+               {interId});
     // What sp_CacuCost leaves alone: a month's price with nothing left under it.
     auto orphans = cn.OpenRecordset(QStringLiteral(
         "with m as (select zq_SettingInt('CurrentYear') as y, zq_SettingInt('CurrentPeriod') as p), "

@@ -235,7 +235,8 @@ void moveReferencedQty(db::Connection &cn, int interId, const QString &column, b
 // raised as "单据已保存，但成本计算出错：" and the description.
 void costAfterCommit(db::Connection &cn);
 // The same inside the caller's transaction, for receipt `interId` removed
-// or restored: its failure undoes the change. A product of the bill left
+// or restored, over the bill's products only: its failure undoes the
+// change. A product of the bill left
 // with nothing to average in the open month (no opening, no receipt in
 // force) loses the month's price it gave (one corrected by hand stays), its
 // average cost goes back to the latest month's left, and the month's issues

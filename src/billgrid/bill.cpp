@@ -296,8 +296,9 @@ void Bill::onKeyPressEdit(int, int c, int &keyAscii)
 
 // Quantities, prices, rates and amounts take numbers only (a pasted "8x"
 // is not 8); a negative opening quantity is asked about first. A figure no
-// price or rate reaches is a scanned barcode: a new line when it names a
-// product, else refused naming the cell, so it never reaches the save.
+// quantity, price or rate reaches is a scanned barcode (the cursor stands in
+// 数量 after a code, so a second scan lands there): a new line when it names
+// a product, else refused naming the cell, so it never reaches the save.
 void Bill::onValidateEdit(int row, int c, bool &)
 {
     const QString key = m_flex->ColKey(c).toLower();
@@ -309,9 +310,9 @@ void Bill::onValidateEdit(int row, int c, bool &)
         return;
     }
     const QString typed = m_flex->EditText().trimmed();
-    if (key == QLatin1String("fprice") || key == QLatin1String("fzkrate")) {
-        // No garment costs 100 000 a piece, nor is bought at 100 000 % of
-        // its retail price.
+    if (key == QLatin1String("fqty") || key == QLatin1String("fprice") || key == QLatin1String("fzkrate")) {
+        // No line holds 100 000 pieces of one cell, no garment costs 100 000
+        // a piece, nor is bought at 100 000 % of its retail price.
         static const Currency limit(100000);
         const std::optional<Currency> value = Currency::parse(typed);
         if (value && value->abs() >= limit) {
@@ -340,6 +341,16 @@ void Bill::onValidateEdit(int row, int c, bool &)
                       ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2)
                != ui::mb::Yes)
         m_flex->FinishEditing(true);
+}
+
+bool Bill::TakeTypedCell()
+{
+    if (!m_flex->isEditing()) return true;
+    m_editTaken = false;
+    const bool finished = m_flex->FinishEditing();
+    const bool taken = m_editTaken;
+    m_editTaken = false;
+    return finished && !taken && !m_flex->isEditing();
 }
 
 int Bill::productOfScan(const QString &code)

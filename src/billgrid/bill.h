@@ -95,6 +95,10 @@ public:
     Q_INVOKABLE void ReadBarCode();
     Q_INVOKABLE void AddItemToBill(int ItemID);
     Q_INVOKABLE void SaveDataOK() { m_changed = false; }
+    // The cell being typed is taken as Enter takes it, so a save or a check
+    // from the tool bar has what the clerk sees; false when it was refused
+    // or became a line of its own, for the clerk to look at first.
+    bool TakeTypedCell();
 
     // ---- what the grid's events run (public so hosts and tests reach them) ----
     void AfterCellEdit(int row, int col);

@@ -519,25 +519,7 @@ bool frmItemDetail_SelColor::onKey(int keyCode, int shift)
             enterNext();
             return true;
         }
-        if (keyCode == 9) {
-            // Tab past a row's last size goes on to the next row, Shift+Tab
-            // back to the row before; the totals column is never a stop.
-            const int row = m_flex->Row(), c = m_flex->Col();
-            const int first = freeColors() ? 0 : 1, lastSize = m_flex->Cols() - 2;
-            int toRow = -1, toCol = -1;
-            if (!(shift & 1) && c >= lastSize && row + 1 < m_flex->Rows() - 1) {
-                toRow = row + 1;
-                toCol = first;
-            } else if ((shift & 1) && c <= first && row > 1) {
-                toRow = row - 1;
-                toCol = lastSize;
-            }
-            if (toRow < 0) return false;
-            if (m_flex->isEditing() && !m_flex->FinishEditing()) return true;
-            m_flex->ShowCell(toRow, toCol);
-            m_flex->Select(toRow, toCol);
-            return true;
-        }
+        if (keyCode == 9) return TabAcrossSizeRows(*m_flex, shift, freeColors() ? 0 : 1);
         if (keyCode == 107) {
             if (m_flex->isEditing()) m_flex->FinishEditing();
             SaveDetail();

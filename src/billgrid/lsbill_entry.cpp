@@ -7,6 +7,7 @@
 #include "billgrid/salepricing.h"
 #include "com/registry.h"
 #include "core/error.h"
+#include "core/typednumber.h"
 #include "db/command.h"
 #include "db/connection.h"
 #include "ui/flexgrid.h"
@@ -50,7 +51,8 @@ void LsBill::AfterCellEdit(int row, int c)
         emit Changed();
         raiseTotal();
     } catch (const Error &e) {
-        ui::MsgBox(QStringLiteral("运行时错误，错误描述：%1NO:%2").arg(e.description()).arg(e.number()));
+        // The cashier's words alone: the error number means nothing at the counter.
+        ui::showError(e);
     }
 }
 
@@ -64,13 +66,14 @@ void LsBill::onValidateEdit(int row, int c, bool &)
     if (!numberCell && !codeCell && !salerCell) return;
     const QString text = m_flex->EditText().trimmed();
     if (text.isEmpty()) return;
-    const std::optional<Currency> value = numberCell ? Currency::parse(text) : std::nullopt;
-    // More decimals than an amount keeps would be rounded away unsaid.
-    if (value && Currency::decimalsOf(text) > 4) {
+    // Read as every typed number is: letters, an exponent or more decimals
+    // than an amount keeps are no number (never 12, 1000 or 60.1235).
+    const std::optional<Currency> value = numberCell ? readTypedNumber(text) : std::nullopt;
+    const QString caption = m_flex->TextMatrix(0, c).trimmed();
+    if (numberCell && !value && Currency::parse(text) && Currency::decimalsOf(text) > 4) {
         m_editTaken = true;
         m_flex->FinishEditing(true);
-        ui::MsgBox(QStringLiteral("第%1行的%2“%3”的小数太多：最多4位小数！").arg(row).arg(m_flex->TextMatrix(0, c).trimmed(), text),
-                   ui::mb::Exclamation);
+        ui::MsgBox(QStringLiteral("第%1行的").arg(row) + typedNumberRefusal(caption, text), ui::mb::Exclamation);
         return;
     }
     // No garment sells at 100 000, nor 100 000 pieces of it: a figure that
@@ -101,9 +104,8 @@ void LsBill::onValidateEdit(int row, int c, bool &)
     // behind to be refused again at every key.
     m_editTaken = true;
     m_flex->FinishEditing(true);
-    const QString caption = m_flex->TextMatrix(0, c);
     if (!value)
-        ui::MsgBox(QStringLiteral("第%1行的%2“%3”不是数字！").arg(row).arg(caption, text), ui::mb::Exclamation);
+        ui::MsgBox(QStringLiteral("第%1行的").arg(row) + typedNumberRefusal(caption, text), ui::mb::Exclamation);
     else if (is("FZkRate"))
         ui::MsgBox(QStringLiteral("第%1行的%2“%3”必须在0到100之间！").arg(row).arg(caption, text), ui::mb::Exclamation);
     else

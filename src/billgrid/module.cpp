@@ -130,6 +130,23 @@ QString NextCode(const QString &code)
     return archive::NextNumber(code);
 }
 
+bool TabAcrossSizeRows(ui::FlexGrid &grid, int shift, int firstSize)
+{
+    const int row = grid.Row(), c = grid.Col();
+    const int lastSize = grid.Cols() - 2, lastColour = grid.Rows() - 2;
+    const bool back = shift & 1;
+    if (row < 1 || row > lastColour) return false;
+    if (back ? c > firstSize : c < lastSize) return false;
+    if (grid.isEditing() && !grid.FinishEditing()) return true;
+    // The first and the last cell of the matrix keep the cursor.
+    const int toRow = back ? row - 1 : row + 1;
+    if (toRow < 1 || toRow > lastColour) return true;
+    const int toCol = back ? lastSize : firstSize;
+    grid.ShowCell(toRow, toCol);
+    grid.Select(toRow, toCol);
+    return true;
+}
+
 void NumberGridRows(ui::FlexGrid *grid, int from)
 {
     for (int r = std::max(from, 1); r <= grid->Rows() - 2; ++r) grid->setTextMatrix(r, 0, QString::number(r));

@@ -71,6 +71,13 @@ QString GetBarcodeRowKey(int itemId);
 QString NextCode(const QString &code);
 using archive::RepeatString;
 
+// Tab in a colour by size matrix (a colour a row from row 1, the sizes from
+// `firstSize`, totals in the last row and column): past a row's last size
+// on to the next row's first, Shift+Tab from a first size back to the row
+// before's last; a total is never a stop, so the next figure typed lands in
+// a size. True when the key was taken.
+bool TabAcrossSizeRows(ui::FlexGrid &grid, int shift, int firstSize);
+
 // Renumbers column 0 of rows `from` to Rows - 2.
 void NumberGridRows(ui::FlexGrid *grid, int from = 1);
 // Shows every row and hides the last, the totals row.

@@ -18,6 +18,7 @@
 #include "ui/waitcursor.h"
 #include "ui/windowplace.h"
 #include "db/dberror.h"
+#include "db/savescope.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -353,8 +354,11 @@ bool BillEntry::datesAreDates()
     return true;
 }
 
-bool BillEntry::SaveBill(bool ask)
+bool BillEntry::SaveBill(bool ask) { return save(ask, !ask); }
+
+bool BillEntry::save(bool ask, bool tell)
 {
+    if (!Bill->TakeTypedCell()) return false;
     if (!m_changed) return true;
     if (ask) {
         const int answer =
@@ -404,7 +408,7 @@ bool BillEntry::SaveBill(bool ask)
         Bill->SaveDataOK();
         if (!ask) {
             wait.restore();
-            ui::MsgBox(QStringLiteral("保存数据成功!"), ui::mb::Information);
+            if (tell) ui::MsgBox(QStringLiteral("保存数据成功!"), ui::mb::Information);
             Bill->setModifyInterID(m_interId);
             enableTools({QStringLiteral("print"), QStringLiteral("preview"), QStringLiteral("prev"), QStringLiteral("next")},
                         true);
@@ -458,11 +462,16 @@ void BillEntry::MoveBill(bool previous)
 
 void BillEntry::CheckCurrentBill()
 {
-    if (m_interId == 0 || m_changed) {
-        ui::MsgBox(m_interId == 0 ? QStringLiteral("请先保存单据!") : m_options.changedCheckRefusal, ui::mb::Exclamation);
-        return;
+    // What the clerk checks is what he sees: the cell still being typed and
+    // any unsaved change are saved first, never left behind a checked bill.
+    if (!Bill->TakeTypedCell()) return;
+    const bool saving = m_interId == 0 || m_changed;
+    if (saving) {
+        CheckRight(GetBillRight(m_kind, action::Check));
+        if (!save(false, false) || m_interId == 0) return;
     }
-    setChecked(true);
+    if (!setChecked(true)) return;
+    ui::MsgBox(saving ? QStringLiteral("保存并审核成功！") : QStringLiteral("审核成功！"), ui::mb::Information);
 }
 
 void BillEntry::UnCheckCurrentBill()
@@ -476,22 +485,28 @@ void BillEntry::UnCheckCurrentBill()
 
 // A bill checked or unchecked by another user since the load changes
 // nothing here: the data layer counts none and the window says so.
-void BillEntry::setChecked(bool check)
+bool BillEntry::setChecked(bool check)
 {
-    CheckRight(GetBillRight(m_kind, action::Check));
-    billdata::PublicData data;
-    data.Init(GetConnString());
-    const QString id = QString::number(m_interId);
-    const int changed = check ? data.CheckBill(m_kind, id, GetUserID()) : data.UnCheckBill(m_kind, id, GetUserID());
+    int changed = 0;
+    {
+        // A server out of reach on the way is told as the bill not checked (unchecked).
+        const db::SaveScope checking(check ? db::SaveAction::Check : db::SaveAction::Uncheck);
+        CheckRight(GetBillRight(m_kind, action::Check));
+        billdata::PublicData data;
+        data.Init(GetConnString());
+        const QString id = QString::number(m_interId);
+        changed = check ? data.CheckBill(m_kind, id, GetUserID()) : data.UnCheckBill(m_kind, id, GetUserID());
+    }
     if (changed == 0) {
         ui::MsgBox(check ? QStringLiteral("没有需要审核的单据!") : QStringLiteral("没有需要反审核的单据!"),
                    ui::mb::Exclamation);
-        return;
+        return false;
     }
     m_checked = check;
     imgCheck->setVisible(check);
     ApplyEditMode();
     lblChecker->setText(QStringLiteral("审核：") + (check ? GetUserName() : QString()));
+    return true;
 }
 
 // ---------------------------------------------------------------- print

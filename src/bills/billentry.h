@@ -48,6 +48,8 @@ public:
     // True when the window may go on: nothing to save, changes dropped or
     // saved. `ask` puts the question first and saves quietly.
     bool SaveBill(bool ask);
+    // 审核 checks the bill as it stands on screen, saving it first when it
+    // is new or changed, and says so.
     void NewBill();
     void MoveBill(bool previous);
     void CheckCurrentBill();
@@ -78,7 +80,6 @@ protected:
         QStringList barTools = {};         // … of the menu bar itself
         bool barcodeModal = false;    // the label list of the bill opens modal
         bool ordersAskAhead = false;  // a date over a month ahead is asked about, not refused
-        QString changedCheckRefusal = QStringLiteral("请先保存单据!");   // "check" on a changed bill
     };
     BillEntry(const Options &options, QWidget *parent);
 
@@ -115,7 +116,10 @@ private:
     void windowLoad();
     bool monthRulePasses();
     bool datesAreDates();   // every date box holds a date, else refused naming it
-    void setChecked(bool check);
+    // Saves what is on screen; `tell` shows the success and readies the
+    // saved bill's tools, as the save tool does.
+    bool save(bool ask, bool tell);
+    bool setChecked(bool check);
     void enableTools(const QStringList &keys, bool on);
 
     Options m_options;

@@ -10,6 +10,7 @@
 #include "common/billmonth.h"
 #include "common/gridformat.h"
 #include "core/error.h"
+#include "db/savescope.h"
 #include "settings/settings.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
@@ -364,7 +365,11 @@ bool frmCustBill::SaveBill(bool Ask)
     case OwnCheck::GoOn: break;
     }
     try {
-        CheckRight(right(m_interId == 0 ? action::New : action::Modify));
+        {
+            // A server out of reach on the way is told as the bill not saved.
+            const db::SaveScope saving;
+            CheckRight(right(m_interId == 0 ? action::New : action::Modify));
+        }
         if (refusePeriod()) return false;
         if (!LsBill->HasLines()) {
             ui::MsgBox(QStringLiteral("没有单据明细！"), ui::mb::Exclamation);
@@ -402,6 +407,7 @@ void frmCustBill::saveToDatabase(bool Ask)
     QString billNo = txtBillNo->text();
     {
         ui::WaitCursor wait;
+        const db::SaveScope saving;
         saveCall(savedId, billNo);
     }
     txtBillNo->setText(billNo);
@@ -461,11 +467,16 @@ void frmCustBill::checkBill(bool check)
         ui::MsgBox(QStringLiteral("请先保存单据!"), ui::mb::Exclamation);
         return;
     }
-    CheckRight(right(action::Check));
-    billdata::PublicData data;
-    data.Init(GetConnString());
-    const QString id = QString::number(m_interId);
-    const int done = check ? data.CheckBill(m_kind, id, GetUserID()) : data.UnCheckBill(m_kind, id, GetUserID());
+    int done = 0;
+    {
+        // A server out of reach on the way is told as the bill not checked (unchecked).
+        const db::SaveScope checking(check ? db::SaveAction::Check : db::SaveAction::Uncheck);
+        CheckRight(right(action::Check));
+        billdata::PublicData data;
+        data.Init(GetConnString());
+        const QString id = QString::number(m_interId);
+        done = check ? data.CheckBill(m_kind, id, GetUserID()) : data.UnCheckBill(m_kind, id, GetUserID());
+    }
     if (done == 0) {
         ui::MsgBox(check ? QStringLiteral("单据已经审核、作废或不存在，不能审核！")
                          : QStringLiteral("单据没有审核、已经作废或不存在，不能反审核！"),

@@ -33,8 +33,7 @@ const OtherKindTexts otherKinds[] = {
 frmOtherBill::frmOtherBill(QWidget *parent)
     : BillEntry({.formName = QStringLiteral("frmOtherBill"),
                  .fileTools = {QStringLiteral("barcode")},
-                 .barTools = {QStringLiteral("readbarcode")},
-                 .changedCheckRefusal = QStringLiteral("请先保存单据！")},
+                 .barTools = {QStringLiteral("readbarcode")}},
                 parent)
 {
     setBill(31, 0);

@@ -1,5 +1,6 @@
 #include "bills/frmPrintBarCode_AddItem.h"
 
+#include "billgrid/module.h"
 #include "bills/labeldata.h"
 #include "bills/module.h"
 #include "bills/serialcodes.h"
@@ -25,7 +26,7 @@ constexpr qint64 PickerTotalBack = 0xC0FFFF;   // light yellow
 constexpr qint64 PickerWhite = 0xFFFFFF;
 constexpr qint64 PickerCrossBack = 0xFFF4F0;   // the current row and column
 constexpr int PickerCtrl = 2;
-constexpr int PickerVkReturn = 13, PickerVkD = 68, PickerVkAdd = 107, PickerVkDecimal = 110, PickerVkPeriod = 190;
+constexpr int PickerVkTab = 9, PickerVkReturn = 13, PickerVkD = 68, PickerVkAdd = 107, PickerVkDecimal = 110, PickerVkPeriod = 190;
 
 QString pickerSizeKey(int sizeId) { return QStringLiteral("F_%1").arg(sizeId); }
 int pickerSizeIdOfKey(const QString &key) { return key.mid(2).toInt(); }
@@ -116,6 +117,8 @@ frmPrintBarCode_AddItem::frmPrintBarCode_AddItem(QWidget *parent) : QDialog(pare
                 Flex->FinishEditing();
                 Flex->Select(Flex->Row() + 1, 1);
             }
+        } else if (code == PickerVkTab && sizeLayout()) {
+            if (billgrid::TabAcrossSizeRows(*Flex, shift, 1)) code = 0;
         } else if (code == PickerVkAdd) {
             code = 0;
             cmdOk_Click();

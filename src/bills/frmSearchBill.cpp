@@ -14,6 +14,7 @@
 #include "core/currency.h"
 #include "core/error.h"
 #include "db/recordset.h"
+#include "db/savescope.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
@@ -27,6 +28,8 @@
 #include <QLabel>
 #include <QSet>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
 namespace zq::bills {
 
@@ -559,7 +562,11 @@ QList<int> frmSearchBill::GetSelectedIDs() const
 
 void frmSearchBill::CheckSelectedBills()
 {
-    CheckRight(GetBillRight(m_kind, action::Check));
+    {
+        // A server out of reach at the right's look-up is told as no bill checked.
+        const db::SaveScope checking(db::SaveAction::Check);
+        CheckRight(GetBillRight(m_kind, action::Check));
+    }
     const QList<int> ids = GetSelectedIDs();
     if (ids.isEmpty()) {
         ui::MsgBox(QStringLiteral("没有需要审核的单据!"), ui::mb::Exclamation);
@@ -571,7 +578,10 @@ void frmSearchBill::CheckSelectedBills()
 void frmSearchBill::UnCheckSelectedBills()
 {
     if (currentBill() == 0) return;
-    CheckRight(GetBillRight(m_kind, action::Check));
+    {
+        const db::SaveScope unchecking(db::SaveAction::Uncheck);
+        CheckRight(GetBillRight(m_kind, action::Check));
+    }
     const QList<int> ids = GetSelectedIDs();
     if (ids.isEmpty()) {
         ui::MsgBox(QStringLiteral("没有需要反审核的单据!"), ui::mb::Exclamation);
@@ -589,6 +599,7 @@ void frmSearchBill::reportChecked(bool check, const QList<int> &ids)
     int changed = 0;
     {
         ui::WaitCursor wait;
+        const db::SaveScope checking(check ? db::SaveAction::Check : db::SaveAction::Uncheck);
         changed = check ? m_data->CheckBill(m_kind, listed.join(QLatin1Char(',')), GetUserID())
                         : m_data->UnCheckBill(m_kind, listed.join(QLatin1Char(',')), GetUserID());
     }
@@ -610,6 +621,9 @@ void frmSearchBill::DeleteCurrentBill(bool blankOut)
         && ui::MsgBox(QStringLiteral("联网模式下作废或者删除单据将导致库存与总部不符，是否继续？"),
                       ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes)
         return;
+    // A server out of reach on the way is told as the bill not blanked out
+    // or not deleted; the list read after it is not.
+    std::optional<db::SaveScope> changing(std::in_place, blankOut ? db::SaveAction::BlankOut : db::SaveAction::Delete);
     CheckRight(GetBillRight(m_kind, blankOut ? action::BlankOut : action::Delete));
     const QString verb = blankOut ? QStringLiteral("作废") : QStringLiteral("删除");
     if (ui::MsgBox(QStringLiteral("您是否真的要%1选定的单据？").arg(verb), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes)
@@ -619,6 +633,7 @@ void frmSearchBill::DeleteCurrentBill(bool blankOut)
         m_data->SetUserID(GetUserID());
         m_data->DelBill(id, m_kind, GetCurYear(), GetCurPeriod(), blankOut);
     }
+    changing.reset();
     FillList();
 }
 
@@ -626,6 +641,7 @@ void frmSearchBill::RestoreCurrentBill()
 {
     const int id = currentBill();
     if (id == 0) return;
+    std::optional<db::SaveScope> restoring(std::in_place, db::SaveAction::Restore);
     CheckRight(GetBillRight(m_kind, action::BlankOut));
     if (ui::MsgBox(QStringLiteral("您是否真的要恢复选定的已作废单据？"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes)
         return;
@@ -634,6 +650,7 @@ void frmSearchBill::RestoreCurrentBill()
         m_data->SetUserID(GetUserID());
         m_data->UnblankOut(id, m_kind, GetCurYear(), GetCurPeriod());
     }
+    restoring.reset();
     FillList();
 }
 

@@ -13,6 +13,7 @@
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
 #include "db/dberror.h"
+#include "db/savescope.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -280,7 +281,8 @@ void frmSkd::writeBalanceLabels()
     const QString word = payment() ? QStringLiteral("付款") : QStringLiteral("收款");
     lblBal_BeforeBill->setText(word + QStringLiteral("前欠款：") + billgrid::FormatAmount(m_balanceBefore));
     lblBal_AfterBill->setText(word + QStringLiteral("后欠款：")
-                              + billgrid::FormatAmount(m_balanceBefore - txtAmount->value() - txtOddMent->value()));
+                              + billgrid::FormatAmount(m_balanceBefore - txtAmount->Text().value<Currency>()
+                                                       - txtOddMent->Text().value<Currency>()));
 }
 
 void frmSkd::EnableEdit(bool Editable)
@@ -339,6 +341,9 @@ bool frmSkd::refuseSave()
     };
     if (m_missing) return refuse(QStringLiteral("单据不存在!"), ui::mb::Information, nullptr);
     CheckRight(right(m_interId == 0 ? action::New : action::Modify));
+    for (ui::SuperTextbox *box : {txtAmount, txtOddMent})
+        if (const QString refusal = box->numberRefusal(); !refusal.isEmpty())
+            return refuse(refusal, ui::mb::Exclamation, box);
     if (payment()) {
         if (txtAmount->value().isZero())
             return refuse(QStringLiteral("请输入收款金额！"), ui::mb::Information, txtAmount);
@@ -401,11 +406,16 @@ void frmSkd::emptyForNext()
 void frmSkd::checkBill(bool check)
 {
     if (m_interId == 0) return;
-    CheckRight(right(action::Check));
-    billdata::PublicData data;
-    data.Init(GetConnString());
-    const QString id = QString::number(m_interId);
-    const int done = check ? data.CheckBill(m_kind, id, GetUserID()) : data.UnCheckBill(m_kind, id, GetUserID());
+    int done = 0;
+    {
+        // A server out of reach on the way is told as the bill not checked (unchecked).
+        const db::SaveScope checking(check ? db::SaveAction::Check : db::SaveAction::Uncheck);
+        CheckRight(right(action::Check));
+        billdata::PublicData data;
+        data.Init(GetConnString());
+        const QString id = QString::number(m_interId);
+        done = check ? data.CheckBill(m_kind, id, GetUserID()) : data.UnCheckBill(m_kind, id, GetUserID());
+    }
     if (done == 0) {
         ui::MsgBox(check ? QStringLiteral("单据已经审核、作废或不存在，不能审核！")
                          : QStringLiteral("单据没有审核、已经作废或不存在，不能反审核！"),

@@ -1,6 +1,7 @@
 #include "cash/cashwindow.h"
 
 #include "core/error.h"
+#include "core/typednumber.h"
 #include "db/connection.h"
 #include "ui/button.h"
 #include "ui/msgbox.h"
@@ -203,18 +204,10 @@ bool CashHeaderWindow::amountOf(ui::SuperTextbox *box, const QString &caption, C
         amount = Currency();
         return true;
     }
-    const auto parsed = Currency::parse(text);
+    const auto parsed = readTypedNumber(text);
     if (!parsed) {
-        ui::refuseNumber(caption);
-        box->SetFocus();
-        return false;
-    }
-    // An amount keeps four decimals: more would be rounded away unsaid.
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    QString decimals = point < 0 ? QString() : text.mid(point + 1);
-    while (decimals.endsWith(QLatin1Char('0'))) decimals.chop(1);
-    if (decimals.size() > 4 && !text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
-        ui::MsgBox(QStringLiteral("“%1”最多4位小数！").arg(caption), ui::mb::Information);
+        // No amount, or more places than one keeps (never rounded away unsaid).
+        ui::MsgBox(typedNumberRefusal(caption, text), ui::mb::Information);
         box->SetFocus();
         return false;
     }

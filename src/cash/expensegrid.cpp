@@ -5,6 +5,7 @@
 #include "common/money.h"
 #include "core/currency.h"
 #include "core/error.h"
+#include "core/typednumber.h"
 #include "db/connection.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -33,6 +34,17 @@ const QString ReadOnlyRefusal = QStringLiteral("当前单据不允许修改,可�
 
 
 QString withoutDots(QString text) { return text.remove(QLatin1Char('.')); }
+
+// A line's amount as "#,0.00", but never with fewer places than it has: the
+// cell's text is what the bill saves.
+QString amountText(const Currency &amount)
+{
+    if (amount == amount.roundHalfAwayFromZero(2)) return common::moneyText(amount);
+    const QString exact = amount.abs().toString();
+    const QString whole = common::moneyText(amount.abs().truncate(0));
+    return (amount < Currency() ? QStringLiteral("-") : QString()) + whole.left(whole.indexOf(QLatin1Char('.')))
+           + exact.mid(exact.indexOf(QLatin1Char('.')));
+}
 
 }  // namespace
 
@@ -247,7 +259,7 @@ void Bill::FillData(const db::RecordsetPtr &lines)
         for (int c = ColNumber; c < ColCount; ++c) {
             const QVariant v = lines->value(Flex->ColKey(c));
             if (v.isNull()) continue;
-            Flex->setTextMatrix(i, c, c == ColAmount ? common::moneyText(Currency::fromVariant(v)) : vb::toText(v));
+            Flex->setTextMatrix(i, c, c == ColAmount ? amountText(Currency::fromVariant(v)) : vb::toText(v));
         }
         Flex->setRows(Flex->Rows() + 1);
     }
@@ -371,18 +383,20 @@ void Bill::afterEdit(int row, int col)
     try {
         switch (col) {
         case ColNumber:
-            if (withoutDots(text) == withoutDots(m_oldText) && hasItem(row)) return;
+            if (text == m_oldText && hasItem(row)) return;
             lookUpItem(row, text);
             return;
         case ColAmount: {
-            const auto amount = Currency::parse(text.isEmpty() ? QStringLiteral("0") : text);
+            // The cell shows its amount grouped, and is edited again as shown.
+            const auto amount = text.trimmed().isEmpty() ? std::optional<Currency>(Currency())
+                                                         : readTypedNumber(text, Grouping::Thousands);
             if (!amount) {
-                // Letters are no amount: the cell keeps what it held.
+                // No amount, or more places than one keeps: the cell keeps what it held.
                 Flex->setTextMatrix(row, col, m_oldText);
-                ui::refuseNumber(QStringLiteral("金额"));
+                ui::MsgBox(typedNumberRefusal(QStringLiteral("金额"), text, Grouping::Thousands), ui::mb::Information);
                 return;
             }
-            Flex->setTextMatrix(row, col, common::moneyText(*amount));
+            Flex->setTextMatrix(row, col, amountText(*amount));
             m_oldText = Flex->TextMatrix(row, col);
             showSum();
             emit Changed();
@@ -412,15 +426,47 @@ void Bill::afterEdit(int row, int col)
 
 void Bill::lookUpItem(int row, const QString &typed)
 {
+    // The item whose code is the text as typed; else the one item whose code
+    // reads so without its points, else the one of that quick code. A text
+    // that several items match only so, or a group's code, books nothing.
     db::Recordset rs;
     retryOnLock([&] {
         rs.Open(QStringLiteral("select e.FItemID, e.FNumber, e.FName, coalesce(e.FObjClassID, 0) as FObjClassID, "
-                               "coalesce(p.FName, '') as FParentName from t_ExpenseItem e "
+                               "coalesce(p.FName, '') as FParentName, (e.FNumber = ?) as FExact, "
+                               "(replace(e.FNumber, '.', '') = replace(?, '.', '')) as FLoose from t_ExpenseItem e "
                                "join t_Item i on i.FItemID = e.FItemID left join t_Item p on p.FItemID = i.FParentID "
-                               "where replace(e.FNumber, '.', '') = replace(?, '.', '') or e.FQuickNum = ? "
-                               "order by (replace(e.FNumber, '.', '') = replace(?, '.', '')) desc, e.FNumber limit 1"),
-                m_ctx.connString, {typed, typed, typed});
+                               "where e.FNumber = ? or replace(e.FNumber, '.', '') = replace(?, '.', '') "
+                               "or e.FQuickNum = ? "
+                               "order by (e.FNumber = ?) desc, (replace(e.FNumber, '.', '') = replace(?, '.', '')) desc, "
+                               "e.FNumber"),
+                m_ctx.connString, {typed, typed, typed, typed, typed, typed, typed});
     });
+    auto refuse = [&](const QString &message) {
+        Flex->setTextMatrix(row, ColNumber, m_oldText);
+        ui::MsgBox(message, mb::Exclamation);
+    };
+    if (!rs.Eof() && !rs["FExact"].toBool()) {
+        const bool loose = rs["FLoose"].toBool();
+        QStringList codes;
+        for (; !rs.Eof(); rs.MoveNext())
+            if (rs["FLoose"].toBool() == loose) codes << rs["FNumber"].toString();
+        rs.MoveFirst();
+        if (codes.size() > 1) {
+            refuse(QStringLiteral("代码“%1”对应多个费用项目（%2），请输入完整的代码！").arg(typed, codes.join(QStringLiteral("、"))));
+            return;
+        }
+    }
+    if (rs.Eof() && !typed.isEmpty()) {
+        db::Recordset group;
+        retryOnLock([&] {
+            group.Open(QStringLiteral("select FName from t_Item where FItemClassID = 3 and FDetail = 0 and FNumber = ?"),
+                       m_ctx.connString, {typed});
+        });
+        if (!group.Eof()) {
+            refuse(QStringLiteral("代码“%1”是费用项目类别“%2”，请输入明细项目的代码！").arg(typed, group["FName"].toString()));
+            return;
+        }
+    }
     if (rs.Eof()) {
         for (int c = ColNumber; c < ColCount; ++c) Flex->setTextMatrix(row, c, QString());
         // The emptied row's amount is no longer part of the bill.

@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "db/savescope.h"
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -25,6 +26,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
 namespace zq::cash {
 
@@ -515,6 +518,9 @@ void frmCashBillList::RemoveBill()
             ui::MsgBox(QStringLiteral("请选择要删除的单据！"), mb::Exclamation);
             return;
         }
+        // A server out of reach on the way, the right's look-up included,
+        // is told as the bill not deleted; the list read after it is not.
+        std::optional<db::SaveScope> deleting(std::in_place, db::SaveAction::Delete);
         CheckRight(m_ctx, RightCode(4));
         const int cChecked = col("FChecked");
         if (cChecked >= 0 && !Flex->TextMatrix(Flex->Row(), cChecked).isEmpty()) {
@@ -525,6 +531,7 @@ void frmCashBillList::RemoveBill()
         // Tested again under the bill's lock: checked meanwhile, made by the
         // write-off, an earlier month, an opening record.
         CashBillData(m_ctx).change(m_kind, id, CashChange::Delete);
+        deleting.reset();
         if (m_kind == 102 || m_kind == 120 || m_kind == 121) {
             FillList();
         } else {
@@ -542,6 +549,8 @@ void frmCashBillList::BatchCheck(bool check)
         ui::MsgBox(QStringLiteral("没有要审核的单据！"), mb::Information);
         return;
     }
+    // As a deletion: the check not done is said so, the list read after is not.
+    std::optional<db::SaveScope> checking(std::in_place, check ? db::SaveAction::Check : db::SaveAction::Uncheck);
     CheckRight(m_ctx, RightCode(5));
     QStringList ids;
     for (int i = 0; i < Flex->SelectedRows(); ++i) {
@@ -555,6 +564,7 @@ void frmCashBillList::BatchCheck(bool check)
     data.Init(m_ctx.connString);
     if (check) data.CheckBill(m_kind, ids.join(QLatin1Char(',')), m_ctx.userId);
     else data.UnCheckBill(m_kind, ids.join(QLatin1Char(',')), m_ctx.userId);
+    checking.reset();
     FillList();
     ui::MsgBox(QStringLiteral("批量审核完成！"), mb::Information);
 }
@@ -562,6 +572,7 @@ void frmCashBillList::BatchCheck(bool check)
 void frmCashBillList::BlankOut(bool blankOut)
 {
     if (blankOut && Flex->Row() < 1) return;
+    const db::SaveScope changing(blankOut ? db::SaveAction::BlankOut : db::SaveAction::Reuse);
     CheckRight(m_ctx, RightCode(6));
     const int id = currentBill();
     if (id == 0) {

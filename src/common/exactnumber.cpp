@@ -2,20 +2,15 @@
 
 #include "core/error.h"
 
-#include <QRegularExpression>
-
 namespace zq::common {
 
-std::optional<Currency> parseExactNumber(const QString &text)
+std::optional<Currency> parseExactNumber(const QString &text) { return readTypedNumber(text); }
+
+Currency requireExactNumber(const QString &text, const QString &caption)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]{0,4})?|\\.[0-9]{1,4})$"));
-    const QString t = text.trimmed();
-    if (!number.match(t).hasMatch()) return std::nullopt;
-    try {
-        return Currency::parse(t);
-    } catch (const Error &) {
-        return std::nullopt;   // beyond the range of an amount
-    }
+    if (text.trimmed().isEmpty()) return {};
+    if (const auto value = readTypedNumber(text)) return *value;
+    throw Error(13, typedNumberRefusal(caption, text));
 }
 
 }  // namespace zq::common

@@ -1,10 +1,15 @@
 #include "common/savecheck.h"
 
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "settings/settings.h"
 #include "ui/msgbox.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -206,6 +211,43 @@ void SaveCheckWait::tick()
     m_countdown->setText(QStringLiteral("%1 秒后再次检查……").arg(m_left));
 }
 
+namespace {
+
+// The wait of a scoped action past a moment: a busy pointer and a small
+// notice over the window, painted while the data layer waits.
+void showSaveWait(const QString &doing, bool waiting)
+{
+    static QPointer<QLabel> notice;
+    static bool pointer = false;
+    if (!waiting) {
+        delete notice.data();
+        if (pointer) QGuiApplication::restoreOverrideCursor();
+        pointer = false;
+        return;
+    }
+    if (!notice) {
+        QWidget *over = QApplication::activeWindow();
+        notice = new QLabel(doing, over, Qt::ToolTip | Qt::FramelessWindowHint);
+        notice->setObjectName(QStringLiteral("SaveWaitNotice"));
+        notice->setAlignment(Qt::AlignCenter);
+        notice->setMargin(12);
+        notice->setFrameStyle(QFrame::Box | QFrame::Plain);
+        notice->setAutoFillBackground(true);
+        notice->adjustSize();
+        const QRect area = over ? over->frameGeometry() : QRect(QPoint(0, 0), notice->screen()->availableSize());
+        notice->move(area.center() - notice->rect().center());
+        notice->show();
+        if (!pointer) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        pointer = true;
+    } else if (notice->text() != doing) {
+        notice->setText(doing);
+    }
+    // Painted and kept painted; what the user presses waits for the answer.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+}
+
+}  // namespace
+
 void installSaveChecks()
 {
     // Windows only on the thread that has them; elsewhere the wait is a pause.
@@ -224,6 +266,9 @@ void installSaveChecks()
                            QApplication::activeWindow());
         wait.exec();
         return wait.laterChosen() ? db::SaveCheckAnswer::CheckLater : db::SaveCheckAnswer::LookAgain;
+    });
+    db::setSaveWait([onWindowThread](const QString &doing, bool waiting) {
+        if (onWindowThread()) showSaveWait(doing, waiting);
     });
     db::setSaveKeeper(keepSave);
     db::setKeptSavesCheck([onWindowThread](const QString &connectionString) {

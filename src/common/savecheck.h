@@ -6,8 +6,9 @@
 // while one to check later. A save left to be checked later, or whose
 // look-up the server refused for good, is kept on the PC (its key and what
 // was on screen) and its fate told at the next connection to its account
-// set. Installed once by the program; the commit path itself decides (see
-// db::Transaction).
+// set. A scoped action waiting on the server past a moment shows a busy
+// pointer and a small notice ("正在保存……", db::setSaveWait). Installed once
+// by the program; the commit path itself decides (see db::Transaction).
 
 #include "core/error.h"
 

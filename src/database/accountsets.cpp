@@ -8,6 +8,7 @@
 
 #include <QAtomicInt>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,11 +31,19 @@ QString serverOf(const QSqlDatabase &db)
 
 [[noreturn]] void fail(const QString &what, const QSqlError &e, const QSqlDatabase &db)
 {
-    // A server gone on the way is told as every connection tells it.
-    const Error said = db::toError(e, serverOf(db));
+    // A server gone on the way (the connection's state says so) is told as
+    // every connection tells it; anything else in the program's words by
+    // its SQLSTATE, the server's own text to the log.
+    QSqlError marked = e;
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0) {
+        PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
+        if (!pg || PQstatus(pg) != CONNECTION_OK)
+            marked = QSqlError(e.driverText(), e.databaseText(), QSqlError::ConnectionError, e.nativeErrorCode());
+    }
+    const Error said = db::toError(marked, serverOf(db));
     if (said.kind() == DbErrorKind::Unreachable) throw said;
-    throw Error(err::Database, what + QStringLiteral("：") + e.databaseText().trimmed(),
-                DbErrorKind::Other, e.nativeErrorCode());
+    throw Error(err::Database, what + QStringLiteral("：") + said.description(), said.kind(), said.sqlState());
 }
 
 QString quoteIdent(const QString &ident)
@@ -58,10 +67,13 @@ const char *const OwnerRole = "zq_owner";
 
 // Makes the owner role when the session is the superuser's and it is
 // missing. The role reads the server's activity (sessions act as the role,
-// not as their logins, and the offline counter's download looks at every
-// open transaction of the set) but no other data of the server. True when
-// this session may create databases for the role (a server made before it,
-// by a login that is no member, goes the old way).
+// not as their logins: the change mark of the exchange and the data move
+// reads when every open transaction of the set began, and a save's look-up
+// its own session's start) but no other data of the server. It makes no
+// database: a set is made by its login in the postgres database, where the
+// session is the login's own. True when this session may create databases
+// for the role (a server made before it, by a login that is no member,
+// goes the old way).
 bool ownerRoleUsable(AdminSession &admin)
 {
     const QList<QVariantList> found = admin.rows(
@@ -71,7 +83,7 @@ bool ownerRoleUsable(AdminSession &admin)
     if (!found.value(0).value(0).toBool()) {
         if (!superuser) return false;
         admin.exec(QStringLiteral("create role ") + QString::fromLatin1(OwnerRole)
-                   + QStringLiteral(" nologin createdb nocreaterole in role pg_read_all_stats"));
+                   + QStringLiteral(" nologin nocreatedb nocreaterole in role pg_read_all_stats"));
         return true;
     }
     return superuser
@@ -155,7 +167,14 @@ QString ownerRoleName() { return QString::fromLatin1(OwnerRole); }
 void setUpSessionEnds(const ServerLogin &superuser)
 {
     const QString role = QString::fromLatin1(SessionEndRole);
-    QStringList databases;
+    // Its value is bumped when what each database is given changes: every
+    // database is then set up again at the next start.
+    const QString mark = QStringLiteral("zq.session_ends=2");
+    struct Database {
+        QString name;
+        bool staysOpen;   // takes connections before and after its setup
+    };
+    std::vector<Database> databases;
     {
         AdminSession admin(superuser, QStringLiteral("postgres"));
         const QList<QVariantList> found = admin.rows(QStringLiteral(
@@ -164,35 +183,62 @@ void setUpSessionEnds(const ServerLogin &superuser)
         if (!found.value(0).value(0).toBool() || !found.value(0).value(1).toBool()) return;
         admin.exec(QStringLiteral("do $$ begin if to_regrole('%1') is null then create role %1 nologin; end if; end $$").arg(role));
         admin.exec(QStringLiteral("grant pg_signal_backend, pg_read_all_stats to ") + role);
+        // Sets are made by their logins in the postgres database, never
+        // from a session acting as the role.
+        admin.exec(QStringLiteral("alter role %1 nocreatedb").arg(QString::fromLatin1(OwnerRole)));
         // A database set up already carries the mark (a server-wide
         // setting, so no start connects to each database again).
-        for (const QVariant &d : admin.column(QStringLiteral(
-                 "select d.datname from pg_database d where d.datallowconn and not exists (select 1 from "
+        for (const QVariantList &d : admin.rows(QStringLiteral(
+                 "select d.datname, d.datallowconn and d.datname <> 'template0' from pg_database d where not exists (select 1 from "
                  "pg_db_role_setting s where s.setdatabase = d.oid and s.setrole = 0 and ? = any(s.setconfig)) "
                  "order by d.datname"),
-                 {QStringLiteral("zq.session_ends=1")}))
-            databases << d.toString();
+                 {mark}))
+            databases.push_back({d.value(0).toString(), d.value(1).toBool()});
     }
-    // pg_terminate_backend is each database's own (template1's is what new
-    // account sets start with): no login may end another session itself,
-    // not even one of its own login, as the server would otherwise allow.
-    for (const QString &database : databases) try {
-        AdminSession s(superuser, database);
-        s.exec(QStringLiteral("set role none"));
-        s.transaction([&] {
-            s.exec(QStringLiteral("revoke execute on function pg_terminate_backend(integer, bigint) from public"));
-            if (database != u"postgres") return;
-            s.exec(QStringLiteral("grant execute on function pg_terminate_backend(integer, bigint) to ") + role);
-            s.exec(QString::fromLatin1(EndLostSession));
-            const QString fn = QStringLiteral("zq_end_lost_session(integer, timestamptz, text)");
-            s.exec(QStringLiteral("alter function %1 owner to %2").arg(fn, role));
-            s.exec(QStringLiteral("revoke all on function %1 from public").arg(fn));
-            s.exec(QStringLiteral("grant execute on function %1 to %2").arg(fn, QString::fromLatin1(OwnerRole)));
-        });
-        s.exec(QStringLiteral("alter database %1 set zq.session_ends = 1").arg(quoteIdent(database)));
+    // pg_terminate_backend and pg_cancel_backend are each database's own,
+    // and a new database is a copy of another (template1, template0 or a
+    // set): taken from every login in every database, templates included,
+    // no login may end or cancel another session itself, not even one of
+    // its own login, as the server would otherwise allow, in any database
+    // it makes later either.
+    for (const Database &database : databases) try {
+        // template0 takes no connection: it does for as long as it is set
+        // up, and is marked only once it takes none again (a setup cut off
+        // on the way closes it at the next start).
+        const auto allowConnections = [&](bool allow) {
+            AdminSession(superuser, QStringLiteral("postgres"))
+                .exec(QStringLiteral("alter database %1 allow_connections %2")
+                          .arg(quoteIdent(database.name), allow ? QStringLiteral("true") : QStringLiteral("false")));
+        };
+        if (!database.staysOpen) allowConnections(true);
+        try {
+            AdminSession s(superuser, database.name);
+            s.exec(QStringLiteral("set role none"));
+            s.transaction([&] {
+                s.exec(QStringLiteral("revoke execute on function pg_terminate_backend(integer, bigint) from public"));
+                s.exec(QStringLiteral("revoke execute on function pg_cancel_backend(integer) from public"));
+                if (database.name != u"postgres") return;
+                s.exec(QStringLiteral("grant execute on function pg_terminate_backend(integer, bigint) to ") + role);
+                s.exec(QString::fromLatin1(EndLostSession));
+                const QString fn = QStringLiteral("zq_end_lost_session(integer, timestamptz, text)");
+                s.exec(QStringLiteral("alter function %1 owner to %2").arg(fn, role));
+                s.exec(QStringLiteral("revoke all on function %1 from public").arg(fn));
+                s.exec(QStringLiteral("grant execute on function %1 to %2").arg(fn, QString::fromLatin1(OwnerRole)));
+            });
+            // Kept frozen, as template0 is: nothing but a wraparound vacuum
+            // would look at it again.
+            if (!database.staysOpen) s.exec(QStringLiteral("vacuum freeze"));
+        } catch (const Error &) {
+            if (!database.staysOpen) allowConnections(false);
+            throw;
+        }
+        if (!database.staysOpen) allowConnections(false);
+        AdminSession(superuser, QStringLiteral("postgres"))
+            .exec(QStringLiteral("alter database %1 set %2 = %3")
+                      .arg(quoteIdent(database.name), mark.section(u'=', 0, 0), mark.section(u'=', 1)));
     } catch (const Error &e) {
         // The others are set up all the same; this one at the next start.
-        qWarning("zq: sessions of %s not set up: %s", qPrintable(database), qPrintable(e.description()));
+        qWarning("zq: sessions of %s not set up: %s", qPrintable(database.name), qPrintable(e.description()));
     }
 }
 
@@ -234,14 +280,17 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database)
     m_db.setUserName(a.user);
     m_db.setPassword(a.password);
     m_db.setDatabaseName(database);
-    m_db.setConnectOptions((QStringList{QStringLiteral("connect_timeout=10")} << a.tcpOptions()).join(QLatin1Char(';')));
+    const QStringList options = QStringList{QStringLiteral("connect_timeout=10")} << a.tcpOptions();
+    m_db.setConnectOptions(options.join(QLatin1Char(';')));
+    QElapsedTimer opening;
+    opening.start();
     if (!m_db.open()) {
         const QSqlError e = m_db.lastError();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         const QString unverified = db::unverifiedServerMessage(a, e.text());
         if (!unverified.isEmpty()) throw Error(err::Database, unverified, DbErrorKind::Other);
-        throw db::toError(e, a.displayName());   // of the Unreachable kind
+        throw db::connectFailure(a, database, options, 10, opening.elapsed(), e.text());
     }
     QSqlQuery(m_db).exec(QStringLiteral("set client_min_messages = warning"));
 }
@@ -444,6 +493,9 @@ void addLoginRole(const ServerLogin &login, const QString &name, const QString &
     const QString ident = quoteIdent(role);
     admin.transaction([&] {
         const bool exists = !admin.column(QStringLiteral("select 1 from pg_roles where rolname = ?"), {role}).isEmpty();
+        // createdb: a manager makes account sets from his PC. A database
+        // is a copy of another, and setUpSessionEnds closed them all, so
+        // none it makes lets it end or cancel a session.
         admin.exec((exists ? QStringLiteral("alter role ") : QStringLiteral("create role ")) + ident
                    + QStringLiteral(" login nosuperuser createdb nocreaterole password '") + hashed + QLatin1Char('\''));
         // The account sets through the owner role, nothing of the server

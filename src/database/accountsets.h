@@ -94,12 +94,15 @@ void addLoginRole(const ServerLogin &login, const QString &name, const QString &
 // the second time.
 void bringOverToOwnerRole(const ServerLogin &superuser);
 
-// Sets up the server so that a login ends none of its sessions itself but
-// the program ends its own lost one (after a lost answer) through the
-// server's function zq_end_lost_session, in the postgres database, callable
-// by the owner role: pg_terminate_backend taken from every login in every
-// database. Run as the superuser, with the owner role made, at every start
-// (bringOverToOwnerRole); does nothing for another login.
+// Sets up the server so that a login ends or cancels none of its sessions
+// itself but the program ends its own lost one (after a lost answer)
+// through the server's function zq_end_lost_session, in the postgres
+// database, callable by the owner role: pg_terminate_backend and
+// pg_cancel_backend taken from every login in every database, template0
+// and template1 too, so in every database made later; the owner role made
+// unable to create databases. Run as the superuser, with the owner role
+// made, at every start and login add (bringOverToOwnerRole); does nothing
+// for another login.
 void setUpSessionEnds(const ServerLogin &superuser);
 
 // A database name is kept to [a-z0-9_], starting with a letter.

@@ -32,21 +32,49 @@ Group groupExchange()
         // such queue: every new save joined the shared lock ahead of the
         // waiting close, which beside tills saving back to back waited until
         // they stopped.
-        QStringLiteral(R"SQL(
+        // Asked for with a limit of seconds: a close asks with a shorter one
+        // and holds it exclusively for a moment only, so a save that cannot
+        // have it within the limit meets a close taking long or a session
+        // holding the month, and is told so rather than left waiting.
+        QString::fromUtf8(R"SQL(
 create or replace function zq_LockOpenMonth() returns integer language plpgsql as $$
+declare
+  v_wait text := current_setting('lock_timeout');
 begin
-  perform pg_advisory_xact_lock_shared(10130, 0);
-  perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for share;
+  perform set_config('lock_timeout', '3s', true);
+  begin
+    perform pg_advisory_xact_lock_shared(10130, 0);
+    perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for share;
+  exception when lock_not_available then
+    raise exception '未保存：正在月底结帐，请稍后再保存。' using errcode = 'P0001';
+  end;
+  perform set_config('lock_timeout', v_wait, true);
   return coalesce(zq_SettingInt('CurrentYear'), 0) * 12 + coalesce(zq_SettingInt('CurrentPeriod'), 0);
 end $$)SQL"),
         // The open month taken to change it (the month close, its reopening,
         // the clearing of old bills): it waits for the saves holding it and
-        // the saves after it wait for its transaction.
+        // the saves after it wait for its transaction. Every save asked
+        // after it queues behind the request, so it is asked for a second at
+        // a time and withdrawn between tries, letting them through; a holder
+        // that outlasts the tries (a long save, a session holding the month)
+        // gets p_refusal raised, before the caller has changed anything.
         QStringLiteral(R"SQL(
-create or replace function zq_LockOpenMonthForChange() returns void language plpgsql as $$
+create or replace function zq_LockOpenMonthForChange(p_refusal text) returns void language plpgsql as $$
+declare
+  v_wait text := current_setting('lock_timeout');
 begin
-  perform pg_advisory_xact_lock(10130, 0);
-  perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for update;
+  perform set_config('lock_timeout', '1s', true);
+  for v_try in 1..4 loop
+    begin
+      perform pg_advisory_xact_lock(10130, 0);
+      perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for update;
+      perform set_config('lock_timeout', v_wait, true);
+      return;
+    exception when lock_not_available then
+      perform pg_sleep(0.2);
+    end;
+  end loop;
+  raise exception '%', p_refusal using errcode = 'P0001';
 end $$)SQL"),
         // Whether an archive record is in use: a record under it, or a row
         // of a table that t_ReferenceTable lists for its class (a size

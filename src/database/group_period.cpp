@@ -103,11 +103,18 @@ $$)SQL"),
         // by a customer, 25 as 125) of a product with a price takes
         // it as unit cost; other issues and transfers move at cost, so their
         // price and amount follow; counter sales get their cost and profit.
+        // With p_items only those products and the bills holding them. With
+        // p_touched_only the bills' totals and the products' average cost
+        // only where this run changed a line or a price: for a month costed
+        // whole a moment before in the same transaction.
         QString::fromUtf8(R"SQL(
-create or replace function sp_CacuCost() returns void language plpgsql as $$
+create or replace function sp_CacuCost(p_items integer[] default null, p_touched_only boolean default false)
+returns void language plpgsql set plan_cache_mode = force_custom_plan as $$
 declare
   v_year integer;
   v_period integer;
+  v_moved integer[];
+  v_bills integer[];
 begin
   perform pg_advisory_xact_lock(hashtext('zq_costing'));
   v_year := zq_SettingInt('CurrentYear');
@@ -119,27 +126,32 @@ begin
     raise exception '系统采用最后进价法重算成本，禁止计算！';
   end if;
 
+  with moved as (
   insert into t_icitem_cost (FYear, FPeriod, FItemID, FPrice)
   select v_year, v_period, s.item, round(sum(s.val) / sum(s.qty), 4)
   from (
     select b.FItemID as item, coalesce(b.FBegQty, 0) as qty, coalesce(b.FBegBal, 0) as val
-    from ICBal b where b.FYear = v_year and b.FPeriod = v_period
+    from ICBal b where b.FYear = v_year and b.FPeriod = v_period and (p_items is null or b.FItemID = any(p_items))
     union all
     select e.FItemID, case when h.FTranType in (114, 14) then -1 else 1 end * coalesce(e.FQty, 0),
            case when h.FTranType in (114, 14) then -1 else 1 end * coalesce(e.FAmount, 0)
     from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
     where h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
       and h.FTranType in (112, 114, 115, 12, 14, 15) and coalesce(e.FEntryID, 0) >= 0
+      and (p_items is null or e.FItemID = any(p_items))
   ) s
   where s.item is not null
   group by s.item
   having sum(s.qty) > 0
   on conflict (FYear, FPeriod, FItemID) do update set FPrice = excluded.FPrice
-    where coalesce(t_icitem_cost.FCorrected, 0) = 0 and t_icitem_cost.FPrice is distinct from excluded.FPrice;
+    where coalesce(t_icitem_cost.FCorrected, 0) = 0 and t_icitem_cost.FPrice is distinct from excluded.FPrice
+  returning FItemID)
+  select array_agg(FItemID) into v_moved from moved;
 
   -- Only the rows whose figures change are written: this runs after every
   -- receipt, and rewriting each line and bill of the month every time made
   -- a back office's save take seconds and load the tills' server with writes.
+  with costed as (
   update ICStockBillEntry e
   set FUnitCost = c.FPrice,
       FCost = round(coalesce(e.FQty, 0) * c.FPrice, 4),
@@ -149,10 +161,13 @@ begin
   where h.FInterID = e.FInterID and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
     and h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
     and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0
+    and (p_items is null or e.FItemID = any(p_items))
     and (e.FUnitCost is distinct from c.FPrice or e.FCost is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4)
          or (h.FTranType in (31, 125, 25)
              and (e.FPrice is distinct from c.FPrice
-                  or e.FAmount is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4))));
+                  or e.FAmount is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4))))
+  returning e.FInterID)
+  select array_agg(distinct FInterID) into v_bills from costed;
 
   update ICStockBill h
   set FSumCost = t.cost, FSumProfit = coalesce(h.FSumAmount, 0) - t.cost
@@ -160,6 +175,8 @@ begin
         from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
         where b.FYear = v_year and b.FPeriod = v_period and b.FTranType = 99 and coalesce(b.FDeleted, 0) = 0
           and coalesce(e.FEntryID, 0) >= 0
+          and (p_items is null or b.FInterID in (select x.FInterID from ICStockBillEntry x where x.FItemID = any(p_items)))
+          and (not p_touched_only or b.FInterID = any(v_bills))
         group by e.FInterID) t
   where h.FInterID = t.id
     and (h.FSumCost is distinct from t.cost or h.FSumProfit is distinct from coalesce(h.FSumAmount, 0) - t.cost);
@@ -170,6 +187,8 @@ begin
         from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
         where b.FYear = v_year and b.FPeriod = v_period and b.FTranType in (31, 125, 25)
           and coalesce(b.FDeleted, 0) = 0 and coalesce(e.FEntryID, 0) >= 0
+          and (p_items is null or b.FInterID in (select x.FInterID from ICStockBillEntry x where x.FItemID = any(p_items)))
+          and (not p_touched_only or b.FInterID = any(v_bills))
         group by e.FInterID) t
   where h.FInterID = t.id and h.FSumAmount is distinct from t.amount;
 
@@ -177,6 +196,7 @@ begin
   -- grid, the counter's gifts, the stock take) finds the latest costed month's.
   update t_ICItem i set FPjCost = c.FPrice
   from (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
+        where (p_items is null or k.FItemID = any(p_items)) and (not p_touched_only or k.FItemID = any(v_moved))
         order by k.FItemID, k.FYear desc, k.FPeriod desc) c
   where i.FItemID = c.FItemID and i.FPjCost is distinct from c.FPrice;
 end $$)SQL"),
@@ -216,6 +236,46 @@ begin
   return v_first;
 end $$)SQL"),
 
+        // Analyses the bill tables when their statistics misjudge how many
+        // bills the month p_from to p_end holds (by its days or by its year
+        // and period) by more than four times: a busy day's bills are a few
+        // per cent of a store's tables, which autovacuum need not look at for
+        // weeks, and the planner would take the month for nearly empty and
+        // join its lines by nested loops (minutes). Tables another analysis
+        // or a vacuum holds are left as they are rather than waited for.
+        QStringLiteral(R"SQL(
+create or replace function zq_AnalyseMonthIfMisjudged(p_from date, p_end date) returns void
+language plpgsql as $$
+declare
+  v_wait text := current_setting('lock_timeout');
+  v_year integer := extract(year from p_from);
+  v_period integer := extract(month from p_from);
+  v_actual bigint;
+  v_by_days numeric;
+  v_by_period numeric;
+  v_plan json;
+  v_table text;
+begin
+  select count(*) into v_actual from ICStockBill where FYear = v_year and FPeriod = v_period;
+  if v_actual < 500 then return; end if;
+  execute format('explain (format json) select 1 from ICStockBill where FDate between %L and %L', p_from, p_end)
+    into v_plan;
+  v_by_days := (v_plan -> 0 -> 'Plan' ->> 'Plan Rows')::numeric;
+  execute format('explain (format json) select 1 from ICStockBill where FYear = %s and FPeriod = %s', v_year, v_period)
+    into v_plan;
+  v_by_period := (v_plan -> 0 -> 'Plan' ->> 'Plan Rows')::numeric;
+  if least(v_by_days, v_by_period) * 4 >= v_actual then return; end if;
+  perform set_config('lock_timeout', '1s', true);
+  foreach v_table in array array['icstockbill', 'icstockbillentry', 'icstockbillentry_1', 'wlbill', 'cashbill'] loop
+    begin
+      execute format('analyze public.%I', v_table);
+    exception when lock_not_available then
+      null;
+    end;
+  end loop;
+  perform set_config('lock_timeout', v_wait, true);
+end $$)SQL"),
+
         // Closes the open month: under average costing its cost is worked out
         // first; the stock at its last day (by colour and size, and by store
         // with its value), the balances with partners and the cash balances
@@ -232,9 +292,33 @@ declare
   v_nyear integer;
   v_nperiod integer;
   v_average boolean;
+  v_wait text;
 begin
+  v_year := zq_SettingInt('CurrentYear');
+  v_period := zq_SettingInt('CurrentPeriod');
+  if v_year is null or v_year not between 1 and 9998 or v_period is null or v_period not between 1 and 12 then
+    raise exception '当前会计期间设置有误，不能结帐！';
+  end if;
+  -- The month's bills as the statistics know them first, outside the hold,
+  -- which then lasts as long as the close's own statements at their plans.
+  perform zq_AnalyseMonthIfMisjudged(make_date(v_year, v_period, 1),
+                                     (make_date(v_year, v_period, 1) + interval '1 month - 1 day')::date);
+  -- The month costed before the hold too, so that under it only the lines
+  -- of the saves since are written again (a month's first costing rewrites
+  -- every sale of it: seconds). The costing lock comes first, as a receipt's
+  -- removal takes it, and is waited for a few seconds at most.
+  if zq_CostStyle() = 2 then
+    v_wait := current_setting('lock_timeout');
+    perform set_config('lock_timeout', '3s', true);
+    begin
+      perform sp_CacuCost();
+    exception when lock_not_available then
+      raise exception '有单据正在保存，请稍后再结帐。' using errcode = 'P0001';
+    end;
+    perform set_config('lock_timeout', v_wait, true);
+  end if;
   -- One close at a time: a second one waits and then closes the month after.
-  perform zq_LockOpenMonthForChange();
+  perform zq_LockOpenMonthForChange('有单据正在保存，请稍后再结帐。');
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
   if v_year is null or v_year not between 1 and 9998 or v_period is null or v_period not between 1 and 12 then
@@ -251,7 +335,7 @@ begin
   v_nperiod := extract(month from v_next);
   v_average := zq_CostStyle() = 2;
   if v_average then
-    perform sp_CacuCost();
+    perform sp_CacuCost(null, true);
   end if;
   -- The month's share of the deferred expenses, before the balances.
   perform zq_AmortizeDeferred(v_year, v_period);
@@ -324,7 +408,7 @@ declare
   v_prev date;
   v_cleared date;
 begin
-  perform zq_LockOpenMonthForChange();
+  perform zq_LockOpenMonthForChange('有单据正在保存，请稍后再返回上月。');
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
   if v_year is null or v_year not between 2 and 9999 or v_period is null or v_period not between 1 and 12 then
@@ -373,7 +457,7 @@ begin
   if EndDate is null then
     raise exception '请指定删除日期！';
   end if;
-  perform zq_LockOpenMonthForChange();
+  perform zq_LockOpenMonthForChange('有单据正在保存，请稍后再清除数据。');
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
   if v_year is null or v_year not between 1 and 9999 or v_period is null or v_period not between 1 and 12 then

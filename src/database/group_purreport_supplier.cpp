@@ -55,22 +55,25 @@ begin
     select v.FItemID as it, sum(v.FQty) as q, sum(v.FAmount) as a, sum(v.FShift) as sh
     from zq_StockValueHeld(p_ToDate, v_store) v where not v_same or v_store is not null group by v.FItemID
   ), given as (
-    -- The counter's gifts and goods for points: they leave the stock as
-    -- other issues, since they were given, not sold.
+    -- The counter's gifts and goods for points.
     select e.ctid as tid
     from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
     where h.FTranType = 99 and coalesce(h.FDeleted, 0) = 0 and h.FDate between p_FromDate and p_ToDate
       and coalesce(e.FPreSend, 0) <> 0
   ), legs as (
     -- The engine's legs with their signs; the exchange's stored kinds
-    -- under the local kinds they stand for, a gift under none.
+    -- under the local kinds they stand for.
     select l.FItemID, l.FEntryID, l.FSide, l.FSign * l.FNetQty as q, l.FSign * l.FValue as v, l.FBillAmount,
-           case when g.tid is not null then 0
-                else case l.FTranType when 12 then 112 when 14 then 114 when 15 then 115 when 25 then 125
-                          else l.FTranType end end as kind
+           case l.FTranType when 12 then 112 when 14 then 114 when 15 then 115 when 25 then 125
+                else l.FTranType end as kind,
+           g.tid is not null as gift
     from zq_StockLegs(p_FromDate, p_ToDate, v_store) l
     left join given g on l.FTranType = 99 and g.tid = l.FLineTid
   ), mv as (
+    -- Sales as the sales reports count them: a gift (or goods for points)
+    -- was given, not sold, so its pieces leave as other issues, but its
+    -- cost is the sales' cost, as in the sales reports and the profit
+    -- statement; the takings are the one sales figure.
     select l.FItemID as it,
       sum(case when l.FEntryID >= 0 and l.kind = 112 then l.q else 0 end) as inQ,
       sum(case when l.FEntryID >= 0 and l.kind = 112 then l.v else 0 end) as inA,
@@ -79,10 +82,10 @@ begin
       sum(case when l.FEntryID < 0 then l.v else 0 end) as tjA,
       sum(case when l.FEntryID >= 0 and l.FSide = 'I' and l.kind not in (112, 114) then l.q else 0 end) as qtInQ,
       sum(case when l.FEntryID >= 0 and l.FSide = 'I' and l.kind not in (112, 114) then l.v else 0 end) as qtInA,
-      sum(case when l.kind = 99 then -l.q else 0 end) as outQ,
+      sum(case when l.kind = 99 and not l.gift then -l.q else 0 end) as outQ,
       sum(case when l.kind = 99 then l.FBillAmount else 0 end) as saleA,
       sum(case when l.kind = 99 then -l.v else 0 end) as outA,
-      sum(case when l.FSide = 'O' and l.kind <> 99 then -l.q else 0 end) as qtOutQ,
+      sum(case when l.FSide = 'O' and (l.kind <> 99 or l.gift) then -l.q else 0 end) as qtOutQ,
       sum(case when l.FSide = 'O' and l.kind <> 99 then -l.v else 0 end) as qtOutA
     from legs l
     group by l.FItemID
@@ -135,7 +138,8 @@ end $$)SQL"),
         // and the counter sale lines of the suppliers' products in the
         // range, by date and bill: a purchase at its line's price and
         // amount, a sale at its takings and at the engine's value of what it
-        // took from stock; gifts and goods for points are no sale. Sums to
+        // took from stock; a gift or goods for points with its cost and
+        // takings but no quantity sold (given, not sold). Sums to
         // rp_supjxchzb's purchases less returns and sales.
         QString::fromUtf8(R"SQL(
 create or replace function rp_supjxcmxb(p_FromDate date, p_ToDate date, p_SupplierIDs integer[],
@@ -155,7 +159,7 @@ begin
          case when l.FTranType = 99 then null else l.FSign * l.FNetQty end,
          case when l.FTranType <> 99 and v_amounts then e.FPrice end,
          case when l.FTranType <> 99 and v_amounts then l.FSign * l.FValue end,
-         case when l.FTranType = 99 then l.FNetQty end,
+         case when l.FTranType = 99 and coalesce(e.FPreSend, 0) = 0 then l.FNetQty end,
          case when l.FTranType = 99 and v_amounts then l.FBillAmount end,
          case when l.FTranType = 99 and v_amounts then l.FValue end
   from zq_StockLegs(p_FromDate, p_ToDate, v_store) l
@@ -164,7 +168,6 @@ begin
   join ICStockBill h on h.FInterID = l.FInterID
   join ICStockBillEntry e on e.ctid = l.FLineTid
   where l.FTranType in (112, 114, 12, 14, 99) and l.FEntryID >= 0
-    and (l.FTranType <> 99 or coalesce(e.FPreSend, 0) = 0)
     and (p_SupplierIDs is null or s.FItemID = any(p_SupplierIDs))
     and (p_ItemIDs is null or i.FItemID = any(p_ItemIDs))
   order by l.FDate, h.FBillNo, l.FInterID, l.FEntryID, l.FLineTid;

@@ -8,6 +8,7 @@
 // the account set has under the same names that differs goes, and the
 // declaration is made again.
 
+#include "core/error.h"
 #include "database/accountsets.h"
 #include "database/billnumbers.h"
 #include "database/schema.h"
@@ -237,6 +238,31 @@ void recordVersion(AdminSession &s)
 
 }  // namespace
 
+namespace {
+
+// A unique index that cannot be made over rows repeating a value: the
+// values are named (read from the rows, not from the server's words), so
+// that whoever upgrades knows which records to mend.
+void refuseRepeatedValues(AdminSession &s, const QString &stmt)
+{
+    static const QRegularExpression unique(
+        QStringLiteral(R"(^create unique index \w+ on (\w+) \(([\w, ]+)\)(?:\s+where\s+(.+))?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = unique.match(stmt.trimmed());
+    if (!m.hasMatch()) return;
+    const QString table = m.captured(1), columns = m.captured(2), where = m.captured(3);
+    const QVariantList repeated = s.column(
+        QStringLiteral("select concat_ws(', ', %1)::text from %2 %3 group by %1 having count(*) > 1 order by 1 limit 5")
+            .arg(columns, table, where.isEmpty() ? QString() : QStringLiteral("where ") + where));
+    if (repeated.isEmpty()) return;
+    QStringList values;
+    for (const QVariant &v : repeated) values << v.toString();
+    zq::raise(QStringLiteral("帐套升级失败：表 %1 的 %2 有重复的值：%3。请先改正这些记录再升级。")
+                  .arg(table, columns, values.join(QStringLiteral("；"))));
+}
+
+}  // namespace
+
 void upgradeAccountSet(const ServerLogin &login, const QString &database)
 {
     AdminSession s(login, database);
@@ -250,7 +276,10 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database)
         for (const QString &stmt : missingTablesScript(existing)) s.exec(stmt);
         const Replacements r = compareWithDeclarations(s, existingTables);
         for (const QString &stmt : r.drops) s.exec(stmt);
-        for (const QString &stmt : r.remakes) s.exec(stmt);
+        for (const QString &stmt : r.remakes) {
+            refuseRepeatedValues(s, stmt);
+            s.exec(stmt);
+        }
         for (const Group &g : accountSetGroups())
             for (const QString &stmt : g.functions) s.exec(stmt);
         for (const Group &g : accountSetGroups())

@@ -83,6 +83,12 @@ void frmDownLoad::Form_Load()
             return;
         }
         m_server = outside::GetIp().ReplaceIp(m_link.server);
+        // A new store's first run takes the whole catalogue whatever is
+        // ticked; the boxes say so.
+        if (storeCatalogueEmpty(exchangeHost().connString())) {
+            chkDownLoadAll->setChecked(true);
+            chkAllBarCode->setChecked(true);
+        }
     } catch (const Error &e) {
         ui::showError(e);
         closeNow();

@@ -16,7 +16,59 @@ namespace zq::exchange {
 
 QString headOfficeConnString(const common::HeadOfficeLink &link, const QString &server, const QString &database)
 {
-    return database::connectionString({server, link.user, link.password}, database);
+    return database::connectionString({server, link.user, link.password},
+                                      headOfficeDatabaseName(link, server, database));
+}
+
+std::optional<QString> findHeadOfficeDatabase(const common::HeadOfficeLink &link, const QString &server,
+                                              const QString &typed)
+{
+    const QString name = typed.trimmed();
+    if (name.isEmpty()) return std::nullopt;
+    // A head office that does not answer should not hold the run long
+    // before its own connection says so.
+    db::Connection master;
+    try {
+        master.Open(database::connectionString({server, link.user, link.password}, database::masterDatabaseName(), 5));
+    } catch (const Error &e) {
+        // A server without the account-set list: only a database's name
+        // can be meant there.
+        if (e.sqlState() == QLatin1String("3D000")) return name;
+        throw;
+    }
+    auto listed = master.OpenRecordset(QStringLiteral("select FDbFileName from zq_DbList where FDbName = ? "
+                                                      "and coalesce(FDbFileName, '') <> '' limit 1"),
+                                       {name});
+    if (!listed->Eof()) return listed->Fields(0).toString();
+    // Sets were linked by their database's name before.
+    if (master.OpenRecordset(QStringLiteral("select exists (select 1 from pg_database where datname = ?)"), {name})
+            ->Fields(0)
+            .toBool())
+        return name;
+    return std::nullopt;
+}
+
+QString headOfficeDatabaseName(const common::HeadOfficeLink &link, const QString &server, const QString &typed)
+{
+    try {
+        if (const auto found = findHeadOfficeDatabase(link, server, typed)) return *found;
+    } catch (const Error &e) {
+        qInfo("zq: the head office's account-set list could not be read: %s", qPrintable(e.description()));
+    }
+    return typed;
+}
+
+namespace {
+bool catalogueEmpty(db::Connection &cn)
+{
+    return cn.OpenRecordset(QStringLiteral("select not exists (select 1 from t_ICItem)"))->Fields(0).toBool();
+}
+}  // namespace
+
+bool storeCatalogueEmpty(const QString &storeConn)
+{
+    db::Connection cn(storeConn);
+    return catalogueEmpty(cn);
 }
 
 QString missingLinkSetting(const common::HeadOfficeLink &link, bool download)
@@ -179,6 +231,7 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
             customerId = rs->Fields(0).toInt();
         }
         int supplierId = 0, stockId = 0;
+        bool firstRun = false;
         {
             stage = {serverOf(storeConn), {}};
             db::Connection cn(storeConn);
@@ -193,6 +246,9 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
                                            .arg(link.acceptStock));
             if (stockId == 0)
                 zq::raise(QStringLiteral("接收帐套找不到仓库“%1”，请先到参数设置中设置！").arg(link.acceptStock));
+            // A new store's first run: the products of its dispatch bills
+            // alone would leave it nothing to sell beside them.
+            firstRun = catalogueEmpty(cn);
         }
 
         // 1. One picture of the head office, master data and dispatch bills
@@ -201,8 +257,8 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
         {
             db::Transaction snapshot(ho);
             beginReadSnapshot(ho);
-            m.allProducts = choice.allProducts;
-            m.allBarcodes = choice.allBarcodes;
+            m.allProducts = choice.allProducts || firstRun;
+            m.allBarcodes = choice.allBarcodes || firstRun;
             if (!link.brands.isEmpty()) m.brands = link.brands.split(QLatin1Char(','));
             m.customerId = customerId;
             m.progress = [&](const QString &caption) { say(caption); };

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace zq {
 class Error;
@@ -19,9 +20,26 @@ class Connection;
 
 namespace zq::exchange {
 
-// The connection string of a head-office database: the link's server (as
-// resolved), login and password.
+// The connection string of a head-office account set: the link's server
+// (as resolved), login and password, and the database of the account set
+// `database` names (headOfficeDatabaseName).
 QString headOfficeConnString(const common::HeadOfficeLink &link, const QString &server, const QString &database);
+
+// What 下载帐套 and 上传帐套 hold: the head office's account set by its name
+// as the login window lists it (zq_DbList on the head office's server), or
+// by its database's name. The database; nullopt when the server lists no
+// such account set and holds no such database. Throws when the server
+// cannot be asked.
+std::optional<QString> findHeadOfficeDatabase(const common::HeadOfficeLink &link, const QString &server,
+                                              const QString &typed);
+// The same for a run, which never stops here: when the server cannot be
+// asked, or knows neither, the text as typed, so that the run's own
+// connection tells what is wrong.
+QString headOfficeDatabaseName(const common::HeadOfficeLink &link, const QString &server, const QString &typed);
+
+// A store that holds no product yet: its first download takes the head
+// office's whole catalogue and every barcode, ticked or not.
+bool storeCatalogueEmpty(const QString &storeConn);
 
 // The refusal naming the first link setting a run needs that is empty
 // (the download's needs the download set, the receiving supplier and
@@ -82,8 +100,8 @@ int countUnsentBills(const QString &storeConn);
 // Refuses (raises) with the look-up messages when the customer, the
 // supplier or the store is not found.
 struct DownloadChoice {
-    bool allProducts = false;   // 重新下载全部档案
-    bool allBarcodes = false;   // 重新下载全部条码
+    bool allProducts = false;   // 重新下载全部档案 (always, into an empty catalogue)
+    bool allBarcodes = false;   // 重新下载全部条码 (likewise)
     int userId = 0;
 };
 // The head office is read in one snapshot closed before the store's one

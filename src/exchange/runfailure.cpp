@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/connectionstring.h"
+#include "db/dberror.h"
 
 namespace zq::exchange {
 
@@ -15,7 +16,10 @@ QString serverOf(const QString &connString)
 bool isLinkLost(const Error &e)
 {
     const QString &s = e.sqlState();
-    return e.kind() == DbErrorKind::Unreachable || s == u"25P03" || s.startsWith(u"08") || s.startsWith(u"57P0");
+    // A connection the data layer closed after its link failed refuses the
+    // next statement as a closed object: the link is what was lost.
+    return e.kind() == DbErrorKind::Unreachable || s == u"25P03" || s.startsWith(u"08") || s.startsWith(u"57P0")
+           || e.number() == db::errc::ObjectClosed;
 }
 
 Error runFailure(const Error &e, const RunStage &stage, const QString &left)
@@ -23,11 +27,20 @@ Error runFailure(const Error &e, const RunStage &stage, const QString &left)
     // Told already; or a commit whose outcome could not be found out, which
     // must claim neither.
     if (e.number() == RunFailedNumber || e.number() == db::SaveUndecidedError) return e;
+    // A refusal of the program's own procedures (P0001, the class ZQ) says
+    // what it means in its own words.
+    if (e.sqlState() == u"P0001" || e.sqlState().startsWith(u"ZQ")) return e;
     const bool fromServer = isLinkLost(e) || e.kind() == DbErrorKind::Lock || e.kind() == DbErrorKind::Timeout
-                            || (!e.sqlState().isEmpty() && e.sqlState() != u"P0001");
-    // Still connecting: the data layer's own message names the server and
-    // why it could not be reached.
-    if (!fromServer || stage.doing.isEmpty()) return e;
+                            || !e.sqlState().isEmpty();
+    if (!fromServer) return e;
+    // Still connecting: a server out of reach is told by the data layer's
+    // own message, which names it, and the windows say what was not done; a
+    // connection closed after its link failed is told here.
+    if (stage.doing.isEmpty()) {
+        if (e.kind() == DbErrorKind::Unreachable || !isLinkLost(e)) return e;
+        return Error(RunFailedNumber, QStringLiteral("与服务器“%1”的连接中断（正在连接），%2。").arg(stage.server, left),
+                     DbErrorKind::Unreachable, e.sqlState());
+    }
     qWarning("zq: exchange with %s failed while %s: %s", qPrintable(stage.server), qPrintable(stage.doing),
              qPrintable(e.description()));
     QString what;

@@ -146,7 +146,10 @@ void frmInitAssets::showEvent(QShowEvent *event)
 void frmInitAssets::recompute()
 {
     if (m_filling) return;
-    const DeferredShares s = deferredShares(txtAmount->value(), wholeNumber(txtPeriods), wholeNumber(txtCompletePeriods));
+    // While a box holds no number yet the figures read it as 0; the save refuses it.
+    auto number = [](const ui::SuperTextbox *box) { return box->Text().value<Currency>(); };
+    const DeferredShares s = deferredShares(number(txtAmount), int(number(txtPeriods).toInt64Truncated()),
+                                            int(number(txtCompletePeriods).toInt64Truncated()));
     lblAmount_Period->setText(s.computable ? money(s.perPeriod) : Uncomputable);
     lblUnCompletePeriod->setText(months(s.remainingPeriods));
     lblCompleteAmount->setText(money(s.completed));
@@ -211,6 +214,13 @@ void frmInitAssets::actBar_ToolClick(const QString &key)
 
 bool frmInitAssets::checkFilled()
 {
+    for (ui::SuperTextbox *box : {txtAmount, txtPeriods, txtCompletePeriods}) {
+        if (const QString refusal = box->numberRefusal(); !refusal.isEmpty()) {
+            ui::MsgBox(refusal, mb::Exclamation);
+            box->SetFocus();
+            return false;
+        }
+    }
     struct Check {
         bool missing;
         const char *message;

@@ -35,6 +35,7 @@
 #include "ui/windowplace.h"
 #include "vb/vb.h"
 #include "db/dberror.h"
+#include "db/savescope.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -45,8 +46,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
 namespace zq::pos {
 
@@ -817,11 +821,11 @@ void frmMain::ShowBillAmount()
     lblBillAmount->setText(billAmountText(m_billAmount));
 }
 
-void frmMain::ClearBill()
+void frmMain::ClearBill(bool rereadSettings)
 {
     // A new sale follows the settings as they are now: 参数设置 on another
     // PC (members' debt, points, decimals) may have changed them meanwhile.
-    if (m_started) {
+    if (m_started && rereadSettings) {
         try {
             applySystemSettings();
         } catch (const Error &e) {
@@ -903,8 +907,17 @@ void frmMain::SettleBill()
             ui::MsgBox(QStringLiteral("没有单据明细！"), ui::mb::Exclamation);
             return;
         }
+        // From here to the save, a server out of reach is told as the sale
+        // not saved, and a server slow to answer is shown as a wait. So no
+        // step of it may tell a failure and go on: the stock panel follows
+        // the first line here, a failure ending the settling.
+        std::optional<db::SaveScope> settling(std::in_place);
         // 3-5. The total, on the display as well.
-        lines->Select(1, lines->ColIndex(QStringLiteral("FProductNo")));
+        {
+            const QSignalBlocker panelStays(m_lsBill);
+            lines->Select(1, lines->ColIndex(QStringLiteral("FProductNo")));
+        }
+        billgrid::ShowLineStock(FlexStock, *m_lsBill, {GetConnString(), m_stockId, m_stockName, true, -1});
         Currency decimalDiff;
         const Currency total = saleTotal(decimalDiff);
         m_display.showTotal(total);
@@ -939,18 +952,15 @@ void frmMain::SettleBill()
         // 11-12. Save.
         posData->Init(m.cnStr, m.curYear, m.curPeriod);
         db::RecordsetPtr billData = m_lsBill->GetBillData(m_billId);
-        // A server out of reach is told as a sale not saved.
         // Kept with the sale should its fate be told only later.
         const db::SaveScreen onScreen(saleOnScreen(total));
-        const int interId = [&] {
-            db::SaveScope saving;
-            return posData->SaveData(
-                m_stockId, billDate, billData, settle.SumAmount(), leadingNumber(settle.GetCash()), settle.GetBlankCard(),
-                settle.GetDyq(), settle.OddMent() + decimalDiff.roundHalfEven(2), m_lsBill->BillRemark(), m.className,
-                settle.QkAmount(), m_vip.id, m.userId, settle.GetAmount(), leadingNumber(settle.Change()), settle.GetQk(),
-                gifts, salePoints(), m_autoDelRefBill, m_amountBogusToVip, settle.ExchangeJf() + m_jfExchange,
-                settle.GetJfAmount(), m_machine, m_billId, m_billNoBegChar);
-        }();
+        const int interId = posData->SaveData(
+            m_stockId, billDate, billData, settle.SumAmount(), leadingNumber(settle.GetCash()), settle.GetBlankCard(),
+            settle.GetDyq(), settle.OddMent() + decimalDiff.roundHalfEven(2), m_lsBill->BillRemark(), m.className,
+            settle.QkAmount(), m_vip.id, m.userId, settle.GetAmount(), leadingNumber(settle.Change()), settle.GetQk(),
+            gifts, salePoints(), m_autoDelRefBill, m_amountBogusToVip, settle.ExchangeJf() + m_jfExchange,
+            settle.GetJfAmount(), m_machine, m_billId, m_billNoBegChar);
+        settling.reset();
         emit settled(interId);
         // A sale whose answer the link lost and that was found stored (the
         // commit told it, with its number) clears as after any sale.
@@ -975,8 +985,10 @@ void frmMain::SettleBill()
         } else if (common::isKeptSave(e) && m_billId < 1) {
             // Kept on the PC with what was on screen, its fate told at the
             // next connection: the till goes on, and the sale is not rung
-            // twice by a second press.
-            ClearBill();
+            // twice by a second press. The server is out of reach: the settings
+            // stay as they are (read again at the next clear) rather than a
+            // second message saying they could not be read.
+            ClearBill(false);
             ui::showError(e);
         } else if (common::isClosedMonthRefusal(e)) {
             // The month was closed while the till stayed open: it learns the

@@ -51,7 +51,9 @@ public:
     void refreshCashier();
 
     void SettleBill();
-    void ClearBill();
+    // Empties the screen for the next sale, the settings read again unless
+    // the server was just found out of reach (a sale left to check later).
+    void ClearBill(bool rereadSettings = true);
     void ShowBillAmount();
     void ShowPriceOnLed(const Currency &price);
     // The member of the sale from a card (with their open lend-outs and

@@ -1,6 +1,7 @@
 #include "pos/frmSettle.h"
 
 #include "core/error.h"
+#include "core/typednumber.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "pos/frmJfToAmount.h"
@@ -293,13 +294,10 @@ void frmSettle::ConfirmPayment()
 {
     try {
         // Every box holds a number or nothing; a pasted "12a" is no 12.
+        // More decimals than money keeps would be rounded away unsaid.
         for (QLineEdit *e : {txtBillAmount, txtAmount, txtGetQk, txtGetBlank, txtGetDyq, txtQk}) {
             const QString text = e->text().trimmed();
-            if (!text.isEmpty() && !Currency::parse(text))
-                return refuse(QStringLiteral("%1“%2”不是数字！").arg(caption(e), text), e);
-            // More decimals than money keeps would be rounded away unsaid.
-            if (Currency::decimalsOf(text) > 4)
-                return refuse(QStringLiteral("%1“%2”的小数太多：最多4位小数！").arg(caption(e), text), e);
+            if (!text.isEmpty() && !readTypedNumber(text)) return refuse(typedNumberRefusal(caption(e), text), e);
         }
         // Money taken in cannot be negative; a refund is paid as change.
         for (QLineEdit *e : {txtAmount, txtGetBlank, txtGetDyq})

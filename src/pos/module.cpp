@@ -91,8 +91,14 @@ Currency leadingNumber(const QString &text)
 {
     const QString digits = leadingNumberText(text);
     // Read as the text is being typed: the window refuses more decimals
-    // than money keeps when it takes the figure.
-    return digits.isEmpty() ? Currency() : Currency::fromStringRounded(digits);
+    // than money keeps, or a figure past what an amount holds, naming the
+    // box when it takes the figure; until then such a figure counts nothing.
+    if (digits.isEmpty()) return {};
+    try {
+        return Currency::fromStringRounded(digits);
+    } catch (const Error &) {
+        return {};
+    }
 }
 
 Decimal6 leadingDecimal6(const QString &text)

@@ -3,6 +3,7 @@
 #include "archive/numbering.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "db/recordset.h"
 #include "products/catalog.h"
 #include "products/frmSizeGroup.h"
@@ -151,6 +152,8 @@ void frmItemGroup::cmdSave_Click()
     const QString text = archive::lastSegment(code) + QLatin1Char(' ') + name;
     int parentId = 0, id = 0;
     try {
+        // A server out of reach is told as the category not added or not saved.
+        const db::SaveScope saving(m_itemId == 0 ? db::SaveAction::Add : db::SaveAction::Save, QStringLiteral("分类"));
         db::Connection cn(GetConnString());
         id = saveCategory(cn, entry, parentId);
     } catch (const Error &e) {

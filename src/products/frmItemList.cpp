@@ -3,6 +3,7 @@
 #include "com/registry.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "db/recordset.h"
 #include "products/catalog.h"
 #include "products/ctlGroup.h"
@@ -33,6 +34,8 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
 namespace zq::products {
 
@@ -409,18 +412,37 @@ bool frmItemList::lockedAgainst(const QString &message) const
 void frmItemList::runTool(const QString &key)
 {
     const QString k = key.toLower();
+    // A tool that writes: a server out of reach at its right's look-up is
+    // told as not done (until granted() ends it); its own write says so itself.
+    static const struct {
+        const char *key;
+        db::SaveAction action;
+        const char *what;
+    } writers[] = {
+        {"movegroup", db::SaveAction::Save, "商品的分类"}, {"addgroup", db::SaveAction::Add, "分类"},
+        {"modify", db::SaveAction::Save, "商品"},          {"delete", db::SaveAction::Delete, "商品"},
+        {"batchupdate", db::SaveAction::Save, "商品"},     {"updateitem", db::SaveAction::Save, "商品"},
+        {"modifysizegroup", db::SaveAction::Save, "尺码组"}, {"extend", db::SaveAction::Add, "商品"},
+    };
+    std::optional<db::SaveScope> asking;
+    for (const auto &w : writers)
+        if (k == QLatin1String(w.key)) asking.emplace(w.action, QString::fromUtf8(w.what));
+    const auto granted = [&](const char *code) {
+        CheckRight(QString::fromLatin1(code));
+        asking.reset();
+    };
     try {
         if (k == QLatin1String("tool")) {
             actBar->popupBand(QStringLiteral("PopupBand1"), QCursor::pos());
         } else if (k == QLatin1String("print")) {
             PrintProductList();
         } else if (k == QLatin1String("movegroup")) {
-            CheckRight(QStringLiteral("B42"));
+            granted("B42");
             MoveProductsToGroup();
         } else if (k == QLatin1String("search")) {
             Search();
         } else if (k == QLatin1String("addgroup")) {
-            CheckRight(QStringLiteral("B41"));
+            granted("B41");
             AddGroup();
         } else if (k == QLatin1String("delgroup")) {
             DelGroup();
@@ -431,10 +453,10 @@ void frmItemList::runTool(const QString &key)
             NewProduct(k == QLatin1String("copynew"));
         } else if (k == QLatin1String("modify")) {
             if (lockedAgainst(NoChangeMessage)) return;
-            CheckRight(QStringLiteral("B42"));
+            granted("B42");
             ModifyProduct();
         } else if (k == QLatin1String("delete")) {
-            CheckRight(QStringLiteral("B43"));
+            granted("B43");
             DeleteProduct();
         } else if (k == QLatin1String("exit")) {
             m_ok = false;
@@ -463,23 +485,23 @@ void frmItemList::runTool(const QString &key)
             ShowRecycleBin();
         } else if (k == QLatin1String("batchupdate")) {
             if (lockedAgainst(NoChangeMessage)) return;
-            CheckRight(QStringLiteral("701"));
+            granted("701");
             BatchUpdatePrice();
         } else if (k == QLatin1String("updateitem")) {
             if (lockedAgainst(NoChangeMessage)) return;
-            CheckRight(QStringLiteral("B42"));
+            granted("B42");
             UpdateBatch();
         } else if (k == QLatin1String("modifysizegroup")) {
             if (lockedAgainst(NoChangeMessage)) return;
             const int id = rowItemId(Flex->Row());
             if (id == 0) return;
-            CheckRight(QStringLiteral("B42"));
+            granted("B42");
             frmModifySizeGroup window(this);
             window.init(id);
             window.exec();
         } else if (k == QLatin1String("extend")) {
             if (lockedAgainst(NoChangeMessage)) return;
-            CheckRight(QStringLiteral("B42"));
+            granted("B42");
             ExtendCodes();
         }
     } catch (const Error &e) {
@@ -506,7 +528,10 @@ void frmItemList::NewProduct(bool copy)
         ui::MsgBox(QStringLiteral("请在最细一级分类下增加！"), ui::mb::Exclamation);
         return;
     }
-    CheckRight(QStringLiteral("B41"));
+    {
+        const db::SaveScope adding(db::SaveAction::Add, QStringLiteral("商品"));
+        CheckRight(QStringLiteral("B41"));
+    }
     openCard(copy ? rowItemId(Flex->Row()) : 0, copy ? EditForCopy : EditForAdd);
 }
 
@@ -520,6 +545,8 @@ void frmItemList::ModifyProduct()
 
 void frmItemList::DeleteProduct()
 {
+    // A server out of reach until the product is removed is told as not deleted.
+    std::optional<db::SaveScope> deleting(std::in_place, db::SaveAction::Delete, QStringLiteral("商品"));
     CheckRight(QStringLiteral("B43"));
     const int row = Flex->Row();
     const int id = rowItemId(row);
@@ -535,6 +562,7 @@ void frmItemList::DeleteProduct()
                           ui::mb::YesNo | ui::mb::Question) == ui::mb::Yes;
     });
     if (done == Removal::Kept) return;
+    deleting.reset();
     SaveLog((done == Removal::Recycled ? QStringLiteral("删除商品到垃圾箱:") : QStringLiteral("删除商品:")) + styleNo);
     Flex->RemoveItem(row);
     if (row < Flex->Rows()) {
@@ -552,6 +580,7 @@ void frmItemList::MoveProductsToGroup()
     const QList<int> ids = listedIds(true);
     {
         ui::WaitCursor busy;
+        const db::SaveScope moving(db::SaveAction::Save, QStringLiteral("商品的分类"));
         db::Connection cn(GetConnString());
         moveProducts(cn, ids, pick.NewGroupID());
     }
@@ -581,7 +610,10 @@ void frmItemList::AddGroup()
 void frmItemList::ModifyGroup()
 {
     if (ItemGroup->GroupID() == 0) return;
-    CheckRight(QStringLiteral("B42"));
+    {
+        const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("分类"));
+        CheckRight(QStringLiteral("B42"));
+    }
     auto *window = new frmItemGroup(this);
     delete m_objGroup.data();
     m_objGroup = window;
@@ -596,6 +628,7 @@ void frmItemList::DelGroup()
     if (ui::MsgBox(QStringLiteral("是否删除分类“") + ItemGroup->GroupName() + QStringLiteral("”?"),
                    ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes)
         return;
+    const db::SaveScope deleting(db::SaveAction::Delete, QStringLiteral("分类"));
     CheckRight(QStringLiteral("B43"));
     ItemGroup->DeleteGroup();
 }
@@ -615,6 +648,7 @@ void frmItemList::UpdateBatch()
     if (window.UpdateRange() != 0) ids = listedIds(window.UpdateRange() == 2);
     {
         ui::WaitCursor busy;
+        const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("商品"));
         db::Connection cn(GetConnString());
         updateProductField(cn, window.FieldKey(), window.FieldValue(), window.NumberField(), ids, window.FieldCaption());
     }

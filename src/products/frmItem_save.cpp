@@ -8,6 +8,7 @@
 #include "archive/sqlnames.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "db/recordset.h"
 #include "products/module.h"
 #include "ui/flexgrid.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QScopedValueRollback>
+#include <optional>
+#include <utility>
 
 namespace zq::products {
 
@@ -81,10 +84,14 @@ bool frmItem::saveSteps(bool askFirst)
         if (answer == ui::mb::Cancel) return false;
         if (answer == ui::mb::No) return true;
     }
+    // A server out of reach until the product is stored is told as not
+    // saved; what the list does with it after is not.
+    std::optional<db::SaveScope> saving(std::in_place, db::SaveAction::Save, QStringLiteral("商品"));
     for (int r = 1; r < m_flex->Rows(); ++r) {
         if (vb::Val(m_grid.cell(r, QStringLiteral("Must"))) != 0 && m_grid.cell(r, kValue).isEmpty())
             return refuseAt(r, QStringLiteral("“") + m_grid.caption(r) + QStringLiteral("”必须输入！"), true);
     }
+    if (const int quoted = m_grid.firstQuotedRow(); quoted > 0) return refuseAt(quoted, m_grid.quoteRefusal(quoted), true);
     if (const int row = ItemData::negativePriceRow(*m_flex))
         return refuseAt(row, ItemData::negativePriceMessage(m_grid.caption(row)), true);
     if (m_styleRow > 0 && IsProductNoAlone()) {
@@ -102,6 +109,7 @@ bool frmItem::saveSteps(bool askFirst)
         if (!m_chosenPicturePath.isEmpty() && m_pctImage->hasPicture()) with.picturePath = m_chosenPicturePath;
         int newId = 0;
         if (!m_clsItemData->AddItem(*m_flex, newId, with)) return false;
+        saving.reset();
         m_itemId = newId;
         m_chosenPicturePath.clear();
         emit AddItem(newId);
@@ -115,6 +123,7 @@ bool frmItem::saveSteps(bool askFirst)
         }
     } else {
         if (!m_clsItemData->ModifyItem(m_itemId, *m_flex, with)) return false;
+        saving.reset();
         emit ModifyItem(m_itemId);
     }
     m_lastCode = m_grid.cell(1, kValue);

@@ -3,6 +3,7 @@
 #include "archive/numbering.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "db/recordset.h"
 #include "products/catalog.h"
 #include "products/module.h"
@@ -147,6 +148,9 @@ void frmSize::cmdSave_Click()
     const SizeEntry entry{m_itemId, m_groupId, m_group, code, name, m_group ? QString() : txtSplitBarCode->text()};
     int id = 0;
     try {
+        // A server out of reach is told as the size (group) not added or not saved.
+        const db::SaveScope saving(m_itemId == 0 ? db::SaveAction::Add : db::SaveAction::Save,
+                                   m_group ? QStringLiteral("尺码组") : QStringLiteral("尺码"));
         db::Connection cn(GetConnString());
         id = saveSize(cn, entry);
     } catch (const Error &e) {
@@ -334,8 +338,9 @@ void frmSizeGroup::onTool(const QString &key)
             if (m_frm->OK()) cmbGroup->setItemText(cmbGroup->currentIndex(), m_frm->SizeName());
         } else if (key == QLatin1String("delgroup")) {
             if (group.isEmpty()) return;
-            db::Connection cn(GetConnString());
             try {
+                const db::SaveScope deleting(db::SaveAction::Delete, QStringLiteral("尺码组"));
+                db::Connection cn(GetConnString());
                 deleteSizeGroup(cn, groupId());
             } catch (const Error &e) {
                 ui::MsgBox(e.description(), ui::mb::Exclamation);
@@ -359,8 +364,9 @@ void frmSizeGroup::onTool(const QString &key)
             RefreshSizes();
         } else if (key == QLatin1String("delete")) {
             if (rowId == 0) return;
-            db::Connection cn(GetConnString());
             try {
+                const db::SaveScope deleting(db::SaveAction::Delete, QStringLiteral("尺码"));
+                db::Connection cn(GetConnString());
                 deleteSize(cn, rowId);
             } catch (const Error &e) {
                 ui::MsgBox(e.description(), ui::mb::Exclamation);

@@ -2,6 +2,7 @@
 
 #include "bills/frmBillZkRate.h"
 #include "core/error.h"
+#include "core/typednumber.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 
@@ -97,7 +98,10 @@ void SpecialPriceEditor::load()
         const int row = Flex_1->Rows();
         Flex_1->setRows(row + 1);
         fillProductRow(Flex_1, row, p);
-        Flex_1->setTextMatrix(row, col(Flex_1, "FYhPrice"), Currency::fromVariant(p.yhPrice).toString(2));
+        // Shown as "0.00", but never with fewer places than stored, so a save keeps it.
+        const Currency price = Currency::fromVariant(p.yhPrice);
+        Flex_1->setTextMatrix(row, col(Flex_1, "FYhPrice"),
+                              price == price.roundHalfAwayFromZero(2) ? price.toString(2) : price.toString());
         const Currency rate = Currency::fromVariant(p.zkRate);
         if (rate > Currency()) Flex_1->setTextMatrix(row, col(Flex_1, "FZkRate"), rate.toString());
     }
@@ -116,14 +120,11 @@ bool SpecialPriceEditor::save()
         if (!cellNumber(Flex_1, r, col(Flex_1, "FItemID"), QStringLiteral("商品"), id)
             || !cellNumber(Flex_1, r, col(Flex_1, "FZkRate"), QStringLiteral("折率(%)"), l.zkRate))
             return false;
-        const QString priceText = Flex_1->TextMatrix(r, col(Flex_1, "FYhPrice")).trimmed();
-        const auto typed = Decimal6::parse(priceText);
-        if (!priceText.isEmpty() && !typed) {
-            cellNumber(Flex_1, r, col(Flex_1, "FYhPrice"), QStringLiteral("优惠价"), price);
-            return false;
-        }
+        // The till rings an offer at what an amount keeps: more places are refused, not kept unseen.
+        if (!cellNumber(Flex_1, r, col(Flex_1, "FYhPrice"), QStringLiteral("优惠价"), price)) return false;
         l.itemId = int(id.toInt64Truncated());
-        l.yhPrice = typed.value_or(Decimal6());
+        if (repeatsEarlierLine(Flex_1, r, l.itemId)) return false;
+        l.yhPrice = Decimal6::fromCurrency(price);
         if (l.itemId > 0 && l.zkRate.isZero() && l.yhPrice.isZero()) {
             warn("请输入优惠价格！");
             Flex_1->Select(r, col(Flex_1, "FYhPrice"));
@@ -150,6 +151,7 @@ void SpecialPriceEditor::addProducts(const std::vector<int> &ids)
     try {
         for (const PickedProduct &p : ReadProducts(m_cn, ids)) {
             if (p.disZk && chkTj->isChecked()) continue;
+            if (refuseListed(Flex_1, p)) continue;
             const int row = Flex_1->Rows();
             Flex_1->setRows(row + 1);
             fillProductRow(Flex_1, row, p.line);
@@ -187,7 +189,7 @@ void SpecialPriceEditor::rateEdited(int row, int c)
 {
     if (c != col(Flex_1, "FZkRate")) return;
     auto number = [&](const char *key) {
-        return Currency::parse(Flex_1->TextMatrix(row, col(Flex_1, key)).trimmed()).value_or(Currency());
+        return readTypedNumber(Flex_1->TextMatrix(row, col(Flex_1, key))).value_or(Currency());
     };
     Flex_1->setTextMatrix(row, col(Flex_1, "FYhPrice"), OfferPrice(number("FRetailPrice"), number("FZkRate")).toString(2));
 }

@@ -2,7 +2,9 @@
 
 #include "common/gridformat.h"
 #include "core/error.h"
+#include "core/typednumber.h"
 #include "promotion/frmSearchItem.h"
+#include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 
@@ -28,14 +30,15 @@ SchemeEditor::SchemeEditor(Kind kind, const char *toCaption, const QString &conn
     const int page = int(kind) - 1;
     setObjectName(QStringLiteral("fraStyle_%1").arg(page));
     for (QDateEdit **box : {&dtpFromDate, &dtpToDate}) {
-        *box = new QDateEdit(this);
+        // A typed date that does not exist stays as typed, for the save to refuse.
+        *box = new ui::DateEdit(this);
         (*box)->setCalendarPopup(true);
-        (*box)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
     dtpFromDate->setObjectName(QStringLiteral("dtpFromDate_%1").arg(page));
     dtpToDate->setObjectName(QStringLiteral("dtpToDate_%1").arg(page));
     m_page = new QVBoxLayout(this);
     auto *dates = new QHBoxLayout;
+    m_dateCaptions = {QStringLiteral("促销起始日期"), QString::fromUtf8(toCaption)};
     dates->addWidget(new QLabel(QStringLiteral("促销起始日期："), this));
     dates->addWidget(dtpFromDate);
     dates->addWidget(new QLabel(QString::fromUtf8(toCaption), this));
@@ -71,6 +74,19 @@ QStringList SchemeEditor::state() const
             for (int c = 0; c < g->Cols(); ++c) out << g->TextMatrix(r, c);
     }
     return out;
+}
+
+bool SchemeEditor::datesExist()
+{
+    QDateEdit *const boxes[] = {dtpFromDate, dtpToDate};
+    for (int i = 0; i < 2; ++i) {
+        const QString refusal = ui::impossibleDateRefusal(static_cast<const ui::DateEdit *>(boxes[i]), m_dateCaptions[i]);
+        if (refusal.isEmpty()) continue;
+        ui::MsgBox(refusal, mb::Exclamation);
+        boxes[i]->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void SchemeEditor::release()
@@ -181,9 +197,10 @@ bool SchemeEditor::validateNumberCell(FlexGrid *grid, const QString &caption)
 {
     const QString text = grid->EditText().trimmed();
     if (text.isEmpty()) return true;
-    const auto value = Currency::parse(text);
+    const auto value = readTypedNumber(text);
     if (value && *value >= Currency()) return true;
-    ui::refuseNumber(caption);
+    ui::MsgBox(value ? QStringLiteral("%1“%2”不能是负数！").arg(caption, text) : typedNumberRefusal(caption, text),
+               mb::Exclamation);
     return false;
 }
 
@@ -212,10 +229,28 @@ void SchemeEditor::pickProducts(const std::function<void(const std::vector<int> 
     window()->raise();
 }
 
+int SchemeEditor::rowOf(const FlexGrid *grid, int itemId)
+{
+    const int c = col(grid, "FItemID");
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+        if (grid->TextMatrix(r, c).trimmed() == QString::number(itemId)) return r;
+    return -1;
+}
+
+bool SchemeEditor::refuseListed(FlexGrid *grid, const PickedProduct &p)
+{
+    const int row = rowOf(grid, p.line.itemId);
+    if (row < 0) return false;
+    ui::MsgBox(QStringLiteral("商品“%1”已经在第%2行，同一商品不能重复添加！").arg(p.line.productNo).arg(row), mb::Exclamation);
+    return true;
+}
+
 void SchemeEditor::addGoods(FlexGrid *grid, const std::vector<int> &ids, bool oneEach)
 {
     try {
         for (const PickedProduct &p : ReadProducts(m_cn, ids)) {
+            // One line a product: a second would be a second offer or gift of it.
+            if (refuseListed(grid, p)) continue;
             const int row = grid->Rows();
             grid->setRows(row + 1);
             fillProductRow(grid, row, p.line);
@@ -287,15 +322,29 @@ bool SchemeEditor::cellNumber(FlexGrid *grid, int row, int c, const QString &cap
         out = Currency();
         return true;
     }
-    const auto value = Currency::parse(text);
+    const auto value = readTypedNumber(text);
     if (value) {
         out = *value;
         return true;
     }
-    ui::MsgBox(QStringLiteral("第%1行“%2”不是一个数字！").arg(row).arg(caption), mb::Exclamation);
+    ui::MsgBox(QStringLiteral("第%1行的").arg(row) + typedNumberRefusal(caption, text), mb::Exclamation);
     grid->Select(row, c);
     grid->ShowCell(row, c);
     return false;
+}
+
+bool SchemeEditor::repeatsEarlierLine(FlexGrid *grid, int row, int itemId)
+{
+    const int first = rowOf(grid, itemId);
+    if (itemId <= 0 || first < 0 || first >= row) return false;
+    ui::MsgBox(QStringLiteral("第%1行的商品“%2”与第%3行相同，同一商品不能列两次！")
+                   .arg(row)
+                   .arg(grid->TextMatrix(row, col(grid, "FProductNo")))
+                   .arg(first),
+               mb::Exclamation);
+    grid->Select(row, col(grid, "FProductNo"));
+    grid->ShowCell(row, col(grid, "FProductNo"));
+    return true;
 }
 
 bool SchemeEditor::readGoods(FlexGrid *grid, bool withQty, std::vector<GoodsLine> &out)
@@ -306,6 +355,7 @@ bool SchemeEditor::readGoods(FlexGrid *grid, bool withQty, std::vector<GoodsLine
         if (!cellNumber(grid, r, col(grid, "FItemID"), QStringLiteral("商品"), id)) return false;
         if (withQty && !cellNumber(grid, r, col(grid, "FQty"), QStringLiteral("赠送数量"), g.qty)) return false;
         g.itemId = int(id.toInt64Truncated());
+        if (repeatsEarlierLine(grid, r, g.itemId)) return false;
         out.push_back(g);
     }
     return true;

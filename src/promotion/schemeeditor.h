@@ -43,6 +43,9 @@ public:
     bool changed() const { return m_held && state() != m_loaded; }
     void markUnchanged() { m_loaded = state(); }
 
+    // Whether both dates exist; if not, refuses naming the box and the text.
+    bool datesExist();
+
     QDateEdit *dtpFromDate = nullptr, *dtpToDate = nullptr;
 
 protected:
@@ -61,6 +64,11 @@ protected:
     // Adds products by id to a gift or goods list, at a quantity of 1 when `oneEach`.
     void addGoods(ui::FlexGrid *grid, const std::vector<int> &ids, bool oneEach);
     static void removeCurrentRow(ui::FlexGrid *grid);
+    // The line of the grid that holds the product, -1 when none.
+    static int rowOf(const ui::FlexGrid *grid, int itemId);
+    // True, and the user told which line has it, when the grid already lists
+    // the picked product.
+    static bool refuseListed(ui::FlexGrid *grid, const PickedProduct &p);
     // Blanks every line below the header, keeping the count of lines.
     static void blankLines(ui::FlexGrid *grid);
 
@@ -72,7 +80,10 @@ protected:
     // A cell as a number: empty is 0; a text that is no number refuses the
     // save, naming the line and the column.
     bool cellNumber(ui::FlexGrid *grid, int row, int col, const QString &caption, Currency &out);
-    // The product lines' ids and, with `withQty`, their quantities.
+    // True, and the user told, when line `row` holds a product an earlier line has.
+    static bool repeatsEarlierLine(ui::FlexGrid *grid, int row, int itemId);
+    // The product lines' ids and, with `withQty`, their quantities; a product
+    // on two lines refuses.
     bool readGoods(ui::FlexGrid *grid, bool withQty, std::vector<GoodsLine> &out);
     static int col(const ui::FlexGrid *grid, const char *key);
     static void warn(const char *text);
@@ -88,6 +99,7 @@ private:
     bool validateNumberCell(ui::FlexGrid *grid, const QString &caption);
 
     const Kind m_kind;
+    QStringList m_dateCaptions;
     QVBoxLayout *m_page = nullptr;
     QStringList m_loaded;
 };

@@ -3,6 +3,7 @@
 #include "db/recordset.h"
 #include "outside/conditionbuilder.h"
 #include "ui/button.h"
+#include "ui/dateedit.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
 
@@ -38,10 +39,11 @@ CriteriaButtons setUpCriteriaDialog(QDialog *dialog, const QString &name, const 
 
 QDateEdit *criteriaDateBox(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(parent);
+    // Takes a typed date as typed: one that does not exist is refused at the
+    // confirm, never turned into another day.
+    auto *d = new ui::DateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
     d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;
 }
 
@@ -148,6 +150,24 @@ bool datesInOrder(QWidget *fromBox, QWidget *toBox, QTabWidget *tabs)
     if (auto *text = qobject_cast<ui::SuperTextbox *>(toBox)) text->SetFocus();
     else toBox->setFocus();
     return false;
+}
+
+bool dialogDatesExist(QDialog *dialog)
+{
+    for (ui::DateEdit *box : dialog->findChildren<ui::DateEdit *>()) {
+        QString caption = boxCaption(box);
+        if (caption.isEmpty()) caption = QStringLiteral("日期");
+        const QString refusal = ui::impossibleDateRefusal(box, caption);
+        if (refusal.isEmpty()) continue;
+        ui::MsgBox(refusal, ui::mb::Exclamation);
+        if (auto *tabs = dialog->findChild<QTabWidget *>()) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(box)) tabs->setCurrentIndex(i);
+        }
+        box->setFocus();
+        return false;
+    }
+    return true;
 }
 
 bool dialogDatesInOrder(QDialog *dialog)

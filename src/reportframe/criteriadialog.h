@@ -78,6 +78,10 @@ bool datesInOrder(QWidget *fromBox, QWidget *toBox, QTabWidget *tabs = nullptr);
 // dtpFromDate) and end box (txtToDate or dtpToDate); a dialog without both
 // passes. Every CriteriaDialog asks it before it confirms.
 bool dialogDatesInOrder(QDialog *dialog);
+// Whether every date box of the dialog holds a date that exists; if not,
+// refuses naming the first by its caption and the text
+// ("起始日期“2026-02-30”不是有效的日期！"), its page shown and the focus on it.
+bool dialogDatesExist(QDialog *dialog);
 
 // The advanced condition, or none where the builder's is incomplete: then
 // says so and, where `tabs` is given, shows its page with the focus on it.
@@ -98,10 +102,11 @@ public:
 protected:
     using QDialog::QDialog;
     // Called once every check has passed: a refused dialog, closed, confirms
-    // nothing. A range that runs backwards is refused here, for every dialog.
+    // nothing. A date that does not exist and a range that runs backwards are
+    // refused here, for every dialog.
     void confirm(const Criteria &criteria)
     {
-        if (!dialogDatesInOrder(this)) return;
+        if (!dialogDatesExist(this) || !dialogDatesInOrder(this)) return;
         m_criteria = criteria;
         m_ok = true;
         accept();

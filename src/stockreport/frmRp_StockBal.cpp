@@ -153,6 +153,12 @@ frmRp_StockBal::frmRp_StockBal(const StockBalOptions &options, QWidget *parent)
         actBar->tool(QStringLiteral("showall")).setChecked(true);
     }
 
+    lblHint = new QLabel(this);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
+    lblHint->setStyleSheet(QStringLiteral("QLabel#lblHint { color: #c00000; padding: 2px 6px; }"));
+    lblHint->hide();
+    body()->insertWidget(0, lblHint);
+
     initStockBalColumns(*Flex);
     Flex->setAllowUserResizing(ui::FlexGrid::ResizeColumns);
     Flex->setSelectionMode(ui::FlexGrid::SelectionByRow);
@@ -429,8 +435,9 @@ void frmRp_StockBal::FillData()
     sql += QStringLiteral(" order by t2.FNumber, t2.FItemID, t7.FName, t1.FColor, t3.FNumber");
 
     QVariant parentId, codePrefix;
+    const bool ownProducts = !m_search.isSet() && !m_itemFilter.isSet() && !actBar->tool(QStringLiteral("showall")).Checked();
     if (!m_search.isSet() && !m_itemFilter.isSet()) {
-        if (!actBar->tool(QStringLiteral("showall")).Checked())
+        if (ownProducts)
             parentId = m_category.id;
         else if (m_category.text != QStringLiteral("商品档案"))
             codePrefix = m_category.number;
@@ -490,6 +497,27 @@ void frmRp_StockBal::FillData()
     applyFrozen();
     fillStockBal(*Flex, m_header, records, showCost, showRetail);
     Flex->setRedraw(true);
+    showEmptyHint(cn, records.empty(), ownProducts);
+}
+
+// The tree opens on its root, which holds no product of its own in most
+// stores: an empty list then says why and what shows the products below,
+// rather than the window reading the whole catalogue's stock unasked.
+void frmRp_StockBal::showEmptyHint(db::Connection &cn, bool empty, bool byCategory)
+{
+    bool below = false;
+    if (empty && byCategory) {
+        auto rs = cn.OpenRecordset(QStringLiteral("select exists (select 1 from t_ICItem where coalesce(FDel, 0) = 0 "
+                                                  "and FParentID is distinct from ? "
+                                                  "and left(FNumber, length(?)) = ?)"),
+                                   {m_category.id, m_category.number, m_category.number});
+        below = rs->value(0).toBool();
+    }
+    lblHint->setText(below ? QStringLiteral("“%1”下没有直接归入它的商品：请在左边选择下级类别，"
+                                            "或按“显示全部”显示它和各级下级类别的商品。")
+                                 .arg(m_category.text)
+                           : QString());
+    lblHint->setVisible(below);
 }
 
 void frmRp_StockBal::showLedger()

@@ -13,6 +13,8 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 
+namespace zq::db { class Connection; }
+
 namespace zq::stockreport::Internal {
 
 // The category the query restricts to: its id, node text and dotted number.
@@ -62,6 +64,7 @@ public:
     QCheckBox *chkStock = nullptr;
     QLabel *lblStock = nullptr;
     QLineEdit *txtFrozen = nullptr;
+    QLabel *lblHint = nullptr;   // why a category's list is empty, when products lie below it
 
     void FillData() override;
     // A pick in the category tree: the search gives way to the category.
@@ -92,6 +95,7 @@ private:
     void hideCostColumns();
     void askItemFilter();
     void showPictures();
+    void showEmptyHint(db::Connection &cn, bool empty, bool byCategory);
 
     StockBalOptions m_options;
     bool m_canSeeRetailAmount = true;

@@ -61,11 +61,17 @@ int BackupStock::BackData(int StockID, const QString &BackDate, const QString &S
 {
     int id = 0;
     dataLayerErrors([&] {
+        const QDate cutOff = cutOffOf(StockDate_Desc);
         db::Connection cn(GetConnString());
         db::Transaction transaction(cn);
+        // Bills dated after today may still come: a stock frozen up to a day
+        // not yet over is no stock the count can be held against.
+        const QDate today = cn.OpenRecordset(QStringLiteral("select GetCurDate()"))->value(0).toDate();
+        if (cutOff != QDate(2100, 1, 1) && cutOff > today)
+            throw Error(err::DataLayer, QStringLiteral("扎帐库存截止时间“%1”在今天（%2）之后，不能扎帐！")
+                                            .arg(StockDate_Desc.trimmed(), today.toString(QStringLiteral("yyyy-MM-dd"))));
         auto rs = cn.OpenRecordset(QStringLiteral("select sp_BackupStock(?, ?, ?, ?, ?, ?)"),
-                                   {StockID, BackDate, cutOffOf(StockDate_Desc), StockDate_Desc, BackName,
-                                    GetUserID()});
+                                   {StockID, BackDate, cutOff, StockDate_Desc, BackName, GetUserID()});
         id = rs->value(0).toInt();
         transaction.markSave();
         transaction.commit();

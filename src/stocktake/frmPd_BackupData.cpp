@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "stocktake/BackupStock.h"
 #include "stocktake/module.h"
 #include "ui/flexgrid.h"
@@ -271,11 +272,18 @@ void frmPd_BackupData::makeFreeze()
         FlexNew->Select(row, 1);
         return;
     }
-    {
+    try {
         ui::WaitCursor wait;
+        // A server out of reach is told as the freeze not saved.
+        const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("扎账数据"));
         m_data->BackData(FlexNew->TextMatrix(row, 4).toInt(),
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                          FlexNew->TextMatrix(row, 1), name);
+    } catch (const Error &e) {
+        // A refused cut-off (one after today) is shown at its cell.
+        ui::showError(e);
+        FlexNew->Select(row, 1);
+        return;
     }
     ui::MsgBox(QStringLiteral("扎账库存数据完成！"), ui::mb::Information);
     close();
@@ -292,6 +300,7 @@ void frmPd_BackupData::deleteFreeze()
         != ui::mb::Yes)
         return;
     ui::WaitCursor wait;
+    const db::SaveScope deleting(db::SaveAction::Delete, QStringLiteral("扎账数据"));
     {
         // Read by id: the row's own freeze, whatever its name.
         db::Connection cn(GetConnString());

@@ -116,6 +116,8 @@ void frmVipGroup::cmdOK_Click()
             return;
         }
         const QString name = txtGroupName->text();
+        // A server out of reach is told as the group not added (or not saved).
+        db::SaveScope saving(m_groupName.isEmpty() ? db::SaveAction::Add : db::SaveAction::Save, QStringLiteral("会员分类"));
         if (m_groupName.isEmpty()) {
             addGroup(currentActor(), name, *rate);
             m_groupName = name;
@@ -191,7 +193,10 @@ void frmGenVipCard::cmdOK_Click()
         }
     }
     try {
-        generateCards(currentActor(), txtVipCard->text(), txtQty->text(), txtZkRate->text(), cmbVipGroup->currentText());
+        {
+            db::SaveScope saving(db::SaveAction::Add, QStringLiteral("会员卡"));
+            generateCards(currentActor(), txtVipCard->text(), txtQty->text(), txtZkRate->text(), cmbVipGroup->currentText());
+        }
         m_ok = true;
         ui::MsgBox(QStringLiteral("批量生成卡号成功！"), ui::mb::Exclamation);
         accept();
@@ -273,7 +278,10 @@ void frmVipChangeVipNo::cmdOK_Click()
         return;
     }
     try {
-        changeCardNo(currentActor(), m_vipId, txtNewVipNo->text());
+        {
+            db::SaveScope saving(db::SaveAction::Save, QStringLiteral("换卡"));
+            changeCardNo(currentActor(), m_vipId, txtNewVipNo->text());
+        }
         ui::MsgBox(QStringLiteral("卡号更换成功！"), ui::mb::Information);
         accept();
     } catch (const Error &e) {
@@ -432,7 +440,10 @@ void frmVipJfSetZero::cmdOK_Click()
                              + names.join(QStringLiteral("、")) + QStringLiteral("”置0 ？");
     if (ui::MsgBox(question, ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes) return;
     try {
-        zeroPoints(currentActor(), cmbVipGroup->currentText(), items);
+        {
+            db::SaveScope saving(db::SaveAction::Save, QStringLiteral("积分抹零"));
+            zeroPoints(currentActor(), cmbVipGroup->currentText(), items);
+        }
         m_ok = true;
         ui::MsgBox(QStringLiteral("操作成功！"), ui::mb::Information);
         accept();

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/recordset.h"
+#include "db/savescope.h"
 #include "ui/button.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -481,6 +482,7 @@ void frmVipAttrib::SaveVip()
     // one card's fields over another member.
     if (m_mode == ReserveCard || m_mode == ChangeByNumber) {
         try {
+            const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("会员资料"));
             const int found = findMemberId(GetConnString(), txtVipNo->text());
             if (found != m_vipId || found == 0) {
                 txtVipNo_LostFocus();
@@ -562,6 +564,7 @@ void frmVipAttrib::SaveVip()
     int id = 0;
     try {
         ui::WaitCursor wait;
+        const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("会员资料"));
         id = saveMember({GetConnString(), GetUserID(), GetUserName()}, m_mode, card, sizes, family);
     } catch (const Error &e) {
         ui::showError(e);
@@ -677,7 +680,10 @@ void frmVipAttrib::cmdAddSizeGroup_Click()
                 return;
             }
         }
-        const int id = addSizeGroup(GetConnString(), name);
+        const int id = [&] {
+            const db::SaveScope saving(db::SaveAction::Add, QStringLiteral("尺码组"));
+            return addSizeGroup(GetConnString(), name);
+        }();
         const int r = FlexSize->Rows();
         FlexSize->setRows(r + 1);
         FlexSize->setTextMatrix(r, 0, name);
@@ -704,7 +710,10 @@ void frmVipAttrib::cmdModifySizeGroup_Click()
                 return;
             }
         }
-        renameSizeGroup(GetConnString(), FlexSize->TextMatrix(row, 2).toInt(), name);
+        {
+            const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("尺码组"));
+            renameSizeGroup(GetConnString(), FlexSize->TextMatrix(row, 2).toInt(), name);
+        }
         FlexSize->setTextMatrix(row, 0, name);
     } catch (const Error &e) {
         ui::showError(e);
@@ -724,7 +733,10 @@ void frmVipAttrib::cmdDelSizeGroup_Click()
         != ui::mb::Yes)
         return;
     try {
-        deleteSizeGroup(GetConnString(), FlexSize->TextMatrix(row, 2).toInt());
+        {
+            const db::SaveScope saving(db::SaveAction::Delete, QStringLiteral("尺码组"));
+            deleteSizeGroup(GetConnString(), FlexSize->TextMatrix(row, 2).toInt());
+        }
         FlexSize->RemoveItem(row);
     } catch (const Error &e) {
         ui::showError(e);

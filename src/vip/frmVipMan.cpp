@@ -2,6 +2,7 @@
 
 #include "com/registry.h"
 #include "core/error.h"
+#include "db/savescope.h"
 #include "db/recordset.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -16,6 +17,7 @@
 #include "vip/vipdata.h"
 
 #include <QVBoxLayout>
+#include <optional>
 
 namespace zq::vip {
 
@@ -205,8 +207,36 @@ void frmVipMan::runTool(const QString &key)
         if (!m_loading) LoadVipList();
         return;
     }
+    // A tool that writes: a server out of reach on the way, the right's
+    // look-up included, is told as not done; what is read after it is not.
+    // A tool that opens a window leaves the telling to the window's own
+    // save once the right is granted.
+    static const struct {
+        const char *key;
+        db::SaveAction action;
+        const char *what;
+        bool opensWindow;
+    } writers[] = {
+        {"delete", db::SaveAction::Delete, "会员", false},
+        {"delgroup", db::SaveAction::Delete, "会员分类", false},
+        {"new", db::SaveAction::Add, "会员", true},
+        {"modify", db::SaveAction::Save, "会员资料", true},
+        {"batchgenvip", db::SaveAction::Add, "会员卡", true},
+        {"jfsetzero", db::SaveAction::Save, "积分抹零", true},
+        {"jfradio", db::SaveAction::Save, "积分调整", true},
+        {"addgroup", db::SaveAction::Add, "会员分类", true},
+        {"modifygroup", db::SaveAction::Save, "会员分类", true},
+    };
+    std::optional<db::SaveScope> saving;
+    bool opensWindow = false;
+    for (const auto &w : writers) {
+        if (key != QLatin1String(w.key)) continue;
+        saving.emplace(w.action, QString::fromUtf8(w.what));
+        opensWindow = w.opensWindow;
+    }
     for (const ListTool &t : kListTools)
         if (key == QLatin1String(t.key) && *t.right) CheckRight(QString::fromLatin1(t.right));
+    if (opensWindow) saving.reset();
 
     const QString groupText = actBar->tool(QStringLiteral("vipgroup")).text();
     if (key == QLatin1String("pageset")) {
@@ -250,6 +280,7 @@ void frmVipMan::runTool(const QString &key)
             != ui::mb::Yes)
             return;
         deleteMember(listActor(), id);
+        saving.reset();
         Flex->RemoveItem(row);
         showCount();
     } else if (key == QLatin1String("jfsetzero")) {
@@ -285,6 +316,7 @@ void frmVipMan::runTool(const QString &key)
             != ui::mb::Yes)
             return;
         deleteGroup(listActor(), groupText);
+        saving.reset();
         LoadVipGroups();
     }
 }

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"8:1:3:红:10", "9:1:3:绿:6", "9:1:3:大红:1"}},
         // The balances fail last: the bills renamed before are rolled back.
         ColourCase{"all_or_nothing", {}, true, "", "红", "坏", {mb::Yes}, true,
-                   {AllQuestion, "*zq_no_bad"}, false, InitialBills, InitialBalances},
+                   {AllQuestion, "*数据不符合规定"}, false, InitialBills, InitialBalances},
         ColourCase{"no_to_the_question", {}, true, "", "红", "绿", {mb::No}, false, {AllQuestion}, false,
                    InitialBills, InitialBalances},
         ColourCase{"unknown_style", {}, true, "Z'9", "红", "绿", {}, false, {"货号“Z'9”不存在！"}, false,

@@ -15,6 +15,7 @@
 #include "core/error.h"
 #include "database/accountsets.h"
 #include "db/connection.h"
+#include "db/connectionstring.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
 #include "testenv.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +240,54 @@ TEST(Backup, DumpsOnlyFromTheServerWhoseRootThisPCTrusts)
     EXPECT_FALSE(rogue.gotScramStart());
     EXPECT_FALSE(rogue.gotProof());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
+// A backup that fails says why in the program's words and shows no path of
+// the machine: not the socket's folder, not pg_dump's place, not pg_dump's
+// own words (which go to the log).
+TEST_F(ClearOldData, ABackupThatFailsShowsNoPath)
+{
+    const QString folder = zqtest::tempDir() + QStringLiteral("/failing-backup");
+    const QString database = zq::db::ConnectionString(cn).database();
+    const QString before = QString::fromLocal8Bit(qgetenv("ZQ_PG_BINDIR"));
+    QTemporaryDir tools(zqtest::tempDir() + QStringLiteral("/tools-XXXXXX"));
+    const QString noPgDump = tools.path() + QStringLiteral("/none");
+    QDir().mkpath(noPgDump);
+    const QString failing = tools.path() + QStringLiteral("/failing");
+    QDir().mkpath(failing);
+    {
+        QFile script(failing + QStringLiteral("/pg_dump"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"pg_dump: error: could not open file \\\"$PWD/x.dump\\\": No such file\" >&2\nexit 1\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    zq::db::ConnectionString stopped(cn);
+    stopped.setValue(QStringLiteral("Server"), tools.path() + QStringLiteral(",5432"));
+    const struct {
+        const char *name;
+        QString connString, binDir, said;
+    } cases[] = {
+        {"server not running", stopped.toString(), before,
+         QStringLiteral("备份帐套“%1”失败：无法连接数据库服务器“本机”：服务器没有运行。").arg(database)},
+        {"pg_dump fails", cn, failing,
+         QStringLiteral("备份帐套“%1”失败：备份程序 pg_dump 出错（退出代码 1），详情已写入日志。").arg(database)},
+        {"no pg_dump", cn, noPgDump, QStringLiteral("备份帐套“%1”失败：无法启动备份程序 pg_dump。").arg(database)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("ZQ_PG_BINDIR", QFile::encodeName(c.binDir));
+        try {
+            zq::app::backupAccountSet(c.connString, folder);
+            ADD_FAILURE() << "backed up";
+        } catch (const zq::Error &e) {
+            EXPECT_EQ(e.description(), c.said);
+            EXPECT_FALSE(e.description().contains(QLatin1Char('/'))) << e.description().toStdString();
+        }
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    }
+    if (before.isEmpty()) qunsetenv("ZQ_PG_BINDIR");
+    else qputenv("ZQ_PG_BINDIR", QFile::encodeName(before));
 }
 
 // The dump holds every password hash; the settings folder holds the key to

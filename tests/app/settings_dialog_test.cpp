@@ -608,11 +608,18 @@ TEST_F(SettingsDialog, ConnectionTestReportsWhatHappened)
         {"no server", QString(), QString(), QString(), QStringLiteral("请输入服务器名称！"), mb::Information},
         {"reachable", QStringLiteral("(local)"), QStringLiteral("postgres"), dbName,
          QStringLiteral("连接服务器“(local)”成功！"), mb::Information},
-        {"no such database", QStringLiteral("(local)"), QStringLiteral("postgres"), QStringLiteral("zq_no_such_db"),
-         QString(), mb::Information},
+        {"an account set by its name as the login lists it", QStringLiteral("(local)"), QStringLiteral("postgres"),
+         QStringLiteral("测试总部帐套"), QStringLiteral("连接服务器“(local)”成功！"), mb::Information},
+        {"no such account set", QStringLiteral("(local)"), QStringLiteral("postgres"), QStringLiteral("zq_no_such_db"),
+         QStringLiteral("服务器“(local)”上没有帐套“zq_no_such_db”，请检查“下载帐套”！"), mb::Exclamation},
+        {"no account set named", QStringLiteral("(local)"), QStringLiteral("postgres"), QString(),
+         QStringLiteral("请输入下载帐套！"), mb::Information},
         {"nobody listening", QStringLiteral("127.0.0.1:1"), QStringLiteral("sa"), QStringLiteral("hq"),
          QStringLiteral("连接服务失败，\n请检查网络是否接通！"), mb::Exclamation},
     };
+    exec(zqtest::masterConnString(),
+         QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values ('测试总部帐套', ?, 'Ikponu')"),
+         {dbName});
     auto dlg = open();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -93,8 +93,10 @@ protected:
                               "(10, 'A1-02', '衬衫', 50, 'A1', 0), (11, 'A1-01', '衬衫', 50, 'A1', 0), "
                               "(9, 'A1-00', '旧衬衫', 50, 'A1', 1), "
                               "(12, 'B2-01', '袜子', 0, 'B2', 0), (13, 'C3-01', '帽子', 0, 'C3', 0)"));
+        s.exec(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (11, '01', '红'), "
+                              "(11, '02', '蓝'), (10, '01', '绿')"));
         s.exec(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FProductNo, FColor) values "
-                              "(13, 'HELD', 'C3', ''), (12, 'B2-0001', 'B2', '旧色')"));
+                              "(13, 'HELD', 'C3', ''), (12, 'B2-0001', 'B2', '')"));
         s.exec(QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (7, 'manager', 1), "
                               "(6, 'clerk', 0)"));
     }
@@ -123,8 +125,8 @@ protected:
     {
         AdminSession s({}, dbName);
         s.exec(QStringLiteral("delete from t_ICItem_BarCode where FBarCode not in ('HELD', 'B2-0001')"));
-        s.exec(QStringLiteral("update t_ICItem_BarCode set FColor = '旧色', FSize = '', FSizeID = 0 "
-                              "where FBarCode = 'B2-0001'"));
+        s.exec(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FProductNo, FColor, FSize, FSizeID) "
+                              "values (11, 'A1-0009', 'A1', '红', 'S', 51)"));
     }
     static inline QString dbName, connString;
 };
@@ -165,15 +167,19 @@ TEST_F(BarcodeImport, GoodRowsLinkToTheFirstProductOfTheirStyleAndSize)
     QTemporaryDir dir;
     const zq::sheet::Sheet s = zq::sheet::readSheet(writeXlsx(dir.path(), goodRows, true), QStringLiteral("条码"));
     EXPECT_EQ(importBarcodes(connString, 7, s, columns()), 3);
-    EXPECT_EQ(stored(), (QStringList{"6901234567890:11:红:S:51", "6901234567891:11:蓝:M:52", "B2-0001:12:::0",
-                                     "HELD:13:::0"}));
-    // Colour not ticked: not read; a new row gets none, an existing one keeps its own.
+    EXPECT_EQ(stored(), (QStringList{"6901234567890:11:红:S:51", "6901234567891:11:蓝:M:52", "A1-0009:11:红:S:51",
+                                     "B2-0001:12:::0", "HELD:13:::0"}));
+    // Colour not ticked: not read; a new row gets none, a code in use keeps
+    // its own whatever the sheet's column says.
     reset();
     FieldMap m = columns();
     m.read[Color] = false;
-    EXPECT_EQ(importBarcodes(connString, 7, s, m), 3);
-    EXPECT_EQ(stored(), (QStringList{"6901234567890:11::S:51", "6901234567891:11::M:52", "B2-0001:12:旧色::0",
-                                     "HELD:13:::0"}));
+    QList<QStringList> rows = goodRows;
+    rows << QStringList{"A1", "蓝", "S", "A1-0009"};
+    const zq::sheet::Sheet t = zq::sheet::readSheet(writeGbCsv(dir.path(), rows), QStringLiteral("codes"));
+    EXPECT_EQ(importBarcodes(connString, 7, t, m), 4);
+    EXPECT_EQ(stored(), (QStringList{"6901234567890:11::S:51", "6901234567891:11::M:52", "A1-0009:11:红:S:51",
+                                     "B2-0001:12:::0", "HELD:13:::0"}));
 }
 
 // A row without a barcode (blank, or its cell empty) is passed over and
@@ -189,10 +195,12 @@ TEST_F(BarcodeImport, RowsWithoutABarcodeArePassedOverAndCounted)
     int passedOver = -1;
     EXPECT_EQ(importBarcodes(connString, 7, s, columns(), &passedOver), 3);
     EXPECT_EQ(passedOver, 2);
-    EXPECT_EQ(stored(), (QStringList{"6901234567890:11:红:S:51", "6901234567891:11:蓝:M:52", "B2-0001:12:::0",
-                                     "HELD:13:::0"}));
+    EXPECT_EQ(stored(), (QStringList{"6901234567890:11:红:S:51", "6901234567891:11:蓝:M:52", "A1-0009:11:红:S:51",
+                                     "B2-0001:12:::0", "HELD:13:::0"}));
 }
 
+// A1-01 comes in 红 and 蓝 (绿 is another product's), B2 in no colour and no
+// size; A1-0009 is A1 红 S already.
 TEST_F(BarcodeImport, ABadRowIsRefusedWithItsRowAndFieldAndNothingIsStored)
 {
     struct Case {
@@ -201,8 +209,14 @@ TEST_F(BarcodeImport, ABadRowIsRefusedWithItsRowAndFieldAndNothingIsStored)
         const char *message;
     };
     const Case cases[] = {
-        {"BarcodeTwice", {"A1", "红", "S", "6901234567890"}, "第5行“条形码”“6901234567890”重复！"},
-        {"HeldByAnother", {"A1", "红", "S", "HELD"}, "第5行“条形码”“HELD”已属于其他商品！"},
+        {"BarcodeTwice", {"A1", "红", "S", "6901234567890"}, "第5行“条形码”“6901234567890”与第2行重复！"},
+        {"HeldByAnother", {"A1", "红", "S", "HELD"}, "第5行“条形码”“HELD”已是商品“C3-01 帽子”的条形码！"},
+        {"MovedToAnotherColour", {"A1", "蓝", "S", "A1-0009"},
+         "第5行“条形码”“A1-0009”已是“红 S”的条形码，不能改为“蓝 S”！"},
+        {"MovedToAnotherSize", {"A1", "红", "M", "A1-0009"},
+         "第5行“条形码”“A1-0009”已是“红 S”的条形码，不能改为“红 M”！"},
+        {"ColourTheProductLacks", {"A1", "绿", "S", "690002"}, "第5行“颜色”“绿”不在商品的颜色中！"},
+        {"ColourOnAProductWithNone", {"B2", "红", "", "690003"}, "第5行“颜色”“红”不在商品的颜色中！"},
         {"UnknownSize", {"A1", "红", "XXL", "690000"}, "第5行“尺码”“XXL”不在商品的尺码组中！"},
         {"UnknownStyle", {"Z9", "红", "S", "690001"}, "第5行“货号”“Z9”没有对应的商品！"},
     };
@@ -221,6 +235,29 @@ TEST_F(BarcodeImport, ABadRowIsRefusedWithItsRowAndFieldAndNothingIsStored)
         }
         EXPECT_EQ(stored(), before) << c.name;
     }
+}
+
+// One pass names every bad row, in the sheet's order, and writes none of
+// the good ones.
+TEST_F(BarcodeImport, EveryBadRowIsNamedAtOnce)
+{
+    reset();
+    const QStringList before = stored();
+    QTemporaryDir dir;
+    QList<QStringList> rows = goodRows;
+    rows.insert(2, QStringList{"A1", "绿", "XXL", "690010"});
+    rows << QStringList{"A1", "黑", "S", "690011"} << QStringList{"C3", "", "", "6901234567891"};
+    const zq::sheet::Sheet s = zq::sheet::readSheet(writeGbCsv(dir.path(), rows), QStringLiteral("codes"));
+    try {
+        importBarcodes(connString, 7, s, columns());
+        ADD_FAILURE();
+    } catch (const zq::Error &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("第3行“颜色”“绿”不在商品的颜色中！\n"
+                                                  "第3行“尺码”“XXL”不在商品的尺码组中！\n"
+                                                  "第6行“颜色”“黑”不在商品的颜色中！\n"
+                                                  "第7行“条形码”“6901234567891”与第4行重复！"));
+    }
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(BarcodeImport, AClerkWithoutB42IsRefused)
@@ -264,6 +301,20 @@ TEST_F(BarcodeImport, TheWizardReadsTheColumnsAndImports)
     EXPECT_TRUE(w.importRows());
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("引入成功！"));
     EXPECT_EQ(w.lblComplete->text(), QStringLiteral("3"));
+    // A refused sheet says that nothing went in.
+    QTemporaryDir bad;
+    QList<QStringList> rows = goodRows;
+    rows << QStringList{"A1", "绿", "S", "690002"};
+    w.openFile(writeXlsx(bad.path(), rows, true));
+    w.cmbSheet->setCurrentIndex(0);
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::OK);
+    EXPECT_FALSE(w.importRows());
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+              QStringLiteral("第5行“颜色”“绿”不在商品的颜色中！\n\n没有引入任何条形码。"));
+    EXPECT_EQ(w.lblComplete->text(), QStringLiteral("0"));
+    w.openFile(writeXlsx(dir.path(), goodRows, true));
+    w.cmbSheet->setCurrentIndex(0);
     // A ticked field whose column is not ticked stops before anything is read.
     w.FlexSource->item(1, 0)->setCheckState(Qt::Unchecked);
     zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);

@@ -114,7 +114,7 @@ class BillData : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        cs = zqtest::freshAccountSet();
+        cs = newAccountSet();
         zq::billdata::moduleState() = {};   // no list limits left by an earlier test
         zq::billdata::SetConnString(cs);
         setSetting(cs, "CurrentYear", 2011);
@@ -132,6 +132,9 @@ protected:
         exec("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FSizeID) values "
              "(100, '01.001', '衬衫', 'A100', '件', 30), (200, '01.002', '袜子', 'B200', '双', 0)");
     }
+
+    // The set's connection string; a fixture may put it on another server.
+    virtual QString newAccountSet() { return zqtest::freshAccountSet(); }
 
     void exec(const char *sql, const QVariantList &values = {}) { zqtest::exec(cs, QString::fromUtf8(sql), values); }
     QVariant scalar(const char *sql, const QVariantList &values = {})

@@ -17,18 +17,21 @@ namespace {
 class ReceiptRemovalBase : public BillData {
 protected:
     // With `earlier`, 10 pieces bought at 10.5 into store 1 before the receipt.
-    void build(const char *costStyle, bool earlier)
+    // Without `priced` the product was made with no purchase price, as one
+    // made from the receipt itself is.
+    void build(const char *costStyle, bool earlier, bool priced = true)
     {
         registerBillDataComponents();
         setSetting(cs, "CostStyle", costStyle);
-        exec("update t_ICItem set FPurPrice = 10.5 where FItemID = 200");
+        exec(priced ? "update t_ICItem set FPurPrice = 10.5 where FItemID = 200"
+                    : "update t_ICItem set FPurPrice = null where FItemID = 200");
         if (earlier) {
             bill(50, 112, "2011-09-01", 1, 0, {"200 10 10.5"});
             exec("update ICStockBill set FYear = 2011, FPeriod = 9 where FInterID = 50");
         }
         PurRkd pur;
         pur.Init(cs, 2011, 9);
-        RecordsetPtr rs = lines({"200 k1 5 40.6667 10.5"});
+        RecordsetPtr rs = lines({priced ? "200 k1 5 40.6667 10.5" : "200 k1 5 40.6667"});
         QString billNo;
         pur.SaveData(112, QDate(2011, 9, 5), billNo, 1, 9, 5, {}, 1, 0, receipt, rs, Currency(5), Currency::fromString(QStringLiteral("203.3335")),
                      cells({}));
@@ -111,6 +114,30 @@ TEST_F(LoneReceiptRemoval, TakesTheMonthsPriceWithIt)
     data.DelBill(receipt, 112, 2011, 9);
     EXPECT_EQ(figures(), QStringLiteral("10.5/21/21/79,10.5/21/21/79 | 10.5 | - | -4/-42"));
     EXPECT_EQ(scalar("select trim_scale(FPjCost) from t_ICItem where FItemID = 200").toString(), QStringLiteral("0"));
+}
+
+// A product made without a purchase price keeps none of its only
+// receipt's: deleted or blanked out, the price is 0 again (never the
+// receipt's, offered as 上次进价 on the next one); restored, the receipt's.
+class UnpricedLoneReceiptRemoval : public ReceiptRemovalBase {
+protected:
+    void SetUp() override
+    {
+        BillData::SetUp();
+        build("1", false, false);
+    }
+    QString purPrice() { return scalar("select trim_scale(FPurPrice)::text from t_ICItem where FItemID = 200").toString(); }
+};
+
+TEST_F(UnpricedLoneReceiptRemoval, LeavesThePriceAsBeforeIt)
+{
+    ASSERT_EQ(purPrice(), QStringLiteral("40.6667"));
+    data.DelBill(receipt, 112, 2011, 9, true);
+    EXPECT_EQ(purPrice(), QStringLiteral("0"));
+    data.UnblankOut(receipt, 112, 2011, 9);
+    EXPECT_EQ(purPrice(), QStringLiteral("40.6667"));
+    data.DelBill(receipt, 112, 2011, 9);
+    EXPECT_EQ(purPrice(), QStringLiteral("0"));
 }
 
 // Setting CostStyle: none is the last purchase price, "1" the monthly average.

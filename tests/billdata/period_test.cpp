@@ -6,10 +6,13 @@
 #include "billdata/vipOrder.h"
 #include "cash/cashheader.h"
 #include "core/error.h"
+#include "database/accountsets.h"
 #include "db/connection.h"
+#include "secondserver.h"
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <thread>
@@ -361,5 +364,200 @@ TEST_F(Periods, ABillOfAClosedMonthIsNotSavedOverIntoTheOpenOne)
                   .toString(),
               QStringLiteral("2011-08-20/2"));
 }
+
+// The set on a server reached as a store's PCs reach theirs: over TCP and
+// TLS, with a login role.
+class PeriodsOverTls : public Periods {
+protected:
+    QString newAccountSet() override
+    {
+        const zqtest::SecondServer &server = zqtest::secondServer();
+        return zq::database::connectionString({server.server, server.user, server.password},
+                                              server.freshAccountSet());
+    }
+
+    // A counter sale of one piece of product 200 in store 1, as the till
+    // saves it; the seconds it took.
+    static double sellOne(zq::billdata::PosData &pos, const QDate &day)
+    {
+        const auto from = std::chrono::steady_clock::now();
+        RecordsetPtr rs = retailLines({"200 1 40 10.5 0 0 0"});
+        pos.SaveData(1, day, rs, Currency(40), Currency(40), {}, {}, {}, {}, QStringLiteral("早班"), {}, 0, 1,
+                     Currency(40), {}, {}, RecordsetPtr(), {}, false, {}, {}, {}, QStringLiteral("一号机"), 0, {});
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    }
+    static double since(std::chrono::steady_clock::time_point from)
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    }
+};
+
+// September closed with its bills analysed, then October filled by a busy
+// day's sales (8 000 of three lines, 80 purchases) that neither an analysis
+// nor a cost run has seen, as autovacuum and the tills leave them. Closed
+// among eight tills selling back to back, the close takes seconds, and the
+// month is held exclusively only for the close's own statements, not while
+// it analyses and costs the month first; each till's save finishes or is
+// told 未保存 within seconds; every sale saved is in the month carried on.
+TEST_F(PeriodsOverTls, AStaleBusyMonthClosesWithinSecondsAmongSellingTills)
+{
+    setSetting(cs, "CostStyle", 1);
+    exec("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FSizeID) "
+         "select g, 'P' || g, 'Item ' || g, 'N' || g, '件', 0 from generate_series(1000, 1299) g");
+    exec("select sp_ClosePeriod()");
+    for (const char *table : {"ICStockBill", "ICStockBillEntry", "ICStockBillEntry_1"}) {
+        exec(QStringLiteral("analyze %1").arg(QLatin1String(table)).toUtf8().constData());
+        exec(QStringLiteral("alter table %1 set (autovacuum_enabled = off)").arg(QLatin1String(table)).toUtf8().constData());
+    }
+    exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOutStockID, "
+         "FOrgaID, FSumAmount, FDeleted) "
+         "select i, case when i % 100 = 0 then 112 else 99 end, date '2011-10-01' + i % 24, 2011, 10, 'T' || i, "
+         "case when i % 100 = 0 then 1 + i % 2 end, case when i % 100 <> 0 then 1 + i % 2 end, "
+         "case when i % 100 = 0 then 9 end, 120, 0 from generate_series(100000, 107999) i");
+    exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FCost) "
+         "select h.FInterID, e, 1000 + (h.FInterID * 7 + e * 31) % 300, e::text, "
+         "case when h.FTranType = 112 then 50 else 1 end, 40, case when h.FTranType = 112 then 2000 else 40 end, "
+         "case when h.FTranType = 99 then 20 end, case when h.FTranType = 99 then 20 end "
+         "from ICStockBill h, generate_series(1, 3) e where h.FInterID >= 100000");
+    exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+         "select FInterID, FItemID, FRowKey, '', 0, FQty from ICStockBillEntry where FInterID >= 100000");
+    zqtest::closeTestConnections();
+
+    constexpr int kTills = 8;
+    std::atomic<int> saved{0}, toldLater{0};
+    std::vector<double> slowest(kTills, 0);
+    std::vector<QString> otherErrors(kTills);
+    std::vector<std::thread> tills;
+    for (int t = 0; t < kTills; ++t)
+        tills.emplace_back([&, t] {
+            zq::billdata::PosData pos;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < until) {
+                const auto from = std::chrono::steady_clock::now();
+                try {
+                    slowest[size_t(t)] = std::max(slowest[size_t(t)], sellOne(pos, QDate(2011, 10, 25)));
+                    ++saved;
+                } catch (const zq::Error &e) {
+                    slowest[size_t(t)] = std::max(slowest[size_t(t)], since(from));
+                    if (e.description().contains(QStringLiteral("已经结帐"))) return;
+                    if (e.description().startsWith(QStringLiteral("未保存："))) {
+                        ++toldLater;
+                        continue;
+                    }
+                    otherErrors[size_t(t)] = e.description();
+                    return;
+                }
+            }
+        });
+    while (saved < 3 * kTills) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // How long the month is held exclusively, sampled meanwhile.
+    std::atomic<bool> closed{false};
+    double heldSeconds = 0;
+    std::thread sampler([&] {
+        zq::db::Connection cn(cs);
+        while (!closed) {
+            const auto from = std::chrono::steady_clock::now();
+            const bool held = zqtest::scalar(cn, QStringLiteral("select exists (select 1 from pg_locks where "
+                                                                "locktype = 'advisory' and classid = 10130 "
+                                                                "and objid = 0 and mode = 'ExclusiveLock' and granted)"))
+                                  .toBool();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (held) heldSeconds += since(from);
+        }
+    });
+    const auto asked = std::chrono::steady_clock::now();
+    QString closeError;
+    try {
+        zq::db::Connection closer(cs);
+        closer.setCommandTimeout(120);
+        closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
+    } catch (const zq::Error &e) {
+        closeError = e.description();
+    }
+    const double closeSeconds = since(asked);
+    closed = true;
+    sampler.join();
+    for (std::thread &t : tills) t.join();
+    std::printf("the close took %.2f s, the month held exclusively %.2f s; %d sales saved, %d told to save later\n",
+                closeSeconds, heldSeconds, saved.load(), toldLater.load());
+    EXPECT_EQ(closeError, QString());
+    EXPECT_LT(closeSeconds, 10.0) << "the close of a month its statistics had not seen";
+    EXPECT_LT(heldSeconds, 0.6 * closeSeconds) << "the month held while the close prepared";
+    EXPECT_LT(*std::max_element(slowest.begin(), slowest.end()), 4.0) << "a till waited";
+    for (const QString &e : otherErrors) EXPECT_EQ(e, QString());
+    EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 11);
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99 and FBillNo not like 'T%'").toInt(),
+              saved.load());
+    EXPECT_EQ(scalar("select trim_scale(sum(FBegQty)) from ICBal_Entry where FYear = 2011 and FPeriod = 11 "
+                     "and FStockID = 1 and FItemID = 200")
+                  .toString(),
+              QString::number(10 - saved));
+    // The month's costs are those of a close without tills: every sale line
+    // of product 1000 at October's average.
+    EXPECT_EQ(scalar("select count(*) from ICStockBillEntry e join ICStockBill h on h.FInterID = e.FInterID "
+                     "join t_icitem_cost c on c.FItemID = e.FItemID and c.FYear = 2011 and c.FPeriod = 10 "
+                     "where h.FTranType = 99 and h.FPeriod = 10 and e.FCost is distinct from e.FQty * c.FPrice")
+                  .toInt(),
+              0);
+}
+
+// Whoever holds the month (a save's transaction, a session's own advisory
+// hold, shared or exclusive) costs a close and a till's save a few seconds
+// and a message in Chinese, never a wait on the holder: the close changes
+// nothing, and the save stores nothing or goes through beside a shared hold.
+struct MonthHold {
+    const char *name;
+    const char *sql;
+    bool savesPass;   // a save goes through beside it
+};
+
+class MonthHolds : public PeriodsOverTls, public ::testing::WithParamInterface<MonthHold> {};
+
+TEST_P(MonthHolds, CostASaveAndTheCloseSecondsAndAChineseMessage)
+{
+    const MonthHold &hold = GetParam();
+    zq::db::Connection holder(cs);
+    std::unique_ptr<zq::db::Transaction> inTransaction;
+    if (QByteArray(hold.sql).startsWith("select zq_")) inTransaction = std::make_unique<zq::db::Transaction>(holder);
+    holder.Execute(QString::fromUtf8(hold.sql));
+
+    const auto asked = std::chrono::steady_clock::now();
+    QString closeError;
+    try {
+        zq::db::Connection closer(cs);
+        closer.setCommandTimeout(40);
+        closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
+    } catch (const zq::Error &e) {
+        closeError = e.description();
+    }
+    EXPECT_LT(since(asked), 8.0) << "the close waited on the holder";
+    EXPECT_EQ(closeError, QStringLiteral("有单据正在保存，请稍后再结帐。"));
+    EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 9);
+    EXPECT_EQ(scalar("select count(*) from ICBal_Entry").toInt(), 0);
+
+    zq::billdata::PosData pos;
+    pos.Init(cs, 2011, 9);
+    const auto sold = std::chrono::steady_clock::now();
+    QString saveError;
+    try {
+        sellOne(pos, QDate(2011, 9, 20));
+    } catch (const zq::Error &e) {
+        saveError = e.description();
+    }
+    EXPECT_LT(since(sold), 5.0) << "the save waited on the holder";
+    if (hold.savesPass) {
+        EXPECT_EQ(saveError, QString());
+    } else {
+        EXPECT_EQ(saveError, QStringLiteral("未保存：正在月底结帐，请稍后再保存。"));
+    }
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), hold.savesPass ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, MonthHolds,
+    ::testing::Values(MonthHold{"ALongSave", "select zq_LockOpenMonth()", true},
+                      MonthHold{"ASessionHoldingItShared", "select pg_advisory_lock_shared(10130, 0)", true},
+                      MonthHold{"ASessionHoldingIt", "select pg_advisory_lock(10130, 0)", false}),
+    [](const ::testing::TestParamInfo<MonthHold> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(BillGridTest, TypedCellsRecomputeTheLine)
     zqtest::typeIntoGrid(grid(), QStringLiteral("5a-0。5"));
     pressKey(Qt::Key_Return);
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
-              grid()->TextMatrix(0, col("FPrice")).trimmed() + QStringLiteral("“5a-0.5”不是有效的数字！"));
+              grid()->TextMatrix(0, col("FPrice")).trimmed() + QStringLiteral("“5a-0.5”不是数字！"));
     EXPECT_EQ(cell(1, "FPrice"), before);
     // So is one with more decimals than money keeps, as it was typed.
     grid()->Select(1, col("FPrice"));
@@ -375,6 +375,52 @@ TEST_F(BillGridTest, AScanIntoAPriceOrRateIsANewLineOrRefusedNeverAFigure)
     QStringList prices;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) prices << zq::Currency::fromVariant(rs->value("FPrice")).toString();
     EXPECT_EQ(prices, (QStringList{QStringLiteral("99999"), QStringLiteral("30")}));
+}
+
+}  // namespace billgridtest
+
+namespace billgridtest {
+
+// The cursor stands in 数量 after a product code, so a second scan lands
+// there: on a receipt and on a transfer alike it is a new line when the
+// code names a product and refused naming the row and 数量 otherwise; the
+// first line keeps its quantity, in the grid and in what the save is handed.
+TEST_F(BillGridTest, AScanIntoAQuantityIsANewLineOrRefusedNeverAFigure)
+{
+    addProduct(QStringLiteral("A1"), QStringLiteral("99.99"), QStringLiteral("60"));
+    const int b2 = addProduct(QStringLiteral("B2"), QStringLiteral("50"), QStringLiteral("30"));
+    cn->Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values (?, '6920000', '红', 0)"),
+                {b2});
+    for (const int kind : {112, 31}) {
+        SCOPED_TRACE(kind);
+        makeBill(kind);
+        typeProductNo(1, QStringLiteral("A1"));
+        typeCell(grid(), 1, col("FQty"), QStringLiteral("3"));
+        ASSERT_EQ(cell(1, "FQty"), QStringLiteral("3"));
+        ASSERT_EQ(grid()->TextMatrix(0, col("FQty")).trimmed(), QStringLiteral("数量"));
+
+        zq::ui::MsgBoxHook::clear();
+        typeCell(grid(), 1, col("FQty"), QStringLiteral("6920000"));
+        EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+        EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));
+        EXPECT_EQ(cell(2, "FItemID"), QString::number(b2));
+
+        for (const char *typed : {"6920000000001", "-100000"}) {
+            SCOPED_TRACE(typed);
+            zq::ui::MsgBoxHook::clear();
+            typeCell(grid(), 1, col("FQty"), QLatin1String(typed));
+            EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+                      QStringLiteral("第1行的数量“%1”超出允许的范围（小于100000）！").arg(QLatin1String(typed)));
+            EXPECT_FALSE(grid()->isEditing());
+            EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));
+        }
+
+        auto rs = bill->BillData();
+        QStringList qtys;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) qtys << zq::Currency::fromVariant(rs->value("FQty")).toString();
+        EXPECT_EQ(qtys.first(), QStringLiteral("3"));
+        EXPECT_FALSE(qtys.contains(QStringLiteral("6920000")));
+    }
 }
 
 }  // namespace billgridtest

@@ -410,6 +410,8 @@ TEST_P(EntryRights, FollowTheKindsGroupAndTheActionDigit)
     EXPECT_NE(granted, refused);
     if (GetParam().act == EntryAct::SaveNew || GetParam().act == EntryAct::SaveSaved)
         EXPECT_EQ(granted, QStringLiteral("保存数据成功!"));
+    else if (GetParam().act == EntryAct::Check)
+        EXPECT_EQ(granted, QStringLiteral("审核成功！"));
     else
         EXPECT_EQ(granted, QString());
 }

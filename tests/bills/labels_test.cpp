@@ -9,6 +9,7 @@
 #include "bills_fixture.h"
 #include "core/textcodec.h"
 #include "gridcheck.h"
+#include "keyboard.h"
 #include "modal.h"
 #include "outside/labelprinter.h"
 #include "pdftext.h"
@@ -241,7 +242,7 @@ TEST_F(LabelSuite, AFractionalLabelCountIsRefused)
         EXPECT_EQ(list->Flex->TextMatrix(1, qty), QStringLiteral("2")) << typed;
         EXPECT_EQ(messages().size(), 1) << typed;
     }
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("标签数“3x”不是有效的数字！")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("标签数“3x”不是数字！")});
 
     list->Flex->setTextMatrix(2, qty, QStringLiteral("1.5"));
     list->cmbFmt->setCurrentIndex(list->cmbFmt->findText(QStringLiteral("40x30")));
@@ -378,6 +379,40 @@ TEST_F(LabelPicker, ConfirmStoresMissingCodesInGridOrderThenHandsLinesOver)
     EXPECT_EQ(list->Flex->TextMatrix(1, list->Flex->ColIndex(QStringLiteral("FUnit"))), QString());
     EXPECT_EQ(storedFor(500, "蓝", 502), QStringLiteral("2000000000428"));
     EXPECT_EQ(counter(), 43);
+}
+
+// Typed colour by colour with Tab, every count lands in a size: Tab past a
+// colour's last size goes to the next colour's first (never to 合计, where
+// the next figure was lost), Shift+Tab back; the matrix's last size keeps
+// the cursor.
+TEST_F(LabelPicker, TabPastAColoursLastSizeGoesToTheNextColour)
+{
+    frmPrintBarCode_AddItem picker;
+    picker.show();
+    picker.txtItem->setText(QStringLiteral("02.001"));
+    picker.txtItem_LostFocus();
+    zq::ui::FlexGrid *m = picker.Flex;
+    ASSERT_EQ(m->Cols(), 4);
+    auto target = [m]() -> QWidget * { return m->isEditing() ? m->editorWidget() : m; };
+    auto tab = [&](Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        zqtest::sendKey(target(), QEvent::KeyPress, mods & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, mods,
+                        QStringLiteral("\t"));
+    };
+    auto at = [m] { return QStringLiteral("%1,%2").arg(m->Row()).arg(m->Col()); };
+    m->Select(1, 1);
+    QStringList cells;
+    for (const char *typed : {"1", "2", "3", "4"}) {
+        zqtest::typeKeys(target, QLatin1String(typed));
+        tab();
+        cells << at();
+    }
+    tab(Qt::ShiftModifier);
+    tab(Qt::ShiftModifier);
+    cells << at();
+    if (m->isEditing()) m->FinishEditing();
+    for (int r = 1; r <= 3; ++r)
+        cells << QStringList{m->TextMatrix(r, 1), m->TextMatrix(r, 2), m->TextMatrix(r, 3)}.join(QLatin1Char(' '));
+    EXPECT_EQ(cells, (QStringList{"1,2", "2,1", "2,2", "2,2", "1,2", "1 2 3", "3 4 7", "4 6 10"}));
 }
 
 TEST_F(LabelPicker, FailingConfirmLeavesNoCodeNoCounterMoveNoLine)

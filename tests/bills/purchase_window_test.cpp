@@ -429,3 +429,58 @@ TEST_F(PurchaseWindow, ViewBillOfKindZeroOpensAReturnModal)
 }
 
 }  // namespace
+
+namespace {
+
+// 审核 checks the bill as the clerk sees it: a quantity still being typed
+// when 保存 is pressed is saved (never 0 pieces), and 审核 after it checks
+// the saved bill; a new or changed bill is saved first. Each says so, and
+// nothing is left unsaved behind the checked stamp.
+TEST_F(PurchaseWindow, CheckAfterSaveChecksTheBillAsShown)
+{
+    enum Step { SaveTyping, CheckNew, CheckChanged };
+    const struct {
+        Step step;
+        QStringList shown;
+    } cases[] = {
+        {SaveTyping, {QStringLiteral("保存数据成功!"), QStringLiteral("审核成功！")}},
+        {CheckNew, {QStringLiteral("保存并审核成功！")}},
+        {CheckChanged, {QStringLiteral("保存数据成功!"), QStringLiteral("保存并审核成功！")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.step));
+        zq::ui::MsgBoxHook::clear();
+        frmPurRkd *w = openedBy<frmPurRkd>([] {
+            RunBill run;
+            run.DoJhd();
+        });
+        w->txtDate->setDate(QDate(2011, 9, 20));
+        w->txtStock->setText(QStringLiteral("总仓"));
+        w->txtOrga->setText(QStringLiteral("供应商九"));
+        zq::ui::FlexGrid *g = w->Bill->flex();
+        g->Select(1, col(w, "FProductNo"));
+        w->m_objItem_SelectItem(200);
+        g->Select(1, col(w, "FQty"));
+        zqtest::typeIntoGrid(g, QStringLiteral("3"));   // no Enter: the tool is clicked at once
+        if (c.step != CheckNew) click(w, "save");
+        if (c.step == CheckChanged) w->txtRemark->setText(QStringLiteral("改"));
+        click(w, "check");
+        EXPECT_EQ(messages(), c.shown);
+        const int id = w->InterID();
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(scalar("select concat_ws('/', h.FCheckerID, h.FSumQty::int, sum(e.FQty)::int, nullif(h.FRemark, '')) "
+                         "from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
+                         "where h.FInterID = ? group by h.FInterID",
+                         {id})
+                      .toString(),
+                  c.step == CheckChanged ? QStringLiteral("1/3/3/改") : QStringLiteral("1/3/3"));
+        EXPECT_TRUE(w->Checked());
+        EXPECT_TRUE(w->imgCheck->isVisibleTo(w));
+        EXPECT_FALSE(w->DataChanged());
+        EXPECT_FALSE(g->isEditing());
+        delete w;
+        exec("delete from ICStockBillEntry_1; delete from ICStockBillEntry; delete from ICStockBill; delete from WLBill");
+    }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "bills/custdata.h"
 #include "bills/frmSkd.h"
 #include "custbills_fixture.h"
+#include "keyboard.h"
 #include "modal.h"
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
@@ -169,6 +170,26 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{13, "", "5", "现金", InPeriod, "请输入供应商名称！", mb::Information},
         RefusalCase{13, "供应商九", "5", "", InPeriod, "请输入收款帐户！", mb::Exclamation},
         RefusalCase{13, "供应商九", "5", "现金", QDate(2011, 8, 1), "不能输入以前月份的单据！", mb::Information}));
+
+// A payment typed with more places than an amount keeps stays as typed
+// and is refused naming the box and the text; nothing is stored.
+TEST_F(PartnerBills, APaymentWithSixDecimalsIsRefusedNamingTheBox)
+{
+    frmSkd *w = open(13);
+    ASSERT_NE(w, nullptr);
+    choosePartner(w, QStringLiteral("供应商九"));
+    w->txtAcct->setText(QStringLiteral("现金"));
+    w->txtDate->setDate(InPeriod);
+    QLineEdit *edit = w->txtAmount->editor();
+    edit->setFocus();
+    zqtest::typeKeys([edit]() -> QWidget * { return edit; }, QStringLiteral("1000.123456"));
+    EXPECT_EQ(w->txtAmount->text(), QStringLiteral("1000.123456"));
+    MsgBoxHook::clear();
+    EXPECT_FALSE(w->SaveBill(false));
+    EXPECT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("付款金额“1000.123456”的小数太多：最多4位小数！"));
+    EXPECT_EQ(scalar("select count(*) from WLBill").toInt(), 0);
+}
 
 TEST_F(PartnerBills, NextMonthAndNegativeAmountsSave)
 {

@@ -104,8 +104,78 @@ TEST_F(ExpenseGridTest, EveryLineWithAnItemGoesInOrderAndTheTotalRowTakesNoInput
     // Letters are no amount: refused, the cell keeps its amount.
     zq::ui::MsgBoxHook::clear();
     typeInto(b, 1, Bill::ColAmount, QStringLiteral("12a"));
-    EXPECT_EQ(prompts(), QStringList{QStringLiteral("“金额”非法的数字格式!")});
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("金额“12a”不是数字！")});
     EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColAmount), QStringLiteral("1,234.50"));
+}
+
+// An amount is kept as typed or refused naming the cell and the text: more
+// places than an amount keeps are never rounded away, and places past the
+// two shown stay in the cell and in the saved line.
+TEST_F(ExpenseGridTest, AnAmountWithMorePlacesThanKeptIsRefusedNamingTheCell)
+{
+    Bill &b = *bill;
+    typeInto(b, 1, Bill::ColNumber, QStringLiteral("02"));
+    typeInto(b, 1, Bill::ColAmount, QStringLiteral("10"));
+    const struct {
+        const char *typed, *refusal;
+    } refused[] = {
+        {"1234.5612345", "金额“1234.5612345”的小数太多：最多4位小数！"},
+        {"1234.561234", "金额“1234.561234”的小数太多：最多4位小数！"},
+        {"1e3", "金额“1e3”不是数字！"},
+        {"1,23,4", "金额“1,23,4”不是数字！"},
+    };
+    for (const auto &r : refused) {
+        zq::ui::MsgBoxHook::clear();
+        typeInto(b, 1, Bill::ColAmount, QString::fromLatin1(r.typed));
+        EXPECT_EQ(prompts(), QStringList{QString::fromUtf8(r.refusal)}) << r.typed;
+        EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColAmount), QStringLiteral("10.00")) << r.typed;
+    }
+    typeInto(b, 1, Bill::ColAmount, QStringLiteral("-1234.5612"));
+    EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColAmount), QStringLiteral("-1,234.5612"));
+    EXPECT_EQ(lines(b.BillData()), QStringList{QStringLiteral("9004//-1234.5612/0")});
+}
+
+// A typed code books the item that has that code; the code without its
+// points stands for an item only when one item reads so; a code several
+// items read so, or a group's code, is refused naming it and books nothing.
+TEST_F(ExpenseGridTest, ATypedCodeBooksTheItemOfThatCode)
+{
+    exec(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) values "
+                        "(9011, 3, '1', '经营费用', 0, 0), (9012, 3, '1.1', '办公费', 9011, 1), "
+                        "(9013, 3, '11', '销售费用', 0, 1), (9014, 3, '1.11', '邮费', 9011, 1), "
+                        "(9015, 3, '11.1', '广告费', 0, 1)"));
+    exec(QStringLiteral("insert into t_ExpenseItem (FItemID, FNumber, FName) values "
+                        "(9012, '1.1', '办公费'), (9013, '11', '销售费用'), (9014, '1.11', '邮费'), (9015, '11.1', '广告费')"));
+    const struct {
+        const char *typed, *code, *name, *refusal;
+    } cases[] = {
+        {"11", "11", "销售费用", ""},
+        {"1.1", "1.1", "经营费用－办公费", ""},
+        {"0101", "01.01", "管理费用－办公费", ""},   // one item reads so
+        {"BGF", "01.01", "管理费用－办公费", ""},    // its quick code
+        {"11.", "", "", "代码“11.”对应多个费用项目（1.1、11），请输入完整的代码！"},
+        {"111", "", "", "代码“111”对应多个费用项目（1.11、11.1），请输入完整的代码！"},
+        {"1", "", "", "代码“1”是费用项目类别“经营费用”，请输入明细项目的代码！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto b = std::make_unique<Bill>(context());
+        b->Init();
+        zq::ui::MsgBoxHook::clear();
+        typeInto(*b, 1, Bill::ColNumber, QString::fromLatin1(c.typed));
+        EXPECT_EQ(prompts(), *c.refusal ? QStringList{QString::fromUtf8(c.refusal)} : QStringList());
+        if (b->Flex->isEditing()) b->Flex->FinishEditing(true);
+        EXPECT_EQ(b->Flex->TextMatrix(1, Bill::ColNumber), QString::fromLatin1(c.code));
+        EXPECT_EQ(b->Flex->TextMatrix(1, Bill::ColName), QString::fromUtf8(c.name));
+        EXPECT_EQ(b->Flex->TextMatrix(1, Bill::ColItemID).isEmpty(), *c.code == 0);
+    }
+
+    // A line booked to 1.1 and typed over with 11 books 11.
+    Bill &b = *bill;
+    typeInto(b, 1, Bill::ColNumber, QStringLiteral("1.1"));
+    typeInto(b, 1, Bill::ColNumber, QStringLiteral("11"));
+    typeInto(b, 1, Bill::ColAmount, QStringLiteral("5"));
+    EXPECT_EQ(lines(b.BillData()), QStringList{QStringLiteral("9013//5/0")});
 }
 
 // The window clears the grid after a save, when the save has left the

@@ -3,12 +3,15 @@
 #include "billdata/PublicData.h"
 #include "cash/frmCashBillList.h"
 #include "core/error.h"
+#include "cuttingproxy.h"
+#include "db/connection.h"
 #include "outside/gridexport.h"
 #include "ui/flexgrid.h"
 #include "ui/toolband.h"
 
 #include <QDir>
 #include <functional>
+#include <optional>
 #include <QFile>
 #include <QLabel>
 
@@ -141,6 +144,46 @@ TEST_F(CashTest, ListCommandsTestTheBillAgainWhenTheyRun)
                           .toString(),
                       QString::fromLatin1(c.deleted))
                 << c.name;
+    }
+}
+
+// With the server stopped after the list was filled, each command says
+// what it did not do and that it can be done again, in Chinese naming the
+// server; the bill stays as it was.
+TEST_F(CashTest, ListCommandsWithTheServerStoppedSayWhatWasNotDone)
+{
+    const QString out = QStringLiteral("无法连接数据库服务器“本机”：服务器没有运行。");
+    const struct {
+        const char *tool;
+        int checker, deleted;   // the bill's state
+        const char *word;       // the command's word in the message
+    } cases[] = {
+        {"check", 0, 0, "审核"}, {"uncheck", 2, 0, "反审核"}, {"blankout", 0, 0, "作废"},
+        {"unblankout", 0, 1, "复用"}, {"delete", 0, 0, "删除"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tool);
+        exec(QStringLiteral("delete from CashBill"));
+        addBill(900, 103, "2011-11-05", "5", 0, cash, emp, c.checker, c.deleted);
+        // Over a proxy that goes as a server stops: its socket gone.
+        std::optional<zqtest::CuttingProxy> server(std::in_place, zqtest::Cut::BeforeStatement, "never sent");
+        zq::cash::CashContext ctx = context();
+        ctx.connString = server->connString(cs);
+        frmCashBillList list(ctx);
+        list.Init(103, {}, {});
+        list.load();
+        list.FillList();
+        ASSERT_EQ(list.Flex->TextMatrix(1, list.Flex->ColIndex(QStringLiteral("FInterID"))), QStringLiteral("900"));
+        list.Flex->Select(1, 0);
+        server.reset();
+        zq::db::closeIdleConnections();
+        zq::ui::MsgBoxHook::clear();
+        list.actBar->clickTool(QString::fromLatin1(c.tool));
+        const QString word = QString::fromUtf8(c.word);
+        // The right's look-up is the first to meet the server: no question is asked.
+        EXPECT_EQ(prompts(), QStringList{QStringLiteral("未%1：%2单据没有%1，可以再次%1。").arg(word, out)});
+        EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FInterID, FCheckerID, FDeleted) from CashBill")),
+                  QStringList{QStringLiteral("900/%1/%2").arg(c.checker).arg(c.deleted)});
     }
 }
 

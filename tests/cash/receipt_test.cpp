@@ -78,7 +78,7 @@ TEST_F(ReceiptTest, BadInputIsRefusedNamingTheBox)
         {"no account before no amount", 0, "", QDate(2011, 11, 5), "请输入收入账户！"},
         {"no amount", 1, "", QDate(2011, 11, 5), "请输入收入金额！"},
         {"amount 0", 1, "0", QDate(2011, 11, 5), "请输入收入金额！"},
-        {"more decimals than an amount keeps", 1, "150.1234567", QDate(2011, 11, 5), "“收入金额”最多4位小数！"},
+        {"more decimals than an amount keeps", 1, "150.1234567", QDate(2011, 11, 5), "收入金额“150.1234567”的小数太多：最多4位小数！"},
     };
     for (const auto &c : cases) {
         fill(w, c.acct ? cash : 0, QString::fromUtf8(c.amount));

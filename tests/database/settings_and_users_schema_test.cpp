@@ -243,17 +243,22 @@ TEST(RightCatalogue, UpgradeMakesItTheProgramsListAgain)
 
 // The online upgrade (930) and deleting a takings record (912) are refused
 // by name and granted in the rights window like any other right: a new set
-// holds their captions, and an older one gets them at its upgrade.
+// holds their captions, and an older one gets them at its upgrade. 186
+// guards viewing the takings history, and an older set's caption that said
+// delete gives way to one that says so.
 TEST(RightCatalogue, OnlineUpgradeAndDeletingTakingsHaveTheirCaptions)
 {
     const QString captions = QStringLiteral("select FRightCode || '/' || FTabCaption || '/' || FCaption "
-                                            "from t_RightCatalog where FRightCode in ('912', '930') order by FRightCode");
-    const QVariantList expected{QStringLiteral("912/销售管理/删除取款记录"), QStringLiteral("930/其他权限/在线升级")};
+                                            "from t_RightCatalog where FRightCode in ('186', '912', '930') "
+                                            "order by FRightCode");
+    const QVariantList expected{QStringLiteral("186/销售管理/查询钱箱取款记录"), QStringLiteral("912/销售管理/删除取款记录"),
+                                QStringLiteral("930/其他权限/在线升级")};
     const QString db = freshDb();
     {
         AdminSession s({}, db);
         EXPECT_EQ(s.column(captions), expected);
         s.exec(QStringLiteral("delete from t_RightCatalog where FRightCode in ('912', '930')"));
+        s.exec(QStringLiteral("update t_RightCatalog set FCaption = '删除钱箱取款记录' where FRightCode = '186'"));
     }
     upgradeAccountSet({}, db);
     AdminSession s({}, db);

@@ -583,32 +583,82 @@ QString saveAndDrop(const QString &link, FreezingProxy &proxy, const QString &su
     return said;
 }
 
-// A till's login ends no other session, of its own login neither, whichever
-// role it acts as and in whichever database, and the server's function ends
-// nothing without the session's own secret; the look-up after a lost answer
-// still ends its own lost session (one still waiting at the server), and
-// then tells the save not saved.
+// A till's login ends and cancels no other session, of its own login
+// neither, whichever role it acts as and in whichever database it reaches
+// or makes, from either template; the role its sessions act as makes no
+// database, while the login still makes an account set from its PC. The
+// server's function ends nothing without the session's own secret; the
+// look-up after a lost answer still ends its own lost session (one still
+// waiting at the server), and then tells the save not saved.
 TEST(StoreServer, ATillsLoginEndsNoOtherSessionWhileTheLookUpEndsItsOwn)
 {
     const zqtest::SecondServer &store = zqtest::secondServer();
-    const QString database = store.freshAccountSet();
     const ServerLogin till{store.server, store.user, store.password};
+    const QString made = createAccountSet(till, QStringLiteral("收银机建的帐套"));
+    const QString database = store.freshAccountSet();
+    {
+        // A set as a setup made before the cancel was taken left it, and
+        // template0 as a setup cut off on the way left it: the next start
+        // sets both up again.
+        const ServerLogin superuser{store.superuser, zq::db::LocalServer::superUser(), {}};
+        {
+            AdminSession s(superuser, database);
+            s.exec(QStringLiteral("set role none"));
+            s.exec(QStringLiteral("grant execute on function pg_cancel_backend(integer) to public"));
+            s.exec(QStringLiteral("alter database %1 set zq.session_ends = 1").arg(database));
+            s.exec(QStringLiteral("alter database template0 allow_connections true"));
+            s.exec(QStringLiteral("alter database template0 reset all"));
+        }
+        setUpSessionEnds(superuser);
+    }
     zq::db::Connection other(connectionString(till, database));
     const int otherPid = other.OpenRecordset(QStringLiteral("select pg_backend_pid()"))->value(0).toInt();
-    for (const char *where : {"account set", "postgres"}) {
-        SCOPED_TRACE(where);
-        zq::db::Connection cn(connectionString(till, where == std::string("postgres") ? QStringLiteral("postgres") : database));
-        for (const char *role : {"reset role", "set role none"}) {
-            cn.Execute(QString::fromLatin1(role));
-            bool ended = false;
-            try {
-                ended = cn.OpenRecordset(QStringLiteral("select pg_terminate_backend(?)"), {otherPid})->value(0).toBool();
-            } catch (const zq::Error &e) {
-                EXPECT_EQ(e.sqlState(), QStringLiteral("42501")) << e.description().toStdString();
-            }
-            EXPECT_FALSE(ended) << role;
+    {
+        zq::db::Connection cn(connectionString(till, database));
+        try {
+            cn.Execute(QStringLiteral("create database zqt_by_owner"));
+            ADD_FAILURE() << "the owner role made a database";
+        } catch (const zq::Error &e) {
+            EXPECT_EQ(e.sqlState(), QStringLiteral("42501")) << e.description().toStdString();
         }
     }
+    {
+        zq::db::Connection server(connectionString(till, QStringLiteral("postgres")));
+        // Closed again once set up.
+        EXPECT_FALSE(server.OpenRecordset(QStringLiteral("select datallowconn from pg_database where datname = 'template0'"))
+                         ->value(0)
+                         .toBool());
+        for (const char *from : {"template0", "template1"})
+            server.Execute(QStringLiteral("create database zqt_from_%1 template %1").arg(QLatin1String(from)));
+    }
+    for (const QString &where : {database, made, QStringLiteral("postgres"), QStringLiteral("template1"),
+                                 QStringLiteral("zqt_from_template0"), QStringLiteral("zqt_from_template1")}) {
+        SCOPED_TRACE(where.toStdString());
+        zq::db::Connection cn(connectionString(till, where));
+        for (const char *role : {"reset role", "set role none"}) {
+            cn.Execute(QString::fromLatin1(role));
+            for (const char *signal : {"pg_terminate_backend", "pg_cancel_backend"}) {
+                bool signalled = false;
+                try {
+                    signalled = cn.OpenRecordset(QStringLiteral("select %1(?)").arg(QLatin1String(signal)), {otherPid})
+                                    ->value(0)
+                                    .toBool();
+                } catch (const zq::Error &e) {
+                    EXPECT_EQ(e.sqlState(), QStringLiteral("42501")) << e.description().toStdString();
+                }
+                EXPECT_FALSE(signalled) << role << " " << signal;
+            }
+        }
+    }
+    // A template with a connection makes no copy.
+    for (const char *closed : {"template1", "zqt_from_template0", "zqt_from_template1"})
+        zq::db::closeIdleConnections(QString::fromLatin1(closed));
+    {
+        zq::db::Connection server(connectionString(till, QStringLiteral("postgres")));
+        server.Execute(QStringLiteral("drop database zqt_from_template0"));
+        server.Execute(QStringLiteral("drop database zqt_from_template1"));
+    }
+    dropAccountSet(till, made);
     {
         zq::db::Connection cn(connectionString(till, QStringLiteral("postgres")));
         EXPECT_FALSE(cn.OpenRecordset(QStringLiteral("select zq_end_lost_session(?, (select backend_start from "

@@ -6,6 +6,7 @@
 // it was, and the window's path.
 
 #include "datamove.h"
+#include "billdata/module.h"
 #include "frmImportBill.h"
 
 #include "core/error.h"
@@ -380,6 +381,50 @@ TEST_F(DataMoveTest, BillsReplaceMapAndNeverLowerCounters)
     EXPECT_EQ(rows(dst, held), heldBills);
 }
 
+// The copied bills keep their numbers; the import side's next bill of
+// each kind on their day carries on after them (and after its own counter
+// where that is further), never giving a copied number again.
+TEST_F(DataMoveTest, NewBillsAfterAMoveCarryOnAfterTheMovedNumbers)
+{
+    exec(src, QStringLiteral(
+        "insert into ICStockBill (FInterID, FTranType, FBillNo, FDate) values "
+        "(10, 99, 'pos261229-001', '2026-12-29'), (11, 99, 'pos261229-007', '2026-12-29'), "
+        "(12, 31, 'DB261229-002', '2026-12-29'), (13, 24, '261229-004', '2026-12-29'), "
+        "(14, 99, 'pos261228-003', '2026-12-28');"
+        "insert into WLBill (FInterID, FTranType, FBillNo, FDate) values (20, 23, 'SK261229-003', '2026-12-29');"
+        "insert into CashBill (FInterID, FTranType, FBillNo, FDate) values (30, 102, 'FY261229-005', '2026-12-29');"
+        "insert into Fx_Assets (FInterID, FTranType, FDate, FNumber, FAmount) values "
+        "(32, 120, '2026-12-29', 'FX261229-001', 600)"));
+    // The import side numbered two sales and nine receipts that day itself.
+    exec(dst, QStringLiteral(
+        "insert into ICStockBill (FInterID, FTranType, FBillNo, FDate) values "
+        "(5, 99, 'pos261229-001', '2026-12-29'), (6, 99, 'pos261229-002', '2026-12-29');"
+        "insert into ICBillNo (FTranType, FDate, FMaxNum) values ('99', '2026-12-29', 2), ('23', '2026-12-29', 9)"));
+    const QStringList moved = rows(src, QStringLiteral(
+        "select FBillNo from ICStockBill union all select FBillNo from WLBill union all select FBillNo from CashBill "
+        "union all select FNumber from Fx_Assets"));
+    ASSERT_FALSE(move(false).refused);
+
+    struct Case {
+        int kind;
+        QDate date;
+        const char *next;
+    };
+    const Case cases[] = {
+        {99, QDate(2026, 12, 29), "pos261229-008"}, {99, QDate(2026, 12, 28), "pos261228-004"},
+        {31, QDate(2026, 12, 29), "DB261229-003"},  {24, QDate(2026, 12, 29), "261229-005"},
+        {23, QDate(2026, 12, 29), "SK261229-010"},  {102, QDate(2026, 12, 29), "FY261229-006"},
+        {120, QDate(2026, 12, 29), "FX261229-002"}, {99, QDate(2026, 12, 30), "pos261230-001"},
+    };
+    zq::db::Connection cn(dst);
+    for (const Case &c : cases) {
+        QString prefix;
+        const QString no = zq::billdata::GetNewBillNo(cn, c.kind, c.date, prefix);
+        EXPECT_EQ(no, QString::fromUtf8(c.next)) << c.kind;
+        EXPECT_FALSE(moved.contains(no)) << no.toStdString();
+    }
+}
+
 // Members go with their group (by name), family, sizes and points
 // journal, the journal's sale mapped; a card the import side holds under
 // another member stops the run.
@@ -474,7 +519,7 @@ TEST_F(DataMoveTest, AFailureInTheLastPhaseLeavesEverything)
          "create trigger refuse_grants before insert on t_Grant for each statement execute function refuse()",
          "drop trigger refuse_grants on t_Grant", "refused here"},
         {"alter table t_User add constraint no_jia check (FUserName <> '甲')", "alter table t_User drop constraint no_jia",
-         "no_jia"},
+         "数据不符合规定"},
     };
     for (const auto &c : cases) {
         exec(dst, QString::fromUtf8(c.setUp));

@@ -17,6 +17,8 @@
 #include "exchange/headoffice.h"
 #include "exchange/offlinedownload.h"
 #include "exchange/offlineupload.h"
+#include "exchange/runfailure.h"
+#include "db/dberror.h"
 #include "outside/stringcipher.h"
 #include "ui/msgbox.h"
 
@@ -27,6 +29,7 @@
 #include "testenv.h"
 #include "textprint.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -153,6 +156,23 @@ protected:
                                              "where h.FOriginSet is not null group by h.FInterID order by h.FBillNo"));
     }
     int marked() const { return scalar(ho(), QStringLiteral("select count(*) from ICStockBill where FDownLoad = 1")).toInt(); }
+    // The link as the settings dialog stores it: the head office at
+    // `server`, its account set named `account` in both boxes.
+    void storeLink(const QString &server, const QString &account) const
+    {
+        const zqtest::SecondServer &remote = zqtest::secondServer();
+        const auto secret = [](const QString &plain) {
+            return zq::crypto::encryptShared(plain, zq::outside::StringCipher::keyText());
+        };
+        const QList<QPair<QString, QString>> settings{
+            {QStringLiteral("Pos.Server"), secret(server)},           {QStringLiteral("Pos.User"), secret(remote.user)},
+            {QStringLiteral("Pos.Pwd"), secret(remote.password)},     {QStringLiteral("Pos.DownLoadDb"), secret(account)},
+            {QStringLiteral("Pos.UpLoadDb"), secret(account)},        {QStringLiteral("DownLoadPp"), secret(QString())},
+            {QStringLiteral("DownLoadOrgaNo"), QStringLiteral("C30")}, {QStringLiteral("UpLoadOrgaNo"), QStringLiteral("A")},
+            {QStringLiteral("AcceptSupplier"), QStringLiteral("HQ")},  {QStringLiteral("AcceptStock"), QStringLiteral("02")},
+            {QStringLiteral("DontDownLoadInPrice"), QStringLiteral("0")}};
+        for (const auto &[key, value] : settings) exec(store, QStringLiteral("select zq_SetSetting(?, ?)"), {key, value});
+    }
 
     QString hoDb, store;
 };
@@ -172,6 +192,66 @@ TEST_F(ChainLink, AChainsCatalogueDownloadsOverTls)
     EXPECT_EQ(catalogueHeld(store), WholeCatalogue);
     EXPECT_EQ(dispatchHeld(), ThreeBills);
     EXPECT_EQ(marked(), 3);
+}
+
+// A new store set up from the windows alone: the link names the head
+// office's account set as its login window lists it, nothing is ticked, and
+// the first run over TLS brings the whole catalogue with every barcode, not
+// only the products of the dispatch bills. The next run, on a store that
+// holds products, takes those of its bills again.
+TEST_F(ChainLink, ANewStoresFirstDownloadBringsTheWholeCatalogue)
+{
+    writeCatalogue(ho(), 300);
+    seedDispatch();
+    const zqtest::SecondServer &remote = zqtest::secondServer();
+    const zq::database::ServerLogin hq{remote.server, remote.user, remote.password};
+    zq::database::ensureMaster(hq);
+    const QString account = QStringLiteral("总部帐套") + hoDb.section(QLatin1Char('_'), -1);
+    exec(zq::database::connectionString(hq, zq::database::masterDatabaseName()),
+         QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values (?, ?, 'Ikponu')"),
+         {account, hoDb});
+    auto &host = zq::exchange::exchangeHost();
+    const zq::exchange::ExchangeHost saved = host;
+    host.connString = [this] { return store; };
+    host.userId = [] { return 1; };
+    host.askForSettings = [](QWidget *) {};
+    host.quitProgram = [] {};
+    storeLink(remote.server, account);
+    {
+        zq::exchange::frmDownLoad w;
+        w.Form_Load();
+        EXPECT_TRUE(w.chkDownLoadAll->isChecked());
+        EXPECT_TRUE(w.chkAllBarCode->isChecked());
+        for (int i = 0; i < 6 && !w.AllowClose; ++i) w.Timer2_Timer();
+    }
+    host = saved;
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("下载数据完成！"));
+    EXPECT_EQ(catalogueHeld(store), QStringLiteral("300/300 600/600 300 600"));
+    EXPECT_EQ(dispatchHeld(), ThreeBills);
+
+    // A product the head office adds later comes with the bill that sends it.
+    exec(ho(), QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FLevel, FDetail, "
+                              "FDeleted, FEditTime) values (5999999, 4, 'P99999', '新品', 4000010, 2, 1, 0, localtimestamp), "
+                              "(5999998, 4, 'P99998', '未发', 4000010, 2, 1, 0, localtimestamp)"));
+    exec(ho(), QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FParentID, FSizeID, FEditTime) values "
+                              "(5999999, 'P99999', '新品', 4000010, 4000001, localtimestamp), "
+                              "(5999998, 'P99998', '未发', 4000010, 4000001, localtimestamp)"));
+    exec(ho(), QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FOrgaID, FSumQty) values "
+                              "(600, 22, 'D9', current_date, 30, 1)"));
+    exec(ho(), QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                              "values (600, 1, 5999999, 'k1', 1, 10, 10)"));
+    exec(ho(), QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                              "values (600, 5999999, 'k1', '红', 4000002, 1)"));
+    zq::common::HeadOfficeLink l = link();
+    l.user = remote.user;
+    l.password = remote.password;
+    EXPECT_EQ(zq::exchange::downloadFromHeadOffice(store, zq::exchange::headOfficeConnString(l, remote.server, account), l,
+                                                   {false, false, 1}, {})
+                  .stored,
+              1);
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(store),
+                             QStringLiteral("select FNumber from t_ICItem where FNumber like 'P9999%' order by 1")),
+              QStringList{QStringLiteral("P99999")});
 }
 
 // The offline counter's full download of a store of a chain's size, its
@@ -326,18 +406,7 @@ TEST_F(ChainLink, ADownloadCutAfterTheStoresCommitSaysTheBillsCame)
     host.userId = [] { return 1; };
     host.askForSettings = [](QWidget *) {};
     host.quitProgram = [] {};
-    const zqtest::SecondServer &remote = zqtest::secondServer();
-    const auto secret = [](const QString &plain) {
-        return zq::crypto::encryptShared(plain, zq::outside::StringCipher::keyText());
-    };
-    const QList<QPair<QString, QString>> settings{
-        {QStringLiteral("Pos.Server"), secret(slow.server())},  {QStringLiteral("Pos.User"), secret(remote.user)},
-        {QStringLiteral("Pos.Pwd"), secret(remote.password)},     {QStringLiteral("Pos.DownLoadDb"), secret(hoDb)},
-        {QStringLiteral("Pos.UpLoadDb"), secret(hoDb)},          {QStringLiteral("DownLoadPp"), secret(QString())},
-        {QStringLiteral("DownLoadOrgaNo"), QStringLiteral("C30")}, {QStringLiteral("UpLoadOrgaNo"), QStringLiteral("A")},
-        {QStringLiteral("AcceptSupplier"), QStringLiteral("HQ")},  {QStringLiteral("AcceptStock"), QStringLiteral("02")},
-        {QStringLiteral("DontDownLoadInPrice"), QStringLiteral("0")}};
-    for (const auto &[key, value] : settings) exec(store, QStringLiteral("select zq_SetSetting(?, ?)"), {key, value});
+    storeLink(slow.server(), hoDb);
 
     // The link is cut as soon as the store holds the bills.
     std::atomic<bool> watching{true};
@@ -404,6 +473,24 @@ TEST_F(ChainLink, ADownloadCutBeforeTheStoresCommitSaysNothingCame)
     EXPECT_EQ(scalar(store, QStringLiteral("select count(*) from t_ICItem")).toInt(), 0);
     EXPECT_EQ(dispatchHeld(), QStringList{});
     EXPECT_EQ(marked(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A statement on a connection the data layer closed once its link failed is
+// refused as a closed object: a run tells it as the link lost, naming the
+// server and the stage and what it left, never the data layer's words.
+TEST(ExchangeCut, AClosedConnectionIsToldAsTheLinkLost)
+{
+    const zq::Error closed(zq::db::errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
+    const QString left = QStringLiteral("本次没有下载任何资料和单据");
+    EXPECT_EQ(zq::exchange::runFailure(closed, {QStringLiteral("10.0.0.5:5432"), QStringLiteral("正在读取总部资料")}, left)
+                  .description(),
+              QStringLiteral("与服务器“10.0.0.5:5432”的连接中断（正在读取总部资料），本次没有下载任何资料和单据。"));
+    EXPECT_EQ(zq::exchange::runFailure(closed, {QStringLiteral("10.0.0.5:5432"), {}}, left).description(),
+              QStringLiteral("与服务器“10.0.0.5:5432”的连接中断（正在连接），本次没有下载任何资料和单据。"));
 }
 
 }  // namespace

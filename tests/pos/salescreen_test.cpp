@@ -3,9 +3,13 @@
 // display and printed; the keys that settle; the entry class.
 
 #include "billgrid/lsbill.h"
+#include "billgrid/module.h"
 #include "common/savecheck.h"
 #include "cuttingproxy.h"
 #include "db/connection.h"
+#include "db/connectionstring.h"
+#include "db/localserver.h"
+#include "db/savescope.h"
 #include "gridcheck.h"
 #include "keyboard.h"
 #include "modal.h"
@@ -24,11 +28,18 @@
 #include "ui/toolband.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <csignal>
+#include <libpq-fe.h>
+#include <thread>
 
 namespace postest {
 
@@ -126,6 +137,28 @@ TEST_F(SaleScreen, AScannedSaleIsSettledSavedShownAndPrinted)
     payWith("10");
     press(Qt::Key_F2);
     EXPECT_EQ(scalar(QStringLiteral("select count(distinct FBillNo) from ICStockBill where FTranType = 99")).toInt(), 2);
+}
+
+// The counter's refusals name the line and the cell and the text typed: a
+// quantity with letters, a price with more places than money keeps; the
+// line keeps what it had.
+TEST_F(SaleScreen, RefusalsAtTheCounterNameTheCell)
+{
+    setTill();
+    open();
+    scan(QStringLiteral("690A1"));
+    zq::ui::FlexGrid *g = lines();
+    const int qty = g->ColIndex(QStringLiteral("FQty"));
+    const QString amount = g->TextMatrix(1, g->ColIndex(QStringLiteral("FAmount")));
+    zq::ui::MsgBoxHook::clear();
+    if (g->isEditing()) g->FinishEditing(true);
+    g->Select(1, qty);
+    zqtest::typeIntoGrid(g, QStringLiteral("12a"));
+    press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第1行的数量“12a”不是数字！"));
+    if (g->isEditing()) g->FinishEditing(true);
+    EXPECT_EQ(g->TextMatrix(1, qty), QStringLiteral("1"));
+    EXPECT_EQ(g->TextMatrix(1, g->ColIndex(QStringLiteral("FAmount"))), amount);
 }
 
 TEST_F(SaleScreen, AnAmountBandGiftIsOfferedOnceAndSavedWithTheSale)
@@ -363,7 +396,7 @@ TEST_F(StockPanel, AFailedStockQueryIsShownAndLeavesTheColourListUnwritten)
     exec(QStringLiteral("alter function sp_GetPos_StockQty(integer, integer) rename to sp_GetPos_StockQty_gone"));
     scan(QStringLiteral("690C3"));
     exec(QStringLiteral("alter function sp_GetPos_StockQty_gone(integer, integer) rename to sp_GetPos_StockQty"));
-    EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.contains(QLatin1String("sp_getpos_stockqty")))
+    EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.contains(QLatin1String("42883")))
         << zq::ui::MsgBoxHook::last().prompt.toStdString();
     EXPECT_EQ(colourList(1), QString());
     EXPECT_EQ(shown(), QStringList{QStringLiteral("|")});
@@ -528,6 +561,8 @@ TEST_F(SaleScreen, ASaleLeftToCheckLaterClearsTheScreenAndComesBackToRingAgain)
     payWith("10");
     press(Qt::Key_F2);
     EXPECT_TRUE(proxy.didCut());
+    // One message: no second one that the settings could not be read as the screen clears.
+    ASSERT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
     const QString said = zq::ui::MsgBoxHook::last().prompt;
     EXPECT_TRUE(said.startsWith(QStringLiteral("未能核实是否已保存："))) << said.toStdString();
     EXPECT_TRUE(lines()->TextMatrix(1, lines()->ColIndex(QStringLiteral("FItemID"))).isEmpty());
@@ -579,6 +614,124 @@ TEST_F(SaleScreen, ASaleWithoutLinesIsNeverSaved)
 // At the till's default settings (the cursor stays on the scanned line)
 // every scan is a new line, whatever cell the last one left current: never
 // a rate, an assistant or a tick of 赠品 on an earlier line.
+// A sale whose server does not answer (its sessions stopped) shows that the
+// till waits: a busy pointer and "正在保存……" over the screen after a
+// second, both gone once the wait ends. The server answering then, the sale
+// is saved once; its session ended instead, the sale is told not saved and
+// stays on screen to be settled again.
+TEST_F(SaleScreen, ASaleWaitingOnAServerThatDoesNotAnswerShowsTheWait)
+{
+    const struct {
+        const char *name;
+        bool ended;   // the sessions ended during the wait rather than going on
+    } cases[] = {{"the server answers", false}, {"the session ends", true}};
+    setTill();
+    zq::common::installSaveChecks();
+    const zq::db::LocalServer server;
+    const QByteArray watch = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+                                 .arg(server.socketDir())
+                                 .arg(server.port())
+                                 .arg(zq::db::LocalServer::superUser(), zq::db::ConnectionString(cs).database())
+                                 .toUtf8();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+        scan(QStringLiteral("690A1"));
+        const int before = scalar(QStringLiteral("select count(*) from ICStockBill")).toInt();
+
+        // The program's idle sessions stand still, as a hung server's (the
+        // test's own connection aside).
+        const QByteArray mine = scalar(QStringLiteral("select pg_backend_pid()")).toString().toLatin1();
+        PGconn *pg = PQconnectdb(watch.constData());
+        ASSERT_EQ(PQstatus(pg), CONNECTION_OK);
+        const QByteArray idle = "select pid from pg_stat_activity where datname = current_database() "
+                                "and application_name like 'ZqIkpRy/%' and state = 'idle' and pid <> " + mine;
+        PGresult *r = PQexec(pg, idle.constData());
+        std::vector<pid_t> stopped;
+        for (int i = 0; i < PQntuples(r); ++i) stopped.push_back(pid_t(atoi(PQgetvalue(r, i, 0))));
+        PQclear(r);
+        PQfinish(pg);
+        ASSERT_FALSE(stopped.empty());
+        for (pid_t pid : stopped) ::kill(pid, SIGSTOP);
+        std::atomic<bool> resumed{false};
+        const auto resume = [&](bool end) {
+            if (resumed.exchange(true)) return;
+            for (pid_t pid : stopped) {
+                if (end) ::kill(pid, SIGTERM);   // told once it runs again, as pg_terminate_backend
+                ::kill(pid, SIGCONT);
+            }
+        };
+        // Should the wait never be shown, the sessions go on after a while all the same.
+        std::thread lastResort([&] {
+            for (int i = 0; i < 160 && !resumed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            resume(false);
+        });
+
+        QString shown;
+        bool busy = false;
+        QTimer look;
+        look.setInterval(50);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("SaveWaitNotice") || !w->isVisible() || resumed) continue;
+                shown = qobject_cast<QLabel *>(w)->text();
+                busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                resume(c.ended);
+            }
+        });
+        look.start();
+        zq::ui::MsgBoxHook::clear();
+        payWith("10");
+        press(Qt::Key_F2);
+        look.stop();
+        resume(false);
+        lastResort.join();
+        EXPECT_EQ(shown, QStringLiteral("正在保存……"));
+        EXPECT_TRUE(busy);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->objectName() == QLatin1String("SaveWaitNotice") && w->isVisible());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        const QString itemCell = lines()->TextMatrix(1, lines()->ColIndex(QStringLiteral("FItemID")));
+        if (c.ended) {
+            ASSERT_EQ(zqtest::prompts().size(), 1);
+            const QString said = zqtest::prompts().constFirst();
+            EXPECT_TRUE(said.startsWith(QStringLiteral("未保存：无法连接数据库服务器“本机”："))) << said.toStdString();
+            EXPECT_TRUE(said.endsWith(QStringLiteral("数据没有保存，可以再次保存。"))) << said.toStdString();
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), before);
+            EXPECT_EQ(itemCell, QString::number(itemA));
+        } else {
+            EXPECT_EQ(zqtest::prompts(), QStringList());
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), before + 1);
+            EXPECT_TRUE(itemCell.isEmpty());
+        }
+        screen.reset();
+        zq::db::closeIdleConnections();
+    }
+    zq::db::setSaveWait({});
+    zq::db::setSaveNotice({});
+    zq::db::setSaveCheckWait({});
+    zq::db::setSaveKeeper({});
+    zq::db::setKeptSavesCheck({});
+}
+
+// A scan with the server down is told in the cashier's words alone, once:
+// no "运行时错误", no error number, and no line is left behind.
+TEST_F(SaleScreen, AScanWithTheServerDownIsToldInChineseOnly)
+{
+    setTill();
+    open();
+    const QTemporaryDir stopped(zqtest::tempDir() + QStringLiteral("/stopped-XXXXXX"));
+    zq::db::ConnectionString down(cs);
+    down.setValue(QStringLiteral("Server"), stopped.path() + QStringLiteral(",5432"));
+    zq::billgrid::SetConnString(down.toString());
+    zq::ui::MsgBoxHook::clear();
+    scan(QStringLiteral("690A1"));
+    zq::billgrid::SetConnString(cs);
+    EXPECT_EQ(zqtest::prompts(), QStringList{QStringLiteral("无法连接数据库服务器“本机”：服务器没有运行。")});
+    EXPECT_TRUE(lines()->TextMatrix(1, lines()->ColIndex(QStringLiteral("FItemID"))).isEmpty());
+}
+
 TEST_F(SaleScreen, ScansAtTheDefaultSettingsEachMakeALine)
 {
     setTill();

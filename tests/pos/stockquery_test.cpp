@@ -224,7 +224,7 @@ TEST_F(StockQueryTest, AFailedQueryIsReportedAndTheGridKeepsWhatItHeld)
     exec(QStringLiteral("alter function sp_GetICInventory rename to sp_GetICInventory_away"));
     runQuery(&w, QStringLiteral("A1"), QString());
     exec(QStringLiteral("alter function sp_GetICInventory_away rename to sp_GetICInventory"));
-    EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.contains(QStringLiteral("sp_geticinventory"), Qt::CaseInsensitive))
+    EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.contains(QStringLiteral("42883")))
         << zq::ui::MsgBoxHook::last().prompt.toStdString();
     EXPECT_EQ(stockQueryRows(w.flex()), before);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -131,7 +131,7 @@ TEST_F(Takings, TheAmountTakenIsANumberOrRefused)
         EXPECT_EQ(cell(*w, 9), QLatin1String(c.left)) << c.typed;
         if (c.refused)
             EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
-                      QStringLiteral("本次取款“%1”不是有效的数字！").arg(QString::fromUtf8(c.typed)));
+                      QStringLiteral("本次取款“%1”不是数字！").arg(QString::fromUtf8(c.typed)));
         else
             EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.isEmpty()) << c.typed;
     }
@@ -224,8 +224,16 @@ TEST_F(Takings, DeletingTheNewestTakingsLetsItsSalesCountAgain)
     EXPECT_EQ(g->TextMatrix(2, 0), QStringLiteral("合计"));
     EXPECT_EQ(g->TextMatrix(2, g->ColIndex(QStringLiteral("FGetAmount"))), QStringLiteral("60.00"));
 
-    // Without right 912 nothing goes; the refusal names it.
+    // Right 186 guards the history itself: its refusal says so.
     login(Cashier);
+    QString refusal;
+    try {
+        zq::pos::CheckRight(QStringLiteral("186"));
+    } catch (const zq::Error &e) {
+        refusal = e.description();
+    }
+    EXPECT_EQ(refusal, QStringLiteral("没有“查询钱箱取款记录”的权限！"));
+    // Without right 912 nothing goes; the refusal names it.
     g->Select(1, 0);
     history.DeleteTakings();
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("没有“删除取款记录”的权限！"));

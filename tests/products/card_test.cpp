@@ -2,6 +2,7 @@
 
 #include "com/registry.h"
 #include "db/recordset.h"
+#include "keyboard.h"
 #include "modal.h"
 #include "products/components.h"
 #include "products/frmColorList.h"
@@ -262,6 +263,32 @@ TEST_F(ProductCard, SaveRefusesNegativePricesAndNamesTheStyleHolder)
         EXPECT_EQ(card.fieldGrid()->Row(), card.rowOf(QLatin1String(c.field)));
     }
     EXPECT_EQ(productCodes(), QStringList({"01.02.001"}));
+}
+
+// A code holds what was typed or is refused naming 代码: a typed quote is
+// refused as it is typed, a pasted one at the save; nothing is written.
+TEST_F(ProductCard, AQuoteInTheCodeIsRefusedNamingTheField)
+{
+    frmItem card;
+    card.init(0, shirts, QStringLiteral("01.02"), products::EditForAdd, {});
+    card.prepare();
+    card.show();
+    const int code = card.rowOf("FNumber");
+    zq::ui::FlexGrid *g = card.fieldGrid();
+    g->Select(code, 1);
+    MsgBoxHook::clear();
+    zqtest::typeIntoGrid(g, QStringLiteral("X'9\"%_"));
+    EXPECT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“代码”不能含有单引号（'）！"));
+    EXPECT_EQ(g->EditText(), QStringLiteral("X9\"%_"));
+    g->FinishEditing(true);
+
+    card.typeInto(code, QStringLiteral("X'9\"%_"));   // pasted
+    card.typeInto(card.rowOf("FName"), QStringLiteral("新款"));
+    MsgBoxHook::clear();
+    EXPECT_FALSE(card.SaveProduct());
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“代码”“X'9\"%_”不能含有单引号（'）！"));
+    EXPECT_EQ(productCodes(), QStringList());
 }
 
 // Moving to another product asks before unsaved edits are dropped; the

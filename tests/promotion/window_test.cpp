@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -177,7 +178,7 @@ TEST_F(CxStyleWindow, SpecialPriceLinesFollowTheRateAndSave)
     EXPECT_EQ(cell(w->special->Flex_1, 2, "FYhPrice"), QStringLiteral("87.10"));
     // Not a number: refused naming the column, the cell keeps its value.
     type(w->special->Flex_1, 2, "FZkRate", QStringLiteral("8a"));
-    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“折率(%)”非法的数字格式!"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("折率(%)“8a”不是数字！"));
     w->special->Flex_1->FinishEditing(true);
     EXPECT_EQ(cell(w->special->Flex_1, 2, "FZkRate"), QStringLiteral("88"));
 
@@ -277,6 +278,112 @@ TEST_F(CxStyleWindow, ANewSchemeKeepsTheChosenStoreAndClosingAsksToSave)
     again->close();
     EXPECT_TRUE(MsgBoxHook::messages().isEmpty());
     EXPECT_FALSE(again->isVisible());
+}
+
+// Money and rates with more places than an amount keeps are refused as
+// typed, naming the cell and the text, and the cell keeps what it held;
+// a text that reaches the grid otherwise refuses the save, nothing stored.
+TEST_F(CxStyleWindow, SixDecimalsAreRefusedNamingTheCell)
+{
+    AddScheme(cs, Kind::SpecialPrice, QStringLiteral("特价"));
+    AddScheme(cs, Kind::SpendAndGet, QStringLiteral("满送"));
+    frmCxStyle *w = open(cs);
+    w->tvwGroup_NodeClick(w->node(1, QStringLiteral("特价")));
+    w->special->addProducts({itemA});
+    FlexGrid *offer = w->special->Flex_1;
+    type(offer, 1, "FYhPrice", QStringLiteral("79.5"));
+    const struct {
+        const char *key, *typed, *refusal;
+    } typed[] = {
+        {"FYhPrice", "79.123456", "优惠价“79.123456”的小数太多：最多4位小数！"},
+        {"FZkRate", "80.123456", "折率(%)“80.123456”的小数太多：最多4位小数！"},
+        {"FYhPrice", "7e1", "优惠价“7e1”不是数字！"},
+    };
+    for (const auto &t : typed) {
+        SCOPED_TRACE(t.typed);
+        MsgBoxHook::clear();
+        type(offer, 1, t.key, QString::fromLatin1(t.typed));
+        EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(t.refusal));
+        if (offer->isEditing()) offer->FinishEditing(true);
+        EXPECT_EQ(cell(offer, 1, "FYhPrice"), QStringLiteral("79.5"));
+    }
+    offer->setTextMatrix(1, offer->ColIndex(QStringLiteral("FYhPrice")), QStringLiteral("79.123456"));
+    w->cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("第1行的优惠价“79.123456”的小数太多：最多4位小数！"));
+    EXPECT_EQ(count(QStringLiteral("t_CxStyle_1"), QStringLiteral("特价")), 1);   // the name row only
+
+    // A date that does not exist, typed, is refused naming the box.
+    type(offer, 1, "FYhPrice", QStringLiteral("79.5"));
+    QDateEdit *to = w->special->dtpToDate;
+    to->setFocus();
+    to->setSelectedSection(QDateTimeEdit::YearSection);
+    zqtest::typeKeys([to]() -> QWidget * { return to; }, QStringLiteral("20260230"));
+    w->cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("截止日期“2026-02-30”不是有效的日期！"));
+    EXPECT_EQ(count(QStringLiteral("t_CxStyle_1"), QStringLiteral("特价")), 1);
+
+    w->tvwGroup_NodeClick(w->node(2, QStringLiteral("满送")));
+    FlexGrid *steps = w->spend->FlexCxStyle2;
+    steps->Select(1, 0);
+    zqtest::typeIntoGrid(steps, QStringLiteral("300.123456"));
+    zqtest::sendKey(steps->isEditing() ? steps->editorWidget() : steps, QEvent::KeyPress, Qt::Key_Return,
+                    Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("购买金额“300.123456”的小数太多：最多4位小数！"));
+    if (steps->isEditing()) steps->FinishEditing(true);
+    EXPECT_EQ(steps->TextMatrix(1, 0), QString());
+}
+
+// Once everything is saved, closing asks nothing: a special price saved by
+// 保存方案 and a points level saved by its own button.
+TEST_F(CxStyleWindow, ClosingAfterSavingAsksNothing)
+{
+    AddScheme(cs, Kind::SpecialPrice, QStringLiteral("特价"));
+    SaveJfLevel(cs, QStringLiteral("计划"), {allStores(), zq::Currency(100), {{itemA, zq::Currency(1)}}});
+    for (const int kind : {1, 4}) {
+        SCOPED_TRACE(kind);
+        frmCxStyle *w = open(cs);
+        if (kind == 1) {
+            w->tvwGroup_NodeClick(w->node(1, QStringLiteral("特价")));
+            w->special->addProducts({itemA});
+            type(w->special->Flex_1, 1, "FYhPrice", QStringLiteral("79.5"));
+            w->cmdSave_Click();
+            EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("保存数据成功！"));
+        } else {
+            w->tvwGroup_NodeClick(w->node(4, QStringLiteral("计划")));
+            w->points->addProducts({gift});
+            w->points->Command1->click();
+            EXPECT_EQ(rows(QStringLiteral("select FItemID::text from t_CxStyle_5 where FCxStyleName = '计划' "
+                                          "and FItemID > 0 order by FItemID")),
+                      (QStringList{QString::number(itemA), QString::number(gift)}));
+        }
+        MsgBoxHook::clear();
+        w->close();
+        EXPECT_TRUE(MsgBoxHook::messages().isEmpty());
+        EXPECT_FALSE(w->isVisible());
+    }
+}
+
+// A gift list holds each product once: picked again it is refused naming
+// the line that has it, and two lines of one product refuse the save.
+TEST_F(CxStyleWindow, TheSameProductTwiceInAGiftListIsRefused)
+{
+    AddScheme(cs, Kind::Gifts, QStringLiteral("搭赠"));
+    frmCxStyle *w = open(cs);
+    w->tvwGroup_NodeClick(w->node(3, QStringLiteral("搭赠")));
+    w->gifts->addGifts({gift});
+    w->gifts->addBuyItems({itemA});
+    MsgBoxHook::clear();
+    w->gifts->addGifts({gift, itemB});
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("商品“G900”已经在第1行，同一商品不能重复添加！"));
+    ASSERT_EQ(w->gifts->FlexGift->Rows(), 3);
+    EXPECT_EQ(cell(w->gifts->FlexGift, 2, "FProductNo"), QStringLiteral("B200"));
+
+    // Lines that came in otherwise (an older list) are refused at the save.
+    FlexGrid *g = w->gifts->FlexGift;
+    for (int c = 0; c < g->Cols(); ++c) g->setTextMatrix(2, c, g->TextMatrix(1, c));
+    w->cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("第2行的商品“G900”与第1行相同，同一商品不能列两次！"));
+    EXPECT_EQ(count(QStringLiteral("t_CxStyle_PreSendItem"), QStringLiteral("搭赠")), 0);
 }
 
 TEST_F(CxStyleWindow, AStoreGoneFromTheListIsShownAndKept)

@@ -5,6 +5,7 @@
 #include "purfixture_test.h"
 
 #include "core/error.h"
+#include "keyboard.h"
 #include "modal.h"
 #include "outside/gridexport.h"
 #include "purreport/frmRp_JhHzb.h"
@@ -235,6 +236,26 @@ TEST_F(PurReports, JhHzbCriteriaRememberTheGroupingsAndCheckThem)
     frmRp_JhHzb_1 d;
     ASSERT_EQ(d.txtStock->count(), 1);
     EXPECT_EQ(d.txtStock->itemText(0), QStringLiteral("分店"));
+}
+
+// A date typed that does not exist is refused naming the box, never run as
+// another day (Qt's date box made 2026-02-30 into 2026-02-03).
+TEST_F(PurReports, JhHzbCriteriaRefuseADateThatDoesNotExist)
+{
+    zq::settings::DeleteSetting(QStringLiteral("ZqSyJxc"), QStringLiteral("Jhhzb"));
+    for (const char *typed : {"20260230", "20261345"}) {
+        SCOPED_TRACE(typed);
+        frmRp_JhHzb_1 d;
+        d.show();
+        d.txtFromDate->setFocus();
+        d.txtFromDate->setSelectedSection(QDateTimeEdit::YearSection);
+        zqtest::typeKeys([&d]() -> QWidget * { return d.txtFromDate; }, QString::fromLatin1(typed));
+        zq::ui::MsgBoxHook::clear();
+        d.cmdOK_Click();
+        EXPECT_FALSE(d.Isok());
+        const QString shown = QString::fromLatin1(typed).insert(6, QLatin1Char('-')).insert(4, QLatin1Char('-'));
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("起始日期“%1”不是有效的日期！").arg(shown));
+    }
 }
 
 TEST_F(PurReports, JhHzbFromTheMenuAsksItsCriteriaThenFills)

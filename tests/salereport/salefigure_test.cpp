@@ -219,6 +219,34 @@ TEST_F(SaleFigure, AGiftIsARowOfItsOwnAndNoSale)
                            "|合计||4.5|1|444.50|30.50|414.00|"}));
 }
 
+// What the counter gave away cost the store as much as what it sold: the
+// supplier summary's sales are the sales reports', product by product (the
+// socks are of no supplier): the pieces sold without the gift, which
+// leaves among the other issues, the cost with it.
+TEST_F(SaleFigure, TheSupplierSummaryCostsTheSalesAsTheSalesReportsDo)
+{
+    // The rows still balance, in pieces and in value.
+    EXPECT_EQ(rows(open(QStringLiteral("select FProductNo, FOutQty, FSaleAmount, FOutAmount, FQtOutQty, FQtOutAmount, "
+                                       "FBegQty + FInQty - FRtnQty + FQtInQty - FOutQty - FQtOutQty - FEndQty as FGap, "
+                                       "FBegAmount + FInAmount - FRtnAmount + FTjAmount + FQtInAmount - FOutAmount "
+                                       "- FQtOutAmount - FEndAmount as FValueGap "
+                                       "from rp_supjxchzb(?, ?, null, null, ?) order by 1"),
+                        {June3, June3, Manager}),
+                   {"FProductNo", "FOutQty", "FSaleAmount", "FOutAmount", "FQtOutQty", "FQtOutAmount", "FGap",
+                    "FValueGap"}),
+              (QStringList{"P100|1|184.04|120|1|0|0|0", "P300|1|184.96|150|0|0|0|0"}));
+    EXPECT_EQ(sorted(rows(SaleReport().Rp_SaleHzb(June3, June3, {}, QStringLiteral("货号"), {}, {}),
+                          {"FTotal1", "FQty", "FAmount", "FCost"})),
+              (QStringList{"P100|1|184.04|120", "P200|2.5|45|12.5", "P300|1|184.96|150"}));
+    // The lines behind it: the gift a line of its own, its cost and no
+    // takings, no piece sold.
+    EXPECT_EQ(rows(open(QStringLiteral("select FBillNo, FProductNo, FOutQty, FOutAmount, FOutPurAmount "
+                                       "from rp_supjxcmxb(?, ?, null, null, ?)"),
+                        {June3, June3, Manager}),
+                   {"FBillNo", "FProductNo", "FOutQty", "FOutAmount", "FOutPurAmount"}),
+              (QStringList{"S31|P100|1|184.04|60", "S31|P300|1|184.96|150", "S31|P100||0|60"}));
+}
+
 // A day of rounded bills, a gift and goods for points: every report that
 // shows what was sold gives the tills' takings and the pieces sold, gifts
 // and goods for points apart.

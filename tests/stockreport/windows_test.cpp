@@ -130,6 +130,33 @@ TEST_F(StockReportWindows, BalanceOpensWithTheRootsProducts)
     w->close();
 }
 
+// In a store whose products all lie in categories the root holds none of
+// its own: the list opened on it is empty and says why and what shows the
+// products; 显示全部 lists them and the hint goes.
+TEST_F(StockReportWindows, BalanceOpenedEmptyOnTheRootSaysWhy)
+{
+    zqtest::letReportWindowsActivate();
+    Report report;
+    report.ShowReport(connString, Manager, QStringLiteral("u"), 2);
+    std::unique_ptr<frmRp_StockBal> w(qobject_cast<frmRp_StockBal *>(report.lastWindow()));
+    ASSERT_TRUE(w);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    w->activateWindow();
+    for (int i = 0; i < 50 && !w->lblHint->isVisibleTo(w.get()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(w->Flex->Rows(), w->Flex->FixedRows());
+    EXPECT_TRUE(w->lblHint->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->lblHint->text().startsWith(QStringLiteral("“商品档案”下没有直接归入它的商品")))
+        << w->lblHint->text().toStdString();
+    EXPECT_TRUE(w->lblHint->text().contains(QStringLiteral("显示全部")));
+    w->actBar_ToolClick(QStringLiteral("showall"));
+    EXPECT_GT(w->Flex->Rows(), w->Flex->FixedRows());
+    EXPECT_FALSE(w->lblHint->isVisibleTo(w.get()));
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    w->close();
+}
+
 // An open balance reads again when costs were calculated again elsewhere.
 TEST_F(StockReportWindows, BalanceFollowsACostCalculation)
 {

@@ -229,6 +229,41 @@ TEST_F(Freeze, TheMenuOpensTheWindowWhichFreezesTheChosenStore)
     zq::ui::MsgBoxHook::uninstall();
 }
 
+// Bills dated after today may still come: a cut-off after the server's
+// today is refused naming it, at the data layer and in the window, where
+// the cut-off cell is shown again; nothing is frozen. Today passes.
+TEST_F(Freeze, ACutOffAfterTodayIsRefusedNamingIt)
+{
+    const QDate today = scalar(QStringLiteral("select current_date")).toDate();
+    const QString tomorrow = today.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    for (const QString &cutOff : {tomorrow, tomorrow + QStringLiteral(" 08:00:00")}) {
+        SCOPED_TRACE(cutOff.toStdString());
+        QString description;
+        EXPECT_EQ(zqtest::errorNumberOf([&] { freeze(Store2, QStringLiteral("明天"), cutOff); }, &description),
+                  zq::err::DataLayer);
+        EXPECT_TRUE(description.startsWith(QStringLiteral("扎帐库存截止时间“%1”在今天").arg(cutOff)))
+            << description.toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICPD_BackData")).toInt(), 0);
+
+    zq::ui::MsgBoxHook::install();
+    {
+        zq::stocktake::frmPd_BackupData w;
+        w.FlexNew->Select(2, 3);
+        w.FlexNew->setTextMatrix(2, 1, tomorrow);
+        w.tBar_ButtonClick(QStringLiteral("backdata"));
+        EXPECT_EQ(prompts().size(), 1);
+        EXPECT_TRUE(prompts().value(0).contains(QStringLiteral("扎帐库存截止时间“%1”").arg(tomorrow)))
+            << prompts().value(0).toStdString();
+        EXPECT_EQ(w.FlexNew->Row(), 2);
+        EXPECT_EQ(w.FlexNew->Col(), 1);
+    }
+    zq::ui::MsgBoxHook::uninstall();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICPD_BackData")).toInt(), 0);
+    freeze(Store2, QStringLiteral("今天"), today.toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICPD_BackData")).toInt(), 1);
+}
+
 TEST_F(Freeze, TheWindowDeletesAfterTwoQuestionsWhenNoBillsWereMade)
 {
     freeze(Store2, QStringLiteral("甲"));

@@ -321,7 +321,7 @@ TEST_F(GarmentPrint, PrintOkOnlyAfterADirectPrintWentOut)
     exec("alter table t_Size rename to t_size_away");
     EXPECT_FALSE(printBill(fixtureBill(), true, true)->property("PrintOk").toBool());
     exec("alter table t_size_away rename to t_Size");
-    EXPECT_TRUE(messages().last().contains(QStringLiteral("t_size"), Qt::CaseInsensitive)) << messages().last().toStdString();
+    EXPECT_TRUE(messages().last().contains(QStringLiteral("42P01"))) << messages().last().toStdString();
 
     // The printer refusing the document.
     zq::print::setPdfRedirectDir(QStringLiteral("/proc/no/such/dir"));

@@ -3,6 +3,7 @@
 
 #include "app/appdata.h"
 #include "cuttingproxy.h"
+#include "db/connectionstring.h"
 #include "db/recordset.h"
 #include "gridcheck.h"
 #include "outside/conditionbuilder.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace viptest {
 
@@ -249,6 +251,54 @@ TEST_F(MemberList, ByGroupBySearchAndTheCardsSaveCopiedIntoTheList)
     EXPECT_EQ(scalar(QStringLiteral("select coalesce(FSex, 'null') || FPhone from Vip where FVipID = 3")).toString(),
               QStringLiteral("555"));
     EXPECT_EQ(w.grid()->TextMatrix(3, w.grid()->ColIndex(QStringLiteral("FPhone"))), QStringLiteral("555"));
+}
+
+// With the server stopped, each of the list's writes says what it did not
+// do and that it can be done again, naming the server in Chinese; nothing
+// changes. The group dialog's own add says the same.
+TEST_F(MemberList, WritesWithTheServerStoppedSayWhatWasNotDone)
+{
+    exec(QStringLiteral("insert into VipGroup (FGroupName, FZkRate) values ('金卡', 90)"));
+    exec(QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner) values (1, 'V1', '李四')"));
+    const QTemporaryDir stopped(zqtest::tempDir() + QStringLiteral("/stopped-XXXXXX"));
+    zq::db::ConnectionString down(cn);
+    down.setValue(QStringLiteral("Server"), stopped.path() + QStringLiteral(",5432"));
+    const QString out = QStringLiteral("无法连接数据库服务器“本机”：服务器没有运行。");
+    const struct {
+        const char *name;
+        const char *tool;   // nullptr: the group dialog's 确定
+        QString said;
+    } cases[] = {
+        {"增加分类", "addgroup", QStringLiteral("未增加：") + out + QStringLiteral("会员分类没有增加，可以再次增加。")},
+        {"the group dialog", nullptr, QStringLiteral("未增加：") + out + QStringLiteral("会员分类没有增加，可以再次增加。")},
+        {"删除分类", "delgroup", QStringLiteral("未删除：") + out + QStringLiteral("会员分类没有删除，可以再次删除。")},
+        {"删除 a member", "delete", QStringLiteral("未删除：") + out + QStringLiteral("会员没有删除，可以再次删除。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        zq::vip::SetConnString(cn);
+        frmVipMan w;
+        w.Form_Load();
+        w.grid()->setRow(1);
+        frmVipGroup dialog;
+        dialog.findChild<QLineEdit *>(QStringLiteral("txtGroupName"))->setText(QStringLiteral("银卡"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("txtZkRate"))->setText(QStringLiteral("95"));
+        if (QLatin1String(c.tool ? c.tool : "") == QLatin1String("delgroup")) w.setGroupText(QStringLiteral("金卡"));
+        zq::vip::SetConnString(down.toString());
+        zq::ui::MsgBoxHook::clear();
+        if (c.tool) w.actBar_ToolClick(QString::fromLatin1(c.tool));
+        else dialog.cmdOK_Click();
+        zq::vip::SetConnString(cn);
+        const auto &shown = zq::ui::MsgBoxHook::messages();
+        // The right's look-up is the first to meet the server: no question is asked.
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.last().prompt, c.said);
+        if (!c.tool) EXPECT_FALSE(dialog.Ok());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(FGroupName, ',' order by FGroupName) from VipGroup where FGroupName <> '预备会员'"))
+                  .toString(),
+              QStringLiteral("金卡"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Vip")).toInt(), 1);
 }
 
 // A member the card adds shows in the list as saved, the columns the card

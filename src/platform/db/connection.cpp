@@ -1,5 +1,6 @@
 #include "db/connection.h"
 
+#include "db/answerwait_p.h"
 #include "db/connection_p.h"
 #include "db/connectionstring.h"
 #include "db/dberror.h"
@@ -321,8 +322,20 @@ QSqlError statementError(const QString &what, PGconn *pg, const PGresult *res)
     QString message = res ? QString::fromUtf8(PQresultErrorMessage(res)) : QString();
     if (message.isEmpty() && pg) message = QString::fromUtf8(PQerrorMessage(pg));
     const char *state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    return QSqlError(QStringLiteral("QPSQL: ") + what, message, QSqlError::StatementError,
+    // Whether the link is gone is the connection's state after the failure,
+    // whatever the words say.
+    const bool lost = pg && PQstatus(pg) != CONNECTION_OK;
+    return QSqlError(QStringLiteral("QPSQL: ") + what, message,
+                     lost ? QSqlError::ConnectionError : QSqlError::StatementError,
                      state ? QString::fromLatin1(state) : QString());
+}
+
+// The Qt driver's error for BEGIN, COMMIT or ROLLBACK, marked a link gone
+// when the connection's state is bad after it.
+QSqlError qtError(const QSqlError &e, PGconn *pg)
+{
+    if (!pg || PQstatus(pg) == CONNECTION_OK) return e;
+    return QSqlError(e.driverText(), e.databaseText(), QSqlError::ConnectionError, e.nativeErrorCode());
 }
 
 bool failed(const PGresult *res)
@@ -509,6 +522,8 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
             settings += QStringLiteral(" -c idle_in_transaction_session_timeout=%1").arg(IdleInTransactionLimitMs);
         options << QStringLiteral("options='%1'").arg(settings);
         m_db.setConnectOptions(options.join(QLatin1Char(';')));
+        QElapsedTimer opening;
+        opening.start();
         if (m_db.open()) return true;
         const QSqlError e = m_db.lastError();
         t_lastConnectFailure = e.text();
@@ -520,7 +535,7 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
         }
         const QString unverified = unverifiedServerMessage(a, e.text());
         if (!unverified.isEmpty()) throw Error(err::Database, unverified, DbErrorKind::Other);
-        throw toError(e, a.displayName());   // a failed connection is of the Unreachable kind
+        throw connectFailure(a, databaseOf(cs), options, connectionTimeout, opening.elapsed(), e.text());
     };
     if (!connectOnce(true)) connectOnce(false);
     if (tracing()) trace(QStringLiteral("-- connect (new) %1").arg(cs.toDisplayString()), t.nsecsElapsed(), m_name);
@@ -590,11 +605,28 @@ void ConnectionImpl::close() noexcept
     }
 }
 
-void ConnectionImpl::fail(const QSqlError &e)
+void ConnectionImpl::fail(const QSqlError &e, qint64 elapsedMs)
 {
-    // Not "未保存" outside a transaction even in a save: a statement whose
-    // answer was lost may have committed on its own.
-    throw toError(e, serverOf(connectionString));
+    // A cancel that came before the time limit was someone else's.
+    const bool ranItsTime = m_appliedTimeout > 0 && (elapsedMs < 0 || elapsedMs + 100 >= qint64(m_appliedTimeout) * 1000);
+    const Error error = toError(e, serverOf(connectionString), ranItsTime);
+    // Not "未保存" outside a transaction even in a save when the link went: a
+    // statement whose answer was lost may have committed on its own.
+    if (m_level == 0 && SaveScope::active() && error.kind() != DbErrorKind::Unreachable) throw notSaved(error);
+    // Outside a transaction, a save that has begun none yet was reading: a
+    // link lost then wrote nothing (see SaveScope).
+    if (m_level == 0 && error.kind() == DbErrorKind::Unreachable && SaveScope::beforeWriting()) throw notSaved(error);
+    throw error;
+}
+
+void ConnectionImpl::failInTransaction(const Error &e)
+{
+    if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
+    if (e.sqlState() == u"25P02" && m_abortCause) throw notSaved(*m_abortCause);
+    if (!m_abortCause && !e.sqlState().isEmpty() && e.sqlState() != u"25P02") m_abortCause = e;
+    const bool mayPassAgain = e.kind() == DbErrorKind::Lock || e.kind() == DbErrorKind::Timeout || e.sqlState() == u"57014";
+    if (mayPassAgain || SaveScope::active()) throw notSaved(e);
+    throw e;
 }
 
 void ConnectionImpl::simple(const QString &sql)
@@ -645,15 +677,16 @@ Result ConnectionImpl::exec(const QString &sql, const QVariantList &params)
     std::vector<PGresult *> results;
     const PGresult *error = nullptr;
     if (sent) {
-        while (PGresult *r = PQgetResult(m_pg)) {
+        AnswerWait wait(m_pg);
+        while (PGresult *r = wait.next()) {
             results.push_back(r);
             if (!error && failed(r)) error = r;
         }
     }
     if (tracing()) trace(sql, t.nsecsElapsed(), m_name);
     Result result(std::move(results));
-    if (!sent) fail(statementError(QStringLiteral("Unable to send query"), m_pg, nullptr));
-    if (error) fail(statementError(QStringLiteral("Unable to create query"), m_pg, error));
+    if (!sent) fail(statementError(QStringLiteral("Unable to send query"), m_pg, nullptr), t.elapsed());
+    if (error) fail(statementError(QStringLiteral("Unable to create query"), m_pg, error), t.elapsed());
     return result;
 }
 
@@ -678,8 +711,8 @@ Result ConnectionImpl::run(const QString &sql, const QVariantList &params, int t
         return exec(sql, params);
     } catch (const Error &e) {
         // Inside a transaction nothing was committed: said so plainly.
-        if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
-        throw;
+        if (e.number() != err::Database) throw;
+        failInTransaction(e);
     }
 }
 
@@ -729,6 +762,7 @@ void ConnectionImpl::failBeforeCommit(const Error &e)
     m_level = 0;
     m_appliedTimeout = -1;
     m_mark = {};
+    m_abortCause.reset();
     throw notSaved(Error(err::Database, e.description(), DbErrorKind::Unreachable, e.sqlState()));
 }
 
@@ -745,7 +779,10 @@ QString ConnectionImpl::markSave(int kind, int interId, const QString &billNo, b
                 t_sessionStart.insert(m_name, r.next() ? r.value(0).toString() : QString());
             } catch (const Error &e) {
                 if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
-                // An aborted transaction: its commit tells it; read at the next save.
+                // Its commit tells what aborted the transaction: this look's
+                // own failure (a cancel, a time-out) if it was the first; read
+                // at the next save.
+                if (!m_abortCause && !e.sqlState().isEmpty() && e.sqlState() != u"25P02") m_abortCause = e;
             }
         }
     }
@@ -793,19 +830,20 @@ Result ConnectionImpl::commitPipeline(const std::vector<Bound> &given, const QSt
         for (const Bound &b : statements) sent = sent && send(b);
         sent = sent && PQsendQueryParams(m_pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(m_pg);
         if (sent) {
+            AnswerWait wait(m_pg);
             for (size_t i = 0; i < statements.size(); ++i) {
-                while (PGresult *r = PQgetResult(m_pg)) {
+                while (PGresult *r = wait.next()) {
                     if (!error && failed(r)) error = r;
                     if (i == 0) results.push_back(r);
                     else if (r != error) PQclear(r);
                 }
             }
-            while (PGresult *r = PQgetResult(m_pg)) {
+            while (PGresult *r = wait.next()) {
                 if (!committed) committed = r;
                 else PQclear(r);
             }
             // The sync's own result closes the pipeline.
-            while (PGresult *r = PQgetResult(m_pg)) {
+            while (PGresult *r = wait.next()) {
                 const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
                 PQclear(r);
                 if (sync || PQstatus(m_pg) != CONNECTION_OK) break;
@@ -831,24 +869,38 @@ Result ConnectionImpl::commitPipeline(const std::vector<Bound> &given, const QSt
         m_appliedTimeout = -1;
         const QSqlError lost = statementError(QStringLiteral("Unable to commit transaction"), m_pg,
                                               error ? error : committed);
-        return settleLostSave(mark, backendPid, backendStart, serverFailureCause(lost.text()), reread, recovered);
+        m_abortCause.reset();
+        const char *state = (error || committed) ? PQresultErrorField(error ? error : committed, PG_DIAG_SQLSTATE) : nullptr;
+        qWarning("zq::db: %s: %s", qPrintable(serverOf(connectionString)), qPrintable(lost.text().simplified()));
+        return settleLostSave(mark, backendPid, backendStart,
+                              serverFailureCause(LinkFault::Lost, state ? QString::fromLatin1(state) : QString()), reread,
+                              recovered);
     }
+    const auto toldError = [&](const PGresult *res, const char *what) {
+        const bool ranItsTime = m_appliedTimeout > 0 && t.elapsed() + 100 >= qint64(m_appliedTimeout) * 1000;
+        return toError(statementError(QString::fromLatin1(what), m_pg, res), serverOf(connectionString), ranItsTime);
+    };
     if (!sent) fail(statementError(QStringLiteral("Unable to send query"), m_pg, nullptr));
     if (error) {
-        const QSqlError e = statementError(QStringLiteral("Unable to create query"), m_pg, error);
-        // A transaction already aborted by an earlier failure, as COMMIT would tell it.
-        if (e.nativeErrorCode() == u"25P02")
+        const Error e = toldError(error, "Unable to create query");
+        // A transaction already aborted by an earlier failure, as COMMIT
+        // would tell it: what aborted it, if this connection saw it.
+        if (e.sqlState() == u"25P02") {
+            if (m_abortCause) throw notSaved(*m_abortCause);
             throw Error(err::Database, QStringLiteral("事务因先前的错误已被回滚，数据没有保存。"));
-        fail(e);
+        }
+        failInTransaction(e);
     }
     // The statements ran: the transaction has ended whatever COMMIT answers.
     m_level = 0;
+    const std::optional<Error> abortCause = std::exchange(m_abortCause, std::nullopt);
     if (!committed || failed(committed)) {
         m_appliedTimeout = -1;
-        fail(statementError(QStringLiteral("Unable to commit transaction"), m_pg, committed));
+        throw notSaved(toldError(committed, "Unable to commit transaction"));
     }
     if (qstrcmp(PQcmdStatus(committed), "ROLLBACK") == 0) {
         m_appliedTimeout = -1;
+        if (abortCause) throw notSaved(*abortCause);
         throw Error(err::Database, QStringLiteral("事务因先前的错误已被回滚，数据没有保存。"));
     }
     return result;
@@ -856,17 +908,14 @@ Result ConnectionImpl::commitPipeline(const std::vector<Bound> &given, const QSt
 
 namespace {
 
-// What the driver says when the server refuses the look-up's login for
-// good: no later try gets past it with the same login. Empty otherwise.
-QString refusalOf(const QString &driverText)
+// What the server refuses the look-up's login with for good, by its
+// SQLSTATE: no later try gets past it with the same login. Empty otherwise.
+QString refusalOf(const QString &state)
 {
-    const auto has = [&](const char *words) { return driverText.contains(QLatin1String(words), Qt::CaseInsensitive); };
-    if (has("password authentication failed")) return QStringLiteral("服务器不接受这个登录的密码（密码可能已改）");
-    if (has("role \"") && has("does not exist")) return QStringLiteral("服务器上已没有这个登录");
-    if (has("database \"") && has("does not exist")) return QStringLiteral("服务器上已没有这个帐套");
-    if (has("is not permitted to log in")) return QStringLiteral("这个登录已被停用");
-    if (has("permission denied for database")) return QStringLiteral("这个登录已不能使用这个帐套");
-    if (has("no pg_hba.conf entry")) return QStringLiteral("服务器不再接受本机的连接");
+    if (state == u"28P01") return QStringLiteral("服务器不接受这个登录的密码（密码可能已改）");
+    if (state == u"28000") return QStringLiteral("服务器不再接受这个登录（登录已不存在、已停用，或不允许本机连接）");
+    if (state == u"3D000") return QStringLiteral("服务器上已没有这个帐套");
+    if (state == u"42501") return QStringLiteral("这个登录已不能使用这个帐套");
     return {};
 }
 
@@ -906,7 +955,7 @@ ConnectionImpl::LookUp ConnectionImpl::lookUp(ConnectionImpl &check, const QStri
     try {
         check.open(cs, connectTimeout);
     } catch (const Error &e) {
-        const QString refused = refusalOf(t_lastConnectFailure);
+        const QString refused = refusalOf(e.sqlState());
         if (!t_lastConnectFailure.isEmpty()) qWarning("zq::db: save look-up: %s", qPrintable(t_lastConnectFailure));
         if (!refused.isEmpty()) {
             *why = refused;
@@ -1117,14 +1166,16 @@ int ConnectionImpl::begin()
     if (!m_open) throw Error(errc::ObjectClosed, QStringLiteral("对象关闭时，不允许操作：连接没有打开。"));
     if (m_level == 0) {
         m_mark = {};
-        QElapsedTimer t;
-        t.start();
-        const bool ok = m_db.transaction();
-        if (tracing()) trace(QStringLiteral("BEGIN"), t.nsecsElapsed(), m_name);
-        if (!ok) {
-            const Error e = toError(m_db.lastError(), serverOf(connectionString));
+        m_abortCause.reset();
+        SaveScope::noteTransaction();
+        // Sent as every statement is rather than through the driver, whose
+        // BEGIN blocks unseen: a server that does not answer is shown as a
+        // wait inside a save (AnswerWait).
+        try {
+            exec(QStringLiteral("BEGIN"), {});
+        } catch (const Error &e) {
             if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
-            throw e;
+            throw;
         }
     } else {
         simple(QStringLiteral("SAVEPOINT zq_level_%1").arg(m_level));
@@ -1158,12 +1209,19 @@ void ConnectionImpl::commit()
         if (tracing()) trace(QStringLiteral("COMMIT"), t.nsecsElapsed(), m_name);
         // An abandoned transaction ends (rolled back) even when COMMIT fails.
         m_level = 0;
+        const std::optional<Error> abortCause = std::exchange(m_abortCause, std::nullopt);
         if (!ok) {
             m_appliedTimeout = -1;
-            const QSqlError e = m_db.lastError();
-            if (e.nativeErrorCode().isEmpty() && e.databaseText().isEmpty())
+            const QSqlError e = qtError(m_db.lastError(), m_pg);
+            if (e.nativeErrorCode().isEmpty() && e.databaseText().isEmpty() && e.type() != QSqlError::ConnectionError) {
+                if (abortCause) throw notSaved(*abortCause);
                 throw Error(err::Database, QStringLiteral("事务因先前的错误已被回滚，数据没有保存。"));
-            fail(e);
+            }
+            // Whether a COMMIT whose link failed took effect is not known:
+            // not told "未保存".
+            const Error error = toError(e, serverOf(connectionString));
+            if (error.kind() == DbErrorKind::Unreachable) throw error;
+            throw notSaved(error);
         }
         return;
     }
@@ -1178,15 +1236,17 @@ void ConnectionImpl::rollback()
     if (m_level == 1) {
         m_level = 0;
         m_mark = {};
+        m_abortCause.reset();
         QElapsedTimer t;
         t.start();
         const bool ok = m_db.rollback();
         if (tracing()) trace(QStringLiteral("ROLLBACK"), t.nsecsElapsed(), m_name);
-        if (!ok) fail(m_db.lastError());
+        if (!ok) fail(qtError(m_db.lastError(), m_pg));
         return;
     }
     --m_level;
     simple(QStringLiteral("ROLLBACK TO SAVEPOINT zq_level_%1; RELEASE SAVEPOINT zq_level_%1").arg(m_level));
+    m_abortCause.reset();
 }
 
 }  // namespace detail

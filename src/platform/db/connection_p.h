@@ -9,6 +9,7 @@
 
 #include "db/connection.h"
 #include "core/error.h"
+#include <optional>
 #include <vector>
 
 class QElapsedTimer;
@@ -120,7 +121,14 @@ private:
     };
     Bound bind(const QString &sql, const QVariantList &params, bool extended, const QElapsedTimer &t) const;
     int send(const Bound &b);
-    [[noreturn]] void fail(const QSqlError &e);
+    // `elapsedMs` the statement's own time, which tells a statement that
+    // ran out its time limit from one cancelled (-1: not known).
+    [[noreturn]] void fail(const QSqlError &e, qint64 elapsedMs = -1);
+    // An error inside the transaction as the caller is told it: the first
+    // real cause in place of a later "transaction aborted", "未保存：…" for
+    // a link gone, a lock, a time-out or a cancel (a save again may pass),
+    // and for every failure while a SaveScope lives.
+    [[noreturn]] void failInTransaction(const zq::Error &e);
 
     // The statements, then COMMIT, in one round trip; the results of the
     // first. A lost connection settles the outcome by the save's key.
@@ -164,6 +172,9 @@ public:
 private:
     SaveMark m_mark;
     bool m_recovered = false;
+    // What first aborted the open transaction, told again in place of the
+    // server's "commands ignored" (25P02) of a later statement or COMMIT.
+    std::optional<zq::Error> m_abortCause;
 
     int m_connectTimeout = 15;
     QString m_name;

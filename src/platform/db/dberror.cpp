@@ -1,8 +1,19 @@
 #include "db/dberror.h"
 
+#include "db/localserver.h"
+#include "db/servertrust.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtGlobal>
+#include <algorithm>
+#include <cerrno>
+#include <libpq-fe.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace zq::db {
 
@@ -18,102 +29,165 @@ bool isReportLabel(const QString &line)
     return label.match(line).hasMatch() || lineNo.match(line).hasMatch() || state.match(line).hasMatch();
 }
 
-bool looksUnreachable(const QSqlError &e, const QString &text)
+// The program's own procedures raise their refusals in its words: a plain
+// RAISE EXCEPTION (P0001) or a code of the class ZQ (ZQLCK: a lock not
+// granted in time, retried as any lock). Their message is shown as it is.
+bool ownRefusal(const QString &state)
 {
-    if (e.type() == QSqlError::ConnectionError) return true;
-    static const char *const marks[] = {
-        "server closed the connection", "no connection to the server", "could not connect",
-        "Connection refused", "connection to server", "terminating connection", "could not send data",
-        "could not receive data", "SSL SYSCALL error", "No such file or directory",
-    };
-    for (const char *m : marks)
-        if (text.contains(QLatin1String(m), Qt::CaseInsensitive)) return true;
-    return false;
+    return state == u"P0001" || state.startsWith(u"ZQ");
 }
-
-bool mentions(const QString &text, std::initializer_list<const char *> marks)
-{
-    for (const char *m : marks)
-        if (text.contains(QLatin1String(m), Qt::CaseInsensitive)) return true;
-    return false;
-}
-
-bool startingUp(const QString &text)
-{
-    return mentions(text, {"the database system is starting up", "not yet accepting connections",
-                           "the database system is in recovery mode", "the database system is not accepting connections"});
-}
-
-thread_local int t_saveDepth = 0;
 
 }  // namespace
 
-QString serverFailureCause(const QString &text)
+QString serverFailureCause(LinkFault fault, const QString &state, const QString &database)
 {
-    // Most particular first: libpq puts "connection to server … failed:"
-    // before what the server or the system said.
-    if (startingUp(text)) return QStringLiteral("服务器正在启动");
-    if (mentions(text, {"the database system is shutting down"})) return QStringLiteral("服务器正在关闭");
-    if (mentions(text, {"crash of another server process"})) return QStringLiteral("服务器出了故障，正在重新启动");
-    if (mentions(text, {"terminating connection due to administrator command"}))
-        return QStringLiteral("服务器结束了连接（服务器正在关闭或重新启动）");
-    if (mentions(text, {"password authentication failed", "no password supplied", "SCRAM authentication"}))
-        return QStringLiteral("用户名或密码不对");
-    static const QRegularExpression noDatabase(QStringLiteral(R"re(database "([^"]*)" does not exist)re"));
-    if (const auto m = noDatabase.match(text); m.hasMatch())
-        return QStringLiteral("服务器上没有数据库“%1”").arg(m.captured(1));
-    if (mentions(text, {"role \""}) && mentions(text, {"does not exist"})) return QStringLiteral("服务器上没有这个登录名");
-    if (mentions(text, {"pg_hba.conf"})) return QStringLiteral("服务器不接受本机用这个登录名连接");
-    if (mentions(text, {"too many clients", "remaining connection slots"})) return QStringLiteral("服务器的连接数已满");
-    if (mentions(text, {"could not translate host name", "Name or service not known", "Temporary failure in name resolution"}))
-        return QStringLiteral("找不到这个服务器名称");
-    if (mentions(text, {"No such file or directory"}) && mentions(text, {"on socket"})) return QStringLiteral("服务器没有运行");
-    if (mentions(text, {"Connection refused"})) return QStringLiteral("服务器没有运行，或没有在这个端口上开放");
-    if (mentions(text, {"timeout expired", "timed out", "No route to host", "Network is unreachable", "Host is unreachable"}))
-        return QStringLiteral("网络不通或服务器没有响应");
-    if (mentions(text, {"server closed the connection", "no connection to the server", "could not receive data",
-                        "could not send data", "SSL SYSCALL error", "EOF detected", "connection has been closed",
-                        "Connection reset", "Broken pipe", "connection to server was lost", "terminating connection"}))
-        return QStringLiteral("连接意外中断");
+    // What the server said comes first: its SQLSTATE names the cause.
+    if (state == u"57P03") return QStringLiteral("服务器正在启动或关闭");
+    if (state == u"57P01") return QStringLiteral("服务器结束了连接（服务器正在关闭或重新启动）");
+    if (state == u"57P02") return QStringLiteral("服务器出了故障，正在重新启动");
+    if (state == u"25P03") return QStringLiteral("事务空闲太久，服务器结束了连接");
+    if (state == u"28P01") return QStringLiteral("用户名或密码不对");
+    if (state == u"28000") return QStringLiteral("服务器不接受这个登录（登录名不存在、已停用，或不允许本机用它连接）");
+    if (state == u"3D000")
+        return database.isEmpty() ? QStringLiteral("服务器上没有这个帐套的数据库")
+                                  : QStringLiteral("服务器上没有数据库“%1”").arg(database);
+    if (state == u"42501") return QStringLiteral("这个登录没有使用这个帐套的权限");
+    if (state == u"53300") return QStringLiteral("服务器的连接数已满");
+    if (state.startsWith(u"53")) return QStringLiteral("服务器的资源不足");
+    switch (fault) {
+    case LinkFault::NotRunning: return QStringLiteral("服务器没有运行");
+    case LinkFault::NobodyAtPort: return QStringLiteral("服务器没有运行，或没有在这个端口上开放");
+    case LinkFault::NoSuchHost: return QStringLiteral("找不到这个服务器名称");
+    case LinkFault::NoAnswer: return QStringLiteral("网络不通或服务器没有响应");
+    case LinkFault::Lost: return QStringLiteral("连接意外中断");
+    case LinkFault::Refused:
+        return state.isEmpty() ? QStringLiteral("服务器拒绝了连接") : QStringLiteral("服务器拒绝了连接（错误代码 %1）").arg(state);
+    case LinkFault::Unknown: break;
+    }
     return QStringLiteral("连接失败");
 }
 
-QString serverFailureMessage(const QString &server, const QString &text)
+QString serverFailureMessage(const QString &server, LinkFault fault, const QString &state, const QString &database)
 {
     const QString name = server.isEmpty() ? QStringLiteral("数据库服务器") : QStringLiteral("数据库服务器“%1”").arg(server);
-    if (startingUp(text)) return name + QStringLiteral("正在启动，请稍后再试。");
-    return QStringLiteral("无法连接") + name + QStringLiteral("：") + serverFailureCause(text) + QStringLiteral("。");
+    if (state == u"57P03") return name + QStringLiteral("正在启动或关闭，请稍后再试。");
+    return QStringLiteral("无法连接") + name + QStringLiteral("：") + serverFailureCause(fault, state, database)
+           + QStringLiteral("。");
 }
 
-QString connectFailureState(const QString &text)
+QString reportState(const QString &report)
 {
-    if (startingUp(text) || mentions(text, {"the database system is shutting down"})) return QStringLiteral("57P03");
-    if (mentions(text, {"password authentication failed", "no password supplied"})) return QStringLiteral("28P01");
-    if (mentions(text, {"pg_hba.conf"}) || (mentions(text, {"role \""}) && mentions(text, {"does not exist"})))
-        return QStringLiteral("28000");
-    static const QRegularExpression noDatabase(QStringLiteral(R"re(database "[^"]*" does not exist)re"));
-    if (noDatabase.match(text).hasMatch()) return QStringLiteral("3D000");
-    if (mentions(text, {"too many clients", "remaining connection slots"})) return QStringLiteral("53300");
-    return {};
+    // "SEVERITY:  CODE: message": the severity may be in any language, the
+    // code never is.
+    static const QRegularExpression code(QStringLiteral(R"((?:^|\n)[^\n]*?:  ([0-9A-Z]{5}): )"));
+    const auto m = code.match(report);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
-Error notSaved(const Error &e)
+namespace {
+
+QString conninfoQuoted(const QString &v)
 {
-    if (e.description().startsWith(QStringLiteral("未保存："))) return e;
-    return Error(e.number(), QStringLiteral("未保存：") + e.description() + QStringLiteral("数据没有保存，可以再次保存。"),
-                 e.kind(), e.sqlState());
+    QString q = v;
+    q.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    q.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
-SaveScope::SaveScope() { ++t_saveDepth; }
-SaveScope::~SaveScope() { --t_saveDepth; }
-bool SaveScope::active() { return t_saveDepth > 0; }
+bool hostResolves(const QString &host)
+{
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    const int rc = ::getaddrinfo(host.toUtf8().constData(), nullptr, &hints, &found);
+    if (found) ::freeaddrinfo(found);
+    return rc == 0;
+}
+
+struct Probe {
+    LinkFault fault = LinkFault::Unknown;
+    QString state;
+    QString report;
+};
+
+// A second try with libpq's own connection, its reports verbose so that the
+// server's SQLSTATE can be read, watching how far it gets.
+Probe probe(const ServerAddress &a, const QString &database, const QStringList &options, int timeoutSeconds)
+{
+    Probe p;
+    if (a.viaSocket() && !QFileInfo::exists(a.host + QStringLiteral("/.s.PGSQL.%1").arg(a.port))) {
+        p.fault = LinkFault::NotRunning;
+        return p;
+    }
+    QStringList info{QStringLiteral("host=") + conninfoQuoted(a.host), QStringLiteral("port=%1").arg(a.port),
+                     QStringLiteral("user=") + conninfoQuoted(a.user), QStringLiteral("dbname=") + conninfoQuoted(database)};
+    if (!a.password.isEmpty()) info << QStringLiteral("password=") + conninfoQuoted(a.password);
+    info << options;
+    PGconn *pg = PQconnectStart(info.join(QLatin1Char(' ')).toUtf8().constData());
+    if (!pg) return p;
+    PQsetErrorVerbosity(pg, PQERRORS_VERBOSE);
+    QElapsedTimer t;
+    t.start();
+    const qint64 limitMs = qint64(std::max(2, timeoutSeconds > 0 ? timeoutSeconds : 15)) * 1000;
+    const ConnStatusType first = PQstatus(pg);
+    bool reachedServer = first != CONNECTION_BAD && first != CONNECTION_STARTED && first != CONNECTION_NEEDED;
+    bool timedOut = false;
+    PostgresPollingStatusType st = PQstatus(pg) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    while (st != PGRES_POLLING_OK && st != PGRES_POLLING_FAILED) {
+        const qint64 left = limitMs - t.elapsed();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd fd{PQsocket(pg), short(st == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (::poll(&fd, 1, int(std::min<qint64>(left, 250))) < 0 && errno != EINTR) break;
+        if (fd.revents == 0 && t.elapsed() < limitMs) continue;
+        st = PQconnectPoll(pg);
+        const ConnStatusType s = PQstatus(pg);
+        if (s != CONNECTION_BAD && s != CONNECTION_STARTED && s != CONNECTION_NEEDED) reachedServer = true;
+    }
+    p.report = QString::fromUtf8(PQerrorMessage(pg));
+    p.state = reportState(p.report);
+    PQfinish(pg);
+    if (st == PGRES_POLLING_OK) p.fault = LinkFault::Unknown;   // it answered this time
+    else if (!p.state.isEmpty()) p.fault = LinkFault::Refused;
+    else if (timedOut) p.fault = LinkFault::NoAnswer;
+    else if (reachedServer) p.fault = LinkFault::Lost;
+    else if (a.viaSocket()) p.fault = LinkFault::NotRunning;
+    else if (!hostResolves(a.host)) p.fault = LinkFault::NoSuchHost;
+    else p.fault = LinkFault::NobodyAtPort;
+    return p;
+}
+
+}  // namespace
+
+Error connectFailure(const ServerAddress &a, const QString &database, const QStringList &options, int timeoutSeconds,
+                     qint64 elapsedMs, const QString &driverText)
+{
+    const QString server = a.displayName();
+    qWarning("zq::db: %s: %s", qPrintable(server), qPrintable(driverText.simplified()));
+    Probe p;
+    if (timeoutSeconds > 0 && elapsedMs >= qint64(std::max(2, timeoutSeconds)) * 1000 - 200)
+        p.fault = LinkFault::NoAnswer;
+    else
+        p = probe(a, database, options, timeoutSeconds);
+    if (!p.report.isEmpty() && p.report != driverText)
+        qWarning("zq::db: %s (again): %s", qPrintable(server), qPrintable(p.report.simplified()));
+    // Reached, and dropped before the server said anything: over TCP a
+    // root not registered stops libpq there, before any password.
+    if (!a.viaSocket() && p.fault == LinkFault::Lost && !QFileInfo::exists(trustedRootFile(a)))
+        return Error(err::Database, unregisteredServerMessage(a), DbErrorKind::Other);
+    return Error(err::Database, serverFailureMessage(server, p.fault, p.state, database), DbErrorKind::Unreachable,
+                 p.state);
+}
 
 DbErrorKind errorKindOf(const QString &s)
 {
-    if (s == u"40P01" || s == u"55P03" || s == u"40001") return DbErrorKind::Lock;
+    if (s == u"40P01" || s == u"55P03" || s == u"40001" || s == u"ZQLCK") return DbErrorKind::Lock;
     if (s == u"23505") return DbErrorKind::UniqueViolation;
     if (s == u"57014") return DbErrorKind::Timeout;
-    if (s.startsWith(u"08") || s == u"57P01" || s == u"57P02" || s == u"57P03") return DbErrorKind::Unreachable;
+    if (s.startsWith(u"08") || s == u"57P01" || s == u"57P02" || s == u"57P03" || s == u"25P03")
+        return DbErrorKind::Unreachable;
     return DbErrorKind::Other;
 }
 
@@ -138,48 +212,76 @@ QString plainMessage(const QSqlError &e)
     return message;
 }
 
-Error toError(const QSqlError &e) { return toError(e, QString()); }
+namespace {
 
-Error toError(const QSqlError &e, const QString &server)
+// The program's words for what the server refused, by SQLSTATE: what
+// failed and, where it helps, what to do. Never the server's text.
+QString stateWords(const QString &state, bool ranItsTime)
 {
-    QString state = e.nativeErrorCode();
-    // A failed connection carries no SQLSTATE; what the server refused is
-    // read from its report, and the connection stays of the Unreachable kind.
-    const bool connecting = e.type() == QSqlError::ConnectionError;
-    if (connecting && state.isEmpty()) state = connectFailureState(e.text());
-    const QString message = plainMessage(e);
-    DbErrorKind kind = state.isEmpty() ? DbErrorKind::Other : errorKindOf(state);
-    if (connecting || (state.isEmpty() && looksUnreachable(e, e.text())))
-        kind = DbErrorKind::Unreachable;
+    static const struct {
+        const char *state;
+        const char *words;
+    } exact[] = {
+        {"55P03", "数据被锁定：要修改的数据正被其他用户使用，请稍后再试"},
+        {"40P01", "数据被锁定：与其他用户的操作互相等待（死锁），本次操作已被中止"},
+        {"40001", "数据被锁定：其他用户同时修改了这些数据，本次操作已被中止"},
+        {"25P02", "事务因先前的错误已被回滚"},
+        {"23505", "数据重复：要保存的编号或名称已经存在"},
+        {"23502", "缺少必须填写的内容：有一项不能为空"},
+        {"23503", "数据关联不符：引用的资料不存在，或这条资料还在被其他数据使用"},
+        {"23514", "数据不符合规定：有一项的值不在允许的范围内"},
+        {"23P01", "数据冲突：与已有的记录相互重叠"},
+        {"22001", "内容太长：有一项的文字超过了它能保存的长度"},
+        {"22003", "数值超出范围：有一项的数太大或位数太多"},
+        {"22012", "计算出错：除数为零"},
+        {"22P02", "数据格式不对：有一项的值不是它应有的类型"},
+        {"22007", "日期或时间的格式不对"},
+        {"22008", "日期或时间超出范围"},
+        {"42501", "没有权限：这个登录在服务器上不能做这项操作"},
+        {"53100", "服务器的磁盘已满"},
+        {"53200", "服务器的内存不足"},
+        {"53300", "服务器的连接数已满"},
+        {"54000", "超出了服务器的限制"},
+        {"57P01", "服务器结束了连接（服务器正在关闭或重新启动）"},
+        {"57P02", "服务器出了故障，正在重新启动"},
+        {"57P03", "服务器正在启动或关闭，请稍后再试"},
+        {"25P03", "事务空闲太久，服务器结束了连接"},
+        {"25006", "这个连接只能读取，不能修改数据"},
+    };
+    if (state == u"57014")
+        return ranItsTime ? QStringLiteral("执行超时：服务器没有在限定的时间内完成这项操作")
+                          : QStringLiteral("操作被取消：服务器上的这项操作被中止了");
+    for (const auto &w : exact)
+        if (state == QLatin1String(w.state)) return QString::fromUtf8(w.words);
+    const QString code = QStringLiteral("（错误代码 %1）").arg(state);
+    if (state.startsWith(u"22")) return QStringLiteral("数据不对") + code;
+    if (state.startsWith(u"23")) return QStringLiteral("数据不符合规定") + code;
+    if (state.startsWith(u"40")) return QStringLiteral("事务被服务器中止") + code;
+    if (state.startsWith(u"53")) return QStringLiteral("服务器的资源不足") + code;
+    if (state.startsWith(u"58") || state.startsWith(u"XX")) return QStringLiteral("服务器出错") + code;
+    if (state.isEmpty()) return QStringLiteral("数据库操作失败");
+    return QStringLiteral("数据库操作失败") + code;
+}
 
-    QString description;
-    switch (kind) {
-    case DbErrorKind::Lock:
-        description = QStringLiteral("数据被锁定：") + message;
-        break;
-    case DbErrorKind::UniqueViolation: {
-        description = QStringLiteral("数据重复（重复键）：") + message;
-        static const QRegularExpression detail(QStringLiteral(R"(\n\S{1,16}:  ([^\n]*))"));
-        const auto m = detail.match(e.databaseText());
-        if (m.hasMatch()) description += QLatin1Char(' ') + m.captured(1).trimmed();
-        break;
-    }
-    case DbErrorKind::Unreachable:
-        // libpq's words name the socket's folder and suggest what to try
-        // in English: kept for whoever reads the log.
-        qWarning("zq::db: %s: %s", qPrintable(server.isEmpty() ? QStringLiteral("server") : server),
-                 qPrintable(e.text().simplified()));
-        description = serverFailureMessage(server, e.text());
-        break;
-    case DbErrorKind::Timeout:
-        description = QStringLiteral("执行超时：") + message;
-        break;
-    default:
-        // Our own procedures raise their messages in the program's words;
-        // anything else the server says follows ours.
-        description = state == u"P0001" ? message : QStringLiteral("数据库操作失败：") + message;
-        break;
-    }
+}  // namespace
+
+Error toError(const QSqlError &e, const QString &server, bool ranItsTime)
+{
+    const QString state = e.nativeErrorCode();
+    DbErrorKind kind = state.isEmpty() ? DbErrorKind::Other : errorKindOf(state);
+    // A link gone (the data layer marks the error so from the connection's
+    // state) or the session ended by the server.
+    if (e.type() == QSqlError::ConnectionError || state == u"25P03") kind = DbErrorKind::Unreachable;
+    if (state == u"57014" && !ranItsTime) kind = DbErrorKind::Other;
+    if (ownRefusal(state)) return Error(err::Database, plainMessage(e), kind, state);
+
+    // The server's and libpq's words, in the PC's or the server's language,
+    // hold paths and hints for whoever reads the log.
+    qWarning("zq::db: %s: %s", qPrintable(server.isEmpty() ? QStringLiteral("server") : server),
+             qPrintable(e.text().simplified()));
+    const QString description = kind == DbErrorKind::Unreachable
+                                    ? serverFailureMessage(server, LinkFault::Lost, state)
+                                    : stateWords(state, ranItsTime) + QStringLiteral("。");
     return Error(err::Database, description, kind, state);
 }
 

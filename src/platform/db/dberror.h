@@ -4,6 +4,7 @@
 // retried, a duplicate key is reported as such).
 
 #include "core/error.h"
+#include "db/savescope.h"
 
 #include <QSqlError>
 #include <QString>
@@ -33,49 +34,58 @@ DbErrorKind errorKindOf(const QString &sqlState);
 // create query"): for a RAISE EXCEPTION in a procedure, exactly its text.
 QString plainMessage(const QSqlError &e);
 
-// The error for a failed statement or connection: number err::Database,
-// the kind from the SQLSTATE (a lost or refused connection is Unreachable),
-// and a description that names the kind in words ("数据被锁定：…",
-// "…重复键…") followed by the server's message; a procedure's own
-// RAISE EXCEPTION gives its text alone.
-Error toError(const QSqlError &e);
-// The same for a connection to `server` (as ServerAddress::displayName
-// gives it): a server that cannot be reached, is starting or stopping, or a
-// link cut on the way, is told in the clerk's words naming that server
-// (serverFailureMessage); the driver's own text, which may hold the
-// machine's paths, goes to the log only.
-Error toError(const QSqlError &e, const QString &server);
+// The error for a failed statement: number err::Database, the kind from
+// the SQLSTATE, and a description in the program's words chosen by the
+// SQLSTATE alone ("数据被锁定：…", "执行超时：…", "数据重复：…"); the server's
+// and the driver's text, in whatever language the server and libpq speak,
+// go to the log only. A procedure's own refusal (P0001 or the class ZQ)
+// gives its message as it is. An error of the QSqlError::ConnectionError
+// type is a link gone (the data layer marks a statement so when the
+// connection's status is bad after it): of the Unreachable kind and told
+// naming `server` (ServerAddress::displayName). A query cancelled (57014)
+// is a time-out when `ranItsTime`, else told as cancelled.
+Error toError(const QSqlError &e, const QString &server = {}, bool ranItsTime = true);
+
+// Why the link to a server failed or could not be made, as the data layer
+// finds it out from the connection's course and the server's SQLSTATE,
+// never from the words of libpq or the server.
+enum class LinkFault {
+    Unknown,        // the connection failed, nothing more is known
+    Lost,           // the link broke, or the server ended the session (see the SQLSTATE)
+    NotRunning,     // nothing listens on the socket
+    NobodyAtPort,   // the host refused the port
+    NoSuchHost,     // the name does not resolve
+    NoAnswer,       // no answer within the time allowed
+    Refused,        // the server answered with a report: see the SQLSTATE
+};
 
 // What a failure to reach or keep the server means, in Chinese: the cause
-// alone ("服务器没有运行", "服务器正在启动", "连接意外中断", …), and the whole
-// message naming the server ("无法连接数据库服务器“…”：…。", a server that
-// is starting "数据库服务器“…”正在启动，请稍后再试。"). A refusal the server
-// gave at the login (password, database, role) is told as such. Any other
-// text gives a cause that says only that the connection failed.
-QString serverFailureCause(const QString &driverText);
-QString serverFailureMessage(const QString &server, const QString &driverText);
-// The SQLSTATE a failed connection's report stands for ("28P01" a wrong
-// password, "3D000" no such database, "57P03" a server starting, …): libpq
-// gives none when the connection fails; empty when the text names none.
-QString connectFailureState(const QString &driverText);
+// alone ("服务器没有运行", "服务器正在启动或关闭", "连接意外中断", …), and the
+// whole message naming the server ("无法连接数据库服务器“…”：…。", a server
+// that is starting or stopping "数据库服务器“…”正在启动或关闭，请稍后再试。").
+// A refusal at the login (password 28P01, login 28000, database 3D000,
+// CONNECT right 42501, connections full 53300) is told as such; `database`
+// names the account set's database where one is missing.
+QString serverFailureCause(LinkFault fault, const QString &sqlState = {}, const QString &database = {});
+QString serverFailureMessage(const QString &server, LinkFault fault, const QString &sqlState = {},
+                             const QString &database = {});
 
-// "未保存：…": a save that met a server it could not reach, told as not
-// saved (the error's description after it, and that it may be saved again).
-Error notSaved(const Error &e);
+struct ServerAddress;
 
-// While one lives on a thread, the thread's work is a save the user asked
-// for: a connection that cannot be opened (a check read first included) is
-// told "未保存：…" too, as a failure inside the transaction before COMMIT
-// always is. Where the data layer cannot
-// tell a save from a look-up, the window that saves says so.
-class SaveScope {
-public:
-    SaveScope();
-    ~SaveScope();
-    SaveScope(const SaveScope &) = delete;
-    SaveScope &operator=(const SaveScope &) = delete;
-    static bool active();
-};
+// The error for a connection to `a` and `database` that could not be
+// opened (the driver's open failed after `elapsedMs`, `driverText` its
+// words, which go to the log): of the Unreachable kind, with the SQLSTATE
+// the server refused it with, if any, and told by serverFailureMessage. The
+// cause is found out again by a connection of libpq's own with the same
+// `options` (connect_timeout, TLS) and verbose reports, by the socket's
+// file and by the host name's look-up; a first try that ran out its
+// `timeoutSeconds` is no answer without a second.
+Error connectFailure(const ServerAddress &a, const QString &database, const QStringList &options, int timeoutSeconds,
+                     qint64 elapsedMs, const QString &driverText);
+
+// The SQLSTATE of a report libpq wrote with PQERRORS_VERBOSE ("FATAL:  57P03: …"),
+// read by its shape alone; empty when it holds none.
+QString reportState(const QString &verboseReport);
 
 // Runs `step` and runs it again while it fails on a lock, at most `tries`
 // times with a short pause, then lets the error go. Wrap a whole

@@ -2,6 +2,7 @@
 
 #include "com/registry.h"
 #include "core/error.h"
+#include "core/typednumber.h"
 #include "ui/msgbox.h"
 
 #include <QCalendarWidget>
@@ -146,8 +147,10 @@ void SuperTextbox::applyType()
     switch (m_dataType) {
     case NumberType:
         m_edit->setValidator(new QRegularExpressionValidator(
-            // As many digits as an amount column holds, so the text is always an amount.
-            QRegularExpression(QStringLiteral(R"(-?\d{0,14}\.?\d{0,4})")), m_edit));
+            // As many whole digits as an amount column holds. Decimals past the
+            // four an amount keeps stay as typed, for the window to refuse
+            // naming the box: cutting them as typed would change the figure unseen.
+            QRegularExpression(QStringLiteral(R"(-?\d{0,14}\.?\d*)")), m_edit));
         m_edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         break;
     case DateType:
@@ -200,7 +203,7 @@ QVariant SuperTextbox::Text() const
     case NumberType: {
         // Text set from code that is no amount is no value (never 0).
         const QString t = m_edit->text().trimmed();
-        const auto v = zq::Currency::parse(t);
+        const auto v = zq::readTypedNumber(t);
         if (v) return QVariant::fromValue(*v);
         return t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(".") || t == QLatin1String("-.")
                    ? QVariant::fromValue(zq::Currency())
@@ -264,11 +267,29 @@ void SuperTextbox::setDate(const QDate &date)
     setShownText(date.isValid() ? date.toString(DateFormat) : QString());
 }
 
+namespace {
+
+// A sign or a point typed so far is nothing yet.
+bool nothingYet(const QString &t)
+{
+    return t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(".") || t == QLatin1String("-.");
+}
+
+}  // namespace
+
+QString SuperTextbox::numberRefusal() const
+{
+    const QString t = m_edit->text().trimmed();
+    if (m_dataType != NumberType || nothingYet(t)) return {};
+    return zq::typedNumberRefusal(Caption().isEmpty() ? QStringLiteral("数值") : Caption(), t);
+}
+
 zq::Currency SuperTextbox::value() const
 {
-    // A sign or a point typed so far is nothing yet.
     const QString t = m_edit->text().trimmed();
-    if (t == QLatin1String("-") || t == QLatin1String(".") || t == QLatin1String("-.")) return {};
+    if (nothingYet(t)) return {};
+    if (const auto v = zq::readTypedNumber(t)) return *v;
+    if (m_dataType == NumberType) throw zq::Error(13, numberRefusal());
     return zq::Currency::fromString(t);
 }
 

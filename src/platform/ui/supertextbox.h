@@ -114,7 +114,13 @@ public:
     QString text() const;                  // as shown
     QDate date() const;                    // invalid when empty or not a date
     void setDate(const QDate &date);
-    zq::Currency value() const;            // 0 when empty
+    // 0 when empty; on a number box, text that is no amount (letters, more
+    // than four decimals) raises zq::Error 13 naming the box (numberRefusal).
+    zq::Currency value() const;
+    // Why a number box's text is no amount, naming the box and the text
+    // ("付款金额“1000.123456”的小数太多：最多4位小数！"); empty when it is one or
+    // nothing yet, and on other boxes.
+    QString numberRefusal() const;
     void setValue(zq::Currency value);
 
     // The picked record of a class box (0 / empty when none).

@@ -218,7 +218,8 @@ bool frmImpBarCode::importRows()
                    ui::mb::Exclamation);
         return true;
     } catch (const Error &e) {
-        ui::showError(e);
+        // The import is one transaction: after any refusal nothing is in.
+        ui::MsgBox(e.description() + QStringLiteral("\n\n没有引入任何条形码。"), ui::mb::Information);
         return false;
     }
 }

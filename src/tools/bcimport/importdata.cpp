@@ -5,7 +5,8 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 
-#include <QSet>
+#include <QHash>
+#include <QList>
 
 namespace zq::bcimport {
 
@@ -13,10 +14,31 @@ namespace {
 
 const char *const FieldNames[FieldCount] = {"货号", "颜色", "尺码", "条形码"};
 
-[[noreturn]] void refuseRow(int row, Field field, const QString &why)
+QString rowFault(int row, Field field, const QString &why)
 {
-    raise(QStringLiteral("第%1行“%2”%3").arg(row).arg(QString::fromUtf8(FieldNames[field]), why));
+    return QStringLiteral("第%1行“%2”%3").arg(row).arg(QString::fromUtf8(FieldNames[field]), why);
 }
+
+// A colour and size as a clerk reads them on a label: "红 M".
+QString cellText(const QString &color, const QString &size)
+{
+    const QString t = QStringList{color, size}.join(QLatin1Char(' ')).trimmed();
+    return t.isEmpty() ? QStringLiteral("无颜色尺码") : t;
+}
+
+struct Product {
+    int itemId = 0;
+    int sizeGroup = 0;
+    QStringList colors;
+};
+
+// What one good row writes.
+struct Write {
+    bool insert = false;
+    int itemId = 0;
+    QString barcode, style, color, size;
+    int sizeId = 0;
+};
 
 }  // namespace
 
@@ -32,58 +54,122 @@ int importBarcodes(const QString &connString, int userId, const sheet::Sheet &sh
     }
     db::Connection cn(connString);
     db::Transaction t(cn);
-    QSet<QString> seen;
-    int written = 0;
+    // Every row is checked before anything is written, so one message names
+    // every bad row and a sheet with any is not half imported.
+    QHash<QString, int> seenAt;
+    QHash<QString, Product> products;   // by style number; itemId 0: none
+    QHash<int, QHash<QString, int>> sizesOfGroup;
+    QStringList faults;
+    QList<Write> writes;
+    int blank = 0;
     for (int i = 0; i < sheet.rows.size(); ++i) {
         const QStringList &cells = sheet.rows[i];
         const int rowNo = i + 2;
         auto cell = [&](Field f) { return index[f] < 0 ? QString() : cells.value(index[f]).trimmed(); };
         const QString barcode = cell(BarCode);
         if (barcode.isEmpty()) {
-            if (passedOver) ++*passedOver;
+            ++blank;
             continue;
         }
-        if (seen.contains(barcode)) refuseRow(rowNo, BarCode, QStringLiteral("“%1”重复！").arg(barcode));
-        seen.insert(barcode);
+        if (const auto at = seenAt.constFind(barcode); at != seenAt.constEnd()) {
+            faults << rowFault(rowNo, BarCode, QStringLiteral("“%1”与第%2行重复！").arg(barcode).arg(*at));
+            continue;
+        }
+        seenAt.insert(barcode, rowNo);
         const QString style = cell(ProductNo);
-        auto item = cn.OpenRecordset(
-            QStringLiteral("select FItemID, coalesce(FSizeID, 0) from t_ICItem where FProductNo = ? "
-                           "and coalesce(FDel, 0) = 0 order by FNumber limit 1"),
-            {style});
-        if (item->Eof()) refuseRow(rowNo, ProductNo, QStringLiteral("“%1”没有对应的商品！").arg(style));
-        const int itemId = item->value(0).toInt();
-        const int sizeGroup = item->value(1).toInt();
+        if (!products.contains(style)) {
+            Product p;
+            auto item = cn.OpenRecordset(
+                QStringLiteral("select FItemID, coalesce(FSizeID, 0) from t_ICItem where FProductNo = ? "
+                               "and coalesce(FDel, 0) = 0 order by FNumber limit 1"),
+                {style});
+            if (!item->Eof()) {
+                p.itemId = item->value(0).toInt();
+                p.sizeGroup = item->value(1).toInt();
+                auto colors = cn.OpenRecordset(
+                    QStringLiteral("select coalesce(FColor, '') from t_Color where FItemID = ? order by FNumber"),
+                    {p.itemId});
+                for (; !colors->Eof(); colors->MoveNext()) p.colors << colors->value(0).toString().trimmed();
+            }
+            products.insert(style, p);
+        }
+        const Product &p = products[style];
+        if (p.itemId == 0) {
+            faults << rowFault(rowNo, ProductNo, QStringLiteral("“%1”没有对应的商品！").arg(style));
+            continue;
+        }
+        bool bad = false;
+        const QString color = cell(Color);
+        // A colour the product does not have would book a stock cell that no
+        // size grid shows; a blank one names no colour, as the product's own
+        // code.
+        if (map.read[Color] && !color.isEmpty() && !p.colors.contains(color)) {
+            faults << rowFault(rowNo, Color, QStringLiteral("“%1”不在商品的颜色中！").arg(color));
+            bad = true;
+        }
         int sizeId = 0;
         const QString size = cell(Size);
         if (map.read[Size] && !size.isEmpty()) {
-            auto s = cn.OpenRecordset(
-                QStringLiteral("select FItemID from t_Size where FParentID = ? and FParentID <> 0 and FName = ? "
-                               "order by FNumber limit 1"),
-                {sizeGroup, size});
-            if (s->Eof()) refuseRow(rowNo, Size, QStringLiteral("“%1”不在商品的尺码组中！").arg(size));
-            sizeId = s->value(0).toInt();
+            if (!sizesOfGroup.contains(p.sizeGroup)) {
+                QHash<QString, int> sizes;
+                auto s = cn.OpenRecordset(QStringLiteral("select FName, FItemID from t_Size where FParentID = ? and "
+                                                         "FParentID <> 0 order by FNumber desc"),
+                                          {p.sizeGroup});
+                // Read last to first, so a repeated name keeps its first size.
+                for (; !s->Eof(); s->MoveNext()) sizes.insert(s->value(0).toString(), s->value(1).toInt());
+                sizesOfGroup.insert(p.sizeGroup, sizes);
+            }
+            sizeId = sizesOfGroup[p.sizeGroup].value(size, 0);
+            if (sizeId == 0) {
+                faults << rowFault(rowNo, Size, QStringLiteral("“%1”不在商品的尺码组中！").arg(size));
+                bad = true;
+            }
         }
-        auto held = cn.OpenRecordset(QStringLiteral("select FItemID from t_ICItem_BarCode where FBarCode = ?"), {barcode});
-        if (!held->Eof() && held->value(0).toInt() != itemId)
-            refuseRow(rowNo, BarCode, QStringLiteral("“%1”已属于其他商品！").arg(barcode));
-        if (held->Eof()) {
+        auto held = cn.OpenRecordset(
+            QStringLiteral("select b.FItemID, coalesce(b.FColor, ''), coalesce(b.FSize, ''), "
+                           "coalesce(i.FNumber, ''), coalesce(i.FName, '') from t_ICItem_BarCode b "
+                           "left join t_ICItem i on i.FItemID = b.FItemID where b.FBarCode = ? limit 1"),
+            {barcode});
+        if (!held->Eof()) {
+            // A code in use stays where it is: moving it would send what was
+            // labelled and sold under it to another product, colour or size.
+            const QString heldColor = held->value(1).toString();
+            const QString heldSize = held->value(2).toString();
+            const QString newColor = map.read[Color] ? color : heldColor;
+            const QString newSize = map.read[Size] ? size : heldSize;
+            if (held->value(0).toInt() != p.itemId) {
+                const QString owner = QStringList{held->value(3).toString(), held->value(4).toString()}
+                                          .join(QLatin1Char(' ')).trimmed();
+                faults << rowFault(rowNo, BarCode,
+                                   QStringLiteral("“%1”已是商品“%2”的条形码！").arg(barcode, owner));
+                continue;
+            }
+            if (newColor != heldColor || newSize != heldSize) {
+                faults << rowFault(rowNo, BarCode,
+                                   QStringLiteral("“%1”已是“%2”的条形码，不能改为“%3”！")
+                                       .arg(barcode, cellText(heldColor, heldSize), cellText(newColor, newSize)));
+                continue;
+            }
+        }
+        if (bad) continue;
+        writes << Write{held->Eof(), p.itemId, barcode, style, color, map.read[Size] ? size : QString(), sizeId};
+    }
+    if (!faults.isEmpty()) raise(faults.join(QLatin1Char('\n')));
+    for (const Write &w : writes) {
+        if (w.insert) {
             cn.Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FProductNo, FColor, FSize, "
                                       "FSizeID, FEditTime) values (?, ?, ?, ?, ?, ?, now())"),
-                       {itemId, barcode, style, cell(Color), map.read[Size] ? size : QString(), sizeId});
+                       {w.itemId, w.barcode, w.style, w.color, w.size, w.sizeId});
         } else {
-            // What was not read keeps its old value.
-            cn.Execute(QStringLiteral("update t_ICItem_BarCode set FProductNo = ?, "
-                                      "FColor = case when ? then ? else FColor end, "
-                                      "FSize = case when ? then ? else FSize end, "
-                                      "FSizeID = case when ? then ? else FSizeID end, FEditTime = now() "
-                                      "where FBarCode = ?"),
-                       {style, map.read[Color], cell(Color), map.read[Size], size, map.read[Size], sizeId, barcode});
+            // The code stays on its product, colour and size (checked above).
+            cn.Execute(QStringLiteral("update t_ICItem_BarCode set FProductNo = ?, FEditTime = now() where FBarCode = ?"),
+                       {w.style, w.barcode});
         }
-        ++written;
     }
     t.markSave();
     t.commit();
-    return written;
+    if (passedOver) *passedOver = blank;
+    return int(writes.size());
 }
 
 }  // namespace zq::bcimport

@@ -18,13 +18,16 @@ struct FieldMap {
 };
 
 // Imports every row (right B42). A row whose barcode is blank is passed
-// over and counted in `passedOver`. A row is refused, naming its row number
-// in the sheet (the header is row 1) and the field, when its barcode comes
-// twice, belongs to another product, its style number names no product, or
-// its size is not in the product's size group; then nothing is written. A
-// field not read is not written: new rows get it empty, existing rows keep
-// theirs. A barcode links to the first product of its style number by code
-// that is not deleted. Returns the rows written.
+// over and counted in `passedOver`. Every row is checked first; a bad one is
+// named by its row number in the sheet (the header is row 1) and the field,
+// all of them in one message, and then nothing is written. A row is bad when
+// its barcode comes twice, its style number names no product, its colour is
+// not one of the product's colours or its size not in the product's size
+// group (blank ones name none), or its barcode is already in use on another
+// product or another colour and size: a code in use is never moved. A field
+// not read is not written: new rows get it empty, existing rows keep theirs.
+// A barcode links to the first product of its style number by code that is
+// not deleted. Returns the rows written.
 int importBarcodes(const QString &connString, int userId, const sheet::Sheet &sheet, const FieldMap &map,
                    int *passedOver = nullptr);
 

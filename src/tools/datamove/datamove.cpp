@@ -1,5 +1,6 @@
 #include "datamove.h"
 
+#include "billdata/module.h"
 #include "core/error.h"
 #include "database/accountsets.h"
 #include "database/changemark.h"
@@ -171,6 +172,7 @@ private:
     void copyTakings();
     int copyUsers();
     void raiseItemCounter();
+    void raiseBillNumbers(const BillTable &table);
 
     // Maps source references of `refs` in `rows` (one JSON text each, the
     // reference columns read beside it) to the import side's ids.
@@ -781,6 +783,40 @@ void Mover::raiseItemCounter()
                                  "on conflict (FTranType) do update set FMaxNum = greatest(ICMaxNum.FMaxNum, excluded.FMaxNum)"));
 }
 
+// The copied bills keep their numbers, drawn from the export side's daily
+// counters; the import side's counters of those days are raised past them,
+// so its next bill of the day never takes a number a copied bill has.
+void Mover::raiseBillNumbers(const BillTable &table)
+{
+    const QList<int> ids = m_newIdOf.value(table.header).values();
+    if (ids.isEmpty()) return;
+    auto rs = m_dst.OpenRecordset(QStringLiteral("select FTranType, n[1], n[2], n[3] from (select FTranType, "
+                                                 "regexp_match(%2, '^(.*)([0-9]{6})-([0-9]{1,9})$') as n "
+                                                 "from %1 where FInterID = any(?::int[])) b where n is not null")
+                                      .arg(table.header, table.number),
+                                  {intArray(ids)});
+    QHash<QPair<QString, QDate>, int> highest;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString day = rs->Fields(2).toString();
+        // Numbers carry the day as yyMMdd.
+        const QDate date(2000 + day.left(2).toInt(), day.mid(2, 2).toInt(), day.right(2).toInt());
+        if (!date.isValid()) continue;
+        const QPair<QString, QDate> key{billdata::billSeqKey(rs->Fields(0).toInt(), rs->Fields(1).toString()), date};
+        highest[key] = qMax(highest.value(key), rs->Fields(3).toInt());
+    }
+    QJsonArray counters;
+    for (auto it = highest.cbegin(); it != highest.cend(); ++it)
+        counters.append(QJsonObject{{QStringLiteral("k"), it.key().first},
+                                    {QStringLiteral("d"), it.key().second.toString(Qt::ISODate)},
+                                    {QStringLiteral("n"), it.value()}});
+    if (counters.isEmpty()) return;
+    m_dst.Execute(QStringLiteral("insert into ICBillNo (FTranType, FDate, FMaxNum) "
+                                 "select x.k, x.d, x.n from jsonb_to_recordset(?::jsonb) as x(k varchar, d date, n int) "
+                                 "on conflict (FTranType, FDate) do update set FMaxNum = excluded.FMaxNum "
+                                 "where ICBillNo.FMaxNum < excluded.FMaxNum"),
+                  {database::jsonText(counters)});
+}
+
 void Mover::run(RunResult &r)
 {
     // 1. The archive tree and the class tables the import side knows,
@@ -844,6 +880,7 @@ void Mover::run(RunResult &r)
                     true,
                     QStringLiteral("正在导入单据-->>")};
     r.stockBills = copyBills(stock);
+    raiseBillNumbers(stock);
     if (deferFigures) {
         status(QStringLiteral("正在统计单据明细……"));
         m_dst.Execute(QStringLiteral("select zq_LineFiguresNow()"));
@@ -862,6 +899,7 @@ void Mover::run(RunResult &r)
                       QStringLiteral("正在导入应收应付款单据-->>")};
     if (relKind(m_src, QStringLiteral("WLBillEntry")) == QLatin1String("r")) partner.lines << QStringLiteral("WLBillEntry");
     r.partnerBills = copyBills(partner);
+    raiseBillNumbers(partner);
     BillTable cash{QStringLiteral("CashBill"),
                    2,
                    {QStringLiteral("CashBillEntry")},
@@ -871,6 +909,7 @@ void Mover::run(RunResult &r)
                    false,
                    QStringLiteral("正在导入财务单据...")};
     r.cashBills = copyBills(cash);
+    raiseBillNumbers(cash);
     // Deferred expenses share the cash bills' counter; the expense bills
     // their write-offs made are named by the cash bills' new ids.
     BillTable assets{QStringLiteral("Fx_Assets"),
@@ -883,6 +922,7 @@ void Mover::run(RunResult &r)
                      QStringLiteral("正在导入财务单据..."),
                      QStringLiteral("FNumber")};
     copyBills(assets);
+    raiseBillNumbers(assets);
     copyTakings();
 
     // 6. Users and rights; the opening data and the state of the

@@ -9,7 +9,8 @@
 // it was. Archive, member and user ids travel as they are; bills get new
 // ids from the import side's counters (zq_NewInterID keys 0, 4 and 2),
 // consecutive per table in read order, and replace the import side's bill
-// of the same kind and number. A run onto its own account set is refused
+// of the same kind and number; they keep their numbers, and the import
+// side's daily number counters (ICBillNo) are raised past them. A run onto its own account set is refused
 // before anything is written, however the two sides name it.
 
 #include <QDate>

@@ -130,18 +130,17 @@ std::ostream &operator<<(std::ostream &os, const BoundErrorCase &c) { return os 
 
 const BoundErrorCase boundErrorCases[] = {
     {"unique", "insert into t_berr values (?, ?)", {1, QStringLiteral("dup")}, zq::DbErrorKind::UniqueViolation,
-     "23505", "数据重复（重复键）：duplicate key value violates unique constraint \"t_berr_pkey\" Key (fid)=(1) already exists.",
-     true},
+     "23505", "数据重复：要保存的编号或名称已经存在。", true},
     {"raise", "select t_berr_raise(?)", {QStringLiteral("库存不足，不能出库！")}, zq::DbErrorKind::Other, "P0001",
      "库存不足，不能出库！", true},
     {"missingTable", "select * from t_nothere where FID = ?", {1}, zq::DbErrorKind::Other, "42P01",
-     "数据库操作失败：relation \"t_nothere\" does not exist", true},
+     "数据库操作失败（错误代码 42P01）。", true},
     // A number never reads "12a" as 12.
     {"notANumber", "insert into t_berr values (?, 'x')", {QStringLiteral("12a")}, zq::DbErrorKind::Other, "22P02",
-     "数据库操作失败：invalid input syntax for type integer: \"12a\"", true},
+     "数据格式不对：有一项的值不是它应有的类型。", true},
     {"tooFewValues", "select ?::int + ?::int", {1}, zq::DbErrorKind::Other, "42601", "数据库操作失败", false},
-    {"twoStatements", "select ?; select 1", {1}, zq::DbErrorKind::Other, "42601",
-     "cannot insert multiple commands into a prepared statement", false},
+    {"twoStatements", "select ?; select 1", {1}, zq::DbErrorKind::Other, "42601", "数据库操作失败（错误代码 42601）。",
+     true},
 };
 
 class BoundErrors : public DbTest, public ::testing::WithParamInterface<BoundErrorCase> {

@@ -265,16 +265,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // A marked save whose transaction an earlier statement aborted (the error
-// caught and the commit tried all the same) says it was rolled back and
-// leaves the connection out of the transaction, usable at once.
-TEST_F(CommitWithTest, AMarkedCommitOfAnAbortedTransactionSaysItWasRolledBack)
+// caught and the commit tried all the same) is told by what aborted it, not
+// by the server's "commands ignored", and leaves the connection out of the
+// transaction, usable at once.
+TEST_F(CommitWithTest, AMarkedCommitOfAnAbortedTransactionIsToldByWhatAbortedIt)
 {
     {
         Transaction t(cn);
         cn.Execute("insert into t_cw values (13, 'fourth', 1)");
         EXPECT_THROW(cn.Execute("insert into t_cw values (1, 'dup', 1)"), zq::Error);
         t.markSave(0, 13, QStringLiteral("X-013"));
-        EXPECT_ZQ_ERROR(t.commit(), EXPECT_EQ(error.description(), QStringLiteral("事务因先前的错误已被回滚，数据没有保存。")));
+        EXPECT_ZQ_ERROR(t.commit(), EXPECT_EQ(error.description(),
+                                              QStringLiteral("未保存：数据重复：要保存的编号或名称已经存在。"
+                                                             "数据没有保存，改正后可以再次保存。")));
     }
     EXPECT_FALSE(cn.inTransaction());
     EXPECT_EQ(cn.Execute("update t_cw set FName = 'w' where FID = 1"), 1);

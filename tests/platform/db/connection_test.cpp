@@ -74,18 +74,20 @@ TEST_P(ErrorKinds, MapFromTheServerState)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ErrorKinds,
     ::testing::Values(
-        ErrorCase{"unique", "insert into t_conn values (1, 'dup')", zq::DbErrorKind::UniqueViolation, "重复键", false},
+        ErrorCase{"unique", "insert into t_conn values (1, 'dup')", zq::DbErrorKind::UniqueViolation,
+                  "数据重复：要保存的编号或名称已经存在。", true},
         ErrorCase{"raise", "do $$ begin raise exception '库存不足，不能出库！'; end $$", zq::DbErrorKind::Other,
                   "库存不足，不能出库！", true},
         ErrorCase{"raiseMultiLine", "do $$ begin raise exception E'第一行\\n第二行' using detail = 'x'; end $$",
                   zq::DbErrorKind::Other, "第一行\n第二行", true},
         ErrorCase{"timeout", "select pg_sleep(3)", zq::DbErrorKind::Timeout, "超时", false},
-        ErrorCase{"syntax", "selec 1", zq::DbErrorKind::Other, "selec", false},
-        // The server's own words come after the program's.
+        // What the program has no words for is named by its code; the
+        // server's own words go to the log.
+        ErrorCase{"syntax", "selec 1", zq::DbErrorKind::Other, "数据库操作失败（错误代码 42601）。", true},
         ErrorCase{"missingTable", "select * from t_nothere", zq::DbErrorKind::Other,
-                  "数据库操作失败：relation \"t_nothere\" does not exist", true},
+                  "数据库操作失败（错误代码 42P01）。", true},
         ErrorCase{"laterInBatch", "update t_conn set FName = 'q' where FID = 2; insert into t_conn values (1, 'dup')",
-                  zq::DbErrorKind::UniqueViolation, "重复键", false}),
+                  zq::DbErrorKind::UniqueViolation, "数据重复", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionTest, RowLockedByAnotherConnectionIsALock)
@@ -297,7 +299,7 @@ TEST(ServerOutOfReach, IsToldInChineseNamingTheServer)
          QStringLiteral("无法连接数据库服务器“本机”：服务器没有运行。")},
         {"nobody on the port", tcp, QStringLiteral("无法连接数据库服务器“%1”：服务器没有运行，或没有在这个端口上开放。").arg(tcp)},
         {"a server starting", starting.folder() + QStringLiteral(",5432"),
-         QStringLiteral("数据库服务器“本机”正在启动，请稍后再试。")},
+         QStringLiteral("数据库服务器“本机”正在启动或关闭，请稍后再试。")},
         {"a server that drops the link", dropping.folder() + QStringLiteral(",5432"),
          QStringLiteral("无法连接数据库服务器“本机”：连接意外中断。")},
     };

@@ -179,7 +179,7 @@ TEST_F(SuperTextboxTest, NumberBoxAcceptsOnlyANumber)
     } cases[] = {
         {"12a.5b", "12.5", 125000},
         {"-3.25", "-3.25", -32500},
-        {"1.23456", "1.2345", 12345},
+        {"1.23456", "1.23456", 0},   // kept as typed for the window to refuse; no value
         {"x", "", 0},   // empty reads 0
     };
     for (const auto &c : cases) {
@@ -187,8 +187,14 @@ TEST_F(SuperTextboxTest, NumberBoxAcceptsOnlyANumber)
         EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << c.typed;
         EXPECT_EQ(box->Text().value<zq::Currency>().raw(), c.raw) << c.typed;
     }
+    // More places than an amount keeps are no value: refused naming the box.
+    box->setCaption(QStringLiteral("付款金额："));
+    type(QStringLiteral("1.23456"));
+    EXPECT_EQ(box->numberRefusal(), QStringLiteral("付款金额“1.23456”的小数太多：最多4位小数！"));
+    EXPECT_THROW(box->value(), zq::Error);
     box->setText(QStringLiteral("88.10"));
     EXPECT_EQ(box->value(), zq::Currency::fromRaw(881000));
+    EXPECT_TRUE(box->numberRefusal().isEmpty());
 }
 
 // Every way into the look-up, with no picker component installed, shows the
