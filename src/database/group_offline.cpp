@@ -73,6 +73,9 @@ declare
   r record;
   m record;
 begin
+  -- A holder of what the store needs (a month close, a member's row) is
+  -- waited for a few seconds, then the run refuses and can be tried again.
+  perform set_config('lock_timeout', '5s', true);
   v_open := zq_LockOpenMonth();
   -- The month may have closed since the counter read it: the run is one,
   -- the bills of open months wait with those of the closed one.

@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <memory>
+#include <optional>
 
 namespace zq::exchange {
 
@@ -346,6 +347,9 @@ struct BillCopy::Data {
     SourceCodes codes;
     QList<int> storedIds;
     bool costRun = false;   // purchases stored: the cost run follows the commit
+    // Of a set stored in parts, the source bills committed; the others stay
+    // unmarked.
+    std::optional<QSet<int>> committed;
 };
 
 BillCopy::BillCopy(BillCopyOptions options) : d(std::make_unique<Data>())
@@ -594,7 +598,6 @@ BillSet BillCopy::stage(db::Connection &rc)
     for (int i = 0; i < toStore.size(); ++i) order.insert(toStore[i]->id, i);
     for (int i = 0; i < toStore.size(); ++i) {
         const SourceBill &b = *toStore[i];
-        if (o.progress) o.progress(b.billNo, i, int(toStore.size()));
         BillSet::Bill x;
         x.sourceId = b.id;
         x.kind = o.kinds.value(b.kind, b.kind);
@@ -629,23 +632,26 @@ BillSet BillCopy::stage(db::Connection &rc)
     return set;
 }
 
-void BillCopy::setStored(const BillSet &set)
+void BillCopy::setStored(const BillSet &set, qsizetype count)
 {
-    d->result.stored = int(set.bills.size());
+    d->result.stored = int(count);
     d->result.replaced = 0;
     d->costRun = false;
-    for (const BillSet::Bill &b : set.bills) {
+    d->committed = QSet<int>();
+    for (qsizetype i = 0; i < count && i < set.bills.size(); ++i) {
+        const BillSet::Bill &b = set.bills[i];
+        d->committed->insert(b.sourceId);
         if (b.replaces) ++d->result.replaced;
         if (d->o.purchaseKinds.contains(b.kind)) d->costRun = true;
     }
 }
 
-QJsonArray BillSet::headerRows() const
+QJsonArray BillSet::headerRows(qsizetype from, qsizetype to) const
 {
     QJsonArray out;
-    for (const Bill &b : bills) {
-        QJsonObject h = b.header;
-        h.insert(QStringLiteral("finterid"), b.receiverId);
+    for (qsizetype i = from; i < to && i < bills.size(); ++i) {
+        QJsonObject h = bills[i].header;
+        h.insert(QStringLiteral("finterid"), bills[i].receiverId);
         out.append(h);
     }
     return out;
@@ -653,10 +659,12 @@ QJsonArray BillSet::headerRows() const
 
 namespace {
 
-QJsonArray rowsOf(const QList<BillSet::Bill> &bills, const QList<QPair<int, QJsonObject>> &rows)
+QJsonArray rowsOf(const QList<BillSet::Bill> &bills, const QList<QPair<int, QJsonObject>> &rows, qsizetype from,
+                  qsizetype to)
 {
     QJsonArray out;
     for (const auto &[at, r] : rows) {
+        if (at < from || at >= to) continue;
         QJsonObject v = r;
         v.insert(QStringLiteral("finterid"), bills[at].receiverId);
         out.append(v);
@@ -666,13 +674,14 @@ QJsonArray rowsOf(const QList<BillSet::Bill> &bills, const QList<QPair<int, QJso
 
 }  // namespace
 
-QJsonArray BillSet::lineRows() const { return rowsOf(bills, lines); }
-QJsonArray BillSet::detailRows() const { return rowsOf(bills, details); }
+QJsonArray BillSet::lineRows(qsizetype from, qsizetype to) const { return rowsOf(bills, lines, from, to); }
+QJsonArray BillSet::detailRows(qsizetype from, qsizetype to) const { return rowsOf(bills, details, from, to); }
 
 void BillCopy::finish(db::Connection &src, db::Connection &rc)
 {
     const BillCopyOptions &o = d->o;
-    const QList<SourceBill> &bills = d->bills;
+    QList<SourceBill> bills = d->bills;
+    if (d->committed) bills.removeIf([this](const SourceBill &b) { return !d->committed->contains(b.id); });
     BillCopyResult &result = d->result;
     // Marks on the source, only on headers as they were read.
     if (o.clearSent && !bills.isEmpty()) {

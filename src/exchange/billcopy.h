@@ -128,10 +128,11 @@ struct BillSet {
     QStringList headerColumns, lineColumns, detailColumns;   // lower case
     // Lines and colour and size rows by their bill's position in `bills`.
     QList<QPair<int, QJsonObject>> lines, details;
-    // The rows, each with its bill's receiver id.
-    QJsonArray headerRows() const;
-    QJsonArray lineRows() const;
-    QJsonArray detailRows() const;
+    // The rows of the bills from `from` up to `to` (positions in `bills`),
+    // each with its bill's receiver id.
+    QJsonArray headerRows(qsizetype from, qsizetype to) const;
+    QJsonArray lineRows(qsizetype from, qsizetype to) const;
+    QJsonArray detailRows(qsizetype from, qsizetype to) const;
 };
 
 // Begins the read-only repeatable-read snapshot a copy reads its source in
@@ -159,9 +160,10 @@ public:
     // call: the set as BillSet has it, read on `receiver` outside any
     // transaction. Raises as store does, with nothing written.
     BillSet stage(db::Connection &receiver);
-    // That set committed at the receiver: the result's counts, and the cost
-    // run in `finish` when purchases went.
-    void setStored(const BillSet &set);
+    // The first `count` bills of that set committed at the receiver: the
+    // result's counts, `finish` marking or clearing those alone at the
+    // source, and its cost run when purchases went.
+    void setStored(const BillSet &set, qsizetype count);
     const BillCopyResult &result() const;
 
 private:

@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace zq::exchange {
 
 namespace offline_upload {
@@ -74,6 +76,20 @@ void drawIdsAndNumbers(db::Connection &rc, BillSet &set, const QJsonObject &lett
     const QJsonArray numbers = QJsonDocument::fromJson(rs->Fields(1).toString().toUtf8()).array();
     for (int j = 0; j < numbered.size() && j < numbers.size(); ++j)
         set.bills[numbered[j]].newNo = numbers[j].toString();
+}
+
+// A run that failed after some of its parts were committed: told as a
+// failure is told, with what went and what did not.
+zq::Error partlyStored(const zq::Error &e, const RunStage &stage, int done, int total)
+{
+    const QString left = db::isUndecidedSave(e)
+                             ? QStringLiteral("前 %1 张单据已上传到主帐套，其余 %2 张没有上传或未能核实是否上传，再次上传不会重复")
+                             : QStringLiteral("前 %1 张单据已上传到主帐套，其余 %2 张没有上传，可以再次上传");
+    const QString what = left.arg(done).arg(total - done);
+    const zq::Error told = runFailure(e, stage, what);
+    if (told.description() != e.description()) return told;
+    return zq::Error(RunFailedNumber, e.description() + QLatin1Char('\n') + what + QStringLiteral("。"), e.kind(),
+                     e.sqlState());
 }
 
 }  // namespace offline_upload
@@ -169,7 +185,8 @@ BillCopyOptions offlineUploadOptions()
 }
 
 BillCopyResult uploadOfflineBills(const QString &counterConnString, const QString &mainConnString,
-                                  std::function<void(const QString &billNo, int done, int total)> progress)
+                                  std::function<void(const QString &billNo, int done, int total)> progress,
+                                  int billsPerCommit)
 {
     BillCopyOptions o = offlineUploadOptions();
     o.progress = std::move(progress);
@@ -203,34 +220,52 @@ BillCopyResult uploadOfflineBills(const QString &counterConnString, const QStrin
         BillSet set = copy.stage(rc);
         offline_upload::drawIdsAndNumbers(rc, set, letters);
 
-        // 3. The store's transaction: one call, committed in its round trip,
-        // so the month and the members' rows are held only while the server
-        // works.
-        QJsonArray bills;
-        for (const BillSet::Bill &b : std::as_const(set.bills))
-            bills.append(QJsonObject{
-                {QStringLiteral("src"), b.sourceId},
-                {QStringLiteral("id"), b.receiverId},
-                {QStringLiteral("kind"), b.kind},
-                {QStringLiteral("no"), b.newNo},
-                {QStringLiteral("month"), b.date.isValid() ? QJsonValue(b.date.year() * 12 + b.date.month())
-                                                           : QJsonValue(QJsonValue::Null)},
-                {QStringLiteral("srcno"), b.sourceNo},
-                {QStringLiteral("earlier"), b.replaces}});
-        const QJsonObject whole{{QStringLiteral("bills"), bills},
-                                {QStringLiteral("heads"), set.headerRows()},
-                                {QStringLiteral("lines"), set.lineRows()},
-                                {QStringLiteral("details"), set.detailRows()},
-                                {QStringLiteral("headCols"), QJsonArray::fromStringList(set.headerColumns)},
-                                {QStringLiteral("lineCols"), QJsonArray::fromStringList(set.lineColumns)},
-                                {QStringLiteral("detailCols"), QJsonArray::fromStringList(set.detailColumns)},
-                                {QStringLiteral("threshold"), threshold.toString()},
-                                {QStringLiteral("closedText"), o.closedMonthText}};
-        {
-            db::Transaction t(rc);
-            t.commitWith(QStringLiteral("select zq_StoreCounterBills(?::uuid, ?::jsonb)"), {set.origin, jsonText(whole)});
+        // 3. The store's transactions: one call each, committed in its round
+        // trip, so the month and the members' rows are held only while the
+        // server works; a long absence's bills go a part at a time, each
+        // part all or nothing.
+        const qsizetype total = set.bills.size();
+        const qsizetype part = std::max(1, billsPerCommit);
+        qsizetype done = 0;
+        try {
+            for (; done < total; done = std::min(total, done + part)) {
+                const qsizetype to = std::min(total, done + part);
+                QJsonArray bills;
+                for (qsizetype i = done; i < to; ++i) {
+                    const BillSet::Bill &b = set.bills[i];
+                    bills.append(QJsonObject{
+                        {QStringLiteral("src"), b.sourceId},
+                        {QStringLiteral("id"), b.receiverId},
+                        {QStringLiteral("kind"), b.kind},
+                        {QStringLiteral("no"), b.newNo},
+                        {QStringLiteral("month"), b.date.isValid() ? QJsonValue(b.date.year() * 12 + b.date.month())
+                                                                   : QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("srcno"), b.sourceNo},
+                        {QStringLiteral("earlier"), b.replaces}});
+                }
+                const QJsonObject whole{{QStringLiteral("bills"), bills},
+                                        {QStringLiteral("heads"), set.headerRows(done, to)},
+                                        {QStringLiteral("lines"), set.lineRows(done, to)},
+                                        {QStringLiteral("details"), set.detailRows(done, to)},
+                                        {QStringLiteral("headCols"), QJsonArray::fromStringList(set.headerColumns)},
+                                        {QStringLiteral("lineCols"), QJsonArray::fromStringList(set.lineColumns)},
+                                        {QStringLiteral("detailCols"), QJsonArray::fromStringList(set.detailColumns)},
+                                        {QStringLiteral("threshold"), threshold.toString()},
+                                        {QStringLiteral("closedText"), o.closedMonthText}};
+                db::Transaction t(rc);
+                t.commitWith(QStringLiteral("select zq_StoreCounterBills(?::uuid, ?::jsonb)"), {set.origin, jsonText(whole)});
+                if (o.progress) o.progress(set.bills[to - 1].sourceNo, int(to), int(total));
+            }
+        } catch (const zq::Error &e) {
+            if (done == 0) throw;
+            // The parts committed are cleared from the counter; the rest go
+            // again, a part whose commit could not be checked replacing its
+            // copies if it went.
+            copy.setStored(set, done);
+            copy.finish(src, rc);
+            throw offline_upload::partlyStored(e, stage, int(done), int(total));
         }
-        copy.setStored(set);
+        copy.setStored(set, total);
         // 4. The counter cleared of what went, then the cost run.
         copy.finish(src, rc);
     } catch (const zq::Error &e) {

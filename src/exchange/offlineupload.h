@@ -39,10 +39,14 @@ int offlineUnsentCount(const QString &counterConnString);
 // The copy's options for this direction.
 BillCopyOptions offlineUploadOptions();
 
-// Sends, commits, then clears the counter. Throws zq::Error with nothing
-// written on either side; a failed clearing is reported in the result's
-// markError (those bills go again next time and replace their copies).
+// Sends, commits, then clears the counter, `billsPerCommit` bills to a
+// transaction of the main set (progress after each). Throws zq::Error with
+// nothing written on either side; or, when a later part fails, with the
+// parts before it stored and cleared, its message saying how many went;
+// a failed clearing is reported in the result's markError (those bills go
+// again next time and replace their copies).
 BillCopyResult uploadOfflineBills(const QString &counterConnString, const QString &mainConnString,
-                                  std::function<void(const QString &billNo, int done, int total)> progress = {});
+                                  std::function<void(const QString &billNo, int done, int total)> progress = {},
+                                  int billsPerCommit = 250);
 
 }  // namespace zq::exchange

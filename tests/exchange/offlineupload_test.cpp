@@ -16,10 +16,12 @@
 #include "exchange/offlineupload.h"
 #include "ui/msgbox.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 
 #include <tuple>
 
+#include "cuttingproxy.h"
 #include "dbcheck.h"
 #include "modal.h"
 #include "salelines.h"
@@ -211,6 +213,127 @@ INSTANTIATE_TEST_SUITE_P(
                       ResendCase{"BlankedOutBeforeTheResend", true, 0, 1, "100.00/150.00/150.00/0", 0},
                       ResendCase{"BlankedOutFromTheStart", false, 1, 1, "100.00/150.00/150.00/1", 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The link to the main set cut as the store's call goes: before it reaches
+// the server, once it ran but before its commit, or with the commit's
+// answer lost. The run says truly whether the sale went (nothing went, or
+// it did and the counter is cleared); a run again stores it once and counts
+// its member once.
+struct CutCase {
+    const char *name;
+    zqtest::Cut cut;
+    bool went;
+};
+
+class OfflineUploadCut : public OfflineUpload, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(OfflineUploadCut, TellsTrulyAndARunAgainDoublesNothing)
+{
+    const CutCase &c = GetParam();
+    counterBill(1, 99, QStringLiteral("P1"), CounterIds.vip, 250, 30);
+    QString said;
+    int stored = 0;
+    {
+        zqtest::CuttingProxy proxy(c.cut, "zq_StoreCounterBills");
+        try {
+            stored = uploadOfflineBills(counter, proxy.connString(main)).stored;
+        } catch (const Error &e) {
+            said = e.description();
+        }
+        zq::db::closeIdleConnections();
+        EXPECT_TRUE(proxy.didCut());
+    }
+    if (c.went) {
+        EXPECT_EQ(said, QString());
+        EXPECT_EQ(stored, 1);
+        EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
+    } else {
+        EXPECT_TRUE(said.contains(QStringLiteral("连接中断")) && said.endsWith(QStringLiteral("本次没有上传任何单据。")))
+            << said.toStdString();
+        EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill")), 0);
+        EXPECT_EQ(member(), QStringLiteral("100.00/150.00/150.00/1"));
+        EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 1);
+    }
+    EXPECT_EQ(uploadOfflineBills(counter, main).stored, c.went ? 0 : 1);
+    EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill where FOriginInterID = 1")), 1);
+    EXPECT_EQ(member(), QStringLiteral("350.00/180.00/180.00/0"));
+    EXPECT_EQ(journal().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, OfflineUploadCut,
+                         ::testing::Values(CutCase{"BeforeTheCall", zqtest::Cut::BeforeStatement, false},
+                                           CutCase{"BeforeItsCommit", zqtest::Cut::AfterStatement, false},
+                                           CutCase{"ItsCommitsAnswerLost", zqtest::Cut::AfterCommit, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A long absence's sales go a part at a time: a part the main set refuses
+// stops the run with the parts before it stored and cleared from the
+// counter, and the message says how many went; a run again sends the rest,
+// each sale and its member counted once.
+TEST_F(OfflineUpload, APartRefusedLeavesThePartsBeforeItStoredAndSaysSo)
+{
+    for (int id = 1; id <= 4; ++id) counterBill(id, 99, QStringLiteral("P%1").arg(id), CounterIds.vip, 250, 30);
+    exec(main, QStringLiteral("create function zq_test_refuse() returns trigger language plpgsql as "
+                              "$$ begin raise exception '第三张被拒绝'; end $$"));
+    exec(main, QStringLiteral("create trigger tr_test_refuse before insert on ICStockBill for each row "
+                              "when (new.FOriginInterID = 3) execute function zq_test_refuse()"));
+    QString said;
+    try {
+        uploadOfflineBills(counter, main, {}, 2);
+    } catch (const Error &e) {
+        said = e.description();
+    }
+    EXPECT_EQ(said, QStringLiteral("第三张被拒绝\n前 2 张单据已上传到主帐套，其余 2 张没有上传，可以再次上传。"));
+    EXPECT_EQ(column(main, QStringLiteral("select FOriginInterID::text from ICStockBill order by 1")), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(counter, QStringLiteral("select FInterID::text from ICStockBill order by 1")), (QStringList{"3", "4"}));
+    EXPECT_EQ(member(), QStringLiteral("600.00/210.00/210.00/0"));
+
+    exec(main, QStringLiteral("drop trigger tr_test_refuse on ICStockBill"));
+    EXPECT_EQ(uploadOfflineBills(counter, main, {}, 2).stored, 2);
+    // The numbers drawn for the part refused stay a gap, as after any run
+    // that failed.
+    EXPECT_EQ(column(main, QStringLiteral("select FOriginInterID || ' ' || FBillNo from ICStockBill order by 1")),
+              (QStringList{"1 pos260105-001", "2 pos260105-002", "3 pos260105-005", "4 pos260105-006"}));
+    EXPECT_EQ(member(), QStringLiteral("1100.00/270.00/270.00/0"));
+    EXPECT_EQ(journal().size(), 4);
+    EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
+}
+
+// What the store's call needs held by another session (the open month as a
+// close holds it, the member's row as a stuck till would): the run waits a
+// few seconds, then refuses with nothing stored, the sale kept to go again.
+TEST_F(OfflineUpload, AHolderOfTheMonthOrTheMemberCostsTheRunSecondsAndNothingElse)
+{
+    const struct {
+        const char *name;
+        const char *hold;
+    } cases[] = {
+        {"month", "select pg_advisory_xact_lock(10130, 0)"},
+        {"member", "select 1 from Vip where FVipNo = 'V001' for update"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        counterBill(1, 99, QStringLiteral("P1"), CounterIds.vip, 250, 30);
+        zq::db::Connection holder(main);
+        zq::db::Transaction held(holder);
+        holder.OpenRecordset(QString::fromLatin1(c.hold));
+        QElapsedTimer t;
+        t.start();
+        QString said;
+        try {
+            uploadOfflineBills(counter, main);
+        } catch (const Error &e) {
+            said = e.description();
+        }
+        EXPECT_LT(t.elapsed(), 10000);
+        EXPECT_FALSE(said.isEmpty());
+        held.rollback();
+        EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill")), 0);
+        EXPECT_EQ(member(), QStringLiteral("100.00/150.00/150.00/1"));
+        EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 1);
+    }
+}
 
 // A card the main set lacks, or holds twice, stops the run before anything
 // is written, naming card and bill; both sets stay as they were.
