@@ -7,8 +7,9 @@
 // 20 000 products with a colour each, a size group of two sizes and 40 000
 // barcodes against a bare copy of the same rows; and the offline counter's
 // upload of 500 sales to its main set against a bare copy of the same rows
-// whose numbers are drawn as the upload draws them. Each pair's receivers
-// are compared first.
+// whose numbers are drawn as the upload draws them, and the same upload of
+// 50 sales over a relay adding 300 ms each way against that link's floor.
+// Each pair's receivers are compared first.
 
 #include "benchsupport.h"
 #include "database/accountsets.h"
@@ -21,6 +22,7 @@
 #include "exchange/headoffice.h"
 #include "exchange/offlineupload.h"
 #include "exchange/rowwriter.h"
+#include "slowlink.h"
 
 #include <QTcpServer>
 
@@ -405,7 +407,7 @@ QString catalogueOf(const char *db)
 // --- The offline counter's upload to its main set over the loopback.
 
 // The counter's sales, unsent.
-void refillCounter()
+void refillCounter(int sales = kSales)
 {
     Connection counter(cs("zq_bench_counter"));
     counter.setCommandTimeout(0);
@@ -413,15 +415,15 @@ void refillCounter()
     counter.Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FOutStockID, FSumQty, "
                                    "FSumAmount, FDeleted) select b, 99, 'X' || lpad(b::text, 4, '0'), date '2026-06-10', 70, "
                                    "5, 497.5, 0 from generate_series(1, ?) b"),
-                    {kSales});
+                    {sales});
     counter.Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
                                    "select b, l, 5000001 + (b * 5 + l) % 100, l::text, 1, 99.5, 99.5 "
                                    "from generate_series(1, ?) b, generate_series(0, 4) l"),
-                    {kSales});
+                    {sales});
     counter.Execute(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
                                    "select b, 5000001 + (b * 5 + l) % 100, l::text, '红', 4000002 + l % 2, 1 "
                                    "from generate_series(1, ?) b, generate_series(0, 4) l"),
-                    {kSales});
+                    {sales});
 }
 
 void resetUpload()
@@ -438,6 +440,51 @@ void uploadThrough()
 {
     const auto r = zq::exchange::uploadOfflineBills(cs("zq_bench_counter"), g->tcp("zq_bench_main_up"));
     if (r.stored != kSales) std::fprintf(stderr, "uploaded %d sales\n", r.stored);
+}
+
+// --- The same upload of a day's sales over a long link: a relay adding
+// 300 ms each way in front of the server, as a store's line to its office.
+// Against the link's floor: a new connection through the relay (every
+// round trip of its opening and of its hand-back), and three statements for
+// the set.
+constexpr int kSlowSales = 50;
+constexpr int kSlowDelayMs = 300;
+
+zqtest::SlowLink &slowLink()
+{
+    static zqtest::SlowLink link(g->address, kSlowDelayMs);
+    return link;
+}
+
+QString overSlowLink(const char *db)
+{
+    return zq::database::connectionString({slowLink().server(), kLogin, kPassword}, QString::fromLatin1(db));
+}
+
+void resetSlowUpload()
+{
+    refillCounter(kSlowSales);
+    Connection main(cs("zq_bench_main_up"));
+    main.setCommandTimeout(0);
+    main.Execute(QStringLiteral("delete from ICStockBill; delete from ICBillNo"));
+    // Each run opens its connection anew, as a counter does once a day.
+    closeIdleConnections();
+}
+
+void uploadOverSlowLink()
+{
+    const auto r = zq::exchange::uploadOfflineBills(cs("zq_bench_counter"), overSlowLink("zq_bench_main_up"));
+    if (r.stored != kSlowSales) std::fprintf(stderr, "uploaded %d sales over the slow link\n", r.stored);
+    closeIdleConnections();
+}
+
+void slowLinkFloor()
+{
+    {
+        Connection main(overSlowLink("zq_bench_main_up"));
+        for (int i = 0; i < 3; ++i) main.OpenRecordset(QStringLiteral("select 1"));
+    }
+    closeIdleConnections();
 }
 
 // The same rows copied plainly, each sale numbered as the upload numbers it:
@@ -544,6 +591,11 @@ void BM_HeadOfficeDownload(benchmark::State &state) { timedRuns<resetStores, dow
 void BM_BareCatalogueCopy(benchmark::State &state) { timedRuns<resetStores, downloadBare>(state, kProducts); }
 void BM_OfflineUpload(benchmark::State &state) { timedRuns<resetUpload, uploadThrough>(state, kSales); }
 void BM_BareSalesCopy(benchmark::State &state) { timedRuns<resetUpload, uploadBare>(state, kSales); }
+void BM_OfflineUploadSlowLink(benchmark::State &state)
+{
+    timedRuns<resetSlowUpload, uploadOverSlowLink>(state, kSlowSales);
+}
+void BM_SlowLinkFloor(benchmark::State &state) { timedRuns<resetSlowUpload, slowLinkFloor>(state, kSlowSales); }
 
 BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExchangeCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -551,6 +603,8 @@ BENCHMARK(BM_BareCatalogueCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HeadOfficeDownload)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareSalesCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OfflineUpload)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SlowLinkFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OfflineUploadSlowLink)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 bool agreeFirst(Server &server)
 {
@@ -597,6 +651,9 @@ void printRatios(const zqbench::RatioReporter &reporter)
     // applies its member's side, which a bare copy of the rows does not.
     reporter.ratio("offline upload / bare copy of 500 sales over the loopback", "BM_OfflineUpload/iterations:3",
                    "BM_BareSalesCopy/iterations:3");
+    reporter.ratio("offline upload of 50 sales over a link of 300 ms each way / the link's floor (its connection "
+                   "and three statements)",
+                   "BM_OfflineUploadSlowLink/iterations:3", "BM_SlowLinkFloor/iterations:3", "within 3x");
 }
 
 }  // namespace

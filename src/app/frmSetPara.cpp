@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "crypto/crypto.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "db/connectionstring.h"
 #include "db/recordset.h"
 #include "exchange/headoffice.h"
@@ -632,7 +633,11 @@ void frmSetPara::cmdOK_Click()
     if (!m_loaded) return;
     try {
         ui::WaitCursor wait;
-        save();
+        {
+            // A server out of reach is told as the settings not saved.
+            const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("参数设置"));
+            save();
+        }
         wait.restore();
         ui::MsgBox(QStringLiteral("保存成功！"), ui::mb::Information);
         accept();

@@ -142,19 +142,8 @@ void removeMemberJournal(db::Connection &cn, int interId)
 
 void costSaleAsTheTill(db::Connection &cn, int interId)
 {
-    // The unit cost worked out once a line.
-    cn.Execute(QStringLiteral("update ICStockBillEntry e set FUnitCost = c.unit, "
-                              "FCost = round(coalesce(e.FQty, 0) * c.unit, 4) "
-                              "from (select l.ctid as tid, zq_SaleUnitCost(l.FItemID, h.FDate) as unit "
-                              "      from ICStockBillEntry l join ICStockBill h on h.FInterID = l.FInterID "
-                              "      where l.FInterID = ? and coalesce(l.FEntryID, 0) >= 0) c "
-                              "where e.FInterID = ? and e.ctid = c.tid"),
-               {interId, interId});
-    cn.Execute(QStringLiteral("update ICStockBill h set FSumCost = s.cost, FSumProfit = coalesce(h.FSumAmount, 0) - s.cost "
-                              "from (select coalesce(sum(FCost), 0) as cost from ICStockBillEntry "
-                              "where FInterID = ? and coalesce(FEntryID, 0) >= 0) s where h.FInterID = ?"),
-               {interId, interId});
-    PublicData().RecacuSptjd(cn, interId);
+    // One routine with the offline upload's store at the main set.
+    cn.Execute(QStringLiteral("select zq_CostSaleAsTheTill(?)"), {interId});
 }
 
 PosData::PosData(QObject *parent) : QObject(parent) {}

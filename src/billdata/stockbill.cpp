@@ -152,11 +152,21 @@ void erase(db::Connection &cn, int interId, const BillRemoval &how)
     cn.Execute(QStringLiteral("delete from ICStockBill where FInterID = ?"), {interId});
 }
 
+// A change that costs the month again in its transaction takes the costing
+// lock before it holds the month, in the order of a month close, which costs
+// the month before it takes it: either waits for the other, never both.
+void holdCostingFirst(db::Connection &cn, const BillRemoval &how)
+{
+    if (how.settle)
+        cn.Execute(QStringLiteral("select pg_advisory_xact_lock(hashtext('zq_costing')) where zq_CostStyle() <> 1"));
+}
+
 }  // namespace
 
 void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillRemoval &how)
 {
     onCallersOrOwn(cn, [&](db::Connection &c) {
+        holdCostingFirst(c, how);
         const LockedBill bill = lockStockBill(c, interId);
         if (!refuseRemoval(c, bill, how, true)) return;
         // Its copy at the head office would stay in force: it can only be
@@ -181,6 +191,7 @@ bool holdMonthOfBlankedBill(db::Connection &cn, const QString &table, int interI
 void restoreStockBill(int interId, const BillRemoval &how)
 {
     inOwnTransaction([&](db::Connection &cn) {
+        holdCostingFirst(cn, how);
         if (!holdMonthOfBlankedBill(cn, QStringLiteral("ICStockBill"), interId)) return;
         const LockedBill bill = lockStockBill(cn, interId);
         if (!bill.found || bill.live) return;

@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/textcodec.h"
 #include "db/recordset.h"
+#include "db/savescope.h"
 #include "ui/button.h"
 #include "ui/msgbox.h"
 
@@ -329,7 +330,11 @@ bool frmDefPrint::xpcmdbutton1_Click()
         t.sizeLen = boxNumber(txtSizeLen);
         t.zsPrinter = chkZsPrint->isChecked();
         t.jdRowHeight = chkRowHeight->isChecked();
-        SaveReceiptTemplate(GetConnString(), stockId, tranType(), t);
+        {
+            // A server out of reach is told as the template not saved.
+            const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("小票格式"));
+            SaveReceiptTemplate(GetConnString(), stockId, tranType(), t);
+        }
         SaveReceiptPort(cmbPort->currentText());
     } catch (const Error &e) {
         ui::showError(e);

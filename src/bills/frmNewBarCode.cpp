@@ -5,6 +5,7 @@
 #include "bills/serialcodes.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "db/recordset.h"
 #include "ui/button.h"
 #include "ui/msgbox.h"
@@ -167,6 +168,8 @@ bool frmNewBarCode::cmdOK_Click()
     const QString colour = cmbColor->currentText();
     const QString size = m_sizeId ? cmbSize->currentText() : QString();
     try {
+        // A server out of reach is told as the barcode not saved.
+        const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("条码"));
         db::Connection cn(GetConnString());
         db::Transaction transaction(cn);
         LockLabelProduct(cn, m_itemId);

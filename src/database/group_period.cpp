@@ -103,13 +103,18 @@ $$)SQL"),
         // by a customer, 25 as 125) of a product with a price takes
         // it as unit cost; other issues and transfers move at cost, so their
         // price and amount follow; counter sales get their cost and profit.
-        // With p_items only those products and the bills holding them.
+        // With p_items only those products and the bills holding them. With
+        // p_touched_only the bills' totals and the products' average cost
+        // only where this run changed a line or a price: for a month costed
+        // whole a moment before in the same transaction.
         QString::fromUtf8(R"SQL(
-create or replace function sp_CacuCost(p_items integer[] default null) returns void language plpgsql
-set plan_cache_mode = force_custom_plan as $$
+create or replace function sp_CacuCost(p_items integer[] default null, p_touched_only boolean default false)
+returns void language plpgsql set plan_cache_mode = force_custom_plan as $$
 declare
   v_year integer;
   v_period integer;
+  v_moved integer[];
+  v_bills integer[];
 begin
   perform pg_advisory_xact_lock(hashtext('zq_costing'));
   v_year := zq_SettingInt('CurrentYear');
@@ -121,6 +126,7 @@ begin
     raise exception '系统采用最后进价法重算成本，禁止计算！';
   end if;
 
+  with moved as (
   insert into t_icitem_cost (FYear, FPeriod, FItemID, FPrice)
   select v_year, v_period, s.item, round(sum(s.val) / sum(s.qty), 4)
   from (
@@ -138,11 +144,14 @@ begin
   group by s.item
   having sum(s.qty) > 0
   on conflict (FYear, FPeriod, FItemID) do update set FPrice = excluded.FPrice
-    where coalesce(t_icitem_cost.FCorrected, 0) = 0 and t_icitem_cost.FPrice is distinct from excluded.FPrice;
+    where coalesce(t_icitem_cost.FCorrected, 0) = 0 and t_icitem_cost.FPrice is distinct from excluded.FPrice
+  returning FItemID)
+  select array_agg(FItemID) into v_moved from moved;
 
   -- Only the rows whose figures change are written: this runs after every
   -- receipt, and rewriting each line and bill of the month every time made
   -- a back office's save take seconds and load the tills' server with writes.
+  with costed as (
   update ICStockBillEntry e
   set FUnitCost = c.FPrice,
       FCost = round(coalesce(e.FQty, 0) * c.FPrice, 4),
@@ -156,7 +165,9 @@ begin
     and (e.FUnitCost is distinct from c.FPrice or e.FCost is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4)
          or (h.FTranType in (31, 125, 25)
              and (e.FPrice is distinct from c.FPrice
-                  or e.FAmount is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4))));
+                  or e.FAmount is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4))))
+  returning e.FInterID)
+  select array_agg(distinct FInterID) into v_bills from costed;
 
   update ICStockBill h
   set FSumCost = t.cost, FSumProfit = coalesce(h.FSumAmount, 0) - t.cost
@@ -165,6 +176,7 @@ begin
         where b.FYear = v_year and b.FPeriod = v_period and b.FTranType = 99 and coalesce(b.FDeleted, 0) = 0
           and coalesce(e.FEntryID, 0) >= 0
           and (p_items is null or b.FInterID in (select x.FInterID from ICStockBillEntry x where x.FItemID = any(p_items)))
+          and (not p_touched_only or b.FInterID = any(v_bills))
         group by e.FInterID) t
   where h.FInterID = t.id
     and (h.FSumCost is distinct from t.cost or h.FSumProfit is distinct from coalesce(h.FSumAmount, 0) - t.cost);
@@ -176,6 +188,7 @@ begin
         where b.FYear = v_year and b.FPeriod = v_period and b.FTranType in (31, 125, 25)
           and coalesce(b.FDeleted, 0) = 0 and coalesce(e.FEntryID, 0) >= 0
           and (p_items is null or b.FInterID in (select x.FInterID from ICStockBillEntry x where x.FItemID = any(p_items)))
+          and (not p_touched_only or b.FInterID = any(v_bills))
         group by e.FInterID) t
   where h.FInterID = t.id and h.FSumAmount is distinct from t.amount;
 
@@ -183,7 +196,7 @@ begin
   -- grid, the counter's gifts, the stock take) finds the latest costed month's.
   update t_ICItem i set FPjCost = c.FPrice
   from (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
-        where p_items is null or k.FItemID = any(p_items)
+        where (p_items is null or k.FItemID = any(p_items)) and (not p_touched_only or k.FItemID = any(v_moved))
         order by k.FItemID, k.FYear desc, k.FPeriod desc) c
   where i.FItemID = c.FItemID and i.FPjCost is distinct from c.FPrice;
 end $$)SQL"),
@@ -279,6 +292,7 @@ declare
   v_nyear integer;
   v_nperiod integer;
   v_average boolean;
+  v_wait text;
 begin
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
@@ -289,6 +303,20 @@ begin
   -- which then lasts as long as the close's own statements at their plans.
   perform zq_AnalyseMonthIfMisjudged(make_date(v_year, v_period, 1),
                                      (make_date(v_year, v_period, 1) + interval '1 month - 1 day')::date);
+  -- The month costed before the hold too, so that under it only the lines
+  -- of the saves since are written again (a month's first costing rewrites
+  -- every sale of it: seconds). The costing lock comes first, as a receipt's
+  -- removal takes it, and is waited for a few seconds at most.
+  if zq_CostStyle() = 2 then
+    v_wait := current_setting('lock_timeout');
+    perform set_config('lock_timeout', '3s', true);
+    begin
+      perform sp_CacuCost();
+    exception when lock_not_available then
+      raise exception '有单据正在保存，请稍后再结帐。' using errcode = 'P0001';
+    end;
+    perform set_config('lock_timeout', v_wait, true);
+  end if;
   -- One close at a time: a second one waits and then closes the month after.
   perform zq_LockOpenMonthForChange('有单据正在保存，请稍后再结帐。');
   v_year := zq_SettingInt('CurrentYear');
@@ -307,7 +335,7 @@ begin
   v_nperiod := extract(month from v_next);
   v_average := zq_CostStyle() = 2;
   if v_average then
-    perform sp_CacuCost();
+    perform sp_CacuCost(null, true);
   end if;
   -- The month's share of the deferred expenses, before the balances.
   perform zq_AmortizeDeferred(v_year, v_period);

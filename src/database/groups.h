@@ -44,7 +44,7 @@ Group groupPurReport();     // the purchase reports' procedures: payables balanc
 Group groupPurReportSupplier();  // the supplier reports' procedures: purchase, sales and stock per supplier
 Group groupPurReportOrder();  // the purchase order reports' procedure: open order lines
 Group groupExchange();      // the set's identity for copied bills, the open month's lock
-Group groupOffline();       // an offline counter's download marks, per main account set
+Group groupOffline();       // an offline counter's download marks, per main account set; its bills stored at the main set
 
 // The kinds that get a seeded page template, and the (caption, name) pairs
 // of the variables seeded for one of them.

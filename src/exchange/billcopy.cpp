@@ -135,29 +135,6 @@ SourceCodes readSourceCodes(db::Connection &cn, const QSet<int> &products, const
     return out;
 }
 
-ReceiverIds readReceiverIds(db::Connection &cn, const SourceCodes &codes)
-{
-    ReceiverIds out;
-    if (!codes.products.isEmpty()) {
-        QJsonArray wanted;
-        for (const QString &code : codes.products) wanted.append(code);
-        auto rs = cn.OpenRecordset(QStringLiteral("select FNumber, FItemID from t_ICItem "
-                                                  "where FNumber in (select jsonb_array_elements_text(?::jsonb))"),
-                                   {jsonText(wanted)});
-        for (; !rs->Eof(); rs->MoveNext()) out.products.insert(rs->Fields(0).toString(), rs->Fields(1).toInt());
-    }
-    if (!codes.sizes.isEmpty()) {
-        auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(g.FNumber, ''), s.FNumber, s.FItemID from t_Size s "
-                                                  "join t_Size g on g.FItemID = s.FParentID "
-                                                  "where s.FParentID <> 0 order by coalesce(s.FDel, 0), s.FItemID"));
-        for (; !rs->Eof(); rs->MoveNext()) {
-            const QPair<QString, QString> key{rs->Fields(0).toString(), rs->Fields(1).toString()};
-            if (!out.sizes.contains(key)) out.sizes.insert(key, rs->Fields(2).toInt());
-        }
-    }
-    return out;
-}
-
 // Records mapped by one code column of their own table.
 struct CodedTable {
     const char *table;
@@ -211,19 +188,50 @@ void readSourceCoded(db::Connection &cn, const QHash<int, QSet<int>> &wanted, So
     }
 }
 
-void readReceiverCoded(db::Connection &cn, const SourceCodes &codes, ReceiverIds &ids)
+// The receiver's ids of every code the rows name, in one statement: the
+// copy may reach its receiver over a long link.
+ReceiverIds readReceiverIds(db::Connection &cn, const SourceCodes &codes)
 {
+    ReceiverIds out;
+    QStringList parts;
+    QVariantList values;
+    if (!codes.products.isEmpty()) {
+        QJsonArray wanted;
+        for (const QString &code : codes.products) wanted.append(code);
+        parts << QStringLiteral("select -2 as w, FNumber::text as a, ''::text as b, FItemID as id, 0 as o1, 0 as o2 "
+                                "from t_ICItem where FNumber in (select jsonb_array_elements_text(?::jsonb))");
+        values << jsonText(wanted);
+    }
+    if (!codes.sizes.isEmpty())
+        parts << QStringLiteral("select -1, coalesce(g.FNumber, '')::text, s.FNumber::text, s.FItemID, "
+                                "coalesce(s.FDel, 0)::integer, s.FItemID from t_Size s "
+                                "join t_Size g on g.FItemID = s.FParentID where s.FParentID <> 0");
     for (auto it = codes.coded.constBegin(); it != codes.coded.constEnd(); ++it) {
         const CodedTable &t = *codedTable(CopyColumn::Map(it.key()));
         QJsonArray wanted;
         for (const QString &code : it.value()) wanted.append(code);
-        QHash<QString, QList<int>> &found = ids.coded[it.key()];
-        auto rs = cn.OpenRecordset(QStringLiteral("select %2, %1 from %3 "
-                                                  "where %2 in (select jsonb_array_elements_text(?::jsonb)) order by %1")
-                                       .arg(QLatin1String(t.id), QLatin1String(t.code), QLatin1String(t.table)),
-                                   {jsonText(wanted)});
-        for (; !rs->Eof(); rs->MoveNext()) found[rs->Fields(0).toString()] << rs->Fields(1).toInt();
+        parts << QStringLiteral("select %4, %2::text, '', %1, 0, %1 from %3 "
+                                "where %2 in (select jsonb_array_elements_text(?::jsonb))")
+                     .arg(QLatin1String(t.id), QLatin1String(t.code), QLatin1String(t.table))
+                     .arg(it.key());
+        values << jsonText(wanted);
     }
+    if (parts.isEmpty()) return out;
+    auto rs = cn.OpenRecordset(parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by 1, 5, 6"), values);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const int what = rs->Fields(0).toInt();
+        const QString a = rs->Fields(1).toString();
+        const int id = rs->Fields(3).toInt();
+        if (what == -2) {
+            out.products.insert(a, id);
+        } else if (what == -1) {
+            const QPair<QString, QString> key{a, rs->Fields(2).toString()};
+            if (!out.sizes.contains(key)) out.sizes.insert(key, id);
+        } else {
+            out.coded[what][a] << id;
+        }
+    }
+    return out;
 }
 
 // A member is named by his card: the card must name exactly one member of
@@ -282,6 +290,48 @@ QVariantList mapped(const QList<CopyColumn> &columns, const QVariantList &values
         }
     }
     return out;
+}
+
+// The bills of the run that go to the receiver; a bill dated in a month
+// the receiver has closed stops the run, naming it and the bills held back
+// with it.
+QList<const SourceBill *> billsToStore(const BillCopyOptions &o, const QList<SourceBill> &bills, int openMonth)
+{
+    QList<const SourceBill *> toStore;
+    QStringList closed, heldBack;
+    for (const SourceBill &b : bills) {
+        if (o.skipBlankedOut && b.blankedOut) continue;
+        if (b.date.isValid() && b.date.year() * 12 + b.date.month() < openMonth)
+            closed << b.billNo;
+        else
+            heldBack << b.billNo;
+        toStore << &b;
+    }
+    if (!closed.isEmpty()) {
+        // The run is one: the bills of open months wait with them.
+        QString text = o.closedMonthText + QLatin1Char('\n') + closed.join(QLatin1Char('\n'));
+        if (!heldBack.isEmpty())
+            text += QStringLiteral("\n以下单据随之未能上传/下载：\n") + heldBack.join(QLatin1Char('\n'));
+        zq::raise(text);
+    }
+    return toStore;
+}
+
+// The receiver's ids of every code, the member cards checked and every
+// row mapped before anything is cleared or an id drawn, so a run refused
+// for a missing record moves no counter.
+ReceiverIds mapAtReceiver(db::Connection &rc, const BillCopyOptions &o, const SourceCodes &codes,
+                          const QList<const SourceBill *> &toStore, const QList<SourceRow> &lines,
+                          const QList<SourceRow> &details)
+{
+    ReceiverIds ids = readReceiverIds(rc, codes);
+    checkMemberCards(o.header, toStore, codes, ids);
+    QHash<int, QString> numberOf;
+    for (const SourceBill *b : toStore) numberOf.insert(b->id, b->billNo);
+    for (const SourceBill *b : toStore) mapped(o.header, b->values, codes, ids, b->billNo);
+    for (const SourceRow &l : lines) mapped(o.lines, l.values, codes, ids, numberOf.value(l.bill));
+    for (const SourceRow &r : details) mapped(o.details, r.values, codes, ids, numberOf.value(r.bill));
+    return ids;
 }
 
 }  // namespace
@@ -387,27 +437,8 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
     QList<int> &storedIds = d->storedIds;
 
     const int openMonth = rc.OpenRecordset(QStringLiteral("select zq_LockOpenMonth()"))->Fields(0).toInt();
-    QList<const SourceBill *> toStore;
-    QStringList closed, heldBack;
-    for (const SourceBill &b : bills) {
-        if (o.skipBlankedOut && b.blankedOut) continue;
-        if (b.date.isValid() && b.date.year() * 12 + b.date.month() < openMonth)
-            closed << b.billNo;
-        else
-            heldBack << b.billNo;
-        toStore << &b;
-    }
-    if (!closed.isEmpty()) {
-        // The run is one: the bills of open months wait with them.
-        QString text = o.closedMonthText + QLatin1Char('\n') + closed.join(QLatin1Char('\n'));
-        if (!heldBack.isEmpty())
-            text += QStringLiteral("\n以下单据随之未能上传/下载：\n") + heldBack.join(QLatin1Char('\n'));
-        zq::raise(text);
-    }
-
-    ReceiverIds ids = readReceiverIds(rc, codes);
-    readReceiverCoded(rc, codes, ids);
-    checkMemberCards(o.header, toStore, codes, ids);
+    const QList<const SourceBill *> toStore = billsToStore(o, bills, openMonth);
+    const ReceiverIds ids = mapAtReceiver(rc, o, codes, toStore, lines, details);
 
     // Earlier copies, locked; each keeps its id and is cleared first.
     QHash<int, int> receiverId, earlierKind;
@@ -425,19 +456,9 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
         }
     }
     QHash<int, int> kindOf;   // source id → receiver kind
-    QHash<int, QString> numberOf;
-    for (const SourceBill *b : std::as_const(toStore)) {
-        kindOf.insert(b->id, o.kinds.value(b->kind, b->kind));
-        numberOf.insert(b->id, b->billNo);
-    }
+    for (const SourceBill *b : std::as_const(toStore)) kindOf.insert(b->id, o.kinds.value(b->kind, b->kind));
     const auto asPurchase = [&](int kind) { return o.purchaseKinds.contains(kind); };
-    // Every code is mapped before anything is cleared or an id drawn, so a
-    // run refused for a missing record moves no counter.
-    for (const SourceBill *b : std::as_const(toStore)) mapped(o.header, b->values, codes, ids, b->billNo);
-    for (const SourceRow &l : std::as_const(lines)) mapped(o.lines, l.values, codes, ids, numberOf.value(l.bill));
-    for (const SourceRow &r : std::as_const(details)) mapped(o.details, r.values, codes, ids, numberOf.value(r.bill));
     for (const int id : std::as_const(receiverId)) {
-        if (o.beforeReplace) o.beforeReplace(rc, id);
         // A purchase copy leaves as a purchase does, its cost chain with it.
         if (asPurchase(earlierKind.value(id)))
             billdata::clearPurchaseForSaveOver(rc, id);
@@ -512,9 +533,6 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
     detailWriter.flush();
     rc.Execute(QStringLiteral("select zq_LineFiguresNow()"));
 
-    if (o.afterStore)
-        for (const int id : std::as_const(storedIds)) o.afterStore(rc, draws, id);
-
     // Each purchase as the purchase window saves it, in the order stored.
     for (const auto &[id, kind] : std::as_const(purchases)) {
         // The price in force before the bill, as the purchase window
@@ -529,6 +547,127 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
     d->costRun = !purchases.isEmpty();
     d->result.stored = int(storedIds.size());
 }
+
+BillSet BillCopy::stage(db::Connection &rc)
+{
+    const BillCopyOptions &o = d->o;
+    BillSet set;
+    set.origin = d->origin;
+    // The open month as it stands and the copies sent before, in one
+    // statement; the store call holds the month and locks the copies.
+    QJsonArray sent;
+    for (const SourceBill &b : std::as_const(d->bills))
+        if (!(o.skipBlankedOut && b.blankedOut)) sent.append(b.id);
+    auto rs = rc.OpenRecordset(
+        QStringLiteral("select coalesce(zq_SettingInt('CurrentYear'), 0) * 12 + coalesce(zq_SettingInt('CurrentPeriod'), 0), "
+                       "(select coalesce(jsonb_agg(jsonb_build_array(FOriginInterID, FInterID, coalesce(FBillNo, ''))), '[]') "
+                       " from ICStockBill where FOriginSet = ?::uuid "
+                       " and FOriginInterID in (select (jsonb_array_elements_text(?::jsonb))::int))::text"),
+        {d->origin, jsonText(sent)});
+    set.openMonth = rs->Fields(0).toInt();
+    QHash<int, QPair<int, QString>> earlier;   // source id → copy's id and number
+    for (const QJsonValue &v : QJsonDocument::fromJson(rs->Fields(1).toString().toUtf8()).array()) {
+        const QJsonArray a = v.toArray();
+        earlier.insert(a.at(0).toInt(), {a.at(1).toInt(), a.at(2).toString()});
+    }
+    const QList<const SourceBill *> toStore = billsToStore(o, d->bills, set.openMonth);
+    const ReceiverIds ids = mapAtReceiver(rc, o, d->codes, toStore, d->lines, d->details);
+
+    const auto lower = [](QStringList names) {
+        for (QString &n : names) n = n.toLower();
+        return names;
+    };
+    set.headerColumns = lower(QStringList{QStringLiteral("FInterID"), QStringLiteral("FTranType"), QStringLiteral("FBillNo"),
+                                          QStringLiteral("FYear"), QStringLiteral("FPeriod"), QStringLiteral("FOriginSet"),
+                                          QStringLiteral("FOriginInterID")}
+                                 + names(o.header));
+    set.lineColumns = lower(QStringList{QStringLiteral("FInterID")}
+                            + (o.renumberLines ? QStringList{QStringLiteral("FEntryID")} : QStringList()) + names(o.lines));
+    set.detailColumns = lower(QStringList{QStringLiteral("FInterID")} + names(o.details));
+    const auto row = [](const QStringList &columns, const QVariantList &values) {
+        QJsonObject out;
+        for (int i = 0; i < columns.size(); ++i) out.insert(columns[i], i < values.size() ? jsonCell(values[i]) : QJsonValue());
+        return out;
+    };
+
+    QHash<int, int> order;   // source id → position in `toStore`
+    for (int i = 0; i < toStore.size(); ++i) order.insert(toStore[i]->id, i);
+    for (int i = 0; i < toStore.size(); ++i) {
+        const SourceBill &b = *toStore[i];
+        if (o.progress) o.progress(b.billNo, i, int(toStore.size()));
+        BillSet::Bill x;
+        x.sourceId = b.id;
+        x.kind = o.kinds.value(b.kind, b.kind);
+        x.sourceNo = b.billNo;
+        x.date = b.values[d->dateColumn].toDate();
+        if (const auto it = earlier.constFind(b.id); it != earlier.constEnd()) {
+            x.replaces = true;
+            x.receiverId = it->first;
+            x.earlierNo = it->second;
+        }
+        QVariantList values{0, x.kind, o.billNoPrefix + b.billNo,
+                            x.date.isValid() ? QVariant(x.date.year()) : QVariant(),
+                            x.date.isValid() ? QVariant(x.date.month()) : QVariant(), d->origin, b.id};
+        values += mapped(o.header, b.values, d->codes, ids, b.billNo);
+        x.header = row(set.headerColumns, values);
+        set.bills << x;
+    }
+    QList<int> entries(toStore.size(), 0);
+    for (const SourceRow &l : std::as_const(d->lines)) {
+        const int at = order.value(l.bill);
+        QVariantList values{0};
+        if (o.renumberLines) values << ++entries[at];
+        values += mapped(o.lines, l.values, d->codes, ids, toStore[at]->billNo);
+        set.lines << qMakePair(at, row(set.lineColumns, values));
+    }
+    for (const SourceRow &r : std::as_const(d->details)) {
+        const int at = order.value(r.bill);
+        QVariantList values{0};
+        values += mapped(o.details, r.values, d->codes, ids, toStore[at]->billNo);
+        set.details << qMakePair(at, row(set.detailColumns, values));
+    }
+    return set;
+}
+
+void BillCopy::setStored(const BillSet &set)
+{
+    d->result.stored = int(set.bills.size());
+    d->result.replaced = 0;
+    d->costRun = false;
+    for (const BillSet::Bill &b : set.bills) {
+        if (b.replaces) ++d->result.replaced;
+        if (d->o.purchaseKinds.contains(b.kind)) d->costRun = true;
+    }
+}
+
+QJsonArray BillSet::headerRows() const
+{
+    QJsonArray out;
+    for (const Bill &b : bills) {
+        QJsonObject h = b.header;
+        h.insert(QStringLiteral("finterid"), b.receiverId);
+        out.append(h);
+    }
+    return out;
+}
+
+namespace {
+
+QJsonArray rowsOf(const QList<BillSet::Bill> &bills, const QList<QPair<int, QJsonObject>> &rows)
+{
+    QJsonArray out;
+    for (const auto &[at, r] : rows) {
+        QJsonObject v = r;
+        v.insert(QStringLiteral("finterid"), bills[at].receiverId);
+        out.append(v);
+    }
+    return out;
+}
+
+}  // namespace
+
+QJsonArray BillSet::lineRows() const { return rowsOf(bills, lines); }
+QJsonArray BillSet::detailRows() const { return rowsOf(bills, details); }
 
 void BillCopy::finish(db::Connection &src, db::Connection &rc)
 {

@@ -19,7 +19,10 @@
 
 namespace zq::db { class Connection; }
 
+#include <QDate>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -80,14 +83,6 @@ struct BillCopyOptions {
     QString markColumn;
     // What the refusal of bills in a closed month says before their numbers.
     QString closedMonthText = QStringLiteral("以下单据的日期在已结账的月份，未能上传/下载：");
-    // Inside the receiver's transaction: for each earlier copy before it is
-    // cleared (its effects beyond its own rows withdrawn), and for each bill
-    // once every bill's rows are written (its effects applied), with the
-    // receiver's id.
-    std::function<void(db::Connection &receiver, int copyId)> beforeReplace;
-    // `draws` is the receiver's connection for numbers drawn outside its
-    // transaction (one statement each), opened before it.
-    std::function<void(db::Connection &receiver, db::Connection &draws, int copyId)> afterStore;
     // The sent bills are deleted from the source after the receiver's
     // commit instead of marked, by the same rule: only headers unchanged
     // since they were read.
@@ -111,6 +106,34 @@ struct BillCopyResult {
     QString costError;     // why the cost run after the commit failed (the bills are stored)
 };
 
+// A run stored at the receiver by one server call, so that the receiver's
+// transaction never waits on the link: every row mapped to the receiver's
+// ids and each bill's earlier copy found, all read beforehand outside any
+// transaction (the call locks the copies and checks they are still those).
+struct BillSet {
+    struct Bill {
+        int sourceId = 0;
+        int kind = 0;            // the receiver's
+        QString sourceNo;        // as refusals name it
+        QDate date;
+        int receiverId = 0;      // the earlier copy's; else drawn by the caller
+        bool replaces = false;   // an earlier copy is there
+        QString earlierNo;       // its number
+        QString newNo;           // the number the caller drew for it, if any
+        QJsonObject header;      // the header row by lower-case column name
+    };
+    QString origin;              // the source set's identity
+    int openMonth = 0;           // year * 12 + month, as read (not held)
+    QList<Bill> bills;           // in the order stored
+    QStringList headerColumns, lineColumns, detailColumns;   // lower case
+    // Lines and colour and size rows by their bill's position in `bills`.
+    QList<QPair<int, QJsonObject>> lines, details;
+    // The rows, each with its bill's receiver id.
+    QJsonArray headerRows() const;
+    QJsonArray lineRows() const;
+    QJsonArray detailRows() const;
+};
+
 // Begins the read-only repeatable-read snapshot a copy reads its source in
 // (inside a transaction just begun), kept off the idle-in-transaction limit.
 void beginReadSnapshot(db::Connection &cn);
@@ -132,6 +155,13 @@ public:
     // transaction and outside any, on which the ids are drawn.
     void store(db::Connection &receiver, db::Connection &draws);
     void finish(db::Connection &source, db::Connection &receiver);
+    // Instead of `store`, for a receiver that stores the run in one server
+    // call: the set as BillSet has it, read on `receiver` outside any
+    // transaction. Raises as store does, with nothing written.
+    BillSet stage(db::Connection &receiver);
+    // That set committed at the receiver: the result's counts, and the cost
+    // run in `finish` when purchases went.
+    void setStored(const BillSet &set);
     const BillCopyResult &result() const;
 
 private:

@@ -1,18 +1,18 @@
 #include "exchange/offlineupload.h"
 
-#include "billdata/OtherBill.h"
-#include "billdata/PosData.h"
 #include "billdata/module.h"
 #include "core/currency.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/datatypes.h"
 #include "db/recordset.h"
+#include "exchange/rowwriter.h"
+#include "exchange/runfailure.h"
 
-#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
-
-#include <memory>
-#include <optional>
 
 namespace zq::exchange {
 
@@ -25,77 +25,55 @@ QString kindList()
     return out.join(QLatin1Char(','));
 }
 
-// The member's side of a stored bill: none for a bill without member or
-// blanked out.
-bool countsForMember(db::Connection &cn, int id)
-{
-    auto rs = cn.OpenRecordset(QStringLiteral("select coalesce(FVipID, 0) > 0 and coalesce(FDeleted, 0) = 0 "
-                                              "from ICStockBill where FInterID = ?"),
-                               {id});
-    return !rs->Eof() && rs->Fields(0).toBool();
-}
-
-void touchMember(db::Connection &cn, int id)
-{
-    cn.Execute(QStringLiteral("update Vip v set FEditTime = localtimestamp(0) from ICStockBill h "
-                              "where h.FInterID = ? and v.FVipID = h.FVipID"),
-               {id});
-}
-
 // The main set's threshold at which a provisional member becomes a full
-// one; 0 when not set or no number.
-Currency amountBogusToVip(db::Connection &cn)
+// one, as its setting text says; 0 when not set or no number.
+Currency amountBogusToVip(const QVariant &setting)
 {
-    auto rs = cn.OpenRecordset(QStringLiteral("select FValue from t_systemprofile where FKey = 'AmountBogusToVip'"));
-    if (rs->Eof()) return {};
-    return Currency::parse(rs->Fields(0).toString().trimmed()).value_or(Currency());
+    if (db::isNull(setting)) return {};
+    return Currency::parse(setting.toString().trimmed()).value_or(Currency());
 }
 
-void applyMember(db::Connection &cn, int id, const Currency &threshold)
+// The numbers the main set gives the copies that have none there yet: the
+// next of its own daily sequence for the kind (a sale's under its store's
+// letters, as the store's till numbers it), so that a copy never meets a
+// number of the store's own; a kind the store does not number keeps the
+// counter's. Drawn with the new ids in one statement of their own, before
+// the store's transaction: the counter rows stay locked only for that
+// moment, and a failed run leaves a gap.
+void drawIdsAndNumbers(db::Connection &rc, BillSet &set, const QJsonObject &letters)
 {
-    auto rs = cn.OpenRecordset(
-        QStringLiteral("select h.FVipID, h.FDate, coalesce(h.FSumJf, 0), coalesce(u.FUserName, ''), "
-                       "coalesce(h.FSumAmount, 0), coalesce(h.FJfExchange, 0), coalesce(h.FGetJfAmount, 0), "
-                       "coalesce(h.FBillNo, '') "
-                       "from ICStockBill h left join t_User u on u.FUserID = h.FBillerID where h.FInterID = ?"),
-        {id});
-    const billdata::MemberSale sale{id,
-                                    rs->Fields(0).toInt(),
-                                    rs->Fields(1).toDate(),
-                                    rs->Fields(2).toCurrency(),
-                                    rs->Fields(3).toString(),
-                                    rs->Fields(4).toCurrency(),
-                                    rs->Fields(5).toCurrency(),
-                                    rs->Fields(6).toCurrency(),
-                                    rs->Fields(7).toString()};
-    billdata::applyMemberSale(cn, sale, threshold);
-}
-
-bool isPurchase(int kind) { return kind == 112 || kind == 114; }
-
-// A stored copy's kind, and the number it takes at the main set: the one
-// an earlier copy had, else the next of the main set's own for its kind
-// (a sale's under its store's letters, as the store's till numbers it), so
-// that it never meets a number of the store's own; a kind the store does
-// not number keeps the counter's.
-int numberAsTheStore(db::Connection &cn, db::Connection &draws, int id, const QHash<int, QString> &earlier)
-{
-    auto rs = cn.OpenRecordset(QStringLiteral("select h.FTranType, h.FDate, coalesce(s.FBegChar, '') from ICStockBill h "
-                                              "left join t_Stock s on s.FItemID = h.FOutStockID where h.FInterID = ?"),
-                               {id});
-    const int kind = rs->Fields(0).toInt();
-    QString no = earlier.value(id);
-    if (no.isEmpty() && !billdata::billNoPrefix(kind).isEmpty()) {
-        QString prefix = kind == billdata::kind::CounterSale ? rs->Fields(2).toString().trimmed() : QString();
-        // Drawn in one statement of its own, as the ids are, on the
-        // connection opened before the copy's transaction: the day's counter
-        // row stays locked only for that moment, so the store's tills go on
-        // numbering their sales while the copy runs, and one round trip is
-        // all the transaction waits. A failed copy leaves a gap.
-        no = billdata::GetNewBillNo(draws, kind, rs->Fields(1).toDate(), prefix);
+    int fresh = 0;
+    QJsonArray wanted;
+    QList<int> numbered;   // positions in set.bills, in the order drawn
+    for (int i = 0; i < set.bills.size(); ++i) {
+        const BillSet::Bill &b = set.bills[i];
+        if (!b.replaces) ++fresh;
+        if ((b.replaces && !b.earlierNo.isEmpty()) || billdata::billNoPrefix(b.kind).isEmpty()) continue;
+        QString prefix = b.kind == billdata::kind::CounterSale
+                             ? letters.value(QString::number(b.header.value(QStringLiteral("foutstockid")).toInt()))
+                                   .toString()
+                                   .trimmed()
+                             : QString();
+        if (prefix.isEmpty()) prefix = billdata::billNoPrefix(b.kind);
+        wanted.append(QJsonObject{{QStringLiteral("h"), prefix + b.date.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-')},
+                                  {QStringLiteral("k"), billdata::billSeqKey(b.kind, prefix)},
+                                  {QStringLiteral("d"), b.date.isValid() ? QJsonValue(b.date.toString(Qt::ISODate))
+                                                                         : QJsonValue(QJsonValue::Null)}});
+        numbered << i;
     }
-    if (!no.isEmpty()) cn.Execute(QStringLiteral("update ICStockBill set FBillNo = ? where FInterID = ?"), {no, id});
-    return kind;
+    if (fresh == 0 && numbered.isEmpty()) return;
+    auto rs = rc.OpenRecordset(
+        QStringLiteral("select case when ? > 0 then zq_NewInterID(0, ?) else 0 end, "
+                       "(select coalesce(jsonb_agg((x.v->>'h') || lpad(q.s::text, greatest(3, length(q.s::text)), '0') "
+                       "order by x.n), '[]') from jsonb_array_elements(?::jsonb) with ordinality as x(v, n) "
+                       "cross join lateral (select zq_NextBillSeq(x.v->>'k', (x.v->>'d')::date) as s) q)::text"),
+        {fresh, fresh, jsonText(wanted)});
+    int next = rs->Fields(0).toInt() - fresh;
+    for (BillSet::Bill &b : set.bills)
+        if (!b.replaces) b.receiverId = ++next;
+    const QJsonArray numbers = QJsonDocument::fromJson(rs->Fields(1).toString().toUtf8()).array();
+    for (int j = 0; j < numbered.size() && j < numbers.size(); ++j)
+        set.bills[numbered[j]].newNo = numbers[j].toString();
 }
 
 }  // namespace offline_upload
@@ -176,40 +154,13 @@ BillCopyOptions offlineUploadOptions()
                  {QStringLiteral("FSizeID"), QStringLiteral("coalesce(d.FSizeID, 0)"), {}, M::Size},
                  {QStringLiteral("FRowKey"), QStringLiteral("coalesce(d.FRowKey, '')")}};
 
-    // A copy sent before gives back to its member what it gave (a
-    // blanked-out one gave nothing); its journal goes with it.
-    auto earlierNumbers = std::make_shared<QHash<int, QString>>();
-    o.beforeReplace = [earlierNumbers](db::Connection &cn, int id) {
-        earlierNumbers->insert(id, cn.OpenRecordset(QStringLiteral("select FBillNo from ICStockBill where FInterID = ?"), {id})
-                                       ->Fields(0)
-                                       .toString());
-        if (offline_upload::countsForMember(cn, id)) {
-            billdata::moveMemberSale(cn, id, -1);
-            offline_upload::touchMember(cn, id);
-        }
-        billdata::removeMemberJournal(cn, id);
-    };
-    // Each copy is numbered as the store numbers its own bills. Purchase
-    // receipts and returns are saved as the main set's purchase window
-    // saves them: their cost chain, price adjustments and (a receipt) the
-    // purchase price; a copy sent again leaves by the purchase removal
-    // rules. Sales are costed as the store's till costs them; the other
-    // kinds as the store's other bills are saved.
+    // Stored at the main set by zq_StoreCounterBills, which takes these
+    // kinds as it does: purchase receipts and returns as the main set's
+    // purchase window saves them, sales costed as its till costs them, the
+    // other kinds as its other bills are saved.
     o.purchaseKinds = {112, 114};
     o.purchasePriceKinds = {112};
     o.purchaseSupplier = true;
-    auto threshold = std::make_shared<std::optional<Currency>>();
-    o.afterStore = [threshold, earlierNumbers](db::Connection &cn, db::Connection &draws, int id) {
-        const int kind = offline_upload::numberAsTheStore(cn, draws, id, *earlierNumbers);
-        if (offline_upload::countsForMember(cn, id)) {
-            if (!threshold->has_value()) *threshold = offline_upload::amountBogusToVip(cn);
-            offline_upload::applyMember(cn, id, **threshold);
-        }
-        if (kind == billdata::kind::CounterSale)
-            billdata::costSaleAsTheTill(cn, id);
-        else if (!offline_upload::isPurchase(kind))
-            billdata::costOtherSave(cn, id);
-    };
     o.clearSent = true;
     o.readingText = QStringLiteral("正在读取本机要上传的单据");
     o.writingText = QStringLiteral("正在写入主帐套");
@@ -220,16 +171,72 @@ BillCopyOptions offlineUploadOptions()
 BillCopyResult uploadOfflineBills(const QString &counterConnString, const QString &mainConnString,
                                   std::function<void(const QString &billNo, int done, int total)> progress)
 {
-    // Sent to itself, every member sale would count a second time.
-    const auto identity = [](const QString &cs) {
-        db::Connection cn(cs);
-        return cn.OpenRecordset(QStringLiteral("select zq_AcctSetID()::text"))->Fields(0).toString();
-    };
-    if (identity(counterConnString) == identity(mainConnString))
-        zq::raise(QStringLiteral("接收帐套就是本机的帐套，不能上传！"));
     BillCopyOptions o = offlineUploadOptions();
     o.progress = std::move(progress);
-    return copyBills(counterConnString, mainConnString, o);
+    BillCopy copy(o);
+    RunStage stage{serverOf(counterConnString), {}};
+    try {
+        // 1. The counter's bills in one snapshot.
+        db::Connection src(counterConnString);
+        const QString self = src.OpenRecordset(QStringLiteral("select zq_AcctSetID()::text"))->Fields(0).toString();
+        {
+            stage.doing = o.readingText;
+            db::Transaction snapshot(src);
+            beginReadSnapshot(src);
+            copy.read(src);
+            snapshot.commit();
+        }
+        // 2. At the main set, outside any transaction: what the store needs
+        // to know (its identity, member threshold and store letters, in one
+        // statement), the rows mapped to its ids, the ids and numbers drawn.
+        stage = {serverOf(mainConnString), {}};
+        db::Connection rc(mainConnString);
+        stage.doing = o.writingText;
+        auto rs = rc.OpenRecordset(QStringLiteral(
+            "select zq_AcctSetID()::text, (select FValue from t_systemprofile where FKey = 'AmountBogusToVip'), "
+            "(select coalesce(jsonb_object_agg(FItemID::text, coalesce(FBegChar, '')), '{}') from t_Stock)::text"));
+        // Sent to itself, every member sale would count a second time.
+        if (rs->Fields(0).toString() == self) zq::raise(QStringLiteral("接收帐套就是本机的帐套，不能上传！"));
+        const Currency threshold = offline_upload::amountBogusToVip(rs->Fields(1).Value());
+        const QJsonObject letters = QJsonDocument::fromJson(rs->Fields(2).toString().toUtf8()).object();
+        if (copy.result().read == 0) return copy.result();
+        BillSet set = copy.stage(rc);
+        offline_upload::drawIdsAndNumbers(rc, set, letters);
+
+        // 3. The store's transaction: one call, committed in its round trip,
+        // so the month and the members' rows are held only while the server
+        // works.
+        QJsonArray bills;
+        for (const BillSet::Bill &b : std::as_const(set.bills))
+            bills.append(QJsonObject{
+                {QStringLiteral("src"), b.sourceId},
+                {QStringLiteral("id"), b.receiverId},
+                {QStringLiteral("kind"), b.kind},
+                {QStringLiteral("no"), b.newNo},
+                {QStringLiteral("month"), b.date.isValid() ? QJsonValue(b.date.year() * 12 + b.date.month())
+                                                           : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("srcno"), b.sourceNo},
+                {QStringLiteral("earlier"), b.replaces}});
+        const QJsonObject whole{{QStringLiteral("bills"), bills},
+                                {QStringLiteral("heads"), set.headerRows()},
+                                {QStringLiteral("lines"), set.lineRows()},
+                                {QStringLiteral("details"), set.detailRows()},
+                                {QStringLiteral("headCols"), QJsonArray::fromStringList(set.headerColumns)},
+                                {QStringLiteral("lineCols"), QJsonArray::fromStringList(set.lineColumns)},
+                                {QStringLiteral("detailCols"), QJsonArray::fromStringList(set.detailColumns)},
+                                {QStringLiteral("threshold"), threshold.toString()},
+                                {QStringLiteral("closedText"), o.closedMonthText}};
+        {
+            db::Transaction t(rc);
+            t.commitWith(QStringLiteral("select zq_StoreCounterBills(?::uuid, ?::jsonb)"), {set.origin, jsonText(whole)});
+        }
+        copy.setStored(set);
+        // 4. The counter cleared of what went, then the cost run.
+        copy.finish(src, rc);
+    } catch (const zq::Error &e) {
+        throw runFailure(e, stage, o.notDone);
+    }
+    return copy.result();
 }
 
 }  // namespace zq::exchange

@@ -8,16 +8,18 @@
 // kind (a sale under its store's letters), so it never shares a number
 // with a bill of the store's; a copy replaced keeps its number. Members are
 // found by card (FVipNo); a card the main set lacks or holds twice stops
-// the run before anything is written. In the main set's transaction a
-// replaced copy's member effects are withdrawn, then each stored bill's
+// the run before anything is written. Everything the main set must tell is
+// read first and the ids and numbers drawn, outside any transaction; then
+// the whole set goes in one call (zq_StoreCounterBills) committed in its
+// own round trip, so that the open month and the members' rows are held
+// only while the server works, never while the link carries a sale. There
+// a replaced copy's member effects are withdrawn, then each stored bill's
 // applied (a blanked-out bill adds nothing). Purchase receipts and returns
 // are saved as at the main set (cost chain, price adjustments, purchase
 // price, the purchase removal rules for a copy replaced); sales are costed
-// as the store's till costs its own (billdata::costSaleAsTheTill); the
-// other kinds as the store saves its other bills (billdata::costOtherSave:
-// each line at its own price). After the commit
-// the sent bills are deleted from the counter, only those unchanged since
-// read.
+// as the store's till costs its own; the other kinds as the store saves its
+// other bills (each line at its own price). After the commit the sent bills
+// are deleted from the counter, only those unchanged since read.
 
 #include "exchange/billcopy.h"
 

@@ -27,8 +27,11 @@ Error runFailure(const Error &e, const RunStage &stage, const QString &left)
     // Told already; or a commit whose outcome could not be found out, which
     // must claim neither.
     if (e.number() == RunFailedNumber || e.number() == db::SaveUndecidedError) return e;
+    // A refusal of the program's own procedures (P0001, the class ZQ) says
+    // what it means in its own words.
+    if (e.sqlState() == u"P0001" || e.sqlState().startsWith(u"ZQ")) return e;
     const bool fromServer = isLinkLost(e) || e.kind() == DbErrorKind::Lock || e.kind() == DbErrorKind::Timeout
-                            || (!e.sqlState().isEmpty() && e.sqlState() != u"P0001" && !e.sqlState().startsWith(u"ZQ"));
+                            || !e.sqlState().isEmpty();
     if (!fromServer) return e;
     // Still connecting: a server out of reach is told by the data layer's
     // own message, which names it, and the windows say what was not done; a

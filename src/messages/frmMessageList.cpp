@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "messages/frmInMsg.h"
 #include "messages/frmOutMsg.h"
 #include "messages/mdlMsg.h"
@@ -221,6 +222,8 @@ void frmMessageList::deleteMessage()
     try {
         const int row = vsMsg->Row();
         const int msgId = vsMsg->TextMatrix(row, kIdCol).toInt();
+        // A server out of reach is told as the message not deleted.
+        const db::SaveScope deleting(db::SaveAction::Delete, QStringLiteral("消息"));
         if (tbMsg->tool(QStringLiteral("msgbox")).text() == kInboxFolder)
             deleteInboxMessage(GetConnString(), GetUserID(), msgId);
         else

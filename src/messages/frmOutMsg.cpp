@@ -1,6 +1,7 @@
 #include "messages/frmOutMsg.h"
 
 #include "core/error.h"
+#include "db/savescope.h"
 #include "messages/frmUserSelect.h"
 #include "messages/mdlMsg.h"
 #include "ui/msgbox.h"
@@ -135,6 +136,7 @@ void frmOutMsg::SaveMessage()
         const OutMessage m{txtTitle->text(), rtbContext->toPlainText(), m_receiverIds, txtReceiver->toPlainText()};
         QDateTime now = QDateTime::currentDateTime();
         now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+        const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("消息"));
         m_msgId = saveOutMessage(GetConnString(), m_msgId, GetUserID(), m, now);
     } catch (const Error &e) {
         ui::showError(e);

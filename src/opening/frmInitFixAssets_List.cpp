@@ -5,6 +5,7 @@
 #include "core/currency.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "db/recordset.h"
 #include "opening/frmInitAssets.h"
 #include "opening/module.h"
@@ -205,9 +206,12 @@ void frmInitFixAssets_List::DeleteBill()
         ui::MsgBox(QStringLiteral("请选择要删除的单据！"), mb::Exclamation);
         return;
     }
-    SaveOpeningData([id](db::Connection &cn) {
-        cn.Execute(QStringLiteral("delete from Fx_Assets where FInterID = ? and FInit = 1"), {id});
-    });
+    {
+        const db::SaveScope deleting(db::SaveAction::Delete);
+        SaveOpeningData([id](db::Connection &cn) {
+            cn.Execute(QStringLiteral("delete from Fx_Assets where FInterID = ? and FInit = 1"), {id});
+        });
+    }
     FillGrid();
 }
 

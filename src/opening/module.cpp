@@ -4,8 +4,11 @@
 #include "common/gridformat.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "db/recordset.h"
 #include "vb/vb.h"
+
+#include <optional>
 
 namespace zq::opening {
 
@@ -72,6 +75,10 @@ InitSettings ReadInitSettings()
 
 void SaveOpeningData(const std::function<void(db::Connection &)> &writes)
 {
+    // Every opening window saves here: a server out of reach is told as not
+    // saved, unless the window said what it does (a delete).
+    std::optional<db::SaveScope> saving;
+    if (!db::SaveScope::active()) saving.emplace();
     retryOnLock([&] {
         db::Connection cn(GetConnString());
         db::Transaction t(cn);

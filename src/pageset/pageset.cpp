@@ -3,6 +3,7 @@
 #include "com/registry.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "pageset/printformatedit.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -146,6 +147,7 @@ void frmPageSet::load()
 bool frmPageSet::SaveFormat()
 {
     try {
+        const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("格式"));
         db::Connection cn(m_cnStr);
         db::Transaction tx(cn);
         cn.Execute(QStringLiteral("delete from t_BillFormat where FBillName = ?"), {m_billName});
@@ -210,6 +212,8 @@ void frmPageSet_1::load()
 void frmPageSet_1::cmdOK_Click()
 {
     try {
+        // A server out of reach is told as the layout not saved.
+        const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("格式"));
         db::Connection cn(m_cnStr);
         format->save(cn, m_billName);
     } catch (const Error &e) {

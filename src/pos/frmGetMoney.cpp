@@ -1,6 +1,7 @@
 #include "pos/frmGetMoney.h"
 
 #include "core/error.h"
+#include "db/savescope.h"
 #include "pos/counterdata.h"
 #include "pos/module.h"
 #include "ui/flexgrid.h"
@@ -189,6 +190,8 @@ void frmGetMoney::SaveTakings()
             != ui::mb::Yes)
             return;
         try {
+            // A server out of reach is told as the takings not saved.
+            const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("取款记录"));
             saveTakings(GetConnString(), m_state, taken, Flex->TextMatrix(Memo, 1), GetUserID());
         } catch (const Error &e) {
             // Sales came or went since the figures were read: show them afresh.

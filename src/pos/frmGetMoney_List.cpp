@@ -4,6 +4,7 @@
 #include "common/gridformat.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "db/recordset.h"
 #include "pos/counterdata.h"
 #include "pos/module.h"
@@ -160,7 +161,10 @@ void frmGetMoney_List::DeleteTakings()
                           != ui::mb::Yes)
             return;
         const int id = Flex->TextMatrix(r, IdCol).toInt();
-        if (id > 0) deleteTakings(GetConnString(), id);
+        if (id > 0) {
+            const db::SaveScope deleting(db::SaveAction::Delete, QStringLiteral("取款记录"));
+            deleteTakings(GetConnString(), id);
+        }
         Flex->RemoveItem(r);
     } catch (const Error &e) {
         ui::showError(e);

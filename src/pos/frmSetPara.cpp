@@ -1,6 +1,7 @@
 #include "pos/frmSetPara.h"
 
 #include "core/error.h"
+#include "db/savescope.h"
 #include "pos/module.h"
 #include "settings/settings.h"
 #include "ui/button.h"
@@ -213,7 +214,11 @@ void frmSetPara::cmdOK_Click()
         p.autoNewRow = chkAutoNewRow->isChecked();
         p.priceType = std::max(0, optPriceType->checkedId());
         p.acctId = txtAcct->ItemID();
-        savePosPara(GetConnString(), m_stockId, machine, p);
+        {
+            // A server out of reach is told as the till settings not saved.
+            const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("参数设置"));
+            savePosPara(GetConnString(), m_stockId, machine, p);
+        }
         accept();
     } catch (const Error &e) {
         ui::showError(e);

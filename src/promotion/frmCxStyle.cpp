@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "db/recordset.h"
 #include "promotion/gifteditor.h"
 #include "promotion/pointseditor.h"
@@ -208,6 +209,8 @@ void frmCxStyle::cmdSave_Click()
     }
     if (!editor(m_shownKind)->datesExist()) return;
     try {
+        // A server out of reach is told as the scheme not saved.
+        const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("促销方案"));
         if (editor(m_shownKind)->save()) {
             editor(m_shownKind)->markUnchanged();
             ui::MsgBox(QStringLiteral("保存数据成功！"), mb::Exclamation);
@@ -229,6 +232,7 @@ void frmCxStyle::cmdAdd_Click()
     const int kind = kindOf(keyOf(selected));
     if (kind == 0) return;
     try {
+        const db::SaveScope adding(db::SaveAction::Add, QStringLiteral("促销方案"));
         if (!AddScheme(m_cn, Kind(kind), name)) {
             ui::MsgBox(QStringLiteral("增加促销方案失败，方案名称“%1”已经存在！").arg(name));
             return;
@@ -294,6 +298,7 @@ void frmCxStyle::cmdDelete_Click()
     if (ui::MsgBox(QStringLiteral("是否删除方案“%1”？").arg(name), mb::Question | mb::YesNo | mb::DefaultButton2) != mb::Yes)
         return;
     try {
+        const db::SaveScope deleting(db::SaveAction::Delete, QStringLiteral("促销方案"));
         DeleteScheme(m_cn, Kind(kind), name);
     } catch (const Error &e) {
         ui::MsgBox(e.description(), mb::Information);

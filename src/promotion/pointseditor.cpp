@@ -1,6 +1,7 @@
 #include "promotion/pointseditor.h"
 
 #include "core/error.h"
+#include "db/savescope.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 
@@ -104,6 +105,7 @@ void PointsEditor::cmdDelRow_Click()
         == mb::No)
         return;
     try {
+        const db::SaveScope deleting(db::SaveAction::Delete, QStringLiteral("积分送商品计划"));
         DeleteJfLevel(m_cn, m_name, points);
     } catch (const Error &e) {
         ui::MsgBox(e.description(), mb::Information);
@@ -144,6 +146,7 @@ bool PointsEditor::SaveJfLevel()
     if (!cellNumber(FlexJfExchange, m_levelRow, 0, QStringLiteral("积分兑换值"), level.points)) return false;
     if (!readGoods(FlexGoods, true, level.goods)) return false;
     try {
+        const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("积分送商品计划"));
         promotion::SaveJfLevel(m_cn, m_name, level);
     } catch (const Error &e) {
         ui::MsgBox(e.description(), mb::Information);

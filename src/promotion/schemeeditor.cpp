@@ -78,12 +78,12 @@ QStringList SchemeEditor::state() const
 
 bool SchemeEditor::datesExist()
 {
-    const QDateEdit *boxes[] = {dtpFromDate, dtpToDate};
+    QDateEdit *const boxes[] = {dtpFromDate, dtpToDate};
     for (int i = 0; i < 2; ++i) {
         const QString refusal = ui::impossibleDateRefusal(static_cast<const ui::DateEdit *>(boxes[i]), m_dateCaptions[i]);
         if (refusal.isEmpty()) continue;
         ui::MsgBox(refusal, mb::Exclamation);
-        const_cast<QDateEdit *>(boxes[i])->setFocus();
+        boxes[i]->setFocus();
         return false;
     }
     return true;
@@ -327,7 +327,7 @@ bool SchemeEditor::cellNumber(FlexGrid *grid, int row, int c, const QString &cap
         out = *value;
         return true;
     }
-    ui::MsgBox(QStringLiteral("第%1行").arg(row) + typedNumberRefusal(caption, text), mb::Exclamation);
+    ui::MsgBox(QStringLiteral("第%1行的").arg(row) + typedNumberRefusal(caption, text), mb::Exclamation);
     grid->Select(row, c);
     grid->ShowCell(row, c);
     return false;

@@ -4,6 +4,7 @@
 #include "common/money.h"
 #include "core/currency.h"
 #include "core/error.h"
+#include "db/savescope.h"
 #include "replenish/POrderBill.h"
 #include "replenish/frmOrderBillList_1.h"
 #include "replenish/frmPurOrderBill.h"
@@ -252,6 +253,7 @@ void frmOrderBillList::DeleteOrder()
     if (ui::MsgBox(QStringLiteral("您是否真的要删除选定的单据？"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes)
         return;
     try {
+        const db::SaveScope deleting(db::SaveAction::Delete);
         deleteRequest(id);
     } catch (const Error &e) {
         ui::MsgBox(e.description(), ui::mb::Information);

@@ -5,6 +5,7 @@
 #include "common/gridformat.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "replenish/POrderBill.h"
 #include "replenish/PurOrderBill.h"
 #include "replenish/module.h"
@@ -252,7 +253,11 @@ bool frmPurOrderBill::SaveOrder(bool ask)
         POrderBill store;
         QString billNo = m_txtBillNo->text();
         int interId = m_interId;
-        store.SaveData(*m_cn, date, billNo, m_txtRemark->text(), 0, interId, lines, m_workKey);
+        {
+            // A server out of reach is told as the request not saved.
+            const db::SaveScope saving;
+            store.SaveData(*m_cn, date, billNo, m_txtRemark->text(), 0, interId, lines, m_workKey);
+        }
         m_interId = interId;
         m_loading = true;
         m_txtBillNo->setText(billNo);

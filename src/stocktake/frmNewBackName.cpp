@@ -4,6 +4,7 @@
 #include "common/billmonth.h"
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "db/recordset.h"
 #include "stocktake/PdData.h"
 #include "stocktake/module.h"
@@ -157,6 +158,8 @@ void frmGenPdBill::cmdok_Click()
         bool booked = false;
         {
             ui::WaitCursor wait;
+            // A server out of reach is told as the bills not made.
+            const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("盈亏单据"));
             booked = PdData().GenPyPkd(m_backName, txtDate->date(), GetUserID(), opt[1]->isChecked() ? 1 : 0,
                                        GetUserID());
         }

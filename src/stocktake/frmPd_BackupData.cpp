@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/savescope.h"
 #include "stocktake/BackupStock.h"
 #include "stocktake/module.h"
 #include "ui/flexgrid.h"
@@ -273,6 +274,8 @@ void frmPd_BackupData::makeFreeze()
     }
     try {
         ui::WaitCursor wait;
+        // A server out of reach is told as the freeze not saved.
+        const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("扎账数据"));
         m_data->BackData(FlexNew->TextMatrix(row, 4).toInt(),
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                          FlexNew->TextMatrix(row, 1), name);
@@ -297,6 +300,7 @@ void frmPd_BackupData::deleteFreeze()
         != ui::mb::Yes)
         return;
     ui::WaitCursor wait;
+    const db::SaveScope deleting(db::SaveAction::Delete, QStringLiteral("扎账数据"));
     {
         // Read by id: the row's own freeze, whatever its name.
         db::Connection cn(GetConnString());

@@ -4,6 +4,7 @@
 #include "billgrid/totalgrid.h"
 #include "com/registry.h"
 #include "core/error.h"
+#include "db/savescope.h"
 #include "products/frmItem.h"
 #include "products/spitem.h"
 #include "stocktake/PdData.h"
@@ -185,7 +186,11 @@ bool frmPd_PdData::SaveData(bool ask)
     try {
         if (m_interId <= 0) zq::raise(changedCountsRefusal());
         auto lines = PdData->BillData();
-        stocktake::PdData().SaveData(m_interId, lines, PdData->GetBillDetail(), m_editStamp);
+        {
+            // A server out of reach is told as the counts not saved.
+            const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("盘点数据"));
+            stocktake::PdData().SaveData(m_interId, lines, PdData->GetBillDetail(), m_editStamp);
+        }
         m_changed = false;
         PdData->SaveDataOK();
         ui::MsgBox(QStringLiteral("保存盘点数据成功！"), ui::mb::Information);

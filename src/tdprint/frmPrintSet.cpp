@@ -1,6 +1,7 @@
 #include "tdprint/frmPrintSet.h"
 
 #include "core/error.h"
+#include "db/savescope.h"
 #include "tdprint/tdtemplate.h"
 #include "ui/msgbox.h"
 
@@ -234,6 +235,8 @@ void frmPrintSet::cmdOk_Click()
         s.garment = g;
     }
     try {
+        // A server out of reach is told as the template not saved.
+        const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("模板设置"));
         saveTemplateSettings(m_cs, m_kind, cmbTdBillName->currentText(), s);
     } catch (const Error &e) {
         ui::showError(e);

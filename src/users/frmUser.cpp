@@ -3,6 +3,7 @@
 #include "common/context.h"
 #include "common/money.h"
 #include "core/error.h"
+#include "db/savescope.h"
 #include "ui/flexgrid.h"
 #include "ui/gridfit.h"
 #include "ui/msgbox.h"
@@ -626,7 +627,11 @@ void frmUser::SaveGrants()
                 grants.push_back({reportCode(FlexReport->TextMatrix(r, b + 2)),
                                   FlexReport->TextMatrix(r, b + 3) == QLatin1String("1")});
             }
-        users::saveGrants(GetConnString(), GetCurUserID(), userId, grants);
+        {
+            // A server out of reach is told as the grants not saved.
+            const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("权限"));
+            users::saveGrants(GetConnString(), GetCurUserID(), userId, grants);
+        }
         wait.restore();
         ui::MsgBox(QStringLiteral("授权成功!"), mb::Information);
     } catch (const Error &e) {
@@ -741,6 +746,7 @@ void frmUser::deleteUser()
             return;
         }
         try {
+            const db::SaveScope deleting(db::SaveAction::Delete, QStringLiteral("操作员"));
             users::deleteUser(GetConnString(), GetCurUserID(), userId);
         } catch (const Error &e) {
             if (e.number() != refusal::LastManager && e.number() != refusal::DeleteSelf) throw;

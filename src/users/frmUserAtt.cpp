@@ -1,6 +1,7 @@
 #include "users/frmUserAtt.h"
 
 #include "core/error.h"
+#include "db/savescope.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
 #include "ui/twips.h"
@@ -141,7 +142,11 @@ void frmUserAtt::cmdOK_Click()
             return;
         }
         const bool doNew = m_userId == 0;
-        const int id = saveUser(GetConnString(), GetCurUserID(), u);
+        const int id = [&] {
+            // A server out of reach is told as the user not added or not saved.
+            const db::SaveScope saving(doNew ? db::SaveAction::Add : db::SaveAction::Save, QStringLiteral("操作员"));
+            return saveUser(GetConnString(), GetCurUserID(), u);
+        }();
         emit SaveSuccess(doNew, id, name, u.duty, u.manager, u.maxOddMent, txtStock->text(), u.days);
         if (!doNew) {
             accept();

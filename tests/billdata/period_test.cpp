@@ -393,11 +393,12 @@ protected:
 };
 
 // September closed with its bills analysed, then October filled by a busy
-// day's sales (4 000 of three lines, 40 purchases) that no analysis has
-// seen, as autovacuum leaves them: the close of October among eight tills
-// selling back to back takes seconds, not the minutes its statements take
-// when planned for an empty month; each till's save finishes or is told
-// 未保存 within seconds; every sale saved is in the month carried forward.
+// day's sales (8 000 of three lines, 80 purchases) that neither an analysis
+// nor a cost run has seen, as autovacuum and the tills leave them. Closed
+// among eight tills selling back to back, the close takes seconds, and the
+// month is held exclusively only for the close's own statements, not while
+// it analyses and costs the month first; each till's save finishes or is
+// told 未保存 within seconds; every sale saved is in the month carried on.
 TEST_F(PeriodsOverTls, AStaleBusyMonthClosesWithinSecondsAmongSellingTills)
 {
     setSetting(cs, "CostStyle", 1);
@@ -409,14 +410,14 @@ TEST_F(PeriodsOverTls, AStaleBusyMonthClosesWithinSecondsAmongSellingTills)
         exec(QStringLiteral("alter table %1 set (autovacuum_enabled = off)").arg(QLatin1String(table)).toUtf8().constData());
     }
     exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOutStockID, "
-         "FOrgaID, FDeleted) "
+         "FOrgaID, FSumAmount, FDeleted) "
          "select i, case when i % 100 = 0 then 112 else 99 end, date '2011-10-01' + i % 24, 2011, 10, 'T' || i, "
          "case when i % 100 = 0 then 1 + i % 2 end, case when i % 100 <> 0 then 1 + i % 2 end, "
-         "case when i % 100 = 0 then 9 end, 0 from generate_series(100000, 103999) i");
-    exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost) "
+         "case when i % 100 = 0 then 9 end, 120, 0 from generate_series(100000, 107999) i");
+    exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FCost) "
          "select h.FInterID, e, 1000 + (h.FInterID * 7 + e * 31) % 300, e::text, "
          "case when h.FTranType = 112 then 50 else 1 end, 40, case when h.FTranType = 112 then 2000 else 40 end, "
-         "case when h.FTranType = 99 then 20 end "
+         "case when h.FTranType = 99 then 20 end, case when h.FTranType = 99 then 20 end "
          "from ICStockBill h, generate_series(1, 3) e where h.FInterID >= 100000");
     exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
          "select FInterID, FItemID, FRowKey, '', 0, FQty from ICStockBillEntry where FInterID >= 100000");
@@ -449,6 +450,21 @@ TEST_F(PeriodsOverTls, AStaleBusyMonthClosesWithinSecondsAmongSellingTills)
             }
         });
     while (saved < 3 * kTills) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // How long the month is held exclusively, sampled meanwhile.
+    std::atomic<bool> closed{false};
+    double heldSeconds = 0;
+    std::thread sampler([&] {
+        zq::db::Connection cn(cs);
+        while (!closed) {
+            const auto from = std::chrono::steady_clock::now();
+            const bool held = zqtest::scalar(cn, QStringLiteral("select exists (select 1 from pg_locks where "
+                                                                "locktype = 'advisory' and classid = 10130 "
+                                                                "and objid = 0 and mode = 'ExclusiveLock' and granted)"))
+                                  .toBool();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (held) heldSeconds += since(from);
+        }
+    });
     const auto asked = std::chrono::steady_clock::now();
     QString closeError;
     try {
@@ -459,11 +475,14 @@ TEST_F(PeriodsOverTls, AStaleBusyMonthClosesWithinSecondsAmongSellingTills)
         closeError = e.description();
     }
     const double closeSeconds = since(asked);
+    closed = true;
+    sampler.join();
     for (std::thread &t : tills) t.join();
-    std::printf("the close took %.2f s; %d sales saved, %d told to save later\n", closeSeconds, saved.load(),
-                toldLater.load());
+    std::printf("the close took %.2f s, the month held exclusively %.2f s; %d sales saved, %d told to save later\n",
+                closeSeconds, heldSeconds, saved.load(), toldLater.load());
     EXPECT_EQ(closeError, QString());
     EXPECT_LT(closeSeconds, 10.0) << "the close of a month its statistics had not seen";
+    EXPECT_LT(heldSeconds, 0.6 * closeSeconds) << "the month held while the close prepared";
     EXPECT_LT(*std::max_element(slowest.begin(), slowest.end()), 4.0) << "a till waited";
     for (const QString &e : otherErrors) EXPECT_EQ(e, QString());
     EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 11);
@@ -473,6 +492,13 @@ TEST_F(PeriodsOverTls, AStaleBusyMonthClosesWithinSecondsAmongSellingTills)
                      "and FStockID = 1 and FItemID = 200")
                   .toString(),
               QString::number(10 - saved));
+    // The month's costs are those of a close without tills: every sale line
+    // of product 1000 at October's average.
+    EXPECT_EQ(scalar("select count(*) from ICStockBillEntry e join ICStockBill h on h.FInterID = e.FInterID "
+                     "join t_icitem_cost c on c.FItemID = e.FItemID and c.FYear = 2011 and c.FPeriod = 10 "
+                     "where h.FTranType = 99 and h.FPeriod = 10 and e.FCost is distinct from e.FQty * c.FPrice")
+                  .toInt(),
+              0);
 }
 
 // Whoever holds the month (a save's transaction, a session's own advisory

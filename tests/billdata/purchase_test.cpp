@@ -198,7 +198,8 @@ TEST_F(Purchases, AProductOnTwoLinesTakesTheLaterLinesPrice)
 TEST_F(Purchases, ACostRunThatFailsAfterTheCommitLeavesTheBillSaved)
 {
     setSetting(cs, "CostStyle", "1");
-    exec("create or replace function sp_CacuCost(p_items integer[] default null) returns void "
+    exec("create or replace function sp_CacuCost(p_items integer[] default null, "
+         "p_touched_only boolean default false) returns void "
          "language plpgsql as $$ begin raise exception 'no cost'; end $$");
     QString billNo, message;
     int id = 0;

@@ -135,7 +135,7 @@ TEST_F(GridData, ColourBySizeMatrixRefusesTextAndAsksANegativeOpening)
         d->reject();
     });
     zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_1, Qt::KeypadModifier, QStringLiteral("1"));
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("红 31“4x”不是有效的数字！"), QStringLiteral("4"),
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("红 31“4x”不是数字！"), QStringLiteral("4"),
                                  QStringLiteral("期初数量“-2”是负数，是否继续？"), QStringLiteral("4"),
                                  QStringLiteral("-2")}));
 }

@@ -159,7 +159,7 @@ TEST_F(BillGridTest, TypedCellsRecomputeTheLine)
     zqtest::typeIntoGrid(grid(), QStringLiteral("5a-0。5"));
     pressKey(Qt::Key_Return);
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
-              grid()->TextMatrix(0, col("FPrice")).trimmed() + QStringLiteral("“5a-0.5”不是有效的数字！"));
+              grid()->TextMatrix(0, col("FPrice")).trimmed() + QStringLiteral("“5a-0.5”不是数字！"));
     EXPECT_EQ(cell(1, "FPrice"), before);
     // So is one with more decimals than money keeps, as it was typed.
     grid()->Select(1, col("FPrice"));

@@ -174,7 +174,7 @@ TEST_P(WLInitAmounts, AreFilteredFormattedAndTotalled)
     EXPECT_EQ(changed.count(), c.changes);
     if (c.changes == 0)
         EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
-                  g()->TextMatrix(0, wcol("FAmount")).trimmed() + QStringLiteral("“%1”不是有效的数字！").arg(QString::fromUtf8(c.typed)));
+                  g()->TextMatrix(0, wcol("FAmount")).trimmed() + QStringLiteral("“%1”不是数字！").arg(QString::fromUtf8(c.typed)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, WLInitAmounts,

@@ -242,7 +242,7 @@ TEST_F(LabelSuite, AFractionalLabelCountIsRefused)
         EXPECT_EQ(list->Flex->TextMatrix(1, qty), QStringLiteral("2")) << typed;
         EXPECT_EQ(messages().size(), 1) << typed;
     }
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("标签数“3x”不是有效的数字！")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("标签数“3x”不是数字！")});
 
     list->Flex->setTextMatrix(2, qty, QStringLiteral("1.5"));
     list->cmbFmt->setCurrentIndex(list->cmbFmt->findText(QStringLiteral("40x30")));

@@ -1,9 +1,11 @@
 // The exchange on a chain's data and links: a catalogue of 20 000 products
 // with 40 000 barcodes from a head office (and to an offline counter from
 // its main set) on a second server reached over TCP and TLS as a store
-// reaches its head office, an upload over a slow link, and a download whose
-// link dies after the store has the bills.
+// reaches its head office, an upload over a slow link while the store's
+// till sells, and a download whose link dies after the store has the bills.
 
+#include "billdata/PosData.h"
+#include "billdata/module.h"
 #include "common/headoffice.h"
 #include "crypto/crypto.h"
 #include "database/accountsets.h"
@@ -21,7 +23,9 @@
 #include "ui/msgbox.h"
 
 #include "dbcheck.h"
+#include "salelines.h"
 #include "secondserver.h"
+#include "slowlink.h"
 #include "testenv.h"
 #include "textprint.h"
 
@@ -33,17 +37,10 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -51,126 +48,11 @@ using zq::ui::MsgBoxHook;
 using zqtest::exec;
 using zqtest::scalar;
 
-// A TCP relay in front of the second server that delays every byte by the
-// same time each way, as a long link does, and can be cut. The PC trusts
-// the second server's root at the relay's address too.
-class SlowLink {
+// The relay in front of the second server, whose root the PC trusts at
+// the relay's address too.
+class SlowLink : public zqtest::SlowLink {
 public:
-    explicit SlowLink(int delayMs) : m_delay(delayMs)
-    {
-        const QString upstream = zqtest::secondServer().server;
-        m_upstreamPort = upstream.section(QLatin1Char(':'), 1).toInt();
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int on = 1;
-        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in self{};
-        self.sin_family = AF_INET;
-        self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof self;
-        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&self), sizeof self) != 0 || ::listen(m_listen, 16) != 0
-            || ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&self), &size) != 0)
-            ADD_FAILURE() << "relay socket";
-        m_server = QStringLiteral("127.0.0.1:%1").arg(ntohs(self.sin_port));
-        const auto address = [](const QString &s) { return zq::database::ServerLogin{s, {}, {}}.address(); };
-        zq::db::trustRoot(address(m_server), zq::db::trustedRoot(address(upstream)));
-        m_thread = std::thread([this] { run(); });
-    }
-    ~SlowLink()
-    {
-        m_stop = true;
-        m_thread.join();
-        for (Link &l : m_links) l.close();
-        ::close(m_listen);
-    }
-    QString server() const { return m_server; }
-    // Every open link closed, and new ones refused, from now on.
-    void cut() { m_cut = true; }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    struct Chunk {
-        Clock::time_point due;
-        QByteArray bytes;
-    };
-    struct Link {
-        int client = -1, server = -1;
-        std::deque<Chunk> up, down;
-        void close()
-        {
-            if (client >= 0) ::close(client);
-            if (server >= 0) ::close(server);
-            client = server = -1;
-        }
-    };
-    static void sendAll(int fd, const QByteArray &bytes)
-    {
-        for (qsizetype at = 0; at < bytes.size();) {
-            const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
-            if (n <= 0) return;
-            at += n;
-        }
-    }
-    void run()
-    {
-        while (!m_stop) {
-            if (m_cut) {
-                for (Link &l : m_links) l.close();
-            }
-            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
-            for (const Link &l : m_links)
-                if (l.client >= 0) fds.push_back({l.client, POLLIN, 0}), fds.push_back({l.server, POLLIN, 0});
-            const size_t polled = m_links.size();
-            ::poll(fds.data(), fds.size(), 5);
-            if (fds[0].revents & POLLIN) {
-                Link l;
-                l.client = ::accept(m_listen, nullptr, nullptr);
-                if (m_cut) {
-                    ::close(l.client);
-                } else {
-                    l.server = ::socket(AF_INET, SOCK_STREAM, 0);
-                    sockaddr_in to{};
-                    to.sin_family = AF_INET;
-                    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                    to.sin_port = htons(quint16(m_upstreamPort));
-                    if (::connect(l.server, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) l.close();
-                    else m_links.push_back(std::move(l));
-                }
-            }
-            const auto now = Clock::now();
-            size_t i = 1;
-            for (size_t k = 0; k < polled; ++k) {
-                Link &l = m_links[k];
-                if (l.client < 0) continue;
-                const pollfd c = fds[i++], s = fds[i++];
-                char buffer[65536];
-                const auto take = [&](int fd, short revents, std::deque<Chunk> &queue) {
-                    if (!(revents & (POLLIN | POLLHUP))) return true;
-                    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                    if (n <= 0) return false;
-                    queue.push_back({now + std::chrono::milliseconds(m_delay), QByteArray(buffer, n)});
-                    return true;
-                };
-                if (!take(l.client, c.revents, l.up) || !take(l.server, s.revents, l.down)) {
-                    l.close();
-                    continue;
-                }
-            }
-            const auto due = Clock::now();
-            for (Link &l : m_links) {
-                if (l.client < 0) continue;
-                while (!l.up.empty() && l.up.front().due <= due) sendAll(l.server, l.up.front().bytes), l.up.pop_front();
-                while (!l.down.empty() && l.down.front().due <= due) sendAll(l.client, l.down.front().bytes), l.down.pop_front();
-            }
-        }
-    }
-
-    int m_delay;
-    int m_upstreamPort = 0;
-    int m_listen = -1;
-    QString m_server;
-    std::vector<Link> m_links;
-    std::atomic<bool> m_stop{false}, m_cut{false};
-    std::thread m_thread;
+    explicit SlowLink(int delayMs) : zqtest::SlowLink(zqtest::secondServer().server, delayMs) {}
 };
 
 // A chain's catalogue, written by set-based statements: a size group G1
@@ -414,6 +296,100 @@ TEST_F(ChainLink, AnUploadOverASlowLinkStoresEachSaleOnce)
                                             "where h.FTranType = 99")),
               QStringList{"3:3:true:3.0000"});
     zq::db::closeIdleConnections();
+}
+
+// Twenty member sales of the counter uploaded over a link of 300 ms each
+// way while the store's till sells to the same member, straight to the
+// store's server, every half second: the upload ends within a bound of
+// round trips (not a few a sale), and no till sale waits for it more than
+// a few seconds. Every sale counts for the member once.
+TEST_F(ChainLink, AnUploadOverASlowLinkLeavesTheTillSellingToItsMember)
+{
+    const QString counter = store;
+    const QString main = ho();
+    const QDate today = QDate::currentDate();
+    for (const QString &cs : {main, counter}) {
+        writeCatalogue(cs, 3);
+        exec(cs, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName, FBegChar) values (70, 'ST1', '一店', 'A')"));
+        exec(cs, QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (31, 'clerk', 0)"));
+        exec(cs, QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un) "
+                                "values (900, 'V001', '张三', 100, 0, 0)"));
+    }
+    exec(main, QStringLiteral("select zq_SetSetting('CurrentYear', ?), zq_SetSetting('CurrentPeriod', ?)"),
+         {today.year(), today.month()});
+    constexpr int Sales = 20;
+    exec(counter, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FOutStockID, FBillerID, "
+                                 "FSumQty, FSumAmount, FVipID, FSumJf, FDeleted) "
+                                 "select n, 99, 'X' || n, current_date, 70, 31, 1, 99.5, 900, 10, 0 "
+                                 "from generate_series(1, ?) n"),
+         {Sales});
+    exec(counter, QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                                 "select n, 0, 5000001, '0', 1, 99.5, 99.5 from generate_series(1, ?) n"),
+         {Sales});
+    exec(counter, QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                                 "select n, 5000001, '0', '红', 4000002, 1 from generate_series(1, ?) n"),
+         {Sales});
+
+    SlowLink slow(300);
+    zq::db::closeIdleConnections();
+    std::atomic<bool> uploading{true};
+    zq::exchange::BillCopyResult uploaded;
+    QString uploadError;
+    qint64 uploadMs = 0;
+    std::thread upload([&] {
+        QElapsedTimer t;
+        t.start();
+        try {
+            uploaded = zq::exchange::uploadOfflineBills(counter, hoVia(slow.server()));
+        } catch (const zq::Error &e) {
+            uploadError = e.description();
+        }
+        uploadMs = t.elapsed();
+        zq::db::closeIdleConnections();
+        uploading = false;
+    });
+
+    // The store's till, on the store's own link.
+    zq::billdata::InitModule(main, today.year(), today.month());
+    int tillSales = 0;
+    qint64 slowestMs = 0;
+    QStringList tillErrors;
+    while (uploading) {
+        QElapsedTimer t;
+        t.start();
+        try {
+            auto lines = exchangetest::saleLine(5000002, zq::Currency(1), zq::Currency(50), zq::Currency());
+            const zq::Currency amount(50);
+            zq::billdata::PosData().SaveData(70, today, lines, amount, amount, {}, {}, {}, QString(), QString(), {}, 900, 31,
+                                             amount, {}, {}, zq::billdata::newGiftRecordset(), {}, false, {}, {}, {},
+                                             QStringLiteral("一号机"), 0, QStringLiteral("A"));
+            ++tillSales;
+        } catch (const zq::Error &e) {
+            tillErrors << e.description();
+        }
+        slowestMs = std::max(slowestMs, t.elapsed());
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    upload.join();
+    zq::db::closeIdleConnections();
+
+    // Its connection's round trips and a handful for the set: today's one
+    // transaction of a few round trips a sale took 95 s here.
+    EXPECT_LT(uploadMs, 25000);
+    EXPECT_TRUE(uploadError.isEmpty()) << uploadError.toStdString();
+    EXPECT_EQ(uploaded.stored, Sales);
+    EXPECT_TRUE(tillErrors.isEmpty()) << tillErrors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_LT(slowestMs, 3000);
+    EXPECT_GE(tillSales, 3);
+    EXPECT_EQ(scalar(counter, QStringLiteral("select count(*) from ICStockBill")).toInt(), 0);
+    EXPECT_EQ(scalar(main, QStringLiteral("select count(*) || ':' || count(distinct FBillNo) || ':' || sum(FSumAmount)::numeric(18,2) "
+                                          "from ICStockBill where FTranType = 99"))
+                  .toString(),
+              QStringLiteral("%1:%1:%2.00").arg(Sales + tillSales).arg(Sales * 995 / 10 + 50 * tillSales));
+    EXPECT_EQ(scalar(main, QStringLiteral("select FSumBuyAmount::numeric(18,2) || '/' || FSumJf::numeric(18,2) || '/' || "
+                                          "(select count(*) from VipJf_History where FVipID = 900) from Vip where FVipID = 900"))
+                  .toString(),
+              QStringLiteral("%1.00/%2.00/%3").arg(100 + Sales * 995 / 10 + 50 * tillSales).arg(Sales * 10).arg(Sales + tillSales));
 }
 
 // The head office's link dies once the store has committed the dispatch

@@ -173,7 +173,7 @@ TEST_F(DeferredCardSave, TheListShowsOpeningRecordsWithTotalsAndGoneDepartments)
     setSetting("Closed", 1);
     g->Select(1, 0);
     list.actBar->clickTool(QStringLiteral("delete"));
-    EXPECT_EQ(prompts(), QStringList{QStringLiteral("初始化已经关闭或已过启用期间，不能修改期初数据！")});
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("未删除：初始化已经关闭或已过启用期间，不能修改期初数据！单据没有删除。")});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from Fx_Assets")).toInt(), 2);
 }
 

@@ -40,7 +40,7 @@ TEST_F(OpeningGuard, AWindowLoadedOpenCannotSaveAfterACloseElsewhere)
     zq::opening::HandleData().CloseInit();
     zq::ui::MsgBoxHook::clear();
     EXPECT_FALSE(w.SaveData());
-    EXPECT_EQ(prompts(), QStringList{Guard});
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("未保存：") + Guard + QStringLiteral("数据没有保存。")});
     EXPECT_EQ(scalar(QStringLiteral("select trim_scale(FAmount)::text from CashInitData")).toString(), QStringLiteral("50"));
     EXPECT_EQ(w.Flex->TextMatrix(1, amountCol(w)), QStringLiteral("80.00"));
     EXPECT_TRUE(w.IsChanged());

@@ -107,7 +107,7 @@ TEST_F(OpeningPartners, ClosingAsksAndAFailedSaveKeepsTheWindow)
     EXPECT_FALSE(w->close());
     zq::ui::MsgBoxHook::enqueue(mb::Yes);
     EXPECT_FALSE(w->close());   // refused by the guard
-    EXPECT_EQ(prompts().last(), QStringLiteral("初始化已经关闭或已过启用期间，不能修改期初数据！"));
+    EXPECT_EQ(prompts().last(), QStringLiteral("未保存：初始化已经关闭或已过启用期间，不能修改期初数据！数据没有保存。"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from WLInitData")).toInt(), 0);
     zq::ui::MsgBoxHook::enqueue(mb::No);
     EXPECT_TRUE(w->close());
@@ -138,7 +138,7 @@ TEST_F(OpeningPartners, TextThatIsNoNumberIsRefusedNamingTheCell)
             g->setEditText(QString::fromLatin1(typed));
             g->FinishEditing();
         }
-        EXPECT_EQ(prompts(), QStringList{caption + QStringLiteral("“12a”不是有效的数字！")});
+        EXPECT_EQ(prompts(), QStringList{caption + QStringLiteral("“12a”不是数字！")});
         EXPECT_EQ(g->TextMatrix(1, amount), QStringLiteral("30.00"));
     }
     EXPECT_EQ(partners->WLInit->flex()->TextMatrix(0, partners->WLInit->flex()->ColIndex(QStringLiteral("FAmount"))).trimmed(),

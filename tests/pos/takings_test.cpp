@@ -131,7 +131,7 @@ TEST_F(Takings, TheAmountTakenIsANumberOrRefused)
         EXPECT_EQ(cell(*w, 9), QLatin1String(c.left)) << c.typed;
         if (c.refused)
             EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
-                      QStringLiteral("本次取款“%1”不是有效的数字！").arg(QString::fromUtf8(c.typed)));
+                      QStringLiteral("本次取款“%1”不是数字！").arg(QString::fromUtf8(c.typed)));
         else
             EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.isEmpty()) << c.typed;
     }

@@ -309,7 +309,7 @@ TEST_F(CxStyleWindow, SixDecimalsAreRefusedNamingTheCell)
     }
     offer->setTextMatrix(1, offer->ColIndex(QStringLiteral("FYhPrice")), QStringLiteral("79.123456"));
     w->cmdSave_Click();
-    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("第1行优惠价“79.123456”的小数太多：最多4位小数！"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("第1行的优惠价“79.123456”的小数太多：最多4位小数！"));
     EXPECT_EQ(count(QStringLiteral("t_CxStyle_1"), QStringLiteral("特价")), 1);   // the name row only
 
     // A date that does not exist, typed, is refused naming the box.

@@ -75,7 +75,7 @@ TEST_F(PrintSet, AFailingSaveLeavesTheSelectionAsItWasAndTheWindowOpen)
     exec("drop trigger td_refuse on TDBill");
     exec("drop function td_refuse()");
     EXPECT_FALSE(w.IsOk());
-    EXPECT_EQ(messages(), QStringList{"refused by test"});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("未保存：refused by test。模板设置没有保存。")});
     EXPECT_EQ(selected(), QStringLiteral("测试"));
 }
 

@@ -1,6 +1,7 @@
 #include "db/dberror.h"
 
 #include "db/localserver.h"
+#include "db/servertrust.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -172,6 +173,10 @@ Error connectFailure(const ServerAddress &a, const QString &database, const QStr
         p = probe(a, database, options, timeoutSeconds);
     if (!p.report.isEmpty() && p.report != driverText)
         qWarning("zq::db: %s (again): %s", qPrintable(server), qPrintable(p.report.simplified()));
+    // Reached, and dropped before the server said anything: over TCP a
+    // root not registered stops libpq there, before any password.
+    if (!a.viaSocket() && p.fault == LinkFault::Lost && !QFileInfo::exists(trustedRootFile(a)))
+        return Error(err::Database, unregisteredServerMessage(a), DbErrorKind::Other);
     return Error(err::Database, serverFailureMessage(server, p.fault, p.state, database), DbErrorKind::Unreachable,
                  p.state);
 }

@@ -160,20 +160,27 @@ QString ServerAddress::displayName() const
     return viaSocket() ? QStringLiteral("本机") : QStringLiteral("%1:%2").arg(host).arg(port);
 }
 
+QString unregisteredServerMessage(const ServerAddress &a)
+{
+    return QStringLiteral("本机还没有登记数据库服务器“%1”的证书，没有向它发送密码。请先登记它（本店服务器在登录窗口的"
+                          "“注册服务器”中，总部服务器在系统参数设置的“测试”中）：选择从服务器电脑复制来的根证书文件，"
+                          "或核对服务器电脑上 scripts/server status 显示的指纹。")
+        .arg(a.displayName());
+}
+
 QString unverifiedServerMessage(const ServerAddress &a, const QString &driverText)
 {
     if (a.viaSocket()) return {};
     // libpq's words: no root registered for the server, a certificate that
-    // root did not sign, TLS or channel binding refused.
+    // root did not sign, TLS or channel binding refused. Where libpq speaks
+    // the PC's language, connectFailure finds a root not registered by its
+    // file instead.
     if (driverText.contains(QLatin1String("root certificate file"), Qt::CaseInsensitive))
-        return QStringLiteral("本机还没有登记数据库服务器“%1”的证书，没有向它发送密码。请先登记它（本店服务器在登录窗口的"
-                              "“注册服务器”中，总部服务器在系统参数设置的“测试”中）：选择从服务器电脑复制来的根证书文件，"
-                              "或核对服务器电脑上 scripts/server status 显示的指纹。")
-            .arg(a.displayName());
+        return unregisteredServerMessage(a);
     if (driverText.contains(QLatin1String("certificate verify failed"), Qt::CaseInsensitive))
         return QStringLiteral("数据库服务器“%1”出示的证书与本机登记的不符，已拒绝连接，没有向它发送密码。"
                               "若服务器确实更换了证书，请从服务器电脑复制它的根证书文件（scripts/server status 显示的位置），"
-                          "用它重新注册服务器。")
+                              "用它重新注册服务器。")
             .arg(a.displayName());
     static const char *const marks[] = {"does not support SSL", "SSL was required", "channel binding"};
     bool unverified = false;

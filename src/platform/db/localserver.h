@@ -41,6 +41,8 @@ inline constexpr int IdleInTransactionLimitMs = 5000;
 // did not sign, or no channel binding; an error of the Other kind, not a
 // server that cannot be found); empty otherwise.
 QString unverifiedServerMessage(const ServerAddress &a, const QString &driverText);
+// The same for a server whose root this PC has not registered.
+QString unregisteredServerMessage(const ServerAddress &a);
 
 class LocalServer {
 public:

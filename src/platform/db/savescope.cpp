@@ -13,6 +13,9 @@ namespace zq::db {
 namespace {
 
 thread_local SaveScope *t_innermostScope = nullptr;
+// While a wait is told, what runs meanwhile (a timer's statement) waits
+// untold: the program's wait is not entered twice.
+thread_local bool t_tellingWait = false;
 SaveWait g_saveWait;
 
 // A wait shorter than this is not shown: most answers take milliseconds.
@@ -91,7 +94,7 @@ void setSaveWait(SaveWait wait) { g_saveWait = std::move(wait); }
 
 namespace detail {
 
-AnswerWait::AnswerWait(pg_conn *pg) : m_pg(pg), m_watch(SaveScope::active() && bool(g_saveWait))
+AnswerWait::AnswerWait(pg_conn *pg) : m_pg(pg), m_watch(SaveScope::active() && bool(g_saveWait) && !t_tellingWait)
 {
     if (!m_watch) return;
     m_doing = QStringLiteral("正在") + actionWord(SaveScope::action()) + QStringLiteral("……");
@@ -100,7 +103,10 @@ AnswerWait::AnswerWait(pg_conn *pg) : m_pg(pg), m_watch(SaveScope::active() && b
 
 AnswerWait::~AnswerWait()
 {
-    if (m_told && g_saveWait) g_saveWait(m_doing, false);
+    if (!m_told || !g_saveWait) return;
+    t_tellingWait = true;
+    g_saveWait(m_doing, false);
+    t_tellingWait = false;
 }
 
 pg_result *AnswerWait::next()
@@ -108,6 +114,7 @@ pg_result *AnswerWait::next()
     if (!m_watch) return PQgetResult(m_pg);
     // The answer is awaited here rather than inside libpq, so that a long
     // wait can be shown; libpq reads it as it comes.
+    if (PQflush(m_pg) < 0) return PQgetResult(m_pg);
     while (PQisBusy(m_pg)) {
         const qint64 waited = m_since.elapsed();
         const int left = m_told ? TellWaitEveryMs : int(std::max<qint64>(0, ShowWaitAfterMs - waited));
@@ -118,7 +125,9 @@ pg_result *AnswerWait::next()
         if (n > 0 && !PQconsumeInput(m_pg)) break;   // the link failed: PQgetResult tells it
         if (m_since.elapsed() >= ShowWaitAfterMs && g_saveWait) {
             m_told = true;
+            t_tellingWait = true;
             g_saveWait(m_doing, true);
+            t_tellingWait = false;
         }
     }
     return PQgetResult(m_pg);

@@ -2,6 +2,7 @@
 
 #include "core/currency.h"
 #include "core/error.h"
+#include "core/typednumber.h"
 #include "ui/colors.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
@@ -2542,14 +2543,13 @@ bool refuseNonNumericEdit(FlexGrid &grid, int /*row*/, int col, const QString &c
 {
     const QString typed = grid.EditText().trimmed();
     if (typed.isEmpty()) return false;
-    const bool number = Currency::parse(typed).has_value();
-    // More decimals than an amount keeps would be rounded away unsaid.
-    if (number && Currency::decimalsOf(typed) <= 4) return false;
+    // The one reading of a typed figure (more decimals than an amount keeps
+    // would be rounded away unsaid); a grid shows amounts grouped and is
+    // edited again as shown.
+    if (readTypedNumber(typed, Grouping::Thousands)) return false;
     QString name = caption.isEmpty() ? grid.TextMatrix(0, col).trimmed() : caption;
     name.remove(QLatin1Char(':')).remove(QChar(0xFF1A));
-    MsgBox(number ? QStringLiteral("%1“%2”的小数太多：最多4位小数！").arg(name, typed)
-                  : QStringLiteral("%1“%2”不是有效的数字！").arg(name, typed),
-           mb::Exclamation);
+    MsgBox(typedNumberRefusal(name, typed, Grouping::Thousands), mb::Exclamation);
     grid.FinishEditing(true);   // the cell keeps its old text
     return true;
 }

@@ -369,7 +369,8 @@ private:
 };
 
 // For a ValidateEdit handler of a cell that takes a number: when the open
-// editor holds text that is not a number ("12a", "8x") or one with more
+// editor holds text that readTypedNumber (core/typednumber.h, thousands
+// grouped allowed) does not read, "12a", "8x", "1e3" or one with more
 // decimals than an amount keeps ("1.1234567"), says so naming the
 // cell (`caption`, else the column's header text) and the text, closes the editor
 // without a change (no AfterEdit) and returns true; an empty editor passes.

@@ -277,6 +277,20 @@ TEST(FailureWords, NoWordsOfTheServerOrLibpq)
         EXPECT_EQ(error.sqlState(), "3D000");
         EXPECT_EQ(error.description(), QStringLiteral("无法连接数据库服务器“本机”：服务器上没有数据库“no_such_set”。"));
     });
+    // A server whose root this PC never registered: no password sent, and
+    // told so whatever language libpq speaks.
+    const QString port = zqtest::secondServer().server.section(QLatin1Char(':'), 1);
+    cs = ConnectionString(QStringLiteral("Provider=PostgreSQL;Server=localhost,%1;User ID=%2;PassWord=%3;DataBase=postgres;"
+                                         "ConnectionTimeout=5")
+                              .arg(port, zqtest::secondServer().user, zqtest::secondServer().password));
+    ServerAddress unregistered;
+    unregistered.host = QStringLiteral("localhost");
+    unregistered.port = port.toInt();
+    EXPECT_ZQ_ERROR(Connection(cs.toString()), {
+        EXPECT_EQ(error.kind(), zq::DbErrorKind::Other);
+        EXPECT_EQ(error.description(), unregisteredServerMessage(unregistered));
+    });
+
     Connection cn(dbtest::connString());
     EXPECT_ZQ_ERROR(cn.Execute("select * from t_not_there_at_all"),
                     EXPECT_EQ(error.description(), QStringLiteral("数据库操作失败（错误代码 42P01）。")));
