@@ -115,8 +115,11 @@ QString backupAccountSet(const QString &connString, const QString &folder)
                               << a.tcpOptions())
                                  .join(QLatin1Char(' '));
     const QString exe = db::LocalServer::binDir() + QStringLiteral("/pg_dump");
+    // The server's own functions (zq_server) are no part of the set: every
+    // database of a server set up by this program has them already.
     p.start(exe, {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                  QStringLiteral("--file=") + path, QStringLiteral("--dbname=") + conninfo});
+                  QStringLiteral("--exclude-schema=zq_server"), QStringLiteral("--file=") + path,
+                  QStringLiteral("--dbname=") + conninfo});
 
     auto fail = [&](const QString &why) {
         QFile::remove(path);

@@ -66,14 +66,13 @@ QString quoteValue(const QString &v)   // for ADO-style connection strings
 const char *const OwnerRole = "zq_owner";
 
 // Makes the owner role when the session is the superuser's and it is
-// missing. The role reads the server's activity (sessions act as the role,
-// not as their logins: the change mark of the exchange and the data move
-// reads when every open transaction of the set began, and a save's look-up
-// its own session's start) but no other data of the server. It makes no
-// database: a set is made by its login in the postgres database, where the
-// session is the login's own. True when this session may create databases
-// for the role (a server made before it, by a login that is no member,
-// goes the old way).
+// missing. Until the server is set up (setUpSessionEnds gives every
+// database the functions that read what the program needs of it) the role
+// reads the server's activity itself, as sessions act as the role, not as
+// their logins; no other data of the server. It makes no database: a set
+// is made by its login in the postgres database, where the session is the
+// login's own. True when this session may create databases for the role (a
+// server made before it, by a login that is no member, goes the old way).
 bool ownerRoleUsable(AdminSession &admin)
 {
     const QList<QVariantList> found = admin.rows(
@@ -160,6 +159,36 @@ language sql security definer set search_path = pg_catalog, pg_temp as $$
     and a.usesysid = (select r.oid from pg_roles r where r.rolname = session_user)
 $$)";
 
+// What a session acting as the owner role reads of the server's activity,
+// in every database (templates too, so every set made later has them):
+// the sessions act as the role, not as their logins, and see no start of
+// any session, their own neither. A save's look-up reads its session's
+// start and whether a session of its own login still lives; the change
+// mark of the exchange and the data move reads when the set's oldest open
+// transaction began. Nothing else of the server's activity.
+const char *const ActivityFunctions[] = {
+    R"(create schema if not exists zq_server)",
+    R"(create or replace function zq_server.session_start() returns timestamptz
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select backend_start from pg_stat_activity where pid = pg_backend_pid()
+$$)",
+    R"(create or replace function zq_server.session_lives(p_pid integer, p_mark text, p_start timestamptz) returns boolean
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select exists (select 1 from pg_stat_activity a
+                 where a.pid = p_pid and (p_mark is null or a.application_name = p_mark)
+                   and (p_start is null or a.backend_start = p_start)
+                   and a.usesysid = (select r.oid from pg_roles r where r.rolname = session_user))
+$$)",
+    R"(create or replace function zq_server.open_since() returns timestamptz
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select min(xact_start) from pg_stat_activity
+  where datname = current_database() and pid <> pg_backend_pid() and xact_start is not null
+$$)",
+};
+const char *const ActivityFunctionNames[] = {"zq_server.session_start()",
+                                             "zq_server.session_lives(integer, text, timestamptz)",
+                                             "zq_server.open_since()"};
+
 }  // namespace
 
 QString ownerRoleName() { return QString::fromLatin1(OwnerRole); }
@@ -169,7 +198,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
     const QString role = QString::fromLatin1(SessionEndRole);
     // Its value is bumped when what each database is given changes: every
     // database is then set up again at the next start.
-    const QString mark = QStringLiteral("zq.session_ends=2");
+    const QString mark = QStringLiteral("zq.session_ends=3");
     struct Database {
         QString name;
         bool staysOpen;   // takes connections before and after its setup
@@ -201,6 +230,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
     // no login may end or cancel another session itself, not even one of
     // its own login, as the server would otherwise allow, in any database
     // it makes later either.
+    bool everyOne = true;
     for (const Database &database : databases) try {
         // template0 takes no connection: it does for as long as it is set
         // up, and is marked only once it takes none again (a setup cut off
@@ -217,6 +247,14 @@ void setUpSessionEnds(const ServerLogin &superuser)
             s.transaction([&] {
                 s.exec(QStringLiteral("revoke execute on function pg_terminate_backend(integer, bigint) from public"));
                 s.exec(QStringLiteral("revoke execute on function pg_cancel_backend(integer) from public"));
+                for (const char *sql : ActivityFunctions) s.exec(QString::fromLatin1(sql));
+                s.exec(QStringLiteral("grant usage on schema zq_server to ") + QString::fromLatin1(OwnerRole));
+                for (const char *name : ActivityFunctionNames) {
+                    const QString fn = QString::fromLatin1(name);
+                    s.exec(QStringLiteral("alter function %1 owner to %2").arg(fn, role));
+                    s.exec(QStringLiteral("revoke all on function %1 from public").arg(fn));
+                    s.exec(QStringLiteral("grant execute on function %1 to %2").arg(fn, QString::fromLatin1(OwnerRole)));
+                }
                 if (database.name != u"postgres") return;
                 s.exec(QStringLiteral("grant execute on function pg_terminate_backend(integer, bigint) to ") + role);
                 s.exec(QString::fromLatin1(EndLostSession));
@@ -239,7 +277,18 @@ void setUpSessionEnds(const ServerLogin &superuser)
     } catch (const Error &e) {
         // The others are set up all the same; this one at the next start.
         qWarning("zq: sessions of %s not set up: %s", qPrintable(database.name), qPrintable(e.description()));
+        everyOne = false;
     }
+    // With the functions in every database, the role no longer reads the
+    // server's activity itself (other sessions' statements among it).
+    if (!everyOne) return;
+    AdminSession admin(superuser, QStringLiteral("postgres"));
+    if (admin.column(QStringLiteral("select exists (select 1 from pg_auth_members a where a.roleid = 'pg_read_all_stats'::regrole "
+                                    "and a.member = to_regrole(?))"),
+                     {QString::fromLatin1(OwnerRole)})
+            .value(0)
+            .toBool())
+        admin.exec(QStringLiteral("revoke pg_read_all_stats from ") + QString::fromLatin1(OwnerRole));
 }
 
 db::ServerAddress ServerLogin::address() const
@@ -524,7 +573,6 @@ void bringOverToOwnerRole(const ServerLogin &superuser)
     {
         AdminSession admin(superuser, QStringLiteral("postgres"));
         if (!ownerRoleUsable(admin)) return;
-        admin.exec(QStringLiteral("grant pg_read_all_stats to ") + QString::fromLatin1(OwnerRole));
         const QVariantList logins = admin.column(QStringLiteral(
             "select distinct m.rolname from pg_auth_members a join pg_roles g on g.oid = a.roleid "
             "join pg_roles m on m.oid = a.member where g.rolname in ('pg_read_all_data', 'pg_write_all_data') "

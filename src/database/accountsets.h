@@ -100,9 +100,13 @@ void bringOverToOwnerRole(const ServerLogin &superuser);
 // database, callable by the owner role: pg_terminate_backend and
 // pg_cancel_backend taken from every login in every database, template0
 // and template1 too, so in every database made later; the owner role made
-// unable to create databases. Run as the superuser, with the owner role
-// made, at every start and login add (bringOverToOwnerRole); does nothing
-// for another login.
+// unable to create databases. What the program reads of the server's
+// activity (a session's start, whether a lost session lives, the set's
+// oldest open transaction) goes through the server's functions in the
+// schema zq_server of every database, and once every database has them the
+// owner role no longer reads that activity itself. Run as the superuser,
+// with the owner role made, at every start and login add
+// (bringOverToOwnerRole); does nothing for another login.
 void setUpSessionEnds(const ServerLogin &superuser);
 
 // A database name is kept to [a-z0-9_], starting with a letter.

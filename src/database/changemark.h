@@ -6,6 +6,10 @@
 
 #include <QString>
 
+namespace zq::db {
+class Connection;
+}
+
 namespace zq::database {
 
 // The mark before any run: every row counts as changed.
@@ -17,8 +21,9 @@ QString noChangeMark();
 // still open in the sender's database when that is earlier. Change times
 // are a writer's transaction start (localtimestamp(0)), so a row that such
 // a transaction commits after the snapshot carries a time before the
-// snapshot and is taken by the next run.
-QString changeMarkQuery();
+// snapshot and is taken by the next run. Asks the sender first how it may
+// read the other transactions' starts: best before the snapshot begins.
+QString changeMarkQuery(db::Connection &sender);
 
 // Condition on the rows of `alias` changed at or after the mark, bound to
 // its one "?": change times are kept to the second, rounded, so the mark's

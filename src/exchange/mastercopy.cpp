@@ -405,7 +405,7 @@ void Run::readMark()
     if (scalar(m_src, QStringLiteral("select to_regclass('zq_acctsetidentity') is not null")).toBool())
         m_sourceSet = scalar(m_src, QStringLiteral("select FSetID::text from zq_AcctSetIdentity limit 1")).toString();
     if (m_sourceSet.isEmpty()) throw downloadError(QStringLiteral("主帐套没有帐套标识，不能下载。"));
-    m_newMark = scalar(m_src, database::changeMarkQuery()).toString();
+    m_newMark = scalar(m_src, database::changeMarkQuery(m_src)).toString();
     m_mark = scalar(m_tgt,
                     QStringLiteral("select to_char(FTime, 'YYYY-MM-DD HH24:MI:SS.US') from zq_DownLoadMark "
                                    "where FSourceSet = cast(? as uuid)"),

@@ -3,6 +3,7 @@
 
 #include "admintool.h"
 #include "database/accountsets.h"
+#include "database/changemark.h"
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/localserver.h"
@@ -154,7 +155,10 @@ TEST(StoreServer, TillsGetInOverTlsWithALoginRoleOnly)
     EXPECT_TRUE(run.output.contains(QStringLiteral("一店"))) << run.output.toStdString();
     {
         zq::db::Connection cn(connectionString(till, database));
+        // The set's role sees no session's connection, its own neither: the login does.
+        cn.Execute("set role none");
         EXPECT_TRUE(cn.OpenRecordset("select ssl from pg_stat_ssl where pid = pg_backend_pid()")->value(0).toBool());
+        cn.Execute("reset role");
         EXPECT_FALSE(cn.OpenRecordset("select rolsuper from pg_roles where rolname = current_user")->value(0).toBool());
         zq::db::Transaction t(cn);
         const int id = cn.OpenRecordset("select zq_NewInterID(0) as id")->value("id").toInt();
@@ -559,6 +563,7 @@ QString saveAndDrop(const QString &link, FreezingProxy &proxy, const QString &su
 {
     std::thread dropper([&] {
         zq::db::Connection watch(connectionString({superuser, zq::db::LocalServer::superUser(), {}}, database));
+        watch.Execute(QStringLiteral("set role none"));
         for (int i = 0; i < 100; ++i) {
             if (watch.OpenRecordset(QStringLiteral("select count(*) from pg_stat_activity where wait_event_type = 'Lock' "
                                                    "and query like 'update t_Lost%'"))
@@ -681,6 +686,44 @@ TEST(StoreServer, ATillsLoginEndsNoOtherSessionWhileTheLookUpEndsItsOwn)
     // Ended, not waited for: the row is still held, and the lost save never goes in.
     row.hold->commit();
     EXPECT_EQ(row.holder.OpenRecordset(QStringLiteral("select FQty from t_Lost"))->value(0).toInt(), 5);
+    zq::db::closeIdleConnections();
+}
+
+// The sessions of a set act as its role, which reads of the server's
+// activity only what the program needs, through the server's functions:
+// no other session's statement, yet the change mark still goes back to the
+// start of another till's open transaction.
+TEST(StoreServer, ASetsRoleReadsNoOtherSessionsStatementButTheChangeMarkSeesItsTransaction)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const QString database = store.freshAccountSet();
+    const ServerLogin till{store.server, store.user, store.password};
+    zq::db::Connection other(connectionString(till, database));
+    const int otherPid = other.OpenRecordset(QStringLiteral("select pg_backend_pid()"))->value(0).toInt();
+    zq::db::Transaction open(other);
+    other.Execute(QStringLiteral("select count(*) from t_ICItem"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    zq::db::Connection cn(connectionString(till, database));
+    EXPECT_FALSE(cn.OpenRecordset(QStringLiteral("select pg_has_role(current_user, 'pg_read_all_stats', 'USAGE')"))
+                     ->value(0)
+                     .toBool());
+    EXPECT_EQ(cn.OpenRecordset(QStringLiteral("select query from pg_stat_activity where pid = ?"), {otherPid})
+                  ->value(0)
+                  .toString(),
+              QStringLiteral("<insufficient privilege>"));
+    const QString mark = cn.OpenRecordset(zq::database::changeMarkQuery(cn))->value(0).toString();
+    zq::db::Connection superuser(connectionString({store.superuser, zq::db::LocalServer::superUser(), {}}, database));
+    superuser.Execute(QStringLiteral("set role none"));
+    const QString began = superuser
+                              .OpenRecordset(QStringLiteral("select to_char(xact_start::timestamp, 'YYYY-MM-DD HH24:MI:SS.US') "
+                                                            "from pg_stat_activity where pid = ?"),
+                                             {otherPid})
+                              ->value(0)
+                              .toString();
+    EXPECT_FALSE(began.isEmpty());
+    EXPECT_EQ(mark, began);
+    open.rollback();
     zq::db::closeIdleConnections();
 }
 

@@ -755,6 +755,16 @@ QString pruneKeys()
         .arg(saveKeyTable());
 }
 
+// An expression true when the session may call the server's function
+// zq_server.`name` (a server this program set up has it in every database).
+QString serverFunctionCallable(const QString &name)
+{
+    return QStringLiteral("exists (select 1 from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                          "where n.nspname = 'zq_server' and p.proname = '%1' and has_schema_privilege(n.oid, 'usage') "
+                          "and has_function_privilege(p.oid, 'execute'))")
+        .arg(name);
+}
+
 }  // namespace
 
 void ConnectionImpl::failBeforeCommit(const Error &e)
@@ -775,8 +785,17 @@ QString ConnectionImpl::markSave(int kind, int interId, const QString &billNo, b
         m_mark.key = QUuid::createUuid().toString(QUuid::WithoutBraces);
         if (!t_sessionStart.contains(m_name)) {
             try {
-                Result r = exec(QStringLiteral("select backend_start::text from pg_stat_activity where pid = pg_backend_pid()"), {});
-                t_sessionStart.insert(m_name, r.next() ? r.value(0).toString() : QString());
+                // A session acting as the set's role sees no start: the
+                // server's function reads it, where it has one.
+                Result r = exec(QStringLiteral("select backend_start::text, %1 from pg_stat_activity where pid = pg_backend_pid()")
+                                    .arg(serverFunctionCallable(QStringLiteral("session_start"))),
+                                {});
+                QString start = r.next() ? r.value(0).toString() : QString();
+                if (start.isEmpty() && r.value(1).toBool()) {
+                    Result f = exec(QStringLiteral("select zq_server.session_start()::text"), {});
+                    if (f.next()) start = f.value(0).toString();
+                }
+                t_sessionStart.insert(m_name, start);
             } catch (const Error &e) {
                 if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
                 // Its commit tells what aborted the transaction: this look's
@@ -980,8 +999,17 @@ ConnectionImpl::LookUp ConnectionImpl::lookUp(ConnectionImpl &check, const QStri
             match += QStringLiteral(" and backend_start = ?::timestamptz");
             session << old.start;
         }
+        // Acting as the set's role, the look-up sees no session's start:
+        // the server's function looks, where it has one.
+        Result callable = check.exec(QStringLiteral("select ") + serverFunctionCallable(QStringLiteral("session_lives")), {});
+        const bool viaServer = callable.next() && callable.value(0).toBool();
         auto oldSessionLives = [&] {
             if (old.pid <= 0) return false;
+            if (viaServer) {
+                Result r = check.exec(QStringLiteral("select zq_server.session_lives(?, nullif(?, ''), nullif(?, '')::timestamptz)"),
+                                      {old.pid, old.secret.isEmpty() ? QString() : sessionMark(old.secret), old.start});
+                return r.next() && r.value(0).toBool();
+            }
             Result r = check.exec(QStringLiteral("select count(*) from pg_stat_activity where ") + match, session);
             return r.next() && r.value(0).toLongLong() > 0;
         };
