@@ -295,8 +295,6 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database)
         const QSqlError e = m_db.lastError();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        const QString unverified = db::unverifiedServerMessage(a, e.text());
-        if (!unverified.isEmpty()) throw Error(err::Database, unverified, DbErrorKind::Other);
         throw db::connectFailure(a, database, options, 10, opening.elapsed(), e.text());
     }
     QSqlQuery(m_db).exec(QStringLiteral("set client_min_messages = warning"));
