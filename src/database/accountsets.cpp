@@ -337,8 +337,6 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database)
         const QSqlError e = m_db.lastError();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        const QString unverified = db::unverifiedServerMessage(a, e.text());
-        if (!unverified.isEmpty()) throw Error(err::Database, unverified, DbErrorKind::Other);
         throw db::connectFailure(a, database, options, 10, opening.elapsed(), e.text());
     }
     QSqlQuery(m_db).exec(QStringLiteral("set client_min_messages = warning"));
@@ -471,6 +469,12 @@ QString createAccountSet(const ServerLogin &login, const QString &name, QString 
 {
     const QString shown = name.trimmed();
     if (shown.isEmpty()) throw Error(err::DataLayer, QStringLiteral("帐套名称不能为空！"));
+    // Told before a database is made for it: zq_DbList.FDbName keeps 100.
+    constexpr int MaxAccountSetName = 100;
+    if (shown.size() > MaxAccountSetName)
+        throw Error(err::DataLayer, QStringLiteral("帐套名称太长：最多 %1 个字，现在是 %2 个。帐套没有建立，请改短后再建。")
+                                        .arg(MaxAccountSetName)
+                                        .arg(shown.size()));
     ensureMaster(login);
     for (const AccountSet &a : listAccountSets(login)) {
         if (a.name == shown)

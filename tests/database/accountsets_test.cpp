@@ -59,6 +59,18 @@ TEST(AccountSets, RefusesDuplicatesAndBadNamesWithoutLeavingAnything)
     EXPECT_FALSE(listed(QStringLiteral("evil")));
     EXPECT_TRUE(databaseExists(QStringLiteral("zq_dup")));
     dropAccountSet({}, QStringLiteral("dup"));
+
+    // A name longer than the list keeps is told naming the name, before any
+    // database is made.
+    const QString longName(300, QChar(0x5e97));
+    try {
+        createAccountSet({}, longName, QStringLiteral("zq_long"));
+        ADD_FAILURE() << "made";
+    } catch (const zq::Error &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("帐套名称太长：最多 100 个字，现在是 300 个。帐套没有建立，请改短后再建。"));
+    }
+    EXPECT_FALSE(databaseExists(QStringLiteral("zq_long")));
+    EXPECT_FALSE(listed(longName));
 }
 
 // A name that stands for two listed account sets drops neither.

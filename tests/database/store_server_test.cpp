@@ -323,22 +323,32 @@ private:
 };
 
 // Neither the program's connection nor zqadmin hands its password to a
-// server that refuses TLS; each says it could not verify the server, naming it.
+// server that refuses TLS, nor to one whose certificate this PC trusts but
+// which takes the login without channel binding; each says it could not
+// verify the server, naming it, whatever language libpq speaks.
 TEST(StoreServer, NoPasswordGoesToAServerThatDoesNotProveItself)
 {
-    RogueServer rogue;
-    const QString said = refusal(rogue.address(), QStringLiteral("till1"), QStringLiteral("店 pw 1"), QStringLiteral("zq_x"));
-    EXPECT_TRUE(said.contains(QStringLiteral("无法验证数据库服务器“%1”").arg(rogue.address()))) << said.toStdString();
-
+    RogueServer plain;
+    zqtest::RogueTlsServer unbound(false);
+    const zq::db::ServerAddress unboundAt = ServerLogin{unbound.address(), {}, {}}.address();
+    zq::db::trustRoot(unboundAt, zq::db::readRootFile(unbound.certificateFile()));
     QTemporaryDir dir(zqtest::tempDir() + QStringLiteral("/rogue-XXXXXX"));
-    const AdminRun run = storeAdmin(dir.path() + QStringLiteral("/pg"),
-                                    {"acctset", "list", "--server", rogue.address(), "--user", "till1", "--password", "-"},
-                                    "店 pw 1\n");
-    EXPECT_EQ(run.code, 1) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(QStringLiteral("无法验证数据库服务器“%1”").arg(rogue.address()))) << run.output.toStdString();
-
-    EXPECT_GE(rogue.connections(), 2);
-    EXPECT_FALSE(rogue.gotPassword());
+    for (const QString &server : {plain.address(), unbound.address()}) {
+        SCOPED_TRACE(server.toStdString());
+        const QString said = refusal(server, QStringLiteral("till1"), QStringLiteral("店 pw 1"), QStringLiteral("zq_x"));
+        EXPECT_TRUE(said.contains(QStringLiteral("无法验证数据库服务器“%1”").arg(server))) << said.toStdString();
+        const AdminRun run = storeAdmin(dir.path() + QStringLiteral("/pg"),
+                                        {"acctset", "list", "--server", server, "--user", "till1", "--password", "-"},
+                                        "店 pw 1\n");
+        EXPECT_EQ(run.code, 1) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("无法验证数据库服务器“%1”").arg(server))) << run.output.toStdString();
+    }
+    EXPECT_GE(plain.connections(), 2);
+    EXPECT_FALSE(plain.gotPassword());
+    EXPECT_GE(unbound.connections(), 2);
+    EXPECT_FALSE(unbound.gotScramStart());
+    EXPECT_FALSE(unbound.gotProof());
+    QFile::remove(zq::db::trustedRootFile(unboundAt));
 }
 
 // A machine at the server's address with a certificate of its own: a client

@@ -3,7 +3,8 @@
 // as a rogue would set one up: it takes TLS, offers SCRAM (with channel
 // binding too, which it can satisfy since it owns the TLS end) and answers
 // with iteration count 1, so that a client proof would cost it two hashes a
-// guess. It notes whether any client sent it a proof.
+// guess. It notes whether any client sent it a proof. Made without channel
+// binding, it offers plain SCRAM only, as a server that proves nothing.
 
 #include "acceptloop.h"
 #include "testenv.h"
@@ -46,7 +47,7 @@ inline int listenOnLoopback(int *port)
 
 class RogueTlsServer {
 public:
-    RogueTlsServer()
+    explicit RogueTlsServer(bool channelBinding = true) : m_channelBinding(channelBinding)
     {
         const QString key = m_dir.path() + QStringLiteral("/rogue.key"), crt = m_dir.path() + QStringLiteral("/rogue.crt");
         QProcess p;
@@ -141,7 +142,8 @@ private:
         if (!readExactly(s, len, 4)) return;
         QByteArray startup(qsizetype(be32(len) - 4), '\0');
         if (!readExactly(s, startup.data(), startup.size())) return;
-        s.write(message('R', int32(10) + QByteArray("SCRAM-SHA-256-PLUS\0SCRAM-SHA-256\0\0", 34)));
+        s.write(message('R', int32(10) + (m_channelBinding ? QByteArray("SCRAM-SHA-256-PLUS\0SCRAM-SHA-256\0\0", 34)
+                                                            : QByteArray("SCRAM-SHA-256\0\0", 15))));
         s.flush();
         char type = 0;
         QByteArray body;
@@ -153,6 +155,7 @@ private:
         s.flush();
         if (readMessage(s, &type, &body) && type == 'p' && body.contains(",p=")) m_proof = true;
     }
+    bool m_channelBinding;
     QTemporaryDir m_dir{tempDir() + QStringLiteral("/rogue-tls-XXXXXX")};
     QSslKey m_key;
     QSslCertificate m_cert;

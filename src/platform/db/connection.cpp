@@ -533,8 +533,6 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
             qWarning("zq::db: the server does not know the time zone %s", qPrintable(zone));
             return false;
         }
-        const QString unverified = unverifiedServerMessage(a, e.text());
-        if (!unverified.isEmpty()) throw Error(err::Database, unverified, DbErrorKind::Other);
         throw connectFailure(a, databaseOf(cs), options, connectionTimeout, opening.elapsed(), e.text());
     };
     if (!connectOnce(true)) connectOnce(false);

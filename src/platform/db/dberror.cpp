@@ -173,10 +173,13 @@ Error connectFailure(const ServerAddress &a, const QString &database, const QStr
         p = probe(a, database, options, timeoutSeconds);
     if (!p.report.isEmpty() && p.report != driverText)
         qWarning("zq::db: %s (again): %s", qPrintable(server), qPrintable(p.report.simplified()));
-    // Reached, and dropped before the server said anything: over TCP a
-    // root not registered stops libpq there, before any password.
-    if (!a.viaSocket() && p.fault == LinkFault::Lost && !QFileInfo::exists(trustedRootFile(a)))
-        return Error(err::Database, unregisteredServerMessage(a), DbErrorKind::Other);
+    // Reached, and dropped before the server said anything: over TCP, libpq
+    // stops there at a server it cannot verify, before any password.
+    if (p.fault == LinkFault::Lost) {
+        const QString unverified =
+            unverifiedServerMessage(a, database, timeoutSeconds > 0 ? std::max(2, timeoutSeconds) * 1000 : 10000);
+        if (!unverified.isEmpty()) return Error(err::Database, unverified, DbErrorKind::Other);
+    }
     return Error(err::Database, serverFailureMessage(server, p.fault, p.state, database), DbErrorKind::Unreachable,
                  p.state);
 }

@@ -79,7 +79,9 @@ struct ServerAddress;
 // cause is found out again by a connection of libpq's own with the same
 // `options` (connect_timeout, TLS) and verbose reports, by the socket's
 // file and by the host name's look-up; a first try that ran out its
-// `timeoutSeconds` is no answer without a second.
+// `timeoutSeconds` is no answer without a second. A TCP server reached that
+// broke off without a report and could not be verified is refused in the
+// Other kind, told by unverifiedServerMessage.
 Error connectFailure(const ServerAddress &a, const QString &database, const QStringList &options, int timeoutSeconds,
                      qint64 elapsedMs, const QString &driverText);
 

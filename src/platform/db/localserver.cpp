@@ -168,28 +168,29 @@ QString unregisteredServerMessage(const ServerAddress &a)
         .arg(a.displayName());
 }
 
-QString unverifiedServerMessage(const ServerAddress &a, const QString &driverText)
+QString unverifiedServerMessage(const ServerAddress &a, const QString &database, int timeoutMs)
 {
     if (a.viaSocket()) return {};
-    // libpq's words: no root registered for the server, a certificate that
-    // root did not sign, TLS or channel binding refused. Where libpq speaks
-    // the PC's language, connectFailure finds a root not registered by its
-    // file instead.
-    if (driverText.contains(QLatin1String("root certificate file"), Qt::CaseInsensitive))
-        return unregisteredServerMessage(a);
-    if (driverText.contains(QLatin1String("certificate verify failed"), Qt::CaseInsensitive))
+    const QString name = a.displayName();
+    switch (serverStanding(a, database, timeoutMs)) {
+    case ServerStanding::NotRegistered: return unregisteredServerMessage(a);
+    case ServerStanding::OtherRoot:
         return QStringLiteral("数据库服务器“%1”出示的证书与本机登记的不符，已拒绝连接，没有向它发送密码。"
                               "若服务器确实更换了证书，请从服务器电脑复制它的根证书文件（scripts/server status 显示的位置），"
                               "用它重新注册服务器。")
-            .arg(a.displayName());
-    static const char *const marks[] = {"does not support SSL", "SSL was required", "channel binding"};
-    bool unverified = false;
-    for (const char *m : marks)
-        if (driverText.contains(QLatin1String(m), Qt::CaseInsensitive)) unverified = true;
-    if (!unverified) return {};
-    return QStringLiteral("无法验证数据库服务器“%1”的身份：它不提供加密连接，或不能证明持有该登录的密码。"
-                          "密码没有发给它，请检查服务器地址和服务器的设置。")
-        .arg(a.displayName());
+            .arg(name);
+    case ServerStanding::NoTls:
+    case ServerStanding::NoProof:
+        return QStringLiteral("无法验证数据库服务器“%1”的身份：它不提供加密连接，或不能证明持有该登录的密码。"
+                              "密码没有发给它，请检查服务器地址和服务器的设置。")
+            .arg(name);
+    case ServerStanding::NotReached:
+        // Gone again before the handshake: without a root libpq stopped
+        // before any password, and says so in the PC's language.
+        return QFileInfo::exists(trustedRootFile(a)) ? QString() : unregisteredServerMessage(a);
+    case ServerStanding::Verified: break;
+    }
+    return {};
 }
 
 ServerAddress LocalServer::address() const

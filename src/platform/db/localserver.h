@@ -36,11 +36,13 @@ inline constexpr int KeepaliveCount = 3;
 inline constexpr int TcpUserTimeoutMs = 6000;
 inline constexpr int IdleInTransactionLimitMs = 5000;
 
-// A failed connection's message in the clerk's words when the server could
-// not be verified (no TLS, no certificate registered for it, one its root
-// did not sign, or no channel binding; an error of the Other kind, not a
-// server that cannot be found); empty otherwise.
-QString unverifiedServerMessage(const ServerAddress &a, const QString &driverText);
+// Why a TCP connection that reached `a` and broke off without a report
+// was refused, in the clerk's words, when the server could not be verified:
+// no TLS, no root registered for it, a certificate that root did not sign,
+// or a login without channel binding (see serverStanding); empty when the
+// server is the one registered (the link broke, or the cause is unknown).
+// An error of the Other kind, not a server that cannot be found.
+QString unverifiedServerMessage(const ServerAddress &a, const QString &database, int timeoutMs = 10000);
 // The same for a server whose root this PC has not registered.
 QString unregisteredServerMessage(const ServerAddress &a);
 

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -66,13 +67,22 @@ void trustRoot(const ServerAddress &a, const QSslCertificate &root)
         throw Error(err::Database, QStringLiteral("无法登记服务器“%1”的证书：%2").arg(a.displayName(), f.errorString()));
 }
 
-QList<QSslCertificate> serverChain(const ServerAddress &a, const QSslCertificate &root, bool *verified, int timeoutMs)
+namespace {
+
+// The server's TLS end as this PC meets it.
+struct Handshake {
+    bool tls = false;          // it answered PostgreSQL's TLS request with yes
+    bool verified = false;     // `root` signed its certificate
+    QList<QSslCertificate> chain;
+};
+
+Handshake handshake(QSslSocket &s, const ServerAddress &a, const QSslCertificate &root, int timeoutMs)
 {
     auto fail = [&](const QString &why, DbErrorKind kind = DbErrorKind::Unreachable) {
         return Error(err::Database, QStringLiteral("无法读取服务器“%1”的证书：%2").arg(a.displayName(), why), kind);
     };
     if (a.viaSocket()) throw fail(QStringLiteral("本机服务器不用证书"));
-    QSslSocket s;
+    Handshake h;
     QList<QSslError> errors;
     QSslConfiguration conf = s.sslConfiguration();
     if (root.isNull()) {
@@ -82,8 +92,10 @@ QList<QSslCertificate> serverChain(const ServerAddress &a, const QSslCertificate
         conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
     }
     s.setSslConfiguration(conf);
-    // The errors are kept and the handshake finished, so the chain shows.
-    QObject::connect(&s, &QSslSocket::sslErrors, &s, [&](const QList<QSslError> &e) {
+    // Kept and ignored while this runs (the hook goes with it), so that the
+    // handshake finishes and the chain shows.
+    const QObject hook;
+    QObject::connect(&s, &QSslSocket::sslErrors, &hook, [&](const QList<QSslError> &e) {
         errors += e;
         s.ignoreSslErrors();
     });
@@ -95,19 +107,84 @@ QList<QSslCertificate> serverChain(const ServerAddress &a, const QSslCertificate
     if (!s.waitForBytesWritten(timeoutMs)) throw fail(socketCause(s));
     if (s.bytesAvailable() < 1 && !s.waitForReadyRead(timeoutMs)) throw fail(socketCause(s));
     char answer = 0;
-    if (s.read(&answer, 1) != 1 || answer != 'S') throw fail(QStringLiteral("它不提供加密连接"), DbErrorKind::Other);
+    if (s.read(&answer, 1) != 1 || answer != 'S') return h;
+    h.tls = true;
     s.startClientEncryption();
     if (!s.waitForEncrypted(timeoutMs)) throw fail(socketCause(s));
-    const QList<QSslCertificate> chain = s.peerCertificateChain();
-    s.abort();
-    if (verified) {
-        // The server's name is not part of the check: the store's root
-        // signs its own server only.
-        *verified = !root.isNull() && !chain.isEmpty()
-                    && std::all_of(errors.cbegin(), errors.cend(),
-                                   [](const QSslError &e) { return e.error() == QSslError::HostNameMismatch; });
+    h.chain = s.peerCertificateChain();
+    // The server's name is not part of the check: the store's root signs
+    // its own server only.
+    h.verified = !root.isNull() && !h.chain.isEmpty()
+                 && std::all_of(errors.cbegin(), errors.cend(),
+                                [](const QSslError &e) { return e.error() == QSslError::HostNameMismatch; });
+    return h;
+}
+
+bool readFully(QSslSocket &s, char *into, qint64 n, int timeoutMs)
+{
+    for (qint64 at = 0; at < n;) {
+        if (s.bytesAvailable() == 0 && !s.waitForReadyRead(timeoutMs)) return false;
+        const qint64 got = s.read(into + at, n - at);
+        if (got < 0) return false;
+        at += got;
     }
-    return chain;
+    return true;
+}
+
+}  // namespace
+
+QList<QSslCertificate> serverChain(const ServerAddress &a, const QSslCertificate &root, bool *verified, int timeoutMs)
+{
+    QSslSocket s;
+    const Handshake h = handshake(s, a, root, timeoutMs);
+    s.abort();
+    if (!h.tls)
+        throw Error(err::Database,
+                    QStringLiteral("无法读取服务器“%1”的证书：它不提供加密连接").arg(a.displayName()), DbErrorKind::Other);
+    if (verified) *verified = h.verified;
+    return h.chain;
+}
+
+ServerStanding serverStanding(const ServerAddress &a, const QString &database, int timeoutMs)
+{
+    if (a.viaSocket()) return ServerStanding::NotReached;
+    const QSslCertificate root = trustedRoot(a);
+    QSslSocket s;
+    Handshake h;
+    try {
+        h = handshake(s, a, root, timeoutMs);
+    } catch (const Error &) {
+        return ServerStanding::NotReached;
+    }
+    if (!h.tls) return ServerStanding::NoTls;
+    if (root.isNull()) return ServerStanding::NotRegistered;
+    if (!h.verified) return ServerStanding::OtherRoot;
+    // A server the root signed is asked how it takes the login: a startup
+    // message (protocol 3.0, the user and the database) and its first
+    // answer, read without sending any password. Only SCRAM with channel
+    // binding makes the server prove it holds the login's verifier.
+    QByteArray body(4, '\0');
+    qToBigEndian(quint32(3 << 16), body.data());
+    for (const auto &[key, value] : {std::pair{QByteArrayLiteral("user"), a.user.toUtf8()},
+                                     std::pair{QByteArrayLiteral("database"), database.toUtf8()}}) {
+        body += key + '\0' + value + '\0';
+    }
+    body += '\0';
+    QByteArray startup(4, '\0');
+    qToBigEndian(quint32(body.size() + 4), startup.data());
+    startup += body;
+    s.write(startup);
+    char head[5];
+    if (!s.waitForBytesWritten(timeoutMs) || !readFully(s, head, 5, timeoutMs)) return ServerStanding::NotReached;
+    const quint32 length = qFromBigEndian<quint32>(head + 1);
+    if (head[0] != 'R' || length < 8 || length > 10000) return ServerStanding::Verified;   // a report: its SQLSTATE tells
+    QByteArray request(qsizetype(length - 4), '\0');
+    if (!readFully(s, request.data(), request.size(), timeoutMs)) return ServerStanding::NotReached;
+    s.abort();
+    constexpr quint32 AuthSasl = 10;
+    if (qFromBigEndian<quint32>(request.constData()) != AuthSasl) return ServerStanding::NoProof;
+    const QList<QByteArray> mechanisms = request.mid(4).split('\0');
+    return mechanisms.contains(QByteArrayLiteral("SCRAM-SHA-256-PLUS")) ? ServerStanding::Verified : ServerStanding::NoProof;
 }
 
 QSslCertificate rootOf(const QList<QSslCertificate> &chain)

@@ -27,6 +27,17 @@ void trustRoot(const ServerAddress &a, const QSslCertificate &root);
 // no TLS.
 QList<QSslCertificate> serverChain(const ServerAddress &a, const QSslCertificate &root = QSslCertificate(),
                                    bool *verified = nullptr, int timeoutMs = 10000);
+// How the server at `a` stands against the root this PC registered for it,
+// found out by a handshake of the program's own and never from libpq's
+// words (which are in the PC's language): it speaks no TLS, this PC has no
+// root for it, the root did not sign its certificate, it takes the login
+// without SCRAM channel binding (so it proves nothing about the password),
+// or it is the one the root signed and asks for such a proof (or refuses
+// the login with a report, whose SQLSTATE tells why). The user and
+// `database` go only to a server the root signed, and no password or proof
+// goes at all. NotReached when the handshake did not come that far.
+enum class ServerStanding { NotReached, NoTls, NotRegistered, OtherRoot, NoProof, Verified };
+ServerStanding serverStanding(const ServerAddress &a, const QString &database, int timeoutMs = 10000);
 // The self-signed certificate of a chain (the store's root); null if none.
 QSslCertificate rootOf(const QList<QSslCertificate> &chain);
 // The SHA-256 fingerprint as the server PC prints it: "AB:CD:…".
