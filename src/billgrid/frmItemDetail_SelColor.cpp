@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace zq::billgrid {
 
@@ -75,12 +76,24 @@ frmItemDetail_SelColor::frmItemDetail_SelColor(QWidget *parent) : QDialog(parent
             Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::AfterEdit, this, &frmItemDetail_SelColor::onAfterEdit);
     // A size cell takes a number only, named by its colour and size; an
-    // opening quantity below zero is asked about first.
+    // opening quantity below zero is asked about first. No cell holds
+    // 100 000 pieces: a figure that large is a barcode scanned into the
+    // cell the cursor stands in, refused, never taken as the quantity.
     connect(m_flex, &ui::FlexGrid::ValidateEdit, this, [this](int row, int c, bool &) {
         if (c == 0) return;
         const QString cell = m_flex->TextMatrix(row, 0) + QLatin1Char(' ') + m_flex->TextMatrix(0, c);
-        if (ui::refuseNonNumericEdit(*m_flex, row, c, cell)) return;
-        const auto qty = Currency::parse(m_flex->EditText().trimmed());
+        if (ui::refuseNonNumericEdit(*m_flex, row, c, cell)) {
+            m_editRefused = true;
+            return;
+        }
+        const QString typed = m_flex->EditText().trimmed();
+        const auto qty = Currency::parse(typed);
+        if (qty && qty->abs() >= Currency(100000)) {
+            m_editRefused = true;
+            m_flex->FinishEditing(true);   // the cell keeps what it had
+            ui::MsgBox(QStringLiteral("%1的数量“%2”超出允许的范围（小于100000）！").arg(cell, typed), ui::mb::Exclamation);
+            return;
+        }
         if (m_tranType == 0 && qty && *qty < Currency()
             && ui::MsgBox(QStringLiteral("期初数量“%1”是负数，是否继续？").arg(m_flex->EditText().trimmed()),
                           ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2)
@@ -521,7 +534,6 @@ bool frmItemDetail_SelColor::onKey(int keyCode, int shift)
         }
         if (keyCode == 9) return TabAcrossSizeRows(*m_flex, shift, freeColors() ? 0 : 1);
         if (keyCode == 107) {
-            if (m_flex->isEditing()) m_flex->FinishEditing();
             SaveDetail();
             return true;
         }
@@ -582,7 +594,13 @@ void frmItemDetail_SelColor::SaveDetail()
         return;
     }
     try {
-        if (m_flex->isEditing()) m_flex->FinishEditing();
+        // A cell still being typed and refused keeps the window open on it:
+        // the clerk saves what he sees, never the cell's older figure.
+        if (m_flex->isEditing()) {
+            m_editRefused = false;
+            m_flex->FinishEditing();
+            if (std::exchange(m_editRefused, false) || m_flex->isEditing()) return;
+        }
         CalcTotals();
         if (m_workCn) {
             saveWorkRows();

@@ -117,6 +117,7 @@ private:
     Currency m_qty;
     bool m_isOk = false;
     bool m_loaded = false;
+    bool m_editRefused = false;   // the cell being typed was refused as it was left
     Currency m_curStock;
     QList<int> m_shortKinds{114, 25};
 };

@@ -140,6 +140,51 @@ TEST_F(GridData, ColourBySizeMatrixRefusesTextAndAsksANegativeOpening)
                                  QStringLiteral("-2")}));
 }
 
+// A sized line's 数量 opens the matrix with the cursor in its first size,
+// so a second scan lands there: on a receipt and on a transfer a figure of
+// 100 000 or more is refused naming the colour, size and 数量, the cell
+// keeps its pieces, and keypad + then keeps the window open on it.
+TEST_F(GridData, AScanIntoTheColourBySizeMatrixIsRefusedNeverAQuantity)
+{
+    const int item = addProduct(QStringLiteral("S3"), QStringLiteral("10"), QStringLiteral("4"), {}, sizeGroup);
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FColor, FNumber) values (?, '黑', '01')"), {item});
+    cn->Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values (?, '8811003', '黑', ?)"),
+                {item, size31});
+    for (const int kind : {112, 31}) {
+        for (const char *scan : {"8811003", "6920000000017"}) {
+            SCOPED_TRACE(std::to_string(kind) + " " + scan);
+            makeBill(kind);
+            typeProductNo(1, QStringLiteral("S3"));
+            grid()->Select(1, col("FQty"));
+            QStringList seen;
+            zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+                zq::ui::FlexGrid *m = d->matrix();
+                auto target = [m]() -> QWidget * { return m->isEditing() ? m->editorWidget() : m; };
+                m->Select(1, 1);
+                zqtest::typeKeys(target, QStringLiteral("2"));
+                zqtest::sendKey(target(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                m->Select(1, 1);
+                zq::ui::MsgBoxHook::clear();
+                zqtest::typeKeys(target, QLatin1String(scan));
+                zqtest::sendKey(target(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                seen << zq::ui::MsgBoxHook::last().prompt << m->TextMatrix(1, 1);
+                // Scanned again and saved at once with keypad +.
+                m->Select(1, 1);
+                zq::ui::MsgBoxHook::clear();
+                zqtest::typeKeys(target, QLatin1String(scan));
+                zqtest::sendKey(target(), QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+                seen << zq::ui::MsgBoxHook::last().prompt << m->TextMatrix(1, 1)
+                     << (d->isVisible() ? QStringLiteral("open") : QStringLiteral("closed"));
+                zqtest::sendKey(target(), QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+            });
+            zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_1, Qt::KeypadModifier, QStringLiteral("1"));
+            const QString refusal = QStringLiteral("黑 31的数量“%1”超出允许的范围（小于100000）！").arg(QLatin1String(scan));
+            EXPECT_EQ(seen, (QStringList{refusal, QStringLiteral("2"), refusal, QStringLiteral("2"), QStringLiteral("open")}));
+            EXPECT_EQ(cell(1, "FQty"), QStringLiteral("2"));
+        }
+    }
+}
+
 // A negative quantity typed on a plain line of the opening stock is asked
 // about first, and "no" keeps what the cell held.
 TEST_F(GridData, ANegativeOpeningQuantityIsAskedFirst)
