@@ -85,10 +85,11 @@ void frmDownLoad::Form_Load()
         m_server = outside::GetIp().ReplaceIp(m_link.server);
         // A new store's first run takes the whole catalogue whatever is
         // ticked; the boxes say so.
-        if (storeCatalogueEmpty(exchangeHost().connString())) {
-            chkDownLoadAll->setChecked(true);
-            chkAllBarCode->setChecked(true);
-        }
+        if (storeCatalogueEmpty(exchangeHost().connString()))
+            for (QCheckBox *box : {chkDownLoadAll, chkAllBarCode}) {
+                box->setChecked(true);
+                box->setEnabled(false);
+            }
     } catch (const Error &e) {
         ui::showError(e);
         closeNow();

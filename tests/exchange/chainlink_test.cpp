@@ -220,8 +220,10 @@ TEST_F(ChainLink, ANewStoresFirstDownloadBringsTheWholeCatalogue)
     {
         zq::exchange::frmDownLoad w;
         w.Form_Load();
-        EXPECT_TRUE(w.chkDownLoadAll->isChecked());
-        EXPECT_TRUE(w.chkAllBarCode->isChecked());
+        for (const QCheckBox *box : {w.chkDownLoadAll, w.chkAllBarCode}) {
+            EXPECT_TRUE(box->isChecked());
+            EXPECT_FALSE(box->isEnabled());
+        }
         for (int i = 0; i < 6 && !w.AllowClose; ++i) w.Timer2_Timer();
     }
     host = saved;
