@@ -92,8 +92,9 @@ struct BillCopyOptions {
     QString readingText = QStringLiteral("正在读取要发送的单据");
     QString writingText = QStringLiteral("正在写入单据");
     QString notDone = QStringLiteral("本次没有复制任何单据");
-    // Called before each bill is written, with its source number; a window
-    // lets its events run here.
+    // Called before each bill is written, with its source number (a set
+    // stored in parts: after each part, with its last bill's); a window lets
+    // its events run here.
     std::function<void(const QString &billNo, int done, int total)> progress;
 };
 
@@ -106,8 +107,8 @@ struct BillCopyResult {
     QString costError;     // why the cost run after the commit failed (the bills are stored)
 };
 
-// A run stored at the receiver by one server call, so that the receiver's
-// transaction never waits on the link: every row mapped to the receiver's
+// A run stored at the receiver by a server call a part (the offline
+// upload's), so that the receiver's transactions never wait on the link: every row mapped to the receiver's
 // ids and each bill's earlier copy found, all read beforehand outside any
 // transaction (the call locks the copies and checks they are still those).
 struct BillSet {
@@ -156,8 +157,8 @@ public:
     // transaction and outside any, on which the ids are drawn.
     void store(db::Connection &receiver, db::Connection &draws);
     void finish(db::Connection &source, db::Connection &receiver);
-    // Instead of `store`, for a receiver that stores the run in one server
-    // call: the set as BillSet has it, read on `receiver` outside any
+    // Instead of `store`, for a receiver that stores the run by server
+    // calls: the set as BillSet has it, read on `receiver` outside any
     // transaction. Raises as store does, with nothing written.
     BillSet stage(db::Connection &receiver);
     // The first `count` bills of that set committed at the receiver: the
