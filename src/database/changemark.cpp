@@ -30,6 +30,12 @@ QString changeMarkQuery(db::Connection &sender)
         .arg(oldest);
 }
 
+QString readChangeMark(db::Connection &sender)
+{
+    Q_ASSERT(!sender.inTransaction());
+    return sender.OpenRecordset(changeMarkQuery(sender))->Fields(0).toString();
+}
+
 QString changedSince(const QString &alias)
 {
     return QStringLiteral("(%1.FEditTime is null or %1.FEditTime >= date_trunc('second', cast(? as timestamp)))").arg(alias);

@@ -405,7 +405,6 @@ void Run::readMark()
     if (scalar(m_src, QStringLiteral("select to_regclass('zq_acctsetidentity') is not null")).toBool())
         m_sourceSet = scalar(m_src, QStringLiteral("select FSetID::text from zq_AcctSetIdentity limit 1")).toString();
     if (m_sourceSet.isEmpty()) throw downloadError(QStringLiteral("主帐套没有帐套标识，不能下载。"));
-    m_newMark = scalar(m_src, database::changeMarkQuery(m_src)).toString();
     m_mark = scalar(m_tgt,
                     QStringLiteral("select to_char(FTime, 'YYYY-MM-DD HH24:MI:SS.US') from zq_DownLoadMark "
                                    "where FSourceSet = cast(? as uuid)"),
@@ -427,6 +426,7 @@ MasterCopyResult copyMasterData(const QString &senderConn, const QString &receiv
 {
     db::Connection src(senderConn);
     db::Connection tgt(receiverConn);
+    const QString mark = o.timeMark ? database::readChangeMark(src) : QString();
     // One consistent picture of the sender, read whole and closed before
     // the receiver's writes; nothing written there.
     src.BeginTrans();
@@ -434,7 +434,7 @@ MasterCopyResult copyMasterData(const QString &senderConn, const QString &receiv
     db::Transaction write(tgt);
     // Two runs at once would map the same codes to two new records.
     tgt.Execute(QStringLiteral("select pg_advisory_xact_lock(28100, 1)"));
-    master_copy::Run run(src, tgt, o);
+    master_copy::Run run(src, tgt, o, mark);
     run.read();
     src.RollbackTrans();
     const MasterCopyResult r = run.write();

@@ -280,8 +280,10 @@ inline void stage(db::Connection &cn, const QString &table, const QString &colum
 
 class Run {
 public:
-    Run(db::Connection &src, db::Connection &tgt, const MasterCopyOptions &o)
-        : m_src(src), m_tgt(tgt), m_o(o), m_full(!o.changedOnly), m_maps(src, tgt)
+    // `newMark`: the sender's change mark, read before its snapshot began
+    // (database::readChangeMark), kept with a time-marked run's commit.
+    Run(db::Connection &src, db::Connection &tgt, const MasterCopyOptions &o, QString newMark)
+        : m_src(src), m_tgt(tgt), m_o(o), m_full(!o.changedOnly), m_maps(src, tgt), m_newMark(std::move(newMark))
     {
     }
 
@@ -302,9 +304,7 @@ private:
     // stay (bills name them).
     void removeUnused(int cls, const QString &classTable, QList<int> ids);
 
-    // The source's identity and its time at the start of this snapshot:
-    // no earlier than the start of any transaction still open there, so a
-    // row such a transaction commits later is taken by the next download.
+    // The source's identity and the receiver's mark of the last run.
     void readMark();
 
     void writeMark();

@@ -14,6 +14,7 @@
 #include "crypto/crypto.h"
 #include "db/connection.h"
 #include "db/localserver.h"
+#include "commitatmark.h"
 #include "dbcheck.h"
 #include "login/logindata.h"
 #include "secondserver.h"
@@ -168,6 +169,24 @@ TEST_F(DataMoveTest, ASaveOpenDuringARunComesWithTheNext)
     save.commit();
     ASSERT_FALSE(move(false).refused);
     EXPECT_EQ(scalar(dst, name).toString(), QStringLiteral("衬衫改"));
+}
+
+// A save that began before an incremental run and commits just as the run
+// reads which saves are open on the export side: the run's picture may
+// miss it, so the import date must not pass its start; the save arrives
+// by the next run.
+TEST_F(DataMoveTest, ASaveCommittingAsTheRunReadsItsMarkComesByTheNextRun)
+{
+    seedProducts();
+    ASSERT_FALSE(move(true).refused);
+    {
+        zqtest::CommitAtTheMark save(
+            src, {QStringLiteral("update t_ICItem set FName = '衬衫改', FEditTime = localtimestamp(0) where FItemID = 1001")});
+        ASSERT_FALSE(move(false).refused);
+        ASSERT_TRUE(save.committedAtTheMark()) << save.error().toStdString();
+    }
+    ASSERT_FALSE(move(false).refused);
+    EXPECT_EQ(scalar(dst, QStringLiteral("select FName from t_ICItem where FItemID = 1001")).toString(), QStringLiteral("衬衫改"));
 }
 
 // A store moved into a set without opening data takes its opening and the

@@ -21,6 +21,7 @@
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
 
+#include "commitatmark.h"
 #include "dbcheck.h"
 #include "salelines.h"
 #include "secondserver.h"
@@ -243,6 +244,26 @@ TEST_F(OfflineDownloadTest, DifferentialRunTakesChangesSinceTheMarkAndARowChange
 
     download(false);
     EXPECT_EQ(scalar(counter, QStringLiteral("select FOwner from Vip where FVipNo = 'V001'")).toString(), QStringLiteral("李四"));
+}
+
+// A save at the main set that began before a differential run and commits
+// just as the run reads which saves are open: the run's picture may miss
+// it, so its mark must not pass its start; the save arrives by the next run.
+TEST_F(OfflineDownloadTest, ASaveCommittingAsTheRunReadsItsMarkComesByTheNextRun)
+{
+    seedMain();
+    download(true);
+    {
+        zqtest::CommitAtTheMark save(
+            main, {QStringLiteral("update t_ICItem set FName = '改名', FEditTime = localtimestamp(0) where FNumber = '01.001'"),
+                   QStringLiteral("update t_Item set FName = '改名', FEditTime = localtimestamp(0) "
+                                  "where FItemClassID = 4 and FNumber = '01.001'")});
+        download(false);
+        ASSERT_TRUE(save.committedAtTheMark()) << save.error().toStdString();
+    }
+    download(false);
+    EXPECT_EQ(scalar(counter, QStringLiteral("select FName from t_ICItem where FNumber = '01.001'")).toString(),
+              QStringLiteral("改名"));
 }
 
 // A run that fails at any stage leaves the counter as it was, its time

@@ -1017,10 +1017,9 @@ RunResult runDataMove(const Side &from, const Side &to, const RunOptions &option
     db::Connection src(accountConnString(from, *fromDb));
     dst.setCommandTimeout(0);
     src.setCommandTimeout(0);
-    const QString markQuery = database::changeMarkQuery(src);
+    const QString startedAt = database::readChangeMark(src);
     db::Transaction snapshot(src);
     src.Execute(QStringLiteral("set transaction isolation level repeatable read, read only"));
-    const QString startedAt = src.OpenRecordset(markQuery)->Fields(0).toString();
     // Advisory locks are per cluster and database: a lock the export side
     // holds that the import side cannot take means both are one database,
     // whatever the two sides call it.
