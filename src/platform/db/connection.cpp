@@ -524,7 +524,17 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
         m_db.setConnectOptions(options.join(QLatin1Char(';')));
         QElapsedTimer opening;
         opening.start();
-        if (m_db.open()) return true;
+        if (m_db.open()) {
+            // Qt's driver runs a few statements of its own once logged in and
+            // reports the open even when the link went during them: the
+            // connection's state tells.
+            if (pool::handleOf(m_db)) return true;
+            qWarning("zq::db: %s: the link was lost right after the login", qPrintable(a.displayName()));
+            m_db.close();
+            m_db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw Error(err::Database, serverFailureMessage(a.displayName(), LinkFault::Lost), DbErrorKind::Unreachable);
+        }
         const QSqlError e = m_db.lastError();
         t_lastConnectFailure = e.text();
         m_db = QSqlDatabase();
