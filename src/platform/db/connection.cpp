@@ -934,10 +934,9 @@ QString keptServerOf(const QString &connectionString)
     return server.isEmpty() || LocalServer::isLocalName(server) ? QStringLiteral("(local)") : server;
 }
 
-const QString &lostWords()
+QString lostWords(const QString &connectionString)
 {
-    static const QString words = QStringLiteral("与数据库服务器的连接在保存时中断");
-    return words;
+    return QStringLiteral("与数据库服务器“%1”的连接在保存时中断").arg(serverOf(connectionString));
 }
 
 }  // namespace
@@ -1047,7 +1046,7 @@ ConnectionImpl::LookUp ConnectionImpl::lookUp(ConnectionImpl &check, const QStri
 Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, const QString &backendStart,
                                       const QString &why, const CommitReread *reread, bool *recovered)
 {
-    const QString &lost = lostWords();
+    const QString lost = lostWords(connectionString);
     // The driver's words go to the log; the clerk reads what it means.
     qWarning("zq::db: the answer of a save was lost: %s", qPrintable(why.trimmed()));
     if (tracing()) trace(QStringLiteral("-- commit answer lost: %1").arg(why), 0, m_name);
