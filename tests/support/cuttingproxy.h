@@ -24,8 +24,10 @@
 
 namespace zqtest {
 
-// Where the link of the connection that sends the marked statement is cut.
-enum class Cut { BeforeStatement, AfterStatement, AfterCommit };
+// Where the link of the connection that sends the marked statement is cut;
+// AtFirstStatement cuts a new link at the first statement after its login,
+// whatever it is (the driver's own, as it sets the session up).
+enum class Cut { BeforeStatement, AfterStatement, AfterCommit, AtFirstStatement };
 
 // A proxy on a Unix socket in front of the test server that reads the
 // messages going through and cuts one connection at a chosen point: before
@@ -107,6 +109,7 @@ private:
             l.fromClient.remove(0, size);
             l.started = true;
             const char type = head ? message[0] : 0;
+            if (!m_done && m_cut == Cut::AtFirstStatement && (type == 'Q' || type == 'P')) return cutLink(l);
             if (!m_done && type == 'P' && message.contains(m_marker)) {
                 l.marked = true;
                 if (m_cut == Cut::BeforeStatement) return cutLink(l);

@@ -524,7 +524,17 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
         m_db.setConnectOptions(options.join(QLatin1Char(';')));
         QElapsedTimer opening;
         opening.start();
-        if (m_db.open()) return true;
+        if (m_db.open()) {
+            // Qt's driver runs a few statements of its own once logged in and
+            // reports the open even when the link went during them: the
+            // connection's state tells.
+            if (pool::handleOf(m_db)) return true;
+            qWarning("zq::db: %s: the link was lost right after the login", qPrintable(a.displayName()));
+            m_db.close();
+            m_db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw Error(err::Database, serverFailureMessage(a.displayName(), LinkFault::Lost), DbErrorKind::Unreachable);
+        }
         const QSqlError e = m_db.lastError();
         t_lastConnectFailure = e.text();
         m_db = QSqlDatabase();
@@ -943,10 +953,9 @@ QString keptServerOf(const QString &connectionString)
     return server.isEmpty() || LocalServer::isLocalName(server) ? QStringLiteral("(local)") : server;
 }
 
-const QString &lostWords()
+QString lostWords(const QString &connectionString)
 {
-    static const QString words = QStringLiteral("与数据库服务器的连接在保存时中断");
-    return words;
+    return QStringLiteral("与数据库服务器“%1”的连接在保存时中断").arg(serverOf(connectionString));
 }
 
 }  // namespace
@@ -1065,7 +1074,7 @@ ConnectionImpl::LookUp ConnectionImpl::lookUp(ConnectionImpl &check, const QStri
 Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, const QString &backendStart,
                                       const QString &why, const CommitReread *reread, bool *recovered)
 {
-    const QString &lost = lostWords();
+    const QString lost = lostWords(connectionString);
     // The driver's words go to the log; the clerk reads what it means.
     qWarning("zq::db: the answer of a save was lost: %s", qPrintable(why.trimmed()));
     if (tracing()) trace(QStringLiteral("-- commit answer lost: %1").arg(why), 0, m_name);

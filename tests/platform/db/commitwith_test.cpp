@@ -236,12 +236,16 @@ TEST_P(CommitWithLostAnswer, IsFoundByTheSaveKeyAndToldAsItIs)
         EXPECT_FALSE(t.active());
     } catch (const zq::Error &e) {
         EXPECT_TRUE(e.description().startsWith(QStringLiteral("未保存："))) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("数据库服务器“本机”"))) << e.description().toStdString();
         EXPECT_EQ(e.kind(), zq::DbErrorKind::Unreachable);
     }
     EXPECT_TRUE(proxy.didCut());
     EXPECT_EQ(saved, c.saved);
     EXPECT_EQ(notices.size(), c.saved ? 1 : 0);
-    if (c.saved) EXPECT_TRUE(notices.value(0).startsWith(QStringLiteral("已保存，单号：X-011。"))) << notices.value(0).toStdString();
+    if (c.saved) {
+        EXPECT_TRUE(notices.value(0).startsWith(QStringLiteral("已保存，单号：X-011。与数据库服务器“本机”的连接在保存时中断")))
+            << notices.value(0).toStdString();
+    }
     EXPECT_EQ(count("t_cw", "FID in (10, 11)"), c.saved ? 2 : 0);
     if (!c.saved) {
         Transaction t(cn);

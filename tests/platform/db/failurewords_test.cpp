@@ -11,6 +11,7 @@
 #include "db/localserver.h"
 #include "db/servertrust.h"
 
+#include "cuttingproxy.h"
 #include "secondserver.h"
 #include "testenv.h"
 
@@ -127,6 +128,25 @@ TEST(FailureWords, ASaveWhoseLinkDropsMidStatementIsToldNotSavedNamingTheServer)
                                            .arg(relay.server()));
     });
     cutter.join();
+}
+
+// A link lost right after the login, while the driver still sets the
+// session up: told as the link lost naming the server (未保存 in a save),
+// never as a connection that is not open.
+TEST(FailureWords, ALinkLostRightAfterTheLoginIsToldAsTheLinkLost)
+{
+    for (const bool saving : {false, true}) {
+        SCOPED_TRACE(saving ? "in a save" : "a look-up");
+        zqtest::CuttingProxy proxy(zqtest::Cut::AtFirstStatement, {});
+        std::optional<SaveScope> save;
+        if (saving) save.emplace();
+        EXPECT_ZQ_ERROR(Connection(proxy.connString(dbtest::connString())).OpenRecordset("select 1"), {
+            EXPECT_EQ(error.kind(), zq::DbErrorKind::Unreachable);
+            const QString lost = QStringLiteral("无法连接数据库服务器“本机”：连接意外中断。");
+            EXPECT_EQ(error.description(), saving ? QStringLiteral("未保存：") + lost + QStringLiteral("数据没有保存，可以再次保存。") : lost);
+        });
+        EXPECT_TRUE(proxy.didCut());
+    }
 }
 
 class FailureWordsTest : public dbtest::DbTest {
