@@ -200,7 +200,7 @@ TEST_F(CashTest, ListCommandsMeetingAServerOutOfReachSayWhatWasNotDone)
     zq::ui::MsgBoxHook::clear();
     list.actBar->clickTool(QStringLiteral("check"));
     EXPECT_TRUE(cutting.didCut());
-    EXPECT_EQ(prompts(), QStringList{QStringLiteral("未审核：与数据库服务器的连接在保存时中断，经核实单据没有审核，可以再次审核。")});
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("未审核：与数据库服务器“本机”的连接在保存时中断，经核实单据没有审核，可以再次审核。")});
     EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FInterID, FCheckerID) from CashBill")), QStringList{"900/0"});
 }
 
