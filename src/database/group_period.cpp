@@ -205,9 +205,10 @@ end $$)SQL"),
         // open month's rows stay shared-locked until it commits (zq_LockOpenMonth),
         // so a month close or its reopening, which locks them for update, waits
         // for the saves in flight, and a save that comes during a close waits
-        // for it and then sees the new month. A date before the open month's
-        // first day is refused, and so is one no bill can have (none, or a
-        // year or more after both today and the open month). Returns that first day.
+        // for it (seconds at most, then told so) and then sees the new month.
+        // A date before the open month's first day is refused, and so is one
+        // no bill can have (none, or a year or more after both today and the
+        // open month). Returns that first day.
         QString::fromUtf8(R"SQL(
 create or replace function zq_HoldOpenMonth(p_date date) returns date language plpgsql as $$
 declare
