@@ -354,6 +354,17 @@ bool BillEntry::datesAreDates()
     return true;
 }
 
+bool BillEntry::refuseUnknownRecord(ui::SuperTextbox *box)
+{
+    const QString typed = box->text().trimmed();
+    if (typed.isEmpty() || box->ItemID() != 0) return false;
+    QString name = box->Caption().trimmed();
+    while (name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char(':'))) name.chop(1);
+    ui::MsgBox(QStringLiteral("%1“%2”不存在，请重新输入或选择！").arg(name, typed), ui::mb::Exclamation);
+    box->SetFocus();
+    return true;
+}
+
 bool BillEntry::SaveBill(bool ask) { return save(ask, !ask); }
 
 bool BillEntry::save(bool ask, bool tell)

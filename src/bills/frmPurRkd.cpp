@@ -148,7 +148,8 @@ bool frmPurRkd::checkHeader()
         txtOrga->SetFocus();
         return false;
     }
-    return true;
+    // An account typed that names none would save the bill as paid from no account.
+    return !refuseUnknownRecord(txtAcct);
 }
 
 bool frmPurRkd::writeBill(QString &billNo, int &interId)
