@@ -451,8 +451,8 @@ void BillEntry::NewBill()
     m_interId = 0;
     m_loaded = true;
     ApplyEditMode();
-    enableTools({QStringLiteral("prev"), QStringLiteral("next"), QStringLiteral("print"), QStringLiteral("preview"),
-                 QStringLiteral("check"), QStringLiteral("uncheck")},
+    // 审核 stays as the edit mode has it: on a new bill it saves it first.
+    enableTools({QStringLiteral("prev"), QStringLiteral("next"), QStringLiteral("print"), QStringLiteral("preview")},
                 false);
 }
 

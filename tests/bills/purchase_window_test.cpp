@@ -67,7 +67,8 @@ TEST_F(PurchaseWindow, SavesChecksAndUnchecksReceiptsAndReturnsUnderTheirPrefix)
 }
 
 // 新建 after a save shows an empty bill without the saved one's number; the
-// next save gives it its own.
+// next save gives it its own. 审核 is offered on it as on the first new bill
+// (it saves the bill first), 反审核 is not.
 TEST_F(PurchaseWindow, ANewBillAfterASaveShowsNoNumberUntilItsOwn)
 {
     frmPurRkd *w = newBill(112);
@@ -76,11 +77,16 @@ TEST_F(PurchaseWindow, ANewBillAfterASaveShowsNoNumberUntilItsOwn)
     ASSERT_FALSE(first.isEmpty());
     click(w, "new");
     EXPECT_EQ(w->txtBillNo->text(), QString());
+    EXPECT_TRUE(enabled(w, "check"));
+    EXPECT_FALSE(enabled(w, "uncheck"));
     w->txtOrga->setText(QStringLiteral("供应商九"));
     addLine(w, 200, QStringLiteral("2"));
-    click(w, "save");
+    zq::ui::MsgBoxHook::clear();
+    click(w, "check");
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("保存并审核成功！")});
     EXPECT_FALSE(w->txtBillNo->text().isEmpty());
     EXPECT_NE(w->txtBillNo->text(), first);
+    EXPECT_EQ(scalar("select FCheckerID from ICStockBill where FInterID = ?", {w->InterID()}).toInt(), 1);
     delete w;
 }
 
