@@ -161,7 +161,7 @@ bool frmPurRkd::writeBill(QString &billNo, int &interId)
     auto lines = Bill->BillData();
     return PurRkdData->SaveData(TranType(), txtDate->date(), billNo, txtStock->ItemID(), txtOrga->ItemID(),
                                 txtAcct->ItemID(), txtRemark->text(), GetUserID(),
-                                txtSettle->text() == QLatin1String("现款") ? 0 : 1, interId, lines, Bill->SumQty(),
+                                txtSettle->text() == QStringLiteral("现款") ? 0 : 1, interId, lines, Bill->SumQty(),
                                 Bill->SumAmount(), Bill->GetBillDetail());
 }
 

@@ -90,6 +90,25 @@ TEST_F(PurchaseWindow, ANewBillAfterASaveShowsNoNumberUntilItsOwn)
     delete w;
 }
 
+// 现款 and 欠款 are saved as the box shows them (every receipt was saved
+// on credit, whatever the clerk chose) and come back so.
+TEST_F(PurchaseWindow, TheSettlementIsSavedAsChosen)
+{
+    for (const auto &[settle, stored] : {std::pair{"现款", 0}, std::pair{"欠款", 1}}) {
+        SCOPED_TRACE(settle);
+        frmPurRkd *w = newBill(112);
+        w->txtSettle->setText(QString::fromUtf8(settle));
+        click(w, "save");
+        const int id = w->InterID();
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(scalar("select FSettleID from ICStockBill where FInterID = ?", {id}).toInt(), stored);
+        delete w;
+        auto *again = show<frmPurRkd>(112, id);
+        EXPECT_EQ(again->txtSettle->text(), QString::fromUtf8(settle));
+        delete again;
+    }
+}
+
 // An account typed that names none (the clerk's "01" where there is no
 // such account) is refused at the save naming the box and the text, on a
 // receipt and on an order's deposit; no bill is saved paid from no account.
