@@ -580,7 +580,7 @@ void frmDefineField::cmdFont_Click()
     bool sized = false;
     double size = parts.value(1).trimmed().toDouble(&sized);
     if (!sized || size <= 0) size = 10;   // no size, or not a number: the lists' own default
-    const bool bold = parts.value(2).trimmed() == QLatin1String("粗体");
+    const bool bold = parts.value(2).trimmed() == QStringLiteral("粗体");
 
     QFont initial(family);
     initial.setPointSizeF(size);

@@ -77,7 +77,7 @@ bool frmItem::saveSteps(bool askFirst)
             values << (vb::Val(cell(r, card::Value)) != 0 ? QStringLiteral("√") : QString());
         else
             values << (!stored || r <= 2 ? m_flex->TextMatrix(r, 1) : cell(r, card::Value));
-        if (r >= 3 && itemClassID == 6 && m_grid.plainCaption(r) == QLatin1String("计算公式") &&
+        if (r >= 3 && itemClassID == 6 && m_grid.plainCaption(r) == QStringLiteral("计算公式") &&
             !m_flex->TextMatrix(r, 1).trimmed().isEmpty()) {
             QString formula = m_flex->TextMatrix(r, 1);
             for (const char *c : {"[进价比率]", "[含运费进价]", "[进价]"}) formula.replace(QString::fromUtf8(c), QStringLiteral("1"));
@@ -182,11 +182,11 @@ bool frmItem::saveSteps(bool askFirst)
         std::shared_ptr<db::Recordset> sizeMap;
         if (product && m_lib.garment && !m_blnGroup && m_cmbSize->currentText() != m_strSizeGroupName) {
             const QString now = m_cmbSize->currentText();
-            if (!m_strSizeGroupName.isEmpty() && now == QLatin1String("(无)")) {
+            if (!m_strSizeGroupName.isEmpty() && now == QStringLiteral("(无)")) {
                 ui::MsgBox(QStringLiteral("原来已经设置尺码组的商品不允许将尺码组设置为空！"), ui::mb::Information);
                 return false;
             }
-            if (m_strSizeGroupName.isEmpty() && !now.isEmpty() && now != QLatin1String("(无)")) {
+            if (m_strSizeGroupName.isEmpty() && !now.isEmpty() && now != QStringLiteral("(无)")) {
                 ui::MsgBox(QStringLiteral("原来没有设置尺码组的不允许修改为有尺码组！"), ui::mb::Exclamation);
                 return false;
             }

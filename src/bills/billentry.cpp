@@ -354,6 +354,17 @@ bool BillEntry::datesAreDates()
     return true;
 }
 
+bool BillEntry::refuseUnknownRecord(ui::SuperTextbox *box)
+{
+    const QString typed = box->text().trimmed();
+    if (typed.isEmpty() || box->ItemID() != 0) return false;
+    QString name = box->Caption().trimmed();
+    while (name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char(':'))) name.chop(1);
+    ui::MsgBox(QStringLiteral("%1“%2”不存在，请重新输入或选择！").arg(name, typed), ui::mb::Exclamation);
+    box->SetFocus();
+    return true;
+}
+
 bool BillEntry::SaveBill(bool ask) { return save(ask, !ask); }
 
 bool BillEntry::save(bool ask, bool tell)
@@ -440,8 +451,8 @@ void BillEntry::NewBill()
     m_interId = 0;
     m_loaded = true;
     ApplyEditMode();
-    enableTools({QStringLiteral("prev"), QStringLiteral("next"), QStringLiteral("print"), QStringLiteral("preview"),
-                 QStringLiteral("check"), QStringLiteral("uncheck")},
+    // 审核 stays as the edit mode has it: on a new bill it saves it first.
+    enableTools({QStringLiteral("prev"), QStringLiteral("next"), QStringLiteral("print"), QStringLiteral("preview")},
                 false);
 }
 

@@ -99,6 +99,9 @@ protected:
     virtual void showHeader(const BillHeader &header) = 0;
     virtual void emptyHeader() = 0;
     virtual bool checkHeader() = 0;                     // shows its refusal and returns false
+    // A record box whose typed text names no record is refused naming the
+    // box and the text (true), never saved as no record at all.
+    bool refuseUnknownRecord(ui::SuperTextbox *box);
     // Hands the bill to the data layer; false when the layer answers so.
     virtual bool writeBill(QString &billNo, int &interId) = 0;
     // The window's own handling of a tool (lower-case key); true when done.

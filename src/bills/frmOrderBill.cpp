@@ -58,9 +58,12 @@ void frmOrderBill::emptyHeader()
 
 bool frmOrderBill::checkHeader()
 {
-    if (txtOrga->ItemID() != 0) return true;
-    ui::MsgBox(QStringLiteral("请输入供应商!"), ui::mb::Exclamation);
-    return false;
+    if (txtOrga->ItemID() == 0) {
+        ui::MsgBox(QStringLiteral("请输入供应商!"), ui::mb::Exclamation);
+        return false;
+    }
+    // A deposit's account typed that names none would leave the deposit unbooked.
+    return !refuseUnknownRecord(txtAcctName);
 }
 
 bool frmOrderBill::writeBill(QString &billNo, int &interId)

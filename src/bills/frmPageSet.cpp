@@ -137,7 +137,7 @@ frmPageSet::frmPageSet(QWidget *parent, PageSetOptions options) : QDialog(parent
         tintRow(newRow, PaleBlue);
     });
     connect(Flex, &ui::FlexGrid::BeforeEdit, this, [this](int row, int col, bool &cancel) {
-        if (col == ColIndex || col == ColSystemCaption || Flex->TextMatrix(row, ColName) == QLatin1String("内码"))
+        if (col == ColIndex || col == ColSystemCaption || Flex->TextMatrix(row, ColName) == QStringLiteral("内码"))
             cancel = true;
     });
 }
@@ -214,7 +214,7 @@ void frmPageSet::cmdFont_Click()
     bool ok = false;
     const int size = parts.value(1).toInt(&ok);
     if (ok && size > 0) font.setPointSize(size);
-    font.setBold(parts.size() >= 3 && parts.at(2) == QLatin1String("粗体"));
+    font.setBold(parts.size() >= 3 && parts.at(2) == QStringLiteral("粗体"));
     bool chosen = false;
     const QFont picked = QFontDialog::getFont(&chosen, font, this, QStringLiteral("字体"));
     const QFont result = chosen ? picked : font;

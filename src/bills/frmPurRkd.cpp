@@ -148,7 +148,8 @@ bool frmPurRkd::checkHeader()
         txtOrga->SetFocus();
         return false;
     }
-    return true;
+    // An account typed that names none would save the bill as paid from no account.
+    return !refuseUnknownRecord(txtAcct);
 }
 
 bool frmPurRkd::writeBill(QString &billNo, int &interId)
@@ -160,7 +161,7 @@ bool frmPurRkd::writeBill(QString &billNo, int &interId)
     auto lines = Bill->BillData();
     return PurRkdData->SaveData(TranType(), txtDate->date(), billNo, txtStock->ItemID(), txtOrga->ItemID(),
                                 txtAcct->ItemID(), txtRemark->text(), GetUserID(),
-                                txtSettle->text() == QLatin1String("现款") ? 0 : 1, interId, lines, Bill->SumQty(),
+                                txtSettle->text() == QStringLiteral("现款") ? 0 : 1, interId, lines, Bill->SumQty(),
                                 Bill->SumAmount(), Bill->GetBillDetail());
 }
 

@@ -158,8 +158,8 @@ void frmItemGroup::cmdSave_Click()
         id = saveCategory(cn, entry, parentId);
     } catch (const Error &e) {
         const QString &why = e.description();
-        const bool onCode = why == QLatin1String("代码重复！");
-        const bool onName = why == QLatin1String("同一上级组中不允许有相同名称！");
+        const bool onCode = why == QStringLiteral("代码重复！");
+        const bool onName = why == QStringLiteral("同一上级组中不允许有相同名称！");
         ui::MsgBox(why, onName ? ui::mb::Exclamation : ui::mb::Information);
         if (onCode) txtNumber->setFocus();
         if (onName) txtName->setFocus();

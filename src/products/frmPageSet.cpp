@@ -299,7 +299,7 @@ void frmPageSet::cmdFont_Click()
     QFont preset(parts.value(0));
     const double size = vb::Val(parts.value(1));
     if (size > 0) preset.setPointSizeF(size);
-    preset.setBold(parts.value(2) == QLatin1String("粗体"));
+    preset.setBold(parts.value(2) == QStringLiteral("粗体"));
     bool chosen = false;
     const QFont font = QFontDialog::getFont(&chosen, preset, this);
     if (!chosen) return;

@@ -97,7 +97,7 @@ void frmSelfItem::cmdOk_Click()
         txtName->setFocus();
     } catch (const Error &e) {
         ui::MsgBox(e.description(), ui::mb::Information);
-        if (e.description() == QLatin1String("项目名称不允许重复！")) txtName->setFocus();
+        if (e.description() == QStringLiteral("项目名称不允许重复！")) txtName->setFocus();
     }
 }
 

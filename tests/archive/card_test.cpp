@@ -9,6 +9,7 @@
 #include "archive/priceformula.h"
 #include "archive/viewimg.h"
 #include "vb/vb.h"
+#include "modal.h"
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QApplication>
@@ -774,6 +775,38 @@ TEST_F(card_Card, SizeGroupChangeMapsEveryOldSize)
     for (auto rs = dialog.SizeRelation(); !rs->Eof(); rs->MoveNext())
         map << QStringLiteral("%1>%2").arg(rs->value(0).toInt()).arg(rs->value(1).toInt());
     EXPECT_EQ(map, (QStringList{"501>602", "502>601", "503>602"}));
+}
+
+// A product that has a size group cannot be given none (its stock rows name
+// sizes): refused on the card before any size mapping is asked for (the
+// mapping window opened for "(无)").
+TEST_F(card_Card, ASizeGroupIsNeverSetToNoneOnTheCard)
+{
+    lib.garment = true;
+    cn->Execute("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FDetail) values (500, 15, '500', '字母', 0)");
+    const int sized = addProduct(QStringLiteral("P1"), QStringLiteral("有尺码"));
+    cn->Execute("update t_Item set FSizeGroupID = 500 where FItemID = ?", {sized});
+    QString told;
+    bool mapped = false;
+    setCardRunner([&](frmItem &card) {
+        ASSERT_EQ(card.sizeList()->currentText(), QStringLiteral("字母"));
+        // Picked from the list, as the clerk does.
+        card.sizeList()->setCurrentIndex(card.sizeList()->findText(QStringLiteral("(无)")));
+        emit card.sizeList()->activated(card.sizeList()->currentIndex());
+        MsgBoxHook::clear();
+        zqtest::whenModal<frmModifySizeGroup>([&](frmModifySizeGroup *d) {
+            mapped = true;
+            d->reject();
+        });
+        EXPECT_FALSE(card.SaveCard());
+        told = MsgBoxHook::last().prompt;
+    });
+    ModifyItemEntry modify(lib);
+    modify.ModifyItem(4, sized, lib.connString, 1, QStringLiteral("商品"), true);
+    setCardRunner({});
+    EXPECT_FALSE(mapped);
+    EXPECT_EQ(told, QStringLiteral("原来已经设置尺码组的商品不允许将尺码组设置为空！"));
+    EXPECT_EQ(scalar("select FSizeGroupID from t_Item where FItemID = ?", {sized}).toInt(), 500);
 }
 
 }  // namespace

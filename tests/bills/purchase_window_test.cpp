@@ -4,6 +4,7 @@
 // answering false or raising.
 
 #include "archive/frmSearchItem.h"
+#include "bills/frmOrderBill.h"
 #include "bills/frmPurRkd.h"
 #include "entry_fixture.h"
 #include "modal.h"
@@ -66,7 +67,8 @@ TEST_F(PurchaseWindow, SavesChecksAndUnchecksReceiptsAndReturnsUnderTheirPrefix)
 }
 
 // 新建 after a save shows an empty bill without the saved one's number; the
-// next save gives it its own.
+// next save gives it its own. 审核 is offered on it as on the first new bill
+// (it saves the bill first), 反审核 is not.
 TEST_F(PurchaseWindow, ANewBillAfterASaveShowsNoNumberUntilItsOwn)
 {
     frmPurRkd *w = newBill(112);
@@ -75,12 +77,81 @@ TEST_F(PurchaseWindow, ANewBillAfterASaveShowsNoNumberUntilItsOwn)
     ASSERT_FALSE(first.isEmpty());
     click(w, "new");
     EXPECT_EQ(w->txtBillNo->text(), QString());
+    EXPECT_TRUE(enabled(w, "check"));
+    EXPECT_FALSE(enabled(w, "uncheck"));
     w->txtOrga->setText(QStringLiteral("供应商九"));
     addLine(w, 200, QStringLiteral("2"));
-    click(w, "save");
+    zq::ui::MsgBoxHook::clear();
+    click(w, "check");
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("保存并审核成功！")});
     EXPECT_FALSE(w->txtBillNo->text().isEmpty());
     EXPECT_NE(w->txtBillNo->text(), first);
+    EXPECT_EQ(scalar("select FCheckerID from ICStockBill where FInterID = ?", {w->InterID()}).toInt(), 1);
     delete w;
+}
+
+// 现款 and 欠款 are saved as the box shows them (every receipt was saved
+// on credit, whatever the clerk chose) and come back so.
+TEST_F(PurchaseWindow, TheSettlementIsSavedAsChosen)
+{
+    for (const auto &[settle, stored] : {std::pair{"现款", 0}, std::pair{"欠款", 1}}) {
+        SCOPED_TRACE(settle);
+        frmPurRkd *w = newBill(112);
+        w->txtSettle->setText(QString::fromUtf8(settle));
+        click(w, "save");
+        const int id = w->InterID();
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(scalar("select FSettleID from ICStockBill where FInterID = ?", {id}).toInt(), stored);
+        delete w;
+        auto *again = show<frmPurRkd>(112, id);
+        EXPECT_EQ(again->txtSettle->text(), QString::fromUtf8(settle));
+        delete again;
+    }
+}
+
+// An account typed that names none (the clerk's "01" where there is no
+// such account) is refused at the save naming the box and the text, on a
+// receipt and on an order's deposit; no bill is saved paid from no account.
+TEST_F(PurchaseWindow, AnAccountThatNamesNoneIsRefusedNamingItsBox)
+{
+    const struct {
+        const char *what, *table, *refusal;
+        std::function<BillEntry *()> open;
+        std::function<zq::ui::SuperTextbox *(BillEntry *)> box;
+    } cases[] = {
+        {"receipt", "ICStockBill", "付款账户“01”不存在，请重新输入或选择！", [this] { return newBill(112); },
+         [](BillEntry *w) { return static_cast<frmPurRkd *>(w)->txtAcct; }},
+        {"order", "ICOrder", "付款帐户“01”不存在，请重新输入或选择！",
+         [] {
+             frmOrderBill *w = openedBy<frmOrderBill>([] { RunBill().DoPurOrder(); });
+             w->txtDate->setDate(QDate(2011, 9, 20));
+             w->txtOrga->setText(QStringLiteral("供应商九"));
+             w->txtAmount->setText(QStringLiteral("50"));
+             addLine(w, 200, QStringLiteral("5"));
+             return static_cast<BillEntry *>(w);
+         },
+         [](BillEntry *w) { return static_cast<frmOrderBill *>(w)->txtAcctName; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        BillEntry *w = c.open();
+        const int before = scalar((std::string("select count(*) from ") + c.table).c_str()).toInt();
+        auto *edit = c.box(w)->findChild<QLineEdit *>();
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("01"));
+        zq::ui::MsgBoxHook::clear();
+        click(w, "save");
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(w->InterID(), 0);
+        EXPECT_EQ(scalar((std::string("select count(*) from ") + c.table).c_str()).toInt(),
+                  before);
+        // The account picked by its name, the bill is saved.
+        c.box(w)->setText(QStringLiteral("现金"));
+        zq::ui::MsgBoxHook::clear();
+        click(w, "save");
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("保存数据成功!")});
+        delete w;
+    }
 }
 
 // An impossible date typed in 进货日期 is refused naming the box, whether
