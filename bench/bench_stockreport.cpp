@@ -87,12 +87,30 @@ having abs(sum(x.b)) + abs(sum(x.i)) + abs(sum(x.o)) <> 0
 )SQL";
 
 // The stock analysis by product at the year's end, and its bare aggregate:
-// the quantities of kBare by store and product, valued at the retail price.
+// the base month's balances by store and product and the lines of the bills
+// in force, summed by store and product as zq_StockQtyAt sums them (no
+// colour-size row read), then named and valued at the retail price.
 const QDate kFxEnd(2026, 12, 31);
-const QString kBareFx = QStringLiteral(
-    "select b.FStockID, i.FNumber, sum(b.FQty) as FQty, sum(b.FQty) * 100 as FAmount from (%1) b "
-    "join t_ICItem i on i.FItemID = b.FItemID group by b.FStockID, i.FNumber having sum(b.FQty) <> 0")
-                            .arg(kBare);
+const QString kBareFx = QStringLiteral(R"SQL(
+select b.st as FStockID, i.FNumber, b.q as FQty, b.q * 100 as FAmount
+from (
+  select x.st, x.it, sum(x.q) as q
+  from (
+    select c.FStockID as st, c.FItemID as it, c.FBegQty as q from ICBal c where c.FYear = 2026 and c.FPeriod = 1
+    union all
+    select case when k.side = 'I' then h.FInStockID else h.FOutStockID end, l.FItemID,
+           k.sign * case when h.FTranType = 27 then l.FQty - coalesce(l.FSaleQty, 0) else l.FQty end
+    from ICStockBill h
+    join ICStockBillEntry l on l.FInterID = h.FInterID
+    join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (17, 'I', 1), (31, 'I', 1), (31, 'O', -1),
+                 (125, 'O', -1), (99, 'O', -1), (27, 'O', -1)) as k(kind, side, sign) on k.kind = h.FTranType
+    where (h.FDeleted = 0 or h.FDeleted is null) and l.FEntryID >= 0 and h.FDate <= '2026-12-31'
+  ) x
+  group by x.st, x.it
+  having sum(x.q) <> 0
+) b
+join t_ICItem i on i.FItemID = b.it
+)SQL");
 
 struct Server : zqbench::StockServer {
     Server() : StockServer(QStringLiteral("zq_bench_stock"))

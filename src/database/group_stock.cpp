@@ -280,7 +280,7 @@ end $$)SQL"),
         // header yet).
         QStringLiteral(R"SQL(
 create or replace function zq_StockBase(p_end date, p_before_bill integer) returns date
-language sql stable as $$
+language sql stable parallel safe as $$
   select zq_StockBaseMonth(case when p_before_bill is null then p_end
                                 else coalesce((select h.FDate from ICStockBill h where h.FInterID = p_before_bill),
                                               current_date) end)
@@ -576,7 +576,7 @@ language sql stable parallel safe as $$
       and (p_before_bill is null or h.FInterID < p_before_bill)
       and (p_item is null or e.FItemID = p_item)
       and (p_items is null or e.FItemID = any(p_items))
-      and (coalesce(e.FEntryID, 0) >= 0 or (k.side = 'I' and (select zq_CostStyle()) = 1))
+      and (coalesce(e.FEntryID, 0) >= 0 or (k.side = 'I' and zq_CostStyle() = 1))
   ) x
   where x.stock is not null and x.FItemID is not null and (p_stock is null or x.stock = p_stock)
 $$)SQL"),
@@ -801,26 +801,32 @@ end $$)SQL"),
 
         // The quantities of zq_StockValueAt alone, by store and product, for
         // the reports that price stock themselves (the stock analysis): no
-        // leg's book value is worked out. Plain SQL, so the planner reads it
-        // into the report's statement and sees its real row counts.
+        // leg's book value is worked out. One statement planned for the base
+        // month's actual first day (a custom plan each call): planned for an
+        // unknown one, the planner expected a two-hundredth of the bills and
+        // read them one by one on a single process, 1.7 s over a million
+        // lines against the bare sum's 0.6 s on parallel workers.
         QStringLiteral(R"SQL(
 create or replace function zq_StockQtyAt(p_end date, p_stock integer default null)
 returns table (FStockID integer, FItemID integer, FQty numeric)
-language sql stable as $$
-  with base as (select zq_StockBase(p_end, null) as d)
+language plpgsql stable parallel safe set work_mem = '64MB' set plan_cache_mode = force_custom_plan as $$
+declare
+  v_base date := zq_StockBase(p_end, null);
+begin
+  return query
   select s.st, s.it, sum(s.q)
   from (
     select b.FStockID as st, b.FItemID as it, coalesce(b.FBegQty, 0) as q
-    from ICBal b cross join base
-    where b.FYear = extract(year from base.d)::integer and b.FPeriod = extract(month from base.d)::integer
+    from ICBal b
+    where b.FYear = extract(year from v_base)::integer and b.FPeriod = extract(month from v_base)::integer
       and (p_stock is null or b.FStockID = p_stock)
     union all
     select l.FStockID, l.FItemID, l.FSign * l.FNetQty
-    from base cross join lateral zq_StockLegs(base.d, p_end, p_stock) l
+    from zq_StockLegs(v_base, p_end, p_stock) l
   ) s
   group by s.st, s.it
-  having sum(s.q) <> 0
-$$)SQL"),
+  having sum(s.q) <> 0;
+end $$)SQL"),
 
         // zq_StockValueAt as the reports and the close carry it: a store
         // holding none of a product carries no value of it. Under costing
