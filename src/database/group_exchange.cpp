@@ -124,11 +124,28 @@ end $$)SQL"),
                        "(old.FSumQty, old.FSumAmount, old.FSumCost, old.FSumProfit, old.FSumRetailAmount) is distinct from "
                        "(new.FSumQty, new.FSumAmount, new.FSumCost, new.FSumProfit, new.FSumRetailAmount)) "
                        "execute function zq_TrgBillFiguresChanged()"),
-        QStringLiteral("create or replace trigger zq_LineFiguresChanged after update on ICStockBillEntry for each row "
-                       "when (coalesce(new.FEntryID, 0) >= 0 and "
-                       "(old.FItemID, old.FQty, old.FPrice, old.FAmount, old.FUnitCost, old.FCost) is distinct from "
-                       "(new.FItemID, new.FQty, new.FPrice, new.FAmount, new.FUnitCost, new.FCost)) "
-                       "execute function zq_TrgBillFiguresChanged()"),
+        // Once a statement and once a bill: a month's first cost run
+        // rewrites every sale line of it, and touching the header line by
+        // line made most of its time (seconds on a busy month, part of them
+        // while the month close holds the month). A line is taken as changed
+        // when its bill had no line of the same figures before.
+        QStringLiteral(R"SQL(
+create or replace function zq_TrgLineFiguresChanged() returns trigger language plpgsql as $$
+begin
+  update ICStockBill h set FUpLoad = 0
+  where h.FInterID in (
+    select n.FInterID from zq_new n
+    where coalesce(n.FEntryID, 0) >= 0
+      and not exists (select 1 from zq_old o
+                      where o.FInterID = n.FInterID and coalesce(o.FEntryID, 0) >= 0
+                        and (o.FEntryID, o.FItemID, o.FQty, o.FPrice, o.FAmount, o.FUnitCost, o.FCost)
+                            is not distinct from (n.FEntryID, n.FItemID, n.FQty, n.FPrice, n.FAmount, n.FUnitCost, n.FCost)));
+  return null;
+end $$)SQL"),
+        QStringLiteral("drop trigger if exists zq_LineFiguresChanged on ICStockBillEntry"),
+        QStringLiteral("create trigger zq_LineFiguresChanged after update on ICStockBillEntry "
+                       "referencing old table as zq_old new table as zq_new for each statement "
+                       "execute function zq_TrgLineFiguresChanged()"),
     };
     g.seed = {
         QStringLiteral("insert into zq_AcctSetIdentity (FSetID) select gen_random_uuid() "

@@ -600,6 +600,34 @@ TEST_F(HeadOffice, ASentBillRecostedLaterGoesAgain)
               QStringList{"店A_L1:28.6"});
 }
 
+// A statement re-costing many lines (a month's cost run) touches each bill
+// whose figures changed once, however many of its lines changed, so that
+// the run does not write every header over and over; a sent bill whose
+// lines were written unchanged stays marked sent.
+TEST_F(HeadOffice, ReCostingLinesTouchesEachChangedBillOnce)
+{
+    for (int id : {1, 2, 3}) {
+        bill(store, id, 99, id == 1 ? "P1" : id == 2 ? "P2" : "P3", "2026-01-05", 100, 301);
+        zqtest::exec(store,
+                     QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, "
+                                    "FAmount, FUnitCost, FCost) select ?, e, 100, 'k' || (e + 1), 1, 10, 10, 4, 4 "
+                                    "from generate_series(1, 4) e"),
+                     {id});
+    }
+    zqtest::exec(store, QStringLiteral("update ICStockBill set FUpLoad = 1"));
+    zq::db::Connection cn(store);
+    zq::db::Transaction t(cn);
+    cn.Execute(QStringLiteral("update ICStockBillEntry set FUnitCost = 6, FCost = FQty * 6 where FInterID in (1, 2)"));
+    cn.Execute(QStringLiteral("update ICStockBillEntry set FQty = FQty where FInterID = 3"));
+    EXPECT_EQ(cn.OpenRecordset(QStringLiteral("select pg_stat_get_xact_tuples_updated('icstockbill'::regclass)"))
+                  ->Fields(0)
+                  .toInt(),
+              2);
+    t.commit();
+    EXPECT_EQ(column(store, "select FInterID || ':' || coalesce(FUpLoad, 0) from ICStockBill order by FInterID"),
+              (QStringList{"1:0", "2:0", "3:1"}));
+}
+
 // A store sale arrives at the head office with every figure of its header
 // as the till saved it (what was due, paid in each way, owed, given back
 // and the points), from the exchange's run and the manual upload alike.
