@@ -115,6 +115,9 @@ declare
   v_period integer;
   v_moved integer[];
   v_bills integer[];
+  v_wait text;
+  v_plan json;
+  v_priced bigint;
 begin
   perform pg_advisory_xact_lock(hashtext('zq_costing'));
   v_year := zq_SettingInt('CurrentYear');
@@ -147,6 +150,29 @@ begin
     where coalesce(t_icitem_cost.FCorrected, 0) = 0 and t_icitem_cost.FPrice is distinct from excluded.FPrice
   returning FItemID)
   select array_agg(FItemID) into v_moved from moved;
+
+  -- A month's prices are new to the statistics, which know the earlier
+  -- months only: expecting a price or two, the planner checked every line of
+  -- every month for each product (seconds, under the close's hold too). A
+  -- whole month costed has its prices analysed first when misjudged; a
+  -- table another analysis holds is left as it is.
+  if p_items is null then
+    select count(*) into v_priced from t_icitem_cost where FYear = v_year and FPeriod = v_period;
+    if v_priced >= 100 then
+      execute format('explain (format json) select 1 from t_icitem_cost where FYear = %s and FPeriod = %s',
+                     v_year, v_period) into v_plan;
+      if (v_plan -> 0 -> 'Plan' ->> 'Plan Rows')::numeric * 4 < v_priced then
+        v_wait := current_setting('lock_timeout');
+        perform set_config('lock_timeout', '1s', true);
+        begin
+          analyze t_icitem_cost;
+        exception when lock_not_available then
+          null;
+        end;
+        perform set_config('lock_timeout', v_wait, true);
+      end if;
+    end if;
+  end if;
 
   -- Only the rows whose figures change are written: this runs after every
   -- receipt, and rewriting each line and bill of the month every time made

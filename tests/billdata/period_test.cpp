@@ -346,6 +346,36 @@ TEST_F(Periods, APurchaseDatedImpossiblyOrInAClosedMonthIsRefusedNamingTheDate)
 
 // Saving a bill of a closed month again, even with a date in the open
 // month, would take its rows out of the closed month: refused.
+// A month's prices are new to statistics that know the earlier months only;
+// the costing that joins the month's lines to them (before the close's hold
+// and under it) must not be planned for a price or two.
+TEST_F(Periods, AMonthCostedWholeHasItsPricesKnownToThePlanner)
+{
+    setSetting(cs, "CostStyle", 1);
+    exec("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FSizeID) "
+         "select g, 'P' || g, 'Item ' || g, 'N' || g, '件', 0 from generate_series(1000, 1299) g");
+    exec("insert into t_icitem_cost (FYear, FPeriod, FItemID, FPrice) "
+         "select 2011, 8, g, 10 from generate_series(1000, 1299) g");
+    exec("analyze t_icitem_cost");
+    exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOrgaID, "
+         "FSumAmount, FDeleted) "
+         "select i, 112, date '2011-09-02', 2011, 9, 'R' || i, 1, 9, 405, 0 from generate_series(1000, 1299) i");
+    exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+         "select i, 1, i, '1', 10, 40.5, 405 from generate_series(1000, 1299) i");
+    // The estimate read inside the costing's own transaction, as the close's
+    // next statements are planned.
+    exec("create function zq_test_costed_estimate() returns numeric language plpgsql as $$ "
+         "declare p json; begin perform sp_CacuCost(); "
+         "execute 'explain (format json) select 1 from t_icitem_cost where FYear = 2011 and FPeriod = 9' into p; "
+         "return (p -> 0 -> 'Plan' ->> 'Plan Rows')::numeric; end $$");
+    const double estimate = zqtest::scalar(cs, QStringLiteral("select zq_test_costed_estimate()")).toDouble();
+    EXPECT_GE(estimate, 75) << "300 prices written, the planner expects " << estimate;
+    EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select count(*) from t_icitem_cost where FYear = 2011 and FPeriod = 9 "
+                                                "and FPrice = 40.5"))
+                  .toInt(),
+              300);
+}
+
 TEST_F(Periods, ABillOfAClosedMonthIsNotSavedOverIntoTheOpenOne)
 {
     bill(60, 112, "2011-08-20", 1, 0, {"200 2 40.6667"});
