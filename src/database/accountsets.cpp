@@ -184,10 +184,25 @@ language sql stable security definer set search_path = pg_catalog, pg_temp as $$
   select min(xact_start) from pg_stat_activity
   where datname = current_database() and pid <> pg_backend_pid() and xact_start is not null
 $$)",
+    // The program holds the open month (advisory key 10130, 0) only inside
+    // a save's or a close's transaction. A session that keeps it while idle
+    // outside any transaction took it at session level by hand and would
+    // refuse every till's save for as long as it stays: it is ended, in the
+    // set's own database only, when a save or a close cannot have the month.
+    R"(create or replace function zq_server.end_month_holders() returns integer
+language sql volatile security definer set search_path = pg_catalog, pg_temp as $$
+  select count(*)::integer from (
+    select pg_terminate_backend(a.pid)
+    from pg_locks l join pg_stat_activity a on a.pid = l.pid
+    where l.locktype = 'advisory' and l.granted and l.classid = 10130 and l.objid = 0 and l.objsubid = 2
+      and l.database = (select d.oid from pg_database d where d.datname = current_database())
+      and a.datname = current_database() and a.pid <> pg_backend_pid()
+      and a.state = 'idle' and a.state_change < clock_timestamp() - interval '2 seconds') ended
+$$)",
 };
 const char *const ActivityFunctionNames[] = {"zq_server.session_start()",
                                              "zq_server.session_lives(integer, text, timestamptz)",
-                                             "zq_server.open_since()"};
+                                             "zq_server.open_since()", "zq_server.end_month_holders()"};
 
 }  // namespace
 
@@ -198,7 +213,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
     const QString role = QString::fromLatin1(SessionEndRole);
     // Its value is bumped when what each database is given changes: every
     // database is then set up again at the next start.
-    const QString mark = QStringLiteral("zq.session_ends=3");
+    const QString mark = QStringLiteral("zq.session_ends=5");
     struct Database {
         QString name;
         bool staysOpen;   // takes connections before and after its setup
@@ -255,8 +270,10 @@ void setUpSessionEnds(const ServerLogin &superuser)
                     s.exec(QStringLiteral("revoke all on function %1 from public").arg(fn));
                     s.exec(QStringLiteral("grant execute on function %1 to %2").arg(fn, QString::fromLatin1(OwnerRole)));
                 }
-                if (database.name != u"postgres") return;
+                // The role's own functions end sessions in every database
+                // (the month's idle holders); no login can call it itself.
                 s.exec(QStringLiteral("grant execute on function pg_terminate_backend(integer, bigint) to ") + role);
+                if (database.name != u"postgres") return;
                 s.exec(QString::fromLatin1(EndLostSession));
                 const QString fn = QStringLiteral("zq_end_lost_session(integer, timestamptz, text)");
                 s.exec(QStringLiteral("alter function %1 owner to %2").arg(fn, role));

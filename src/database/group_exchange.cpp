@@ -36,18 +36,40 @@ Group groupExchange()
         // and holds it exclusively for a moment only, so a save that cannot
         // have it within the limit meets a close taking long or a session
         // holding the month, and is told so rather than left waiting.
+        // Ends the sessions that hold the open month idle outside a
+        // transaction (held at session level by hand; the program holds it in
+        // its transactions only), through the server's function where the
+        // server has it: their number.
+        QStringLiteral(R"SQL(
+create or replace function zq_EndMonthHolders() returns integer language plpgsql as $$
+begin
+  if to_regprocedure('zq_server.end_month_holders()') is null
+     or not has_function_privilege('zq_server.end_month_holders()', 'execute') then
+    return 0;
+  end if;
+  return zq_server.end_month_holders();
+exception when others then
+  return 0;
+end $$)SQL"),
         QString::fromUtf8(R"SQL(
 create or replace function zq_LockOpenMonth() returns integer language plpgsql as $$
 declare
   v_wait text := current_setting('lock_timeout');
 begin
   perform set_config('lock_timeout', '3s', true);
-  begin
-    perform pg_advisory_xact_lock_shared(10130, 0);
-    perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for share;
-  exception when lock_not_available then
-    raise exception '未保存：正在月底结帐，请稍后再保存。' using errcode = 'P0001';
-  end;
+  for v_try in 1..2 loop
+    begin
+      perform pg_advisory_xact_lock_shared(10130, 0);
+      perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for share;
+      exit;
+    exception when lock_not_available then
+      -- A session holding the month idle, outside any transaction, is
+      -- ended and the month asked for once more.
+      if v_try = 2 or zq_EndMonthHolders() = 0 then
+        raise exception '未保存：正在月底结帐，请稍后再保存。' using errcode = 'P0001';
+      end if;
+    end;
+  end loop;
   perform set_config('lock_timeout', v_wait, true);
   return coalesce(zq_SettingInt('CurrentYear'), 0) * 12 + coalesce(zq_SettingInt('CurrentPeriod'), 0);
 end $$)SQL"),
@@ -71,7 +93,9 @@ begin
       perform set_config('lock_timeout', v_wait, true);
       return;
     exception when lock_not_available then
-      perform pg_sleep(0.2);
+      if zq_EndMonthHolders() = 0 then
+        perform pg_sleep(0.2);
+      end if;
     end;
   end loop;
   raise exception '%', p_refusal using errcode = 'P0001';

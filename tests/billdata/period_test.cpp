@@ -531,14 +531,15 @@ TEST_F(PeriodsOverTls, AStaleBusyMonthClosesWithinSecondsAmongSellingTills)
               0);
 }
 
-// Whoever holds the month (a save's transaction, a session's own advisory
-// hold, shared or exclusive) costs a close and a till's save a few seconds
-// and a message in Chinese, never a wait on the holder: the close changes
-// nothing, and the save stores nothing or goes through beside a shared hold.
+// Whoever holds the month costs a till's save and a close a few seconds,
+// never a wait on the holder. A save's transaction keeps it: the close is
+// refused in Chinese and changes nothing. A session that holds it idle
+// outside any transaction (taken at session level by hand, never by the
+// program) is ended, so the tills sell on and the close goes through.
 struct MonthHold {
     const char *name;
     const char *sql;
-    bool savesPass;   // a save goes through beside it
+    bool endedAsIdle;   // the holder is a session holding it idle
 };
 
 class MonthHolds : public PeriodsOverTls, public ::testing::WithParamInterface<MonthHold> {};
@@ -548,8 +549,20 @@ TEST_P(MonthHolds, CostASaveAndTheCloseSecondsAndAChineseMessage)
     const MonthHold &hold = GetParam();
     zq::db::Connection holder(cs);
     std::unique_ptr<zq::db::Transaction> inTransaction;
-    if (QByteArray(hold.sql).startsWith("select zq_")) inTransaction = std::make_unique<zq::db::Transaction>(holder);
+    if (!hold.endedAsIdle) inTransaction = std::make_unique<zq::db::Transaction>(holder);
     holder.Execute(QString::fromUtf8(hold.sql));
+    zq::billdata::PosData pos;
+    pos.Init(cs, 2011, 9);
+    const auto sold = std::chrono::steady_clock::now();
+    QString saveError;
+    try {
+        sellOne(pos, QDate(2011, 9, 20));
+    } catch (const zq::Error &e) {
+        saveError = e.description();
+    }
+    EXPECT_LT(since(sold), 8.0) << "the save waited on the holder";
+    EXPECT_EQ(saveError, QString());
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 1);
 
     const auto asked = std::chrono::steady_clock::now();
     QString closeError;
@@ -561,10 +574,24 @@ TEST_P(MonthHolds, CostASaveAndTheCloseSecondsAndAChineseMessage)
         closeError = e.description();
     }
     EXPECT_LT(since(asked), 8.0) << "the close waited on the holder";
-    EXPECT_EQ(closeError, QStringLiteral("有单据正在保存，请稍后再结帐。"));
-    EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 9);
-    EXPECT_EQ(scalar("select count(*) from ICBal_Entry").toInt(), 0);
+    if (hold.endedAsIdle) {
+        EXPECT_EQ(closeError, QString());
+        EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
+        EXPECT_THROW(holder.Execute(QStringLiteral("select 1")), zq::Error) << "the idle holder was left";
+    } else {
+        EXPECT_EQ(closeError, QStringLiteral("有单据正在保存，请稍后再结帐。"));
+        EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 9);
+        EXPECT_EQ(scalar("select count(*) from ICBal_Entry").toInt(), 0);
+    }
+}
 
+// A save that cannot have the month within seconds stores nothing and says
+// why: here a close's transaction keeps it.
+TEST_F(PeriodsOverTls, ASaveMeetingACloseHoldingTheMonthIsToldInChinese)
+{
+    zq::db::Connection closer(cs);
+    zq::db::Transaction closing(closer);
+    closer.Execute(QStringLiteral("select zq_LockOpenMonthForChange('x')"));
     zq::billdata::PosData pos;
     pos.Init(cs, 2011, 9);
     const auto sold = std::chrono::steady_clock::now();
@@ -574,20 +601,16 @@ TEST_P(MonthHolds, CostASaveAndTheCloseSecondsAndAChineseMessage)
     } catch (const zq::Error &e) {
         saveError = e.description();
     }
-    EXPECT_LT(since(sold), 5.0) << "the save waited on the holder";
-    if (hold.savesPass) {
-        EXPECT_EQ(saveError, QString());
-    } else {
-        EXPECT_EQ(saveError, QStringLiteral("未保存：正在月底结帐，请稍后再保存。"));
-    }
-    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), hold.savesPass ? 1 : 0);
+    EXPECT_LT(since(sold), 5.0) << "the save waited on the close";
+    EXPECT_EQ(saveError, QStringLiteral("未保存：正在月底结帐，请稍后再保存。"));
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Holders, MonthHolds,
-    ::testing::Values(MonthHold{"ALongSave", "select zq_LockOpenMonth()", true},
+    ::testing::Values(MonthHold{"ALongSave", "select zq_LockOpenMonth()", false},
                       MonthHold{"ASessionHoldingItShared", "select pg_advisory_lock_shared(10130, 0)", true},
-                      MonthHold{"ASessionHoldingIt", "select pg_advisory_lock(10130, 0)", false}),
+                      MonthHold{"ASessionHoldingIt", "select pg_advisory_lock(10130, 0)", true}),
     [](const ::testing::TestParamInfo<MonthHold> &info) { return std::string(info.param.name); });
 
 }  // namespace
