@@ -56,6 +56,13 @@ create or replace function zq_LockOpenMonth() returns integer language plpgsql a
 declare
   v_wait text := current_setting('lock_timeout');
 begin
+  -- The common case, with no close asking: taken at once, without the
+  -- subtransaction of the bounded wait below, which every till's save would
+  -- otherwise open.
+  if pg_try_advisory_xact_lock_shared(10130, 0) then
+    perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for share;
+    return coalesce(zq_SettingInt('CurrentYear'), 0) * 12 + coalesce(zq_SettingInt('CurrentPeriod'), 0);
+  end if;
   perform set_config('lock_timeout', '3s', true);
   for v_try in 1..2 loop
     begin
