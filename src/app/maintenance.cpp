@@ -25,15 +25,6 @@ namespace zq::app {
 
 namespace {
 
-// A value of a libpq connection string: quoted, with \ and ' escaped.
-QString conninfoValue(const QString &v)
-{
-    QString q = v;
-    q.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    q.replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
 // Keeps file names to letters, digits, '_' and '-' whatever the database is called.
 QString fileSafe(const QString &name)
 {
@@ -109,9 +100,9 @@ QString backupAccountSet(const QString &connString, const QString &folder)
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     const QString conninfo = (QStringList{QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
-                                              .arg(conninfoValue(a.host))
+                                              .arg(db::conninfoValue(a.host))
                                               .arg(a.port)
-                                              .arg(conninfoValue(a.user), conninfoValue(database))}
+                                              .arg(db::conninfoValue(a.user), db::conninfoValue(database))}
                               << a.tcpOptions())
                                  .join(QLatin1Char(' '));
     const QString exe = db::LocalServer::binDir() + QStringLiteral("/pg_dump");

@@ -84,15 +84,15 @@ QString reportState(const QString &report)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-namespace {
-
-QString conninfoQuoted(const QString &v)
+QString conninfoValue(const QString &v)
 {
     QString q = v;
     q.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     q.replace(QLatin1Char('\''), QStringLiteral("\\'"));
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
+
+namespace {
 
 bool hostResolves(const QString &host)
 {
@@ -119,9 +119,9 @@ Probe probe(const ServerAddress &a, const QString &database, const QStringList &
         p.fault = LinkFault::NotRunning;
         return p;
     }
-    QStringList info{QStringLiteral("host=") + conninfoQuoted(a.host), QStringLiteral("port=%1").arg(a.port),
-                     QStringLiteral("user=") + conninfoQuoted(a.user), QStringLiteral("dbname=") + conninfoQuoted(database)};
-    if (!a.password.isEmpty()) info << QStringLiteral("password=") + conninfoQuoted(a.password);
+    QStringList info{QStringLiteral("host=") + conninfoValue(a.host), QStringLiteral("port=%1").arg(a.port),
+                     QStringLiteral("user=") + conninfoValue(a.user), QStringLiteral("dbname=") + conninfoValue(database)};
+    if (!a.password.isEmpty()) info << QStringLiteral("password=") + conninfoValue(a.password);
     info << options;
     PGconn *pg = PQconnectStart(info.join(QLatin1Char(' ')).toUtf8().constData());
     if (!pg) return p;

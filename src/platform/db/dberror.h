@@ -85,6 +85,9 @@ struct ServerAddress;
 Error connectFailure(const ServerAddress &a, const QString &database, const QStringList &options, int timeoutSeconds,
                      qint64 elapsedMs, const QString &driverText);
 
+// A value of a libpq connection string: quoted, with \ and ' escaped.
+QString conninfoValue(const QString &value);
+
 // The SQLSTATE of a report libpq wrote with PQERRORS_VERBOSE ("FATAL:  57P03: …"),
 // read by its shape alone; empty when it holds none.
 QString reportState(const QString &verboseReport);
