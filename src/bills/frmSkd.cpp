@@ -410,22 +410,7 @@ void frmSkd::emptyForNext()
 void frmSkd::checkBill(bool check)
 {
     if (m_interId == 0) return;
-    int done = 0;
-    {
-        // A server out of reach on the way is told as the bill not checked (unchecked).
-        const db::SaveScope checking(check ? db::SaveAction::Check : db::SaveAction::Uncheck);
-        CheckRight(right(action::Check));
-        billdata::PublicData data;
-        data.Init(GetConnString());
-        const QString id = QString::number(m_interId);
-        done = check ? data.CheckBill(m_kind, id, GetUserID()) : data.UnCheckBill(m_kind, id, GetUserID());
-    }
-    if (done == 0) {
-        ui::MsgBox(check ? QStringLiteral("单据已经审核、作废或不存在，不能审核！")
-                         : QStringLiteral("单据没有审核、已经作废或不存在，不能反审核！"),
-                   ui::mb::Information);
-        return;
-    }
+    if (!checkCustomerBill(m_kind, m_interId, check, right(action::Check))) return;
     lblChecker->setText(QStringLiteral("审核：") + (check ? GetUserName() : QString()));
     EnableEdit(!check && CheckRight(right(action::Modify), false));
     actBar->tool(QStringLiteral("check")).setEnabled(!check);

@@ -1,8 +1,11 @@
 #include "bills/module.h"
 
+#include "billdata/PublicData.h"
 #include "common/billmonth.h"
 #include "common/context.h"
 #include "db/recordset.h"
+#include "db/savescope.h"
+#include "ui/msgbox.h"
 #include "vb/vb.h"
 
 namespace zq::bills {
@@ -55,5 +58,23 @@ bool CheckRight(const QString &code, bool raiseIfDenied)
 QString GetNewWorkKey() { return common::GetNewWorkKey(GetConnString()); }
 
 QDate GetServerDate() { return common::GetServerDate(GetConnString()); }
+
+bool checkCustomerBill(int kind, int interId, bool check, const QString &rightCode)
+{
+    int done = 0;
+    {
+        const db::SaveScope checking(check ? db::SaveAction::Check : db::SaveAction::Uncheck);
+        CheckRight(rightCode);
+        billdata::PublicData data;
+        data.Init(GetConnString());
+        const QString id = QString::number(interId);
+        done = check ? data.CheckBill(kind, id, GetUserID()) : data.UnCheckBill(kind, id, GetUserID());
+    }
+    if (done != 0) return true;
+    ui::MsgBox(check ? QStringLiteral("单据已经审核、作废或不存在，不能审核！")
+                     : QStringLiteral("单据没有审核、已经作废或不存在，不能反审核！"),
+               ui::mb::Information);
+    return false;
+}
 
 }  // namespace zq::bills

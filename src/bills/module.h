@@ -30,4 +30,10 @@ bool CheckRight(const QString &code, bool raiseIfDenied = true);
 QString GetNewWorkKey();
 QDate GetServerDate();
 
+// Checks (check true) or unchecks a customer bill at the window's press:
+// the right `rightCode` first, and a server out of reach on the way told
+// as the bill not checked (unchecked). False, the refusal shown, when the
+// bill was checked, blanked out or gone already.
+bool checkCustomerBill(int kind, int interId, bool check, const QString &rightCode);
+
 }  // namespace zq::bills
