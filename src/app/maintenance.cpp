@@ -49,11 +49,35 @@ QString backupFolder()
     return set.trimmed().isEmpty() ? defaultBackupFolder() : set.trimmed();
 }
 
+namespace {
+
+// The folder as a message names it: as the user set it in the settings, the
+// default by what it is, else by its own name; never the machine path the
+// program chose.
+QString folderAsSet(const QString &folder)
+{
+    const QString set = settings::GetSetting(QString::fromLatin1(BackupFolderApp),
+                                             QString::fromLatin1(BackupFolderSection),
+                                             QString::fromLatin1(BackupFolderKey))
+                            .trimmed();
+    const QString clean = QDir::cleanPath(folder);
+    if (!set.isEmpty() && QDir::cleanPath(set) == clean)
+        return QStringLiteral("备份文件夹“%1”").arg(set);
+    if (clean == QDir::cleanPath(defaultBackupFolder()))
+        return QStringLiteral("默认的备份文件夹（本程序数据文件夹中的 backup）");
+    return QStringLiteral("备份文件夹“%1”").arg(QFileInfo(clean).fileName());
+}
+
+}  // namespace
+
 QString reserveBackupFile(const QString &folder, const QString &database, const QDateTime &when)
 {
     // The dump holds every password hash and all of the store's data.
-    if (!makePrivateDir(folder))
-        raise(QStringLiteral("无法创建备份文件夹“%1”。").arg(folder));
+    if (!makePrivateDir(folder)) {
+        qWarning("zq::app: backup folder %s not made", qPrintable(folder));
+        raise(QStringLiteral("无法创建%1，没有备份。请把设置文件中的 %2\\%3 改为一个可以写入的文件夹。")
+                  .arg(folderAsSet(folder), QLatin1String(BackupFolderSection), QLatin1String(BackupFolderKey)));
+    }
     const QString stem = QDir(folder).filePath(fileSafe(database) + QLatin1Char('_')
                                                + when.toString(QStringLiteral("yyyyMMdd_HHmmss")));
     for (int n = 1; n < 10000; ++n) {
@@ -63,10 +87,12 @@ QString reserveBackupFile(const QString &folder, const QString &database, const 
         // NewOnly fails when the name exists, also when another program
         // took it a moment ago.
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnlyFile)) return path;
-        if (!f.exists())
-            raise(QStringLiteral("无法创建备份文件“%1”：%2").arg(path, f.errorString()));
+        if (!f.exists()) {
+            qWarning("zq::app: backup file %s not made: %s", qPrintable(path), qPrintable(f.errorString()));
+            raise(QStringLiteral("无法在%1中建立备份文件，没有备份。请检查这个文件夹能否写入。").arg(folderAsSet(folder)));
+        }
     }
-    raise(QStringLiteral("备份文件夹“%1”中找不到可用的文件名。").arg(folder));
+    raise(QStringLiteral("%1中找不到可用的备份文件名，没有备份。").arg(folderAsSet(folder)));
 }
 
 QString backupAccountSet(const QString &connString, const QString &folder)

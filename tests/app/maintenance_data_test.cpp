@@ -290,6 +290,63 @@ TEST_F(ClearOldData, ABackupThatFailsShowsNoPath)
     else qputenv("ZQ_PG_BINDIR", QFile::encodeName(before));
 }
 
+// A backup folder that cannot be made is named as the user set it, or the
+// default one by what it is: never by the path the program chose on the
+// machine. Nothing is dumped.
+TEST_F(ClearOldData, AFolderThatCannotBeMadeIsNamedAsTheUserSetIt)
+{
+    const QString blocker = zqtest::tempDir() + QStringLiteral("/a-file-not-a-folder");
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString advice = QStringLiteral("，没有备份。请把设置文件中的 Maintenance\\BackupFolder 改为一个可以写入的文件夹。");
+    const QByteArray dataDir = qgetenv("ZQ_DATA_DIR");
+    const struct {
+        const char *name;
+        QString setting;   // the backup folder setting; empty: the default under the data folder
+        QString said;
+    } cases[] = {
+        {"the folder the user set", blocker + QStringLiteral("/backup"),
+         QStringLiteral("无法创建备份文件夹“%1/backup”").arg(blocker) + advice},
+        {"the default folder", {}, QStringLiteral("无法创建默认的备份文件夹（本程序数据文件夹中的 backup）") + advice},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setting.isEmpty()) {
+            zq::settings::DeleteSetting(QString::fromLatin1(zq::app::BackupFolderApp),
+                                        QString::fromLatin1(zq::app::BackupFolderSection));
+            qputenv("ZQ_DATA_DIR", QFile::encodeName(blocker + QStringLiteral("/data")));
+        } else {
+            setBackupFolder(c.setting);
+        }
+        MsgBoxHook::clear();
+        QString said;
+        try {
+            zq::app::reserveBackupFile(zq::app::backupFolder(), QStringLiteral("acct01"));
+            ADD_FAILURE() << "a file reserved";
+        } catch (const zq::Error &e) {
+            said = e.description();
+        }
+        qputenv("ZQ_DATA_DIR", dataDir);
+        EXPECT_EQ(said, c.said);
+        if (c.setting.isEmpty()) {
+            EXPECT_FALSE(said.contains(QLatin1Char('/'))) << said.toStdString();
+        }
+    }
+    // The window says the same, and clears nothing.
+    list();
+    setBackupFolder(blocker + QStringLiteral("/backup"));
+    zq::app::frmClearData dlg;
+    dlg.findChild<QDateEdit *>(QStringLiteral("dtpDate"))->setDate(QDate::currentDate());
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::Yes);
+    MsgBoxHook::enqueue(mb::Yes);
+    dlg.cmdOK_Click();
+    EXPECT_EQ(prompts().value(2), cases[0].said);
+    EXPECT_EQ(clearCalls(), 0);
+}
+
 // The dump holds every password hash; the settings folder holds the key to
 // the stored secrets. Folders made on the way are private too.
 TEST_F(ClearOldData, BackupAndSettingsFilesAreTheOwnersAlone)
