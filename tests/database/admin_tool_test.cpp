@@ -145,7 +145,7 @@ TEST(AdminHelp, SaysWhatTheToolIsFor)
     const zqtest::ToolHelp wrong = zqtest::askForHelp(QStringLiteral(ZQADMIN_PATH), {QStringLiteral("server")});
     EXPECT_EQ(wrong.code, 2);
     EXPECT_TRUE(wrong.out.isEmpty());
-    EXPECT_TRUE(wrong.err.contains(QStringLiteral("usage:"))) << wrong.err.toStdString();
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("用法："))) << wrong.err.toStdString();
 }
 
 }  // namespace

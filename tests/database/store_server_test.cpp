@@ -90,6 +90,7 @@ TEST(StoreServer, TillsGetInOverTlsWithALoginRoleOnly)
     AdminRun run = storeAdmin(pgdata, {"server", "start", "--listen", address});
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("127.0.0.0/8")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("数据库服务器正在运行"))) << run.output.toStdString();
     for (const char *secret : {"/server.key", "/zq_root.key"}) {
         const QFile::Permissions keyMode = QFile::permissions(pgdata + QLatin1String(secret));
         EXPECT_TRUE(keyMode & QFile::ReadOwner) << secret;
@@ -99,6 +100,7 @@ TEST(StoreServer, TillsGetInOverTlsWithALoginRoleOnly)
     run = storeAdmin(pgdata, {"server", "login", "add", "till1", "--password", "-"}, "店 pw 1\n");
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("WARNING")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("登录 till1 已建立"))) << run.output.toStdString();
 
     // Local programs keep the socket they know; a port another program
     // holds is refused naming it, the running server and its settings kept.
@@ -134,7 +136,7 @@ TEST(StoreServer, TillsGetInOverTlsWithALoginRoleOnly)
     EXPECT_TRUE(unknown.contains(QStringLiteral("本机还没有登记数据库服务器“%1”的证书").arg(address))) << unknown.toStdString();
     run = storeAdmin(pgdata, {"server", "status"});
     const QString printed =
-        QRegularExpression(QStringLiteral("fingerprint \\(SHA-256\\): ([0-9A-F:]+)")).match(run.output).captured(1);
+        QRegularExpression(QStringLiteral("指纹（SHA-256）：([0-9A-F:]+)")).match(run.output).captured(1);
     ASSERT_EQ(printed.size(), 95) << run.output.toStdString();
     const ServerLogin tillAddress{address, {}, {}};
     EXPECT_EQ(zq::db::fingerprint(zq::db::rootOf(zq::db::serverChain(tillAddress.address()))), printed);
@@ -145,6 +147,7 @@ TEST(StoreServer, TillsGetInOverTlsWithALoginRoleOnly)
     EXPECT_TRUE(zq::db::trustedRoot(tillAddress.address()).isNull());
     run = storeAdmin(pgdata, {"acctset", "trust", address, "--fingerprint", printed});
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("本机已信任服务器 %1").arg(address))) << run.output.toStdString();
 
     // The till registers host:port with the login, makes an account set and
     // saves a bill, over TLS.
@@ -198,7 +201,7 @@ TEST(StoreServer, TillsGetInOverTlsWithALoginRoleOnly)
     // read-all and write-all roles. The next start brings them over.
     run = storeAdmin(pgdata, {"acctset", "create", "二店"});
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
-    const QString managers = QRegularExpression(QStringLiteral("\\(database (\\w+)\\)")).match(run.output).captured(1);
+    const QString managers = QRegularExpression(QStringLiteral("（数据库 (\\w+)）")).match(run.output).captured(1);
     ASSERT_FALSE(managers.isEmpty()) << run.output.toStdString();
     const ServerLogin superuser{QStringLiteral("%1,%2").arg(pgdata).arg(port), QStringLiteral("postgres"), QString()};
     {

@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "database/accountsets.h"
 #include "database/manager.h"
+#include "database/restore.h"
 #include "db/localserver.h"
 #include "db/servertrust.h"
 
@@ -29,24 +30,26 @@ QTextStream &errs()
 }
 
 const char *const Usage =
-    "usage:\n"
-    "  zqadmin server start [--listen ADDRESS[:PORT]] | stop | status | env\n"
-    "  zqadmin server listen ADDRESS[:PORT]\n"
-    "  zqadmin server login add NAME PASSWORD\n"
-    "  zqadmin acctset list   [--server S --user U PASSWORD]\n"
-    "  zqadmin acctset create NAME [--dbname DB] [--manager USER [PASSWORD]]\n"
-    "                              [--server S --user U PASSWORD | SERVER-PASSWORD]\n"
-    "  zqadmin acctset drop   NAME [--server S --user U PASSWORD]\n"
-    "  zqadmin acctset upgrade DB [--server S --user U PASSWORD]\n"
-    "  zqadmin acctset trust  SERVER --root-file FILE | --fingerprint FP\n"
-    "A server reached over the network must be trusted first: its root certificate\n"
-    "file copied from the server PC, or the fingerprint `server status` prints there\n"
-    "(a server not yet trusted only; a new root of a trusted one takes its file).\n"
-    "PASSWORD is --password - (read from standard input) or --password-file FILE\n"
-    "(its first line); SERVER-PASSWORD likewise --server-password - or\n"
-    "--server-password-file FILE. Passwords are never taken on the command line,\n"
-    "where every user of the machine could see them.\n"
-    "With --manager, PASSWORD is the manager's; the server's is then SERVER-PASSWORD.\n";
+    "用法：\n"
+    "  zqadmin server start [--listen 地址[:端口]] | stop | status | env\n"
+    "  zqadmin server listen 地址[:端口]\n"
+    "  zqadmin server login add 登录名 密码\n"
+    "  zqadmin acctset list   [--server S --user U 密码]\n"
+    "  zqadmin acctset create NAME [--dbname DB] [--manager USER [密码]]\n"
+    "                              [--server S --user U 密码 | 服务器密码]\n"
+    "  zqadmin acctset drop   NAME [--server S --user U 密码]\n"
+    "  zqadmin acctset upgrade DB [--server S --user U 密码]\n"
+    "  zqadmin acctset restore NAME 备份文件\n"
+    "  zqadmin acctset trust  SERVER --root-file 文件 | --fingerprint 指纹\n"
+    "通过网络连接的服务器要先登记信任：从服务器电脑复制来的根证书文件，或服务器电脑上\n"
+    "`server status` 显示的指纹（只用于本机还没有登记过的服务器；已登记的服务器换了根证书，\n"
+    "要用根证书文件）。\n"
+    "密码写作 --password -（从标准输入读取）或 --password-file 文件（取其第一行）；服务器密码\n"
+    "同样写作 --server-password - 或 --server-password-file 文件。密码从不写在命令行上，\n"
+    "因为本机的每个用户都能看到命令行。\n"
+    "带 --manager 时，密码是帐套管理员的；服务器的密码这时是服务器密码。\n"
+    "restore 只在服务器电脑上运行：把帐套恢复成备份文件（清除历史数据时做的备份）中的样子，\n"
+    "备份之后的改动都会丢失；有收银机连着这个帐套时不恢复。\n";
 
 int usage()
 {
@@ -59,9 +62,10 @@ int help()
 {
     out() << "zqadmin：本系统的数据库服务器和帐套管理工具（scripts/server 和 scripts/acctset 用它）。\n"
              "启动、停止和查看本机的数据库服务器，把它开放给门店网络并建立收银机用的登录；\n"
-             "在本机或另一台服务器上列出、新建、删除和升级帐套，并登记本机信任的服务器根证书。\n"
+             "在本机或另一台服务器上列出、新建、删除和升级帐套，在服务器电脑上从备份恢复帐套，\n"
+             "并登记本机信任的服务器根证书。\n"
              "\n"
-          << Usage << "  zqadmin --help   this text\n";
+          << Usage << "  zqadmin --help   显示本说明\n";
     out().flush();
     return 0;
 }
@@ -104,8 +108,8 @@ void printRoot(const zq::db::LocalServer &server)
 {
     const QString root = server.rootCertificateFile();
     if (root.isEmpty()) return;
-    out() << "store root certificate: " << root << "\n"
-          << "fingerprint (SHA-256): " << zq::db::fingerprint(zq::db::readRootFile(root)) << "\n";
+    out() << "门店根证书文件：" << root << "\n"
+          << "指纹（SHA-256）：" << zq::db::fingerprint(zq::db::readRootFile(root)) << "\n";
 }
 
 }  // namespace
@@ -148,13 +152,13 @@ int main(int argc, char **argv)
             if (a == QLatin1String("--server")) login.server = value();
             else if (a == QLatin1String("--user")) login.user = value();
             else if (a == QLatin1String("--password")) {
-                password = fromStdin("password");
+                password = fromStdin("密码");
                 passwordGiven = true;
             } else if (a == QLatin1String("--password-file")) {
                 password = readPasswordFile(value());
                 passwordGiven = true;
             } else if (a == QLatin1String("--server-password")) {
-                serverPassword = fromStdin("server password");
+                serverPassword = fromStdin("服务器密码");
                 serverPasswordGiven = true;
             } else if (a == QLatin1String("--server-password-file")) {
                 serverPassword = readPasswordFile(value());
@@ -193,6 +197,10 @@ int main(int argc, char **argv)
                         << QStringLiteral("--server-password") << QStringLiteral("--server-password-file");
             } else if (verb == QLatin1String("drop") || verb == QLatin1String("upgrade")) {
                 positional = 1;
+            } else if (verb == QLatin1String("restore")) {
+                // The server PC's own server, as its superuser: no login.
+                positional = 2;
+                allowed.clear();
             } else if (verb == QLatin1String("trust")) {
                 positional = 1;
                 allowed = {QStringLiteral("--root-file"), QStringLiteral("--fingerprint")};
@@ -228,28 +236,29 @@ int main(int argc, char **argv)
                     server.ensureRunning();
                 } else {
                     const QString network = server.listen(listen);
-                    out() << "listening on " << listen << " for " << network << " (TLS, scram-sha-256)\n";
+                    out() << "服务器已在 " << listen << " 上接受门店网络 " << network
+                          << " 的连接（TLS 加密，scram-sha-256 密码）\n";
                 }
                 zq::database::bringOverToOwnerRole(zq::database::ServerLogin{});
-                out() << "server running: " << server.pgdata() << "\n";
+                out() << "数据库服务器正在运行，数据文件夹：" << server.pgdata() << "\n";
                 printRoot(server);
             } else if (verb == QLatin1String("login")) {
                 if (rest.size() != 2 || rest[0] != QLatin1String("add")) return usage();
                 if (!passwordGiven) {
-                    errs() << "a login needs a password: --password - or --password-file FILE\n";
+                    errs() << "登录需要密码：--password - 或 --password-file 文件\n";
                     return usage();
                 }
                 server.ensureRunning();
                 zq::database::bringOverToOwnerRole(zq::database::ServerLogin{});
                 zq::database::addLoginRole(login, rest[1], password);
-                out() << "login " << rest[1] << " can now reach the server from the store's network\n";
+                out() << "登录 " << rest[1] << " 已建立：收银机现在可以从门店网络用它连接服务器\n";
             } else if (verb == QLatin1String("stop")) {
                 server.stop();
-                out() << "server stopped\n";
+                out() << "数据库服务器已停止\n";
             } else if (verb == QLatin1String("status")) {
                 const bool up = server.running();
-                out() << (up ? "running" : (server.initialised() ? "stopped" : "not initialised")) << ": "
-                      << server.pgdata() << "\n";
+                out() << (up ? "数据库服务器正在运行" : (server.initialised() ? "数据库服务器已停止" : "数据库服务器还没有建立"))
+                      << "，数据文件夹：" << server.pgdata() << "\n";
                 printRoot(server);
                 return up ? 0 : 3;
             } else if (verb == QLatin1String("env")) {
@@ -291,7 +300,7 @@ int main(int argc, char **argv)
                                                                                : zq::db::fingerprint(root)));
             }
             zq::db::trustRoot(a, root);
-            out() << "trusted " << a.displayName() << ": " << zq::db::fingerprint(root) << "\n";
+            out() << "本机已信任服务器 " << a.displayName() << "，根证书指纹：" << zq::db::fingerprint(root) << "\n";
         } else if (verb == QLatin1String("list")) {
             for (const auto &a : zq::database::listAccountSets(login)) out() << a.name << "\t" << a.database << "\n";
         } else if (verb == QLatin1String("create") && rest.size() == 1) {
@@ -310,19 +319,26 @@ int main(int argc, char **argv)
                     throw;
                 }
             }
-            out() << "created account set " << rest[0] << " (database " << db << ")\n";
+            out() << "帐套“" << rest[0] << "”已建立（数据库 " << db << "）\n";
             if (withManager) {
-                out() << "manager: " << manager << "\n";
+                out() << "帐套管理员：" << manager << "\n";
                 out().flush();
                 if (managerPassword.isEmpty())
-                    errs() << "warning: the manager " << manager << " has no password; set one after logging in\n";
+                    errs() << "注意：帐套管理员 " << manager << " 没有密码，请登录后设置密码\n";
             }
         } else if (verb == QLatin1String("drop") && rest.size() == 1) {
             zq::database::dropAccountSet(login, rest[0]);
-            out() << "dropped account set " << rest[0] << "\n";
+            out() << "帐套“" << rest[0] << "”已删除\n";
         } else if (verb == QLatin1String("upgrade") && rest.size() == 1) {
             zq::database::upgradeAccountSet(login, rest[0]);
-            out() << "upgraded " << rest[0] << "\n";
+            out() << "帐套数据库 " << rest[0] << " 已升级到本程序的结构\n";
+        } else if (verb == QLatin1String("restore") && rest.size() == 2) {
+            if (!local) return usage();
+            const zq::database::RestoredSet set = zq::database::restoreAccountSet(rest[0], rest[1]);
+            out() << "帐套“" << set.name << "”（数据库 " << set.database << "）已恢复成备份文件 " << rest[1]
+                  << " 中的样子"
+                  << (set.dumpedAt.isEmpty() ? QString() : QStringLiteral("（备份于 %1）").arg(set.dumpedAt))
+                  << "，备份之后的改动已不在帐套中。收银机现在可以重新登录。\n";
         } else {
             return usage();
         }
