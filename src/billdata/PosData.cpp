@@ -195,8 +195,9 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
     // Points are a member's: a sale without one stores none, so a later
     // change of its member cannot credit them.
     if (VipID <= 0) points = Currency();
-    // As zq_LastSaleDate judges a stored sale: a line sold of more than 0
-    // pieces (gifts and goods for points come apart, in their own list).
+    // As zq_LastSaleDate judges a stored sale: a line sold, not given
+    // (FPreSend 0), of more than 0 pieces; the gifts come in a list of
+    // their own.
     const bool buys = std::any_of(lines.begin(), lines.end(), [](const QVariantList &l) {
         return l[RPreSend].toInt() == 0 && money(l[RQty]) > Currency();
     });
