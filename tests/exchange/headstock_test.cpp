@@ -197,13 +197,23 @@ protected:
                               {at});
     }
 
+    // The book value of the set's stores, or of one, at the month's end.
+    QString value(const QString &cs, const QVariant &at = {})
+    {
+        return zqtest::scalar(cs, QStringLiteral("select coalesce(trim_scale(sum(FAmount)), 0)::text "
+                                                 "from zq_StockValueAt('2026-01-31', ?)"),
+                              {at})
+            .toString();
+    }
+
     QString ho, store;
 };
 
 // An opening into each store of the set, sales, a return and a stock take's
 // gain and loss, sent up by the exchange: the head office holds of store A
-// the stock the set holds, by colour and size, and no more of store B; its
-// sales report of store A shows what was sold and the stock left.
+// the stock the set holds, by colour and size and at its book value, and no
+// more of store B; its sales report of store A shows what was sold and the
+// stock left.
 TEST_F(StoreStockAtTheHeadOffice, IsTheStoresOwnAfterTheUpload)
 {
     opening("2026-01-02", Shop, "10.5", {{"红", S, "3"}});
@@ -215,10 +225,15 @@ TEST_F(StoreStockAtTheHeadOffice, IsTheStoresOwnAfterTheUpload)
     stockTake(125, "盘亏出库", Shop, {"红", S, "1"});
     const QStringList atStore = stock(store);
     ASSERT_EQ(atStore, (QStringList{"01.001/红/S/1", "01.001/蓝/M/2"}));
+    const QString valueAtStore = value(store);
+    // 3 at 10.5, 2 at 40.6667 and 1 found at 10.5 in; 3 out at the till's
+    // and the loss's 10.5.
+    ASSERT_EQ(valueAtStore, QStringLiteral("91.8334"));
 
     const auto sent = zq::exchange::uploadStoreBills(store, ho, QStringLiteral("A"), false, {});
     EXPECT_EQ(sent.sent, 7);
     EXPECT_EQ(stock(ho, 7), atStore);
+    EXPECT_EQ(value(ho, 7), valueAtStore);
     EXPECT_EQ(stock(ho, 8), QStringList());
     EXPECT_EQ(zqtest::column(zqtest::testConnection(ho),
                              QStringLiteral("select concat_ws('/', FNumber, trim_scale(FStockQty), FSaleDate, FPurDate, "
