@@ -7,6 +7,8 @@
 #include "core/error.h"
 #include "db/connection.h"
 
+#include <algorithm>
+
 namespace zq::billdata {
 
 // The member's purchases and points of the sale: added (sign 1) or taken
@@ -15,9 +17,11 @@ void moveMemberSale(db::Connection &cn, int interId, int sign)
 {
     cn.Execute(QStringLiteral("update Vip v set FSumBuyAmount = coalesce(v.FSumBuyAmount, 0) + ? * coalesce(h.FSumAmount, 0), "
                               "FSumJf_Un = coalesce(v.FSumJf_Un, 0) + ? * (coalesce(h.FSumJf, 0) - coalesce(h.FJfExchange, 0)), "
-                              "FSumJf = coalesce(v.FSumJf, 0) + ? * (coalesce(h.FSumJf, 0) - coalesce(h.FJfExchange, 0)) "
+                              "FSumJf = coalesce(v.FSumJf, 0) + ? * (coalesce(h.FSumJf, 0) - coalesce(h.FJfExchange, 0)), "
+                              "FLastSaleDate = case when ? > 0 then zq_LastSaleDate(v.FLastSaleDate, h.FInterID) "
+                              "else v.FLastSaleDate end "
                               "from ICStockBill h where h.FInterID = ? and v.FVipID = h.FVipID"),
-               {sign, sign, sign, interId});
+               {sign, sign, sign, sign, interId});
     cn.Execute(QStringLiteral("update VipJf_History set FDeleted = ? where FBillInterID = ?"), {sign > 0 ? 0 : 1, interId});
 }
 
@@ -102,8 +106,8 @@ namespace {
 QString memberSaleParts(const MemberSale &sale, const Currency &amountBogusToVip, QVariantList &values)
 {
     const Currency amount = sale.sumAmount, jf = sale.points - sale.jfExchange;
-    values << saleValue(amount) << saleValue(jf) << saleValue(jf) << saleValue(amount) << saleValue(amountBogusToVip)
-           << sale.vipId;
+    values << saleValue(amount) << saleValue(jf) << saleValue(jf) << sale.buys << sale.date << saleValue(amount)
+           << saleValue(amountBogusToVip) << sale.vipId;
     values << sale.vipId << sale.date << saleValue(sale.points) << sale.biller
            << QStringLiteral("消费增加积分,消费金额：") + sale.sumAmount.roundHalfAwayFromZero(2).toString(2);
     QString rows = QStringLiteral("select d.id, ?::integer, ?::date, ?::numeric, ?::varchar, ?::varchar from d");
@@ -117,6 +121,7 @@ QString memberSaleParts(const MemberSale &sale, const Currency &amountBogusToVip
                "m1 as (update Vip v set FSumBuyAmount = coalesce(v.FSumBuyAmount, 0) + ?, "
                "FSumJf_Un = coalesce(v.FSumJf_Un, 0) + ?, FSumJf = coalesce(v.FSumJf, 0) + ?, "
                "FEditTime = localtimestamp(0), "
+               "FLastSaleDate = case when ?::boolean then greatest(v.FLastSaleDate, ?::date) else v.FLastSaleDate end, "
                "FBogus = case when coalesce(v.FSumBuyAmount, 0) + ? >= ? then 0 else v.FBogus end "
                "where v.FVipID = ? returning 1), "
                "m2 as (update VipJf_History set FDeleted = 0 where FBillInterID = (select id from d) returning 1), "
@@ -190,6 +195,12 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
     // Points are a member's: a sale without one stores none, so a later
     // change of its member cannot credit them.
     if (VipID <= 0) points = Currency();
+    // As zq_LastSaleDate judges a stored sale: a line sold, not given
+    // (FPreSend 0), of more than 0 pieces; the gifts come in a list of
+    // their own.
+    const bool buys = std::any_of(lines.begin(), lines.end(), [](const QVariantList &l) {
+        return l[RPreSend].toInt() == 0 && money(l[RQty]) > Currency();
+    });
 
     int interId = 0;
     m_recoveredBillNo.clear();
@@ -320,7 +331,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                 biller = member->Fields(QStringLiteral("FUserName")).toString();
             }
             auto memberSale = [&](int id, const QString &no) {
-                return MemberSale{id, VipID, BillDate, points, biller, SumAmount, JfExchange, GetJfAmount, no};
+                return MemberSale{id, VipID, BillDate, points, biller, SumAmount, JfExchange, GetJfAmount, no, buys};
             };
             if (fresh) refuseUnmoved(refs, moved, 1);
             // The orders sold out go with the sale.

@@ -68,15 +68,21 @@ struct MemberSale {
     zq::Currency jfExchange;   // points spent
     zq::Currency getJfAmount;  // money the spent points paid
     QString billNo;
+    // She bought something: a line sold (not given) of more than 0 pieces.
+    // Only then is the sale's day her last purchase; a return is not.
+    bool buys = false;
 };
 // Adds the sale's purchases and points (net of the points spent) to the
 // member, makes a provisional member a full one once his purchases reach
-// `amountBogusToVip`, moves his change time and writes the journal rows:
+// `amountBogusToVip`, moves his change time and, when she buys, her last
+// purchase date forward to the sale's day, and writes the journal rows:
 // the points earned, and the points spent naming the bill's number; all from
 // the figures in `sale`, as its header has them.
 void applyMemberSale(zq::db::Connection &cn, const MemberSale &sale, const zq::Currency &amountBogusToVip);
 // Takes a stored sale's purchases and points back from its member (sign
 // -1) or gives them again (1), its journal rows marked deleted or not.
+// Given again, a sale she bought in moves her last purchase date forward
+// to its day; taken back, it leaves the date.
 void moveMemberSale(zq::db::Connection &cn, int interId, int sign);
 // Removes the sale's journal rows.
 void removeMemberJournal(zq::db::Connection &cn, int interId);

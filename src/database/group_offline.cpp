@@ -196,6 +196,7 @@ begin
                        FSumJf_Un = coalesce(v.FSumJf_Un, 0) + (m.points - m.spent),
                        FSumJf = coalesce(v.FSumJf, 0) + (m.points - m.spent),
                        FEditTime = localtimestamp(0),
+                       FLastSaleDate = zq_LastSaleDate(v.FLastSaleDate, r.id),
                        FBogus = case when coalesce(v.FSumBuyAmount, 0) + m.amount >= v_threshold then 0 else v.FBogus end
        where v.FVipID = m.vip;
       update VipJf_History set FDeleted = 0 where FBillInterID = r.id;

@@ -125,6 +125,18 @@ Group groupPos()
                   QStringLiteral("create index ix_t_CxStyle_PreSendItem_item on t_CxStyle_PreSendItem (FItemID)")}}};
 
     g.functions = {
+        // A member's last purchase date once stored sale p_bill is booked to
+        // her: its day when later and she bought in it (a line sold, not
+        // given, of more than 0 pieces), else as it was, so a return, or a
+        // sale that arrives late from elsewhere, leaves it.
+        QStringLiteral(R"SQL(
+create or replace function zq_LastSaleDate(p_last date, p_bill integer) returns date language sql stable as $$
+  select case when exists (select 1 from ICStockBillEntry e
+                           where e.FInterID = p_bill and coalesce(e.FEntryID, 0) >= 0
+                             and coalesce(e.FPreSend, 0) = 0 and e.FQty > 0)
+              then greatest(p_last, (select h.FDate from ICStockBill h where h.FInterID = p_bill))
+              else p_last end
+$$)SQL"),
         // Whether a daily window "h:m" to "h:m" holds at a time of day, to
         // the minute, its end included; an end before the start spans
         // midnight. A time that is no "h:m" never holds.

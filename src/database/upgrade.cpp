@@ -209,6 +209,29 @@ void clearPointsWithoutMember(AdminSession &s)
                           "where coalesce(FVipID, 0) = 0 and coalesce(FSumJf, 0) <> 0"));
 }
 
+// A store's bills reached the head office with their store on the lines
+// alone, where the stock, its reports and the month close do not look: each
+// such copy (its origin named, no store on its header, every line naming
+// one and the same store on both sides) takes the store of its lines on its
+// header, as the upload now writes it. A mended set is left as it is.
+void mendUploadedBillStores(AdminSession &s)
+{
+    s.exec(QStringLiteral(R"SQL(
+update ICStockBill h set FInStockID = l.stock, FOutStockID = l.stock
+from (select e.FInterID, min(e.FInStockID) as stock
+      from ICStockBillEntry e
+      where e.FInterID in (select b.FInterID from ICStockBill b
+                           where b.FOriginSet is not null and b.FTranType in (99, 15, 25, 112)
+                             and coalesce(b.FInStockID, 0) = 0 and coalesce(b.FOutStockID, 0) = 0)
+        and coalesce(e.FEntryID, 0) >= 0
+      group by e.FInterID
+      having count(e.FInStockID) = count(*) and count(e.FOutStockID) = count(*)
+         and min(e.FInStockID) = max(e.FInStockID) and min(e.FOutStockID) = max(e.FOutStockID)
+         and min(e.FInStockID) = min(e.FOutStockID) and min(e.FInStockID) <> 0) l
+where h.FInterID = l.FInterID
+)SQL"));
+}
+
 // Segment by segment as numbers; a missing or unreadable segment counts as 0.
 bool olderVersion(const QString &a, const QString &b)
 {
@@ -286,6 +309,7 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database)
             for (const QString &stmt : g.seed) s.exec(stmt);
         settleSharedBillCounters(s);
         clearPointsWithoutMember(s);
+        mendUploadedBillStores(s);
         recordVersion(s);
     });
 }

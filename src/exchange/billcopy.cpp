@@ -791,7 +791,12 @@ BillCopyOptions storeUploadOptions(int storeId, const QString &storeName, bool m
                 {QStringLiteral("FGetBlank")},        {QStringLiteral("FGetDyq")},    {QStringLiteral("FQkAmount")},
                 {QStringLiteral("FGetQk")},           {QStringLiteral("FChange")},    {QStringLiteral("FSumJf")},
                 {QStringLiteral("FJfExchange")},      {QStringLiteral("FGetJfAmount")},
-                {QStringLiteral("FSettleID"), QStringLiteral("case when h.FTranType = 99 then h.FSettleID else 0 end")}};
+                {QStringLiteral("FSettleID"), QStringLiteral("case when h.FTranType = 99 then h.FSettleID else 0 end")},
+                // The head office's stock, its reports and its month close
+                // take a bill's store from its header: the store's id there,
+                // as on the lines, whichever of the store's own it names.
+                {QStringLiteral("FInStockID"), {}, storeId},
+                {QStringLiteral("FOutStockID"), {}, storeId}};
     if (manual) {
         o.header << CopyColumn{QStringLiteral("FBillerID")};
         o.header << CopyColumn{QStringLiteral("FCheckID_1"), {}, 1};

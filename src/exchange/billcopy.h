@@ -180,7 +180,8 @@ BillCopyResult copyBills(const QString &sourceConn, const QString &receiverConn,
 // The column lists of the two head-office directions.
 // A store's counter sales, other receipts and issues and opening stock to
 // the head office's upload set (kinds 115 → 15, 125 → 25), into store
-// `storeId` there; `manual` carries the biller and FCheckID_1 1.
+// `storeId` there, on header and lines alike; `manual` carries the biller
+// and FCheckID_1 1.
 BillCopyOptions storeUploadOptions(int storeId, const QString &storeName, bool manual);
 // The head office's dispatch bills (22) and returns (24) of customer
 // `customerId` to the store as purchase receipts (112) and returns (114)

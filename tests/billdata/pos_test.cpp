@@ -287,6 +287,40 @@ TEST_F(Sales, BlankOutRestoreModifyAndDeleteTakeEffectsBackExactlyOnce)
     EXPECT_EQ(scalar("select count(*) from ICStockBillEntry where FInterID = ?", {id}).toInt(), 0);
 }
 
+// Her last purchase date is the day of her latest sale in which she bought,
+// new or changed; a sale of an earlier day (rung late) and a return leave
+// it, a return with a purchase (an exchange) is a purchase.
+TEST_F(Sales, AMembersLastPurchaseDateIsHerLatestPurchase)
+{
+    const auto sell = [&](const char *date, const QStringList &lines, const char *amount, int modify = 0) {
+        QVariantList args{2, QDate::fromString(QString::fromLatin1(date), Qt::ISODate),
+                          QVariant::fromValue(retailLines(lines)), cur(amount), cur(amount), cur("0"), cur("0"), cur("0"),
+                          QString(), QString(), cur("0"), 1, 1, cur(amount), cur("0"), cur("0"),
+                          QVariant::fromValue(gifts({})), cur("0"), false, cur("0"), cur("0"), cur("0"),
+                          QStringLiteral("一号机"), modify, QString()};
+        return zq::com::call(pos.get(), QStringLiteral("SaveData"), args).toInt();
+    };
+    int early = 0;
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+        const char *last;
+    } steps[] = {
+        {"a sale", [&] { sell("2011-09-10", {"200 1 80 40 0 0 0"}, "80"); }, "2011-09-10"},
+        {"an earlier sale", [&] { early = sell("2011-09-05", {"200 1 80 40 0 0 0"}, "80"); }, "2011-09-10"},
+        {"a later return", [&] { sell("2011-09-15", {"200 -1 -80 40 0 0 0"}, "-80"); }, "2011-09-10"},
+        {"a later exchange", [&] { sell("2011-09-16", {"200 -1 -80 40 0 0 0", "100 1 80 40 0 0 0"}, "0"); },
+         "2011-09-16"},
+        {"the earlier sale moved later", [&] { sell("2011-09-20", {"200 1 80 40 0 0 0"}, "80", early); }, "2011-09-20"},
+    };
+    for (const Step &s : steps) {
+        s.run();
+        EXPECT_EQ(scalar("select coalesce(FLastSaleDate::text, '') from Vip where FVipID = 1").toString(),
+                  QString::fromLatin1(s.last))
+            << s.name;
+    }
+}
+
 TEST_F(Sales, RefusesPointsAndPiecesThatAreNotThere)
 {
     QString message;

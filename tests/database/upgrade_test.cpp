@@ -416,6 +416,39 @@ TEST(Upgrade, SalesWithoutAMemberGiveUpTheirPoints)
               QStringLiteral("1:0,2:0,3:40.5"));
 }
 
+// Bills a store sent up with its store on their lines alone take that store
+// on their header, and the stock there counts them; a bill whose header
+// names its store, one whose lines name two, and a set's own bill stay, as
+// does a set mended once.
+TEST(Upgrade, UploadedBillsTakeTheStoreOfTheirLinesOnTheirHeader)
+{
+    QString db;
+    zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    const QString origin = QStringLiteral("5d0c7e4e-2f8a-4c55-9a55-0d1f3c0e7a11");
+    s.exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOriginSet, FOriginInterID, "
+                          "FInStockID, FOutStockID, FDeleted) values "
+                          "(1, 99, '2026-01-05', '店A_P1', ?::uuid, 1, null, null, 0), "
+                          "(2, 15, '2026-01-05', '店A_Q1', ?::uuid, 2, 0, 0, 0), "
+                          "(3, 112, '2026-01-06', 'D1', ?::uuid, 3, 2, null, 0), "
+                          "(4, 25, '2026-01-05', '店A_R1', ?::uuid, 4, null, null, 0), "
+                          "(5, 99, '2026-01-05', 'P9', null, null, null, null, 0)"),
+           {origin, origin, origin, origin});
+    s.exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FInStockID, FOutStockID) "
+                          "values (1, 0, 100, '0', 2, 7, 7), (2, 0, 100, '0', 3, 7, 7), (3, 1, 100, '0', 4, 9, 9), "
+                          "(4, 0, 100, '0', 1, 7, 7), (4, 1, 100, '1', 1, 8, 8), (5, 0, 100, '0', 1, 7, 7)"));
+    const QString headers = QStringLiteral(
+        "select string_agg(FInterID || ':' || coalesce(FInStockID, 0) || ':' || coalesce(FOutStockID, 0), ',' "
+        "order by FInterID) from ICStockBill");
+    const QString stock = QStringLiteral("select coalesce(trim_scale(sum(FQty)), 0)::text from zq_StockAt('2026-01-31', 7)");
+    EXPECT_EQ(probeValue(s, stock), QStringLiteral("0"));
+    for (const char *run : {"first", "second"}) {
+        upgradeAccountSet({}, db);
+        EXPECT_EQ(probeValue(s, headers), QStringLiteral("1:7:7,2:7:7,3:2:0,4:0:0,5:0:0")) << run;
+        EXPECT_EQ(probeValue(s, stock), QStringLiteral("1")) << run;
+    }
+}
+
 TEST(Upgrade, DataAgainstANewRuleLeavesTheSetAsItWas)
 {
     QString db;

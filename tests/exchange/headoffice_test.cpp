@@ -110,10 +110,10 @@ TEST_F(HeadOffice, UploadSendsTheUnsentBillsUnderTheReceiversIdsAndCodes)
     const auto r = copyBills(store, ho, upload());
     EXPECT_EQ(r.stored, 4);
     EXPECT_EQ(r.marked, 4);
-    // The header names no store; its lines name the store's.
+    // Header and lines name the store's id at the head office.
     EXPECT_EQ(column(ho, "select FInterID || ':' || FTranType || ':' || FBillNo || ':' || coalesce(FInStockID, 0) "
-                         "from ICStockBill order by FInterID"),
-              (QStringList{"101:112:店A_J1:0", "102:99:店A_P1:0", "103:15:店A_Q1:0", "104:25:店A_R1:0"}));
+                         "|| ':' || coalesce(FOutStockID, 0) from ICStockBill order by FInterID"),
+              (QStringList{"101:112:店A_J1:7:7", "102:99:店A_P1:7:7", "103:15:店A_Q1:7:7", "104:25:店A_R1:7:7"}));
     EXPECT_EQ(column(ho, "select distinct e.FItemID || ':' || e.FInStockID || ':' || d.FSizeID || ':' || d.FColor "
                          "from ICStockBillEntry e join ICStockBillEntry_1 d using (FInterID, FRowKey)"),
               QStringList{"5100:7:5201:红"});

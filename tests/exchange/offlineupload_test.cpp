@@ -552,6 +552,28 @@ TEST_F(OfflineUpload, AReceiptCostsAsOneSavedAtTheMainSet)
 }
 
 
+// A member's sale sent up by the counter makes its day her last purchase,
+// as a sale rung at the store does; one of an earlier day sent late, and a
+// return, leave it.
+TEST_F(OfflineUpload, AMembersSaleSentUpIsHerLastPurchase)
+{
+    const auto last = [&] {
+        return scalar(main, QStringLiteral("select coalesce(FLastSaleDate::text, '') from Vip where FVipNo = 'V001'"))
+            .toString();
+    };
+    counterBill(1, 99, QStringLiteral("P1"), CounterIds.vip);
+    uploadOfflineBills(counter, main);
+    EXPECT_EQ(last(), QStringLiteral("2026-01-05"));
+    counterBill(2, 99, QStringLiteral("P2"), CounterIds.vip);
+    exec(counter, QStringLiteral("update ICStockBill set FDate = '2026-01-03' where FInterID = 2"));
+    counterBill(3, 99, QStringLiteral("P3"), CounterIds.vip, -40);
+    exec(counter, QStringLiteral("update ICStockBill set FDate = '2026-01-09', FSumQty = -2 where FInterID = 3"));
+    exec(counter, QStringLiteral("update ICStockBillEntry set FQty = -2, FPrice = 20 where FInterID = 3"));
+    exec(counter, QStringLiteral("update ICStockBillEntry_1 set FQty = -2 where FInterID = 3"));
+    EXPECT_EQ(uploadOfflineBills(counter, main).stored, 2);
+    EXPECT_EQ(last(), QStringLiteral("2026-01-05"));
+}
+
 // A counter sale arrives with every figure of its header as the counter
 // saved it: what was due, paid in each way, owed and given back.
 TEST_F(OfflineUpload, ASaleArrivesWithEveryFigureOfItsHeader)

@@ -1,0 +1,245 @@
+// A store's stock as the head office holds it after the exchange's upload:
+// the store's bills saved as its windows and tills save them, sent up as
+// the exchange sends them.
+
+#include "billdata/OtherBill.h"
+#include "billdata/PosData.h"
+#include "billdata/PurRkd.h"
+#include "billdata/module.h"
+#include "core/decimal6.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "exchange/headoffice.h"
+
+#include "dbcheck.h"
+#include "testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace headstock {
+
+using zq::Currency;
+using zq::db::DataType;
+using zq::db::RecordsetPtr;
+using zqtest::exec;
+
+void money(zq::db::Recordset &rs, const char *name, int scale = 4)
+{
+    rs.Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, zq::db::FieldAttribute::MayBeNull, 18, scale);
+}
+
+// One colour and size of a bill's product and its pieces.
+struct Cell {
+    const char *colour;
+    int size;
+    const char *qty;
+};
+
+// A purchase or other bill's grid as its window hands it in: one line of
+// `product` at `price` per cell, each with its colour and size row.
+struct StockGrid {
+    RecordsetPtr lines, cells;
+};
+
+StockGrid stockGrid(int product, const char *price, const std::vector<Cell> &cells)
+{
+    StockGrid g{std::make_shared<zq::db::Recordset>(), std::make_shared<zq::db::Recordset>()};
+    zq::db::Recordset &l = *g.lines;
+    l.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+    l.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+    for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FHisPrice"}) money(l, name);
+    money(l, "FPrice", 6);
+    l.Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
+    l.Open();
+    zq::db::Recordset &c = *g.cells;
+    c.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+    c.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+    c.Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
+    c.Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+    c.Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
+    money(c, "FQty");
+    c.Fields().Append(QStringLiteral("FDel"), DataType::Integer);
+    c.Open();
+    const zq::Decimal6 p = zq::Decimal6::fromString(QString::fromLatin1(price));
+    int key = 0;
+    for (const Cell &cell : cells) {
+        const Currency q = Currency::fromString(QString::fromLatin1(cell.qty));
+        const QString rowKey = QString::number(key++);
+        l.AddNew();
+        l["FItemID"] = product;
+        l["FRowKey"] = rowKey;
+        l["FQty"] = QVariant::fromValue(q);
+        l["FZkRate"] = QVariant::fromValue(Currency(100));
+        l["FPrice"] = QVariant::fromValue(p);
+        l["FAmount"] = QVariant::fromValue(q * p.toCurrency());
+        l["FRetailPrice"] = QVariant::fromValue(Currency(50));
+        l["FRetailAmount"] = QVariant::fromValue(q * Currency(50));
+        l["FHisPrice"] = QVariant::fromValue(p.toCurrency());
+        l.Update();
+        c.AddNew();
+        c["FItemID"] = product;
+        c["FRowKey"] = rowKey;
+        c["FSizeID"] = cell.size;
+        c["FColor"] = QString::fromUtf8(cell.colour);
+        c["FColorEntryID"] = 1;
+        c["FQty"] = QVariant::fromValue(q);
+        c["FDel"] = 0;
+        c.Update();
+    }
+    l.MoveFirst();
+    return g;
+}
+
+// A till's sale line as PosData::SaveData reads it: `qty` pieces (below 0
+// taken back) of one colour and size at `price`.
+RecordsetPtr tillLine(int product, const Cell &cell, const char *price, const char *unitCost)
+{
+    auto rs = std::make_shared<zq::db::Recordset>();
+    for (const char *name : {"FItemID", "FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
+        rs->Fields().Append(QString::fromLatin1(name), DataType::Integer);
+    rs->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+    for (const char *name : {"FQty", "FPrice", "FAmount", "FZkRate", "FRetailPrice", "FRetailAmount", "FUnitCost"})
+        money(*rs, name);
+    rs->Open();
+    const Currency q = Currency::fromString(QString::fromLatin1(cell.qty)),
+                   p = Currency::fromString(QString::fromLatin1(price));
+    rs->AddNew();
+    for (const char *name : {"FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
+        (*rs)[QString::fromLatin1(name)] = 0;
+    (*rs)["FItemID"] = product;
+    (*rs)["FSizeID"] = cell.size;
+    (*rs)["FColor"] = QString::fromUtf8(cell.colour);
+    (*rs)["FQty"] = QVariant::fromValue(q);
+    for (const char *name : {"FPrice", "FRetailPrice"}) (*rs)[QString::fromLatin1(name)] = QVariant::fromValue(p);
+    for (const char *name : {"FAmount", "FRetailAmount"}) (*rs)[QString::fromLatin1(name)] = QVariant::fromValue(q * p);
+    (*rs)["FZkRate"] = QVariant::fromValue(Currency(100));
+    (*rs)["FUnitCost"] = QVariant::fromValue(Currency::fromString(QString::fromLatin1(unitCost)));
+    rs->Update();
+    rs->MoveFirst();
+    return rs;
+}
+
+// A head office with its store "店A" (code A, id 7) beside another store
+// (店B, 8), and a store's own set with two stores of its own (门店 2 and
+// 仓库 3): one product 01.001 in sizes S and M of group G1, under other ids
+// in each set.
+class StoreStockAtTheHeadOffice : public ::testing::Test {
+protected:
+    static constexpr int Product = 100, S = 301, M = 302, Shop = 2, Back = 3, Clerk = 1;
+
+    void SetUp() override
+    {
+        ho = zqtest::freshAccountSet();
+        store = zqtest::freshAccountSet();
+        zq::billdata::moduleState() = {};
+        for (const QString &cs : {ho, store})
+            exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '1')"));
+        archive(ho, 5100, 5200, 5201, 5202);
+        archive(store, Product, 300, S, M);
+        exec(ho, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (7, 'A', '店A'), (8, 'B', '店B')"));
+        exec(store, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (2, '01', '门店'), (3, '02', '仓库')"));
+        exec(store, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'HQ', '总部')"));
+        exec(store, QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'clerk', 1)"));
+        zq::billdata::InitModule(store, 2026, 1);
+    }
+
+    static void archive(const QString &cs, int product, int group, int s, int m)
+    {
+        exec(cs, QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values "
+                                "(?, 'G1', '尺码组', 0), (?, 'S', 'S', ?), (?, 'M', 'M', ?)"),
+             {group, s, group, m, group});
+        exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FPurPrice) "
+                                "values (?, '01.001', '衬衫', ?, 12.5)"),
+             {product, group});
+    }
+
+    void opening(const char *date, int stock, const char *price, const std::vector<Cell> &cells)
+    {
+        StockGrid g = stockGrid(Product, price, cells);
+        QString billNo;
+        int id = 0;
+        zq::billdata::PurRkd().SaveData(112, QDate::fromString(QString::fromLatin1(date), Qt::ISODate), billNo, stock, 9,
+                                        0, QStringLiteral("期初库存"), Clerk, 0, id, g.lines, Currency(), Currency(),
+                                        g.cells);
+    }
+
+    void sale(const char *date, int stock, const Cell &cell, const char *price)
+    {
+        auto lines = tillLine(Product, cell, price, "10.5");
+        const Currency amount = Currency::fromString(QString::fromLatin1(cell.qty)) * Currency::fromString(QString::fromLatin1(price));
+        zq::billdata::PosData().SaveData(stock, QDate::fromString(QString::fromLatin1(date), Qt::ISODate), lines, amount,
+                                         amount, {}, {}, {}, QString(), QString(), {}, 0, Clerk, amount, {}, {},
+                                         zq::billdata::newGiftRecordset(), {}, false, {}, {}, {},
+                                         QStringLiteral("一号机"), 0, QString());
+    }
+
+    void stockTake(int kind, const char *cause, int stock, const Cell &cell)
+    {
+        StockGrid g = stockGrid(Product, "10.5", {cell});
+        QString billNo;
+        int id = 0;
+        zq::billdata::OtherBill().SaveData(kind, QDate(2026, 1, 20), billNo, stock, QString::fromUtf8(cause), 0,
+                                           QStringLiteral("扎账标识：月盘"), Clerk, id, g.lines, g.cells);
+    }
+
+    // The stock by product, colour and size code at the month's end, of
+    // every store of the set or of one.
+    QStringList stock(const QString &cs, const QVariant &at = {})
+    {
+        return zqtest::column(zqtest::testConnection(cs),
+                              QStringLiteral("select i.FNumber || '/' || z.FColor || '/' || s.FNumber || '/' "
+                                             "|| trim_scale(sum(z.FQty)) from zq_StockAt('2026-01-31', ?) z "
+                                             "join t_ICItem i on i.FItemID = z.FItemID join t_Size s on s.FItemID = z.FSizeID "
+                                             "group by i.FNumber, z.FColor, s.FNumber order by 1"),
+                              {at});
+    }
+
+    // The book value of the set's stores, or of one, at the month's end.
+    QString value(const QString &cs, const QVariant &at = {})
+    {
+        return zqtest::scalar(cs, QStringLiteral("select coalesce(trim_scale(sum(FAmount)), 0)::text "
+                                                 "from zq_StockValueAt('2026-01-31', ?)"),
+                              {at})
+            .toString();
+    }
+
+    QString ho, store;
+};
+
+// An opening into each store of the set, sales, a return and a stock take's
+// gain and loss, sent up by the exchange: the head office holds of store A
+// the stock the set holds, by colour and size and at its book value, and no
+// more of store B; its sales report of store A shows what was sold and the
+// stock left.
+TEST_F(StoreStockAtTheHeadOffice, IsTheStoresOwnAfterTheUpload)
+{
+    opening("2026-01-02", Shop, "10.5", {{"红", S, "3"}});
+    opening("2026-01-03", Back, "40.6667", {{"蓝", M, "2"}});
+    sale("2026-01-05", Shop, {"红", S, "2"}, "99");
+    sale("2026-01-06", Back, {"蓝", M, "1"}, "120");
+    sale("2026-01-07", Shop, {"蓝", M, "-1"}, "120");   // a return
+    stockTake(115, "盘盈入库", Back, {"红", S, "1"});
+    stockTake(125, "盘亏出库", Shop, {"红", S, "1"});
+    const QStringList atStore = stock(store);
+    ASSERT_EQ(atStore, (QStringList{"01.001/红/S/1", "01.001/蓝/M/2"}));
+    const QString valueAtStore = value(store);
+    // 3 at 10.5, 2 at 40.6667 and 1 found at 10.5 in; 3 out at the till's
+    // and the loss's 10.5.
+    ASSERT_EQ(valueAtStore, QStringLiteral("91.8334"));
+
+    const auto sent = zq::exchange::uploadStoreBills(store, ho, QStringLiteral("A"), false, {});
+    EXPECT_EQ(sent.sent, 7);
+    EXPECT_EQ(stock(ho, 7), atStore);
+    EXPECT_EQ(value(ho, 7), valueAtStore);
+    EXPECT_EQ(stock(ho, 8), QStringList());
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(ho),
+                             QStringLiteral("select concat_ws('/', FNumber, trim_scale(FStockQty), FSaleDate, FPurDate, "
+                                            "trim_scale(FSaleQty), trim_scale(FSaleAmount)) "
+                                            "from Rp_Cxspfx('2026-01-01', '2026-01-31', '店A', 0)")),
+              QStringList{"01.001/3/2026-01-07/2026-01-03/2/198"});
+}
+
+}  // namespace headstock
