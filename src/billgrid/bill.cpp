@@ -205,7 +205,7 @@ QString Bill::priceText(const Currency &price) const
     return isPurchaseKind(m_tranType) ? FormatPrice(price) : FormatCost(price);
 }
 
-QString Bill::offeredPriceText(const Currency &price) { return FormatCost(price); }
+QString Bill::keptPriceText(const Currency &price) { return FormatCost(price); }
 
 void Bill::Reinit(int TranType, const QString &NewPromptString, int New_UserID, const QString &tmp_BillID)
 {
@@ -298,7 +298,8 @@ void Bill::onKeyPressEdit(int, int c, int &keyAscii)
 // is not 8); a negative opening quantity is asked about first. A figure no
 // quantity, price or rate reaches is a scanned barcode (the cursor stands in
 // 数量 after a code, so a second scan lands there): a new line when it names
-// a product, else refused naming the cell, so it never reaches the save.
+// a product (in its barcode's colour and size), else refused naming the
+// cell, so it never reaches the save.
 void Bill::onValidateEdit(int row, int c, bool &)
 {
     const QString key = m_flex->ColKey(c).toLower();
@@ -316,15 +317,15 @@ void Bill::onValidateEdit(int row, int c, bool &)
         static const Currency limit(100000);
         const std::optional<Currency> value = Currency::parse(typed);
         if (value && value->abs() >= limit) {
-            int itemId = 0;
+            ScannedCell scan;
             try {
-                itemId = productOfScan(typed);
+                scan = productOfScan(typed);
             } catch (const Error &) {
             }
             m_editTaken = true;
             m_flex->FinishEditing(true);   // the cell keeps what it had
-            if (itemId > 0) {
-                scanIntoNewLine(itemId);
+            if (scan.itemId > 0) {
+                scanIntoNewLine(scan);
             } else {
                 ui::MsgBox(QStringLiteral("第%1行的%2“%3”超出允许的范围（小于100000）！")
                                .arg(row)
@@ -353,23 +354,38 @@ bool Bill::TakeTypedCell()
     return finished && !taken && !m_flex->isEditing();
 }
 
-int Bill::productOfScan(const QString &code)
+Bill::ScannedCell Bill::productOfScan(const QString &code)
 {
-    QList<int> ids;
+    // The barcode table's rows come first: a code that is also the product's
+    // style number or own barcode still names the row's colour and size.
+    QList<ScannedCell> found;
+    int tableRows = 0;
     RunDataStep([&] {
-        ids.clear();
+        found.clear();
+        tableRows = 0;
         db::Connection cn(GetConnString());
         auto rs = cn.OpenRecordset(
-            QStringLiteral("select FItemID from t_icitem where (FProductNo = ? or FBarCode_Ikpo = ?) and coalesce(FDel, 0) = 0 "
-                           "union select b.FItemID from t_ICItem_BarCode b join t_icitem i on i.FItemID = b.FItemID "
-                           "where b.FBarCode = ? and coalesce(i.FDel, 0) = 0 limit 2"),
+            QStringLiteral("select b.FItemID, coalesce(b.FColor, '') as FColor, coalesce(b.FSizeID, 0) as FSizeID, "
+                           "0 as FFromTable from t_ICItem_BarCode b join t_icitem i on i.FItemID = b.FItemID "
+                           "where b.FBarCode = ? and coalesce(i.FDel, 0) = 0 "
+                           "union all select FItemID, '', 0, 1 from t_icitem "
+                           "where (FProductNo = ? or FBarCode_Ikpo = ?) and coalesce(FDel, 0) = 0 "
+                           "order by 4"),
             {code, code, code});
-        for (; !rs->Eof(); rs->MoveNext()) ids << rs->value(0).toInt();
+        for (; !rs->Eof(); rs->MoveNext()) {
+            found << ScannedCell{rs->value(0).toInt(), rs->value(1).toString(), rs->value(2).toInt()};
+            if (rs->value(3).toInt() == 0) ++tableRows;
+        }
     });
-    return ids.size() == 1 ? ids.first() : 0;
+    if (found.isEmpty()) return {};
+    for (const ScannedCell &other : found)
+        if (other.itemId != found.first().itemId) return {};
+    // Rows of the one product that disagree name the product, no cell of it.
+    if (tableRows != 1) return {found.first().itemId, QString(), 0};
+    return found.first();
 }
 
-void Bill::scanIntoNewLine(int itemId)
+void Bill::scanIntoNewLine(const ScannedCell &scan)
 {
     ui::FlexGrid *g = m_flex;
     const int productCol = col("FProductNo");
@@ -382,8 +398,19 @@ void Bill::scanIntoNewLine(int itemId)
     g->Select(r, productCol);
     if (g->Row() != r) return;
     g->ShowCell(r, productCol);
-    g->setTextMatrix(r, productCol, QLatin1Char('@') + QString::number(itemId));
+    g->setTextMatrix(r, productCol, QLatin1Char('@') + QString::number(scan.itemId));
     AfterCellEdit(r, productCol);
+    // A sized product's barcode names one cell of it: the line holds that
+    // piece, in the split beside the grid, as the scanning window gives it.
+    if (!hasProduct(r) || !asksSize(r) || scan.sizeId <= 0) return;
+    const Currency qty(1);
+    AddDetailRecord(*m_detail, g->TextMatrix(r, col("FRowKey")), scan.itemId, scan.color, 1, scan.sizeId, qty);
+    g->setTextMatrix(r, col("FQty"), PlainNumber(qty));
+    g->setTextMatrix(r, col("FAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(r, col("FPrice"))));
+    g->setTextMatrix(r, col("FRetailAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(r, col("FRetailPrice_1"))));
+    m_changed = true;
+    emit Changed();
+    TotalAmount();
 }
 
 void Bill::onDblClick()

@@ -127,13 +127,14 @@ private:
     void readSettings();
     void fillProduct(int row, int itemId);
     void recalcLine(int row, int col);
-    // A line's price as its column keeps it: a price typed or worked out
-    // from a rate on a purchase with the grid's two decimals, on every other
-    // kind to the cost's four. A price the grid offers (the last purchase
-    // price, the cost) or a saved line brings keeps its four decimals
-    // (offeredPriceText), so the line stores what it shows.
+    // A line's price as its column keeps it: one worked out from a rate on
+    // a purchase with the grid's two decimals, on every other kind to the
+    // cost's four. A price typed (refused past four places), offered by the
+    // grid (the last purchase price, the cost) or brought by a saved line
+    // keeps its four decimals (keptPriceText), so the line stores what it
+    // shows and what was typed.
     QString priceText(const Currency &price) const;
-    static QString offeredPriceText(const Currency &price);
+    static QString keptPriceText(const Currency &price);
     void SearchProductForLine();
     void AddProductForLine();
     void finishLoad(int nextLine);
@@ -149,11 +150,18 @@ private:
     void onKey(int &keyCode);
     void onKeyPressEdit(int row, int col, int &keyAscii);
     void onValidateEdit(int row, int col, bool &cancel);
-    // The one live product a scanned code names (style number, product
-    // barcode or the barcode table), 0 for none or several.
-    int productOfScan(const QString &code);
-    // A scan typed into another line's cell: entered on the first empty line.
-    void scanIntoNewLine(int itemId);
+    // What a scanned code names: one live product (by style number, product
+    // barcode or the barcode table), with the colour and size of its barcode
+    // table row; itemId 0 for none or several.
+    struct ScannedCell {
+        int itemId = 0;
+        QString color;
+        int sizeId = 0;
+    };
+    ScannedCell productOfScan(const QString &code);
+    // A scan typed into another line's cell: entered on the first empty line,
+    // one piece in the barcode's colour and size when it names a size.
+    void scanIntoNewLine(const ScannedCell &scan);
     void onDblClick();
     void onMouseDown(int button, int shift, int x, int y);
 

@@ -34,7 +34,7 @@ void Bill::recalcLine(int row, int c)
         g->setTextMatrix(row, col("FRetailAmount"), FormatHeldAmount(qty * retail));
         g->setTextMatrix(row, amountCol, FormatHeldAmount(qty * cellValue(g, row, priceCol)));
     } else if (c == priceCol) {
-        g->setTextMatrix(row, priceCol, priceText(cellValue(g, row, priceCol)));
+        g->setTextMatrix(row, priceCol, keptPriceText(cellValue(g, row, priceCol)));
         const Currency price = cellValue(g, row, priceCol);
         if (!retail.isZero())
             g->setTextMatrix(row, rateCol, PlainNumber((price / retail * Currency(100)).roundHalfEven(2)));
@@ -126,7 +126,7 @@ void Bill::fillProduct(int row, int itemId)
 
     // The price of the new line.
     if (const auto price = NewLinePrice(m_tranType, m_costStyle, value("FPurPrice"), value("FPjCost"))) {
-        g->setTextMatrix(row, col("FPrice"), offeredPriceText(*price));
+        g->setTextMatrix(row, col("FPrice"), keptPriceText(*price));
         const Currency written = g->ValueMatrixCurrency(row, col("FPrice"));
         if (!retail.isZero())
             g->setTextMatrix(row, col("FZkRate"), PlainNumber((written / retail * Currency(100)).roundHalfEven(2)));

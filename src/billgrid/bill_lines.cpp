@@ -129,7 +129,7 @@ void Bill::fillLine(int row, db::Recordset &rs, bool openingStock)
             text = amountValue(rs.value(openingStock ? "FRetailPrice" : "FRetailPrice_1"));
         } else if (key == QLatin1String("fprice")) {
             const QVariant price = rs.value(key);
-            if (price.isValid() && !price.isNull()) text = offeredPriceText(Currency::fromVariant(price));
+            if (price.isValid() && !price.isNull()) text = keptPriceText(Currency::fromVariant(price));
         } else if (key == QLatin1String("famount") || key == QLatin1String("fretailamount")) {
             text = amountValue(rs.value(key));
         } else if (key == QLatin1String("fhisprice")) {

@@ -428,7 +428,9 @@ void Bill::lookUpItem(int row, const QString &typed)
 {
     // The item whose code is the text as typed; else the one item whose code
     // reads so without its points, else the one of that quick code. A text
-    // that several items match only so, or a group's code, books nothing.
+    // that several items match only so, or a group's code, books nothing: a
+    // group's own code ("11") is never taken for an item that reads so
+    // without its points ("1.1").
     db::Recordset rs;
     retryOnLock([&] {
         rs.Open(QStringLiteral("select e.FItemID, e.FNumber, e.FName, coalesce(e.FObjClassID, 0) as FObjClassID, "
@@ -445,18 +447,8 @@ void Bill::lookUpItem(int row, const QString &typed)
         Flex->setTextMatrix(row, ColNumber, m_oldText);
         ui::MsgBox(message, mb::Exclamation);
     };
-    if (!rs.Eof() && !rs["FExact"].toBool()) {
-        const bool loose = rs["FLoose"].toBool();
-        QStringList codes;
-        for (; !rs.Eof(); rs.MoveNext())
-            if (rs["FLoose"].toBool() == loose) codes << rs["FNumber"].toString();
-        rs.MoveFirst();
-        if (codes.size() > 1) {
-            refuse(QStringLiteral("代码“%1”对应多个费用项目（%2），请输入完整的代码！").arg(typed, codes.join(QStringLiteral("、"))));
-            return;
-        }
-    }
-    if (rs.Eof() && !typed.isEmpty()) {
+    const bool exact = !rs.Eof() && rs["FExact"].toBool();
+    if (!exact && !typed.isEmpty()) {
         db::Recordset group;
         retryOnLock([&] {
             group.Open(QStringLiteral("select FName from t_Item where FItemClassID = 3 and FDetail = 0 and FNumber = ?"),
@@ -464,6 +456,17 @@ void Bill::lookUpItem(int row, const QString &typed)
         });
         if (!group.Eof()) {
             refuse(QStringLiteral("代码“%1”是费用项目类别“%2”，请输入明细项目的代码！").arg(typed, group["FName"].toString()));
+            return;
+        }
+    }
+    if (!rs.Eof() && !exact) {
+        const bool loose = rs["FLoose"].toBool();
+        QStringList codes;
+        for (; !rs.Eof(); rs.MoveNext())
+            if (rs["FLoose"].toBool() == loose) codes << rs["FNumber"].toString();
+        rs.MoveFirst();
+        if (codes.size() > 1) {
+            refuse(QStringLiteral("代码“%1”对应多个费用项目（%2），请输入完整的代码！").arg(typed, codes.join(QStringLiteral("、"))));
             return;
         }
     }

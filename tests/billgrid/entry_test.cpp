@@ -3,6 +3,7 @@
 // kept without gaps.
 
 #include "billgrid_fixture.h"
+#include "billgrid/frmInputBarcode.h"
 #include "common/puryear.h"
 #include "keyboard.h"
 #include "modal.h"
@@ -55,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A line priced at the stock's cost keeps the cost's four decimals: the
 // amount is quantity × that cost, shown with two decimals and handed to the
 // save whole; the total is the sum of the whole amounts. A price typed on a
-// purchase keeps the grid's two decimals; the last purchase price a receipt
-// offers keeps its four, as the row's 上次进价 shows it.
+// purchase keeps its four decimals as well, and so does the last purchase
+// price a receipt offers, as the row's 上次进价 shows it.
 struct CostCase {
     const char *name;
     int tranType;
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CostCase{"openingTyped", 0, false, "40.6667", "80", "40.6667", "3,253.336", "3,253.34"},
                       CostCase{"count", 0, true, nullptr, "20", "40.6667", "813.334", "813.33"},
                       CostCase{"transfer", 31, false, nullptr, "1", "40.6667", "40.6667", "40.67"},
-                      CostCase{"purchaseTyped", 112, false, "40.6667", "80", "40.67", "3,253.60", "3,253.60"},
+                      CostCase{"purchaseTyped", 112, false, "40.6667", "80", "40.6667", "3,253.336", "3,253.34"},
                       CostCase{"purchaseOffered", 112, false, nullptr, "2", "40.6667", "81.3334", "81.33", "40.6667"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -420,6 +421,126 @@ TEST_F(BillGridTest, AScanIntoAQuantityIsANewLineOrRefusedNeverAFigure)
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) qtys << zq::Currency::fromVariant(rs->value("FQty")).toString();
         EXPECT_EQ(qtys.first(), QStringLiteral("3"));
         EXPECT_FALSE(qtys.contains(QStringLiteral("6920000")));
+    }
+}
+
+}  // namespace billgridtest
+
+namespace billgridtest {
+
+// A price typed into a receipt or a return is kept to the places its
+// column stores, in the cell, as it shows and in what the save is handed;
+// one more place is refused naming 单价 and that many places, and the line
+// keeps its price.
+TEST_F(BillGridTest, ATypedPurchasePriceKeepsThePlacesItsColumnStores)
+{
+    const int scale = cn->OpenRecordset(QStringLiteral("select numeric_scale from information_schema.columns "
+                                                       "where table_name = 'icstockbillentry' and column_name = 'fprice'"))
+                          ->value(0)
+                          .toInt();
+    ASSERT_EQ(scale, 4);
+    addProduct(QStringLiteral("P1"), QStringLiteral("500"), QStringLiteral("40.6667"));
+    const struct {
+        const char *typed, *kept, *rate, *amount, *shownAmount;
+    } kept[] = {
+        {"333.3333", "333.3333", "66.67", "999.9999", "1,000.00"},
+        {"333.333", "333.333", "66.67", "999.999", "1,000.00"},
+        {"333.5", "333.50", "66.7", "1,000.50", "1,000.50"},
+        {"0.0001", "0.0001", "0", "0.0003", "0.00"},
+    };
+    for (const int kind : {112, 114}) {
+        SCOPED_TRACE(kind);
+        makeBill(kind);
+        typeProductNo(1, QStringLiteral("P1"));
+        ASSERT_EQ(cell(1, "FPrice"), QStringLiteral("40.6667"));
+        grid()->Select(1, col("FQty"));
+        zqtest::typeIntoGrid(grid(), QStringLiteral("3"));
+        pressKey(Qt::Key_Return);
+        for (const auto &k : kept) {
+            SCOPED_TRACE(k.typed);
+            zq::ui::MsgBoxHook::clear();
+            grid()->Select(1, col("FPrice"));
+            zqtest::typeIntoGrid(grid(), QLatin1String(k.typed));
+            pressKey(Qt::Key_Return);
+            EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+            EXPECT_EQ(cell(1, "FPrice"), QLatin1String(k.kept));
+            EXPECT_EQ(grid()->displayText(1, col("FPrice")), QLatin1String(k.kept));
+            EXPECT_EQ(cell(1, "FZkRate"), QLatin1String(k.rate));
+            EXPECT_EQ(cell(1, "FAmount"), QLatin1String(k.amount));
+            EXPECT_EQ(grid()->displayText(1, col("FAmount")), QLatin1String(k.shownAmount));
+        }
+
+        zq::ui::MsgBoxHook::clear();
+        grid()->Select(1, col("FPrice"));
+        zqtest::typeIntoGrid(grid(), QStringLiteral("333.33333"));
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+                  QStringLiteral("单价“333.33333”的小数太多：最多%1位小数！").arg(scale));
+        EXPECT_EQ(cell(1, "FPrice"), QStringLiteral("0.0001"));
+
+        grid()->Select(1, col("FPrice"));
+        zqtest::typeIntoGrid(grid(), QStringLiteral("333.3333"));
+        pressKey(Qt::Key_Return);
+        auto rs = bill->BillData();
+        ASSERT_EQ(rs->RecordCount(), 1);
+        EXPECT_EQ(zq::Currency::fromVariant(rs->value("FPrice")), zq::Currency::fromString(QStringLiteral("333.3333")));
+        EXPECT_EQ(zq::Currency::fromVariant(rs->value("FAmount")), zq::Currency::fromString(QStringLiteral("999.9999")));
+    }
+}
+
+// A barcode of a sized product's colour and size scanned into 数量 (where
+// the cursor stands after a line) makes a line of that cell: one piece in
+// the barcode's colour and size, as the scanning window gives the code,
+// under the new line's key; the line above keeps its quantity.
+TEST_F(BillGridTest, AScanIntoAQuantityIsALineOfTheBarcodesCell)
+{
+    addProduct(QStringLiteral("A1"), QStringLiteral("99.99"), QStringLiteral("60"));
+    const int b2 = addProduct(QStringLiteral("B2"), QStringLiteral("50"), QStringLiteral("30"), {}, sizeGroup);
+    cn->Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values "
+                               "(?, '6920031', '红', ?), (?, '6920032', '黑', ?)"),
+                {b2, size31, b2, size32});
+    // The line a code makes and its live colour and size rows.
+    auto lineOf = [&](int row) {
+        QStringList out{cell(row, "FItemID"), cell(row, "FQty"), cell(row, "FAmount"), cell(row, "FRetailAmount")};
+        auto detail = bill->GetBillDetail();
+        for (detail->MoveFirst(); !detail->Eof(); detail->MoveNext()) {
+            if (detail->value("FDel").toInt() != 0) continue;
+            EXPECT_EQ(detail->value("FRowKey").toString(), cell(row, "FRowKey"));
+            out << QStringLiteral("%1/%2/%3")
+                       .arg(detail->value("FColor").toString())
+                       .arg(detail->value("FSizeID").toInt())
+                       .arg(zq::Currency::fromVariant(detail->value("Fqty")).toString());
+        }
+        return out;
+    };
+    for (const char *code : {"6920031", "6920032"}) {
+        SCOPED_TRACE(code);
+        makeBill(112);
+        zqtest::whenModal<zq::billgrid::frmInputBarcode>([&](zq::billgrid::frmInputBarcode *d) {
+            d->Scan(QLatin1String(code));
+            d->cmdSave_Click();
+        });
+        bill->ReadBarCode();
+        const QStringList scanned = lineOf(1);
+        ASSERT_EQ(scanned.size(), 5) << scanned.join(QLatin1Char(' ')).toStdString();
+
+        makeBill(112);
+        int changed = 0;
+        QObject::connect(bill, &zq::billgrid::Bill::Changed, [&] { ++changed; });
+        typeProductNo(1, QStringLiteral("A1"));
+        typeCell(grid(), 1, col("FQty"), QStringLiteral("3"));
+        zq::ui::MsgBoxHook::clear();
+        typeCell(grid(), 1, col("FQty"), QLatin1String(code));
+        EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+        EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));
+        EXPECT_EQ(lineOf(2), scanned);
+        EXPECT_EQ(cell(2, "FQty"), QStringLiteral("1"));
+        EXPECT_EQ(bill->SumQty(), zq::Currency(4));
+        EXPECT_EQ(changed, 2);
+        auto rs = bill->BillData();
+        QStringList qtys;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) qtys << zq::Currency::fromVariant(rs->value("FQty")).toString();
+        EXPECT_EQ(qtys, (QStringList{QStringLiteral("3"), QStringLiteral("1")}));
     }
 }
 

@@ -279,3 +279,65 @@ TEST_F(ExpenseGridTest, LettersInTheAmountAreRefusedAtOnceAndTheNextKeysGoOn)
     EXPECT_EQ(g->TextMatrix(2, Bill::ColAmount), QStringLiteral("35.50"));
     EXPECT_EQ(b.lblSum->text(), QStringLiteral("合计金额：235.50"));
 }
+
+// A store's chart: 管理费用 (1) holds 办公费 (1.1) and 邮费 (1.2); 销售费用
+// (11) holds 广告费 (11.01). Typed as a clerk types, a group's own code is
+// refused naming the group, though 1.1 reads "11" without its point, and
+// a line booked before keeps its item; an item's own code books it.
+TEST_F(ExpenseGridTest, AGroupsCodeIsRefusedThoughAnItemReadsSoWithoutItsPoints)
+{
+    exec(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) values "
+                        "(9021, 3, '1', '管理费用', 0, 0), (9022, 3, '1.1', '办公费', 9021, 1), "
+                        "(9023, 3, '1.2', '邮费', 9021, 1), (9024, 3, '11', '销售费用', 0, 0), "
+                        "(9025, 3, '11.01', '广告费', 9024, 1)"));
+    exec(QStringLiteral("insert into t_ExpenseItem (FItemID, FNumber, FName, FQuickNum) values "
+                        "(9022, '1.1', '办公费', 'BGF1'), (9023, '1.2', '邮费', 'YF'), (9025, '11.01', '广告费', 'GGF')"));
+    Bill &b = *bill;
+    zq::ui::FlexGrid *g = b.Flex;
+    auto target = [g]() -> QWidget * { return g->isEditing() ? g->editorWidget() : g; };
+    auto enter = [&] {
+        zqtest::sendKey(target(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    };
+    // Into a line's code: the code's keys, then Enter.
+    auto typeCode = [&](int row, const QString &text) {
+        g->Select(row, Bill::ColNumber);
+        if (g->isEditing()) g->setEditText(QString());
+        zqtest::typeKeys(target, text);
+        enter();
+        if (g->isEditing()) g->FinishEditing(true);
+    };
+    const QString groupRefusal = QStringLiteral("代码“11”是费用项目类别“销售费用”，请输入明细项目的代码！");
+
+    zq::ui::MsgBoxHook::clear();
+    typeCode(1, QStringLiteral("11"));
+    EXPECT_EQ(prompts(), QStringList{groupRefusal});
+    EXPECT_EQ(g->TextMatrix(1, Bill::ColNumber), QString());
+    EXPECT_EQ(g->TextMatrix(1, Bill::ColName), QString());
+    EXPECT_EQ(g->TextMatrix(1, Bill::ColItemID), QString());
+    EXPECT_EQ(failureOf([&] { b.BillData(); }), QStringLiteral("没有需要保存的数据！"));
+
+    // The item's own code, and the group's code typed over a booked line.
+    zq::ui::MsgBoxHook::clear();
+    typeCode(1, QStringLiteral("1.1"));
+    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_EQ(g->TextMatrix(1, Bill::ColName), QStringLiteral("管理费用－办公费"));
+    typeCode(1, QStringLiteral("11"));
+    EXPECT_EQ(prompts(), QStringList{groupRefusal});
+    EXPECT_EQ(g->TextMatrix(1, Bill::ColNumber), QStringLiteral("1.1"));
+    EXPECT_EQ(g->TextMatrix(1, Bill::ColItemID), QStringLiteral("9022"));
+
+    // The group's item and a loose code no group has still book.
+    zq::ui::MsgBoxHook::clear();
+    typeCode(2, QStringLiteral("1101"));
+    typeCode(3, QStringLiteral("12"));
+    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_EQ(g->TextMatrix(2, Bill::ColName), QStringLiteral("销售费用－广告费"));
+    EXPECT_EQ(g->TextMatrix(3, Bill::ColName), QStringLiteral("管理费用－邮费"));
+    for (int r : {1, 2, 3}) {
+        g->Select(r, Bill::ColAmount);
+        zqtest::typeKeys(target, QStringLiteral("10"));
+        enter();
+        if (g->isEditing()) g->FinishEditing(true);
+    }
+    EXPECT_EQ(lines(b.BillData()), (QStringList{"9022//10/0", "9025//10/0", "9023//10/0"}));
+}
