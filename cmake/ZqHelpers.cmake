@@ -189,10 +189,12 @@ endfunction()
 # FILTER picks (a --gtest_filter) run once more as NAME_zh_CN under the
 # locale of a store PC set up in Chinese, where libpq, the C library and
 # the server speak Chinese: a message must not hang on English words.
-# scripts/setup makes the locale.
+# scripts/setup makes the locale; ZQ_TEST_LOCALE has the test main check
+# that it took, so a machine without it fails the run instead of passing
+# it in C.
 function(zq_test_in_chinese name filter)
   add_test(NAME ${name}_zh_CN COMMAND ${name} --gtest_filter=${filter})
   set_tests_properties(${name}_zh_CN PROPERTIES TIMEOUT 900 COST 10
-                       ENVIRONMENT "LANG=zh_CN.UTF-8;LC_ALL=zh_CN.UTF-8")
+                       ENVIRONMENT "LANG=zh_CN.UTF-8;LC_ALL=zh_CN.UTF-8;ZQ_TEST_LOCALE=zh_CN")
   zq_test_uses_seed(${name}_zh_CN)
 endfunction()

@@ -18,6 +18,23 @@
 
 namespace zq::app {
 
+namespace {
+
+// The box takes a click anywhere on its part of the row, as the one check
+// box of a small window is aimed at: Qt's own takes one only on the square
+// and the letters of its caption, a target of some 66 by 16 pixels between
+// the window's edge and 开始, so a click a few pixels beside, above or
+// below the caption did nothing while Tab and the space bar worked.
+class RowCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
+}  // namespace
+
 frmClosePeriod::frmClosePeriod(StatusText periodPanel, StatusText tipPanel, QWidget *parent)
     : QDialog(parent), m_periodPanel(std::move(periodPanel)), m_tipPanel(std::move(tipPanel))
 {
@@ -28,7 +45,9 @@ frmClosePeriod::frmClosePeriod(StatusText periodPanel, StatusText tipPanel, QWid
                              this);
     label->setObjectName(QStringLiteral("Label1"));
     label->setWordWrap(true);
-    chkRev = new QCheckBox(QStringLiteral("返回上月"), this);
+    chkRev = new RowCheckBox(QStringLiteral("返回上月"), this);
+    // The row's free width and full height up to 开始.
+    chkRev->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     chkRev->setObjectName(QStringLiteral("chkRev"));
     cmdStart = new QPushButton(QStringLiteral("开始(&S)"), this);
     cmdStart->setObjectName(QStringLiteral("cmdStart"));
@@ -36,8 +55,7 @@ frmClosePeriod::frmClosePeriod(StatusText periodPanel, StatusText tipPanel, QWid
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(chkRev);
-    buttons->addStretch();
+    buttons->addWidget(chkRev, 1);
     buttons->addWidget(cmdStart);
     buttons->addWidget(cmdCancel);
     auto *box = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
 #include "common/billmonth.h"
+#include "common/exactnumber.h"
 #include "core/error.h"
 #include "db/connection.h"
 
@@ -94,6 +95,43 @@ enum Gift { GItem, GColor, GSize, GQty, GRetailPrice, GUnitCost, GMemo };
 
 QVariant saleValue(const Currency &c) { return QVariant::fromValue(c); }
 
+struct SaleAmount {
+    Currency value;
+    const char *caption;
+};
+
+// What the sale grid and the payment window refuse, refused here too
+// whoever calls: a figure no box reads as typed, or a barcode as a
+// quantity, price, rate or amount. Named as the grid and the window name it.
+void refuseSaleFigures(const RowValues &lines, const RowValues &gifts, std::initializer_list<SaleAmount> amounts)
+{
+    using common::Figure;
+    for (const SaleAmount &a : amounts)
+        common::refuseFigure(saleValue(a.value), Figure::Amount, QString::fromUtf8(a.caption));
+    static const QStringList &fields = retailLineFields();
+    const struct {
+        const char *field, *caption;
+        Figure figure;
+    } lineFigures[] = {{"FQty", "数量", Figure::Quantity},          {"FPrice", "结算价", Figure::Price},
+                       {"FRetailPrice", "零售价", Figure::Price},    {"FZkRate", "折率(%)", Figure::Rate},
+                       {"FUnitCost", "成本价", Figure::Price},      {"FAmount", "金额", Figure::Amount},
+                       {"FRetailAmount", "零售金额", Figure::Amount}};
+    for (qsizetype r = 0; r < lines.size(); ++r)
+        for (const auto &f : lineFigures)
+            common::refuseFigure(lines[r].value(fields.indexOf(QLatin1String(f.field))), f.figure,
+                                 QString::fromUtf8(f.caption), QStringLiteral("第%1行的").arg(r + 1));
+    const struct {
+        Gift at;
+        const char *caption;
+        Figure figure;
+    } giftFigures[] = {{GQty, "数量", Figure::Quantity}, {GRetailPrice, "零售价", Figure::Price},
+                       {GUnitCost, "成本价", Figure::Price}};
+    for (qsizetype r = 0; r < gifts.size(); ++r)
+        for (const auto &f : giftFigures)
+            common::refuseFigure(gifts[r].value(f.at), f.figure, QString::fromUtf8(f.caption),
+                                 QStringLiteral("赠品第%1行的").arg(r + 1));
+}
+
 }  // namespace
 
 namespace {
@@ -172,6 +210,10 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
     // Refused here too, whoever calls: points spent below nothing, a sale
     // without lines (once a changed sale's own refusals had their say).
     if (JfExchange < Currency() || GetJfAmount < Currency()) zq::raise(QStringLiteral("本次兑换积分不能是负数！"));
+    refuseSaleFigures(lines, gifts,
+                      {{SumAmount, "折后实收"}, {GetCash, "客付现金"}, {GetBlank, "刷卡金额"}, {GetDyq, "收抵用券"},
+                       {OddMent, "抹零"}, {QkAmount, "本单欠款"}, {GetAmount, "收款金额"}, {ChangeAmount, "找零"},
+                       {GetQk, "抵欠款"}, {SumJf, "积分"}, {JfExchange, "兑换积分"}, {GetJfAmount, "积分换金额"}});
     refuseBadBillValues({{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FRemark"), BillRemark},
                          {QStringLiteral("FClassName"), ClassName}, {QStringLiteral("FMachine"), Machine},
                          {QStringLiteral("FSumAmount"), QVariant::fromValue(SumAmount)},

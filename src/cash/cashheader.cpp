@@ -3,6 +3,7 @@
 #include "billdata/stockbill.h"
 #include "common/billmonth.h"
 #include "common/columnlimits.h"
+#include "common/exactnumber.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -17,7 +18,14 @@ int saveCashHeader(const CashContext &ctx, int kind, int modifyId, const QDate &
 {
     CheckRight(ctx, rightCode(kind, modifyId > 0 ? 3 : 2));
     QList<common::ColumnValue> typed;
-    for (const HeaderColumn &col : columns) typed.push_back({col.name, col.value});
+    for (const HeaderColumn &col : columns) {
+        // The amount as its box reads it: never a barcode nor more decimals
+        // than money keeps, whoever calls.
+        if (col.name.compare(QLatin1String("FSumAmount"), Qt::CaseInsensitive) == 0)
+            common::refuseFigure(col.value, common::Figure::Amount,
+                                 col.caption.isEmpty() ? QStringLiteral("金额") : col.caption);
+        typed.push_back({col.name, col.value, col.caption});
+    }
     common::refuseBadValues(QStringLiteral("CashBill"), typed);
     int interId = modifyId;
     db::Connection cn(ctx.connString);

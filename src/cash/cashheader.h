@@ -15,6 +15,7 @@ namespace zq::cash {
 struct HeaderColumn {
     QString name;
     QVariant value;
+    QString caption = {};   // the box's label, which a refusal names
 };
 
 // Stores the bill: a new one (modifyId 0) takes its inner id and number in
@@ -22,7 +23,9 @@ struct HeaderColumn {
 // `columns` are the kind's own; FTranType, FBillerID, FSysTime and (new)
 // FInterID and FBillNo are written here (a new bill keeps an FBillNo of
 // `columns` that is not empty). A bill marked FRefBillInterID -1 is not
-// changed. Returns the inner id; `billNo` receives the number stored.
+// changed. A value no box would take (an amount past its range, more
+// decimals than money keeps, a text too long) is refused naming the field
+// (its caption when given) before anything is written. Returns the inner id; `billNo` receives the number stored.
 int saveCashHeader(const CashContext &ctx, int kind, int modifyId, const QDate &date,
                    const QList<HeaderColumn> &columns, QString *billNo = nullptr);
 

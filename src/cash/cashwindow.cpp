@@ -1,5 +1,6 @@
 #include "cash/cashwindow.h"
 
+#include "common/exactnumber.h"
 #include "core/error.h"
 #include "core/typednumber.h"
 #include "db/connection.h"
@@ -205,9 +206,11 @@ bool CashHeaderWindow::amountOf(ui::SuperTextbox *box, const QString &caption, C
         return true;
     }
     const auto parsed = readTypedNumber(text);
-    if (!parsed) {
-        // No amount, or more places than one keeps (never rounded away unsaid).
-        ui::MsgBox(typedNumberRefusal(caption, text), ui::mb::Information);
+    const QString refusal = common::figureRefusal(caption, text, common::Figure::Amount);
+    if (!parsed || !refusal.isEmpty()) {
+        // No amount, more places than one keeps (never rounded away unsaid)
+        // or a barcode scanned into the box.
+        ui::MsgBox(refusal, ui::mb::Information);
         box->SetFocus();
         return false;
     }

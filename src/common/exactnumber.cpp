@@ -1,6 +1,9 @@
 #include "common/exactnumber.h"
 
 #include "core/error.h"
+#include "db/datatypes.h"
+
+#include <QLocale>
 
 namespace zq::common {
 
@@ -11,6 +14,43 @@ Currency requireExactNumber(const QString &text, const QString &caption)
     if (text.trimmed().isEmpty()) return {};
     if (const auto value = readTypedNumber(text)) return *value;
     throw Error(13, typedNumberRefusal(caption, text));
+}
+
+namespace {
+
+// The whole figure's text, as exact as the value holds it: a double keeps
+// every digit it has ("1.1234567"), never rounded to 4 or 6 places.
+QString figureText(const QVariant &v)
+{
+    if (db::isExactDecimal(v)) return db::valueText(v);
+    switch (v.typeId()) {
+    case QMetaType::Double: case QMetaType::Float:
+        return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
+    default:
+        return v.toString().trimmed();
+    }
+}
+
+}  // namespace
+
+QString figureRefusal(const QString &caption, const QString &text, Figure figure)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    const auto value = readTypedNumber(t);
+    if (!value) return typedNumberRefusal(caption, t);
+    static const Currency piece(100000);
+    static const Currency amount(int64_t(10000000000LL));
+    const Currency &limit = figure == Figure::Amount ? amount : piece;
+    if (value->abs() < limit) return {};
+    return QStringLiteral("%1“%2”超出允许的范围（小于%3）！").arg(caption, t, limit.toString(0));
+}
+
+void refuseFigure(const QVariant &value, Figure figure, const QString &caption, const QString &where)
+{
+    if (db::isNull(value)) return;
+    const QString why = figureRefusal(caption, figureText(value), figure);
+    if (!why.isEmpty()) throw Error(13, where + why);
 }
 
 }  // namespace zq::common

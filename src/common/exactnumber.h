@@ -24,4 +24,21 @@ std::optional<Currency> parseExactNumber(const QString &text);
 // number ("付款金额“1000.123456”的小数太多：最多4位小数！").
 Currency requireExactNumber(const QString &text, const QString &caption);
 
+// What a figure of a bill is, for the range it must keep. No line holds
+// 100 000 pieces, no garment costs 100 000 a piece nor sells at a rate of
+// 100 000 %, so no amount reaches 10 000 000 000: a figure that large is a
+// barcode scanned into the wrong box, or a slip.
+enum class Figure { Quantity, Price, Rate, Amount };
+
+// Why `text` is refused as `figure` in the box captioned `caption`: the
+// reading of typedNumberRefusal, then the range ("数量“6901234567892”超出允许
+// 的范围（小于100000）！"); empty when it is taken. An empty text is taken.
+QString figureRefusal(const QString &caption, const QString &text, Figure figure);
+
+// The same rule for a value a data routine is handed (a Currency, a number
+// or a text; Null is taken): zq::Error 13 naming `where` ("第2行的") and the
+// field, so a routine stores nothing the boxes and grids would refuse, and
+// never rounds "1.1234567" to 1.1235 unsaid.
+void refuseFigure(const QVariant &value, Figure figure, const QString &caption, const QString &where = {});
+
 }  // namespace zq::common

@@ -141,14 +141,16 @@ begin
       if not c.live then raise exception '单据“%”已经作废，不能修改！', c.no; end if;
       update ICStockBill set FDeleted = 1, FUpLoad = 0 where FInterID = c.id;
       perform zq_CacuSptjd(c.id, false);
-      -- The purchase price after it went: the last receipt's in force, else the one before it.
+      -- The purchase price after it went, as the purchase window's removal
+      -- leaves it: the last receipt's in force, else the one before it (0
+      -- when there was none, so the removed copy's price never stays).
       update t_ICItem i set FPurPrice = x.price
         from (select b.FItemID, coalesce((select p.FPrice from ICStockBill h
                                             join ICStockBillEntry p on p.FInterID = h.FInterID
                                            where h.FTranType = 112 and coalesce(h.FDeleted, 0) = 0
                                              and p.FItemID = b.FItemID and p.FEntryID >= 0
                                            order by h.FInterID desc, p.FEntryID desc limit 1), b.his) as price
-                from (select distinct on (e.FItemID) e.FItemID, nullif(e.FHisPrice, 0) as his
+                from (select distinct on (e.FItemID) e.FItemID, coalesce(e.FHisPrice, 0) as his
                         from ICStockBillEntry e where e.FInterID = c.id and e.FEntryID >= 0
                          and e.FItemID is not null order by e.FItemID, e.FEntryID) b) x
        where i.FItemID = x.FItemID and x.price is not null and i.FPurPrice is distinct from x.price
@@ -218,13 +220,21 @@ begin
   -- Each purchase as the purchase window saves it, in the order stored: the
   -- price in force before it on its lines, a receipt's purchase price and
   -- supplier, the revaluation of the stock held before it, its cost chain.
-  for r in select b.* from (select (e.v->>'src')::integer as src, (e.v->>'id')::integer as id, (e.v->>'kind')::integer as kind,
+  -- A copy blanked out at the counter is in force nowhere: it sets no price
+  -- and its chain is the one without it.
+  for r in select b.*, coalesce(h.FDeleted, 0) = 0 as live
+             from (select (e.v->>'src')::integer as src, (e.v->>'id')::integer as id, (e.v->>'kind')::integer as kind,
                          e.v->>'no' as no, (e.v->>'month')::integer as month, e.v->>'srcno' as srcno,
                          (e.v->>'earlier')::boolean as earlier, e.n
                     from jsonb_array_elements(p_set->'bills') with ordinality as e(v, n)) b
+             join ICStockBill h on h.FInterID = b.id
             where b.kind in (112, 114) order by b.n loop
     update ICStockBillEntry e set FHisPrice = coalesce(i.FPurPrice, 0)
       from t_ICItem i where e.FInterID = r.id and e.FEntryID > 0 and i.FItemID = e.FItemID;
+    if not r.live then
+      perform zq_CacuSptjd(r.id, false);
+      continue;
+    end if;
     if r.kind = 112 then
       update t_ICItem i set FPurPrice = x.FPrice, FSupplierID = x.FOrgaID
         from (select distinct on (e.FItemID) e.FItemID, e.FPrice, h.FOrgaID

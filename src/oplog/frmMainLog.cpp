@@ -4,6 +4,7 @@
 #include "com/registry.h"
 #include "common/context.h"
 #include "core/error.h"
+#include "db/savescope.h"
 #include "oplog/logman.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -182,13 +183,17 @@ void frmMainLog::cmdClear_Click()
     try {
         if (ui::MsgBox(QStringLiteral("是否清除表格中的操作日记？"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes)
             return;
-        if (!common::isManager(GetConnString(), m_userId)) {
-            ui::MsgBox(QStringLiteral("只有管理员才能清除操作日记！"), ui::mb::Exclamation);
-            return;
+        {
+            // A server out of reach is told as the log not deleted.
+            const db::SaveScope deleting(db::SaveAction::Delete, QStringLiteral("日志"));
+            if (!common::isManager(GetConnString(), m_userId)) {
+                ui::MsgBox(QStringLiteral("只有管理员才能清除操作日记！"), ui::mb::Exclamation);
+                return;
+            }
+            // The filters as shown now, content included: what goes is what
+            // the user sees listed for them.
+            clearLog(GetConnString(), currentFilter());
         }
-        // The filters as shown now, content included: what goes is what the
-        // user sees listed for them.
-        clearLog(GetConnString(), currentFilter());
         ui::MsgBox(QStringLiteral("清除日志成功！"), ui::mb::Information);
         refresh();
     } catch (const Error &e) {

@@ -48,7 +48,13 @@ qint64 clearLog(const QString &connString, const LogFilter &filter)
     QVariantList params;
     const QString where = whereOf(filter, params);
     db::Connection cn(connString);
-    return cn.Execute(QStringLiteral("delete from t_userLog l where ") + where, params);
+    // In a transaction marked as a save: a link lost on the way is told as
+    // nothing deleted only when it is so, a lost commit answer looked up.
+    db::Transaction transaction(cn);
+    transaction.markSave();
+    const qint64 gone = cn.Execute(QStringLiteral("delete from t_userLog l where ") + where, params);
+    transaction.commit();
+    return gone;
 }
 
 }  // namespace zq::oplog

@@ -1,5 +1,6 @@
 #include "pos/frmSettle.h"
 
+#include "common/exactnumber.h"
 #include "core/error.h"
 #include "core/typednumber.h"
 #include "db/connection.h"
@@ -294,10 +295,12 @@ void frmSettle::ConfirmPayment()
 {
     try {
         // Every box holds a number or nothing; a pasted "12a" is no 12.
-        // More decimals than money keeps would be rounded away unsaid.
+        // More decimals than money keeps would be rounded away unsaid, and a
+        // barcode scanned into a box is no amount: the one rule of the sale
+        // grid and of the sale's save.
         for (QLineEdit *e : {txtBillAmount, txtAmount, txtGetQk, txtGetBlank, txtGetDyq, txtQk}) {
-            const QString text = e->text().trimmed();
-            if (!text.isEmpty() && !readTypedNumber(text)) return refuse(typedNumberRefusal(caption(e), text), e);
+            const QString why = common::figureRefusal(caption(e), e->text(), common::Figure::Amount);
+            if (!why.isEmpty()) return refuse(why, e);
         }
         // Money taken in cannot be negative; a refund is paid as change.
         for (QLineEdit *e : {txtAmount, txtGetBlank, txtGetDyq})

@@ -7,6 +7,12 @@
 #include "app/frmClosePeriod.h"
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <QGuiApplication>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOptionButton>
+#include <QTest>
 
 namespace {
 
@@ -88,6 +94,55 @@ TEST_F(ClosePeriodTest, CloseThenReopenMovesTheMonthAndItsBalances)
     EXPECT_TRUE(stock(10).isEmpty()) << "the balances the close wrote are gone";
     EXPECT_EQ(scalar(QStringLiteral("select FValue from t_systemprofile where FKey = 'CurrentPeriod'")).toString(),
               QStringLiteral("9"));
+}
+
+// The box as a person ticks it, by mouse clicks on the window: on its
+// square, above its caption at the row's top edge (the row is the buttons'
+// height), at its centre; each toggles it, and 开始 clicked then reopens
+// the month.
+TEST_F(ClosePeriodTest, MouseClicksOnTheBoxTickItAndStartThenReopens)
+{
+    ASSERT_TRUE(start(false).accepted);
+    ASSERT_EQ(zq::app::GetCurPeriod(), 10);
+    QStringList panel;
+    zq::app::frmClosePeriod dlg([&panel](const QString &t) { panel << t; }, {});
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto *box = dlg.findChild<QCheckBox *>(QStringLiteral("chkRev"));
+    auto *cmdStart = dlg.findChild<QPushButton *>(QStringLiteral("cmdStart"));
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    opt.text = box->text();
+    const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
+    const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box);
+    const struct {
+        const char *where;
+        QPoint at;   // in the window
+        bool ticked;
+    } clicks[] = {
+        {"the square", box->mapTo(&dlg, square.center()), true},
+        {"above the caption, at the row's top edge", QPoint(box->mapTo(&dlg, caption.center()).x(), cmdStart->y() + 1),
+         false},
+        {"the square again", box->mapTo(&dlg, square.center()), true},
+    };
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.where);
+        QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {}, c.at);
+        // Apart by more than a double click's interval, as a person's clicks are.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        EXPECT_EQ(box->isChecked(), c.ticked);
+    }
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(box->isChecked()) << "a click at its centre";
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->isChecked());
+    MsgBoxHook::clear();
+    QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {}, cmdStart->mapTo(&dlg, cmdStart->rect().center()));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(zq::app::GetCurPeriod(), 9);
+    EXPECT_EQ(panel, QStringList{QStringLiteral("当前月份：2011年9月")});
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1) << "no question: a return, not a close";
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("操作成功，当前月份：2011年9月"));
 }
 
 // Closing the open month before its last day asks first; No leaves the

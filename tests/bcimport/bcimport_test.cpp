@@ -9,6 +9,7 @@
 #include "sheet/sheet.h"
 
 #include "core/error.h"
+#include "cuttingproxy.h"
 #include "database/accountsets.h"
 #include "testenv.h"
 #include "toolhelp.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <iconv.h>
 #include <xlsxwriter.h>
 
@@ -321,6 +323,31 @@ TEST_F(BarcodeImport, TheWizardReadsTheColumnsAndImports)
     zq::ui::MsgBoxHook::enqueue(zq::ui::mb::OK);
     EXPECT_FALSE(w.importRows());
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第“2”行必须选择引入！"));
+}
+
+// With the server gone once the sheet was read, the import says that no
+// barcode went in and that it can be tried again, naming the server; the
+// counts show nothing imported.
+TEST_F(BarcodeImport, AServerOutOfReachIsToldAsNothingImported)
+{
+    reset();
+    QTemporaryDir dir;
+    std::optional<zqtest::CuttingProxy> server(std::in_place, zqtest::Cut::BeforeStatement, "never sent");
+    frmImpBarCode w(server->connString(connString), 7);
+    w.openFile(writeXlsx(dir.path(), goodRows, true));
+    w.cmbSheet->setCurrentIndex(0);
+    w.readColumns();
+    ASSERT_EQ(w.FlexSource->rowCount(), 4);
+    server.reset();
+    zq::db::closeIdleConnections();
+    zq::ui::MsgBoxHook::clear();
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::OK);
+    EXPECT_FALSE(w.importRows());
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+              QStringLiteral("未引入：无法连接数据库服务器“本机”：服务器没有运行。条形码没有引入，可以再次引入。"));
+    EXPECT_EQ(w.lblComplete->text(), QStringLiteral("0"));
+    EXPECT_EQ(stored().size(), 3);
 }
 
 // Asked for help on a console, the tool says what it does and ends,

@@ -337,6 +337,68 @@ TEST_F(Sales, RefusesPointsAndPiecesThatAreNotThere)
     EXPECT_EQ(state(), QStringLiteral("100/50/50/1/0/0"));
 }
 
+// What the sale grid and the payment window refuse, the save refuses too,
+// whoever calls it: a barcode as a quantity, a price or an amount, and a
+// figure with more decimals than money keeps (a late-bound caller's
+// number, never rounded to 1.1235 unsaid), naming the line and the field.
+// Nothing is stored, no number drawn.
+TEST_F(Sales, FiguresNoBoxTakesAreRefusedNamingLineAndField)
+{
+    const QVariant barcode = QVariant::fromValue(Currency::fromString(QStringLiteral("6901234567892")));
+    const struct {
+        const char *name;
+        const char *field;    // a line's field, or empty for the header's cash
+        QVariant value;
+        bool gift;
+        const char *message;
+    } cases[] = {
+        {"a barcode as the quantity", "FQty", barcode, false, "第1行的数量“6901234567892”超出允许的范围（小于100000）！"},
+        {"seven decimals of a number", "FQty", 1.1234567, false, "第1行的数量“1.1234567”的小数太多：最多4位小数！"},
+        {"a barcode as the price", "FPrice", barcode, false, "第1行的结算价“6901234567892”超出允许的范围（小于100000）！"},
+        {"a barcode as the amount", "FAmount", barcode, false, "第1行的金额“6901234567892”超出允许的范围（小于10000000000）！"},
+        {"letters as the rate", "FZkRate", QStringLiteral("9折"), false, "第1行的折率(%)“9折”不是数字！"},
+        {"a barcode as a gift's quantity", "FQty", barcode, true, "赠品第1行的数量“6901234567892”超出允许的范围（小于100000）！"},
+        {"a barcode as the cash", "", barcode, false, "客付现金“6901234567892”超出允许的范围（小于10000000000）！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordsetPtr lines = retailLines({"200 1 120 40 0 0 0"});
+        RecordsetPtr giftRows = gifts({"100 1"});
+        if (*c.field) {
+            // As a late-bound caller hands it: the field untyped, the value as given.
+            RecordsetPtr &target = c.gift ? giftRows : lines;
+            auto rs = std::make_shared<Recordset>();
+            for (int i = 0; i < target->Fields().Count(); ++i) {
+                const auto f = target->Fields()[i];
+                if (f.Name().compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0)
+                    rs->Fields().Append(f.Name(), DataType::Variant);
+                else
+                    rs->Fields().Append(f.Name(), f.Type(), f.DefinedSize(), FieldAttribute::MayBeNull, f.Precision(),
+                                        f.NumericScale());
+            }
+            rs->Open();
+            rs->AddNew();
+            for (int i = 0; i < target->Fields().Count(); ++i) {
+                const QString name = target->Fields()[i].Name();
+                rs->setValue(name, name.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0
+                                       ? c.value : target->Fields()[i].Value());
+            }
+            rs->Update();
+            rs->MoveFirst();
+            target = rs;
+        }
+        QVariantList args{2, QDate(2011, 9, 20), QVariant::fromValue(lines), cur("200"), *c.field ? cur("150") : c.value,
+                          cur("20"), cur("20"), cur("10"), QStringLiteral("备注"), QStringLiteral("早班"), cur("0"),
+                          1, 1, cur("200"), cur("30"), cur("0"), QVariant::fromValue(giftRows), cur("100"),
+                          false, cur("0"), cur("0"), cur("0"), QStringLiteral("一号机"), 0, letters};
+        QString message;
+        EXPECT_EQ(zqtest::errorNumberOf([&] { zq::com::call(pos.get(), QStringLiteral("SaveData"), args); }, &message), 13);
+        EXPECT_EQ(message, QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 0);
+    EXPECT_EQ(state(), QStringLiteral("100/50/50/1/0/0"));
+}
+
 TEST_F(Sales, SoldOutOrderLinesGoOnlyFromTheOrdersTheSaleNames)
 {
     save({"200 2 80 40 70 0 21"}, 0, true);

@@ -1,6 +1,8 @@
 #include "cash_fixture.h"
 
+#include "cash/cashheader.h"
 #include "cash/frmJkd.h"
+#include "dbcheck.h"
 #include "ui/supertextbox.h"
 
 #include <QDate>
@@ -194,5 +196,43 @@ TEST_F(CashTest, BadTransferInputIsRefusedNamingTheBoxAndStoresNothing)
     w.txtDate->setDate(QDate(2011, 11, 5));
     w.cmdSave_Click();
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("没有“增加资金调拨单”的权限！")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill")).toInt(), 0);
+}
+
+// A barcode scanned into the amount, or a figure with more decimals than
+// money keeps, is refused naming the box, by the window and by the save
+// whoever calls it; nothing is stored, no number drawn.
+TEST_F(CashTest, AnAmountNoBoxTakesIsRefusedByTheWindowAndTheSave)
+{
+    frmJkd w(context());
+    w.load();
+    fillLoan(w, emp, cash, QStringLiteral("6901234567892"));
+    w.cmdOk_Click();
+    EXPECT_FALSE(w.isok());
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("借款金额“6901234567892”超出允许的范围（小于10000000000）！")});
+
+    const struct {
+        QVariant amount;
+        const char *refusal;
+    } cases[] = {
+        {QVariant::fromValue(zq::Currency::fromString(QStringLiteral("6901234567892"))),
+         "金额“6901234567892”超出允许的范围（小于10000000000）！"},
+        {1.1234567, "金额“1.1234567”的小数太多：最多4位小数！"},
+        {QStringLiteral("12a"), "金额“12a”不是数字！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refusal);
+        QString message;
+        EXPECT_EQ(zqtest::errorNumberOf(
+                      [&] {
+                          zq::cash::saveCashHeader(context(), 103, 0, QDate(2011, 11, 5),
+                                                   {{QStringLiteral("FDate"), QDate(2011, 11, 5)},
+                                                    {QStringLiteral("FSumAmount"), c.amount},
+                                                    {QStringLiteral("FOutAcctID"), cash}});
+                      },
+                      &message),
+                  13);
+        EXPECT_EQ(message, QString::fromUtf8(c.refusal));
+    }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill")).toInt(), 0);
 }

@@ -574,6 +574,49 @@ TEST_F(OfflineUpload, AMembersSaleSentUpIsHerLastPurchase)
     EXPECT_EQ(last(), QStringLiteral("2026-01-05"));
 }
 
+// A receipt blanked out at the counter sets no purchase price at the main
+// set, neither when it first arrives nor when it replaces the copy sent in
+// force before; the copy it replaces leaves the price the purchase window's
+// removal leaves: 0 for a product that had none.
+TEST_F(OfflineUpload, ABlankedOutReceiptCopySetsNoPurchasePrice)
+{
+    const struct {
+        const char *name;
+        const char *before;   // the main set's purchase price
+        bool sentLiveFirst;   // a copy in force went first, blanked out after
+    } cases[] = {{"blanked out when first sent", "12.5", false}, {"blanked out after a copy in force", "0", true}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        exec(main, QStringLiteral("delete from ICStockBill"));
+        exec(main, QStringLiteral("update t_ICItem set FPurPrice = ?"), {QString::fromLatin1(k.before)});
+        const Ids &c = CounterIds;
+        exec(counter, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FInStockID, FBillerID, "
+                                     "FSumQty, FSumAmount, FDeleted) values (1, 112, 'CJ1', '2026-01-05', ?, ?, 2, 40, ?)"),
+             {c.store, c.user, k.sentLiveFirst ? 0 : 1});
+        exec(counter, QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                                     "values (1, 1, ?, '0', 2, 20, 40)"),
+             {c.product});
+        exec(counter, QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                                     "values (1, ?, '0', '红', ?, 2)"),
+             {c.product, c.size});
+        bool blanked = !k.sentLiveFirst;
+        uploadOfflineBills(counter, main, [&](const QString &, int, int) {
+            if (blanked) return;
+            blanked = true;
+            exec(counter, QStringLiteral("update ICStockBill set FDeleted = 1 where FBillNo = 'CJ1'"));
+        });
+        if (k.sentLiveFirst) {
+            EXPECT_EQ(scalar(main, QStringLiteral("select trim_scale(FPurPrice)::text from t_ICItem")).toString(),
+                      QStringLiteral("20"));
+            EXPECT_EQ(uploadOfflineBills(counter, main).replaced, 1);
+        }
+        EXPECT_EQ(scalar(main, QStringLiteral("select count(*) from ICStockBill where FTranType = 112 and FDeleted = 1")).toInt(), 1);
+        EXPECT_EQ(scalar(main, QStringLiteral("select trim_scale(FPurPrice)::text from t_ICItem")).toString(),
+                  QString::fromLatin1(k.before));
+        EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
+    }
+}
+
 // A counter sale arrives with every figure of its header as the counter
 // saved it: what was due, paid in each way, owed and given back.
 TEST_F(OfflineUpload, ASaleArrivesWithEveryFigureOfItsHeader)

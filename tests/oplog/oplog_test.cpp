@@ -1,4 +1,5 @@
 #include "com/registry.h"
+#include "cuttingproxy.h"
 #include "common/context.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using zq::ui::MsgBoxHook;
 namespace mb = zq::ui::mb;
@@ -170,6 +173,36 @@ TEST_F(LogTest, ClearingRemovesExactlyTheRowsTheFiltersList)
         EXPECT_EQ(MsgBoxHook::messages()[1].prompt, QStringLiteral("清除日志成功！"));
         EXPECT_EQ(form->grid()->Rows(), form->grid()->FixedRows()) << "refreshed after clearing";
     }
+}
+
+// With the server gone after the log was listed, 清除 says that nothing
+// was deleted and that it can be done again, naming the server; the log
+// stays whole and listed.
+TEST_F(LogTest, ClearingMeetingAServerOutOfReachSaysNothingWasDeleted)
+{
+    std::optional<zqtest::CuttingProxy> server(std::in_place, zqtest::Cut::BeforeStatement, "never sent");
+    const QString through = server->connString(*cn);
+    zq::oplog::SetConnString(through);
+    auto form = std::make_unique<zq::oplog::frmMainLog>();
+    form->setUserID(1);
+    form->Form_Load();
+    form->cmdRefresh_Click();
+    const int listed = form->grid()->Rows();
+    ASSERT_GT(listed, form->grid()->FixedRows());
+    server.reset();
+    zq::db::closeIdleConnections();
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::Yes);
+    const QStringList before = remaining();
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("cmdClear")), Qt::LeftButton);
+    QStringList prompts;
+    for (const auto &m : MsgBoxHook::messages()) prompts << m.prompt;
+    EXPECT_EQ(prompts, (QStringList{QStringLiteral("是否清除表格中的操作日记？"),
+                                    QStringLiteral("未删除：无法连接数据库服务器“本机”：服务器没有运行。"
+                                                   "日志没有删除，可以再次删除。")}));
+    EXPECT_EQ(remaining(), before);
+    EXPECT_EQ(form->grid()->Rows(), listed);
+    zq::oplog::SetConnString(*cn);
 }
 
 TEST_F(LogTest, ClearingNeedsAManagerAndAYes)

@@ -118,7 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
         PayCase{"cashPastTheRange", "100", "0", "0", 0, {}, {{"txtAmount", "90000000000000000"}}, "100.00",
                 "客付现金“90000000000000000”超出范围！", "", ""},
         PayCase{"negativeCard", "100", "0", "0", 0, {}, {{"txtGetBlank", "-10"}, {"txtAmount", "110"}}, "100.00",
-                "刷卡金额不能是负数！", "", ""}),
+                "刷卡金额不能是负数！", "", ""},
+        // A barcode scanned into a box is no amount, as the sale's save refuses it too.
+        PayCase{"barcodeAsCash", "100", "0", "0", 0, {}, {{"txtAmount", "6901234567892"}}, "100.00",
+                "客付现金“6901234567892”超出允许的范围（小于10000000000）！", "", ""},
+        PayCase{"barcodeAsCard", "100", "0", "0", 0, {}, {{"txtGetBlank", "6901234567892"}}, "100.00",
+                "刷卡金额“6901234567892”超出允许的范围（小于10000000000）！", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The cash and amount-due boxes drop letters but take the editing keys:

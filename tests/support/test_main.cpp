@@ -9,10 +9,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -42,6 +46,23 @@ protected:
     }
 };
 
+// A run the CMake made for a locale (ZQ_TEST_LOCALE, "zh_CN") must run in
+// it: without the locale installed the C library stays in "C" and Qt in
+// English, and every message test would pass without proving anything.
+// Empty when the run is in the locale asked for (or none was asked).
+std::string localeFault()
+{
+    const char *wanted = std::getenv("ZQ_TEST_LOCALE");
+    if (!wanted || !*wanted) return {};
+    const char *set = std::setlocale(LC_ALL, "");
+    const std::string c = set ? set : "";
+    const std::string qt = QLocale::system().name().toStdString();
+    if (c.rfind(wanted, 0) == 0 && qt == wanted) return {};
+    return std::string("ZQ_TEST_LOCALE asks for the locale ") + wanted + ", but the run is in " +
+           (set ? "\"" + c + "\"" : std::string("no locale (LANG/LC_ALL name one that is not installed)")) +
+           " (Qt: " + qt + "). Install it (scripts/setup, locale-gen " + wanted + ".UTF-8) and run again.";
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -63,6 +84,10 @@ int main(int argc, char **argv)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     QApplication app(argc, argv);
+    if (const std::string fault = localeFault(); !fault.empty()) {
+        std::fprintf(stderr, "%s\n", fault.c_str());
+        return 1;
+    }
     QApplication::setApplicationName(QStringLiteral("ZqIkpRy"));
     zq::registerCoreTypes();
     NoReportActivation noReportActivation;
@@ -70,6 +95,12 @@ int main(int argc, char **argv)
     // No test ever waits on a real message box: each is recorded and answered.
     zq::ui::MsgBoxHook::install();
     const int failed = RUN_ALL_TESTS();
+    // A locale run whose filter no longer picks a case proves nothing either.
+    if (std::getenv("ZQ_TEST_LOCALE") && ::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "ZQ_TEST_LOCALE: the filter picks no test case.\n");
+        zqtest::closeTestConnections();
+        return 1;
+    }
     zqtest::closeTestConnections();
     return failed;
 }

@@ -36,6 +36,7 @@ QString actionWord(SaveAction action)
     case SaveAction::Restore: return QStringLiteral("恢复");
     case SaveAction::Reuse: return QStringLiteral("复用");
     case SaveAction::Delete: return QStringLiteral("删除");
+    case SaveAction::Import: return QStringLiteral("引入");
     }
     return QStringLiteral("保存");
 }
@@ -65,7 +66,7 @@ void SaveScope::noteTransaction()
 Error notDone(const Error &e, SaveAction action, const QString &what)
 {
     for (SaveAction told : {SaveAction::Save, SaveAction::Add, SaveAction::Check, SaveAction::Uncheck, SaveAction::BlankOut,
-                            SaveAction::Restore, SaveAction::Reuse, SaveAction::Delete})
+                            SaveAction::Restore, SaveAction::Reuse, SaveAction::Delete, SaveAction::Import})
         if (e.description().startsWith(QStringLiteral("未") + actionWord(told) + QStringLiteral("："))) return e;
     const QString word = actionWord(action);
     const QString prefix = QStringLiteral("未") + word + QStringLiteral("：");

@@ -20,6 +20,7 @@ enum class SaveAction {
     Restore,    // 恢复 (a blanked-out bill in force again)
     Reuse,      // 复用 (the same, as the cash bill list calls it)
     Delete,     // 删除
+    Import,     // 引入 (rows read from a file)
 };
 
 // The action's word: "保存", "审核", …

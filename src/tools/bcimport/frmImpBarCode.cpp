@@ -1,6 +1,8 @@
 #include "frmImpBarCode.h"
 
 #include "core/error.h"
+#include "db/connection.h"
+#include "db/savescope.h"
 #include "importdata.h"
 #include "sheet/sheet.h"
 #include "ui/msgbox.h"
@@ -210,7 +212,12 @@ bool frmImpBarCode::importRows()
         lblSum->setText(QString::number(s.rows.size()));
         lblUnComplete->setText(QString::number(s.rows.size()));
         int passedOver = 0;
-        const int done = importBarcodes(m_connString, m_userId, s, map, &passedOver) + passedOver;
+        int done = 0;
+        {
+            // A server out of reach is told as the barcodes not imported.
+            const db::SaveScope importing(db::SaveAction::Import, QStringLiteral("条形码"));
+            done = importBarcodes(m_connString, m_userId, s, map, &passedOver) + passedOver;
+        }
         lblComplete->setText(QString::number(done));
         lblUnComplete->setText(QString::number(s.rows.size() - done));
         ui::MsgBox(passedOver == 0 ? QStringLiteral("引入成功！")
@@ -218,8 +225,12 @@ bool frmImpBarCode::importRows()
                    ui::mb::Exclamation);
         return true;
     } catch (const Error &e) {
-        // The import is one transaction: after any refusal nothing is in.
-        ui::MsgBox(e.description() + QStringLiteral("\n\n没有引入任何条形码。"), ui::mb::Information);
+        // The import is one transaction: after any refusal nothing is in. A
+        // failure of the link says so in its own words, and a commit whose
+        // answer was lost and could not be looked up claims neither.
+        const bool told = e.description().startsWith(QStringLiteral("未引入：")) || db::isUndecidedSave(e);
+        ui::MsgBox(told ? e.description() : e.description() + QStringLiteral("\n\n没有引入任何条形码。"),
+                   ui::mb::Information);
         return false;
     }
 }
