@@ -3,6 +3,7 @@
 
 #include "datetyping.h"
 #include "keyboard.h"
+#include "textprint.h"
 #include "ui/dateedit.h"
 #include "ui/msgbox.h"
 
