@@ -271,6 +271,12 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
     // The spin box would put its last date back: the text stays for the
     // refusal that names the box.
     if (!impossibleText().isEmpty()) {
+        // The line edit still hears it (its cursor stops blinking), unheard
+        // by the spin box.
+        {
+            const QSignalBlocker quiet(lineEdit());
+            static_cast<QObject *>(lineEdit())->event(event);
+        }
         QWidget::focusOutEvent(event);
         return;
     }
