@@ -243,6 +243,8 @@ void DateEdit::keyPressEvent(QKeyEvent *event)
     }
     watchCalendar();
     keepText([&] { QDateEdit::keyPressEvent(event); });
+    // A date taken with Enter is the one a later impossible text keeps.
+    if (enter) m_before = date();
 }
 
 void DateEdit::keepText(const std::function<void()> &handle)

@@ -153,6 +153,10 @@ TEST(DateEdit, TheDateBeforeTheTypingIsTheOneLastSettled)
     QTest::keyClick(w.box, Qt::Key_Tab);
     zqtest::typeDate(w.box, DateClick::Twice, QStringLiteral("2027-03-32"));
     EXPECT_EQ(w.box->date(), QDate(2027, 3, 15));
+    zqtest::typeDate(w.box, DateClick::Once, QStringLiteral("2027-04-20"));
+    QTest::keyClick(w.box, Qt::Key_Return);
+    zqtest::typeDate(w.box, DateClick::Once, QStringLiteral("2027-04-31"));
+    EXPECT_EQ(w.box->date(), QDate(2027, 4, 20));
     w.box->setDate(QDate(2025, 6, 1));
     EXPECT_EQ(w.box->text(), QStringLiteral("2025-06-01"));
     zqtest::typeDate(w.box, DateClick::Once, QStringLiteral("2025-02-29"));
