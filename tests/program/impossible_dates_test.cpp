@@ -64,6 +64,9 @@ struct DateWindowCase {
     const char *name;
     std::function<DateWindow(const QString &cn)> open;
     const char *refusal;
+    // How the clerk leaves the box: Tab, or as a case says (a grid's picker
+    // put away by Enter or a click on another cell).
+    std::function<void(DateWindow &)> leave = [](DateWindow &w) { QTest::keyClick(w.box, Qt::Key_Tab); };
 };
 
 void PrintTo(const DateWindowCase &c, std::ostream *os) { *os << c.name; }
@@ -77,6 +80,44 @@ DateEdit *dateBox(W *w, const char *name)
 void pressButton(QWidget *w, const char *button)
 {
     QTest::mouseClick(w->findChild<QPushButton *>(QString::fromLatin1(button)), Qt::LeftButton);
+}
+
+// The member card with its family grid's birthday picker over the first row.
+DateWindow openFamily(const QString &cn)
+{
+    auto *c = new zq::vip::frmVipAttrib;
+    c->Init(zq::vip::NewCard, 0);
+    c->Form_Load();
+    c->findChild<QLineEdit *>(QStringLiteral("txtVipNo"))->setText(QStringLiteral("V9"));
+    c->findChild<QLineEdit *>(QStringLiteral("txtOwner"))->setText(QStringLiteral("新会员"));
+    auto *family = c->familyGrid();
+    const int birth = family->ColIndex(QStringLiteral("FBirthDate"));
+    return DateWindow{std::unique_ptr<QWidget>(c), dateBox(c, "dtpDate"),
+                      [c] { c->findChild<zq::ui::ToolBands *>()->clickTool(QStringLiteral("save")); },
+                      [cn] { EXPECT_EQ(zqtest::scalar(cn, QStringLiteral("select count(*) from Vip")).toInt(), 0); },
+                      [c, family, birth] {
+                          c->tabs()->setCurrentWidget(family);
+                          family->Select(1, birth);
+                      },
+                      [family, birth] { return family->TextMatrix(1, birth); }};
+}
+
+// The settings with the special points table's picker over a start date.
+DateWindow openPoints(const QString &cn)
+{
+    auto *w = new zq::app::frmSetPara;
+    auto *grid = w->findChild<zq::ui::FlexGrid *>(QStringLiteral("FlexJf"));
+    // A whole row but for the start typed; dropped, it would save the rest.
+    grid->setTextMatrix(1, 1, QStringLiteral("2026-03-31"));
+    grid->setTextMatrix(1, 2, QStringLiteral("2"));
+    return DateWindow{std::unique_ptr<QWidget>(w), dateBox(w, "dtpDate"), [w] { pressButton(w, "cmdOK"); },
+                      [cn] { EXPECT_EQ(zqtest::scalar(cn, QStringLiteral("select count(*) from VipJfRate")).toInt(), 0); },
+                      [w, grid] {
+                          w->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(2);
+                          grid->setRow(1);
+                          grid->setCol(0);
+                      },
+                      [grid] { return grid->TextMatrix(1, 0); }};
 }
 
 const DateWindowCase DateWindows[] = {
@@ -166,42 +207,20 @@ const DateWindowCase DateWindows[] = {
                        [cn] { EXPECT_EQ(zqtest::scalar(cn, QStringLiteral("select count(*) from Vip")).toInt(), 0); }};
      },
      "办卡日期“2026-02-30”不是有效的日期！"},
-    {"MemberFamilyBirthday",
-     [](const QString &cn) {
-         auto *c = new zq::vip::frmVipAttrib;
-         c->Init(zq::vip::NewCard, 0);
-         c->Form_Load();
-         c->findChild<QLineEdit *>(QStringLiteral("txtVipNo"))->setText(QStringLiteral("V9"));
-         c->findChild<QLineEdit *>(QStringLiteral("txtOwner"))->setText(QStringLiteral("新会员"));
-         auto *family = c->familyGrid();
-         const int birth = family->ColIndex(QStringLiteral("FBirthDate"));
-         return DateWindow{std::unique_ptr<QWidget>(c), dateBox(c, "dtpDate"),
-                           [c] { c->findChild<zq::ui::ToolBands *>()->clickTool(QStringLiteral("save")); },
-                           [cn] { EXPECT_EQ(zqtest::scalar(cn, QStringLiteral("select count(*) from Vip")).toInt(), 0); },
-                           [c, family, birth] {
-                               c->tabs()->setCurrentWidget(family);
-                               family->Select(1, birth);
-                           },
-                           [family, birth] { return family->TextMatrix(1, birth); }};
-     },
-     "生日“2026-02-30”不是有效的日期！"},
-    {"SpecialPointsDate",
-     [](const QString &cn) {
-         auto *w = new zq::app::frmSetPara;
-         auto *grid = w->findChild<zq::ui::FlexGrid *>(QStringLiteral("FlexJf"));
-         // A whole row but for the start typed; dropped, it would save the rest.
-         grid->setTextMatrix(1, 1, QStringLiteral("2026-03-31"));
-         grid->setTextMatrix(1, 2, QStringLiteral("2"));
-         return DateWindow{std::unique_ptr<QWidget>(w), dateBox(w, "dtpDate"), [w] { pressButton(w, "cmdOK"); },
-                           [cn] { EXPECT_EQ(zqtest::scalar(cn, QStringLiteral("select count(*) from VipJfRate")).toInt(), 0); },
-                           [w, grid] {
-                               w->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(2);
-                               grid->setRow(1);
-                               grid->setCol(0);
-                           },
-                           [grid] { return grid->TextMatrix(1, 0); }};
-     },
-     "起始日期“2026-02-30”不是有效的日期！"},
+    {"MemberFamilyBirthday", openFamily, "生日“2026-02-30”不是有效的日期！"},
+    // Enter goes on to the employer: the picker is put away, the cell keeps the text.
+    {"MemberFamilyBirthdayLeftWithEnter", openFamily, "生日“2026-02-30”不是有效的日期！",
+     [](DateWindow &w) {
+         QTest::keyClick(w.box, Qt::Key_Return);
+         EXPECT_FALSE(w.box->isVisible());
+     }},
+    {"SpecialPointsDate", openPoints, "起始日期“2026-02-30”不是有效的日期！"},
+    {"SpecialPointsDateLeftByAClickOnTheRate", openPoints, "起始日期“2026-02-30”不是有效的日期！",
+     [](DateWindow &w) {
+         auto *grid = w.window->findChild<zq::ui::FlexGrid *>(QStringLiteral("FlexJf"));
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRectPx(1, 2).center());
+         EXPECT_FALSE(w.box->isVisible());
+     }},
 };
 
 class ImpossibleDates : public ::testing::TestWithParam<DateWindowCase> {
@@ -256,7 +275,7 @@ TEST_P(ImpossibleDates, AreShownAsTypedAndRefusedNamingTheBox)
 
         zqtest::typeDate(o.box, clicks, QStringLiteral("2026-02-30"));
         EXPECT_EQ(o.box->date(), before) << "a date met on the way was taken";
-        QTest::keyClick(o.box, Qt::Key_Tab);
+        c.leave(o);
         EXPECT_EQ(o.shown(), QStringLiteral("2026-02-30"));
 
         o.press();
