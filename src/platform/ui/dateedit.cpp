@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -21,10 +22,11 @@ constexpr int Width[] = {4, 2, 2};
 
 int sectionOf(int pos) { return pos < 5 ? 0 : pos < 8 ? 1 : 2; }
 
-// A caption as a refusal names it: no access key, inner spaces or colon.
+// A caption as a refusal names it: no access key ("(&T)" or "&"), inner
+// spaces or colon.
 QString plainCaption(QString caption)
 {
-    caption.remove(QLatin1Char('&')).remove(QLatin1Char(' ')).remove(QChar(0x3000));
+    caption.remove(QRegularExpression(QStringLiteral("[(（]&.[)）]"))).remove(QLatin1Char('&')).remove(QLatin1Char(' ')).remove(QChar(0x3000));
     while (caption.endsWith(QChar(0xFF1A)) || caption.endsWith(QLatin1Char(':'))) caption.chop(1);
     return caption;
 }

@@ -231,7 +231,7 @@ TEST(DateRefusal, NamesTheBoxAndTakesTheFocusThere)
         DateEdit *box;
         const char *refusal;
     } cases[] = {{formBox, "起始日期“2026-02-30”不是有效的日期！"},
-                 {buddyBox, "截止日期(T)“2026-02-30”不是有效的日期！"},
+                 {buddyBox, "截止日期“2026-02-30”不是有效的日期！"},
                  {captioned, "办卡日期“2026-02-30”不是有效的日期！"},
                  {unnamed, "日期“2026-02-30”不是有效的日期！"}};
     for (const auto &c : cases) {
