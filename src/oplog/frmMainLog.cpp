@@ -1,11 +1,11 @@
 #include "oplog/frmMainLog.h"
 
-#include "ui/dateedit.h"
 #include "ui/button.h"
 #include "com/registry.h"
 #include "common/context.h"
 #include "core/error.h"
 #include "oplog/logman.h"
+#include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
