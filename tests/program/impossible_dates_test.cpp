@@ -31,9 +31,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -286,6 +289,24 @@ TEST_P(ImpossibleDates, AreShownAsTypedAndRefusedNamingTheBox)
         EXPECT_EQ(o.shown(), QStringLiteral("2026-02-30"));
         o.window->close();
     }
+}
+
+// No window makes Qt's plain date box, which turns 2026-02-30 into
+// 2026-02-03 without a word: every typed date goes through the program's.
+TEST(DateBoxes, EveryWindowMakesTheProgramsDateBox)
+{
+    const QRegularExpression plain(QStringLiteral(R"(new\s+Q(Date|DateTime)Edit\b)"));
+    QStringList found;
+    QDirIterator it(QStringLiteral(ZQ_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QStringLiteral("/platform/ui/dateedit."))) continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        if (plain.match(QString::fromUtf8(file.readAll())).hasMatch()) found << path.mid(int(qstrlen(ZQ_SOURCE_DIR)) + 1);
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char(' ')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ImpossibleDates, ::testing::ValuesIn(DateWindows),
