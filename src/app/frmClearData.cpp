@@ -5,6 +5,7 @@
 #include "app/module1.h"
 #include "com/registry.h"
 #include "core/error.h"
+#include "ui/dateedit.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
 #include "ui/waitcursor.h"
@@ -31,10 +32,10 @@ frmClearData::frmClearData(QWidget *parent)
 
     Label1 = new QLabel(QStringLiteral("删除指定日期以前的单据："), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    dtpDate = new QDateEdit(QDate::currentDate(), this);
+    dtpDate = new ui::DateEdit(QDate::currentDate(), this);
+    Label1->setBuddy(dtpDate);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setCalendarPopup(true);
-    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     lblDate = new QLabel(this);
     lblDate->setObjectName(QStringLiteral("lblDate"));
     Check1 = new QCheckBox(QStringLiteral("清除零库存的货号"), this);
@@ -81,6 +82,7 @@ void frmClearData::cmdExit_Click()
 
 void frmClearData::cmdOK_Click()
 {
+    if (!ui::refuseImpossibleDates(this)) return;
     const QDate picked = dtpDate->date();
     if (GetCurYear() * 12 + GetCurPeriod() != picked.year() * 12 + picked.month()) {
         ui::MsgBox(QStringLiteral("只能删除当前期间范围内的数据！"), ui::mb::Exclamation);

@@ -14,6 +14,7 @@
 #include "exchange/headoffice.h"
 #include "outside/stringcipher.h"
 #include "settings/settings.h"
+#include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/gridfit.h"
 #include "ui/msgbox.h"
@@ -409,15 +410,21 @@ void frmSetPara::buildMemberTab(QWidget *page)
     FlexJf->setEditable(ui::FlexGrid::EditKeyboardMouse);
     FlexJf->setMinimumHeight(ui::twipsToPixels(2400));
     // The picker lies on the grid, over the current date cell.
-    dtpDate = new QDateEdit(QDate::currentDate(), FlexJf->viewport());
+    auto *picker = new ui::DateEdit(QDate::currentDate(), FlexJf->viewport());
+    dtpDate = picker;
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtpDate->setCalendarPopup(true);
     dtpDate->hide();
     connect(FlexJf, &ui::FlexGrid::BeforeRowColChange, this, &frmSetPara::FlexJf_BeforeRowColChange,
             Qt::DirectConnection);
     connect(FlexJf, &ui::FlexGrid::AfterRowColChange, this, &frmSetPara::FlexJf_AfterRowColChange);
     connect(dtpDate, &QDateEdit::dateChanged, this, &frmSetPara::dtpDate_Change);
+    // A typed text that is no date goes to the cell as typed, for the save
+    // to refuse, never the date before it.
+    connect(picker, &ui::DateEdit::textTyped, this, [this](const QString &text) {
+        const int r = FlexJf->Row(), c = FlexJf->Col();
+        if (r >= 1 && c >= 0 && c <= 1) FlexJf->setTextMatrix(r, c, text);
+    });
     Command1 = new QPushButton(QStringLiteral("清除表格"), points);
     Command1->setObjectName(QStringLiteral("Command1"));
     connect(Command1, &QPushButton::clicked, this, &frmSetPara::Command1_Click);
@@ -574,10 +581,11 @@ void frmSetPara::FlexJf_BeforeRowColChange(int, int, int newRow, int newCol, boo
 {
     if (newRow < 1 || newCol < 0) return;
     const QString text = FlexJf->TextMatrix(newRow, newCol);
-    if (!vb::IsDate(text)) return;
-    // Taking the cell's date is not an edit of the cell.
+    // Taking the cell's date is not an edit of the cell; a cell without one
+    // keeps the date picked last, never a text typed in another cell.
     const QSignalBlocker block(dtpDate);
-    dtpDate->setDate(vb::CDate(text).date());
+    dtpDate->setDate(vb::IsDate(text) ? vb::CDate(text).date() : dtpDate->date());
+    if (newCol <= 1) static_cast<ui::DateEdit *>(dtpDate)->setCaption(FlexJf->TextMatrix(0, newCol));
 }
 
 void frmSetPara::FlexJf_AfterRowColChange(int, int, int newRow, int newCol)
@@ -628,9 +636,28 @@ void frmSetPara::FlexBarCode_AfterEdit(int row, int col)
 
 // ------------------------------------------------------------ saving
 
+bool frmSetPara::pointDatesExist()
+{
+    if (!ui::refuseImpossibleDates(this)) return false;
+    for (int r = 1; r < FlexJf->Rows(); ++r)
+        for (int c = 0; c <= 1; ++c) {
+            const QString text = FlexJf->TextMatrix(r, c).trimmed();
+            if (text.isEmpty() || vb::IsDate(text)) continue;
+            ui::MsgBox(QStringLiteral("%1“%2”不是有效的日期！").arg(FlexJf->TextMatrix(0, c), text), ui::mb::Exclamation);
+            for (int i = 0; i < SSTab1->count(); ++i)
+                if (SSTab1->widget(i)->isAncestorOf(FlexJf)) SSTab1->setCurrentIndex(i);
+            FlexJf->Select(r, c);
+            FlexJf->setFocus();
+            return false;
+        }
+    return true;
+}
+
 void frmSetPara::cmdOK_Click()
 {
     if (!m_loaded) return;
+    // A special points date typed as no date is refused, never dropped.
+    if (!pointDatesExist()) return;
     try {
         ui::WaitCursor wait;
         {

@@ -51,6 +51,9 @@ public slots:
     void cmdRef_Click(int index);
 
 private:
+    // Every date of the special points table is a date: one that is not is
+    // refused naming its column.
+    bool pointDatesExist();
     void buildBasicTab(QWidget *page);
     void buildLinkTab(QWidget *page);
     void buildMemberTab(QWidget *page);

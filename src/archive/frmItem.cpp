@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
+#include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
@@ -116,21 +117,25 @@ void frmItem::buildWindow()
     connect(m_flexUnit, &ui::FlexGrid::ChangeEdit, this, [this] { m_blnChanged = true; });
     connect(m_flexUnit, &ui::FlexGrid::AfterEdit, this, [this](int, int) { m_blnChanged = true; });
 
-    m_dtpDate = new QDateEdit(fraMain);
+    auto *picker = new ui::DateEdit(fraMain);
+    m_dtpDate = picker;
     m_dtpDate->setCalendarPopup(true);
-    m_dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_dtpDate->hide();
-    connect(m_dtpDate, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+    const auto showInCell = [this](const QString &text) {
         if (!m_dtpDate->isVisible()) return;   // set by the card, not picked
         const int r = m_flex->Row();
-        const QString text = d.toString(QStringLiteral("yyyy-MM-dd"));
         // The cell's editor lies under the picker: it must not put the old
         // text back when the edit ends.
         if (m_flex->isEditing()) m_flex->setEditText(text);
         m_flex->setTextMatrix(r, 1, text);
         setCell(r, card::Value, text);
         m_blnChanged = true;
-    });
+    };
+    connect(m_dtpDate, &QDateEdit::dateChanged, this,
+            [showInCell](const QDate &d) { showInCell(d.toString(QStringLiteral("yyyy-MM-dd"))); });
+    // A typed text that is no date goes to the cell as typed, for the
+    // card's check to refuse naming the field, never the date before it.
+    connect(picker, &ui::DateEdit::textTyped, this, showInCell);
     m_cmdBarCode = new QToolButton(fraMain);
     m_cmdBarCode->setText(QStringLiteral("…"));
     m_cmdBarCode->setToolTip(QStringLiteral("修改条码表"));

@@ -10,6 +10,7 @@
 #include "core/decimal6.h"
 #include "core/error.h"
 #include "db/recordset.h"
+#include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
@@ -107,7 +108,10 @@ void frmItem::prepareEditor(int row, int)
             m_flex->setComboList(select);
         } else if (cell(row, QStringLiteral("DataType")) == QLatin1String("datetime")) {
             const auto d = vb::parseDate(m_flex->TextMatrix(row, 1));
-            if (d) m_dtpDate->setDate(d->date());   // set while hidden: no write-back
+            // Set while hidden: no write-back. A cell without a date keeps the
+            // date picked last, never a text typed for another field.
+            m_dtpDate->setDate(d ? d->date() : m_dtpDate->date());
+            if (auto *picker = qobject_cast<ui::DateEdit *>(m_dtpDate)) picker->setCaption(m_grid.plainCaption(row));
             m_grid.placeOverCell(m_dtpDate, row);
         } else if (m_grid.refClass(row) > 0 && options().refPickLists) {
             m_flex->setComboList(m_refPickLists.value(row));

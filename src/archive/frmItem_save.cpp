@@ -10,6 +10,7 @@
 #include "db/connection.h"
 #include "db/savescope.h"
 #include "db/recordset.h"
+#include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "vb/vb.h"
@@ -37,6 +38,9 @@ bool frmItem::SaveCard(bool askFirst)
 
 bool frmItem::saveSteps(bool askFirst)
 {
+    // A date field's picker holding a text that is no date: the save stops
+    // there, naming the field, before the edit ends and empties the cell.
+    if (!ui::refuseImpossibleDates(this)) return false;
     if (m_flex->isEditing()) m_flex->FinishEditing();
     if (!m_blnChanged) return true;
     if (m_flexUnit->isEditing()) m_flexUnit->FinishEditing();

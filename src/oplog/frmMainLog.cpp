@@ -6,6 +6,7 @@
 #include "core/error.h"
 #include "db/savescope.h"
 #include "oplog/logman.h"
+#include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace zq::oplog {
 
@@ -60,24 +62,23 @@ frmMainLog::frmMainLog(QWidget *parent) : QDialog(parent)
     cboUser = new QComboBox(this);
     cboUser->setObjectName(QStringLiteral("cboUser"));
     cboUser->setMinimumContentsLength(8);
-    dtpStart = new QDateEdit(this);
+    dtpStart = new ui::DateEdit(this);
     dtpStart->setObjectName(QStringLiteral("dtpStart"));
-    dtpEnd = new QDateEdit(this);
+    dtpEnd = new ui::DateEdit(this);
     dtpEnd->setObjectName(QStringLiteral("dtpEnd"));
-    for (QDateEdit *d : {dtpStart, dtpEnd}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(kDateFormat);
-    }
+    for (QDateEdit *d : {dtpStart, dtpEnd}) d->setCalendarPopup(true);
     txtContext = new QLineEdit(this);
     txtContext->setObjectName(QStringLiteral("txtContext"));
     vsLog = new ui::FlexGrid(this);
     vsLog->setObjectName(QStringLiteral("vsLog"));
 
     auto *filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(QStringLiteral("起始日期："), this));
-    filters->addWidget(dtpStart);
-    filters->addWidget(new QLabel(QStringLiteral("截止日期："), this));
-    filters->addWidget(dtpEnd);
+    for (auto [caption, box] : {std::pair{"起始日期：", dtpStart}, std::pair{"截止日期：", dtpEnd}}) {
+        auto *label = new QLabel(QString::fromUtf8(caption), this);
+        label->setBuddy(box);
+        filters->addWidget(label);
+        filters->addWidget(box);
+    }
     filters->addWidget(new QLabel(QStringLiteral("操作员："), this));
     filters->addWidget(cboUser);
     filters->addWidget(new QLabel(QStringLiteral("操作内容包含："), this));
@@ -170,6 +171,7 @@ void frmMainLog::refresh()
 
 void frmMainLog::cmdRefresh_Click()
 {
+    if (!ui::refuseImpossibleDates(this)) return;
     try {
         refresh();
     } catch (const Error &e) {
@@ -180,6 +182,8 @@ void frmMainLog::cmdRefresh_Click()
 
 void frmMainLog::cmdClear_Click()
 {
+    // The log goes by the range shown, never by one nobody typed.
+    if (!ui::refuseImpossibleDates(this)) return;
     try {
         if (ui::MsgBox(QStringLiteral("是否清除表格中的操作日记？"), ui::mb::YesNo | ui::mb::Question) != ui::mb::Yes)
             return;
@@ -204,6 +208,7 @@ void frmMainLog::cmdClear_Click()
 
 void frmMainLog::PrintLog(bool printNow)
 {
+    if (!ui::refuseImpossibleDates(this)) return;
     try {
         const QString dates = dtpStart->date().toString(kDateFormat) + QStringLiteral("—")
                               + dtpEnd->date().toString(kDateFormat);

@@ -28,6 +28,7 @@
 #include "pos/module.h"
 #include "settings/settings.h"
 #include "ui/colors.h"
+#include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
@@ -190,9 +191,9 @@ void frmMain::buildWindow()
     const QStringList kai{QStringLiteral("楷体_GB2312"), QStringLiteral("KaiTi"), QStringLiteral("AR PL UKai CN")};
     const QStringList song{QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN")};
     lblDate = label("lblDate", QStringLiteral("单据日期:"), song, 12);
-    dtpDate = new QDateEdit(Frame1);
+    dtpDate = new ui::DateEdit(Frame1);
+    lblDate->setBuddy(dtpDate);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtpDate->setCalendarPopup(true);
     dtpDate->setFont(lblDate->font());
     lblDate->hide();
@@ -893,6 +894,7 @@ void frmMain::SettleBill()
                 }
             }
         } else {
+            if (!ui::refuseImpossibleDates(this)) return;
             billDate = dtpDate->date();
             if (QDate(m.curYear, m.curPeriod, 1) > billDate) {
                 ui::MsgBox(QStringLiteral("不能将单据日期修改成以前月份!"), ui::mb::Information);

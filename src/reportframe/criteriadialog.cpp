@@ -140,6 +140,17 @@ QString boxCaption(QWidget *box)
 
 bool datesInOrder(QWidget *fromBox, QWidget *toBox, QTabWidget *tabs)
 {
+    // A range is in order only between dates that exist.
+    for (auto [box, name] : {std::pair{fromBox, "起始日期"}, std::pair{toBox, "截止日期"}}) {
+        auto *edit = qobject_cast<ui::DateEdit *>(box);
+        if (!edit || edit->impossibleText().isEmpty()) continue;
+        QString caption = boxCaption(edit);
+        if (caption.isEmpty()) caption = QString::fromUtf8(name);
+        ui::MsgBox(ui::impossibleDateRefusal(edit, caption), ui::mb::Exclamation);
+        if (tabs) tabs->setCurrentIndex(0);
+        edit->setFocus();
+        return false;
+    }
     const QDate from = boxDate(fromBox), to = boxDate(toBox);
     if (!from.isValid() || !to.isValid() || from <= to) return true;
     QString fromName = boxCaption(fromBox), toName = boxCaption(toBox);
@@ -152,26 +163,11 @@ bool datesInOrder(QWidget *fromBox, QWidget *toBox, QTabWidget *tabs)
     return false;
 }
 
-bool dialogDatesExist(QDialog *dialog)
-{
-    for (ui::DateEdit *box : dialog->findChildren<ui::DateEdit *>()) {
-        QString caption = boxCaption(box);
-        if (caption.isEmpty()) caption = QStringLiteral("日期");
-        const QString refusal = ui::impossibleDateRefusal(box, caption);
-        if (refusal.isEmpty()) continue;
-        ui::MsgBox(refusal, ui::mb::Exclamation);
-        if (auto *tabs = dialog->findChild<QTabWidget *>()) {
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->widget(i)->isAncestorOf(box)) tabs->setCurrentIndex(i);
-        }
-        box->setFocus();
-        return false;
-    }
-    return true;
-}
+bool dialogDatesExist(QDialog *dialog) { return ui::refuseImpossibleDates(dialog); }
 
 bool dialogDatesInOrder(QDialog *dialog)
 {
+    if (!ui::refuseImpossibleDates(dialog)) return false;
     auto box = [dialog](const char *a, const char *b) -> QWidget * {
         for (const char *name : {a, b}) {
             for (QWidget *w : dialog->findChildren<QWidget *>(QString::fromLatin1(name)))

@@ -72,11 +72,13 @@ bool datesGiven(std::initializer_list<ui::SuperTextbox *> boxes, int style, QTab
 // Whether a date range runs forward: an end before the start is refused
 // naming both boxes by their captions ("截止日期不能小于起始日期！"),
 // `tabs` (where given) turned to its first page and the focus on the end.
-// The boxes are date edits or date text boxes.
+// The boxes are date edits or date text boxes; a date edit holding no date
+// is refused first, naming it.
 bool datesInOrder(QWidget *fromBox, QWidget *toBox, QTabWidget *tabs = nullptr);
 // The same for a dialog's own range: its start box (txtFromDate or
 // dtpFromDate) and end box (txtToDate or dtpToDate); a dialog without both
-// passes. Every CriteriaDialog asks it before it confirms.
+// passes. Every CriteriaDialog asks it before it confirms. Any date box of
+// the dialog holding no date is refused first (dialogDatesExist).
 bool dialogDatesInOrder(QDialog *dialog);
 // Whether every date box of the dialog holds a date that exists; if not,
 // refuses naming the first by its caption and the text

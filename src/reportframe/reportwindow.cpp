@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "reportframe/calccolumn.h"
 #include "reportframe/module.h"
+#include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/titlelabel.h"
@@ -213,6 +214,11 @@ void ReportWindow::afterColumnResize(int) { m_module.SaveGridWidths(Flex, m_form
 void ReportWindow::actBar_ToolClick(const QString &key)
 {
     try {
+        // The dates on the title panel are what the report runs and prints
+        // for: one that is no date is refused naming its box.
+        const bool readsDates = key == QLatin1String("print") || key == QLatin1String("preview")
+                                || key == QLatin1String("refresh");
+        if (readsDates && !ui::refuseImpossibleDates(this)) return;
         if (key == QLatin1String("print")) {
             PrintReport(!m_frame.printPreviews);
         } else if (key == QLatin1String("preview")) {

@@ -10,6 +10,7 @@
 #include "stockreport/FrmRp_StockMxz.h"
 #include "stockreport/mdlStockMan.h"
 #include "stockreport/stockbalfill.h"
+#include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/titlelabel.h"
@@ -85,10 +86,11 @@ frmRp_StockBal::frmRp_StockBal(const StockBalOptions &options, QWidget *parent)
     cmbPrice->setObjectName(QStringLiteral("cmbPrice"));
     cmbFilter = new QComboBox(this->panel());
     cmbFilter->setObjectName(QStringLiteral("cmbFilter"));
-    dtpDate = new QDateEdit(this->panel());
+    auto *cutOff = new ui::DateEdit(this->panel());
+    cutOff->setCaption(QStringLiteral("库存截止日期"));
+    dtpDate = cutOff;
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setCalendarPopup(true);
-    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     chkStock = new QCheckBox(this->panel());
     chkStock->setObjectName(QStringLiteral("chkStock"));
     lblStock = new QLabel(m_options.perStoreSwitch ? QStringLiteral("按仓库汇总") : QStringLiteral("汇总仓库"),
@@ -393,6 +395,9 @@ QStringList frmRp_StockBal::headerCells() const
 
 void frmRp_StockBal::FillData()
 {
+    // Every way to the query (the tools, the lists, the tick) meets the
+    // cut-off as shown; a disabled one is not read.
+    if (!ui::refuseImpossibleDates(this)) return;
     ui::WaitCursor wait;
     const bool showCost = module().CanSeePurPrice();
     const bool showRetail = m_canSeeRetailAmount;

@@ -8,6 +8,7 @@
 #include "db/recordset.h"
 #include "stocktake/PdData.h"
 #include "stocktake/module.h"
+#include "ui/dateedit.h"
 #include "ui/msgbox.h"
 #include "ui/waitcursor.h"
 
@@ -124,10 +125,9 @@ frmGenPdBill::frmGenPdBill(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmGenPdBill"));
     setWindowTitle(QStringLiteral("确认盘点结果"));
     setWindowFlags(fixedDialog());
-    txtDate = new QDateEdit(gainLossBillDate(), this);
+    txtDate = new ui::DateEdit(gainLossBillDate(), this);
     txtDate->setObjectName(QStringLiteral("txtDate"));
     txtDate->setCalendarPopup(true);
-    txtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     txtDate->setToolTip(QStringLiteral("F7:重置日期，双击跳出日历选择"));
     opt[0] = new QRadioButton(QStringLiteral("没盘点到的货号不予处理(适用于局部盘点)"), this);
     opt[1] = new QRadioButton(QStringLiteral("没盘点到的货号当盘亏处理(适用于全部盘点)"), this);
@@ -154,6 +154,7 @@ frmGenPdBill::frmGenPdBill(QWidget *parent) : QDialog(parent)
 
 void frmGenPdBill::cmdok_Click()
 {
+    if (!ui::refuseImpossibleDates(this)) return;
     try {
         bool booked = false;
         {

@@ -5,6 +5,7 @@
 #include "db/savescope.h"
 #include "stocktake/BackupStock.h"
 #include "stocktake/module.h"
+#include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
@@ -63,10 +64,11 @@ frmBackStockEndDate::frmBackStockEndDate(QWidget *parent) : QDialog(parent)
     opt[1] = new QRadioButton(QStringLiteral("指定生成扎帐库存数的单据截止日期"), this);
     opt[0]->setObjectName(QStringLiteral("opt0"));
     opt[1]->setObjectName(QStringLiteral("opt1"));
-    dtpDate = new QDateEdit(QDate::currentDate(), this);
+    auto *cutOff = new ui::DateEdit(QDate::currentDate(), this);
+    cutOff->setCaption(QStringLiteral("单据截止日期"));
+    dtpDate = cutOff;
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setCalendarPopup(true);
-    dtpDate->setDisplayFormat(DateFormat);
     cmdok = new QPushButton(QStringLiteral("确定(&O)"), this);
     cmdok->setObjectName(QStringLiteral("cmdok"));
     cmdexit = new QPushButton(QStringLiteral("关闭(&C)"), this);
@@ -94,6 +96,8 @@ frmBackStockEndDate::frmBackStockEndDate(QWidget *parent) : QDialog(parent)
 
 void frmBackStockEndDate::cmdok_Click()
 {
+    // The freeze runs at the cut-off shown, never at one nobody typed.
+    if (!ui::refuseImpossibleDates(this)) return;
     m_ok = true;
     m_endDate = opt[0]->isChecked() ? QDate(2100, 1, 1) : dtpDate->date();
     accept();

@@ -4,6 +4,7 @@
 #include "db/recordset.h"
 #include "db/savescope.h"
 #include "ui/button.h"
+#include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
@@ -105,10 +106,9 @@ frmVipAttrib::frmVipAttrib(QWidget *parent) : QDialog(parent)
     cmbVipGroup = new QComboBox(basic);
     cmbVipGroup->setObjectName(QStringLiteral("cmbVipGroup"));
     txtZkRate = cardBox(basic, "txtZkRate");
-    dtpUseDate = new QDateEdit(basic);
+    dtpUseDate = new ui::DateEdit(basic);
     dtpUseDate->setObjectName(QStringLiteral("dtpUseDate"));
     dtpUseDate->setCalendarPopup(true);
-    dtpUseDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     // A birthday nobody told is empty, not today's (which would count the
     // member among today's birthdays): a date box that may stay empty,
     // typed as 19900506 or 1990-5-6 or picked from its calendar.
@@ -192,13 +192,20 @@ frmVipAttrib::frmVipAttrib(QWidget *parent) : QDialog(parent)
 
     // The birthday picker sits over the family grid's birthday cell while
     // that column is edited.
-    dtpDate = new QDateEdit(FlexFamily->viewport());
+    auto *birthday = new ui::DateEdit(FlexFamily->viewport());
+    birthday->setCaption(QStringLiteral("生日"));
+    dtpDate = birthday;
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtpDate->setCalendarPopup(true);
     dtpDate->hide();
     dtpDate->installEventFilter(this);
     connect(dtpDate, &QDateEdit::dateChanged, this, &frmVipAttrib::dtpDate_Change);
+    // A typed text that is no date goes to the cell as typed, for the save
+    // to refuse, never the date before it.
+    connect(birthday, &ui::DateEdit::textTyped, this, [this](const QString &text) {
+        const int r = FlexFamily->Row();
+        if (r >= 1) FlexFamily->setTextMatrix(r, FlexFamily->ColIndex(QStringLiteral("FBirthDate")), text);
+    });
     connect(FlexFamily, &ui::FlexGrid::AfterRowColChange, this,
             [this](int, int, int newRow, int newCol) { FlexFamily_AfterRowColChange(newRow, newCol); });
     connect(cmbVipGroup, &QComboBox::currentIndexChanged, this, &frmVipAttrib::cmbVipGroup_Click);
@@ -347,11 +354,12 @@ void frmVipAttrib::FlexFamily_AfterRowColChange(int newRow, int newCol)
         dtpDate->hide();
         return;
     }
-    // A cell without a date keeps the date picked last.
+    // A cell without a date keeps the date picked last, never a text typed
+    // for another member.
     const QDate shown = cellDate(FlexFamily->TextMatrix(newRow, newCol));
-    if (shown.isValid()) {
+    {
         const QSignalBlocker block(dtpDate);
-        dtpDate->setDate(shown);
+        dtpDate->setDate(shown.isValid() ? shown : dtpDate->date());
     }
     dtpDate->setGeometry(cell);
     dtpDate->show();
@@ -493,6 +501,18 @@ void frmVipAttrib::SaveVip()
             ui::showError(e);
             return;
         }
+    }
+    if (!ui::refuseImpossibleDates(this)) return;
+    // A family birthday typed as no date is refused, never saved empty.
+    const int birthCol = FlexFamily->ColIndex(QStringLiteral("FBirthDate"));
+    for (int r = 1; r < FlexFamily->Rows(); ++r) {
+        const QString text = FlexFamily->TextMatrix(r, birthCol).trimmed();
+        if (text.isEmpty() || cellDate(text).isValid()) continue;
+        ui::MsgBox(QStringLiteral("生日“%1”不是有效的日期！").arg(text), ui::mb::Exclamation);
+        tabVip->setCurrentWidget(FlexFamily);
+        FlexFamily->Select(r, birthCol);
+        FlexFamily->setFocus();
+        return;
     }
     if (!dtpBirthdate->text().trimmed().isEmpty() && !dtpBirthdate->date().isValid()) {
         ui::refuseDate(dtpBirthdate->accessibleName());

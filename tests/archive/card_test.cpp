@@ -1,3 +1,4 @@
+#include "datetyping.h"
 #include "dbcheck.h"
 #include "archive/components.h"
 #include "archive/frmBarCode.h"
@@ -877,6 +878,34 @@ TEST_F(card_Card, ChecksAfterACellEdit)
 }  // namespace
 
 namespace {
+
+// A date field typed in its picker as no date, after a click or a
+// double-click: the cell shows it as typed, never a date met on the way
+// (2026-02-03), and the save refuses it naming the field.
+TEST_F(card_Card, ADateTypedAsNoDateInThePickerIsRefusedNamingTheField)
+{
+    cn->Execute("alter table t_ICItem add column if not exists FBuyDate timestamp");
+    cn->Execute("insert into t_ItemDetail (FItemClassID, FFieldID, FFieldName, FDataType, FLength, FFieldDesc, "
+                "FVisibleForEdit, FVisibleForUse) values (4, 22, 'FBuyDate', 'datetime', 20, '进货日期', 1, 1)");
+    for (zqtest::DateClick click : {zqtest::DateClick::Once, zqtest::DateClick::Twice}) {
+        auto card = openCard(EditForAdd);
+        QApplication::setActiveWindow(card.get());
+        type(*card, "FName", QStringLiteral("衬衫"));
+        const int row = card->rowOf(QStringLiteral("FBuyDate"));
+        ui::FlexGrid &grid = *card->fieldGrid();
+        grid.Select(row, 1);
+        grid.EditCell();
+        auto *picker = qobject_cast<ui::DateEdit *>(card->datePicker());
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(picker->isVisible());
+        zqtest::typeDate(picker, click, QStringLiteral("2026-02-30"));
+        EXPECT_EQ(grid.TextMatrix(row, 1), QStringLiteral("2026-02-30"));
+        MsgBoxHook::clear();
+        card->toolBands()->clickTool("save");
+        EXPECT_EQ(prompts(), QStringList{QStringLiteral("进货日期“2026-02-30”不是有效的日期！")});
+        EXPECT_EQ(scalar("select count(*) from t_Item where FItemClassID = 4").toInt(), 0);
+    }
+}
 
 TEST_F(card_Card, GroupToolShortensTheCodeAndShowsOnlyCodeAndName)
 {

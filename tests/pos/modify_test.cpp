@@ -5,6 +5,7 @@
 #include "billdata/PublicData.h"
 #include "billgrid/lsbill.h"
 #include "core/error.h"
+#include "datetyping.h"
 #include "keyboard.h"
 #include "modal.h"
 #include "pos/frmJfExchange.h"
@@ -410,6 +411,30 @@ INSTANTIATE_TEST_SUITE_P(Dates, ModifyDate,
                          ::testing::Values(DateCase{"lastMonth", -1, false}, DateCase{"monthStart", 0, true},
                                            DateCase{"nextMonth", 40, true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The bill date typed after a double-click as no date (2026-02-30) and left
+// with Tab stays as typed and the settle refuses it naming the box, saving
+// nothing; never the date met on the way (2026-02-03).
+TEST_F(ModifySale, ABillDateThatIsNoDateIsRefusedNamingTheBox)
+{
+    storeSale(800);
+    const QString before = everything();
+    modify(800, [](frmMain *w) {
+        auto *box = qobject_cast<zq::ui::DateEdit *>(w->findChild<QDateEdit *>(QStringLiteral("dtpDate")));
+        ASSERT_NE(box, nullptr);
+        QApplication::setActiveWindow(w);
+        const QDate shown = box->date();
+        zqtest::typeDate(box, zqtest::DateClick::Twice, QStringLiteral("2026-02-30"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(box->text(), QStringLiteral("2026-02-30"));
+        EXPECT_EQ(box->date(), shown);
+        zq::ui::MsgBoxHook::clear();
+        w->SettleBill();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("单据日期“2026-02-30”不是有效的日期！"));
+    });
+    EXPECT_EQ(everything(), before);
+}
 
 TEST_F(ModifySale, ASaleDeletedBeforeTheLoadCannotBeSavedOver)
 {

@@ -3,6 +3,7 @@
 
 #include "bills/frmBillZkRate.h"
 #include "com/registry.h"
+#include "datetyping.h"
 #include "keyboard.h"
 #include "modal.h"
 #include "pageset/formatgrid.h"
@@ -320,6 +321,19 @@ TEST_F(CxStyleWindow, SixDecimalsAreRefusedNamingTheCell)
     zqtest::typeKeys([to]() -> QWidget * { return to; }, QStringLiteral("20260230"));
     w->cmdSave_Click();
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("截止日期“2026-02-30”不是有效的日期！"));
+    EXPECT_EQ(count(QStringLiteral("t_CxStyle_1"), QStringLiteral("特价")), 1);
+    // Typed after a double-click and left with Tab, as a clerk does: shown
+    // as typed, never the 2027-02-03 met on the way nor Qt's 2027-02-28.
+    auto *box = qobject_cast<zq::ui::DateEdit *>(to);
+    ASSERT_NE(box, nullptr);
+    box->setDate(QDate(2026, 3, 1));
+    QApplication::setActiveWindow(w);
+    zqtest::typeDate(box, zqtest::DateClick::Twice, QStringLiteral("2027-02-30"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(box->text(), QStringLiteral("2027-02-30"));
+    EXPECT_EQ(box->date(), QDate(2026, 3, 1));
+    w->cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("截止日期“2027-02-30”不是有效的日期！"));
     EXPECT_EQ(count(QStringLiteral("t_CxStyle_1"), QStringLiteral("特价")), 1);
 
     w->tvwGroup_NodeClick(w->node(2, QStringLiteral("满送")));

@@ -1,6 +1,7 @@
 #include "frmImportBill.h"
 
 #include "core/error.h"
+#include "ui/dateedit.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
 
@@ -73,14 +74,15 @@ frmImportBill::frmImportBill(QWidget *parent) : QWidget(parent, Qt::Window | Qt:
     opt[0]->setChecked(true);
     Label1 = new QLabel(QStringLiteral("从"), Frame2);
     Label2 = new QLabel(QStringLiteral("到"), Frame2);
-    dtpFromDate = new QDateEdit(QDate::currentDate(), Frame2);
-    dtpToDate = new QDateEdit(QDate::currentDate(), Frame2);
+    auto *from = new ui::DateEdit(QDate::currentDate(), Frame2);
+    auto *to = new ui::DateEdit(QDate::currentDate(), Frame2);
+    from->setCaption(QStringLiteral("起始日期"));
+    to->setCaption(QStringLiteral("截止日期"));
+    dtpFromDate = from;
+    dtpToDate = to;
     dtpFromDate->setObjectName(QStringLiteral("dtpFromDate"));
     dtpToDate->setObjectName(QStringLiteral("dtpToDate"));
-    for (auto *d : {dtpFromDate, dtpToDate}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    for (auto *d : {dtpFromDate, dtpToDate}) d->setCalendarPopup(true);
     range->addWidget(opt[0], 0, 0, 1, 2);
     range->addWidget(opt[1], 1, 0, 1, 2);
     range->addWidget(Label1, 2, 0);
@@ -149,6 +151,8 @@ void frmImportBill::setRunning(bool running)
 void frmImportBill::cmdOK_Click()
 {
     if (m_running) return;
+    // The range is read only when it is chosen; then it is the range shown.
+    if (opt[1]->isChecked() && !ui::refuseImpossibleDates(this)) return;
     RunOptions o;
     o.full = chkAll->isChecked();
     if (opt[1]->isChecked()) {
