@@ -174,6 +174,8 @@ UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadCo
                                bool manual, const std::function<void(const QString &, int, int)> &progress)
 {
     refuseOnCounterSet(storeConn);
+    // A lost answer looked up in seconds: sent again, the bills replace their copies.
+    const db::QuickSaveCheck quick(LostAnswerSeconds);
     UploadOutcome out;
     QString storeName;
     int storeId = 0;
@@ -203,6 +205,8 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
                                        const Progress &progress)
 {
     refuseOnCounterSet(storeConn);
+    // A lost answer looked up in seconds: taken again, the bills replace their copies.
+    const db::QuickSaveCheck quick(LostAnswerSeconds);
     const QString headOffice = serverOf(downloadConn);
     const QString left = QStringLiteral("本次没有下载任何资料和单据");
     RunStage stage{headOffice, {}};
@@ -419,6 +423,9 @@ void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int
                         int storeStartPeriod)
 {
     refuseOnCounterSet(storeConn);
+    // Sent again whole, the opening stock replaces itself: a lost answer is
+    // looked up in seconds.
+    const db::QuickSaveCheck quick(LostAnswerSeconds);
     RunStage stage;
     try {
         sendOpeningStock(storeConn, uploadConn, hoStockId, storeStartYear, storeStartPeriod, stage);
