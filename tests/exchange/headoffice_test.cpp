@@ -3,10 +3,12 @@
 
 #include "billdata/OtherBill.h"
 #include "billdata/module.h"
+#include "cuttingproxy.h"
 #include "dbcheck.h"
 #include "exchange/billcopy.h"
 #include "exchange/headoffice.h"
 #include "exchange/mastercopy.h"
+#include "exchange/runfailure.h"
 #include "testenv.h"
 
 #include "db/connection.h"
@@ -533,6 +535,73 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingStage{"LastBill", "正在下载进货单(Bill)--->D2", nullptr},
                       FailingStage{"LastRows", nullptr, "ICStockBillEntry_1"}),
     [](const ::testing::TestParamInfo<FailingStage> &info) { return std::string(info.param.name); });
+
+// A download or an upload that meets a month close at the receiver, or
+// whose link breaks as one of its connections opens, says what it did not
+// do, on which server and at which stage, and leaves both sets as they
+// were; a close is told to wait for, the link as lost.
+TEST_F(Download, AMonthCloseOrALinkCutAsItOpensIsToldForTheRun)
+{
+    zq::common::HeadOfficeLink link;
+    link.downloadOrgaNo = QStringLiteral("C30");
+    link.acceptSupplier = QStringLiteral("HQ");
+    link.acceptStock = QStringLiteral("02");
+    const zq::exchange::DownloadChoice all{true, true, 1};
+    const struct {
+        const char *name;
+        bool upload;
+        bool closing;      // else the link to `throughProxy` cut as it opens
+        bool storeSide;    // the store's link (else the head office's)
+        const char *said;  // %1 the server
+    } cases[] = {
+        {"download, a close at the store", false, true, true,
+         "未下载：服务器“%1”上正在月底结帐（正在下载配货单……），本次没有下载任何资料和单据，请稍后再下载。"},
+        {"download, the head office's link", false, false, false,
+         "与服务器“%1”的连接中断（正在连接），本次没有下载任何资料和单据。"},
+        {"download, the store's link", false, false, true,
+         "与服务器“%1”的连接中断（正在连接），本次没有下载任何资料和单据。"},
+        {"upload, a close at the head office", true, true, false,
+         "未上传：服务器“%1”上正在月底结帐（正在上传单据），本次没有上传任何单据，请稍后再上传。"},
+        {"upload, the head office's link", true, false, false,
+         "与服务器“%1”的连接中断（正在连接），本次没有上传任何单据。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString held = c.storeSide ? store : ho;
+        const int before = zqtest::scalar(held, QStringLiteral("select count(*) from ICStockBill")).toInt();
+        QString said, server;
+        {
+            std::optional<zqtest::CuttingProxy> proxy;
+            std::optional<zq::db::Connection> closer;
+            std::optional<zq::db::Transaction> closing;
+            QString storeConn = store, hoConn = ho;
+            if (c.closing) {
+                closer.emplace(held);
+                closing.emplace(*closer);
+                closer->Execute(QStringLiteral("select zq_LockOpenMonthForChange('x')"));
+                server = zq::exchange::serverOf(held);
+            } else {
+                proxy.emplace(zqtest::Cut::AtFirstStatement, QByteArray());
+                (c.storeSide ? storeConn : hoConn) = proxy->connString(held);
+                server = zq::exchange::serverOf(proxy->connString(held));
+            }
+            try {
+                if (c.upload)
+                    zq::exchange::uploadStoreBills(storeConn, hoConn, QStringLiteral("A"), false, {});
+                else
+                    zq::exchange::downloadFromHeadOffice(storeConn, hoConn, link, all, {});
+            } catch (const zq::Error &e) {
+                said = e.description();
+            }
+            zq::db::closeIdleConnections();
+            if (proxy) EXPECT_TRUE(proxy->didCut());
+        }
+        EXPECT_EQ(said, QString::fromUtf8(c.said).arg(server));
+        EXPECT_EQ(zqtest::scalar(held, QStringLiteral("select count(*) from ICStockBill")).toInt(), before);
+        EXPECT_EQ(column(ho, "select count(*) from ICStockBill where coalesce(FDownLoad, 0) = 1"), QStringList{"0"});
+        EXPECT_EQ(column(store, "select count(*) from ICStockBill where coalesce(FUpLoad, 0) = 1"), QStringList{"0"});
+    }
+}
 
 // A barcode whose size the store cannot map stops the download before it
 // writes anything, naming the size and the barcode.
