@@ -8,6 +8,7 @@
 #include "billdata/module.h"
 #include "core/decimal6.h"
 #include "db/connection.h"
+#include "db/connectionstring.h"
 #include "db/recordset.h"
 #include "db/localserver.h"
 #include "exchange/exchangehost.h"
@@ -295,6 +296,46 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"ItsCommitsAnswerLostAndTheServerOutOfReach", zqtest::Cut::AfterCommit, true, true,
                 "与服务器“%1”的连接中断（正在写入主帐套），未能核实这次是否已经上传；再次上传不会重复，已上传的单据会被替换。", ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The window as the menu opens it, its commit's answer lost on the way
+// back: the program's wait for a till's lost save (with 稍后核实) never
+// shows; the window says the upload is done and how many of its sales the
+// main set's books hold, found within seconds.
+TEST_F(OfflineUpload, TheWindowTellsALostAnswerFoundInItsOwnWords)
+{
+    exec(zqtest::masterConnString(),
+         QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values ('主帐套', ?, 'Ikponu')"), {mainDb});
+    counterBill(1, 99, QStringLiteral("P1"), CounterIds.vip, 250, 30);
+    counterBill(2, 99, QStringLiteral("P2"), CounterIds.vip, 250, 30);
+    int waits = 0;
+    zq::db::setSaveCheckWait([&](const QString &, int, int) {
+        ++waits;
+        return zq::db::SaveCheckAnswer::CheckLater;
+    });
+    const auto connString = exchangeHost().connString;
+    exchangeHost().connString = [this] { return counter; };
+    {
+        zqtest::CuttingProxy proxy(zqtest::Cut::AfterCommit, "zq_StoreCounterBills");
+        saveOfflineLink({db::ConnectionString(proxy.connString(main)).server(), db::LocalServer::superUser(), QString(),
+                         QStringLiteral("主帐套")});
+        MsgBoxHook::clear();
+        frmUpLoad_SameAccount w;
+        zqtest::whenModal<frmUpLoad_SameAccount>([](frmUpLoad_SameAccount *d) { d->cmdOK->click(); });
+        EXPECT_EQ(w.exec(), QDialog::Accepted);
+        EXPECT_TRUE(proxy.didCut());
+        ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+        EXPECT_EQ(MsgBoxHook::last().prompt,
+                  QStringLiteral("上传数据完成！\n\n与服务器“本机”的连接在提交时中断，经核实本次的 2 张单据已在主帐套的帐上，不会重复。"));
+        zq::db::closeIdleConnections();
+    }
+    zq::db::setSaveCheckWait({});
+    exchangeHost().connString = connString;
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill")), 2);
+    EXPECT_EQ(member(), QStringLiteral("600.00/210.00/210.00/0"));
+    EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
+    exec(zqtest::masterConnString(), QStringLiteral("delete from zq_DbList where FDbName = '主帐套'"));
+}
 
 // A long absence's sales go a part at a time: a part the main set refuses
 // stops the run with the parts before it stored and cleared from the
