@@ -299,6 +299,7 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
         writeMasterData(cn, *master, m);
         say(QStringLiteral("正在下载配货单……"));
         bills->store(cn, draws);
+        stage.doing = QStringLiteral("正在写入本店帐套");
         write.markSave();
         write.commit();
         committed = true;

@@ -14,6 +14,8 @@
 #include "db/connection.h"
 #include "db/recordset.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -600,6 +602,60 @@ TEST_F(Download, AMonthCloseOrALinkCutAsItOpensIsToldForTheRun)
         EXPECT_EQ(zqtest::scalar(held, QStringLiteral("select count(*) from ICStockBill")).toInt(), before);
         EXPECT_EQ(column(ho, "select count(*) from ICStockBill where coalesce(FDownLoad, 0) = 1"), QStringList{"0"});
         EXPECT_EQ(column(store, "select count(*) from ICStockBill where coalesce(FUpLoad, 0) = 1"), QStringList{"0"});
+    }
+}
+
+// The store's commit of a download loses its answer: looked up within
+// seconds, never with the till's wait or notice. Found, the run goes on and
+// marks the head office; not looked up (the store out of reach), it says
+// so, and the next run takes each bill once.
+TEST_F(Download, ALostAnswerAtTheStoresCommitIsLookedUpInSeconds)
+{
+    zq::common::HeadOfficeLink link;
+    link.downloadOrgaNo = QStringLiteral("C30");
+    link.acceptSupplier = QStringLiteral("HQ");
+    link.acceptStock = QStringLiteral("02");
+    const zq::exchange::DownloadChoice all{true, true, 1};
+    for (const bool outOfReach : {false, true}) {
+        SCOPED_TRACE(outOfReach ? "out of reach" : "found");
+        SetUp();
+        int waits = 0;
+        QStringList notices;
+        zq::db::setSaveCheckWait([&](const QString &, int, int) {
+            ++waits;
+            return zq::db::SaveCheckAnswer::CheckLater;
+        });
+        zq::db::setSaveNotice([&](const QString &text) { notices << text; });
+        QString said;
+        int stored = 0;
+        QElapsedTimer t;
+        {
+            zqtest::CuttingProxy proxy(zqtest::Cut::AfterCommit, "zq_SaveKey (FKey");
+            if (outOfReach) proxy.onCut([&proxy] { proxy.refuseNewLinks(true); });
+            t.start();
+            try {
+                stored = zq::exchange::downloadFromHeadOffice(proxy.connString(store), ho, link, all, {}).stored;
+            } catch (const zq::Error &e) {
+                said = e.description();
+            }
+            zq::db::closeIdleConnections();
+            EXPECT_TRUE(proxy.didCut());
+        }
+        zq::db::setSaveCheckWait({});
+        zq::db::setSaveNotice({});
+        EXPECT_LT(t.elapsed(), 25000);
+        EXPECT_EQ(waits, 0);
+        EXPECT_EQ(notices, QStringList());
+        EXPECT_EQ(said, outOfReach ? QStringLiteral("与服务器“本机”的连接中断（正在写入本店帐套），未能核实这次是否已经下载；"
+                                                    "再次下载不会重复，已下载的单据会被替换。")
+                                   : QString());
+        EXPECT_EQ(stored, outOfReach ? 0 : 1);
+        EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{outOfReach ? "0" : "1"});
+        EXPECT_EQ(zq::exchange::downloadFromHeadOffice(store, ho, link, all, {}).stored, outOfReach ? 1 : 0);
+        EXPECT_EQ(column(store, "select h.FBillNo || ':' || sum(d.FQty) from ICStockBill h join ICStockBillEntry_1 d "
+                                "using (FInterID) where h.FOriginSet is not null group by h.FBillNo"),
+                  QStringList{"D1:5.0000"});
+        EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{"1"});
     }
 }
 
