@@ -528,6 +528,11 @@ TEST(ExchangeCut, EachFailureSaysWhatWasNotDoneWhereAndWhen)
          {0x80040E14, QStringLiteral("未保存：另一个连接占用本月，请稍后再保存。"), DbErrorKind::Lock, "ZQLCK"}, "正在上传期初数据",
          QStringLiteral("本次没有上传期初数据"),
          "未上传：服务器“10.0.0.5:5432”上另一个连接占用本月（正在上传期初数据），本次没有上传期初数据，请稍后再上传。"},
+        {"a holder that cannot be ended",
+         {0x80040E14, QStringLiteral("未保存：另一个连接（收银一号机）占用本月，不能结束它，请稍后再保存。"), DbErrorKind::Other, "ZQHLD"},
+         "正在写入主帐套", up,
+         "未上传：服务器“10.0.0.5:5432”上另一个连接（收银一号机）占用本月，不能结束它（正在写入主帐套），本次没有上传任何单据，"
+         "请稍后再上传。"},
         {"a later part", {0x80040E14, QStringLiteral("未保存：正在月底结帐，请稍后再保存。"), DbErrorKind::Other, "P0001"},
          "正在写入主帐套", QStringLiteral("前 2 张单据已上传到主帐套，其余 2 张没有上传，可以再次上传"),
          "未上传：服务器“10.0.0.5:5432”上正在月底结帐（正在写入主帐套），前 2 张单据已上传到主帐套，其余 2 张没有上传，请稍后再上传。"},

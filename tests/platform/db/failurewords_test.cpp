@@ -307,6 +307,8 @@ TEST_F(FailureWordsTest, TheMonthsLockIsToldInTheActionsWords)
         {"P0001", "未保存：正在返回上月，请稍后再保存。", SaveAction::Check, "未审核：正在返回上月，请稍后再审核。"},
         {"ZQLCK", "未保存：另一个连接占用本月，请稍后再保存。", SaveAction::Reuse, "未复用：另一个连接占用本月，请稍后再复用。"},
         {"P0001", "正在清除数据，请稍后再保存。", SaveAction::BlankOut, "未作废：正在清除数据，请稍后再作废。"},
+        {"ZQHLD", "未保存：另一个连接（收银一号机）占用本月，不能结束它，请稍后再保存。", SaveAction::Delete,
+         "未删除：另一个连接（收银一号机）占用本月，不能结束它，请稍后再删除。"},
         // Another refusal of the program's own keeps its words.
         {"P0001", "库存不足，请稍后再保存。", SaveAction::BlankOut, "未作废：库存不足，请稍后再保存。单据没有作废。"},
     };
