@@ -57,7 +57,7 @@ struct OfflineUploadResult : BillCopyResult {
 // looked up, the bills stay on the counter and a run again replaces what
 // went.
 OfflineUploadResult uploadOfflineBills(const QString &counterConnString, const QString &mainConnString,
-                                  std::function<void(const QString &billNo, int done, int total)> progress = {},
-                                  int billsPerCommit = 250);
+                                       std::function<void(const QString &billNo, int done, int total)> progress = {},
+                                       int billsPerCommit = 250);
 
 }  // namespace zq::exchange
