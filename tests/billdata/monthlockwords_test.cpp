@@ -2,12 +2,14 @@
 // open month: nothing changes, and each is told in its own words.
 
 #include "billdata_fixture.h"
+#include "closeinprogress.h"
 
 #include "billdata/PublicData.h"
 #include "db/connection.h"
 #include "db/savescope.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -35,9 +37,7 @@ TEST_F(MonthLockWords, EachActionMeetingACloseIsToldInItsOwnWords)
         {"delete", SaveAction::Delete, [&] { data.DelBill(501, 31, 2011, 9, false); }, "未删除：正在月底结帐，请稍后再删除。"},
     };
     const QString before = column("select FInterID || ':' || FDeleted from ICStockBill order by 1").join(',');
-    zq::db::Connection closer(cs);
-    zq::db::Transaction closing(closer);
-    closer.Execute(QStringLiteral("select zq_LockOpenMonthForChange('x')"));
+    std::optional<zqtest::CloseInProgress> closing(std::in_place, cs);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const zq::db::SaveScope scope(c.action);
@@ -45,7 +45,7 @@ TEST_F(MonthLockWords, EachActionMeetingACloseIsToldInItsOwnWords)
         EXPECT_NE(zqtest::errorNumberOf(c.run, &said), 0);
         EXPECT_EQ(said, QString::fromUtf8(c.said));
     }
-    closing.rollback();
+    closing.reset();
     EXPECT_EQ(column("select FInterID || ':' || FDeleted from ICStockBill order by 1").join(','), before);
 }
 

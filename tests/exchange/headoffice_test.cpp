@@ -3,6 +3,7 @@
 
 #include "billdata/OtherBill.h"
 #include "billdata/module.h"
+#include "closeinprogress.h"
 #include "cuttingproxy.h"
 #include "dbcheck.h"
 #include "exchange/billcopy.h"
@@ -574,13 +575,10 @@ TEST_F(Download, AMonthCloseOrALinkCutAsItOpensIsToldForTheRun)
         QString said, server;
         {
             std::optional<zqtest::CuttingProxy> proxy;
-            std::optional<zq::db::Connection> closer;
-            std::optional<zq::db::Transaction> closing;
+            std::optional<zqtest::CloseInProgress> closing;
             QString storeConn = store, hoConn = ho;
             if (c.closing) {
-                closer.emplace(held);
-                closing.emplace(*closer);
-                closer->Execute(QStringLiteral("select zq_LockOpenMonthForChange('x')"));
+                closing.emplace(held);
                 server = zq::exchange::serverOf(held);
             } else {
                 proxy.emplace(zqtest::Cut::AtFirstStatement, QByteArray());

@@ -23,6 +23,7 @@
 
 #include <tuple>
 
+#include "closeinprogress.h"
 #include "cuttingproxy.h"
 #include "dbcheck.h"
 #include "modal.h"
@@ -380,8 +381,7 @@ TEST_F(OfflineUpload, AHolderOfTheMonthOrTheMemberCostsTheRunSecondsAndNothingEl
         const char *hold;
         const char *said;
     } cases[] = {
-        {"month", "select pg_advisory_xact_lock(10130, 0)",
-         "未上传：服务器“本机”上正在月底结帐（正在写入主帐套），本次没有上传任何单据，请稍后再上传。"},
+        {"month", nullptr, "未上传：服务器“本机”上正在月底结帐（正在写入主帐套），本次没有上传任何单据，请稍后再上传。"},
         {"member", "select 1 from Vip where FVipNo = 'V001' for update",
          "服务器“本机”上要写的数据正被其他用户锁定（正在写入主帐套），本次没有上传任何单据。"},
     };
@@ -389,9 +389,14 @@ TEST_F(OfflineUpload, AHolderOfTheMonthOrTheMemberCostsTheRunSecondsAndNothingEl
         SCOPED_TRACE(c.name);
         SetUp();
         counterBill(1, 99, QStringLiteral("P1"), CounterIds.vip, 250, 30);
+        // The month as a close running holds it, or the member's row.
+        std::optional<zqtest::CloseInProgress> closing;
         zq::db::Connection holder(main);
         zq::db::Transaction held(holder);
-        holder.OpenRecordset(QString::fromLatin1(c.hold));
+        if (c.hold)
+            holder.OpenRecordset(QString::fromLatin1(c.hold));
+        else
+            closing.emplace(main);
         QElapsedTimer t;
         t.start();
         QString said;
@@ -402,6 +407,7 @@ TEST_F(OfflineUpload, AHolderOfTheMonthOrTheMemberCostsTheRunSecondsAndNothingEl
         }
         EXPECT_LT(t.elapsed(), 10000);
         EXPECT_EQ(said, QString::fromUtf8(c.said));
+        closing.reset();
         held.rollback();
         EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill")), 0);
         EXPECT_EQ(member(), QStringLiteral("100.00/150.00/150.00/1"));

@@ -4,6 +4,7 @@
 
 #include "crypto/crypto.h"
 #include "database/accountsets.h"
+#include "closeinprogress.h"
 #include "dbcheck.h"
 #include "exchange/exchangehost.h"
 #include "exchange/frmDownLoad.h"
@@ -202,12 +203,10 @@ TEST_F(Exchange, AHeadOfficeClosingItsMonthLeavesTheDownloadToRun)
     seedHeadOffice(ho);
     seedStore(store);
     writeLink(store, {QStringLiteral("(local)"), {}, {}, hoDb, hoDb});
-    zq::db::Connection closer(ho);
-    zq::db::Transaction closing(closer);
-    closer.Execute(QStringLiteral("select zq_LockOpenMonthForChange('x')"));
+    std::optional<zqtest::CloseInProgress> closing(std::in_place, ho);
     frmDownLoad w;
     run(w);
-    closing.rollback();
+    closing.reset();
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(MsgBoxHook::last().prompt,
               QStringLiteral("下载数据完成！\n\n未上传：服务器“本机”上正在月底结帐（正在上传单据），本次没有上传任何单据，请稍后再上传。"));
