@@ -158,9 +158,14 @@ void frmDownLoad::ExchangeData()
             endsRun(e, {});
             return;
         }
-        // A failure told by the run already says what was left.
-        uploadRefused = e.number() == RunFailedNumber ? QStringLiteral("上传未完成：") + e.description()
-                                                      : QStringLiteral("上传未完成，本次没有上传任何单据：") + e.description();
+        // A failure told by the run already says what was left, and one
+        // that begins 未上传 what was not done too.
+        if (e.number() != RunFailedNumber)
+            uploadRefused = QStringLiteral("上传未完成，本次没有上传任何单据：") + e.description();
+        else if (e.description().startsWith(QStringLiteral("未上传：")))
+            uploadRefused = e.description();
+        else
+            uploadRefused = QStringLiteral("上传未完成：") + e.description();
     }
     try {
         Frame2->pBar->hide();

@@ -7,6 +7,7 @@
 #include "exchange/copypanel.h"
 #include "exchange/exchangehost.h"
 #include "exchange/headoffice.h"
+#include "exchange/runfailure.h"
 #include "outside/getip.h"
 #include "ui/msgbox.h"
 
@@ -84,7 +85,13 @@ void frmUpLoad::cmdOK_Click()
         Frame2->PlayAvi->Open();
         cmdOK->setEnabled(false);
         cmdExit->setEnabled(false);
-        const int hoStockId = findUploadStore(target, m_link.uploadOrgaNo);
+        // The head office's first look, told as the run tells a link cut.
+        int hoStockId = 0;
+        try {
+            hoStockId = findUploadStore(target, m_link.uploadOrgaNo);
+        } catch (const Error &e) {
+            throw runFailure(e, {serverOf(target), {}}, QStringLiteral("本次没有上传任何单据"));
+        }
         if (hoStockId == 0) {
             // Only 取消 stays: the settings need correcting first.
             ui::MsgBox(storeMissingText(m_link.uploadOrgaNo), ui::mb::Exclamation);

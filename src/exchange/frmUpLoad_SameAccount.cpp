@@ -29,7 +29,7 @@ void frmUpLoad_SameAccount::runWith(const QString &mainConnString)
     pBar->setRange(0, unsent);
     pBar->setValue(0);
     pBar->setVisible(true);
-    const BillCopyResult result = uploadOfflineBills(counter, mainConnString, [this](const QString &, int done, int total) {
+    const OfflineUploadResult result = uploadOfflineBills(counter, mainConnString, [this](const QString &, int done, int total) {
         pBar->setRange(0, total);
         pBar->setValue(done);
         QApplication::processEvents();
@@ -38,12 +38,15 @@ void frmUpLoad_SameAccount::runWith(const QString &mainConnString)
     if (!result.markError.isEmpty()) {
         // Sent and stored, only the counter still holds them: the next run
         // sends them again and replaces their copies.
-        ui::MsgBox(QStringLiteral("%1 张单据已上传到主帐套；本机的已上传单据未能清除，下次上传时将重新发送并替换主帐套的副本，不会重复。")
-                       .arg(result.stored),
-                   ui::mb::Information);
+        QString said = QStringLiteral("%1 张单据已上传到主帐套；本机的已上传单据未能清除，下次上传时将重新发送并替换主帐套的副本，不会重复。")
+                           .arg(result.stored);
+        if (!result.lostAnswerNote.isEmpty()) said = result.lostAnswerNote + QStringLiteral("\n\n") + said;
+        ui::MsgBox(said, ui::mb::Information);
         return;
     }
-    ui::MsgBox(QStringLiteral("上传数据完成！"), ui::mb::Information);
+    ui::MsgBox(result.lostAnswerNote.isEmpty() ? QStringLiteral("上传数据完成！")
+                                               : QStringLiteral("上传数据完成！\n\n") + result.lostAnswerNote,
+               ui::mb::Information);
     accept();
 }
 

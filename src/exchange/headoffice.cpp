@@ -170,10 +170,24 @@ void refuseOnCounterSet(const QString &storeConn)
         zq::raise(QStringLiteral("本帐套是离线收银台的帐套，只与门店的主帐套交换数据，不能与总部交换数据！"));
 }
 
+namespace {
+// The run's first look at the store, told as the run tells its failures.
+void refuseOnCounterSetForRun(const QString &storeConn, const QString &left)
+{
+    try {
+        refuseOnCounterSet(storeConn);
+    } catch (const Error &e) {
+        throw runFailure(e, {serverOf(storeConn), {}}, left);
+    }
+}
+}  // namespace
+
 UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadConn, const QString &uploadOrgaNo,
                                bool manual, const std::function<void(const QString &, int, int)> &progress)
 {
-    refuseOnCounterSet(storeConn);
+    refuseOnCounterSetForRun(storeConn, QStringLiteral("本次没有上传任何单据"));
+    // A lost answer looked up in seconds: sent again, the bills replace their copies.
+    const db::QuickSaveCheck quick(LostAnswerSeconds);
     UploadOutcome out;
     QString storeName;
     int storeId = 0;
@@ -202,9 +216,11 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
                                        const common::HeadOfficeLink &link, const DownloadChoice &choice,
                                        const Progress &progress)
 {
-    refuseOnCounterSet(storeConn);
-    const QString headOffice = serverOf(downloadConn);
     const QString left = QStringLiteral("本次没有下载任何资料和单据");
+    refuseOnCounterSetForRun(storeConn, left);
+    // A lost answer looked up in seconds: taken again, the bills replace their copies.
+    const db::QuickSaveCheck quick(LostAnswerSeconds);
+    const QString headOffice = serverOf(downloadConn);
     RunStage stage{headOffice, {}};
     const auto say = [&](const QString &caption) {
         stage.doing = caption;
@@ -283,6 +299,7 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
         writeMasterData(cn, *master, m);
         say(QStringLiteral("正在下载配货单……"));
         bills->store(cn, draws);
+        stage.doing = QStringLiteral("正在写入本店帐套");
         write.markSave();
         write.commit();
         committed = true;
@@ -418,7 +435,10 @@ void sendOpeningStock(const QString &storeConn, const QString &uploadConn, int h
 void uploadOpeningStock(const QString &storeConn, const QString &uploadConn, int hoStockId, int storeStartYear,
                         int storeStartPeriod)
 {
-    refuseOnCounterSet(storeConn);
+    refuseOnCounterSetForRun(storeConn, QStringLiteral("本次没有上传期初数据"));
+    // Sent again whole, the opening stock replaces itself: a lost answer is
+    // looked up in seconds.
+    const db::QuickSaveCheck quick(LostAnswerSeconds);
     RunStage stage;
     try {
         sendOpeningStock(storeConn, uploadConn, hoStockId, storeStartYear, storeStartPeriod, stage);

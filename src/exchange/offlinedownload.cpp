@@ -18,6 +18,9 @@ void OfflineDownload::run()
     o.changedOnly = !m_full;
     o.timeMark = true;
     o.counterTables = true;
+    // A lost answer at the counter's commit is looked up in seconds: a run
+    // again takes the same rows.
+    const db::QuickSaveCheck quick(LostAnswerSeconds);
     // A failure names the main set's server and the stage it came in.
     RunStage stage{serverOf(m_source), {}};
     o.onStep = [&](const DownloadStep &step) {

@@ -82,14 +82,42 @@ void drawIdsAndNumbers(db::Connection &rc, BillSet &set, const QJsonObject &lett
 // failure is told, with what went and what did not.
 zq::Error partlyStored(const zq::Error &e, const RunStage &stage, int done, int total)
 {
-    const QString left = db::isUndecidedSave(e)
-                             ? QStringLiteral("前 %1 张单据已上传到主帐套，其余 %2 张没有上传或未能核实是否上传，再次上传不会重复")
-                             : QStringLiteral("前 %1 张单据已上传到主帐套，其余 %2 张没有上传，可以再次上传");
-    const QString what = left.arg(done).arg(total - done);
+    if (db::isUndecidedSave(e)) {
+        qWarning("zq: exchange with %s: %s", qPrintable(stage.server), qPrintable(e.description()));
+        return zq::Error(RunFailedNumber,
+                         QStringLiteral("与服务器“%1”的连接中断（%2），前 %3 张单据已上传到主帐套，未能核实其余 %4 张是否已经上传；"
+                                        "它们仍在本机，再次上传不会重复，已上传的单据会被替换。")
+                             .arg(stage.server, stage.doing)
+                             .arg(done)
+                             .arg(total - done),
+                         DbErrorKind::Unreachable, e.sqlState());
+    }
+    const QString what = QStringLiteral("前 %1 张单据已上传到主帐套，其余 %2 张没有上传，可以再次上传").arg(done).arg(total - done);
     const zq::Error told = runFailure(e, stage, what);
     if (told.description() != e.description()) return told;
     return zq::Error(RunFailedNumber, e.description() + QLatin1Char('\n') + what + QStringLiteral("。"), e.kind(),
                      e.sqlState());
+}
+
+// Said when a part's commit lost its answer and was found stored.
+QString foundStored(db::Connection &rc, const BillSet &set, const RunStage &stage)
+{
+    QJsonArray ids;
+    for (const BillSet::Bill &b : set.bills) ids.append(b.sourceId);
+    int held = int(set.bills.size());
+    try {
+        held = rc.OpenRecordset(QStringLiteral("select count(*) from ICStockBill where FOriginSet = ?::uuid and "
+                                               "FOriginInterID in (select (jsonb_array_elements_text(?::jsonb))::integer)"),
+                                {set.origin, jsonText(ids)})
+                   ->Fields(0)
+                   .toInt();
+    } catch (const zq::Error &e) {
+        // Found by the key of each part all the same.
+        qWarning("zq: the uploaded bills could not be counted: %s", qPrintable(e.description()));
+    }
+    return QStringLiteral("与服务器“%1”的连接在提交时中断，经核实本次的 %2 张单据已在主帐套的帐上，不会重复。")
+        .arg(stage.server)
+        .arg(held);
 }
 
 }  // namespace offline_upload
@@ -184,10 +212,15 @@ BillCopyOptions offlineUploadOptions()
     return o;
 }
 
-BillCopyResult uploadOfflineBills(const QString &counterConnString, const QString &mainConnString,
-                                  std::function<void(const QString &billNo, int done, int total)> progress,
-                                  int billsPerCommit)
+OfflineUploadResult uploadOfflineBills(const QString &counterConnString, const QString &mainConnString,
+                                       std::function<void(const QString &billNo, int done, int total)> progress,
+                                       int billsPerCommit)
 {
+    // A lost answer is looked up in seconds: the bills stay on the counter
+    // until the main set holds them, and sent again they replace their copies.
+    const db::QuickSaveCheck quick(LostAnswerSeconds);
+    OfflineUploadResult out;
+    bool lostAnswer = false;
     BillCopyOptions o = offlineUploadOptions();
     o.progress = std::move(progress);
     BillCopy copy(o);
@@ -216,7 +249,10 @@ BillCopyResult uploadOfflineBills(const QString &counterConnString, const QStrin
         if (rs->Fields(0).toString() == self) zq::raise(QStringLiteral("接收帐套就是本机的帐套，不能上传！"));
         const Currency threshold = offline_upload::amountBogusToVip(rs->Fields(1).Value());
         const QJsonObject letters = QJsonDocument::fromJson(rs->Fields(2).toString().toUtf8()).object();
-        if (copy.result().read == 0) return copy.result();
+        if (copy.result().read == 0) {
+            static_cast<BillCopyResult &>(out) = copy.result();
+            return out;
+        }
         BillSet set = copy.stage(rc);
         offline_upload::drawIdsAndNumbers(rc, set, letters);
 
@@ -254,6 +290,7 @@ BillCopyResult uploadOfflineBills(const QString &counterConnString, const QStrin
                                         {QStringLiteral("closedText"), o.closedMonthText}};
                 db::Transaction t(rc);
                 t.commitWith(QStringLiteral("select zq_StoreCounterBills(?::uuid, ?::jsonb)"), {set.origin, jsonText(whole)});
+                if (t.recovered()) lostAnswer = true;
                 if (o.progress) o.progress(set.bills[to - 1].sourceNo, int(to), int(total));
             }
         } catch (const zq::Error &e) {
@@ -266,12 +303,16 @@ BillCopyResult uploadOfflineBills(const QString &counterConnString, const QStrin
             throw offline_upload::partlyStored(e, stage, int(done), int(total));
         }
         copy.setStored(set, total);
+        // The run's sales the main set's books hold now, by their origin,
+        // on the session that found the commit.
+        if (lostAnswer) out.lostAnswerNote = offline_upload::foundStored(rc, set, stage);
         // 4. The counter cleared of what went, then the cost run.
         copy.finish(src, rc);
     } catch (const zq::Error &e) {
         throw runFailure(e, stage, o.notDone);
     }
-    return copy.result();
+    static_cast<BillCopyResult &>(out) = copy.result();
+    return out;
 }
 
 }  // namespace zq::exchange

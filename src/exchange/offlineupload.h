@@ -39,14 +39,25 @@ int offlineUnsentCount(const QString &counterConnString);
 // The copy's options for this direction.
 BillCopyOptions offlineUploadOptions();
 
+struct OfflineUploadResult : BillCopyResult {
+    // A part's commit lost its answer and the look-up, by the key it wrote,
+    // found it stored: what the window says of it, with how many of the
+    // run's sales the main set's books now hold, found by their origin.
+    QString lostAnswerNote;
+};
+
 // Sends, commits, then clears the counter, `billsPerCommit` bills to a
 // transaction of the main set (progress after each). Throws zq::Error with
 // nothing written on either side; or, when a later part fails, with the
 // parts before it stored and cleared, its message saying how many went;
 // a failed clearing is reported in the result's markError (those bills go
-// again next time and replace their copies).
-BillCopyResult uploadOfflineBills(const QString &counterConnString, const QString &mainConnString,
-                                  std::function<void(const QString &billNo, int done, int total)> progress = {},
-                                  int billsPerCommit = 250);
+// again next time and replace their copies). A commit whose answer is lost
+// is looked up within seconds (LostAnswerSeconds), never with the till's
+// wait: found, the run goes on; not found, nothing of that part went; not
+// looked up, the bills stay on the counter and a run again replaces what
+// went.
+OfflineUploadResult uploadOfflineBills(const QString &counterConnString, const QString &mainConnString,
+                                       std::function<void(const QString &billNo, int done, int total)> progress = {},
+                                       int billsPerCommit = 250);
 
 }  // namespace zq::exchange

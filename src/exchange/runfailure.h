@@ -29,9 +29,20 @@ struct RunStage {
 bool isLinkLost(const Error &e);
 
 // `e` told for `stage`, with what the run left (`left`, such as
-// "本次没有下载任何资料和单据"). A refusal of the system's own (no server
-// state) and a failure while connecting stay as they are; the kind stays, so
-// that the five-day rule still sees a head office out of reach.
+// "本次没有下载任何资料和单据", whose 上传, 下载 or 复制 names the run). The
+// open month's lock at the receiver says what was not done, where and when,
+// and to try later ("未上传：服务器“…”上正在月底结帐（正在写入主帐套），本次
+// 没有上传任何单据，请稍后再上传。"); a commit whose answer was lost and could
+// not be looked up says so, and that a run again doubles nothing (a bill
+// sent again replaces its copy). Another refusal of the system's own (no
+// server state) and a server that could not be reached at all stay as they
+// are; a link that broke while its connection was being opened is told as
+// a link lost. The kind stays, so that the five-day rule still sees a head
+// office out of reach.
 Error runFailure(const Error &e, const RunStage &stage, const QString &left);
+
+// How long a run looks up a commit whose answer was lost (QuickSaveCheck):
+// seconds, never the till's wait, since a run sent again replaces its copies.
+inline constexpr int LostAnswerSeconds = 15;
 
 }  // namespace zq::exchange

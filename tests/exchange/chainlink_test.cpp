@@ -496,3 +496,66 @@ TEST(ExchangeCut, AClosedConnectionIsToldAsTheLinkLost)
 }
 
 }  // namespace
+
+namespace {
+
+// What a run says of a refusal of the receiver's open month, of a commit
+// whose answer could not be looked up, and of a link that broke while its
+// connection opened: what was not done, on which server, at which stage,
+// and when or whether to run again; a server never reached and another
+// refusal of the program's own stay as they are.
+TEST(ExchangeCut, EachFailureSaysWhatWasNotDoneWhereAndWhen)
+{
+    using zq::DbErrorKind;
+    const QString up = QStringLiteral("本次没有上传任何单据");
+    const QString down = QStringLiteral("本次没有下载任何资料和单据");
+    const QString server = QStringLiteral("10.0.0.5:5432");
+    const struct {
+        const char *name;
+        zq::Error error;
+        const char *doing;
+        QString left;
+        const char *said;
+    } cases[] = {
+        {"a close at the main set", {0x80040E14, QStringLiteral("未保存：正在月底结帐，请稍后再保存。"), DbErrorKind::Other, "P0001"},
+         "正在写入主帐套", up, "未上传：服务器“10.0.0.5:5432”上正在月底结帐（正在写入主帐套），本次没有上传任何单据，请稍后再上传。"},
+        {"a close at the store", {0x80040E14, QStringLiteral("未保存：正在月底结帐，请稍后再保存。"), DbErrorKind::Other, "P0001"},
+         "正在写入本店帐套", down,
+         "未下载：服务器“10.0.0.5:5432”上正在月底结帐（正在写入本店帐套），本次没有下载任何资料和单据，请稍后再下载。"},
+        {"a reopening", {0x80040E14, QStringLiteral("正在返回上月，请稍后再保存。"), DbErrorKind::Other, "P0001"}, "正在写入主帐套",
+         up, "未上传：服务器“10.0.0.5:5432”上正在返回上月（正在写入主帐套），本次没有上传任何单据，请稍后再上传。"},
+        {"another connection holding the month",
+         {0x80040E14, QStringLiteral("未保存：另一个连接占用本月，请稍后再保存。"), DbErrorKind::Lock, "ZQLCK"}, "正在上传期初数据",
+         QStringLiteral("本次没有上传期初数据"),
+         "未上传：服务器“10.0.0.5:5432”上另一个连接占用本月（正在上传期初数据），本次没有上传期初数据，请稍后再上传。"},
+        {"a holder that cannot be ended",
+         {0x80040E14, QStringLiteral("未保存：另一个连接（收银一号机）占用本月，不能结束它，请稍后再保存。"), DbErrorKind::Other, "ZQHLD"},
+         "正在写入主帐套", up,
+         "未上传：服务器“10.0.0.5:5432”上另一个连接（收银一号机）占用本月，不能结束它（正在写入主帐套），本次没有上传任何单据，"
+         "请稍后再上传。"},
+        {"a later part", {0x80040E14, QStringLiteral("未保存：正在月底结帐，请稍后再保存。"), DbErrorKind::Other, "P0001"},
+         "正在写入主帐套", QStringLiteral("前 2 张单据已上传到主帐套，其余 2 张没有上传，可以再次上传"),
+         "未上传：服务器“10.0.0.5:5432”上正在月底结帐（正在写入主帐套），前 2 张单据已上传到主帐套，其余 2 张没有上传，请稍后再上传。"},
+        {"a commit not looked up",
+         {zq::db::SaveUndecidedError, QStringLiteral("未能核实是否已保存：与数据库服务器“10.0.0.5:5432”的连接在保存时中断，15 秒内一直连不上服务器（服务器没有运行）。"),
+          DbErrorKind::Unreachable},
+         "正在写入本店帐套", down,
+         "与服务器“10.0.0.5:5432”的连接中断（正在写入本店帐套），未能核实这次是否已经下载；再次下载不会重复，已下载的单据会被替换。"},
+        {"a link broken as it opened",
+         {0x80040E14, zq::db::serverFailureMessage(server, zq::db::LinkFault::Lost), DbErrorKind::Unreachable}, "", down,
+         "与服务器“10.0.0.5:5432”的连接中断（正在连接），本次没有下载任何资料和单据。"},
+        {"a server not running",
+         {0x80040E14, zq::db::serverFailureMessage(server, zq::db::LinkFault::NotRunning), DbErrorKind::Unreachable}, "", up,
+         "无法连接数据库服务器“10.0.0.5:5432”：服务器没有运行。"},
+        {"a refusal of its own", {0x80040E14, QStringLiteral("接收帐套找不到供应商“HQ”，请先到参数设置中设置！"), DbErrorKind::Other, "P0001"},
+         "正在写入本店帐套", down, "接收帐套找不到供应商“HQ”，请先到参数设置中设置！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const zq::Error told = zq::exchange::runFailure(c.error, {server, QString::fromUtf8(c.doing)}, c.left);
+        EXPECT_EQ(told.description(), QString::fromUtf8(c.said));
+        EXPECT_EQ(told.kind(), c.error.kind()) << "the five-day rule reads the kind";
+    }
+}
+
+}  // namespace

@@ -3,14 +3,19 @@
 
 #include "billdata/OtherBill.h"
 #include "billdata/module.h"
+#include "closeinprogress.h"
+#include "cuttingproxy.h"
 #include "dbcheck.h"
 #include "exchange/billcopy.h"
 #include "exchange/headoffice.h"
 #include "exchange/mastercopy.h"
+#include "exchange/runfailure.h"
 #include "testenv.h"
 
 #include "db/connection.h"
 #include "db/recordset.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -533,6 +538,124 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingStage{"LastBill", "正在下载进货单(Bill)--->D2", nullptr},
                       FailingStage{"LastRows", nullptr, "ICStockBillEntry_1"}),
     [](const ::testing::TestParamInfo<FailingStage> &info) { return std::string(info.param.name); });
+
+// A download or an upload that meets a month close at the receiver, or
+// whose link breaks as one of its connections opens, says what it did not
+// do, on which server and at which stage, and leaves both sets as they
+// were; a close is told to wait for, the link as lost.
+TEST_F(Download, AMonthCloseOrALinkCutAsItOpensIsToldForTheRun)
+{
+    zq::common::HeadOfficeLink link;
+    link.downloadOrgaNo = QStringLiteral("C30");
+    link.acceptSupplier = QStringLiteral("HQ");
+    link.acceptStock = QStringLiteral("02");
+    const zq::exchange::DownloadChoice all{true, true, 1};
+    const struct {
+        const char *name;
+        bool upload;
+        bool closing;      // else the link to `throughProxy` cut as it opens
+        bool storeSide;    // the store's link (else the head office's)
+        const char *said;  // %1 the server
+    } cases[] = {
+        {"download, a close at the store", false, true, true,
+         "未下载：服务器“%1”上正在月底结帐（正在下载配货单……），本次没有下载任何资料和单据，请稍后再下载。"},
+        {"download, the head office's link", false, false, false,
+         "与服务器“%1”的连接中断（正在连接），本次没有下载任何资料和单据。"},
+        {"download, the store's link", false, false, true,
+         "与服务器“%1”的连接中断（正在连接），本次没有下载任何资料和单据。"},
+        {"upload, a close at the head office", true, true, false,
+         "未上传：服务器“%1”上正在月底结帐（正在上传单据），本次没有上传任何单据，请稍后再上传。"},
+        {"upload, the head office's link", true, false, false,
+         "与服务器“%1”的连接中断（正在连接），本次没有上传任何单据。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString held = c.storeSide ? store : ho;
+        const int before = zqtest::scalar(held, QStringLiteral("select count(*) from ICStockBill")).toInt();
+        QString said, server;
+        {
+            std::optional<zqtest::CuttingProxy> proxy;
+            std::optional<zqtest::CloseInProgress> closing;
+            QString storeConn = store, hoConn = ho;
+            if (c.closing) {
+                closing.emplace(held);
+                server = zq::exchange::serverOf(held);
+            } else {
+                proxy.emplace(zqtest::Cut::AtFirstStatement, QByteArray());
+                (c.storeSide ? storeConn : hoConn) = proxy->connString(held);
+                server = zq::exchange::serverOf(proxy->connString(held));
+            }
+            try {
+                if (c.upload)
+                    zq::exchange::uploadStoreBills(storeConn, hoConn, QStringLiteral("A"), false, {});
+                else
+                    zq::exchange::downloadFromHeadOffice(storeConn, hoConn, link, all, {});
+            } catch (const zq::Error &e) {
+                said = e.description();
+            }
+            zq::db::closeIdleConnections();
+            if (proxy) EXPECT_TRUE(proxy->didCut());
+        }
+        EXPECT_EQ(said, QString::fromUtf8(c.said).arg(server));
+        EXPECT_EQ(zqtest::scalar(held, QStringLiteral("select count(*) from ICStockBill")).toInt(), before);
+        EXPECT_EQ(column(ho, "select count(*) from ICStockBill where coalesce(FDownLoad, 0) = 1"), QStringList{"0"});
+        EXPECT_EQ(column(store, "select count(*) from ICStockBill where coalesce(FUpLoad, 0) = 1"), QStringList{"0"});
+    }
+}
+
+// The store's commit of a download loses its answer: looked up within
+// seconds, never with the till's wait or notice. Found, the run goes on and
+// marks the head office; not looked up (the store out of reach), it says
+// so, and the next run takes each bill once.
+TEST_F(Download, ALostAnswerAtTheStoresCommitIsLookedUpInSeconds)
+{
+    zq::common::HeadOfficeLink link;
+    link.downloadOrgaNo = QStringLiteral("C30");
+    link.acceptSupplier = QStringLiteral("HQ");
+    link.acceptStock = QStringLiteral("02");
+    const zq::exchange::DownloadChoice all{true, true, 1};
+    for (const bool outOfReach : {false, true}) {
+        SCOPED_TRACE(outOfReach ? "out of reach" : "found");
+        SetUp();
+        int waits = 0;
+        QStringList notices;
+        zq::db::setSaveCheckWait([&](const QString &, int, int) {
+            ++waits;
+            return zq::db::SaveCheckAnswer::CheckLater;
+        });
+        zq::db::setSaveNotice([&](const QString &text) { notices << text; });
+        QString said;
+        int stored = 0;
+        QElapsedTimer t;
+        {
+            zqtest::CuttingProxy proxy(zqtest::Cut::AfterCommit, "zq_SaveKey (FKey");
+            if (outOfReach) proxy.onCut([&proxy] { proxy.refuseNewLinks(true); });
+            t.start();
+            try {
+                stored = zq::exchange::downloadFromHeadOffice(proxy.connString(store), ho, link, all, {}).stored;
+            } catch (const zq::Error &e) {
+                said = e.description();
+            }
+            zq::db::closeIdleConnections();
+            EXPECT_TRUE(proxy.didCut());
+        }
+        zq::db::setSaveCheckWait({});
+        zq::db::setSaveNotice({});
+        EXPECT_LT(t.elapsed(), 25000);
+        EXPECT_EQ(waits, 0);
+        EXPECT_EQ(notices, QStringList());
+        EXPECT_EQ(said, outOfReach ? QStringLiteral("与服务器“本机”的连接中断（正在写入本店帐套），未能核实这次是否已经下载；"
+                                                    "再次下载不会重复，已下载的单据会被替换。")
+                                   : QString());
+        EXPECT_EQ(stored, outOfReach ? 0 : 1);
+        EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{outOfReach ? "0" : "1"});
+        EXPECT_EQ(zq::exchange::downloadFromHeadOffice(store, ho, link, all, {}).stored, outOfReach ? 1 : 0);
+        EXPECT_EQ(column(store, "select h.FBillNo || ':' || sum(d.FQty) from ICStockBill h join ICStockBillEntry_1 d "
+                                "using (FInterID) where h.FOriginSet is not null group by h.FBillNo"),
+                  QStringList{"D1:5.0000"});
+        EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{"1"});
+    }
+}
 
 // A barcode whose size the store cannot map stops the download before it
 // writes anything, naming the size and the barcode.

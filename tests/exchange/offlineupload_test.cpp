@@ -8,12 +8,14 @@
 #include "billdata/module.h"
 #include "core/decimal6.h"
 #include "db/connection.h"
+#include "db/connectionstring.h"
 #include "db/recordset.h"
 #include "db/localserver.h"
 #include "exchange/exchangehost.h"
 #include "exchange/frmUpLoad_SameAccount.h"
 #include "exchange/offlinelink.h"
 #include "exchange/offlineupload.h"
+#include "exchange/runfailure.h"
 #include "ui/msgbox.h"
 
 #include <QElapsedTimer>
@@ -21,6 +23,7 @@
 
 #include <tuple>
 
+#include "closeinprogress.h"
 #include "cuttingproxy.h"
 #include "dbcheck.h"
 #include "modal.h"
@@ -214,15 +217,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ResendCase{"BlankedOutFromTheStart", false, 1, 1, "100.00/150.00/150.00/1", 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The link to the main set cut as the store's call goes: before it reaches
-// the server, once it ran but before its commit, or with the commit's
-// answer lost. The run says truly whether the sale went (nothing went, or
-// it did and the counter is cleared); a run again stores it once and counts
-// its member once.
+// The link to the main set cut as the store's call goes: as its connection
+// opens, before the call reaches the server, once it ran but before its
+// commit, or with the commit's answer lost (the main set reachable again at
+// once, or not). The run says truly whether the sale went, naming the
+// server and what it was doing, within seconds and never in the till's
+// words (no wait with 稍后核实, no save notice): nothing went; it went and
+// the counter is cleared, the main set's books holding it; or it could not
+// be found out and the sale stays on the counter. A run again stores it
+// once and counts its member once.
 struct CutCase {
     const char *name;
     zqtest::Cut cut;
     bool went;
+    bool outOfReach;      // new links refused from the cut on
+    const char *said;     // %1 the server; empty when the run succeeds
+    const char *note;     // the result's lost-answer note
 };
 
 class OfflineUploadCut : public OfflineUpload, public ::testing::WithParamInterface<CutCase> {};
@@ -231,40 +241,102 @@ TEST_P(OfflineUploadCut, TellsTrulyAndARunAgainDoublesNothing)
 {
     const CutCase &c = GetParam();
     counterBill(1, 99, QStringLiteral("P1"), CounterIds.vip, 250, 30);
-    QString said;
-    int stored = 0;
+    int waits = 0;
+    QStringList notices;
+    zq::db::setSaveCheckWait([&](const QString &, int, int) {
+        ++waits;
+        return zq::db::SaveCheckAnswer::CheckLater;
+    });
+    zq::db::setSaveNotice([&](const QString &text) { notices << text; });
+    QString said, server;
+    OfflineUploadResult result;
+    QElapsedTimer t;
     {
         zqtest::CuttingProxy proxy(c.cut, "zq_StoreCounterBills");
+        if (c.outOfReach) proxy.onCut([&proxy] { proxy.refuseNewLinks(true); });
+        server = serverOf(proxy.connString(main));
+        t.start();
         try {
-            stored = uploadOfflineBills(counter, proxy.connString(main)).stored;
+            result = uploadOfflineBills(counter, proxy.connString(main));
         } catch (const Error &e) {
             said = e.description();
         }
         zq::db::closeIdleConnections();
         EXPECT_TRUE(proxy.didCut());
     }
-    if (c.went) {
-        EXPECT_EQ(said, QString());
-        EXPECT_EQ(stored, 1);
-        EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
-    } else {
-        EXPECT_TRUE(said.contains(QStringLiteral("连接中断")) && said.endsWith(QStringLiteral("本次没有上传任何单据。")))
-            << said.toStdString();
-        EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill")), 0);
-        EXPECT_EQ(member(), QStringLiteral("100.00/150.00/150.00/1"));
-        EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 1);
-    }
-    EXPECT_EQ(uploadOfflineBills(counter, main).stored, c.went ? 0 : 1);
+    zq::db::setSaveCheckWait({});
+    zq::db::setSaveNotice({});
+    EXPECT_LT(t.elapsed(), 25000);
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(notices, QStringList());
+    EXPECT_EQ(said, QString::fromUtf8(c.said).arg(server));
+    EXPECT_EQ(result.lostAnswerNote, QString::fromUtf8(c.note).arg(server));
+    EXPECT_EQ(result.stored, said.isEmpty() ? 1 : 0);
+    EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill")), c.went ? 1 : 0);
+    EXPECT_EQ(member(), c.went ? QStringLiteral("350.00/180.00/180.00/0") : QStringLiteral("100.00/150.00/150.00/1"));
+    EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), said.isEmpty() ? 0 : 1);
+
+    EXPECT_EQ(uploadOfflineBills(counter, main).stored, said.isEmpty() ? 0 : 1);
     EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill where FOriginInterID = 1")), 1);
     EXPECT_EQ(member(), QStringLiteral("350.00/180.00/180.00/0"));
     EXPECT_EQ(journal().size(), 1);
+    EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, OfflineUploadCut,
-                         ::testing::Values(CutCase{"BeforeTheCall", zqtest::Cut::BeforeStatement, false},
-                                           CutCase{"BeforeItsCommit", zqtest::Cut::AfterStatement, false},
-                                           CutCase{"ItsCommitsAnswerLost", zqtest::Cut::AfterCommit, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, OfflineUploadCut,
+    ::testing::Values(
+        CutCase{"AsItsConnectionOpens", zqtest::Cut::AtFirstStatement, false, false,
+                "与服务器“%1”的连接中断（正在连接），本次没有上传任何单据。", ""},
+        CutCase{"BeforeTheCall", zqtest::Cut::BeforeStatement, false, false,
+                "与服务器“%1”的连接中断（正在写入主帐套），本次没有上传任何单据。", ""},
+        CutCase{"BeforeItsCommit", zqtest::Cut::AfterStatement, false, false,
+                "与服务器“%1”的连接中断（正在写入主帐套），本次没有上传任何单据。", ""},
+        CutCase{"ItsCommitsAnswerLost", zqtest::Cut::AfterCommit, true, false, "",
+                "与服务器“%1”的连接在提交时中断，经核实本次的 1 张单据已在主帐套的帐上，不会重复。"},
+        CutCase{"ItsCommitsAnswerLostAndTheServerOutOfReach", zqtest::Cut::AfterCommit, true, true,
+                "与服务器“%1”的连接中断（正在写入主帐套），未能核实这次是否已经上传；再次上传不会重复，已上传的单据会被替换。", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The window as the menu opens it, its commit's answer lost on the way
+// back: the program's wait for a till's lost save (with 稍后核实) never
+// shows; the window says the upload is done and how many of its sales the
+// main set's books hold, found within seconds.
+TEST_F(OfflineUpload, TheWindowTellsALostAnswerFoundInItsOwnWords)
+{
+    exec(zqtest::masterConnString(),
+         QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values ('主帐套', ?, 'Ikponu')"), {mainDb});
+    counterBill(1, 99, QStringLiteral("P1"), CounterIds.vip, 250, 30);
+    counterBill(2, 99, QStringLiteral("P2"), CounterIds.vip, 250, 30);
+    int waits = 0;
+    zq::db::setSaveCheckWait([&](const QString &, int, int) {
+        ++waits;
+        return zq::db::SaveCheckAnswer::CheckLater;
+    });
+    const auto connString = exchangeHost().connString;
+    exchangeHost().connString = [this] { return counter; };
+    {
+        zqtest::CuttingProxy proxy(zqtest::Cut::AfterCommit, "zq_StoreCounterBills");
+        saveOfflineLink({db::ConnectionString(proxy.connString(main)).server(), db::LocalServer::superUser(), QString(),
+                         QStringLiteral("主帐套")});
+        MsgBoxHook::clear();
+        frmUpLoad_SameAccount w;
+        zqtest::whenModal<frmUpLoad_SameAccount>([](frmUpLoad_SameAccount *d) { d->cmdOK->click(); });
+        EXPECT_EQ(w.exec(), QDialog::Accepted);
+        EXPECT_TRUE(proxy.didCut());
+        ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+        EXPECT_EQ(MsgBoxHook::last().prompt,
+                  QStringLiteral("上传数据完成！\n\n与服务器“本机”的连接在提交时中断，经核实本次的 2 张单据已在主帐套的帐上，不会重复。"));
+        zq::db::closeIdleConnections();
+    }
+    zq::db::setSaveCheckWait({});
+    exchangeHost().connString = connString;
+    EXPECT_EQ(waits, 0);
+    EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill")), 2);
+    EXPECT_EQ(member(), QStringLiteral("600.00/210.00/210.00/0"));
+    EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
+    exec(zqtest::masterConnString(), QStringLiteral("delete from zq_DbList where FDbName = '主帐套'"));
+}
 
 // A long absence's sales go a part at a time: a part the main set refuses
 // stops the run with the parts before it stored and cleared from the
@@ -307,17 +379,24 @@ TEST_F(OfflineUpload, AHolderOfTheMonthOrTheMemberCostsTheRunSecondsAndNothingEl
     const struct {
         const char *name;
         const char *hold;
+        const char *said;
     } cases[] = {
-        {"month", "select pg_advisory_xact_lock(10130, 0)"},
-        {"member", "select 1 from Vip where FVipNo = 'V001' for update"},
+        {"month", nullptr, "未上传：服务器“本机”上正在月底结帐（正在写入主帐套），本次没有上传任何单据，请稍后再上传。"},
+        {"member", "select 1 from Vip where FVipNo = 'V001' for update",
+         "服务器“本机”上要写的数据正被其他用户锁定（正在写入主帐套），本次没有上传任何单据。"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         counterBill(1, 99, QStringLiteral("P1"), CounterIds.vip, 250, 30);
+        // The month as a close running holds it, or the member's row.
+        std::optional<zqtest::CloseInProgress> closing;
         zq::db::Connection holder(main);
         zq::db::Transaction held(holder);
-        holder.OpenRecordset(QString::fromLatin1(c.hold));
+        if (c.hold)
+            holder.OpenRecordset(QString::fromLatin1(c.hold));
+        else
+            closing.emplace(main);
         QElapsedTimer t;
         t.start();
         QString said;
@@ -327,7 +406,8 @@ TEST_F(OfflineUpload, AHolderOfTheMonthOrTheMemberCostsTheRunSecondsAndNothingEl
             said = e.description();
         }
         EXPECT_LT(t.elapsed(), 10000);
-        EXPECT_FALSE(said.isEmpty());
+        EXPECT_EQ(said, QString::fromUtf8(c.said));
+        closing.reset();
         held.rollback();
         EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill")), 0);
         EXPECT_EQ(member(), QStringLiteral("100.00/150.00/150.00/1"));

@@ -4,6 +4,7 @@
 
 #include "crypto/crypto.h"
 #include "database/accountsets.h"
+#include "closeinprogress.h"
 #include "dbcheck.h"
 #include "exchange/exchangehost.h"
 #include "exchange/frmDownLoad.h"
@@ -190,6 +191,32 @@ TEST_F(Exchange, ARunAgainstAHeadOfficeOnAnotherServer)
               QStringList{"112:9:2"});
     EXPECT_EQ(zqtest::column(zqtest::testConnection(store), QStringLiteral("select FUpLoad from ICStockBill where FInterID = 1")),
               QStringList{"1"});
+}
+
+// The head office closing its month as the store's exchange runs: the
+// upload is not done, said once with the server, the stage and to send
+// later; the download runs all the same.
+TEST_F(Exchange, AHeadOfficeClosingItsMonthLeavesTheDownloadToRun)
+{
+    QString hoDb;
+    const QString ho = zqtest::freshAccountSet(&hoDb);
+    seedHeadOffice(ho);
+    seedStore(store);
+    writeLink(store, {QStringLiteral("(local)"), {}, {}, hoDb, hoDb});
+    std::optional<zqtest::CloseInProgress> closing(std::in_place, ho);
+    frmDownLoad w;
+    run(w);
+    closing.reset();
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(MsgBoxHook::last().prompt,
+              QStringLiteral("下载数据完成！\n\n未上传：服务器“本机”上正在月底结帐（正在上传单据），本次没有上传任何单据，请稍后再上传。"));
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(store),
+                             QStringLiteral("select FTranType || ':' || FBillNo || ':' || coalesce(FUpLoad, 0) from ICStockBill "
+                                            "order by FBillNo")),
+              (QStringList{"112:D1:0", "99:P1:0"}));
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(ho), QStringLiteral("select FBillNo from ICStockBill where FTranType = 99")),
+              QStringList{});
+    EXPECT_EQ(downDate(), QString());
 }
 
 // A store bill the head office cannot take (a product it lacks there)

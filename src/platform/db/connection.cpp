@@ -41,7 +41,15 @@ KeptSavesCheck g_keptSavesCheck;
 SaveCheckTimes g_saveCheckTimes;
 // What the saving window of this thread has on screen (SaveScreen).
 thread_local QString t_saveScreen;
+// The innermost QuickSaveCheck's seconds, -1 without one.
+thread_local int t_quickCheck = -1;
 }
+
+QuickSaveCheck::QuickSaveCheck(int seconds) : m_before(t_quickCheck) { t_quickCheck = std::max(0, seconds); }
+
+QuickSaveCheck::~QuickSaveCheck() { t_quickCheck = m_before; }
+
+int QuickSaveCheck::seconds() { return t_quickCheck; }
 
 void setStatementSink(StatementSink sink)
 {
@@ -1086,7 +1094,10 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
     waited.start();
     // Neither saved nor not saved: kept on the PC when the program keeps
     // such saves, and raised as such.
+    const int quick = QuickSaveCheck::seconds();
     auto undecided = [&](const QString &text) {
+        // The run tells it in its own words, and sends it again.
+        if (quick >= 0) return Error(SaveUndecidedError, text, DbErrorKind::Unreachable);
         UndecidedSave u;
         u.key = mark.key;
         u.kind = mark.kind;
@@ -1115,7 +1126,9 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
         QString billNo;
         QString cause;
         ConnectionImpl check;
-        const LookUp found = lookUp(check, connectionString, std::max(2, m_connectTimeout), mark.key, old, &billNo, &cause);
+        // A quick check does not wait out a whole connection time-out a try.
+        const int connectTimeout = std::max(2, quick >= 0 ? std::min(m_connectTimeout, 5) : m_connectTimeout);
+        const LookUp found = lookUp(check, connectionString, connectTimeout, mark.key, old, &billNo, &cause);
         if (found == LookUp::Saved || found == LookUp::NotSaved) {
             // The new session takes the dead one's place, for what the caller
             // does after the commit on the same connection.
@@ -1144,7 +1157,7 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
             if (recovered) *recovered = true;
             const QString notice = (billNo.isEmpty() ? QStringLiteral("已保存。") : QStringLiteral("已保存，单号：%1。").arg(billNo))
                                    + lost + QStringLiteral("，经核实数据已经保存，请勿重复保存。");
-            if (g_saveNotice) g_saveNotice(notice);
+            if (g_saveNotice && quick < 0) g_saveNotice(notice);
             return rows;
         }
         if (found == LookUp::NotSaved) {
@@ -1161,7 +1174,10 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
         if (cause.endsWith(u'。')) cause.chop(1);
         const QString status = lost + QStringLiteral("，正在核实是否已保存（%1）。").arg(cause);
         SaveCheckAnswer answer = SaveCheckAnswer::LookAgain;
-        if (g_saveCheckWait) {
+        if (quick >= 0) {
+            if (seconds >= quick) answer = SaveCheckAnswer::CheckLater;
+            else QThread::sleep(1);
+        } else if (g_saveCheckWait) {
             answer = g_saveCheckWait(status, attempt, seconds);
         } else if (seconds >= times.giveUpAfter) {
             answer = SaveCheckAnswer::CheckLater;

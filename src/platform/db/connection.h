@@ -177,6 +177,26 @@ struct SaveCheckTimes {
 SaveCheckTimes saveCheckTimes();
 void setSaveCheckTimes(SaveCheckTimes times);   // for tests
 
+// While one lives on its thread, a commit whose answer was lost is looked
+// up for at most `seconds` (the old session ended first, as always),
+// without the program's wait, kept on the PC by nobody and told by no save
+// notice: for a run whose work, sent again, replaces what went before it
+// (the exchange between account sets), and which says in its own words
+// what the look-up found. Given up, the commit raises "未能核实是否已保存：…"
+// without the till's words. Scopes nest: the innermost counts.
+class QuickSaveCheck {
+public:
+    explicit QuickSaveCheck(int seconds);
+    ~QuickSaveCheck();
+    QuickSaveCheck(const QuickSaveCheck &) = delete;
+    QuickSaveCheck &operator=(const QuickSaveCheck &) = delete;
+    // The innermost scope's seconds; -1 without one.
+    static int seconds();
+
+private:
+    int m_before;
+};
+
 // A save whose answer was lost and whose outcome the look-up could not
 // tell: what a later connection needs to tell it. Neither the login nor its
 // password is kept.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <utility>
@@ -63,10 +64,48 @@ void SaveScope::noteTransaction()
     for (SaveScope *s = t_innermostScope; s; s = s->m_outer) s->m_began = true;
 }
 
+namespace {
+constexpr SaveAction AllActions[] = {SaveAction::Save,     SaveAction::Add,     SaveAction::Check, SaveAction::Uncheck,
+                                     SaveAction::BlankOut, SaveAction::Restore, SaveAction::Reuse, SaveAction::Delete,
+                                     SaveAction::Import};
+}  // namespace
+
+QString monthLockReason(const Error &e)
+{
+    // Only the program's own refusals (P0001, the class ZQ) say it.
+    const QString &state = e.sqlState();
+    if (state != u"P0001" && !state.startsWith(u"ZQ")) return {};
+    QString text = e.description().trimmed();
+    static const QString saved = QStringLiteral("未保存：");
+    static const QString later = QStringLiteral("，请稍后再保存。");
+    if (!text.endsWith(later)) return {};
+    if (text.startsWith(saved)) {
+        text.remove(0, saved.size());
+    } else {
+        for (SaveAction told : AllActions)
+            if (text.startsWith(QStringLiteral("未") + actionWord(told) + QStringLiteral("："))) return {};
+        // Without the save's words, only the month's holders are known.
+        static const QString holders[] = {QStringLiteral("正在月底结帐"), QStringLiteral("正在月底结账"),
+                                          QStringLiteral("正在返回上月"), QStringLiteral("正在清除数据"),
+                                          QStringLiteral("占用本月")};
+        if (std::none_of(std::begin(holders), std::end(holders), [&](const QString &h) { return text.contains(h); }))
+            return {};
+    }
+    text.chop(later.size());
+    return text;
+}
+
+Error monthLockRefusal(const QString &reason, SaveAction action, const Error &e)
+{
+    const QString word = actionWord(action);
+    return Error(e.number(), QStringLiteral("未%1：%2，请稍后再%1。").arg(word, reason), e.kind(), e.sqlState());
+}
+
 Error notDone(const Error &e, SaveAction action, const QString &what)
 {
-    for (SaveAction told : {SaveAction::Save, SaveAction::Add, SaveAction::Check, SaveAction::Uncheck, SaveAction::BlankOut,
-                            SaveAction::Restore, SaveAction::Reuse, SaveAction::Delete, SaveAction::Import})
+    // The month's lock says what to do itself: the action later.
+    if (const QString reason = monthLockReason(e); !reason.isEmpty()) return monthLockRefusal(reason, action, e);
+    for (SaveAction told : AllActions)
         if (e.description().startsWith(QStringLiteral("未") + actionWord(told) + QStringLiteral("："))) return e;
     const QString word = actionWord(action);
     const QString prefix = QStringLiteral("未") + word + QStringLiteral("：");

@@ -61,6 +61,15 @@ private:
     bool m_began = false;
 };
 
+// The open month's lock refusing a write while a month close (or 返回上月,
+// 清除数据, another connection holding the month) keeps it, as the server
+// raises it for a save ("未保存：正在月底结帐，请稍后再保存。"): why
+// ("正在月底结帐"); empty for any other error, and for one already told in
+// the words of another action.
+QString monthLockReason(const Error &e);
+// That refusal for `action`: "未作废：正在月底结帐，请稍后再作废。".
+Error monthLockRefusal(const QString &reason, SaveAction action, const Error &e);
+
 // "未保存：…数据没有保存，可以再次保存。": a save that met a server it could
 // not reach, told as not done in the innermost scope's words ("未审核：…单据
 // 没有审核，可以再次审核。"); the error's description in the middle. Told

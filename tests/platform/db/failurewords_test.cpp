@@ -287,6 +287,47 @@ TEST_F(FailureWordsTest, RefusalsAreToldByTheirStateInTheProgramsWords)
     holder.RollbackTrans();
 }
 
+// The open month's lock, as the server raises it for a save while a close,
+// a reopening or another connection holds the month, is told in the words
+// of the action the window asked for: not done, and to be done later.
+TEST_F(FailureWordsTest, TheMonthsLockIsToldInTheActionsWords)
+{
+    cn.Execute("create or replace function t_fw_raise(code text, msg text) returns int language plpgsql as "
+               "$$ begin raise exception using errcode = code, message = msg; end $$");
+    const struct {
+        const char *state;
+        const char *raised;
+        SaveAction action;
+        const char *said;
+    } cases[] = {
+        {"P0001", "未保存：正在月底结帐，请稍后再保存。", SaveAction::Save, "未保存：正在月底结帐，请稍后再保存。"},
+        {"P0001", "未保存：正在月底结帐，请稍后再保存。", SaveAction::BlankOut, "未作废：正在月底结帐，请稍后再作废。"},
+        {"P0001", "未保存：正在月底结帐，请稍后再保存。", SaveAction::Restore, "未恢复：正在月底结帐，请稍后再恢复。"},
+        {"P0001", "未保存：正在月底结帐，请稍后再保存。", SaveAction::Delete, "未删除：正在月底结帐，请稍后再删除。"},
+        {"P0001", "未保存：正在返回上月，请稍后再保存。", SaveAction::Check, "未审核：正在返回上月，请稍后再审核。"},
+        {"ZQLCK", "未保存：另一个连接占用本月，请稍后再保存。", SaveAction::Reuse, "未复用：另一个连接占用本月，请稍后再复用。"},
+        {"P0001", "正在清除数据，请稍后再保存。", SaveAction::BlankOut, "未作废：正在清除数据，请稍后再作废。"},
+        {"ZQHLD", "未保存：另一个连接（收银一号机）占用本月，不能结束它，请稍后再保存。", SaveAction::Delete,
+         "未删除：另一个连接（收银一号机）占用本月，不能结束它，请稍后再删除。"},
+        // Another refusal of the program's own keeps its words.
+        {"P0001", "库存不足，请稍后再保存。", SaveAction::BlankOut, "未作废：库存不足，请稍后再保存。单据没有作废。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        const SaveScope scope(c.action);
+        Transaction t(cn);
+        EXPECT_ZQ_ERROR(cn.Execute(QStringLiteral("select t_fw_raise(?, ?)"),
+                                   {QString::fromLatin1(c.state), QString::fromUtf8(c.raised)}),
+                        { EXPECT_EQ(error.description(), QString::fromUtf8(c.said)); });
+    }
+    // Told once: an outer scope of another action keeps the inner one's words.
+    const SaveScope outer(SaveAction::Save);
+    const zq::Error told = notDone(zq::Error(1, QStringLiteral("未保存：正在月底结帐，请稍后再保存。"), zq::DbErrorKind::Other,
+                                     QStringLiteral("P0001")),
+                               SaveAction::BlankOut, {});
+    EXPECT_EQ(notSaved(told).description(), QStringLiteral("未作废：正在月底结帐，请稍后再作废。"));
+}
+
 // A cut link, a server out of reach and a refusal: nothing of the server's
 // or libpq's words (in Chinese or English) reaches the message.
 TEST(FailureWords, NoWordsOfTheServerOrLibpq)
