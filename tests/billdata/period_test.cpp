@@ -431,6 +431,25 @@ protected:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
     }
 
+    // October as fillStaleOctober leaves it, with 1 000 pieces of product
+    // 1131 lent out from store 1 on the 2nd and every product bought on the
+    // 3rd, so that the close costs every sale and the lent line again.
+    void lendAndBuyEveryProduct()
+    {
+        exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FOutStockID, FDeleted) "
+             "values (90000, 27, '2011-10-02', 2011, 10, 'JC90000', 1, 0)");
+        exec("insert into ICStockBillEntry (FInterID, FEntryID, FRowKey, FItemID, FQty, FUnitCost, FCost) "
+             "values (90000, 0, '0', 1131, 1000, 20, 20000)");
+        exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+             "values (90000, 1131, '0', '', 0, 1000)");
+        exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOrgaID, "
+             "FSumAmount, FDeleted) values (90001, 112, '2011-10-03', 2011, 10, 'CG90001', 1, 9, 900000, 0)");
+        exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+             "select 90001, g - 999, g, (g - 999)::text, 50, 60, 3000 from generate_series(1000, 1299) g");
+        exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+             "select 90001, g, (g - 999)::text, '', 0, 50 from generate_series(1000, 1299) g");
+    }
+
     // Average costing; September closed with its bills analysed, then
     // October filled by a busy day's sales (8 000 of three lines of products
     // 1000-1299, 80 purchases) that neither an analysis nor a cost run has
@@ -550,6 +569,85 @@ TEST_F(PeriodsOverTls, AStaleBusyMonthClosesWithinSecondsAmongSellingTills)
               0);
 }
 
+// Until the close holds the month it writes nothing a save needs: with a
+// save in flight keeping the month from it, the month's sale lines and
+// bills, a line lent out in the month and the products it costs are free to
+// every save, so that a save holding the month never waits on the close
+// while the close waits for it.
+TEST_F(PeriodsOverTls, BeforeItHoldsTheMonthTheCloseLocksNothingASaveNeeds)
+{
+    fillStaleOctober();
+    lendAndBuyEveryProduct();
+    exec("create table zq_test_gate (x integer)");
+    exec("insert into zq_test_gate values (1)");
+    zqtest::closeTestConnections();
+    const auto monthLocks = [&](const char *mode, bool granted) {
+        return scalar(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and classid = 10130 "
+                                     "and objid = 0 and mode = '%1' and granted = %2")
+                          .arg(QLatin1String(mode), granted ? QStringLiteral("true") : QStringLiteral("false"))
+                          .toUtf8()
+                          .constData())
+            .toInt();
+    };
+    const auto until = [](int seconds) { return std::chrono::steady_clock::now() + std::chrono::seconds(seconds); };
+
+    zq::db::Connection gate(cs);
+    zq::db::Transaction gated(gate);
+    gate.Execute(QStringLiteral("set local idle_in_transaction_session_timeout = 0"));
+    gate.Execute(QStringLiteral("select x from zq_test_gate for update"));
+    std::thread inFlight([&] {
+        zq::db::Connection save(cs);
+        save.Execute(QStringLiteral("select zq_LockOpenMonth(), (select x from zq_test_gate for update)"));
+    });
+    for (const auto end = until(10); monthLocks("ShareLock", true) == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    QString closeError;
+    std::thread close([&] {
+        try {
+            zq::db::Connection closer(cs);
+            closer.setCommandTimeout(60);
+            closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
+        } catch (const zq::Error &e) {
+            closeError = e.description();
+        }
+    });
+    for (const auto end = until(20); monthLocks("ExclusiveLock", false) == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    zq::db::Connection probe(cs);
+    for (const char *needed : {"select 1 from ICStockBillEntry where FInterID = 90000 for update",
+                               "select 1 from ICStockBillEntry where FInterID = 100001 for update",
+                               "select 1 from ICStockBill where FInterID = 100001 for update",
+                               "select 1 from t_ICItem where FItemID = 1131 for update"}) {
+        zq::db::Transaction t(probe);
+        probe.Execute(QStringLiteral("set local lock_timeout = '200ms'"));
+        QString error;
+        try {
+            probe.Execute(QString::fromUtf8(needed));
+        } catch (const zq::Error &e) {
+            error = e.sqlState();
+        }
+        EXPECT_EQ(error, QString()) << needed << ": locked by the close before it held the month";
+    }
+    EXPECT_EQ(monthLocks("ExclusiveLock", true), 0) << "the close held the month meanwhile";
+    gated.commit();
+    inFlight.join();
+    close.join();
+    EXPECT_EQ(closeError, QString());
+    EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 11);
+    // Costed under the hold as before it: the lent line and every sale of
+    // product 1131 at October's average, the product's average cost too.
+    EXPECT_EQ(scalar("select count(*) from ICStockBillEntry e join ICStockBill h on h.FInterID = e.FInterID "
+                     "join t_icitem_cost c on c.FItemID = e.FItemID and c.FYear = 2011 and c.FPeriod = 10 "
+                     "where h.FTranType in (27, 99) and h.FPeriod = 10 and e.FItemID = 1131 "
+                     "and e.FUnitCost is distinct from c.FPrice")
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar("select count(*) from t_ICItem i join t_icitem_cost c on c.FItemID = i.FItemID "
+                     "and c.FYear = 2011 and c.FPeriod = 10 where i.FPjCost is distinct from c.FPrice")
+                  .toInt(),
+              0);
+}
+
 // Beside the close of a busy month, what the back office and the tills do
 // with its products and bills meanwhile: purchase receipts (the product's
 // purchase price), sales from a line lent out in the month, blank-outs of
@@ -559,13 +657,13 @@ TEST_F(PeriodsOverTls, AStaleBusyMonthClosesWithinSecondsAmongSellingTills)
 TEST_F(PeriodsOverTls, SavesOfABusyMonthsProductsBesideItsCloseAreDoneOrToldWithinSeconds)
 {
     fillStaleOctober();
-    // Lent out from store 1 on October 2nd: 1 000 pieces of product 1000.
-    exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FOutStockID, FDeleted) "
-         "values (90000, 27, '2011-10-02', 2011, 10, 'JC90000', 1, 0)");
-    exec("insert into ICStockBillEntry (FInterID, FEntryID, FRowKey, FItemID, FQty, FUnitCost, FCost) "
-         "values (90000, 0, '0', 1000, 1000, 20, 20000)");
-    exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
-         "values (90000, 1000, '0', '', 0, 1000)");
+    lendAndBuyEveryProduct();
+    // The close writing the products' average costs takes half a second
+    // more, so that a save meeting what it wrote surely comes meanwhile.
+    exec("create function zq_test_pause() returns trigger language plpgsql as $$ "
+         "begin perform pg_sleep(0.5); return null; end $$");
+    exec("create trigger zq_test_pause after update on t_ICItem for each statement "
+         "when (current_query() ilike '%closeperiod%') execute function zq_test_pause()");
     zqtest::closeTestConnections();
 
     struct Worker {
@@ -581,14 +679,14 @@ TEST_F(PeriodsOverTls, SavesOfABusyMonthsProductsBesideItsCloseAreDoneOrToldWith
              pur.Init(cs, 2011, 10);
              QString billNo;
              int id = 0;
-             RecordsetPtr rs = lines({"1000 1 3 40"});
+             RecordsetPtr rs = lines({"1131 1 3 40"});
              pur.SaveData(112, QDate(2011, 10, 25), billNo, 1, 9, 5, {}, 1, 1, id, rs, Currency(3), Currency(120),
                           cells({}));
          }, 0, {}, {}},
         {"sale from a lent line", [&](int) {
              zq::billdata::PosData pos;
              pos.Init(cs, 2011, 10);
-             sellOne(pos, QDate(2011, 10, 25), 0, "1000 1 40 20 90000 0 27");
+             sellOne(pos, QDate(2011, 10, 25), 0, "1131 1 40 20 90000 0 27");
          }, 0, {}, {}},
         {"blank-out of a sale", [&](int n) {
              zq::billdata::PublicData data;
@@ -597,14 +695,15 @@ TEST_F(PeriodsOverTls, SavesOfABusyMonthsProductsBesideItsCloseAreDoneOrToldWith
          }, 0, {}, {}},
         {"product card edit", [&](int n) {
              zq::db::Connection cn(cs);
-             cn.Execute(QStringLiteral("update t_ICItem set FName = ? where FItemID = 1000"),
-                        {QStringLiteral("Item 1000 %1").arg(n)});
+             cn.Execute(QStringLiteral("update t_ICItem set FName = ? where FItemID = 1131"),
+                        {QStringLiteral("Item 1131 %1").arg(n)});
          }, 0, {}, {}},
     };
-    std::atomic<bool> closed{false};
+    std::atomic<bool> asked{false}, closed{false};
     std::vector<std::thread> threads;
     for (Worker &w : workers)
         threads.emplace_back([&] {
+            while (&w == &workers[0] && !asked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             for (int n = 0; !closed; ++n) {
                 const auto from = std::chrono::steady_clock::now();
                 try {
@@ -625,11 +724,19 @@ TEST_F(PeriodsOverTls, SavesOfABusyMonthsProductsBesideItsCloseAreDoneOrToldWith
                 w.slowest = std::max(w.slowest, since(from));
             }
         });
+    // The close asked as they begin, so that it costs the month as the tills
+    // left it while they work; the receipts begin with it (each one's cost
+    // run would cost the month first).
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until
-           && std::any_of(std::begin(workers), std::end(workers), [](const Worker &w) { return w.done < 2; }))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const auto asked = std::chrono::steady_clock::now();
+           && std::any_of(std::begin(workers) + 1, std::end(workers), [](const Worker &w) { return w.done < 1; }))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    asked = true;
+    const auto deadlocks = [&] {
+        return scalar("select deadlocks from pg_stat_database where datname = current_database()").toInt();
+    };
+    const int deadlocksBefore = deadlocks();
+    const auto askedAt = std::chrono::steady_clock::now();
     QString closeError;
     try {
         zq::db::Connection closer(cs);
@@ -638,16 +745,22 @@ TEST_F(PeriodsOverTls, SavesOfABusyMonthsProductsBesideItsCloseAreDoneOrToldWith
     } catch (const zq::Error &e) {
         closeError = e.description();
     }
-    const double closeSeconds = since(asked);
+    const double closeSeconds = since(askedAt);
     closed = true;
     for (std::thread &t : threads) t.join();
     EXPECT_EQ(closeError, QString());
     EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 11);
+    // A save aborted by the server in a deadlock is tried again unseen: the
+    // server's count tells, once the sessions have ended and reported it.
+    zqtest::closeTestConnections();
+    const auto reported = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (deadlocks() == deadlocksBefore && std::chrono::steady_clock::now() < reported)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(deadlocks(), deadlocksBefore) << "a save and the close waited for each other";
     for (const Worker &w : workers) {
         std::printf("%s: %d done, the slowest %.2f s (the close %.2f s)\n", w.name, w.done.load(), w.slowest,
                     closeSeconds);
         EXPECT_EQ(w.error, QString()) << w.name;
-        EXPECT_GT(w.done, 0) << w.name;
         EXPECT_LT(w.slowest, closeSeconds + 4.0) << w.name << " waited past the close";
     }
 }
