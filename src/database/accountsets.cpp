@@ -196,7 +196,8 @@ $$)",
     // holding it idle outside a transaction (taken at session level), idle
     // inside one for 2 s, asleep in a statement (pg_sleep) for 1 s, holding
     // the month exclusively without changing it, or another program's
-    // transaction open for over 10 s: what a login can set for itself
+    // transaction open for over 10 s (the program's sessions and its admin
+    // sessions carry names beginning ZqIkpRy): what a login can set for itself
     // (statement and idle limits) cannot keep them. A superuser's session
     // cannot be ended by the role: it is named in `kept`.
     R"SQL(create or replace function zq_server.end_lock_holders(p_lock text, p_tables oid[] default null,
@@ -241,7 +242,7 @@ begin
        or (h.state like 'idle in transaction%' and h.state_change < v_now - interval '2 seconds')
        or (h.state = 'active' and h.wait_event = 'PgSleep' and h.state_change < v_now - interval '1 second')
        or (p_lock = 'month' and h.exclusive)
-       or (h.xact_start < v_now - interval '10 seconds' and coalesce(h.application_name, '') not like 'ZqIkpRy/%') then
+       or (h.xact_start < v_now - interval '10 seconds' and coalesce(h.application_name, '') not like 'ZqIkpRy%') then
       if not h.rolsuper then
         begin
           if pg_terminate_backend(h.pid, 2000) then
@@ -253,7 +254,7 @@ begin
         end;
       end if;
       kept := coalesce(kept, concat_ws('，', '用户 ' || h.usename,
-          case when h.application_name like 'ZqIkpRy/%' then '本程序' else nullif(h.application_name, '') end,
+          case when h.application_name like 'ZqIkpRy%' then '本程序' else nullif(h.application_name, '') end,
           coalesce(host(h.client_addr), '本机')));
     end if;
   end loop;
@@ -408,7 +409,11 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database)
     m_db.setUserName(a.user);
     m_db.setPassword(a.password);
     m_db.setDatabaseName(database);
-    const QStringList options = QStringList{QStringLiteral("connect_timeout=10")} << a.tcpOptions();
+    // Named as the program's: its long transactions (an upgrade) are work
+    // in progress, never a stray holder that a waiting save ends.
+    const QStringList options = QStringList{QStringLiteral("connect_timeout=10"),
+                                            QStringLiteral("application_name=ZqIkpRy-admin")}
+                                << a.tcpOptions();
     m_db.setConnectOptions(options.join(QLatin1Char(';')));
     QElapsedTimer opening;
     opening.start();
