@@ -188,8 +188,8 @@ $$)",
     // and the month close need and that the program itself would not keep
     // so: the open month (advisory key 10130, 0: p_lock 'month' for a save,
     // which only an exclusive holder stops, 'month-change' for the close,
-    // which every holder stops), the costing lock ('costing') or a row lock
-    // on one of p_tables ('rows'). Called only after the caller could not
+    // which every holder stops; the open month's rows too), the costing lock
+    // ('costing') or a row lock on the tables a save writes ('rows'). Called only after the caller could not
     // have its lock within its bound. Kept: the program's own month changes
     // while they run (named in `closing`: sp_closeperiod, sp_uncloseperiod,
     // sp_cleardata) and the program's work in progress. Ended: a session
@@ -200,11 +200,20 @@ $$)",
     // sessions carry names beginning ZqIkpRy): what a login can set for itself
     // (statement and idle limits) cannot keep them. A superuser's session
     // cannot be ended by the role: it is named in `kept`.
-    R"SQL(create or replace function zq_server.end_lock_holders(p_lock text, p_tables oid[] default null,
+    R"SQL(create or replace function zq_server.end_lock_holders(p_lock text,
     out ended integer, out closing text, out kept text)
 language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
 declare
   v_db oid := (select d.oid from pg_database d where d.datname = current_database());
+  -- The program's own tables only, whoever asks: the open month's rows, and
+  -- for a save the tables it writes.
+  v_tables oid[] := array(
+      select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace
+      where n.nspname = 'public' and c.relkind = 'r'
+        and (c.relname = 't_systemprofile'
+             or (p_lock = 'rows' and c.relname in ('vip', 'icbillno', 'icmaxnum', 'icstockbill', 'icstockbillentry',
+                                                   'icstockbillentry_1', 't_icitem', 'icorder', 'icorderentry',
+                                                   'wlbill', 'cashbill'))));
   v_key bigint := hashtext('zq_costing');
   v_now timestamptz := clock_timestamp();
   v_change text;
@@ -226,7 +235,7 @@ begin
             and (p_lock = 'month-change' or l.mode = 'ExclusiveLock'))
         or (p_lock = 'costing' and l.locktype = 'advisory' and l.objsubid = 1
             and l.classid = ((v_key >> 32) & 4294967295)::oid and l.objid = (v_key & 4294967295)::oid)
-        or (l.locktype = 'relation' and l.relation = any(p_tables) and l.mode <> 'AccessShareLock'))
+        or (p_lock <> 'costing' and l.locktype = 'relation' and l.relation = any(v_tables) and l.mode <> 'AccessShareLock'))
       and (l.granted or (p_lock = 'month' and l.mode = 'ExclusiveLock'))
     group by a.pid, a.state, a.query, a.wait_event, a.application_name, a.usename, a.client_addr, a.xact_start,
              a.state_change, r.rolsuper
@@ -263,7 +272,7 @@ end $$)SQL",
 const char *const ActivityFunctionNames[] = {"zq_server.session_start()",
                                              "zq_server.session_lives(integer, text, timestamptz)",
                                              "zq_server.open_since()",
-                                             "zq_server.end_lock_holders(text, oid[])"};
+                                             "zq_server.end_lock_holders(text)"};
 
 }  // namespace
 

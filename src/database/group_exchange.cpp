@@ -30,16 +30,16 @@ Group groupExchange()
         // could not be ended (a superuser), named. Nothing known where the
         // server lacks the function.
         QStringLiteral(R"SQL(
-create or replace function zq_EndLockHolders(p_lock text, p_tables regclass[] default null,
-    out ended integer, out closing text, out kept text) language plpgsql as $$
+create or replace function zq_EndLockHolders(p_lock text, out ended integer, out closing text, out kept text)
+language plpgsql as $$
 begin
   ended := 0;
-  if to_regprocedure('zq_server.end_lock_holders(text, oid[])') is null
-     or not has_function_privilege('zq_server.end_lock_holders(text, oid[])', 'execute') then
+  if to_regprocedure('zq_server.end_lock_holders(text)') is null
+     or not has_function_privilege('zq_server.end_lock_holders(text)', 'execute') then
     return;
   end if;
   select h.ended, h.closing, h.kept into ended, closing, kept
-  from zq_server.end_lock_holders(p_lock, p_tables::oid[]) h;
+  from zq_server.end_lock_holders(p_lock) h;
 exception when others then
   ended := 0;
 end $$)SQL"),
@@ -100,10 +100,10 @@ begin
       -- A session keeping the month or its rows the program would not
       -- keep so is ended and the month asked for once more; a close is
       -- waited for no longer.
-      v_held := zq_EndLockHolders('month', array[to_regclass('t_systemprofile')]);
+      v_held := zq_EndLockHolders('month');
       if v_try = 2 or v_held.ended = 0 or v_held.closing is not null or v_held.kept is not null then
         if v_held.closing is null and v_held.kept is null
-           and to_regprocedure('zq_server.end_lock_holders(text, oid[])') is null then
+           and to_regprocedure('zq_server.end_lock_holders(text)') is null then
           -- A server not set up tells nothing of who holds it.
           raise exception '未保存：正在月底结帐，请稍后再保存。' using errcode = 'P0001';
         end if;
@@ -137,7 +137,7 @@ begin
       perform set_config('lock_timeout', v_wait, true);
       return;
     exception when lock_not_available then
-      v_held := zq_EndLockHolders('month-change', array[to_regclass('t_systemprofile')]);
+      v_held := zq_EndLockHolders('month-change');
       if v_held.kept is not null then
         raise exception '另一个连接（%）占用本月，不能结束它，%', v_held.kept, v_later using errcode = 'ZQHLD';
       end if;
@@ -194,10 +194,7 @@ create or replace function zq_EndRowHolders() returns integer language plpgsql a
 declare
   v_held record;
 begin
-  v_held := zq_EndLockHolders('rows', array(
-      select t from unnest(array['vip', 'icbillno', 'icmaxnum', 't_systemprofile', 'icstockbill', 'icstockbillentry',
-                                 'icstockbillentry_1', 't_icitem', 'icorder', 'icorderentry', 'wlbill', 'cashbill']) n,
-                    to_regclass(n) t where t is not null));
+  v_held := zq_EndLockHolders('rows');
   if v_held.kept is not null then
     raise exception '未保存：另一个连接（%）占用着这张单据要用的数据，不能结束它，请稍后再保存。', v_held.kept
       using errcode = 'ZQHLD';

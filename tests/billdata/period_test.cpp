@@ -833,6 +833,9 @@ TEST_P(MonthHolds, CostASaveAndTheCloseSecondsAndAChineseMessage)
                                                             : saveError.contains(QString::fromUtf8(hold.saveError)))
         << saveError.toStdString();
     EXPECT_FALSE(saveError.contains(QStringLiteral("正在月底结帐"))) << "no close runs";
+    if (hold.superuser)
+        EXPECT_TRUE(saveError.contains(QStringLiteral("用户 ") + zq::db::LocalServer::superUser()))
+            << "the holder named: " << saveError.toStdString();
 
     const auto asked = std::chrono::steady_clock::now();
     QString closeError;
@@ -918,7 +921,8 @@ TEST_P(RowHolds, CostASaleSecondsAndEndTheHolder)
     }
     EXPECT_LT(since(sold), 10.0) << "the sale waited on the holder";
     if (hold.superuser) {
-        EXPECT_TRUE(saveError.startsWith(QStringLiteral("未保存：另一个连接"))) << saveError.toStdString();
+        EXPECT_TRUE(saveError.startsWith(QStringLiteral("未保存：另一个连接（用户 ") + zq::db::LocalServer::superUser()))
+            << saveError.toStdString();
         EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 1);
         held.rollback();
     } else {
