@@ -942,20 +942,37 @@ INSTANTIATE_TEST_SUITE_P(
                       RowHold{"TheMemberBySuperuser", "select 1 from Vip where FVipID = 1 for update", true}),
     [](const ::testing::TestParamInfo<RowHold> &info) { return std::string(info.param.name); });
 
-// A save that cannot have the month within seconds because a close really
-// runs (here slowed under its hold) stores nothing and is told so.
-TEST_F(PeriodsOverTls, ASaveMeetingACloseHoldingTheMonthIsToldInChinese)
+// A save that cannot have the month within seconds because a month change
+// really runs (here slowed under its hold: the close writing the next
+// month's opening, the reopening removing it) stores nothing and is told
+// which.
+struct MonthChange {
+    const char *name;
+    const char *slowed;   // the table and event its hold is slowed at
+    const char *run;
+    const char *told;
+    bool closedFirst;
+};
+
+class MonthChanges : public PeriodsOverTls, public ::testing::WithParamInterface<MonthChange> {};
+
+TEST_P(MonthChanges, ASaveMeetingOneIsToldInChinese)
 {
+    const MonthChange &change = GetParam();
+    if (change.closedFirst) exec("select sp_ClosePeriod()");
     exec("create function zq_test_slow() returns trigger language plpgsql as $$ "
          "begin perform pg_sleep(5); return null; end $$");
-    exec("create trigger zq_test_slow after insert on ICBal_Entry for each statement execute function zq_test_slow()");
-    QString closeError;
-    std::thread close([&] {
+    exec(QStringLiteral("create trigger zq_test_slow after %1 for each statement execute function zq_test_slow()")
+             .arg(QLatin1String(change.slowed))
+             .toUtf8()
+             .constData());
+    QString changeError;
+    std::thread running([&] {
         try {
-            zq::db::Connection closer(cs);
-            closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
+            zq::db::Connection cn(cs);
+            cn.Execute(QString::fromUtf8(change.run));
         } catch (const zq::Error &e) {
-            closeError = e.description();
+            changeError = e.description();
         }
     });
     while (zqtest::scalar(cs, QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' "
@@ -963,19 +980,27 @@ TEST_F(PeriodsOverTls, ASaveMeetingACloseHoldingTheMonthIsToldInChinese)
                .toInt() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     zq::billdata::PosData pos;
-    pos.Init(cs, 2011, 9);
+    pos.Init(cs, 2011, 10);
     const auto sold = std::chrono::steady_clock::now();
     QString saveError;
     try {
-        sellOne(pos, QDate(2011, 9, 20));
+        sellOne(pos, QDate(2011, 10, 20));
     } catch (const zq::Error &e) {
         saveError = e.description();
     }
-    EXPECT_LT(since(sold), 5.0) << "the save waited on the close";
-    EXPECT_EQ(saveError, QStringLiteral("未保存：正在月底结帐，请稍后再保存。"));
-    close.join();
-    EXPECT_EQ(closeError, QString());
+    EXPECT_LT(since(sold), 5.0) << "the save waited on the month change";
+    EXPECT_EQ(saveError, QString::fromUtf8(change.told));
+    running.join();
+    EXPECT_EQ(changeError, QString());
     EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Running, MonthChanges,
+    ::testing::Values(MonthChange{"TheClose", "insert on ICBal_Entry", "select sp_ClosePeriod()",
+                                  "未保存：正在月底结帐，请稍后再保存。", false},
+                      MonthChange{"TheReopening", "delete on ICBal_Entry", "select sp_UnClosePeriod()",
+                                  "未保存：正在返回上月，请稍后再保存。", true}),
+    [](const ::testing::TestParamInfo<MonthChange> &info) { return std::string(info.param.name); });
 
 }  // namespace
