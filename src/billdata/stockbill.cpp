@@ -60,6 +60,21 @@ void onCallersOrOwn(db::Connection *cn, const std::function<void(db::Connection 
         inOwnTransaction(work);
 }
 
+namespace {
+
+void endRowHolders(db::Connection &cn)
+{
+    try {
+        cn.Execute(QStringLiteral("select zq_EndRowHolders()"));
+    } catch (const zq::Error &e) {
+        // Its own refusal (ZQHLD) is the save's answer; a failure of the
+        // look itself leaves the lock error to tell.
+        if (e.sqlState() == u"ZQHLD") throw;
+    }
+}
+
+}  // namespace
+
 void inTransaction(db::Connection &cn, const std::function<void(db::Connection &)> &work)
 {
     inTransaction(cn, [&](db::Connection &c, db::Transaction &) { work(c); });
@@ -68,12 +83,20 @@ void inTransaction(db::Connection &cn, const std::function<void(db::Connection &
 void inTransaction(db::Connection &cn, const std::function<void(db::Connection &, db::Transaction &)> &work)
 {
     zq::retryOnLock([&] {
-        db::Transaction transaction(cn);
-        // Every change of a bill is settled by its key when the commit's
-        // answer is lost (a save names its bill again once it has a number).
-        transaction.markSave();
-        work(cn, transaction);
-        if (transaction.active()) transaction.commit();
+        try {
+            db::Transaction transaction(cn);
+            // Every change of a bill is settled by its key when the commit's
+            // answer is lost (a save names its bill again once it has a number).
+            transaction.markSave();
+            work(cn, transaction);
+            if (transaction.active()) transaction.commit();
+        } catch (const zq::Error &e) {
+            // A row the save needs was kept past its bound (zq_HoldOpenMonth):
+            // whoever keeps it as the program never would is ended before the
+            // next try, and one that cannot be ended is named instead.
+            if (e.sqlState() == u"55P03") endRowHolders(cn);
+            throw;
+        }
     });
 }
 
@@ -158,7 +181,7 @@ void erase(db::Connection &cn, int interId, const BillRemoval &how)
 void holdCostingFirst(db::Connection &cn, const BillRemoval &how)
 {
     if (how.settle)
-        cn.Execute(QStringLiteral("select pg_advisory_xact_lock(hashtext('zq_costing')) where zq_CostStyle() <> 1"));
+        cn.Execute(QStringLiteral("select zq_LockCosting() where zq_CostStyle() <> 1"));
 }
 
 }  // namespace
@@ -167,6 +190,10 @@ void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillR
 {
     onCallersOrOwn(cn, [&](db::Connection &c) {
         holdCostingFirst(c, how);
+        // The month before the bill's row, in the order of every save and of
+        // the close (the month, then its rows), so that a close holding the
+        // month is met within seconds, never waited for on a row it wrote.
+        common::lockOpenMonth(c);
         const LockedBill bill = lockStockBill(c, interId);
         if (!refuseRemoval(c, bill, how, true)) return;
         // Its copy at the head office would stay in force: it can only be

@@ -55,7 +55,11 @@ QDate holdOpenMonth(db::Connection &cn, const QDate &billDate)
 
 int lockOpenMonth(db::Connection &cn)
 {
-    return cn.OpenRecordset(QStringLiteral("select zq_LockOpenMonth()"))->value(0).toInt();
+    // The rows the change locks after it are waited for seconds at most, as
+    // zq_HoldOpenMonth bounds a save's.
+    return cn.OpenRecordset(QStringLiteral("select zq_LockOpenMonth(), set_config('lock_timeout', '3s', true)"))
+        ->value(0)
+        .toInt();
 }
 
 bool isClosedMonthRefusal(const Error &e)

@@ -184,25 +184,95 @@ language sql stable security definer set search_path = pg_catalog, pg_temp as $$
   select min(xact_start) from pg_stat_activity
   where datname = current_database() and pid <> pg_backend_pid() and xact_start is not null
 $$)",
-    // The program holds the open month (advisory key 10130, 0) only inside
-    // a save's or a close's transaction. A session that keeps it while idle
-    // outside any transaction took it at session level by hand and would
-    // refuse every till's save for as long as it stays: it is ended, in the
-    // set's own database only, when a save or a close cannot have the month.
-    R"(create or replace function zq_server.end_month_holders() returns integer
-language sql volatile security definer set search_path = pg_catalog, pg_temp as $$
-  select count(*)::integer from (
-    select pg_terminate_backend(a.pid)
+    // Ends the sessions of the set's own database that keep what the saves
+    // and the month close need and that the program itself would not keep
+    // so: the open month (advisory key 10130, 0: p_lock 'month' for a save,
+    // which only an exclusive holder stops, 'month-change' for the close,
+    // which every holder stops; the open month's rows too), the costing lock
+    // ('costing') or a row lock on the tables a save writes ('rows'). Called only after the caller could not
+    // have its lock within its bound. Kept: the program's own month changes
+    // while they run (named in `closing`: sp_closeperiod, sp_uncloseperiod,
+    // sp_cleardata) and the program's work in progress. Ended: a session
+    // holding it idle outside a transaction (taken at session level), idle
+    // inside one for 2 s, asleep in a statement (pg_sleep) for 1 s, holding
+    // the month exclusively without changing it, or another program's
+    // transaction open for over 10 s (the program's sessions and its admin
+    // sessions carry names beginning ZqIkpRy): what a login can set for itself
+    // (statement and idle limits) cannot keep them. A superuser's session
+    // cannot be ended by the role: it is named in `kept`.
+    R"SQL(create or replace function zq_server.end_lock_holders(p_lock text,
+    out ended integer, out closing text, out kept text)
+language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  v_db oid := (select d.oid from pg_database d where d.datname = current_database());
+  -- The program's own tables only, whoever asks: the open month's rows, and
+  -- for a save the tables it writes.
+  v_tables oid[] := array(
+      select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace
+      where n.nspname = 'public' and c.relkind = 'r'
+        and (c.relname = 't_systemprofile'
+             or (p_lock = 'rows' and c.relname in ('vip', 'icbillno', 'icmaxnum', 'icstockbill', 'icstockbillentry',
+                                                   'icstockbillentry_1', 't_icitem', 'icorder', 'icorderentry',
+                                                   'wlbill', 'cashbill'))));
+  v_key bigint := hashtext('zq_costing');
+  v_now timestamptz := clock_timestamp();
+  v_change text;
+  h record;
+begin
+  ended := 0;
+  if p_lock is null or p_lock not in ('month', 'month-change', 'costing', 'rows') then
+    return;
+  end if;
+  for h in
+    select a.pid, a.state, a.query, a.wait_event, a.application_name, a.usename, a.client_addr, a.xact_start,
+           a.state_change, coalesce(r.rolsuper, false) as rolsuper, bool_or(l.granted) as granted,
+           bool_or(l.granted and l.locktype = 'advisory' and l.mode = 'ExclusiveLock') as exclusive
     from pg_locks l join pg_stat_activity a on a.pid = l.pid
-    where l.locktype = 'advisory' and l.granted and l.classid = 10130 and l.objid = 0 and l.objsubid = 2
-      and l.database = (select d.oid from pg_database d where d.datname = current_database())
-      and a.datname = current_database() and a.pid <> pg_backend_pid()
-      and a.state = 'idle' and a.state_change < clock_timestamp() - interval '2 seconds') ended
-$$)",
+    left join pg_roles r on r.oid = a.usesysid
+    where l.pid <> pg_backend_pid() and l.database = v_db and a.datname = current_database()
+      and ((p_lock in ('month', 'month-change') and l.locktype = 'advisory'
+            and l.classid = 10130 and l.objid = 0 and l.objsubid = 2
+            and (p_lock = 'month-change' or l.mode = 'ExclusiveLock'))
+        or (p_lock = 'costing' and l.locktype = 'advisory' and l.objsubid = 1
+            and l.classid = ((v_key >> 32) & 4294967295)::oid and l.objid = (v_key & 4294967295)::oid)
+        or (p_lock <> 'costing' and l.locktype = 'relation' and l.relation = any(v_tables) and l.mode <> 'AccessShareLock'))
+      and (l.granted or (p_lock = 'month' and l.mode = 'ExclusiveLock'))
+    group by a.pid, a.state, a.query, a.wait_event, a.application_name, a.usename, a.client_addr, a.xact_start,
+             a.state_change, r.rolsuper
+  loop
+    v_change := case when h.state = 'active'
+                     then substring(lower(h.query) from '(sp_closeperiod|sp_uncloseperiod|sp_cleardata)"?\s*\(') end;
+    if v_change is not null then
+      closing := coalesce(closing, v_change);
+      continue;
+    end if;
+    continue when not h.granted;
+    if (h.state = 'idle' and h.state_change < v_now - interval '1 second')
+       or (h.state like 'idle in transaction%' and h.state_change < v_now - interval '2 seconds')
+       or (h.state = 'active' and h.wait_event = 'PgSleep' and h.state_change < v_now - interval '1 second')
+       or (p_lock = 'month' and h.exclusive)
+       or (h.xact_start < v_now - interval '10 seconds' and coalesce(h.application_name, '') not like 'ZqIkpRy%') then
+      if not h.rolsuper then
+        begin
+          if pg_terminate_backend(h.pid, 2000) then
+            ended := ended + 1;
+            continue;
+          end if;
+        exception when others then
+          null;
+        end;
+      end if;
+      kept := coalesce(kept, concat_ws('，', '用户 ' || h.usename,
+          case when h.application_name like 'ZqIkpRy%' then '本程序' else nullif(h.application_name, '') end,
+          coalesce(host(h.client_addr), '本机')));
+    end if;
+  end loop;
+end $$)SQL",
 };
 const char *const ActivityFunctionNames[] = {"zq_server.session_start()",
                                              "zq_server.session_lives(integer, text, timestamptz)",
-                                             "zq_server.open_since()", "zq_server.end_month_holders()"};
+                                             "zq_server.open_since()",
+                                             "zq_server.end_lock_holders(text)"};
 
 }  // namespace
 
@@ -213,7 +283,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
     const QString role = QString::fromLatin1(SessionEndRole);
     // Its value is bumped when what each database is given changes: every
     // database is then set up again at the next start.
-    const QString mark = QStringLiteral("zq.session_ends=5");
+    const QString mark = QStringLiteral("zq.session_ends=6");
     struct Database {
         QString name;
         bool staysOpen;   // takes connections before and after its setup
@@ -262,7 +332,9 @@ void setUpSessionEnds(const ServerLogin &superuser)
             s.transaction([&] {
                 s.exec(QStringLiteral("revoke execute on function pg_terminate_backend(integer, bigint) from public"));
                 s.exec(QStringLiteral("revoke execute on function pg_cancel_backend(integer) from public"));
-                for (const char *sql : ActivityFunctions) s.exec(QString::fromLatin1(sql));
+                // Made before the month's holders were ended by what they hold.
+                s.exec(QStringLiteral("drop function if exists zq_server.end_month_holders()"));
+                for (const char *sql : ActivityFunctions) s.exec(QString::fromUtf8(sql));
                 s.exec(QStringLiteral("grant usage on schema zq_server to ") + QString::fromLatin1(OwnerRole));
                 for (const char *name : ActivityFunctionNames) {
                     const QString fn = QString::fromLatin1(name);
@@ -346,7 +418,11 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database)
     m_db.setUserName(a.user);
     m_db.setPassword(a.password);
     m_db.setDatabaseName(database);
-    const QStringList options = QStringList{QStringLiteral("connect_timeout=10")} << a.tcpOptions();
+    // Named as the program's: its long transactions (an upgrade) are work
+    // in progress, never a stray holder that a waiting save ends.
+    const QStringList options = QStringList{QStringLiteral("connect_timeout=10"),
+                                            QStringLiteral("application_name=ZqIkpRy-admin")}
+                                << a.tcpOptions();
     m_db.setConnectOptions(options.join(QLatin1Char(';')));
     QElapsedTimer opening;
     opening.start();

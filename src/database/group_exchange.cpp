@@ -23,6 +23,43 @@ Group groupExchange()
     g.functions = {
         QStringLiteral("create or replace function zq_AcctSetID() returns uuid language sql stable as $$ "
                        "select FSetID from zq_AcctSetIdentity limit 1 $$"),
+        // What holds a lock the caller could not have within its bound (see
+        // zq_server.end_lock_holders, in every database once the server is
+        // set up): the sessions ended, the program's month change running
+        // (sp_closeperiod, sp_uncloseperiod, sp_cleardata) and a holder that
+        // could not be ended (a superuser), named. Nothing known where the
+        // server lacks the function.
+        QStringLiteral(R"SQL(
+create or replace function zq_EndLockHolders(p_lock text, out ended integer, out closing text, out kept text)
+language plpgsql as $$
+begin
+  ended := 0;
+  if to_regprocedure('zq_server.end_lock_holders(text)') is null
+     or not has_function_privilege('zq_server.end_lock_holders(text)', 'execute') then
+    return;
+  end if;
+  select h.ended, h.closing, h.kept into ended, closing, kept
+  from zq_server.end_lock_holders(p_lock) h;
+exception when others then
+  ended := 0;
+end $$)SQL"),
+        // A save's refusal when the month is kept from it: the month change
+        // that runs, named, or the session that keeps it and cannot be ended
+        // (SQLSTATE ZQHLD, its own: no retry helps).
+        QString::fromUtf8(R"SQL(
+create or replace function zq_RefuseMonthHeld(p_closing text, p_kept text) returns void language plpgsql as $$
+begin
+  if p_closing = 'sp_uncloseperiod' then
+    raise exception '未保存：正在返回上月，请稍后再保存。' using errcode = 'P0001';
+  elsif p_closing = 'sp_cleardata' then
+    raise exception '未保存：正在清除数据，请稍后再保存。' using errcode = 'P0001';
+  elsif p_closing is not null then
+    raise exception '未保存：正在月底结帐，请稍后再保存。' using errcode = 'P0001';
+  elsif p_kept is not null then
+    raise exception '未保存：另一个连接（%）占用本月，不能结束它，请稍后再保存。', p_kept using errcode = 'ZQHLD';
+  end if;
+  raise exception '未保存：另一个连接占用本月，请稍后再保存。' using errcode = 'ZQHLD';
+end $$)SQL"),
         // The open month as year * 12 + month, its setting rows shared-locked
         // until the caller's transaction ends, so no month close (which
         // locks them for update) runs between the check and the commit.
@@ -36,32 +73,22 @@ Group groupExchange()
         // and holds it exclusively for a moment only, so a save that cannot
         // have it within the limit meets a close taking long or a session
         // holding the month, and is told so rather than left waiting.
-        // Ends the sessions that hold the open month idle outside a
-        // transaction (held at session level by hand; the program holds it in
-        // its transactions only), through the server's function where the
-        // server has it: their number.
-        QStringLiteral(R"SQL(
-create or replace function zq_EndMonthHolders() returns integer language plpgsql as $$
-begin
-  if to_regprocedure('zq_server.end_month_holders()') is null
-     or not has_function_privilege('zq_server.end_month_holders()', 'execute') then
-    return 0;
-  end if;
-  return zq_server.end_month_holders();
-exception when others then
-  return 0;
-end $$)SQL"),
         QString::fromUtf8(R"SQL(
 create or replace function zq_LockOpenMonth() returns integer language plpgsql as $$
 declare
   v_wait text := current_setting('lock_timeout');
+  v_held record;
+  v_rows integer;
 begin
   -- The common case, with no close asking: taken at once, without the
   -- subtransaction of the bounded wait below, which every till's save would
-  -- otherwise open.
+  -- otherwise open. The period rows too, unless another session locks them.
   if pg_try_advisory_xact_lock_shared(10130, 0) then
-    perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for share;
-    return coalesce(zq_SettingInt('CurrentYear'), 0) * 12 + coalesce(zq_SettingInt('CurrentPeriod'), 0);
+    perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for share skip locked;
+    get diagnostics v_rows = row_count;
+    if v_rows = (select count(*) from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod')) then
+      return coalesce(zq_SettingInt('CurrentYear'), 0) * 12 + coalesce(zq_SettingInt('CurrentPeriod'), 0);
+    end if;
   end if;
   perform set_config('lock_timeout', '3s', true);
   for v_try in 1..2 loop
@@ -70,10 +97,17 @@ begin
       perform 1 from t_systemprofile where lower(FKey) in ('currentyear', 'currentperiod') for share;
       exit;
     exception when lock_not_available then
-      -- A session holding the month idle, outside any transaction, is
-      -- ended and the month asked for once more.
-      if v_try = 2 or zq_EndMonthHolders() = 0 then
-        raise exception '未保存：正在月底结帐，请稍后再保存。' using errcode = 'P0001';
+      -- A session keeping the month or its rows the program would not
+      -- keep so is ended and the month asked for once more; a close is
+      -- waited for no longer.
+      v_held := zq_EndLockHolders('month');
+      if v_try = 2 or v_held.ended = 0 or v_held.closing is not null or v_held.kept is not null then
+        if v_held.closing is null and v_held.kept is null
+           and to_regprocedure('zq_server.end_lock_holders(text)') is null then
+          -- A server not set up tells nothing of who holds it.
+          raise exception '未保存：正在月底结帐，请稍后再保存。' using errcode = 'P0001';
+        end if;
+        perform zq_RefuseMonthHeld(v_held.closing, v_held.kept);
       end if;
     end;
   end loop;
@@ -84,13 +118,16 @@ end $$)SQL"),
         // the clearing of old bills): it waits for the saves holding it and
         // the saves after it wait for its transaction. Every save asked
         // after it queues behind the request, so it is asked for a second at
-        // a time and withdrawn between tries, letting them through; a holder
-        // that outlasts the tries (a long save, a session holding the month)
+        // a time and withdrawn between tries, letting them through. A
+        // session keeping the month the program would not keep so is ended;
+        // one that cannot be ended is named; a save that outlasts the tries
         // gets p_refusal raised, before the caller has changed anything.
-        QStringLiteral(R"SQL(
+        QString::fromUtf8(R"SQL(
 create or replace function zq_LockOpenMonthForChange(p_refusal text) returns void language plpgsql as $$
 declare
   v_wait text := current_setting('lock_timeout');
+  v_held record;
+  v_later text := coalesce(substring(p_refusal from '请稍后.*$'), '请稍后再试。');
 begin
   perform set_config('lock_timeout', '1s', true);
   for v_try in 1..4 loop
@@ -100,12 +137,69 @@ begin
       perform set_config('lock_timeout', v_wait, true);
       return;
     exception when lock_not_available then
-      if zq_EndMonthHolders() = 0 then
+      v_held := zq_EndLockHolders('month-change');
+      if v_held.kept is not null then
+        raise exception '另一个连接（%）占用本月，不能结束它，%', v_held.kept, v_later using errcode = 'ZQHLD';
+      end if;
+      if v_held.ended = 0 then
         perform pg_sleep(0.2);
       end if;
     end;
   end loop;
+  if v_held.closing = 'sp_closeperiod' then
+    raise exception '另一个连接正在月底结帐，%', v_later using errcode = 'P0001';
+  end if;
   raise exception '%', p_refusal using errcode = 'P0001';
+end $$)SQL"),
+        // The costing lock (sp_CacuCost, a receipt's removal, the close's
+        // costing): taken at once when free; else waited for in turns of 3 s,
+        // a session keeping it the program would not keep so ended between
+        // them, one that cannot be ended named. With p_refusal the caller
+        // (the close) waits one turn only and is then refused so.
+        QString::fromUtf8(R"SQL(
+create or replace function zq_LockCosting(p_refusal text default null) returns void language plpgsql as $$
+declare
+  v_wait text;
+  v_held record;
+  v_later text := coalesce(substring(p_refusal from '请稍后.*$'), '请稍后再试。');
+begin
+  if pg_try_advisory_xact_lock(hashtext('zq_costing')) then
+    return;
+  end if;
+  v_wait := current_setting('lock_timeout');
+  perform set_config('lock_timeout', '3s', true);
+  for v_try in 1..20 loop
+    begin
+      perform pg_advisory_xact_lock(hashtext('zq_costing'));
+      perform set_config('lock_timeout', v_wait, true);
+      return;
+    exception when lock_not_available then
+      v_held := zq_EndLockHolders('costing');
+      if v_held.kept is not null then
+        raise exception '另一个连接（%）占用着成本计算，不能结束它，%', v_held.kept, v_later using errcode = 'ZQHLD';
+      end if;
+      if v_held.ended = 0 and p_refusal is not null then
+        raise exception '%', p_refusal using errcode = 'P0001';
+      end if;
+    end;
+  end loop;
+  raise exception '正在计算成本，%', v_later using errcode = 'P0001';
+end $$)SQL"),
+        // After a save's row lock ran out its bound (lock_timeout, set by
+        // zq_HoldOpenMonth): sessions keeping rows of the tables a save
+        // writes, as the program would not keep them, are ended; their
+        // number. One that cannot be ended is named.
+        QString::fromUtf8(R"SQL(
+create or replace function zq_EndRowHolders() returns integer language plpgsql as $$
+declare
+  v_held record;
+begin
+  v_held := zq_EndLockHolders('rows');
+  if v_held.kept is not null then
+    raise exception '未保存：另一个连接（%）占用着这张单据要用的数据，不能结束它，请稍后再保存。', v_held.kept
+      using errcode = 'ZQHLD';
+  end if;
+  return v_held.ended;
 end $$)SQL"),
         // Whether an archive record is in use: a record under it, or a row
         // of a table that t_ReferenceTable lists for its class (a size

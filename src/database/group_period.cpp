@@ -90,56 +90,37 @@ language sql stable as $$
   group by t.cls, t.id
 $$)SQL"),
 
-        // Monthly weighted average cost of the open month, per product:
+        // Monthly weighted average cost of the month p_year/p_period, per
+        // product:
         //   (opening value + amounts of the month's receipts)
         //   / (opening quantity + quantity received),
         // receipts being purchases (112), purchase returns (114, negative) and
         // other receipts (115) in force, without price-adjustment lines.
         // The price goes into t_icitem_cost; a price the user corrected in the
         // cost window stays, and so does the row of a product whose quantity
-        // comes to 0 or less.
-        // Then every issue line of the month (99 counter sale, 125 other issue,
-        // 27 lent, 17 returned, 31 transfer, 22 and 225 dispatched, 24 returned
-        // by a customer, 25 as 125) of a product with a price takes
-        // it as unit cost; other issues and transfers move at cost, so their
-        // price and amount follow; counter sales get their cost and profit.
-        // With p_items only those products and the bills holding them. With
-        // p_touched_only the bills' totals and the products' average cost
-        // only where this run changed a line or a price: for a month costed
-        // whole a moment before in the same transaction.
+        // comes to 0 or less. With p_items only those products. Returns the
+        // products whose price moved. It writes t_icitem_cost only, which no
+        // save locks: the month close prices the month so before it holds it.
         QString::fromUtf8(R"SQL(
-create or replace function sp_CacuCost(p_items integer[] default null, p_touched_only boolean default false)
-returns void language plpgsql set plan_cache_mode = force_custom_plan as $$
+create or replace function zq_CostMonthPrices(p_year integer, p_period integer, p_items integer[] default null)
+returns integer[] language plpgsql set plan_cache_mode = force_custom_plan as $$
 declare
-  v_year integer;
-  v_period integer;
   v_moved integer[];
-  v_bills integer[];
   v_wait text;
   v_plan json;
   v_priced bigint;
 begin
-  perform pg_advisory_xact_lock(hashtext('zq_costing'));
-  v_year := zq_SettingInt('CurrentYear');
-  v_period := zq_SettingInt('CurrentPeriod');
-  if v_year is null or v_year not between 1 and 9999 or v_period is null or v_period not between 1 and 12 then
-    raise exception '当前会计期间设置有误，不能计算成本！';
-  end if;
-  if coalesce(zq_SettingInt('CostStyle'), 0) = 0 then
-    raise exception '系统采用最后进价法重算成本，禁止计算！';
-  end if;
-
   with moved as (
   insert into t_icitem_cost (FYear, FPeriod, FItemID, FPrice)
-  select v_year, v_period, s.item, round(sum(s.val) / sum(s.qty), 4)
+  select p_year, p_period, s.item, round(sum(s.val) / sum(s.qty), 4)
   from (
     select b.FItemID as item, coalesce(b.FBegQty, 0) as qty, coalesce(b.FBegBal, 0) as val
-    from ICBal b where b.FYear = v_year and b.FPeriod = v_period and (p_items is null or b.FItemID = any(p_items))
+    from ICBal b where b.FYear = p_year and b.FPeriod = p_period and (p_items is null or b.FItemID = any(p_items))
     union all
     select e.FItemID, case when h.FTranType in (114, 14) then -1 else 1 end * coalesce(e.FQty, 0),
            case when h.FTranType in (114, 14) then -1 else 1 end * coalesce(e.FAmount, 0)
     from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
-    where h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
+    where h.FYear = p_year and h.FPeriod = p_period and coalesce(h.FDeleted, 0) = 0
       and h.FTranType in (112, 114, 115, 12, 14, 15) and coalesce(e.FEntryID, 0) >= 0
       and (p_items is null or e.FItemID = any(p_items))
   ) s
@@ -157,10 +138,10 @@ begin
   -- whole month costed has its prices analysed first when misjudged; a
   -- table another analysis holds is left as it is.
   if p_items is null then
-    select count(*) into v_priced from t_icitem_cost where FYear = v_year and FPeriod = v_period;
+    select count(*) into v_priced from t_icitem_cost where FYear = p_year and FPeriod = p_period;
     if v_priced >= 100 then
       execute format('explain (format json) select 1 from t_icitem_cost where FYear = %s and FPeriod = %s',
-                     v_year, v_period) into v_plan;
+                     p_year, p_period) into v_plan;
       if (v_plan -> 0 -> 'Plan' ->> 'Plan Rows')::numeric * 4 < v_priced then
         v_wait := current_setting('lock_timeout');
         perform set_config('lock_timeout', '1s', true);
@@ -173,7 +154,51 @@ begin
       end if;
     end if;
   end if;
+  return v_moved;
+end $$)SQL"),
 
+        // Every reader of a product's average cost (the stock balance, the bill
+        // grid, the counter's gifts, the stock take) finds the latest costed
+        // month's: t_ICItem.FPjCost of the products p_items (null: all).
+        QStringLiteral(R"SQL(
+create or replace function zq_SetAverageCosts(p_items integer[]) returns void language sql as $$
+  update t_ICItem i set FPjCost = c.FPrice
+  from (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
+        where p_items is null or k.FItemID = any(p_items)
+        order by k.FItemID, k.FYear desc, k.FPeriod desc) c
+  where i.FItemID = c.FItemID and i.FPjCost is distinct from c.FPrice
+$$)SQL"),
+
+        // The open month costed at its average (zq_CostMonthPrices).
+        // Then every issue line of the month (99 counter sale, 125 other issue,
+        // 27 lent, 17 returned, 31 transfer, 22 and 225 dispatched, 24 returned
+        // by a customer, 25 as 125) of a product with a price takes
+        // it as unit cost; other issues and transfers move at cost, so their
+        // price and amount follow; counter sales get their cost and profit.
+        // With p_items only those products and the bills holding them. With
+        // p_touched_only the bills' totals and the products' average cost
+        // only where this run changed a line or a price: for a month costed
+        // whole a moment before in the same transaction.
+        QString::fromUtf8(R"SQL(
+create or replace function sp_CacuCost(p_items integer[] default null, p_touched_only boolean default false)
+returns void language plpgsql set plan_cache_mode = force_custom_plan as $$
+declare
+  v_year integer;
+  v_period integer;
+  v_moved integer[];
+  v_bills integer[];
+begin
+  perform zq_LockCosting();
+  v_year := zq_SettingInt('CurrentYear');
+  v_period := zq_SettingInt('CurrentPeriod');
+  if v_year is null or v_year not between 1 and 9999 or v_period is null or v_period not between 1 and 12 then
+    raise exception '当前会计期间设置有误，不能计算成本！';
+  end if;
+  if coalesce(zq_SettingInt('CostStyle'), 0) = 0 then
+    raise exception '系统采用最后进价法重算成本，禁止计算！';
+  end if;
+
+  v_moved := zq_CostMonthPrices(v_year, v_period, p_items);
   -- Only the rows whose figures change are written: this runs after every
   -- receipt, and rewriting each line and bill of the month every time made
   -- a back office's save take seconds and load the tills' server with writes.
@@ -218,13 +243,7 @@ begin
         group by e.FInterID) t
   where h.FInterID = t.id and h.FSumAmount is distinct from t.amount;
 
-  -- Every reader of a product's average cost (the stock balance, the bill
-  -- grid, the counter's gifts, the stock take) finds the latest costed month's.
-  update t_ICItem i set FPjCost = c.FPrice
-  from (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
-        where (p_items is null or k.FItemID = any(p_items)) and (not p_touched_only or k.FItemID = any(v_moved))
-        order by k.FItemID, k.FYear desc, k.FPeriod desc) c
-  where i.FItemID = c.FItemID and i.FPjCost is distinct from c.FPrice;
+  perform zq_SetAverageCosts(case when p_touched_only then coalesce(v_moved, '{}') else p_items end);
 end $$)SQL"),
 
         // Every save of a dated bill calls this first in its transaction: the
@@ -243,6 +262,10 @@ declare
   v_first date;
 begin
   perform zq_LockOpenMonth();
+  -- Every row the save locks after this (the member, the counters, the
+  -- lines it sells from) is waited for a few seconds at most: a session
+  -- keeping one is then ended (zq_EndRowHolders) and the save tried again.
+  perform set_config('lock_timeout', '3s', true);
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
   if v_year is null or v_year not between 1 and 9998 or v_period is null or v_period not between 1 and 12 then
@@ -319,7 +342,7 @@ declare
   v_nyear integer;
   v_nperiod integer;
   v_average boolean;
-  v_wait text;
+  v_priced integer[];
 begin
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
@@ -330,19 +353,16 @@ begin
   -- which then lasts as long as the close's own statements at their plans.
   perform zq_AnalyseMonthIfMisjudged(make_date(v_year, v_period, 1),
                                      (make_date(v_year, v_period, 1) + interval '1 month - 1 day')::date);
-  -- The month costed before the hold too, so that under it only the lines
-  -- of the saves since are written again (a month's first costing rewrites
-  -- every sale of it: seconds). The costing lock comes first, as a receipt's
-  -- removal takes it, and is waited for a few seconds at most.
+  -- The month priced before the hold too (its average costs, which no save
+  -- locks), so that under it the costing only writes the lines. Nothing a
+  -- save may need is written before the month is held: a sale line, a
+  -- bill or a product locked here until the commit would be waited for by
+  -- a save holding the month, which the close then waits for in turn. The
+  -- costing lock comes first, as a receipt's removal takes it, and is
+  -- waited for a few seconds at most.
   if zq_CostStyle() = 2 then
-    v_wait := current_setting('lock_timeout');
-    perform set_config('lock_timeout', '3s', true);
-    begin
-      perform sp_CacuCost();
-    exception when lock_not_available then
-      raise exception '有单据正在保存，请稍后再结帐。' using errcode = 'P0001';
-    end;
-    perform set_config('lock_timeout', v_wait, true);
+    perform zq_LockCosting('有单据正在保存，请稍后再结帐。');
+    v_priced := zq_CostMonthPrices(v_year, v_period);
   end if;
   -- One close at a time: a second one waits and then closes the month after.
   perform zq_LockOpenMonthForChange('有单据正在保存，请稍后再结帐。');
@@ -363,6 +383,8 @@ begin
   v_average := zq_CostStyle() = 2;
   if v_average then
     perform sp_CacuCost(null, true);
+    -- The products priced before the hold, whose price this run left alone.
+    perform zq_SetAverageCosts(coalesce(v_priced, '{}'));
   end if;
   -- The month's share of the deferred expenses, before the balances.
   perform zq_AmortizeDeferred(v_year, v_period);

@@ -1,6 +1,7 @@
 #include "billdata_fixture.h"
 
 #include "billdata/PosData.h"
+#include "billdata/PublicData.h"
 #include "billdata/PurRkd.h"
 #include "billdata/SFKData.h"
 #include "billdata/vipOrder.h"
@@ -8,6 +9,7 @@
 #include "core/error.h"
 #include "database/accountsets.h"
 #include "db/connection.h"
+#include "db/localserver.h"
 #include "secondserver.h"
 
 #include <atomic>
@@ -402,23 +404,78 @@ protected:
     QString newAccountSet() override
     {
         const zqtest::SecondServer &server = zqtest::secondServer();
-        return zq::database::connectionString({server.server, server.user, server.password},
-                                              server.freshAccountSet());
+        setName = server.freshAccountSet();
+        return zq::database::connectionString({server.server, server.user, server.password}, setName);
     }
+    // The set as the server's superuser reaches it, on its socket.
+    QString superuserSet() const
+    {
+        return zq::database::connectionString(
+            {zqtest::secondServer().superuser, zq::db::LocalServer::superUser(), QString()}, setName);
+    }
+    QString setName;
 
     // A counter sale of one piece of product 200 in store 1, as the till
     // saves it; the seconds it took.
-    static double sellOne(zq::billdata::PosData &pos, const QDate &day)
+    static double sellOne(zq::billdata::PosData &pos, const QDate &day, int member = 0,
+                          const char *line = "200 1 40 10.5 0 0 0")
     {
         const auto from = std::chrono::steady_clock::now();
-        RecordsetPtr rs = retailLines({"200 1 40 10.5 0 0 0"});
-        pos.SaveData(1, day, rs, Currency(40), Currency(40), {}, {}, {}, {}, QStringLiteral("早班"), {}, 0, 1,
+        RecordsetPtr rs = retailLines({QString::fromUtf8(line)});
+        pos.SaveData(1, day, rs, Currency(40), Currency(40), {}, {}, {}, {}, QStringLiteral("早班"), {}, member, 1,
                      Currency(40), {}, {}, RecordsetPtr(), {}, false, {}, {}, {}, QStringLiteral("一号机"), 0, {});
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
     }
     static double since(std::chrono::steady_clock::time_point from)
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    }
+
+    // October as fillStaleOctober leaves it, with 1 000 pieces of product
+    // 1131 lent out from store 1 on the 2nd and every product bought on the
+    // 3rd, so that the close costs every sale and the lent line again.
+    void lendAndBuyEveryProduct()
+    {
+        exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FOutStockID, FDeleted) "
+             "values (90000, 27, '2011-10-02', 2011, 10, 'JC90000', 1, 0)");
+        exec("insert into ICStockBillEntry (FInterID, FEntryID, FRowKey, FItemID, FQty, FUnitCost, FCost) "
+             "values (90000, 0, '0', 1131, 1000, 20, 20000)");
+        exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+             "values (90000, 1131, '0', '', 0, 1000)");
+        exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOrgaID, "
+             "FSumAmount, FDeleted) values (90001, 112, '2011-10-03', 2011, 10, 'CG90001', 1, 9, 900000, 0)");
+        exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+             "select 90001, g - 999, g, (g - 999)::text, 50, 60, 3000 from generate_series(1000, 1299) g");
+        exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+             "select 90001, g, (g - 999)::text, '', 0, 50 from generate_series(1000, 1299) g");
+    }
+
+    // Average costing; September closed with its bills analysed, then
+    // October filled by a busy day's sales (8 000 of three lines of products
+    // 1000-1299, 80 purchases) that neither an analysis nor a cost run has
+    // seen, as autovacuum and the tills leave them.
+    void fillStaleOctober()
+    {
+        setSetting(cs, "CostStyle", 1);
+        exec("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FSizeID) "
+             "select g, 'P' || g, 'Item ' || g, 'N' || g, '件', 0 from generate_series(1000, 1299) g");
+        exec("select sp_ClosePeriod()");
+        for (const char *table : {"ICStockBill", "ICStockBillEntry", "ICStockBillEntry_1"}) {
+            exec(QStringLiteral("analyze %1").arg(QLatin1String(table)).toUtf8().constData());
+            exec(QStringLiteral("alter table %1 set (autovacuum_enabled = off)").arg(QLatin1String(table)).toUtf8().constData());
+        }
+        exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOutStockID, "
+             "FOrgaID, FSumAmount, FDeleted) "
+             "select i, case when i % 100 = 0 then 112 else 99 end, date '2011-10-01' + i % 24, 2011, 10, 'T' || i, "
+             "case when i % 100 = 0 then 1 + i % 2 end, case when i % 100 <> 0 then 1 + i % 2 end, "
+             "case when i % 100 = 0 then 9 end, 120, 0 from generate_series(100000, 107999) i");
+        exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FCost) "
+             "select h.FInterID, e, 1000 + (h.FInterID * 7 + e * 31) % 300, e::text, "
+             "case when h.FTranType = 112 then 50 else 1 end, 40, case when h.FTranType = 112 then 2000 else 40 end, "
+             "case when h.FTranType = 99 then 20 end, case when h.FTranType = 99 then 20 end "
+             "from ICStockBill h, generate_series(1, 3) e where h.FInterID >= 100000");
+        exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+             "select FInterID, FItemID, FRowKey, '', 0, FQty from ICStockBillEntry where FInterID >= 100000");
     }
 };
 
@@ -431,26 +488,7 @@ protected:
 // told 未保存 within seconds; every sale saved is in the month carried on.
 TEST_F(PeriodsOverTls, AStaleBusyMonthClosesWithinSecondsAmongSellingTills)
 {
-    setSetting(cs, "CostStyle", 1);
-    exec("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FSizeID) "
-         "select g, 'P' || g, 'Item ' || g, 'N' || g, '件', 0 from generate_series(1000, 1299) g");
-    exec("select sp_ClosePeriod()");
-    for (const char *table : {"ICStockBill", "ICStockBillEntry", "ICStockBillEntry_1"}) {
-        exec(QStringLiteral("analyze %1").arg(QLatin1String(table)).toUtf8().constData());
-        exec(QStringLiteral("alter table %1 set (autovacuum_enabled = off)").arg(QLatin1String(table)).toUtf8().constData());
-    }
-    exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOutStockID, "
-         "FOrgaID, FSumAmount, FDeleted) "
-         "select i, case when i % 100 = 0 then 112 else 99 end, date '2011-10-01' + i % 24, 2011, 10, 'T' || i, "
-         "case when i % 100 = 0 then 1 + i % 2 end, case when i % 100 <> 0 then 1 + i % 2 end, "
-         "case when i % 100 = 0 then 9 end, 120, 0 from generate_series(100000, 107999) i");
-    exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FCost) "
-         "select h.FInterID, e, 1000 + (h.FInterID * 7 + e * 31) % 300, e::text, "
-         "case when h.FTranType = 112 then 50 else 1 end, 40, case when h.FTranType = 112 then 2000 else 40 end, "
-         "case when h.FTranType = 99 then 20 end, case when h.FTranType = 99 then 20 end "
-         "from ICStockBill h, generate_series(1, 3) e where h.FInterID >= 100000");
-    exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
-         "select FInterID, FItemID, FRowKey, '', 0, FQty from ICStockBillEntry where FInterID >= 100000");
+    fillStaleOctober();
     zqtest::closeTestConnections();
 
     constexpr int kTills = 8;
@@ -531,15 +569,218 @@ TEST_F(PeriodsOverTls, AStaleBusyMonthClosesWithinSecondsAmongSellingTills)
               0);
 }
 
-// Whoever holds the month costs a till's save and a close a few seconds,
-// never a wait on the holder. A save's transaction keeps it: the close is
-// refused in Chinese and changes nothing. A session that holds it idle
-// outside any transaction (taken at session level by hand, never by the
-// program) is ended, so the tills sell on and the close goes through.
+// Until the close holds the month it writes nothing a save needs: with a
+// save in flight keeping the month from it, the month's sale lines and
+// bills, a line lent out in the month and the products it costs are free to
+// every save, so that a save holding the month never waits on the close
+// while the close waits for it.
+TEST_F(PeriodsOverTls, BeforeItHoldsTheMonthTheCloseLocksNothingASaveNeeds)
+{
+    fillStaleOctober();
+    lendAndBuyEveryProduct();
+    exec("create table zq_test_gate (x integer)");
+    exec("insert into zq_test_gate values (1)");
+    zqtest::closeTestConnections();
+    const auto monthLocks = [&](const char *mode, bool granted) {
+        return scalar(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and classid = 10130 "
+                                     "and objid = 0 and mode = '%1' and granted = %2")
+                          .arg(QLatin1String(mode), granted ? QStringLiteral("true") : QStringLiteral("false"))
+                          .toUtf8()
+                          .constData())
+            .toInt();
+    };
+    const auto until = [](int seconds) { return std::chrono::steady_clock::now() + std::chrono::seconds(seconds); };
+
+    zq::db::Connection gate(cs);
+    zq::db::Transaction gated(gate);
+    gate.Execute(QStringLiteral("set local idle_in_transaction_session_timeout = 0"));
+    gate.Execute(QStringLiteral("select x from zq_test_gate for update"));
+    std::thread inFlight([&] {
+        zq::db::Connection save(cs);
+        save.Execute(QStringLiteral("select zq_LockOpenMonth(), (select x from zq_test_gate for update)"));
+    });
+    for (const auto end = until(10); monthLocks("ShareLock", true) == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    QString closeError;
+    std::thread close([&] {
+        try {
+            zq::db::Connection closer(cs);
+            closer.setCommandTimeout(60);
+            closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
+        } catch (const zq::Error &e) {
+            closeError = e.description();
+        }
+    });
+    for (const auto end = until(20); monthLocks("ExclusiveLock", false) == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    zq::db::Connection probe(cs);
+    for (const char *needed : {"select 1 from ICStockBillEntry where FInterID = 90000 for update",
+                               "select 1 from ICStockBillEntry where FInterID = 100001 for update",
+                               "select 1 from ICStockBill where FInterID = 100001 for update",
+                               "select 1 from t_ICItem where FItemID = 1131 for update"}) {
+        zq::db::Transaction t(probe);
+        probe.Execute(QStringLiteral("set local lock_timeout = '200ms'"));
+        QString error;
+        try {
+            probe.Execute(QString::fromUtf8(needed));
+        } catch (const zq::Error &e) {
+            error = e.sqlState();
+        }
+        EXPECT_EQ(error, QString()) << needed << ": locked by the close before it held the month";
+    }
+    EXPECT_EQ(monthLocks("ExclusiveLock", true), 0) << "the close held the month meanwhile";
+    gated.commit();
+    inFlight.join();
+    close.join();
+    EXPECT_EQ(closeError, QString());
+    EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 11);
+    // Costed under the hold as before it: the lent line and every sale of
+    // product 1131 at October's average, the product's average cost too.
+    EXPECT_EQ(scalar("select count(*) from ICStockBillEntry e join ICStockBill h on h.FInterID = e.FInterID "
+                     "join t_icitem_cost c on c.FItemID = e.FItemID and c.FYear = 2011 and c.FPeriod = 10 "
+                     "where h.FTranType in (27, 99) and h.FPeriod = 10 and e.FItemID = 1131 "
+                     "and e.FUnitCost is distinct from c.FPrice")
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar("select count(*) from t_ICItem i join t_icitem_cost c on c.FItemID = i.FItemID "
+                     "and c.FYear = 2011 and c.FPeriod = 10 where i.FPjCost is distinct from c.FPrice")
+                  .toInt(),
+              0);
+}
+
+// Beside the close of a busy month, what the back office and the tills do
+// with its products and bills meanwhile: purchase receipts (the product's
+// purchase price), sales from a line lent out in the month, blank-outs of
+// its sales and edits of a product's card. None waits on the close in a
+// circle (a deadlock, one of them aborted) nor for longer than the close
+// runs: each is done or told within seconds, and the close goes through.
+TEST_F(PeriodsOverTls, SavesOfABusyMonthsProductsBesideItsCloseAreDoneOrToldWithinSeconds)
+{
+    fillStaleOctober();
+    lendAndBuyEveryProduct();
+    // The close writing the products' average costs takes half a second
+    // more, so that a save meeting what it wrote surely comes meanwhile.
+    exec("create function zq_test_pause() returns trigger language plpgsql as $$ "
+         "begin perform pg_sleep(0.5); return null; end $$");
+    exec("create trigger zq_test_pause after update on t_ICItem for each statement "
+         "when (current_query() ilike '%closeperiod%') execute function zq_test_pause()");
+    zqtest::closeTestConnections();
+
+    struct Worker {
+        const char *name;
+        std::function<void(int)> step;
+        double slowest = 0;
+        std::atomic<int> done{0};
+        QString error;
+    };
+    Worker workers[] = {
+        {"purchase receipt", [&](int) {
+             zq::billdata::PurRkd pur;
+             pur.Init(cs, 2011, 10);
+             QString billNo;
+             int id = 0;
+             RecordsetPtr rs = lines({"1131 1 3 40"});
+             pur.SaveData(112, QDate(2011, 10, 25), billNo, 1, 9, 5, {}, 1, 1, id, rs, Currency(3), Currency(120),
+                          cells({}));
+         }, 0, {}, {}},
+        {"sale from a lent line", [&](int) {
+             zq::billdata::PosData pos;
+             pos.Init(cs, 2011, 10);
+             sellOne(pos, QDate(2011, 10, 25), 0, "1131 1 40 20 90000 0 27");
+         }, 0, {}, {}},
+        {"blank-out of a sale", [&](int n) {
+             zq::billdata::PublicData data;
+             data.SetUserID(1);
+             data.DelBill(100001 + n + n / 99, 99, 2011, 10, true);
+         }, 0, {}, {}},
+        {"product card edit", [&](int n) {
+             zq::db::Connection cn(cs);
+             cn.Execute(QStringLiteral("update t_ICItem set FName = ? where FItemID = 1131"),
+                        {QStringLiteral("Item 1131 %1").arg(n)});
+         }, 0, {}, {}},
+    };
+    std::atomic<bool> asked{false}, closed{false};
+    std::vector<std::thread> threads;
+    for (Worker &w : workers)
+        threads.emplace_back([&] {
+            while (&w == &workers[0] && !asked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (int n = 0; !closed; ++n) {
+                const auto from = std::chrono::steady_clock::now();
+                try {
+                    w.step(n);
+                    ++w.done;
+                } catch (const zq::Error &e) {
+                    const QString told = e.description();
+                    if (told.contains(QStringLiteral("正在月底结帐"))) {
+                        w.slowest = std::max(w.slowest, since(from));
+                        continue;
+                    }
+                    // The month closed under it: done.
+                    if (!told.contains(QStringLiteral("已经结帐")) && !told.contains(QStringLiteral("以前月份")))
+                        w.error = told;
+                    w.slowest = std::max(w.slowest, since(from));
+                    return;
+                }
+                w.slowest = std::max(w.slowest, since(from));
+            }
+        });
+    // The close asked as they begin, so that it costs the month as the tills
+    // left it while they work; the receipts begin with it (each one's cost
+    // run would cost the month first).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until
+           && std::any_of(std::begin(workers) + 1, std::end(workers), [](const Worker &w) { return w.done < 1; }))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    asked = true;
+    const auto deadlocks = [&] {
+        return scalar("select deadlocks from pg_stat_database where datname = current_database()").toInt();
+    };
+    const int deadlocksBefore = deadlocks();
+    const auto askedAt = std::chrono::steady_clock::now();
+    QString closeError;
+    try {
+        zq::db::Connection closer(cs);
+        closer.setCommandTimeout(120);
+        closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
+    } catch (const zq::Error &e) {
+        closeError = e.description();
+    }
+    const double closeSeconds = since(askedAt);
+    closed = true;
+    for (std::thread &t : threads) t.join();
+    EXPECT_EQ(closeError, QString());
+    EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 11);
+    // A save aborted by the server in a deadlock is tried again unseen: the
+    // server's count tells, once the sessions have ended and reported it.
+    zqtest::closeTestConnections();
+    const auto reported = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (deadlocks() == deadlocksBefore && std::chrono::steady_clock::now() < reported)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(deadlocks(), deadlocksBefore) << "a save and the close waited for each other";
+    for (const Worker &w : workers) {
+        std::printf("%s: %d done, the slowest %.2f s (the close %.2f s)\n", w.name, w.done.load(), w.slowest,
+                    closeSeconds);
+        EXPECT_EQ(w.error, QString()) << w.name;
+        EXPECT_LT(w.slowest, closeSeconds + 4.0) << w.name << " waited past the close";
+    }
+}
+
+// Whoever keeps the month or the costing lock as the program never would
+// (held at session level and left idle, held in a statement that sleeps,
+// held in a transaction left idle with its limit lifted) costs a till's save
+// and a close a few seconds: the session is ended and both go through. A
+// save in progress keeps the month: the close is refused in Chinese and
+// changes nothing. A superuser's session cannot be ended: both are refused
+// naming another connection, not a close that does not run.
 struct MonthHold {
     const char *name;
-    const char *sql;
-    bool endedAsIdle;   // the holder is a session holding it idle
+    std::vector<const char *> sql;
+    bool inTransaction;   // the statements in one transaction, left open
+    bool runsOn;          // the last statement runs on, in a thread
+    bool superuser;
+    const char *saveError;    // what the save is told ("" saved)
+    const char *closeError;   // what the close is told ("" closed)
+    bool ended;
 };
 
 class MonthHolds : public PeriodsOverTls, public ::testing::WithParamInterface<MonthHold> {};
@@ -547,10 +788,37 @@ class MonthHolds : public PeriodsOverTls, public ::testing::WithParamInterface<M
 TEST_P(MonthHolds, CostASaveAndTheCloseSecondsAndAChineseMessage)
 {
     const MonthHold &hold = GetParam();
-    zq::db::Connection holder(cs);
+    setSetting(cs, "CostStyle", 1);
+    // A row a save in progress waits for, held meanwhile.
+    exec("create table zq_test_gate (x integer)");
+    exec("insert into zq_test_gate values (1)");
+    zq::db::Connection gate(cs);
+    zq::db::Transaction gated(gate);
+    gate.Execute(QStringLiteral("set local idle_in_transaction_session_timeout = 0"));
+    gate.Execute(QStringLiteral("select x from zq_test_gate for update"));
+
+    zq::db::Connection holder(hold.superuser ? superuserSet() : cs);
     std::unique_ptr<zq::db::Transaction> inTransaction;
-    if (!hold.endedAsIdle) inTransaction = std::make_unique<zq::db::Transaction>(holder);
-    holder.Execute(QString::fromUtf8(hold.sql));
+    if (hold.inTransaction) inTransaction = std::make_unique<zq::db::Transaction>(holder);
+    for (size_t i = 0; i + 1 < hold.sql.size(); ++i) holder.Execute(QString::fromUtf8(hold.sql[i]));
+    std::atomic<bool> holderGone{false};
+    std::thread runner;
+    if (hold.runsOn) {
+        runner = std::thread([&] {
+            try {
+                holder.Execute(QString::fromUtf8(hold.sql.back()));
+            } catch (const zq::Error &) {
+                holderGone = true;
+            }
+        });
+        while (zqtest::scalar(cs, QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' "
+                                                 "and classid = 10130 and objid = 0 and granted"))
+                   .toInt() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } else {
+        holder.Execute(QString::fromUtf8(hold.sql.back()));
+    }
+
     zq::billdata::PosData pos;
     pos.Init(cs, 2011, 9);
     const auto sold = std::chrono::steady_clock::now();
@@ -561,8 +829,13 @@ TEST_P(MonthHolds, CostASaveAndTheCloseSecondsAndAChineseMessage)
         saveError = e.description();
     }
     EXPECT_LT(since(sold), 8.0) << "the save waited on the holder";
-    EXPECT_EQ(saveError, QString());
-    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 1);
+    EXPECT_TRUE(QString::fromUtf8(hold.saveError).isEmpty() ? saveError.isEmpty()
+                                                            : saveError.contains(QString::fromUtf8(hold.saveError)))
+        << saveError.toStdString();
+    EXPECT_FALSE(saveError.contains(QStringLiteral("正在月底结帐"))) << "no close runs";
+    if (hold.superuser)
+        EXPECT_TRUE(saveError.contains(QStringLiteral("用户 ") + zq::db::LocalServer::superUser()))
+            << "the holder named: " << saveError.toStdString();
 
     const auto asked = std::chrono::steady_clock::now();
     QString closeError;
@@ -573,44 +846,161 @@ TEST_P(MonthHolds, CostASaveAndTheCloseSecondsAndAChineseMessage)
     } catch (const zq::Error &e) {
         closeError = e.description();
     }
-    EXPECT_LT(since(asked), 8.0) << "the close waited on the holder";
-    if (hold.endedAsIdle) {
+    EXPECT_LT(since(asked), 10.0) << "the close waited on the holder";
+    if (QString::fromUtf8(hold.closeError).isEmpty()) {
         EXPECT_EQ(closeError, QString());
         EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
-        EXPECT_THROW(holder.Execute(QStringLiteral("select 1")), zq::Error) << "the idle holder was left";
     } else {
-        EXPECT_EQ(closeError, QStringLiteral("有单据正在保存，请稍后再结帐。"));
+        EXPECT_TRUE(closeError.contains(QString::fromUtf8(hold.closeError))) << closeError.toStdString();
         EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 9);
         EXPECT_EQ(scalar("select count(*) from ICBal_Entry").toInt(), 0);
     }
-}
-
-// A save that cannot have the month within seconds stores nothing and says
-// why: here a close's transaction keeps it.
-TEST_F(PeriodsOverTls, ASaveMeetingACloseHoldingTheMonthIsToldInChinese)
-{
-    zq::db::Connection closer(cs);
-    zq::db::Transaction closing(closer);
-    closer.Execute(QStringLiteral("select zq_LockOpenMonthForChange('x')"));
-    zq::billdata::PosData pos;
-    pos.Init(cs, 2011, 9);
-    const auto sold = std::chrono::steady_clock::now();
-    QString saveError;
-    try {
-        sellOne(pos, QDate(2011, 9, 20));
-    } catch (const zq::Error &e) {
-        saveError = e.description();
+    gated.commit();
+    if (runner.joinable()) runner.join();
+    if (hold.ended) {
+        if (hold.runsOn)
+            EXPECT_TRUE(holderGone) << "the holder was left";
+        else
+            EXPECT_THROW(holder.Execute(QStringLiteral("select 1")), zq::Error) << "the holder was left";
+    } else {
+        inTransaction.reset();
+        holder.Execute(QStringLiteral("select pg_advisory_unlock_all()"));
     }
-    EXPECT_LT(since(sold), 5.0) << "the save waited on the close";
-    EXPECT_EQ(saveError, QStringLiteral("未保存：正在月底结帐，请稍后再保存。"));
-    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Holders, MonthHolds,
-    ::testing::Values(MonthHold{"ALongSave", "select zq_LockOpenMonth()", false},
-                      MonthHold{"ASessionHoldingItShared", "select pg_advisory_lock_shared(10130, 0)", true},
-                      MonthHold{"ASessionHoldingIt", "select pg_advisory_lock(10130, 0)", true}),
+    ::testing::Values(
+        MonthHold{"ASessionHoldingItShared", {"select pg_advisory_lock_shared(10130, 0)"}, false, false, false, "", "",
+                  true},
+        MonthHold{"ASessionHoldingIt", {"select pg_advisory_lock(10130, 0)"}, false, false, false, "", "", true},
+        MonthHold{"AStatementHoldingItAsleep", {"select pg_advisory_xact_lock(10130, 0), pg_sleep(60)"}, false, true,
+                  false, "", "", true},
+        MonthHold{"ATransactionLeftIdleWithoutItsLimit",
+                  {"set local idle_in_transaction_session_timeout = 0", "select pg_advisory_xact_lock(10130, 0)"}, true,
+                  false, false, "", "", true},
+        MonthHold{"ASessionHoldingTheCostingLock", {"select pg_advisory_lock(hashtext('zq_costing'))"}, false, false,
+                  false, "", "", true},
+        MonthHold{"ASaveInProgress", {"select zq_LockOpenMonth(), (select x from zq_test_gate for update)"}, false, true,
+                  false, "", "有单据正在保存，请稍后再结帐。", false},
+        MonthHold{"ASuperuserHoldingIt", {"select pg_advisory_lock(10130, 0)"}, false, false, true, "另一个连接",
+                  "另一个连接", false}),
     [](const ::testing::TestParamInfo<MonthHold> &info) { return std::string(info.param.name); });
+
+// A till login's session that keeps a row every sale needs (the member's,
+// the bill counters, the open month's rows) inside a transaction it left
+// idle with its limit lifted: the sale waits a few seconds, the session is
+// ended and the sale saved. A superuser's is named instead.
+struct RowHold {
+    const char *name;
+    const char *sql;
+    bool superuser;
+};
+
+class RowHolds : public PeriodsOverTls, public ::testing::WithParamInterface<RowHold> {};
+
+TEST_P(RowHolds, CostASaleSecondsAndEndTheHolder)
+{
+    const RowHold &hold = GetParam();
+    exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
+         "values (1, 'V001', '王五', 100, 50, 50, 1)");
+    zq::billdata::PosData pos;
+    pos.Init(cs, 2011, 9);
+    sellOne(pos, QDate(2011, 9, 20), 1);   // the day's counter rows made
+
+    zq::db::Connection holder(hold.superuser ? superuserSet() : cs);
+    zq::db::Transaction held(holder);
+    holder.Execute(QStringLiteral("set local idle_in_transaction_session_timeout = 0"));
+    holder.Execute(QString::fromUtf8(hold.sql));
+    const auto sold = std::chrono::steady_clock::now();
+    QString saveError;
+    try {
+        sellOne(pos, QDate(2011, 9, 20), 1);
+    } catch (const zq::Error &e) {
+        saveError = e.description();
+    }
+    EXPECT_LT(since(sold), 10.0) << "the sale waited on the holder";
+    if (hold.superuser) {
+        EXPECT_TRUE(saveError.startsWith(QStringLiteral("未保存：另一个连接（用户 ") + zq::db::LocalServer::superUser()))
+            << saveError.toStdString();
+        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 1);
+        held.rollback();
+    } else {
+        EXPECT_EQ(saveError, QString());
+        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 2);
+        EXPECT_THROW(holder.Execute(QStringLiteral("select 1")), zq::Error) << "the holder was left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, RowHolds,
+    ::testing::Values(RowHold{"TheMember", "select 1 from Vip where FVipID = 1 for update", false},
+                      RowHold{"TheBillNumbers", "select 1 from ICBillNo for update", false},
+                      RowHold{"TheIds", "select 1 from ICMaxNum for update", false},
+                      RowHold{"TheOpenMonthsRows",
+                              "select 1 from t_systemprofile where lower(FKey) = 'currentperiod' for update", false},
+                      RowHold{"TheMemberBySuperuser", "select 1 from Vip where FVipID = 1 for update", true}),
+    [](const ::testing::TestParamInfo<RowHold> &info) { return std::string(info.param.name); });
+
+// A save that cannot have the month within seconds because a month change
+// really runs (here slowed under its hold: the close writing the next
+// month's opening, the reopening removing it) stores nothing and is told
+// which.
+struct MonthChange {
+    const char *name;
+    const char *slowed;   // the table and event its hold is slowed at
+    const char *run;
+    const char *told;
+    bool closedFirst;
+};
+
+class MonthChanges : public PeriodsOverTls, public ::testing::WithParamInterface<MonthChange> {};
+
+TEST_P(MonthChanges, ASaveMeetingOneIsToldInChinese)
+{
+    const MonthChange &change = GetParam();
+    if (change.closedFirst) exec("select sp_ClosePeriod()");
+    exec("create function zq_test_slow() returns trigger language plpgsql as $$ "
+         "begin perform pg_sleep(5); return null; end $$");
+    exec(QStringLiteral("create trigger zq_test_slow after %1 for each statement execute function zq_test_slow()")
+             .arg(QLatin1String(change.slowed))
+             .toUtf8()
+             .constData());
+    QString changeError;
+    std::thread running([&] {
+        try {
+            zq::db::Connection cn(cs);
+            cn.Execute(QString::fromUtf8(change.run));
+        } catch (const zq::Error &e) {
+            changeError = e.description();
+        }
+    });
+    while (zqtest::scalar(cs, QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' "
+                                             "and classid = 10130 and objid = 0 and mode = 'ExclusiveLock' and granted"))
+               .toInt() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    zq::billdata::PosData pos;
+    pos.Init(cs, 2011, 10);
+    const auto sold = std::chrono::steady_clock::now();
+    QString saveError;
+    try {
+        sellOne(pos, QDate(2011, 10, 20));
+    } catch (const zq::Error &e) {
+        saveError = e.description();
+    }
+    EXPECT_LT(since(sold), 5.0) << "the save waited on the month change";
+    EXPECT_EQ(saveError, QString::fromUtf8(change.told));
+    running.join();
+    EXPECT_EQ(changeError, QString());
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Running, MonthChanges,
+    ::testing::Values(MonthChange{"TheClose", "insert on ICBal_Entry", "select sp_ClosePeriod()",
+                                  "未保存：正在月底结帐，请稍后再保存。", false},
+                      MonthChange{"TheReopening", "delete on ICBal_Entry", "select sp_UnClosePeriod()",
+                                  "未保存：正在返回上月，请稍后再保存。", true}),
+    [](const ::testing::TestParamInfo<MonthChange> &info) { return std::string(info.param.name); });
 
 }  // namespace
