@@ -1,0 +1,427 @@
+// What a store checks once its bills are at the head office, with both sets
+// reached as a store PC reaches them: over TCP and TLS with a till's login,
+// the server's root trusted. The store's data is a store's: two stores,
+// products costing 10.5 and 40.6667, a till rounding at its default
+// settings, a member's spend-and-get sale with a gift, returns and a stock
+// take.
+
+#include "billdata/OtherBill.h"
+#include "billdata/PosData.h"
+#include "billdata/PurRkd.h"
+#include "billdata/module.h"
+#include "common/servertrustprompt.h"
+#include "core/decimal6.h"
+#include "crypto/crypto.h"
+#include "database/accountsets.h"
+#include "db/connection.h"
+#include "db/localserver.h"
+#include "db/recordset.h"
+#include "exchange/exchangehost.h"
+#include "exchange/frmUpLoad.h"
+#include "exchange/headoffice.h"
+#include "outside/stringcipher.h"
+#include "ui/msgbox.h"
+
+#include "dbcheck.h"
+#include "secondserver.h"
+#include "testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace storecheck {
+
+using zq::Currency;
+using zq::db::DataType;
+using zq::db::RecordsetPtr;
+using zqtest::exec;
+using zqtest::scalar;
+
+Currency cur(const char *text) { return Currency::fromString(QString::fromLatin1(text)); }
+
+void money(zq::db::Recordset &rs, const char *name, int scale = 4)
+{
+    rs.Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, zq::db::FieldAttribute::MayBeNull, 18, scale);
+}
+
+// Pieces of a product in one colour and size, at a price.
+struct Piece {
+    int product;
+    const char *colour;
+    int size;
+    const char *qty;
+    const char *price;
+};
+
+// The account set named `database` of the second server, as a till reaches it.
+QString overTls(const QString &database)
+{
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    return zq::database::connectionString({server.server, server.user, server.password}, database);
+}
+
+// The store's set and the head office's, each as a till reaches it: the
+// store's products 01.001 衬衫 (10.5) and 01.002 袜子 (40.6667) in sizes S
+// and M, under other ids at the head office, where the store is 店A (code
+// A) beside 店B; the store's own stores 门店 and 仓库, its member V001.
+class StoreOverTls : public ::testing::Test {
+protected:
+    static constexpr int Shirt = 100, Socks = 101, S = 301, M = 302, Shop = 2, Back = 3, Clerk = 1, Member = 77;
+    static constexpr int HoShirt = 5100, HoSocks = 5101, HoStoreA = 7;
+
+    void SetUp() override
+    {
+        const zqtest::SecondServer &server = zqtest::secondServer();
+        store = overTls(server.freshAccountSet());
+        ho = overTls(hoDb = server.freshAccountSet());
+        zq::billdata::moduleState() = {};
+        for (const QString &cs : {ho, store}) {
+            exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '1')"));
+            exec(cs, QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'clerk', 1)"));
+        }
+        archive(store, Shirt, Socks, 300, S, M);
+        archive(ho, HoShirt, HoSocks, 5200, 5201, 5202);
+        exec(ho, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (7, 'A', '店A'), (8, 'B', '店B')"));
+        exec(store, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (2, '01', '门店'), (3, '02', '仓库')"));
+        exec(store, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'HQ', '总部')"));
+        exec(store, QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FSumJf, FSumJf_Un, FSumBuyAmount) "
+                                   "values (?, 'V001', '王五', 100, 100, 0)"),
+             {Member});
+        zq::billdata::InitModule(store, 2026, 1);
+    }
+
+    static void archive(const QString &cs, int shirt, int socks, int group, int s, int m)
+    {
+        exec(cs, QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values "
+                                "(?, 'G1', '尺码组', 0), (?, 'S', 'S', ?), (?, 'M', 'M', ?)"),
+             {group, s, group, m, group});
+        exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FPurPrice, FRetailPrice_1) "
+                                "values (?, '01.001', '衬衫', ?, 10.5, 49.87), (?, '01.002', '袜子', ?, 40.6667, 115.12)"),
+             {shirt, group, socks, group});
+    }
+
+    // A purchase or stock-take grid as its window hands it in: a line per
+    // piece, each with its colour and size row.
+    static std::pair<RecordsetPtr, RecordsetPtr> stockGrid(const std::vector<Piece> &pieces)
+    {
+        auto lines = std::make_shared<zq::db::Recordset>(), cells = std::make_shared<zq::db::Recordset>();
+        zq::db::Recordset &l = *lines;
+        l.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+        l.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+        for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FHisPrice"}) money(l, name);
+        money(l, "FPrice", 6);
+        l.Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
+        l.Open();
+        zq::db::Recordset &c = *cells;
+        c.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+        c.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+        c.Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
+        c.Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+        c.Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
+        money(c, "FQty");
+        c.Fields().Append(QStringLiteral("FDel"), DataType::Integer);
+        c.Open();
+        int key = 0;
+        for (const Piece &p : pieces) {
+            const Currency q = cur(p.qty);
+            const zq::Decimal6 price = zq::Decimal6::fromString(QString::fromLatin1(p.price));
+            const QString rowKey = QString::number(key++);
+            l.AddNew();
+            l["FItemID"] = p.product;
+            l["FRowKey"] = rowKey;
+            l["FQty"] = QVariant::fromValue(q);
+            l["FZkRate"] = QVariant::fromValue(Currency(100));
+            l["FPrice"] = QVariant::fromValue(price);
+            l["FAmount"] = QVariant::fromValue(q * price.toCurrency());
+            l["FRetailPrice"] = QVariant::fromValue(Currency(50));
+            l["FRetailAmount"] = QVariant::fromValue(q * Currency(50));
+            l["FHisPrice"] = QVariant::fromValue(price.toCurrency());
+            l.Update();
+            c.AddNew();
+            c["FItemID"] = p.product;
+            c["FRowKey"] = rowKey;
+            c["FSizeID"] = p.size;
+            c["FColor"] = QString::fromUtf8(p.colour);
+            c["FColorEntryID"] = 1;
+            c["FQty"] = QVariant::fromValue(q);
+            c["FDel"] = 0;
+            c.Update();
+        }
+        l.MoveFirst();
+        return {lines, cells};
+    }
+
+    void opening(const char *date, int stock, const std::vector<Piece> &pieces)
+    {
+        auto [lines, cells] = stockGrid(pieces);
+        QString billNo;
+        int id = 0;
+        Currency qty, amount;
+        for (lines->MoveFirst(); !lines->Eof(); lines->MoveNext()) {
+            qty += (*lines)["FQty"].toCurrency();
+            amount += (*lines)["FAmount"].toCurrency();
+        }
+        lines->MoveFirst();
+        zq::billdata::PurRkd().SaveData(112, QDate::fromString(QString::fromLatin1(date), Qt::ISODate), billNo, stock, 9,
+                                        0, QStringLiteral("期初库存"), Clerk, 0, id, lines, qty, amount, cells);
+    }
+
+    void stockTake(int kind, const char *cause, int stock, const Piece &piece)
+    {
+        auto [lines, cells] = stockGrid({piece});
+        QString billNo;
+        int id = 0;
+        zq::billdata::OtherBill().SaveData(kind, QDate(2026, 1, 20), billNo, stock, QString::fromUtf8(cause), 0,
+                                           QStringLiteral("扎账标识：月盘"), Clerk, id, lines, cells);
+    }
+
+    // A counter sale as the till saves it: the lines at their prices (below
+    // 0 taken back), costed as the till reads it, the amount due rounded
+    // as the set's AmountDecimalBit tells the till, less `letOff` by a
+    // spend-and-get offer; the gifts in their own list.
+    void sale(const char *date, int stock, const std::vector<Piece> &pieces, int vip = 0, const char *letOff = "0",
+              const std::vector<Piece> &gifts = {})
+    {
+        const QDate day = QDate::fromString(QString::fromLatin1(date), Qt::ISODate);
+        auto rs = std::make_shared<zq::db::Recordset>();
+        for (const char *name : {"FItemID", "FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
+            rs->Fields().Append(QString::fromLatin1(name), DataType::Integer);
+        rs->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+        for (const char *name : {"FQty", "FPrice", "FAmount", "FZkRate", "FRetailPrice", "FRetailAmount", "FUnitCost"})
+            money(*rs, name);
+        rs->Open();
+        const auto unitCost = [&](int product) {
+            return Currency::fromVariant(scalar(store, QStringLiteral("select zq_SaleUnitCost(?, ?::date)"), {product, day}));
+        };
+        Currency lines;
+        for (const Piece &p : pieces) {
+            const Currency q = cur(p.qty), price = cur(p.price);
+            rs->AddNew();
+            for (const char *name : {"FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
+                (*rs)[QString::fromLatin1(name)] = 0;
+            (*rs)["FItemID"] = p.product;
+            (*rs)["FSizeID"] = p.size;
+            (*rs)["FColor"] = QString::fromUtf8(p.colour);
+            (*rs)["FQty"] = QVariant::fromValue(q);
+            for (const char *name : {"FPrice", "FRetailPrice"}) (*rs)[QString::fromLatin1(name)] = QVariant::fromValue(price);
+            for (const char *name : {"FAmount", "FRetailAmount"}) (*rs)[QString::fromLatin1(name)] = QVariant::fromValue(q * price);
+            (*rs)["FZkRate"] = QVariant::fromValue(Currency(100));
+            (*rs)["FUnitCost"] = QVariant::fromValue(unitCost(p.product));
+            rs->Update();
+            lines += q * price;
+        }
+        rs->MoveFirst();
+        RecordsetPtr given = zq::billdata::newGiftRecordset();
+        for (const Piece &g : gifts) {
+            given->AddNew();
+            (*given)["FItemID"] = g.product;
+            (*given)["FSizeID"] = g.size;
+            (*given)["FColor"] = QString::fromUtf8(g.colour);
+            (*given)["FQty"] = QVariant::fromValue(cur(g.qty));
+            (*given)["FRetailPrice"] = QVariant::fromValue(cur(g.price));
+            (*given)["FUnitCost"] = QVariant::fromValue(unitCost(g.product));
+            (*given)["FMemo"] = QStringLiteral("赠品");
+            given->Update();
+        }
+        if (given->RecordCount() > 0) given->MoveFirst();
+        const int places = scalar(store, QStringLiteral("select FValue from t_SystemProfile where FKey = 'AmountDecimalBit'"))
+                               .toInt();
+        const Currency due = (lines - cur(letOff)).roundHalfAwayFromZero(places), oddMent = lines - due;
+        zq::billdata::PosData().SaveData(stock, day, rs, due, due, {}, {}, oddMent, QString(), QStringLiteral("早班"), {},
+                                         vip, Clerk, due, {}, {}, given, vip ? due / Currency(10) : Currency(), false, {},
+                                         {}, {}, QStringLiteral("一号机"), 0, QString());
+    }
+
+    // The store's bills of January: openings into both stores, sales (one
+    // rounded down, the member's spend-and-get with a gift, a return rounded
+    // too, the member's own return), a stock take's gain and loss.
+    void january()
+    {
+        opening("2026-01-02", Shop, {{Shirt, "红", S, "4", "10.5"}, {Shirt, "红", M, "2", "10.5"}});
+        opening("2026-01-03", Back, {{Socks, "蓝", S, "3", "40.6667"}, {Shirt, "红", M, "1", "10.5"}});
+        sale("2026-01-05", Shop, {{Shirt, "红", S, "2", "49.87"}});               // 99.74 takes 99.70
+        sale("2026-01-06", Back, {{Socks, "蓝", S, "2", "115.12"}}, Member, "20",  // 满200送20: 210.24 takes 210.20
+             {{Shirt, "红", M, "1", "49.87"}});
+        sale("2026-01-07", Shop, {{Shirt, "红", S, "-1", "49.87"}});              // -49.87 gives back 49.90
+        sale("2026-01-08", Back, {{Socks, "蓝", S, "-1", "115.12"}}, Member);
+        stockTake(115, "盘盈入库", Back, {Socks, "蓝", M, "1", "40.6667"});
+        stockTake(125, "盘亏出库", Shop, {Shirt, "红", M, "1", "10.5"});
+    }
+
+    // zq_StockAt at the month's end by product, colour and size, of every
+    // store of the set or of one.
+    static QStringList stock(const QString &cs, const QVariant &at = {})
+    {
+        return zqtest::column(zqtest::testConnection(cs),
+                              QStringLiteral("select i.FNumber || '/' || z.FColor || '/' || s.FNumber || '/' "
+                                             "|| trim_scale(sum(z.FQty)) from zq_StockAt('2026-01-31', ?) z "
+                                             "join t_ICItem i on i.FItemID = z.FItemID join t_Size s on s.FItemID = z.FSizeID "
+                                             "group by i.FNumber, z.FColor, s.FNumber having sum(z.FQty) <> 0 order by 1"),
+                              {at});
+    }
+
+    // The ledger's closing row of a product by colour and size ("" every
+    // colour and size), in a store by name ("" every store): pieces and
+    // book value.
+    static QString ledgerEnd(const QString &cs, int product, const char *colour, const char *size, const QString &storeName)
+    {
+        const QVariant c = *colour ? QVariant(QString::fromUtf8(colour)) : QVariant(),
+                       z = *size ? QVariant(QString::fromLatin1(size)) : QVariant();
+        const QStringList rows = zqtest::column(
+            zqtest::testConnection(cs),
+            QStringLiteral("select trim_scale(FEndQty) || ' ' || trim_scale(round(FEndBal, 4)) from "
+                           "Rp_StockMxz(?, ?, ?, '2026-01-01', '2026-01-31', ?)"),
+            {product, c, z, storeName});
+        return rows.isEmpty() ? QString() : rows.last();
+    }
+
+    // The stock balance report's rows at the month's end at book value,
+    // the stores summed: product, colour, size, pieces and value.
+    static QStringList balance(const QString &cs, const QString &storeName)
+    {
+        return zqtest::column(
+            zqtest::testConnection(cs),
+            QStringLiteral("select concat_ws('/', t2.FNumber, t1.FColor, t3.FName, trim_scale(t1.FQty), "
+                           "trim_scale(round(t1.FAmount, 4))) "
+                           "from sp_GetICInventory('2026-01-31', ?, 0, 1, 1, null, null, 0::smallint, null, null, null, "
+                           "null, null, null, true) t1 join t_ICItem t2 on t1.FItemID = t2.FItemID "
+                           "left join t_Size t3 on t1.FSizeID = t3.FItemID order by t2.FNumber, t1.FColor, t3.FNumber"),
+            {storeName});
+    }
+
+    // What the replenishment request's colour and size window shows under
+    // its grid of a product: today's stock of every store, by colour and
+    // size code.
+    static QStringList replenishFigure(const QString &cs, int product)
+    {
+        return zqtest::column(zqtest::testConnection(cs),
+                              QStringLiteral("select g.FColor || '/' || s.FNumber || '/' || trim_scale(g.FQty) "
+                                             "from sp_GetStockQty_EditBill(?, '', 0, 1) g "
+                                             "join t_Size s on s.FItemID = g.FSizeID order by 1"),
+                              {product});
+    }
+
+    QString ho, store, hoDb;
+};
+
+// The head office holds of store A, by colour and size, what the store
+// holds in both its stores: in the engine, the ledger, the stock balance
+// report and the figure the replenishment request shows; and the sales it
+// was sent take what the tills took.
+TEST_F(StoreOverTls, TheHeadOfficeHoldsTheStoresStockAsTheStoreDoes)
+{
+    january();
+    const QStringList atStore = stock(store);
+    ASSERT_EQ(atStore, (QStringList{"01.001/红/M/1", "01.001/红/S/3", "01.002/蓝/M/1", "01.002/蓝/S/2"}));
+
+    const auto sent = zq::exchange::uploadStoreBills(store, ho, QStringLiteral("A"), false, {});
+    EXPECT_EQ(sent.sent, 8);
+    EXPECT_TRUE(sent.markError.isEmpty()) << sent.markError.toStdString();
+    EXPECT_EQ(stock(ho, HoStoreA), atStore);
+    EXPECT_EQ(stock(ho, 8), QStringList());
+
+    // The ledger's closing pieces and book value.
+    const struct {
+        int product, hoProduct;
+        const char *colour, *size, *end;
+    } ledgers[] = {
+        {Shirt, HoShirt, "", "", "4 42"},       {Shirt, HoShirt, "红", "S", "3 31.5"},
+        {Shirt, HoShirt, "红", "M", "1 10.5"},  {Socks, HoSocks, "", "", "3 122.0001"},
+        {Socks, HoSocks, "蓝", "S", "2 81.3334"}, {Socks, HoSocks, "蓝", "M", "1 40.6667"},
+    };
+    for (const auto &l : ledgers) {
+        SCOPED_TRACE(std::to_string(l.product) + l.colour + l.size);
+        EXPECT_EQ(ledgerEnd(store, l.product, l.colour, l.size, QString()), QString::fromLatin1(l.end));
+        EXPECT_EQ(ledgerEnd(ho, l.hoProduct, l.colour, l.size, QStringLiteral("店A")), QString::fromLatin1(l.end));
+    }
+
+    const QStringList balanceAtStore = balance(store, QString());
+    EXPECT_EQ(balanceAtStore, (QStringList{"01.001/红/M/1/10.5", "01.001/红/S/3/31.5", "01.002/蓝/M/1/40.6667",
+                                           "01.002/蓝/S/2/81.3334"}));
+    EXPECT_EQ(balance(ho, QStringLiteral("店A")), balanceAtStore);
+
+    // Store B holds none, so every store's stock at the head office is A's.
+    EXPECT_EQ(replenishFigure(ho, HoShirt), replenishFigure(store, Shirt));
+    EXPECT_EQ(replenishFigure(ho, HoSocks), (QStringList{"蓝/M/1", "蓝/S/2"}));
+    EXPECT_EQ(replenishFigure(store, Socks), (QStringList{"蓝/M/1", "蓝/S/2"}));
+
+    // What the four sales took, after the rounding and the offer: the bills'
+    // amounts due, and the lines' sales figures adding up to them.
+    const QString sales = QStringLiteral(
+        "select trim_scale(sum(h.FSumAmount)) || ' ' || (select trim_scale(sum(zq_SaleAmount(e.FAmount, e.FOddMentEntry))) "
+        "from ICStockBillEntry e join ICStockBill b on b.FInterID = e.FInterID where b.FTranType = 99) "
+        "from ICStockBill h where h.FTranType = 99");
+    const QString taken = scalar(store, sales).toString();
+    EXPECT_EQ(taken, QStringLiteral("144.9 144.9"));   // 99.70 + 210.20 - 49.90 - 115.10
+    EXPECT_EQ(scalar(ho, sales).toString(), taken);
+}
+
+// The member's sale saved by a till over TLS is her last purchase; her
+// return of a later day leaves it, and she is credited what she paid.
+TEST_F(StoreOverTls, AMembersSaleAtATillIsHerLastPurchase)
+{
+    const auto member = [&] {
+        return scalar(store, QStringLiteral("select coalesce(FLastSaleDate::text, '') || ' ' || trim_scale(FSumBuyAmount) "
+                                            "from Vip where FVipID = ?"),
+                      {Member})
+            .toString();
+    };
+    opening("2026-01-02", Back, {{Socks, "蓝", S, "3", "40.6667"}, {Shirt, "红", M, "1", "10.5"}});
+    sale("2026-01-05", Back, {{Socks, "蓝", S, "1", "115.12"}});
+    EXPECT_EQ(member(), QStringLiteral(" 0"));
+    sale("2026-01-06", Back, {{Socks, "蓝", S, "2", "115.12"}}, Member, "20", {{Shirt, "红", M, "1", "49.87"}});
+    EXPECT_EQ(member(), QStringLiteral("2026-01-06 210.2"));
+    sale("2026-01-08", Back, {{Socks, "蓝", S, "-1", "115.12"}}, Member);
+    EXPECT_EQ(member(), QStringLiteral("2026-01-06 95.1"));
+}
+
+// The upload window reaches the head office as the store's link names it,
+// registered as the settings dialog's 测试 registers it: by address, by
+// name with the port after a comma (which the window connects to as it is,
+// not by its address), and by name with its port. Each press sends the sale
+// rung since.
+TEST_F(StoreOverTls, TheUploadWindowReachesTheHeadOfficeHowEverTheLinkNamesIt)
+{
+    const zqtest::SecondServer &remote = zqtest::secondServer();
+    const QString port = remote.server.section(QLatin1Char(':'), -1);
+    const QString root = zq::db::LocalServer(zqtest::tempDir() + QStringLiteral("/second-pg")).rootCertificateFile();
+    auto &host = zq::exchange::exchangeHost();
+    struct Restore {
+        zq::exchange::ExchangeHost saved = zq::exchange::exchangeHost();
+        ~Restore() { zq::exchange::exchangeHost() = saved; }
+    } restore;
+    host.connString = [this] { return store; };
+    host.userId = [] { return 1; };
+    host.startYear = [] { return 2026; };
+    host.startPeriod = [] { return 1; };
+    host.askForSettings = [](QWidget *) {};
+    exec(ho, QStringLiteral("select zq_SetSetting('StartYear', '2026'), zq_SetSetting('StartPeriod', '1')"));
+    opening("2026-01-02", Shop, {{Shirt, "红", S, "9", "10.5"}});
+    int sales = 0;
+    for (const QString &server : {remote.server, QStringLiteral("localhost,") + port, QStringLiteral("localhost:") + port}) {
+        SCOPED_TRACE(server.toStdString());
+        ASSERT_TRUE(zq::common::trustServerRoot(server, root));
+        const auto secret = [](const QString &plain) {
+            return zq::crypto::encryptShared(plain, zq::outside::StringCipher::keyText());
+        };
+        for (const auto &[key, value] : QList<QPair<QString, QString>>{
+                 {QStringLiteral("Pos.Server"), secret(server)},   {QStringLiteral("Pos.User"), secret(remote.user)},
+                 {QStringLiteral("Pos.Pwd"), secret(remote.password)}, {QStringLiteral("Pos.DownLoadDb"), secret(hoDb)},
+                 {QStringLiteral("Pos.UpLoadDb"), secret(hoDb)},   {QStringLiteral("UpLoadOrgaNo"), QStringLiteral("A")}})
+            exec(store, QStringLiteral("select zq_SetSetting(?, ?)"), {key, value});
+        sale("2026-01-05", Shop, {{Shirt, "红", S, "1", "49.87"}});
+        ++sales;
+        zq::ui::MsgBoxHook::clear();
+        {
+            zq::exchange::frmUpLoad w;
+            w.Form_Load();
+            w.cmdOK_Click();
+        }
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("上传数据完成！"));
+        EXPECT_EQ(scalar(ho, QStringLiteral("select count(*) from ICStockBill where FTranType = 99")).toInt(), sales);
+    }
+    EXPECT_EQ(stock(ho, HoStoreA), stock(store));
+}
+
+}  // namespace storecheck
