@@ -5,12 +5,8 @@
 // settings, a member's spend-and-get sale with a gift, returns and a stock
 // take.
 
-#include "billdata/OtherBill.h"
-#include "billdata/PosData.h"
-#include "billdata/PurRkd.h"
 #include "billdata/module.h"
 #include "common/servertrustprompt.h"
-#include "core/decimal6.h"
 #include "crypto/crypto.h"
 #include "database/accountsets.h"
 #include "db/connection.h"
@@ -24,6 +20,7 @@
 
 #include "dbcheck.h"
 #include "secondserver.h"
+#include "storebills.h"
 #include "testenv.h"
 
 #include <gtest/gtest.h>
@@ -32,27 +29,10 @@
 
 namespace storecheck {
 
-using zq::Currency;
-using zq::db::DataType;
-using zq::db::RecordsetPtr;
+namespace storebills = zqtest::storebills;
+using storebills::Piece;
 using zqtest::exec;
 using zqtest::scalar;
-
-Currency cur(const char *text) { return Currency::fromString(QString::fromLatin1(text)); }
-
-void money(zq::db::Recordset &rs, const char *name, int scale = 4)
-{
-    rs.Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, zq::db::FieldAttribute::MayBeNull, 18, scale);
-}
-
-// Pieces of a product in one colour and size, at a price.
-struct Piece {
-    int product;
-    const char *colour;
-    int size;
-    const char *qty;
-    const char *price;
-};
 
 // The account set named `database` of the second server, as a till reaches it.
 QString overTls(const QString &database)
@@ -101,136 +81,21 @@ protected:
              {shirt, group, socks, group});
     }
 
-    // A purchase or stock-take grid as its window hands it in: a line per
-    // piece, each with its colour and size row.
-    static std::pair<RecordsetPtr, RecordsetPtr> stockGrid(const std::vector<Piece> &pieces)
-    {
-        auto lines = std::make_shared<zq::db::Recordset>(), cells = std::make_shared<zq::db::Recordset>();
-        zq::db::Recordset &l = *lines;
-        l.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-        l.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-        for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FHisPrice"}) money(l, name);
-        money(l, "FPrice", 6);
-        l.Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
-        l.Open();
-        zq::db::Recordset &c = *cells;
-        c.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-        c.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-        c.Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
-        c.Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
-        c.Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
-        money(c, "FQty");
-        c.Fields().Append(QStringLiteral("FDel"), DataType::Integer);
-        c.Open();
-        int key = 0;
-        for (const Piece &p : pieces) {
-            const Currency q = cur(p.qty);
-            const zq::Decimal6 price = zq::Decimal6::fromString(QString::fromLatin1(p.price));
-            const QString rowKey = QString::number(key++);
-            l.AddNew();
-            l["FItemID"] = p.product;
-            l["FRowKey"] = rowKey;
-            l["FQty"] = QVariant::fromValue(q);
-            l["FZkRate"] = QVariant::fromValue(Currency(100));
-            l["FPrice"] = QVariant::fromValue(price);
-            l["FAmount"] = QVariant::fromValue(q * price.toCurrency());
-            l["FRetailPrice"] = QVariant::fromValue(Currency(50));
-            l["FRetailAmount"] = QVariant::fromValue(q * Currency(50));
-            l["FHisPrice"] = QVariant::fromValue(price.toCurrency());
-            l.Update();
-            c.AddNew();
-            c["FItemID"] = p.product;
-            c["FRowKey"] = rowKey;
-            c["FSizeID"] = p.size;
-            c["FColor"] = QString::fromUtf8(p.colour);
-            c["FColorEntryID"] = 1;
-            c["FQty"] = QVariant::fromValue(q);
-            c["FDel"] = 0;
-            c.Update();
-        }
-        l.MoveFirst();
-        return {lines, cells};
-    }
-
+        static QDate day(const char *date) { return QDate::fromString(QString::fromLatin1(date), Qt::ISODate); }
     void opening(const char *date, int stock, const std::vector<Piece> &pieces)
     {
-        auto [lines, cells] = stockGrid(pieces);
-        QString billNo;
-        int id = 0;
-        Currency qty, amount;
-        for (lines->MoveFirst(); !lines->Eof(); lines->MoveNext()) {
-            qty += (*lines)["FQty"].toCurrency();
-            amount += (*lines)["FAmount"].toCurrency();
-        }
-        lines->MoveFirst();
-        zq::billdata::PurRkd().SaveData(112, QDate::fromString(QString::fromLatin1(date), Qt::ISODate), billNo, stock, 9,
-                                        0, QStringLiteral("期初库存"), Clerk, 0, id, lines, qty, amount, cells);
+        storebills::opening(day(date), stock, pieces, Clerk, 9);
     }
-
     void stockTake(int kind, const char *cause, int stock, const Piece &piece)
     {
-        auto [lines, cells] = stockGrid({piece});
-        QString billNo;
-        int id = 0;
-        zq::billdata::OtherBill().SaveData(kind, QDate(2026, 1, 20), billNo, stock, QString::fromUtf8(cause), 0,
-                                           QStringLiteral("扎账标识：月盘"), Clerk, id, lines, cells);
+        storebills::stockTake(kind, cause, QDate(2026, 1, 20), stock, piece, Clerk);
     }
-
-    // A counter sale as the till saves it: the lines at their prices (below
-    // 0 taken back), costed as the till reads it, the amount due rounded
-    // as the set's AmountDecimalBit tells the till, less `letOff` by a
-    // spend-and-get offer; the gifts in their own list.
+    // A counter sale as the till saves it, its amount due rounded as the
+    // set's settings tell the till.
     void sale(const char *date, int stock, const std::vector<Piece> &pieces, int vip = 0, const char *letOff = "0",
               const std::vector<Piece> &gifts = {})
     {
-        const QDate day = QDate::fromString(QString::fromLatin1(date), Qt::ISODate);
-        auto rs = std::make_shared<zq::db::Recordset>();
-        for (const char *name : {"FItemID", "FSizeID", "FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
-            rs->Fields().Append(QString::fromLatin1(name), DataType::Integer);
-        rs->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
-        for (const char *name : {"FQty", "FPrice", "FAmount", "FZkRate", "FRetailPrice", "FRetailAmount", "FUnitCost"})
-            money(*rs, name);
-        rs->Open();
-        const auto unitCost = [&](int product) {
-            return Currency::fromVariant(scalar(store, QStringLiteral("select zq_SaleUnitCost(?, ?::date)"), {product, day}));
-        };
-        Currency lines;
-        for (const Piece &p : pieces) {
-            const Currency q = cur(p.qty), price = cur(p.price);
-            rs->AddNew();
-            for (const char *name : {"FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
-                (*rs)[QString::fromLatin1(name)] = 0;
-            (*rs)["FItemID"] = p.product;
-            (*rs)["FSizeID"] = p.size;
-            (*rs)["FColor"] = QString::fromUtf8(p.colour);
-            (*rs)["FQty"] = QVariant::fromValue(q);
-            for (const char *name : {"FPrice", "FRetailPrice"}) (*rs)[QString::fromLatin1(name)] = QVariant::fromValue(price);
-            for (const char *name : {"FAmount", "FRetailAmount"}) (*rs)[QString::fromLatin1(name)] = QVariant::fromValue(q * price);
-            (*rs)["FZkRate"] = QVariant::fromValue(Currency(100));
-            (*rs)["FUnitCost"] = QVariant::fromValue(unitCost(p.product));
-            rs->Update();
-            lines += q * price;
-        }
-        rs->MoveFirst();
-        RecordsetPtr given = zq::billdata::newGiftRecordset();
-        for (const Piece &g : gifts) {
-            given->AddNew();
-            (*given)["FItemID"] = g.product;
-            (*given)["FSizeID"] = g.size;
-            (*given)["FColor"] = QString::fromUtf8(g.colour);
-            (*given)["FQty"] = QVariant::fromValue(cur(g.qty));
-            (*given)["FRetailPrice"] = QVariant::fromValue(cur(g.price));
-            (*given)["FUnitCost"] = QVariant::fromValue(unitCost(g.product));
-            (*given)["FMemo"] = QStringLiteral("赠品");
-            given->Update();
-        }
-        if (given->RecordCount() > 0) given->MoveFirst();
-        const int places = scalar(store, QStringLiteral("select FValue from t_SystemProfile where FKey = 'AmountDecimalBit'"))
-                               .toInt();
-        const Currency due = (lines - cur(letOff)).roundHalfAwayFromZero(places), oddMent = lines - due;
-        zq::billdata::PosData().SaveData(stock, day, rs, due, due, {}, {}, oddMent, QString(), QStringLiteral("早班"), {},
-                                         vip, Clerk, due, {}, {}, given, vip ? due / Currency(10) : Currency(), false, {},
-                                         {}, {}, QStringLiteral("一号机"), 0, QString());
+        storebills::counterSale(store, day(date), stock, pieces, Clerk, {vip, letOff, gifts});
     }
 
     // The store's bills of January: openings into both stores, sales (one
