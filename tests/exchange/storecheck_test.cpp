@@ -126,19 +126,19 @@ protected:
                               {at});
     }
 
-    // The ledger's closing row of a product by colour and size ("" every
-    // colour and size), in a store by name ("" every store): pieces and
-    // book value.
-    static QString ledgerEnd(const QString &cs, int product, const char *colour, const char *size, const QString &storeName)
+    // The ledger of a product by colour and size ("" every colour and
+    // size) in a store by name ("" every store), its rows by day: pieces and
+    // value in, out and after. The bills' kinds and numbers are the set's own.
+    static QStringList ledger(const QString &cs, int product, const char *colour, const char *size, const QString &storeName)
     {
         const QVariant c = *colour ? QVariant(QString::fromUtf8(colour)) : QVariant(),
                        z = *size ? QVariant(QString::fromLatin1(size)) : QVariant();
-        const QStringList rows = zqtest::column(
-            zqtest::testConnection(cs),
-            QStringLiteral("select trim_scale(FEndQty) || ' ' || trim_scale(round(FEndBal, 4)) from "
-                           "Rp_StockMxz(?, ?, ?, '2026-01-01', '2026-01-31', ?)"),
-            {product, c, z, storeName});
-        return rows.isEmpty() ? QString() : rows.last();
+        return zqtest::column(zqtest::testConnection(cs),
+                              QStringLiteral("select concat_ws('/', coalesce(FDate::text, case when FBillNo is null "
+                                             "then FTranType end), trim_scale(FInQty), trim_scale(FInBal), "
+                                             "trim_scale(FOutQty), trim_scale(FOutBal), trim_scale(FEndQty), "
+                                             "trim_scale(FEndBal)) from Rp_StockMxz(?, ?, ?, '2026-01-01', '2026-01-31', ?)"),
+                              {product, c, z, storeName});
     }
 
     // The stock balance report's rows at the month's end at book value,
@@ -186,19 +186,21 @@ TEST_F(StoreOverTls, TheHeadOfficeHoldsTheStoresStockAsTheStoreDoes)
     EXPECT_EQ(stock(ho, HoStoreA), atStore);
     EXPECT_EQ(stock(ho, 8), QStringList());
 
-    // The ledger's closing pieces and book value.
+    // The ledger row by row, its closing pieces and book value.
     const struct {
         int product, hoProduct;
         const char *colour, *size, *end;
     } ledgers[] = {
-        {Shirt, HoShirt, "", "", "4 42"},       {Shirt, HoShirt, "红", "S", "3 31.5"},
-        {Shirt, HoShirt, "红", "M", "1 10.5"},  {Socks, HoSocks, "", "", "3 122.0001"},
-        {Socks, HoSocks, "蓝", "S", "2 81.3334"}, {Socks, HoSocks, "蓝", "M", "1 40.6667"},
+        {Shirt, HoShirt, "", "", "/4/42"},       {Shirt, HoShirt, "红", "S", "/3/31.5"},
+        {Shirt, HoShirt, "红", "M", "/1/10.5"},  {Socks, HoSocks, "", "", "/3/122.0001"},
+        {Socks, HoSocks, "蓝", "S", "/2/81.3334"}, {Socks, HoSocks, "蓝", "M", "/1/40.6667"},
     };
     for (const auto &l : ledgers) {
         SCOPED_TRACE(std::to_string(l.product) + l.colour + l.size);
-        EXPECT_EQ(ledgerEnd(store, l.product, l.colour, l.size, QString()), QString::fromLatin1(l.end));
-        EXPECT_EQ(ledgerEnd(ho, l.hoProduct, l.colour, l.size, QStringLiteral("店A")), QString::fromLatin1(l.end));
+        const QStringList atTheStore = ledger(store, l.product, l.colour, l.size, QString());
+        EXPECT_TRUE(atTheStore.value(atTheStore.size() - 1).endsWith(QString::fromLatin1(l.end)))
+            << atTheStore.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ledger(ho, l.hoProduct, l.colour, l.size, QStringLiteral("店A")), atTheStore);
     }
 
     const QStringList balanceAtStore = balance(store, QString());
