@@ -567,6 +567,51 @@ TEST_F(SettingsDialog, TestingTheHeadOfficeLinkTrustsItsRootOnlyWhenConfirmed)
     zq::db::trustRoot(at, root);
 }
 
+// A head office named with its port after a comma, as the upload window
+// connects to it (not by its address): 测试 trusts it under that name too,
+// so the link it tests is the link the windows use; and again once the root
+// is known by the address alone.
+TEST_F(SettingsDialog, TestingAHeadOfficeNamedWithoutAColonTrustsItAsNamed)
+{
+    const zqtest::SecondServer &hq = zqtest::secondServer();
+    const QString port = hq.server.section(QLatin1Char(':'), -1);
+    const QString named = QStringLiteral("localhost,") + port;
+    const zq::db::ServerAddress at = zq::database::ServerLogin{hq.server, {}, {}}.address(),
+                                asNamed = zq::database::ServerLogin{named, {}, {}}.address();
+    const QSslCertificate root = zq::db::trustedRoot(at);
+    ASSERT_FALSE(root.isNull());
+    auto dlg = open();
+    edit(dlg.get(), QStringLiteral("txtServer"))->setText(named);
+    edit(dlg.get(), QStringLiteral("txtUser"))->setText(hq.user);
+    edit(dlg.get(), QStringLiteral("txtPwd"))->setText(hq.password);
+    edit(dlg.get(), QStringLiteral("txtDownLoadDb"))->setText(QStringLiteral("postgres"));
+    const QString ok = QStringLiteral("连接服务器“%1”成功！").arg(named);
+    const struct {
+        const char *name;
+        bool knownByAddress;
+        QStringList prompts;
+    } cases[] = {
+        {"never registered", false, {QStringLiteral("本机第一次注册服务器"), ok}},
+        {"registered by its address only", true, {ok}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(zq::db::trustedRootFile(asNamed));
+        if (!c.knownByAddress) QFile::remove(zq::db::trustedRootFile(at));
+        MsgBoxHook::clear();
+        if (!c.knownByAddress) MsgBoxHook::enqueue(mb::Yes);
+        dlg->cmdTest_Click();
+        ASSERT_EQ(MsgBoxHook::messages().size(), c.prompts.size()) << MsgBoxHook::last().prompt.toStdString();
+        for (int i = 0; i < c.prompts.size(); ++i)
+            EXPECT_TRUE(MsgBoxHook::messages()[i].prompt.startsWith(c.prompts[i]))
+                << MsgBoxHook::messages()[i].prompt.toStdString();
+        EXPECT_EQ(zq::db::trustedRoot(asNamed), root);
+        EXPECT_EQ(zq::db::trustedRoot(at), root);
+    }
+    zq::db::trustRoot(at, root);
+    QFile::remove(zq::db::trustedRootFile(asNamed));
+}
+
 // A machine that took the head office's address, with a root of its own:
 // 测试 refuses it naming the server, however many questions are answered
 // 是; the registered root stays and the machine gets no password proof.
