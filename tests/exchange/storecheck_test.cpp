@@ -14,14 +14,19 @@
 #include "db/recordset.h"
 #include "exchange/exchangehost.h"
 #include "exchange/frmUpLoad.h"
+#include "exchange/frmUpLoad_SameAccount.h"
+#include "exchange/offlinelink.h"
 #include "exchange/headoffice.h"
 #include "outside/stringcipher.h"
 #include "ui/msgbox.h"
 
 #include "dbcheck.h"
+#include "modal.h"
 #include "secondserver.h"
 #include "storebills.h"
 #include "testenv.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +294,66 @@ TEST_F(StoreOverTls, TheUploadWindowReachesTheHeadOfficeHowEverTheLinkNamesIt)
         EXPECT_EQ(scalar(ho, QStringLiteral("select count(*) from ICStockBill where FTranType = 99")).toInt(), sales);
     }
     EXPECT_EQ(stock(ho, HoStoreA), stock(store));
+}
+
+// An offline counter sends its member's sale to the store's main set on
+// the store's server, named with its port after a comma and registered as
+// the login window's 注册服务器 registers it: the sale lands there, moves the
+// stock by colour and size and is the member's last purchase there.
+TEST_F(StoreOverTls, AnOfflineCountersSaleReachesTheStoresSetAsTheLinkNamesIt)
+{
+    const zqtest::SecondServer &remote = zqtest::secondServer();
+    const zq::database::ServerLogin till{remote.server, remote.user, remote.password};
+    const QString named = QStringLiteral("localhost,") + remote.server.section(QLatin1Char(':'), -1);
+    QFile::remove(zq::db::trustedRootFile(zq::database::ServerLogin{named, {}, {}}.address()));
+    const QString root = zq::db::LocalServer(zqtest::tempDir() + QStringLiteral("/second-pg")).rootCertificateFile();
+    ASSERT_TRUE(zq::common::trustServerRoot(named, root));
+
+    const QString mainName = QStringLiteral("门店主帐套");
+    const QString main = zq::database::connectionString(till, zq::database::createAccountSet(till, mainName));
+    const QString counter = zqtest::freshAccountSet();
+    for (const QString &cs : {main, counter}) {
+        exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '1')"));
+        exec(cs, QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'clerk', 1)"));
+        archive(cs, Shirt, Socks, 300, S, M);
+        exec(cs, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (2, '01', '门店'), (3, '02', '仓库')"));
+        exec(cs, QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FSumJf, FSumJf_Un, FSumBuyAmount) "
+                                "values (?, 'V001', '王五', 0, 0, 0)"),
+             {Member});
+    }
+    exec(main, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'HQ', '总部')"));
+    zq::billdata::InitModule(main, 2026, 1);
+    opening("2026-01-02", Back, {{Socks, "蓝", S, "3", "40.6667"}, {Shirt, "红", M, "1", "10.5"}});
+    zq::billdata::InitModule(counter, 2026, 1);
+    storebills::counterSale(counter, QDate(2026, 1, 6), Back, {{Socks, "蓝", S, "2", "115.12"}}, Clerk,
+                            {Member, "20", {{Shirt, "红", M, "1", "49.87"}}});
+
+    zq::exchange::saveOfflineLink({named, remote.user, remote.password, mainName});
+    struct Restore {
+        zq::exchange::ExchangeHost saved = zq::exchange::exchangeHost();
+        ~Restore() { zq::exchange::exchangeHost() = saved; }
+    } restore;
+    zq::exchange::exchangeHost().connString = [&] { return counter; };
+    zq::ui::MsgBoxHook::clear();
+    {
+        zq::exchange::frmUpLoad_SameAccount w;
+        zqtest::whenModal<zq::exchange::frmUpLoad_SameAccount>([](zq::exchange::frmUpLoad_SameAccount *d) {
+            d->cmdOK->click();
+            // A refused run leaves the window open.
+            if (d->isVisible()) d->reject();
+        });
+        w.exec();
+    }
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("上传数据完成！"));
+    EXPECT_EQ(stock(main), (QStringList{"01.002/蓝/S/1"}));
+    EXPECT_EQ(scalar(main, QStringLiteral("select coalesce(FLastSaleDate::text, '') || ' ' || trim_scale(FSumBuyAmount) "
+                                          "from Vip where FVipID = ?"),
+                     {Member})
+                  .toString(),
+              QStringLiteral("2026-01-06 210.2"));
+    zq::db::closeIdleConnections();
+    zqtest::closeTestConnections();
+    zq::database::dropAccountSet(till, mainName);
 }
 
 }  // namespace storecheck
