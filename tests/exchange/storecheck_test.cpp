@@ -6,6 +6,7 @@
 // take.
 
 #include "billdata/module.h"
+#include "billgrid/frmItemDetail_SelColor.h"
 #include "common/servertrustprompt.h"
 #include "crypto/crypto.h"
 #include "database/accountsets.h"
@@ -18,6 +19,8 @@
 #include "exchange/offlinelink.h"
 #include "exchange/headoffice.h"
 #include "outside/stringcipher.h"
+#include "replenish/module.h"
+#include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 
 #include "dbcheck.h"
@@ -26,6 +29,7 @@
 #include "storebills.h"
 #include "testenv.h"
 
+#include <QApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -160,9 +164,8 @@ protected:
             {storeName});
     }
 
-    // What the replenishment request's colour and size window shows under
-    // its grid of a product: today's stock of every store, by colour and
-    // size code.
+    // Today's stock of a product in every store by colour and size, as the
+    // bill grids' colour by size window reads it.
     static QStringList replenishFigure(const QString &cs, int product)
     {
         return zqtest::column(zqtest::testConnection(cs),
@@ -170,6 +173,30 @@ protected:
                                              "from sp_GetStockQty_EditBill(?, '', 0, 1) g "
                                              "join t_Size s on s.FItemID = g.FSizeID order by 1"),
                               {product});
+    }
+
+    // What the replenishment request's colour by size window shows under
+    // its grid at the head office, on the request window's own connection:
+    // colour, size caption and pieces of each cell.
+    QStringList replenishWindowFigure(int hoProduct, const char *name)
+    {
+        zq::replenish::setEntry(ho, 0, QStringLiteral("店A"));
+        const auto work = zq::replenish::openWorkConnection();
+        zq::billgrid::frmItemDetail_SelColor d;
+        d.init(21, 0, QString::fromUtf8(name), hoProduct, QStringLiteral("1"), true, QString(), nullptr);
+        d.setShortStockKinds({});
+        d.keepInWorkTable(work.get(), QStringLiteral("k"));
+        d.show();
+        QApplication::processEvents();
+        const zq::ui::FlexGrid &g = *d.stockGrid();
+        QStringList cells;
+        for (int r = 1; r < g.Rows(); ++r)
+            for (int c = 1; c < g.Cols(); ++c)
+                if (!g.TextMatrix(r, c).isEmpty())
+                    cells << g.TextMatrix(r, 0) + QLatin1Char('/') + g.TextMatrix(0, c) + QLatin1Char('/') + g.TextMatrix(r, c);
+        d.hide();
+        cells.sort();
+        return cells;
     }
 
     QString ho, store, hoDb;
@@ -213,10 +240,13 @@ TEST_F(StoreOverTls, TheHeadOfficeHoldsTheStoresStockAsTheStoreDoes)
                                            "01.002/蓝/S/2/81.3334"}));
     EXPECT_EQ(balance(ho, QStringLiteral("店A")), balanceAtStore);
 
-    // Store B holds none, so every store's stock at the head office is A's.
-    EXPECT_EQ(replenishFigure(ho, HoShirt), replenishFigure(store, Shirt));
-    EXPECT_EQ(replenishFigure(ho, HoSocks), (QStringList{"蓝/M/1", "蓝/S/2"}));
+    // Store B holds none, so every store's stock at the head office is A's,
+    // in the replenishment request's colour by size window as at the store.
+    EXPECT_EQ(replenishFigure(store, Shirt), (QStringList{"红/M/1", "红/S/3"}));
     EXPECT_EQ(replenishFigure(store, Socks), (QStringList{"蓝/M/1", "蓝/S/2"}));
+    EXPECT_EQ(replenishFigure(ho, HoShirt), replenishFigure(store, Shirt));
+    EXPECT_EQ(replenishWindowFigure(HoShirt, "衬衫"), replenishFigure(store, Shirt));
+    EXPECT_EQ(replenishWindowFigure(HoSocks, "袜子"), replenishFigure(store, Socks));
 
     // What the four sales took, after the rounding and the offer: the bills'
     // amounts due, and the lines' sales figures adding up to them.
