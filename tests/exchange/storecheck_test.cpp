@@ -12,12 +12,11 @@
 #include "database/accountsets.h"
 #include "db/connection.h"
 #include "db/localserver.h"
-#include "db/recordset.h"
 #include "exchange/exchangehost.h"
 #include "exchange/frmUpLoad.h"
 #include "exchange/frmUpLoad_SameAccount.h"
-#include "exchange/offlinelink.h"
 #include "exchange/headoffice.h"
+#include "exchange/offlinelink.h"
 #include "outside/stringcipher.h"
 #include "replenish/module.h"
 #include "ui/flexgrid.h"
@@ -90,7 +89,8 @@ protected:
              {shirt, group, socks, group});
     }
 
-        static QDate day(const char *date) { return QDate::fromString(QString::fromLatin1(date), Qt::ISODate); }
+    static QDate day(const char *date) { return QDate::fromString(QString::fromLatin1(date), Qt::ISODate); }
+
     void opening(const char *date, int stock, const std::vector<Piece> &pieces)
     {
         storebills::opening(day(date), stock, pieces, Clerk, 9);
