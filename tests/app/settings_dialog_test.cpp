@@ -2,6 +2,7 @@
 // once and read back, the points rates and split rules saved all or
 // nothing, and the head-office link kept enciphered.
 
+#include "../database/admintool.h"
 #include "dbcheck.h"
 #include "roguetls.h"
 #include "secondserver.h"
@@ -15,6 +16,7 @@
 #include "core/error.h"
 #include "crypto/crypto.h"
 #include "db/connection.h"
+#include "db/localserver.h"
 #include "db/recordset.h"
 #include "outside/registry.h"
 #include "outside/stringcipher.h"
@@ -24,6 +26,7 @@
 #include "ui/msgbox.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -608,6 +611,42 @@ TEST_F(SettingsDialog, TestingAHeadOfficeNamedWithoutAColonTrustsItAsNamed)
         EXPECT_EQ(zq::db::trustedRoot(asNamed), root);
         EXPECT_EQ(zq::db::trustedRoot(at), root);
     }
+    zq::db::trustRoot(at, root);
+    QFile::remove(zq::db::trustedRootFile(asNamed));
+}
+
+// A head office trusted on this PC by `scripts/acctset trust NAME:PORT`, as
+// the README tells for each PC that reaches it: trusted too under the
+// address the exchange windows connect to the name by, so 测试 asks nothing
+// and reaches it.
+TEST_F(SettingsDialog, AHeadOfficeTrustedByTheToolUnderItsNameIsTrustedWhereTheWindowsConnect)
+{
+    const zqtest::SecondServer &hq = zqtest::secondServer();
+    const QString named = QStringLiteral("localhost:") + hq.server.section(QLatin1Char(':'), -1);
+    const zq::db::ServerAddress at = zq::database::ServerLogin{hq.server, {}, {}}.address(),
+                                asNamed = zq::database::ServerLogin{named, {}, {}}.address();
+    const QSslCertificate root = zq::db::trustedRoot(at);
+    ASSERT_FALSE(root.isNull());
+    for (const zq::db::ServerAddress &a : {at, asNamed}) QFile::remove(zq::db::trustedRootFile(a));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZQ_PGDATA"), zqtest::tempDir() + QStringLiteral("/second-pg"));
+    const zqtest::AdminRun run = zqtest::runZqAdmin(
+        {QStringLiteral("acctset"), QStringLiteral("trust"), named, QStringLiteral("--root-file"),
+         zq::db::LocalServer(zqtest::tempDir() + QStringLiteral("/second-pg")).rootCertificateFile()},
+        {}, env, true);
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_EQ(zq::db::trustedRoot(asNamed), root);
+    EXPECT_EQ(zq::db::trustedRoot(at), root);
+
+    auto dlg = open();
+    edit(dlg.get(), QStringLiteral("txtServer"))->setText(named);
+    edit(dlg.get(), QStringLiteral("txtUser"))->setText(hq.user);
+    edit(dlg.get(), QStringLiteral("txtPwd"))->setText(hq.password);
+    edit(dlg.get(), QStringLiteral("txtDownLoadDb"))->setText(QStringLiteral("postgres"));
+    MsgBoxHook::clear();
+    dlg->cmdTest_Click();
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("连接服务器“%1”成功！").arg(named));
     zq::db::trustRoot(at, root);
     QFile::remove(zq::db::trustedRootFile(asNamed));
 }
