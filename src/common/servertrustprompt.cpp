@@ -25,6 +25,15 @@ bool trustServerRoot(const QString &server, const QString &rootFile)
     // Under the address the connections use: a host name goes as its address.
     const db::ServerAddress a = database::ServerLogin{outside::GetIp().ReplaceIp(server), {}, {}}.address();
     if (a.viaSocket()) return true;
+    // And under the name as set, which the upload window connects to when
+    // it holds no ":"; a root registered there already is replaced only by
+    // a root file, as under the address.
+    const db::ServerAddress asSet = database::ServerLogin{server, {}, {}}.address();
+    const auto trust = [&](const QSslCertificate &root, bool fromFile) {
+        db::trustRoot(a, root);
+        if (db::trustedRootFile(asSet) != db::trustedRootFile(a) && (fromFile || db::trustedRoot(asSet).isNull()))
+            db::trustRoot(asSet, root);
+    };
     const QString name = a.displayName();
     const QString file = rootFile;
     if (!file.isEmpty()) {
@@ -43,7 +52,7 @@ bool trustServerRoot(const QString &server, const QString &rootFile)
                        ui::mb::Exclamation);
             return false;
         }
-        db::trustRoot(a, root);
+        trust(root, true);
         return true;
     }
     const QSslCertificate known = db::trustedRoot(a);
@@ -54,7 +63,10 @@ bool trustServerRoot(const QString &server, const QString &rootFile)
         // as the file copied from the server PC.
         bool signedByKnown = false;
         db::serverChain(a, known, &signedByKnown);
-        if (signedByKnown) return true;
+        if (signedByKnown) {
+            trust(known, false);
+            return true;
+        }
         ui::MsgBox(QStringLiteral("服务器“%1”出示的证书与本机登记的根证书不符，已拒绝，没有注册，也没有向它发送密码。\n"
                                   "可能有别的电脑占用了这台服务器的地址。若服务器确实更换了证书，请从服务器电脑复制它的"
                                   "根证书文件（scripts/server status 显示它的位置），在“注册服务器”的“根证书文件”中选择它，"
@@ -80,7 +92,7 @@ bool trustServerRoot(const QString &server, const QString &rootFile)
     if (ui::MsgBox(prompt.arg(name, shownFingerprint(root)), ui::mb::YesNo + ui::mb::Exclamation + ui::mb::DefaultButton2)
         != ui::mb::Yes)
         return false;
-    db::trustRoot(a, root);
+    trust(root, false);
     return true;
 }
 

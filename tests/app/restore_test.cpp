@@ -4,11 +4,13 @@
 
 #include "../database/admintool.h"
 #include "app/maintenance.h"
+#include "billdata/module.h"
 #include "core/error.h"
 #include "database/accountsets.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "secondserver.h"
+#include "storebills.h"
 #include "testenv.h"
 
 #include <QFile>
@@ -169,6 +171,89 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
     zq::db::closeIdleConnections(database);
     dropAccountSet(till, name);
     dropAccountSet(till, other);
+}
+
+// A store's set with its stock by colour and size and its member, backed
+// up, then sold on by its till over TLS. The restore is refused while the
+// till is saving a sale, and the sale is kept; restored, the stock and the
+// member are as at the backup, and the till sells on at once: the sale
+// moves the stock and is the member's last purchase.
+TEST(Restore, AStoresSetComesBackAsBackedUpAndItsTillSellsOn)
+{
+    namespace sb = zqtest::storebills;
+    constexpr int Shirt = 100, S = 301, M = 302, Shop = 2, Clerk = 1, Member = 77;
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const ServerLogin till{store.server, store.user, store.password};
+    const QString name = QStringLiteral("门店帐套");
+    const QString database = createAccountSet(till, name);
+    const QString cs = connectionString(till, database);
+    zqtest::exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '1')"));
+    zqtest::exec(cs, QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'clerk', 1)"));
+    zqtest::exec(cs, QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values "
+                                    "(300, 'G1', '尺码组', 0), (301, 'S', 'S', 300), (302, 'M', 'M', 300)"));
+    zqtest::exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FPurPrice, FRetailPrice_1) "
+                                    "values (100, '01.001', '衬衫', 300, 10.5, 49.87)"));
+    zqtest::exec(cs, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (2, '01', '门店')"));
+    zqtest::exec(cs, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'HQ', '总部')"));
+    zqtest::exec(cs, QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FSumJf, FSumJf_Un, FSumBuyAmount) "
+                                    "values (77, 'V001', '王五', 0, 0, 0)"));
+    zq::billdata::moduleState() = {};
+    zq::billdata::InitModule(cs, 2026, 1);
+    const auto sell = [&](int day, const char *qty) {
+        return sb::counterSale(cs, QDate(2026, 1, day), Shop, {{Shirt, "红", S, qty, "49.87"}}, Clerk, {Member});
+    };
+    // The stock by colour and size, the member's last purchase and what she bought, the sales.
+    const auto held = [&] {
+        return zqtest::column(zqtest::testConnection(cs),
+                              QStringLiteral("select z.FColor || '/' || s.FNumber || '/' || trim_scale(sum(z.FQty)) "
+                                             "from zq_StockAt('2026-01-31') z join t_Size s on s.FItemID = z.FSizeID "
+                                             "group by z.FColor, s.FNumber order by 1"))
+               << zqtest::scalar(cs, QStringLiteral("select FLastSaleDate::text || ' ' || trim_scale(FSumBuyAmount) "
+                                                    "from Vip where FVipID = ?"),
+                                 {Member})
+                      .toString()
+               << zqtest::scalar(cs, QStringLiteral("select string_agg(FBillNo, ' ' order by FBillNo) from ICStockBill "
+                                                    "where FTranType = 99"))
+                      .toString();
+    };
+    sb::opening(QDate(2026, 1, 2), Shop, {{Shirt, "红", S, "5", "10.5"}, {Shirt, "红", M, "2", "10.5"}}, Clerk, 9);
+    sell(5, "2");
+    const QStringList atBackup = held();
+    ASSERT_EQ(atBackup.mid(0, 3), (QStringList{"红/M/2", "红/S/3", "2026-01-05 99.7"}));
+    const QString dump = zq::app::backupAccountSet(cs, zqtest::tempDir() + QStringLiteral("/restore-store"));
+    sell(6, "1");
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+
+    // A till in the middle of its save: refused naming it; its sale is kept.
+    {
+        zq::db::Connection saving(cs);
+        zq::db::Transaction t(saving);
+        saving.Execute(QStringLiteral("update Vip set FSumJf = FSumJf where FVipID = ?"), {Member});
+        const zqtest::AdminRun run = storeAdmin({"acctset", "restore", name, dump});
+        EXPECT_EQ(run.code, 1) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("帐套“%1”还有收银机连着：收银机 %2（127.0.0.1）。").arg(name, store.user)))
+            << run.output.toStdString();
+        t.commit();
+    }
+    const QStringList sold = held();
+    EXPECT_EQ(sold.mid(0, 3), (QStringList{"红/M/2", "红/S/2", "2026-01-06 149.6"}));
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+
+    const zqtest::AdminRun run = storeAdmin({"acctset", "restore", name, dump});
+    ASSERT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_EQ(held(), atBackup);
+    sell(7, "1");
+    const QStringList after = held();
+    EXPECT_EQ(after.mid(0, 3), (QStringList{"红/M/2", "红/S/2", "2026-01-07 149.6"}));
+    // Its own number after the backup's sale.
+    const QStringList numbers = after.value(3).split(QLatin1Char(' '));
+    EXPECT_EQ(numbers.size(), 2) << after.value(3).toStdString();
+    EXPECT_EQ(numbers.value(0), atBackup.value(3));
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+    dropAccountSet(till, name);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // once and read back, the points rates and split rules saved all or
 // nothing, and the head-office link kept enciphered.
 
+#include "../database/admintool.h"
 #include "dbcheck.h"
 #include "roguetls.h"
 #include "secondserver.h"
@@ -15,6 +16,7 @@
 #include "core/error.h"
 #include "crypto/crypto.h"
 #include "db/connection.h"
+#include "db/localserver.h"
 #include "db/recordset.h"
 #include "outside/registry.h"
 #include "outside/stringcipher.h"
@@ -24,6 +26,7 @@
 #include "ui/msgbox.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -565,6 +568,87 @@ TEST_F(SettingsDialog, TestingTheHeadOfficeLinkTrustsItsRootOnlyWhenConfirmed)
         EXPECT_EQ(zq::db::trustedRoot(at), c.trusted ? root : QSslCertificate());
     }
     zq::db::trustRoot(at, root);
+}
+
+// A head office named with its port after a comma, as the upload window
+// connects to it (not by its address): 测试 trusts it under that name too,
+// so the link it tests is the link the windows use; and again once the root
+// is known by the address alone.
+TEST_F(SettingsDialog, TestingAHeadOfficeNamedWithoutAColonTrustsItAsNamed)
+{
+    const zqtest::SecondServer &hq = zqtest::secondServer();
+    const QString port = hq.server.section(QLatin1Char(':'), -1);
+    const QString named = QStringLiteral("localhost,") + port;
+    const zq::db::ServerAddress at = zq::database::ServerLogin{hq.server, {}, {}}.address(),
+                                asNamed = zq::database::ServerLogin{named, {}, {}}.address();
+    const QSslCertificate root = zq::db::trustedRoot(at);
+    ASSERT_FALSE(root.isNull());
+    auto dlg = open();
+    edit(dlg.get(), QStringLiteral("txtServer"))->setText(named);
+    edit(dlg.get(), QStringLiteral("txtUser"))->setText(hq.user);
+    edit(dlg.get(), QStringLiteral("txtPwd"))->setText(hq.password);
+    edit(dlg.get(), QStringLiteral("txtDownLoadDb"))->setText(QStringLiteral("postgres"));
+    const QString ok = QStringLiteral("连接服务器“%1”成功！").arg(named);
+    const struct {
+        const char *name;
+        bool knownByAddress;
+        QStringList prompts;
+    } cases[] = {
+        {"never registered", false, {QStringLiteral("本机第一次注册服务器"), ok}},
+        {"registered by its address only", true, {ok}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(zq::db::trustedRootFile(asNamed));
+        if (!c.knownByAddress) QFile::remove(zq::db::trustedRootFile(at));
+        MsgBoxHook::clear();
+        if (!c.knownByAddress) MsgBoxHook::enqueue(mb::Yes);
+        dlg->cmdTest_Click();
+        ASSERT_EQ(MsgBoxHook::messages().size(), c.prompts.size()) << MsgBoxHook::last().prompt.toStdString();
+        for (int i = 0; i < c.prompts.size(); ++i)
+            EXPECT_TRUE(MsgBoxHook::messages()[i].prompt.startsWith(c.prompts[i]))
+                << MsgBoxHook::messages()[i].prompt.toStdString();
+        EXPECT_EQ(zq::db::trustedRoot(asNamed), root);
+        EXPECT_EQ(zq::db::trustedRoot(at), root);
+    }
+    zq::db::trustRoot(at, root);
+    QFile::remove(zq::db::trustedRootFile(asNamed));
+}
+
+// A head office trusted on this PC by `scripts/acctset trust NAME:PORT`, as
+// the README tells for each PC that reaches it: trusted too under the
+// address the exchange windows connect to the name by, so 测试 asks nothing
+// and reaches it.
+TEST_F(SettingsDialog, AHeadOfficeTrustedByTheToolUnderItsNameIsTrustedWhereTheWindowsConnect)
+{
+    const zqtest::SecondServer &hq = zqtest::secondServer();
+    const QString named = QStringLiteral("localhost:") + hq.server.section(QLatin1Char(':'), -1);
+    const zq::db::ServerAddress at = zq::database::ServerLogin{hq.server, {}, {}}.address(),
+                                asNamed = zq::database::ServerLogin{named, {}, {}}.address();
+    const QSslCertificate root = zq::db::trustedRoot(at);
+    ASSERT_FALSE(root.isNull());
+    for (const zq::db::ServerAddress &a : {at, asNamed}) QFile::remove(zq::db::trustedRootFile(a));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZQ_PGDATA"), zqtest::tempDir() + QStringLiteral("/second-pg"));
+    const zqtest::AdminRun run = zqtest::runZqAdmin(
+        {QStringLiteral("acctset"), QStringLiteral("trust"), named, QStringLiteral("--root-file"),
+         zq::db::LocalServer(zqtest::tempDir() + QStringLiteral("/second-pg")).rootCertificateFile()},
+        {}, env, true);
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_EQ(zq::db::trustedRoot(asNamed), root);
+    EXPECT_EQ(zq::db::trustedRoot(at), root);
+
+    auto dlg = open();
+    edit(dlg.get(), QStringLiteral("txtServer"))->setText(named);
+    edit(dlg.get(), QStringLiteral("txtUser"))->setText(hq.user);
+    edit(dlg.get(), QStringLiteral("txtPwd"))->setText(hq.password);
+    edit(dlg.get(), QStringLiteral("txtDownLoadDb"))->setText(QStringLiteral("postgres"));
+    MsgBoxHook::clear();
+    dlg->cmdTest_Click();
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("连接服务器“%1”成功！").arg(named));
+    zq::db::trustRoot(at, root);
+    QFile::remove(zq::db::trustedRootFile(asNamed));
 }
 
 // A machine that took the head office's address, with a root of its own:

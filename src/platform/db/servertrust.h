@@ -13,6 +13,13 @@ namespace zq::db {
 
 struct ServerAddress;
 
+// The server name as the program's windows connect to it (what
+// zq_getip.getip's ReplaceIp gives): the local server, an address and a
+// name that does not resolve come back unchanged; a host name becomes its
+// IPv4 (else IPv6) address, keeping a ":port", ",port" or "\\instance"
+// suffix. A root is trusted under the name and under this.
+QString serverByAddress(const QString &serverName);
+
 // The file holding the root trusted for `a` (it need not exist yet).
 QString trustedRootFile(const ServerAddress &a);
 // The root trusted for `a`; null when none is registered.

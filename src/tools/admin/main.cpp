@@ -300,6 +300,13 @@ int main(int argc, char **argv)
                                                                                : zq::db::fingerprint(root)));
             }
             zq::db::trustRoot(a, root);
+            // And under the address the program's windows connect to a host
+            // name by; one registered there already only a root file replaces.
+            const zq::db::ServerAddress byAddress =
+                zq::database::ServerLogin{zq::db::serverByAddress(rest[0]), {}, {}}.address();
+            if (zq::db::trustedRootFile(byAddress) != zq::db::trustedRootFile(a)
+                && (!rootFile.isEmpty() || zq::db::trustedRoot(byAddress).isNull()))
+                zq::db::trustRoot(byAddress, root);
             out() << "本机已信任服务器 " << a.displayName() << "，根证书指纹：" << zq::db::fingerprint(root) << "\n";
         } else if (verb == QLatin1String("list")) {
             for (const auto &a : zq::database::listAccountSets(login)) out() << a.name << "\t" << a.database << "\n";
