@@ -339,7 +339,7 @@ TEST_F(StoreOverTls, AnOfflineCountersSaleReachesTheStoresSetAsTheLinkNamesIt)
     const QString root = zq::db::LocalServer(zqtest::tempDir() + QStringLiteral("/second-pg")).rootCertificateFile();
     ASSERT_TRUE(zq::common::trustServerRoot(named, root));
 
-    const QString mainName = QStringLiteral("门店主帐套");
+    const QString mainName = QStringLiteral("一店主帐套");
     const QString main = zq::database::connectionString(till, zq::database::createAccountSet(till, mainName));
     const QString counter = zqtest::freshAccountSet();
     for (const QString &cs : {main, counter}) {
