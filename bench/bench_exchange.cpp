@@ -8,12 +8,15 @@
 // barcodes against a bare copy of the same rows; and the offline counter's
 // upload of 500 sales to its main set against a bare copy of the same rows
 // whose numbers are drawn as the upload draws them, and the same upload of
-// 50 sales over a relay adding 300 ms each way against that link's floor.
+// 50 sales over a relay adding 300 ms each way against that link's floor
+// (one bare libpq connection through it and three statements).
 // Each pair's receivers are compared first.
 
 #include "benchsupport.h"
 #include "database/accountsets.h"
 #include "db/connection.h"
+#include "db/dberror.h"
+#include "db/localserver.h"
 #include "db/recordset.h"
 #include "billdata/module.h"
 #include "common/headoffice.h"
@@ -34,6 +37,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
+
+#include <libpq-fe.h>
 
 using namespace zq::db;
 
@@ -444,9 +450,10 @@ void uploadThrough()
 
 // --- The same upload of a day's sales over a long link: a relay adding
 // 300 ms each way in front of the server, as a store's line to its office.
-// Against the link's floor: a new connection through the relay (every
-// round trip of its opening and of its hand-back), and three statements for
-// the set.
+// Against the link's floor: one bare libpq connection through the relay,
+// as the upload's must be made (TLS to the registered root, the login's
+// SCRAM), and three statements, a transaction's least; none of the
+// program's own session set-up.
 constexpr int kSlowSales = 50;
 constexpr int kSlowDelayMs = 300;
 
@@ -480,11 +487,24 @@ void uploadOverSlowLink()
 
 void slowLinkFloor()
 {
-    {
-        Connection main(overSlowLink("zq_bench_main_up"));
-        for (int i = 0; i < 3; ++i) main.OpenRecordset(QStringLiteral("select 1"));
+    const zq::db::ServerAddress a = zq::database::ServerLogin{slowLink().server(), kLogin, kPassword}.address();
+    QStringList info{QStringLiteral("host=") + zq::db::conninfoValue(a.host), QStringLiteral("port=%1").arg(a.port),
+                     QStringLiteral("user=") + zq::db::conninfoValue(a.user),
+                     QStringLiteral("password=") + zq::db::conninfoValue(a.password),
+                     QStringLiteral("dbname=zq_bench_main_up")};
+    info << a.tcpOptions();
+    PGconn *pg = PQconnectdb(info.join(QLatin1Char(' ')).toUtf8().constData());
+    QString failure;
+    if (PQstatus(pg) != CONNECTION_OK) failure = QString::fromUtf8(PQerrorMessage(pg));
+    for (const char *sql : {"begin", "select 1", "commit"}) {
+        if (!failure.isEmpty()) break;
+        PGresult *r = PQexec(pg, sql);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+            failure = QString::fromUtf8(PQerrorMessage(pg));
+        PQclear(r);
     }
-    closeIdleConnections();
+    PQfinish(pg);
+    if (!failure.isEmpty()) throw std::runtime_error("the link's floor: " + failure.toStdString());
 }
 
 // The same rows copied plainly, each sale numbered as the upload numbers it:
@@ -651,8 +671,8 @@ void printRatios(const zqbench::RatioReporter &reporter)
     // applies its member's side, which a bare copy of the rows does not.
     reporter.ratio("offline upload / bare copy of 500 sales over the loopback", "BM_OfflineUpload/iterations:3",
                    "BM_BareSalesCopy/iterations:3");
-    reporter.ratio("offline upload of 50 sales over a link of 300 ms each way / the link's floor (its connection "
-                   "and three statements)",
+    reporter.ratio("offline upload of 50 sales over a link of 300 ms each way / the link's floor (one bare libpq "
+                   "connection and three statements)",
                    "BM_OfflineUploadSlowLink/iterations:3", "BM_SlowLinkFloor/iterations:3", "within 3x");
 }
 

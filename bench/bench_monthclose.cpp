@@ -549,8 +549,72 @@ bool timeCloseBesideTills(double &beside, double &alone)
 
 // ---------------------------------------------------------------- a month filled by busy tills
 
+const QString kLentRefusal = QStringLiteral("对不起，引用的借出单或会员订单行已没有足够的未结数量！");
+// What a save is told when the close holds the month longer than it waits.
+const QString kMonthHeldRefusal = QStringLiteral("正在月底结帐");
+
+// A piece of goods lent out that a till's sale may pick up.
+struct LentPiece {
+    int inter, entry, item, size;
+    QString color;
+};
+
+// What the tills ring besides plain three-line sales: one sale in eight
+// picks up a piece lent out of the till's store, and every
+// `receiptEvery`-th save is a 20-line purchase receipt into the store.
+struct TillMix {
+    std::vector<std::vector<LentPiece>> lentByStore;   // by store - 1; empty: none
+    int receiptEvery = 0;                              // 0: no receipts
+};
+
+// A 20-line purchase receipt of products without sizes (so the save writes
+// each line's one row itself), as the receipt window hands it over.
+std::pair<RecordsetPtr, RecordsetPtr> receiptLines(int till, int n, zq::Currency &sumQty, zq::Currency &sumAmount)
+{
+    auto lines = std::make_shared<Recordset>();
+    auto cells = std::make_shared<Recordset>();
+    auto money = [](Recordset &rs, const char *name) {
+        rs.Fields().Append(QLatin1String(name), DataType::Numeric, 0, FieldAttribute::MayBeNull, 18, 4);
+    };
+    lines->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+    lines->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+    for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FPrice", "FHisPrice"})
+        money(*lines, name);
+    lines->Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
+    cells->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+    cells->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+    cells->Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
+    cells->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+    cells->Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
+    money(*cells, "FQty");
+    cells->Fields().Append(QStringLiteral("FDel"), DataType::Integer);
+    lines->Open();
+    cells->Open();
+    for (int e = 0; e < 20; ++e) {
+        const int item = 20 * (1 + (till * 31 + n * 7 + e * 13) % (kProducts / 20));
+        const zq::Currency qty(1 + (n + e) % 4), price = zq::Currency::fromString(QStringLiteral("41.5"));
+        lines->AddNew();
+        lines->setValue("FItemID", item);
+        lines->setValue("FRowKey", QStringLiteral("k%1").arg(e));
+        lines->setValue("FQty", qty.toVariant());
+        lines->setValue("FZkRate", zq::Currency(100).toVariant());
+        lines->setValue("FPrice", price.toVariant());
+        lines->setValue("FAmount", (price * qty).toVariant());
+        lines->setValue("FRetailPrice", zq::Currency(100).toVariant());
+        lines->setValue("FRetailAmount", (zq::Currency(100) * qty).toVariant());
+        lines->setValue("FHisPrice", zq::Currency(40).toVariant());
+        lines->Update();
+        sumQty += qty;
+        sumAmount += price * qty;
+    }
+    lines->MoveFirst();
+    return {lines, cells};
+}
+
 // Eight tills ringing sales dated `day` back to back until stopped, told
-// the month is closed, or `seconds` pass; every save's start and end kept.
+// the month is closed, or `seconds` pass; every save's start and end kept,
+// and every save told the close held the month. A lent piece sold out
+// at another till is sold again without it, as the cashier would.
 class TimedTills {
 public:
     using Clock = std::chrono::steady_clock;
@@ -558,27 +622,74 @@ public:
         Clock::time_point from, to;
         bool saved;
     };
-    TimedTills(const QDate &day, int seconds)
+    TimedTills(const QDate &day, int seconds, TillMix mix = {}) : m_mix(std::move(mix))
     {
         for (int t = 0; t < kTills; ++t)
             m_threads.emplace_back([this, t, day, seconds] {
                 zq::billdata::PosData pos;
+                zq::billdata::PurRkd purchase;
+                purchase.Init(g_server->connString, day.year(), day.month());
+                const int store = 1 + t % kStores;
+                const std::vector<LentPiece> *lent =
+                    m_mix.lentByStore.empty() ? nullptr : &m_mix.lentByStore[size_t(store - 1)];
                 const auto until = Clock::now() + std::chrono::seconds(seconds);
                 for (int n = 0; !m_stop && Clock::now() < until; ++n) {
-                    RecordsetPtr lines = tillLines(t, n + 100000 * m_round);
+                    const int ring = n + 100000 * m_round;
+                    // The tills' receipts fall apart from one another.
+                    const bool receipt = m_mix.receiptEvery > 0
+                                         && (n + 5 * t) % m_mix.receiptEvery == m_mix.receiptEvery - 1;
+                    const LentPiece *piece =
+                        !receipt && lent && !lent->empty() && ring % 8 == 0 ? &(*lent)[size_t(ring / 8) % lent->size()]
+                                                                           : nullptr;
                     const auto from = Clock::now();
                     bool closed = false;
-                    try {
-                        pos.SaveData(1 + t % kStores, day, lines, zq::Currency(300), zq::Currency(300), {}, {}, {}, {},
-                                     QStringLiteral("早班"), {}, 0, 1, zq::Currency(300), {}, {}, RecordsetPtr(), {},
-                                     false, {}, {}, {}, QStringLiteral("%1").arg(t + 1, 3, 10, QLatin1Char('0')), 0,
-                                     {});
-                        ++m_saved;
-                    } catch (const zq::Error &e) {
-                        const std::lock_guard<std::mutex> lock(m_mutex);
-                        if (e.description().contains(QStringLiteral("已经结帐"))) closed = true;
-                        else if (e.description().startsWith(QStringLiteral("未保存："))) ++m_toldLater;
-                        else m_failures << e.description();
+                    for (int attempt = 0; attempt < 2; ++attempt) {
+                        try {
+                            if (receipt) {
+                                zq::Currency sumQty, sumAmount;
+                                auto [lines, cells] = receiptLines(t, ring, sumQty, sumAmount);
+                                QString billNo;
+                                int id = 0;
+                                if (!purchase.SaveData(112, day, billNo, store, 1, 0, {}, 1, 0, id, lines, sumQty,
+                                                       sumAmount, cells))
+                                    throw zq::Error(zq::err::DataLayer, QStringLiteral("the receipt's save returned false"));
+                                ++m_receipts;
+                            } else {
+                                RecordsetPtr lines = tillLines(t, ring);
+                                if (piece) {
+                                    lines->MoveLast();
+                                    lines->setValue("FItemID", piece->item);
+                                    lines->setValue("FSizeID", piece->size);
+                                    lines->setValue("FColor", piece->color);
+                                    lines->setValue("FRefInterID", piece->inter);
+                                    lines->setValue("FRefEntryID", piece->entry);
+                                    lines->setValue("FRefTranType", 27);
+                                    lines->Update();
+                                    lines->MoveFirst();
+                                }
+                                pos.SaveData(store, day, lines, zq::Currency(300), zq::Currency(300), {}, {}, {}, {},
+                                             QStringLiteral("早班"), {}, 0, 1, zq::Currency(300), {}, {},
+                                             RecordsetPtr(), {}, false, {}, {}, {},
+                                             QStringLiteral("%1").arg(t + 1, 3, 10, QLatin1Char('0')), 0, {});
+                                if (piece) ++m_lentSold;
+                            }
+                            ++m_saved;
+                        } catch (const zq::Error &e) {
+                            const std::lock_guard<std::mutex> lock(m_mutex);
+                            if (e.description().contains(QStringLiteral("已经结帐"))) {
+                                closed = true;
+                            } else if (piece && attempt == 0 && e.description() == kLentRefusal) {
+                                ++m_lentRefused;
+                                piece = nullptr;
+                                continue;
+                            } else if (e.description().contains(kMonthHeldRefusal)) {
+                                m_heldRefusals.push_back({from, Clock::now(), false});
+                            } else {
+                                m_failures << (receipt ? QStringLiteral("a receipt: ") : QStringLiteral("a sale: "))
+                                                  + e.description();
+                            }
+                        }
+                        break;
                     }
                     {
                         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -604,7 +715,11 @@ public:
             if (t.joinable()) t.join();
     }
     int saved() const { return m_saved; }
-    int toldLater() const { return m_toldLater; }
+    int receipts() const { return m_receipts; }
+    int lentSold() const { return m_lentSold; }
+    int lentRefused() const { return m_lentRefused; }
+    // The saves told the close held the month (their start and end).
+    const std::vector<Save> &heldRefusals() const { return m_heldRefusals; }
     const QStringList &failures() const { return m_failures; }
     // The longest save that was under way at any time from `from` to `to`.
     double slowestDuring(Clock::time_point from, Clock::time_point to) const
@@ -618,91 +733,218 @@ public:
     static inline int m_round = 0;
 
 private:
+    TillMix m_mix;
     std::vector<std::thread> m_threads;
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_saved{0}, m_toldLater{0};
-    std::vector<Save> m_saves;
+    std::atomic<int> m_saved{0}, m_receipts{0}, m_lentSold{0}, m_lentRefused{0};
+    std::vector<Save> m_saves, m_heldRefusals;
     QStringList m_failures;
     std::mutex m_mutex;
 };
 
-// How long the month lock (10130, 0) is held exclusively, sampled every
-// millisecond or so from a connection of its own until stopped.
+// When the month lock (10130, 0) is held exclusively, sampled every
+// millisecond or so from a connection of its own until stopped: the spans
+// of consecutive samples that found it held.
 class ExclusiveHold {
 public:
+    using Clock = TimedTills::Clock;
     ExclusiveHold()
         : m_thread([this] {
               Connection cn(g_server->connString);
-              QElapsedTimer t;
+              bool was = false;
               while (!m_stop) {
-                  t.start();
+                  const auto at = Clock::now();
                   const bool held = cn.OpenRecordset(QStringLiteral(
                                                          "select exists (select 1 from pg_locks where locktype = "
                                                          "'advisory' and classid = 10130 and objid = 0 and objsubid = 2 "
                                                          "and mode = 'ExclusiveLock' and granted)"))
                                         ->value(0)
                                         .toBool();
+                  if (held && !was) m_spans.push_back({at, Clock::now()});
+                  else if (held) m_spans.back().second = Clock::now();
+                  was = held;
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                  if (held) m_heldMs += t.nsecsElapsed() / 1e6;
               }
           })
     {
     }
     ~ExclusiveHold() { stop(); }
+    // The whole time held, in ms.
     double stop()
     {
         m_stop = true;
         if (m_thread.joinable()) m_thread.join();
-        return m_heldMs;
+        return heldDuring(Clock::time_point::min(), Clock::time_point::max());
+    }
+    // How long, in ms, it was held within [from, to] (after stop()).
+    double heldDuring(Clock::time_point from, Clock::time_point to) const
+    {
+        double ms = 0;
+        for (const auto &[a, b] : m_spans) {
+            const auto lo = std::max(a, from), hi = std::min(b, to);
+            if (hi > lo) ms += std::chrono::duration<double, std::milli>(hi - lo).count();
+        }
+        return ms;
     }
 
 private:
     std::atomic<bool> m_stop{false};
-    double m_heldMs = 0;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> m_spans;
     std::thread m_thread;
 };
 
+// A save waits 3 s for the month before it is told the close holds it; the
+// close must have held it for nearly all of that (the samples a
+// millisecond or two apart, the save's own round trips around the wait).
+constexpr double kHeldWaitMs = 3000, kHeldSlackMs = 400;
+
 struct BusyClose {
     double closeMs = 0, heldMs = 0, slowestSaveMs = 0;
-    int toldLater = 0, saved = 0;
+    int toldLater = 0, saved = 0, receipts = 0, lentSold = 0, lentRefused = 0;
     QStringList failures;
 };
 
-// The open month closed beside eight tills selling into its last day.
-BusyClose closeBesideTimedTills(int month)
+// `side` (the close, or the bare costing) timed beside eight tills selling
+// into the open month's last day with `mix`; every save told the month was
+// held checked against the time the month was held exclusively meanwhile.
+BusyClose besideTimedTills(int month, const TillMix &mix, const std::function<void()> &side)
 {
     BusyClose r;
     ++TimedTills::m_round;
-    TimedTills tills(monthStart(month + 1).addDays(-1), 120);
+    TimedTills tills(monthStart(month + 1).addDays(-1), 120, mix);
     tills.waitUntilBusy();
     ExclusiveHold hold;
     const auto from = TimedTills::Clock::now();
     QElapsedTimer t;
     t.start();
-    closeThroughSystem(month);
+    side();
     r.closeMs = t.nsecsElapsed() / 1e6;
     const auto to = TimedTills::Clock::now();
+    // A close has told them the month is closed; beside the bare side
+    // they are stopped.
+    tills.stop();
     r.heldMs = hold.stop();
-    tills.join();
     r.slowestSaveMs = tills.slowestDuring(from, to);
-    r.toldLater = tills.toldLater();
+    r.toldLater = int(tills.heldRefusals().size());
     r.saved = tills.saved();
+    r.receipts = tills.receipts();
+    r.lentSold = tills.lentSold();
+    r.lentRefused = tills.lentRefused();
     r.failures = tills.failures();
+    for (const TimedTills::Save &s : tills.heldRefusals()) {
+        const double waited = std::chrono::duration<double, std::milli>(s.to - s.from).count();
+        const double held = hold.heldDuring(s.from, s.to);
+        if (held < std::min(waited, kHeldWaitMs) - kHeldSlackMs)
+            r.failures << QStringLiteral("a save was told the close held the month after %1 ms, the month held "
+                                         "exclusively %2 ms of them")
+                              .arg(waited, 0, 'f', 0)
+                              .arg(held, 0, 'f', 0);
+    }
     return r;
+}
+
+BusyClose closeBesideTimedTills(int month, const TillMix &mix = {})
+{
+    return besideTimedTills(month, mix, [month] { closeThroughSystem(month); });
 }
 
 constexpr int kFillSeconds = 20;
 const char *const kBillTables[] = {"ICStockBill", "ICStockBillEntry", "ICStockBillEntry_1"};
 
+// The bare costing of January 2027 as a careful engineer would write it:
+// each product's weighted average cost over the month (its opening value
+// and receipts over its opening quantity and receipts, where that is above
+// 0), written to the month's issue lines, its sales' totals and the
+// products' average cost where they differ, in one transaction of four
+// set-based statements, after the lock every costing of the set takes so
+// that two never write the same lines at once (the receipts' costing runs
+// beside it).
+const char *const kBareCosting[] = {
+    "select pg_advisory_xact_lock(hashtext('zq_costing'))",
+    R"SQL(
+delete from bare_cost where FYear = 2027 and FPeriod = 1;
+insert into bare_cost (FYear, FPeriod, FItemID, FPrice)
+select 2027, 1, s.it, round(sum(s.v) / sum(s.q), 4)
+from (select b.FItemID as it, b.FBegQty as q, b.FBegBal as v from ICBal b where b.FYear = 2027 and b.FPeriod = 1
+      union all
+      select l.FItemID, case when h.FTranType = 114 then -l.FQty else l.FQty end,
+             case when h.FTranType = 114 then -l.FAmount else l.FAmount end
+      from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID
+      where h.FYear = 2027 and h.FPeriod = 1 and coalesce(h.FDeleted, 0) = 0 and h.FTranType in (112, 114, 115)) s
+group by s.it
+having sum(s.q) > 0
+)SQL",
+    R"SQL(
+update ICStockBillEntry l set FUnitCost = c.FPrice, FCost = round(l.FQty * c.FPrice, 4)
+from ICStockBill h, bare_cost c
+where h.FInterID = l.FInterID and h.FYear = 2027 and h.FPeriod = 1 and coalesce(h.FDeleted, 0) = 0
+  and h.FTranType in (99, 125, 27, 31) and c.FYear = 2027 and c.FPeriod = 1 and c.FItemID = l.FItemID
+  and (l.FUnitCost is distinct from c.FPrice or l.FCost is distinct from round(l.FQty * c.FPrice, 4))
+)SQL",
+    R"SQL(
+update ICStockBill h set FSumCost = s.cost, FSumProfit = h.FSumAmount - s.cost
+from (select l.FInterID, sum(l.FCost) as cost from ICStockBill b join ICStockBillEntry l on l.FInterID = b.FInterID
+      where b.FYear = 2027 and b.FPeriod = 1 and b.FTranType = 99 and coalesce(b.FDeleted, 0) = 0
+      group by l.FInterID) s
+where h.FInterID = s.FInterID and h.FSumCost is distinct from s.cost
+)SQL",
+    R"SQL(
+update t_ICItem i set FPjCost = c.FPrice from bare_cost c
+where c.FYear = 2027 and c.FPeriod = 1 and c.FItemID = i.FItemID and i.FPjCost is distinct from c.FPrice
+)SQL"};
+
+void costBare()
+{
+    Connection &cn = *g_server->cn;
+    Transaction t(cn);
+    for (const char *statement : kBareCosting) cn.Execute(QString::fromLatin1(statement));
+    t.commit();
+}
+
+// Goods lent out in January 2027: 20 bills of 4 lines of 3 pieces out of
+// each store, the lines' colour and size as the tills sell them.
+TillMix lentAndReceipts()
+{
+    Connection &cn = *g_server->cn;
+    cn.Execute(QStringLiteral(
+        "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FOutStockID, FBillerID, FDeleted) "
+        "select 960000 + i, 27, date '2027-01-05', 2027, 1, 'L' || i, 1 + i % %1, 1, 0 from generate_series(1, 80) i;"
+        "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FSaleQty, "
+        "FRtnQty) select h.FInterID, e, 1 + (h.FInterID * 41 + e * 577) % %2, 'k' || e, 3, 100, 300, 40, 0, 0 "
+        "from ICStockBill h, generate_series(0, 3) e where h.FInterID between 960001 and 960080;"
+        "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FColorEntryID, FQty) "
+        "select l.FInterID, l.FItemID, l.FRowKey, 'C' || l.FItemID % 3, "
+        "case when l.FItemID % 20 = 0 then 0 else 100100 + (l.FItemID % 10) * 10 + 1 end, 1, l.FQty "
+        "from ICStockBillEntry l where l.FInterID between 960001 and 960080")
+                   .arg(kStores)
+                   .arg(kProducts));
+    TillMix mix;
+    mix.receiptEvery = 40;
+    mix.lentByStore.resize(kStores);
+    Recordset rs;
+    rs.Open(QStringLiteral("select h.FOutStockID, l.FInterID, l.FEntryID, l.FItemID, d.FSizeID, d.FColor "
+                           "from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID "
+                           "join ICStockBillEntry_1 d on d.FInterID = l.FInterID and d.FRowKey = l.FRowKey "
+                           "where h.FTranType = 27 and h.FInterID between 960001 and 960080 order by 2, 3"),
+            cn, {}, LockType::ReadOnly);
+    for (; !rs.Eof(); rs.MoveNext())
+        mix.lentByStore[size_t(rs.value(0).toInt() - 1)].push_back({rs.value(1).toInt(), rs.value(2).toInt(),
+                                                                     rs.value(3).toInt(), rs.value(4).toInt(),
+                                                                     rs.value(5).toString()});
+    return mix;
+}
+
 // The year closed, so January 2027 is open, a month the statistics have
-// never seen; eight tills fill it for kFillSeconds and a back office's
-// 300 purchases of 20 lines land in it, and nothing analyses the bill
-// tables after (autovacuum kept off them, as a store's large tables keep
-// it away for weeks). Then it is closed beside the eight tills, and again
-// (reopened, its costs put back as the tills left them) with the tables
-// analysed. True when every till was only ever
-// told the month is closed or, within seconds, to save later.
-bool timeStaleClose(BusyClose &stale, BusyClose &analysed)
+// never seen; goods are lent out in it, eight tills fill it for
+// kFillSeconds (plain sales, sales of lent pieces, a purchase receipt every
+// 40th save) and a back office's 300 purchases of 20 lines land in it,
+// and nothing analyses the bill tables after (autovacuum kept off them, as
+// a store's large tables keep it away for weeks). Then, beside the same
+// tills, the bare costing of the month, and (its costs put back as the
+// tills left them, the dead rows vacuumed but nothing analysed) the month
+// closed through the window's call. True when no till failed, and every
+// save told the month was held was told so while the close held it.
+bool timeStaleClose(BusyClose &stale, BusyClose &bare)
 {
     reopenYear();
     for (int m = 1; m <= 12; ++m) closeThroughSystem(m);
@@ -712,11 +954,20 @@ bool timeStaleClose(BusyClose &stale, BusyClose &analysed)
         cn.Execute(QStringLiteral("alter table %1 set (autovacuum_enabled = off)").arg(QLatin1String(table)));
     }
     zq::billdata::SetConnString(g_server->connString);
+    const TillMix mix = lentAndReceipts();
+    QStringList fillFailures;
     {
-        TimedTills fill(QDate(kYear + 1, 1, 20), kFillSeconds);
+        TimedTills fill(QDate(kYear + 1, 1, 20), kFillSeconds, mix);
         fill.join();
-        std::printf("\nJanuary %d filled by %d tills in %d s: %d sales\n", kYear + 1, kTills, kFillSeconds,
-                    fill.saved());
+        std::printf("\nJanuary %d filled by %d tills in %d s: %d saves (%d purchase receipts, %d lent pieces sold, "
+                    "%d sold out at another till first)\n",
+                    kYear + 1, kTills, kFillSeconds, fill.saved(), fill.receipts(), fill.lentSold(),
+                    fill.lentRefused());
+        fillFailures = fill.failures();
+        for (const TimedTills::Save &r : fill.heldRefusals()) {
+            (void)r;
+            fillFailures << QStringLiteral("a save was told the close held the month while nothing closed it");
+        }
     }
     cn.Execute(QStringLiteral(
         "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOrgaID, FDeleted) "
@@ -724,41 +975,42 @@ bool timeStaleClose(BusyClose &stale, BusyClose &analysed)
         "from generate_series(1, 300) i;"
         "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
         "select h.FInterID, e, 1 + (h.FInterID * 53 + e * 17) % %2, 'k' || e, 5, 41, 205 "
-        "from ICStockBill h, generate_series(0, 19) e where h.FInterID > 900000;"
+        "from ICStockBill h, generate_series(0, 19) e where h.FInterID between 900001 and 900300;"
         "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
         "select l.FInterID, l.FItemID, l.FRowKey, 'C' || l.FItemID % 3, "
         "case when l.FItemID % 20 = 0 then 0 else 100100 + (l.FItemID % 10) * 10 + 1 end, l.FQty "
-        "from ICStockBillEntry l where l.FInterID > 900000")
+        "from ICStockBillEntry l where l.FInterID between 900001 and 900300")
                    .arg(kStores)
                    .arg(kProducts));
-    // The costs as the tills left them, so that the analysed close costs
-    // the month from the same start.
+    // The statistics server hears of the fill's last rows within a second.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The costs as the tills left them, so that the close costs the month
+    // from the same start as the bare costing.
     cn.Execute(QStringLiteral(
         "create table bench_linecost as select e.FInterID, e.FEntryID, e.FUnitCost, e.FCost from ICStockBillEntry e "
         "join ICStockBill h on h.FInterID = e.FInterID where h.FYear = 2027 and h.FPeriod = 1;"
         "create table bench_billcost as select FInterID, FSumCost, FSumProfit from ICStockBill "
         "where FYear = 2027 and FPeriod = 1;"
         "create table bench_itemcost as select FItemID, FPjCost from t_ICItem"));
-    // The statistics server hears of the fill's last rows within a second.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    stale = closeBesideTimedTills(13);
-    cn.Execute(QStringLiteral("select sp_UnClosePeriod()"));
+    bare = besideTimedTills(13, mix, costBare);
     cn.Execute(QStringLiteral(
         "update ICStockBillEntry e set FUnitCost = c.FUnitCost, FCost = c.FCost from bench_linecost c "
-        "where e.FInterID = c.FInterID and e.FEntryID = c.FEntryID;"
+        "where e.FInterID = c.FInterID and e.FEntryID = c.FEntryID "
+        "and (e.FUnitCost, e.FCost) is distinct from (c.FUnitCost, c.FCost);"
         "update ICStockBill h set FSumCost = c.FSumCost, FSumProfit = c.FSumProfit from bench_billcost c "
-        "where h.FInterID = c.FInterID;"
-        "update t_ICItem i set FPjCost = c.FPjCost from bench_itemcost c where i.FItemID = c.FItemID;"
-        "delete from t_icitem_cost where FYear = 2027 and FPeriod = 1;"
+        "where h.FInterID = c.FInterID and (h.FSumCost, h.FSumProfit) is distinct from (c.FSumCost, c.FSumProfit);"
+        "update t_ICItem i set FPjCost = c.FPjCost from bench_itemcost c where i.FItemID = c.FItemID "
+        "and i.FPjCost is distinct from c.FPjCost;"
         "drop table bench_linecost, bench_billcost, bench_itemcost"));
     // The rows written back leave dead copies, which a busy month's tables
-    // would not have: vacuumed, as analysed.
-    for (const char *table : {"ICStockBill", "ICStockBillEntry", "ICStockBillEntry_1", "t_ICItem", "t_icitem_cost"})
-        cn.Execute(QStringLiteral("vacuum analyze %1").arg(QLatin1String(table)));
-    analysed = closeBesideTimedTills(13);
+    // would not have: vacuumed, their statistics left as they were.
+    for (const char *table : {"ICStockBill", "ICStockBillEntry", "ICStockBillEntry_1", "t_ICItem"})
+        cn.Execute(QStringLiteral("vacuum %1").arg(QLatin1String(table)));
+    stale = closeBesideTimedTills(13, mix);
     cn.Execute(QStringLiteral("select sp_UnClosePeriod()"));
-    bool ok = true;
-    for (const BusyClose *c : {&stale, &analysed}) {
+    for (const QString &f : fillFailures) std::fprintf(stderr, "  a till failed while filling the month: %s\n", qPrintable(f));
+    bool ok = fillFailures.isEmpty();
+    for (const BusyClose *c : {&stale, &bare}) {
         for (const QString &f : c->failures) std::fprintf(stderr, "  a till failed: %s\n", qPrintable(f));
         ok = ok && c->failures.isEmpty();
     }
@@ -867,8 +1119,9 @@ const char *const kSettledPair = "the year closed month by month / bare computat
 const char *const kBackToBackPair = "the year closed month by month / bare computation, back to back";
 const char *const kBesideTillsPair = "January closed beside eight tills selling back to back / closed alone";
 const char *const kBesideTillsTarget = "within 3x";
-const char *const kStalePair = "a month filled by eight tills closed beside them, unanalysed / analysed";
-const char *const kStaleSavePair = "the tills' slowest save during the unanalysed close / 3 s";
+const char *const kStalePair =
+    "a month filled by eight tills (lent pieces, receipts) closed beside them, unanalysed / its bare costing beside them";
+const char *const kStaleSavePair = "the tills' slowest save during that close / 3 s";
 const char *const kReceiptPair = "eight tills alone / beside a receipt removed and restored, sales/s, 10 000 sales";
 
 // Every pair in the closing table as not run, and why.
@@ -934,19 +1187,22 @@ int run()
         return 1;
     }
 
-    // A month as busy tills leave it, closed beside them: as fast as on
-    // analysed tables, and the month held exclusively only for a moment.
-    BusyClose stale, analysed;
-    const bool staleOk = timeStaleClose(stale, analysed);
-    for (const auto &[name, c] : {std::pair{"unanalysed", &stale}, std::pair{"analysed", &analysed}})
-        std::printf("  %s: the close %.0f ms, the month held exclusively %.0f ms, the slowest save meanwhile %.0f ms; "
-                    "%d sales saved, %d told to save later\n",
-                    name, c->closeMs, c->heldMs, c->slowestSaveMs, c->saved, c->toldLater);
-    std::printf("January %d closed beside %d tills, unanalysed / analysed: %.0f / %.0f ms, %.2fx (target: within "
-                "2x); the slowest save during it %.0f ms (target: within 3 s)\n",
-                kYear + 1, kTills, stale.closeMs, analysed.closeMs, stale.closeMs / analysed.closeMs,
+    // A month as busy tills leave it, closed beside them: within twice the
+    // bare costing of it beside them, and the month held exclusively only
+    // for a moment.
+    BusyClose stale, bareCosting;
+    const bool staleOk = timeStaleClose(stale, bareCosting);
+    for (const auto &[name, c] : {std::pair{"the close", &stale}, std::pair{"the bare costing", &bareCosting}})
+        std::printf("  %s: %.0f ms, the month held exclusively %.0f ms, the slowest save meanwhile %.0f ms; "
+                    "%d saves (%d purchase receipts, %d lent pieces sold, %d sold out first), %d told the close held "
+                    "the month\n",
+                    name, c->closeMs, c->heldMs, c->slowestSaveMs, c->saved, c->receipts, c->lentSold, c->lentRefused,
+                    c->toldLater);
+    std::printf("January %d beside %d tills, closed / costed bare: %.0f / %.0f ms, %.2fx (target: within 2x); the "
+                "slowest save during the close %.0f ms (target: within 3 s)\n",
+                kYear + 1, kTills, stale.closeMs, bareCosting.closeMs, stale.closeMs / bareCosting.closeMs,
                 stale.slowestSaveMs);
-    zqbench::summarise(kStalePair, stale.closeMs / analysed.closeMs, "within 2x", 2.0);
+    zqbench::summarise(kStalePair, stale.closeMs / bareCosting.closeMs, "within 2x", 2.0);
     zqbench::summarise(kStaleSavePair, stale.slowestSaveMs / 3000.0, "within 1x", 1.0);
 
     double tillsAlone = 0, besideReceipt = 0;

@@ -6,17 +6,22 @@ namespace zq::common {
 
 QString moneyText(const Currency &value) { return vb::Format(value.toVariant(), QStringLiteral("#,0.00")); }
 
-BalanceRow shownBalanceRow(const BalanceRow &exact)
+BalanceRow BalanceCut::next(const BalanceRow &exact)
 {
-    auto cents = [](const Currency &v) { return v.roundHalfAwayFromZero(2); };
-    BalanceRow shown{cents(exact.opening), cents(exact.in), cents(exact.adjustment), cents(exact.out),
-                     cents(exact.closing)};
+    auto cut = [](const Currency &v, Currency &run) {
+        const Currency before = run.roundHalfAwayFromZero(2);
+        run += v;
+        return run.roundHalfAwayFromZero(2) - before;
+    };
+    BalanceRow shown{cut(exact.opening, m_running.opening), cut(exact.in, m_running.in),
+                     cut(exact.adjustment, m_running.adjustment), cut(exact.out, m_running.out),
+                     cut(exact.closing, m_running.closing)};
     const Currency gap = shown.opening + shown.in + shown.adjustment - shown.out - shown.closing;
     if (gap.isZero()) return shown;
     if (!exact.out.isZero()) shown.out += gap;
     else if (!exact.in.isZero()) shown.in -= gap;
     else if (!exact.adjustment.isZero()) shown.adjustment -= gap;
-    else shown.closing += gap;
+    else shown.opening -= gap;
     return shown;
 }
 

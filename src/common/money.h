@@ -10,13 +10,23 @@ namespace zq::common {
 
 QString moneyText(const Currency &value);
 
-// The figures of a row opening + in + adjustment − out = closing as a
-// reader sees them, in cents: opening and closing rounded as shown, and the
-// cent the rounding leaves carried by the issues (by the receipts when
-// nothing went out, else by the adjustment), so the shown row adds up.
+// The figures of rows opening + in + adjustment − out = closing as a
+// reader sees them, in cents, one row after the other: each column cut from
+// the running sum of the exact figures (the running sum so far rounded less
+// the running sum before the row rounded), so the rows of a column add up
+// to its exact total rounded: the closing to the stock's value the stock
+// balance gives, the opening to the value at the start. The cent a row's
+// cut leaves is carried by its issues (by the receipts when nothing went
+// out, else by the adjustment, else by the opening), so each row adds up.
 struct BalanceRow {
     Currency opening, in, adjustment, out, closing;
 };
-BalanceRow shownBalanceRow(const BalanceRow &exact);
+class BalanceCut {
+public:
+    BalanceRow next(const BalanceRow &exact);
+
+private:
+    BalanceRow m_running;   // the exact figures of the rows so far
+};
 
 }  // namespace zq::common

@@ -6,6 +6,7 @@
 #include "com/registry.h"
 #include "common/gridformat.h"
 #include "common/puryear.h"
+#include "common/sizematrix.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "replenish/module.h"
@@ -257,6 +258,112 @@ void PurOrderBill::TotalAmount()
 
 Currency PurOrderBill::SumQty() const { return m_flex->ValueMatrixCurrency(m_flex->Rows() - 1, col("FQty")); }
 Currency PurOrderBill::SumAmount() const { return m_flex->ValueMatrixCurrency(m_flex->Rows() - 1, col("FAmount")); }
+
+// ---------------------------------------------------------------- paper
+
+void PurOrderBill::fillPaper(ui::FlexGrid &paper)
+{
+    const ui::FlexGrid *g = m_flex;
+    std::vector<int> lines;
+    QStringList items;
+    for (int r = 1; r <= g->Rows() - 2; ++r) {
+        if (!inUse(r)) continue;
+        lines.push_back(r);
+        items << QString::number(int(g->ValueMatrix(r, col("FItemID"))));
+    }
+    db::Connection &cn = work();
+    // The size group of each product and the sizes of those groups.
+    QMap<int, int> groupOf;
+    std::vector<common::SizeName> sizes;
+    if (!items.isEmpty()) {
+        const QString ids = items.join(QLatin1Char(','));
+        for (auto rs = cn.OpenRecordset(QStringLiteral("select FItemID, coalesce(FSizeID, 0) from t_ICItem "
+                                                       "where FItemID = any(string_to_array(?, ',')::integer[])"),
+                                        {ids});
+             !rs->Eof(); rs->MoveNext())
+            groupOf.insert(rs->value(0).toInt(), rs->value(1).toInt());
+        for (auto rs = cn.OpenRecordset(
+                 QStringLiteral("select s.FParentID, s.FName from t_Size s where s.FParentID in (select i.FSizeID "
+                                "from t_ICItem i where i.FItemID = any(string_to_array(?, ',')::integer[]) "
+                                "and coalesce(i.FSizeID, 0) > 0) order by s.FParentID, s.FNumber, s.FItemID"),
+                 {ids});
+             !rs->Eof(); rs->MoveNext())
+            sizes.push_back({rs->value(0).toInt(), rs->value(1).toString()});
+    }
+    // The colour and size rows of the sized lines, by line key.
+    struct SizeQty {
+        QString color, size;
+        Currency qty;
+    };
+    QMap<QString, std::vector<SizeQty>> detail;
+    for (auto rs = cn.OpenRecordset(
+             QStringLiteral("select d.FItemIDKey, coalesce(d.FColor, ''), t.FName, d.FQty from tmp_BillDetail d "
+                            "join t_Size t on t.FItemID = d.FSizeID where d.FID = ? and d.FQty <> 0 "
+                            "order by d.FItemIDKey, d.FEntryID, d.FColor, t.FNumber, t.FItemID"),
+             {m_workKey});
+         !rs->Eof(); rs->MoveNext())
+        detail[rs->value(0).toString()].push_back(
+            {rs->value(1).toString(), rs->value(2).toString(), Currency::fromVariant(rs->value(3))});
+
+    const char *const leadKeys[] = {"FProductNo", "FName", "FColor"};
+    const QStringList lead{QStringLiteral("货号"), QStringLiteral("商品名称"), QStringLiteral("颜色")};
+    auto widthOf = [&](const char *key, int fallback) {
+        const int c = col(key);
+        return c >= 0 && g->ColWidth(c) > 0 ? g->ColWidth(c) : fallback;
+    };
+    paper.setRows(1);
+    paper.setCols(int(lead.size()));
+    for (int c = 0; c < int(lead.size()); ++c) {
+        paper.setColKey(c, QLatin1String(leadKeys[c]));
+        paper.setColWidth(c, widthOf(leadKeys[c], 800));
+        paper.setColAlignment(c, ui::FlexGrid::AlignLeftCenter);
+    }
+    const int right = ui::FlexGrid::AlignRightCenter;
+    const common::SizeHeader header = common::buildMatrixColumns(
+        paper, lead, sizes,
+        {{"FQty", QStringLiteral("数量"), right, widthOf("FQty", 800)},
+         {"FUnit", QStringLiteral("单位"), ui::FlexGrid::AlignCenterCenter, widthOf("FUnit", 500)},
+         {"FRetailPrice", QStringLiteral("零售价"), right, widthOf("FRetailPrice", 900)},
+         {"FZkRate", QStringLiteral("折率(%)"), right, widthOf("FZkRate", 800)},
+         {"FPrice", QStringLiteral("单价"), right, widthOf("FPrice", 900)},
+         {"FAmount", QStringLiteral("金额"), right, widthOf("FAmount", 1100)},
+         {"FRetailAmount", QStringLiteral("零售金额"), right, widthOf("FRetailAmount", 1100)},
+         {"FMemo", QStringLiteral("备注"), ui::FlexGrid::AlignLeftCenter, widthOf("FMemo", 1500)}},
+        500);
+
+    std::vector<common::MatrixRecord> records;
+    for (const int r : lines) {
+        const int itemId = int(g->ValueMatrix(r, col("FItemID")));
+        const Currency price = g->ValueMatrixCurrency(r, col("FPrice"));
+        const Currency retail = g->ValueMatrixCurrency(r, col("FRetailPrice"));
+        common::MatrixRecord m;
+        m.item = QString::number(r);
+        for (const char *key : {"FProductNo", "FName", "FUnit", "FRetailPrice", "FZkRate", "FPrice", "FMemo"})
+            m.cells.emplace_back(key, g->TextMatrix(r, col(key)));
+        const auto sized = detail.constFind(g->TextMatrix(r, col("FItemIDKey")));
+        if (!asksSize(r) || sized == detail.constEnd()) {
+            m.qty = g->ValueMatrixCurrency(r, col("FQty"));
+            m.amount = m.qty * price;
+            m.retailAmount = m.qty * retail;
+            records.push_back(m);
+            continue;
+        }
+        m.sizeId = groupOf.value(itemId);
+        for (const SizeQty &q : *sized) {
+            common::MatrixRecord sizeRecord = m;
+            sizeRecord.row = q.color.trimmed();
+            sizeRecord.cells.emplace_back("FColor", q.color);
+            sizeRecord.size = q.size;
+            sizeRecord.qty = q.qty;
+            sizeRecord.amount = q.qty * price;
+            sizeRecord.retailAmount = q.qty * retail;
+            records.push_back(sizeRecord);
+        }
+    }
+    auto options = common::MatrixOptions::orders();
+    options.total = common::MatrixOptions::TotalRow::UnderAnyRows;
+    common::fillSizeMatrix(paper, header, records, true, options);
+}
 
 // ---------------------------------------------------------------- entry
 

@@ -50,6 +50,12 @@ public:
     void setModifyInterID(int id) { m_modifyInterId = id; }
     QString formatKey() const;
     int col(const char *key) const;
+    // The request as it goes on paper into `paper` (emptied first): each
+    // line in use by colour, its sizes' quantities under the size names of
+    // its size group (a header row per group, as the colour by size dialog
+    // shows them), a line of several colours with its subtotal, and the
+    // total; the window's widths where the columns are the same.
+    void fillPaper(ui::FlexGrid &paper);
 
     // What the grid's events run (public so tests reach them).
     void AfterCellEdit(int row, int col);

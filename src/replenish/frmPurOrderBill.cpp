@@ -1,6 +1,5 @@
 #include "replenish/frmPurOrderBill.h"
 
-#include "billgrid/totalgrid.h"
 #include "com/registry.h"
 #include "common/gridformat.h"
 #include "core/error.h"
@@ -323,19 +322,21 @@ void frmPurOrderBill::moveTo(bool next)
 void frmPurOrderBill::printGrid(bool printNow)
 {
     // The paper names the request (number, date, store) and ends with its
-    // totals row, which the screen keeps in the grid below the lines.
+    // totals row.
     QVariantList header{QVariantList{QStringLiteral("订单号码：") + m_txtBillNo->text(),
                                      QStringLiteral("补货日期：") + m_txtDate->date().toString(QStringLiteral("yyyy-MM-dd")),
                                      QStringLiteral("专卖店：") + m_txtOrga->text()}};
     if (!m_txtRemark->text().trimmed().isEmpty())
         header << QVariant(QVariantList{QStringLiteral("备注：") + m_txtRemark->text().trimmed()});
-    // The empty lines kept ready for typing stay off the paper.
-    ui::FlexGrid *grid = m_orderBill->Bill();
-    const billgrid::TotalsOnPaper shown(grid, m_orderBill->col("FItemID"));
+    // The head office ships from the paper: each line by colour and size,
+    // the empty lines kept ready for typing left off.
+    ui::FlexGrid paper(this);
+    paper.hide();
+    m_orderBill->fillPaper(paper);
     auto printer = com::createObject(QStringLiteral("XQDPrinter.DoPrint"));
     com::call(printer.get(), QStringLiteral("DoPrint"),
               {printNow, GetConnString(), QStringLiteral("frmPurOrderBill"), GetOrgaName() + QStringLiteral("补货单"),
-               QVariant(header), QVariant::fromValue(static_cast<QObject *>(grid))});
+               QVariant(header), QVariant::fromValue(static_cast<QObject *>(&paper))});
 }
 
 void frmPurOrderBill::actBar_ToolClick(const QString &key)

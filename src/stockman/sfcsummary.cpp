@@ -10,6 +10,8 @@
 
 #include <QLabel>
 
+#include <bit>
+
 namespace zq::stockman {
 
 namespace {
@@ -81,15 +83,40 @@ void sfcFill(SummaryWindow &w, const SummaryCriteria &c)
     const int cols = grid.Cols();
     const int firstFigure = w.leftColumns();
     std::vector<Currency> totals(static_cast<size_t>(cols));
+    // The amounts as shown: each product's row cut to cents so that the
+    // rows add up on screen and to the exact total rounded (the closing the
+    // stock balance's), and a category's subtotal the sum of its rows as
+    // shown. prefixes[p] sums the rows of the categories of levels 1..p.
+    common::BalanceCut cut;
+    struct Prefix {
+        QString key;
+        common::BalanceRow sums;
+    };
+    std::vector<Prefix> prefixes(byCategory ? size_t(c.QueryLevel) : 0);
     for (; !rs->Eof(); rs->MoveNext()) {
         const int row = grid.Rows();
         grid.setRows(row + 1);
         bool subtotal = false;
-        // The amounts as shown, so that the row adds up on screen and the
-        // total is the sum of what the rows show.
-        const common::BalanceRow shown = common::shownBalanceRow(
-            {Currency::fromVariant(rs->value("FBegBal")), Currency::fromVariant(rs->value("FInBal")), Currency(),
-             Currency::fromVariant(rs->value("FOutBal")), Currency::fromVariant(rs->value("FEndBal"))});
+        const int rolledUp = byCategory ? std::popcount(unsigned(rs->value("FRollup").toInt())) : 0;
+        common::BalanceRow shown;
+        if (rolledUp == 0) {
+            shown = cut.next({Currency::fromVariant(rs->value("FBegBal")), Currency::fromVariant(rs->value("FInBal")),
+                              Currency(), Currency::fromVariant(rs->value("FOutBal")),
+                              Currency::fromVariant(rs->value("FEndBal"))});
+            QString key;
+            for (size_t p = 0; p < prefixes.size(); ++p) {
+                if (prefixes[p].key != key) prefixes[p] = {key, {}};
+                common::BalanceRow &sums = prefixes[p].sums;
+                sums.opening += shown.opening;
+                sums.in += shown.in;
+                sums.out += shown.out;
+                sums.closing += shown.closing;
+                const QVariant level = rs->value(QStringLiteral("FLevel%1").arg(p + 1));
+                key += (level.isNull() ? QStringLiteral("\x1f") : level.toString()) + QChar(0x1e);
+            }
+        } else {
+            shown = prefixes.at(prefixes.size() - size_t(rolledUp)).sums;
+        }
         const std::pair<const char *, Currency> amountsShown[] = {
             {"FBegBal", shown.opening}, {"FInBal", shown.in}, {"FOutBal", shown.out}, {"FEndBal", shown.closing}};
         for (int col = 0; col < cols; ++col) {

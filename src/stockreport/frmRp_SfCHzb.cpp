@@ -212,6 +212,7 @@ void sfcFill(SummaryWindow &w, const SummaryCriteria &c)
         Flex->setTextMatrix(row, col, amount ? common::moneyText(v) : v.toString());
     };
     std::vector<Currency> group(static_cast<size_t>(cols)), total(static_cast<size_t>(cols));
+    common::BalanceCut cut;
     int groupRows = 0;
     QString lastTotal1;
     bool first = true;
@@ -240,10 +241,11 @@ void sfcFill(SummaryWindow &w, const SummaryCriteria &c)
             magnitude += figures[size_t(col)].abs();
         }
         if (magnitude.isZero()) continue;
-        // The amounts as shown, so that the row adds up on screen and the
-        // subtotals and total are the sums of what the rows show.
+        // The amounts as shown, so that the row adds up on screen, the
+        // subtotals and total are the sums of what the rows show and the
+        // total is the exact one rounded: the closing the stock balance's.
         auto amount = [&](const char *key) -> Currency & { return figures[size_t(Flex->ColIndex(QLatin1String(key)))]; };
-        const common::BalanceRow shown = common::shownBalanceRow(
+        const common::BalanceRow shown = cut.next(
             {amount("FBegAmount"), amount("FInAmount"), amount("FTjAmount"), amount("FOutAmount"), amount("FEndAmount")});
         amount("FBegAmount") = shown.opening;
         amount("FInAmount") = shown.in;

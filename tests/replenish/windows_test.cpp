@@ -174,6 +174,61 @@ TEST_F(Windows, ANewRequestIsEnteredSavedAndPrinted)
     EXPECT_EQ(prompts(), QStringList{});
 }
 
+// The head office ships from the paper: a stored request prints each line
+// by colour, every size's quantity under its size name (red 2 of 31 and 3
+// of 32, blue 1 of 32), the line's subtotal, the plain line and the total.
+TEST_F(Windows, APrintedRequestShowsItsColoursAndSizes)
+{
+    auto cn = zq::replenish::openWorkConnection();
+    const QString key = QStringLiteral("wprint");
+    workRow(*cn, key, sized, QStringLiteral("L1"), QStringLiteral("红"), size31, "2");
+    workRow(*cn, key, sized, QStringLiteral("L1"), QStringLiteral("红"), size32, "3");
+    workRow(*cn, key, sized, QStringLiteral("L1"), QStringLiteral("蓝"), size32, "1");
+    const int id = save(*cn, QDate::currentDate(), {{sized, "L1", "6"}, {plain, "L2", "4"}}, key);
+    zq::replenish::frmPurOrderBill window;
+    window.init(id);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.interId(), id);
+
+    const QString dir = QDir(zqtest::tempDir()).filePath(QStringLiteral("replenishsizes"));
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    qputenv("ZQ_PRINT_PDF_DIR", dir.toUtf8());
+    window.actBar_ToolClick(QStringLiteral("print"));
+    qunsetenv("ZQ_PRINT_PDF_DIR");
+    EXPECT_EQ(prompts(), QStringList{});
+    const QStringList pdfs = QDir(dir).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(pdfs.size(), 1);
+    const QList<zqtest::PdfWord> words = zqtest::pdfWords(QDir(dir).filePath(pdfs.first()));
+    auto find = [&](const QString &text, int nth = 0) -> const zqtest::PdfWord * {
+        for (const zqtest::PdfWord &w : words)
+            if (w.text == text && nth-- == 0) return &w;
+        return nullptr;
+    };
+    QStringList all;
+    for (const zqtest::PdfWord &w : words) all << w.text;
+    SCOPED_TRACE(all.join(QLatin1Char(' ')).toStdString());
+    const zqtest::PdfWord *s31 = find(QStringLiteral("31")), *s32 = find(QStringLiteral("32"));
+    const zqtest::PdfWord *red = find(QStringLiteral("红")), *blue = find(QStringLiteral("蓝"));
+    ASSERT_TRUE(s31 && s32 && red && blue);
+    // The quantity printed in a colour's row under a size name.
+    auto under = [&](const zqtest::PdfWord *color, const zqtest::PdfWord *size) {
+        for (const zqtest::PdfWord &w : words)
+            if (std::abs(w.box.center().y() - color->box.center().y()) < 2 && w.box.left() < size->box.right()
+                && w.box.right() > size->box.left() && w.box.top() > size->box.bottom())
+                return w.text;
+        return QString();
+    };
+    EXPECT_EQ(under(red, s31), QStringLiteral("2"));
+    EXPECT_EQ(under(red, s32), QStringLiteral("3"));
+    EXPECT_EQ(under(blue, s31), QString());
+    EXPECT_EQ(under(blue, s32), QStringLiteral("1"));
+    // Each colour's quantity, the line's subtotal, the plain line and the total.
+    for (const char *text : {"5", "S100(小计)", "6", "U200", "4", "合计", "10"})
+        EXPECT_NE(find(QString::fromUtf8(text)), nullptr) << text;
+}
+
 // The line grid's refusals and edge cases, one table.
 TEST_F(Windows, TheLineGridRefusesWhatItMust)
 {

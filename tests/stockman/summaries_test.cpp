@@ -10,6 +10,7 @@
 #include "runreport_login.h"
 
 #include "com/registry.h"
+#include "common/money.h"
 #include "core/currency.h"
 #include "modal.h"
 #include "outside/conditionbuilder.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 
 #include <QMap>
+#include <map>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -572,6 +574,105 @@ TEST_F(Summaries, ReceiveIssueBalanceRowsAddUpAsShown)
         if (r < g.Rows() - 1) sumOut += shown(r, "FOutBal");
     }
     EXPECT_EQ(shown(g.Rows() - 1, "FOutBal").toString(), sumOut.toString());
+}
+
+// At purchase prices of 40.6667 and 10.5 the summary closes at the stock
+// balance's total to the cent under every grouping, where the products'
+// values rounded one by one make a cent more (406.667 + 162.6668 + 210 +
+// 94.5 is 873.8338; 406.67 + 162.67 + 210 + 94.5 is 873.84): each row adds up across, each category's
+// subtotal is the sum of its rows and the total the sum of the rows.
+TEST_F(Summaries, ReceiveIssueBalanceClosesAtTheStockBalancesTotal)
+{
+    login(Manager);
+    AdminSession s({}, dbName);
+    insertBills(s,
+                {{.id = 961, .kind = 112, .date = "2024-06-03", .inStock = 1},
+                 {.id = 962, .kind = 112, .date = "2024-06-04", .inStock = 2}},
+                {{961, 1, 200, "k961", "1", "40.6667", "40.6667"}, {961, 2, 300, "k961b", "3", "40.6667", "122.0001"},
+                 {961, 3, 600, "k961c", "3", "10.5", "31.5"}, {962, 1, 200, "k962", "1", "40.6667", "40.6667"},
+                 {962, 2, 600, "k962b", "1", "10.5", "10.5"}},
+                {});
+    s.exec(QStringLiteral("update t_ICItem set FPurPrice = case when FItemID in (100, 600) then 10.5 else 40.6667 end "
+                          "where FItemID in (100, 200, 300, 600)"));
+    const QDate to(2024, 6, 30);
+    const QString balance = zq::common::moneyText(Currency::fromVariant(
+        s.column(QStringLiteral("select round(sum(a.FQty * i.FPurPrice), 2) from zq_StockQtyAt(?::date, null) a "
+                                "join t_ICItem i on i.FItemID = a.FItemID"),
+                 {to})
+            .value(0)));
+    // The products' closing values rounded one by one miss the balance.
+    const Currency roundedOneByOne = Currency::fromVariant(
+        s.column(QStringLiteral("select sum(round(v, 2)) from (select sum(a.FQty * i.FPurPrice) as v from "
+                                "zq_StockQtyAt(?::date, null) a join t_ICItem i on i.FItemID = a.FItemID "
+                                "group by a.FItemID) p"),
+                 {to})
+            .value(0));
+    const struct {
+        const char *grouping;
+        int level;
+    } groupings[] = {{"货号", 0}, {"货号+尺码", 0}, {"专卖店", 0}, {"商品类别", 2}};
+    std::vector<std::pair<std::string, std::vector<QStringList>>> shownGrids;
+    for (const auto &grouping : groupings) {
+        si::SummaryWindow w(zq::stockman::sfcOptions());
+        si::SummaryCriteria c;
+        c.FromDate = QDate(2024, 6, 1);
+        c.ToDate = to;
+        c.TotalName1 = QString::fromUtf8(grouping.grouping);
+        c.QueryLevel = grouping.level;
+        c.FieldName = QStringLiteral("FPurPrice");
+        c.PriceName = QStringLiteral("进价");
+        w.takeCriteria(c);
+        w.FillData();
+        std::vector<QStringList> grid;
+        const zq::ui::FlexGrid &g = *w.Flex;
+        for (int r = 0; r < g.Rows(); ++r) {
+            QStringList row;
+            for (int col = 0; col < g.Cols(); ++col) row << g.ColKey(col) + QLatin1Char('=') + g.TextMatrix(r, col);
+            grid.push_back(row);
+        }
+        shownGrids.emplace_back(grouping.grouping, grid);
+    }
+    s.exec(QStringLiteral("update t_ICItem set FPurPrice = case FItemID when 600 then 2 else 10 end "
+                          "where FItemID in (100, 200, 300, 600)"));
+    s.exec(QStringLiteral("delete from ICStockBillEntry where FInterID in (961, 962)"));
+    s.exec(QStringLiteral("delete from ICStockBill where FInterID in (961, 962)"));
+    ASSERT_NE(zq::common::moneyText(roundedOneByOne), balance);
+
+    const char *const amountKeys[] = {"FBegBal", "FInBal", "FOutBal", "FEndBal"};
+    for (const auto &shownGrid : shownGrids) {
+        const std::string &name = shownGrid.first;
+        const std::vector<QStringList> &grid = shownGrid.second;
+        SCOPED_TRACE(name);
+        ASSERT_GT(grid.size(), 3u);
+        auto shown = [&](size_t row, const char *key) {
+            for (const QString &cell : grid[row])
+                if (cell.startsWith(QLatin1String(key) + QLatin1Char('=')))
+                    return Currency::fromString(cell.mid(int(strlen(key)) + 1).remove(QLatin1Char(',')));
+            ADD_FAILURE() << "no column " << key;
+            return Currency();
+        };
+        const size_t totalRow = grid.size() - 1;
+        EXPECT_EQ(zq::common::moneyText(shown(totalRow, "FEndBal")), balance);
+        // A category's subtotal row (holding "<小计>") sums the rows since
+        // the one before it; the total sums every row that is no subtotal.
+        std::map<std::string, Currency> rows, sinceSubtotal;
+        for (size_t r = 2; r < grid.size(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ((shown(r, "FBegBal") + shown(r, "FInBal") - shown(r, "FOutBal")).toString(), shown(r, "FEndBal").toString());
+            if (r == totalRow) break;
+            const bool subtotal = !grid[r].filter(QStringLiteral("<小计>")).isEmpty();
+            for (const char *key : amountKeys) {
+                if (subtotal) {
+                    EXPECT_EQ(shown(r, key).toString(), sinceSubtotal[key].toString()) << key;
+                    sinceSubtotal[key] = Currency();
+                } else {
+                    rows[key] += shown(r, key);
+                    sinceSubtotal[key] += shown(r, key);
+                }
+            }
+        }
+        for (const char *key : amountKeys) EXPECT_EQ(shown(totalRow, key).toString(), rows[key].toString()) << key;
+    }
 }
 
 TEST_F(Summaries, TheSummaryWindowsFillFromTheirDataClasses)

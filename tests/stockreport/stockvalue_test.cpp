@@ -7,6 +7,7 @@
 #include "outside/registry.h"
 #include "pageset/formatgrid.h"
 #include "products/components.h"
+#include "stockreport/frmRp_SfCHzb.h"
 #include "stockreport/frmRp_StockBal.h"
 #include "stockreport/mdlStockMan.h"
 #include "stockreport/stockreport.h"
@@ -15,6 +16,8 @@
 #include "ui/toolband.h"
 
 #include <QComboBox>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,66 @@ TEST_P(StockValue, LedgerBalanceReceiveIssueAndCloseAgree)
                                                                                               figureOf(r.value(1)));
     }
     EXPECT_EQ(close, c.expected) << "month close";
+}
+
+// The receive-issue-balance summary closes at the stock balance's total to
+// the cent under every grouping, though its rows are valued at 40.6667 a
+// shirt (3118.6666 and 1476.6665 rounded one by one would make a cent more):
+// each column of the rows adds up to its total, each row across, and each
+// subtotal is the sum of its rows.
+TEST_P(StockValue, TheReceiveIssueSummaryClosesAtTheBalancesTotal)
+{
+    Report report;
+    report.ShowReport(connString, ValueUser, QStringLiteral("u"), 2);
+    std::unique_ptr<frmRp_StockBal> balance(qobject_cast<frmRp_StockBal *>(report.lastWindow()));
+    balance->setAttribute(Qt::WA_DeleteOnClose, false);
+    balance->actBar_ToolClick(QStringLiteral("showall"));
+    const zq::ui::FlexGrid &b = *balance->Flex;
+    const QString balanceTotal = b.TextMatrix(b.Rows() - 1, b.ColIndex(QStringLiteral("FAmount")));
+    ASSERT_EQ(balanceTotal, QString::fromLatin1(GetParam().balanceTotal));
+
+    const char *const amountKeys[] = {"FBegAmount", "FInAmount", "FTjAmount", "FOutAmount", "FEndAmount"};
+    const struct {
+        const char *total1, *total2;
+    } groupings[] = {{"仓库", "商品代码"}, {"仓库", ""}, {"商品代码", "仓库"}, {"颜色", ""}};
+    for (const auto &grouping : groupings) {
+        SCOPED_TRACE(std::string(grouping.total1) + "/" + grouping.total2);
+        SummaryWindow w(sfcOptions());
+        w.takeCriteria({.FromDate = ValueFrom,
+                        .ToDate = ValueTo,
+                        .StockName = QStringLiteral("(全部仓库)"),
+                        .TotalName1 = QString::fromUtf8(grouping.total1),
+                        .TotalName2 = QString::fromUtf8(grouping.total2),
+                        .PriceName = QStringLiteral("月平均价"),
+                        .FieldName = QStringLiteral("FPjCost")});
+        w.FillData();
+        ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+        const zq::ui::FlexGrid &g = *w.Flex;
+        ASSERT_GT(g.Rows(), 3);
+        const int totalRow = g.Rows() - 1;
+        ASSERT_EQ(g.TextMatrix(totalRow, 0), QStringLiteral("合计"));
+        EXPECT_EQ(g.TextMatrix(totalRow, g.ColIndex(QStringLiteral("FEndAmount"))), balanceTotal);
+        auto shown = [&](int row, const char *key) {
+            return zq::Currency::fromString(g.TextMatrix(row, g.ColIndex(QLatin1String(key))).remove(QLatin1Char(',')));
+        };
+        std::map<std::string, zq::Currency> rowSums, groupSums;
+        for (int r = 2; r < totalRow; ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ((shown(r, "FBegAmount") + shown(r, "FInAmount") + shown(r, "FTjAmount") - shown(r, "FOutAmount")).toString(),
+                      shown(r, "FEndAmount").toString());
+            const bool subtotal = g.TextMatrix(r, g.ColIndex(QStringLiteral("FTotal2"))).endsWith(QStringLiteral("(小计)"));
+            for (const char *key : amountKeys) {
+                if (subtotal) {
+                    EXPECT_EQ(shown(r, key).toString(), groupSums[key].toString()) << key;
+                    continue;
+                }
+                rowSums[key] += shown(r, key);
+                groupSums[key] = (r > 2 && g.TextMatrix(r, 0) == g.TextMatrix(r - 1, 0) ? groupSums[key] : zq::Currency())
+                                 + shown(r, key);
+            }
+        }
+        for (const char *key : amountKeys) EXPECT_EQ(shown(totalRow, key).toString(), rowSums[key].toString()) << key;
+    }
 }
 
 // Under the monthly average 门店 sends all its 35 shirts back to 总仓 at
