@@ -20,11 +20,11 @@ namespace zq::app {
 
 namespace {
 
-// The box takes a click anywhere on its part of the row, as the one check
-// box of a small window is aimed at: Qt's own takes one only on the square
-// and the letters of its caption, a target of some 66 by 16 pixels between
-// the window's edge and 开始, so a click a few pixels beside, above or
-// below the caption did nothing while Tab and the space bar worked.
+// The box takes a click anywhere on its square and caption over the row's
+// full height, the buttons' (Qt's own takes one only on the square and the
+// letters, some 16 pixels high). Not in the free space up to 开始: a click
+// meant for 开始 that lands a little to its left must not tick 返回上月,
+// which turns the close into a reopen that asks nothing.
 class RowCheckBox : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
@@ -46,8 +46,8 @@ frmClosePeriod::frmClosePeriod(StatusText periodPanel, StatusText tipPanel, QWid
     label->setObjectName(QStringLiteral("Label1"));
     label->setWordWrap(true);
     chkRev = new RowCheckBox(QStringLiteral("返回上月"), this);
-    // The row's free width and full height up to 开始.
-    chkRev->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Its own width, the row's height.
+    chkRev->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     chkRev->setObjectName(QStringLiteral("chkRev"));
     cmdStart = new QPushButton(QStringLiteral("开始(&S)"), this);
     cmdStart->setObjectName(QStringLiteral("cmdStart"));
@@ -55,7 +55,8 @@ frmClosePeriod::frmClosePeriod(StatusText periodPanel, StatusText tipPanel, QWid
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(chkRev, 1);
+    buttons->addWidget(chkRev);
+    buttons->addStretch();
     buttons->addWidget(cmdStart);
     buttons->addWidget(cmdCancel);
     auto *box = new QVBoxLayout(this);

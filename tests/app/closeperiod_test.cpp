@@ -98,14 +98,17 @@ TEST_F(ClosePeriodTest, CloseThenReopenMovesTheMonthAndItsBalances)
 
 // The box as a person ticks it, by mouse clicks on the window: on its
 // square, above its caption at the row's top edge (the row is the buttons'
-// height), at its centre; each toggles it, and 开始 clicked then reopens
-// the month.
+// height), at its centre; each toggles it, a click just short of 开始 does
+// not, and 开始 clicked then reopens the month.
 TEST_F(ClosePeriodTest, MouseClicksOnTheBoxTickItAndStartThenReopens)
 {
     ASSERT_TRUE(start(false).accepted);
     ASSERT_EQ(zq::app::GetCurPeriod(), 10);
     QStringList panel;
     zq::app::frmClosePeriod dlg([&panel](const QString &t) { panel << t; }, {});
+    // As wide as it opens on a desktop in Chinese: free space between the
+    // caption and 开始.
+    dlg.resize(340, dlg.sizeHint().height());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     auto *box = dlg.findChild<QCheckBox *>(QStringLiteral("chkRev"));
@@ -115,6 +118,8 @@ TEST_F(ClosePeriodTest, MouseClicksOnTheBoxTickItAndStartThenReopens)
     opt.text = box->text();
     const QRect square = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
     const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box);
+    const QPoint shortOfStart(cmdStart->x() - 12, cmdStart->geometry().center().y());
+    ASSERT_GT(shortOfStart.x(), box->mapTo(&dlg, QPoint(box->sizeHint().width(), 0)).x()) << "beyond the caption";
     const struct {
         const char *where;
         QPoint at;   // in the window
@@ -124,6 +129,8 @@ TEST_F(ClosePeriodTest, MouseClicksOnTheBoxTickItAndStartThenReopens)
         {"above the caption, at the row's top edge", QPoint(box->mapTo(&dlg, caption.center()).x(), cmdStart->y() + 1),
          false},
         {"the square again", box->mapTo(&dlg, square.center()), true},
+        // Where a click meant for 开始 lands when a little short of it.
+        {"just left of 开始, beside the caption", shortOfStart, true},
     };
     for (const auto &c : clicks) {
         SCOPED_TRACE(c.where);

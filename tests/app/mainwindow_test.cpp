@@ -34,6 +34,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSysInfo>
 #include <QPushButton>
@@ -568,6 +569,37 @@ TEST_F(MainWindowTest, ClosingOrReopeningTheInitialisationFollowsTheDialog)
     }
     EXPECT_EQ(apptest::calls().size(), 4);
     EXPECT_EQ(apptest::calls().front(), QStringLiteral("init(cn,%1)").arg(id));
+}
+
+// 初始化 then 结束初始化 as a clerk picks them, by mouse clicks on the menu
+// bar and on its drop-down: the close dialog is run, each time.
+TEST_F(MainWindowTest, MouseClicksOnInitThenCloseInitRunTheCloseDialog)
+{
+    fake<apptest::FakeRunInit>(QStringLiteral("ZqIkpNu_Init.RunInit"));
+    const int id = addUser(QStringLiteral("boss"), true);
+    auto w = openAs(id, QStringLiteral("boss"));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    auto *bar = qobject_cast<QMenuBar *>(w->actBar()->bandWidget(QStringLiteral("mnuMain")));
+    QMenu *menu = w->actBar()->menu(QStringLiteral("subMenuInit"));
+    ASSERT_TRUE(bar && menu);
+    QAction *init = w->actBar()->tool(QStringLiteral("MnuInit")).action();
+    QAction *closeInit = w->actBar()->tool(QStringLiteral("MnuCloseInit")).action();
+    const struct {
+        short status;
+        const char *caption;
+    } steps[] = {{1, "返回初始化"}, {0, "关闭初始化"}};
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.caption);
+        apptest::FakeRunInit::status = s.status;
+        apptest::calls().clear();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(init).center());
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << "the drop-down opens";
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(closeInit).center());
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); })) << "the drop-down closes";
+        EXPECT_EQ(apptest::calls(), (QStringList{QStringLiteral("init(cn,%1)").arg(id), QStringLiteral("CloseInit()")}));
+        EXPECT_EQ(closeInit->text(), QString::fromUtf8(s.caption));
+    }
 }
 
 TEST_F(MainWindowTest, OnlineUpgradeNeedsRight930AndOffersOnlyANewerVersion)
