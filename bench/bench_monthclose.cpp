@@ -12,8 +12,12 @@
 // year is closed again on each side, each month timed, twice: back to back,
 // and with the balance tables' statistics brought up to date between months
 // (outside the timing); the times and ratios are printed per month and for
-// the year, and compared again after each. Last, January is closed beside
-// eight tills selling into it back to back against closed alone.
+// the year, and compared again after each. Then January is closed beside
+// eight tills selling into it back to back against closed alone; a month
+// the tills filled (lent pieces sold, purchase receipts saved) is closed
+// beside them against a bare costing of it beside them, every save told
+// the month was held checked against the time the close held it; and the
+// tills sell alone against beside a receipt removed and restored.
 
 #include "app/appdata.h"
 #include "benchsupport.h"
@@ -964,10 +968,9 @@ bool timeStaleClose(BusyClose &stale, BusyClose &bare)
                     kYear + 1, kTills, kFillSeconds, fill.saved(), fill.receipts(), fill.lentSold(),
                     fill.lentRefused());
         fillFailures = fill.failures();
-        for (const TimedTills::Save &r : fill.heldRefusals()) {
-            (void)r;
-            fillFailures << QStringLiteral("a save was told the close held the month while nothing closed it");
-        }
+        if (!fill.heldRefusals().empty())
+            fillFailures << QStringLiteral("%1 saves were told the close held the month while nothing closed it")
+                                .arg(fill.heldRefusals().size());
     }
     cn.Execute(QStringLiteral(
         "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOrgaID, FDeleted) "
