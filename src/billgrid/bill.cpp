@@ -3,6 +3,7 @@
 #include "billgrid/billrecordsets.h"
 #include "billgrid/module.h"
 #include "billgrid/totalgrid.h"
+#include "common/exactnumber.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "ui/flexgrid.h"
@@ -312,11 +313,12 @@ void Bill::onValidateEdit(int row, int c, bool &)
     }
     const QString typed = m_flex->EditText().trimmed();
     if (key == QLatin1String("fqty") || key == QLatin1String("fprice") || key == QLatin1String("fzkrate")) {
-        // No line holds 100 000 pieces of one cell, no garment costs 100 000
-        // a piece, nor is bought at 100 000 % of its retail price.
-        static const Currency limit(100000);
+        // The range every quantity, price and rate keeps (common/exactnumber.h).
+        using common::Figure;
+        const Figure figure = key == QLatin1String("fqty") ? Figure::Quantity
+                              : key == QLatin1String("fprice") ? Figure::Price : Figure::Rate;
         const std::optional<Currency> value = Currency::parse(typed);
-        if (value && value->abs() >= limit) {
+        if (value && !common::inFigureRange(*value, figure)) {
             ScannedCell scan;
             try {
                 scan = productOfScan(typed);
@@ -327,9 +329,8 @@ void Bill::onValidateEdit(int row, int c, bool &)
             if (scan.itemId > 0) {
                 scanIntoNewLine(scan);
             } else {
-                ui::MsgBox(QStringLiteral("第%1行的%2“%3”超出允许的范围（小于100000）！")
-                               .arg(row)
-                               .arg(m_flex->TextMatrix(0, c).trimmed(), typed),
+                ui::MsgBox(QStringLiteral("第%1行的").arg(row)
+                               + common::figureRangeRefusal(m_flex->TextMatrix(0, c).trimmed(), typed, figure),
                            ui::mb::Exclamation);
             }
             return;

@@ -3,6 +3,7 @@
 #include "billgrid/billrecordsets.h"
 #include "billgrid/module.h"
 #include "com/registry.h"
+#include "common/exactnumber.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "settings/settings.h"
@@ -88,10 +89,11 @@ frmItemDetail_SelColor::frmItemDetail_SelColor(QWidget *parent) : QDialog(parent
         }
         const QString typed = m_flex->EditText().trimmed();
         const auto qty = Currency::parse(typed);
-        if (qty && qty->abs() >= Currency(100000)) {
+        if (qty && !common::inFigureRange(*qty, common::Figure::Quantity)) {
             m_editRefused = true;
             m_flex->FinishEditing(true);   // the cell keeps what it had
-            ui::MsgBox(QStringLiteral("%1的数量“%2”超出允许的范围（小于100000）！").arg(cell, typed), ui::mb::Exclamation);
+            ui::MsgBox(cell + QStringLiteral("的") + common::figureRangeRefusal(QStringLiteral("数量"), typed, common::Figure::Quantity),
+                       ui::mb::Exclamation);
             return;
         }
         if (m_tranType == 0 && qty && *qty < Currency()

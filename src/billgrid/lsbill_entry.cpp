@@ -6,6 +6,7 @@
 #include "billgrid/module.h"
 #include "billgrid/salepricing.h"
 #include "com/registry.h"
+#include "common/exactnumber.h"
 #include "core/error.h"
 #include "core/typednumber.h"
 #include "db/command.h"
@@ -77,10 +78,12 @@ void LsBill::onValidateEdit(int row, int c, bool &)
         return;
     }
     // No garment sells at 100 000, nor 100 000 pieces of it: a figure that
-    // large is a barcode scanned into the cell, or a slip.
-    static const Currency limit(100000);
+    // large is a barcode scanned into the cell, or a slip (the range of
+    // common/exactnumber.h). A sale's rate keeps to 0..100.
+    const common::Figure figure = is("FQty") ? common::Figure::Quantity : common::Figure::Price;
     const bool inRange = value
-                         && (is("FZkRate") ? *value >= Currency() && *value <= Currency(100) : value->abs() < limit);
+                         && (is("FZkRate") ? *value >= Currency() && *value <= Currency(100)
+                                           : common::inFigureRange(*value, figure));
     if (numberCell && inRange) return;
     try {
         if (salerCell && isSalerText(text)) return;
@@ -109,7 +112,7 @@ void LsBill::onValidateEdit(int row, int c, bool &)
     else if (is("FZkRate"))
         ui::MsgBox(QStringLiteral("第%1行的%2“%3”必须在0到100之间！").arg(row).arg(caption, text), ui::mb::Exclamation);
     else
-        ui::MsgBox(QStringLiteral("第%1行的%2“%3”超出允许的范围（小于100000）！").arg(row).arg(caption, text),
+        ui::MsgBox(QStringLiteral("第%1行的").arg(row) + common::figureRangeRefusal(caption, text, figure),
                    ui::mb::Exclamation);
 }
 

@@ -33,17 +33,32 @@ QString figureText(const QVariant &v)
 
 }  // namespace
 
+namespace {
+
+const Currency &limitOf(Figure figure)
+{
+    static const Currency piece(100000);
+    static const Currency amount(int64_t(10000000000LL));
+    return figure == Figure::Amount ? amount : piece;
+}
+
+}  // namespace
+
+bool inFigureRange(const Currency &value, Figure figure) { return value.abs() < limitOf(figure); }
+
+QString figureRangeRefusal(const QString &caption, const QString &text, Figure figure)
+{
+    return QStringLiteral("%1“%2”超出允许的范围（小于%3）！").arg(caption, text.trimmed(), limitOf(figure).toString(0));
+}
+
 QString figureRefusal(const QString &caption, const QString &text, Figure figure)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
     const auto value = readTypedNumber(t);
     if (!value) return typedNumberRefusal(caption, t);
-    static const Currency piece(100000);
-    static const Currency amount(int64_t(10000000000LL));
-    const Currency &limit = figure == Figure::Amount ? amount : piece;
-    if (value->abs() < limit) return {};
-    return QStringLiteral("%1“%2”超出允许的范围（小于%3）！").arg(caption, t, limit.toString(0));
+    if (inFigureRange(*value, figure)) return {};
+    return figureRangeRefusal(caption, t, figure);
 }
 
 void refuseFigure(const QVariant &value, Figure figure, const QString &caption, const QString &where)

@@ -30,6 +30,13 @@ Currency requireExactNumber(const QString &text, const QString &caption);
 // barcode scanned into the wrong box, or a slip.
 enum class Figure { Quantity, Price, Rate, Amount };
 
+// Whether a figure read as `value` lies inside the range it must keep, and
+// the words refusing its `text` when not ("数量“6901234567892”超出允许的范围
+// （小于100000）！"): for a box or cell that reads its text its own way
+// (a grid takes "1,234") and then keeps the range.
+bool inFigureRange(const Currency &value, Figure figure);
+QString figureRangeRefusal(const QString &caption, const QString &text, Figure figure);
+
 // Why `text` is refused as `figure` in the box captioned `caption`: the
 // reading of typedNumberRefusal, then the range ("数量“6901234567892”超出允许
 // 的范围（小于100000）！"); empty when it is taken. An empty text is taken.

@@ -399,6 +399,82 @@ TEST_F(Sales, FiguresNoBoxTakesAreRefusedNamingLineAndField)
     EXPECT_EQ(state(), QStringLiteral("100/50/50/1/0/0"));
 }
 
+// The lines as the sale screen hands them (its fields, each value assigned
+// as it assigns them), one figure given as `value`: a number with more
+// decimals than the field keeps is refused as it is assigned, naming the
+// field, never kept as 1.1235 for the save to store; a barcode is taken by
+// the field and refused by the save naming the line and the field.
+TEST_F(Sales, TheSaleScreensLinesKeepEveryDecimalAndTheSaveRefusesABarcode)
+{
+    const struct {
+        const char *name;
+        const char *field;
+        QVariant value;
+        const char *assigning;   // the assignment's refusal, or nullptr when taken
+        const char *saving;      // the save's refusal then
+    } cases[] = {
+        {"seven decimals of a number", "FQty", 1.1234567, "FQty“1.1234567”的小数太多：最多4位小数！", nullptr},
+        {"seven decimals of a cell's text", "FPrice", QStringLiteral("120.1234567"),
+         "FPrice“120.1234567”的小数太多：最多4位小数！", nullptr},
+        {"a barcode as the quantity", "FQty", QStringLiteral("6901234567892"), nullptr,
+         "第1行的数量“6901234567892”超出允许的范围（小于100000）！"},
+        {"a barcode as the amount", "FAmount", QVariant::fromValue(Currency(int64_t(6901234567892LL))), nullptr,
+         "第1行的金额“6901234567892”超出允许的范围（小于10000000000）！"},
+        {"a barcode as the retail price", "FRetailPrice", 6901234567892.0, nullptr,
+         "第1行的零售价“6901234567892”超出允许的范围（小于100000）！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto lines = std::make_shared<Recordset>();
+        auto f = lines->Fields();
+        for (const char *name : {"FItemID", "FSizeID"}) f.Append(QLatin1String(name), DataType::Integer);
+        f.Append(QStringLiteral("FColor"), DataType::VarChar, 255);
+        for (const char *name : {"FQty", "FPrice", "FAmount"}) f.Append(QLatin1String(name), DataType::Currency);
+        for (const char *name : {"FSalerID", "FBillerID"}) f.Append(QLatin1String(name), DataType::Integer);
+        for (const char *name : {"FRetailPrice", "FZkRate", "FRetailAmount", "FZkAmount"})
+            f.Append(QLatin1String(name), DataType::Currency);
+        f.Append(QStringLiteral("FPreSend"), DataType::Integer);
+        f.Append(QStringLiteral("FUnitCost"), DataType::Currency);
+        for (const char *name : {"FRefInterID", "FRefEntryID", "FRefTranType"}) f.Append(QLatin1String(name), DataType::Integer);
+        f.Append(QStringLiteral("FHisPrice"), DataType::Currency);
+        lines->Open();
+        lines->AddNew();
+        const std::pair<const char *, QVariant> values[] = {
+            {"FItemID", 200},        {"FSizeID", 0},           {"FColor", QString()},    {"FQty", cur("1")},
+            {"FPrice", cur("120")},  {"FAmount", cur("120")},  {"FSalerID", 0},          {"FRetailPrice", cur("100")},
+            {"FZkRate", cur("100")}, {"FRetailAmount", cur("100")}, {"FZkAmount", cur("-20")}, {"FPreSend", 0},
+            {"FUnitCost", cur("40")}, {"FRefInterID", 0},      {"FRefEntryID", 0},       {"FRefTranType", 0}};
+        QString message;
+        bool refused = false;
+        for (const auto &value : values) {
+            const char *name = value.first;
+            const QVariant &v = value.second;
+            const bool given = QLatin1String(name) == QLatin1String(c.field);
+            const QVariant assigned = given ? c.value : v;
+            const qint64 number = zqtest::errorNumberOf([&] { lines->setValue(name, assigned); }, &message);
+            if (given && c.assigning) {
+                EXPECT_EQ(number, 13);
+                EXPECT_EQ(message, QString::fromUtf8(c.assigning));
+                EXPECT_TRUE(lines->Fields(name).isNull()) << "nothing rounded is kept";
+                refused = true;
+            } else {
+                EXPECT_EQ(number, 0) << message.toStdString();
+            }
+        }
+        lines->Update();
+        lines->MoveFirst();
+        if (refused) continue;
+        QVariantList args{2, QDate(2011, 9, 20), QVariant::fromValue(RecordsetPtr(lines)), cur("120"), cur("150"),
+                          cur("0"), cur("0"), cur("0"), QStringLiteral("备注"), QStringLiteral("早班"), cur("0"),
+                          1, 1, cur("150"), cur("30"), cur("0"), QVariant::fromValue(gifts({})), cur("100"),
+                          false, cur("0"), cur("0"), cur("0"), QStringLiteral("一号机"), 0, letters};
+        EXPECT_EQ(zqtest::errorNumberOf([&] { zq::com::call(pos.get(), QStringLiteral("SaveData"), args); }, &message), 13);
+        EXPECT_EQ(message, QString::fromUtf8(c.saving));
+    }
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 0);
+    EXPECT_EQ(state(), QStringLiteral("100/50/50/1/0/0"));
+}
+
 TEST_F(Sales, SoldOutOrderLinesGoOnlyFromTheOrdersTheSaleNames)
 {
     save({"200 2 80 40 70 0 21"}, 0, true);

@@ -429,6 +429,27 @@ TEST_F(SaleScreen, AResizedGiftColumnKeepsItsWidthForTheNextScreen)
     EXPECT_EQ(screen->flexPreSend()->ColWidth(name), 2400);
 }
 
+// A figure that reached a line past its cell's guard (written into the grid,
+// not typed) goes to the save as the screen hands it over, and the save
+// refuses it naming the line and the field: a barcode is never stored as a
+// quantity, the sale stays on screen.
+TEST_F(SaleScreen, ABarcodeInALinesQuantityIsRefusedBySavingNamingTheField)
+{
+    setTill();
+    open();
+    scan(QStringLiteral("690A1"));
+    zq::ui::FlexGrid *g = lines();
+    if (g->isEditing()) g->FinishEditing(true);
+    g->setTextMatrix(1, g->ColIndex(QStringLiteral("FQty")), QStringLiteral("6901234567892"));
+    screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+    zq::ui::MsgBoxHook::clear();
+    payWith("50");
+    screen->SettleBill();
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第1行的数量“6901234567892”超出允许的范围（小于100000）！"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), 0);
+    EXPECT_EQ(lines()->TextMatrix(1, g->ColIndex(QStringLiteral("FQty"))), QStringLiteral("6901234567892"));
+}
+
 // The panel shows the stock as it is now: after a sale is saved it no
 // longer shows what was there before, and a sale taken back shows its stock
 // read again.

@@ -43,6 +43,27 @@ RecordStatus statusOf(RowState s)
     }
 }
 
+// A number handed as text or as a binary floating number (as a box, a file
+// or a late-bound caller gives it) keeps every decimal it carries, or the
+// field refuses it naming itself: a field of four decimals never stores a
+// typed 1.1234567 as 1.1235 unsaid. An exact decimal worked out with more
+// places (a Decimal6 price times a quantity) rounds to the field's places,
+// as computed figures do.
+void refuseLostDecimals(const detail::FieldInfo &f, const QVariant &v)
+{
+    if (f.kind != ValueKind::Currency && f.kind != ValueKind::Decimal6) return;
+    switch (v.typeId()) {
+    case QMetaType::QString: case QMetaType::Double: case QMetaType::Float: break;
+    default: return;
+    }
+    const QString text = v.toString().trimmed();
+    const int places = f.kind == ValueKind::Currency ? 4 : Decimal6::Decimals;
+    // Text that is no number is the type mismatch coerceValue tells.
+    if (Currency::decimalsOf(text) <= places || !Currency::parse(text)) return;
+    throw Error(err::TypeMismatch,
+                QStringLiteral("%1“%2”的小数太多：最多%3位小数！").arg(f.name, text).arg(places));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Field
@@ -514,7 +535,9 @@ void Recordset::setValue(int index, const QVariant &v)
     checkUpdatable();
     const int r = currentRow();
     RowSet &set = *m_set;
-    const QVariant value = coerceValue(v, set.fields[size_t(index)].kind);
+    const detail::FieldInfo &field = set.fields[size_t(index)];
+    if (!db::isNull(v)) refuseLostDecimals(field, v);
+    const QVariant value = coerceValue(v, field.kind);
     beginEdit(r);
     detail::RowEdit &edit = set.editOf(r);
     if (set.states[size_t(r)] == RowState::Unmodified) set.states[size_t(r)] = RowState::Modified;

@@ -154,6 +154,10 @@ public:
     int fieldIndex(QAnyStringView name) const;
     QVariant value(int index) const;
     QVariant value(QAnyStringView name) const;
+    // Converts the value to the field's kind. A numeric field refuses
+    // (zq::Error 13 naming the field) a number given as text or a double
+    // with more decimals than it keeps (four, six beyond Numeric(p,4)),
+    // never rounding it unsaid; a Decimal6 rounds to a four-place field.
     void setValue(int index, const QVariant &v);
     void setValue(QAnyStringView name, const QVariant &v);
     QVariant originalValue(int index) const;

@@ -240,4 +240,56 @@ TEST(Memory, AddUpdateDeleteWithoutAServer)
     EXPECT_EQ(rs.RecordCount(), 5);
 }
 
+// A number handed as text or as a double keeps every decimal it carries, or
+// the field refuses it naming itself and keeps what it held: a four-place
+// field never stores a typed 1.1234567 as 1.1235. An exact Decimal6 worked
+// out with more places still rounds to a four-place field; a figure's range
+// (a barcode as a quantity) is the save's to judge, not the field's.
+TEST(Memory, NumericFieldsKeepTheDecimalsTheyAreGivenOrRefuseThem)
+{
+    const struct {
+        const char *name;
+        const char *field;
+        QVariant value;
+        const char *stored;    // what the field then holds, or nullptr when refused
+        const char *message;   // the refusal's words; nullptr for a type mismatch's own
+    } cases[] = {
+        {"seven decimals as a double", "FQty", 1.1234567, nullptr, "FQty“1.1234567”的小数太多：最多4位小数！"},
+        {"five decimals as text", "FQty", QStringLiteral(" 2.00005 "), nullptr, "FQty“2.00005”的小数太多：最多4位小数！"},
+        {"an exponent's decimals", "FQty", QStringLiteral("1.5e-5"), nullptr, "FQty“1.5e-5”的小数太多：最多4位小数！"},
+        {"seven decimals to a currency field", "FCash", QStringLiteral("79.1234567"), nullptr,
+         "FCash“79.1234567”的小数太多：最多4位小数！"},
+        {"seven decimals to a six-place price", "FPrice", 1.1234567, nullptr, "FPrice“1.1234567”的小数太多：最多6位小数！"},
+        {"no number at all", "FQty", QStringLiteral("1.2.34567"), nullptr, nullptr},
+        {"trailing zeros are no decimals", "FQty", QStringLiteral("1.12340000"), "1.1234", nullptr},
+        {"four decimals as a double", "FQty", 1.1234, "1.1234", nullptr},
+        {"six decimals to a six-place price", "FPrice", 1.123456, "1.123456", nullptr},
+        {"a barcode's digits", "FQty", 6901234567892.0, "6901234567892", nullptr},
+        {"a worked-out Decimal6 rounds", "FQty", QVariant::fromValue(zq::Decimal6::fromRaw(1123456)), "1.1235", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Recordset rs;
+        rs.Fields().Append("FQty", DataType::Numeric, 0, FieldAttribute::MayBeNull, 18, 4);
+        rs.Fields().Append("FCash", DataType::Currency);
+        rs.Fields().Append("FPrice", DataType::Numeric, 0, FieldAttribute::MayBeNull, 18, 6);
+        rs.Open();
+        rs.AddNew();
+        rs[c.field] = 3;
+        rs.Update();
+        if (c.stored) {
+            rs[c.field] = c.value;
+            EXPECT_EQ(zq::db::valueText(rs.value(c.field)), QString::fromUtf8(c.stored));
+            continue;
+        }
+        EXPECT_ZQ_ERROR(rs[c.field] = c.value, {
+            EXPECT_EQ(error.number(), zq::err::TypeMismatch);
+            if (c.message) EXPECT_EQ(error.description(), QString::fromUtf8(c.message));
+            else EXPECT_FALSE(error.description().contains(QStringLiteral("小数太多")));
+        });
+        EXPECT_EQ(zq::db::valueText(rs.value(c.field)), QStringLiteral("3"));
+        EXPECT_FALSE(rs.editInProgress());   // nothing of the row was touched
+    }
+}
+
 }  // namespace
