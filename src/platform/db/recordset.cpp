@@ -57,6 +57,17 @@ void refuseLostDecimals(const detail::FieldInfo &f, const QVariant &v)
     default: return;
     }
     const QString text = v.toString().trimmed();
+    // A double whose shortest form needs 16 or 17 digits carries the noise of
+    // binary arithmetic (0.1 + 0.2): a worked-out figure, which rounds as
+    // before; a typed number read into a double is a short, clean decimal.
+    if (v.typeId() != QMetaType::QString) {
+        int digits = 0;
+        for (const QChar c : text) {
+            if (c == u'e' || c == u'E') break;
+            if (c.isDigit() && (digits > 0 || c != u'0')) ++digits;
+        }
+        if (digits > 15) return;
+    }
     const int places = f.kind == ValueKind::Currency ? 4 : Decimal6::Decimals;
     // Text that is no number is the type mismatch coerceValue tells.
     if (Currency::decimalsOf(text) <= places || !Currency::parse(text)) return;

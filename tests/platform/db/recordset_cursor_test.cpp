@@ -263,6 +263,8 @@ TEST(Memory, NumericFieldsKeepTheDecimalsTheyAreGivenOrRefuseThem)
         {"no number at all", "FQty", QStringLiteral("1.2.34567"), nullptr, nullptr},
         {"trailing zeros are no decimals", "FQty", QStringLiteral("1.12340000"), "1.1234", nullptr},
         {"four decimals as a double", "FQty", 1.1234, "1.1234", nullptr},
+        {"a double worked out with binary noise rounds", "FQty", 0.1 + 0.2, "0.3", nullptr},
+        {"two thirds worked out rounds", "FQty", 2.0 / 3.0, "0.6667", nullptr},
         {"six decimals to a six-place price", "FPrice", 1.123456, "1.123456", nullptr},
         {"a barcode's digits", "FQty", 6901234567892.0, "6901234567892", nullptr},
         {"a worked-out Decimal6 rounds", "FQty", QVariant::fromValue(zq::Decimal6::fromRaw(1123456)), "1.1235", nullptr},
