@@ -10,6 +10,7 @@
 #include "database/accountsets.h"
 #include "db/connection.h"
 #include "db/localserver.h"
+#include "pos/takings.h"
 #include "secondserver.h"
 #include "vip/vipdata.h"
 
@@ -892,9 +893,9 @@ INSTANTIATE_TEST_SUITE_P(
 // bill counters, a cash bill's counter, the open month's rows) inside a
 // transaction it left idle with its limit lifted, or while it sleeps in a
 // statement: every save (a counter sale, a cash bill, a member's receipt, a
-// member's points adjusted) waits a few seconds, the session is ended and
+// member's points adjusted, the drawer's takings) waits a few seconds, the session is ended and
 // the save done. A superuser's is named instead, and nothing is saved.
-enum class RowSaver { CounterSale, CashBill, Receipt, Points };
+enum class RowSaver { CounterSale, CashBill, Receipt, Points, Takings };
 
 struct RowHold {
     const char *name;
@@ -925,6 +926,11 @@ protected:
         case RowSaver::Points:
             zq::vip::adjustPoints({cs, 1, QStringLiteral("张三")}, QStringLiteral("V001"), Currency(5));
             break;
+        case RowSaver::Takings: {
+            const zq::pos::TakingsState state = zq::pos::loadTakings(cs, 1, QStringLiteral("一号机"));
+            zq::pos::saveTakings(cs, state, state.drawerCash(), {}, 1);
+            break;
+        }
         }
     }
     int saved(RowSaver what)
@@ -938,6 +944,8 @@ protected:
             return scalar("select count(*) from WLBill where FTranType = 23").toInt();
         case RowSaver::Points:
             return scalar("select count(*) from VipJf_History where FMemo = '积分调整'").toInt();
+        case RowSaver::Takings:
+            return scalar("select count(*) from Qt_GetMoney").toInt();
         }
         return -1;
     }
@@ -950,7 +958,12 @@ TEST_P(RowHolds, CostASaveSecondsAndEndTheHolder)
          "values (1, 'V001', '王五', 100, 50, 50, 1)");
     zq::billdata::PosData pos;
     pos.Init(cs, 2011, 9);
-    save(hold.save, pos);   // the counter rows of the day and the kind made
+    // The counter rows of the day and the kind made; for the takings, a sale
+    // for them to take.
+    if (hold.save == RowSaver::Takings)
+        sellOne(pos, QDate(2011, 9, 20));
+    else
+        save(hold.save, pos);
     const int before = saved(hold.save);
 
     zq::db::Connection holder(hold.superuser ? superuserSet() : cs);
@@ -1014,6 +1027,8 @@ INSTANTIATE_TEST_SUITE_P(
                               RowSaver::Points, true},
                       RowHold{"ThePointsMemberBySuperuser", "select 1 from Vip where FVipID = 1 for update", true,
                               RowSaver::Points},
+                      RowHold{"TheTakingsSale", "select 1 from ICStockBill where FTranType = 99 for update", false,
+                              RowSaver::Takings},
                       RowHold{"ACashBillsCounterBySuperuser", "select 1 from ICMaxNum where FTranType = 2 for update",
                               true, RowSaver::CashBill}),
     [](const ::testing::TestParamInfo<RowHold> &info) { return std::string(info.param.name); });
