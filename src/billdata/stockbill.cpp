@@ -60,21 +60,6 @@ void onCallersOrOwn(db::Connection *cn, const std::function<void(db::Connection 
         inOwnTransaction(work);
 }
 
-namespace {
-
-void endRowHolders(db::Connection &cn)
-{
-    try {
-        cn.Execute(QStringLiteral("select zq_EndRowHolders()"));
-    } catch (const zq::Error &e) {
-        // Its own refusal (ZQHLD) is the save's answer; a failure of the
-        // look itself leaves the lock error to tell.
-        if (e.sqlState() == u"ZQHLD") throw;
-    }
-}
-
-}  // namespace
-
 void inTransaction(db::Connection &cn, const std::function<void(db::Connection &)> &work)
 {
     inTransaction(cn, [&](db::Connection &c, db::Transaction &) { work(c); });
@@ -82,21 +67,16 @@ void inTransaction(db::Connection &cn, const std::function<void(db::Connection &
 
 void inTransaction(db::Connection &cn, const std::function<void(db::Connection &, db::Transaction &)> &work)
 {
+    // A row the save needs kept past its bound (zq_HoldOpenMonth) has its
+    // stray holder ended before the next try, as every retry does
+    // (db::endRowHoldersAfter).
     zq::retryOnLock([&] {
-        try {
-            db::Transaction transaction(cn);
-            // Every change of a bill is settled by its key when the commit's
-            // answer is lost (a save names its bill again once it has a number).
-            transaction.markSave();
-            work(cn, transaction);
-            if (transaction.active()) transaction.commit();
-        } catch (const zq::Error &e) {
-            // A row the save needs was kept past its bound (zq_HoldOpenMonth):
-            // whoever keeps it as the program never would is ended before the
-            // next try, and one that cannot be ended is named instead.
-            if (e.sqlState() == u"55P03") endRowHolders(cn);
-            throw;
-        }
+        db::Transaction transaction(cn);
+        // Every change of a bill is settled by its key when the commit's
+        // answer is lost (a save names its bill again once it has a number).
+        transaction.markSave();
+        work(cn, transaction);
+        if (transaction.active()) transaction.commit();
     });
 }
 

@@ -62,6 +62,8 @@ int lockOpenMonth(db::Connection &cn)
         .toInt();
 }
 
+void boundRowWaits(db::Connection &cn) { cn.Execute(QStringLiteral("select set_config('lock_timeout', '3s', true)")); }
+
 bool isClosedMonthRefusal(const Error &e)
 {
     // By its words: data routines pass a refusal on under their own number.

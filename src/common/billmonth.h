@@ -52,6 +52,12 @@ QDate holdOpenMonth(db::Connection &cn, const QDate &billDate);
 // The open month (year × 12 + month) with its rows held as holdOpenMonth
 // holds them, for a change whose own month rule differs (a removal).
 int lockOpenMonth(db::Connection &cn);
+// Inside a change's transaction that holds no month (a member's card or
+// points): the rows it locks after this (the member, the counters) are
+// waited for 3 s at most, as holdOpenMonth bounds a save's, so that a stray
+// holder is ended and the change tried again (db::endRowHoldersAfter).
+void boundRowWaits(db::Connection &cn);
+
 // True for holdOpenMonth's refusal of a date in a month already closed.
 bool isClosedMonthRefusal(const Error &e);
 

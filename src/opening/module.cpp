@@ -82,7 +82,10 @@ void SaveOpeningData(const std::function<void(db::Connection &)> &writes)
     retryOnLock([&] {
         db::Connection cn(GetConnString());
         db::Transaction t(cn);
-        cn.Execute(QStringLiteral("select zq_InitGuard()"));
+        // The rows the writes lock after the guard (a counter, a member) are
+        // waited for 3 s at most, as a bill save's, and a stray holder then
+        // ended before the next try (db::endRowHoldersAfter).
+        cn.Execute(QStringLiteral("select zq_InitGuard(), set_config('lock_timeout', '3s', true)"));
         writes(cn);
         t.markSave();
         t.commit();

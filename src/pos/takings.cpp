@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/connection.h"
+#include "db/dberror.h"
 #include "db/recordset.h"
 
 #include <QStringList>
@@ -67,7 +68,10 @@ TakingsState loadTakings(const QString &cn, int storeId, const QString &machine)
     return t;
 }
 
-int saveTakings(const QString &cn, const TakingsState &state, const Currency &taken, const QString &memo, int billerId)
+namespace {
+
+int saveTakingsOnce(const QString &cn, const TakingsState &state, const Currency &taken, const QString &memo,
+                    int billerId)
 {
     db::Connection c(cn);
     db::Transaction tx(c);
@@ -109,17 +113,29 @@ int saveTakings(const QString &cn, const TakingsState &state, const Currency &ta
     return newId;
 }
 
+}  // namespace
+
+int saveTakings(const QString &cn, const TakingsState &state, const Currency &taken, const QString &memo, int billerId)
+{
+    // Tried again when a row it needs was kept past its bound (the stray
+    // holder ended meanwhile, db::endRowHoldersAfter).
+    return db::retry([&] { return saveTakingsOnce(cn, state, taken, memo, billerId); });
+}
+
 void deleteTakings(const QString &cn, int id)
 {
-    db::Connection c(cn);
-    db::Transaction tx(c);
-    c.Execute(QStringLiteral("update ICStockBill set FPosGetMoney = 0 "
-                             "where FInterID in (select FInterID from Qt_GetMoneyBill where FID = ?)"),
-              {id});
-    c.Execute(QStringLiteral("delete from Qt_GetMoneyBill where FID = ?"), {id});
-    c.Execute(QStringLiteral("delete from Qt_GetMoney where FID = ?"), {id});
-    tx.markSave();
-    tx.commit();
+    db::retry([&] {
+        db::Connection c(cn);
+        db::Transaction tx(c);
+        c.Execute(QStringLiteral("select set_config('lock_timeout', '3s', true)"));
+        c.Execute(QStringLiteral("update ICStockBill set FPosGetMoney = 0 "
+                                 "where FInterID in (select FInterID from Qt_GetMoneyBill where FID = ?)"),
+                  {id});
+        c.Execute(QStringLiteral("delete from Qt_GetMoneyBill where FID = ?"), {id});
+        c.Execute(QStringLiteral("delete from Qt_GetMoney where FID = ?"), {id});
+        tx.markSave();
+        tx.commit();
+    });
 }
 
 }  // namespace zq::pos

@@ -1,5 +1,6 @@
 #include "vip/vipdata.h"
 
+#include "common/billmonth.h"
 #include "common/birthday.h"
 #include "common/columnlimits.h"
 #include "common/context.h"
@@ -122,6 +123,7 @@ int saveMember(const Actor &who, int mode, const MemberCard &card, const QList<S
     const int saved = onLockRetry([&] {
         db::Connection cn(who.connString);
         db::Transaction t(cn);
+        common::boundRowWaits(cn);
         int id = card.vipId;
         const int groupId = groupIdOf(cn, card.groupName);
         const QVariantList values{card.vipNo, card.owner, card.zkRate.toString(), card.sex, dateOrNull(card.useDate),
@@ -255,6 +257,7 @@ void deleteMember(const Actor &who, int vipId)
     onLockRetry([&] {
         db::Connection cn(who.connString);
         db::Transaction t(cn);
+        common::boundRowWaits(cn);
         deleteMemberRows(cn, QStringLiteral("FVipID = ?"), {vipId});
         t.markSave();
         t.commit();
@@ -402,6 +405,7 @@ int generateCards(const Actor &who, const QString &startText, const QString &cou
     return onLockRetry([&] {
         db::Connection cn(who.connString);
         db::Transaction t(cn);
+        common::boundRowWaits(cn);
         const int groupId = groupName.isEmpty() ? 0 : groupIdOf(cn, groupName);
         const int lastId = common::GetNewInterID(cn, 62, int(n));
         const int firstId = lastId - int(n) + 1;
@@ -429,6 +433,7 @@ void changeCardNo(const Actor &who, int vipId, const QString &newVipNo)
     onLockRetry([&] {
         db::Connection cn(who.connString);
         db::Transaction t(cn);
+        common::boundRowWaits(cn);
         auto member = cn.OpenRecordset(QStringLiteral("select FVipID from Vip where FVipID = ? for update"), {vipId});
         if (member->Eof()) raise(QStringLiteral("会员卡不存在!"));
         // The rows holding the number, locked: a holder given meanwhile counts.
@@ -465,6 +470,7 @@ Currency adjustPoints(const Actor &who, const QString &vipNo, const Currency &de
     return onLockRetry([&] {
         db::Connection cn(who.connString);
         db::Transaction t(cn);
+        common::boundRowWaits(cn);
         auto member = cn.OpenRecordset(
             QStringLiteral("select FVipID, coalesce(FSumJf_Un, 0) as FSumJf_Un from Vip where FVipNo = ? for update"),
             {vipNo});
@@ -490,6 +496,7 @@ int zeroPoints(const Actor &who, const QString &groupChoice, const ZeroItems &it
     return onLockRetry([&] {
         db::Connection cn(who.connString);
         db::Transaction t(cn);
+        common::boundRowWaits(cn);
         // The members concerned, locked before any balance is read, so a
         // sale saving meanwhile comes wholly before or after.
         const bool all = groupChoice == QString::fromUtf8(kAllGroupsZero);

@@ -10,7 +10,9 @@
 #include "database/accountsets.h"
 #include "db/connection.h"
 #include "db/localserver.h"
+#include "pos/takings.h"
 #include "secondserver.h"
+#include "vip/vipdata.h"
 
 #include <atomic>
 #include <chrono>
@@ -887,49 +889,121 @@ INSTANTIATE_TEST_SUITE_P(
                   "另一个连接", false}),
     [](const ::testing::TestParamInfo<MonthHold> &info) { return std::string(info.param.name); });
 
-// A till login's session that keeps a row every sale needs (the member's,
-// the bill counters, the open month's rows) inside a transaction it left
-// idle with its limit lifted: the sale waits a few seconds, the session is
-// ended and the sale saved. A superuser's is named instead.
+// A till login's session that keeps a row a save needs (the member's, the
+// bill counters, a cash bill's counter, the open month's rows) inside a
+// transaction it left idle with its limit lifted, or while it sleeps in a
+// statement: every save (a counter sale, a cash bill, a member's receipt, a
+// member's points adjusted, the drawer's takings) waits a few seconds, the session is ended and
+// the save done. A superuser's is named instead, and nothing is saved.
+enum class RowSaver { CounterSale, CashBill, Receipt, Points, Takings };
+
 struct RowHold {
     const char *name;
     const char *sql;
     bool superuser;
+    RowSaver save = RowSaver::CounterSale;
+    bool asleep = false;   // the holder then sleeps in a statement
 };
 
-class RowHolds : public PeriodsOverTls, public ::testing::WithParamInterface<RowHold> {};
+class RowHolds : public PeriodsOverTls, public ::testing::WithParamInterface<RowHold> {
+protected:
+    void save(RowSaver what, zq::billdata::PosData &pos)
+    {
+        switch (what) {
+        case RowSaver::CounterSale:
+            sellOne(pos, QDate(2011, 9, 20), 1);
+            break;
+        case RowSaver::CashBill:
+            saveCashReceipt(cs, QDate(2011, 9, 20));
+            break;
+        case RowSaver::Receipt: {
+            zq::billdata::SFKData sfk;
+            sfk.Init(cs, 2011, 9);
+            QString billNo;
+            sfk.SaveData(23, QDate(2011, 9, 20), billNo, 5, 1, 0, Currency(30), Currency(), {}, 1, 0, 0, 0);
+            break;
+        }
+        case RowSaver::Points:
+            zq::vip::adjustPoints({cs, 1, QStringLiteral("张三")}, QStringLiteral("V001"), Currency(5));
+            break;
+        case RowSaver::Takings: {
+            const zq::pos::TakingsState state = zq::pos::loadTakings(cs, 1, QStringLiteral("一号机"));
+            zq::pos::saveTakings(cs, state, state.drawerCash(), {}, 1);
+            break;
+        }
+        }
+    }
+    int saved(RowSaver what)
+    {
+        switch (what) {
+        case RowSaver::CounterSale:
+            return scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
+        case RowSaver::CashBill:
+            return scalar("select count(*) from CashBill where FTranType = 101").toInt();
+        case RowSaver::Receipt:
+            return scalar("select count(*) from WLBill where FTranType = 23").toInt();
+        case RowSaver::Points:
+            return scalar("select count(*) from VipJf_History where FMemo = '积分调整'").toInt();
+        case RowSaver::Takings:
+            return scalar("select count(*) from Qt_GetMoney").toInt();
+        }
+        return -1;
+    }
+};
 
-TEST_P(RowHolds, CostASaleSecondsAndEndTheHolder)
+TEST_P(RowHolds, CostASaveSecondsAndEndTheHolder)
 {
     const RowHold &hold = GetParam();
     exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
          "values (1, 'V001', '王五', 100, 50, 50, 1)");
     zq::billdata::PosData pos;
     pos.Init(cs, 2011, 9);
-    sellOne(pos, QDate(2011, 9, 20), 1);   // the day's counter rows made
+    // The counter rows of the day and the kind made; for the takings, a sale
+    // for them to take.
+    if (hold.save == RowSaver::Takings)
+        sellOne(pos, QDate(2011, 9, 20));
+    else
+        save(hold.save, pos);
+    const int before = saved(hold.save);
 
     zq::db::Connection holder(hold.superuser ? superuserSet() : cs);
     zq::db::Transaction held(holder);
     holder.Execute(QStringLiteral("set local idle_in_transaction_session_timeout = 0"));
     holder.Execute(QString::fromUtf8(hold.sql));
-    const auto sold = std::chrono::steady_clock::now();
+    std::atomic<bool> holderGone{false};
+    std::thread sleeper;
+    if (hold.asleep)
+        sleeper = std::thread([&] {
+            try {
+                holder.Execute(QStringLiteral("select pg_sleep(60)"));
+            } catch (const zq::Error &) {
+                holderGone = true;
+            }
+        });
+    const auto from = std::chrono::steady_clock::now();
     QString saveError;
     try {
-        sellOne(pos, QDate(2011, 9, 20), 1);
+        save(hold.save, pos);
     } catch (const zq::Error &e) {
         saveError = e.description();
     }
-    EXPECT_LT(since(sold), 10.0) << "the sale waited on the holder";
+    EXPECT_LT(since(from), 10.0) << "the save waited on the holder";
     if (hold.superuser) {
         EXPECT_TRUE(saveError.startsWith(QStringLiteral("未保存：另一个连接（用户 ") + zq::db::LocalServer::superUser()))
             << saveError.toStdString();
-        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 1);
+        EXPECT_EQ(saved(hold.save), before);
         held.rollback();
     } else {
         EXPECT_EQ(saveError, QString());
-        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), 2);
-        EXPECT_THROW(holder.Execute(QStringLiteral("select 1")), zq::Error) << "the holder was left";
+        EXPECT_EQ(saved(hold.save), before + 1);
+        if (hold.asleep) {
+            sleeper.join();
+            EXPECT_TRUE(holderGone) << "the holder was left";
+        } else {
+            EXPECT_THROW(holder.Execute(QStringLiteral("select 1")), zq::Error) << "the holder was left";
+        }
     }
+    if (sleeper.joinable()) sleeper.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -939,7 +1013,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RowHold{"TheIds", "select 1 from ICMaxNum for update", false},
                       RowHold{"TheOpenMonthsRows",
                               "select 1 from t_systemprofile where lower(FKey) = 'currentperiod' for update", false},
-                      RowHold{"TheMemberBySuperuser", "select 1 from Vip where FVipID = 1 for update", true}),
+                      RowHold{"TheMemberBySuperuser", "select 1 from Vip where FVipID = 1 for update", true},
+                      RowHold{"ACashBillsCounter", "select 1 from ICMaxNum where FTranType = 2 for update", false,
+                              RowSaver::CashBill},
+                      RowHold{"ACashBillsCounterAsleep", "select 1 from ICMaxNum where FTranType = 2 for update",
+                              false, RowSaver::CashBill, true},
+                      RowHold{"AReceiptsBillNumbers", "select 1 from ICBillNo for update", false, RowSaver::Receipt},
+                      RowHold{"AReceiptsBillNumbersAsleep", "select 1 from ICBillNo for update", false,
+                              RowSaver::Receipt, true},
+                      RowHold{"ThePointsMember", "select 1 from Vip where FVipID = 1 for update", false,
+                              RowSaver::Points},
+                      RowHold{"ThePointsMemberAsleep", "select 1 from Vip where FVipID = 1 for update", false,
+                              RowSaver::Points, true},
+                      RowHold{"ThePointsMemberBySuperuser", "select 1 from Vip where FVipID = 1 for update", true,
+                              RowSaver::Points},
+                      RowHold{"TheTakingsSale", "select 1 from ICStockBill where FTranType = 99 for update", false,
+                              RowSaver::Takings},
+                      RowHold{"ACashBillsCounterBySuperuser", "select 1 from ICMaxNum where FTranType = 2 for update",
+                              true, RowSaver::CashBill}),
     [](const ::testing::TestParamInfo<RowHold> &info) { return std::string(info.param.name); });
 
 // A save that cannot have the month within seconds because a month change

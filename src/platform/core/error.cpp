@@ -20,6 +20,18 @@ bool describesLock(const QString &description)
     return description.contains(QStringLiteral("锁"));
 }
 
+namespace {
+
+std::function<void(const Error &)> &onLockErrorStep()
+{
+    static std::function<void(const Error &)> step;
+    return step;
+}
+
+}  // namespace
+
+void setOnLockError(std::function<void(const Error &)> onLockError) { onLockErrorStep() = std::move(onLockError); }
+
 void retryOnLock(const std::function<void()> &step, int tries, int pauseMs)
 {
     for (int attempt = 1;; ++attempt) {
@@ -28,8 +40,9 @@ void retryOnLock(const std::function<void()> &step, int tries, int pauseMs)
             return;
         } catch (const Error &e) {
             const bool lock = e.isLock() || describesLock(e.description());
-            if (!lock || attempt >= tries)
-                throw;
+            if (!lock) throw;
+            if (const auto &onLockError = onLockErrorStep()) onLockError(e);
+            if (attempt >= tries) throw;
         }
         QThread::msleep(static_cast<unsigned long>(pauseMs));
     }

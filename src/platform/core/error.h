@@ -61,7 +61,15 @@ private:
 
 // Runs `step` again while it fails on a lock (the description holds "锁"),
 // at most `tries` times with a short pause between, then lets the error go.
+// Each lock error first goes through the step set by setOnLockError, which
+// may throw what is to be told in its place.
 void retryOnLock(const std::function<void()> &step, int tries = 5, int pauseMs = 200);
+
+// What retryOnLock does with a lock error before the next try (or before
+// letting the last go), after `step` has unwound: the data layer's, which
+// ends the stray holders of a save's rows (db::endRowHoldersAfter). Set once
+// at start-up.
+void setOnLockError(std::function<void(const Error &)> onLockError);
 
 // True when an error's description marks a lock, as callers that only hold
 // the text test it.

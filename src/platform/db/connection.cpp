@@ -43,6 +43,9 @@ SaveCheckTimes g_saveCheckTimes;
 thread_local QString t_saveScreen;
 // The innermost QuickSaveCheck's seconds, -1 without one.
 thread_local int t_quickCheck = -1;
+// The connection string of the last statement of this thread that waited
+// out its lock_timeout (55P03): where endRowHoldersAfter looks.
+thread_local QString t_rowsKeptOn;
 }
 
 QuickSaveCheck::QuickSaveCheck(int seconds) : m_before(t_quickCheck) { t_quickCheck = std::max(0, seconds); }
@@ -626,6 +629,7 @@ void ConnectionImpl::fail(const QSqlError &e, qint64 elapsedMs)
     // A cancel that came before the time limit was someone else's.
     const bool ranItsTime = m_appliedTimeout > 0 && (elapsedMs < 0 || elapsedMs + 100 >= qint64(m_appliedTimeout) * 1000);
     const Error error = toError(e, serverOf(connectionString), ranItsTime);
+    if (error.sqlState() == u"55P03") t_rowsKeptOn = connectionString;
     // Not "未保存" outside a transaction even in a save when the link went: a
     // statement whose answer was lost may have committed on its own.
     if (m_level == 0 && SaveScope::active() && error.kind() != DbErrorKind::Unreachable) throw notSaved(error);
@@ -637,6 +641,8 @@ void ConnectionImpl::fail(const QSqlError &e, qint64 elapsedMs)
 
 void ConnectionImpl::failInTransaction(const Error &e)
 {
+    // A statement sent with its COMMIT comes here without fail().
+    if (e.sqlState() == u"55P03") t_rowsKeptOn = connectionString;
     if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
     if (e.sqlState() == u"25P02" && m_abortCause) throw notSaved(*m_abortCause);
     if (!m_abortCause && !e.sqlState().isEmpty() && e.sqlState() != u"25P02") m_abortCause = e;
@@ -1305,6 +1311,29 @@ void ConnectionImpl::rollback()
 }
 
 }  // namespace detail
+
+void endRowHoldersAfter(const Error &e)
+{
+    if (e.sqlState() != u"55P03") return;
+    const QString on = std::exchange(t_rowsKeptOn, QString());
+    if (on.isEmpty()) return;
+    try {
+        // The failed transaction has been rolled back by now; its connection
+        // may be the pool's again.
+        Connection cn(on);
+        cn.Execute(QStringLiteral("select zq_EndRowHolders()"));
+    } catch (const Error &f) {
+        // Its own refusal (ZQHLD, the holder named) is the answer; a failure
+        // of the look itself (a set without the function) leaves the lock
+        // error to tell.
+        if (f.sqlState() == u"ZQHLD") throw;
+    }
+}
+
+namespace {
+// Every retry of a lock error (zq::retryOnLock, db::retry) goes through it.
+[[maybe_unused]] const bool g_endsRowHolders = (setOnLockError(&endRowHoldersAfter), true);
+}  // namespace
 
 Connection::Connection()
     : d(std::make_shared<detail::ConnectionImpl>())

@@ -92,6 +92,17 @@ QString conninfoValue(const QString &value);
 // read by its shape alone; empty when it holds none.
 QString reportState(const QString &verboseReport);
 
+// What every retry of a lock error does first (set as zq::setOnLockError
+// when the data layer is linked in): after a statement of a save waited out
+// its lock_timeout on a row (55P03; zq_HoldOpenMonth sets 3 s), the sessions
+// keeping rows of the tables a save writes as the program never would (idle
+// in a transaction, asleep, another program's long transaction) are ended
+// through zq_EndRowHolders() on a connection of that set, so that the next
+// try goes through; one that cannot be ended (a superuser's) is named:
+// "未保存：另一个连接（…）占用着这张单据要用的数据，…" (ZQHLD), thrown in the
+// lock error's place.
+void endRowHoldersAfter(const Error &e);
+
 // Runs `step` and runs it again while it fails on a lock, at most `tries`
 // times with a short pause, then lets the error go. Wrap a whole
 // transaction, not a statement inside one: after a lock error the server
