@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryFile>
 #include <QRegularExpression>
 
 namespace zq::database {
@@ -70,6 +71,25 @@ QStringList sessionsIn(AdminSession &admin, const QString &database)
         tills << one + QStringLiteral("）");
     }
     return tills;
+}
+
+// pg_restore's listing with every entry of the schema zq_server commented
+// out: "SCHEMA - zq_server", "FUNCTION zq_server …", "ACL zq_server …",
+// "ACL - SCHEMA zq_server"; the schema's name stands among an entry's first
+// words after its kind.
+QString withoutServerSchema(const QString &listing)
+{
+    QStringList lines = listing.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.startsWith(QLatin1Char(';'))) continue;
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (int i = 4; i < qMin(int(words.size()), 7); ++i)
+            if (words[i] == u"zq_server") {
+                line.prepend(QLatin1Char(';'));
+                break;
+            }
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 [[noreturn]] void refuseWhileInUse(const QString &name, const QStringList &tills)
@@ -152,9 +172,16 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
                                      .arg(db::conninfoValue(a.host))
                                      .arg(a.port)
                                      .arg(db::conninfoValue(a.user), db::conninfoValue(scratch));
+        // A backup made by hand with pg_dump holds the server's own schema
+        // too; the new database has it already (the server's setup is in
+        // every database and template), so its entries are left out.
+        QTemporaryFile useList;
+        if (!useList.open()) raise(QStringLiteral("无法写入临时文件，没有恢复。"));
+        useList.write(withoutServerSchema(listed.output).toUtf8());
+        useList.close();
         const ToolRun loaded = pgRestore({QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
                                           QStringLiteral("--no-password"), QStringLiteral("--dbname=") + conninfo,
-                                          info.absoluteFilePath()});
+                                          QStringLiteral("--use-list=") + useList.fileName(), info.absoluteFilePath()});
         if (loaded.code != 0) {
             // pg_restore's words, with the machine's paths: for the log.
             qWarning("zq: pg_restore failed (%d): %s", loaded.code, qPrintable(loaded.output.simplified()));

@@ -8,12 +8,15 @@
 #include "core/error.h"
 #include "database/accountsets.h"
 #include "db/connection.h"
+#include "db/dberror.h"
+#include "db/localserver.h"
 #include "db/recordset.h"
 #include "secondserver.h"
 #include "storebills.h"
 #include "testenv.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,30 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
     again = storeAdmin({"acctset", "restore", name, dump});
     EXPECT_EQ(again.code, 0) << again.output.toStdString();
     EXPECT_EQ(bills(cs), (QStringList{QStringLiteral("pos-1"), QStringLiteral("pos-2")}));
+    zq::db::closeIdleConnections(database);
+
+    // A backup made by hand as the README suggests (pg_dump of the whole
+    // database, the server's own schema with it) restores as well.
+    {
+        const zq::db::ServerAddress a = zq::db::LocalServer(zqtest::tempDir() + QStringLiteral("/second-pg")).address();
+        const QString plain = folder + QStringLiteral("/by-hand.dump");
+        QProcess dump;
+        dump.start(zq::db::LocalServer::binDir() + QStringLiteral("/pg_dump"),
+                   {QStringLiteral("--format=custom"), QStringLiteral("--file=") + plain,
+                    QStringLiteral("--dbname=host=%1 port=%2 user=%3 dbname=%4")
+                        .arg(zq::db::conninfoValue(a.host))
+                        .arg(a.port)
+                        .arg(zq::db::conninfoValue(a.user), zq::db::conninfoValue(database))});
+        ASSERT_TRUE(dump.waitForFinished(60000));
+        ASSERT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+        addBill(cs, QStringLiteral("pos-5"));
+        zq::db::closeIdleConnections(database);
+        const zqtest::AdminRun byHand = storeAdmin({"acctset", "restore", name, plain});
+        EXPECT_EQ(byHand.code, 0) << byHand.output.toStdString();
+        EXPECT_EQ(bills(cs), (QStringList{QStringLiteral("pos-1"), QStringLiteral("pos-2")}));
+        zq::db::Connection cn(cs);
+        EXPECT_FALSE(cn.OpenRecordset(QStringLiteral("select zq_server.session_start()"))->value(0).isNull());
+    }
     zq::db::closeIdleConnections(database);
     dropAccountSet(till, name);
     dropAccountSet(till, other);
