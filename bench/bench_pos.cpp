@@ -905,9 +905,11 @@ void BM_SettleMemberBare(benchmark::State &state)
                          updateOf("ICStockBillEntry", QStringLiteral("FInterID = %1 and FEntryID = 0").arg(kSettleLentBill),
                                   lentChange)});
     // The same rows, and the member and the lent line changed alike (the
-    // member's edit time aside).
+    // member's edit time aside, and her last purchase date, which the copy
+    // sets to the day the first sale already set).
     const auto lessTime = [](QMap<QString, QString> m) {
         m.remove(QStringLiteral("fedittime"));
+        m.remove(QStringLiteral("flastsaledate"));
         return m;
     };
     timeBareSale(state, bare, [&](int copy) {
