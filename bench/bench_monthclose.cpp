@@ -575,25 +575,9 @@ struct TillMix {
 // each line's one row itself), as the receipt window hands it over.
 std::pair<RecordsetPtr, RecordsetPtr> receiptLines(int till, int n, zq::Currency &sumQty, zq::Currency &sumAmount)
 {
-    auto lines = std::make_shared<Recordset>();
-    auto cells = std::make_shared<Recordset>();
-    auto money = [](Recordset &rs, const char *name) {
-        rs.Fields().Append(QLatin1String(name), DataType::Numeric, 0, FieldAttribute::MayBeNull, 18, 4);
-    };
-    lines->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-    lines->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-    for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FPrice", "FHisPrice"})
-        money(*lines, name);
-    lines->Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
-    cells->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-    cells->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-    cells->Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
-    cells->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
-    cells->Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
-    money(*cells, "FQty");
-    cells->Fields().Append(QStringLiteral("FDel"), DataType::Integer);
-    lines->Open();
-    cells->Open();
+    auto receipt = zqbench::emptyReceiptLines();
+    auto &lines = receipt.first;
+    auto &cells = receipt.second;
     for (int e = 0; e < 20; ++e) {
         const int item = 20 * (1 + (till * 31 + n * 7 + e * 13) % (kProducts / 20));
         const zq::Currency qty(1 + (n + e) % 4), price = zq::Currency::fromString(QStringLiteral("41.5"));

@@ -1133,25 +1133,9 @@ void purchaseLoop(BackOffice &office, unsigned seed)
     zq::billdata::PurRkd purchase;
     purchase.Init(g_server->tillCs, QDate::currentDate().year(), QDate::currentDate().month());
     while (!office.stop.load()) {
-        auto lines = std::make_shared<Recordset>();
-        auto cells = std::make_shared<Recordset>();
-        auto money = [](Recordset &rs, const char *name) {
-            rs.Fields().Append(QLatin1String(name), DataType::Numeric, 0, FieldAttribute::MayBeNull, 18, 4);
-        };
-        lines->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-        lines->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-        for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FPrice", "FHisPrice"})
-            money(*lines, name);
-        lines->Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
-        cells->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-        cells->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-        cells->Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
-        cells->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
-        cells->Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
-        money(*cells, "FQty");
-        cells->Fields().Append(QStringLiteral("FDel"), DataType::Integer);
-        lines->Open();
-        cells->Open();
+        auto receipt = zqbench::emptyReceiptLines();
+        auto &lines = receipt.first;
+        auto &cells = receipt.second;
         Currency sumQty, sumAmount;
         for (int e = 0; e < kReceiptBillLines; ++e) {
             const int g = pick(1, kProducts), qty = pick(1, 5);

@@ -90,6 +90,34 @@ inline std::shared_ptr<zq::db::Recordset> emptySaleLines()
     return rs;
 }
 
+// An empty purchase receipt, open: its lines and their colour and size
+// rows with the fields the receipt window hands the save.
+inline std::pair<std::shared_ptr<zq::db::Recordset>, std::shared_ptr<zq::db::Recordset>> emptyReceiptLines()
+{
+    using zq::db::DataType;
+    namespace FieldAttribute = zq::db::FieldAttribute;
+    auto lines = std::make_shared<zq::db::Recordset>();
+    auto cells = std::make_shared<zq::db::Recordset>();
+    auto money = [](zq::db::Recordset &rs, const char *name) {
+        rs.Fields().Append(QLatin1String(name), DataType::Numeric, 0, FieldAttribute::MayBeNull, 18, 4);
+    };
+    lines->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+    lines->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+    for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FPrice", "FHisPrice"})
+        money(*lines, name);
+    lines->Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
+    cells->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+    cells->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+    cells->Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
+    cells->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+    cells->Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
+    money(*cells, "FQty");
+    cells->Fields().Append(QStringLiteral("FDel"), DataType::Integer);
+    lines->Open();
+    cells->Open();
+    return {lines, cells};
+}
+
 // One line per pair for the closing table of scripts/bench, appended to the
 // file that ZQ_BENCH_SUMMARY names (nothing when it is unset): the
 // benchmark, the pair, its ratio, its target and whether it held. `bound` is
