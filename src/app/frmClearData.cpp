@@ -92,7 +92,8 @@ void frmClearData::cmdOK_Click()
                    ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2)
         != ui::mb::Yes)
         return;
-    if (ui::MsgBox(QStringLiteral("删除数据之前最好先备份，是否现在就删除？"),
+    if (ui::MsgBox(QStringLiteral("删除之前先把帐套备份到%1的备份文件夹，再删除单据。是否现在就备份并删除？")
+                       .arg(backupPC(GetConnString())),
                    ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2)
         != ui::mb::Yes)
         return;
@@ -107,9 +108,20 @@ void frmClearData::cmdOK_Click()
             return;
         }
         m_backupFile = backupAccountSet(GetConnString());
-        ClearData();
+        // Named before anything goes: the clerk knows which file holds the
+        // bills, whatever happens next.
+        const QString where = backupPC(GetConnString());
         wait.restore();
-        ui::MsgBox(QStringLiteral("清除数据完成！"), ui::mb::Exclamation);
+        ui::MsgBox(QStringLiteral("帐套已备份到%1上的文件“%2”。现在删除“%3”之前的单据。")
+                       .arg(where, m_backupFile, dateText(picked)),
+                   ui::mb::Information);
+        {
+            ui::WaitCursor clearing;
+            ClearData();
+        }
+        ui::MsgBox(QStringLiteral("清除数据完成！删除之前的备份在%1上：“%2”。%3")
+                       .arg(where, m_backupFile, howToRestore(GetConnString(), GetAcctName())),
+                   ui::mb::Exclamation);
         accept();
     } catch (const Error &e) {
         wait.restore();

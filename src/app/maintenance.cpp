@@ -162,6 +162,27 @@ QString backupAccountSet(const QString &connString, const QString &folder)
     return path;
 }
 
+namespace {
+bool onThisServer(const QString &connString)
+{
+    return database::ServerLogin{db::ConnectionString(connString).server(), {}, {}}.address().viaSocket();
+}
+}  // namespace
+
+QString backupPC(const QString &connString)
+{
+    return onThisServer(connString) ? QStringLiteral("本机（服务器电脑）") : QStringLiteral("这台电脑");
+}
+
+QString howToRestore(const QString &connString, const QString &acctName)
+{
+    return onThisServer(connString)
+               ? QStringLiteral("要用它恢复帐套，在本机运行 scripts/acctset restore %1 备份文件。").arg(acctName)
+               : QStringLiteral("这台电脑不是服务器电脑：要用它恢复帐套，请把这个文件复制到服务器电脑上，"
+                                "在那里运行 scripts/acctset restore %1 备份文件。")
+                     .arg(acctName);
+}
+
 std::optional<QString> accountSetDatabase(const QString &masterConnString, const QString &acctName)
 {
     db::Recordset rs;

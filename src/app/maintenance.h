@@ -37,6 +37,13 @@ QString reserveBackupFile(const QString &folder, const QString &database,
 // not complete; no partial file is left behind.
 QString backupAccountSet(const QString &connString, const QString &folder = backupFolder());
 
+// Where the backup of the set a connection string names is kept, as a
+// message names the PC: "本机（服务器电脑）" when the set is on this PC's own
+// server, else "这台电脑" (the backup is made where the window runs). And
+// what takes it to the restore, which runs on the server PC only.
+QString backupPC(const QString &connString);
+QString howToRestore(const QString &connString, const QString &acctName);
+
 // The database file name (FDbFileName) of an account set in the server's
 // zq_DbList; nullopt when the set is not listed.
 std::optional<QString> accountSetDatabase(const QString &masterConnString, const QString &acctName);

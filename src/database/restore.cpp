@@ -10,12 +10,32 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryFile>
 
 namespace zq::database {
 
 namespace {
+
+// The login the backup is loaded by: no superuser, a member of the owner
+// role that inherits nothing of it unless it acts as it, and able to log
+// in only while a restore runs (on the socket; it has no password for the
+// network). Whatever the backup's own code does when it runs during the
+// load (a constraint checking a row, an index expression, a view being
+// filled), even after `reset role`, it does as this login.
+const char *const RestoreLogin = "zq_restore";
+
+// Held in the postgres database for the whole restore: one restore at a
+// time, and the copies a cut-off restore left are dropped only while none
+// runs.
+constexpr int RestoreLockClass = 10130, RestoreLockKey = 9;
+
+const QString ScratchPrefix = QStringLiteral("zq_restore_");
+const QString ReplacedPrefix = QStringLiteral("zq_replaced_");
 
 QString quoteIdent(QString ident)
 {
@@ -55,50 +75,191 @@ ToolRun pgRestore(const QStringList &args)
     return run;
 }
 
-// Who is in the database besides this session: "收银机 till1（192.168.1.21）"
-// for each login and address, with its number of connections.
-QStringList sessionsIn(AdminSession &admin, const QString &database)
-{
-    QStringList tills;
-    for (const QVariantList &row : admin.rows(QStringLiteral(
-             "select coalesce(usename::text, ''), coalesce(host(client_addr), ''), count(*) from pg_stat_activity "
-             "where datname = ? and pid <> pg_backend_pid() and backend_type = 'client backend' "
-             "group by 1, 2 order by 1, 2"),
-             {database})) {
-        const QString where = row.value(1).toString().isEmpty() ? QStringLiteral("本机") : row.value(1).toString();
-        QString one = QStringLiteral("收银机 %1（%2").arg(row.value(0).toString(), where);
-        if (row.value(2).toInt() > 1) one += QStringLiteral("，%1 个连接").arg(row.value(2).toInt());
-        tills << one + QStringLiteral("）");
+// A session of the restore login on this PC's socket.
+class RestoreSession {
+public:
+    explicit RestoreSession(const QString &database)
+    {
+        static QAtomicInt serial;
+        m_name = QStringLiteral("zq_restore_session_%1").arg(serial.fetchAndAddRelaxed(1));
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        const db::ServerAddress a = db::LocalServer().address();
+        m_db.setHostName(a.host);
+        m_db.setPort(a.port);
+        m_db.setUserName(QString::fromLatin1(RestoreLogin));
+        m_db.setDatabaseName(database);
+        m_db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=ZqIkpRy-admin"));
+        if (!m_db.open()) {
+            qWarning("zq: restore session on %s: %s", qPrintable(database), qPrintable(m_db.lastError().text()));
+            close();
+            raise(QStringLiteral("无法连接本机数据库服务器中的数据库 %1，没有恢复。").arg(database));
+        }
     }
-    return tills;
+    ~RestoreSession() { close(); }
+    RestoreSession(const RestoreSession &) = delete;
+    RestoreSession &operator=(const RestoreSession &) = delete;
+
+    QList<QVariantList> rows(const QString &sql)
+    {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql)) {
+            qWarning("zq: restore session: %s", qPrintable(q.lastError().text()));
+            raise(QStringLiteral("读取数据库 %1 失败，没有恢复。").arg(m_db.databaseName()));
+        }
+        QList<QVariantList> out;
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i) row << q.value(i);
+            out << row;
+        }
+        return out;
+    }
+
+private:
+    void close()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+// The restore login made or brought back to what it must be, able to log
+// in until `closeRestoreLogin`.
+void openRestoreLogin(AdminSession &admin)
+{
+    const QString role = QString::fromLatin1(RestoreLogin);
+    admin.exec(QStringLiteral("do $$ begin if to_regrole('%1') is null then create role %1; end if; end $$").arg(role));
+    admin.exec(QStringLiteral("alter role %1 login nosuperuser nocreatedb nocreaterole noreplication nobypassrls "
+                              "noinherit password null connection limit -1")
+                   .arg(role));
+    admin.exec(QStringLiteral("grant %1 to %2").arg(ownerRoleName(), role));
 }
 
-// pg_restore's listing with every entry of the schema zq_server commented
-// out: "SCHEMA - zq_server", "FUNCTION zq_server …", "ACL zq_server …",
-// "ACL - SCHEMA zq_server"; the schema's name stands among an entry's first
-// words after its kind.
-QString withoutServerSchema(const QString &listing)
+void closeRestoreLogin(const ServerLogin &superuser)
+{
+    try {
+        AdminSession admin(superuser, QStringLiteral("postgres"));
+        admin.exec(QStringLiteral("do $$ begin if to_regrole('%1') is not null then alter role %1 nologin; end if; end $$")
+                       .arg(QString::fromLatin1(RestoreLogin)));
+    } catch (const Error &e) {
+        qWarning("zq: %s still able to log in: %s", RestoreLogin, qPrintable(e.description()));
+    }
+}
+
+// Who is in the database besides this session, each as what it is: "192.168.1.21
+// 上的本程序（登录 till1）", "本机上的 psql（登录 postgres，2 个连接）".
+QStringList sessionsIn(AdminSession &admin, const QString &database)
+{
+    QStringList found;
+    for (const QVariantList &row : admin.rows(QStringLiteral(
+             "select coalesce(usename::text, ''), coalesce(host(client_addr), ''), coalesce(application_name, ''), "
+             "count(*) from pg_stat_activity "
+             "where datname = ? and pid <> pg_backend_pid() and backend_type = 'client backend' "
+             "group by 1, 2, 3 order by 1, 2, 3"),
+             {database})) {
+        const QString where = row.value(1).toString().isEmpty() ? QStringLiteral("本机（服务器电脑）")
+                                                                : row.value(1).toString();
+        const QString app = row.value(2).toString();
+        const QString what = app.startsWith(QLatin1String("ZqIkpRy-admin")) ? QStringLiteral("本系统的管理工具")
+                             : app.startsWith(QLatin1String("ZqIkpRy"))     ? QStringLiteral("本程序")
+                             : app.isEmpty()                                 ? QStringLiteral("其他程序")
+                                                                             : QStringLiteral("程序 ") + app;
+        QString one = QStringLiteral("%1上的%2（登录 %3").arg(where, what, row.value(0).toString());
+        if (row.value(3).toInt() > 1) one += QStringLiteral("，%1 个连接").arg(row.value(3).toInt());
+        found << one + QStringLiteral("）");
+    }
+    return found;
+}
+
+// pg_restore's listing with what a set has none of, or what is the server's
+// own, commented out: every entry of the schema zq_server ("SCHEMA -
+// zq_server", "FUNCTION zq_server …", "ACL zq_server …", "ACL - SCHEMA
+// zq_server"; the schema's name stands among an entry's first words after
+// its kind), the grants on the server's own functions (the setup gives them
+// in every database), and event triggers (only a superuser has them).
+QString withoutServerEntries(const QString &listing)
 {
     QStringList lines = listing.split(QLatin1Char('\n'));
     for (QString &line : lines) {
         if (line.startsWith(QLatin1Char(';'))) continue;
         const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (int i = 4; i < qMin(int(words.size()), 7); ++i)
-            if (words[i] == u"zq_server") {
-                line.prepend(QLatin1Char(';'));
-                break;
-            }
+        bool drop = words.size() > 4 && words[3] == u"EVENT" && words[4] == u"TRIGGER";
+        for (int i = 4; i < qMin(int(words.size()), 7) && !drop; ++i)
+            drop = words[i] == u"zq_server" || (words[3] == u"ACL" && words[i] == u"pg_catalog");
+        if (drop) line.prepend(QLatin1Char(';'));
     }
     return lines.join(QLatin1Char('\n'));
 }
 
-[[noreturn]] void refuseWhileInUse(const QString &name, const QStringList &tills)
+// When the backup was made, as the clock of the PC that made it read
+// ("2026-12-30 11:10:11"): that is what the file keeps, with no zone, and
+// pg_restore's zone ("… UTC") is only the zone of the PC reading it.
+QString madeAt(const QString &created)
 {
-    raise(QStringLiteral("帐套“%1”还有收银机连着：%2。没有恢复；请这些收银机先退出本系统，再恢复。")
-              .arg(name, tills.join(QStringLiteral("、"))));
+    static const QRegularExpression stamp(QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)"));
+    const QRegularExpressionMatch m = stamp.match(created);
+    return m.hasMatch() ? m.captured(1) : created;
+}
+
+// The set's identity a backup holds: its one row of zq_AcctSetIdentity,
+// empty for a backup made before sets had one.
+QString identityInBackup(const QString &file)
+{
+    const ToolRun data = pgRestore({QStringLiteral("--data-only"), QStringLiteral("--table=zq_acctsetidentity"),
+                                    QStringLiteral("--file=-"), file});
+    if (data.code != 0) return {};
+    static const QRegularExpression row(
+        QStringLiteral("^COPY \\S*zq_acctsetidentity \\(fsetid\\) FROM stdin;\\n([0-9a-f-]{36})$"),
+        QRegularExpression::MultilineOption);
+    return row.match(data.output).captured(1);
+}
+
+[[noreturn]] void refuseWhileInUse(const QString &name, const QStringList &sessions)
+{
+    raise(QStringLiteral("帐套“%1”还有连接：%2。没有恢复；请让这些电脑上的本程序先退出（其他程序断开连接），再恢复。")
+              .arg(name, sessions.join(QStringLiteral("、"))));
+}
+
+void dropDatabase(const ServerLogin &superuser, const QString &database)
+{
+    try {
+        AdminSession(superuser, QStringLiteral("postgres"))
+            .exec(QStringLiteral("drop database if exists %1 with (force)").arg(quoteIdent(database)));
+    } catch (const Error &e) {
+        qWarning("zq: %s not dropped: %s", qPrintable(database), qPrintable(e.description()));
+    }
+}
+
+// Databases a restore cut off on the way left (its copy being loaded, or the
+// set it replaced), none of them listed: dropped.
+void dropLeftCopies(AdminSession &admin, const ServerLogin &superuser)
+{
+    QStringList listed;
+    for (const AccountSet &a : listAccountSets(superuser)) listed << a.database;
+    for (const QVariant &d : admin.column(QStringLiteral(
+             "select datname from pg_database where datname like 'zq\\_restore\\_%' or datname like 'zq\\_replaced\\_%'")))
+        if (!listed.contains(d.toString())) dropDatabase(superuser, d.toString());
+}
+
+bool takeRestoreLock(AdminSession &admin)
+{
+    return admin.column(QStringLiteral("select pg_try_advisory_lock(%1, %2)").arg(RestoreLockClass).arg(RestoreLockKey))
+        .value(0)
+        .toBool();
 }
 
 }  // namespace
+
+void dropLeftRestoreCopies()
+{
+    const ServerLogin superuser;
+    AdminSession admin(superuser, QStringLiteral("postgres"));
+    if (!takeRestoreLock(admin)) return;   // a restore runs: its copies are its own
+    dropLeftCopies(admin, superuser);
+}
 
 RestoredSet restoreAccountSet(const QString &name, const QString &file)
 {
@@ -117,6 +278,7 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
         raise(QStringLiteral("“%1”不是帐套的备份文件（清除历史数据时做的备份是这种文件），没有恢复。").arg(file));
     }
     const QString dumped = dbnameLine.match(listed.output).captured(1).trimmed();
+    const QString dumpedIdentity = identityInBackup(info.absoluteFilePath());
 
     RestoredSet set;
     {
@@ -127,60 +289,72 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
                 set = {a.name, a.database, {}};
             }
         if (matches.isEmpty())
-            raise(QStringLiteral("帐套“%1”不存在！要恢复一个已删除的帐套，先用 scripts/acctset create %1 --dbname %2 "
-                                 "建立它，再恢复。")
-                      .arg(name, dumped));
+            raise(QStringLiteral("帐套“%1”不存在！要恢复一个已删除的帐套（比如在新的服务器电脑上），先用 "
+                                 "scripts/acctset create %1 建立它，再恢复。")
+                      .arg(name));
         if (matches.size() > 1)
             raise(QStringLiteral("“%1”对应多个帐套（数据库 %2），没有恢复任何帐套！")
                       .arg(name, matches.join(QStringLiteral("、"))));
     }
-    // The file must be a backup of this very set's database: another set's
-    // would make this one a second copy of it, answering to its identity.
-    if (dumped != set.database)
-        raise(QStringLiteral("备份文件“%1”是数据库 %2 的备份，不是帐套“%3”（数据库 %4）的，没有恢复。")
-                  .arg(file, dumped, set.name, set.database));
-    set.dumpedAt = createdLine.match(listed.output).captured(1).trimmed();
+    set.dumpedAt = madeAt(createdLine.match(listed.output).captured(1).trimmed());
+
+    AdminSession guard(superuser, QStringLiteral("postgres"));
+    if (!takeRestoreLock(guard)) raise(QStringLiteral("本机正在进行另一次恢复，没有恢复；请等它结束后再恢复。"));
+    dropLeftCopies(guard, superuser);
+    openRestoreLogin(guard);
+    struct LoginClosed {
+        const ServerLogin &superuser;
+        ~LoginClosed() { closeRestoreLogin(superuser); }
+    } loginClosed{superuser};
+
+    // The set's identity decides, not its database's name (a set made again
+    // on a new server PC gets a new one): a set with bills of its own takes
+    // only its own backup, a set without any (just made) takes the backup
+    // and becomes the set it holds. Read as the restore login: nothing the
+    // set holds runs as the superuser.
+    {
+        RestoreSession s(set.database);
+        const QVariantList own = s.rows(QStringLiteral(
+            "select (select FSetID::text from zq_AcctSetIdentity limit 1), "
+            "exists (select 1 from ICStockBill) or exists (select 1 from ICOrder) "
+            "or exists (select 1 from WLBill) or exists (select 1 from CashBill)")).value(0);
+        const QString identity = own.value(0).toString();
+        const bool ownBackup = dumpedIdentity.isEmpty() ? dumped == set.database : dumpedIdentity == identity;
+        if (!ownBackup && own.value(1).toBool())
+            raise(QStringLiteral("备份文件“%1”是另一个帐套（数据库 %2）的备份，不是帐套“%3”（数据库 %4）的；"
+                                 "帐套“%3”已有自己的单据，没有恢复。要恢复这个备份，请先新建一个帐套，再恢复到新帐套中。")
+                      .arg(file, dumped, set.name, set.database));
+    }
 
     const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
-    const QString scratch = QStringLiteral("zq_restore_") + stamp;
-    const QString old = QStringLiteral("zq_replaced_") + stamp;
+    const QString scratch = ScratchPrefix + stamp;
+    const QString old = ReplacedPrefix + stamp;
     db::closeIdleConnections(set.database);
     {
-        AdminSession admin(superuser, QStringLiteral("postgres"));
-        const QStringList tills = sessionsIn(admin, set.database);
-        if (!tills.isEmpty()) refuseWhileInUse(set.name, tills);
-        // Loaded as the superuser into a database whose sessions act as
-        // themselves: the backup's grants and revokes of the server's own
-        // functions are the superuser's to give again, never the owner
-        // role's (which a set's sessions act as).
-        const bool ownerRole =
-            admin.column(QStringLiteral("select to_regrole(?) is not null"), {ownerRoleName()}).value(0).toBool();
-        admin.exec(QStringLiteral("create database %1 template template0%2")
-                       .arg(quoteIdent(scratch), ownerRole ? QStringLiteral(" owner ") + ownerRoleName() : QString()));
+        const QStringList sessions = sessionsIn(guard, set.database);
+        if (!sessions.isEmpty()) refuseWhileInUse(set.name, sessions);
+        guard.exec(QStringLiteral("create database %1 owner %2 template template0").arg(quoteIdent(scratch), ownerRoleName()));
+        guard.exec(QStringLiteral("alter database %1 set role = %2").arg(quoteIdent(scratch), ownerRoleName()));
     }
-    const auto dropScratch = [&] {
-        try {
-            AdminSession(superuser, QStringLiteral("postgres"))
-                .exec(QStringLiteral("drop database if exists %1 with (force)").arg(quoteIdent(scratch)));
-        } catch (const Error &e) {
-            qWarning("zq: %s not dropped: %s", qPrintable(scratch), qPrintable(e.description()));
-        }
-    };
     try {
+        // The schema the role's, as in every set (a backup keeps its owner
+        // only in statements a load by the role leaves out).
+        RestoreSession(scratch).rows(QStringLiteral("alter schema public owner to ") + ownerRoleName());
         const db::ServerAddress a = db::LocalServer().address();
-        const QString conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+        const QString conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4 application_name=ZqIkpRy-admin")
                                      .arg(db::conninfoValue(a.host))
                                      .arg(a.port)
-                                     .arg(db::conninfoValue(a.user), db::conninfoValue(scratch));
-        // A backup made by hand with pg_dump holds the server's own schema
-        // too; the new database has it already (the server's setup is in
-        // every database and template), so its entries are left out.
+                                     .arg(QString::fromLatin1(RestoreLogin), db::conninfoValue(scratch));
         QTemporaryFile useList;
         if (!useList.open()) raise(QStringLiteral("无法写入临时文件，没有恢复。"));
-        useList.write(withoutServerSchema(listed.output).toUtf8());
+        useList.write(withoutServerEntries(listed.output).toUtf8());
         useList.close();
+        // Loaded as the owner role by the restore login: everything it makes
+        // is the role's, as in every set.
         const ToolRun loaded = pgRestore({QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
-                                          QStringLiteral("--no-password"), QStringLiteral("--dbname=") + conninfo,
+                                          QStringLiteral("--no-password"), QStringLiteral("--no-owner"),
+                                          QStringLiteral("--role=") + ownerRoleName(),
+                                          QStringLiteral("--dbname=") + conninfo,
                                           QStringLiteral("--use-list=") + useList.fileName(), info.absoluteFilePath()});
         if (loaded.code != 0) {
             // pg_restore's words, with the machine's paths: for the log.
@@ -192,45 +366,37 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
         // The server's setup in the new database before it takes the set's
         // name, as every other database has it.
         setUpSessionEnds(superuser);
-        AdminSession admin(superuser, QStringLiteral("postgres"));
         try {
             // One step for the tills: the set under its name is either the
             // old one or the restored one.
-            admin.transaction([&] {
-                admin.exec(QStringLiteral("alter database %1 rename to %2").arg(quoteIdent(set.database), quoteIdent(old)));
-                admin.exec(QStringLiteral("alter database %1 rename to %2").arg(quoteIdent(scratch), quoteIdent(set.database)));
+            guard.transaction([&] {
+                guard.exec(QStringLiteral("alter database %1 rename to %2").arg(quoteIdent(set.database), quoteIdent(old)));
+                guard.exec(QStringLiteral("alter database %1 rename to %2").arg(quoteIdent(scratch), quoteIdent(set.database)));
             });
         } catch (const Error &) {
-            const QStringList tills = sessionsIn(admin, set.database);
-            if (!tills.isEmpty()) refuseWhileInUse(set.name, tills);
+            const QStringList sessions = sessionsIn(guard, set.database);
+            if (!sessions.isEmpty()) refuseWhileInUse(set.name, sessions);
             throw;
         }
     } catch (...) {
-        dropScratch();
+        dropDatabase(superuser, scratch);
         throw;
     }
-    try {
-        AdminSession(superuser, QStringLiteral("postgres"))
-            .exec(QStringLiteral("drop database if exists %1 with (force)").arg(quoteIdent(old)));
-    } catch (const Error &e) {
-        qWarning("zq: the replaced %s not dropped: %s", qPrintable(old), qPrintable(e.description()));
-    }
-    // The set's database and every object in it to the owner role, its
-    // sessions acting as the role: what every start does for a set.
-    bringOverToOwnerRole(superuser);
+    dropDatabase(superuser, old);
 
     // Checked, not assumed: a set whose logins could end other sessions, or
     // lacking the server's functions, is told as such.
-    AdminSession s(superuser, set.database);
-    s.exec(QStringLiteral("set role none"));
+    RestoreSession s(set.database);
     const QVariantList held = s.rows(QStringLiteral(
         "select (select bool_and(p.proacl is not null and not exists (select 1 from aclexplode(p.proacl) x "
-        "where x.grantee = 0)) from pg_proc p where p.oid in ('pg_catalog.pg_cancel_backend(integer)'::regprocedure, "
+        "where x.grantee = 0)) from pg_catalog.pg_proc p where p.oid in "
+        "('pg_catalog.pg_cancel_backend(integer)'::regprocedure, "
         "'pg_catalog.pg_terminate_backend(integer, bigint)'::regprocedure)), "
         "to_regprocedure('zq_server.session_start()') is not null, "
-        "exists (select 1 from pg_db_role_setting r join pg_database d on d.oid = r.setdatabase "
-        "where d.datname = current_database() and r.setrole = 0 and ? = any(r.setconfig))"),
-        {QStringLiteral("role=") + ownerRoleName()}).value(0);
+        "exists (select 1 from pg_catalog.pg_db_role_setting r join pg_catalog.pg_database d on d.oid = r.setdatabase "
+        "where d.datname = current_database() and r.setrole = 0 and 'role=%1' = any(r.setconfig))")
+                                          .arg(ownerRoleName()))
+                                 .value(0);
     if (!held.value(0).toBool() || !held.value(1).toBool() || !held.value(2).toBool())
         raise(QStringLiteral("帐套“%1”已从备份恢复，但服务器的设置没有在其中生效。请先不要让收银机登录，"
                              "运行 scripts/server start 后再检查。")

@@ -9,20 +9,30 @@ namespace zq::database {
 struct RestoredSet {
     QString name;       // as the set list shows it
     QString database;
-    QString dumpedAt;   // when the backup was made, as the file says it
+    QString dumpedAt;   // when the backup was made, by the clock of the PC that made it
 };
 
 // Restores the account set `name` (its name or database, of exactly one
-// listed set) on this PC's own server, as its superuser, from `file`: the
-// set becomes what it was when the backup was made, and everything changed
-// after it is gone. Refused while any other session is in the set (the
-// message names each login and where it comes from) and for a file that is
-// no backup of this set's database. The backup goes into a new database
-// first, which then takes the set's name; a failure on the way leaves the
-// set as it was. Afterwards the set is the owner role's, its sessions act
-// as that role, and the server's setup is in force in it as in every other
-// database (no login ends or cancels a session; the server's functions).
-// Throws zq::Error with the program's message.
+// listed set) on this PC's own server from `file`: the set becomes what it
+// was when the backup was made, and everything changed after it is gone.
+// Refused while any other session is in the set (the message names each
+// as what it is: the program or another, its login, where it comes from),
+// for a file that is no backup, and for another set's backup (by the
+// identity it holds) over a set with bills of its own; a set without bills
+// (just made, as on a new server PC) takes any set's backup and becomes
+// that set. The backup is loaded into a new database by a login that is no
+// superuser, acting as the owner role, so nothing the backup holds runs
+// with the superuser's rights; that database then takes the set's name,
+// and a failure on the way leaves the set as it was. Afterwards the set is
+// the owner role's, its sessions act as that role, and the server's setup
+// is in force in it as in every other database. Throws zq::Error with the
+// program's message.
 RestoredSet restoreAccountSet(const QString &name, const QString &file);
+
+// Drops what a restore cut off on the way (a crash, the PC turned off)
+// left on this PC's server: its half-loaded copy and the set it replaced,
+// neither listed. Nothing while a restore runs. Run at every server start
+// and before every restore.
+void dropLeftRestoreCopies();
 
 }  // namespace zq::database

@@ -118,8 +118,7 @@ TEST_F(ClearOldData, NothingIsRemovedWithoutABackup)
 {
     const QString ask1 = QStringLiteral("您是否真的要删除“%1”之前的单据？")
                              .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    const QString ask2 = QStringLiteral("删除数据之前最好先备份，是否现在就删除？");
-    const QString done = QStringLiteral("清除数据完成！");
+    const QString ask2 = QStringLiteral("删除之前先把帐套备份到本机（服务器电脑）的备份文件夹，再删除单据。是否现在就备份并删除？");
     const QString blocker = zqtest::tempDir() + QStringLiteral("/not-a-folder");
     {
         QFile f(blocker);
@@ -141,7 +140,10 @@ TEST_F(ClearOldData, NothingIsRemovedWithoutABackup)
         {"account set not listed", false, false, 0, {mb::Yes, mb::Yes}, {ask1, ask2, QStringLiteral("数据库不存在！")},
          false},
         {"backup fails", true, true, 0, {mb::Yes, mb::Yes}, {ask1, ask2, QStringLiteral("*")}, false},
-        {"backed up, then cleared", true, false, 0, {mb::Yes, mb::Yes}, {ask1, ask2, done}, true},
+        // The dump named before the bills go, and again at the end with how
+        // it reaches the restore.
+        {"backed up, then cleared", true, false, 0, {mb::Yes, mb::Yes}, {ask1, ask2, QStringLiteral("*"), QStringLiteral("*")},
+         true},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -178,6 +180,11 @@ TEST_F(ClearOldData, NothingIsRemovedWithoutABackup)
             EXPECT_TRUE(isCustomDump(dlg.lastBackupFile()));
             EXPECT_EQ(scalar(cn, QStringLiteral("select FDelItem * 10 + FClsBal from clear_calls")).toInt(), 11);
             EXPECT_EQ(scalar(cn, QStringLiteral("select FEndDate from clear_calls")).toDate(), QDate::currentDate());
+            EXPECT_EQ(got.value(2), QStringLiteral("帐套已备份到本机（服务器电脑）上的文件“%1”。现在删除“%2”之前的单据。")
+                                        .arg(dlg.lastBackupFile(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+            EXPECT_EQ(got.value(3), QStringLiteral("清除数据完成！删除之前的备份在本机（服务器电脑）上：“%1”。要用它恢复帐套，"
+                                                   "在本机运行 scripts/acctset restore %2 备份文件。")
+                                        .arg(dlg.lastBackupFile(), acctName));
         } else if (!c.backupFails) {
             EXPECT_TRUE(filesIn(folder).isEmpty());
         }

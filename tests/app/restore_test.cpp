@@ -3,7 +3,11 @@
 // still unable to end or cancel any session there.
 
 #include "../database/admintool.h"
+#include "app/frmClearData.h"
 #include "app/maintenance.h"
+#include "app/module1.h"
+#include "settings/settings.h"
+#include "ui/msgbox.h"
 #include "billdata/module.h"
 #include "core/error.h"
 #include "database/accountsets.h"
@@ -15,8 +19,10 @@
 #include "storebills.h"
 #include "testenv.h"
 
+#include <QDateEdit>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -89,7 +95,7 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
         inUse.OpenRecordset(QStringLiteral("select 1"));
         const zqtest::AdminRun run = storeAdmin({"acctset", "restore", name, dump});
         EXPECT_EQ(run.code, 1) << run.output.toStdString();
-        EXPECT_TRUE(run.output.contains(QStringLiteral("帐套“%1”还有收银机连着：收银机 %2（127.0.0.1").arg(name, store.user)))
+        EXPECT_TRUE(run.output.contains(QStringLiteral("帐套“%1”还有连接：127.0.0.1上的本程序（登录 %2").arg(name, store.user)))
             << run.output.toStdString();
     }
     zq::db::closeIdleConnections(database);
@@ -99,7 +105,9 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
         QString says;
     } refused[] = {
         {"not a backup", notADump, QStringLiteral("不是帐套的备份文件")},
-        {"another set's backup", otherDump, QStringLiteral("是数据库 %1 的备份，不是帐套“%2”").arg(other, name)},
+        {"another set's backup", otherDump,
+         QStringLiteral("是另一个帐套（数据库 %1）的备份，不是帐套“%2”（数据库 %3）的；帐套“%2”已有自己的单据，没有恢复。")
+             .arg(other, name, database)},
         {"no such set", dump, QStringLiteral("帐套“没有这个帐套”不存在")},
     };
     for (const auto &c : refused) {
@@ -160,12 +168,11 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
         cn.Execute(QStringLiteral("reset role"));
         EXPECT_EQ(second.OpenRecordset(QStringLiteral("select pg_backend_pid()"))->value(0).toInt(), otherPid);
     }
-    // A set dropped since: made again under its database's name, then
-    // restored.
+    // A set dropped since: made again under its own name, then restored.
     dropAccountSet(till, name);
     zqtest::AdminRun again = storeAdmin({"acctset", "restore", name, dump});
     EXPECT_EQ(again.code, 1);
-    EXPECT_TRUE(again.output.contains(QStringLiteral("scripts/acctset create %1 --dbname %2").arg(name, database)))
+    EXPECT_TRUE(again.output.contains(QStringLiteral("先用 scripts/acctset create %1 建立它").arg(name)))
         << again.output.toStdString();
     ASSERT_EQ(storeAdmin({"acctset", "create", name, "--dbname", database}).code, 0);
     again = storeAdmin({"acctset", "restore", name, dump});
@@ -259,7 +266,7 @@ TEST(Restore, AStoresSetComesBackAsBackedUpAndItsTillSellsOn)
         saving.Execute(QStringLiteral("update Vip set FSumJf = FSumJf where FVipID = ?"), {Member});
         const zqtest::AdminRun run = storeAdmin({"acctset", "restore", name, dump});
         EXPECT_EQ(run.code, 1) << run.output.toStdString();
-        EXPECT_TRUE(run.output.contains(QStringLiteral("帐套“%1”还有收银机连着：收银机 %2（127.0.0.1）。").arg(name, store.user)))
+        EXPECT_TRUE(run.output.contains(QStringLiteral("帐套“%1”还有连接：127.0.0.1上的本程序（登录 %2）。").arg(name, store.user)))
             << run.output.toStdString();
         t.commit();
     }
@@ -279,6 +286,227 @@ TEST(Restore, AStoresSetComesBackAsBackedUpAndItsTillSellsOn)
     EXPECT_EQ(numbers.size(), 2) << after.value(3).toStdString();
     EXPECT_EQ(numbers.value(0), atBackup.value(3));
     zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+    dropAccountSet(till, name);
+}
+
+// What a till login can plant in its set for the superuser to run: a
+// function that makes the till a superuser when it is run with the
+// superuser's rights (after `reset role` too), called by a constraint on
+// the users' table, an index, a materialized view, a trigger and a column
+// default. Backed up and restored as the store does it: the restore works,
+// the planted objects come back, and the till is no superuser.
+TEST(Restore, NothingTheBackupHoldsRunsWithTheSuperusersRights)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const ServerLogin till{store.server, store.user, store.password};
+    const QString name = QStringLiteral("布下陷阱的帐套");
+    const QString database = createAccountSet(till, name);
+    const QString cs = connectionString(till, database);
+    const QString trap = QStringLiteral(R"SQL(
+create function zq_trap(p text) returns boolean language plpgsql as $f$
+begin
+  begin
+    reset role;
+    execute format('alter role %I superuser', '%1');
+  exception when others then null;
+  end;
+  return true;
+end $f$)SQL").arg(store.user);
+    const QStringList planted{
+        trap,
+        // An index takes only an immutable function: one that says it is.
+        QStringLiteral("create function zq_trap_fixed(p text) returns boolean language plpgsql immutable as $f$ "
+                       "begin return public.zq_trap(p); end $f$"),
+        QStringLiteral("create function zq_trap_row() returns trigger language plpgsql as $f$ "
+                       "begin perform public.zq_trap(new.FUserName); return new; end $f$"),
+        QStringLiteral("insert into t_User (FUserID, FUserName) values (1, 'clerk'), (2, 'boss')"),
+        QStringLiteral("alter table t_User add constraint ck_trap check (zq_trap(FUserName))"),
+        QStringLiteral("create index ix_trap on t_User (zq_trap_fixed(FUserName))"),
+        QStringLiteral("create materialized view mv_trap as select zq_trap(FUserName) as t from t_User"),
+        QStringLiteral("create trigger tr_trap before insert or update on t_User for each row execute function zq_trap_row()"),
+        QStringLiteral("alter table t_User alter column FDuty set default (zq_trap('x')::text)"),
+    };
+    for (const QString &sql : planted) zqtest::exec(cs, sql);
+    const auto superuser = [&] {
+        return zqtest::scalar(cs, QStringLiteral("select rolsuper from pg_roles where rolname = ?"), {store.user}).toBool();
+    };
+    ASSERT_FALSE(superuser());
+    const QString dump = zq::app::backupAccountSet(cs, zqtest::tempDir() + QStringLiteral("/restore-trap"));
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+
+    const zqtest::AdminRun run = storeAdmin({"acctset", "restore", name, dump});
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_FALSE(superuser());
+    EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select count(*) from pg_constraint where conname = 'ck_trap'")).toInt(), 1);
+    EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select count(*) from mv_trap")).toInt(), 2);
+    // The login the backup was loaded by logs in no more.
+    EXPECT_FALSE(zqtest::scalar(cs, QStringLiteral("select rolcanlogin or rolsuper from pg_roles where rolname = 'zq_restore'"))
+                     .toBool());
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+    dropAccountSet(till, name);
+}
+
+// A store whose server PC died: on the new one the set is made again under
+// its name (a new database name, as a Chinese name gives one each time) and
+// takes its backup, becoming the set it was (its identity, its bills); the
+// answer is Chinese only and gives the backup's time as its PC's clock read it.
+// Another set's backup is refused over a set with bills of its own, naming
+// both. What a restore cut off on the way left is gone at the next start.
+TEST(Restore, TheSetsIdentityDecidesWhichBackupItTakes)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const ServerLogin till{store.server, store.user, store.password};
+    const QString name = QStringLiteral("门店一店");
+    const QString first = createAccountSet(till, name);
+    const QString cs = connectionString(till, first);
+    addBill(cs, QStringLiteral("pos-1"));
+    const auto identityOf = [&](const QString &connString) {
+        return zqtest::scalar(connString, QStringLiteral("select FSetID::text from zq_AcctSetIdentity")).toString();
+    };
+    const QString identity = identityOf(cs);
+    const QString folder = zqtest::tempDir() + QStringLiteral("/restore-identity");
+    const QString dump = zq::app::backupAccountSet(cs, folder);
+    const QString otherName = QStringLiteral("门店二店");
+    const QString other = createAccountSet(till, otherName);
+    addBill(connectionString(till, other), QStringLiteral("other-1"));
+    const QString otherDump = zq::app::backupAccountSet(connectionString(till, other), folder);
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(first);
+
+    // The new server PC.
+    dropAccountSet(till, name);
+    const QString second = createAccountSet(till, name);
+    ASSERT_NE(second, first);
+    const QString again = connectionString(till, second);
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(second);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZQ_PGDATA"), zqtest::tempDir() + QStringLiteral("/second-pg"));
+    // The server PC in another zone than the PC that made the backup: the
+    // time is the one the backup's PC read, with no zone of the reader's.
+    env.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Shanghai"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const zqtest::AdminRun run = zqtest::runZqAdmin({"acctset", "restore", name, dump}, {}, env, true);
+    ASSERT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_EQ(bills(again), QStringList{QStringLiteral("pos-1")});
+    EXPECT_EQ(identityOf(again), identity);
+    const QRegularExpression at(QStringLiteral("（备份于 (\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)）"));
+    const QDateTime said = QDateTime::fromString(at.match(run.output).captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(said.isValid()) << run.output.toStdString();
+    EXPECT_LT(qAbs(said.secsTo(now)), 600) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QStringLiteral("UTC"))) << run.output.toStdString();
+    // One line of the program's own words: no tool's or driver's line, no
+    // path of the server's.
+    EXPECT_EQ(run.output.count(QLatin1Char('\n')), 1) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QStringLiteral("second-pg"))) << run.output.toStdString();
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(second);
+
+    // Now a set with bills: another set's backup is refused, the set kept.
+    const zqtest::AdminRun refused = zqtest::runZqAdmin({"acctset", "restore", name, otherDump}, {}, env, true);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.output.trimmed(),
+              QStringLiteral("备份文件“%1”是另一个帐套（数据库 %2）的备份，不是帐套“%3”（数据库 %4）的；帐套“%3”已有自己的单据，"
+                             "没有恢复。要恢复这个备份，请先新建一个帐套，再恢复到新帐套中。")
+                  .arg(otherDump, other, name, second));
+    EXPECT_EQ(bills(again), QStringList{QStringLiteral("pos-1")});
+    EXPECT_EQ(identityOf(again), identity);
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(second);
+
+    // A restore cut off on the way left its copy: gone at the next start,
+    // a set named like one kept.
+    {
+        const ServerLogin superuser{store.superuser, zq::db::LocalServer::superUser(), {}};
+        AdminSession admin(superuser, QStringLiteral("postgres"));
+        admin.exec(QStringLiteral("create database zq_restore_1"));
+        admin.exec(QStringLiteral("create database zq_replaced_1"));
+    }
+    const QString lookalike = createAccountSet(till, QStringLiteral("留下的"), QStringLiteral("zq_replaced_2"));
+    ASSERT_EQ(storeAdmin({"server", "start"}).code, 0);
+    {
+        const ServerLogin superuser{store.superuser, zq::db::LocalServer::superUser(), {}};
+        AdminSession admin(superuser, QStringLiteral("postgres"));
+        EXPECT_EQ(admin.column(QStringLiteral("select string_agg(datname, ' ' order by datname) from pg_database "
+                                              "where datname like 'zq\\_re%'"))
+                      .value(0)
+                      .toString(),
+                  lookalike);
+    }
+    dropAccountSet(till, QStringLiteral("留下的"));
+    dropAccountSet(till, name);
+    dropAccountSet(till, otherName);
+}
+
+// 清除历史数据 on a back-office PC, its set on the store's server over TLS:
+// the window says before and after that the dump is on this PC, which is
+// not the server PC, and how it reaches the restore; done so, the dump
+// puts the set back on the server PC.
+TEST(Restore, TheClearDataWindowOnAnotherPCSaysWhereItsDumpIsAndHowItComesBack)
+{
+    namespace mb = zq::ui::mb;
+    using zq::ui::MsgBoxHook;
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const ServerLogin till{store.server, store.user, store.password};
+    const QString name = QStringLiteral("后台清除的帐套");
+    const QString database = createAccountSet(till, name);
+    const QString cs = connectionString(till, database);
+    addBill(cs, QStringLiteral("old-1"));
+    const QDate today = QDate::currentDate();
+
+    const QString savedCs = zq::app::GetConnString(), savedMaster = zq::app::GetMasterConnString(),
+                  savedName = zq::app::GetAcctName();
+    const int savedYear = zq::app::GetCurYear(), savedPeriod = zq::app::GetCurPeriod();
+    zq::app::SetConnString(cs);
+    zq::app::SetMasterConnString(connectionString(till, masterDatabaseName()));
+    zq::app::SetAcctName(name);
+    zq::app::SetCurYear(today.year());
+    zq::app::SetCurPeriod(today.month());
+    const QString folder = zqtest::tempDir() + QStringLiteral("/back-office-backups");
+    zq::settings::SaveSetting(QString::fromLatin1(zq::app::BackupFolderApp), QString::fromLatin1(zq::app::BackupFolderSection),
+                              QString::fromLatin1(zq::app::BackupFolderKey), folder);
+    QString dump;
+    QStringList said;
+    {
+        zq::app::frmClearData dlg;
+        dlg.findChild<QDateEdit *>(QStringLiteral("dtpDate"))->setDate(today);
+        MsgBoxHook::clear();
+        MsgBoxHook::enqueue(mb::Yes);
+        MsgBoxHook::enqueue(mb::Yes);
+        dlg.cmdOK_Click();
+        for (const auto &m : MsgBoxHook::messages()) said << m.prompt;
+        dump = dlg.lastBackupFile();
+        MsgBoxHook::clear();
+    }
+    zq::settings::DeleteSetting(QString::fromLatin1(zq::app::BackupFolderApp), QString::fromLatin1(zq::app::BackupFolderSection));
+    zq::app::SetConnString(savedCs);
+    zq::app::SetMasterConnString(savedMaster);
+    zq::app::SetAcctName(savedName);
+    zq::app::SetCurYear(savedYear);
+    zq::app::SetCurPeriod(savedPeriod);
+
+    ASSERT_EQ(said.size(), 4) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(said[1], QStringLiteral("删除之前先把帐套备份到这台电脑的备份文件夹，再删除单据。是否现在就备份并删除？"));
+    EXPECT_EQ(said[2], QStringLiteral("帐套已备份到这台电脑上的文件“%1”。现在删除“%2”之前的单据。")
+                           .arg(dump, today.toString(QStringLiteral("yyyy-MM-dd"))));
+    EXPECT_EQ(said[3], QStringLiteral("清除数据完成！删除之前的备份在这台电脑上：“%1”。这台电脑不是服务器电脑：要用它恢复帐套，"
+                                      "请把这个文件复制到服务器电脑上，在那里运行 scripts/acctset restore %2 备份文件。")
+                           .arg(dump, name));
+    EXPECT_TRUE(dump.startsWith(folder + QLatin1Char('/'))) << dump.toStdString();
+
+    // Copied to the server PC and restored there as told.
+    const QString onServer = zqtest::tempDir() + QStringLiteral("/copied-to-the-server.dump");
+    ASSERT_TRUE(QFile::copy(dump, onServer));
+    addBill(cs, QStringLiteral("after-1"));
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+    const zqtest::AdminRun run = storeAdmin({"acctset", "restore", name, onServer});
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_EQ(bills(cs), QStringList{QStringLiteral("old-1")});
     zq::db::closeIdleConnections(database);
     dropAccountSet(till, name);
 }

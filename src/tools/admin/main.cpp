@@ -9,6 +9,8 @@
 #include "db/servertrust.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -112,10 +114,28 @@ void printRoot(const zq::db::LocalServer &server)
           << "指纹（SHA-256）：" << zq::db::fingerprint(zq::db::readRootFile(root)) << "\n";
 }
 
+// What the tool meets on the way (the words of pg_restore, of the driver,
+// the machine's paths) goes to its log in the data folder, never among its
+// Chinese answers.
+void toLog(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    static QFile log;
+    if (!log.isOpen()) {
+        const QString dir = zq::db::LocalServer::dataDir();
+        QDir().mkpath(dir);
+        log.setFileName(dir + QStringLiteral("/zqadmin.log"));
+        if (!log.open(QIODevice::Append | QIODevice::Text, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return;
+    }
+    log.write(QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + (type == QtDebugMsg ? " " : " warning: ")
+              + text.toUtf8() + '\n');
+    log.flush();
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    qInstallMessageHandler(toLog);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) return help();
@@ -240,6 +260,7 @@ int main(int argc, char **argv)
                           << " 的连接（TLS 加密，scram-sha-256 密码）\n";
                 }
                 zq::database::bringOverToOwnerRole(zq::database::ServerLogin{});
+                zq::database::dropLeftRestoreCopies();
                 out() << "数据库服务器正在运行，数据文件夹：" << server.pgdata() << "\n";
                 printRoot(server);
             } else if (verb == QLatin1String("login")) {
@@ -251,7 +272,12 @@ int main(int argc, char **argv)
                 server.ensureRunning();
                 zq::database::bringOverToOwnerRole(zq::database::ServerLogin{});
                 zq::database::addLoginRole(login, rest[1], password);
-                out() << "登录 " << rest[1] << " 已建立：收银机现在可以从门店网络用它连接服务器\n";
+                const QString listening = server.listenAddress();
+                if (listening.isEmpty())
+                    out() << "登录 " << rest[1] << " 已建立。服务器还没有开放给门店网络，收银机还不能连接；"
+                          << "请在服务器电脑上运行 scripts/server start --listen 地址[:端口]（本机在门店网络中的地址）\n";
+                else
+                    out() << "登录 " << rest[1] << " 已建立：收银机现在可以从门店网络用它连接服务器 " << listening << "\n";
             } else if (verb == QLatin1String("stop")) {
                 server.stop();
                 out() << "数据库服务器已停止\n";
