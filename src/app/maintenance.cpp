@@ -75,8 +75,9 @@ QString reserveBackupFile(const QString &folder, const QString &database, const 
     // The dump holds every password hash and all of the store's data.
     if (!makePrivateDir(folder)) {
         qWarning("zq::app: backup folder %s not made", qPrintable(folder));
-        raise(QStringLiteral("无法创建%1，没有备份。请把设置文件中的 %2\\%3 改为一个可以写入的文件夹。")
-                  .arg(folderAsSet(folder), QLatin1String(BackupFolderSection), QLatin1String(BackupFolderKey)));
+        raise(QStringLiteral("无法创建%1，没有备份，也没有删除任何单据。请让这台电脑的管理员使这个文件夹可以写入，"
+                             "或为本程序另设一个备份文件夹，再清除历史数据。")
+                  .arg(folderAsSet(folder)));
     }
     const QString stem = QDir(folder).filePath(fileSafe(database) + QLatin1Char('_')
                                                + when.toString(QStringLiteral("yyyyMMdd_HHmmss")));
@@ -89,7 +90,9 @@ QString reserveBackupFile(const QString &folder, const QString &database, const 
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnlyFile)) return path;
         if (!f.exists()) {
             qWarning("zq::app: backup file %s not made: %s", qPrintable(path), qPrintable(f.errorString()));
-            raise(QStringLiteral("无法在%1中建立备份文件，没有备份。请检查这个文件夹能否写入。").arg(folderAsSet(folder)));
+            raise(QStringLiteral("无法在%1中建立备份文件，没有备份，也没有删除任何单据。请让这台电脑的管理员使这个文件夹"
+                                 "可以写入，再清除历史数据。")
+                      .arg(folderAsSet(folder)));
         }
     }
     raise(QStringLiteral("%1中找不到可用的备份文件名，没有备份。").arg(folderAsSet(folder)));

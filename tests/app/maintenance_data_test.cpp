@@ -307,7 +307,9 @@ TEST_F(ClearOldData, AFolderThatCannotBeMadeIsNamedAsTheUserSetIt)
         QFile f(blocker);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    const QString advice = QStringLiteral("，没有备份。请把设置文件中的 Maintenance\\BackupFolder 改为一个可以写入的文件夹。");
+    // What the clerk can do: no settings file to edit.
+    const QString advice = QStringLiteral("，没有备份，也没有删除任何单据。请让这台电脑的管理员使这个文件夹可以写入，"
+                                          "或为本程序另设一个备份文件夹，再清除历史数据。");
     const QByteArray dataDir = qgetenv("ZQ_DATA_DIR");
     const struct {
         const char *name;
