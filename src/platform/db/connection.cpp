@@ -1089,6 +1089,9 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
                                       const QString &why, const CommitReread *reread, bool *recovered)
 {
     const QString lost = lostWords(connectionString);
+    // When the save was sent, as the clerk remembers it: not when it was
+    // set aside after the look-ups below.
+    const QDateTime sentAt = QDateTime::currentDateTime();
     // The driver's words go to the log; the clerk reads what it means.
     qWarning("zq::db: the answer of a save was lost: %s", qPrintable(why.trimmed()));
     if (tracing()) trace(QStringLiteral("-- commit answer lost: %1").arg(why), 0, m_name);
@@ -1114,7 +1117,7 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
         u.sessionPid = old.pid;
         u.sessionStart = old.start;
         u.sessionSecret = old.secret;
-        u.lostAt = QDateTime::currentDateTime();
+        u.lostAt = sentAt;
         u.screen = t_saveScreen;
         QString kept;
         if (g_saveKeeper) {

@@ -210,7 +210,7 @@ struct UndecidedSave {
     int sessionPid = 0;     // the lost session, ended (or gone) before the key is looked up
     QString sessionStart;
     QString sessionSecret;
-    QDateTime lostAt;
+    QDateTime lostAt;       // when its answer was lost: the save sent, before any look-up
     QString screen;         // what the saving window had on screen (SaveScreen)
 };
 // Keeps an undecided save on the PC; returns what the message then adds
