@@ -87,7 +87,8 @@ void frmClosePeriod::cmdStart_Click()
         // A month closed before its end takes every later bill of it out
         // of reach: asked first.
         if (!chkRev->isChecked() && common::monthNotOver(GetServerDate(), GetCurYear(), GetCurPeriod()) &&
-            ui::MsgBox(QStringLiteral("本月尚未结束，是否结账？\n结账后，到下个月开始之前，所有收银机都不能销售。"),
+            ui::MsgBox(QStringLiteral("本月尚未结束，是否结账？\n结账后，到下个月开始之前，所有收银机都不能销售；开着销售界面的收银机"
+                                          "要到下一次结算时才被告知（那一笔没有保存，留在屏幕上）。"),
                        ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes)
             return;
     } catch (const Error &e) {

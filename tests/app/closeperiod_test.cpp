@@ -173,7 +173,8 @@ TEST_F(ClosePeriodTest, ClosingBeforeTheMonthsEndAsksFirst)
         ASSERT_FALSE(MsgBoxHook::messages().isEmpty());
         // The question says what the tills will do until the new month.
         EXPECT_EQ(MsgBoxHook::messages().first().prompt,
-                  QStringLiteral("本月尚未结束，是否结账？\n结账后，到下个月开始之前，所有收银机都不能销售。"));
+                  QStringLiteral("本月尚未结束，是否结账？\n结账后，到下个月开始之前，所有收银机都不能销售；开着销售界面的收银机"
+                                 "要到下一次结算时才被告知（那一笔没有保存，留在屏幕上）。"));
         EXPECT_EQ(mb::defaultOf(MsgBoxHook::messages().first().buttons), mb::DefaultButton2);
         EXPECT_EQ(dlg.result() == QDialog::Accepted, answer == mb::Yes);
         EXPECT_EQ(zq::app::GetCurPeriod(), answer == mb::Yes ? today.addMonths(1).month() : today.month());
