@@ -91,12 +91,19 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
         f.write("not a backup\n");
     }
     {
+        // A till, and the server PC's own program, which is no till.
         zq::db::Connection inUse(cs);
         inUse.OpenRecordset(QStringLiteral("select 1"));
+        const QString superuser = zq::db::LocalServer::superUser();
+        zq::db::Connection onServer(connectionString({store.superuser, superuser, {}}, database));
+        onServer.OpenRecordset(QStringLiteral("select 1"));
         const zqtest::AdminRun run = storeAdmin({"acctset", "restore", name, dump});
         EXPECT_EQ(run.code, 1) << run.output.toStdString();
-        EXPECT_TRUE(run.output.contains(QStringLiteral("帐套“%1”还有连接：127.0.0.1上的本程序（登录 %2").arg(name, store.user)))
-            << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("帐套“%1”还有连接：").arg(name))) << run.output.toStdString();
+        for (const QString &named : {QStringLiteral("127.0.0.1上的本程序（登录 %1）").arg(store.user),
+                                     QStringLiteral("本机（服务器电脑）上的本程序（登录 %1）").arg(superuser)})
+            EXPECT_TRUE(run.output.contains(named)) << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains(QStringLiteral("收银机 "))) << run.output.toStdString();
     }
     zq::db::closeIdleConnections(database);
     const struct {

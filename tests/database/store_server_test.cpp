@@ -87,7 +87,15 @@ TEST(StoreServer, TillsGetInOverTlsWithALoginRoleOnly)
         }
     } stop{pgdata};
 
-    AdminRun run = storeAdmin(pgdata, {"server", "start", "--listen", address});
+    // A login made before the server listens: no till can connect yet, and
+    // the answer says what opens it.
+    AdminRun run = storeAdmin(pgdata, {"server", "login", "add", "till0", "--password", "-"}, "店 pw 0\n");
+    ASSERT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("登录 till0 已建立。服务器还没有开放给门店网络，收银机还不能连接；"
+                                                   "请在服务器电脑上运行 scripts/server start --listen")))
+        << run.output.toStdString();
+
+    run = storeAdmin(pgdata, {"server", "start", "--listen", address});
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("127.0.0.0/8")) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("数据库服务器正在运行"))) << run.output.toStdString();
@@ -100,7 +108,8 @@ TEST(StoreServer, TillsGetInOverTlsWithALoginRoleOnly)
     run = storeAdmin(pgdata, {"server", "login", "add", "till1", "--password", "-"}, "店 pw 1\n");
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("WARNING")) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(QStringLiteral("登录 till1 已建立"))) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("登录 till1 已建立：收银机现在可以从门店网络用它连接服务器 ") + address))
+        << run.output.toStdString();
 
     // Local programs keep the socket they know; a port another program
     // holds is refused naming it, the running server and its settings kept.
