@@ -302,6 +302,10 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
     if (!takeRestoreLock(guard)) raise(QStringLiteral("本机正在进行另一次恢复，没有恢复；请等它结束后再恢复。"));
     dropLeftCopies(guard, superuser);
     openRestoreLogin(guard);
+    // The set's sessions may have taken the right to connect from everyone
+    // (the owner role may): the restore login gets it from the superuser.
+    guard.exec(QStringLiteral("grant connect on database %1 to %2")
+                   .arg(quoteIdent(set.database), QString::fromLatin1(RestoreLogin)));
     struct LoginClosed {
         const ServerLogin &superuser;
         ~LoginClosed() { closeRestoreLogin(superuser); }
@@ -335,6 +339,8 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
         if (!sessions.isEmpty()) refuseWhileInUse(set.name, sessions);
         guard.exec(QStringLiteral("create database %1 owner %2 template template0").arg(quoteIdent(scratch), ownerRoleName()));
         guard.exec(QStringLiteral("alter database %1 set role = %2").arg(quoteIdent(scratch), ownerRoleName()));
+        guard.exec(QStringLiteral("grant connect on database %1 to %2")
+                       .arg(quoteIdent(scratch), QString::fromLatin1(RestoreLogin)));
     }
     try {
         // The schema the role's, as in every set (a backup keeps its owner
