@@ -5,6 +5,9 @@
 #include "cuttingproxy.h"
 #include "db/dberror.h"
 
+#include <QDateTime>
+#include <QThread>
+
 using namespace zq::db;
 using zqtest::Cut;
 using zqtest::CuttingProxy;
@@ -338,6 +341,40 @@ TEST_F(CommitWithTest, WithoutAWindowAnUnreachableLookUpGivesUpSayingItCannotTel
     EXPECT_TRUE(proxy.didCut());
     EXPECT_TRUE(said.startsWith(QStringLiteral("未能核实是否已保存："))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("可能已经保存，也可能没有保存"))) << said.toStdString();
+}
+
+// A save the clerk sets aside to check later is kept with the time it was
+// sent, which the later message names, not the time it was set aside after
+// the look-ups.
+TEST_F(CommitWithTest, ASaveSetAsideKeepsTheTimeItWasSent)
+{
+    CuttingProxy proxy(Cut::AfterCommit, "zq_SaveKey (FKey");
+    proxy.onCut([&proxy] { proxy.refuseNewLinks(true); });
+    UndecidedSave kept;
+    setSaveKeeper([&](const UndecidedSave &s) {
+        kept = s;
+        return QString();
+    });
+    setSaveCheckWait([](const QString &, int, int) {
+        QThread::msleep(1500);
+        return SaveCheckAnswer::CheckLater;
+    });
+    Connection link(proxy.connString(dbtest::connString()));
+    const QDateTime sent = QDateTime::currentDateTime();
+    try {
+        Transaction t(link);
+        link.Execute("insert into t_cw values (15, 'sixth', 1)");
+        t.markSave(0, 15, QStringLiteral("X-015"));
+        t.commit();
+        ADD_FAILURE() << "told as decided";
+    } catch (const zq::Error &e) {
+        EXPECT_TRUE(isUndecidedSave(e)) << e.description().toStdString();
+    }
+    setSaveCheckWait({});
+    setSaveKeeper({});
+    ASSERT_EQ(kept.billNo, QStringLiteral("X-015"));
+    EXPECT_GE(kept.lostAt.msecsTo(QDateTime::currentDateTime()), 1400);
+    EXPECT_LT(sent.msecsTo(kept.lostAt), 1000);
 }
 
 }  // namespace
