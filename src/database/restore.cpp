@@ -259,6 +259,7 @@ void dropLeftRestoreCopies()
     AdminSession admin(superuser, QStringLiteral("postgres"));
     if (!takeRestoreLock(admin)) return;   // a restore runs: its copies are its own
     dropLeftCopies(admin, superuser);
+    closeRestoreLogin(superuser);
 }
 
 RestoredSet restoreAccountSet(const QString &name, const QString &file)

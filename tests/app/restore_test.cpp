@@ -425,13 +425,15 @@ TEST(Restore, TheSetsIdentityDecidesWhichBackupItTakes)
     zqtest::closeTestConnections();
     zq::db::closeIdleConnections(second);
 
-    // A restore cut off on the way left its copy: gone at the next start,
-    // a set named like one kept.
+    // A restore cut off on the way left its copy and its login able to log
+    // in: the copy gone at the next start, the login closed, a set named
+    // like a copy kept.
     {
         const ServerLogin superuser{store.superuser, zq::db::LocalServer::superUser(), {}};
         AdminSession admin(superuser, QStringLiteral("postgres"));
         admin.exec(QStringLiteral("create database zq_restore_1"));
         admin.exec(QStringLiteral("create database zq_replaced_1"));
+        admin.exec(QStringLiteral("alter role zq_restore login"));
     }
     const QString lookalike = createAccountSet(till, QStringLiteral("留下的"), QStringLiteral("zq_replaced_2"));
     ASSERT_EQ(storeAdmin({"server", "start"}).code, 0);
@@ -443,6 +445,7 @@ TEST(Restore, TheSetsIdentityDecidesWhichBackupItTakes)
                       .value(0)
                       .toString(),
                   lookalike);
+        EXPECT_FALSE(admin.column(QStringLiteral("select rolcanlogin from pg_roles where rolname = 'zq_restore'")).value(0).toBool());
     }
     dropAccountSet(till, QStringLiteral("留下的"));
     dropAccountSet(till, name);
