@@ -303,14 +303,17 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
     if (!takeRestoreLock(guard)) raise(QStringLiteral("本机正在进行另一次恢复，没有恢复；请等它结束后再恢复。"));
     dropLeftCopies(guard, superuser);
     openRestoreLogin(guard);
-    // The set's sessions may have taken the right to connect from everyone
-    // (the owner role may): the restore login gets it from the superuser.
-    guard.exec(QStringLiteral("grant connect on database %1 to %2")
-                   .arg(quoteIdent(set.database), QString::fromLatin1(RestoreLogin)));
     struct LoginClosed {
         const ServerLogin &superuser;
         ~LoginClosed() { closeRestoreLogin(superuser); }
     } loginClosed{superuser};
+    // A set's sessions may have taken the right to connect from everyone
+    // (the owner role may): the restore login gets it from the superuser.
+    const auto mayConnect = [&](const QString &database) {
+        guard.exec(QStringLiteral("grant connect on database %1 to %2")
+                       .arg(quoteIdent(database), QString::fromLatin1(RestoreLogin)));
+    };
+    mayConnect(set.database);
 
     // The set's identity decides, not its database's name (a set made again
     // on a new server PC gets a new one): a set with bills of its own takes
@@ -325,6 +328,28 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
             "or exists (select 1 from WLBill) or exists (select 1 from CashBill)")).value(0);
         const QString identity = own.value(0).toString();
         const bool ownBackup = dumpedIdentity.isEmpty() ? dumped == set.database : dumpedIdentity == identity;
+        // Two sets answering to one identity would replace each other's
+        // bills in the exchange: the backup of a set still on this server
+        // goes back into that set only.
+        if (!ownBackup && !dumpedIdentity.isEmpty())
+            for (const AccountSet &a : listAccountSets(superuser)) {
+                if (a.database == set.database) continue;
+                QString theirs;
+                try {
+                    mayConnect(a.database);
+                    theirs = RestoreSession(a.database)
+                                 .rows(QStringLiteral("select FSetID::text from zq_AcctSetIdentity limit 1"))
+                                 .value(0)
+                                 .value(0)
+                                 .toString();
+                } catch (const Error &e) {
+                    qWarning("zq: identity of %s not read: %s", qPrintable(a.database), qPrintable(e.description()));
+                }
+                if (theirs == dumpedIdentity)
+                    raise(QStringLiteral("备份文件“%1”是帐套“%2”（数据库 %3）的备份，不是帐套“%4”的，没有恢复：两个帐套不能"
+                                         "是同一个帐套。要恢复这个备份，请恢复到帐套“%2”：scripts/acctset restore %2 %1")
+                              .arg(file, a.name, a.database, set.name));
+            }
         if (!ownBackup && own.value(1).toBool())
             raise(QStringLiteral("备份文件“%1”是另一个帐套（数据库 %2）的备份，不是帐套“%3”（数据库 %4）的；"
                                  "帐套“%3”已有自己的单据，没有恢复。要恢复这个备份，请先新建一个帐套，再恢复到新帐套中。")
@@ -340,8 +365,7 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
         if (!sessions.isEmpty()) refuseWhileInUse(set.name, sessions);
         guard.exec(QStringLiteral("create database %1 owner %2 template template0").arg(quoteIdent(scratch), ownerRoleName()));
         guard.exec(QStringLiteral("alter database %1 set role = %2").arg(quoteIdent(scratch), ownerRoleName()));
-        guard.exec(QStringLiteral("grant connect on database %1 to %2")
-                       .arg(quoteIdent(scratch), QString::fromLatin1(RestoreLogin)));
+        mayConnect(scratch);
     }
     try {
         // The schema the role's, as in every set (a backup keeps its owner

@@ -18,9 +18,9 @@ struct RestoredSet {
 // Refused while any other session is in the set (the message names each
 // as what it is: the program or another, its login, where it comes from),
 // for a file that is no backup, and for another set's backup (by the
-// identity it holds) over a set with bills of its own; a set without bills
-// (just made, as on a new server PC) takes any set's backup and becomes
-// that set. The backup is loaded into a new database by a login that is no
+// identity it holds) over a set with bills of its own or while that other
+// set is on this server; a set without bills (just made, as on a new
+// server PC) takes the backup of a set not on the server and becomes it. The backup is loaded into a new database by a login that is no
 // superuser, acting as the owner role, so nothing the backup holds runs
 // with the superuser's rights; that database then takes the set's name,
 // and a failure on the way leaves the set as it was. Afterwards the set is

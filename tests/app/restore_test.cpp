@@ -113,8 +113,7 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
     } refused[] = {
         {"not a backup", notADump, QStringLiteral("不是帐套的备份文件")},
         {"another set's backup", otherDump,
-         QStringLiteral("是另一个帐套（数据库 %1）的备份，不是帐套“%2”（数据库 %3）的；帐套“%2”已有自己的单据，没有恢复。")
-             .arg(other, name, database)},
+         QStringLiteral("是帐套“另一个帐套”（数据库 %1）的备份，不是帐套“%2”的，没有恢复：两个帐套不能是同一个帐套。").arg(other, name)},
         {"no such set", dump, QStringLiteral("帐套“没有这个帐套”不存在")},
     };
     for (const auto &c : refused) {
@@ -360,8 +359,8 @@ end $f$)SQL").arg(store.user);
 // its name (a new database name, as a Chinese name gives one each time) and
 // takes its backup, becoming the set it was (its identity, its bills); the
 // answer is Chinese only and gives the backup's time as its PC's clock read it.
-// Another set's backup is refused over a set with bills of its own, naming
-// both. What a restore cut off on the way left is gone at the next start.
+// Another set's backup is refused over a set with bills of its own, and
+// over any set while that other set is on the server, naming both. What a restore cut off on the way left is gone at the next start.
 TEST(Restore, TheSetsIdentityDecidesWhichBackupItTakes)
 {
     const zqtest::SecondServer &store = zqtest::secondServer();
@@ -413,7 +412,25 @@ TEST(Restore, TheSetsIdentityDecidesWhichBackupItTakes)
     zqtest::closeTestConnections();
     zq::db::closeIdleConnections(second);
 
-    // Now a set with bills: another set's backup is refused, the set kept.
+    // A set without bills takes no backup of a set still on this server: the
+    // two would be one set.
+    {
+        const QString empty = createAccountSet(till, QStringLiteral("新建的空帐套"));
+        const zqtest::AdminRun run = zqtest::runZqAdmin({"acctset", "restore", QStringLiteral("新建的空帐套"), otherDump}, {}, env, true);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.output.trimmed(),
+                  QStringLiteral("备份文件“%1”是帐套“%2”（数据库 %3）的备份，不是帐套“新建的空帐套”的，没有恢复：两个帐套不能"
+                                 "是同一个帐套。要恢复这个备份，请恢复到帐套“%2”：scripts/acctset restore %2 %1")
+                      .arg(otherDump, otherName, other));
+        EXPECT_NE(identityOf(connectionString(till, empty)), identityOf(connectionString(till, other)));
+        zqtest::closeTestConnections();
+        zq::db::closeIdleConnections(empty);
+        dropAccountSet(till, QStringLiteral("新建的空帐套"));
+    }
+
+    // Now a set with bills, the other set gone from this server: its backup
+    // is refused, the set kept.
+    dropAccountSet(till, otherName);
     const zqtest::AdminRun refused = zqtest::runZqAdmin({"acctset", "restore", name, otherDump}, {}, env, true);
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.output.trimmed(),
@@ -449,7 +466,6 @@ TEST(Restore, TheSetsIdentityDecidesWhichBackupItTakes)
     }
     dropAccountSet(till, QStringLiteral("留下的"));
     dropAccountSet(till, name);
-    dropAccountSet(till, otherName);
 }
 
 // 清除历史数据 on a back-office PC, its set on the store's server over TLS:
