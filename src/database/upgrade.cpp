@@ -213,10 +213,14 @@ void clearPointsWithoutMember(AdminSession &s)
 // alone, where the stock, its reports and the month close do not look: each
 // such copy (its origin named, no store on its header, every line naming
 // one and the same store on both sides) takes the store of its lines on its
-// header, as the upload now writes it. A mended set is left as it is.
+// header, as the upload now writes it. The months closed since the first
+// bill mended carried the stock without them: their stores' balances are
+// derived again from that month on, as the close derives them. A mended set
+// is left as it is.
 void mendUploadedBillStores(AdminSession &s)
 {
-    s.exec(QStringLiteral(R"SQL(
+    const QList<QVariantList> mended = s.rows(QStringLiteral(R"SQL(
+with m as (
 update ICStockBill h set FInStockID = l.stock, FOutStockID = l.stock
 from (select e.FInterID, min(e.FInStockID) as stock
       from ICStockBillEntry e
@@ -229,7 +233,13 @@ from (select e.FInterID, min(e.FInStockID) as stock
          and min(e.FInStockID) = max(e.FInStockID) and min(e.FOutStockID) = max(e.FOutStockID)
          and min(e.FInStockID) = min(e.FOutStockID) and min(e.FInStockID) <> 0) l
 where h.FInterID = l.FInterID
+returning h.FDate, l.stock
+)
+select min(m.FDate), coalesce(array_agg(distinct m.stock)::text, '{}') from m
 )SQL"));
+    if (mended.isEmpty() || mended.first().value(0).isNull()) return;
+    s.exec(QStringLiteral("select zq_RederiveStockBalances(?::date, ?::integer[])"),
+           {mended.first().value(0), mended.first().value(1)});
 }
 
 // Segment by segment as numbers; a missing or unreadable segment counts as 0.
