@@ -127,7 +127,9 @@ struct BillSet {
         int receiverId = 0;      // the earlier copy's; else drawn by the caller
         bool replaces = false;   // an earlier copy is there
         QString earlierNo;       // its number
-        QString newNo;           // the number the caller drew for it, if any
+        // How the caller's receiver numbers it, if it must: {h: the number's
+        // head, k: the counter's key, d: the day}.
+        QJsonObject draw;
         QJsonObject header;      // the header row by lower-case column name
     };
     QString origin;              // the source set's identity
