@@ -68,6 +68,7 @@ declare
   v_found text[];
   v_expected text[];
   v_nos jsonb := '{}';
+  v_drawn jsonb := '{}';
   v_no text;
   v_seq integer;
   v_cols text;
@@ -182,18 +183,26 @@ begin
   end if;
   perform zq_LineFiguresNow();
 
+  -- The new copies' numbers, from the counters of their kind and day in the
+  -- order of counter and day (each counter's in the order of the bills), so
+  -- that two runs at once take the counters' rows in one order.
+  for r in select b.id, b.draw
+             from (select (e.v->>'id')::integer as id, nullif(e.v->'draw', 'null'::jsonb) as draw, e.n
+                     from jsonb_array_elements(p_set->'bills') with ordinality as e(v, n)) b
+            where b.draw is not null and coalesce(v_nos->>b.id::text, '') = ''
+            order by b.draw->>'k', b.draw->>'d', b.n loop
+    v_seq := zq_NextBillSeq(r.draw->>'k', (r.draw->>'d')::date);
+    v_drawn := v_drawn || jsonb_build_object(r.id::text, (r.draw->>'h') || lpad(v_seq::text, greatest(3, length(v_seq::text)), '0'));
+  end loop;
+
   for r in select b.* from (select (e.v->>'src')::integer as src, (e.v->>'id')::integer as id, (e.v->>'kind')::integer as kind,
-                         nullif(e.v->'draw', 'null'::jsonb) as draw, (e.v->>'month')::integer as month, e.v->>'srcno' as srcno,
+                         e.v->'draw' as draw, (e.v->>'month')::integer as month, e.v->>'srcno' as srcno,
                          (e.v->>'earlier')::boolean as earlier, e.n
                     from jsonb_array_elements(p_set->'bills') with ordinality as e(v, n)) b
             order by b.n loop
     v_count := v_count + 1;
-    -- The earlier copy's number, else the next of its counter.
-    v_no := nullif(v_nos->>r.id::text, '');
-    if v_no is null and r.draw is not null then
-      v_seq := zq_NextBillSeq(r.draw->>'k', (r.draw->>'d')::date);
-      v_no := (r.draw->>'h') || lpad(v_seq::text, greatest(3, length(v_seq::text)), '0');
-    end if;
+    -- The earlier copy's number, else the one drawn for it above.
+    v_no := coalesce(nullif(v_nos->>r.id::text, ''), v_drawn->>r.id::text);
     if coalesce(v_no, '') <> '' then update ICStockBill set FBillNo = v_no where FInterID = r.id; end if;
     select h.FVipID as vip, h.FDate as date, coalesce(h.FSumJf, 0) as points, coalesce(u.FUserName, '') as biller,
            coalesce(h.FSumAmount, 0) as amount, coalesce(h.FJfExchange, 0) as spent,
