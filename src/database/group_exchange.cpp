@@ -275,10 +275,13 @@ end $$)SQL"),
         // upload's store mended, a store's opening sent after its bills).
         // p_stocks: the stores whose rows are derived again (null: every
         // store); the others keep theirs. Never before the start month nor
-        // before the month of the last clearing, whose bills are gone. The
-        // caller holds the month. Returns how many months it wrote.
+        // before the month of the last clearing, whose bills are gone.
+        // p_months: at most so many months (a caller bound by a statement
+        // limit derives a month a statement, as the close does). The caller
+        // holds the month. Returns how many months it wrote.
         QStringLiteral(R"SQL(
-create or replace function zq_RederiveStockBalances(p_from date, p_stocks integer[] default null)
+create or replace function zq_RederiveStockBalances(p_from date, p_stocks integer[] default null,
+    p_months integer default null)
 returns integer language plpgsql as $$
 declare
   v_month date := date_trunc('month', p_from)::date;
@@ -303,7 +306,7 @@ begin
   if v_cleared is not null then
     v_month := greatest(v_month, date_trunc('month', v_cleared)::date);
   end if;
-  while v_month < v_open loop
+  while v_month < v_open and (p_months is null or v_count < p_months) loop
     v_end := (v_month + interval '1 month - 1 day')::date;
     v_next := (v_month + interval '1 month')::date;
     delete from ICBal_Entry e

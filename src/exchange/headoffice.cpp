@@ -452,9 +452,10 @@ void sendOpeningStock(const QString &storeConn, const QString &uploadConn, int h
                                       "order by s.FItemID limit 1) s on true"),
                        {year, month, hoStockId});
         }
-        if (current > start)
-            ho.Execute(QStringLiteral("select zq_RederiveStockBalances(make_date(?, ?, 1), array[?]::integer[])"),
-                       {(start - 1) / 12, (start - 1) % 12 + 1, hoStockId});
+        // A month a statement, each as long as a close's balances.
+        for (int n = start; n < current; ++n)
+            ho.Execute(QStringLiteral("select zq_RederiveStockBalances(make_date(?, ?, 1), array[?]::integer[], 1)"),
+                       {(n - 1) / 12, (n - 1) % 12 + 1, hoStockId});
         t.markSave();
         t.commit();
     }
