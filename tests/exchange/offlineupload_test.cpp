@@ -278,6 +278,8 @@ TEST_P(OfflineUploadCut, TellsTrulyAndARunAgainDoublesNothing)
 
     EXPECT_EQ(uploadOfflineBills(counter, main).stored, said.isEmpty() ? 0 : 1);
     EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill where FOriginInterID = 1")), 1);
+    // A cut run used up no number: the sale has the day's first.
+    EXPECT_EQ(column(main, QStringLiteral("select FBillNo from ICStockBill")), QStringList{"pos260105-001"});
     EXPECT_EQ(member(), QStringLiteral("350.00/180.00/180.00/0"));
     EXPECT_EQ(journal().size(), 1);
     EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
