@@ -199,7 +199,8 @@ QString openingNotSentText(const QString &why)
 }
 
 UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadConn, const QString &uploadOrgaNo,
-                               bool manual, const std::function<void(const QString &, int, int)> &progress)
+                               bool manual, const std::function<void(const QString &, int, int)> &progress,
+                               bool withOpening)
 {
     refuseOnCounterSetForRun(storeConn, QStringLiteral("本次没有上传任何单据"));
     // A lost answer looked up in seconds: sent again, the bills replace their copies.
@@ -221,7 +222,7 @@ UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadCo
     }
     // The store's opening goes up with the first run that can send it: until
     // the head office holds it, its stock of the store is the bills alone.
-    if (const auto start = openingDue(storeConn)) {
+    if (const auto start = withOpening ? openingDue(storeConn) : std::optional<QPair<int, int>>()) {
         try {
             uploadOpeningStock(storeConn, uploadConn, storeId, start->first, start->second);
             out.openingSent = true;

@@ -93,8 +93,11 @@ struct UploadOutcome {
 std::optional<QPair<int, int>> openingDue(const QString &storeConn);
 // What a run says when the opening stock was due and did not go.
 QString openingNotSentText(const QString &why);
+// The store's opening stock goes first while it is due, unless `withOpening`
+// is false (a window that sends it itself).
 UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadConn, const QString &uploadOrgaNo,
-                               bool manual, const std::function<void(const QString &billNo, int done, int total)> &progress);
+                               bool manual, const std::function<void(const QString &billNo, int done, int total)> &progress,
+                               bool withOpening = true);
 // What a window says when the upload's bills are at the head office but
 // the store's marks failed after its commit.
 QString uploadMarkText(int sent);
