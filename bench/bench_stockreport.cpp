@@ -43,6 +43,16 @@ const QString kBare = QStringLiteral("select x.st as FStockID, x.it as FItemID, 
                                      "sum(x.q) as FQty from (%1) x group by 1, 2, 3, 4 having sum(x.q) <> 0")
                           .arg(zqbench::bareStockMoves(0, "2100-01-01"));
 
+// One store's stock balance, chosen by name as the window passes it, and the
+// bare aggregate of that store's rows alone: the engine must read the one
+// store, not the chain's twenty.
+const char *const kOneStore =
+    "select FStockID, FItemID, FColor, FSizeID, FQty from sp_GetICInventory('2100-01-01'::date, 'S7', 0, 0, 0)";
+const QString kBareOneStore = QStringLiteral("select x.st as FStockID, x.it as FItemID, x.co as FColor, "
+                                             "x.sz as FSizeID, sum(x.q) as FQty from (%1) x group by 1, 2, 3, 4 "
+                                             "having sum(x.q) <> 0")
+                                  .arg(zqbench::bareStockMoves(7, "2100-01-01"));
+
 // The stock-management build's stock balance: a category, a code range and
 // style fragments, as its window passes them (typed, bound in the window).
 const char *const kFiltered =
@@ -219,6 +229,7 @@ void readSql(benchmark::State &state, const char *sql)
 }
 
 void BM_Engine(benchmark::State &state) { readPair(state, [&] { readSql(state, kEngine); }, kBare); }
+void BM_OneStoreBalance(benchmark::State &state) { readPair(state, [&] { readSql(state, kOneStore); }, kBareOneStore); }
 void BM_StockBalanceFiltered(benchmark::State &state)
 {
     readPair(state, [&] { readSql(state, kFiltered); }, kBareFiltered);
@@ -233,6 +244,7 @@ void BM_RpStockFxByProduct(benchmark::State &state)
 }
 
 BENCHMARK(BM_Engine)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OneStoreBalance)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StockBalanceFiltered)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RpSfcByProduct)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RpStockFxByProduct)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -244,6 +256,12 @@ bool agreeFirst(Server &server)
     if (diff != 0) {
         std::fprintf(stderr, "the engine and the bare aggregate differ in %lld rows\n",
                      static_cast<long long>(diff));
+        return false;
+    }
+    const qint64 oneStoreDiff = zqbench::differences(cn, QString::fromLatin1(kOneStore), kBareOneStore);
+    if (oneStoreDiff != 0) {
+        std::fprintf(stderr, "one store's stock balance and its bare aggregate differ in %lld rows\n",
+                     static_cast<long long>(oneStoreDiff));
         return false;
     }
     const qint64 filteredDiff = zqbench::differences(cn, QString::fromLatin1(kFiltered), kBareFiltered);
@@ -279,6 +297,8 @@ bool agreeFirst(Server &server)
 void printRatios(const zqbench::RatioReporter &reporter)
 {
     reporter.byTurns("engine / bare aggregate", "BM_Engine/iterations:3", "within 1.5x");
+    reporter.byTurns("one store's stock balance / its bare aggregate", "BM_OneStoreBalance/iterations:3",
+                     "within 1.5x");
     reporter.byTurns("filtered stock balance / bare aggregate", "BM_StockBalanceFiltered/iterations:3",
                      "within 1.5x");
     reporter.byTurns("Rp_Sfc by product / bare aggregate", "BM_RpSfcByProduct/iterations:3", "within 1.5x");

@@ -267,6 +267,68 @@ begin
                             is not distinct from (n.FEntryID, n.FItemID, n.FQty, n.FPrice, n.FAmount, n.FUnitCost, n.FCost)));
   return null;
 end $$)SQL"),
+        // The stock balances of the months after p_from's, up to the open
+        // month's opening, derived again from p_from's month on as the month
+        // close derives them (a month's opening and bills give the next
+        // month's opening, by colour and size and by store with its value):
+        // for when bills of months already closed changed under them (an
+        // upload's store mended, a store's opening sent after its bills).
+        // p_stocks: the stores whose rows are derived again (null: every
+        // store); the others keep theirs. Never before the start month nor
+        // before the month of the last clearing, whose bills are gone.
+        // p_months: at most so many months (a caller bound by a statement
+        // limit derives a month a statement, as the close does). The caller
+        // holds the month. Returns how many months it wrote.
+        QStringLiteral(R"SQL(
+create or replace function zq_RederiveStockBalances(p_from date, p_stocks integer[] default null,
+    p_months integer default null)
+returns integer language plpgsql as $$
+declare
+  v_month date := date_trunc('month', p_from)::date;
+  v_open date;
+  v_cleared date;
+  v_end date;
+  v_next date;
+  v_one integer := case when cardinality(p_stocks) = 1 then p_stocks[1] end;
+  v_count integer := 0;
+begin
+  if p_from is null or coalesce(zq_SettingInt('CurrentYear'), 0) not between 1 and 9999
+     or coalesce(zq_SettingInt('CurrentPeriod'), 0) not between 1 and 12 then
+    return 0;
+  end if;
+  v_open := make_date(zq_SettingInt('CurrentYear'), zq_SettingInt('CurrentPeriod'), 1);
+  if coalesce(zq_SettingInt('StartYear'), 0) between 1 and 9999
+     and coalesce(zq_SettingInt('StartPeriod'), 0) between 1 and 12 then
+    v_month := greatest(v_month, make_date(zq_SettingInt('StartYear'), zq_SettingInt('StartPeriod'), 1));
+  end if;
+  v_cleared := (select substring(FValue from '^\d{4}-\d{2}-\d{2}')::date
+                from t_systemprofile where lower(FKey) = 'cleardate' order by FKey limit 1);
+  if v_cleared is not null then
+    v_month := greatest(v_month, date_trunc('month', v_cleared)::date);
+  end if;
+  while v_month < v_open and (p_months is null or v_count < p_months) loop
+    v_end := (v_month + interval '1 month - 1 day')::date;
+    v_next := (v_month + interval '1 month')::date;
+    delete from ICBal_Entry e
+    where e.FYear = extract(year from v_next) and e.FPeriod = extract(month from v_next)
+      and (p_stocks is null or e.FStockID = any(p_stocks));
+    delete from ICBal b
+    where b.FYear = extract(year from v_next) and b.FPeriod = extract(month from v_next)
+      and (p_stocks is null or b.FStockID = any(p_stocks));
+    insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty)
+    select extract(year from v_next), extract(month from v_next), s.FStockID, s.FItemID, s.FColor, s.FSizeID, s.FQty
+    from zq_StockAt(v_end, v_one) s
+    where p_stocks is null or s.FStockID = any(p_stocks);
+    insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal)
+    select extract(year from v_next), extract(month from v_next), s.FStockID, s.FItemID, s.FQty,
+           case when s.FQty <> 0 then round(s.FAmount / s.FQty, 4) else 0 end, s.FAmount
+    from zq_StockValueHeld(v_end, v_one) s
+    where (s.FQty <> 0 or s.FAmount <> 0) and (p_stocks is null or s.FStockID = any(p_stocks));
+    v_count := v_count + 1;
+    v_month := v_next;
+  end loop;
+  return v_count;
+end $$)SQL"),
         QStringLiteral("drop trigger if exists zq_LineFiguresChanged on ICStockBillEntry"),
         QStringLiteral("create trigger zq_LineFiguresChanged after update on ICStockBillEntry "
                        "referencing old table as zq_old new table as zq_new for each statement "

@@ -39,13 +39,15 @@ begin
 end $$)SQL"),
         // An offline counter's bills stored at its main set in the caller's
         // transaction, from rows the counter mapped to this set's ids beforehand
-        // (p_set: "bills" in store order, each {src, id, kind, no, month,
-        // srcno, earlier}; "heads", "lines", "details" as rows of the bill
+        // (p_set: "bills" in store order, each {src, id, kind, draw, month,
+        // srcno, earlier}, draw {h, k, d} the head, counter key and day of
+        // the number a new copy takes; "heads", "lines", "details" as rows of the bill
         // tables by lower-case column name, with the column lists "headCols",
         // "lineCols", "detailCols"; "threshold", the purchases at which a
         // provisional member becomes a full one; "closedText", what a refusal
-        // of bills in a closed month says first). The ids and numbers were
-        // drawn before, outside it. A copy sent before keeps its id and
+        // of bills in a closed month says first). The ids were drawn before,
+        // outside it; the numbers are drawn here, so only bills stored use
+        // one up. A copy sent before keeps its id and
         // number and gives back its member effects first; a purchase copy
         // leaves as the purchase window's removal takes it out. Each stored
         // bill then takes its number, its member's purchases, points and
@@ -66,7 +68,9 @@ declare
   v_found text[];
   v_expected text[];
   v_nos jsonb := '{}';
+  v_drawn jsonb := '{}';
   v_no text;
+  v_seq integer;
   v_cols text;
   v_count integer := 0;
   c record;
@@ -83,7 +87,7 @@ begin
          string_agg(b.srcno, E'\n' order by b.n) filter (where b.month is null or b.month >= v_open)
     into v_closed, v_held
     from (select (e.v->>'src')::integer as src, (e.v->>'id')::integer as id, (e.v->>'kind')::integer as kind,
-                         e.v->>'no' as no, (e.v->>'month')::integer as month, e.v->>'srcno' as srcno,
+                         e.v->'draw' as draw, (e.v->>'month')::integer as month, e.v->>'srcno' as srcno,
                          (e.v->>'earlier')::boolean as earlier, e.n
                     from jsonb_array_elements(p_set->'bills') with ordinality as e(v, n)) b;
   if v_closed is not null then
@@ -179,14 +183,26 @@ begin
   end if;
   perform zq_LineFiguresNow();
 
+  -- The new copies' numbers, from the counters of their kind and day in the
+  -- order of counter and day (each counter's in the order of the bills), so
+  -- that two runs at once take the counters' rows in one order.
+  for r in select b.id, b.draw
+             from (select (e.v->>'id')::integer as id, nullif(e.v->'draw', 'null'::jsonb) as draw, e.n
+                     from jsonb_array_elements(p_set->'bills') with ordinality as e(v, n)) b
+            where b.draw is not null and coalesce(v_nos->>b.id::text, '') = ''
+            order by b.draw->>'k', b.draw->>'d', b.n loop
+    v_seq := zq_NextBillSeq(r.draw->>'k', (r.draw->>'d')::date);
+    v_drawn := v_drawn || jsonb_build_object(r.id::text, (r.draw->>'h') || lpad(v_seq::text, greatest(3, length(v_seq::text)), '0'));
+  end loop;
+
   for r in select b.* from (select (e.v->>'src')::integer as src, (e.v->>'id')::integer as id, (e.v->>'kind')::integer as kind,
-                         e.v->>'no' as no, (e.v->>'month')::integer as month, e.v->>'srcno' as srcno,
+                         e.v->'draw' as draw, (e.v->>'month')::integer as month, e.v->>'srcno' as srcno,
                          (e.v->>'earlier')::boolean as earlier, e.n
                     from jsonb_array_elements(p_set->'bills') with ordinality as e(v, n)) b
             order by b.n loop
     v_count := v_count + 1;
-    -- The earlier copy's number, else the one drawn for it.
-    v_no := coalesce(nullif(v_nos->>r.id::text, ''), r.no);
+    -- The earlier copy's number, else the one drawn for it above.
+    v_no := coalesce(nullif(v_nos->>r.id::text, ''), v_drawn->>r.id::text);
     if coalesce(v_no, '') <> '' then update ICStockBill set FBillNo = v_no where FInterID = r.id; end if;
     select h.FVipID as vip, h.FDate as date, coalesce(h.FSumJf, 0) as points, coalesce(u.FUserName, '') as biller,
            coalesce(h.FSumAmount, 0) as amount, coalesce(h.FJfExchange, 0) as spent,
@@ -224,7 +240,7 @@ begin
   -- and its chain is the one without it.
   for r in select b.*, coalesce(h.FDeleted, 0) = 0 as live
              from (select (e.v->>'src')::integer as src, (e.v->>'id')::integer as id, (e.v->>'kind')::integer as kind,
-                         e.v->>'no' as no, (e.v->>'month')::integer as month, e.v->>'srcno' as srcno,
+                         e.v->'draw' as draw, (e.v->>'month')::integer as month, e.v->>'srcno' as srcno,
                          (e.v->>'earlier')::boolean as earlier, e.n
                     from jsonb_array_elements(p_set->'bills') with ordinality as e(v, n)) b
              join ICStockBill h on h.FInterID = b.id

@@ -65,7 +65,7 @@ begin
   open c for execute $q$
     with stock as (
       select s.FItemID, sum(s.FQty) as FQty
-      from zq_StockValueAt(current_date) s
+      from zq_StockValueAt(current_date, coalesce($1, $2)) s
       where ($1 is null or s.FStockID = $1)
         and (case when $2 is not null then s.FStockID = $2
                   else s.FStockID <> 0 and not exists (select 1 from t_Stock v

@@ -32,7 +32,10 @@ with bound as (
     and b.FOutStockID in (select FItemID from stores) and coalesce(e.FPreSend, 0) = 0
   group by e.FItemID
 ), stock as (
-  select z.FItemID, sum(z.FQty) as q from zq_StockAt(p_ToDate) z
+  -- The engine reads the products sold, and one store alone when one is meant.
+  select z.FItemID, sum(z.FQty) as q
+  from zq_StockAt(p_ToDate, (select case when count(*) = 1 then min(FItemID) when count(*) = 0 then -1 end from stores),
+                  null, null, null, null, null, array(select FItemID from sales)) z
   where z.FStockID in (select FItemID from stores) and z.FItemID in (select FItemID from sales)
   group by z.FItemID
 ), lastsale as (
@@ -79,7 +82,7 @@ with bound as (
     and b.FOutStockID in (select FItemID from stores) and coalesce(e.FPreSend, 0) = 0
   group by e.FItemID
 ), stock as (
-  select z.FItemID, sum(z.FQty) as q from zq_StockAt(p_ToDate) z
+  select z.FItemID, sum(z.FQty) as q from zq_StockAt(p_ToDate, (select id from bound)) z
   where z.FStockID in (select FItemID from stores)
   group by z.FItemID having sum(z.FQty) <> 0
 ), lastsale as (

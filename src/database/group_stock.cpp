@@ -968,12 +968,21 @@ language plpgsql volatile as $$
 #variable_conflict use_column
 declare
   v_bound integer;
+  v_store integer;
   v_text varchar := coalesce(p_SearchText, '');
   v_price numeric;
   v_items integer[];
 begin
   v_bound := zq_UserStoreOnly(p_UserID);
   v_price := coalesce((substring(v_text from '^\s*([-+]?[0-9]*\.?[0-9]+)'))::numeric, 0);
+  -- One store named: the engine reads that store's rows alone, as it does
+  -- for a bound user; a name no store has reads none. Two stores of one
+  -- name are both read, filtered by name after the engine.
+  v_store := v_bound;
+  if v_store is null and coalesce(p_StockName, '') not in ('', '全部仓库(含虚仓)', '全部仓库(不含虚仓)') then
+    select case when count(*) = 1 then min(v.FItemID) when count(*) = 0 then -1 end into v_store
+    from t_Stock v where v.FName = p_StockName;
+  end if;
 
   -- With conditions on the products, the engine is handed the products
   -- chosen, so it reads only their lines instead of every product's (and
@@ -1007,7 +1016,7 @@ begin
 
   insert into zq_InventoryRows
   select case when p_TotalStock = 1 then 0 else d.FStockID end, d.FItemID, d.FColor, d.FSizeID, sum(d.FQty)
-  from zq_StockAt(p_EndDate, v_bound, null, null, null, nullif(p_InterID, 0), null, v_items) d
+  from zq_StockAt(p_EndDate, v_store, null, null, null, nullif(p_InterID, 0), null, v_items) d
   join t_ICItem t2 on t2.FItemID = d.FItemID
   where coalesce(t2.FDel, 0) = 0
     and (v_bound is not null
@@ -1027,7 +1036,7 @@ begin
   return query
   with v as (
     select case when p_TotalStock = 1 then 0 else a.FStockID end as st, a.FItemID as it, sum(a.FAmount) as val
-    from zq_StockValueHeld(p_EndDate, v_bound, null, nullif(p_InterID, 0),
+    from zq_StockValueHeld(p_EndDate, v_store, null, nullif(p_InterID, 0),
                            array(select distinct r.FItemID from zq_InventoryRows r)) a
     where (v_bound is not null
            or coalesce(p_StockName, '') in ('', '全部仓库(含虚仓)')

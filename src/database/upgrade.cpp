@@ -213,10 +213,16 @@ void clearPointsWithoutMember(AdminSession &s)
 // alone, where the stock, its reports and the month close do not look: each
 // such copy (its origin named, no store on its header, every line naming
 // one and the same store on both sides) takes the store of its lines on its
-// header, as the upload now writes it. A mended set is left as it is.
-void mendUploadedBillStores(AdminSession &s)
+// header, as the upload now writes it. The months closed since the first
+// bill mended carried the stock without them: their stores' balances are
+// derived again from that month on, as the close derives them; a set whose
+// copies an earlier upgrade mended (`fromOlder`: recorded before the version
+// that derives them) has them derived once from its first copy's month. A
+// mended set is left as it is.
+void mendUploadedBillStores(AdminSession &s, bool fromOlder)
 {
-    s.exec(QStringLiteral(R"SQL(
+    const QList<QVariantList> mended = s.rows(QStringLiteral(R"SQL(
+with m as (
 update ICStockBill h set FInStockID = l.stock, FOutStockID = l.stock
 from (select e.FInterID, min(e.FInStockID) as stock
       from ICStockBillEntry e
@@ -229,7 +235,20 @@ from (select e.FInterID, min(e.FInStockID) as stock
          and min(e.FInStockID) = max(e.FInStockID) and min(e.FOutStockID) = max(e.FOutStockID)
          and min(e.FInStockID) = min(e.FOutStockID) and min(e.FInStockID) <> 0) l
 where h.FInterID = l.FInterID
-)SQL"));
+returning h.FDate, l.stock
+), c as (
+select m.FDate, m.stock from m
+union all
+select b.FDate, b.FInStockID from ICStockBill b
+where ?::boolean and b.FOriginSet is not null and b.FTranType in (99, 15, 25, 112)
+  and coalesce(b.FInStockID, 0) <> 0 and b.FInStockID = b.FOutStockID
+)
+select min(c.FDate), coalesce(array_agg(distinct c.stock)::text, '{}') from c
+)SQL"),
+                                              {fromOlder});
+    if (mended.isEmpty() || mended.first().value(0).isNull()) return;
+    s.exec(QStringLiteral("select zq_RederiveStockBalances(?::date, ?::integer[])"),
+           {mended.first().value(0), mended.first().value(1)});
 }
 
 // Segment by segment as numbers; a missing or unreadable segment counts as 0.
@@ -241,6 +260,14 @@ bool olderVersion(const QString &a, const QString &b)
         if (p != q) return p < q;
     }
     return false;
+}
+
+// Whether the set's recorded version is older than `version` (none is).
+bool recordedBefore(AdminSession &s, const QString &version)
+{
+    const QVariantList recorded = s.column(QStringLiteral("select FValue from t_SystemProfile where lower(FKey) = 'ver' "
+                                                          "order by FKey limit 1"));
+    return recorded.isEmpty() || olderVersion(recorded.first().toString(), version);
 }
 
 // The schema now matches this program: "Ver" says so, so that a login
@@ -309,7 +336,7 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database)
             for (const QString &stmt : g.seed) s.exec(stmt);
         settleSharedBillCounters(s);
         clearPointsWithoutMember(s);
-        mendUploadedBillStores(s);
+        mendUploadedBillStores(s, recordedBefore(s, QStringLiteral("6.5.20261231")));
         recordVersion(s);
     });
 }

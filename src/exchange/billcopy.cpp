@@ -295,14 +295,21 @@ QVariantList mapped(const QList<CopyColumn> &columns, const QVariantList &values
 
 // The bills of the run that go to the receiver; a bill dated in a month
 // the receiver has closed stops the run, naming it and the bills held back
-// with it.
-QList<const SourceBill *> billsToStore(const BillCopyOptions &o, const QList<SourceBill> &bills, int openMonth)
+// with it. Under `closedMonthLeavesTheRest` such a bill stays behind alone,
+// unmarked, and is named in `left` with the month it must move to.
+QList<const SourceBill *> billsToStore(const BillCopyOptions &o, const QList<SourceBill> &bills, int openMonth,
+                                       QList<const SourceBill *> *left = nullptr)
 {
     QList<const SourceBill *> toStore;
     QStringList closed, heldBack;
     for (const SourceBill &b : bills) {
         if (o.skipBlankedOut && b.blankedOut) continue;
-        if (b.date.isValid() && b.date.year() * 12 + b.date.month() < openMonth)
+        const bool inClosedMonth = b.date.isValid() && b.date.year() * 12 + b.date.month() < openMonth;
+        if (inClosedMonth && o.closedMonthLeavesTheRest) {
+            if (left) *left << &b;
+            continue;
+        }
+        if (inClosedMonth)
             closed << b.billNo;
         else
             heldBack << b.billNo;
@@ -330,9 +337,27 @@ ReceiverIds mapAtReceiver(db::Connection &rc, const BillCopyOptions &o, const So
     QHash<int, QString> numberOf;
     for (const SourceBill *b : toStore) numberOf.insert(b->id, b->billNo);
     for (const SourceBill *b : toStore) mapped(o.header, b->values, codes, ids, b->billNo);
-    for (const SourceRow &l : lines) mapped(o.lines, l.values, codes, ids, numberOf.value(l.bill));
-    for (const SourceRow &r : details) mapped(o.details, r.values, codes, ids, numberOf.value(r.bill));
+    for (const SourceRow &l : lines)
+        if (numberOf.contains(l.bill)) mapped(o.lines, l.values, codes, ids, numberOf.value(l.bill));
+    for (const SourceRow &r : details)
+        if (numberOf.contains(r.bill)) mapped(o.details, r.values, codes, ids, numberOf.value(r.bill));
     return ids;
+}
+
+// What the receiver is told of the bills left in its closed months: each by
+// number and date, and what the sender must change for them to follow.
+QString leftInClosedMonthsText(const QList<const SourceBill *> &left, int openMonth)
+{
+    if (left.isEmpty()) return {};
+    QStringList named;
+    for (const SourceBill *b : left)
+        named << QStringLiteral("%1（%2）").arg(b->billNo, b->date.toString(QStringLiteral("yyyy-MM-dd")));
+    const int year = (openMonth - 1) / 12, month = (openMonth - 1) % 12 + 1;
+    return QStringLiteral("以下单据的日期在本店已结账的月份，本次没有下载：\n%1\n"
+                          "请总部把这些单据的日期改到%2年%3月或以后，改后下次交互时自动下载。")
+        .arg(named.join(QLatin1Char('\n')))
+        .arg(year)
+        .arg(month);
 }
 
 }  // namespace
@@ -350,6 +375,8 @@ struct BillCopy::Data {
     // Of a set stored in parts, the source bills committed; the others stay
     // unmarked.
     std::optional<QSet<int>> committed;
+    // Bills left in the receiver's closed months: stored nowhere, unmarked.
+    QSet<int> left;
 };
 
 BillCopy::BillCopy(BillCopyOptions options) : d(std::make_unique<Data>())
@@ -441,7 +468,11 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
     QList<int> &storedIds = d->storedIds;
 
     const int openMonth = rc.OpenRecordset(QStringLiteral("select zq_LockOpenMonth()"))->Fields(0).toInt();
-    const QList<const SourceBill *> toStore = billsToStore(o, bills, openMonth);
+    QList<const SourceBill *> left;
+    const QList<const SourceBill *> toStore = billsToStore(o, bills, openMonth, &left);
+    d->left.clear();
+    for (const SourceBill *b : left) d->left.insert(b->id);
+    d->result.leftInClosedMonths = leftInClosedMonthsText(left, openMonth);
     const ReceiverIds ids = mapAtReceiver(rc, o, codes, toStore, lines, details);
 
     // Earlier copies, locked; each keeps its id and is cleared first.
@@ -502,8 +533,10 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
     QHash<int, int> order;   // source id → position in `toStore`
     for (int i = 0; i < toStore.size(); ++i) order.insert(toStore[i]->id, i);
     QList<QList<const SourceRow *>> linesOf(toStore.size()), detailsOf(toStore.size());
-    for (const SourceRow &l : lines) linesOf[order.value(l.bill)] << &l;
-    for (const SourceRow &r : details) detailsOf[order.value(r.bill)] << &r;
+    for (const SourceRow &l : lines)
+        if (order.contains(l.bill)) linesOf[order.value(l.bill)] << &l;
+    for (const SourceRow &r : details)
+        if (order.contains(r.bill)) detailsOf[order.value(r.bill)] << &r;
 
     QList<QPair<int, int>> purchases;   // receiver id and kind
     for (int i = 0; i < toStore.size(); ++i) {
@@ -617,6 +650,7 @@ BillSet BillCopy::stage(db::Connection &rc)
     }
     QList<int> entries(toStore.size(), 0);
     for (const SourceRow &l : std::as_const(d->lines)) {
+        if (!order.contains(l.bill)) continue;
         const int at = order.value(l.bill);
         QVariantList values{0};
         if (o.renumberLines) values << ++entries[at];
@@ -624,6 +658,7 @@ BillSet BillCopy::stage(db::Connection &rc)
         set.lines << qMakePair(at, row(set.lineColumns, values));
     }
     for (const SourceRow &r : std::as_const(d->details)) {
+        if (!order.contains(r.bill)) continue;
         const int at = order.value(r.bill);
         QVariantList values{0};
         values += mapped(o.details, r.values, d->codes, ids, toStore[at]->billNo);
@@ -682,6 +717,7 @@ void BillCopy::finish(db::Connection &src, db::Connection &rc)
     const BillCopyOptions &o = d->o;
     QList<SourceBill> bills = d->bills;
     if (d->committed) bills.removeIf([this](const SourceBill &b) { return !d->committed->contains(b.id); });
+    bills.removeIf([this](const SourceBill &b) { return d->left.contains(b.id); });
     BillCopyResult &result = d->result;
     // Marks on the source, only on headers as they were read.
     if (o.clearSent && !bills.isEmpty()) {
@@ -870,6 +906,9 @@ BillCopyOptions dispatchOptions(int customerId, int supplierId, int stockId, int
     o.skipEmptyDetails = true;
     o.renumberLines = true;
     o.skipBlankedOut = true;
+    // The head office makes these bills and the store cannot change them: one
+    // dated in a month the store has closed must not hold back the others.
+    o.closedMonthLeavesTheRest = true;
     o.purchaseKinds = {112, 114};
     if (!noPrices) o.purchasePriceKinds = {112, 114};
     o.markColumn = QStringLiteral("FDownLoad");

@@ -81,6 +81,10 @@ struct BillCopyOptions {
     bool purchaseSupplier = false;
     // The source column set to 1 after the receiver's commit.
     QString markColumn;
+    // A bill dated in a month the receiver has closed is left at the source
+    // unmarked, named in the result, and the others go; without, it stops the
+    // run (the message below).
+    bool closedMonthLeavesTheRest = false;
     // What the refusal of bills in a closed month says before their numbers.
     QString closedMonthText = QStringLiteral("以下单据的日期在已结账的月份，未能上传/下载：");
     // The sent bills are deleted from the source after the receiver's
@@ -105,6 +109,9 @@ struct BillCopyResult {
     int marked = 0;        // source headers marked (or cleared) after the commit
     QString markError;     // why the marking or clearing failed (the bills go again)
     QString costError;     // why the cost run after the commit failed (the bills are stored)
+    // The bills left in the receiver's closed months (closedMonthLeavesTheRest),
+    // told by number and date with the month to move them to; empty: none.
+    QString leftInClosedMonths;
 };
 
 // A run stored at the receiver by a server call a part (the offline
@@ -120,7 +127,9 @@ struct BillSet {
         int receiverId = 0;      // the earlier copy's; else drawn by the caller
         bool replaces = false;   // an earlier copy is there
         QString earlierNo;       // its number
-        QString newNo;           // the number the caller drew for it, if any
+        // How the caller's receiver numbers it, if it must: {h: the number's
+        // head, k: the counter's key, d: the day}.
+        QJsonObject draw;
         QJsonObject header;      // the header row by lower-case column name
     };
     QString origin;              // the source set's identity

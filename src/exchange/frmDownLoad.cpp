@@ -146,6 +146,7 @@ void frmDownLoad::ExchangeData()
         const UploadOutcome up = uploadStoreBills(store, headOfficeConnString(m_link, m_server, m_link.uploadDb),
                                                   m_link.uploadOrgaNo, false, Frame2->billProgress());
         if (!up.markError.isEmpty()) afterCommit << uploadMarkText(up.sent);
+        if (!up.openingNotSent.isEmpty()) afterCommit << up.openingNotSent;
         if (up.kind == UploadOutcome::StoreMissing) {
             QApplication::restoreOverrideCursor();
             ui::MsgBox(storeMissingText(m_link.uploadOrgaNo), ui::mb::Exclamation);
@@ -188,6 +189,7 @@ void frmDownLoad::ExchangeData()
                                           "总部的下载标记将在下次交互时补上，单据不会重复。")
                                .arg(m_dispatched)
                                .arg(m_server);
+        if (!down.leftInClosedMonths.isEmpty()) afterCommit << down.leftInClosedMonths;
         if (!down.costError.isEmpty())
             afterCommit << QStringLiteral("进货单已下载，但成本没有算完，请稍后在本店重新计算成本。");
     } catch (const Error &e) {

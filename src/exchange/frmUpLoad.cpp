@@ -122,7 +122,8 @@ void frmUpLoad::cmdOK_Click()
             done(QDialog::Accepted);
             return;
         }
-        const UploadOutcome up = uploadStoreBills(store, target, m_link.uploadOrgaNo, true, Frame2->billProgress());
+        // The opening went (or was refused and said so) just above.
+        const UploadOutcome up = uploadStoreBills(store, target, m_link.uploadOrgaNo, true, Frame2->billProgress(), false);
         QApplication::restoreOverrideCursor();
         if (up.kind == UploadOutcome::StoreMissing) zq::raise(storeMissingText(m_link.uploadOrgaNo));
         if (!up.markError.isEmpty()) markNote = QStringLiteral("\n\n") + uploadMarkText(up.sent);

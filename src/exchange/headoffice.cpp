@@ -182,8 +182,25 @@ void refuseOnCounterSetForRun(const QString &storeConn, const QString &left)
 }
 }  // namespace
 
+std::optional<QPair<int, int>> openingDue(const QString &storeConn)
+{
+    db::Connection cn(storeConn);
+    auto rs = cn.OpenRecordset(QStringLiteral(
+        "select coalesce(zq_SettingInt('Closed'), 0) = 1 and coalesce(zq_SettingInt('UpLoadInitDataOk'), 0) <> 1, "
+        "coalesce(zq_SettingInt('StartYear'), 0), coalesce(zq_SettingInt('StartPeriod'), 0)"));
+    if (!rs->Fields(0).toBool()) return std::nullopt;
+    return QPair<int, int>{rs->Fields(1).toInt(), rs->Fields(2).toInt()};
+}
+
+QString openingNotSentText(const QString &why)
+{
+    return QStringLiteral("本店的期初数据没有上传到总部：%1\n总部的本店库存暂时只含已上传的单据，下次交互时将再次上传期初数据。")
+        .arg(why);
+}
+
 UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadConn, const QString &uploadOrgaNo,
-                               bool manual, const std::function<void(const QString &, int, int)> &progress)
+                               bool manual, const std::function<void(const QString &, int, int)> &progress,
+                               bool withOpening)
 {
     refuseOnCounterSetForRun(storeConn, QStringLiteral("本次没有上传任何单据"));
     // A lost answer looked up in seconds: sent again, the bills replace their copies.
@@ -202,6 +219,17 @@ UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadCo
     if (storeId == 0) {
         out.kind = UploadOutcome::StoreMissing;
         return out;
+    }
+    // The store's opening goes up with the first run that can send it: until
+    // the head office holds it, its stock of the store is the bills alone.
+    if (const auto start = withOpening ? openingDue(storeConn) : std::optional<QPair<int, int>>()) {
+        try {
+            uploadOpeningStock(storeConn, uploadConn, storeId, start->first, start->second);
+            out.openingSent = true;
+        } catch (const Error &e) {
+            if (e.kind() == DbErrorKind::Unreachable) throw;
+            out.openingNotSent = openingNotSentText(e.description());
+        }
     }
     BillCopyOptions o = storeUploadOptions(storeId, storeName, manual);
     o.progress = progress;
@@ -304,6 +332,7 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
         write.commit();
         committed = true;
         out.stored = bills->result().stored;
+        out.leftInClosedMonths = bills->result().leftInClosedMonths;
 
         // 3. The store has the bills: the head office's marks and the cost
         // run may fail now without undoing them; the marks are made at the
@@ -405,10 +434,12 @@ void sendOpeningStock(const QString &storeConn, const QString &uploadConn, int h
         size.reset();
         ho.Execute(QStringLiteral("delete from ICBal where FStockID = ?"), {hoStockId});
         ho.Execute(QStringLiteral("delete from ICBal_Entry where FStockID = ?"), {hoStockId});
-        // The start month and every later one to the open month, by product
-        // code (a size by its group's code and its own).
-        for (int n = start; n <= current; ++n) {
-            const int year = (n - 1) / 12, month = (n - 1) % 12 + 1;
+        // The start month, by product code (a size by its group's code and
+        // its own); the later months to the open one derived from it and the
+        // store's bills already there, as the close derives them, so that a
+        // month closed before the opening came still holds the store's bills.
+        {
+            const int year = (start - 1) / 12, month = (start - 1) % 12 + 1;
             ho.Execute(QStringLiteral("insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal) "
                                       "select ?, ?, ?, i.FItemID, sum(x.qty), max(x.price), sum(x.amount) from x_bal x "
                                       "join t_ICItem i on i.FNumber = x.code group by i.FItemID"),
@@ -422,6 +453,10 @@ void sendOpeningStock(const QString &storeConn, const QString &uploadConn, int h
                                       "order by s.FItemID limit 1) s on true"),
                        {year, month, hoStockId});
         }
+        // A month a statement, each as long as a close's balances.
+        for (int n = start; n < current; ++n)
+            ho.Execute(QStringLiteral("select zq_RederiveStockBalances(make_date(?, ?, 1), array[?]::integer[], 1)"),
+                       {(n - 1) / 12, (n - 1) % 12 + 1, hoStockId});
         t.markSave();
         t.commit();
     }

@@ -6,6 +6,7 @@
 #include "common/headoffice.h"
 
 #include <QDate>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -82,9 +83,21 @@ struct UploadOutcome {
     enum Kind { Sent, NothingToSend, StoreMissing } kind = NothingToSend;
     int sent = 0;
     QString markError;   // the marks failed after the commit: the bills go again
+    // The store's opening stock, due until the head office holds it, went up
+    // with the run; or why it did not (it goes with the next run).
+    bool openingSent = false;
+    QString openingNotSent;
 };
+// The store's start year and month when its opening stock is due at the
+// head office (its initialisation closed, UpLoadInitDataOk not "1").
+std::optional<QPair<int, int>> openingDue(const QString &storeConn);
+// What a run says when the opening stock was due and did not go.
+QString openingNotSentText(const QString &why);
+// The store's opening stock goes first while it is due, unless `withOpening`
+// is false (a window that sends it itself).
 UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadConn, const QString &uploadOrgaNo,
-                               bool manual, const std::function<void(const QString &billNo, int done, int total)> &progress);
+                               bool manual, const std::function<void(const QString &billNo, int done, int total)> &progress,
+                               bool withOpening = true);
 // What a window says when the upload's bills are at the head office but
 // the store's marks failed after its commit.
 QString uploadMarkText(int sent);
@@ -112,6 +125,9 @@ struct DownloadOutcome {
     int stored = 0;        // dispatch bills now in the store's books
     QString markError;     // the head office's marks failed: made at the next run
     QString costError;     // the cost run after the commit failed
+    // Dispatch bills dated in a month the store has closed: not taken, not
+    // marked, named with what the head office must change (empty: none).
+    QString leftInClosedMonths;
 };
 DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &downloadConn,
                                        const common::HeadOfficeLink &link, const DownloadChoice &choice,

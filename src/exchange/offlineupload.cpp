@@ -39,16 +39,16 @@ Currency amountBogusToVip(const QVariant &setting)
 // next of its own daily sequence for the kind (a sale's under its store's
 // letters, as the store's till numbers it), so that a copy never meets a
 // number of the store's own; a kind the store does not number keeps the
-// counter's. Drawn with the new ids in one statement of their own, before
-// the store's transaction: the counter rows stay locked only for that
-// moment, and a failed run leaves a gap.
+// counter's. Only asked for here (`draw`): the store's call draws each in
+// the transaction that stores its bill, so a part that fails or is cut off
+// uses up no number, and the numbers of the sales stored run without gaps.
+// The new ids are drawn here, in one statement of their own before the
+// store's transactions; a failed run leaves a gap in those alone, which no
+// one reads.
 void drawIdsAndNumbers(db::Connection &rc, BillSet &set, const QJsonObject &letters)
 {
     int fresh = 0;
-    QJsonArray wanted;
-    QList<int> numbered;   // positions in set.bills, in the order drawn
-    for (int i = 0; i < set.bills.size(); ++i) {
-        const BillSet::Bill &b = set.bills[i];
+    for (BillSet::Bill &b : set.bills) {
         if (!b.replaces) ++fresh;
         if ((b.replaces && !b.earlierNo.isEmpty()) || billdata::billNoPrefix(b.kind).isEmpty()) continue;
         QString prefix = b.kind == billdata::kind::CounterSale
@@ -57,25 +57,15 @@ void drawIdsAndNumbers(db::Connection &rc, BillSet &set, const QJsonObject &lett
                                    .trimmed()
                              : QString();
         if (prefix.isEmpty()) prefix = billdata::billNoPrefix(b.kind);
-        wanted.append(QJsonObject{{QStringLiteral("h"), prefix + b.date.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-')},
-                                  {QStringLiteral("k"), billdata::billSeqKey(b.kind, prefix)},
-                                  {QStringLiteral("d"), b.date.isValid() ? QJsonValue(b.date.toString(Qt::ISODate))
-                                                                         : QJsonValue(QJsonValue::Null)}});
-        numbered << i;
+        b.draw = QJsonObject{{QStringLiteral("h"), prefix + b.date.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-')},
+                             {QStringLiteral("k"), billdata::billSeqKey(b.kind, prefix)},
+                             {QStringLiteral("d"), b.date.isValid() ? QJsonValue(b.date.toString(Qt::ISODate))
+                                                                    : QJsonValue(QJsonValue::Null)}};
     }
-    if (fresh == 0 && numbered.isEmpty()) return;
-    auto rs = rc.OpenRecordset(
-        QStringLiteral("select case when ? > 0 then zq_NewInterID(0, ?) else 0 end, "
-                       "(select coalesce(jsonb_agg((x.v->>'h') || lpad(q.s::text, greatest(3, length(q.s::text)), '0') "
-                       "order by x.n), '[]') from jsonb_array_elements(?::jsonb) with ordinality as x(v, n) "
-                       "cross join lateral (select zq_NextBillSeq(x.v->>'k', (x.v->>'d')::date) as s) q)::text"),
-        {fresh, fresh, jsonText(wanted)});
-    int next = rs->Fields(0).toInt() - fresh;
+    if (fresh == 0) return;
+    int next = rc.OpenRecordset(QStringLiteral("select zq_NewInterID(0, ?)"), {fresh})->Fields(0).toInt() - fresh;
     for (BillSet::Bill &b : set.bills)
         if (!b.replaces) b.receiverId = ++next;
-    const QJsonArray numbers = QJsonDocument::fromJson(rs->Fields(1).toString().toUtf8()).array();
-    for (int j = 0; j < numbered.size() && j < numbers.size(); ++j)
-        set.bills[numbered[j]].newNo = numbers[j].toString();
 }
 
 // A run that failed after some of its parts were committed: told as a
@@ -273,7 +263,7 @@ OfflineUploadResult uploadOfflineBills(const QString &counterConnString, const Q
                         {QStringLiteral("src"), b.sourceId},
                         {QStringLiteral("id"), b.receiverId},
                         {QStringLiteral("kind"), b.kind},
-                        {QStringLiteral("no"), b.newNo},
+                        {QStringLiteral("draw"), b.draw.isEmpty() ? QJsonValue() : QJsonValue(b.draw)},
                         {QStringLiteral("month"), b.date.isValid() ? QJsonValue(b.date.year() * 12 + b.date.month())
                                                                    : QJsonValue(QJsonValue::Null)},
                         {QStringLiteral("srcno"), b.sourceNo},

@@ -145,9 +145,41 @@ TEST_F(StockReports, InventoryChoosesStoresAndProductsByTypedArguments)
          {"2/200//0/7"}},
         {"a date before the receipts", {"2024-03-04", all, 0, 6, none, none, 0, none, none, none},
          {"1/100/blue/1/4", "1/100/red/1/6"}},
+        {"one store by its name", {"2024-03-31", QStringLiteral("门店"), 0, 6, none, none, 0, none, none, none},
+         {"2/100/red/1/2", "2/200//0/7"}},
+        {"a name no store has", {"2024-03-31", QStringLiteral("无此店"), 0, 6, none, none, 0, none, none, none}, {}},
     };
     zq::db::Connection cn(connString);
     for (const InventoryCase &c : cases) EXPECT_EQ(inventory(cn, c.args), c.expected) << c.what;
+}
+
+// One store chosen by name reads that store alone and gives, quantities and
+// values, the rows of that store among every store's, at every date; two
+// stores of one name are both shown.
+TEST_F(StockReports, OneStoreByNameIsThatStoresShareOfTheChain)
+{
+    AdminSession s({}, dbName);
+    const QString all = QStringLiteral("全部仓库(含虚仓)");
+    const auto balance = [&](const char *date, const QString &store, const QString &where) {
+        return rows(s,
+                    QStringLiteral("select concat_ws('/', FStockID, FItemID, FColor, FSizeID, trim_scale(FQty), "
+                                   "trim_scale(FAmount)) from sp_GetICInventory(?::date, ?, 0, 0, 6, p_Values => true) "
+                                   "where %1")
+                        .arg(where),
+                    {QString::fromLatin1(date), store});
+    };
+    for (const char *date : {"2024-02-15", "2024-03-09", "2024-03-31", "2024-04-30"}) {
+        for (const auto &[name, id] : {std::pair{"总仓", 1}, std::pair{"门店", 2}}) {
+            const QStringList one = balance(date, QString::fromUtf8(name), QStringLiteral("true"));
+            EXPECT_EQ(one, balance(date, all, QStringLiteral("FStockID = %1").arg(id))) << date << " " << name;
+        }
+    }
+    s.exec(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName, FVirtual) values (3, '03', '门店', 0)"));
+    s.exec(QStringLiteral("update t_Stock set FName = '门店' where FItemID = 1"));
+    EXPECT_EQ(balance("2024-03-31", QStringLiteral("门店"), QStringLiteral("true")),
+              balance("2024-03-31", all, QStringLiteral("true")));
+    s.exec(QStringLiteral("update t_Stock set FName = '总仓' where FItemID = 1"));
+    s.exec(QStringLiteral("delete from t_Stock where FItemID = 3"));
 }
 
 TEST_F(StockReports, TwoConnectionsKeepTheirOwnSizeGroups)

@@ -449,6 +449,72 @@ TEST(Upgrade, UploadedBillsTakeTheStoreOfTheirLinesOnTheirHeader)
     }
 }
 
+// A month the head office closed before the mend carried store 7's stock
+// without its bills: the upgrade derives the balances again from the first
+// month holding a mended bill, so each later month opens with them, as a
+// close would have opened it; another store's balances stay. So too for
+// copies an earlier upgrade mended, once: a set that this version derived
+// already is left as it is.
+TEST(Upgrade, MonthsClosedBeforeTheMendOpenWithTheMendedBills)
+{
+    struct Case {
+        const char *name;
+        bool headersEmpty;   // the copies not mended yet
+        const char *recorded;
+        bool derived;
+    };
+    const QString derived = QStringLiteral("1/7:10@40/10,1/8:5@20/5,2/7:8@32/8,2/8:5@20/5,3/7:7@28/7,3/8:5@20/5");
+    const QString kept = QStringLiteral("1/7:10@40/10,1/8:5@20/5,2/7:10@40/10,2/8:5@20/5,3/7:10@40/10,3/8:5@20/5");
+    for (const Case &c : {Case{"mended now", true, "6.5.20261231", true},
+                          Case{"mended by an earlier upgrade", false, "6.5.20261230", true},
+                          Case{"derived by this version already", false, "6.5.20261231", false}}) {
+        SCOPED_TRACE(c.name);
+        QString db;
+        zqtest::freshAccountSet(&db);
+        AdminSession s({}, db);
+        const QString origin = QStringLiteral("5d0c7e4e-2f8a-4c55-9a55-0d1f3c0e7a11");
+        s.exec(QStringLiteral("select zq_SetSetting('StartYear', '2026'), zq_SetSetting('StartPeriod', '1'), "
+                              "zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '3'), "
+                              "zq_SetSetting('Closed', '1')"));
+        s.exec(QStringLiteral("update t_SystemProfile set FValue = ? where lower(FKey) = 'ver'"),
+               {QString::fromLatin1(c.recorded)});
+        // Every month opened with the 10 pieces at 4.00 of January, store 8
+        // with 5 of its own; a sale of 2 in January, one in February, one in
+        // March.
+        s.exec(QStringLiteral("insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal) "
+                              "select 2026, m, st, 100, q, 4, q * 4 from generate_series(1, 3) m, (values (7, 10), (8, 5)) v(st, q)"));
+        s.exec(QStringLiteral("insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty) "
+                              "select 2026, m, st, 100, '红', 0, q from generate_series(1, 3) m, (values (7, 10), (8, 5)) v(st, q)"));
+        s.exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOriginSet, FOriginInterID, "
+                              "FInStockID, FOutStockID, FDeleted) values "
+                              "(1, 99, '2026-01-05', '店A_P1', ?::uuid, 1, ?, ?, 0), "
+                              "(2, 99, '2026-02-05', '店A_P2', ?::uuid, 2, ?, ?, 0), "
+                              "(3, 99, '2026-03-05', '店A_P3', ?::uuid, 3, ?, ?, 0)"),
+               {origin, c.headersEmpty ? QVariant() : QVariant(7), c.headersEmpty ? QVariant() : QVariant(7),
+                origin, c.headersEmpty ? QVariant() : QVariant(7), c.headersEmpty ? QVariant() : QVariant(7),
+                origin, c.headersEmpty ? QVariant() : QVariant(7), c.headersEmpty ? QVariant() : QVariant(7)});
+        s.exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FUnitCost, FCost, "
+                              "FInStockID, FOutStockID) values (1, 0, 100, '0', 2, 4, 8, 7, 7), (2, 0, 100, '0', 1, 4, 4, 7, 7), "
+                              "(3, 0, 100, '0', 1, 4, 4, 7, 7)"));
+        s.exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
+                              "(1, 100, '0', '红', 0, 2), (2, 100, '0', '红', 0, 1), (3, 100, '0', '红', 0, 1)"));
+        const QString balances = QStringLiteral(
+            "select string_agg(b.FPeriod || '/' || b.FStockID || ':' || trim_scale(b.FBegQty) || '@' "
+            "|| trim_scale(b.FBegBal) || '/' || trim_scale(e.q), ',' order by b.FPeriod, b.FStockID) from ICBal b "
+            "join (select FPeriod, FStockID, sum(FBegQty) as q from ICBal_Entry group by 1, 2) e "
+            "on e.FPeriod = b.FPeriod and e.FStockID = b.FStockID");
+        upgradeAccountSet({}, db);
+        EXPECT_EQ(probeValue(s, balances), c.derived ? derived : kept);
+        EXPECT_EQ(probeValue(s, QStringLiteral("select trim_scale(sum(FQty))::text from zq_StockAt('2026-03-31', 7)")),
+                  c.derived ? QStringLiteral("6") : QStringLiteral("9"));
+        // Once: a second upgrade changes nothing.
+        s.exec(QStringLiteral("update ICBal set FBegBal = FBegBal + 1 where FStockID = 7 and FPeriod = 3"));
+        upgradeAccountSet({}, db);
+        EXPECT_EQ(probeValue(s, QStringLiteral("select trim_scale(FBegBal)::text from ICBal where FStockID = 7 and FPeriod = 3")),
+                  c.derived ? QStringLiteral("29") : QStringLiteral("41"));
+    }
+}
+
 TEST(Upgrade, DataAgainstANewRuleLeavesTheSetAsItWas)
 {
     QString db;

@@ -344,20 +344,57 @@ TEST_F(HeadOffice, AnUnknownProductOnTheLastBillStoresNothing)
     EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{"0"});
 }
 
-// Bills dated before the store's open month are refused, the whole run:
-// nothing stored, nothing marked, the numbers listed, and those of the
-// bills held back with them.
-TEST_F(HeadOffice, BillsOfAClosedMonthAreRefused)
+// A store's bills dated before the head office's open month are refused,
+// the whole run: nothing stored, nothing marked, the numbers listed, and
+// those of the bills held back with them.
+TEST_F(HeadOffice, UploadedBillsOfAClosedMonthStopTheRun)
+{
+    zqtest::exec(ho, QStringLiteral("select zq_SetSetting('CurrentPeriod', '2')"));
+    bill(store, 1, 99, "P1", "2026-01-06", 100, 301);
+    bill(store, 2, 99, "P2", "2026-02-06", 100, 301);
+    bill(store, 3, 115, "Q3", "2026-02-07", 100, 301);
+    QString why;
+    EXPECT_NE(zqtest::errorNumberOf([&] { copyBills(store, ho, upload()); }, &why), 0);
+    EXPECT_EQ(why, QStringLiteral("以下单据的日期在已结账的月份，未能上传/下载：\nP1\n以下单据随之未能上传/下载：\nP2\nQ3"));
+    EXPECT_EQ(column(ho, "select count(*) from ICStockBill"), QStringList{"0"});
+    EXPECT_EQ(column(store, "select count(*) from ICStockBill where FUpLoad = 1"), QStringList{"0"});
+}
+
+// A dispatch bill dated in a month the store has closed holds back no other:
+// they come down, it stays unmarked at the head office, named with the month
+// to move it to, and comes down by itself at the first run after the head
+// office has changed its date. A blanked-out one in a closed month is marked
+// as ever.
+TEST_F(HeadOffice, ADispatchBillOfAClosedMonthStaysBehindAlone)
 {
     zqtest::exec(store, QStringLiteral("select zq_SetSetting('CurrentPeriod', '2')"));
     bill(ho, 500, 22, "D1", "2026-01-06", 5100, 5201, 5, "", 30);
     bill(ho, 501, 22, "D2", "2026-02-06", 5100, 5201, 5, "", 30);
     bill(ho, 502, 24, "T3", "2026-02-07", 5100, 5201, 1, "", 30);
-    QString why;
-    EXPECT_NE(zqtest::errorNumberOf([&] { copyBills(ho, store, dispatch()); }, &why), 0);
-    EXPECT_EQ(why, QStringLiteral("以下单据的日期在已结账的月份，未能上传/下载：\nD1\n以下单据随之未能上传/下载：\nD2\nT3"));
-    EXPECT_EQ(column(store, "select count(*) from ICStockBill"), QStringList{"0"});
-    EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{"0"});
+    bill(ho, 503, 22, "D4", "2026-01-08", 5100, 5201, 2, "", 30);
+    zqtest::exec(ho, QStringLiteral("update ICStockBill set FDeleted = 1 where FInterID = 503"));
+
+    auto r = copyBills(ho, store, dispatch());
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_EQ(r.leftInClosedMonths,
+              QStringLiteral("以下单据的日期在本店已结账的月份，本次没有下载：\nD1（2026-01-06）\n"
+                             "请总部把这些单据的日期改到2026年2月或以后，改后下次交互时自动下载。"));
+    EXPECT_EQ(column(store, "select FBillNo from ICStockBill order by FBillNo"), (QStringList{"D2", "T3"}));
+    EXPECT_EQ(column(store, "select coalesce(sum(FQty), 0) from zq_StockAt('2026-02-28', 2)"), QStringList{"4"});
+    EXPECT_EQ(column(ho, "select FBillNo || ':' || coalesce(FDownLoad, 0) from ICStockBill order by FInterID"),
+              (QStringList{"D1:0", "D2:1", "T3:1", "D4:1"}));
+
+    // Left as it is, it is named again and nothing else moves.
+    r = copyBills(ho, store, dispatch());
+    EXPECT_EQ(r.stored, 0);
+    EXPECT_FALSE(r.leftInClosedMonths.isEmpty());
+
+    zqtest::exec(ho, QStringLiteral("update ICStockBill set FDate = '2026-02-01', FPeriod = 2 where FInterID = 500"));
+    r = copyBills(ho, store, dispatch());
+    EXPECT_EQ(r.stored, 1);
+    EXPECT_TRUE(r.leftInClosedMonths.isEmpty());
+    EXPECT_EQ(column(store, "select coalesce(sum(FQty), 0) from zq_StockAt('2026-02-28', 2)"), QStringList{"9"});
+    EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{"4"});
 }
 
 }  // namespace

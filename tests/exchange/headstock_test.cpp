@@ -242,4 +242,93 @@ TEST_F(StoreStockAtTheHeadOffice, IsTheStoresOwnAfterTheUpload)
               QStringList{"01.001/3/2026-01-07/2026-01-03/2/198"});
 }
 
+// The store's opening entered in its opening window and the initialisation
+// closed, as a new store starts; a sale from it in January.
+class OpeningAtTheHeadOffice : public StoreStockAtTheHeadOffice,
+                               public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        StoreStockAtTheHeadOffice::SetUp();
+        exec(store, QStringLiteral("select zq_SetSetting('StartYear', '2026'), zq_SetSetting('StartPeriod', '1')"));
+        exec(store, QStringLiteral("insert into ICInitData (FStockID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, "
+                                   "FZkRate, FRetailPrice, FRetailAmount) values "
+                                   "(?, 1, ?, 'k1', 3, 10.5, 31.5, 100, 50, 150), (?, 1, ?, 'k2', 2, 40.6667, 81.3334, 100, 50, 100)"),
+             {Shop, Product, Back, Product});
+        exec(store, QStringLiteral("insert into ICInitData_Entry (FStockID, FItemID, FRowKey, FSizeID, FColor, FColorEntryID, "
+                                   "FQty) values (?, ?, 'k1', ?, '红', 1, 3), (?, ?, 'k2', ?, '蓝', 1, 2)"),
+             {Shop, Product, S, Back, Product, M});
+        exec(store, QStringLiteral("select zq_CloseInit()"));
+        sale("2026-01-05", Shop, {"红", S, "1"}, "99");
+    }
+
+    void headOfficeReady()
+    {
+        exec(ho, QStringLiteral("select zq_SetSetting('StartYear', '2026'), zq_SetSetting('StartPeriod', '1'), "
+                                "zq_SetSetting('Closed', '1')"));
+    }
+
+    QStringList stockOn(const QString &cs, const char *day, const QVariant &at = {})
+    {
+        return zqtest::column(zqtest::testConnection(cs),
+                              QStringLiteral("select i.FNumber || '/' || z.FColor || '/' || s.FNumber || '/' "
+                                             "|| trim_scale(sum(z.FQty)) from zq_StockAt(?::date, ?) z "
+                                             "join t_ICItem i on i.FItemID = z.FItemID join t_Size s on s.FItemID = z.FSizeID "
+                                             "group by i.FNumber, z.FColor, s.FNumber order by 1"),
+                              {QString::fromLatin1(day), at});
+    }
+};
+
+// The exchange at login sends the opening with the bills, once. When the
+// head office cannot take it the run says so and sends the bills; the next
+// run sends it, and a month the head office closed in between holds the
+// store's stock as the store does.
+TEST_P(OpeningAtTheHeadOffice, GoesUpWithTheFirstRunThatCanSendIt)
+{
+    const bool refusedFirst = GetParam();
+    if (refusedFirst)
+        exec(ho, QStringLiteral("select zq_SetSetting('StartYear', '0')"));
+    else
+        headOfficeReady();
+    const QStringList atStore = stockOn(store, "2026-02-28");
+    ASSERT_EQ(atStore, (QStringList{"01.001/红/S/2", "01.001/蓝/M/2"}));
+
+    auto run = zq::exchange::uploadStoreBills(store, ho, QStringLiteral("A"), false, {});
+    EXPECT_EQ(run.sent, 1);
+    EXPECT_EQ(run.openingSent, !refusedFirst);
+    if (refusedFirst) {
+        EXPECT_TRUE(run.openingNotSent.contains(QStringLiteral("总部帐套没有启用年度和期间"))) << run.openingNotSent.toStdString();
+        EXPECT_TRUE(run.openingNotSent.contains(QStringLiteral("下次交互时将再次上传期初数据")));
+        EXPECT_EQ(stockOn(ho, "2026-01-31", 7), QStringList{"01.001/红/S/-1"});
+        headOfficeReady();
+        exec(ho, QStringLiteral("select sp_ClosePeriod()"));
+        sale("2026-02-03", Back, {"蓝", M, "1"}, "120");
+        run = zq::exchange::uploadStoreBills(store, ho, QStringLiteral("A"), false, {});
+        EXPECT_TRUE(run.openingSent);
+        EXPECT_EQ(run.sent, 1);
+        EXPECT_EQ(stockOn(ho, "2026-02-28", 7), stockOn(store, "2026-02-28"));
+        EXPECT_EQ(stockOn(ho, "2026-02-28", 7), (QStringList{"01.001/红/S/2", "01.001/蓝/M/1"}));
+        // February opens with January's sale out of the opening.
+        EXPECT_EQ(zqtest::column(zqtest::testConnection(ho),
+                                 QStringLiteral("select trim_scale(sum(FBegQty))::text from ICBal_Entry "
+                                                "where FStockID = 7 and FYear = 2026 and FPeriod = 2")),
+                  QStringList{"4"});
+    } else {
+        EXPECT_TRUE(run.openingNotSent.isEmpty());
+        EXPECT_EQ(stockOn(ho, "2026-01-31", 7), atStore);
+        EXPECT_EQ(value(ho, 7), value(store));
+    }
+    EXPECT_EQ(zqtest::scalar(store, QStringLiteral("select zq_SettingInt('UpLoadInitDataOk')")).toInt(), 1);
+
+    // Sent once: the head office's own changes to it stay.
+    exec(ho, QStringLiteral("update ICBal set FBegQty = FBegQty + 100 where FStockID = 7"));
+    run = zq::exchange::uploadStoreBills(store, ho, QStringLiteral("A"), false, {});
+    EXPECT_FALSE(run.openingSent);
+    EXPECT_TRUE(run.openingNotSent.isEmpty());
+    EXPECT_EQ(zqtest::scalar(ho, QStringLiteral("select min(FBegQty) >= 100 from ICBal where FStockID = 7")).toBool(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadOffice, OpeningAtTheHeadOffice, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "RefusedFirst" : "TakenAtOnce"; });
+
 }  // namespace headstock

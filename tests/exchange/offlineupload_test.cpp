@@ -278,6 +278,8 @@ TEST_P(OfflineUploadCut, TellsTrulyAndARunAgainDoublesNothing)
 
     EXPECT_EQ(uploadOfflineBills(counter, main).stored, said.isEmpty() ? 0 : 1);
     EXPECT_EQ(count(main, QStringLiteral("select count(*) from ICStockBill where FOriginInterID = 1")), 1);
+    // A cut run used up no number: the sale has the day's first.
+    EXPECT_EQ(column(main, QStringLiteral("select FBillNo from ICStockBill")), QStringList{"pos260105-001"});
     EXPECT_EQ(member(), QStringLiteral("350.00/180.00/180.00/0"));
     EXPECT_EQ(journal().size(), 1);
     EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);
@@ -362,10 +364,9 @@ TEST_F(OfflineUpload, APartRefusedLeavesThePartsBeforeItStoredAndSaysSo)
 
     exec(main, QStringLiteral("drop trigger tr_test_refuse on ICStockBill"));
     EXPECT_EQ(uploadOfflineBills(counter, main, {}, 2).stored, 2);
-    // The numbers drawn for the part refused stay a gap, as after any run
-    // that failed.
+    // The part refused used up no number: the sales stored run on without a gap.
     EXPECT_EQ(column(main, QStringLiteral("select FOriginInterID || ' ' || FBillNo from ICStockBill order by 1")),
-              (QStringList{"1 pos260105-001", "2 pos260105-002", "3 pos260105-005", "4 pos260105-006"}));
+              (QStringList{"1 pos260105-001", "2 pos260105-002", "3 pos260105-003", "4 pos260105-004"}));
     EXPECT_EQ(member(), QStringLiteral("1100.00/270.00/270.00/0"));
     EXPECT_EQ(journal().size(), 4);
     EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill")), 0);

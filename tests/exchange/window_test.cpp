@@ -193,6 +193,47 @@ TEST_F(Exchange, ARunAgainstAHeadOfficeOnAnotherServer)
               QStringList{"1"});
 }
 
+// What a run over TCP leaves behind is said after it, and the rest goes: the
+// store's opening stock the head office cannot take yet (no start month),
+// and a dispatch bill dated in a month the store has closed, with the month
+// the head office must move it to. The sale goes up, the exchange counts
+// as done, and the bill left stays unmarked at the head office.
+TEST_F(Exchange, ARunSaysWhatItLeftBehindAndSendsTheRest)
+{
+    const zqtest::SecondServer &remote = zqtest::secondServer();
+    const QString hoDb = remote.freshAccountSet();
+    const QString ho = zq::database::connectionString({remote.server, remote.user, remote.password}, hoDb);
+    seedHeadOffice(ho);
+    zqtest::exec(ho, QStringLiteral("select zq_SetSetting('StartYear', '0')"));
+    seedStore(store);
+    const QDate open = QDate::currentDate().addMonths(1);
+    for (const auto &[key, value] : QList<QPair<QString, QString>>{{"CurrentYear", QString::number(open.year())},
+                                                                     {"CurrentPeriod", QString::number(open.month())},
+                                                                     {"Closed", "1"},
+                                                                     {"UpLoadInitDataOk", "0"}})
+        zqtest::exec(store, QStringLiteral("select zq_SetSetting(?, ?)"), {key, value});
+    writeLink(store, {remote.server, remote.user, remote.password, hoDb, hoDb});
+    frmDownLoad w;
+    run(w);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(MsgBoxHook::last().prompt,
+              QStringLiteral("下载数据完成！\n\n本店的期初数据没有上传到总部：总部帐套没有启用年度和期间，不能上传期初数据！\n"
+                             "总部的本店库存暂时只含已上传的单据，下次交互时将再次上传期初数据。\n\n"
+                             "以下单据的日期在本店已结账的月份，本次没有下载：\nD1（%1）\n"
+                             "请总部把这些单据的日期改到%2年%3月或以后，改后下次交互时自动下载。")
+                  .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))
+                  .arg(open.year())
+                  .arg(open.month()));
+    EXPECT_EQ(w.lblCaption->text(), QStringLiteral("下载完成，共下载 0 张进货单！ "));
+    EXPECT_EQ(downDate(), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(ho),
+                             QStringLiteral("select FBillNo || ':' || coalesce(FDownLoad, 0) from ICStockBill order by FTranType")),
+              (QStringList{"D1:0", "店A_P1:0"}));
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(store),
+                             QStringLiteral("select FBillNo || ':' || coalesce(FUpLoad, 0) from ICStockBill order by FBillNo")),
+              QStringList{"P1:1"});
+}
+
 // The head office closing its month as the store's exchange runs: the
 // upload is not done, said once with the server, the stage and to send
 // later; the download runs all the same.
