@@ -153,13 +153,16 @@ void closeRestoreLogin(const ServerLogin &superuser)
 // 上的本程序（登录 till1）", "本机上的 psql（登录 postgres，2 个连接）".
 QStringList sessionsIn(AdminSession &admin, const QString &database)
 {
+    // The restore login's own sessions are this tool's, from the check just
+    // before (one restore runs at a time): a closed one lingers a moment.
     QStringList found;
     for (const QVariantList &row : admin.rows(QStringLiteral(
              "select coalesce(usename::text, ''), coalesce(host(client_addr), ''), coalesce(application_name, ''), "
              "count(*) from pg_stat_activity "
              "where datname = ? and pid <> pg_backend_pid() and backend_type = 'client backend' "
+             "and usename is distinct from ? "
              "group by 1, 2, 3 order by 1, 2, 3"),
-             {database})) {
+             {database, QString::fromLatin1(RestoreLogin)})) {
         const QString where = row.value(1).toString().isEmpty() ? QStringLiteral("本机（服务器电脑）")
                                                                 : row.value(1).toString();
         const QString app = row.value(2).toString();
