@@ -10,6 +10,7 @@
 #include "db/connection.h"
 #include "db/localserver.h"
 #include "dbcheck.h"
+#include "login/logindata.h"
 #include "login/updatedb.h"
 #include "secondserver.h"
 #include "testenv.h"
@@ -193,6 +194,19 @@ TEST(TillCodeInASet, NoActionOfTheServerRunsItAsTheSuperuser)
          [](const ServerLogin &su, const QString &, const QString &) {
              const zq::app::TruncateReport report = zq::app::truncateAccountSets(connectionString(su, masterDatabaseName()), {});
              EXPECT_TRUE(report.errors.isEmpty()) << report.errors.join(QLatin1Char('\n')).toStdString();
+         },
+         true},
+        {"a window of the server PC, a trigger on the bills it saves",
+         QStringLiteral("create trigger zq_trap before insert on ICStockBill for each row execute function zq_trap_row()"),
+         [](const ServerLogin &su, const QString &, const QString &database) {
+             // The connection the login hands every window.
+             zq::db::Connection cn(zq::login::accountConnString(su, database, 10));
+             zq::db::Transaction t(cn);
+             const int id = zqtest::scalar(cn, QStringLiteral("select zq_NewInterID(0)")).toInt();
+             cn.Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo) "
+                                       "values (?, 99, current_date, 'pos-1')"),
+                        {id});
+             t.commit();
          },
          true},
         {"a copy of the set, a trigger on the identity the copy takes anew",
