@@ -98,26 +98,28 @@ QString reserveBackupFile(const QString &folder, const QString &database, const 
     raise(QStringLiteral("%1中找不到可用的备份文件名，没有备份。").arg(folderAsSet(folder)));
 }
 
-QString backupAccountSet(const QString &connString, const QString &folder)
+QString backupAccountSet(const QString &givenConnString, const QString &folder)
 {
-    const db::ConnectionString cs(connString);
-    const QString database = cs.database().trimmed();
+    const QString database = db::ConnectionString(givenConnString).database().trimmed();
     if (database.isEmpty()) raise(QStringLiteral("连接字符串中没有帐套数据库，无法备份。"));
 
+    // A server out of reach, a login refused or a server not the registered
+    // one is found out, and told, by the program's own connection: pg_dump
+    // says it only in its words, with the machine's paths. pg_dump reads
+    // the set as the server's work login where the superuser would.
+    QString connString;
+    try {
+        connString = database::workConnectionString(givenConnString);
+        db::Connection reach(connString);
+    } catch (const Error &e) {
+        throw Error(e.number(), QStringLiteral("备份帐套“%1”失败：%2").arg(database, e.description()), e.kind(), e.sqlState());
+    }
+    const db::ConnectionString cs(connString);
     database::ServerLogin login;
     login.server = cs.server();
     login.user = cs.userId();
     login.password = cs.password();
     const db::ServerAddress a = login.address();
-
-    // A server out of reach, a login refused or a server not the registered
-    // one is found out, and told, by the program's own connection: pg_dump
-    // says it only in its words, with the machine's paths.
-    try {
-        db::Connection reach(connString);
-    } catch (const Error &e) {
-        throw Error(e.number(), QStringLiteral("备份帐套“%1”失败：%2").arg(database, e.description()), e.kind(), e.sqlState());
-    }
 
     const QString path = reserveBackupFile(folder, database);
     QProcess p;
@@ -189,14 +191,17 @@ QString howToRestore(const QString &connString, const QString &acctName)
 std::optional<QString> accountSetDatabase(const QString &masterConnString, const QString &acctName)
 {
     db::Recordset rs;
-    rs.Open(QStringLiteral("select FDbFileName from zq_DbList where FDbName = ?"), masterConnString, {acctName});
+    rs.Open(QStringLiteral("select FDbFileName from zq_DbList where FDbName = ?"),
+            database::workConnectionString(masterConnString), {acctName});
     if (rs.Eof() || rs["FDbFileName"].isNull()) return std::nullopt;
     return rs["FDbFileName"].toString();
 }
 
 void clearOldData(const QString &connString, const QDate &endDate, bool deleteItems, bool clearBalances)
 {
-    db::Connection cn(connString);
+    // The set's functions and triggers run with the work login's rights
+    // where the server's superuser would run them.
+    db::Connection cn(database::workConnectionString(connString));
     db::Command cmd(cn, QStringLiteral("sp_cleardata"), db::CommandType::StoredProc);
     cmd.setCommandTimeout(0);
     cmd.Parameters().Append(db::Command::CreateParameter(QStringLiteral("@EndDate"), db::DataType::DBDate,
@@ -214,7 +219,8 @@ TruncateReport truncateAccountSets(const QString &masterConnString, const Status
     if (status) status(QStringLiteral("正在压缩帐套..."));
     try {
         db::Recordset rs;
-        rs.Open(QStringLiteral("select FDbFileName from zq_DbList order by FDbName"), masterConnString);
+        rs.Open(QStringLiteral("select FDbFileName from zq_DbList order by FDbName"),
+                database::workConnectionString(masterConnString));
         for (; !rs.Eof(); rs.MoveNext())
             if (!rs["FDbFileName"].isNull()) report.databases << rs["FDbFileName"].toString();
     } catch (const Error &e) {
@@ -226,7 +232,7 @@ TruncateReport truncateAccountSets(const QString &masterConnString, const Status
         cs.setValue(QStringLiteral("DataBase"), database);
         db::Connection cn;
         try {
-            cn.Open(cs.toString());
+            cn.Open(database::workConnectionString(cs.toString()));
         } catch (const Error &e) {
             report.errors << database + QStringLiteral("：") + e.description();
             continue;

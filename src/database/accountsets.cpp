@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "database/schema.h"
 #include "db/connection.h"
+#include "db/connectionstring.h"
 #include "db/dberror.h"
 #include "db/localserver.h"
 
@@ -149,7 +150,7 @@ const char *const SessionEndRole = "zq_session_end";
 // same login, with that pid and start, that carries the hash of the secret
 // only the program that opened it holds (its application name).
 const char *const EndLostSession = R"(
-create or replace function zq_end_lost_session(p_pid integer, p_start timestamptz, p_secret text) returns boolean
+create or replace function public.zq_end_lost_session(p_pid integer, p_start timestamptz, p_secret text) returns boolean
 language sql security definer set search_path = pg_catalog, pg_temp as $$
   select coalesce(bool_or(pg_terminate_backend(a.pid, 5000)), false)
   from pg_stat_activity a
@@ -278,6 +279,61 @@ const char *const ActivityFunctionNames[] = {"zq_server.session_start()",
 
 QString ownerRoleName() { return QString::fromLatin1(OwnerRole); }
 
+namespace {
+
+// The server's work login, made by the superuser when missing: a login on
+// the socket only (no password; refused over TCP), nothing but a member of
+// the owner role. Put back to that at every start, whatever a set's code
+// run as it made of it.
+void ensureWorkLogin(AdminSession &admin, bool reset)
+{
+    if (!ownerRoleUsable(admin)) return;
+    const QString work = db::LocalServer::workUser();
+    const QString attributes = QStringLiteral("login nosuperuser nocreatedb nocreaterole noreplication nobypassrls");
+    // Two programs may make it at once: the second finds it made.
+    admin.exec(QStringLiteral("do $$ begin if to_regrole('%1') is null then create role %1 %2; end if; "
+                              "exception when duplicate_object or unique_violation then null; end $$")
+                   .arg(work, attributes));
+    if (reset) {
+        admin.exec(QStringLiteral("alter role %1 %2 password null").arg(work, attributes));
+        admin.exec(QStringLiteral("alter role %1 reset all").arg(work));
+    }
+    if (!admin.column(QStringLiteral("select pg_has_role(?, ?, 'MEMBER')"), {work, QString::fromLatin1(OwnerRole)})
+             .value(0)
+             .toBool())
+        admin.exec(QStringLiteral("grant %1 to %2").arg(QString::fromLatin1(OwnerRole), work));
+}
+
+}  // namespace
+
+ServerLogin workLogin(const ServerLogin &login, const QString &database)
+{
+    if (database == u"postgres" || !login.address().viaSocket()) return login;
+    AdminSession admin(login, QStringLiteral("postgres"));
+    const QVariantList found = admin.rows(QStringLiteral(
+        "select r.rolsuper, coalesce(o.rolsuper, true) from pg_roles r, pg_database d "
+        "left join pg_roles o on o.oid = d.datdba where r.rolname = current_user and d.datname = ?"),
+        {database}).value(0);
+    // A database a superuser owns is the server's own (a template, one
+    // the superuser made and gave to nobody): no login of the store's
+    // network can put anything there.
+    if (found.isEmpty() || !found.value(0).toBool() || found.value(1).toBool()) return login;
+    ensureWorkLogin(admin, false);
+    return ServerLogin{login.server, db::LocalServer::workUser(), QString()};
+}
+
+QString workConnectionString(const QString &connString)
+{
+    db::ConnectionString cs(connString);
+    const ServerLogin login{cs.server(), cs.userId(), cs.password()};
+    const QString database = cs.database().trimmed();
+    const ServerLogin work = workLogin(login, database.isEmpty() ? QStringLiteral("postgres") : database);
+    if (work.user == login.user) return connString;
+    cs.setValue(QStringLiteral("User ID"), work.user);
+    cs.setValue(QStringLiteral("PassWord"), QString());
+    return cs.toString();
+}
+
 void setUpSessionEnds(const ServerLogin &superuser)
 {
     const QString role = QString::fromLatin1(SessionEndRole);
@@ -300,6 +356,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
         // Sets are made by their logins in the postgres database, never
         // from a session acting as the role.
         admin.exec(QStringLiteral("alter role %1 nocreatedb").arg(QString::fromLatin1(OwnerRole)));
+        ensureWorkLogin(admin, true);
         // A database set up already carries the mark (a server-wide
         // setting, so no start connects to each database again).
         for (const QVariantList &d : admin.rows(QStringLiteral(
@@ -327,8 +384,10 @@ void setUpSessionEnds(const ServerLogin &superuser)
         };
         if (!database.staysOpen) allowConnections(true);
         try {
-            AdminSession s(superuser, database.name);
-            s.exec(QStringLiteral("set role none"));
+            // The server's own grants and functions, nothing of the set's
+            // run: a set's owner (any till's login) may give it a search
+            // path that finds its own functions first.
+            AdminSession s(superuser, database.name, AdminSession::Acting::CatalogOnly);
             s.transaction([&] {
                 s.exec(QStringLiteral("revoke execute on function pg_terminate_backend(integer, bigint) from public"));
                 s.exec(QStringLiteral("revoke execute on function pg_cancel_backend(integer) from public"));
@@ -347,7 +406,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
                 s.exec(QStringLiteral("grant execute on function pg_terminate_backend(integer, bigint) to ") + role);
                 if (database.name != u"postgres") return;
                 s.exec(QString::fromLatin1(EndLostSession));
-                const QString fn = QStringLiteral("zq_end_lost_session(integer, timestamptz, text)");
+                const QString fn = QStringLiteral("public.zq_end_lost_session(integer, timestamptz, text)");
                 s.exec(QStringLiteral("alter function %1 owner to %2").arg(fn, role));
                 s.exec(QStringLiteral("revoke all on function %1 from public").arg(fn));
                 s.exec(QStringLiteral("grant execute on function %1 to %2").arg(fn, QString::fromLatin1(OwnerRole)));
@@ -382,7 +441,11 @@ void setUpSessionEnds(const ServerLogin &superuser)
 
 db::ServerAddress ServerLogin::address() const
 {
-    if (db::LocalServer::isLocalName(server)) return db::LocalServer().address();
+    if (db::LocalServer::isLocalName(server)) {
+        db::ServerAddress local = db::LocalServer().address();
+        if (user.compare(db::LocalServer::workUser(), Qt::CaseInsensitive) == 0) local.user = db::LocalServer::workUser();
+        return local;
+    }
     db::ServerAddress a;
     QString host = server.trimmed();
     static const QRegularExpression portRe(QStringLiteral("^(.*)[,:](\\d+)$"));
@@ -407,7 +470,7 @@ QString connectionString(const ServerLogin &login, const QString &database, int 
         .arg(timeout);
 }
 
-AdminSession::AdminSession(const ServerLogin &login, const QString &database)
+AdminSession::AdminSession(const ServerLogin &login, const QString &database, Acting acting)
 {
     static QAtomicInt serial;
     m_name = QStringLiteral("zq_admin_%1").arg(serial.fetchAndAddRelaxed(1));
@@ -420,9 +483,12 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database)
     m_db.setDatabaseName(database);
     // Named as the program's: its long transactions (an upgrade) are work
     // in progress, never a stray holder that a waiting save ends.
-    const QStringList options = QStringList{QStringLiteral("connect_timeout=10"),
-                                            QStringLiteral("application_name=ZqIkpRy-admin")}
-                                << a.tcpOptions();
+    QStringList options = QStringList{QStringLiteral("connect_timeout=10"),
+                                      QStringLiteral("application_name=ZqIkpRy-admin")}
+                          << a.tcpOptions();
+    // A start option outranks the database's own settings, which its
+    // owner (any till's login) may change.
+    if (acting == Acting::CatalogOnly) options << QStringLiteral("options='-c search_path=pg_catalog,pg_temp'");
     m_db.setConnectOptions(options.join(QLatin1Char(';')));
     QElapsedTimer opening;
     opening.start();
@@ -433,6 +499,15 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database)
         throw db::connectFailure(a, database, options, 10, opening.elapsed(), e.text());
     }
     QSqlQuery(m_db).exec(QStringLiteral("set client_min_messages = warning"));
+    if (acting != Acting::CatalogOnly) return;
+    try {
+        exec(QStringLiteral("set role none"));
+    } catch (...) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw;
+    }
 }
 
 AdminSession::~AdminSession()
@@ -504,7 +579,7 @@ void ensureMaster(const ServerLogin &login)
                                         {masterDatabaseName()});
         if (found.isEmpty()) createOwnedDatabase(admin, masterDatabaseName());
     }
-    AdminSession master(login, masterDatabaseName());
+    AdminSession master(workLogin(login, masterDatabaseName()), masterDatabaseName());
     master.exec(QStringLiteral(
         "create table if not exists zq_DbList ("
         " FDbName varchar(100) not null primary key,"
@@ -516,7 +591,7 @@ void ensureMaster(const ServerLogin &login)
 std::vector<AccountSet> listAccountSets(const ServerLogin &login)
 {
     ensureMaster(login);
-    AdminSession master(login, masterDatabaseName());
+    AdminSession master(workLogin(login, masterDatabaseName()), masterDatabaseName());
     QSqlQuery q(master.db());
     if (!q.exec(QStringLiteral("select FDbName, FDbFileName from zq_DbList order by FDbName")))
         fail(QStringLiteral("读取帐套列表失败"), q.lastError(), master.db());
@@ -540,13 +615,13 @@ void createDatabaseWithSchema(const ServerLogin &login, const QString &database,
         // A copy is another account set: it must not answer to its
         // source's identity, or bills sent from both would replace each
         // other's copies.
-        AdminSession s(login, database);
+        AdminSession s(workLogin(login, database), database);
         s.exec(QStringLiteral("do $$ begin if to_regclass('zq_acctsetidentity') is not null then "
                               "update zq_AcctSetIdentity set FSetID = gen_random_uuid(); end if; end $$"));
         return;
     }
     try {
-        AdminSession s(login, database);
+        AdminSession s(workLogin(login, database), database);
         const QStringList script = creationScript();
         s.transaction([&] {
             for (const QString &stmt : script) s.exec(stmt);
@@ -581,7 +656,7 @@ QString createAccountSet(const ServerLogin &login, const QString &name, QString 
     }
     createDatabaseWithSchema(login, database);
     try {
-        AdminSession master(login, masterDatabaseName());
+        AdminSession master(workLogin(login, masterDatabaseName()), masterDatabaseName());
         master.exec(QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values (?, ?, ?)"),
                     {shown, database, accountAttribute()});
     } catch (...) {
@@ -610,7 +685,7 @@ void dropAccountSet(const ServerLogin &login, const QString &name)
         AdminSession admin(login, QStringLiteral("postgres"));
         admin.exec(QStringLiteral("drop database if exists ") + quoteIdent(database) + QStringLiteral(" with (force)"));
     }
-    AdminSession master(login, masterDatabaseName());
+    AdminSession master(workLogin(login, masterDatabaseName()), masterDatabaseName());
     master.exec(QStringLiteral("delete from zq_DbList where FDbFileName = ?"), {database});
 }
 
@@ -684,6 +759,7 @@ void bringOverToOwnerRole(const ServerLogin &superuser)
         // Sets not yet the role's, or whose sessions do not act as it.
         for (const QList<QVariantList> rows = admin.rows(QStringLiteral(
                  "select d.datname from pg_database d where d.datallowconn and not d.datistemplate "
+                 "and d.datname <> 'postgres' "
                  "and (d.datdba <> to_regrole(?) or not exists (select 1 from pg_db_role_setting s "
                  "where s.setdatabase = d.oid and s.setrole = 0 and ? = any(s.setconfig)))"),
                  {QString::fromLatin1(OwnerRole), QStringLiteral("role=") + QString::fromLatin1(OwnerRole)});
@@ -699,12 +775,14 @@ void bringOverToOwnerRole(const ServerLogin &superuser)
         if (admin.column(QStringLiteral("select 1 from pg_database where datname = ?"), {masterDatabaseName()}).isEmpty())
             return;
     }
+    // The list is the owner role's to write, any till's login may put any
+    // name in it: read as the work login, and the server's own database
+    // never given away whatever it says.
     QStringList sets{masterDatabaseName()};
     {
-        AdminSession master(superuser, masterDatabaseName());
-        master.exec(QStringLiteral("set role none"));
-        if (!master.column(QStringLiteral("select to_regclass('zq_dblist') is not null")).value(0).toBool()) return;
-        for (const QVariant &db : master.column(QStringLiteral("select FDbFileName from zq_DbList"))) sets << db.toString();
+        AdminSession master(workLogin(superuser, masterDatabaseName()), masterDatabaseName());
+        if (!master.column(QStringLiteral("select to_regclass('public.zq_dblist') is not null")).value(0).toBool()) return;
+        for (const QVariant &db : master.column(QStringLiteral("select FDbFileName from public.zq_DbList"))) sets << db.toString();
     }
     for (const QString &database : sets) {
         if (!candidates.contains(database)) continue;
@@ -712,8 +790,8 @@ void bringOverToOwnerRole(const ServerLogin &superuser)
             AdminSession admin(superuser, QStringLiteral("postgres"));
             ownDatabase(admin, database);
         }
-        AdminSession s(superuser, database);
-        s.exec(QStringLiteral("set role none"));
+        // The objects' owners only, as the superuser: nothing of the set runs.
+        AdminSession s(superuser, database, AdminSession::Acting::CatalogOnly);
         s.exec(QString::fromLatin1(ReassignObjects));
     }
 }

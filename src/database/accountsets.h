@@ -29,10 +29,32 @@ QString masterDatabaseName();
 // ADO-style connection string to a database of the server.
 QString connectionString(const ServerLogin &login, const QString &database, int timeout = 10);
 
+// The login the work in `database` goes as. This server's superuser on its
+// socket does no work in a database that is not a superuser's own (an
+// account set, the master: the owner role's, so a till's login may have
+// put functions, triggers, constraints and defaults there) as itself but
+// as the login db::LocalServer::workUser(), made when missing; a till's
+// code then runs there with no more rights than the till's own, and no
+// `reset role` inside it gets back to the superuser. Any other login, or
+// another database, goes as it is.
+ServerLogin workLogin(const ServerLogin &login, const QString &database);
+// The same for a connection string: its login replaced where workLogin
+// replaces it.
+QString workConnectionString(const QString &connString);
+
 // One open administrative session on one database, closed on destruction.
 class AdminSession {
 public:
-    AdminSession(const ServerLogin &login, const QString &database);
+    enum class Acting {
+        AsLogin,   // as the login, with the database's settings (its role, its search path)
+        // As the superuser itself, the database's role set aside and every
+        // name found in pg_catalog alone whatever the database sets, for the
+        // server's own steps in a set that run nothing of the set's (grants,
+        // owners, the server's functions); from the first statement on,
+        // the driver's own included.
+        CatalogOnly,
+    };
+    AdminSession(const ServerLogin &login, const QString &database, Acting acting = Acting::AsLogin);
     ~AdminSession();
     AdminSession(const AdminSession &) = delete;
     AdminSession &operator=(const AdminSession &) = delete;

@@ -11,7 +11,7 @@ int addManager(const ServerLogin &login, const QString &database, const QString 
     if (name.isEmpty()) throw Error(err::DataLayer, QStringLiteral("管理员名称不能为空！"));
     const QVariant stored = password.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>())
                                                : QVariant(crypto::hashPassword(password));
-    AdminSession s(login, database);
+    AdminSession s(workLogin(login, database), database);
     const QVariantList id = s.column(
         QStringLiteral("insert into t_User (FUserName, FManager, FPassWord) values (?, 1, ?) returning FUserID"),
         {name, stored});

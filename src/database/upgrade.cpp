@@ -315,7 +315,9 @@ void refuseRepeatedValues(AdminSession &s, const QString &stmt)
 
 void upgradeAccountSet(const ServerLogin &login, const QString &database)
 {
-    AdminSession s(login, database);
+    // Its statements fire the set's triggers, constraints and defaults and
+    // call its functions: never as the superuser.
+    AdminSession s(workLogin(login, database), database);
     QHash<QString, QStringList> existing;
     for (const QVariantList &row : s.rows(QStringLiteral("select table_name, column_name from information_schema.columns "
                                                          "where table_schema = 'public'")))

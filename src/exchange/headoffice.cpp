@@ -14,10 +14,11 @@
 
 namespace zq::exchange {
 
+// A head office on this PC's own server is written as its work login.
 QString headOfficeConnString(const common::HeadOfficeLink &link, const QString &server, const QString &database)
 {
-    return database::connectionString({server, link.user, link.password},
-                                      headOfficeDatabaseName(link, server, database));
+    const QString name = headOfficeDatabaseName(link, server, database);
+    return database::connectionString(database::workLogin({server, link.user, link.password}, name), name);
 }
 
 std::optional<QString> findHeadOfficeDatabase(const common::HeadOfficeLink &link, const QString &server,
@@ -29,7 +30,9 @@ std::optional<QString> findHeadOfficeDatabase(const common::HeadOfficeLink &link
     // before its own connection says so.
     db::Connection master;
     try {
-        master.Open(database::connectionString({server, link.user, link.password}, database::masterDatabaseName(), 5));
+        const database::ServerLogin login{server, link.user, link.password};
+        master.Open(database::connectionString(database::workLogin(login, database::masterDatabaseName()),
+                                               database::masterDatabaseName(), 5));
     } catch (const Error &e) {
         // A server without the account-set list: only a database's name
         // can be meant there.

@@ -54,14 +54,16 @@ QString resolveOfflineServer(const QString &server)
     return com::call(getip.get(), QStringLiteral("ReplaceIp"), args).toString();
 }
 
+// A link to this PC's own server reads the set as its work login.
 QString offlineMasterConnString(const OfflineLink &link)
 {
-    return database::connectionString(offline_link::serverLogin(link), database::masterDatabaseName());
+    const QString master = database::masterDatabaseName();
+    return database::connectionString(database::workLogin(offline_link::serverLogin(link), master), master);
 }
 
 QString offlineConnString(const OfflineLink &link, const QString &database)
 {
-    return database::connectionString(offline_link::serverLogin(link), database);
+    return database::connectionString(database::workLogin(offline_link::serverLogin(link), database), database);
 }
 
 QStringList offlineAccountNames(const QString &masterConnString)

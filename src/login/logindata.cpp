@@ -64,14 +64,17 @@ database::ServerLogin serverLogin(const QString &server, const RegisteredServer 
     return l;
 }
 
+// The windows of the server PC work in the sets as the server's work
+// login, never as its superuser: a till's login may have left code there.
 QString accountConnString(const database::ServerLogin &login, const QString &database, int timeout)
 {
-    return database::connectionString(login, database, timeout);
+    return database::connectionString(database::workLogin(login, database), database, timeout);
 }
 
 QString masterConnString(const database::ServerLogin &login, int timeout)
 {
-    return database::connectionString(login, database::masterDatabaseName(), timeout);
+    const QString master = database::masterDatabaseName();
+    return database::connectionString(database::workLogin(login, master), master, timeout);
 }
 
 std::vector<AccountSetRow> readAccountSets(const QString &masterCn)

@@ -24,7 +24,7 @@ void UpdateDb::UpdateDatabase(QString &cnstr)
 
     // The schema now matches this program: record that in "Ver", in one
     // transaction with its read so two clients upgrading at once agree.
-    db::Connection cn(cnstr);
+    db::Connection cn(database::workConnectionString(cnstr));
     db::Transaction t(cn);
     auto rs = cn.OpenRecordset(
         QStringLiteral("select FKey, FValue from t_SystemProfile where lower(FKey) = 'ver' for update"));

@@ -783,25 +783,28 @@ TEST_F(LoginTest, ConnectionStringsCarryTheRegisteredLoginExceptToTheLocalServer
 {
     const login::RegisteredServer registered{QStringLiteral("ignored"), QStringLiteral("shop"),
                                              QStringLiteral("a;b'c\"d")};
+    // On the local server a set the owner role owns (the master is one)
+    // is the server's work login's, never the superuser's.
     struct Case {
         QString server;
         QString user;
         QString password;
+        QString database;
     } cases[] = {
-        {QStringLiteral("db.example.com:5433"), QStringLiteral("shop"), QStringLiteral("a;b'c\"d")},
-        {QStringLiteral("(local)"), QStringLiteral("postgres"), QString()},
+        {QStringLiteral("db.example.com:5433"), QStringLiteral("shop"), QStringLiteral("a;b'c\"d"), QStringLiteral("zq_shop")},
+        {QStringLiteral("(local)"), db::LocalServer::workUser(), QString(), database::masterDatabaseName()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.server.toStdString());
         const auto serverLogin = login::serverLogin(c.server, registered);
-        for (const QString &text : {login::accountConnString(serverLogin, QStringLiteral("zq_shop"), 6),
+        for (const QString &text : {login::accountConnString(serverLogin, c.database, 6),
                                     login::masterConnString(serverLogin)}) {
             const db::ConnectionString cs(text);
             EXPECT_EQ(cs.server(), c.server);
             EXPECT_EQ(cs.userId(), c.user);
             EXPECT_EQ(cs.password(), c.password);
         }
-        EXPECT_EQ(db::ConnectionString(login::accountConnString(serverLogin, QStringLiteral("zq_shop"), 6))
+        EXPECT_EQ(db::ConnectionString(login::accountConnString(serverLogin, c.database, 6))
                       .connectionTimeout(),
                   6);
     }

@@ -128,7 +128,13 @@ thread_local bool t_checkingKept = false;
 ServerAddress addressOf(const ConnectionString &cs)
 {
     const QString server = cs.server().trimmed();
-    if (server.isEmpty() || LocalServer::isLocalName(server)) return LocalServer().address();
+    if (server.isEmpty() || LocalServer::isLocalName(server)) {
+        // On the socket as the superuser, but for the server's own work in
+        // an account set, which goes as its login of the owner role's rights.
+        ServerAddress local = LocalServer().address();
+        if (cs.userId().compare(LocalServer::workUser(), Qt::CaseInsensitive) == 0) local.user = LocalServer::workUser();
+        return local;
+    }
     ServerAddress a;
     a.host = server;
     // "host,port" as the login writes it, or "host:port".

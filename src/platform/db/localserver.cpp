@@ -572,9 +572,9 @@ QString LocalServer::listen(const QString &hostPort)
     const QByteArray include = QByteArray("include_if_exists = '") + ListenConf + "'\n";
     if (!main.contains(include)) writeAll(mainConf, main + "\n" + include);
 
-    // First lines win: the superuser is refused over TCP, the network's
-    // logins need TLS and scram-sha-256; anything else falls to the
-    // reject lines below (plain TCP included).
+    // First lines win: the superuser and the server's own work login are
+    // refused over TCP, the network's logins need TLS and scram-sha-256;
+    // anything else falls to the reject lines below (plain TCP included).
     QByteArray hba = oldHba;
     const qsizetype from = hba.indexOf(HbaBegin);
     if (from >= 0) {
@@ -583,6 +583,7 @@ QString LocalServer::listen(const QString &hostPort)
     }
     const QByteArray block = QByteArray(HbaBegin) + "\n"
                              "host all " + superUser().toLatin1() + " all reject\n"
+                             "host all " + workUser().toLatin1() + " all reject\n"
                              "hostssl all all " + network.toLatin1() + " scram-sha-256\n"
                              + HbaEnd + "\n";
     writeAll(hbaPath, block + hba);

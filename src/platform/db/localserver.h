@@ -54,6 +54,11 @@ public:
     static bool isLocalName(const QString &server);
     // The cluster's superuser: trust on the socket, no password.
     static QString superUser() { return QStringLiteral("postgres"); }
+    // The login the server's own work in an account set goes as on the
+    // socket: no superuser, a member of the role that owns the sets, so
+    // whatever a set holds runs with no more rights than a till's login.
+    // No password, refused over TCP.
+    static QString workUser() { return QStringLiteral("zq_local"); }
 
     // ZQ_DATA_DIR, else $XDG_DATA_HOME/ZqIkpRy (~/.local/share/ZqIkpRy).
     static QString dataDir();

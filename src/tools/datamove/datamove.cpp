@@ -938,14 +938,17 @@ QString sameAccountMessage()
     return QStringLiteral("引出帐套不允许和引入帐套一样！");
 }
 
+// The server's superuser on its socket reads and writes a set as its work
+// login: the set's triggers and defaults fire on the move's rows.
 QString masterConnString(const Side &side)
 {
-    return database::connectionString(loginOf(side), database::masterDatabaseName());
+    const QString master = database::masterDatabaseName();
+    return database::connectionString(database::workLogin(loginOf(side), master), master);
 }
 
 QString accountConnString(const Side &side, const QString &database)
 {
-    return database::connectionString(loginOf(side), database);
+    return database::connectionString(database::workLogin(loginOf(side), database), database);
 }
 
 QStringList accountNames(const Side &side)
