@@ -136,6 +136,7 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
         // 6. Its costs: a receipt's purchase prices and supplier, the
         // price adjustments and the cost chain.
         costPurchaseSave(c, interId, TranType == kind::Purchase, TranType == kind::Purchase);
+        markCostWaiting(c, {interId});
 
         // 7. A new bill's id and number, last.
         interId = drawBillId(c, interId, TranType, BillDate, billNo);
@@ -143,7 +144,7 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
     OldInterID = interId;
     BillNo = billNo;
     RsBill.reset();
-    costAfterCommit(cn);
+    costAfterCommit(cn, {interId});
     return true;
 }
 

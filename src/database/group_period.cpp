@@ -9,6 +9,13 @@ Group groupPeriod()
 {
     Group g;
     g.name = QStringLiteral("period");
+    g.tables = {
+        // Products whose bills were saved but not costed yet under average
+        // costing: written with the bill, removed by the costing that covers
+        // them, so a costing that fails after a save is made up by the next.
+        // No key: saves in flight never wait for each other's marks.
+        {QStringLiteral("t_icitem_cost_wait"), {col("FItemID", "integer not null")}, {}, {}},
+    };
     g.functions = {
         // Writes a setting, keeping the spelling of a key that exists in any
         // letter case.
@@ -169,6 +176,15 @@ create or replace function zq_SetAverageCosts(p_items integer[]) returns void la
   where i.FItemID = c.FItemID and i.FPjCost is distinct from c.FPrice
 $$)SQL"),
 
+        // Notes the products of bills p_bills as waiting for their costing
+        // (average costing only), inside the saving transaction.
+        QStringLiteral(R"SQL(
+create or replace function zq_MarkCostWaiting(p_bills integer[]) returns void language sql as $$
+  insert into t_icitem_cost_wait (FItemID)
+  select distinct e.FItemID from ICStockBillEntry e
+  where e.FInterID = any(p_bills) and e.FItemID is not null and zq_CostStyle() = 2
+$$)SQL"),
+
         // The open month costed at its average (zq_CostMonthPrices).
         // Then every issue line of the month (99 counter sale, 125 other issue,
         // 27 lent, 17 returned, 31 transfer, 22 and 225 dispatched, 24 returned
@@ -178,7 +194,10 @@ $$)SQL"),
         // With p_items only those products and the bills holding them. With
         // p_touched_only the bills' totals and the products' average cost
         // only where this run changed a line or a price: for a month costed
-        // whole a moment before in the same transaction.
+        // whole a moment before in the same transaction. The products marked
+        // waiting that the run covers are settled by it: the marks seen after
+        // the lock, before the month is priced, so a mark committed later
+        // stays for its own save's costing.
         QString::fromUtf8(R"SQL(
 create or replace function sp_CacuCost(p_items integer[] default null, p_touched_only boolean default false)
 returns void language plpgsql set plan_cache_mode = force_custom_plan as $$
@@ -187,6 +206,7 @@ declare
   v_period integer;
   v_moved integer[];
   v_bills integer[];
+  v_waiting tid[];
 begin
   perform zq_LockCosting();
   v_year := zq_SettingInt('CurrentYear');
@@ -198,6 +218,8 @@ begin
     raise exception '系统采用最后进价法重算成本，禁止计算！';
   end if;
 
+  select array_agg(w.ctid) into v_waiting from t_icitem_cost_wait w
+  where p_items is null or w.FItemID = any(p_items);
   v_moved := zq_CostMonthPrices(v_year, v_period, p_items);
   -- Only the rows whose figures change are written: this runs after every
   -- receipt, and rewriting each line and bill of the month every time made
@@ -244,6 +266,9 @@ begin
   where h.FInterID = t.id and h.FSumAmount is distinct from t.amount;
 
   perform zq_SetAverageCosts(case when p_touched_only then coalesce(v_moved, '{}') else p_items end);
+  if v_waiting is not null then
+    delete from t_icitem_cost_wait where ctid = any(v_waiting);
+  end if;
 end $$)SQL"),
 
         // Every save of a dated bill calls this first in its transaction: the
