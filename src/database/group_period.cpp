@@ -14,7 +14,7 @@ Group groupPeriod()
         // costing: written with the bill, removed by the costing that covers
         // them, so a costing that fails after a save is made up by the next.
         // No key: saves in flight never wait for each other's marks.
-        {QStringLiteral("t_icitem_cost_wait"), {col("FItemID", "integer not null")}, {}, {}},
+        {QStringLiteral("t_icitem_cost_wait"), {col("FItemID", "integer not null", {C::Product})}, {}, {}},
     };
     g.functions = {
         // Writes a setting, keeping the spelling of a key that exists in any
@@ -166,9 +166,20 @@ end $$)SQL"),
 
         // Every reader of a product's average cost (the stock balance, the bill
         // grid, the counter's gifts, the stock take) finds the latest costed
-        // month's: t_ICItem.FPjCost of the products p_items (null: all).
+        // month's: t_ICItem.FPjCost of the products p_items (null: all). The
+        // rows are taken in the products' order first, as a receipt's save
+        // takes them: a costing and a save writing the same two products in
+        // opposite orders waited for each other until the server aborted the
+        // costing.
         QStringLiteral(R"SQL(
 create or replace function zq_SetAverageCosts(p_items integer[]) returns void language sql as $$
+  select 1 from t_ICItem i
+  join (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
+        where p_items is null or k.FItemID = any(p_items)
+        order by k.FItemID, k.FYear desc, k.FPeriod desc) c on c.FItemID = i.FItemID
+  where i.FPjCost is distinct from c.FPrice
+  order by i.FItemID
+  for no key update of i;
   update t_ICItem i set FPjCost = c.FPrice
   from (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
         where p_items is null or k.FItemID = any(p_items)
@@ -224,23 +235,52 @@ begin
   -- Only the rows whose figures change are written: this runs after every
   -- receipt, and rewriting each line and bill of the month every time made
   -- a back office's save take seconds and load the tills' server with writes.
-  with costed as (
-  update ICStockBillEntry e
-  set FUnitCost = c.FPrice,
-      FCost = round(coalesce(e.FQty, 0) * c.FPrice, 4),
-      FPrice = case when h.FTranType in (31, 125, 25) then c.FPrice else e.FPrice end,
-      FAmount = case when h.FTranType in (31, 125, 25) then round(coalesce(e.FQty, 0) * c.FPrice, 4) else e.FAmount end
-  from ICStockBill h, t_icitem_cost c
-  where h.FInterID = e.FInterID and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
-    and h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
-    and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0
-    and (p_items is null or e.FItemID = any(p_items))
-    and (e.FUnitCost is distinct from c.FPrice or e.FCost is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4)
-         or (h.FTranType in (31, 125, 25)
-             and (e.FPrice is distinct from c.FPrice
-                  or e.FAmount is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4))))
-  returning e.FInterID)
-  select array_agg(distinct FInterID) into v_bills from costed;
+  if p_items is null then
+    with costed as (
+    update ICStockBillEntry e
+    set FUnitCost = c.FPrice,
+        FCost = round(coalesce(e.FQty, 0) * c.FPrice, 4),
+        FPrice = case when h.FTranType in (31, 125, 25) then c.FPrice else e.FPrice end,
+        FAmount = case when h.FTranType in (31, 125, 25) then round(coalesce(e.FQty, 0) * c.FPrice, 4) else e.FAmount end
+    from ICStockBill h, t_icitem_cost c
+    where h.FInterID = e.FInterID and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
+      and h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
+      and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0
+      and (e.FUnitCost is distinct from c.FPrice or e.FCost is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4)
+           or (h.FTranType in (31, 125, 25)
+               and (e.FPrice is distinct from c.FPrice
+                    or e.FAmount is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4))))
+    returning e.FInterID)
+    select array_agg(distinct FInterID) into v_bills from costed;
+  else
+    -- The products' lines through their index, each one's bill by its key:
+    -- joined to the month's bills as above, the planner went through every
+    -- bill of the month looking for the products' lines (a second for a
+    -- store's upload at 200 000 lines).
+    with costed as (
+    update ICStockBillEntry e
+    set FUnitCost = s.price,
+        FCost = round(coalesce(e.FQty, 0) * s.price, 4),
+        FPrice = case when s.kind in (31, 125, 25) then s.price else e.FPrice end,
+        FAmount = case when s.kind in (31, 125, 25) then round(coalesce(e.FQty, 0) * s.price, 4) else e.FAmount end
+    from (select distinct x.FInterID, x.FEntryID, x.FItemID, h.FTranType as kind, c.FPrice as price
+          from (select l.FInterID, l.FEntryID, l.FItemID from ICStockBillEntry l
+                where l.FItemID = any(p_items) and coalesce(l.FEntryID, 0) >= 0 offset 0) x
+          cross join lateral (select b.FTranType from ICStockBill b
+                              where b.FInterID = x.FInterID and b.FYear = v_year and b.FPeriod = v_period
+                                and coalesce(b.FDeleted, 0) = 0
+                                and b.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25)
+                              offset 0) h
+          join t_icitem_cost c on c.FYear = v_year and c.FPeriod = v_period and c.FItemID = x.FItemID) s
+    where e.FItemID = any(p_items) and e.FInterID = s.FInterID and e.FEntryID is not distinct from s.FEntryID
+      and e.FItemID = s.FItemID
+      and (e.FUnitCost is distinct from s.price or e.FCost is distinct from round(coalesce(e.FQty, 0) * s.price, 4)
+           or (s.kind in (31, 125, 25)
+               and (e.FPrice is distinct from s.price
+                    or e.FAmount is distinct from round(coalesce(e.FQty, 0) * s.price, 4))))
+    returning e.FInterID)
+    select array_agg(distinct FInterID) into v_bills from costed;
+  end if;
 
   update ICStockBill h
   set FSumCost = t.cost, FSumProfit = coalesce(h.FSumAmount, 0) - t.cost

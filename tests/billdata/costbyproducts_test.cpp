@@ -163,8 +163,7 @@ TEST_F(CostByProducts, ReceiptsSavedAtOnceAreAllCosted)
     for (int i = 0; i < kClerks; ++i)
         clerks.emplace_back([&, i] {
             try {
-                PurRkd p;
-                p.Init(cs, 2011, 9);
+                PurRkd p;   // on the set SetUp opened the module on
                 RecordsetPtr rs = lines({i % 2 ? "100 k1 3 40.6667 10.5" : "100 k1 1 10.5 10.5",
                                          i % 3 ? "200 k2 2 10.5 40.6667" : "200 k2 1 40.6667 40.6667"});
                 QString billNo;
