@@ -332,8 +332,11 @@ void costAfterCommit(db::Connection &cn, const QList<int> &bills)
     if (cn.OpenRecordset(QStringLiteral("select zq_CostStyle() as FStyle"))->Fields(QStringLiteral("FStyle")).toInt() == 1)
         return;
     // A product's average is its own opening and receipts over its own
-    // quantity, so costing the bills' products (and those an earlier
-    // costing left waiting) gives what costing the whole month gives, in
+    // quantity, so costing the bills' products (with those the bills
+    // marked, a replaced bill's, and those an earlier costing left waiting:
+    // marked over 30 s ago, not the fresh marks of other saves, whose own
+    // costing follows and would queue behind this one on their rows) gives
+    // what costing the whole month gives, in
     // the time of their own lines: a month's every line costed after each
     // receipt grew with the month and ran out the statement limit beside
     // other clerks' receipts. Totals and average costs only where a line or
@@ -342,8 +345,10 @@ void costAfterCommit(db::Connection &cn, const QList<int> &bills)
     try {
         cn.Execute(QStringLiteral("select sp_CacuCost(array(select e.FItemID from ICStockBillEntry e "
                                   "where e.FInterID = any(?::integer[]) and e.FItemID is not null "
-                                  "union select w.FItemID from t_icitem_cost_wait w), true)"),
-                   {idArray(bills)});
+                                  "union select w.FItemID from t_icitem_cost_wait w "
+                                  "where w.FInterID = any(?::integer[]) "
+                                  "or w.FTime < clock_timestamp() - interval '30 seconds'), true)"),
+                   {idArray(bills), idArray(bills)});
     } catch (const zq::Error &e) {
         // The products wait for the next costing; a save marks them itself,
         // this covers a writer that did not.

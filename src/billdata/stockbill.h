@@ -236,7 +236,8 @@ void moveReferencedQty(db::Connection &cn, int interId, const QString &column, b
 // made up by the next one.
 void markCostWaiting(db::Connection &cn, const QList<int> &bills);
 // Under average costing, after a commit, the month's costs of the products
-// of `bills` and of those marked waiting are worked out again
+// of `bills`, of those their saves marked and of those marked waiting for
+// over 30 s are worked out again
 // (sp_CacuCost over those products: the same figures as the whole month's
 // costing). Its failure does not undo the save: the products stay marked,
 // and it is raised as "单据已保存，但成本计算出错：" and the description.

@@ -12,9 +12,13 @@ Group groupPeriod()
     g.tables = {
         // Products whose bills were saved but not costed yet under average
         // costing: written with the bill, removed by the costing that covers
-        // them, so a costing that fails after a save is made up by the next.
-        // No key: saves in flight never wait for each other's marks.
-        {QStringLiteral("t_icitem_cost_wait"), {col("FItemID", "integer not null", {C::Product})}, {}, {}},
+        // them, so a costing that fails after a save is made up by a later
+        // one. No key: saves in flight never wait for each other's marks.
+        {QStringLiteral("t_icitem_cost_wait"),
+         {col("FItemID", "integer not null", {C::Product}), col("FInterID", "integer"),
+          col("FTime", "timestamp default clock_timestamp()")},
+         {},
+         {}},
     };
     g.functions = {
         // Writes a setting, keeping the spelling of a key that exists in any
@@ -188,11 +192,12 @@ create or replace function zq_SetAverageCosts(p_items integer[]) returns void la
 $$)SQL"),
 
         // Notes the products of bills p_bills as waiting for their costing
-        // (average costing only), inside the saving transaction.
+        // (average costing only), inside the saving transaction, with the
+        // bill that marked them.
         QStringLiteral(R"SQL(
 create or replace function zq_MarkCostWaiting(p_bills integer[]) returns void language sql as $$
-  insert into t_icitem_cost_wait (FItemID)
-  select distinct e.FItemID from ICStockBillEntry e
+  insert into t_icitem_cost_wait (FItemID, FInterID)
+  select distinct e.FItemID, e.FInterID from ICStockBillEntry e
   where e.FInterID = any(p_bills) and e.FItemID is not null and zq_CostStyle() = 2
 $$)SQL"),
 
@@ -218,8 +223,14 @@ declare
   v_moved integer[];
   v_bills integer[];
   v_waiting tid[];
+  v_scope integer[];
 begin
-  perform zq_LockCosting();
+  -- Costings of given products share the costing lock, so that the stores'
+  -- uploads and the clerks' receipts are costed side by side; the month's
+  -- whole costing (and a removal, the close) holds it alone.
+  if p_items is null or not pg_try_advisory_xact_lock_shared(hashtext('zq_costing')) then
+    perform zq_LockCosting();
+  end if;
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
   if v_year is null or v_year not between 1 and 9999 or v_period is null or v_period not between 1 and 12 then
@@ -227,6 +238,12 @@ begin
   end if;
   if coalesce(zq_SettingInt('CostStyle'), 0) = 0 then
     raise exception '系统采用最后进价法重算成本，禁止计算！';
+  end if;
+  if p_items is not null then
+    -- One costing of a product at a time, and none beside a save writing
+    -- its row, in the products' order; what follows reads what the costing
+    -- before committed.
+    perform 1 from t_ICItem where FItemID = any(p_items) order by FItemID for no key update;
   end if;
 
   select array_agg(w.ctid) into v_waiting from t_icitem_cost_wait w
@@ -282,14 +299,30 @@ begin
     select array_agg(distinct FInterID) into v_bills from costed;
   end if;
 
+  -- The bills whose totals are summed again, by their keys (null: the
+  -- month's every one): filtered from the month's bills, the planner read
+  -- them all for a receipt's few.
+  if p_touched_only then
+    v_scope := coalesce(v_bills, '{}');
+  elsif p_items is not null then
+    select coalesce(array_agg(distinct x.FInterID), '{}') into v_scope
+    from ICStockBillEntry x where x.FItemID = any(p_items);
+  end if;
+  -- A bill holding lines of products two costings cost side by side gets
+  -- its totals from the second after the first committed: its row taken
+  -- in the bills' order (as the line trigger takes them) before it is
+  -- summed.
+  if p_items is not null then
+    perform 1 from ICStockBill where FInterID = any(v_scope) and FYear = v_year and FPeriod = v_period
+    order by FInterID for no key update;
+  end if;
+
   update ICStockBill h
   set FSumCost = t.cost, FSumProfit = coalesce(h.FSumAmount, 0) - t.cost
   from (select e.FInterID as id, sum(coalesce(e.FCost, coalesce(e.FQty, 0) * coalesce(e.FUnitCost, 0))) as cost
         from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
         where b.FYear = v_year and b.FPeriod = v_period and b.FTranType = 99 and coalesce(b.FDeleted, 0) = 0
-          and coalesce(e.FEntryID, 0) >= 0
-          and (p_items is null or b.FInterID in (select x.FInterID from ICStockBillEntry x where x.FItemID = any(p_items)))
-          and (not p_touched_only or b.FInterID = any(v_bills))
+          and coalesce(e.FEntryID, 0) >= 0 and (v_scope is null or b.FInterID = any(v_scope))
         group by e.FInterID) t
   where h.FInterID = t.id
     and (h.FSumCost is distinct from t.cost or h.FSumProfit is distinct from coalesce(h.FSumAmount, 0) - t.cost);
@@ -300,8 +333,7 @@ begin
         from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
         where b.FYear = v_year and b.FPeriod = v_period and b.FTranType in (31, 125, 25)
           and coalesce(b.FDeleted, 0) = 0 and coalesce(e.FEntryID, 0) >= 0
-          and (p_items is null or b.FInterID in (select x.FInterID from ICStockBillEntry x where x.FItemID = any(p_items)))
-          and (not p_touched_only or b.FInterID = any(v_bills))
+          and (v_scope is null or b.FInterID = any(v_scope))
         group by e.FInterID) t
   where h.FInterID = t.id and h.FSumAmount is distinct from t.amount;
 

@@ -144,8 +144,12 @@ TEST_F(CostByProducts, ACostingThatFailsIsMadeUpByTheNext)
     EXPECT_TRUE(message.startsWith(QStringLiteral("单据已保存，但成本计算出错："))) << message.toStdString();
     EXPECT_EQ(column("select distinct FItemID::text from t_icitem_cost_wait"), QStringList{"100"});
     zqtest::exec(cs, real);
+    // A fresh mark is its own save's; one left a while is anyone's.
+    save(112, 2, {"200 k1 1 10.5 40.6667"});
+    EXPECT_EQ(column("select distinct FItemID::text from t_icitem_cost_wait"), QStringList{"100"});
+    exec("update t_icitem_cost_wait set FTime = FTime - interval '1 minute'");
 
-    save(112, 2, {"200 k1 2 10.5 40.6667"});
+    save(112, 2, {"200 k1 1 10.5 40.6667"});
     EXPECT_EQ(prices(), QStringLiteral("100:24.2121 200:28.6"));
     EXPECT_EQ(waiting(), 0);
     const QStringList byProducts = figures();
