@@ -95,6 +95,9 @@ bool OtherBill::SaveData(db::Connection *Cn, int TranType, const QDate &BillDate
 
         writeDetailRows(c, interId, details);
         costOtherSave(c, interId);
+        // An other receipt moves its products' average and an issue is
+        // costed at it: the next costing covers them.
+        markCostWaiting(c, {interId});
         interId = drawBillId(c, interId, TranType, BillDate, billNo);
     });
     OldInterID = interId;

@@ -59,7 +59,13 @@ void clearPurchaseForSaveOver(db::Connection &cn, int interId) { clearForSaveOve
 
 void costPurchaseSave(db::Connection &cn, int interId, bool setsPrice, bool setsSupplier)
 {
-    if (setsPrice)
+    if (setsPrice) {
+        // The products in their order, as the costing takes them, so the two
+        // never wait for each other in a circle.
+        cn.Execute(QStringLiteral("select 1 from t_ICItem where FItemID in "
+                                  "(select FItemID from ICStockBillEntry where FInterID = ?) "
+                                  "order by FItemID for no key update"),
+                   {interId});
         cn.Execute(QStringLiteral("update t_ICItem i set FPurPrice = x.FPrice, "
                                   "FSupplierID = case when ? then x.FOrgaID else i.FSupplierID end "
                                   "from (select distinct on (e.FItemID) e.FItemID, e.FPrice, h.FOrgaID "
@@ -67,6 +73,7 @@ void costPurchaseSave(db::Connection &cn, int interId, bool setsPrice, bool sets
                                   "where e.FInterID = ? and e.FEntryID > 0 order by e.FItemID, e.FEntryID desc) x "
                                   "where i.FItemID = x.FItemID"),
                    {setsSupplier, interId});
+    }
     // The stock held before the bill, revalued where a line's price differs
     // from the one before it.
     cn.Execute(QStringLiteral("select zq_WritePriceAdjustments(?)"), {interId});
@@ -136,6 +143,7 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
         // 6. Its costs: a receipt's purchase prices and supplier, the
         // price adjustments and the cost chain.
         costPurchaseSave(c, interId, TranType == kind::Purchase, TranType == kind::Purchase);
+        markCostWaiting(c, {interId});
 
         // 7. A new bill's id and number, last.
         interId = drawBillId(c, interId, TranType, BillDate, billNo);
@@ -143,7 +151,7 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
     OldInterID = interId;
     BillNo = billNo;
     RsBill.reset();
-    costAfterCommit(cn);
+    costAfterCommit(cn, {interId});
     return true;
 }
 

@@ -220,6 +220,9 @@ void clearForSaveOver(db::Connection &cn, int interId, const BillRemoval &how)
     if (!bill.live) zq::raise(QStringLiteral("单据“%1”已经作废，不能修改！").arg(bill.billNo));
     if (how.refuseSaveOver) how.refuseSaveOver(cn, interId, bill.kind);
     markAndWithdraw(cn, interId, bill, how);
+    // The products the bill had, which the new one may lack, wait for the
+    // costing after the commit.
+    if (how.settle) markCostWaiting(cn, {interId});
     erase(cn, interId, how);
 }
 
@@ -305,15 +308,54 @@ void writeDetailRows(db::Connection &cn, int interId, const RowValues &details)
                {interId});
 }
 
-void costAfterCommit(db::Connection &cn)
+namespace {
+
+QString idArray(const QList<int> &ids)
+{
+    QStringList out;
+    for (const int id : ids) out << QString::number(id);
+    return QLatin1Char('{') + out.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+}  // namespace
+
+void markCostWaiting(db::Connection &cn, const QList<int> &bills)
+{
+    if (bills.isEmpty()) return;
+    cn.Execute(QStringLiteral("select zq_MarkCostWaiting(?::integer[])"), {idArray(bills)});
+}
+
+void costAfterCommit(db::Connection &cn, const QList<int> &bills)
 {
     // The style of the set the bill went to (a received bill's set need not
     // be the module's).
     if (cn.OpenRecordset(QStringLiteral("select zq_CostStyle() as FStyle"))->Fields(QStringLiteral("FStyle")).toInt() == 1)
         return;
+    // A product's average is its own opening and receipts over its own
+    // quantity, so costing the bills' products (with those the bills
+    // marked, a replaced bill's, and those an earlier costing left waiting:
+    // marked over 30 s ago, not the fresh marks of other saves, whose own
+    // costing follows and would queue behind this one on their rows) gives
+    // what costing the whole month gives, in
+    // the time of their own lines: a month's every line costed after each
+    // receipt grew with the month and ran out the statement limit beside
+    // other clerks' receipts. Totals and average costs only where a line or
+    // a price moved: the rest stand as the bills were saved (an uploaded
+    // sale's header as its till wrote it).
     try {
-        cn.Execute(QStringLiteral("select sp_CacuCost()"));
+        cn.Execute(QStringLiteral("select sp_CacuCost(array(select e.FItemID from ICStockBillEntry e "
+                                  "where e.FInterID = any(?::integer[]) and e.FItemID is not null "
+                                  "union select w.FItemID from t_icitem_cost_wait w "
+                                  "where w.FInterID = any(?::integer[]) "
+                                  "or w.FTime < clock_timestamp() - interval '30 seconds'), true)"),
+                   {idArray(bills), idArray(bills)});
     } catch (const zq::Error &e) {
+        // The products wait for the next costing; a save marks them itself,
+        // this covers a writer that did not.
+        try {
+            markCostWaiting(cn, bills);
+        } catch (const zq::Error &) {
+        }
         zq::raise(QStringLiteral("单据已保存，但成本计算出错：") + e.description());
     }
 }

@@ -230,10 +230,18 @@ void refuseUnmoved(const References &refs, int moved, int sign);
 // the reference's kind, VIP order lines (byRefKind), or all as lent lines.
 void moveReferencedQty(db::Connection &cn, int interId, const QString &column, bool byRefKind, int sign);
 
-// Under the average cost styles the month's costs are worked out again
-// after a commit (sp_CacuCost). Its failure does not undo the save: it is
-// raised as "单据已保存，但成本计算出错：" and the description.
-void costAfterCommit(db::Connection &cn);
+// Under average costing the products of `bills`, inside the transaction
+// that saves them, are marked as waiting for their costing
+// (t_icitem_cost_wait), so that a costing after the commit that fails is
+// made up by the next one.
+void markCostWaiting(db::Connection &cn, const QList<int> &bills);
+// Under average costing, after a commit, the month's costs of the products
+// of `bills`, of those their saves marked and of those marked waiting for
+// over 30 s are worked out again
+// (sp_CacuCost over those products: the same figures as the whole month's
+// costing). Its failure does not undo the save: the products stay marked,
+// and it is raised as "单据已保存，但成本计算出错：" and the description.
+void costAfterCommit(db::Connection &cn, const QList<int> &bills);
 // The same inside the caller's transaction, for receipt `interId` removed
 // or restored, over the bill's products only: its failure undoes the
 // change. A product of the bill left

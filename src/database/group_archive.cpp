@@ -201,6 +201,7 @@ const Reference References[] = {
     {4, "ICBal", "FItemID", "商品余额"},
     {4, "ICBal_Entry", "FItemID", "商品尺码余额"},
     {4, "t_icitem_cost", "FItemID", "商品成本"},
+    {4, "t_icitem_cost_wait", "FItemID", "待算成本商品"},
     {5, "ICStockBill", "FInStockID", "单据入库仓库"},
     {5, "ICStockBill", "FOutStockID", "单据出库仓库"},
     {5, "ICStockBillEntry", "FInStockID", "单据分录入库仓库"},

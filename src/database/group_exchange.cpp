@@ -253,18 +253,25 @@ end $$)SQL"),
         // rewrites every sale line of it, and touching the header line by
         // line made most of its time (seconds on a busy month, part of them
         // while the month close holds the month). A line is taken as changed
-        // when its bill had no line of the same figures before.
+        // when its bill had no line of the same figures before (the set
+        // difference hashes: a test line by line of the old rows took a
+        // costing's 4 000 lines 0.2 s). The headers are taken in the bills'
+        // order, so that two costings of different products side by side
+        // never wait for each other in a circle.
         QStringLiteral(R"SQL(
 create or replace function zq_TrgLineFiguresChanged() returns trigger language plpgsql as $$
+declare
+  v_bills integer[];
 begin
-  update ICStockBill h set FUpLoad = 0
-  where h.FInterID in (
-    select n.FInterID from zq_new n
-    where coalesce(n.FEntryID, 0) >= 0
-      and not exists (select 1 from zq_old o
-                      where o.FInterID = n.FInterID and coalesce(o.FEntryID, 0) >= 0
-                        and (o.FEntryID, o.FItemID, o.FQty, o.FPrice, o.FAmount, o.FUnitCost, o.FCost)
-                            is not distinct from (n.FEntryID, n.FItemID, n.FQty, n.FPrice, n.FAmount, n.FUnitCost, n.FCost)));
+  select array_agg(distinct c.FInterID) into v_bills
+  from (select n.FInterID, n.FEntryID, n.FItemID, n.FQty, n.FPrice, n.FAmount, n.FUnitCost, n.FCost
+        from zq_new n where coalesce(n.FEntryID, 0) >= 0
+        except
+        select o.FInterID, o.FEntryID, o.FItemID, o.FQty, o.FPrice, o.FAmount, o.FUnitCost, o.FCost
+        from zq_old o where coalesce(o.FEntryID, 0) >= 0) c;
+  if v_bills is null then return null; end if;
+  perform 1 from ICStockBill h where h.FInterID = any(v_bills) order by h.FInterID for no key update;
+  update ICStockBill h set FUpLoad = 0 where h.FInterID = any(v_bills);
   return null;
 end $$)SQL"),
         // The stock balances of the months after p_from's, up to the open

@@ -144,6 +144,8 @@ begin
       if c.month < v_open then raise exception '对不起,不能删除以前月份的单据!'; end if;
       if not c.live then raise exception '单据“%”已经作废，不能修改！', c.no; end if;
       update ICStockBill set FDeleted = 1, FUpLoad = 0 where FInterID = c.id;
+      -- Its products, which the new copy may lack, are costed after the commit.
+      perform zq_MarkCostWaiting(array[c.id]);
       perform zq_CacuSptjd(c.id, false);
       -- The purchase price after it went, as the purchase window's removal
       -- leaves it: the last receipt's in force, else the one before it (0

@@ -9,6 +9,17 @@ Group groupPeriod()
 {
     Group g;
     g.name = QStringLiteral("period");
+    g.tables = {
+        // Products whose bills were saved but not costed yet under average
+        // costing: written with the bill, removed by the costing that covers
+        // them, so a costing that fails after a save is made up by a later
+        // one. No key: saves in flight never wait for each other's marks.
+        {QStringLiteral("t_icitem_cost_wait"),
+         {col("FItemID", "integer not null", {C::Product}), col("FInterID", "integer"),
+          col("FTime", "timestamp default clock_timestamp()")},
+         {},
+         {}},
+    };
     g.functions = {
         // Writes a setting, keeping the spelling of a key that exists in any
         // letter case.
@@ -159,14 +170,35 @@ end $$)SQL"),
 
         // Every reader of a product's average cost (the stock balance, the bill
         // grid, the counter's gifts, the stock take) finds the latest costed
-        // month's: t_ICItem.FPjCost of the products p_items (null: all).
+        // month's: t_ICItem.FPjCost of the products p_items (null: all). The
+        // rows are taken in the products' order first, as a receipt's save
+        // takes them: a costing and a save writing the same two products in
+        // opposite orders waited for each other until the server aborted the
+        // costing.
         QStringLiteral(R"SQL(
 create or replace function zq_SetAverageCosts(p_items integer[]) returns void language sql as $$
+  select 1 from t_ICItem i
+  join (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
+        where p_items is null or k.FItemID = any(p_items)
+        order by k.FItemID, k.FYear desc, k.FPeriod desc) c on c.FItemID = i.FItemID
+  where i.FPjCost is distinct from c.FPrice
+  order by i.FItemID
+  for no key update of i;
   update t_ICItem i set FPjCost = c.FPrice
   from (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
         where p_items is null or k.FItemID = any(p_items)
         order by k.FItemID, k.FYear desc, k.FPeriod desc) c
   where i.FItemID = c.FItemID and i.FPjCost is distinct from c.FPrice
+$$)SQL"),
+
+        // Notes the products of bills p_bills as waiting for their costing
+        // (average costing only), inside the saving transaction, with the
+        // bill that marked them.
+        QStringLiteral(R"SQL(
+create or replace function zq_MarkCostWaiting(p_bills integer[]) returns void language sql as $$
+  insert into t_icitem_cost_wait (FItemID, FInterID)
+  select distinct e.FItemID, e.FInterID from ICStockBillEntry e
+  where e.FInterID = any(p_bills) and e.FItemID is not null and zq_CostStyle() = 2
 $$)SQL"),
 
         // The open month costed at its average (zq_CostMonthPrices).
@@ -178,7 +210,10 @@ $$)SQL"),
         // With p_items only those products and the bills holding them. With
         // p_touched_only the bills' totals and the products' average cost
         // only where this run changed a line or a price: for a month costed
-        // whole a moment before in the same transaction.
+        // whole a moment before in the same transaction. The products marked
+        // waiting that the run covers are settled by it: the marks seen after
+        // the lock, before the month is priced, so a mark committed later
+        // stays for its own save's costing.
         QString::fromUtf8(R"SQL(
 create or replace function sp_CacuCost(p_items integer[] default null, p_touched_only boolean default false)
 returns void language plpgsql set plan_cache_mode = force_custom_plan as $$
@@ -187,8 +222,15 @@ declare
   v_period integer;
   v_moved integer[];
   v_bills integer[];
+  v_waiting tid[];
+  v_scope integer[];
 begin
-  perform zq_LockCosting();
+  -- Costings of given products share the costing lock, so that the stores'
+  -- uploads and the clerks' receipts are costed side by side; the month's
+  -- whole costing (and a removal, the close) holds it alone.
+  if p_items is null or not pg_try_advisory_xact_lock_shared(hashtext('zq_costing')) then
+    perform zq_LockCosting();
+  end if;
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
   if v_year is null or v_year not between 1 and 9999 or v_period is null or v_period not between 1 and 12 then
@@ -197,37 +239,90 @@ begin
   if coalesce(zq_SettingInt('CostStyle'), 0) = 0 then
     raise exception '系统采用最后进价法重算成本，禁止计算！';
   end if;
+  if p_items is not null then
+    -- One costing of a product at a time, and none beside a save writing
+    -- its row, in the products' order; what follows reads what the costing
+    -- before committed.
+    perform 1 from t_ICItem where FItemID = any(p_items) order by FItemID for no key update;
+  end if;
 
+  select array_agg(w.ctid) into v_waiting from t_icitem_cost_wait w
+  where p_items is null or w.FItemID = any(p_items);
   v_moved := zq_CostMonthPrices(v_year, v_period, p_items);
   -- Only the rows whose figures change are written: this runs after every
   -- receipt, and rewriting each line and bill of the month every time made
   -- a back office's save take seconds and load the tills' server with writes.
-  with costed as (
-  update ICStockBillEntry e
-  set FUnitCost = c.FPrice,
-      FCost = round(coalesce(e.FQty, 0) * c.FPrice, 4),
-      FPrice = case when h.FTranType in (31, 125, 25) then c.FPrice else e.FPrice end,
-      FAmount = case when h.FTranType in (31, 125, 25) then round(coalesce(e.FQty, 0) * c.FPrice, 4) else e.FAmount end
-  from ICStockBill h, t_icitem_cost c
-  where h.FInterID = e.FInterID and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
-    and h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
-    and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0
-    and (p_items is null or e.FItemID = any(p_items))
-    and (e.FUnitCost is distinct from c.FPrice or e.FCost is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4)
-         or (h.FTranType in (31, 125, 25)
-             and (e.FPrice is distinct from c.FPrice
-                  or e.FAmount is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4))))
-  returning e.FInterID)
-  select array_agg(distinct FInterID) into v_bills from costed;
+  if p_items is null then
+    with costed as (
+    update ICStockBillEntry e
+    set FUnitCost = c.FPrice,
+        FCost = round(coalesce(e.FQty, 0) * c.FPrice, 4),
+        FPrice = case when h.FTranType in (31, 125, 25) then c.FPrice else e.FPrice end,
+        FAmount = case when h.FTranType in (31, 125, 25) then round(coalesce(e.FQty, 0) * c.FPrice, 4) else e.FAmount end
+    from ICStockBill h, t_icitem_cost c
+    where h.FInterID = e.FInterID and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
+      and h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
+      and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0
+      and (e.FUnitCost is distinct from c.FPrice or e.FCost is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4)
+           or (h.FTranType in (31, 125, 25)
+               and (e.FPrice is distinct from c.FPrice
+                    or e.FAmount is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4))))
+    returning e.FInterID)
+    select array_agg(distinct FInterID) into v_bills from costed;
+  else
+    -- The products' lines through their index, each one's bill by its key:
+    -- joined to the month's bills as above, the planner went through every
+    -- bill of the month looking for the products' lines (a second for a
+    -- store's upload at 200 000 lines).
+    with costed as (
+    update ICStockBillEntry e
+    set FUnitCost = s.price,
+        FCost = round(coalesce(e.FQty, 0) * s.price, 4),
+        FPrice = case when s.kind in (31, 125, 25) then s.price else e.FPrice end,
+        FAmount = case when s.kind in (31, 125, 25) then round(coalesce(e.FQty, 0) * s.price, 4) else e.FAmount end
+    from (select distinct x.FInterID, x.FEntryID, x.FItemID, h.FTranType as kind, c.FPrice as price
+          from (select l.FInterID, l.FEntryID, l.FItemID from ICStockBillEntry l
+                where l.FItemID = any(p_items) and coalesce(l.FEntryID, 0) >= 0 offset 0) x
+          cross join lateral (select b.FTranType from ICStockBill b
+                              where b.FInterID = x.FInterID and b.FYear = v_year and b.FPeriod = v_period
+                                and coalesce(b.FDeleted, 0) = 0
+                                and b.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25)
+                              offset 0) h
+          join t_icitem_cost c on c.FYear = v_year and c.FPeriod = v_period and c.FItemID = x.FItemID) s
+    where e.FItemID = any(p_items) and e.FInterID = s.FInterID and e.FEntryID is not distinct from s.FEntryID
+      and e.FItemID = s.FItemID
+      and (e.FUnitCost is distinct from s.price or e.FCost is distinct from round(coalesce(e.FQty, 0) * s.price, 4)
+           or (s.kind in (31, 125, 25)
+               and (e.FPrice is distinct from s.price
+                    or e.FAmount is distinct from round(coalesce(e.FQty, 0) * s.price, 4))))
+    returning e.FInterID)
+    select array_agg(distinct FInterID) into v_bills from costed;
+  end if;
+
+  -- The bills whose totals are summed again, by their keys (null: the
+  -- month's every one): filtered from the month's bills, the planner read
+  -- them all for a receipt's few.
+  if p_touched_only then
+    v_scope := coalesce(v_bills, '{}');
+  elsif p_items is not null then
+    select coalesce(array_agg(distinct x.FInterID), '{}') into v_scope
+    from ICStockBillEntry x where x.FItemID = any(p_items);
+  end if;
+  -- A bill holding lines of products two costings cost side by side gets
+  -- its totals from the second after the first committed: its row taken
+  -- in the bills' order (as the line trigger takes them) before it is
+  -- summed.
+  if p_items is not null then
+    perform 1 from ICStockBill where FInterID = any(v_scope) and FYear = v_year and FPeriod = v_period
+    order by FInterID for no key update;
+  end if;
 
   update ICStockBill h
   set FSumCost = t.cost, FSumProfit = coalesce(h.FSumAmount, 0) - t.cost
   from (select e.FInterID as id, sum(coalesce(e.FCost, coalesce(e.FQty, 0) * coalesce(e.FUnitCost, 0))) as cost
         from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
         where b.FYear = v_year and b.FPeriod = v_period and b.FTranType = 99 and coalesce(b.FDeleted, 0) = 0
-          and coalesce(e.FEntryID, 0) >= 0
-          and (p_items is null or b.FInterID in (select x.FInterID from ICStockBillEntry x where x.FItemID = any(p_items)))
-          and (not p_touched_only or b.FInterID = any(v_bills))
+          and coalesce(e.FEntryID, 0) >= 0 and (v_scope is null or b.FInterID = any(v_scope))
         group by e.FInterID) t
   where h.FInterID = t.id
     and (h.FSumCost is distinct from t.cost or h.FSumProfit is distinct from coalesce(h.FSumAmount, 0) - t.cost);
@@ -238,12 +333,14 @@ begin
         from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
         where b.FYear = v_year and b.FPeriod = v_period and b.FTranType in (31, 125, 25)
           and coalesce(b.FDeleted, 0) = 0 and coalesce(e.FEntryID, 0) >= 0
-          and (p_items is null or b.FInterID in (select x.FInterID from ICStockBillEntry x where x.FItemID = any(p_items)))
-          and (not p_touched_only or b.FInterID = any(v_bills))
+          and (v_scope is null or b.FInterID = any(v_scope))
         group by e.FInterID) t
   where h.FInterID = t.id and h.FSumAmount is distinct from t.amount;
 
   perform zq_SetAverageCosts(case when p_touched_only then coalesce(v_moved, '{}') else p_items end);
+  if v_waiting is not null then
+    delete from t_icitem_cost_wait where ctid = any(v_waiting);
+  end if;
 end $$)SQL"),
 
         // Every save of a dated bill calls this first in its transaction: the

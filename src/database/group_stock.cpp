@@ -406,15 +406,21 @@ end $$)SQL"),
         // that know nothing of the rows the transaction has written so far,
         // and the run slows down as it goes. zq_DeferLineFigures() turns the
         // triggers into noting the bills touched, for the caller's
-        // transaction; zq_LineFiguresNow() brings the two tables'
-        // statistics up to date and sums the noted bills' lines in one pass
-        // (a writer that reads stock before its commit calls it first). At
-        // the commit whatever is still noted is summed all the same, so no
-        // writer can leave figures behind.
+        // transaction; zq_LineFiguresNow() sums the noted bills' lines in one
+        // pass (a writer that reads stock before its commit calls it first).
+        // At the commit whatever is still noted is summed all the same, so no
+        // writer can leave figures behind. The two tables are analysed first
+        // only when the noted lines are more than a tenth of what their
+        // statistics know of the line table (a move into an emptied set), and
+        // then not waited for: an analysis holds its lock to the commit, and
+        // every upload analysing its few sales queued the stores' uploads one
+        // behind the other for seconds each.
         QStringLiteral(R"SQL(
 create or replace function zq_LineFiguresNow() returns void language plpgsql volatile as $$
 declare
   v_bills integer[];
+  v_lines bigint;
+  v_known real;
 begin
   if current_setting('zq.line_figures', true) is distinct from 'deferred' then
     return;
@@ -423,8 +429,11 @@ begin
   select array_agg(b.FInterID) into v_bills from zq_line_bills b;
   delete from zq_line_bills;
   if v_bills is not null then
-    analyze ICStockBillEntry;
-    analyze ICStockBillEntry_1;
+    select count(*) into v_lines from ICStockBillEntry e where e.FInterID = any(v_bills);
+    select greatest(c.reltuples, 0) into v_known from pg_class c where c.oid = 'icstockbillentry'::regclass;
+    if v_lines * 10 > coalesce(v_known, 0) then
+      analyze (skip_locked) ICStockBillEntry, ICStockBillEntry_1;
+    end if;
     perform zq_SyncLineDetail(v_bills);
   end if;
 end $$)SQL"),

@@ -371,7 +371,7 @@ struct BillCopy::Data {
     QList<SourceRow> lines, details;
     SourceCodes codes;
     QList<int> storedIds;
-    bool costRun = false;   // purchases stored: the cost run follows the commit
+    bool costRun = false;   // bills stored that the cost run after the commit covers
     // Of a set stored in parts, the source bills committed; the others stay
     // unmarked.
     std::optional<QSet<int>> committed;
@@ -493,6 +493,9 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
     QHash<int, int> kindOf;   // source id → receiver kind
     for (const SourceBill *b : std::as_const(toStore)) kindOf.insert(b->id, o.kinds.value(b->kind, b->kind));
     const auto asPurchase = [&](int kind) { return o.purchaseKinds.contains(kind); };
+    // The earlier copies' products, which the new ones may lack, are costed
+    // after the commit with the new ones'.
+    billdata::markCostWaiting(rc, receiverId.values());
     for (const int id : std::as_const(receiverId)) {
         // A purchase copy leaves as a purchase does, its cost chain with it.
         if (asPurchase(earlierKind.value(id)))
@@ -569,6 +572,7 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
     lineWriter.flush();
     detailWriter.flush();
     rc.Execute(QStringLiteral("select zq_LineFiguresNow()"));
+    billdata::markCostWaiting(rc, storedIds);
 
     // Each purchase as the purchase window saves it, in the order stored.
     for (const auto &[id, kind] : std::as_const(purchases)) {
@@ -581,7 +585,9 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
         const bool setsPrice = o.purchasePriceKinds.contains(kind);
         billdata::costPurchaseSave(rc, id, setsPrice, setsPrice && o.purchaseSupplier);
     }
-    d->costRun = !purchases.isEmpty();
+    // Every bill stored is costed at the receiver's average after the
+    // commit, its sales too: an upload's sales carry the store's costs.
+    d->costRun = !storedIds.isEmpty();
     d->result.stored = int(storedIds.size());
 }
 
@@ -672,10 +678,12 @@ void BillCopy::setStored(const BillSet &set, qsizetype count)
     d->result.stored = int(count);
     d->result.replaced = 0;
     d->costRun = false;
+    d->storedIds.clear();
     d->committed = QSet<int>();
     for (qsizetype i = 0; i < count && i < set.bills.size(); ++i) {
         const BillSet::Bill &b = set.bills[i];
         d->committed->insert(b.sourceId);
+        d->storedIds << b.receiverId;
         if (b.replaces) ++d->result.replaced;
         if (d->o.purchaseKinds.contains(b.kind)) d->costRun = true;
     }
@@ -754,7 +762,7 @@ void BillCopy::finish(db::Connection &src, db::Connection &rc)
 
     if (d->costRun) {
         try {
-            billdata::costAfterCommit(rc);
+            billdata::costAfterCommit(rc, d->storedIds);
         } catch (const zq::Error &e) {
             qWarning("zq: the cost run after an exchange failed: %s", qPrintable(e.description()));
             result.costError = e.description();

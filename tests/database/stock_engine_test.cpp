@@ -332,6 +332,47 @@ TEST_F(LineFigures, FollowEveryWriteOfTheRows)
     EXPECT_EQ(rows(s, QString::fromLatin1(staleLines)), QStringList{QStringLiteral("0")});
 }
 
+// A bulk writer analyses the line tables only when what it wrote is a real
+// share of what their statistics know (a move into an emptied set): an
+// upload of a few sales into a big set analysing them held the analysis's
+// lock to its commit, and the stores' uploads went one behind the other.
+TEST_F(LineFigures, ABulkWriterAnalysesTheLineTablesOnlyForARealShareOfThem)
+{
+    AdminSession s({}, dbName);
+    s.exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FInStockID, FDeleted) "
+                          "values (900, 115, '2024-03-01', 2, 0)"));
+    s.exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FAmount) "
+                          "select 900, g, 300, 'f' || g, 1, 1 from generate_series(1, 2000) g"));
+    s.exec(QStringLiteral("analyze ICStockBillEntry"));
+    const QString known = QStringLiteral("select reltuples::bigint::text from pg_class "
+                                         "where oid = 'icstockbillentry'::regclass");
+    const QString before = rows(s, known).value(0);
+    const struct {
+        int lines;
+        bool analysed;
+    } cases[] = {{10, false}, {1000, true}};
+    for (const auto &c : cases) {
+        s.exec(QStringLiteral("begin"));
+        s.exec(QStringLiteral("select zq_DeferLineFigures()"));
+        s.exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FInStockID, FDeleted) "
+                              "values (70, 115, '2024-03-15', 2, 0)"));
+        s.exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FAmount) "
+                              "select 70, g, 300, 'u' || g, 2, 2 from generate_series(1, %1) g")
+                   .arg(c.lines));
+        s.exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                              "select 70, 300, 'u' || g, 'red', 1, 2 from generate_series(1, %1) g")
+                   .arg(c.lines));
+        s.exec(QStringLiteral("select zq_LineFiguresNow()"));
+        // The statistics are written in place, at once.
+        EXPECT_EQ(rows(s, known).value(0) != before, c.analysed) << c.lines;
+        EXPECT_EQ(rows(s, QStringLiteral("select count(*)::text from ICStockBillEntry where FInterID = 70 "
+                                         "and (FDetailQty <> 2 or FDetailRows <> 1)")),
+                  QStringList{QStringLiteral("0")})
+            << c.lines;
+        s.exec(QStringLiteral("rollback"));
+    }
+}
+
 // A bulk writer's transaction only notes the bills its statements touch and
 // sums their lines in one pass: when it asks, else at its commit.
 TEST_F(LineFigures, ABulkWriterSumsThemOnceWhenAskedOrAtCommit)

@@ -819,3 +819,32 @@ TEST_F(HeadOffice, ASaleArrivesWithEveryFigureOfItsHeader)
 }
 
 }  // namespace
+
+namespace {
+
+// Under average costing the head office costs an upload's sales at its own
+// average of their products in the same run, as its month costed whole
+// would, whatever the store costed them at.
+TEST_F(HeadOffice, AnUploadsSalesAreCostedAtTheHeadOfficesAverage)
+{
+    zqtest::exec(ho, QStringLiteral("select zq_SetSetting('CostStyle', '1')"));
+    bill(ho, 50, 112, "J1", "2026-01-02", 5100, 5201, 4);
+    zqtest::exec(ho, QStringLiteral("update ICStockBill set FYear = 2026, FPeriod = 1 where FInterID = 50"));
+    zqtest::exec(ho, QStringLiteral("update ICStockBillEntry set FPrice = 10.5, FAmount = 42 where FInterID = 50"));
+    zqtest::exec(ho, QStringLiteral("select sp_CacuCost()"));
+    bill(store, 1, 99, "P1", "2026-01-05", 100, 301, 2);
+    zqtest::exec(store, QStringLiteral("update ICStockBillEntry set FUnitCost = 4, FCost = 8 where FInterID = 1"));
+    zqtest::exec(store, QStringLiteral("update ICStockBill set FSumAmount = 20, FSumCost = 8, FSumProfit = 12 "
+                                       "where FInterID = 1"));
+
+    EXPECT_EQ(zq::exchange::uploadStoreBills(store, ho, QStringLiteral("A"), false, {}).sent, 1);
+    const QString figures = QStringLiteral(
+        "select concat_ws('/', trim_scale(e.FUnitCost), trim_scale(e.FCost), trim_scale(h.FSumCost), "
+        "trim_scale(h.FSumProfit)) from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
+        "where h.FBillNo = '店A_P1'");
+    EXPECT_EQ(zqtest::scalar(ho, figures).toString(), QStringLiteral("10.5/21/21/-1"));
+    zqtest::exec(ho, QStringLiteral("select sp_CacuCost()"));
+    EXPECT_EQ(zqtest::scalar(ho, figures).toString(), QStringLiteral("10.5/21/21/-1"));
+}
+
+}  // namespace

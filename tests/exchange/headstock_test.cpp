@@ -233,7 +233,12 @@ TEST_F(StoreStockAtTheHeadOffice, IsTheStoresOwnAfterTheUpload)
     const auto sent = zq::exchange::uploadStoreBills(store, ho, QStringLiteral("A"), false, {});
     EXPECT_EQ(sent.sent, 7);
     EXPECT_EQ(stock(ho, 7), atStore);
-    EXPECT_EQ(value(ho, 7), valueAtStore);
+    // Its sales costed at the head office's average of the month: the
+    // openings and the gain, 123.3334 for 6, cost the 3 out 20.5556 each;
+    // as the month costed whole there makes it.
+    EXPECT_EQ(value(ho, 7), QStringLiteral("61.6666"));
+    zqtest::exec(ho, QStringLiteral("select sp_CacuCost()"));
+    EXPECT_EQ(value(ho, 7), QStringLiteral("61.6666"));
     EXPECT_EQ(stock(ho, 8), QStringList());
     EXPECT_EQ(zqtest::column(zqtest::testConnection(ho),
                              QStringLiteral("select concat_ws('/', FNumber, trim_scale(FStockQty), FSaleDate, FPurDate, "

@@ -1,0 +1,385 @@
+// The costing that follows a save under monthly weighted average costing,
+// at a chain's head office: account sets filled as the store upload stores
+// bills (counter sales of kind 99 with their origin set and id, the store
+// on header and lines, colour and size rows), 100 stores and 10 000
+// products, one open month with its opening and 200 purchase receipts,
+// costed once whole, statistics as a vacuum after the load leaves them.
+//
+// Pairs, in one run: a purchase receipt of 5 lines saved as the receipt
+// window saves it into a month of 200 000 sale lines against one of 2 000
+// (the same products and receipts; by turns, medians); ten receipts saved at
+// once into the big month against one alone (the last one costed); four
+// stores' uploads of 50 sales at once into the big month against one alone
+// (the slowest of the four). Before anything is timed, a receipt and an
+// upload into the big month are checked to leave every cost figure as the
+// month costed whole makes it; after the runs the same is checked again,
+// and no save may have been told its costing failed.
+
+#include "benchsupport.h"
+#include "billdata/PurRkd.h"
+#include "billdata/module.h"
+#include "core/error.h"
+#include "database/accountsets.h"
+#include "db/connection.h"
+#include "exchange/billcopy.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace zq::db;
+
+namespace {
+
+constexpr int kProducts = 10000;
+constexpr int kStores = 100;
+constexpr int kLinesPerSale = 4;
+constexpr int kSmallLines = 2000;
+constexpr int kBigLines = 200000;
+constexpr int kClerks = 10;
+constexpr int kUploaders = 4;
+constexpr int kUploadSales = 50;
+
+// The catalogue and open month every set shares: ten size groups of five
+// sizes, the products (every twentieth without sizes) under the same codes.
+const char *const kCatalogue[] = {
+    "select zq_SetSetting('CurrentYear', extract(year from current_date)::text), "
+    "zq_SetSetting('CurrentPeriod', extract(month from current_date)::text), "
+    "zq_SetSetting('StartYear', extract(year from current_date)::text), "
+    "zq_SetSetting('StartPeriod', extract(month from current_date)::text), zq_SetSetting('Closed', '1'), "
+    "zq_SetSetting('CostStyle', '1')",
+    "insert into t_User (FUserID, FUserName, FManager) values (1, '管理员', 1) on conflict do nothing",
+    "insert into t_Size (FItemID, FNumber, FName, FParentID) "
+    "select 100001 + j, 'G' || j, 'G' || j, 0 from generate_series(0, 9) j",
+    "insert into t_Size (FItemID, FNumber, FName, FParentID) "
+    "select 100100 + j * 10 + k, lpad(k::text, 2, '0'), (34 + k)::text, 100001 + j "
+    "from generate_series(0, 9) j, generate_series(1, 5) k",
+    "insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FProductNo, FRetailPrice_1, FPurPrice, FPjCost) "
+    "select g, 'P' || lpad(g::text, 6, '0'), 'Item ' || g, case when g % 20 = 0 then 0 else 100001 + g % 10 end, "
+    "'N' || g, 100, 40, 40 from generate_series(1, %PRODUCTS%) g",
+};
+
+// The head office's month: each product's opening in one store, 200
+// receipts of 20 lines of its own, and the stores' uploaded sales, each
+// store's from its own origin set.
+const char *const kHeadOffice[] = {
+    "insert into t_Stock (FItemID, FNumber, FName, FVirtual) "
+    "select g, lpad(g::text, 3, '0'), '店' || g, 0 from generate_series(1, %STORES%) g",
+    "insert into t_Supplier (FItemID, FNumber, FName) values (9, 'S9', '供应商')",
+    "insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal) "
+    "select extract(year from current_date), extract(month from current_date), 1 + g % %STORES%, g, "
+    "20, 38 + g % 5, 20 * (38 + g % 5) from generate_series(1, %PRODUCTS%) g",
+    "insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty) "
+    "select b.FYear, b.FPeriod, b.FStockID, b.FItemID, 'C' || b.FItemID % 3, "
+    "case when b.FItemID % 20 = 0 then 0 else 100100 + (b.FItemID % 10) * 10 + 1 end, b.FBegQty from ICBal b",
+    "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOrgaID, FDeleted) "
+    "select i, 112, date_trunc('month', current_date)::date + i % 20, extract(year from current_date), "
+    "extract(month from current_date), 'R' || i, 1 + i % %STORES%, 9, 0 from generate_series(1, 200) i",
+    "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FInStockID) "
+    "select i, e, 1 + (i * 53 + e * 499) % %PRODUCTS%, 'k' || e, 5, 30 + (i + e) % 21 + 0.25 * (e % 4), "
+    "5 * (30 + (i + e) % 21 + 0.25 * (e % 4)), 1 + i % %STORES% "
+    "from generate_series(1, 200) i, generate_series(1, 20) e",
+    "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOutStockID, "
+    "FOriginSet, FOriginInterID, FSumQty, FSumAmount, FSumCost, FSumProfit, FDeleted, FUpLoad) "
+    "select 1000000 + i, 99, date_trunc('month', current_date)::date + i % 20, extract(year from current_date), "
+    "extract(month from current_date), '店' || s || '_LS' || i, s, s, md5('store' || s)::uuid, i, "
+    "%PERSALE% * 2, %PERSALE% * 200, %PERSALE% * 80, %PERSALE% * 120, 0, 0 "
+    "from (select i, 1 + i % %STORES% as s from generate_series(1, %SALES%) i) b",
+    "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FCost, "
+    "FRetailPrice, FRetailAmount, FZkRate, FInStockID, FOutStockID) "
+    "select 1000000 + i, e, 1 + (i * 7 + e * 2503) % %PRODUCTS%, 'r' || e, 2, 100, 200, 40, 80, 100, 200, 100, "
+    "1 + i % %STORES%, 1 + i % %STORES% "
+    "from generate_series(1, %SALES%) i, generate_series(1, %PERSALE%) e",
+    "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FColorEntryID, FQty) "
+    "select e.FInterID, e.FItemID, e.FRowKey, 'C' || e.FItemID % 3, "
+    "case when e.FItemID % 20 = 0 then 0 else 100100 + (e.FItemID % 10) * 10 + 1 + e.FEntryID % 5 end, 0, e.FQty "
+    "from ICStockBillEntry e",
+    "vacuum analyze ICStockBill, ICStockBillEntry, ICStockBillEntry_1, ICBal, ICBal_Entry, t_ICItem",
+    "select sp_CacuCost()",
+};
+
+// A store's unsent sales, as its tills saved them.
+const char *const kStore[] = {
+    "insert into t_Stock (FItemID, FNumber, FName, FVirtual) values (1, '01', '门店', 0)",
+    "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOutStockID, "
+    "FSumQty, FSumAmount, FSumCost, FSumProfit, FDeleted, FUpLoad) "
+    "select i, 99, current_date, extract(year from current_date), extract(month from current_date), "
+    "'LS' || i, 1, 1, %PERSALE% * 2, %PERSALE% * 200, %PERSALE% * 80, %PERSALE% * 120, 0, 0 "
+    "from generate_series(1, %UPLOADS%) i",
+    "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FCost, "
+    "FRetailPrice, FRetailAmount, FZkRate, FInStockID, FOutStockID) "
+    "select i, e, 1 + (i * 11 + e * 1777 + %SEED%) % %PRODUCTS%, 'r' || e, 2, 100, 200, 40, 80, 100, 200, 100, 1, 1 "
+    "from generate_series(1, %UPLOADS%) i, generate_series(1, %PERSALE%) e",
+    "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FColorEntryID, FQty) "
+    "select e.FInterID, e.FItemID, e.FRowKey, 'C' || e.FItemID % 3, "
+    "case when e.FItemID % 20 = 0 then 0 else 100100 + (e.FItemID % 10) * 10 + 1 + e.FEntryID % 5 end, 0, e.FQty "
+    "from ICStockBillEntry e",
+    "analyze",
+};
+
+void fill(Connection &cn, const char *const *statements, size_t count, int saleLines, int seed = 0)
+{
+    for (size_t i = 0; i < count; ++i) {
+        QString sql = QString::fromUtf8(statements[i]);
+        sql.replace(QStringLiteral("%PRODUCTS%"), QString::number(kProducts))
+            .replace(QStringLiteral("%STORES%"), QString::number(kStores))
+            .replace(QStringLiteral("%SALES%"), QString::number(saleLines / kLinesPerSale))
+            .replace(QStringLiteral("%PERSALE%"), QString::number(kLinesPerSale))
+            .replace(QStringLiteral("%UPLOADS%"), QString::number(kUploadSales))
+            .replace(QStringLiteral("%SEED%"), QString::number(seed));
+        cn.Execute(sql);
+    }
+}
+
+struct Setup : zqbench::PrivateServer {
+    QString small, big;
+    QString stores[kUploaders];
+    std::unique_ptr<Connection> bigCn;
+    QElapsedTimer built;
+
+    Setup()
+    {
+        built.start();
+        for (const auto &[name, lines, into] : {std::tuple{"zq_bench_cost_small", kSmallLines, &small},
+                                                std::tuple{"zq_bench_cost_big", kBigLines, &big}}) {
+            zq::database::createDatabaseWithSchema({}, QString::fromLatin1(name));
+            *into = zq::database::connectionString({}, QString::fromLatin1(name));
+            Connection cn(*into);
+            cn.setCommandTimeout(0);
+            fill(cn, kCatalogue, std::size(kCatalogue), lines);
+            fill(cn, kHeadOffice, std::size(kHeadOffice), lines);
+        }
+        for (int s = 0; s < kUploaders; ++s) {
+            const QString name = QStringLiteral("zq_bench_cost_store%1").arg(s + 1);
+            zq::database::createDatabaseWithSchema({}, name);
+            stores[s] = zq::database::connectionString({}, name);
+            Connection cn(stores[s]);
+            cn.setCommandTimeout(0);
+            fill(cn, kCatalogue, std::size(kCatalogue), 0);
+            fill(cn, kStore, std::size(kStore), 0, 101 * s);
+        }
+        bigCn = std::make_unique<Connection>(big);
+        bigCn->setCommandTimeout(0);
+        std::printf("fixture: %d products, %d stores, months of %d and %d sale lines, %d stores of %d sales to upload, "
+                    "built in %.1f s\n",
+                    kProducts, kStores, kSmallLines, kBigLines, kUploaders, kUploadSales, built.elapsed() / 1000.0);
+    }
+    ~Setup() { bigCn.reset(); }
+};
+
+Setup *g = nullptr;
+std::atomic<int> g_receipt{0};
+std::mutex g_failuresLock;
+QStringList g_failures;
+
+void failed(const QString &what)
+{
+    std::lock_guard<std::mutex> hold(g_failuresLock);
+    g_failures << what;
+}
+
+// A receipt of 5 lines of products the month sold, as the receipt window
+// hands it over, saved into the set the module is on.
+void saveReceipt()
+{
+    const int n = g_receipt.fetch_add(1);
+    auto [lines, cells] = zqbench::emptyReceiptLines();
+    zq::Currency sumQty, sumAmount;
+    for (int e = 0; e < 5; ++e) {
+        const int item = 1 + (n * 31 + e * 1999) % kProducts;
+        const zq::Currency qty(3 + e), price = zq::Currency::fromString(QStringLiteral("40.6667"));
+        lines->AddNew();
+        lines->setValue("FItemID", item);
+        lines->setValue("FRowKey", QStringLiteral("k%1").arg(e));
+        lines->setValue("FQty", qty.toVariant());
+        lines->setValue("FZkRate", zq::Currency(100).toVariant());
+        lines->setValue("FPrice", price.toVariant());
+        lines->setValue("FAmount", (price * qty).toVariant());
+        lines->setValue("FRetailPrice", zq::Currency(100).toVariant());
+        lines->setValue("FRetailAmount", (zq::Currency(100) * qty).toVariant());
+        lines->setValue("FHisPrice", zq::Currency(40).toVariant());
+        lines->Update();
+        sumQty += qty;
+        sumAmount += price * qty;
+    }
+    lines->MoveFirst();
+    try {
+        zq::billdata::PurRkd purchase;
+        QString billNo;
+        int id = 0;
+        purchase.SaveData(112, QDate::currentDate(), billNo, 1 + n % kStores, 9, 0, {}, 1, 0, id, lines, sumQty,
+                          sumAmount, cells);
+    } catch (const zq::Error &e) {
+        failed(e.description());
+    }
+}
+
+void onSet(const QString &cs) { zq::billdata::InitModule(cs, QDate::currentDate().year(), QDate::currentDate().month()); }
+
+// One store's unsent sales up to the head office's big month, as the
+// exchange's upload stores them.
+void upload(int store)
+{
+    const auto r = zq::exchange::copyBills(g->stores[store], g->big,
+                                           zq::exchange::storeUploadOptions(store + 1, QStringLiteral("店%1").arg(store + 1),
+                                                                            false));
+    if (r.stored != kUploadSales) failed(QStringLiteral("store %1 uploaded %2 sales").arg(store + 1).arg(r.stored));
+    if (!r.costError.isEmpty()) failed(QStringLiteral("store %1: %2").arg(store + 1).arg(r.costError));
+}
+
+// The stores' copies taken back out of the head office and their sales
+// unsent again, outside the timing.
+void resetUploads()
+{
+    for (int s = 0; s < kUploaders; ++s) {
+        Connection cn(g->stores[s]);
+        const QString origin = cn.OpenRecordset(QStringLiteral("select zq_AcctSetID()::text"))->value(0).toString();
+        cn.Execute(QStringLiteral("update ICStockBill set FUpLoad = 0"));
+        g->bigCn->Execute(QStringLiteral("delete from ICStockBill where FOriginSet = ?::uuid"), {origin});
+    }
+}
+
+// Every cost figure of the open month as one digest: the lines' costs,
+// the bills' totals, the month's prices and the products' average costs.
+QString costDigest(Connection &cn)
+{
+    return cn.OpenRecordset(QStringLiteral(
+                                "select md5(string_agg(x, '|' order by x)) from ("
+                                "select concat_ws('/', 'l', e.FInterID, e.FEntryID, e.FUnitCost, e.FCost, e.FPrice, "
+                                "e.FAmount) as x from ICStockBillEntry e "
+                                "union all select concat_ws('/', 'b', FInterID, FSumCost, FSumProfit, FSumAmount) "
+                                "from ICStockBill "
+                                "union all select concat_ws('/', 'p', FYear, FPeriod, FItemID, FPrice) from t_icitem_cost "
+                                "union all select concat_ws('/', 'a', FItemID, FPjCost) from t_ICItem) q"))
+        ->value(0)
+        .toString();
+}
+
+// Whether the big month's figures are what it costed whole makes them.
+bool asCostedWhole(const char *after)
+{
+    const QString before = costDigest(*g->bigCn);
+    g->bigCn->Execute(QStringLiteral("select sp_CacuCost()"));
+    const bool same = costDigest(*g->bigCn) == before;
+    std::printf("after %s, the month costed whole changes %s\n", after, same ? "no figure" : "FIGURES");
+    return same;
+}
+
+bool noFailures()
+{
+    for (const QString &f : g_failures) std::fprintf(stderr, "  told: %s\n", qPrintable(f));
+    return g_failures.isEmpty();
+}
+
+bool agreeFirst(Setup &setup)
+{
+    g = &setup;
+    onSet(setup.big);
+    saveReceipt();
+    bool ok = asCostedWhole("a receipt");
+    upload(0);
+    ok = asCostedWhole("an upload of 50 sales") && ok;
+    resetUploads();
+    return noFailures() && ok;
+}
+
+void BM_ReceiptBigAgainstSmall(benchmark::State &state)
+{
+    zqbench::byTurns(
+        state,
+        [] {
+            onSet(g->big);
+            saveReceipt();
+        },
+        [] {
+            onSet(g->small);
+            saveReceipt();
+        });
+}
+
+template <class Run>
+void timedManually(benchmark::State &state, Run run)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+
+void BM_OneReceipt(benchmark::State &state)
+{
+    onSet(g->big);
+    timedManually(state, saveReceipt);
+}
+
+void BM_TenReceiptsAtOnce(benchmark::State &state)
+{
+    onSet(g->big);
+    timedManually(state, [] {
+        std::vector<std::thread> clerks;
+        for (int c = 0; c < kClerks; ++c) clerks.emplace_back(saveReceipt);
+        for (auto &c : clerks) c.join();
+    });
+}
+
+void BM_OneUpload(benchmark::State &state)
+{
+    for (auto _ : state) {
+        resetUploads();
+        const auto t0 = std::chrono::steady_clock::now();
+        upload(0);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+
+void BM_FourUploadsAtOnce(benchmark::State &state)
+{
+    for (auto _ : state) {
+        resetUploads();
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<std::thread> stores;
+        for (int s = 0; s < kUploaders; ++s) stores.emplace_back(upload, s);
+        for (auto &s : stores) s.join();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+
+BENCHMARK(BM_ReceiptBigAgainstSmall)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_OneReceipt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_TenReceiptsAtOnce)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_OneUpload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FourUploadsAtOnce)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void printRatios(const zqbench::RatioReporter &reporter)
+{
+    reporter.byTurns("a receipt of 5 lines into a month of 200 000 sale lines / of 2 000",
+                     "BM_ReceiptBigAgainstSmall/iterations:9", "within 2x");
+    // Reported: ten clerks' receipts are costed one after the other under
+    // the costing lock, each in the time of its own products.
+    reporter.ratio("ten receipts saved at once, the last costed / one alone, 200 000 sale lines",
+                   "BM_TenReceiptsAtOnce/iterations:3/manual_time", "BM_OneReceipt/iterations:3/manual_time");
+    reporter.ratio("four stores' uploads of 50 sales at once, the slowest / one alone, 200 000 sale lines",
+                   "BM_FourUploadsAtOnce/iterations:3/manual_time", "BM_OneUpload/iterations:3/manual_time",
+                   "within 2x");
+    if (!g) return;
+    const bool same = asCostedWhole("every run");
+    const bool told = noFailures();
+    if (!same || !told) {
+        std::fprintf(stderr, "a save was told its costing failed, or left figures a whole costing changes\n");
+        zqbench::summarise("every save costed, as the month costed whole", same && told ? 1.0 : 2.0, "within 1x", 1.0);
+    } else {
+        zqbench::summarise("every save costed, as the month costed whole", 1.0, "within 1x", 1.0);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) { return zqbench::run(argc, argv, g, agreeFirst, printRatios); }

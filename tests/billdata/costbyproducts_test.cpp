@@ -1,0 +1,188 @@
+#include "billdata_fixture.h"
+
+#include "billdata/PosData.h"
+#include "billdata/PurRkd.h"
+#include "billdata/components.h"
+#include "db/connection.h"
+
+#include <functional>
+#include <thread>
+
+using namespace billfixture;
+using namespace zq::billdata;
+
+namespace {
+
+// Under average costing, September 2011 open: product 100 opens with 4 at
+// 10.5 in store 1 and 2 at 10.5 in store 2, product 200 with 3 at 40.6667 in
+// store 2. Before the month was last costed whole, a sale of both from
+// store 1, a transfer of 100 from store 1 to store 2 at cost and an other
+// issue of 200; after it, a sale of 100 costed as the till costs it.
+class CostByProducts : public BillData {
+protected:
+    void SetUp() override
+    {
+        BillData::SetUp();
+        registerBillDataComponents();
+        setSetting(cs, "CostStyle", "1");
+        exec("insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal) values "
+             "(2011, 9, 1, 100, 4, 10.5, 42), (2011, 9, 2, 100, 2, 10.5, 21), (2011, 9, 2, 200, 3, 40.6667, 122.0001)");
+        bill(60, 99, "2011-09-02", 0, 1, {"100 2 30", "200 1 50"});
+        bill(61, 31, "2011-09-02", 2, 1, {"100 1 10.5"});
+        bill(62, 125, "2011-09-03", 0, 2, {"200 1 40"});
+        exec("update ICStockBill set FYear = 2011, FPeriod = 9, FSumAmount = 110 where FInterID = 60");
+        exec("update ICStockBill set FYear = 2011, FPeriod = 9 where FInterID in (61, 62)");
+        exec("select sp_CacuCost()");
+        bill(63, 99, "2011-09-04", 0, 1, {"100 1 30"});
+        exec("update ICStockBill set FYear = 2011, FPeriod = 9, FSumAmount = 30 where FInterID = 63");
+        zq::db::Connection cn(cs);
+        zq::db::Transaction t(cn);
+        costSaleAsTheTill(cn, 63);
+        t.commit();
+        pur.Init(cs, 2011, 9);
+    }
+
+public:
+    // Saves a purchase bill of `kind` into `store`; returns its id.
+    int save(int kind, int store, const QStringList &rows, int oldId = 0)
+    {
+        RecordsetPtr rs = lines(rows);
+        QString billNo;
+        pur.SaveData(kind, QDate(2011, 9, 10), billNo, store, 9, 5, {}, 1, 0, oldId, rs, {}, {}, cells({}));
+        return oldId;
+    }
+    PurRkd pur;
+
+protected:
+    // Every cost figure of the month: the issue lines, the bills' totals,
+    // the month's prices and the products' average costs.
+    QStringList figures()
+    {
+        return column("select concat_ws('/', 'line', e.FInterID, e.FEntryID, e.FItemID, trim_scale(e.FUnitCost), "
+                      "  trim_scale(e.FCost), trim_scale(e.FPrice), trim_scale(e.FAmount)) "
+                      "from ICStockBillEntry e join ICStockBill h on h.FInterID = e.FInterID "
+                      "where h.FTranType not in (112, 114) "
+                      "union all select concat_ws('/', 'bill', FInterID, trim_scale(FSumCost), trim_scale(FSumProfit), "
+                      "  trim_scale(FSumAmount)) from ICStockBill "
+                      "union all select concat_ws('/', 'price', FYear, FPeriod, FItemID, trim_scale(FPrice)) "
+                      "from t_icitem_cost "
+                      "union all select concat_ws('/', 'average', FItemID, trim_scale(FPjCost)) from t_ICItem "
+                      "order by 1");
+    }
+    QString prices()
+    {
+        return scalar("select string_agg(FItemID || ':' || trim_scale(FPrice), ' ' order by FItemID) "
+                      "from t_icitem_cost where FYear = 2011 and FPeriod = 9")
+            .toString();
+    }
+    int waiting() { return scalar("select count(*) from t_icitem_cost_wait").toInt(); }
+};
+
+struct Case {
+    const char *name;
+    std::function<void(CostByProducts &)> saves;
+    const char *prices;   // the month's price of each product afterwards
+};
+
+class CostByProductsCases : public CostByProducts, public ::testing::WithParamInterface<Case> {};
+
+// Each save costs the products its bill touched; the whole month costed
+// again afterwards changes no figure.
+TEST_P(CostByProductsCases, GiveTheFiguresOfTheWholeMonthCostedAgain)
+{
+    GetParam().saves(*this);
+    EXPECT_EQ(prices(), QString::fromLatin1(GetParam().prices));
+    EXPECT_EQ(waiting(), 0);
+    const QStringList byProducts = figures();
+    exec("select sp_CacuCost()");
+    EXPECT_EQ(figures(), byProducts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, CostByProductsCases,
+    ::testing::Values(
+        Case{"AReceiptAt40_6667",
+             [](CostByProducts &f) { f.save(112, 1, {"100 k1 5 40.6667 10.5"}); },
+             "100:24.2121 200:40.6667"},
+        Case{"ReceiptsIntoTwoStoresAt10_5And40_6667",
+             [](CostByProducts &c) {
+                 c.save(112, 1, {"100 k1 3 10.5 10.5"});
+                 c.save(112, 2, {"100 k1 2 40.6667 10.5", "200 k2 3 10.5 40.6667"});
+             },
+             "100:15.9849 200:25.5834"},
+        Case{"AReceiptAndItsReturn",
+             [](CostByProducts &c) {
+                 c.save(112, 1, {"100 k1 5 40.6667 10.5"});
+                 c.save(114, 1, {"100 k1 2 40.6667 40.6667"});
+             },
+             "100:20.5556 200:40.6667"},
+        Case{"ARemovedReceipt",
+             [](CostByProducts &c) {
+                 const int gone = c.save(112, 1, {"100 k1 5 40.6667 10.5"});
+                 c.save(112, 2, {"200 k1 2 10.5 40.6667"});
+                 c.pur.DeleteBill(112, gone, true);
+             },
+             "100:10.5 200:28.6"},
+        Case{"AReceiptSavedOverWithAnotherProduct",
+             [](CostByProducts &c) {
+                 const int id = c.save(112, 1, {"100 k1 5 40.6667 10.5"});
+                 c.save(112, 2, {"200 k1 2 10.5 40.6667"}, id);
+             },
+             "100:10.5 200:28.6"}),
+    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// A costing after the commit that fails leaves the bill saved and its
+// products waiting; the next save's costing covers them.
+TEST_F(CostByProducts, ACostingThatFailsIsMadeUpByTheNext)
+{
+    const QString real = scalar("select pg_get_functiondef('sp_cacucost'::regproc)").toString();
+    exec("create or replace function sp_CacuCost(p_items integer[] default null, "
+         "p_touched_only boolean default false) returns void "
+         "language plpgsql as $$ begin raise exception 'no cost'; end $$");
+    QString message;
+    EXPECT_NE(zqtest::errorNumberOf([&] { save(112, 1, {"100 k1 5 40.6667 10.5"}); }, &message), 0);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("单据已保存，但成本计算出错："))) << message.toStdString();
+    EXPECT_EQ(column("select distinct FItemID::text from t_icitem_cost_wait"), QStringList{"100"});
+    zqtest::exec(cs, real);
+    // A fresh mark is its own save's; one left a while is anyone's.
+    save(112, 2, {"200 k1 1 10.5 40.6667"});
+    EXPECT_EQ(column("select distinct FItemID::text from t_icitem_cost_wait"), QStringList{"100"});
+    exec("update t_icitem_cost_wait set FTime = FTime - interval '1 minute'");
+
+    save(112, 2, {"200 k1 1 10.5 40.6667"});
+    EXPECT_EQ(prices(), QStringLiteral("100:24.2121 200:28.6"));
+    EXPECT_EQ(waiting(), 0);
+    const QStringList byProducts = figures();
+    exec("select sp_CacuCost()");
+    EXPECT_EQ(figures(), byProducts);
+}
+
+// Clerks saving receipts of the same products at once are all costed, and
+// no product is left at a price the whole month costed again would change.
+TEST_F(CostByProducts, ReceiptsSavedAtOnceAreAllCosted)
+{
+    constexpr int kClerks = 10;
+    QStringList failures[kClerks];
+    std::vector<std::thread> clerks;
+    for (int i = 0; i < kClerks; ++i)
+        clerks.emplace_back([&, i] {
+            try {
+                PurRkd p;   // on the set SetUp opened the module on
+                RecordsetPtr rs = lines({i % 2 ? "100 k1 3 40.6667 10.5" : "100 k1 1 10.5 10.5",
+                                         i % 3 ? "200 k2 2 10.5 40.6667" : "200 k2 1 40.6667 40.6667"});
+                QString billNo;
+                int id = 0;
+                p.SaveData(112, QDate(2011, 9, 10), billNo, 1 + i % 2, 9, 5, {}, 1, 0, id, rs, {}, {}, cells({}));
+            } catch (const zq::Error &e) {
+                failures[i] << e.description();
+            }
+        });
+    for (auto &c : clerks) c.join();
+    for (int i = 0; i < kClerks; ++i) EXPECT_TRUE(failures[i].isEmpty()) << i << failures[i].join('\n').toStdString();
+    EXPECT_EQ(waiting(), 0);
+    const QStringList byProducts = figures();
+    exec("select sp_CacuCost()");
+    EXPECT_EQ(figures(), byProducts);
+}
+
+}  // namespace
