@@ -321,7 +321,11 @@ TEST_P(OpeningAtTheHeadOffice, GoesUpWithTheFirstRunThatCanSendIt)
     } else {
         EXPECT_TRUE(run.openingNotSent.isEmpty());
         EXPECT_EQ(stockOn(ho, "2026-01-31", 7), atStore);
-        EXPECT_EQ(value(ho, 7), value(store));
+        // The uploaded sale goes at the head office's average of the two
+        // openings (22.5667), as its whole month re-costed makes it.
+        EXPECT_EQ(value(ho, 7), QStringLiteral("90.2667"));
+        exec(ho, QStringLiteral("select sp_CacuCost()"));
+        EXPECT_EQ(value(ho, 7), QStringLiteral("90.2667"));
     }
     EXPECT_EQ(zqtest::scalar(store, QStringLiteral("select zq_SettingInt('UpLoadInitDataOk')")).toInt(), 1);
 
