@@ -1145,22 +1145,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HandHold> &info) { return std::string(info.param.name); });
 
 // The program's own save, slow while it keeps the bill counter (a statement
-// that runs 5 s), is its work: a sale beside it waits for it or is told the
-// data is in use, and the slow save commits, never ended.
-TEST_F(PeriodsOverTls, ASlowSaveOfTheProgramsOwnIsNeverEnded)
+// that runs for seconds), is its work: it commits, never ended. A sale
+// beside it waits for it within the retry's bound (no try begun after 4 s,
+// each waiting 3 s at most): done when the slow save ends meanwhile, else
+// told the data is in use, in under 8 s either way.
+struct SlowSave {
+    const char *name;
+    int seconds;   // how long the slow save keeps the counter
+    bool saved;    // whether the sale beside it goes through
+};
+
+class SlowSaves : public PeriodsOverTls, public ::testing::WithParamInterface<SlowSave> {};
+
+TEST_P(SlowSaves, TheProgramsOwnIsNeverEndedAndASaleBesideItWaitsSecondsAtMost)
 {
+    const SlowSave &slowSave = GetParam();
     zq::billdata::PosData pos;
     pos.Init(cs, 2011, 9);
     sellOne(pos, QDate(2011, 9, 20));
+    const int sales = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
     QString slowError = QStringLiteral("not run");
     std::atomic<bool> holding{false};
     std::thread slow([&] {
         try {
             zq::db::Connection cn(cs);
+            cn.setCommandTimeout(60);
             zq::db::Transaction t(cn);
             cn.Execute(QStringLiteral("select 1 from ICBillNo for update"));
             holding = true;
-            cn.Execute(QStringLiteral("select pg_sleep(5), count(*) from ICBillNo"));
+            cn.Execute(QStringLiteral("select pg_sleep(?), count(*) from ICBillNo"), {slowSave.seconds});
             t.commit();
             slowError.clear();
         } catch (const zq::Error &e) {
@@ -1175,11 +1188,24 @@ TEST_F(PeriodsOverTls, ASlowSaveOfTheProgramsOwnIsNeverEnded)
     } catch (const zq::Error &e) {
         saveError = e.description();
     }
-    EXPECT_LT(since(from), 15.0);
+    const double waited = since(from);
     slow.join();
     EXPECT_EQ(slowError, QString()) << "the program's own save was ended";
-    EXPECT_TRUE(saveError.isEmpty() || saveError.contains(QStringLiteral("锁"))) << saveError.toStdString();
+    EXPECT_LT(waited, 8.0) << "the sale waited past the retry's bound";
+    if (slowSave.saved) {
+        EXPECT_EQ(saveError, QString());
+        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + 1);
+    } else {
+        EXPECT_TRUE(saveError.startsWith(QStringLiteral("未保存：")) && saveError.contains(QStringLiteral("锁")))
+            << saveError.toStdString();
+        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Holders, SlowSaves,
+                         ::testing::Values(SlowSave{"EndingWhileTheSaleWaits", 5, true},
+                                           SlowSave{"OutlastingTheSalesBound", 12, false}),
+                         [](const ::testing::TestParamInfo<SlowSave> &info) { return std::string(info.param.name); });
 
 // The server's function ends nothing for a till login that asks without
 // the waiting session's own secret: not through a waiting session's pid
