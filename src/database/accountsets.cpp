@@ -185,95 +185,139 @@ language sql stable security definer set search_path = pg_catalog, pg_temp as $$
   select min(xact_start) from pg_stat_activity
   where datname = current_database() and pid <> pg_backend_pid() and xact_start is not null
 $$)",
-    // Ends the sessions of the set's own database that keep what the saves
-    // and the month close need and that the program itself would not keep
-    // so: the open month (advisory key 10130, 0: p_lock 'month' for a save,
-    // which only an exclusive holder stops, 'month-change' for the close,
-    // which every holder stops; the open month's rows too), the costing lock
-    // ('costing') or a row lock on the tables a save writes ('rows'). Called only after the caller could not
-    // have its lock within its bound. Kept: the program's own month changes
-    // while they run (named in `closing`: sp_closeperiod, sp_uncloseperiod,
-    // sp_cleardata) and the program's work in progress. Ended: a session
-    // holding it idle outside a transaction (taken at session level), idle
-    // inside one for 2 s, asleep in a statement (pg_sleep) for 1 s, holding
-    // the month exclusively without changing it, or another program's
-    // transaction open for over 10 s (the program's sessions and its admin
-    // sessions carry names beginning ZqIkpRy): what a login can set for itself
-    // (statement and idle limits) cannot keep them. A superuser's session
-    // cannot be ended by the role: it is named in `kept`.
-    R"SQL(create or replace function zq_server.end_lock_holders(p_lock text,
+    // Which sessions are the program's own: each proves it once it is open
+    // by the secret it was started with (its application name carries the
+    // secret's hash, which every session can read and copy; the secret only
+    // its program holds). Rows of sessions gone are dropped as others come.
+    R"(create table if not exists zq_server.proven (pid integer primary key, started timestamptz not null,
+    mark text not null))",
+    // What the last look for a waiting session found (zq_server.end_blockers),
+    // for its own statement to tell once its wait ran out.
+    R"(create table if not exists zq_server.found (pid integer primary key, started timestamptz not null,
+    at timestamptz not null, ended integer not null, closing text, kept text))",
+    R"SQL(create or replace function zq_server.prove_session(p_secret text) returns boolean
+language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  v_start timestamptz := (select backend_start from pg_stat_activity where pid = pg_backend_pid());
+begin
+  if length(p_secret) < 32 or v_start is null then
+    return false;
+  end if;
+  delete from zq_server.proven where pid in (
+      select p.pid from zq_server.proven p
+      where not exists (select 1 from pg_stat_activity a where a.pid = p.pid and a.backend_start = p.started)
+      for update skip locked);
+  delete from zq_server.found where pid in (
+      select f.pid from zq_server.found f
+      where not exists (select 1 from pg_stat_activity a where a.pid = f.pid and a.backend_start = f.started)
+      for update skip locked);
+  insert into zq_server.proven as p (pid, started, mark)
+  values (pg_backend_pid(), v_start, encode(sha256(convert_to(p_secret, 'UTF8')), 'hex'))
+  on conflict (pid) do update set started = excluded.started, mark = excluded.mark;
+  return true;
+end $$)SQL",
+    // Ends the sessions that keep a waiting session of the caller's login
+    // from its lock (the server's own list of what blocks it: rows, tables,
+    // every advisory key) and that do none of the program's work with it.
+    // The caller speaks for the waiting session by its secret, so it runs on
+    // a second connection of the same program while that one waits; for a
+    // session that does not wait it does nothing. Kept: the program's own
+    // sessions (proven) while a statement of theirs runs or waits, or idle
+    // in a transaction within the program's own limit of 5 s; the server's
+    // own processes (autovacuum and the like give way by themselves). Ended:
+    // every other client's session (within 2 s of its statement's start a
+    // busy one is let be: a till of an earlier build at its save), and the
+    // program's own found idle outside a transaction with a lock for 1 s, or
+    // idle in one for 6 s (past its own limit: it lifted it). A
+    // superuser's session the role cannot end: named in `kept`. A running
+    // month change of the program's own is named in `closing`.
+    R"SQL(create or replace function zq_server.end_blockers(p_pid integer, p_secret text,
     out ended integer, out closing text, out kept text)
 language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
 declare
-  v_db oid := (select d.oid from pg_database d where d.datname = current_database());
-  -- The program's own tables only, whoever asks: the open month's rows, and
-  -- for a save the tables it writes.
-  v_tables oid[] := array(
-      select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace
-      where n.nspname = 'public' and c.relkind = 'r'
-        and (c.relname = 't_systemprofile'
-             or (p_lock = 'rows' and c.relname in ('vip', 'icbillno', 'icmaxnum', 'icstockbill', 'icstockbillentry',
-                                                   'icstockbillentry_1', 't_icitem', 'icorder', 'icorderentry',
-                                                   'wlbill', 'cashbill'))));
-  v_key bigint := hashtext('zq_costing');
   v_now timestamptz := clock_timestamp();
+  v_start timestamptz;
   v_change text;
+  v_end boolean;
   h record;
 begin
   ended := 0;
-  if p_lock is null or p_lock not in ('month', 'month-change', 'costing', 'rows') then
+  select a.backend_start into v_start
+  from pg_stat_activity a join zq_server.proven p on p.pid = a.pid and p.started = a.backend_start
+  where a.pid = p_pid and a.pid <> pg_backend_pid() and a.datname = current_database()
+    and a.wait_event_type = 'Lock' and length(p_secret) >= 32
+    and p.mark = encode(sha256(convert_to(p_secret, 'UTF8')), 'hex')
+    and a.usesysid = (select r.oid from pg_roles r where r.rolname = session_user);
+  if v_start is null then
     return;
   end if;
   for h in
-    select a.pid, a.state, a.query, a.wait_event, a.application_name, a.usename, a.client_addr, a.xact_start,
-           a.state_change, coalesce(r.rolsuper, false) as rolsuper, bool_or(l.granted) as granted,
-           bool_or(l.granted and l.locktype = 'advisory' and l.mode = 'ExclusiveLock') as exclusive
-    from pg_locks l join pg_stat_activity a on a.pid = l.pid
-    left join pg_roles r on r.oid = a.usesysid
-    where l.pid <> pg_backend_pid() and l.database = v_db and a.datname = current_database()
-      and ((p_lock in ('month', 'month-change') and l.locktype = 'advisory'
-            and l.classid = 10130 and l.objid = 0 and l.objsubid = 2
-            and (p_lock = 'month-change' or l.mode = 'ExclusiveLock'))
-        or (p_lock = 'costing' and l.locktype = 'advisory' and l.objsubid = 1
-            and l.classid = ((v_key >> 32) & 4294967295)::oid and l.objid = (v_key & 4294967295)::oid)
-        or (p_lock <> 'costing' and l.locktype = 'relation' and l.relation = any(v_tables) and l.mode <> 'AccessShareLock'))
-      and (l.granted or (p_lock = 'month' and l.mode = 'ExclusiveLock'))
-    group by a.pid, a.state, a.query, a.wait_event, a.application_name, a.usename, a.client_addr, a.xact_start,
-             a.state_change, r.rolsuper
+    select a.pid, a.state, a.query, a.query_start, a.wait_event, a.application_name, a.usename, a.client_addr,
+           a.state_change, a.backend_type, coalesce(r.rolsuper, false) as rolsuper,
+           exists (select 1 from zq_server.proven p where p.pid = a.pid and p.started = a.backend_start) as proven
+    from pg_stat_activity a left join pg_roles r on r.oid = a.usesysid
+    where a.pid = any(pg_blocking_pids(p_pid))
   loop
-    v_change := case when h.state = 'active'
-                     then substring(lower(h.query) from '(sp_closeperiod|sp_uncloseperiod|sp_cleardata)"?\s*\(') end;
-    if v_change is not null then
-      closing := coalesce(closing, v_change);
-      continue;
-    end if;
-    continue when not h.granted;
-    if (h.state = 'idle' and h.state_change < v_now - interval '1 second')
-       or (h.state like 'idle in transaction%' and h.state_change < v_now - interval '2 seconds')
-       or (h.state = 'active' and h.wait_event = 'PgSleep' and h.state_change < v_now - interval '1 second')
-       or (p_lock = 'month' and h.exclusive)
-       or (h.xact_start < v_now - interval '10 seconds' and coalesce(h.application_name, '') not like 'ZqIkpRy%') then
-      if not h.rolsuper then
-        begin
-          if pg_terminate_backend(h.pid, 2000) then
-            ended := ended + 1;
-            continue;
-          end if;
-        exception when others then
-          null;
-        end;
+    continue when h.backend_type is distinct from 'client backend';
+    if h.proven then
+      if h.state = 'active' then
+        v_change := substring(lower(h.query) from '(sp_closeperiod|sp_uncloseperiod|sp_cleardata)"?\s*\(');
+        closing := coalesce(closing, v_change);
+        continue;
       end if;
-      kept := coalesce(kept, concat_ws('，', '用户 ' || h.usename,
-          case when h.application_name like 'ZqIkpRy%' then '本程序' else nullif(h.application_name, '') end,
-          coalesce(host(h.client_addr), '本机')));
+      v_end := (h.state = 'idle' and h.state_change < v_now - interval '1 second')
+               or (h.state like 'idle in transaction%' and h.state_change < v_now - interval '6 seconds');
+    else
+      v_end := h.state is distinct from 'active' or h.wait_event = 'PgSleep'
+               or h.query_start < v_now - interval '2 seconds';
     end if;
+    -- A superuser's the role cannot end, whatever it does: named.
+    continue when not v_end and not h.rolsuper;
+    if not h.rolsuper then
+      begin
+        if pg_terminate_backend(h.pid, 2000) then
+          ended := ended + 1;
+          continue;
+        end if;
+      exception when others then
+        null;
+      end;
+    end if;
+    kept := coalesce(kept, concat_ws('，', '用户 ' || h.usename,
+        case when h.proven then '本程序' else nullif(h.application_name, '') end,
+        coalesce(host(h.client_addr), '本机')));
   end loop;
+  insert into zq_server.found as f (pid, started, at, ended, closing, kept)
+  values (p_pid, v_start, v_now, ended, closing, kept)
+  on conflict (pid) do update
+    set ended = case when f.started = excluded.started and f.at > v_now - interval '10 seconds'
+                     then f.ended + excluded.ended else excluded.ended end,
+        started = excluded.started, at = excluded.at, closing = excluded.closing, kept = excluded.kept;
+end $$)SQL",
+    // What the last look found for the caller's own session while it waited
+    // (within 10 s), taken once: the sessions ended, a month change running,
+    // a holder that could not be ended. Ends nothing itself; `p_lock` is
+    // what the caller waited for, as it tells it.
+    R"SQL(create or replace function zq_server.end_lock_holders(p_lock text,
+    out ended integer, out closing text, out kept text)
+language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  ended := 0;
+  delete from zq_server.found f
+  where f.pid = pg_backend_pid() and f.at > clock_timestamp() - interval '10 seconds'
+    and f.started = (select backend_start from pg_stat_activity where pid = pg_backend_pid())
+  returning f.ended, f.closing, f.kept into ended, closing, kept;
+  ended := coalesce(ended, 0);
 end $$)SQL",
 };
 const char *const ActivityFunctionNames[] = {"zq_server.session_start()",
                                              "zq_server.session_lives(integer, text, timestamptz)",
                                              "zq_server.open_since()",
+                                             "zq_server.prove_session(text)",
+                                             "zq_server.end_blockers(integer, text)",
                                              "zq_server.end_lock_holders(text)"};
+// The server's own tables of the schema zq_server: the role writes them.
+const char *const ActivityTableNames[] = {"proven", "found"};
 
 }  // namespace
 
@@ -339,7 +383,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
     const QString role = QString::fromLatin1(SessionEndRole);
     // Its value is bumped when what each database is given changes: every
     // database is then set up again at the next start.
-    const QString mark = QStringLiteral("zq.session_ends=6");
+    const QString mark = QStringLiteral("zq.session_ends=7");
     struct Database {
         QString name;
         bool staysOpen;   // takes connections before and after its setup
@@ -395,6 +439,16 @@ void setUpSessionEnds(const ServerLogin &superuser)
                 s.exec(QStringLiteral("drop function if exists zq_server.end_month_holders()"));
                 for (const char *sql : ActivityFunctions) s.exec(QString::fromUtf8(sql));
                 s.exec(QStringLiteral("grant usage on schema zq_server to ") + QString::fromLatin1(OwnerRole));
+                s.exec(QStringLiteral("grant usage on schema zq_server to ") + role);
+                // Read by the owner role too, so that a backup of the whole
+                // database by hand takes them (nothing there proves a
+                // session: the hash of a secret, never the secret).
+                for (const char *name : ActivityTableNames) {
+                    const QString table = QStringLiteral("zq_server.") + QString::fromLatin1(name);
+                    s.exec(QStringLiteral("alter table %1 owner to %2").arg(table, role));
+                    s.exec(QStringLiteral("revoke all on table %1 from public").arg(table));
+                    s.exec(QStringLiteral("grant select on table %1 to %2").arg(table, QString::fromLatin1(OwnerRole)));
+                }
                 for (const char *name : ActivityFunctionNames) {
                     const QString fn = QString::fromLatin1(name);
                     s.exec(QStringLiteral("alter function %1 owner to %2").arg(fn, role));

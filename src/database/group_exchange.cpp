@@ -23,7 +23,9 @@ Group groupExchange()
     g.functions = {
         QStringLiteral("create or replace function zq_AcctSetID() returns uuid language sql stable as $$ "
                        "select FSetID from zq_AcctSetIdentity limit 1 $$"),
-        // What holds a lock the caller could not have within its bound (see
+        // What held a lock the caller could not have within its bound, as
+        // the looks from the program's second connection found it while the
+        // caller waited (zq_server.end_blockers, read back through
         // zq_server.end_lock_holders, in every database once the server is
         // set up): the sessions ended, the program's month change running
         // (sp_closeperiod, sp_uncloseperiod, sp_cleardata) and a holder that
@@ -186,9 +188,8 @@ begin
   raise exception '正在计算成本，%', v_later using errcode = 'P0001';
 end $$)SQL"),
         // After a save's row lock ran out its bound (lock_timeout, set by
-        // zq_HoldOpenMonth): sessions keeping rows of the tables a save
-        // writes, as the program would not keep them, are ended; their
-        // number. One that cannot be ended is named.
+        // zq_HoldOpenMonth): the sessions that kept it and were ended while
+        // it waited, their number; one that could not be ended is named.
         QString::fromUtf8(R"SQL(
 create or replace function zq_EndRowHolders() returns integer language plpgsql as $$
 declare

@@ -11,6 +11,7 @@
 #include "db/connection.h"
 #include "db/localserver.h"
 #include "pos/takings.h"
+#include "handsession.h"
 #include "secondserver.h"
 #include "vip/vipdata.h"
 
@@ -768,21 +769,23 @@ TEST_F(PeriodsOverTls, SavesOfABusyMonthsProductsBesideItsCloseAreDoneOrToldWith
 }
 
 // Whoever keeps the month or the costing lock as the program never would
-// (held at session level and left idle, held in a statement that sleeps,
-// held in a transaction left idle with its limit lifted) costs a till's save
-// and a close a few seconds: the session is ended and both go through. A
-// save in progress keeps the month: the close is refused in Chinese and
-// changes nothing. A superuser's session cannot be ended: both are refused
-// naming another connection, not a close that does not run.
+// (a hand-typed session holding it at session level and left idle, held in
+// a statement that sleeps, held in a transaction left idle with its limit
+// lifted) costs a till's save and a close a few seconds: the session is
+// ended and both go through. A save in progress keeps the month: the close
+// is refused in Chinese and changes nothing. A superuser's session cannot
+// be ended: both are refused naming another connection, not a close that
+// does not run.
 struct MonthHold {
     const char *name;
     std::vector<const char *> sql;
     bool inTransaction;   // the statements in one transaction, left open
-    bool runsOn;          // the last statement runs on, in a thread
+    bool runsOn;          // the last statement runs on
     bool superuser;
     const char *saveError;    // what the save is told ("" saved)
     const char *closeError;   // what the close is told ("" closed)
     bool ended;
+    bool program = false;   // the holder a session of the program's own (else typed by hand)
 };
 
 class MonthHolds : public PeriodsOverTls, public ::testing::WithParamInterface<MonthHold> {};
@@ -799,27 +802,36 @@ TEST_P(MonthHolds, CostASaveAndTheCloseSecondsAndAChineseMessage)
     gate.Execute(QStringLiteral("set local idle_in_transaction_session_timeout = 0"));
     gate.Execute(QStringLiteral("select x from zq_test_gate for update"));
 
-    zq::db::Connection holder(hold.superuser ? superuserSet() : cs);
-    std::unique_ptr<zq::db::Transaction> inTransaction;
-    if (hold.inTransaction) inTransaction = std::make_unique<zq::db::Transaction>(holder);
-    for (size_t i = 0; i + 1 < hold.sql.size(); ++i) holder.Execute(QString::fromUtf8(hold.sql[i]));
-    std::atomic<bool> holderGone{false};
-    std::thread runner;
-    if (hold.runsOn) {
-        runner = std::thread([&] {
+    std::unique_ptr<zqtest::HandSession> hand;
+    std::atomic<bool> programGone{false};
+    std::thread program;
+    if (hold.program) {
+        program = std::thread([&] {
             try {
+                zq::db::Connection holder(cs);
                 holder.Execute(QString::fromUtf8(hold.sql.back()));
             } catch (const zq::Error &) {
-                holderGone = true;
+                programGone = true;
             }
         });
-        while (zqtest::scalar(cs, QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' "
-                                                 "and classid = 10130 and objid = 0 and granted"))
-                   .toInt() == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } else {
-        holder.Execute(QString::fromUtf8(hold.sql.back()));
+        const zqtest::SecondServer &server = zqtest::secondServer();
+        hand = std::make_unique<zqtest::HandSession>(
+            hold.superuser ? zq::database::ServerLogin{server.superuser, zq::db::LocalServer::superUser(), QString()}
+                           : zq::database::ServerLogin{server.server, server.user, server.password},
+            setName);
+        if (hold.inTransaction) hand->exec("begin");
+        for (size_t i = 0; i + 1 < hold.sql.size(); ++i) hand->exec(hold.sql[i]);
+        if (hold.runsOn)
+            hand->start(hold.sql.back());
+        else
+            hand->exec(hold.sql.back());
     }
+    while (hold.runsOn
+           && zqtest::scalar(cs, QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' "
+                                                "and classid = 10130 and objid = 0 and granted"))
+                      .toInt() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
     zq::billdata::PosData pos;
     pos.Init(cs, 2011, 9);
@@ -858,16 +870,9 @@ TEST_P(MonthHolds, CostASaveAndTheCloseSecondsAndAChineseMessage)
         EXPECT_EQ(scalar("select count(*) from ICBal_Entry").toInt(), 0);
     }
     gated.commit();
-    if (runner.joinable()) runner.join();
-    if (hold.ended) {
-        if (hold.runsOn)
-            EXPECT_TRUE(holderGone) << "the holder was left";
-        else
-            EXPECT_THROW(holder.Execute(QStringLiteral("select 1")), zq::Error) << "the holder was left";
-    } else {
-        inTransaction.reset();
-        holder.Execute(QStringLiteral("select pg_advisory_unlock_all()"));
-    }
+    if (program.joinable()) program.join();
+    if (hand) EXPECT_EQ(hand->ended(), hold.ended) << "the holder ended or left as it should not be";
+    if (hold.program) EXPECT_FALSE(programGone) << "the program's own save was ended";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -884,17 +889,18 @@ INSTANTIATE_TEST_SUITE_P(
         MonthHold{"ASessionHoldingTheCostingLock", {"select pg_advisory_lock(hashtext('zq_costing'))"}, false, false,
                   false, "", "", true},
         MonthHold{"ASaveInProgress", {"select zq_LockOpenMonth(), (select x from zq_test_gate for update)"}, false, true,
-                  false, "", "有单据正在保存，请稍后再结帐。", false},
+                  false, "", "有单据正在保存，请稍后再结帐。", false, true},
         MonthHold{"ASuperuserHoldingIt", {"select pg_advisory_lock(10130, 0)"}, false, false, true, "另一个连接",
                   "另一个连接", false}),
     [](const ::testing::TestParamInfo<MonthHold> &info) { return std::string(info.param.name); });
 
-// A till login's session that keeps a row a save needs (the member's, the
-// bill counters, a cash bill's counter, the open month's rows) inside a
-// transaction it left idle with its limit lifted, or while it sleeps in a
-// statement: every save (a counter sale, a cash bill, a member's receipt, a
-// member's points adjusted, the drawer's takings) waits a few seconds, the session is ended and
-// the save done. A superuser's is named instead, and nothing is saved.
+// A till login's session typed by hand that keeps a row a save needs (the
+// member's, the bill counters, a cash bill's counter, the open month's
+// rows) inside a transaction it left idle with its limit lifted, or while
+// it sleeps in a statement: every save (a counter sale, a cash bill, a
+// member's receipt, a member's points adjusted, the drawer's takings) waits
+// a few seconds, the session is ended and the save done. A superuser's is
+// named instead, and nothing is saved.
 enum class RowSaver { CounterSale, CashBill, Receipt, Points, Takings };
 
 struct RowHold {
@@ -966,20 +972,15 @@ TEST_P(RowHolds, CostASaveSecondsAndEndTheHolder)
         save(hold.save, pos);
     const int before = saved(hold.save);
 
-    zq::db::Connection holder(hold.superuser ? superuserSet() : cs);
-    zq::db::Transaction held(holder);
-    holder.Execute(QStringLiteral("set local idle_in_transaction_session_timeout = 0"));
-    holder.Execute(QString::fromUtf8(hold.sql));
-    std::atomic<bool> holderGone{false};
-    std::thread sleeper;
-    if (hold.asleep)
-        sleeper = std::thread([&] {
-            try {
-                holder.Execute(QStringLiteral("select pg_sleep(60)"));
-            } catch (const zq::Error &) {
-                holderGone = true;
-            }
-        });
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    zqtest::HandSession holder(hold.superuser
+                                   ? zq::database::ServerLogin{server.superuser, zq::db::LocalServer::superUser(), QString()}
+                                   : zq::database::ServerLogin{server.server, server.user, server.password},
+                               setName);
+    holder.exec("begin");
+    holder.exec("set local idle_in_transaction_session_timeout = 0");
+    holder.exec(hold.sql);
+    if (hold.asleep) holder.start("select pg_sleep(60)");
     const auto from = std::chrono::steady_clock::now();
     QString saveError;
     try {
@@ -992,18 +993,11 @@ TEST_P(RowHolds, CostASaveSecondsAndEndTheHolder)
         EXPECT_TRUE(saveError.startsWith(QStringLiteral("未保存：另一个连接（用户 ") + zq::db::LocalServer::superUser()))
             << saveError.toStdString();
         EXPECT_EQ(saved(hold.save), before);
-        held.rollback();
     } else {
         EXPECT_EQ(saveError, QString());
         EXPECT_EQ(saved(hold.save), before + 1);
-        if (hold.asleep) {
-            sleeper.join();
-            EXPECT_TRUE(holderGone) << "the holder was left";
-        } else {
-            EXPECT_THROW(holder.Execute(QStringLiteral("select 1")), zq::Error) << "the holder was left";
-        }
+        EXPECT_TRUE(holder.ended()) << "the holder was left";
     }
-    if (sleeper.joinable()) sleeper.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1032,6 +1026,224 @@ INSTANTIATE_TEST_SUITE_P(
                       RowHold{"ACashBillsCounterBySuperuser", "select 1 from ICMaxNum where FTranType = 2 for update",
                               true, RowSaver::CashBill}),
     [](const ::testing::TestParamInfo<RowHold> &info) { return std::string(info.param.name); });
+
+// A till login's hand-typed session dressed as the program (its name, no
+// statement limit) that keeps what a save or the close waits for by a busy
+// statement or an idle transaction: a member's sale and the close asked 3 s
+// after it are both done within seconds and the session is ended, whatever
+// it holds (a row, a table, an advisory key of the program's) and whatever
+// its statement's text says. A slow save of the program's own that keeps
+// the bill counter is waited for and never ended.
+enum class HoldSaver { MemberSale, Takings, CatalogueCopy };
+
+struct HandHold {
+    const char *name;
+    std::vector<const char *> held;   // in a transaction, before `busy`
+    const char *busy;                 // runs on (null: the transaction left idle)
+    HoldSaver save = HoldSaver::MemberSale;
+    bool copiesName = false;          // named as a live session of the program is
+};
+
+class HandHolds : public PeriodsOverTls, public ::testing::WithParamInterface<HandHold> {};
+
+// A statement busy for up to 40 s, as a hand-typed one can be: no sleep, no
+// lock wait, only work.
+const char *const BusyStatement =
+    "do $$ begin while clock_timestamp() < statement_timestamp() + interval '40 seconds' loop end loop; end $$";
+const char *const BusyAsTheClose =
+    "do $$ begin while clock_timestamp() < statement_timestamp() + interval '40 seconds' loop end loop; end $$ "
+    "/* select sp_closeperiod() */";
+
+TEST_P(HandHolds, AMemberSaleAndTheCloseAfterItAreDoneWithinSeconds)
+{
+    const HandHold &hold = GetParam();
+    setSetting(cs, "CostStyle", 1);
+    exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
+         "values (1, 'V001', '王五', 100, 50, 50, 1)");
+    zq::billdata::PosData pos;
+    pos.Init(cs, 2011, 9);
+    // The day's counters made, and a sale for the takings to take.
+    sellOne(pos, QDate(2011, 9, 20), 1);
+    const int sales = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
+
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    zqtest::HandSession holder({server.server, server.user, server.password}, setName);
+    zq::db::Connection live(cs);
+    const QString liveName =
+        live.OpenRecordset(QStringLiteral("select current_setting('application_name')"))->value(0).toString();
+    ASSERT_TRUE(liveName.startsWith(QStringLiteral("ZqIkpRy/")));
+    holder.exec(hold.copiesName ? QStringLiteral("set application_name = '%1'").arg(liveName).toUtf8().constData()
+                                : "set application_name = 'ZqIkpRy'");
+    holder.exec("set statement_timeout = 0");
+    holder.exec("set idle_in_transaction_session_timeout = 0");
+    holder.exec("begin");
+    for (const char *sql : hold.held) holder.exec(sql);
+    if (hold.busy) holder.start(hold.busy);
+
+    const auto from = std::chrono::steady_clock::now();
+    QString closeError = QStringLiteral("not run");
+    std::thread close([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        try {
+            zq::db::Connection closer(cs);
+            closer.setCommandTimeout(40);
+            closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
+            closeError.clear();
+        } catch (const zq::Error &e) {
+            closeError = e.description();
+        }
+    });
+    QString saveError;
+    try {
+        if (hold.save == HoldSaver::Takings) {
+            const zq::pos::TakingsState state = zq::pos::loadTakings(cs, 1, QStringLiteral("一号机"));
+            zq::pos::saveTakings(cs, state, state.drawerCash(), {}, 1);
+        } else if (hold.save == HoldSaver::CatalogueCopy) {
+            // The receiver's first step of a catalogue copy, then a sale.
+            zq::db::Connection receiver(cs);
+            zq::db::Transaction t(receiver);
+            receiver.Execute(QStringLiteral("select pg_advisory_xact_lock(28100, 1)"));
+            t.commit();
+            sellOne(pos, QDate(2011, 9, 20), 1);
+        } else {
+            sellOne(pos, QDate(2011, 9, 20), 1);
+        }
+    } catch (const zq::Error &e) {
+        saveError = e.description();
+    }
+    const double saveSeconds = since(from);
+    close.join();
+    const double closeSeconds = since(from);
+    EXPECT_EQ(saveError, QString());
+    EXPECT_LT(saveSeconds, 15.0) << "the save waited on the holder";
+    EXPECT_EQ(closeError, QString());
+    EXPECT_LT(closeSeconds, 15.0) << "the close waited on the holder";
+    EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
+    if (hold.save == HoldSaver::Takings)
+        EXPECT_EQ(scalar("select count(*) from Qt_GetMoney").toInt(), 1);
+    else
+        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + 1);
+    EXPECT_TRUE(holder.ended()) << "the holder was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, HandHolds,
+    ::testing::Values(
+        HandHold{"TheBillCounterByABusyStatement", {"select 1 from ICBillNo for update"}, BusyStatement},
+        HandHold{"TheMembersRowByABusyStatement", {"select 1 from Vip where FVipID = 1 for update"}, BusyStatement},
+        HandHold{"TheCostingLockByABusyStatement", {"select pg_advisory_xact_lock(hashtext('zq_costing'))"},
+                 BusyStatement},
+        HandHold{"TheMonthSharedByABusyStatement", {"select pg_advisory_xact_lock_shared(10130, 0)"}, BusyStatement},
+        HandHold{"TheMonthByAStatementThatReadsAsTheClose", {"select pg_advisory_xact_lock(10130, 0)"}, BusyAsTheClose},
+        HandHold{"ThePointsHistoryTableLocked", {"lock table VipJf_History"}, nullptr},
+        HandHold{"TheSaveKeysTableLocked", {"lock table zq_SaveKey"}, BusyStatement},
+        HandHold{"TheTakingsKey", {"select pg_advisory_xact_lock(16106, 1)"}, BusyStatement, HoldSaver::Takings},
+        HandHold{"TheCatalogueCopysKey", {"select pg_advisory_xact_lock(28100, 1)"}, BusyStatement,
+                 HoldSaver::CatalogueCopy},
+        HandHold{"TheBillCounterUnderALiveSessionsName", {"select 1 from ICBillNo for update"}, BusyStatement,
+                 HoldSaver::MemberSale, true}),
+    [](const ::testing::TestParamInfo<HandHold> &info) { return std::string(info.param.name); });
+
+// The program's own save, slow while it keeps the bill counter (a statement
+// that runs for seconds), is its work: it commits, never ended. A sale
+// beside it waits for it within the retry's bound (no try begun after 4 s,
+// each waiting 3 s at most): done when the slow save ends meanwhile, else
+// told the data is in use, in under 8 s either way.
+struct SlowSave {
+    const char *name;
+    int seconds;   // how long the slow save keeps the counter
+    bool saved;    // whether the sale beside it goes through
+};
+
+class SlowSaves : public PeriodsOverTls, public ::testing::WithParamInterface<SlowSave> {};
+
+TEST_P(SlowSaves, TheProgramsOwnIsNeverEndedAndASaleBesideItWaitsSecondsAtMost)
+{
+    const SlowSave &slowSave = GetParam();
+    zq::billdata::PosData pos;
+    pos.Init(cs, 2011, 9);
+    sellOne(pos, QDate(2011, 9, 20));
+    const int sales = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
+    QString slowError = QStringLiteral("not run");
+    std::atomic<bool> holding{false};
+    std::thread slow([&] {
+        try {
+            zq::db::Connection cn(cs);
+            cn.setCommandTimeout(60);
+            zq::db::Transaction t(cn);
+            cn.Execute(QStringLiteral("select 1 from ICBillNo for update"));
+            holding = true;
+            cn.Execute(QStringLiteral("select pg_sleep(?), count(*) from ICBillNo"), {slowSave.seconds});
+            t.commit();
+            slowError.clear();
+        } catch (const zq::Error &e) {
+            slowError = e.description();
+        }
+    });
+    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto from = std::chrono::steady_clock::now();
+    QString saveError;
+    try {
+        sellOne(pos, QDate(2011, 9, 20));
+    } catch (const zq::Error &e) {
+        saveError = e.description();
+    }
+    const double waited = since(from);
+    slow.join();
+    EXPECT_EQ(slowError, QString()) << "the program's own save was ended";
+    EXPECT_LT(waited, 8.0) << "the sale waited past the retry's bound";
+    if (slowSave.saved) {
+        EXPECT_EQ(saveError, QString());
+        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + 1);
+    } else {
+        EXPECT_TRUE(saveError.startsWith(QStringLiteral("未保存：")) && saveError.contains(QStringLiteral("锁")))
+            << saveError.toStdString();
+        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, SlowSaves,
+                         ::testing::Values(SlowSave{"EndingWhileTheSaleWaits", 5, true},
+                                           SlowSave{"OutlastingTheSalesBound", 12, false}),
+                         [](const ::testing::TestParamInfo<SlowSave> &info) { return std::string(info.param.name); });
+
+// The server's function ends nothing for a till login that asks without
+// the waiting session's own secret: not through a waiting session's pid
+// with a secret made up, not for its own session that waits on nothing;
+// the function of old (what holds a save's tables) only tells a session
+// what was found while it waited. Given the waiting session's secret, it
+// ends the holder.
+TEST_F(PeriodsOverTls, TheServersFunctionEndsNothingForACallerNotWaiting)
+{
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    const zq::database::ServerLogin till{server.server, server.user, server.password};
+    exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
+         "values (1, 'V001', '王五', 100, 50, 50, 1)");
+    zqtest::HandSession holder(till, setName);
+    holder.exec("begin");
+    holder.exec("select 1 from Vip where FVipID = 1 for update");
+    zqtest::HandSession waiter(till, setName);
+    EXPECT_EQ(waiter.value("select zq_server.prove_session(repeat('a', 32))"), QStringLiteral("t"));
+    waiter.exec("set lock_timeout = '20s'");
+    waiter.start("select 1 from Vip where FVipID = 1 for update");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    zqtest::HandSession asker(till, setName);
+    const QByteArray withMadeUpSecret =
+        QStringLiteral("select ended from zq_server.end_blockers(%1, repeat('0', 32))").arg(waiter.pid()).toUtf8();
+    EXPECT_EQ(asker.value(withMadeUpSecret.constData()), QStringLiteral("0"));
+    EXPECT_EQ(asker.value("select ended from zq_server.end_blockers(pg_backend_pid(), repeat('0', 32))"),
+              QStringLiteral("0"));
+    EXPECT_EQ(asker.value("select zq_server.prove_session(repeat('1', 32))"), QStringLiteral("t"));
+    EXPECT_EQ(asker.value("select ended from zq_server.end_blockers(pg_backend_pid(), repeat('1', 32))"),
+              QStringLiteral("0"));
+    EXPECT_EQ(asker.value("select ended from zq_server.end_lock_holders('rows')"), QStringLiteral("0"));
+    EXPECT_EQ(asker.value("select ended from zq_EndLockHolders('rows')"), QStringLiteral("0"));
+    EXPECT_FALSE(holder.ended(0)) << "a caller not waiting had the holder ended";
+    const QByteArray withItsSecret =
+        QStringLiteral("select ended from zq_server.end_blockers(%1, repeat('a', 32))").arg(waiter.pid()).toUtf8();
+    EXPECT_EQ(asker.value(withItsSecret.constData()), QStringLiteral("1"));
+    EXPECT_TRUE(holder.ended(0));
+}
 
 // A save that cannot have the month within seconds because a month change
 // really runs (here slowed under its hold: the close writing the next

@@ -1,5 +1,6 @@
 #include "core/error.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace zq {
@@ -22,6 +23,9 @@ bool describesLock(const QString &description)
 
 namespace {
 
+// No try of a lock error's retry begins after this.
+constexpr qint64 RetryNoLaterThanMs = 4000;
+
 std::function<void(const Error &)> &onLockErrorStep()
 {
     static std::function<void(const Error &)> step;
@@ -34,6 +38,10 @@ void setOnLockError(std::function<void(const Error &)> onLockError) { onLockErro
 
 void retryOnLock(const std::function<void()> &step, int tries, int pauseMs)
 {
+    // A try that waited out a save's lock bound (3 s) is followed by one
+    // more at most: the clerk waits seconds in all, not tries times that.
+    QElapsedTimer since;
+    since.start();
     for (int attempt = 1;; ++attempt) {
         try {
             step();
@@ -42,7 +50,7 @@ void retryOnLock(const std::function<void()> &step, int tries, int pauseMs)
             const bool lock = e.isLock() || describesLock(e.description());
             if (!lock) throw;
             if (const auto &onLockError = onLockErrorStep()) onLockError(e);
-            if (attempt >= tries) throw;
+            if (attempt >= tries || since.elapsed() >= RetryNoLaterThanMs) throw;
         }
         QThread::msleep(static_cast<unsigned long>(pauseMs));
     }

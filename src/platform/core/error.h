@@ -60,7 +60,8 @@ private:
 [[noreturn]] void raise(const QString &description, qint64 number = err::DataLayer);
 
 // Runs `step` again while it fails on a lock (the description holds "锁"),
-// at most `tries` times with a short pause between, then lets the error go.
+// at most `tries` times with a short pause between and none begun after 4 s
+// (each may wait a lock bound of 3 s), then lets the error go.
 // Each lock error first goes through the step set by setOnLockError, which
 // may throw what is to be told in its place.
 void retryOnLock(const std::function<void()> &step, int tries = 5, int pauseMs = 200);

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
+
 struct pg_conn;
 struct pg_result;
 
@@ -12,7 +14,11 @@ namespace zq::db::detail {
 
 class AnswerWait {
 public:
-    explicit AnswerWait(pg_conn *pg);
+    // `lookAtWait`, when given, is called while the answer has not come
+    // after half a second and `laterMs` (the link's round trip), and again
+    // every second: a statement that waits on a lock has what blocks it
+    // looked at from a second connection.
+    explicit AnswerWait(pg_conn *pg, std::function<void()> lookAtWait = {}, qint64 laterMs = 0);
     ~AnswerWait();
     AnswerWait(const AnswerWait &) = delete;
     AnswerWait &operator=(const AnswerWait &) = delete;
@@ -25,6 +31,8 @@ private:
     bool m_told = false;
     QString m_doing;
     QElapsedTimer m_since;
+    std::function<void()> m_look;
+    qint64 m_nextLookMs = 0;
 };
 
 }  // namespace zq::db::detail

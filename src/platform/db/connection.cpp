@@ -24,6 +24,8 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -46,6 +48,11 @@ thread_local int t_quickCheck = -1;
 // The connection string of the last statement of this thread that waited
 // out its lock_timeout (55P03): where endRowHoldersAfter looks.
 thread_local QString t_rowsKeptOn;
+// Who the looks at this thread's last statement found keeping it and could
+// not end (empty: none), and so for the statement that waited out its
+// lock_timeout: what endRowHoldersAfter names.
+thread_local QString t_lookKept;
+thread_local QString t_rowsKeptBy;
 }
 
 QuickSaveCheck::QuickSaveCheck(int seconds) : m_before(t_quickCheck) { t_quickCheck = std::max(0, seconds); }
@@ -119,11 +126,39 @@ thread_local QHash<QString, QString> t_sessionStart;
 // carries the secret's hash (sessionMark), so that only this program can
 // have the server end that session once its link is lost.
 thread_local QHash<QString, QString> t_sessionSecret;
+// The round trip of each physical connection, by connection name, as its
+// first statement took it: a statement is looked at for a lock wait only
+// once it has taken that much longer (a long link answers late anyway).
+thread_local QHash<QString, qint64> t_sessionRoundTrip;
 // The driver's words for the last connection this thread failed to open.
 thread_local QString t_lastConnectFailure;
 // Kept saves are being looked up on this thread (their own connections
 // start no second look).
 thread_local bool t_checkingKept = false;
+// A look at what keeps a statement waiting runs on this thread (its own
+// statements start none).
+thread_local bool t_lookingAtWait = false;
+// Servers and databases found without the server's function for that look
+// (left to the end of the program: a connection may close after the
+// thread's own objects are gone).
+QSet<QString> &noLookAtWait()
+{
+    static QSet<QString> *set = new QSet<QString>;
+    return *set;
+}
+QMutex g_noLookAtWaitLock;
+bool lacksLookAtWait(const QString &connectionString)
+{
+    const QMutexLocker lock(&g_noLookAtWaitLock);
+    return noLookAtWait().contains(connectionString);
+}
+void markLacksLookAtWait(const QString &connectionString)
+{
+    const QMutexLocker lock(&g_noLookAtWaitLock);
+    noLookAtWait().insert(connectionString);
+}
+
+QString serverFunctionCallable(const QString &name);
 
 ServerAddress addressOf(const ConnectionString &cs)
 {
@@ -569,6 +604,22 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
     m_level = 0;
     m_appliedTimeout = startupTimeout;
     t_sessionSecret.insert(m_name, secret);
+    // The session proves itself the program's own to the server (the secret
+    // stays with the server's function, which keeps its hash), so that a
+    // save waiting on it never has it ended while it works. A server not
+    // set up for it has no function: nothing to prove. The secret goes as
+    // a value, never in the statement's text, which sessions of the same
+    // login may read.
+    if (!lacksLookAtWait(text)) try {
+        QElapsedTimer trip;
+        trip.start();
+        exec(QStringLiteral("select zq_server.prove_session(?)"), {secret});
+        t_sessionRoundTrip.insert(m_name, trip.elapsed());
+    } catch (const Error &e) {
+        const QString &state = e.sqlState();
+        if (state == u"42883" || state == u"3F000" || state == u"42501") markLacksLookAtWait(text);
+        else qWarning("zq::db: the session was not proved the program's own: %s", qPrintable(e.description()));
+    }
     // A new session on a server: saves kept undecided for it are told now.
     if (g_keptSavesCheck && !t_checkingKept) {
         t_checkingKept = true;
@@ -594,6 +645,11 @@ void openAsked(ConnectionImpl &c, const QString &connectionString, int connectio
 void ConnectionImpl::close() noexcept
 {
     if (!m_open) return;
+    m_closing = true;
+    struct Closed {
+        bool &closing;
+        ~Closed() { closing = false; }
+    } closed{m_closing};
     bool clean = true;
     if (m_level > 0) {
         if (!m_db.rollback()) {
@@ -626,6 +682,7 @@ void ConnectionImpl::close() noexcept
     else {
         t_sessionStart.remove(c.name);
         t_sessionSecret.remove(c.name);
+        t_sessionRoundTrip.remove(c.name);
         pool::discard(c);
     }
 }
@@ -635,7 +692,10 @@ void ConnectionImpl::fail(const QSqlError &e, qint64 elapsedMs)
     // A cancel that came before the time limit was someone else's.
     const bool ranItsTime = m_appliedTimeout > 0 && (elapsedMs < 0 || elapsedMs + 100 >= qint64(m_appliedTimeout) * 1000);
     const Error error = toError(e, serverOf(connectionString), ranItsTime);
-    if (error.sqlState() == u"55P03") t_rowsKeptOn = connectionString;
+    if (error.sqlState() == u"55P03") {
+        t_rowsKeptOn = connectionString;
+        t_rowsKeptBy = t_lookKept;
+    }
     // Not "未保存" outside a transaction even in a save when the link went: a
     // statement whose answer was lost may have committed on its own.
     if (m_level == 0 && SaveScope::active() && error.kind() != DbErrorKind::Unreachable) throw notSaved(error);
@@ -648,7 +708,10 @@ void ConnectionImpl::fail(const QSqlError &e, qint64 elapsedMs)
 void ConnectionImpl::failInTransaction(const Error &e)
 {
     // A statement sent with its COMMIT comes here without fail().
-    if (e.sqlState() == u"55P03") t_rowsKeptOn = connectionString;
+    if (e.sqlState() == u"55P03") {
+        t_rowsKeptOn = connectionString;
+        t_rowsKeptBy = t_lookKept;
+    }
     if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
     if (e.sqlState() == u"25P02" && m_abortCause) throw notSaved(*m_abortCause);
     if (!m_abortCause && !e.sqlState().isEmpty() && e.sqlState() != u"25P02") m_abortCause = e;
@@ -705,7 +768,8 @@ Result ConnectionImpl::exec(const QString &sql, const QVariantList &params)
     std::vector<PGresult *> results;
     const PGresult *error = nullptr;
     if (sent) {
-        AnswerWait wait(m_pg);
+        std::function<void()> look = lookAtWait();
+        AnswerWait wait(m_pg, std::move(look), m_lookAfterMs);
         while (PGresult *r = wait.next()) {
             results.push_back(r);
             if (!error && failed(r)) error = r;
@@ -716,6 +780,45 @@ Result ConnectionImpl::exec(const QString &sql, const QVariantList &params)
     if (!sent) fail(statementError(QStringLiteral("Unable to send query"), m_pg, nullptr), t.elapsed());
     if (error) fail(statementError(QStringLiteral("Unable to create query"), m_pg, error), t.elapsed());
     return result;
+}
+
+std::function<void()> ConnectionImpl::lookAtWait()
+{
+    m_lookAfterMs = 0;
+    if (t_lookingAtWait || m_closing) return {};
+    t_lookKept.clear();
+    if (!m_pg || lacksLookAtWait(connectionString)) return {};
+    const QString secret = t_sessionSecret.value(m_name);
+    if (secret.isEmpty()) return {};
+    m_lookAfterMs = t_sessionRoundTrip.value(m_name, 0);
+    return [this, secret] {
+        struct Looking {
+            bool kept = t_checkingKept;
+            Looking() { t_lookingAtWait = t_checkingKept = true; }
+            ~Looking()
+            {
+                t_lookingAtWait = false;
+                t_checkingKept = kept;
+            }
+        } looking;
+        try {
+            ConnectionImpl side;
+            side.open(connectionString, std::clamp(m_connectTimeout, 2, 5));
+            Result r = side.exec(QStringLiteral("select ended, closing, kept from zq_server.end_blockers(?, ?)"),
+                                 {PQbackendPID(m_pg), secret});
+            if (r.next()) t_lookKept = r.value(2).toString();
+            if (r.value(0).toInt() > 0 || !t_lookKept.isEmpty())
+                qWarning("zq::db: what kept a statement waiting: %d ended, kept %s", r.value(0).toInt(),
+                         qPrintable(r.value(2).toString()));
+            side.close();
+        } catch (const Error &e) {
+            // A server not set up for it is not asked again; any other
+            // failure leaves the statement to its own bound.
+            const QString &state = e.sqlState();
+            if (state == u"42883" || state == u"3F000" || state == u"42501") markLacksLookAtWait(connectionString);
+            qWarning("zq::db: what keeps a statement waiting was not looked at: %s", qPrintable(e.description()));
+        }
+    };
 }
 
 void ConnectionImpl::applyTimeout(int seconds)
@@ -877,7 +980,8 @@ Result ConnectionImpl::commitPipeline(const std::vector<Bound> &given, const QSt
         for (const Bound &b : statements) sent = sent && send(b);
         sent = sent && PQsendQueryParams(m_pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(m_pg);
         if (sent) {
-            AnswerWait wait(m_pg);
+            std::function<void()> look = lookAtWait();
+            AnswerWait wait(m_pg, std::move(look), m_lookAfterMs);
             for (size_t i = 0; i < statements.size(); ++i) {
                 while (PGresult *r = wait.next()) {
                     if (!error && failed(r)) error = r;
@@ -1104,6 +1208,7 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
     const LostSession old{backendPid, backendStart, t_sessionSecret.value(m_name)};
     t_sessionStart.remove(m_name);
     t_sessionSecret.remove(m_name);
+    t_sessionRoundTrip.remove(m_name);
     const SaveCheckTimes times = g_saveCheckTimes;
     QElapsedTimer waited;
     waited.start();
@@ -1325,7 +1430,14 @@ void endRowHoldersAfter(const Error &e)
 {
     if (e.sqlState() != u"55P03") return;
     const QString on = std::exchange(t_rowsKeptOn, QString());
+    const QString keptBy = std::exchange(t_rowsKeptBy, QString());
     if (on.isEmpty()) return;
+    // What kept the statement waiting and could not be ended, as the looks
+    // during its wait found it (the next try would only wait for it again).
+    if (!keptBy.isEmpty())
+        throw Error(err::Database,
+                    QStringLiteral("未保存：另一个连接（%1）占用着这张单据要用的数据，不能结束它，请稍后再保存。").arg(keptBy),
+                    DbErrorKind::Other, QStringLiteral("ZQHLD"));
     try {
         // The failed transaction has been rolled back by now; its connection
         // may be the pool's again.

@@ -9,6 +9,7 @@
 
 #include "db/connection.h"
 #include "core/error.h"
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -111,6 +112,10 @@ private:
     void applyTimeout(int seconds);
     void simple(const QString &sql);
     Result exec(const QString &sql, const QVariantList &params);
+    // What a statement's answer wait calls while it lasts (AnswerWait): the
+    // server asked, on a second connection, to end what keeps this
+    // session's statement waiting on a lock; empty where nothing can ask.
+    std::function<void()> lookAtWait();
     // A statement ready to send: its values as libpq's texts, checked
     // against its placeholders before anything is sent.
     struct Bound {
@@ -185,6 +190,10 @@ private:
     bool m_open = false;
     int m_level = 0;
     int m_appliedTimeout = -1;   // -1: not known (a rollback may have undone it)
+    // On its way back to the pool: its reset is not looked at (it may run
+    // as the program ends, after the thread's own objects are gone).
+    bool m_closing = false;
+    qint64 m_lookAfterMs = 0;   // beyond the first look's half second: the link's round trip
 };
 
 // Opens `c` for a connection, recordset or command the caller asked for:

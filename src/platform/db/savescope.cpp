@@ -23,6 +23,10 @@ SaveWait g_saveWait;
 constexpr int ShowWaitAfterMs = 1000;
 // How often a wait shown is told again, for the notice to be painted.
 constexpr int TellWaitEveryMs = 100;
+// A statement still unanswered is looked at for a lock wait this soon (the
+// month close asks for the month a second at a time), then this often.
+constexpr int FirstLookAfterMs = 500;
+constexpr int LookEveryMs = 1000;
 
 }  // namespace
 
@@ -134,11 +138,13 @@ void setSaveWait(SaveWait wait) { g_saveWait = std::move(wait); }
 
 namespace detail {
 
-AnswerWait::AnswerWait(pg_conn *pg) : m_pg(pg), m_watch(SaveScope::active() && bool(g_saveWait) && !t_tellingWait)
+AnswerWait::AnswerWait(pg_conn *pg, std::function<void()> lookAtWait, qint64 laterMs)
+    : m_pg(pg), m_watch(SaveScope::active() && bool(g_saveWait) && !t_tellingWait), m_look(std::move(lookAtWait)),
+      m_nextLookMs(FirstLookAfterMs + std::max<qint64>(0, laterMs))
 {
+    if (m_watch || m_look) m_since.start();
     if (!m_watch) return;
     m_doing = QStringLiteral("正在") + actionWord(SaveScope::action()) + QStringLiteral("……");
-    m_since.start();
 }
 
 AnswerWait::~AnswerWait()
@@ -151,23 +157,32 @@ AnswerWait::~AnswerWait()
 
 pg_result *AnswerWait::next()
 {
-    if (!m_watch) return PQgetResult(m_pg);
+    if (!m_watch && !m_look) return PQgetResult(m_pg);
     // The answer is awaited here rather than inside libpq, so that a long
-    // wait can be shown; libpq reads it as it comes.
+    // wait can be shown and looked at; libpq reads it as it comes.
     if (PQflush(m_pg) < 0) return PQgetResult(m_pg);
     while (PQisBusy(m_pg)) {
         const qint64 waited = m_since.elapsed();
-        const int left = m_told ? TellWaitEveryMs : int(std::max<qint64>(0, ShowWaitAfterMs - waited));
+        int left = -1;
+        if (m_watch) left = m_told ? TellWaitEveryMs : int(std::max<qint64>(0, ShowWaitAfterMs - waited));
+        if (m_look) {
+            const int toLook = int(std::max<qint64>(0, m_nextLookMs - waited));
+            left = left < 0 ? toLook : std::min(left, toLook);
+        }
         pollfd p{PQsocket(m_pg), POLLIN, 0};
         if (p.fd < 0) break;
         const int n = ::poll(&p, 1, left);
         if (n < 0 && errno != EINTR) break;
         if (n > 0 && !PQconsumeInput(m_pg)) break;   // the link failed: PQgetResult tells it
-        if (m_since.elapsed() >= ShowWaitAfterMs && g_saveWait) {
+        if (m_watch && m_since.elapsed() >= ShowWaitAfterMs && g_saveWait) {
             m_told = true;
             t_tellingWait = true;
             g_saveWait(m_doing, true);
             t_tellingWait = false;
+        }
+        if (m_look && PQisBusy(m_pg) && m_since.elapsed() >= m_nextLookMs) {
+            m_look();
+            m_nextLookMs = m_since.elapsed() + LookEveryMs;
         }
     }
     return PQgetResult(m_pg);
