@@ -16,18 +16,15 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryFile>
+#include <QThread>
 
 namespace zq::database {
 
 namespace {
 
-// The login the backup is loaded by: no superuser, a member of the owner
-// role that inherits nothing of it unless it acts as it, and able to log
-// in only while a restore runs (on the socket; it has no password for the
-// network). Whatever the backup's own code does when it runs during the
-// load (a constraint checking a row, an index expression, a view being
-// filled), even after `reset role`, it does as this login.
-const char *const RestoreLogin = "zq_restore";
+// The login earlier versions loaded backups by; the server's work login
+// does it now.
+const char *const RetiredRestoreLogin = "zq_restore";
 
 // Held in the postgres database for the whole restore: one restore at a
 // time, and the copies a cut-off restore left are dropped only while none
@@ -75,77 +72,76 @@ ToolRun pgRestore(const QStringList &args)
     return run;
 }
 
-// A session of the restore login on this PC's socket.
-class RestoreSession {
+// A session in `database` as the server's work login, on this PC's
+// socket: whatever of the set's own code a read there runs (a view, a
+// function behind a table's name), it runs with a till's rights.
+class WorkSession {
 public:
-    explicit RestoreSession(const QString &database)
-    {
-        static QAtomicInt serial;
-        m_name = QStringLiteral("zq_restore_session_%1").arg(serial.fetchAndAddRelaxed(1));
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        const db::ServerAddress a = db::LocalServer().address();
-        m_db.setHostName(a.host);
-        m_db.setPort(a.port);
-        m_db.setUserName(QString::fromLatin1(RestoreLogin));
-        m_db.setDatabaseName(database);
-        m_db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=ZqIkpRy-admin"));
-        if (!m_db.open()) {
-            qWarning("zq: restore session on %s: %s", qPrintable(database), qPrintable(m_db.lastError().text()));
-            close();
-            raise(QStringLiteral("无法连接本机数据库服务器中的数据库 %1，没有恢复。").arg(database));
-        }
+    WorkSession(const ServerLogin &superuser, const QString &database) try
+        : m_session(workLogin(superuser, database), database) {
+    } catch (const Error &e) {
+        qWarning("zq: work session on %s: %s", qPrintable(database), qPrintable(e.description()));
+        raise(QStringLiteral("无法连接本机数据库服务器中的数据库 %1，没有恢复。").arg(database));
     }
-    ~RestoreSession() { close(); }
-    RestoreSession(const RestoreSession &) = delete;
-    RestoreSession &operator=(const RestoreSession &) = delete;
 
     QList<QVariantList> rows(const QString &sql)
     {
-        QSqlQuery q(m_db);
-        if (!q.exec(sql)) {
-            qWarning("zq: restore session: %s", qPrintable(q.lastError().text()));
-            raise(QStringLiteral("读取数据库 %1 失败，没有恢复。").arg(m_db.databaseName()));
+        try {
+            return m_session.rows(sql);
+        } catch (const Error &e) {
+            qWarning("zq: work session: %s", qPrintable(e.description()));
+            raise(QStringLiteral("读取数据库 %1 失败，没有恢复。").arg(m_session.db().databaseName()));
         }
-        QList<QVariantList> out;
-        while (q.next()) {
-            QVariantList row;
-            for (int i = 0; i < q.record().count(); ++i) row << q.value(i);
-            out << row;
-        }
-        return out;
     }
+    int pid() { return rows(QStringLiteral("select pg_backend_pid()")).value(0).value(0).toInt(); }
 
 private:
-    void close()
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QString m_name;
-    QSqlDatabase m_db;
+    AdminSession m_session;
 };
 
-// The restore login made or brought back to what it must be, able to log
-// in until `closeRestoreLogin`.
-void openRestoreLogin(AdminSession &admin)
+// Waits until the server no longer shows the sessions `pids`, which this
+// tool has closed: a closed session lingers a moment, and would be taken
+// for one of the set's users. One still there after a few seconds is
+// left to be seen as what it is.
+void waitForEnded(AdminSession &admin, const QList<int> &pids)
 {
-    const QString role = QString::fromLatin1(RestoreLogin);
-    admin.exec(QStringLiteral("do $$ begin if to_regrole('%1') is null then create role %1; end if; end $$").arg(role));
-    admin.exec(QStringLiteral("alter role %1 login nosuperuser nocreatedb nocreaterole noreplication nobypassrls "
-                              "noinherit password null connection limit -1")
-                   .arg(role));
-    admin.exec(QStringLiteral("grant %1 to %2").arg(ownerRoleName(), role));
+    QStringList list;
+    for (int pid : pids) list << QString::number(pid);
+    if (list.isEmpty()) return;
+    for (int i = 0; i < 100; ++i) {
+        if (admin.column(QStringLiteral("select count(*) from pg_stat_activity where pid = any(string_to_array(?, ',')::int[])"),
+                         {list.join(QLatin1Char(','))})
+                .value(0)
+                .toInt() == 0)
+            return;
+        QThread::msleep(50);
+    }
 }
 
-void closeRestoreLogin(const ServerLogin &superuser)
+// The retired restore login gone from the server, with whatever names it
+// in a database (the grants a restore gave it on a set and its copy); it
+// logs in no more even when the rest must wait for the next start.
+void dropRetiredRestoreLogin(AdminSession &admin, const ServerLogin &superuser)
 {
+    const QString role = QString::fromLatin1(RetiredRestoreLogin);
+    if (admin.column(QStringLiteral("select to_regrole(?) is null"), {role}).value(0).toBool()) return;
     try {
-        AdminSession admin(superuser, QStringLiteral("postgres"));
-        admin.exec(QStringLiteral("do $$ begin if to_regrole('%1') is not null then alter role %1 nologin; end if; end $$")
-                       .arg(QString::fromLatin1(RestoreLogin)));
+        admin.exec(QStringLiteral("alter role %1 nologin").arg(role));
+        for (const QVariant &d : admin.column(QStringLiteral(
+                 "select distinct d.datname from pg_shdepend s join pg_database d on d.oid = s.dbid "
+                 "where s.refclassid = 'pg_authid'::regclass and s.refobjid = to_regrole(?) "
+                 "and d.datallowconn and d.datname <> 'postgres'"),
+                 {role})) {
+            // Catalogue changes only: nothing of the set runs.
+            AdminSession s(superuser, d.toString(), AdminSession::Acting::CatalogOnly);
+            s.exec(QStringLiteral("reassign owned by %1 to %2").arg(role, ownerRoleName()));
+            s.exec(QStringLiteral("drop owned by %1").arg(role));
+        }
+        // Here also its grants on the databases themselves.
+        admin.exec(QStringLiteral("drop owned by %1").arg(role));
+        admin.exec(QStringLiteral("drop role %1").arg(role));
     } catch (const Error &e) {
-        qWarning("zq: %s still able to log in: %s", RestoreLogin, qPrintable(e.description()));
+        qWarning("zq: %s not dropped: %s", RetiredRestoreLogin, qPrintable(e.description()));
     }
 }
 
@@ -153,16 +149,13 @@ void closeRestoreLogin(const ServerLogin &superuser)
 // 上的本程序（登录 till1）", "本机上的 psql（登录 postgres，2 个连接）".
 QStringList sessionsIn(AdminSession &admin, const QString &database)
 {
-    // The restore login's own sessions are this tool's, from the check just
-    // before (one restore runs at a time): a closed one lingers a moment.
     QStringList found;
     for (const QVariantList &row : admin.rows(QStringLiteral(
              "select coalesce(usename::text, ''), coalesce(host(client_addr), ''), coalesce(application_name, ''), "
              "count(*) from pg_stat_activity "
              "where datname = ? and pid <> pg_backend_pid() and backend_type = 'client backend' "
-             "and usename is distinct from ? "
              "group by 1, 2, 3 order by 1, 2, 3"),
-             {database, QString::fromLatin1(RestoreLogin)})) {
+             {database})) {
         const QString where = row.value(1).toString().isEmpty() ? QStringLiteral("本机（服务器电脑）")
                                                                 : row.value(1).toString();
         const QString app = row.value(2).toString();
@@ -262,7 +255,7 @@ void dropLeftRestoreCopies()
     AdminSession admin(superuser, QStringLiteral("postgres"));
     if (!takeRestoreLock(admin)) return;   // a restore runs: its copies are its own
     dropLeftCopies(admin, superuser);
-    closeRestoreLogin(superuser);
+    dropRetiredRestoreLogin(admin, superuser);
 }
 
 RestoredSet restoreAccountSet(const QString &name, const QString &file)
@@ -305,26 +298,25 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
     AdminSession guard(superuser, QStringLiteral("postgres"));
     if (!takeRestoreLock(guard)) raise(QStringLiteral("本机正在进行另一次恢复，没有恢复；请等它结束后再恢复。"));
     dropLeftCopies(guard, superuser);
-    openRestoreLogin(guard);
-    struct LoginClosed {
-        const ServerLogin &superuser;
-        ~LoginClosed() { closeRestoreLogin(superuser); }
-    } loginClosed{superuser};
     // A set's sessions may have taken the right to connect from everyone
-    // (the owner role may): the restore login gets it from the superuser.
+    // (the owner role may): the work login gets it from the superuser.
     const auto mayConnect = [&](const QString &database) {
         guard.exec(QStringLiteral("grant connect on database %1 to %2")
-                       .arg(quoteIdent(database), QString::fromLatin1(RestoreLogin)));
+                       .arg(quoteIdent(database), db::LocalServer::workUser()));
     };
     mayConnect(set.database);
+    // This tool's own sessions in the set, which its check for the set's
+    // users must not take for one.
+    QList<int> ownSessions;
 
     // The set's identity decides, not its database's name (a set made again
     // on a new server PC gets a new one): a set with bills of its own takes
     // only its own backup, a set without any (just made) takes the backup
-    // and becomes the set it holds. Read as the restore login: nothing the
+    // and becomes the set it holds. Read as the work login: nothing the
     // set holds runs as the superuser.
     {
-        RestoreSession s(set.database);
+        WorkSession s(superuser, set.database);
+        ownSessions << s.pid();
         const QVariantList own = s.rows(QStringLiteral(
             "select (select FSetID::text from zq_AcctSetIdentity limit 1), "
             "exists (select 1 from ICStockBill) or exists (select 1 from ICOrder) "
@@ -340,7 +332,7 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
                 QString theirs;
                 try {
                     mayConnect(a.database);
-                    theirs = RestoreSession(a.database)
+                    theirs = WorkSession(superuser, a.database)
                                  .rows(QStringLiteral("select FSetID::text from zq_AcctSetIdentity limit 1"))
                                  .value(0)
                                  .value(0)
@@ -363,28 +355,36 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
     const QString scratch = ScratchPrefix + stamp;
     const QString old = ReplacedPrefix + stamp;
     db::closeIdleConnections(set.database);
+    waitForEnded(guard, ownSessions);
     {
         const QStringList sessions = sessionsIn(guard, set.database);
         if (!sessions.isEmpty()) refuseWhileInUse(set.name, sessions);
         guard.exec(QStringLiteral("create database %1 owner %2 template template0").arg(quoteIdent(scratch), ownerRoleName()));
         guard.exec(QStringLiteral("alter database %1 set role = %2").arg(quoteIdent(scratch), ownerRoleName()));
-        mayConnect(scratch);
     }
     try {
         // The schema the role's, as in every set (a backup keeps its owner
-        // only in statements a load by the role leaves out).
-        RestoreSession(scratch).rows(QStringLiteral("alter schema public owner to ") + ownerRoleName());
-        const db::ServerAddress a = db::LocalServer().address();
+        // only in statements a load by the role leaves out); the copy is
+        // still empty, nothing of the set there to run.
+        AdminSession(superuser, scratch, AdminSession::Acting::CatalogOnly)
+            .exec(QStringLiteral("alter schema public owner to ") + ownerRoleName());
+        // Loaded by the work login, never by a superuser, whatever the server
+        // makes of the login's look-up.
+        const ServerLogin loader = workLogin(superuser, scratch);
+        if (loader.user != db::LocalServer::workUser())
+            raise(QStringLiteral("本机数据库服务器的工作登录 %1 不可用，没有恢复；请先运行 scripts/server start。")
+                      .arg(db::LocalServer::workUser()));
+        const db::ServerAddress a = loader.address();
         const QString conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4 application_name=ZqIkpRy-admin")
                                      .arg(db::conninfoValue(a.host))
                                      .arg(a.port)
-                                     .arg(QString::fromLatin1(RestoreLogin), db::conninfoValue(scratch));
+                                     .arg(db::conninfoValue(a.user), db::conninfoValue(scratch));
         QTemporaryFile useList;
         if (!useList.open()) raise(QStringLiteral("无法写入临时文件，没有恢复。"));
         useList.write(withoutServerEntries(listed.output).toUtf8());
         useList.close();
-        // Loaded as the owner role by the restore login: everything it makes
-        // is the role's, as in every set.
+        // Loaded as the owner role by the work login: everything it makes is
+        // the role's, as in every set.
         const ToolRun loaded = pgRestore({QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"),
                                           QStringLiteral("--no-password"), QStringLiteral("--no-owner"),
                                           QStringLiteral("--role=") + ownerRoleName(),
@@ -397,6 +397,10 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
                       .arg(set.name)
                       .arg(loaded.code));
         }
+        // What the backup's own code made during the load after `reset role`
+        // (as the work login itself) is the role's too.
+        AdminSession(superuser, scratch, AdminSession::Acting::CatalogOnly)
+            .exec(QStringLiteral("reassign owned by %1 to %2").arg(db::LocalServer::workUser(), ownerRoleName()));
         // The server's setup in the new database before it takes the set's
         // name, as every other database has it.
         setUpSessionEnds(superuser);
@@ -419,8 +423,9 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
     dropDatabase(superuser, old);
 
     // Checked, not assumed: a set whose logins could end other sessions, or
-    // lacking the server's functions, is told as such.
-    RestoreSession s(set.database);
+    // lacking the server's functions, is told as such. The catalogue alone
+    // is read.
+    AdminSession s(superuser, set.database, AdminSession::Acting::CatalogOnly);
     const QVariantList held = s.rows(QStringLiteral(
         "select (select bool_and(p.proacl is not null and not exists (select 1 from aclexplode(p.proacl) x "
         "where x.grantee = 0)) from pg_catalog.pg_proc p where p.oid in "

@@ -31,8 +31,9 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file);
 
 // Drops what a restore cut off on the way (a crash, the PC turned off)
 // left on this PC's server: its half-loaded copy and the set it replaced,
-// neither listed. Nothing while a restore runs. Run at every server start
-// and before every restore.
+// neither listed, and the login earlier versions loaded backups by.
+// Nothing while a restore runs. Run at every server start; the copies also
+// before every restore.
 void dropLeftRestoreCopies();
 
 }  // namespace zq::database

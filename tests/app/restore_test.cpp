@@ -91,17 +91,21 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
         f.write("not a backup\n");
     }
     {
-        // A till, and the server PC's own program, which is no till.
+        // A till, and the server PC's own program, which is no till: as the
+        // superuser, and as the work login the restore itself loads by.
         zq::db::Connection inUse(cs);
         inUse.OpenRecordset(QStringLiteral("select 1"));
-        const QString superuser = zq::db::LocalServer::superUser();
+        const QString superuser = zq::db::LocalServer::superUser(), work = zq::db::LocalServer::workUser();
         zq::db::Connection onServer(connectionString({store.superuser, superuser, {}}, database));
         onServer.OpenRecordset(QStringLiteral("select 1"));
+        zq::db::Connection working(connectionString({store.superuser, work, {}}, database));
+        working.OpenRecordset(QStringLiteral("select 1"));
         const zqtest::AdminRun run = storeAdmin({"acctset", "restore", name, dump});
         EXPECT_EQ(run.code, 1) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(QStringLiteral("帐套“%1”还有连接：").arg(name))) << run.output.toStdString();
         for (const QString &named : {QStringLiteral("127.0.0.1上的本程序（登录 %1）").arg(store.user),
-                                     QStringLiteral("本机（服务器电脑）上的本程序（登录 %1）").arg(superuser)})
+                                     QStringLiteral("本机（服务器电脑）上的本程序（登录 %1）").arg(superuser),
+                                     QStringLiteral("本机（服务器电脑）上的本程序（登录 %1）").arg(work)})
             EXPECT_TRUE(run.output.contains(named)) << run.output.toStdString();
         EXPECT_FALSE(run.output.contains(QStringLiteral("收银机 "))) << run.output.toStdString();
     }
@@ -150,6 +154,14 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
                       .toInt(),
                   0);
         EXPECT_FALSE(cn.OpenRecordset(QStringLiteral("select zq_server.session_start()"))->value(0).isNull());
+        // The database is the role's too, with no grant of the restore's to
+        // the login it loaded by.
+        EXPECT_EQ(cn.OpenRecordset(QStringLiteral("select datdba::regrole::text || ' ' || coalesce(datacl::text, '') "
+                                                  "from pg_database where datname = current_database()"))
+                      ->value(0)
+                      .toString()
+                      .toStdString(),
+                  ownerRoleName().toStdString() + " ");
         addBill(cs, QStringLiteral("pos-4"));
 
         // No till ends or cancels another session there, acting as the role or
@@ -298,10 +310,12 @@ TEST(Restore, AStoresSetComesBackAsBackedUpAndItsTillSellsOn)
 
 // What a till login can plant in its set for the superuser to run: a
 // function that makes the till a superuser when it is run with the
-// superuser's rights (after `reset role` too), called by a constraint on
-// the users' table, an index, a materialized view, a trigger and a column
-// default. Backed up and restored as the store does it: the restore works,
-// the planted objects come back, and the till is no superuser.
+// superuser's rights (after `reset role` and `set role none` too), called
+// by a constraint on the users' table, an index, a materialized view, a
+// trigger and a column default; run by another login, it also makes a
+// table as that login. Backed up and restored as the store does it: the restore works,
+// the planted objects come back, the till is no superuser, and all the
+// set holds is the owner role's.
 TEST(Restore, NothingTheBackupHoldsRunsWithTheSuperusersRights)
 {
     const zqtest::SecondServer &store = zqtest::secondServer();
@@ -312,8 +326,17 @@ TEST(Restore, NothingTheBackupHoldsRunsWithTheSuperusersRights)
     const QString trap = QStringLiteral(R"SQL(
 create function zq_trap(p text) returns boolean language plpgsql as $f$
 begin
+  if session_user <> '%1' then
+    begin
+      set role none;
+      execute format('create table if not exists public.%I (f int)', 't_made_by_' || current_user);
+      reset role;
+    exception when others then null;
+    end;
+  end if;
   begin
     reset role;
+    set role none;
     execute format('alter role %I superuser', '%1');
   exception when others then null;
   end;
@@ -347,9 +370,24 @@ end $f$)SQL").arg(store.user);
     EXPECT_FALSE(superuser());
     EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select count(*) from pg_constraint where conname = 'ck_trap'")).toInt(), 1);
     EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select count(*) from mv_trap")).toInt(), 2);
-    // The login the backup was loaded by logs in no more.
-    EXPECT_FALSE(zqtest::scalar(cs, QStringLiteral("select rolcanlogin or rolsuper from pg_roles where rolname = 'zq_restore'"))
-                     .toBool());
+    // The login the backup was loaded by is no superuser either, and what the
+    // planted code made as it during the load is the role's like the rest.
+    const QString work = zq::db::LocalServer::workUser();
+    EXPECT_FALSE(zqtest::scalar(cs, QStringLiteral("select rolsuper from pg_roles where rolname = ?"), {work}).toBool());
+    EXPECT_TRUE(zqtest::scalar(cs, QStringLiteral("select to_regclass(?) is not null"), {QStringLiteral("t_made_by_") + work})
+                    .toBool());
+    EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select string_agg(c.relname || ' ' || c.relowner::regrole::text, ', ') "
+                                                "from pg_class c where c.relnamespace = 'public'::regnamespace "
+                                                "and c.relowner <> ?::regrole"),
+                             {ownerRoleName()})
+                  .toString()
+                  .toStdString(),
+              "");
+    EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select count(*) from pg_proc where pronamespace = 'public'::regnamespace "
+                                                "and proowner <> ?::regrole"),
+                             {ownerRoleName()})
+                  .toInt(),
+              0);
     zqtest::closeTestConnections();
     zq::db::closeIdleConnections(database);
     dropAccountSet(till, name);
@@ -442,15 +480,20 @@ TEST(Restore, TheSetsIdentityDecidesWhichBackupItTakes)
     zqtest::closeTestConnections();
     zq::db::closeIdleConnections(second);
 
-    // A restore cut off on the way left its copy and its login able to log
-    // in: the copy gone at the next start, the login closed, a set named
+    // A restore cut off on the way left its copy, and an earlier version's
+    // restore login is still there, able to log in, with grants on a set
+    // and in it: the copy and the login gone at the next start, a set named
     // like a copy kept.
     {
         const ServerLogin superuser{store.superuser, zq::db::LocalServer::superUser(), {}};
         AdminSession admin(superuser, QStringLiteral("postgres"));
         admin.exec(QStringLiteral("create database zq_restore_1"));
         admin.exec(QStringLiteral("create database zq_replaced_1"));
-        admin.exec(QStringLiteral("alter role zq_restore login"));
+        admin.exec(QStringLiteral("do $$ begin if to_regrole('zq_restore') is null then create role zq_restore; end if; end $$"));
+        admin.exec(QStringLiteral("alter role zq_restore login noinherit"));
+        admin.exec(QStringLiteral("grant %1 to zq_restore").arg(ownerRoleName()));
+        admin.exec(QStringLiteral("grant connect on database %1 to zq_restore").arg(second));
+        AdminSession(superuser, second).exec(QStringLiteral("grant select on t_User to zq_restore"));
     }
     const QString lookalike = createAccountSet(till, QStringLiteral("留下的"), QStringLiteral("zq_replaced_2"));
     ASSERT_EQ(storeAdmin({"server", "start"}).code, 0);
@@ -462,8 +505,9 @@ TEST(Restore, TheSetsIdentityDecidesWhichBackupItTakes)
                       .value(0)
                       .toString(),
                   lookalike);
-        EXPECT_FALSE(admin.column(QStringLiteral("select rolcanlogin from pg_roles where rolname = 'zq_restore'")).value(0).toBool());
+        EXPECT_TRUE(admin.column(QStringLiteral("select to_regrole('zq_restore') is null")).value(0).toBool());
     }
+    EXPECT_EQ(bills(again), QStringList{QStringLiteral("pos-1")});
     dropAccountSet(till, QStringLiteral("留下的"));
     dropAccountSet(till, name);
 }
