@@ -1,5 +1,6 @@
 #include "app/frmClearData.h"
 
+#include "app/appdata.h"
 #include "app/appdialogs.h"
 #include "app/maintenance.h"
 #include "app/module1.h"
@@ -107,19 +108,31 @@ void frmClearData::cmdOK_Click()
             return;
         }
         m_backupFile = backupAccountSet(GetConnString());
-        ClearData();
+        const bool recovered = ClearData();
         wait.restore();
-        ui::MsgBox(QStringLiteral("清除数据完成！"), ui::mb::Exclamation);
+        ui::MsgBox(recovered ? QStringLiteral("清除数据完成！（与数据库服务器的连接在清除时中断，经核实已经清除。）")
+                             : QStringLiteral("清除数据完成！"),
+                   ui::mb::Exclamation);
         accept();
     } catch (const Error &e) {
         wait.restore();
-        ui::showError(e);
+        // A lost answer, as the key found it (clearing up to the same day
+        // again removes nothing more).
+        if (data::monthChangeUndecided(e))
+            ui::MsgBox(QStringLiteral("不知道是否已经清除数据：与数据库服务器的连接在清除时中断，一直没能核实。"
+                                      "再次清除同一日期之前的单据不会多删。"),
+                       ui::mb::Exclamation);
+        else if (data::monthChangeNotMade(e))
+            ui::MsgBox(QStringLiteral("没有清除数据（与数据库服务器的连接在清除时中断，经核实没有清除），可以再次清除。"),
+                       ui::mb::Exclamation);
+        else
+            ui::showError(e);
     }
 }
 
-void frmClearData::ClearData()
+bool frmClearData::ClearData()
 {
-    clearOldData(GetConnString(), dtpDate->date(), Check1->isChecked(), !chkClsBal->isChecked());
+    return clearOldData(GetConnString(), dtpDate->date(), Check1->isChecked(), !chkClsBal->isChecked());
 }
 
 void showClearOldData(QWidget *parent)
