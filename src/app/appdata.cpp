@@ -164,6 +164,11 @@ bool runMonthChange(const QString &connString, const QString &statement, const Q
 {
     db::Connection cn(connString);
     cn.setCommandTimeout(0);
+    // Until its one statement goes with the COMMIT the transaction holds
+    // nothing; over a slow link its first round trips must not meet the
+    // server's limit on a session idle in a transaction (the way back to
+    // the pool resets it).
+    cn.Execute(QStringLiteral("set idle_in_transaction_session_timeout = 0"));
     // The window says in its own words what the look-up found.
     const db::QuickSaveCheck quick(MonthChangeCheckSeconds);
     db::Transaction t(cn);

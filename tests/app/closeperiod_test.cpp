@@ -8,6 +8,9 @@
 #include "app/frmClosePeriod.h"
 #include "app/maintenance.h"
 #include "cuttingproxy.h"
+#include "database/accountsets.h"
+#include "secondserver.h"
+#include "slowlink.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -16,6 +19,9 @@
 #include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -404,4 +410,63 @@ TEST_F(ClosePeriodLostAnswerTest, ClearingOldBillsIsSettledByItsKey)
                                       "where FYear = 2011 and FPeriod = 9 and FItemID = 101")),
                   QStringList{QStringLiteral("5/50")});
     }
+}
+
+// Over a slow link (2 s a round trip) beside a sale that waits for the
+// month the close holds: the close is one statement sent with its COMMIT,
+// never idle holding the month, and the waiting sale's ending of holders
+// leaves it be: the month is closed, the sale told why it was not saved.
+TEST(ClosePeriodOverASlowLink, TheCloseIsDoneBesideAWaitingSale)
+{
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    const QString cs = zq::database::connectionString({server.server, server.user, server.password},
+                                                      server.freshAccountSet());
+    zqtest::exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2011'), zq_SetSetting('CurrentPeriod', '9'), "
+                                    "zq_SetSetting('StartYear', '2011'), zq_SetSetting('StartPeriod', '9'), "
+                                    "zq_SetSetting('Closed', '1'), zq_SetSetting('CostStyle', '0')"));
+    // The close holds the month 4 s, over a save's 3 s wait.
+    zqtest::exec(cs, QStringLiteral("create function zq_test_slow() returns trigger language plpgsql as $$ "
+                                    "begin perform pg_sleep(4); return null; end $$"));
+    zqtest::exec(cs, QStringLiteral("create trigger zq_test_slow after insert on WLBal for each statement "
+                                    "execute function zq_test_slow()"));
+    zqtest::SlowLink slow(server.server, 1000);
+    const QString slowCs = zq::database::connectionString({slow.server(), server.user, server.password},
+                                                          zqtest::scalar(cs, QStringLiteral("select current_database()")).toString(),
+                                                          60);
+
+    QString saleError;
+    std::atomic<bool> saleDone{false};
+    std::thread sale([&] {
+        // Once the close holds the month (or never, when it failed first).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < until && zqtest::scalar(cs, QStringLiteral("select count(*) from pg_stat_activity a join pg_locks l on l.pid = a.pid "
+                                                 "where l.locktype = 'advisory' and l.classid = 10130 and l.objid = 0 "
+                                                 "and l.mode = 'ExclusiveLock' and l.granted "
+                                                 "and a.query ilike '%sp_ClosePeriod(%'"))
+                   .toInt() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        try {
+            zq::db::Connection cn(cs);
+            zq::db::Transaction t(cn);
+            cn.Execute(QStringLiteral("select zq_HoldOpenMonth('2011-09-20')"));
+            t.commit();
+        } catch (const zq::Error &e) {
+            saleError = e.description();
+        }
+        saleDone = true;
+    });
+    QString closeError;
+    try {
+        zq::app::data::closeMonth(slowCs, 2011, 9);
+    } catch (const zq::Error &e) {
+        closeError = e.description();
+    }
+    sale.join();
+    EXPECT_EQ(closeError, QString());
+    EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select zq_SettingInt('CurrentPeriod')")).toInt(), 10);
+    // Told while the close ran, or after it, that September is closed.
+    EXPECT_TRUE(saleError == QStringLiteral("未保存：正在月底结帐，请稍后再保存。")
+                || saleError.startsWith(QStringLiteral("对不起，2011年9月已经结帐")))
+        << saleError.toStdString();
+    zq::db::closeIdleConnections();
 }
