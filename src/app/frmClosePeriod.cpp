@@ -127,19 +127,10 @@ void frmClosePeriod::cmdStart_Click()
     }
     const QString done = reopen ? QStringLiteral("返回上月") : QStringLiteral("结帐");
     ui::WaitCursor wait;
+    const int year = GetCurYear(), period = GetCurPeriod();
+    bool recovered = false;
     try {
-        const bool recovered = reopen ? data::reopenMonth(cn, GetCurYear(), GetCurPeriod())
-                                      : data::closeMonth(cn, GetCurYear(), GetCurPeriod());
-        m_unsettled = false;
-        readMonthBack(cn);
-        const QString month = monthText(GetCurYear(), GetCurPeriod());
-        if (recovered)
-            ui::MsgBox((reopen ? QStringLiteral("已返回上月") : QStringLiteral("本月已结帐"))
-                           + QStringLiteral("（与数据库服务器的连接在%1时中断，经核实已经%1），当前月份：").arg(done) + month,
-                       ui::mb::Information);
-        else
-            ui::MsgBox(QStringLiteral("操作成功，当前月份：") + month, ui::mb::Information);
-        accept();
+        recovered = reopen ? data::reopenMonth(cn, year, period) : data::closeMonth(cn, year, period);
     } catch (const Error &e) {
         wait.restore();
         if (m_tipPanel) m_tipPanel(QString());
@@ -162,6 +153,32 @@ void frmClosePeriod::cmdStart_Click()
                        ui::mb::Exclamation);
             return;
         }
+        ui::showError(e);
+        return;
+    }
+    m_unsettled = false;
+    try {
+        try {
+            readMonthBack(cn);
+        } catch (const Error &e) {
+            // Made, but not read back: the month it moved to.
+            if (e.kind() != DbErrorKind::Unreachable) throw;
+            const QDate moved = QDate(year, period, 1).addMonths(reopen ? -1 : 1);
+            SetCurYear(moved.year());
+            SetCurPeriod(moved.month());
+            if (m_periodPanel) m_periodPanel(QStringLiteral("当前月份：") + monthText(GetCurYear(), GetCurPeriod()));
+        }
+        const QString month = monthText(GetCurYear(), GetCurPeriod());
+        if (recovered)
+            ui::MsgBox((reopen ? QStringLiteral("已返回上月") : QStringLiteral("本月已结帐"))
+                           + QStringLiteral("（与数据库服务器的连接在%1时中断，经核实已经%1），当前月份：").arg(done) + month,
+                       ui::mb::Information);
+        else
+            ui::MsgBox(QStringLiteral("操作成功，当前月份：") + month, ui::mb::Information);
+        accept();
+    } catch (const Error &e) {
+        wait.restore();
+        if (m_tipPanel) m_tipPanel(QString());
         ui::showError(e);
     }
 }

@@ -22,12 +22,12 @@ Group groupPeriod()
          {},
          {}},
         // No key: two tills noting the same product never wait on each other.
-        {QStringLiteral("zq_CloseTouched"), {col("FItemID", "integer")}, {}, {}},
+        {QStringLiteral("zq_CloseTouched"), {col("FProduct", "integer")}, {}, {}},
         // What the preparation itself wrote over (the figures before and
         // after): for a product changed after it, the close puts back what
         // is unchanged since and costs the product as if never prepared.
         {QStringLiteral("zq_ClosePrepLine"),
-         {col("FInterID", "integer"), col("FEntryID", "integer"), col("FItemID", "integer"),
+         {col("FInterID", "integer"), col("FEntryID", "integer"), col("FProduct", "integer"),
           col("FUnitCost", "numeric"), col("FCost", "numeric"), col("FPrice", "numeric"), col("FAmount", "numeric"),
           col("FNewUnitCost", "numeric"), col("FNewCost", "numeric"), col("FNewPrice", "numeric"),
           col("FNewAmount", "numeric")},
@@ -40,13 +40,13 @@ Group groupPeriod()
          QStringLiteral("FInterID"),
          {}},
         {QStringLiteral("zq_ClosePrepPrice"),
-         {col("FItemID", "integer not null"), col("FExisted", "smallint not null default 0"),
+         {col("FProduct", "integer not null"), col("FExisted", "smallint not null default 0"),
           col("FPrice", "numeric"), col("FNewPrice", "numeric")},
-         QStringLiteral("FItemID"),
+         QStringLiteral("FProduct"),
          {}},
         {QStringLiteral("zq_ClosePrepAvg"),
-         {col("FItemID", "integer not null"), col("FPjCost", "numeric"), col("FNewPjCost", "numeric")},
-         QStringLiteral("FItemID"),
+         {col("FProduct", "integer not null"), col("FPjCost", "numeric"), col("FNewPjCost", "numeric")},
+         QStringLiteral("FProduct"),
          {}},
     };
     g.functions = {
@@ -379,7 +379,7 @@ begin
     -- The preparation's own costing: what it wrote over, the first figures
     -- before and the last after.
     if TG_OP = 'UPDATE' and TG_TABLE_NAME = 'icstockbillentry' then
-      insert into zq_ClosePrepLine (FInterID, FEntryID, FItemID, FUnitCost, FCost, FPrice, FAmount,
+      insert into zq_ClosePrepLine (FInterID, FEntryID, FProduct, FUnitCost, FCost, FPrice, FAmount,
                                     FNewUnitCost, FNewCost, FNewPrice, FNewAmount)
       select distinct on (o.FInterID, o.FEntryID, o.FItemID) o.FInterID, o.FEntryID, o.FItemID,
              o.FUnitCost, o.FCost, o.FPrice, o.FAmount, n.FUnitCost, n.FCost, n.FPrice, n.FAmount
@@ -393,32 +393,32 @@ begin
       on conflict (FInterID) do update set FNewSumCost = excluded.FNewSumCost, FNewSumProfit = excluded.FNewSumProfit,
                                            FNewSumAmount = excluded.FNewSumAmount;
     elsif TG_OP = 'INSERT' and TG_TABLE_NAME = 't_icitem_cost' then
-      insert into zq_ClosePrepPrice (FItemID, FExisted, FPrice, FNewPrice)
+      insert into zq_ClosePrepPrice (FProduct, FExisted, FPrice, FNewPrice)
       select distinct on (n.FItemID) n.FItemID, 0, null, n.FPrice from zq_new n
-      on conflict (FItemID) do update set FNewPrice = excluded.FNewPrice;
+      on conflict (FProduct) do update set FNewPrice = excluded.FNewPrice;
     elsif TG_OP = 'UPDATE' and TG_TABLE_NAME = 't_icitem_cost' then
-      insert into zq_ClosePrepPrice (FItemID, FExisted, FPrice, FNewPrice)
+      insert into zq_ClosePrepPrice (FProduct, FExisted, FPrice, FNewPrice)
       select distinct on (o.FItemID) o.FItemID, 1, o.FPrice, n.FPrice
       from zq_old o join zq_new n on n.FYear = o.FYear and n.FPeriod = o.FPeriod and n.FItemID = o.FItemID
-      on conflict (FItemID) do update set FNewPrice = excluded.FNewPrice;
+      on conflict (FProduct) do update set FNewPrice = excluded.FNewPrice;
     elsif TG_OP = 'UPDATE' and TG_TABLE_NAME = 't_icitem' then
-      insert into zq_ClosePrepAvg (FItemID, FPjCost, FNewPjCost)
+      insert into zq_ClosePrepAvg (FProduct, FPjCost, FNewPjCost)
       select distinct on (o.FItemID) o.FItemID, o.FPjCost, n.FPjCost from zq_old o join zq_new n on n.FItemID = o.FItemID
-      on conflict (FItemID) do update set FNewPjCost = excluded.FNewPjCost;
+      on conflict (FProduct) do update set FNewPjCost = excluded.FNewPjCost;
     end if;
     return null;
   end if;
   if TG_TABLE_NAME = 'icstockbill' then
-    insert into zq_CloseTouched (FItemID)
+    insert into zq_CloseTouched (FProduct)
     select distinct e.FItemID from ICStockBillEntry e
     where e.FInterID in (select n.FInterID from zq_new n union select o.FInterID from zq_old o)
       and e.FItemID is not null;
   elsif TG_OP = 'INSERT' then
-    insert into zq_CloseTouched (FItemID) select distinct n.FItemID from zq_new n where n.FItemID is not null;
+    insert into zq_CloseTouched (FProduct) select distinct n.FItemID from zq_new n where n.FItemID is not null;
   elsif TG_OP = 'DELETE' then
-    insert into zq_CloseTouched (FItemID) select distinct o.FItemID from zq_old o where o.FItemID is not null;
+    insert into zq_CloseTouched (FProduct) select distinct o.FItemID from zq_old o where o.FItemID is not null;
   else
-    insert into zq_CloseTouched (FItemID)
+    insert into zq_CloseTouched (FProduct)
     select n.FItemID from zq_new n where n.FItemID is not null
     union select o.FItemID from zq_old o where o.FItemID is not null;
   end if;
@@ -627,30 +627,30 @@ begin
   v_staged := exists (select 1 from zq_ClosePrep p where p.FYear = v_year and p.FPeriod = v_period
                       and p.FStaged = 1 and p.FCostStyle = zq_CostStyle());
   if v_staged then
-    v_touched := array(select distinct t.FItemID from zq_CloseTouched t);
+    v_touched := array(select distinct t.FProduct from zq_CloseTouched t);
     delete from zq_ClosePrep;
     -- The products changed since: what the preparation wrote of them, still
     -- as it wrote it, put back, so that they are costed below from where
     -- the close alone would have started.
     update ICStockBillEntry e set FUnitCost = u.FUnitCost, FCost = u.FCost, FPrice = u.FPrice, FAmount = u.FAmount
     from zq_ClosePrepLine u
-    where u.FItemID = any(v_touched) and e.FInterID = u.FInterID and e.FEntryID is not distinct from u.FEntryID
-      and e.FItemID = u.FItemID
+    where u.FProduct = any(v_touched) and e.FInterID = u.FInterID and e.FEntryID is not distinct from u.FEntryID
+      and e.FItemID = u.FProduct
       and (e.FUnitCost, e.FCost, e.FPrice, e.FAmount)
           is not distinct from (u.FNewUnitCost, u.FNewCost, u.FNewPrice, u.FNewAmount);
     update ICStockBill h set FSumCost = u.FSumCost, FSumProfit = u.FSumProfit, FSumAmount = u.FSumAmount
     from zq_ClosePrepBill u
     where h.FInterID = u.FInterID
       and (h.FSumCost, h.FSumProfit, h.FSumAmount) is not distinct from (u.FNewSumCost, u.FNewSumProfit, u.FNewSumAmount)
-      and u.FInterID in (select l.FInterID from zq_ClosePrepLine l where l.FItemID = any(v_touched));
+      and u.FInterID in (select l.FInterID from zq_ClosePrepLine l where l.FProduct = any(v_touched));
     delete from t_icitem_cost c using zq_ClosePrepPrice u
-    where u.FItemID = any(v_touched) and u.FExisted = 0 and c.FYear = v_year and c.FPeriod = v_period
-      and c.FItemID = u.FItemID and c.FPrice is not distinct from u.FNewPrice and coalesce(c.FCorrected, 0) = 0;
+    where u.FProduct = any(v_touched) and u.FExisted = 0 and c.FYear = v_year and c.FPeriod = v_period
+      and c.FItemID = u.FProduct and c.FPrice is not distinct from u.FNewPrice and coalesce(c.FCorrected, 0) = 0;
     update t_icitem_cost c set FPrice = u.FPrice from zq_ClosePrepPrice u
-    where u.FItemID = any(v_touched) and u.FExisted = 1 and c.FYear = v_year and c.FPeriod = v_period
-      and c.FItemID = u.FItemID and c.FPrice is not distinct from u.FNewPrice and coalesce(c.FCorrected, 0) = 0;
+    where u.FProduct = any(v_touched) and u.FExisted = 1 and c.FYear = v_year and c.FPeriod = v_period
+      and c.FItemID = u.FProduct and c.FPrice is not distinct from u.FNewPrice and coalesce(c.FCorrected, 0) = 0;
     update t_ICItem i set FPjCost = u.FPjCost from zq_ClosePrepAvg u
-    where u.FItemID = any(v_touched) and i.FItemID = u.FItemID and i.FPjCost is not distinct from u.FNewPjCost;
+    where u.FProduct = any(v_touched) and i.FItemID = u.FProduct and i.FPjCost is not distinct from u.FNewPjCost;
   end if;
   perform zq_ClosePrepDone();
 
