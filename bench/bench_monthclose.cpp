@@ -1138,22 +1138,23 @@ bool timeBigMonthHold(double &prepared, double &alone, double &preparedCloseMs)
         "FSumAmount, FDeleted) "
         "select 2000000 + i, case when i % 50 = 0 then 112 else 99 end, ?::date + i % 28, ?, ?, 'G' || i, "
         "case when i % 50 = 0 then 1 + i % %1 end, case when i % 50 <> 0 then 1 + i % %1 end, 2000, 0 "
-        "from generate_series(1, %2) i;"
+        "from generate_series(1, %2) i")
+                   .arg(kStores)
+                   .arg(kBigBills),
+               {first, year, period});
+    cn.Execute(QStringLiteral(
         "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FCost) "
-        "select h.FInterID, e, 1 + (h.FInterID * 31 + e * 97) % %3, 'k' || e, "
+        "select h.FInterID, e, 1 + (h.FInterID * 31 + e * 97) % %1, 'k' || e, "
         "case when h.FTranType = 112 then 20 else 1 end, case when h.FTranType = 112 then 43 else 100 end, "
         "case when h.FTranType = 112 then 860 else 100 end, case when h.FTranType = 99 then 40 end, "
         "case when h.FTranType = 99 then 40 end "
-        "from ICStockBill h, generate_series(0, %4 - 1) e where h.FInterID > 2000000;"
+        "from ICStockBill h, generate_series(0, %2 - 1) e where h.FInterID > 2000000;"
         "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
         "select FInterID, FItemID, FRowKey, 'C' || FItemID % 3, "
         "case when FItemID % 20 = 0 then 0 else 100100 + (FItemID % 10) * 10 + 1 end, FQty "
         "from ICStockBillEntry where FInterID > 2000000")
-                   .arg(kStores)
-                   .arg(kBigBills)
                    .arg(kProducts)
-                   .arg(kBigLinesPerBill),
-               {first, year, period});
+                   .arg(kBigLinesPerBill));
     std::this_thread::sleep_for(std::chrono::seconds(2));
     cn.Execute(QStringLiteral("create table bench_bigcost as select e.FInterID, e.FEntryID, e.FUnitCost, e.FCost "
                               "from ICStockBillEntry e where e.FInterID > 2000000"));
