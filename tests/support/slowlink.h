@@ -55,8 +55,6 @@ public:
     QString server() const { return m_server; }
     // Every open link closed, and new ones refused, from now on.
     void cut() { m_cut = true; }
-    // The delay of every byte read from now on (links opened quickly first).
-    void setDelay(int delayMs) { m_delay = delayMs; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -119,7 +117,7 @@ private:
                     if (!(revents & (POLLIN | POLLHUP))) return true;
                     const ssize_t n = ::read(fd, buffer, sizeof buffer);
                     if (n <= 0) return false;
-                    queue.push_back({now + std::chrono::milliseconds(m_delay.load()), QByteArray(buffer, n)});
+                    queue.push_back({now + std::chrono::milliseconds(m_delay), QByteArray(buffer, n)});
                     return true;
                 };
                 if (!take(l.client, c.revents, l.up) || !take(l.server, s.revents, l.down)) {
@@ -136,7 +134,7 @@ private:
         }
     }
 
-    std::atomic<int> m_delay;
+    int m_delay;
     int m_upstreamPort = 0;
     int m_listen = -1;
     QString m_server;
