@@ -267,12 +267,13 @@ Server *g_server = nullptr;
 
 QDate monthStart(int month) { return QDate(kYear, 1, 1).addMonths(month - 1); }
 
-// The month-close window's click: the procedure, then the open month read
-// back; it must be the month after.
+// The month-close window's click: the close prepared and made for the
+// month, then the open month read back; it must be the month after.
 void closeThroughSystem(int month)
 {
     namespace data = zq::app::data;
-    data::runProcedure(g_server->connString, QStringLiteral("sp_ClosePeriod"));
+    const QDate from = monthStart(month);
+    data::closeMonth(g_server->connString, from.year(), from.month());
     const QDate next = monthStart(month + 1);
     const auto year = data::systemProfileValueExact(g_server->connString, QStringLiteral("CurrentYear"));
     const auto period = data::systemProfileValueExact(g_server->connString, QStringLiteral("CurrentPeriod"));
@@ -1109,7 +1110,83 @@ const char *const kBesideTillsTarget = "within 3x";
 const char *const kStalePair =
     "a month filled by eight tills (lent pieces, receipts) closed beside them, unanalysed / its bare costing beside them";
 const char *const kStaleSavePair = "the tills' slowest save during that close / 3 s";
+const char *const kBigHoldPair = "the month held exclusively by the close of a month of 200 000 sale lines / 3 s";
+const char *const kBigAlonePair = "that close's exclusive hold / the close unprepared's (sp_ClosePeriod alone)";
 const char *const kReceiptPair = "eight tills alone / beside a receipt removed and restored, sales/s, 10 000 sales";
+
+// ---------------------------------------------------------------- a big month's hold
+
+constexpr int kBigBills = 10000;
+constexpr int kBigLinesPerBill = 20;
+
+// The open month filled with kBigBills counter sales of kBigLinesPerBill
+// lines (one colour-size row each) over every store and product, and 200
+// purchases moving every product's average, the statistics as autovacuum
+// leaves them (not analysed); then closed as the window closes it with the
+// month's lock sampled, and, reopened with the lines' costs put back,
+// closed by sp_ClosePeriod alone the same way. Both exclusive holds in ms.
+bool timeBigMonthHold(double &prepared, double &alone, double &preparedCloseMs)
+{
+    Connection &cn = *g_server->cn;
+    Recordset rs;
+    rs.Open(QStringLiteral("select zq_SettingInt('CurrentYear'), zq_SettingInt('CurrentPeriod')"), cn, {},
+            LockType::ReadOnly);
+    const int year = rs.value(0).toInt(), period = rs.value(1).toInt();
+    const QDate first(year, period, 1);
+    cn.Execute(QStringLiteral(
+        "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOutStockID, "
+        "FSumAmount, FDeleted) "
+        "select 2000000 + i, case when i % 50 = 0 then 112 else 99 end, ?::date + i % 28, ?, ?, 'G' || i, "
+        "case when i % 50 = 0 then 1 + i % %1 end, case when i % 50 <> 0 then 1 + i % %1 end, 2000, 0 "
+        "from generate_series(1, %2) i")
+                   .arg(kStores)
+                   .arg(kBigBills),
+               {first, year, period});
+    cn.Execute(QStringLiteral(
+        "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FCost) "
+        "select h.FInterID, e, 1 + (h.FInterID * 31 + e * 97) % %1, 'k' || e, "
+        "case when h.FTranType = 112 then 20 else 1 end, case when h.FTranType = 112 then 43 else 100 end, "
+        "case when h.FTranType = 112 then 860 else 100 end, case when h.FTranType = 99 then 40 end, "
+        "case when h.FTranType = 99 then 40 end "
+        "from ICStockBill h, generate_series(0, %2 - 1) e where h.FInterID > 2000000;"
+        "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+        "select FInterID, FItemID, FRowKey, 'C' || FItemID % 3, "
+        "case when FItemID % 20 = 0 then 0 else 100100 + (FItemID % 10) * 10 + 1 end, FQty "
+        "from ICStockBillEntry where FInterID > 2000000")
+                   .arg(kProducts)
+                   .arg(kBigLinesPerBill));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    cn.Execute(QStringLiteral("create table bench_bigcost as select e.FInterID, e.FEntryID, e.FUnitCost, e.FCost "
+                              "from ICStockBillEntry e where e.FInterID > 2000000"));
+    const auto timed = [&](const std::function<void()> &close, double &closeMs) {
+        ExclusiveHold hold;
+        QElapsedTimer t;
+        t.start();
+        close();
+        closeMs = t.nsecsElapsed() / 1e6;
+        return hold.stop();
+    };
+    bool ok = true;
+    try {
+        prepared = timed([&] { zq::app::data::closeMonth(g_server->connString, year, period); }, preparedCloseMs);
+        cn.Execute(QStringLiteral("select sp_UnClosePeriod()"));
+        cn.Execute(QStringLiteral(
+            "update ICStockBillEntry e set FUnitCost = c.FUnitCost, FCost = c.FCost from bench_bigcost c "
+            "where e.FInterID = c.FInterID and e.FEntryID = c.FEntryID and (e.FUnitCost, e.FCost) is distinct from "
+            "(c.FUnitCost, c.FCost)"));
+        double aloneMs = 0;
+        alone = timed([&] { cn.Execute(QStringLiteral("select sp_ClosePeriod()")); }, aloneMs);
+        std::printf("\na month of %d sale lines closed as the window closes it: %.0f ms, the month held exclusively "
+                    "%.0f ms; by sp_ClosePeriod alone: %.0f ms, held %.0f ms\n",
+                    kBigBills * kBigLinesPerBill, preparedCloseMs, prepared, aloneMs, alone);
+        cn.Execute(QStringLiteral("select sp_UnClosePeriod()"));
+    } catch (const zq::Error &e) {
+        std::fprintf(stderr, "the big month's close failed: %s\n", qPrintable(e.description()));
+        ok = false;
+    }
+    cn.Execute(QStringLiteral("drop table bench_bigcost; delete from ICStockBill where FInterID > 2000000"));
+    return ok;
+}
 
 // Every pair in the closing table as not run, and why.
 void notRun(const char *reason)
@@ -1120,6 +1197,8 @@ void notRun(const char *reason)
     zqbench::RatioReporter::summariseNotRun(kStalePair, "within 2x", reason);
     zqbench::RatioReporter::summariseNotRun(kStaleSavePair, "within 1x", reason);
     zqbench::RatioReporter::summariseNotRun(kReceiptPair, "within 1.25x", reason);
+    zqbench::RatioReporter::summariseNotRun(kBigHoldPair, "within 1x", reason);
+    zqbench::RatioReporter::summariseNotRun(kBigAlonePair, "within 0.5x", reason);
 }
 
 // The whole run; a failure returns 1 or throws, the private server taken
@@ -1205,6 +1284,14 @@ int run()
         std::fprintf(stderr, "a till or the back office failed (see above)\n");
         return 1;
     }
+    double bigHold = 0, bigAlone = 0, bigCloseMs = 0;
+    if (!timeBigMonthHold(bigHold, bigAlone, bigCloseMs)) {
+        zqbench::RatioReporter::summariseNotRun(kBigHoldPair, "within 1x", "its close failed (see above)");
+        zqbench::RatioReporter::summariseNotRun(kBigAlonePair, "within 0.5x", "its close failed (see above)");
+        return 1;
+    }
+    zqbench::summarise(kBigHoldPair, bigHold / 3000.0, "within 1x", 1.0);
+    zqbench::summarise(kBigAlonePair, bigHold / bigAlone, "within 0.5x", 0.5);
     explainClose();
     g_server = nullptr;
     return 0;

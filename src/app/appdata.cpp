@@ -152,6 +152,53 @@ void runProcedure(const QString &connString, const QString &procedure, int timeo
     cmd.Execute();
 }
 
+namespace {
+
+// Seconds a month change's lost answer is looked up for before the window
+// is told it could not be checked.
+constexpr int MonthChangeCheckSeconds = 20;
+
+}  // namespace
+
+bool runMonthChange(const QString &connString, const QString &statement, const QVariantList &values)
+{
+    db::Connection cn(connString);
+    cn.setCommandTimeout(0);
+    // Until its one statement goes with the COMMIT the transaction holds
+    // nothing; over a slow link its first round trips must not meet the
+    // server's limit on a session idle in a transaction (the way back to
+    // the pool resets it).
+    cn.Execute(QStringLiteral("set idle_in_transaction_session_timeout = 0"));
+    // The window says in its own words what the look-up found.
+    const db::QuickSaveCheck quick(MonthChangeCheckSeconds);
+    db::Transaction t(cn);
+    t.markSave();
+    t.commitWith(statement, values);
+    return t.recovered();
+}
+
+bool closeMonth(const QString &connString, int year, int period)
+{
+    {
+        db::Connection cn(connString);
+        cn.setCommandTimeout(0);
+        // A procedure that commits its own steps: on its own, not in a
+        // transaction. It moves no month; the close after it does.
+        cn.Execute(QStringLiteral("call zq_PrepareClose()"));
+    }
+    return runMonthChange(connString, QStringLiteral("select sp_ClosePeriod(?::integer, ?::integer)"), {year, period});
+}
+
+bool reopenMonth(const QString &connString, int year, int period)
+{
+    return runMonthChange(connString, QStringLiteral("select sp_UnClosePeriod(?::integer, ?::integer)"),
+                          {year, period});
+}
+
+bool monthChangeUndecided(const Error &e) { return e.number() == db::SaveUndecidedError; }
+
+bool monthChangeNotMade(const Error &e) { return !monthChangeUndecided(e) && e.kind() == DbErrorKind::Unreachable; }
+
 std::optional<QString> systemProfileValueExact(const QString &connString, const QString &key)
 {
     db::Recordset rs;

@@ -3,6 +3,7 @@
 // set. Every value is a bound parameter; errors go to the caller.
 
 #include "core/currency.h"
+#include "core/error.h"
 #include "db/recordset.h"
 
 #include <QDate>
@@ -69,6 +70,25 @@ QStringList shiftNames(const QString &connString);
 
 // Runs a procedure without arguments; `timeoutSeconds` 0 waits as long as it takes.
 void runProcedure(const QString &connString, const QString &procedure, int timeoutSeconds = 0);
+
+// A month change (the close, 返回上月, 清除数据): `statement` run with
+// `values` as one statement sent with its COMMIT and a key of its own, so
+// the session is never left idle in a transaction holding the month, and
+// an answer lost on the way is settled by the key within seconds. Returns
+// true when the answer was lost and the key found the change made; raises
+// what the statement raises, a change found not made as an error of kind
+// Unreachable, and one that could not be checked as db::SaveUndecidedError.
+bool runMonthChange(const QString &connString, const QString &statement, const QVariantList &values);
+// Closes the open month `year`/`period` (the month the window means; the
+// close refuses another): its work that needs no hold first, each step
+// committed, then the close itself by runMonthChange.
+bool closeMonth(const QString &connString, int year, int period);
+// Reopens the month before the open month `year`/`period` (runMonthChange).
+bool reopenMonth(const QString &connString, int year, int period);
+// True when a month change's error leaves it unknown whether it was made.
+bool monthChangeUndecided(const Error &e);
+// True when it was found not made after the link failed.
+bool monthChangeNotMade(const Error &e);
 
 // FValue of the t_systemprofile row whose FKey is exactly `key` (with its
 // case); nullopt when there is no such row.

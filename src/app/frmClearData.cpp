@@ -1,5 +1,6 @@
 #include "app/frmClearData.h"
 
+#include "app/appdata.h"
 #include "app/appdialogs.h"
 #include "app/maintenance.h"
 #include "app/module1.h"
@@ -115,23 +116,35 @@ void frmClearData::cmdOK_Click()
         ui::MsgBox(QStringLiteral("帐套已备份到%1上的文件“%2”。现在删除“%3”之前的单据。")
                        .arg(where, m_backupFile, dateText(picked)),
                    ui::mb::Information);
+        bool recovered = false;
         {
             ui::WaitCursor clearing;
-            ClearData();
+            recovered = ClearData();
         }
-        ui::MsgBox(QStringLiteral("清除数据完成！删除之前的备份在%1上：“%2”。%3")
-                       .arg(where, m_backupFile, howToRestore(GetConnString(), GetAcctName())),
+        ui::MsgBox(QStringLiteral("清除数据完成！%1删除之前的备份在%2上：“%3”。%4")
+                       .arg(recovered ? QStringLiteral("（与数据库服务器的连接在清除时中断，经核实已经清除。）") : QString(),
+                            where, m_backupFile, howToRestore(GetConnString(), GetAcctName())),
                    ui::mb::Exclamation);
         accept();
     } catch (const Error &e) {
         wait.restore();
-        ui::showError(e);
+        // A lost answer, as the key found it (clearing up to the same day
+        // again removes nothing more).
+        if (data::monthChangeUndecided(e))
+            ui::MsgBox(QStringLiteral("不知道是否已经清除数据：与数据库服务器的连接在清除时中断，一直没能核实。"
+                                      "再次清除同一日期之前的单据不会多删。"),
+                       ui::mb::Exclamation);
+        else if (data::monthChangeNotMade(e))
+            ui::MsgBox(QStringLiteral("没有清除数据（与数据库服务器的连接在清除时中断，经核实没有清除），可以再次清除。"),
+                       ui::mb::Exclamation);
+        else
+            ui::showError(e);
     }
 }
 
-void frmClearData::ClearData()
+bool frmClearData::ClearData()
 {
-    clearOldData(GetConnString(), dtpDate->date(), Check1->isChecked(), !chkClsBal->isChecked());
+    return clearOldData(GetConnString(), dtpDate->date(), Check1->isChecked(), !chkClsBal->isChecked());
 }
 
 void showClearOldData(QWidget *parent)

@@ -26,7 +26,8 @@ public slots:
     void dtpDate_Change();
 
 private:
-    void ClearData();
+    // True when the answer was lost and the key found the clearing done.
+    bool ClearData();
 
     QLabel *Label1 = nullptr;
     QDateEdit *dtpDate = nullptr;

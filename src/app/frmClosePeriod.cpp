@@ -24,7 +24,7 @@ namespace {
 // full height, the buttons' (Qt's own takes one only on the square and the
 // letters, some 16 pixels high). Not in the free space up to 开始: a click
 // meant for 开始 that lands a little to its left must not tick 返回上月,
-// which turns the close into a reopen that asks nothing.
+// which turns the close into a reopen.
 class RowCheckBox : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
@@ -79,35 +79,103 @@ std::optional<int> periodValue(const QString &cn, const QString &key)
     return int(n);
 }
 
+QString monthText(int year, int period)
+{
+    return QString::number(year) + QStringLiteral("年") + QString::number(period) + QStringLiteral("月");
+}
+
 }  // namespace
+
+// The program's month as the books have it now, shown in the panel.
+void frmClosePeriod::readMonthBack(const QString &cn)
+{
+    const auto year = periodValue(cn, QStringLiteral("CurrentYear"));
+    const auto period = periodValue(cn, QStringLiteral("CurrentPeriod"));
+    if (year) SetCurYear(*year);
+    if (period) SetCurPeriod(*period);
+    if (m_periodPanel) m_periodPanel(QStringLiteral("当前月份：") + monthText(GetCurYear(), GetCurPeriod()));
+}
 
 void frmClosePeriod::cmdStart_Click()
 {
+    const bool reopen = chkRev->isChecked();
+    const QString cn = GetConnString();
     try {
+        // After an answer that could not be checked, the month open now is
+        // what the question names.
+        if (m_unsettled) readMonthBack(cn);
+        const int year = GetCurYear(), period = GetCurPeriod();
+        const QDate first(year, period, 1);
+        const QDate before = first.isValid() ? first.addMonths(-1) : QDate();
+        QString question;
+        if (reopen)
+            question = QStringLiteral("是否返回上月？\n当前月份%1将回到%2，%2的结帐余额将被删除。")
+                           .arg(monthText(year, period), before.isValid() ? monthText(before.year(), before.month())
+                                                                          : QStringLiteral("上月"));
+        else if (m_unsettled)
+            question = QStringLiteral("上次结帐没有核实是否完成，现在的当前月份是%1。\n是否结帐%1？").arg(monthText(year, period));
         // A month closed before its end takes every later bill of it out
         // of reach: asked first.
-        if (!chkRev->isChecked() && common::monthNotOver(GetServerDate(), GetCurYear(), GetCurPeriod()) &&
-            ui::MsgBox(QStringLiteral("本月尚未结束，是否结账？\n结账后，到下个月开始之前，所有收银机都不能销售；开着销售界面的收银机"
-                                          "要到下一次结算时才被告知（那一笔没有保存，留在屏幕上）。"),
-                       ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes)
+        else if (common::monthNotOver(GetServerDate(), year, period))
+            question = QStringLiteral("本月尚未结束，是否结账？\n结账后，到下个月开始之前，所有收银机都不能销售；开着销售界面的收银机"
+                                       "要到下一次结算时才被告知（那一笔没有保存，留在屏幕上）。");
+        if (!question.isEmpty()
+            && ui::MsgBox(question, ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes)
             return;
     } catch (const Error &e) {
         ui::showError(e);
         return;
     }
+    const QString done = reopen ? QStringLiteral("返回上月") : QStringLiteral("结帐");
     ui::WaitCursor wait;
+    const int year = GetCurYear(), period = GetCurPeriod();
+    bool recovered = false;
     try {
-        const QString cn = GetConnString();
-        data::runProcedure(cn, chkRev->isChecked() ? QStringLiteral("sp_UnClosePeriod")
-                                                   : QStringLiteral("sp_ClosePeriod"));
-        const auto year = periodValue(cn, QStringLiteral("CurrentYear"));
-        const auto period = periodValue(cn, QStringLiteral("CurrentPeriod"));
-        if (year) SetCurYear(*year);
-        if (period) SetCurPeriod(*period);
-        const QString month = QString::number(GetCurYear()) + QStringLiteral("年") + QString::number(GetCurPeriod())
-                              + QStringLiteral("月");
-        if (m_periodPanel) m_periodPanel(QStringLiteral("当前月份：") + month);
-        ui::MsgBox(QStringLiteral("操作成功，当前月份：") + month, ui::mb::Information);
+        recovered = reopen ? data::reopenMonth(cn, year, period) : data::closeMonth(cn, year, period);
+    } catch (const Error &e) {
+        wait.restore();
+        if (m_tipPanel) m_tipPanel(QString());
+        if (data::monthChangeUndecided(e)) {
+            m_unsettled = true;
+            ui::MsgBox(QStringLiteral("不知道是否已经%1：与数据库服务器的连接在%1时中断，一直没能核实。"
+                                      "请先查看当前月份；再按“开始”时，会先问要%1的月份。")
+                           .arg(done),
+                       ui::mb::Exclamation);
+            return;
+        }
+        if (data::monthChangeNotMade(e)) {
+            // The month as the books have it, when they can be read.
+            try {
+                readMonthBack(cn);
+            } catch (const Error &) {
+            }
+            ui::MsgBox(QStringLiteral("没有%1（与数据库服务器的连接在%1时中断，经核实没有%1），当前月份：%2。可以再次%1。")
+                           .arg(done, monthText(GetCurYear(), GetCurPeriod())),
+                       ui::mb::Exclamation);
+            return;
+        }
+        ui::showError(e);
+        return;
+    }
+    m_unsettled = false;
+    try {
+        try {
+            readMonthBack(cn);
+        } catch (const Error &e) {
+            // Made, but not read back: the month it moved to.
+            if (e.kind() != DbErrorKind::Unreachable) throw;
+            const QDate moved = QDate(year, period, 1).addMonths(reopen ? -1 : 1);
+            SetCurYear(moved.year());
+            SetCurPeriod(moved.month());
+            if (m_periodPanel) m_periodPanel(QStringLiteral("当前月份：") + monthText(GetCurYear(), GetCurPeriod()));
+        }
+        const QString month = monthText(GetCurYear(), GetCurPeriod());
+        if (recovered)
+            ui::MsgBox((reopen ? QStringLiteral("已返回上月") : QStringLiteral("本月已结帐"))
+                           + QStringLiteral("（与数据库服务器的连接在%1时中断，经核实已经%1），当前月份：").arg(done) + month,
+                       ui::mb::Information);
+        else
+            ui::MsgBox(QStringLiteral("操作成功，当前月份：") + month, ui::mb::Information);
         accept();
     } catch (const Error &e) {
         wait.restore();

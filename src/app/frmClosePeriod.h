@@ -21,19 +21,26 @@ public:
     // which a failure clears.
     explicit frmClosePeriod(StatusText periodPanel, StatusText tipPanel = {}, QWidget *parent = nullptr);
 
-    // Runs the procedure the check box chooses, reads the open month back
-    // ("CurrentYear" and "CurrentPeriod", keys as written), reports it and
-    // closes. A failure is shown and leaves the window open and the
-    // program's month as it was.
+    // Runs the month change the check box chooses for the month the
+    // program shows, reads the open month back ("CurrentYear" and
+    // "CurrentPeriod", keys as written), reports it and closes. A reopen
+    // is asked first. An answer lost on the way is settled by the change's
+    // key and told as the books say; one that cannot be checked leaves the
+    // window open, and the next press reads the open month and asks about
+    // it first. Any other failure is shown and leaves the window open and
+    // the program's month as it was.
     void cmdStart_Click();
     void cmdCancel_Click();
 
 private:
+    void readMonthBack(const QString &cn);
     QCheckBox *chkRev = nullptr;
     QPushButton *cmdStart = nullptr;
     QPushButton *cmdCancel = nullptr;
     StatusText m_periodPanel;
     StatusText m_tipPanel;
+    // The last change's answer was lost and could not be checked.
+    bool m_unsettled = false;
 };
 
 }  // namespace zq::app

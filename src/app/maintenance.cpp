@@ -1,5 +1,7 @@
 #include "app/maintenance.h"
 
+#include "app/appdata.h"
+
 #include "app/module1.h"
 #include "common/context.h"
 #include "core/error.h"
@@ -197,20 +199,13 @@ std::optional<QString> accountSetDatabase(const QString &masterConnString, const
     return rs["FDbFileName"].toString();
 }
 
-void clearOldData(const QString &connString, const QDate &endDate, bool deleteItems, bool clearBalances)
+bool clearOldData(const QString &connString, const QDate &endDate, bool deleteItems, bool clearBalances)
 {
     // The set's functions and triggers run with the work login's rights
     // where the server's superuser would run them.
-    db::Connection cn(database::workConnectionString(connString));
-    db::Command cmd(cn, QStringLiteral("sp_cleardata"), db::CommandType::StoredProc);
-    cmd.setCommandTimeout(0);
-    cmd.Parameters().Append(db::Command::CreateParameter(QStringLiteral("@EndDate"), db::DataType::DBDate,
-                                                         db::ParameterDirection::Input, 0, endDate));
-    cmd.Parameters().Append(db::Command::CreateParameter(QStringLiteral("@DelItem"), db::DataType::Integer,
-                                                         db::ParameterDirection::Input, 0, deleteItems ? 1 : 0));
-    cmd.Parameters().Append(db::Command::CreateParameter(QStringLiteral("@clsBal"), db::DataType::Integer,
-                                                         db::ParameterDirection::Input, 0, clearBalances ? 1 : 0));
-    cmd.Execute();
+    return data::runMonthChange(database::workConnectionString(connString),
+                                QStringLiteral("select sp_cleardata(?::date, ?::integer, ?::integer)"),
+                                {endDate, deleteItems ? 1 : 0, clearBalances ? 1 : 0});
 }
 
 TruncateReport truncateAccountSets(const QString &masterConnString, const StatusText &status)

@@ -50,8 +50,10 @@ std::optional<QString> accountSetDatabase(const QString &masterConnString, const
 
 // Runs sp_cleardata on the account set, without a time limit: removes the
 // bills dated before `endDate`, the products without stock when
-// `deleteItems`, and clears the balances when `clearBalances`.
-void clearOldData(const QString &connString, const QDate &endDate, bool deleteItems, bool clearBalances);
+// `deleteItems`, and clears the balances when `clearBalances`. A month
+// change (data::runMonthChange): true when its answer was lost and its key
+// found it done; raises as runMonthChange does.
+bool clearOldData(const QString &connString, const QDate &endDate, bool deleteItems, bool clearBalances);
 
 // What a vacuum-and-analyse run did.
 struct TruncateReport {

@@ -19,6 +19,44 @@ Group groupPeriod()
           col("FTime", "timestamp default clock_timestamp()")},
          {},
          {}},
+        // A month close being prepared (zq_PrepareClose): the month, the
+        // costing it was prepared under, and FStaged 1 once the next month's
+        // stock balances are written. While a row is here, every other
+        // session's change to the bills, lines, balances or prices notes
+        // the products it touched in zq_CloseTouched, so that the close
+        // settles only those while it holds the month.
+        {QStringLiteral("zq_ClosePrep"),
+         {col("FYear", "integer not null"), col("FPeriod", "integer not null"), col("FCostStyle", "integer"),
+          col("FStaged", "smallint not null default 0")},
+         {},
+         {}},
+        // No key: two tills noting the same product never wait on each other.
+        {QStringLiteral("zq_CloseTouched"), {col("FProduct", "integer")}, {}, {}},
+        // What the preparation itself wrote over (the figures before and
+        // after): for a product changed after it, the close puts back what
+        // is unchanged since and costs the product as if never prepared.
+        {QStringLiteral("zq_ClosePrepLine"),
+         {col("FInterID", "integer"), col("FEntryID", "integer"), col("FProduct", "integer"),
+          col("FUnitCost", "numeric"), col("FCost", "numeric"), col("FPrice", "numeric"), col("FAmount", "numeric"),
+          col("FNewUnitCost", "numeric"), col("FNewCost", "numeric"), col("FNewPrice", "numeric"),
+          col("FNewAmount", "numeric")},
+         {},
+         {}},
+        {QStringLiteral("zq_ClosePrepBill"),
+         {col("FInterID", "integer not null"), col("FSumCost", "numeric"), col("FSumProfit", "numeric"),
+          col("FSumAmount", "numeric"), col("FNewSumCost", "numeric"), col("FNewSumProfit", "numeric"),
+          col("FNewSumAmount", "numeric")},
+         QStringLiteral("FInterID"),
+         {}},
+        {QStringLiteral("zq_ClosePrepPrice"),
+         {col("FProduct", "integer not null"), col("FExisted", "smallint not null default 0"),
+          col("FPrice", "numeric"), col("FNewPrice", "numeric")},
+         QStringLiteral("FProduct"),
+         {}},
+        {QStringLiteral("zq_ClosePrepAvg"),
+         {col("FProduct", "integer not null"), col("FPjCost", "numeric"), col("FNewPjCost", "numeric")},
+         QStringLiteral("FProduct"),
+         {}},
     };
     g.functions = {
         // Writes a setting, keeping the spelling of a key that exists in any
@@ -423,13 +461,207 @@ begin
   perform set_config('lock_timeout', v_wait, true);
 end $$)SQL"),
 
+        // While a close is prepared, the products another session's change
+        // touches (a bill's header: the products of its lines). The
+        // preparing session itself (zq.close_prep) notes nothing.
+        QStringLiteral(R"SQL(
+create or replace function zq_TrgCloseTouched() returns trigger language plpgsql as $$
+begin
+  if not exists (select 1 from zq_ClosePrep) then
+    return null;
+  end if;
+  if current_setting('zq.close_prep', true) = 'on' then
+    -- The preparation's own costing: what it wrote over, the first figures
+    -- before and the last after.
+    if TG_OP = 'UPDATE' and TG_TABLE_NAME = 'icstockbillentry' then
+      insert into zq_ClosePrepLine (FInterID, FEntryID, FProduct, FUnitCost, FCost, FPrice, FAmount,
+                                    FNewUnitCost, FNewCost, FNewPrice, FNewAmount)
+      select distinct on (o.FInterID, o.FEntryID, o.FItemID) o.FInterID, o.FEntryID, o.FItemID,
+             o.FUnitCost, o.FCost, o.FPrice, o.FAmount, n.FUnitCost, n.FCost, n.FPrice, n.FAmount
+      from zq_old o join zq_new n
+        on n.FInterID = o.FInterID and n.FEntryID is not distinct from o.FEntryID and n.FItemID is not distinct from o.FItemID;
+    elsif TG_OP = 'UPDATE' and TG_TABLE_NAME = 'icstockbill' then
+      insert into zq_ClosePrepBill (FInterID, FSumCost, FSumProfit, FSumAmount, FNewSumCost, FNewSumProfit, FNewSumAmount)
+      select distinct on (o.FInterID) o.FInterID, o.FSumCost, o.FSumProfit, o.FSumAmount,
+             n.FSumCost, n.FSumProfit, n.FSumAmount
+      from zq_old o join zq_new n on n.FInterID = o.FInterID
+      on conflict (FInterID) do update set FNewSumCost = excluded.FNewSumCost, FNewSumProfit = excluded.FNewSumProfit,
+                                           FNewSumAmount = excluded.FNewSumAmount;
+    elsif TG_OP = 'INSERT' and TG_TABLE_NAME = 't_icitem_cost' then
+      insert into zq_ClosePrepPrice (FProduct, FExisted, FPrice, FNewPrice)
+      select distinct on (n.FItemID) n.FItemID, 0, null, n.FPrice from zq_new n
+      on conflict (FProduct) do update set FNewPrice = excluded.FNewPrice;
+    elsif TG_OP = 'UPDATE' and TG_TABLE_NAME = 't_icitem_cost' then
+      insert into zq_ClosePrepPrice (FProduct, FExisted, FPrice, FNewPrice)
+      select distinct on (o.FItemID) o.FItemID, 1, o.FPrice, n.FPrice
+      from zq_old o join zq_new n on n.FYear = o.FYear and n.FPeriod = o.FPeriod and n.FItemID = o.FItemID
+      on conflict (FProduct) do update set FNewPrice = excluded.FNewPrice;
+    elsif TG_OP = 'UPDATE' and TG_TABLE_NAME = 't_icitem' then
+      insert into zq_ClosePrepAvg (FProduct, FPjCost, FNewPjCost)
+      select distinct on (o.FItemID) o.FItemID, o.FPjCost, n.FPjCost from zq_old o join zq_new n on n.FItemID = o.FItemID
+      on conflict (FProduct) do update set FNewPjCost = excluded.FNewPjCost;
+    end if;
+    return null;
+  end if;
+  if TG_TABLE_NAME = 'icstockbill' then
+    insert into zq_CloseTouched (FProduct)
+    select distinct e.FItemID from ICStockBillEntry e
+    where e.FInterID in (select n.FInterID from zq_new n union select o.FInterID from zq_old o)
+      and e.FItemID is not null;
+  elsif TG_OP = 'INSERT' then
+    insert into zq_CloseTouched (FProduct) select distinct n.FItemID from zq_new n where n.FItemID is not null;
+  elsif TG_OP = 'DELETE' then
+    insert into zq_CloseTouched (FProduct) select distinct o.FItemID from zq_old o where o.FItemID is not null;
+  else
+    insert into zq_CloseTouched (FProduct)
+    select n.FItemID from zq_new n where n.FItemID is not null
+    union select o.FItemID from zq_old o where o.FItemID is not null;
+  end if;
+  return null;
+end $$)SQL"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedHead after update on ICStockBill "
+                       "referencing old table as zq_old new table as zq_new for each statement "
+                       "execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedItem after update on t_ICItem "
+                       "referencing old table as zq_old new table as zq_new for each statement "
+                       "execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedLineIns after insert on ICStockBillEntry "
+                       "referencing new table as zq_new for each statement execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedLineUpd after update on ICStockBillEntry "
+                       "referencing old table as zq_old new table as zq_new for each statement "
+                       "execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedLineDel after delete on ICStockBillEntry "
+                       "referencing old table as zq_old for each statement execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedDetailIns after insert on ICStockBillEntry_1 "
+                       "referencing new table as zq_new for each statement execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedDetailUpd after update on ICStockBillEntry_1 "
+                       "referencing old table as zq_old new table as zq_new for each statement "
+                       "execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedDetailDel after delete on ICStockBillEntry_1 "
+                       "referencing old table as zq_old for each statement execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedBalIns after insert on ICBal "
+                       "referencing new table as zq_new for each statement execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedBalUpd after update on ICBal "
+                       "referencing old table as zq_old new table as zq_new for each statement "
+                       "execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedBalDel after delete on ICBal "
+                       "referencing old table as zq_old for each statement execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedBalEntryIns after insert on ICBal_Entry "
+                       "referencing new table as zq_new for each statement execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedBalEntryUpd after update on ICBal_Entry "
+                       "referencing old table as zq_old new table as zq_new for each statement "
+                       "execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedBalEntryDel after delete on ICBal_Entry "
+                       "referencing old table as zq_old for each statement execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedCostIns after insert on t_icitem_cost "
+                       "referencing new table as zq_new for each statement execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedCostUpd after update on t_icitem_cost "
+                       "referencing old table as zq_old new table as zq_new for each statement "
+                       "execute function zq_TrgCloseTouched()"),
+        QStringLiteral("create or replace trigger zq_CloseTouchedCostDel after delete on t_icitem_cost "
+                       "referencing old table as zq_old for each statement execute function zq_TrgCloseTouched()"),
+
+        // A preparation ended: its rows and notes gone, the tills' notes stop.
+        QStringLiteral(R"SQL(
+create or replace function zq_ClosePrepDone() returns void language sql as $$
+  delete from zq_ClosePrep;
+  delete from zq_CloseTouched;
+  delete from zq_ClosePrepLine;
+  delete from zq_ClosePrepBill;
+  delete from zq_ClosePrepPrice;
+  delete from zq_ClosePrepAvg;
+$$)SQL"),
+        // The month close's work that needs no hold of the month, before the
+        // close (called on its own, not in a transaction): the statistics,
+        // the month's prices, its lines costed a few hundred products at a
+        // time and the next month's stock balances (by colour and size, and
+        // by store with value) written, each step committed, so no save waits
+        // on it for long. A moment's hold of the month first lets the saves
+        // in flight end; every later change by another session notes its
+        // products (zq_TrgCloseTouched), and the close then settles only
+        // those. Nothing here moves the month: a close that never comes
+        // leaves costs a costing would write and balance rows of a month not
+        // open, which no stock question reads and the next close replaces.
+        QString::fromUtf8(R"SQL(
+create or replace procedure zq_PrepareClose() language plpgsql as $$
+declare
+  v_year integer := zq_SettingInt('CurrentYear');
+  v_period integer := zq_SettingInt('CurrentPeriod');
+  v_from date;
+  v_end date;
+  v_nyear integer;
+  v_nperiod integer;
+  v_priced integer[];
+  v_chunk integer[];
+  v_last integer := -2147483648;
+begin
+  if v_year is null or v_year not between 1 and 9998 or v_period is null or v_period not between 1 and 12
+     or coalesce((select FValue from t_systemprofile where lower(FKey) = 'closed' order by FKey limit 1), '') <> '1' then
+    -- The close itself refuses, in its words.
+    return;
+  end if;
+  v_from := make_date(v_year, v_period, 1);
+  v_end := (v_from + interval '1 month')::date - 1;
+  v_nyear := extract(year from v_end + 1);
+  v_nperiod := extract(month from v_end + 1);
+  perform set_config('zq.close_prep', 'on', false);
+  perform zq_AnalyseMonthIfMisjudged(v_from, v_end);
+  perform zq_ClosePrepDone();
+  insert into zq_ClosePrep (FYear, FPeriod, FCostStyle) values (v_year, v_period, zq_CostStyle());
+  commit;
+  perform zq_LockOpenMonthForChange('有单据正在保存，请稍后再结帐。');
+  if zq_SettingInt('CurrentYear') is distinct from v_year or zq_SettingInt('CurrentPeriod') is distinct from v_period then
+    perform zq_ClosePrepDone();
+    commit;
+    perform set_config('zq.close_prep', '', false);
+    return;
+  end if;
+  commit;
+
+  if zq_CostStyle() = 2 then
+    perform zq_LockCosting('有单据正在保存，请稍后再结帐。');
+    v_priced := coalesce(zq_CostMonthPrices(v_year, v_period), '{}');
+    commit;
+    loop
+      v_chunk := array(select c.FItemID from t_icitem_cost c
+                       where c.FYear = v_year and c.FPeriod = v_period and c.FItemID > v_last
+                       order by c.FItemID limit 500);
+      exit when cardinality(v_chunk) = 0;
+      v_last := v_chunk[cardinality(v_chunk)];
+      perform sp_CacuCost(v_chunk, true);
+      perform zq_SetAverageCosts(array(select unnest(v_chunk) intersect select unnest(v_priced)));
+      commit;
+    end loop;
+  end if;
+
+  delete from ICBal_Entry where FYear = v_nyear and FPeriod = v_nperiod;
+  delete from ICBal where FYear = v_nyear and FPeriod = v_nperiod;
+  insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty)
+  select v_nyear, v_nperiod, s.FStockID, s.FItemID, s.FColor, s.FSizeID, s.FQty from zq_StockAt(v_end) s;
+  insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal)
+  select v_nyear, v_nperiod, s.FStockID, s.FItemID, s.FQty,
+         case when s.FQty <> 0 then round(s.FAmount / s.FQty, 4) else 0 end, s.FAmount
+  from zq_StockValueHeld(v_end) s
+  where s.FQty <> 0 or s.FAmount <> 0;
+  update zq_ClosePrep set FStaged = 1 where FYear = v_year and FPeriod = v_period;
+  commit;
+  -- See the close: the new month's rows known to the planner.
+  analyze ICBal (FYear, FPeriod, FStockID, FItemID), ICBal_Entry (FYear, FPeriod, FStockID, FItemID);
+  commit;
+  perform set_config('zq.close_prep', '', false);
+end $$)SQL"),
+
         // Closes the open month: under average costing its cost is worked out
         // first; the stock at its last day (by colour and size, and by store
         // with its value), the balances with partners and the cash balances
         // become the opening balances of the next month, which becomes the
-        // open one. All in the caller's one statement, so all or nothing.
+        // open one. All in the caller's one statement, so all or nothing;
+        // after zq_PrepareClose only what changed since it is worked out
+        // here, while the month is held. p_year/p_period, when given, is the
+        // month the caller means to close.
         QString::fromUtf8(R"SQL(
-create or replace function sp_ClosePeriod() returns void language plpgsql as $$
+create or replace function sp_ClosePeriod(p_year integer default null, p_period integer default null)
+returns void language plpgsql as $$
 declare
   v_year integer;
   v_period integer;
@@ -440,6 +672,8 @@ declare
   v_nperiod integer;
   v_average boolean;
   v_priced integer[];
+  v_staged boolean;
+  v_touched integer[];
 begin
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
@@ -457,9 +691,15 @@ begin
   -- a save holding the month, which the close then waits for in turn. The
   -- costing lock comes first, as a receipt's removal takes it, and is
   -- waited for a few seconds at most.
+  -- Prepared (zq_PrepareClose): the month is costed and its balances
+  -- written already; held, only the products changed since are settled.
+  v_staged := exists (select 1 from zq_ClosePrep p where p.FYear = v_year and p.FPeriod = v_period
+                      and p.FStaged = 1 and p.FCostStyle = zq_CostStyle());
   if zq_CostStyle() = 2 then
     perform zq_LockCosting('有单据正在保存，请稍后再结帐。');
-    v_priced := zq_CostMonthPrices(v_year, v_period);
+    if not v_staged then
+      v_priced := zq_CostMonthPrices(v_year, v_period);
+    end if;
   end if;
   -- One close at a time: a second one waits and then closes the month after.
   perform zq_LockOpenMonthForChange('有单据正在保存，请稍后再结帐。');
@@ -468,9 +708,46 @@ begin
   if v_year is null or v_year not between 1 and 9998 or v_period is null or v_period not between 1 and 12 then
     raise exception '当前会计期间设置有误，不能结帐！';
   end if;
+  -- The month the caller means: a press made again after an answer lost
+  -- on the way never closes the month after it.
+  if p_year is not null and (v_year, v_period) is distinct from (p_year, coalesce(p_period, 0)) then
+    raise exception '%年%月已经结帐，当前月份是%年%月，没有再结帐。', p_year, p_period, v_year, v_period;
+  end if;
   if coalesce((select FValue from t_systemprofile where lower(FKey) = 'closed' order by FKey limit 1), '') <> '1' then
     raise exception '系统未关闭初始化，不能月底结帐！';
   end if;
+  -- Read under the hold: no save changes anything now, and the notes of
+  -- those before are all in.
+  perform set_config('zq.close_prep', 'on', true);
+  v_staged := exists (select 1 from zq_ClosePrep p where p.FYear = v_year and p.FPeriod = v_period
+                      and p.FStaged = 1 and p.FCostStyle = zq_CostStyle());
+  if v_staged then
+    v_touched := array(select distinct t.FProduct from zq_CloseTouched t);
+    delete from zq_ClosePrep;
+    -- The products changed since: what the preparation wrote of them, still
+    -- as it wrote it, put back, so that they are costed below from where
+    -- the close alone would have started.
+    update ICStockBillEntry e set FUnitCost = u.FUnitCost, FCost = u.FCost, FPrice = u.FPrice, FAmount = u.FAmount
+    from zq_ClosePrepLine u
+    where u.FProduct = any(v_touched) and e.FInterID = u.FInterID and e.FEntryID is not distinct from u.FEntryID
+      and e.FItemID = u.FProduct
+      and (e.FUnitCost, e.FCost, e.FPrice, e.FAmount)
+          is not distinct from (u.FNewUnitCost, u.FNewCost, u.FNewPrice, u.FNewAmount);
+    update ICStockBill h set FSumCost = u.FSumCost, FSumProfit = u.FSumProfit, FSumAmount = u.FSumAmount
+    from zq_ClosePrepBill u
+    where h.FInterID = u.FInterID
+      and (h.FSumCost, h.FSumProfit, h.FSumAmount) is not distinct from (u.FNewSumCost, u.FNewSumProfit, u.FNewSumAmount)
+      and u.FInterID in (select l.FInterID from zq_ClosePrepLine l where l.FProduct = any(v_touched));
+    delete from t_icitem_cost c using zq_ClosePrepPrice u
+    where u.FProduct = any(v_touched) and u.FExisted = 0 and c.FYear = v_year and c.FPeriod = v_period
+      and c.FItemID = u.FProduct and c.FPrice is not distinct from u.FNewPrice and coalesce(c.FCorrected, 0) = 0;
+    update t_icitem_cost c set FPrice = u.FPrice from zq_ClosePrepPrice u
+    where u.FProduct = any(v_touched) and u.FExisted = 1 and c.FYear = v_year and c.FPeriod = v_period
+      and c.FItemID = u.FProduct and c.FPrice is not distinct from u.FNewPrice and coalesce(c.FCorrected, 0) = 0;
+    update t_ICItem i set FPjCost = u.FPjCost from zq_ClosePrepAvg u
+    where u.FProduct = any(v_touched) and i.FItemID = u.FProduct and i.FPjCost is not distinct from u.FNewPjCost;
+  end if;
+  perform zq_ClosePrepDone();
 
   v_from := make_date(v_year, v_period, 1);
   v_next := (v_from + interval '1 month')::date;
@@ -478,7 +755,12 @@ begin
   v_nyear := extract(year from v_next);
   v_nperiod := extract(month from v_next);
   v_average := zq_CostStyle() = 2;
-  if v_average then
+  if v_average and v_staged then
+    -- A product's average depends on its own rows only: the products
+    -- changed since the preparation costed again are the month costed whole.
+    perform sp_CacuCost(v_touched, true);
+    perform zq_SetAverageCosts(coalesce(v_priced, '{}'));
+  elsif v_average then
     perform sp_CacuCost(null, true);
     -- The products priced before the hold, whose price this run left alone.
     perform zq_SetAverageCosts(coalesce(v_priced, '{}'));
@@ -486,15 +768,21 @@ begin
   -- The month's share of the deferred expenses, before the balances.
   perform zq_AmortizeDeferred(v_year, v_period);
 
-  -- What an earlier close of this month wrote gives way.
-  delete from ICBal_Entry where FYear = v_nyear and FPeriod = v_nperiod;
-  delete from ICBal where FYear = v_nyear and FPeriod = v_nperiod;
+  -- What an earlier close of this month wrote gives way (prepared: the
+  -- stock of the products changed since only).
+  if v_staged then
+    delete from ICBal_Entry where FYear = v_nyear and FPeriod = v_nperiod and FItemID = any(v_touched);
+    delete from ICBal where FYear = v_nyear and FPeriod = v_nperiod and FItemID = any(v_touched);
+  else
+    delete from ICBal_Entry where FYear = v_nyear and FPeriod = v_nperiod;
+    delete from ICBal where FYear = v_nyear and FPeriod = v_nperiod;
+  end if;
   delete from WLBal where FYear = v_nyear and FPeriod = v_nperiod;
   delete from CashBal where FYear = v_nyear and FPeriod = v_nperiod;
 
   insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty)
   select v_nyear, v_nperiod, s.FStockID, s.FItemID, s.FColor, s.FSizeID, s.FQty
-  from zq_StockAt(v_end) s;
+  from zq_StockAt(v_end, p_items => case when v_staged then v_touched end) s;
 
   -- The stock is carried at its book value, opening + in - out exactly
   -- (under average costing the issues were just costed at the month's
@@ -504,7 +792,7 @@ begin
   insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal)
   select v_nyear, v_nperiod, s.FStockID, s.FItemID, s.FQty,
          case when s.FQty <> 0 then round(s.FAmount / s.FQty, 4) else 0 end, s.FAmount
-  from zq_StockValueHeld(v_end) s
+  from zq_StockValueHeld(v_end, p_items => case when v_staged then v_touched end) s
   where s.FQty <> 0 or s.FAmount <> 0;
 
   insert into WLBal (FYear, FPeriod, FItemClassID, FOrgaID, FBegBal)
@@ -533,8 +821,11 @@ begin
   -- new open month for empty and join its rows by nested loops in every
   -- stock question of it, the next close's too (tens of seconds). Taken
   -- here, they commit with the close; only the columns a stock question
-  -- finds a month's rows by, which halves the time.
-  analyze ICBal (FYear, FPeriod, FStockID, FItemID), ICBal_Entry (FYear, FPeriod, FStockID, FItemID);
+  -- finds a month's rows by, which halves the time. Prepared, the rows
+  -- were analysed when written.
+  if not v_staged then
+    analyze ICBal (FYear, FPeriod, FStockID, FItemID), ICBal_Entry (FYear, FPeriod, FStockID, FItemID);
+  end if;
 
   perform zq_SetSetting('CurrentYear', v_nyear::varchar);
   perform zq_SetSetting('CurrentPeriod', v_nperiod::varchar);
@@ -545,7 +836,8 @@ end $$)SQL"),
         // The start month cannot be left backwards, nor a month whose bills
         // were partly cleared away.
         QString::fromUtf8(R"SQL(
-create or replace function sp_UnClosePeriod() returns void language plpgsql as $$
+create or replace function sp_UnClosePeriod(p_year integer default null, p_period integer default null)
+returns void language plpgsql as $$
 declare
   v_year integer;
   v_period integer;
@@ -559,6 +851,10 @@ begin
   v_period := zq_SettingInt('CurrentPeriod');
   if v_year is null or v_year not between 2 and 9999 or v_period is null or v_period not between 1 and 12 then
     raise exception '当前会计期间设置有误，不能返回上月！';
+  end if;
+  -- The month the caller means to leave, as for the close.
+  if p_year is not null and (v_year, v_period) is distinct from (p_year, coalesce(p_period, 0)) then
+    raise exception '当前月份已经是%年%月，没有再返回上月。', v_year, v_period;
   end if;
   v_start_year := zq_SettingInt('StartYear');
   v_start_period := zq_SettingInt('StartPeriod');
@@ -579,6 +875,8 @@ begin
   delete from CashBal where FYear = v_year and FPeriod = v_period;
   -- The reopened month's write-off is taken back; its close charges again.
   perform zq_UnAmortizeDeferred(extract(year from v_prev)::integer, extract(month from v_prev)::integer);
+  -- A close prepared for the month left is of no use.
+  perform zq_ClosePrepDone();
 
   perform zq_SetSetting('CurrentYear', extract(year from v_prev)::integer::varchar);
   perform zq_SetSetting('CurrentPeriod', extract(month from v_prev)::integer::varchar);
@@ -711,6 +1009,7 @@ begin
     delete from t_ICItem where FItemID in (select c.FItemID from zq_clear_items c);
   end if;
 
+  perform zq_ClosePrepDone();
   perform zq_SetSetting('ClearDate', to_char(greatest(EndDate,
       (select substring(FValue from '^\d{4}-\d{2}-\d{2}')::date from t_systemprofile
        where lower(FKey) = 'cleardate' order by FKey limit 1)), 'YYYY-MM-DD'));

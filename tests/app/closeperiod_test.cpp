@@ -4,7 +4,13 @@
 
 #include "window_fixture.h"
 
+#include "app/appdata.h"
 #include "app/frmClosePeriod.h"
+#include "app/maintenance.h"
+#include "cuttingproxy.h"
+#include "database/accountsets.h"
+#include "secondserver.h"
+#include "slowlink.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -13,6 +19,9 @@
 #include <QStyleHints>
 #include <QStyleOptionButton>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -57,6 +66,8 @@ protected:
         EXPECT_FALSE(chkRev->isChecked()) << "every opening starts with the box unticked";
         chkRev->setChecked(reopen);
         MsgBoxHook::clear();
+        // A reopen is asked first.
+        if (reopen) MsgBoxHook::enqueue(mb::Yes);
         dlg.cmdStart_Click();
         run.accepted = dlg.result() == QDialog::Accepted;
         return run;
@@ -88,6 +99,10 @@ TEST_F(ClosePeriodTest, CloseThenReopenMovesTheMonthAndItsBalances)
 
     const Run reopen = start(true);
     EXPECT_TRUE(reopen.accepted);
+    ASSERT_EQ(MsgBoxHook::messages().size(), 2);
+    EXPECT_EQ(MsgBoxHook::messages().first().prompt,
+              QStringLiteral("是否返回上月？\n当前月份2011年10月将回到2011年9月，2011年9月的结帐余额将被删除。"));
+    EXPECT_EQ(mb::defaultOf(MsgBoxHook::messages().first().buttons), mb::DefaultButton2);
     EXPECT_EQ(zq::app::GetCurPeriod(), 9);
     EXPECT_EQ(reopen.periodPanel, QStringList{QStringLiteral("当前月份：2011年9月")});
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("操作成功，当前月份：2011年9月"));
@@ -143,12 +158,23 @@ TEST_F(ClosePeriodTest, MouseClicksOnTheBoxTickItAndStartThenReopens)
     EXPECT_FALSE(box->isChecked()) << "a click at its centre";
     QTest::mouseClick(box, Qt::LeftButton);
     ASSERT_TRUE(box->isChecked());
+    // Asked first, as before a close: No leaves the month, Yes reopens it.
     MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::No);
+    QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {}, cmdStart->mapTo(&dlg, cmdStart->rect().center()));
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_TRUE(MsgBoxHook::last().prompt.startsWith(QStringLiteral("是否返回上月？")));
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(zq::app::GetCurPeriod(), 10);
+    EXPECT_EQ(scalar(QStringLiteral("select FValue from t_systemprofile where FKey = 'CurrentPeriod'")).toString(),
+              QStringLiteral("10"));
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::Yes);
     QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {}, cmdStart->mapTo(&dlg, cmdStart->rect().center()));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(zq::app::GetCurPeriod(), 9);
     EXPECT_EQ(panel, QStringList{QStringLiteral("当前月份：2011年9月")});
-    ASSERT_EQ(MsgBoxHook::messages().size(), 1) << "no question: a return, not a close";
+    ASSERT_EQ(MsgBoxHook::messages().size(), 2);
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("操作成功，当前月份：2011年9月"));
 }
 
@@ -199,7 +225,7 @@ TEST_F(ClosePeriodTest, ARefusalShowsTheDatabasesTextAndChangesNothing)
         if (c.setupSql) exec(QString::fromUtf8(c.setupSql));
         const Run run = start(c.reopen);
         EXPECT_FALSE(run.accepted) << "the window stays open";
-        ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+        ASSERT_EQ(MsgBoxHook::messages().size(), c.reopen ? 2 : 1) << "a reopen is asked first";
         EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(c.message));
         EXPECT_EQ(mb::iconOf(MsgBoxHook::last().buttons), mb::Information);
         EXPECT_TRUE(run.periodPanel.isEmpty());
@@ -215,7 +241,8 @@ TEST_F(ClosePeriodTest, OnlyTheKeysAsWrittenAreReadBack)
     // A stray lower-case key is not the open month; without the key as
     // written the program keeps its value.
     exec(QStringLiteral("update t_systemprofile set FKey = 'currentyear' where FKey = 'CurrentYear'"));
-    exec(QStringLiteral("create or replace function sp_ClosePeriod() returns void language sql as $$ "
+    exec(QStringLiteral("create or replace function sp_ClosePeriod(p_year integer default null, "
+                        "p_period integer default null) returns void language sql as $$ "
                         "update t_systemprofile set FValue = '12' where FKey = 'CurrentPeriod'; "
                         "update t_systemprofile set FValue = '2030' where FKey = 'currentyear' $$"));
     zq::app::SetCurYear(1999);
@@ -227,3 +254,220 @@ TEST_F(ClosePeriodTest, OnlyTheKeysAsWrittenAreReadBack)
 }
 
 }  // namespace
+
+// The link cut as a month change commits: its COMMIT dropped (not made,
+// and a second press makes it once) or COMMIT's answer withheld (made).
+// The key settles either within seconds, the window says what the books
+// say, and the month moves exactly once.
+class ClosePeriodLostAnswerTest : public ClosePeriodTest {
+protected:
+    // The books at `period` of 2011, the program too.
+    void atPeriod(int period)
+    {
+        while (openPeriod() < period) exec(QStringLiteral("select sp_ClosePeriod()"));
+        while (openPeriod() > period) exec(QStringLiteral("select sp_UnClosePeriod()"));
+        zq::app::SetCurYear(2011);
+        zq::app::SetCurPeriod(period);
+    }
+    int openPeriod() { return scalar(QStringLiteral("select zq_SettingInt('CurrentPeriod')")).toInt(); }
+    // Whether a press on `dlg` closed it, the month change asked first
+    // answered Yes.
+    bool press(zq::app::frmClosePeriod &dlg, bool reopen)
+    {
+        dlg.findChild<QCheckBox *>(QStringLiteral("chkRev"))->setChecked(reopen);
+        MsgBoxHook::clear();
+        if (reopen) MsgBoxHook::enqueue(mb::Yes);
+        dlg.cmdStart_Click();
+        return dlg.result() == QDialog::Accepted;
+    }
+};
+
+TEST_F(ClosePeriodLostAnswerTest, EachWayTheWindowSaysWhatTheBooksSayAndTheMonthMovesOnce)
+{
+    const struct {
+        const char *what;
+        bool reopen;
+        zqtest::Cut cut;
+        bool made;
+        const char *said;
+    } cases[] = {
+        {"close, COMMIT dropped", false, zqtest::Cut::AfterStatement, false,
+         "没有结帐（与数据库服务器的连接在结帐时中断，经核实没有结帐），当前月份：2011年9月。可以再次结帐。"},
+        {"close, its answer withheld", false, zqtest::Cut::AfterCommit, true,
+         "本月已结帐（与数据库服务器的连接在结帐时中断，经核实已经结帐），当前月份：2011年10月"},
+        {"reopen, COMMIT dropped", true, zqtest::Cut::AfterStatement, false,
+         "没有返回上月（与数据库服务器的连接在返回上月时中断，经核实没有返回上月），当前月份：2011年10月。可以再次返回上月。"},
+        {"reopen, its answer withheld", true, zqtest::Cut::AfterCommit, true,
+         "已返回上月（与数据库服务器的连接在返回上月时中断，经核实已经返回上月），当前月份：2011年9月"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int from = c.reopen ? 10 : 9, to = c.reopen ? 9 : 10;
+        atPeriod(from);
+        zq::db::closeIdleConnections();
+        zqtest::CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
+        zq::app::SetConnString(proxy.connString(cn));
+        {
+            zq::app::frmClosePeriod dlg({}, {});
+            EXPECT_EQ(press(dlg, c.reopen), c.made);
+            EXPECT_TRUE(proxy.didCut());
+            EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(c.said));
+            EXPECT_EQ(openPeriod(), c.made ? to : from);
+            EXPECT_EQ(zq::app::GetCurPeriod(), c.made ? to : from);
+            // Not made: pressed again, it is made once.
+            if (!c.made) {
+                EXPECT_TRUE(press(dlg, c.reopen));
+                EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("操作成功，当前月份：2011年%1月").arg(to));
+            }
+        }
+        zq::app::SetConnString(cn);
+        zq::db::closeIdleConnections();
+        EXPECT_EQ(openPeriod(), to);
+        // The balances of one close, or none after a reopen.
+        EXPECT_EQ(stock(10), to == 10 ? QStringList{QStringLiteral("1:101:红:3:3")} : QStringList{});
+        EXPECT_TRUE(stock(11).isEmpty());
+    }
+}
+
+// An answer that cannot be checked (the server out of reach past the
+// look-up's seconds) is said so; the next press reads the open month and
+// asks about it, and No leaves it: the month closed once, never twice.
+TEST_F(ClosePeriodLostAnswerTest, AnUncheckedAnswerMakesTheNextPressAskWhichMonth)
+{
+    atPeriod(9);
+    zq::db::closeIdleConnections();
+    zqtest::CuttingProxy proxy(zqtest::Cut::AfterCommit, QByteArray("zq_SaveKey (FKey"));
+    proxy.onCut([&proxy] { proxy.refuseNewLinks(true); });
+    zq::app::SetConnString(proxy.connString(cn));
+    zq::app::frmClosePeriod dlg({}, {});
+    EXPECT_FALSE(press(dlg, false));
+    EXPECT_TRUE(proxy.didCut());
+    EXPECT_EQ(MsgBoxHook::last().prompt,
+              QStringLiteral("不知道是否已经结帐：与数据库服务器的连接在结帐时中断，一直没能核实。"
+                             "请先查看当前月份；再按“开始”时，会先问要结帐的月份。"));
+    EXPECT_EQ(openPeriod(), 10) << "the COMMIT went through";
+    proxy.refuseNewLinks(false);
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::No);
+    dlg.cmdStart_Click();
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_EQ(MsgBoxHook::last().prompt,
+              QStringLiteral("上次结帐没有核实是否完成，现在的当前月份是2011年10月。\n是否结帐2011年10月？"));
+    EXPECT_EQ(zq::app::GetCurPeriod(), 10);
+    EXPECT_EQ(openPeriod(), 10);
+    zq::app::SetConnString(cn);
+    zq::db::closeIdleConnections();
+}
+
+// A press made with a month the books have left (a window that never
+// heard its close's answer) is refused by the close and the reopen: the
+// month after is never moved.
+TEST_F(ClosePeriodLostAnswerTest, AChangeOfAMonthNoLongerOpenIsRefused)
+{
+    atPeriod(10);
+    const struct {
+        bool reopen;
+        int shown;
+        const char *said;
+    } cases[] = {{false, 9, "2011年9月已经结帐，当前月份是2011年10月，没有再结帐。"},
+                 {true, 11, "当前月份已经是2011年10月，没有再返回上月。"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        zq::app::SetCurPeriod(c.shown);
+        zq::app::frmClosePeriod dlg({}, {});
+        EXPECT_FALSE(press(dlg, c.reopen));
+        EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(c.said));
+        EXPECT_EQ(openPeriod(), 10);
+    }
+}
+
+// 清除数据 the same way: dropped, it is found not done and removes nothing
+// until run again; withheld, it is found done; either way the bills before
+// the day are removed once and the opening balance takes them in once.
+TEST_F(ClosePeriodLostAnswerTest, ClearingOldBillsIsSettledByItsKey)
+{
+    for (const zqtest::Cut cut : {zqtest::Cut::AfterStatement, zqtest::Cut::AfterCommit}) {
+        const bool made = cut == zqtest::Cut::AfterCommit;
+        SCOPED_TRACE(made ? "answer withheld" : "COMMIT dropped");
+        SetUp();
+        zq::db::closeIdleConnections();
+        zqtest::CuttingProxy proxy(cut, QByteArray("zq_SaveKey (FKey"));
+        bool recovered = false;
+        try {
+            recovered = zq::app::clearOldData(proxy.connString(cn), QDate(2011, 9, 10), false, false);
+            EXPECT_TRUE(made);
+        } catch (const zq::Error &e) {
+            EXPECT_FALSE(made) << e.description().toStdString();
+            EXPECT_TRUE(zq::app::data::monthChangeNotMade(e)) << e.description().toStdString();
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), 2);
+            recovered = zq::app::clearOldData(proxy.connString(cn), QDate(2011, 9, 10), false, false);
+            EXPECT_FALSE(recovered);
+        }
+        EXPECT_TRUE(proxy.didCut());
+        EXPECT_EQ(recovered, made);
+        zq::db::closeIdleConnections();
+        EXPECT_EQ(rows(QStringLiteral("select FInterID from ICStockBill")), QStringList{QStringLiteral("2")});
+        EXPECT_EQ(rows(QStringLiteral("select FBegQty::integer || '/' || FBegBal::integer from ICBal "
+                                      "where FYear = 2011 and FPeriod = 9 and FItemID = 101")),
+                  QStringList{QStringLiteral("5/50")});
+    }
+}
+
+// Over a slow link (2 s a round trip) beside a sale that waits for the
+// month the close holds: the close is one statement sent with its COMMIT,
+// never idle holding the month, and the waiting sale's ending of holders
+// leaves it be: the month is closed, the sale told why it was not saved.
+TEST(ClosePeriodOverASlowLink, TheCloseIsDoneBesideAWaitingSale)
+{
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    const QString cs = zq::database::connectionString({server.server, server.user, server.password},
+                                                      server.freshAccountSet());
+    zqtest::exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2011'), zq_SetSetting('CurrentPeriod', '9'), "
+                                    "zq_SetSetting('StartYear', '2011'), zq_SetSetting('StartPeriod', '9'), "
+                                    "zq_SetSetting('Closed', '1'), zq_SetSetting('CostStyle', '0')"));
+    // The close holds the month 4 s, over a save's 3 s wait.
+    zqtest::exec(cs, QStringLiteral("create function zq_test_slow() returns trigger language plpgsql as $$ "
+                                    "begin perform pg_sleep(4); return null; end $$"));
+    zqtest::exec(cs, QStringLiteral("create trigger zq_test_slow after insert on WLBal for each statement "
+                                    "execute function zq_test_slow()"));
+    zqtest::SlowLink slow(server.server, 1000);
+    const QString slowCs = zq::database::connectionString({slow.server(), server.user, server.password},
+                                                          zqtest::scalar(cs, QStringLiteral("select current_database()")).toString(),
+                                                          60);
+
+    QString saleError;
+    std::atomic<bool> saleDone{false};
+    std::thread sale([&] {
+        // Once the close holds the month (or never, when it failed first).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < until && zqtest::scalar(cs, QStringLiteral("select count(*) from pg_stat_activity a join pg_locks l on l.pid = a.pid "
+                                                 "where l.locktype = 'advisory' and l.classid = 10130 and l.objid = 0 "
+                                                 "and l.mode = 'ExclusiveLock' and l.granted "
+                                                 "and a.query ilike '%sp_ClosePeriod(%'"))
+                   .toInt() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        try {
+            zq::db::Connection cn(cs);
+            zq::db::Transaction t(cn);
+            cn.Execute(QStringLiteral("select zq_HoldOpenMonth('2011-09-20')"));
+            t.commit();
+        } catch (const zq::Error &e) {
+            saleError = e.description();
+        }
+        saleDone = true;
+    });
+    QString closeError;
+    try {
+        zq::app::data::closeMonth(slowCs, 2011, 9);
+    } catch (const zq::Error &e) {
+        closeError = e.description();
+    }
+    sale.join();
+    EXPECT_EQ(closeError, QString());
+    EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select zq_SettingInt('CurrentPeriod')")).toInt(), 10);
+    // Told while the close ran, or after it, that September is closed.
+    EXPECT_TRUE(saleError == QStringLiteral("未保存：正在月底结帐，请稍后再保存。")
+                || saleError.startsWith(QStringLiteral("对不起，2011年9月已经结帐")))
+        << saleError.toStdString();
+    zq::db::closeIdleConnections();
+}

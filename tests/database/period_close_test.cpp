@@ -362,3 +362,83 @@ TEST(MonthClose, TwelveClosesCarryTheBookValueWithoutDrift)
                   .toString(),
               exact);
 }
+
+namespace {
+
+// Everything a close writes or costs: the next month's balances, the
+// month's lines' costs, the bills' totals, the prices and average costs.
+QStringList closeFigures(AdminSession &s)
+{
+    QStringList out = balances(s, 2024, 4);
+    out += rows(s, QStringLiteral("select concat_ws('/', 'L', e.FInterID, e.FEntryID, trim_scale(e.FUnitCost), "
+                                  "trim_scale(e.FCost), trim_scale(e.FPrice), trim_scale(e.FAmount)) "
+                                  "from ICStockBillEntry e join ICStockBill h on h.FInterID = e.FInterID "
+                                  "where h.FYear = 2024 and h.FPeriod = 3"));
+    out += rows(s, QStringLiteral("select concat_ws('/', 'B', FInterID, trim_scale(FSumCost), trim_scale(FSumProfit), "
+                                  "trim_scale(FSumAmount)) from ICStockBill where FYear = 2024 and FPeriod = 3"));
+    out += rows(s, QStringLiteral("select concat_ws('/', 'P', FItemID, trim_scale(FPrice), FCorrected) "
+                                  "from t_icitem_cost where FYear = 2024 and FPeriod = 3"));
+    out += rows(s, QStringLiteral("select concat_ws('/', 'A', FItemID, trim_scale(FPjCost)) from t_ICItem"));
+    return out;
+}
+
+}  // namespace
+
+// The close prepared first (costed and its balances written before it
+// holds the month), another session changing the month in between, makes
+// exactly what the close alone makes after the same change: only what
+// changed is settled under the hold, and nothing changed is missed.
+TEST(MonthClose, PreparedFirstItMakesWhatTheCloseAloneMakes)
+{
+    const struct {
+        const char *what;
+        const char *change;   // by another session, between the preparation and the close
+    } cases[] = {
+        {"nothing", nullptr},
+        {"a sale added",
+         "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FOutStockID, FSumAmount, FDeleted) "
+         "values (30, 99, '2024-03-26', 2024, 3, 1, 40, 0); "
+         "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+         "values (30, 0, 100, '0', 2, 20, 40); "
+         "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+         "values (30, 100, '0', 'red', 1, 2)"},
+        {"a receipt moving an average",
+         "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FInStockID, FSumAmount, FDeleted) "
+         "values (31, 112, '2024-03-27', 2024, 3, 1, 122, 0); "
+         "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+         "values (31, 1, 300, 'k1', 3, 40.6667, 122); "
+         "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+         "values (31, 300, 'k1', '', 0, 3)"},
+        {"a sale blanked out", "update ICStockBill set FDeleted = 1 where FInterID = 5"},
+        {"a receipt's amount corrected", "update ICStockBillEntry set FPrice = 14, FAmount = 140 where FInterID = 1"},
+        {"a colour-size row moved", "update ICStockBillEntry_1 set FColor = 'blue' where FInterID = 3"},
+        {"a receipt removed", "delete from ICStockBill where FInterID = 2"},
+        {"a price typed in the cost window",
+         "insert into t_icitem_cost (FYear, FPeriod, FItemID, FPrice, FCorrected) values (2024, 3, 100, 10.5, 1) "
+         "on conflict (FYear, FPeriod, FItemID) do update set FPrice = excluded.FPrice, FCorrected = 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList made[2];
+        for (const bool prepared : {false, true}) {
+            QString cs;
+            const QString db = fixtureDb(&cs);
+            AdminSession s({}, db);
+            if (prepared) {
+                zq::db::Connection cn(cs);
+                cn.Execute(QStringLiteral("call zq_PrepareClose()"));
+                EXPECT_EQ(s.column(QStringLiteral("select count(*) from zq_ClosePrep where FStaged = 1")).value(0).toInt(), 1);
+            }
+            if (c.change) s.exec(QString::fromUtf8(c.change));
+            if (prepared && c.change)
+                EXPECT_GT(s.column(QStringLiteral("select count(*) from zq_CloseTouched")).value(0).toInt(), 0)
+                    << "the change is noted";
+            s.exec(QStringLiteral("select sp_ClosePeriod()"));
+            EXPECT_EQ(period(s), QStringLiteral("2024-4"));
+            made[prepared] = closeFigures(s);
+            EXPECT_EQ(s.column(QStringLiteral("select count(*) from zq_ClosePrep")).value(0).toInt(), 0);
+            EXPECT_EQ(s.column(QStringLiteral("select count(*) from zq_CloseTouched")).value(0).toInt(), 0);
+        }
+        EXPECT_EQ(made[true], made[false]);
+    }
+}
