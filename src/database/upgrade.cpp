@@ -232,6 +232,18 @@ where h.FInterID = l.FInterID
 )SQL"));
 }
 
+// A member's last purchase date follows her sales in force: one voided
+// before that rule held left its day behind, and sales stored before the
+// date was kept left none. Members without any sale keep theirs.
+void mendMemberLastSaleDates(AdminSession &s)
+{
+    s.exec(QStringLiteral(R"SQL(
+update Vip v set FLastSaleDate = zq_MemberLastSaleDate(v.FVipID, 0)
+ where exists (select 1 from ICStockBill h where h.FVipID = v.FVipID)
+   and v.FLastSaleDate is distinct from zq_MemberLastSaleDate(v.FVipID, 0)
+)SQL"));
+}
+
 // Segment by segment as numbers; a missing or unreadable segment counts as 0.
 bool olderVersion(const QString &a, const QString &b)
 {
@@ -310,6 +322,7 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database)
         settleSharedBillCounters(s);
         clearPointsWithoutMember(s);
         mendUploadedBillStores(s);
+        mendMemberLastSaleDates(s);
         recordVersion(s);
     });
 }
