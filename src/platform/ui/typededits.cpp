@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace zq::ui {
@@ -60,6 +61,11 @@ protected:
         if (type != QEvent::MouseButtonRelease && type != QEvent::KeyRelease && type != QEvent::KeyPress
             && type != QEvent::Shortcut)
             return false;
+        // A window's own short-cut (Ctrl+S) acts as its tool would.
+        if (auto *shortcut = qobject_cast<QShortcut *>(watched)) {
+            if (type != QEvent::Shortcut || !shortcut->isEnabled() || pressOnlyLeaves(shortcut)) return false;
+            return !takeTypedEdits(shortcut->parent());
+        }
         auto *button = qobject_cast<QAbstractButton *>(watched);
         // A radio or check box chooses, it does not act.
         if (!button || !button->isEnabled() || button->isCheckable()) return false;

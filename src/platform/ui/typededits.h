@@ -8,8 +8,8 @@
 //
 // Tool bands take the edits before ToolClick; the buttons of a window are
 // watched application-wide from the first grid or date box made, so no
-// window has to ask. A window acting on a key of its own (Ctrl+S in its
-// keyPressEvent) calls takeTypedEdits itself.
+// window has to ask; so are a window's QShortcuts (Ctrl+S). A window acting
+// on a key in its own keyPressEvent calls takeTypedEdits itself.
 
 #include <QString>
 

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -61,6 +62,8 @@ public:
         box->addWidget(ok);
         connect(bands, &ToolBands::ToolClick, this, [this](const QString &key) { read << key + ':' + shown(); });
         connect(ok, &QPushButton::clicked, this, [this] { read << QStringLiteral("ok:") + shown(); });
+        auto *save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+        connect(save, &QShortcut::activated, this, [this] { read << QStringLiteral("ctrl+s:") + shown(); });
         // A cell with letters is refused by its check, without a word.
         connect(grid, &FlexGrid::ValidateEdit, this, [this](int, int, bool &cancel) {
             if (grid->EditText().contains(QLatin1Char('x'))) cancel = true;
@@ -102,6 +105,8 @@ const Press Presses[] = {
          w.ok->setFocus();
          QTest::keyClick(w.ok, Qt::Key_Return);
      }},
+    {"ShortcutKey", "ctrl+s",
+     [](EditWindow &w) { QTest::keyClick(w.grid->editorWidget(), Qt::Key_S, Qt::ControlModifier); }},
     {"ButtonByAltKey", "ok",
      [](EditWindow &w) {
          QTest::keyClick(w.grid->editorWidget(), Qt::Key_O, Qt::AltModifier);
