@@ -17,11 +17,49 @@ namespace zq::archive {
 
 namespace {
 
-// A whole number in its shortest decimal form.
-QString numberText(double v)
+// Digits with at most one point between them ("0009", "01.0001"): the
+// codes that count up as numbers.
+bool readsAsNumber(const QString &code)
 {
-    if (std::floor(v) == v && std::fabs(v) < 1e15) return QString::number(qint64(v));
-    return QString::number(v, 'g', 15);
+    qsizetype dots = 0, digits = 0;
+    for (const QChar ch : code) {
+        if (ch == QLatin1Char('.')) {
+            if (++dots > 1 || digits == 0) return false;
+            digits = 0;
+        } else if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+// The digits a segment starts with, without leading zeros ("" for none).
+QString leadingDigits(const QString &segment)
+{
+    qsizetype n = 0;
+    while (n < segment.size() && segment.at(n) >= QLatin1Char('0') && segment.at(n) <= QLatin1Char('9')) ++n;
+    QString digits = segment.left(n);
+    while (digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
+    return digits;
+}
+
+// The number after a run of digits, written out ("" reads as 0).
+QString plusOne(QString digits)
+{
+    qsizetype i = digits.size() - 1;
+    for (; i >= 0 && digits.at(i) == QLatin1Char('9'); --i) digits[i] = QLatin1Char('0');
+    if (i < 0) return QLatin1Char('1') + digits;
+    digits[i] = QChar(digits.at(i).unicode() + 1);
+    return digits;
+}
+
+// Two runs of digits without leading zeros, as numbers.
+int compareDigits(const QString &a, const QString &b)
+{
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
 }
 
 // `proposal`, or the first code after it that no node of the class holds,
@@ -66,8 +104,10 @@ QString NextNumber(const QString &code)
     const qsizetype dot = code.lastIndexOf(QLatin1Char('.'));
     const QString head = dot < 0 ? QString() : code.left(dot + 1);
     const QString tail = dot < 0 ? code : code.mid(dot + 1);
-    if (vb::IsNumeric(code) || code.endsWith(QLatin1Char('9'))) {
-        QString next = numberText(vb::Val(tail) + 1);
+    // Codes are text: only their digits count, so "01.E500" is no 1.0E500
+    // and a long run of digits never overflows a number.
+    if (readsAsNumber(code) || code.endsWith(QLatin1Char('9'))) {
+        QString next = plusOne(leadingDigits(tail));
         if (next.size() < tail.size()) next.prepend(RepeatString(QStringLiteral("0"), int(tail.size() - next.size())));
         return head + next;
     }
@@ -81,8 +121,8 @@ QString NextFreeCode(const QStringList &codes)
     if (codes.isEmpty()) return QString();
     // Text order would put "03.9" above "03.10".
     auto below = [](const QString &a, const QString &b) {
-        const double va = vb::Val(lastSegment(a)), vb_ = vb::Val(lastSegment(b));
-        return va != vb_ ? va < vb_ : a < b;
+        const int order = compareDigits(leadingDigits(lastSegment(a)), leadingDigits(lastSegment(b)));
+        return order != 0 ? order < 0 : a < b;
     };
     QString next = NextNumber(*std::max_element(codes.begin(), codes.end(), below));
     const QSet<QString> held(codes.begin(), codes.end());
@@ -145,7 +185,11 @@ QString InitNumber(const Library &library, int itemClassId, int parentId)
                                    {itemClassId, parentId});
         QSet<QString> siblings;
         if (!rs->Fields(QStringLiteral("FMax")).isNull()) {
-            proposal = NextNumber(rs->Fields(QStringLiteral("FMax")).toString());
+            // A highest code that cannot step ("01.") proposes nothing: the
+            // clerk types the code.
+            const QString highest = rs->Fields(QStringLiteral("FMax")).toString();
+            if (highest.endsWith(QLatin1Char('.'))) return;
+            proposal = NextNumber(highest);
             auto all = cn.OpenRecordset(
                 QStringLiteral("select FNumber from t_Item where FItemClassID = ? and FParentID = ?"),
                 {itemClassId, parentId});

@@ -13,8 +13,10 @@ namespace zq::archive {
 class Library;
 
 // The code that follows `code`: the last segment counts up and keeps its
-// width while the value fits ("0009" -> "0010", "99" -> "100"). A code that
-// reads as a number, or ends in "9", counts numerically ("A9" -> "01"); any
+// width while the value fits ("0009" -> "0010", "99" -> "100"). A code of
+// digits with at most one point, or one ending in "9", counts its last
+// segment's leading digits up ("A9" -> "01"); codes are text, so "1E500"
+// is no number and steps as any other code does; any
 // other code steps its last character ("01.01.0001" -> "01.01.0002",
 // "AB" -> "AC"); the empty code gives "0001". A code that ends in "." and is
 // no number cannot step and raises error 5.

@@ -13,14 +13,15 @@
 namespace zq::billdata {
 
 // The member's purchases and points of the sale: added (sign 1) or taken
-// back (-1). The points spent in the sale go and come back with it.
+// back (-1). The points spent in the sale go and come back with it; taken
+// back, her last purchase date is that of her latest sale still in force.
 void moveMemberSale(db::Connection &cn, int interId, int sign)
 {
     cn.Execute(QStringLiteral("update Vip v set FSumBuyAmount = coalesce(v.FSumBuyAmount, 0) + ? * coalesce(h.FSumAmount, 0), "
                               "FSumJf_Un = coalesce(v.FSumJf_Un, 0) + ? * (coalesce(h.FSumJf, 0) - coalesce(h.FJfExchange, 0)), "
                               "FSumJf = coalesce(v.FSumJf, 0) + ? * (coalesce(h.FSumJf, 0) - coalesce(h.FJfExchange, 0)), "
                               "FLastSaleDate = case when ? > 0 then zq_LastSaleDate(v.FLastSaleDate, h.FInterID) "
-                              "else v.FLastSaleDate end "
+                              "else zq_MemberLastSaleDate(v.FVipID, h.FInterID) end "
                               "from ICStockBill h where h.FInterID = ? and v.FVipID = h.FVipID"),
                {sign, sign, sign, sign, interId});
     cn.Execute(QStringLiteral("update VipJf_History set FDeleted = ? where FBillInterID = ?"), {sign > 0 ? 0 : 1, interId});

@@ -14,6 +14,7 @@
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
+#include "ui/typededits.h"
 #include "ui/waitcursor.h"
 #include "db/dberror.h"
 
@@ -211,6 +212,8 @@ void frmExpense::SetEditable(bool value)
 
 bool frmExpense::SaveBill(bool ask)
 {
+    // Ctrl+S and the close come by here too: the cell still in edit first.
+    if (!m_loadFailed && !m_readOnly && !ui::takeTypedEdits(this)) return false;
     if (!m_changed) return true;
     // A bill that could not be read, or may not change, is never saved over.
     if (m_loadFailed || m_readOnly) return true;

@@ -49,8 +49,9 @@ begin
   select sum(m.FAmount) into v_moves
   from zq_PartnerMoves(v_from, 'infinity'::date, nullif(p_StockBillInterID, 0), nullif(p_WLBillInterID, 0)) m
   where m.FItemClassID = p_TranType and m.FOrgaID = p_OrgaID;
+  -- Money to the cent, as zq_PartnerMoves counts the bills.
   Amount := case when v_beg is null and v_moves is null then null
-                 else coalesce(v_beg, 0) + coalesce(v_moves, 0) end;
+                 else round(coalesce(v_beg, 0) + coalesce(v_moves, 0), 2) end;
 end $$)SQL"),
 
         // The unit cost a counter sale takes for a product on a day: the

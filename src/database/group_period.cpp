@@ -78,7 +78,10 @@ end $$)SQL"),
         // members settle their amount (FDebit). FAmount = FCredit - FDebit.
         // The bill behind each row comes along (kind, date, number, save
         // time, remark). p_skip_stockbill and p_skip_wlbill leave one stock
-        // bill and one receipt or payment out.
+        // bill and one receipt or payment out. What a partner owes is money
+        // to the cent: each bill counts its amount as shown, rounded half
+        // away from zero, so paying what the bills show settles them (a
+        // purchase's stock value keeps its four places on the bill).
         QString::fromUtf8(R"SQL(
 create or replace function zq_PartnerMoves(p_from date, p_end date, p_skip_stockbill integer default null,
     p_skip_wlbill integer default null)
@@ -86,17 +89,19 @@ returns table (FItemClassID integer, FOrgaID integer, FAmount numeric, FInterID 
                FDate date, FCredit numeric, FDebit numeric, FBillNo varchar, FSysTime timestamp, FRemark varchar)
 language sql stable as $$
   select 2, h.FOrgaID::integer,
-         case when h.FTranType = 114 then -1 else 1 end * coalesce(h.FSumAmount, 0)::numeric,
+         case when h.FTranType = 114 then -1 else 1 end * round(coalesce(h.FSumAmount, 0)::numeric, 2),
          h.FInterID, h.FTranType, h.FDate,
-         case when h.FTranType = 114 then -1 else 1 end * coalesce(h.FSumAmount, 0)::numeric, 0::numeric,
+         case when h.FTranType = 114 then -1 else 1 end * round(coalesce(h.FSumAmount, 0)::numeric, 2), 0::numeric,
          h.FBillNo::varchar, h.FSysTime::timestamp, h.FRemark::varchar
   from ICStockBill h
   where h.FTranType in (112, 114) and coalesce(h.FSettleID, 0) <> 0 and h.FOrgaID is not null
     and coalesce(h.FDeleted, 0) = 0 and h.FDate between p_from and p_end
     and h.FInterID is distinct from p_skip_stockbill
   union all
-  select 13, h.FVipID::integer, (coalesce(h.FQkAmount, 0) - coalesce(h.FGetQk, 0))::numeric,
-         h.FInterID, h.FTranType, h.FDate, coalesce(h.FQkAmount, 0)::numeric, coalesce(h.FGetQk, 0)::numeric,
+  select 13, h.FVipID::integer,
+         round(coalesce(h.FQkAmount, 0)::numeric, 2) - round(coalesce(h.FGetQk, 0)::numeric, 2),
+         h.FInterID, h.FTranType, h.FDate, round(coalesce(h.FQkAmount, 0)::numeric, 2),
+         round(coalesce(h.FGetQk, 0)::numeric, 2),
          h.FBillNo::varchar, h.FSysTime::timestamp, h.FRemark::varchar
   from ICStockBill h
   where h.FTranType = 99 and (coalesce(h.FQkAmount, 0) <> 0 or coalesce(h.FGetQk, 0) <> 0)
@@ -105,8 +110,8 @@ language sql stable as $$
     and h.FInterID is distinct from p_skip_stockbill
   union all
   select case when w.FTranType = 13 then 2 else 13 end, w.FOrgaID::integer,
-         -coalesce(w.FSettleAmount, 0)::numeric,
-         w.FInterID, w.FTranType, w.FDate, 0::numeric, coalesce(w.FSettleAmount, 0)::numeric,
+         -round(coalesce(w.FSettleAmount, 0)::numeric, 2),
+         w.FInterID, w.FTranType, w.FDate, 0::numeric, round(coalesce(w.FSettleAmount, 0)::numeric, 2),
          w.FBillNo::varchar, w.FSysTime::timestamp, w.FMemo::varchar
   from WLBill w
   where w.FTranType in (13, 23) and w.FOrgaID is not null
@@ -125,7 +130,7 @@ create or replace function zq_PartnerBalAt(p_End date, p_ItemClassID integer def
 returns table (FItemClassID integer, FOrgaID integer, FAmount numeric)
 language sql stable as $$
   with base as (select zq_StockBaseMonth(least(p_End, current_date)) as m)
-  select t.cls, t.id, sum(t.amount)
+  select t.cls, t.id, round(sum(t.amount), 2)
   from (select w.FItemClassID as cls, w.FOrgaID as id, coalesce(w.FBegBal, 0)::numeric as amount
         from WLBal w, base b
         where w.FYear = extract(year from b.m) and w.FPeriod = extract(month from b.m)
@@ -796,14 +801,14 @@ begin
   where s.FQty <> 0 or s.FAmount <> 0;
 
   insert into WLBal (FYear, FPeriod, FItemClassID, FOrgaID, FBegBal)
-  select v_nyear, v_nperiod, t.cls, t.orga, sum(t.amount)
+  select v_nyear, v_nperiod, t.cls, t.orga, round(sum(t.amount), 2)
   from (select w.FItemClassID as cls, w.FOrgaID as orga, coalesce(w.FBegBal, 0) as amount
         from WLBal w where w.FYear = v_year and w.FPeriod = v_period
         union all
         select m.FItemClassID, m.FOrgaID, m.FAmount from zq_PartnerMoves(v_from, v_end) m) t
   where t.cls is not null and t.orga is not null
   group by t.cls, t.orga
-  having sum(t.amount) <> 0;
+  having round(sum(t.amount), 2) <> 0;
 
   insert into CashBal (FYear, FPeriod, FItemClassID, FItemID, FBegBal)
   select v_nyear, v_nperiod, t.cls, t.item, sum(t.amount)
@@ -926,7 +931,7 @@ begin
       select h.FStockID, h.FItemID, h.FQty, h.FAmount from zq_StockValueHeld(v_last) h
       where h.FQty <> 0 or h.FAmount <> 0;
     create temp table zq_clear_wl on commit drop as
-      select t.cls, t.orga, sum(t.amount) as amount
+      select t.cls, t.orga, round(sum(t.amount), 2) as amount
       from (select w.FItemClassID as cls, w.FOrgaID as orga, coalesce(w.FBegBal, 0) as amount
             from WLBal w where w.FYear = v_year and w.FPeriod = v_period
             union all

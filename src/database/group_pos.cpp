@@ -137,6 +137,17 @@ create or replace function zq_LastSaleDate(p_last date, p_bill integer) returns 
               then greatest(p_last, (select h.FDate from ICStockBill h where h.FInterID = p_bill))
               else p_last end
 $$)SQL"),
+        // A member's last purchase date from her sales in force (not
+        // voided), p_except left out: the day of the latest in which she
+        // bought, as zq_LastSaleDate judges one; null when none.
+        QStringLiteral(R"SQL(
+create or replace function zq_MemberLastSaleDate(p_vip integer, p_except integer) returns date language sql stable as $$
+  select max(h.FDate)::date from ICStockBill h
+   where h.FVipID = p_vip and coalesce(h.FDeleted, 0) = 0 and h.FInterID <> coalesce(p_except, 0)
+     and exists (select 1 from ICStockBillEntry e
+                 where e.FInterID = h.FInterID and coalesce(e.FEntryID, 0) >= 0
+                   and coalesce(e.FPreSend, 0) = 0 and e.FQty > 0)
+$$)SQL"),
         // Whether a daily window "h:m" to "h:m" holds at a time of day, to
         // the minute, its end included; an end before the start spans
         // midnight. A time that is no "h:m" never holds.

@@ -94,7 +94,7 @@ begin
     select m.FOrgaID as id, sum(m.FCredit) as c, sum(m.FDebit) as d
     from zq_PartnerMoves(p_FromDate, p_ToDate) m where m.FItemClassID = 2 group by m.FOrgaID
   ), cash as (
-    select h.FOrgaID as id, sum(case when h.FTranType = 114 then -1 else 1 end * coalesce(h.FSumAmount, 0)) as a
+    select h.FOrgaID as id, sum(case when h.FTranType = 114 then -1 else 1 end * round(coalesce(h.FSumAmount, 0), 2)) as a
     from ICStockBill h
     where p_CashBill = 1 and h.FTranType in (112, 114) and coalesce(h.FSettleID, 0) = 0
       and coalesce(h.FDeleted, 0) = 0 and h.FDate between p_FromDate and p_ToDate

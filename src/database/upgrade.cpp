@@ -251,6 +251,18 @@ select min(c.FDate), coalesce(array_agg(distinct c.stock)::text, '{}') from c
            {mended.first().value(0), mended.first().value(1)});
 }
 
+// A member's last purchase date follows her sales in force: one voided
+// before that rule held left its day behind, and sales stored before the
+// date was kept left none. Members without any sale keep theirs.
+void mendMemberLastSaleDates(AdminSession &s)
+{
+    s.exec(QStringLiteral(R"SQL(
+update Vip v set FLastSaleDate = zq_MemberLastSaleDate(v.FVipID, 0)
+ where exists (select 1 from ICStockBill h where h.FVipID = v.FVipID)
+   and v.FLastSaleDate is distinct from zq_MemberLastSaleDate(v.FVipID, 0)
+)SQL"));
+}
+
 // Segment by segment as numbers; a missing or unreadable segment counts as 0.
 bool olderVersion(const QString &a, const QString &b)
 {
@@ -339,6 +351,7 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database)
         settleSharedBillCounters(s);
         clearPointsWithoutMember(s);
         mendUploadedBillStores(s, recordedBefore(s, QStringLiteral("6.5.20261231")));
+        mendMemberLastSaleDates(s);
         recordVersion(s);
     });
 }

@@ -11,6 +11,7 @@
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
+#include "ui/typededits.h"
 #include "ui/waitcursor.h"
 #include "ui/windowplace.h"
 
@@ -382,7 +383,7 @@ void frmPurOrderBill::closeEvent(QCloseEvent *e)
 void frmPurOrderBill::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_S && e->modifiers() == Qt::ControlModifier) {
-        if (tool(QStringLiteral("save"))->isEnabled()) SaveOrder(false);
+        if (tool(QStringLiteral("save"))->isEnabled() && ui::takeTypedEdits(this)) SaveOrder(false);
         return;
     }
     if (e->key() == Qt::Key_Escape) {

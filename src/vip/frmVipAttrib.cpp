@@ -454,7 +454,12 @@ void frmVipAttrib::LoadVip()
 void frmVipAttrib::ClearVip()
 {
     m_vipId = 0;
+    // What is the member's own never goes on to the next card: her name,
+    // birthday, phones, address and opening points. The type and rate stay
+    // in sight for quick entry.
     for (QLineEdit *e : {txtVipNo, txtOwner, txtPhone, txtMovePhone, txtCompany, txtPostCode, txtEmail}) e->clear();
+    if (m_mode == NewCard) txtSumJf_un->clear();
+    dtpBirthdate->setText(QVariant());
     txtAddress->clear();
     for (int r = 1; r < FlexSize->Rows(); ++r) FlexSize->setTextMatrix(r, 1, QString());
     for (int r = 1; r < FlexFamily->Rows(); ++r)

@@ -111,6 +111,18 @@ TEST_F(ArchiveData, InitNumberProposesAFreeCode)
     EXPECT_EQ(data->GenParentID(QStringLiteral("01.0001.0001"), Suppliers), -1);   // 01.0001 is a record
 }
 
+// A code that only looks like a number to a float reader ("01.E500" as
+// 1.0E500) is text: the proposal steps its characters, without an overflow.
+TEST_F(ArchiveData, InitNumberStepsACodeThatReadsAsAnExponentAsText)
+{
+    const int g01 = add(Suppliers, "01", "华东", true);
+    add(Suppliers, "01.E500", "甲");
+    const int g02 = add(Suppliers, "02", "华南", true);
+    add(Suppliers, "02.99999999999999999999", "乙");
+    EXPECT_EQ(data->InitNumber(Suppliers, g01), QStringLiteral("01.E501"));
+    EXPECT_EQ(data->InitNumber(Suppliers, g02), QStringLiteral("02.100000000000000000000"));
+}
+
 TEST_F(ArchiveData, InsertionOfATakenCodeShiftsTheRunAndInsertsInOneStep)
 {
     const int group = add(Customers, "01", "华东", true);

@@ -47,6 +47,14 @@ TEST(CodeNumbering, TextRules)
         {"next", next, u"01.01.000Z", u"01.01.000["},
         {"next", next, u"A1", u"A2"},
         {"next", next, u"AB", u"AC"},
+        // Codes are text: an exponent or a run of digits longer than any
+        // number is no number.
+        {"next", next, u"01.E500", u"01.E501"},
+        {"next", next, u"1E500", u"1E501"},
+        {"next", next, u"01.1E9", u"01.002"},
+        {"next", next, u"99999999999999999999", u"100000000000000000000"},
+        {"free", [](const QString &s) { return NextFreeCode(s.split(QLatin1Char(' '))); }, u"01.E500 01.9 01.10",
+         u"01.11"},
         // Short form and level.
         {"short", [](const QString &s) { return GenShortNumber(s); }, u"01.01.02", u"010102"},
         {"level", [](const QString &s) { return QString::number(levelOf(s)); }, u"01.01.0001", u"2"},

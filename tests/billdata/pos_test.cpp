@@ -301,6 +301,8 @@ TEST_F(Sales, AMembersLastPurchaseDateIsHerLatestPurchase)
         return zq::com::call(pos.get(), QStringLiteral("SaveData"), args).toInt();
     };
     int early = 0;
+    PublicData data;
+    data.SetUserID(1);
     struct Step {
         const char *name;
         std::function<void()> run;
@@ -312,6 +314,10 @@ TEST_F(Sales, AMembersLastPurchaseDateIsHerLatestPurchase)
         {"a later exchange", [&] { sell("2011-09-16", {"200 -1 -80 40 0 0 0", "100 1 80 40 0 0 0"}, "0"); },
          "2011-09-16"},
         {"the earlier sale moved later", [&] { sell("2011-09-20", {"200 1 80 40 0 0 0"}, "80", early); }, "2011-09-20"},
+        // Voided, her latest sale no longer counts; restored, it does again.
+        {"the latest voided", [&] { data.DelBill(early, 99, 2011, 9, true); }, "2011-09-16"},
+        {"the latest restored", [&] { data.UnblankOut(early, 99, 2011, 9); }, "2011-09-20"},
+        {"the latest deleted", [&] { data.DelBill(early, 99, 2011, 9, false); }, "2011-09-16"},
     };
     for (const Step &s : steps) {
         s.run();

@@ -10,6 +10,8 @@
 #include "modal.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QToolBar>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -550,6 +552,65 @@ TEST_F(PurchaseWindow, CheckAfterSaveChecksTheBillAsShown)
         EXPECT_FALSE(w->DataChanged());
         EXPECT_FALSE(g->isEditing());
         delete w;
+        exec("delete from ICStockBillEntry_1; delete from ICStockBillEntry; delete from ICStockBill; delete from WLBill");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// 进货日期 chosen in its calendar (opened by a double-click) or typed, and
+// 保存 clicked on the tool bar at once: the bill is dated as the box shows,
+// and a text that is no date is refused naming the box.
+TEST_F(PurchaseWindow, SaveDatesTheBillAsTheDateBoxShows)
+{
+    const struct {
+        const char *name;
+        std::function<void(zq::ui::SuperTextbox *)> choose;
+        const char *stored;   // empty: nothing stored
+        const char *refusal;
+    } cases[] = {
+        {"calendar",
+         [](zq::ui::SuperTextbox *box) {
+             QTest::mouseDClick(box->editor(), Qt::LeftButton);
+             const auto calendars = box->findChildren<QCalendarWidget *>();
+             ASSERT_FALSE(calendars.isEmpty());
+             QWidget *days = calendars.last()->focusProxy();
+             QTest::keyClick(days ? days : calendars.last(), Qt::Key_Right);
+         },
+         "2011-09-21", ""},
+        {"typed", [](zq::ui::SuperTextbox *box) { box->editor()->setText(QStringLiteral("2011-09-22")); }, "2011-09-22", ""},
+        {"no date", [](zq::ui::SuperTextbox *box) { box->editor()->setText(QStringLiteral("2011-09-31")); }, "", "进货日期"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        zq::ui::MsgBoxHook::clear();
+        frmPurRkd *w = openedBy<frmPurRkd>([] {
+            RunBill run;
+            run.DoJhd();
+        });
+        w->show();
+        w->txtDate->setDate(QDate(2011, 9, 20));
+        w->txtStock->setText(QStringLiteral("总仓"));
+        w->txtOrga->setText(QStringLiteral("供应商九"));
+        zq::ui::FlexGrid *g = w->Bill->flex();
+        g->Select(1, col(w, "FProductNo"));
+        w->m_objItem_SelectItem(200);
+        g->Select(1, col(w, "FQty"));
+        zqtest::typeIntoGrid(g, QStringLiteral("3"));
+        c.choose(w->txtDate);
+        auto *bar = w->findChild<QToolBar *>();
+        QTest::mouseClick(bar->widgetForAction(w->actBar->tool(QStringLiteral("save")).action()), Qt::LeftButton);
+        EXPECT_EQ(scalar("select coalesce(string_agg(FDate::date::text, ','), '') from ICStockBill").toString(),
+                  QString::fromLatin1(c.stored));
+        if (*c.refusal) {
+            ASSERT_FALSE(messages().isEmpty());
+            EXPECT_TRUE(messages().first().contains(QString::fromUtf8(c.refusal))) << messages().first().toStdString();
+        }
+        for (QWidget *cal : w->txtDate->findChildren<QCalendarWidget *>()) cal->close();
+        delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         exec("delete from ICStockBillEntry_1; delete from ICStockBillEntry; delete from ICStockBill; delete from WLBill");
     }
 }

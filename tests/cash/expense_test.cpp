@@ -11,6 +11,10 @@
 #include "ui/flexgrid.h"
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
+#include "keyboard.h"
+
+#include <QTest>
+#include <QToolBar>
 
 #include <QApplication>
 #include <QDir>
@@ -325,6 +329,61 @@ TEST_F(ExpenseTest, TheWindowRefusesBadInputNamingTheBox)
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill")).toInt(), 0);
     EXPECT_FALSE(w.isok());
+}
+
+// 保存 pressed with the amount cell still open, by the tool bar's button and
+// by Ctrl+S: the bill stores what the cell shows, whether the cell held an
+// amount before the typing or none.
+TEST_F(ExpenseTest, SaveStoresTheAmountStillBeingTyped)
+{
+    using zq::cash::Bill;
+    const struct {
+        const char *name;
+        const char *before;
+        std::function<void(frmExpense &)> press;
+    } cases[] = {
+        {"tool over 100", "100.00",
+         [](frmExpense &w) {
+             auto *bar = w.findChild<QToolBar *>();
+             QTest::mouseClick(bar->widgetForAction(w.actBar->tool(QStringLiteral("save")).action()), Qt::LeftButton);
+         }},
+        {"tool over nothing", "",
+         [](frmExpense &w) {
+             auto *bar = w.findChild<QToolBar *>();
+             QTest::mouseClick(bar->widgetForAction(w.actBar->tool(QStringLiteral("save")).action()), Qt::LeftButton);
+         }},
+        {"Ctrl+S over 100", "100.00",
+         [](frmExpense &w) { QTest::keyClick(w.grid->Flex->editorWidget(), Qt::Key_S, Qt::ControlModifier); }},
+    };
+    MsgBoxHook::install();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from CashBillEntry; delete from CashBill"));
+        MsgBoxHook::clear();
+        frmExpense w(context());
+        w.load();
+        w.show();
+        w.txtDate->setDate(QDate(2011, 11, 5));
+        w.txtAcct->setItem({cash, QStringLiteral("01"), QStringLiteral("现金")});
+        w.txtDept->setItem({dept, QStringLiteral("01"), QStringLiteral("财务部")});
+        auto *g = w.grid->Flex;
+        g->setTextMatrix(1, Bill::ColNumber, QStringLiteral("02"));
+        g->setTextMatrix(1, Bill::ColName, QStringLiteral("杂费"));
+        g->setTextMatrix(1, Bill::ColItemID, QStringLiteral("9004"));
+        g->setTextMatrix(1, Bill::ColObjClassID, QStringLiteral("0"));
+        g->setTextMatrix(1, Bill::ColAmount, QString::fromUtf8(c.before));
+        g->Select(1, Bill::ColAmount);
+        g->setFocus();
+        g->EditCell();
+        ASSERT_TRUE(g->isEditing());
+        g->setEditText(QString());
+        zqtest::typeIntoGrid(g, QStringLiteral("150"));
+        c.press(w);
+        EXPECT_EQ(prompts(), QStringList{QStringLiteral("保存数据成功！")});
+        EXPECT_EQ(column(QStringLiteral("select trim_scale(FAmount)::text from CashBillEntry")), QStringList{QStringLiteral("150")});
+        EXPECT_EQ(scalar(QStringLiteral("select trim_scale(FSumAmount)::text from CashBill")).toString(), QStringLiteral("150"));
+        EXPECT_EQ(g->TextMatrix(1, Bill::ColAmount), QStringLiteral("150.00"));
+    }
 }
 
 // The print rows as the template printer gets them, and the window's print

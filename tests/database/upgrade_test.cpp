@@ -515,6 +515,32 @@ TEST(Upgrade, MonthsClosedBeforeTheMendOpenWithTheMendedBills)
     }
 }
 
+// A member's last purchase date after the upgrade is her latest sale in
+// force: none kept before comes, a voided one's day goes, a return or a
+// gift is no purchase, and a member without sales keeps hers.
+TEST(Upgrade, MembersLastPurchaseDatesFollowTheirSalesInForce)
+{
+    QString db;
+    zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    s.exec(QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FLastSaleDate) values "
+                          "(1, 'V1', '甲', null), (2, 'V2', '乙', '2026-03-09'), (3, 'V3', '丙', '2025-01-01'), "
+                          "(4, 'V4', '丁', '2026-03-09')"));
+    s.exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FVipID, FDeleted) values "
+                          "(1, 99, '2026-03-01', 'P1', 1, 0), (2, 99, '2026-03-05', 'P2', 1, 0), "
+                          "(3, 99, '2026-03-06', 'P3', 2, 0), (4, 99, '2026-03-09', 'P4', 2, 1), "
+                          "(5, 99, '2026-03-10', 'P5', 1, 0), (6, 99, '2026-03-11', 'P6', 1, 0), "
+                          "(7, 99, '2026-03-09', 'P7', 4, 1)"));
+    s.exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPreSend) values "
+                          "(1, 0, 100, '0', 1, 0), (2, 0, 100, '0', 2, 0), (3, 0, 100, '0', 1, 0), "
+                          "(4, 0, 100, '0', 1, 0), (5, 0, 100, '0', -1, 0), (6, 0, 100, '0', 1, 1), "
+                          "(7, 0, 100, '0', 1, 0)"));
+    upgradeAccountSet({}, db);
+    EXPECT_EQ(probeValue(s, QStringLiteral("select string_agg(FVipNo || ':' || coalesce(FLastSaleDate::text, ''), ',' "
+                                           "order by FVipID) from Vip")),
+              QStringLiteral("V1:2026-03-05,V2:2026-03-06,V3:2025-01-01,V4:"));
+}
+
 TEST(Upgrade, DataAgainstANewRuleLeavesTheSetAsItWas)
 {
     QString db;

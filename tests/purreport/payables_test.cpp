@@ -300,3 +300,80 @@ TEST_F(Payables, DetailDialogKeepsTheCashChoiceAndOpensStatements)
 }
 
 }  // namespace
+
+namespace {
+
+// A supplier paid what his bills show, one bill's amount held to four
+// places (1 364.667, shown 1 364.67), and one whose closed month left
+// -0.003: both owe nothing and are not listed.
+void loadToTheCent(zq::database::AdminSession &s)
+{
+    const char *const statements[] = {
+        "delete from t_systemprofile where FKey in ('CurrentYear', 'CurrentPeriod', 'StartYear', 'StartPeriod', "
+        "'Closed')",
+        "insert into t_systemprofile (FKey, FValue) values ('CurrentYear', '2024'), ('CurrentPeriod', '3'), "
+        "('StartYear', '2024'), ('StartPeriod', '2'), ('Closed', '1')",
+        "insert into t_Stock (FItemID, FNumber, FName) values (1, '01', '总店')",
+        "insert into t_Supplier (FItemID, FNumber, FName) values (9, '09', '供应商A'), (10, '10', '供应商B'), "
+        "(11, '11', '供应商C')",
+        "insert into t_User (FUserID, FUserName, FManager, FStockID) values (7, 'manager', 1, 0)",
+        "insert into WLBal (FYear, FPeriod, FItemClassID, FOrgaID, FBegBal) values "
+        "(2024, 3, 2, 10, -0.003), (2024, 3, 2, 11, 5)",
+        "insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOrgaID, FDeleted, FSettleID, "
+        "FSumAmount, FSysTime) values "
+        "(1, 112, '2024-03-02', 'J1', 1, 9, 0, 1, 3000, '2024-03-02 10:00'), "
+        "(2, 112, '2024-03-03', 'J2', 1, 9, 0, 1, 1364.667, '2024-03-03 10:00'), "
+        "(3, 112, '2024-03-03', 'J3', 1, 11, 0, 1, 10.005, '2024-03-03 11:00')",
+        "insert into WLBill (FInterID, FTranType, FDate, FBillNo, FOrgaID, FSettleAmount, FSumAmount, FOddMent, "
+        "FDeleted, FSysTime) values (1, 13, '2024-03-05', 'F1', 9, 4364.67, 4364.67, 0, 0, '2024-03-05 10:00')",
+    };
+    for (const char *sql : statements) s.exec(QString::fromUtf8(sql));
+}
+
+class PayablesToTheCent : public zqtest::ReportSuite<PayablesToTheCent> {
+protected:
+    static void SetUpTestSuite()
+    {
+        openAccountSet(loadToTheCent);
+        zq::pageset::registerFormatGrid();
+        registerPurReportComponents();
+    }
+    void SetUp() override
+    {
+        loginTo(purModule(), Boss);
+        zq::ui::MsgBoxHook::clear();
+    }
+    static QString owed(int supplier)
+    {
+        zq::db::Recordset rs;
+        rs.Open(QStringLiteral("select trim_scale(Amount)::text as a from sp_GetCurWLBal(?, 2, 0, 0)"), connString,
+                {supplier});
+        return rs["a"].toString();
+    }
+};
+
+TEST_F(PayablesToTheCent, PayingWhatTheBillsShowLeavesNothingOwingAndUnlisted)
+{
+    EXPECT_EQ(owed(SupA), QStringLiteral("0"));
+    EXPECT_EQ(owed(SupB), QStringLiteral("0"));
+    EXPECT_EQ(owed(SupC), QStringLiteral("15.01"));   // 10.005 owed as 10.01
+    auto obj = zq::com::createObject(QStringLiteral("Zq_PurReport_Ikpnu.Report"));
+    zq::com::call(obj.get(), QStringLiteral("ShowReport"), {connString, Boss, QStringLiteral("u"), 11});
+    std::unique_ptr<QWidget> w(qobject_cast<Report *>(obj.get())->lastWindow());
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto &bal = *qobject_cast<frmRp_QkBal *>(w.get());
+    bal.FillData();
+    QStringList listed;
+    for (int r = 1; r < bal.Flex->Rows(); ++r)
+        listed << bal.Flex->TextMatrix(r, bal.Flex->ColIndex(QStringLiteral("FName"))) + '|'
+                      + bal.Flex->TextMatrix(r, bal.Flex->ColIndex(QStringLiteral("FAmount")));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("供应商C|15.01"), QStringLiteral("|15.01")}));   // and the total row
+    // The statement reads to the cent, line by line, to nothing owing.
+    zq::db::Recordset st;
+    st.Open(QStringLiteral("select string_agg(trim_scale(x.FEndBal)::text, ',' order by x.ordinality) as a from "
+                           "Rp_pur_Dzd('2024-03-01', '2024-03-31', 9, 7) with ordinality x"),
+            connString);
+    EXPECT_EQ(st["a"].toString(), QStringLiteral("0,3000,4364.67,0"));
+}
+
+}  // namespace

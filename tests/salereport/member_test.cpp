@@ -120,9 +120,10 @@ TEST_F(MemberBalances, OpenDebtIsTheBalanceAfterEveryBill)
             << vip;
         EXPECT_EQ(balanceAt(QDate(2030, 1, 1), vip), money((*rs)["FAmount"].Value()));
     }
-    // Member, debt, last sale, last receipt in force (84 carries its debt
-    // without a bill; the blanked-out receipt of 82 is no receipt).
-    EXPECT_EQ(got, (QStringList{"81|165|2024-04-02|2024-03-12", "82|30|2024-03-06|2024-04-03", "84|0.0005||",
+    // Member, debt, last sale, last receipt in force (the blanked-out
+    // receipt of 82 is no receipt). 84's carried 0.0005 reads to the cent
+    // as 0.00: settled, so not listed.
+    EXPECT_EQ(got, (QStringList{"81|165|2024-04-02|2024-03-12", "82|30|2024-03-06|2024-04-03",
                                 "85|-0.5|2024-03-04|"}));
     EXPECT_EQ(zqtest::scalar(connString, QStringLiteral("select trim_scale(FAmount) from sp_VipQkBal(82)")).toString(),
               QStringLiteral("30"));

@@ -13,6 +13,10 @@
 #include "stocktake/module.h"
 #include "ui/flexgrid.h"
 #include "ui/toolband.h"
+#include "keyboard.h"
+
+#include <QTest>
+#include <QToolBar>
 
 #include <QThread>
 #include <thread>
@@ -319,6 +323,46 @@ TEST_F(Freeze, ACutOffThatIsNoDateIsRefusedNamingTheCell)
     EXPECT_EQ(w.FlexNew->Col(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICPD_BackData")).toInt(), 0);
     zq::ui::MsgBoxHook::uninstall();
+}
+
+// The cut-off typed into its cell and 扎帐 clicked on the tool bar with the
+// cell still open: the freeze is made at what the cell shows, or refused
+// naming it; never at the cut-off that stood before the typing.
+TEST_F(Freeze, TheToolBarFreezesAtTheCutOffStillBeingTyped)
+{
+    const struct {
+        const char *typed;
+        const char *stored;   // the freeze's cut-off, or nothing made
+        const char *refusal;
+    } cases[] = {
+        {"2026-11-10 10:00:00", "2026-11-10 10:00:00", ""},
+        {"2026-02-30 10:00:00", "", "扎帐库存截止时间“2026-02-30 10:00:00”不是正确的日期！"},
+    };
+    zq::ui::MsgBoxHook::install();
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        zq::ui::MsgBoxHook::clear();
+        zq::stocktake::frmPd_BackupData w;
+        w.show();
+        w.FlexNew->Select(2, 3);
+        w.FlexNew->setTextMatrix(2, 3, QStringLiteral("打字%1").arg(++n));
+        w.FlexNew->Select(2, 1);
+        w.FlexNew->setFocus();
+        w.FlexNew->EditCell();
+        ASSERT_TRUE(w.FlexNew->isEditing());
+        w.FlexNew->setEditText(QString());
+        zqtest::typeIntoGrid(w.FlexNew, QString::fromUtf8(c.typed));
+        auto *bar = w.findChild<QToolBar *>();
+        QTest::mouseClick(bar->widgetForAction(w.tBar->tool(QStringLiteral("backdata")).action()), Qt::LeftButton);
+        const QString stored = scalar(QStringLiteral("select FStockDate from "
+                                                     "ICPD_BackData where FBackName = ?"),
+                                      {QStringLiteral("打字%1").arg(n)})
+                                   .toString();
+        EXPECT_EQ(stored, QString::fromUtf8(c.stored));
+        if (*c.refusal) EXPECT_EQ(prompts(), QStringList{QString::fromUtf8(c.refusal)});
+        else EXPECT_EQ(prompts(), QStringList{QStringLiteral("扎账库存数据完成！")});
+    }
 }
 
 // A second freeze of a store on one day is offered a name still free.

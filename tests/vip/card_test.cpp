@@ -146,6 +146,37 @@ TEST_F(Card, SavesWriteTheModesReserveFlagAndReportThemselves)
     EXPECT_EQ(reported[1][14].toInt(), reported[0][14].toInt() + 1);
 }
 
+// Cards entered one after another: what is the member's own (name,
+// birthday, phones, opening points) starts empty on the next card and is
+// never stored with it; her type and rate stay in sight.
+TEST_F(Card, TheNextNewCardCarriesNothingOfTheLastMember)
+{
+    frmVipAttrib c;
+    c.Init(NewCard, 0);
+    c.Form_Load();
+    auto *birthday = c.findChild<zq::ui::SuperTextbox *>(QStringLiteral("dtpBirthdate"));
+    box(c, "txtVipNo")->setText(QStringLiteral("V0003"));
+    box(c, "txtOwner")->setText(QStringLiteral("三号"));
+    box(c, "txtPhone")->setText(QStringLiteral("555"));
+    box(c, "txtMovePhone")->setText(QStringLiteral("13900000000"));
+    box(c, "txtSumJf_un")->setText(QStringLiteral("20"));
+    box(c, "txtZkRate")->setText(QStringLiteral("90"));
+    birthday->setDate(QDate(1990, 5, 6));
+    c.SaveVip();
+    for (const char *name : {"txtVipNo", "txtOwner", "txtPhone", "txtMovePhone", "txtSumJf_un"})
+        EXPECT_EQ(box(c, name)->text(), QString()) << name;
+    EXPECT_EQ(birthday->text().trimmed(), QString());
+    EXPECT_EQ(box(c, "txtZkRate")->text(), QStringLiteral("90"));
+    box(c, "txtVipNo")->setText(QStringLiteral("V0004"));
+    box(c, "txtOwner")->setText(QStringLiteral("四号"));
+    c.SaveVip();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(FVipNo || ':' || coalesce(FBirthDate::text, '-') || ':' || "
+                                    "coalesce(FPhone, '') || ':' || trim_scale(coalesce(FSumJf_Un, 0)), ',' order by FVipNo) "
+                                    "from Vip where FVipNo like 'V000%'"))
+                  .toString(),
+              QStringLiteral("V0003:1990-05-06:555:20,V0004:-::0"));
+}
+
 // A birthday is stored only once typed: a new member, or a stored one saved
 // again without it, keeps none (today's would count him in today's
 // birthdays); a typed one is stored and shown again.

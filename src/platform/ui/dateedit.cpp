@@ -1,4 +1,5 @@
 #include "ui/dateedit.h"
+#include "ui/typededits.h"
 
 #include "ui/msgbox.h"
 
@@ -37,6 +38,7 @@ DateEdit::DateEdit(QWidget *parent) : DateEdit(QDate(2000, 1, 1), parent) {}
 
 DateEdit::DateEdit(const QDate &date, QWidget *parent) : QDateEdit(date, parent)
 {
+    watchPresses();
     setDisplayFormat(Format);
     m_before = this->date();
     // Any date set other than by typing (by the window, an arrow key, the

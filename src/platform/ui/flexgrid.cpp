@@ -1,4 +1,5 @@
 #include "ui/flexgrid.h"
+#include "ui/typededits.h"
 
 #include "core/currency.h"
 #include "core/error.h"
@@ -1389,6 +1390,7 @@ struct FlexGrid::Impl {
 
 FlexGrid::FlexGrid(QWidget *parent) : QAbstractScrollArea(parent), d(std::make_unique<Impl>(this))
 {
+    watchPresses();
     d->dpi = screenDpi();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);

@@ -103,8 +103,15 @@ int defaultAnswer(int buttons)
     return answers.value(index < answers.size() ? index : 0);
 }
 
+namespace {
+int g_notices = 0;
+}  // namespace
+
+int noticesShown() { return g_notices; }
+
 int MsgBox(const QString &prompt, int buttons, const QString &title)
 {
+    if (mb::buttonsOf(buttons) == mb::OKOnly) ++g_notices;
     // Room beside the title text: the window icon and the title bar's buttons.
     constexpr int TitleBarExtra = 120;
     const QString shownTitle = titleOr(title);

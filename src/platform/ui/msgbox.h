@@ -56,6 +56,11 @@ inline const QString &defaultMsgBoxTitle()
 // OK on an OK box.
 int MsgBox(const QString &prompt, int buttons = mb::OKOnly, const QString &title = {});
 
+// How many boxes with only an OK button (notices, refusals: no question)
+// have been shown so far; a caller compares two readings to learn whether
+// a step had something to say.
+int noticesShown();
+
 // Asks for one line of text. Cancel returns an empty text and sets
 // *cancelled (when given); OK sets it false.
 QString InputBox(const QString &prompt, const QString &title = {}, const QString &defaultText = {},

@@ -1,4 +1,5 @@
 #include "ui/supertextbox.h"
+#include "ui/typededits.h"
 
 #include "com/registry.h"
 #include "core/error.h"
@@ -67,11 +68,13 @@ QString hostConnString(const QObject *from)
 
 SuperTextbox::SuperTextbox(QWidget *parent) : QWidget(parent)
 {
+    watchPresses();
     build();
 }
 
 SuperTextbox::SuperTextbox(const QString &caption, QWidget *parent) : QWidget(parent)
 {
+    watchPresses();
     build();
     setCaption(caption);
 }
@@ -322,6 +325,15 @@ void SuperTextbox::normalizeDate()
     refuseDate(Caption().isEmpty() ? accessibleName() : Caption());
 }
 
+bool SuperTextbox::takeTypedDate()
+{
+    if (m_dataType != DateType || m_locked) return true;
+    const QString t = m_edit->text();
+    const bool good = t.isEmpty() || parseDate(t).isValid();
+    normalizeDate();
+    return good;
+}
+
 // --- archive record ----------------------------------------------------------
 
 void SuperTextbox::resolve() const
@@ -551,10 +563,16 @@ void SuperTextbox::showCalendar()
     cal->setWindowFlags(Qt::Popup);
     cal->setAttribute(Qt::WA_DeleteOnClose);
     if (date().isValid()) cal->setSelectedDate(date());
-    connect(cal, &QCalendarWidget::clicked, this, [this, cal](QDate d) {
+    // The day the calendar shows chosen is the box's, by the arrows or a
+    // date typed into it as much as by a click: the clerk who goes on to a
+    // press sees that date and no other. A click or Enter also closes it.
+    connect(cal, &QCalendarWidget::selectionChanged, this, [this, cal] { setDate(cal->selectedDate()); });
+    auto take = [this, cal](QDate d) {
         setDate(d);
         cal->close();
-    });
+    };
+    connect(cal, &QCalendarWidget::clicked, this, take);
+    connect(cal, &QCalendarWidget::activated, this, take);
     cal->move(m_edit->mapToGlobal(QPoint(0, m_edit->height())));
     cal->show();
 }

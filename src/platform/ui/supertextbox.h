@@ -170,6 +170,9 @@ public:
     QStringList listItems() const { return m_items; }
 
     Q_INVOKABLE void SetFocus();
+    // A press takes what a date box shows: false, after refusing it naming
+    // the box (the last good date back), when the text is no date.
+    bool takeTypedDate();
     // Opens the picker (see above); true when a record was picked.
     Q_INVOKABLE bool Lookup();
 

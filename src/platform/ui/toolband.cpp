@@ -1,4 +1,5 @@
 #include "ui/toolband.h"
+#include "ui/typededits.h"
 
 #include "core/error.h"
 
@@ -350,7 +351,9 @@ QStringList ToolBands::keys() const { return m_order; }
 
 void ToolBands::clickTool(const QString &key)
 {
-    emit ToolClick(tool(key).key());
+    const Tool t = tool(key);
+    if (!pressOnlyLeaves(t.action(), t.key()) && !takeTypedEdits(m_host)) return;
+    emit ToolClick(t.key());
 }
 
 void ToolBands::popupBand(const QString &name, const QPoint &globalPos)
@@ -368,6 +371,8 @@ void ToolBands::onTriggered(Tool::State *s)
         const QSignalBlocker block(s->action);
         s->action->setChecked(s->checked);
     }
+    // What is still typed in the window is what the tool acts on.
+    if (!pressOnlyLeaves(s->action, s->key) && !takeTypedEdits(m_host)) return;
     emit ToolClick(s->key);
 }
 
