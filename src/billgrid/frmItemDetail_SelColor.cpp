@@ -96,6 +96,13 @@ frmItemDetail_SelColor::frmItemDetail_SelColor(QWidget *parent) : QDialog(parent
                        ui::mb::Exclamation);
             return;
         }
+        if (qty && !common::isWholeQuantity(*qty)) {
+            m_editRefused = true;
+            m_flex->FinishEditing(true);
+            ui::MsgBox(cell + QStringLiteral("的") + common::wholeQuantityRefusal(QStringLiteral("数量"), typed),
+                       ui::mb::Exclamation);
+            return;
+        }
         if (m_tranType == 0 && qty && *qty < Currency()
             && ui::MsgBox(QStringLiteral("期初数量“%1”是负数，是否继续？").arg(m_flex->EditText().trimmed()),
                           ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2)

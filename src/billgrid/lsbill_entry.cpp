@@ -84,6 +84,13 @@ void LsBill::onValidateEdit(int row, int c, bool &)
     const bool inRange = value
                          && (is("FZkRate") ? *value >= Currency() && *value <= Currency(100)
                                            : common::inFigureRange(*value, figure));
+    // Pieces are whole: half a coat is refused, never a scan.
+    if (is("FQty") && inRange && !common::isWholeQuantity(*value)) {
+        m_editTaken = true;
+        m_flex->FinishEditing(true);
+        ui::MsgBox(QStringLiteral("第%1行的").arg(row) + common::wholeQuantityRefusal(caption, text), ui::mb::Exclamation);
+        return;
+    }
     if (numberCell && inRange) return;
     try {
         if (salerCell && isSalerText(text)) return;
