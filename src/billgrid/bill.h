@@ -58,6 +58,9 @@ public:
     void setEnabledGrid(bool on);
     int ModifyInterID() const { return m_modifyInterId; }
     void setModifyInterID(int id) { m_modifyInterId = id; }
+    // The count sheet's grid: the colour by size dialog shows the stock
+    // freeze `id` froze (0: the stock now, the edited bill left out).
+    void setFreezeID(int id) { m_freezeId = id; }
     QString StockName() const { return m_stockName; }
     void setStockName(const QString &name) { m_stockName = name; }
     int StockID() const { return m_stockId; }
@@ -180,6 +183,7 @@ private:
     QString m_stockName;
     int m_stockId = 0;
     int m_modifyInterId = 0;
+    int m_freezeId = 0;
     bool m_disableEdit = false;
     std::vector<short> m_editable;
     bool m_canAddProduct = false;
