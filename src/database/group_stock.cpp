@@ -244,17 +244,27 @@ $$)SQL"),
         // colours. Every window, the till, the exchange and the data move
         // store through it (the triggers below), so that a receipt, a count
         // and a sale of such a product meet in one cell. A sized product's
-        // colour is the one chosen.
+        // colour is the one chosen, as is that of a product the set does
+        // not hold.
         QStringLiteral(R"SQL(
 create or replace function zq_ItemCell(p_item integer, p_color varchar) returns varchar
-language sql stable parallel safe as $$
-  select case when coalesce((select i.FSizeID from t_ICItem i where i.FItemID = p_item), 0) > 0
-              then coalesce(p_color, '')
-              else coalesce((select case when count(distinct c.FColor) = 1 then min(c.FColor)
-                                         when count(*) > 0 then coalesce(p_color, '') end
-                             from t_Color c where c.FItemID = p_item and coalesce(c.FColor, '') <> ''), '')
-         end::varchar
-$$)SQL"),
+language plpgsql stable parallel safe as $$
+-- PL/pgSQL keeps the two look-ups' plans for the session: the triggers call
+-- it for every row a bulk copy writes.
+declare
+  v_sized boolean;
+  v_colours integer;
+  v_one varchar;
+begin
+  select coalesce(i.FSizeID, 0) > 0 into v_sized from t_ICItem i where i.FItemID = p_item;
+  -- A product this set does not know (yet) keeps the colour it came with.
+  if not found or v_sized then
+    return coalesce(p_color, '');
+  end if;
+  select count(distinct c.FColor), min(c.FColor) into v_colours, v_one
+  from t_Color c where c.FItemID = p_item and coalesce(c.FColor, '') <> '';
+  return case when v_colours = 1 then v_one when v_colours > 1 then coalesce(p_color, '') else '' end;
+end $$)SQL"),
         QStringLiteral(R"SQL(
 create or replace function zq_TrgItemCell() returns trigger language plpgsql as $$
 begin
