@@ -232,7 +232,11 @@ void LsBill::enterProduct(int row, int c)
             retryOnLock([&] { sizes = GetSizeCollection(lineItem); });
         }
         g->setTextMatrix(row, col("FSizeCollection"), sizes);
-        g->setTextMatrix(row, col("FColor"), color);
+        // A product without sizes and of one colour is sold from that
+        // colour's cell whatever the code names (zq_ItemCell): shown so.
+        const QStringList colours = g->TextMatrix(row, col("FColorCollection")).split(QLatin1Char('@'), Qt::SkipEmptyParts);
+        const bool oneCell = g->ValueMatrix(row, col("FSizeGroupID")) == 0 && colours.size() == 1;
+        g->setTextMatrix(row, col("FColor"), oneCell ? colours.first() : color);
         g->setTextMatrix(row, col("FSize"), size);
         resolveSizeId(row);
     };
