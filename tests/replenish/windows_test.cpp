@@ -5,6 +5,7 @@
 
 #include "billgrid/frmItemDetail_SelColor.h"
 #include "com/registry.h"
+#include "keyboard.h"
 #include "modal.h"
 #include "pdftext.h"
 #include "outside/conditionbuilder.h"
@@ -355,6 +356,25 @@ TEST_F(Windows, ALostLinkKeepsTheTypedSizes)
                      {window.interId()}),
               (QStringList{QStringLiteral("红:%1:1.0").arg(size31), QStringLiteral("红:%1:3.0").arg(size32),
                            QStringLiteral(":0:2.0")}));
+}
+
+// A quantity typed into the request's grid is whole pieces: half a piece is
+// refused naming the line and the cell, which keeps what it had.
+TEST_F(Windows, HalfAPieceTypedIsRefusedNamingTheLine)
+{
+    zq::replenish::frmPurOrderBill window;
+    window.show();
+    PurOrderBill &g = *window.orderBill();
+    enter(g, 1, "FProductNo", QStringLiteral("U200"));
+    enter(g, 1, "FQty", QStringLiteral("2"));
+    MsgBoxHook::clear();
+    g.Bill()->Select(1, g.col("FQty"));
+    zqtest::typeIntoGrid(g.Bill(), QStringLiteral("1.5"));
+    zqtest::sendKey(g.Bill()->isEditing() ? g.Bill()->editorWidget() : g.Bill(), QEvent::KeyPress, Qt::Key_Return,
+                    Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(prompts().value(0), QStringLiteral("第1行的数量“1.5”不是整数：数量以件计！"));
+    EXPECT_FALSE(g.Bill()->isEditing());
+    EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FQty")), QStringLiteral("2"));
 }
 
 // An empty line above the lines hides none of them from the totals or the
