@@ -304,7 +304,10 @@ void writeDetailRows(db::Connection &cn, int interId, const RowValues &details)
                               "FColorEntryID, FQty) "
                               "select e.FInterID, e.FItemID, e.FRowKey, 0, '', 0, e.FQty from ICStockBillEntry e "
                               "left join t_ICItem i on i.FItemID = e.FItemID "
-                              "where e.FInterID = ? and coalesce(i.FSizeID, 0) = 0"),
+                              "where e.FInterID = ? and coalesce(i.FSizeID, 0) = 0 "
+                              // A line handed its cells (a stock take's result) keeps them.
+                              "and not exists (select 1 from ICStockBillEntry_1 d where d.FInterID = e.FInterID "
+                              "and d.FRowKey = e.FRowKey and d.FItemID = e.FItemID)"),
                {interId});
 }
 

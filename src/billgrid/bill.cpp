@@ -1,5 +1,6 @@
 #include "billgrid/bill.h"
 
+#include "billgrid/barcode.h"
 #include "billgrid/billrecordsets.h"
 #include "billgrid/module.h"
 #include "billgrid/totalgrid.h"
@@ -70,6 +71,7 @@ Bill::Bill(QWidget *parent) : QWidget(parent)
     connect(m_flex, &ui::FlexGrid::KeyDownEdit, this, [this](int, int, int &code, int) { onKey(code); },
             Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::KeyPressEdit, this, &Bill::onKeyPressEdit, Qt::DirectConnection);
+    connect(m_flex, &ui::FlexGrid::KeyPress, this, &Bill::onKeyPress, Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::ValidateEdit, this, &Bill::onValidateEdit, Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::DblClick, this, &Bill::onDblClick);
     connect(m_flex, &ui::FlexGrid::MouseDown, this, &Bill::onMouseDown);
@@ -271,6 +273,10 @@ void Bill::onKey(int &keyCode)
     try {
         const int row = m_flex->Row();
         if (keyCode == 13) {
+            if (takeTypedOnSizedQty()) {
+                keyCode = 0;
+                return;
+            }
             if (hasProduct(row) || m_flex->Col() != col("FProductNo")) {
                 keyCode = 0;
                 MoveToNextCell();
@@ -285,6 +291,46 @@ void Bill::onKey(int &keyCode)
     } catch (const Error &e) {
         ui::showError(e);
     }
+}
+
+void Bill::onKeyPress(int &keyAscii)
+{
+    const int row = m_flex->Row();
+    if (keyAscii < 32 || m_flex->isEditing() || m_disableEdit || !hasProduct(row) || !asksSize(row)
+        || m_flex->Col() != col("FQty"))
+        return;
+    if (m_typedRow != row) m_typedOnSizedQty.clear();
+    m_typedRow = row;
+    m_typedOnSizedQty += QChar(keyAscii);
+    keyAscii = 0;
+}
+
+// What was typed on a sized line's 数量, at its Enter: a quantity opens
+// the dialog where the pieces are typed; anything else that is a code of a
+// product is that product's line, in the code's colour and size, as the
+// scanning window gives it, and the rest is refused naming the line and
+// the cell.
+bool Bill::takeTypedOnSizedQty()
+{
+    const QString typed = m_typedOnSizedQty.trimmed();
+    const int row = m_typedRow;
+    m_typedOnSizedQty.clear();
+    m_typedRow = -1;
+    if (typed.isEmpty() || row != m_flex->Row() || m_flex->Col() != col("FQty")) return false;
+    const QString caption = m_flex->TextMatrix(0, col("FQty")).trimmed();
+    const QString refusal = common::figureRefusal(caption, typed, common::Figure::Quantity);
+    if (!refusal.isEmpty()) {
+        const ScannedCell scan = productOfScan(typed);
+        if (scan.itemId > 0)
+            scanIntoNewLine(scan);
+        else
+            ui::MsgBox(QStringLiteral("第%1行的").arg(row) + refusal, ui::mb::Exclamation);
+        return true;
+    }
+    ShowColorSizeDialog();
+    bringHostForward();
+    m_flex->Select(row, col("FPrice"));
+    return true;
 }
 
 void Bill::onKeyPressEdit(int, int c, int &keyAscii)
@@ -335,6 +381,15 @@ void Bill::onValidateEdit(int row, int c, bool &)
             }
             return;
         }
+        // Pieces are whole, as every total of them is.
+        if (value && figure == Figure::Quantity && !common::isWholeQuantity(*value)) {
+            m_editTaken = true;
+            m_flex->FinishEditing(true);
+            ui::MsgBox(QStringLiteral("第%1行的").arg(row)
+                           + common::wholeQuantityRefusal(m_flex->TextMatrix(0, c).trimmed(), typed),
+                       ui::mb::Exclamation);
+            return;
+        }
     }
     if (m_tranType != 0 || key != QLatin1String("fqty")) return;
     const auto qty = Currency::parse(typed);
@@ -357,6 +412,22 @@ bool Bill::TakeTypedCell()
 
 Bill::ScannedCell Bill::productOfScan(const QString &code)
 {
+    // As the scanning window decodes it first: a composed code under its
+    // split rule, the barcode table, the product's own barcode.
+    std::optional<ScanResult> decoded;
+    RunDataStep([&] {
+        db::RecordsetPtr rules = ReadSplitRules();
+        decoded = DecodeBarCode(code, *rules);
+        if (decoded) {
+            db::Connection cn(GetConnString());
+            if (!cn.OpenRecordset(QStringLiteral("select 1 from t_icitem where FItemID = ? and coalesce(FDel, 0) = 0"),
+                                  {decoded->itemId})
+                     ->Eof())
+                return;
+            decoded.reset();
+        }
+    });
+    if (decoded) return {decoded->itemId, decoded->color, decoded->sizeId.value_or(0)};
     // The barcode table's rows come first: a code that is also the product's
     // style number or own barcode still names the row's colour and size.
     QList<ScannedCell> found;

@@ -58,6 +58,9 @@ public:
     void setEnabledGrid(bool on);
     int ModifyInterID() const { return m_modifyInterId; }
     void setModifyInterID(int id) { m_modifyInterId = id; }
+    // The count sheet's grid: the colour by size dialog shows the stock
+    // freeze `id` froze (0: the stock now, the edited bill left out).
+    void setFreezeID(int id) { m_freezeId = id; }
     QString StockName() const { return m_stockName; }
     void setStockName(const QString &name) { m_stockName = name; }
     int StockID() const { return m_stockId; }
@@ -149,10 +152,16 @@ private:
     void onBeforeEdit(int row, int col, bool &cancel);
     void onKey(int &keyCode);
     void onKeyPressEdit(int row, int col, int &keyAscii);
+    // A sized line's 数量 opens no editor (its pieces are split in the
+    // colour by size dialog), so what a scanner types there is kept here
+    // until its Enter, then taken as a scan (takeTypedOnSizedQty).
+    void onKeyPress(int &keyAscii);
+    bool takeTypedOnSizedQty();
     void onValidateEdit(int row, int col, bool &cancel);
-    // What a scanned code names: one live product (by style number, product
-    // barcode or the barcode table), with the colour and size of its barcode
-    // table row; itemId 0 for none or several.
+    // What a scanned code names, decoded as the scanning window decodes it
+    // (the split rule, the barcode table, the product barcode), else one
+    // live product by style number, product barcode or the barcode table,
+    // with the colour and size the code names; itemId 0 for none or several.
     struct ScannedCell {
         int itemId = 0;
         QString color;
@@ -174,6 +183,7 @@ private:
     QString m_stockName;
     int m_stockId = 0;
     int m_modifyInterId = 0;
+    int m_freezeId = 0;
     bool m_disableEdit = false;
     std::vector<short> m_editable;
     bool m_canAddProduct = false;
@@ -188,6 +198,8 @@ private:
     // The open edit was a scan taken to a new line, or was refused: the
     // Enter that ended it walks nowhere.
     bool m_editTaken = false;
+    QString m_typedOnSizedQty;
+    int m_typedRow = -1;
 };
 
 }  // namespace zq::billgrid

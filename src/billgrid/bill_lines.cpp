@@ -365,6 +365,7 @@ void Bill::ShowColorSizeDialog()
         dialog = std::make_unique<frmItemDetail_SelColor>(this);
     dialog->init(m_tranType, m_modifyInterId, g->TextMatrix(row, col("FName")), int(g->ValueMatrix(row, col("FItemID"))),
                  g->TextMatrix(row, col("FRowKey")), m_disableEdit, m_stockName, m_detail);
+    if (m_freezeId > 0) dialog->showFrozenStock(m_freezeId);
     dialog->exec();
     if (!dialog->IsOk()) return;
     const Currency qty = dialog->Qty();

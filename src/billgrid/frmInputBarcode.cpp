@@ -3,6 +3,7 @@
 #include "billgrid/barcode.h"
 #include "billgrid/billrecordsets.h"
 #include "billgrid/module.h"
+#include "common/exactnumber.h"
 #include "core/error.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -67,6 +68,15 @@ frmInputBarcode::frmInputBarcode(QWidget *parent) : QDialog(parent)
     m_flex->setEditable(ui::FlexGrid::EditKeyboardMouse);
     connect(m_flex, &ui::FlexGrid::BeforeEdit, this,
             [this](int, int c, bool &cancel) { cancel = c != col("FQty"); }, Qt::DirectConnection);
+    // A quantity typed over a scan's is a number of whole pieces, or
+    // refused naming the row; the cell keeps what it had.
+    connect(m_flex, &ui::FlexGrid::ValidateEdit, this, [this](int row, int c, bool &) {
+        if (c != col("FQty")) return;
+        const QString why = common::figureRefusal(QStringLiteral("数量"), m_flex->EditText(), common::Figure::Quantity);
+        if (why.isEmpty()) return;
+        m_flex->FinishEditing(true);
+        ui::MsgBox(QStringLiteral("第%1行的").arg(row) + why, ui::mb::Exclamation);
+    }, Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::AfterEdit, this, [this](int, int) { showTotal(); });
     layout->addWidget(m_flex, 1);
     resize(640, 400);

@@ -96,6 +96,13 @@ frmItemDetail_SelColor::frmItemDetail_SelColor(QWidget *parent) : QDialog(parent
                        ui::mb::Exclamation);
             return;
         }
+        if (qty && !common::isWholeQuantity(*qty)) {
+            m_editRefused = true;
+            m_flex->FinishEditing(true);
+            ui::MsgBox(cell + QStringLiteral("的") + common::wholeQuantityRefusal(QStringLiteral("数量"), typed),
+                       ui::mb::Exclamation);
+            return;
+        }
         if (m_tranType == 0 && qty && *qty < Currency()
             && ui::MsgBox(QStringLiteral("期初数量“%1”是负数，是否继续？").arg(m_flex->EditText().trimmed()),
                           ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2)
@@ -348,10 +355,17 @@ void frmItemDetail_SelColor::QueryStock()
         if (!m_workCn) own.emplace(GetConnString());
         db::Connection &cn = m_workCn ? *m_workCn : *own;
         cn.setCommandTimeout(240);
-        // The work-table form shows the stock of every store.
-        auto rs = cn.OpenRecordset(
-            QStringLiteral("select FColor, FSizeID, FQty from sp_GetStockQty_EditBill(?, ?, ?, ?)"),
-            {m_itemId, m_workCn ? QString() : m_stockName, m_workCn ? 0 : m_interId, m_workCn ? 1 : 0});
+        // The work-table form shows the stock of every store; the count
+        // sheet the freeze's own figures (its id is no bill's).
+        auto rs = m_freezeId > 0
+                      ? cn.OpenRecordset(QStringLiteral("select coalesce(FColor, '') as FColor, coalesce(FSizeID, 0) as FSizeID, "
+                                                        "sum(FQty) as FQty from ICPD_BackDataDetail "
+                                                        "where FInterID = ? and FItemID = ? group by 1, 2 "
+                                                        "having sum(FQty) <> 0 order by 1, 2"),
+                                         {m_freezeId, m_itemId})
+                      : cn.OpenRecordset(
+                            QStringLiteral("select FColor, FSizeID, FQty from sp_GetStockQty_EditBill(?, ?, ?, ?)"),
+                            {m_itemId, m_workCn ? QString() : m_stockName, m_workCn ? 0 : m_interId, m_workCn ? 1 : 0});
         QString current;
         for (bool first = true; !rs->Eof(); rs->MoveNext(), first = false) {
             const QString color = rs->value("FColor").toString();

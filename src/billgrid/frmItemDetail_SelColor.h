@@ -45,6 +45,10 @@ public:
     // added to the product.
     void keepInWorkTable(db::Connection *cn, const QString &workKey);
 
+    // The count sheet's form: the stock shown is what freeze `freezeId`
+    // froze of the product, the figures its counts are compared with.
+    void showFrozenStock(int freezeId) { m_freezeId = freezeId; }
+
     // The bill kinds whose entries the shortage rule checks against the stock.
     void setShortStockKinds(const QList<int> &kinds) { m_shortKinds = kinds; }
 
@@ -91,6 +95,7 @@ protected:
     db::RecordsetPtr m_detail;
     db::Connection *m_workCn = nullptr;
     QString m_workKey;
+    int m_freezeId = 0;
 
 private:
     void placeWorkRows();

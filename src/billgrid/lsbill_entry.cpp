@@ -84,6 +84,13 @@ void LsBill::onValidateEdit(int row, int c, bool &)
     const bool inRange = value
                          && (is("FZkRate") ? *value >= Currency() && *value <= Currency(100)
                                            : common::inFigureRange(*value, figure));
+    // Pieces are whole: half a coat is refused, never a scan.
+    if (is("FQty") && inRange && !common::isWholeQuantity(*value)) {
+        m_editTaken = true;
+        m_flex->FinishEditing(true);
+        ui::MsgBox(QStringLiteral("第%1行的").arg(row) + common::wholeQuantityRefusal(caption, text), ui::mb::Exclamation);
+        return;
+    }
     if (numberCell && inRange) return;
     try {
         if (salerCell && isSalerText(text)) return;
@@ -225,7 +232,11 @@ void LsBill::enterProduct(int row, int c)
             retryOnLock([&] { sizes = GetSizeCollection(lineItem); });
         }
         g->setTextMatrix(row, col("FSizeCollection"), sizes);
-        g->setTextMatrix(row, col("FColor"), color);
+        // A product without sizes and of one colour is sold from that
+        // colour's cell whatever the code names (zq_ItemCell): shown so.
+        const QStringList colours = g->TextMatrix(row, col("FColorCollection")).split(QLatin1Char('@'), Qt::SkipEmptyParts);
+        const bool oneCell = g->ValueMatrix(row, col("FSizeGroupID")) == 0 && colours.size() == 1;
+        g->setTextMatrix(row, col("FColor"), oneCell ? colours.first() : color);
         g->setTextMatrix(row, col("FSize"), size);
         resolveSizeId(row);
     };

@@ -24,6 +24,7 @@ struct Limit {
     qint64 low = 0, high = 0;   // range of an integer column (high > low when set)
     bool date = false;
     bool notNull = false;
+    bool pieces = false;    // a quantity of pieces: whole
 };
 
 Limit limitOf(const QString &typeText)
@@ -61,6 +62,13 @@ const QHash<QString, QHash<QString, Limit>> &limits()
                 auto &columns = out[t.name.toLower()];
                 for (const database::Column &c : t.columns) columns.insert(c.name.toLower(), limitOf(c.type));
             }
+        // The quantities of the stock, order and count lines are pieces,
+        // whole as every total of them is.
+        for (const char *table : {"icstockbillentry", "icstockbillentry_1", "icinitdata", "icinitdata_entry", "icpd_data",
+                                  "icpd_dataentry", "icorderentry", "icorderentry_1"}) {
+            const auto qty = out[QLatin1String(table)].find(QStringLiteral("fqty"));
+            if (qty != out[QLatin1String(table)].end()) qty->pieces = true;
+        }
         return out;
     }();
     return all;
@@ -162,6 +170,7 @@ QString fault(const Limit &l, const QVariant &value)
         // The server would round the rest away without a word.
         if (decimalsOf(text) > l.decimals)
             return QStringLiteral("“%1”的小数太多：最多%2位小数！").arg(text).arg(l.decimals);
+        if (l.pieces && decimalsOf(text) > 0) return QStringLiteral("“%1”不是整数：数量以件计！").arg(text);
     } else if (l.high > l.low) {
         bool ok = false;
         const qint64 n = decimalText(value).toLongLong(&ok);

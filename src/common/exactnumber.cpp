@@ -51,14 +51,22 @@ QString figureRangeRefusal(const QString &caption, const QString &text, Figure f
     return QStringLiteral("%1“%2”超出允许的范围（小于%3）！").arg(caption, text.trimmed(), limitOf(figure).toString(0));
 }
 
+bool isWholeQuantity(const Currency &value) { return value == value.roundHalfAwayFromZero(0); }
+
+QString wholeQuantityRefusal(const QString &caption, const QString &text)
+{
+    return QStringLiteral("%1“%2”不是整数：数量以件计！").arg(caption, text.trimmed());
+}
+
 QString figureRefusal(const QString &caption, const QString &text, Figure figure)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
     const auto value = readTypedNumber(t);
     if (!value) return typedNumberRefusal(caption, t);
-    if (inFigureRange(*value, figure)) return {};
-    return figureRangeRefusal(caption, t, figure);
+    if (!inFigureRange(*value, figure)) return figureRangeRefusal(caption, t, figure);
+    if (figure == Figure::Quantity && !isWholeQuantity(*value)) return wholeQuantityRefusal(caption, t);
+    return {};
 }
 
 void refuseFigure(const QVariant &value, Figure figure, const QString &caption, const QString &where)

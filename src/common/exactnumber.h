@@ -37,8 +37,13 @@ enum class Figure { Quantity, Price, Rate, Amount };
 bool inFigureRange(const Currency &value, Figure figure);
 QString figureRangeRefusal(const QString &caption, const QString &text, Figure figure);
 
+// A quantity is pieces, whole as every total of them is: "1.5" is refused
+// ("数量“1.5”不是整数：数量以件计！"), never stored as half a coat.
+bool isWholeQuantity(const Currency &value);
+QString wholeQuantityRefusal(const QString &caption, const QString &text);
+
 // Why `text` is refused as `figure` in the box captioned `caption`: the
-// reading of typedNumberRefusal, then the range ("数量“6901234567892”超出允许
+// reading of typedNumberRefusal, then the range, then a quantity's pieces ("数量“6901234567892”超出允许
 // 的范围（小于100000）！"); empty when it is taken. An empty text is taken.
 QString figureRefusal(const QString &caption, const QString &text, Figure figure);
 

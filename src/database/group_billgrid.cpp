@@ -103,8 +103,9 @@ begin
   where i.FItemID = trim(p_ItemID)::integer and coalesce(i.FDel, 0) = 0;
 end $$)SQL"),
 
-        // Today's stock of a product, colour (as written) and size in a
-        // store, the bill being modified left out so its own lines are
+        // Today's stock of a product, colour and size in a store (a
+        // product without sizes in its one cell, zq_ItemCell), the bill
+        // being modified left out so its own lines are
         // available again.
         QStringLiteral(R"SQL(
 create or replace function sp_GetPos_StockQty_ModifyBill(p_InterID integer, p_StockID integer, p_ItemID integer,
@@ -112,7 +113,9 @@ create or replace function sp_GetPos_StockQty_ModifyBill(p_InterID integer, p_St
 language plpgsql stable as $$
 begin
   select coalesce(sum(s.FQty), 0) into StockQty
-  from zq_StockAt(current_date, p_StockID, p_ItemID, coalesce(p_Color, ''), coalesce(p_SizeiD, 0),
+  from zq_StockAt(current_date, p_StockID, p_ItemID,
+                  case when coalesce(p_SizeiD, 0) = 0 then zq_ItemCell(p_ItemID, p_Color) else coalesce(p_Color, '') end,
+                  coalesce(p_SizeiD, 0),
                   nullif(p_InterID, 0)) s;
 end $$)SQL"),
     };

@@ -239,6 +239,38 @@ create or replace function zq_CostStyle() returns integer language sql stable pa
   select case when zq_SettingInt('CostStyle') = 1 then 2 else 1 end
 $$)SQL"),
 
+        // The stock cell of a product without sizes: its colour when it has
+        // exactly one, else the colour chosen, and '' for a product without
+        // colours. Every window, the till, the exchange and the data move
+        // store through it (the triggers below), so that a receipt, a count
+        // and a sale of such a product meet in one cell. A sized product's
+        // colour is the one chosen, as is that of a product the set does
+        // not hold.
+        QStringLiteral(R"SQL(
+create or replace function zq_ItemCell(p_item integer, p_color varchar) returns varchar
+language plpgsql stable parallel safe as $$
+-- PL/pgSQL keeps the two look-ups' plans for the session: the triggers call
+-- it for every row a bulk copy writes.
+declare
+  v_sized boolean;
+  v_colours integer;
+  v_one varchar;
+begin
+  select coalesce(i.FSizeID, 0) > 0 into v_sized from t_ICItem i where i.FItemID = p_item;
+  -- A product this set does not know (yet) keeps the colour it came with.
+  if not found or v_sized then
+    return coalesce(p_color, '');
+  end if;
+  select count(distinct c.FColor), min(c.FColor) into v_colours, v_one
+  from t_Color c where c.FItemID = p_item and coalesce(c.FColor, '') <> '';
+  return case when v_colours = 1 then v_one when v_colours > 1 then coalesce(p_color, '') else '' end;
+end $$)SQL"),
+        QStringLiteral(R"SQL(
+create or replace function zq_TrgItemCell() returns trigger language plpgsql as $$
+begin
+  new.FColor := zq_ItemCell(new.FItemID, new.FColor);
+  return new;
+end $$)SQL"),
         // The month whose opening balance a stock question starts from: the
         // open month, or the month of the date asked for when that is earlier.
         // Once the initialisation is closed nothing lies before the start
@@ -481,6 +513,17 @@ end $$)SQL"),
         QStringLiteral("create or replace trigger zq_DetailUpdate after update on ICStockBillEntry_1 "
                        "referencing old table as zq_old new table as zq_new "
                        "for each statement execute function zq_TrgLineDetail()"),
+        // Each stored cell of a product without sizes is the product's one
+        // cell (zq_ItemCell), whoever writes it.
+        QStringLiteral("create or replace trigger zq_ItemCell before insert or update of FItemID, FColor, FSizeID "
+                       "on ICStockBillEntry_1 for each row when (coalesce(new.FSizeID, 0) = 0) "
+                       "execute function zq_TrgItemCell()"),
+        QStringLiteral("create or replace trigger zq_ItemCell before insert or update of FItemID, FColor, FSizeID "
+                       "on ICInitData_Entry for each row when (coalesce(new.FSizeID, 0) = 0) "
+                       "execute function zq_TrgItemCell()"),
+        QStringLiteral("create or replace trigger zq_ItemCell before insert or update of FItemID, FColor, FSizeID "
+                       "on ICPD_DataEntry for each row when (coalesce(new.FSizeID, 0) = 0) "
+                       "execute function zq_TrgItemCell()"),
         // Lines stored before the figures existed are summed once; after
         // that a new line starts at 0 rows.
         QStringLiteral("select zq_SyncLineDetail(array(select distinct e.FInterID from ICStockBillEntry e "

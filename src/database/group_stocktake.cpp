@@ -37,7 +37,7 @@ Group groupStockTake()
          {},
          {QStringLiteral("create index ix_ICPD_Data_freeze on ICPD_Data (FInterID, FEntryID)")}},
         // Their colour and size rows; a line of a product without sizes has
-        // exactly one row of size 0 and colour ''.
+        // exactly one row of size 0, in the product's one cell (zq_ItemCell).
         {QStringLiteral("ICPD_DataEntry"),
          {col("FItemID", "integer", {C::Product}), col("FSizeID", "integer default 0", {C::Size}),
           col("FInterID", "integer"), col("FRowKey", "varchar(255)"), col("FColor", "varchar(100) default ''"),

@@ -4,6 +4,7 @@
 #include "billgrid/module.h"
 #include "billgrid/totalgrid.h"
 #include "com/registry.h"
+#include "common/exactnumber.h"
 #include "common/gridformat.h"
 #include "common/puryear.h"
 #include "common/sizematrix.h"
@@ -668,13 +669,23 @@ void PurOrderBill::onBeforeEdit(int row, int c, bool &cancel)
     if (inUse(row) && c == productCol) cancel = true;
 }
 
-// Quantities, prices and rates take numbers only, the box named.
-void PurOrderBill::onValidateEdit(int, int c, bool &)
+// Quantities, prices and rates take numbers only, the box named; a
+// quantity whole pieces, the line named.
+void PurOrderBill::onValidateEdit(int row, int c, bool &)
 {
     const QString key = m_flex->ColKey(c).toLower();
     if (key != QLatin1String("fqty") && key != QLatin1String("fprice") && key != QLatin1String("fzkrate")) return;
     const QString typed = m_flex->EditText().trimmed();
-    if (typed.isEmpty() || Currency::parse(typed)) return;
+    if (typed.isEmpty()) return;
+    const std::optional<Currency> value = Currency::parse(typed);
+    if (value && key == QLatin1String("fqty") && !common::isWholeQuantity(*value)) {
+        m_flex->FinishEditing(true);   // the cell keeps its old text
+        ui::MsgBox(QStringLiteral("第%1行的").arg(row)
+                       + common::wholeQuantityRefusal(m_flex->TextMatrix(0, c).trimmed(), typed),
+                   ui::mb::Exclamation);
+        return;
+    }
+    if (value) return;
     ui::refuseNumber(m_flex->TextMatrix(0, c));
     m_flex->FinishEditing(true);   // the cell keeps its old text
 }

@@ -112,7 +112,6 @@ struct DiffCell {
 
 struct DiffItem {
     int itemId = 0;
-    bool sized = false;
     Currency price, retailPrice;
     std::vector<DiffCell> cells;
 };
@@ -135,8 +134,8 @@ void addLine(BillRows &b, const DiffItem &item, const QString &kindTag)
     b.lines->setValue("FHisPrice", QVariant::fromValue(Currency()));
     b.lines->Update();
     ++b.count;
-    // A product without sizes gets its size-0 row from the bill data layer.
-    if (!item.sized) return;
+    // Each cell's difference is booked in that cell, a product without
+    // sizes too (its colours are the ones the till sold it in).
     QMap<QString, int> colorEntry;
     for (const DiffCell &c : item.cells) {
         if (!colorEntry.contains(c.color)) colorEntry.insert(c.color, int(colorEntry.size()) + 1);
@@ -301,7 +300,6 @@ void PdData::genPyPkd(const QString &backName, const QDate &billDate, int biller
                 if (item->itemId == itemId) continue;
                 flush(item == &gainItem ? gains : losses, *item, item == &gainItem ? QStringLiteral("py") : QStringLiteral("pk"));
                 item->itemId = itemId;
-                item->sized = diff->value(4).toBool();
                 item->price = Currency::fromVariant(diff->value(5));
                 item->retailPrice = Currency::fromVariant(diff->value(6));
             }

@@ -165,6 +165,7 @@ void frmPd_PdData::LoadPdData()
     ui::WaitCursor wait;
     try {
         PdData->setModifyInterID(m_interId);
+        PdData->setFreezeID(m_interId);
         auto lines = stocktake::PdData().GetPdData(m_interId);
         PdData->FillData(lines, QStringLiteral("icpd_dataentry"), false);
         // The grid holds the stored counts again: nothing waits for a save.
@@ -237,6 +238,7 @@ void frmPd_PdData::importCollector()
     PdData->FillData(lines, QString(), true);
     PdData->setRsBillDetail(dialog.rsBillDetail());
     PdData->setModifyInterID(m_interId);
+    PdData->setFreezeID(m_interId);
     m_changed = true;
 }
 

@@ -360,6 +360,8 @@ TEST_F(Sales, FiguresNoBoxTakesAreRefusedNamingLineAndField)
     } cases[] = {
         {"a barcode as the quantity", "FQty", barcode, false, "第1行的数量“6901234567892”超出允许的范围（小于100000）！"},
         {"seven decimals of a number", "FQty", 1.1234567, false, "第1行的数量“1.1234567”的小数太多：最多4位小数！"},
+        {"half a piece", "FQty", 1.5, false, "第1行的数量“1.5”不是整数：数量以件计！"},
+        {"half a gift", "FQty", QStringLiteral("0.5"), true, "赠品第1行的数量“0.5”不是整数：数量以件计！"},
         {"a barcode as the price", "FPrice", barcode, false, "第1行的结算价“6901234567892”超出允许的范围（小于100000）！"},
         {"a barcode as the amount", "FAmount", barcode, false, "第1行的金额“6901234567892”超出允许的范围（小于10000000000）！"},
         {"letters as the rate", "FZkRate", QStringLiteral("9折"), false, "第1行的折率(%)“9折”不是数字！"},

@@ -356,6 +356,7 @@ TEST_F(Purchases, ValuesTheColumnsCannotHoldAreRefusedNamingTheField)
         const char *lastPrice;
         const char *named;
         const char *price = "10.5";
+        const char *qty = "3";
     };
     const QString ok = QStringLiteral("红");
     const Case cases[] = {
@@ -365,10 +366,12 @@ TEST_F(Purchases, ValuesTheColumnsCannotHoldAreRefusedNamingTheField)
         {"past the digits", {}, {}, {}, ok, "100000000000000", "第1行“上次进价”“100000000000000”超出范围"},
         {"past the decimals", {}, {}, {}, ok, "10.5", "第1行“单价”“1.123457”的小数太多：最多4位小数", "1.1234567"},
         {"colour", {}, {}, {}, QString(101, QChar(0x7EA2)), "10.5", "第1行“颜色”太长"},
+        {"half a piece", {}, {}, {}, ok, "10.5", "第1行“数量”“1.5”不是整数：数量以件计", "10.5", "1.5"},
     };
     const QVariant bills = scalar("select count(*) from ICStockBill");
     for (const Case &c : cases) {
-        RecordsetPtr rs = lines({QStringLiteral("200 1 3 %1 %2").arg(QLatin1String(c.price), QLatin1String(c.lastPrice))});
+        RecordsetPtr rs = lines({QStringLiteral("200 1 %1 %2 %3")
+                                     .arg(QLatin1String(c.qty), QLatin1String(c.price), QLatin1String(c.lastPrice))});
         if (!c.memo.isEmpty()) {
             rs->MoveFirst();
             (*rs)["FMemo"] = c.memo;

@@ -142,8 +142,9 @@ TEST_F(GridData, ColourBySizeMatrixRefusesTextAndAsksANegativeOpening)
 
 // A sized line's 数量 opens the matrix with the cursor in its first size,
 // so a second scan lands there: on a receipt and on a transfer a figure of
-// 100 000 or more is refused naming the colour, size and 数量, the cell
-// keeps its pieces, and keypad + then keeps the window open on it.
+// 100 000 or more, or half a piece, is refused naming the colour, size and
+// 数量, the cell keeps its pieces, and keypad + then keeps the window open
+// on it.
 TEST_F(GridData, AScanIntoTheColourBySizeMatrixIsRefusedNeverAQuantity)
 {
     const int item = addProduct(QStringLiteral("S3"), QStringLiteral("10"), QStringLiteral("4"), {}, sizeGroup);
@@ -151,7 +152,13 @@ TEST_F(GridData, AScanIntoTheColourBySizeMatrixIsRefusedNeverAQuantity)
     cn->Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values (?, '8811003', '黑', ?)"),
                 {item, size31});
     for (const int kind : {112, 31}) {
-        for (const char *scan : {"8811003", "6920000000017"}) {
+        const struct {
+            const char *scan, *refusal;
+        } typings[] = {{"8811003", "黑 31的数量“%1”超出允许的范围（小于100000）！"},
+                       {"6920000000017", "黑 31的数量“%1”超出允许的范围（小于100000）！"},
+                       {"1.5", "黑 31的数量“%1”不是整数：数量以件计！"}};
+        for (const auto &typing : typings) {
+            const char *scan = typing.scan;
             SCOPED_TRACE(std::to_string(kind) + " " + scan);
             makeBill(kind);
             typeProductNo(1, QStringLiteral("S3"));
@@ -178,7 +185,7 @@ TEST_F(GridData, AScanIntoTheColourBySizeMatrixIsRefusedNeverAQuantity)
                 zqtest::sendKey(target(), QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
             });
             zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_1, Qt::KeypadModifier, QStringLiteral("1"));
-            const QString refusal = QStringLiteral("黑 31的数量“%1”超出允许的范围（小于100000）！").arg(QLatin1String(scan));
+            const QString refusal = QString::fromUtf8(typing.refusal).arg(QLatin1String(scan));
             EXPECT_EQ(seen, (QStringList{refusal, QStringLiteral("2"), refusal, QStringLiteral("2"), QStringLiteral("open")}));
             EXPECT_EQ(cell(1, "FQty"), QStringLiteral("2"));
         }
@@ -280,21 +287,21 @@ TEST_F(GridData, ColourBySizeMatrixSavesExactQuantities)
         seen << m->TextMatrix(1, 0) << m->TextMatrix(2, 0) << m->TextMatrix(0, 1) << m->TextMatrix(0, 3)
              << d->stockGrid()->TextMatrix(1, 1);
         typeCell(d, 1, 1, QStringLiteral("5"));   // more than the 3 in stock on a return
-        typeCell(d, 2, 1, QStringLiteral("1.5"));
+        typeCell(d, 2, 1, QStringLiteral("2"));
         seen << m->TextMatrix(1, 1) << QString::number(m->Col());
-        typeCell(d, 2, 2, QStringLiteral("1.5"));
+        typeCell(d, 2, 2, QStringLiteral("2"));
         seen << m->TextMatrix(2, 3) << m->TextMatrix(3, 3);
         zqtest::sendKey(m, QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
     });
     zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_1, Qt::KeypadModifier, QStringLiteral("1"));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("黑"), QStringLiteral("红"), QStringLiteral("31"),
                                  QStringLiteral("合计"), QStringLiteral("3"), QStringLiteral("3"),
-                                 QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("6")}));
+                                 QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("7")}));
     ASSERT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
     EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
               QStringLiteral("货号：品S1，颜色：黑，尺码：31，库存只剩下“3”，不足出库！"));
-    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("6"));   // 3 + 1.5 + 1.5, never rounded on the way
-    EXPECT_EQ(cell(1, "FAmount"), QStringLiteral("24.00"));
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("7"));   // 3 + 2 + 2
+    EXPECT_EQ(cell(1, "FAmount"), QStringLiteral("28.00"));
     EXPECT_EQ(grid()->Col(), col("FPrice"));
     auto detail = bill->GetBillDetail();
     ASSERT_EQ(detail->RecordCount(), 3);
@@ -304,8 +311,8 @@ TEST_F(GridData, ColourBySizeMatrixSavesExactQuantities)
                     .arg(detail->value("FColor").toString(), detail->value("FColorEntryID").toString(),
                          detail->value("FSizeID").toInt() == size31 ? QStringLiteral("31") : QStringLiteral("32"),
                          zq::Currency::fromVariant(detail->value("Fqty")).toString(), detail->value("FDel").toString());
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("黑 1 31 3 0"), QStringLiteral("红 2 31 1.5 0"),
-                                 QStringLiteral("红 2 32 1.5 0")}));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("黑 1 31 3 0"), QStringLiteral("红 2 31 2 0"),
+                                 QStringLiteral("红 2 32 2 0")}));
 
     // Saved again: the first set stays, marked deleted; a cancel changes nothing.
     zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
@@ -313,7 +320,7 @@ TEST_F(GridData, ColourBySizeMatrixSavesExactQuantities)
         d->SaveDetail();
     });
     bill->ShowColorSizeDialog();
-    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("4"));
     EXPECT_EQ(detail->RecordCount(), 5);
     detail->MoveFirst();
     EXPECT_EQ(detail->value("FDel").toInt(), 1);
@@ -322,7 +329,7 @@ TEST_F(GridData, ColourBySizeMatrixSavesExactQuantities)
         d->reject();
     });
     bill->ShowColorSizeDialog();
-    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("4"));
     EXPECT_EQ(detail->RecordCount(), 5);
 }
 

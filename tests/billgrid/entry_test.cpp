@@ -406,12 +406,18 @@ TEST_F(BillGridTest, AScanIntoAQuantityIsANewLineOrRefusedNeverAFigure)
         EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));
         EXPECT_EQ(cell(2, "FItemID"), QString::number(b2));
 
-        for (const char *typed : {"6920000000001", "-100000"}) {
+        const struct {
+            const char *typed, *refusal;
+        } refused[] = {{"6920000000001", "第1行的数量“%1”超出允许的范围（小于100000）！"},
+                       {"-100000", "第1行的数量“%1”超出允许的范围（小于100000）！"},
+                       // Pieces are whole.
+                       {"1.5", "第1行的数量“%1”不是整数：数量以件计！"},
+                       {"-0.25", "第1行的数量“%1”不是整数：数量以件计！"}};
+        for (const auto &[typed, refusal] : refused) {
             SCOPED_TRACE(typed);
             zq::ui::MsgBoxHook::clear();
             typeCell(grid(), 1, col("FQty"), QLatin1String(typed));
-            EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
-                      QStringLiteral("第1行的数量“%1”超出允许的范围（小于100000）！").arg(QLatin1String(typed)));
+            EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QString::fromUtf8(refusal).arg(QLatin1String(typed)));
             EXPECT_FALSE(grid()->isEditing());
             EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));
         }

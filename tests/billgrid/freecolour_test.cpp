@@ -85,19 +85,19 @@ TEST_F(FreeColour, TypedRowsAreSavedAndComeBackRowByRow)
         typeAt(m, 1, 0, QStringLiteral("红"));
         seen << d->findChild<QLabel *>(QStringLiteral("lblStockQty"))->text();
         typeAt(m, 1, 1, QStringLiteral("2"));
-        typeAt(m, 1, 2, QStringLiteral("1.5"));   // Enter on the last size: a new row
+        typeAt(m, 1, 2, QStringLiteral("3"));   // Enter on the last size: a new row
         seen << QStringLiteral("%1,%2,%3").arg(m->Rows()).arg(m->Row()).arg(m->Col());
         typeAt(m, 2, 0, QStringLiteral("红"));
-        typeAt(m, 2, 1, QStringLiteral("1.5"));
+        typeAt(m, 2, 1, QStringLiteral("3"));
         seen << m->TextMatrix(3, 3);
         key(m, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
     });
     bill->ShowColorSizeDialog();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("1,0,1"), QStringLiteral("库存：3"), QStringLiteral("4,2,0"),
-                                 QStringLiteral("5")}));
-    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("5"));   // 2 + 1.5 + 1.5
-    EXPECT_EQ(detailRows(), (QStringList{QStringLiteral("红 1 31 2"), QStringLiteral("红 1 32 1.5"),
-                                         QStringLiteral("红 2 31 1.5")}));
+                                 QStringLiteral("8")}));
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("8"));   // 2 + 3 + 3
+    EXPECT_EQ(detailRows(), (QStringList{QStringLiteral("红 1 31 2"), QStringLiteral("红 1 32 3"),
+                                         QStringLiteral("红 2 31 3")}));
 
     // One colour on two rows stays two rows.
     zqtest::whenModal<frmItemDetail>([&](frmItemDetail *d) {
@@ -106,7 +106,7 @@ TEST_F(FreeColour, TypedRowsAreSavedAndComeBackRowByRow)
         d->reject();
     });
     bill->ShowColorSizeDialog();
-    EXPECT_EQ(seen.mid(4), (QStringList{QStringLiteral("5"), QStringLiteral("红1.5"), QStringLiteral("红1.5")}));
+    EXPECT_EQ(seen.mid(4), (QStringList{QStringLiteral("5"), QStringLiteral("红3"), QStringLiteral("红3")}));
 }
 
 struct ColourRuleCase {

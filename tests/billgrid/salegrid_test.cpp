@@ -446,6 +446,7 @@ TEST_P(SaleStockCheck, SumsTheLinesOfOneProductColourAndSizeExactly)
 {
     const StockCase &c = GetParam();
     const int item = addProduct(QStringLiteral("S1"), QStringLiteral("10"));
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '红')"), {item});
     cn->Execute(QStringLiteral("insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty) "
                                "select extract(year from zq_StockBaseMonth(current_date)), "
                                "extract(month from zq_StockBaseMonth(current_date)), 3, ?, '红', 0, "

@@ -188,20 +188,26 @@ INSTANTIATE_TEST_SUITE_P(Codes, SaleProductSearch,
                                            SearchCase{"unknownSaidSo", "NOSUCH", false, false, "条码“NOSUCH”不存在！"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A quantity that is no number is refused as it is typed, naming the line;
-// the line keeps its quantity and amount.
+// A quantity that is no number, or half a piece, is refused as it is
+// typed, naming the line; the line keeps its quantity and amount.
 TEST_F(SaleEntryTest, LettersInTheQuantityAreRefusedNamingTheLine)
 {
     enter(1, QStringLiteral("A100"));
     ASSERT_EQ(scell(1, "FQty"), QStringLiteral("1"));
     const QString amount = scell(1, "FAmount");
-    for (const char *typed : {"2x", "abc"}) {
+    const struct {
+        const char *typed, *refusal;
+    } refused[] = {{"2x", "第1行的数量“%1”不是数字！"},
+                   {"abc", "第1行的数量“%1”不是数字！"},
+                   {"1.5", "第1行的数量“%1”不是整数：数量以件计！"},
+                   {"-0.5", "第1行的数量“%1”不是整数：数量以件计！"}};
+    for (const auto &[typed, refusal] : refused) {
         zq::ui::MsgBoxHook::clear();
         zq::ui::FlexGrid *g = sale->flex();
         if (g->isEditing()) g->FinishEditing(true);
         typeCell(g, 1, scol("FQty"), QString::fromLatin1(typed));
         ASSERT_EQ(zq::ui::MsgBoxHook::messages().size(), 1) << typed;
-        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第1行的数量“%1”不是数字！").arg(QLatin1String(typed)));
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QString::fromUtf8(refusal).arg(QLatin1String(typed)));
         if (g->isEditing()) g->FinishEditing(true);
         EXPECT_EQ(scell(1, "FQty"), QStringLiteral("1")) << typed;
         EXPECT_EQ(scell(1, "FAmount"), amount) << typed;

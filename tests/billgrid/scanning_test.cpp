@@ -53,12 +53,14 @@ TEST_F(Scanning, CountsEqualScansAndHandsEachProductBackOnceUnderOneKey)
         for (const char *code : {"A1000131", "B20001", "A1000131", "A1000232", "B20001", "A1000131"}) scan(d, code);
         seen << QString::number(list->Rows() - 1) << list->TextMatrix(1, list->ColIndex(QStringLiteral("FQty")))
              << total->text();
-        // Only the quantity is typed into; fractions count exactly.
+        // Only the quantity is typed into, in whole pieces.
         list->Select(1, list->ColIndex(QStringLiteral("FName")));
         list->EditCell();
         seen << QString::number(list->isEditing());
-        typeCell(list, 3, list->ColIndex(QStringLiteral("FQty")), QStringLiteral("1.5"));
+        typeCell(list, 3, list->ColIndex(QStringLiteral("FQty")), QStringLiteral("2"));
         typeCell(list, 1, list->ColIndex(QStringLiteral("FQty")), QStringLiteral("1.5"));
+        seen << list->TextMatrix(1, list->ColIndex(QStringLiteral("FQty")));
+        typeCell(list, 1, list->ColIndex(QStringLiteral("FQty")), QStringLiteral("1"));
         seen << total->text();
         zq::ui::MsgBoxHook::enqueue(zq::ui::mb::No);   // leave? no: the rows stay
         d->cmdExit_Click();
@@ -68,13 +70,15 @@ TEST_F(Scanning, CountsEqualScansAndHandsEachProductBackOnceUnderOneKey)
     bill->ReadBarCode();
     // Rows: A100 红/31, B200 (no size: a row per scan), A100 黑/32, B200.
     EXPECT_EQ(seen, (QStringList{QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("总数量：6"),
-                                 QStringLiteral("0"), QStringLiteral("总数量：5"), QStringLiteral("1")}));
+                                 QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("总数量：5"),
+                                 QStringLiteral("1")}));
     QStringList told;
     for (const auto &m : zq::ui::MsgBoxHook::messages()) told << m.prompt;
-    EXPECT_EQ(told, (QStringList{QStringLiteral("没有保存数据！"), QStringLiteral("数据还没有保存，是否现在退出？")}));
+    EXPECT_EQ(told, (QStringList{QStringLiteral("没有保存数据！"), QStringLiteral("第1行的数量“1.5”不是整数：数量以件计！"),
+                                 QStringLiteral("数据还没有保存，是否现在退出？")}));
 
     EXPECT_EQ(cell(1, "FItemID"), QString::number(item));
-    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));   // 1.5 + 1.5, exactly
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));   // 1 + 2
     EXPECT_EQ(cell(1, "FAmount"), QStringLiteral("120.00"));
     EXPECT_EQ(cell(2, "FItemID"), QString::number(plain));
     EXPECT_EQ(cell(2, "FQty"), QStringLiteral("2"));
@@ -93,7 +97,58 @@ TEST_F(Scanning, CountsEqualScansAndHandsEachProductBackOnceUnderOneKey)
                          detail->value("FSizeID").toInt() == size31 ? QStringLiteral("31") : QStringLiteral("32"),
                          zq::Currency::fromVariant(detail->value("Fqty")).toString());
     }
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("红 1 31 1.5"), QStringLiteral("黑 1 32 1.5")}));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("红 1 31 1"), QStringLiteral("黑 1 32 2")}));
+}
+
+// The cursor stands in a sized line's 数量 after its code, where no editor
+// opens: a second scan typed there is the scanned code's own line, in the
+// colour and size the scanning window gives it (a composed code, a barcode
+// table row, a product's own barcode), and a code of nothing is refused
+// naming the line and the cell; the first line keeps what it had.
+TEST_F(Scanning, AScanTypedIntoASizedLinesQuantityIsItsOwnLine)
+{
+    cn->Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values (?, '8811003', '黑', ?)"),
+                {item, size31});
+    cn->Execute(QStringLiteral("update t_icitem set FBarCode_Ikpo = '6901234567892' where FItemID = ?"), {plain});
+    const struct {
+        const char *code;
+        int product;   // of the new line; 0: none, refused
+        const char *cells;
+        const char *refusal;
+    } cases[] = {
+        {"A1000232", item, "黑 32 1", nullptr},
+        {"8811003", item, "黑 31 1", nullptr},
+        {"6901234567892", plain, "", nullptr},
+        {"6920000000017", 0, "", "第1行的数量“6920000000017”超出允许的范围（小于100000）！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        makeBill(112);
+        typeProductNo(1, QStringLiteral("A100"));
+        grid()->Select(1, col("FQty"));
+        zq::ui::MsgBoxHook::clear();
+        zqtest::typeIntoGrid(grid(), QLatin1String(c.code));
+        zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_EQ(cell(1, "FItemID"), QString::number(item));
+        EXPECT_EQ(cell(1, "FQty"), QString());
+        QStringList cells;
+        auto detail = bill->GetBillDetail();
+        for (detail->MoveFirst(); detail->RecordCount() > 0 && !detail->Eof(); detail->MoveNext()) {
+            EXPECT_EQ(detail->value("FRowKey").toString(), cell(2, "FRowKey"));
+            cells << QStringLiteral("%1 %2 %3")
+                         .arg(detail->value("FColor").toString(),
+                              detail->value("FSizeID").toInt() == size31 ? QStringLiteral("31") : QStringLiteral("32"),
+                              zq::Currency::fromVariant(detail->value("Fqty")).toString());
+        }
+        EXPECT_EQ(cells.join(QLatin1Char(',')), QString::fromUtf8(c.cells));
+        if (c.product) {
+            EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+            EXPECT_EQ(cell(2, "FItemID"), QString::number(c.product));
+        } else {
+            EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QString::fromUtf8(c.refusal));
+            EXPECT_EQ(cell(2, "FItemID"), QString());
+        }
+    }
 }
 
 TEST_F(Scanning, LeavingWithoutRowsAsksNothingAndHandsNothingBack)

@@ -155,7 +155,8 @@ TEST_F(LabelSuite, OwnBarcodeIsStoredAndACodeHeldElsewhereIsSkipped)
     bill(901, {"600 - 0 2", "700 - 0 1", "700 '' 0 1"});
     exec("update ICStockBillEntry_1 set FColor = '' where FColor = ''''''");
     auto list = listOf(901);
-    EXPECT_EQ(lines(*list), (QStringList{"6901234567892///2", "2000000000428///1", "2000000000428///1"}));
+    // No colour and an empty one are the one cell of a product without colours.
+    EXPECT_EQ(lines(*list), (QStringList{"6901234567892///2", "2000000000428///2"}));
     // No retail price: an empty cell, the others filled.
     EXPECT_EQ(list->Flex->TextMatrix(2, list->Flex->ColIndex(QStringLiteral("FPrice_1"))), QString());
     EXPECT_EQ(list->Flex->TextMatrix(2, list->Flex->ColIndex(QStringLiteral("FName"))), QStringLiteral("手套"));

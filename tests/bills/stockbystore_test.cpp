@@ -27,6 +27,8 @@ protected:
 TEST_F(StockByStore, GivenStoreFirstThenByStoreCodeColourAndSizeCode)
 {
     stockBill(1, 112, 11, {"100 red 301 2", "100 red 300 3", "100 blue 300 1"});
+    // 200 has no sizes and one colour: its stock is in that colour.
+    zq::db::Connection(cs).Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (200, '01', 'red')"));
     stockBill(2, 112, 12, {"100 red 300 4", "100 blue 301 5", "200 red 0 8"});
     stockBill(3, 125, 12, {"100 blue 301 5", "100 red 300 1"});   // 门店's blue M goes to 0
     stockBill(4, 112, 13, {"100 red 300 9"});                     // virtual store

@@ -541,6 +541,64 @@ TEST(Upgrade, MembersLastPurchaseDatesFollowTheirSalesInForce)
               QStringLiteral("V1:2026-03-05,V2:2026-03-06,V3:2025-01-01,V4:"));
 }
 
+// Cells of a product without sizes stored apart before one rule held (the
+// bills without colour, the till with its barcode's) are joined in the
+// product's one cell, in the lines, the balances and the freezes; a product
+// of two colours keeps the colours chosen, a sized one its cells, and a
+// joined set stays as it is.
+TEST(Upgrade, SplitCellsOfAProductWithoutSizesJoinInItsOneCell)
+{
+    QString db;
+    zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    // Stored as the older program wrote them, no rule in between.
+    for (const char *table : {"ICStockBillEntry_1", "ICInitData_Entry", "ICPD_DataEntry"})
+        s.exec(QStringLiteral("drop trigger zq_ItemCell on %1").arg(QLatin1String(table)));
+    s.exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FSizeID) values "
+                          "(200, '01.200', '袜子', 'B200', 0), (201, '01.201', '围巾', 'B201', 0), "
+                          "(202, '01.202', '手套', 'B202', 0), (100, '01.100', '衬衫', 'A100', 300)"));
+    s.exec(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (200, '01', '黑'), "
+                          "(201, '01', '红'), (201, '02', '蓝'), (100, '01', '黑')"));
+    s.exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOutStockID, FDeleted) "
+                          "values (1, 115, '2026-12-01', 'QR1', 7, null, 0), (2, 99, '2026-12-02', 'P1', null, 7, 0)"));
+    s.exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty) values "
+                          "(1, 1, 200, 'a', 29), (1, 2, 201, 'b', 5), (1, 3, 202, 'c', 4), (1, 4, 100, 'd', 2), "
+                          "(2, 1, 200, 'a', 3), (2, 2, 201, 'b', 1), (2, 3, 202, 'c', 1), (2, 4, 100, 'd', 1)"));
+    s.exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
+                          "(1, 200, 'a', '', 0, 29), (1, 201, 'b', '', 0, 5), (1, 202, 'c', '', 0, 4), "
+                          "(1, 100, 'd', '黑', 301, 2), "
+                          "(2, 200, 'a', '黑', 0, 3), (2, 201, 'b', '红', 0, 1), (2, 202, 'c', '白', 0, 1), "
+                          "(2, 100, 'd', '黑', 301, 1)"));
+    s.exec(QStringLiteral("insert into ICBal_Entry (FYear, FPeriod, FStockID, FItemID, FColor, FSizeID, FBegQty) values "
+                          "(2026, 12, 8, 200, '', 0, 6), (2026, 12, 8, 200, '黑', 0, -1)"));
+    s.exec(QStringLiteral("insert into ICPD_BackDataDetail (FInterID, FItemID, FColor, FSizeID, FQty) values "
+                          "(9, 200, '', 0, 29), (9, 200, '黑', 0, -3)"));
+    s.exec(QStringLiteral("insert into ICPD_DataEntry (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
+                          "(9, 200, 'x', '', 0, 26)"));
+    const QString cells = QStringLiteral(
+        "select string_agg(FStockID || ':' || FItemID || ':' || FColor || ':' || FSizeID || ':' || trim_scale(FQty), ',' "
+        "order by FStockID, FItemID, FColor, FSizeID) from zq_StockAt('2026-12-31')");
+    const QString freeze = QStringLiteral(
+        "select string_agg(FColor || ':' || trim_scale(FStockQty) || ':' || trim_scale(FQty), ',' order by FColor) "
+        "from zq_PdDiff(9, 1)");
+    EXPECT_EQ(probeValue(s, cells),
+              QStringLiteral("7:100:黑:301:1,7:200::0:29,7:200:黑:0:-3,7:201::0:5,7:201:红:0:-1,7:202::0:4,7:202:白:0:-1,"
+                             "8:200::0:6,8:200:黑:0:-1"));
+    for (const char *run : {"first", "second"}) {
+        upgradeAccountSet({}, db);
+        EXPECT_EQ(probeValue(s, cells),
+                  QStringLiteral("7:100:黑:301:1,7:200:黑:0:26,7:201::0:5,7:201:红:0:-1,7:202::0:3,8:200:黑:0:5"))
+            << run;
+        EXPECT_EQ(probeValue(s, freeze), QStringLiteral("黑:26:26")) << run;
+    }
+    // What is stored after the upgrade goes to the one cell by itself.
+    s.exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
+                          "(3, 200, 'a', '', 0, 1), (3, 201, 'b', '蓝', 0, 1), (3, 202, 'c', '白', 0, 1)"));
+    EXPECT_EQ(probeValue(s, QStringLiteral("select string_agg(FColor, ',' order by FItemID) from ICStockBillEntry_1 "
+                                           "where FInterID = 3")),
+              QStringLiteral("黑,蓝,"));
+}
+
 TEST(Upgrade, DataAgainstANewRuleLeavesTheSetAsItWas)
 {
     QString db;

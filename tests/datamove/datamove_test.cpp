@@ -89,6 +89,8 @@ protected:
                                  "(1001, 4, 'P1', '衬衫', '2026-01-01'), (1002, 4, 'P2', '裤子', '2026-01-01')"));
         exec(src, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FEditTime) values "
                                  "(1001, 'P1', '衬衫', '2026-01-01'), (1002, 'P2', '裤子', '2026-01-01')"));
+        // The shirt has no sizes and two colours, each a cell of its own.
+        exec(src, QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (1001, '01', '红'), (1001, '02', '蓝')"));
         exec(dst, QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (900, 4, 'OLD', '旧')"));
         exec(dst, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName) values (900, 'OLD', '旧')"));
     }

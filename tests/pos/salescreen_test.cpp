@@ -140,8 +140,31 @@ TEST_F(SaleScreen, AScannedSaleIsSettledSavedShownAndPrinted)
 }
 
 // The counter's refusals name the line and the cell and the text typed: a
-// quantity with letters, a price with more places than money keeps; the
-// line keeps what it had.
+// A product without sizes and of one colour is sold from that colour's cell,
+// shown so, whether its code names no colour (the style number) or another
+// (a barcode row of another colour).
+TEST_F(SaleScreen, AProductOfOneColourIsSoldFromItsOneCellWhateverTheCodeNames)
+{
+    setTill();
+    exec(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values (?, '691A1', '黑', 0)"),
+         {itemA});
+    open();
+    screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+    scan(QStringLiteral("A1"));
+    scan(QStringLiteral("691A1"));
+    zq::ui::FlexGrid *g = lines();
+    const int colour = g->ColIndex(QStringLiteral("FColor"));
+    EXPECT_EQ((QStringList{g->TextMatrix(1, colour), g->TextMatrix(2, colour)}),
+              (QStringList{QStringLiteral("红"), QStringLiteral("红")}));
+    payWith("50");
+    press(Qt::Key_F2);
+    ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    EXPECT_EQ(column(QStringLiteral("select d.FColor from ICStockBillEntry_1 d order by d.FRowKey")),
+              (QStringList{QStringLiteral("红"), QStringLiteral("红")}));
+}
+
+// quantity with letters or half a piece, a price with more places than
+// money keeps; the line keeps what it had.
 TEST_F(SaleScreen, RefusalsAtTheCounterNameTheCell)
 {
     setTill();
@@ -150,15 +173,21 @@ TEST_F(SaleScreen, RefusalsAtTheCounterNameTheCell)
     zq::ui::FlexGrid *g = lines();
     const int qty = g->ColIndex(QStringLiteral("FQty"));
     const QString amount = g->TextMatrix(1, g->ColIndex(QStringLiteral("FAmount")));
-    zq::ui::MsgBoxHook::clear();
-    if (g->isEditing()) g->FinishEditing(true);
-    g->Select(1, qty);
-    zqtest::typeIntoGrid(g, QStringLiteral("12a"));
-    press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第1行的数量“12a”不是数字！"));
-    if (g->isEditing()) g->FinishEditing(true);
-    EXPECT_EQ(g->TextMatrix(1, qty), QStringLiteral("1"));
-    EXPECT_EQ(g->TextMatrix(1, g->ColIndex(QStringLiteral("FAmount"))), amount);
+    const struct {
+        const char *typed, *refusal;
+    } refused[] = {{"12a", "第1行的数量“12a”不是数字！"}, {"1.5", "第1行的数量“1.5”不是整数：数量以件计！"}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.typed);
+        zq::ui::MsgBoxHook::clear();
+        if (g->isEditing()) g->FinishEditing(true);
+        g->Select(1, qty);
+        zqtest::typeIntoGrid(g, QLatin1String(r.typed));
+        press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QString::fromUtf8(r.refusal));
+        if (g->isEditing()) g->FinishEditing(true);
+        EXPECT_EQ(g->TextMatrix(1, qty), QStringLiteral("1"));
+        EXPECT_EQ(g->TextMatrix(1, g->ColIndex(QStringLiteral("FAmount"))), amount);
+    }
 }
 
 TEST_F(SaleScreen, AnAmountBandGiftIsOfferedOnceAndSavedWithTheSale)

@@ -124,6 +124,7 @@ TEST_F(StockQueryTest, TheSizeMatrixOfTheStylesFound)
     receive(a12, QStringLiteral("红"), 0, "2");
     receive(b120, QStringLiteral("红"), 0, "3", secondStore);
     receive(other, QStringLiteral("红"), 0, "9");
+    exec(QStringLiteral("update t_Color set FColor = '黑' where FItemID = ?"), {quoted});
     receive(quoted, QStringLiteral("黑"), 0, "4");
     receive(p1, QStringLiteral("红"), SizeS, "1");
     receive(p1, QStringLiteral("红"), SizeM, "2");

@@ -5,6 +5,7 @@
 
 #include "billgrid/frmItemDetail_SelColor.h"
 #include "com/registry.h"
+#include "keyboard.h"
 #include "modal.h"
 #include "pdftext.h"
 #include "outside/conditionbuilder.h"
@@ -339,7 +340,7 @@ TEST_F(Windows, ALostLinkKeepsTheTypedSizes)
     window.show();
     PurOrderBill &g = *window.orderBill();
     enter(g, 1, "FProductNo", QStringLiteral("S100"));
-    enterSizes(g, 1, size31, size32, "1", "2.5");
+    enterSizes(g, 1, size31, size32, "1", "3");
     enter(g, 2, "FProductNo", QStringLiteral("U200"));
     enter(g, 2, "FQty", QStringLiteral("2"));
     const int pid = zqtest::scalar(window.workConnection(), QStringLiteral("select pg_backend_pid()")).toInt();
@@ -347,14 +348,33 @@ TEST_F(Windows, ALostLinkKeepsTheTypedSizes)
     EXPECT_FALSE(window.SaveOrder(false));
     EXPECT_TRUE(prompts().last().contains(QStringLiteral("与总部的连接已中断")));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrder")).toInt(), 0);
-    EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FQty")), QStringLiteral("3.5"));
+    EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FQty")), QStringLiteral("4"));
 
     ASSERT_TRUE(window.SaveOrder(false)) << prompts().join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(column(QStringLiteral("select FColor || ':' || FSizeID || ':' || FQty::numeric(18,1) from ICOrderEntry_1 "
                                     "where FInterID = ? order by FEntryID, FSizeID"),
                      {window.interId()}),
-              (QStringList{QStringLiteral("红:%1:1.0").arg(size31), QStringLiteral("红:%1:2.5").arg(size32),
+              (QStringList{QStringLiteral("红:%1:1.0").arg(size31), QStringLiteral("红:%1:3.0").arg(size32),
                            QStringLiteral(":0:2.0")}));
+}
+
+// A quantity typed into the request's grid is whole pieces: half a piece is
+// refused naming the line and the cell, which keeps what it had.
+TEST_F(Windows, HalfAPieceTypedIsRefusedNamingTheLine)
+{
+    zq::replenish::frmPurOrderBill window;
+    window.show();
+    PurOrderBill &g = *window.orderBill();
+    enter(g, 1, "FProductNo", QStringLiteral("U200"));
+    enter(g, 1, "FQty", QStringLiteral("2"));
+    MsgBoxHook::clear();
+    g.Bill()->Select(1, g.col("FQty"));
+    zqtest::typeIntoGrid(g.Bill(), QStringLiteral("1.5"));
+    zqtest::sendKey(g.Bill()->isEditing() ? g.Bill()->editorWidget() : g.Bill(), QEvent::KeyPress, Qt::Key_Return,
+                    Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(prompts().value(0), QStringLiteral("第1行的数量“1.5”不是整数：数量以件计！"));
+    EXPECT_FALSE(g.Bill()->isEditing());
+    EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FQty")), QStringLiteral("2"));
 }
 
 // An empty line above the lines hides none of them from the totals or the
@@ -367,18 +387,18 @@ TEST_F(Windows, AnEmptyTopLineHidesNothingAndAShippedRequestPrints)
     enter(g, 1, "FProductNo", QStringLiteral("U200"));
     enter(g, 1, "FQty", QStringLiteral("2"));
     enter(g, 2, "FProductNo", QStringLiteral("U200"));
-    enter(g, 2, "FQty", QStringLiteral("0.5"));
+    enter(g, 2, "FQty", QStringLiteral("1"));
     g.Bill()->Select(1, g.col("FProductNo"));
     g.InsertTableRow();
     ASSERT_EQ(g.Bill()->TextMatrix(1, g.col("FProductNo")), QString());
     g.TotalAmount();
-    EXPECT_EQ(g.SumQty(), *zq::Currency::parse(QStringLiteral("2.5")));
-    EXPECT_EQ(g.SumAmount(), zq::Currency(250));
+    EXPECT_EQ(g.SumQty(), *zq::Currency::parse(QStringLiteral("3")));
+    EXPECT_EQ(g.SumAmount(), zq::Currency(300));
     ASSERT_TRUE(window->SaveOrder(false)) << prompts().join(QLatin1Char('/')).toStdString();
     const int id = window->interId();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrderEntry where FInterID = ?"), {id}).toInt(), 2);
     EXPECT_EQ(zq::Currency::fromVariant(scalar(QStringLiteral("select FSumQty from ICOrder where FInterID = ?"), {id})),
-              *zq::Currency::parse(QStringLiteral("2.5")));
+              *zq::Currency::parse(QStringLiteral("3")));
     window->close();
     delete window;
 

@@ -373,6 +373,19 @@ TEST_F(Collector, CountLinesReachTheGridAndAreSavedAsCounts)
     }
 }
 
+// Socks of one colour and no sizes, scanned under their colour's code and
+// another, are counted in their one cell, the colour they are sold in.
+TEST_F(Collector, AProductOfOneColourIsCountedInItsOneCell)
+{
+    exec(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (200, '01', '黑')"));
+    const int id = freeze(Store2, QStringLiteral("门店盘点"));
+    auto *w = countWindow(id);
+    importThroughCountWindow(w, file("B2000100,3\nB2000200,1\n"), zq::ui::mb::Yes);
+    ASSERT_TRUE(w->SaveData(false));
+    EXPECT_EQ(rows(QStringLiteral("select FItemID, FColor, FSizeID, FQty from ICPD_DataEntry where FInterID = ?"), {id}),
+              QStringList{"200|黑|0|4"});
+}
+
 TEST_F(Collector, NoAtTheOverwriteQuestionKeepsTheGridAndItsColourRows)
 {
     const int id = freeze(Store2, QStringLiteral("门店盘点"));

@@ -8,6 +8,7 @@
 #include "pdftext.h"
 
 #include "billgrid/bill.h"
+#include "billgrid/frmItemDetail_SelColor.h"
 #include "com/registry.h"
 #include "outside/registry.h"
 #include "print/gridprint.h"
@@ -193,6 +194,34 @@ TEST_F(Windows, CountWindowLoadsSavesAndReloadsTheCounts)
 // Counted lines priced at a cost of 40.6667 keep it through the window: the
 // grid shows the cost and values the line at it, and a save stores both
 // exactly (7 x 40.6667 = 284.6669, shown 284.67).
+// The stock beneath the colour by size window of a count is the freeze's:
+// neither the bills since, nor leaving out a bill that shares the freeze's
+// id, changes it.
+TEST_F(Windows, TheColourBySizeWindowOfACountShowsTheFrozenStock)
+{
+    ASSERT_EQ(id, 1);   // the id of the bill that brought the stock in
+    bill(id + 1000, 115, "2026-11-06", Store2, 0, {"100 Red 301 3", "100 Blue 301 4"});
+    auto *w = openCountWindow();
+    ASSERT_NE(w, nullptr);
+    pick(w, QStringLiteral("门店盘点"));
+    zq::billgrid::Bill *grid = w->PdData;
+    const zq::ui::FlexGrid &g = *grid->flex();
+    int row = 1;
+    while (row < g.Rows() && g.TextMatrix(row, g.ColIndex(QStringLiteral("FProductNo"))) != QStringLiteral("A100")) ++row;
+    ASSERT_LT(row, g.Rows());
+    grid->flex()->Select(row, g.ColIndex(QStringLiteral("FQty")));
+    QStringList shown;
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        const zq::ui::FlexGrid &s = *d->stockGrid();
+        for (int r = 1; r < s.Rows(); ++r)
+            shown << s.TextMatrix(r, 0) + QLatin1Char(' ') + s.TextMatrix(r, s.ColIndex(QStringLiteral("F_301"))) + QLatin1Char(' ')
+                         + s.TextMatrix(r, s.ColIndex(QStringLiteral("F_302")));
+        d->reject();
+    });
+    grid->ShowColorSizeDialog();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Blue 2 "), QStringLiteral("Red 5 3")}));
+}
+
 TEST_F(Windows, CountsAtAFourDecimalCostKeepItThroughTheWindow)
 {
     exec(QStringLiteral("update ICPD_Data set FPrice = 40.6667, FAmount = FQty * 40.6667 where FInterID = ? and FItemID = 200"),
