@@ -544,7 +544,13 @@ bool frmItemDetail_SelColor::onKey(int keyCode, int shift)
     if (m_readOnly) return false;
     try {
         if (keyCode == 13) {
-            if (m_flex->isEditing()) m_flex->FinishEditing();
+            // A refused figure keeps the cursor on its cell: the next one
+            // typed goes where the refusal named, not into the next size.
+            if (m_flex->isEditing()) {
+                m_editRefused = false;
+                m_flex->FinishEditing();
+                if (std::exchange(m_editRefused, false) || m_flex->isEditing()) return true;
+            }
             enterNext();
             return true;
         }

@@ -143,8 +143,8 @@ TEST_F(GridData, ColourBySizeMatrixRefusesTextAndAsksANegativeOpening)
 // A sized line's 数量 opens the matrix with the cursor in its first size,
 // so a second scan lands there: on a receipt and on a transfer a figure of
 // 100 000 or more, or half a piece, is refused naming the colour, size and
-// 数量, the cell keeps its pieces, and keypad + then keeps the window open
-// on it.
+// 数量, the cell keeps its pieces and the cursor, and keypad + then keeps
+// the window open on it.
 TEST_F(GridData, AScanIntoTheColourBySizeMatrixIsRefusedNeverAQuantity)
 {
     const int item = addProduct(QStringLiteral("S3"), QStringLiteral("10"), QStringLiteral("4"), {}, sizeGroup);
@@ -174,7 +174,8 @@ TEST_F(GridData, AScanIntoTheColourBySizeMatrixIsRefusedNeverAQuantity)
                 zq::ui::MsgBoxHook::clear();
                 zqtest::typeKeys(target, QLatin1String(scan));
                 zqtest::sendKey(target(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-                seen << zq::ui::MsgBoxHook::last().prompt << m->TextMatrix(1, 1);
+                seen << zq::ui::MsgBoxHook::last().prompt << m->TextMatrix(1, 1)
+                     << QStringLiteral("%1,%2").arg(m->Row()).arg(m->Col());
                 // Scanned again and saved at once with keypad +.
                 m->Select(1, 1);
                 zq::ui::MsgBoxHook::clear();
@@ -186,7 +187,8 @@ TEST_F(GridData, AScanIntoTheColourBySizeMatrixIsRefusedNeverAQuantity)
             });
             zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_1, Qt::KeypadModifier, QStringLiteral("1"));
             const QString refusal = QString::fromUtf8(typing.refusal).arg(QLatin1String(scan));
-            EXPECT_EQ(seen, (QStringList{refusal, QStringLiteral("2"), refusal, QStringLiteral("2"), QStringLiteral("open")}));
+            EXPECT_EQ(seen, (QStringList{refusal, QStringLiteral("2"), QStringLiteral("1,1"), refusal, QStringLiteral("2"),
+                                         QStringLiteral("open")}));
             EXPECT_EQ(cell(1, "FQty"), QStringLiteral("2"));
         }
     }
