@@ -576,8 +576,10 @@ TEST_F(PurchaseWindow, SaveDatesTheBillAsTheDateBoxShows)
              QTest::mouseDClick(box->editor(), Qt::LeftButton);
              const auto calendars = box->findChildren<QCalendarWidget *>();
              ASSERT_FALSE(calendars.isEmpty());
-             QWidget *days = calendars.last()->focusProxy();
-             QTest::keyClick(days ? days : calendars.last(), Qt::Key_Right);
+             // The key goes where the keyboard sends it: the pop-up's focus.
+             QWidget *popup = QApplication::activePopupWidget();
+             ASSERT_EQ(popup, calendars.last());
+             QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Right);
          },
          "2011-09-21", ""},
         {"typed", [](zq::ui::SuperTextbox *box) { box->editor()->setText(QStringLiteral("2011-09-22")); }, "2011-09-22", ""},

@@ -575,6 +575,9 @@ void SuperTextbox::showCalendar()
     connect(cal, &QCalendarWidget::activated, this, take);
     cal->move(m_edit->mapToGlobal(QPoint(0, m_edit->height())));
     cal->show();
+    // A pop-up gets the keyboard but no focus of its own: without it the
+    // arrows and a typed date would reach no day and be lost.
+    cal->setFocus(Qt::PopupFocusReason);
 }
 
 void SuperTextbox::SetFocus()
