@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zq::cash {
@@ -70,11 +69,11 @@ Bill::Bill(const CashContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx
     bar->addStretch();
     bar->addWidget(lblSum);
     box->addWidget(Frame1);
-    cmdRefItem = new QToolButton(Flex);
-    cmdRefItem->setObjectName(QStringLiteral("cmdRefItem"));
-    cmdRefItem->setText(QStringLiteral("…"));
-    cmdRefItem->setVisible(false);
-    connect(cmdRefItem, &QToolButton::clicked, this, [this] {
+    // The code cell's own "..." button (drawn at the cell, not at the
+    // grid's corner) opens the picker, as F7 does.
+    connect(Flex, &FlexGrid::CellButtonClick, this, [this](int, int col) {
+        if (col != ColNumber || m_readOnly) return;
+        if (Flex->isEditing()) Flex->FinishEditing(true);
         try {
             RefItem();
         } catch (const zq::Error &e) {
@@ -93,7 +92,7 @@ Bill::Bill(const CashContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx
             const QString list = objectList(newRow);
             Flex->setComboList(list.isEmpty() ? QString() : list.mid(list.indexOf(QLatin1Char('@')) + 1));
         } else {
-            Flex->setComboList(QString());
+            Flex->setComboList(newCol == ColNumber && !m_readOnly ? QStringLiteral("...") : QString());
         }
         turnOffIme(newCol);
     });
@@ -103,7 +102,6 @@ Bill::Bill(const CashContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx
             Flex->setCellBackColor(newRow, 0, newRow, ColCount - 1, 0xC1EED1);
         }
         if (m_readOnly) return;
-        cmdRefItem->setVisible(newCol == ColNumber);
         if (newCol == ColNumber || newCol == ColExp) Flex->EditCell();
         turnOffIme(newCol);
     });
@@ -208,7 +206,7 @@ void Bill::setDisableEdit(bool disable)
     m_readOnly = disable;
     Flex->setEditable(disable ? FlexGrid::EditNone : FlexGrid::EditKeyboardMouse);
     Flex->setSelectionMode(disable ? FlexGrid::SelectionByRow : FlexGrid::SelectionFree);
-    cmdRefItem->setVisible(false);
+    Flex->setComboList(!disable && Flex->Col() == ColNumber ? QStringLiteral("...") : QString());
 }
 
 void Bill::Init()

@@ -11,7 +11,6 @@
 
 class QFrame;
 class QLabel;
-class QToolButton;
 
 namespace zq::ui { class FlexGrid; }
 
@@ -55,7 +54,6 @@ public:
     Currency total() const;
 
     ui::FlexGrid *Flex = nullptr;
-    QToolButton *cmdRefItem = nullptr;
     QFrame *Frame1 = nullptr;
     QLabel *lblSum = nullptr;
 

@@ -15,6 +15,7 @@
 
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <QApplication>
 #include <QDir>
@@ -384,6 +385,37 @@ TEST_F(ExpenseTest, SaveStoresTheAmountStillBeingTyped)
         EXPECT_EQ(scalar(QStringLiteral("select trim_scale(FSumAmount)::text from CashBill")).toString(), QStringLiteral("150"));
         EXPECT_EQ(g->TextMatrix(1, Bill::ColAmount), QStringLiteral("150.00"));
     }
+}
+
+// The code cell's "..." stands at the right end of that cell (not at the
+// grid's corner, over the row numbers) and a click on it asks for the
+// expense item picker.
+TEST_F(ExpenseTest, TheCodeCellsButtonStandsInTheCellAndOpensThePicker)
+{
+    using zq::cash::Bill;
+    MsgBoxHook::install();
+    MsgBoxHook::clear();
+    frmExpense w(context());
+    w.load();
+    w.show();
+    auto *g = w.grid->Flex;
+    g->Select(1, Bill::ColAmount);
+    g->Select(1, Bill::ColNumber);
+    QCoreApplication::processEvents();
+    QToolButton *button = nullptr;
+    for (QToolButton *b : g->findChildren<QToolButton *>())
+        if (b->isVisible()) {
+            ASSERT_EQ(button, nullptr) << "one button over the grid";
+            button = b;
+        }
+    ASSERT_NE(button, nullptr);
+    const QRect cell = g->cellRectPx(1, Bill::ColNumber);
+    const QRect at(button->mapTo(g->viewport(), QPoint()), button->size());
+    EXPECT_TRUE(cell.contains(at.center())) << at.x() << "," << at.y() << " not in the code cell";
+    QTest::mouseClick(button, Qt::LeftButton);
+    // This suite has no archive browser: its absence names the picker asked for.
+    ASSERT_EQ(prompts().size(), 1);
+    EXPECT_TRUE(prompts().first().contains(QStringLiteral("ZqItem_Ikpo.ViewItem"))) << prompts().first().toStdString();
 }
 
 // The print rows as the template printer gets them, and the window's print
