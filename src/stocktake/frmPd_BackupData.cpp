@@ -9,6 +9,7 @@
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
+#include "ui/twips.h"
 #include "ui/waitcursor.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zq::stocktake {
 
@@ -50,6 +53,20 @@ void layColumns(ui::FlexGrid &grid, std::initializer_list<FreezeColumn> columns)
 }
 
 QString textOf(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+
+// Each shown column at least as wide as its texts, the cut-off's "..."
+// besides: the clerk reads the whole time and date he freezes at. A wider
+// width the clerk saved stays.
+void fitColumns(ui::FlexGrid &grid)
+{
+    for (int c = 0; c < grid.Cols(); ++c) {
+        if (grid.ColHidden(c)) continue;
+        const int saved = grid.ColWidth(c);
+        grid.AutoSize(c);
+        const int button = grid.ColComboList(c) == QLatin1String("...") ? int(ui::pixelsToTwips(20)) : 0;
+        grid.setColWidth(c, std::max(saved, grid.ColWidth(c) + button));
+    }
+}
 
 }  // namespace
 
@@ -190,6 +207,7 @@ void frmPd_BackupData::loadWindow()
             FlexHis->setTextMatrix(r, 3, textOf(rs->Fields(QStringLiteral("FBackName"))));
             FlexHis->setTextMatrix(r, 4, textOf(rs->Fields(QStringLiteral("FInterID"))));
         }
+        fitColumns(*FlexHis);
         if (FlexHis->Rows() > 1) {
             FlexHis->setRow(1);
             FlexHis->setCol(1);
@@ -218,6 +236,7 @@ void frmPd_BackupData::loadWindow()
             }));
             FlexNew->setTextMatrix(r, 4, textOf(rs->Fields(QStringLiteral("FItemID"))));
         }
+        fitColumns(*FlexNew);
         if (FlexNew->Rows() > 1) {
             FlexNew->setRow(1);
             FlexNew->setCol(1);

@@ -13,8 +13,10 @@
 #include "stocktake/module.h"
 #include "ui/flexgrid.h"
 #include "ui/toolband.h"
+#include "ui/twips.h"
 #include "keyboard.h"
 
+#include <QFontMetrics>
 #include <QTest>
 #include <QToolBar>
 
@@ -283,6 +285,25 @@ TEST_F(Freeze, TheWindowDeletesAfterTwoQuestionsWhenNoBillsWereMade)
     EXPECT_FALSE(w.tBar->tool(QStringLiteral("delete")).Enabled());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICPD_BackData")).toInt(), 0);
     zq::ui::MsgBoxHook::uninstall();
+}
+
+// Both lists show their whole texts: the cut-off time and the dates are
+// never cut at a default column width.
+TEST_F(Freeze, EveryColumnShowsItsWholeText)
+{
+    freeze(Store2, QStringLiteral("门店1230"));
+    zq::stocktake::frmPd_BackupData w;
+    for (zq::ui::FlexGrid *g : {w.FlexHis, w.FlexNew}) {
+        ASSERT_GT(g->Rows(), 1);
+        const QFontMetrics fm(g->font());
+        for (int c = 0; c < g->Cols(); ++c) {
+            if (g->ColHidden(c)) continue;
+            const int button = g->ColComboList(c) == QLatin1String("...") ? 17 : 0;
+            for (int r = 0; r < g->Rows(); ++r)
+                EXPECT_GE(zq::ui::twipsToPixels(g->ColWidth(c)), fm.horizontalAdvance(g->TextMatrix(r, c)) + button)
+                    << g->objectName().toStdString() << " " << r << "," << c << " " << g->TextMatrix(r, c).toStdString();
+        }
+    }
 }
 
 TEST_F(Freeze, EntryMembersCheckTheirRightsNamingThem)
