@@ -472,10 +472,9 @@ void Bill::lookUpItem(int row, const QString &typed)
         for (int c = ColNumber; c < ColCount; ++c) Flex->setTextMatrix(row, c, QString());
         // The emptied row's amount is no longer part of the bill.
         showSum();
-        if (!typed.isEmpty()) {
-            Flex->setEditText(typed);
-            SearchItem();
-        }
+        // The cell is closed by now: the search gets the typed text itself,
+        // or the code would vanish without a word.
+        if (!typed.isEmpty()) searchFor(typed);
         return;
     }
     const int itemId = rs["FItemID"].toInt();
@@ -521,9 +520,14 @@ QString Bill::objectList(int row)
 
 void Bill::SearchItem()
 {
+    QString text = Flex->EditText();
+    if (text.isEmpty()) text = Flex->TextMatrix(Flex->Row(), ColNumber);
+    searchFor(text);
+}
+
+void Bill::searchFor(const QString &text)
+{
     try {
-        QString text = Flex->EditText();
-        if (text.isEmpty()) text = Flex->TextMatrix(Flex->Row(), ColNumber);
         if (text.isEmpty()) return;
         auto picker = com::createObject(QStringLiteral("ZqItem_Ikpo.SearchItem"));
         com::call(picker.get(), "DoSearch", {m_ctx.connString, 3, text, m_ctx.userId});

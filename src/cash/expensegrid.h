@@ -69,6 +69,8 @@ private:
     void numberRows(int from);
     void showSum();
     void lookUpItem(int row, const QString &typed);
+    // The item search window started at `text`; its choice fills the row.
+    void searchFor(const QString &text);
     // The row's objects as "|id…@|name…"; built once per row.
     QString objectList(int row);
     void turnOffIme(int col);

@@ -5,6 +5,7 @@
 #include "cash/expensegrid.h"
 #include "cash/frmCashBillList.h"
 #include "cash/frmExpense.h"
+#include "com/registry.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "pdftext.h"
@@ -418,6 +419,44 @@ TEST_F(ExpenseTest, TheCodeCellsButtonStandsInTheCellAndOpensThePicker)
     EXPECT_TRUE(prompts().first().contains(QStringLiteral("ZqItem_Ikpo.ViewItem"))) << prompts().first().toStdString();
 }
 
+// Stands in for the item search: records the text it was started at and
+// closes at once, choosing nothing.
+class FakeSearch : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool Isok READ Isok)
+public:
+    explicit FakeSearch(QString *searched) : m_searched(searched) {}
+    Q_INVOKABLE void DoSearch(const QString &, int, const QVariant &text, const QVariant &) { *m_searched = text.toString(); }
+    bool Isok() const { return false; }
+
+private:
+    QString *m_searched;
+};
+
+// A code no item has, typed into the code cell and taken by Enter, goes to
+// the item search with the text as typed; it never just vanishes.
+TEST_F(ExpenseTest, AnUnknownCodeIsSearchedForAsTyped)
+{
+    using zq::cash::Bill;
+    MsgBoxHook::install();
+    MsgBoxHook::clear();
+    QString searched;
+    zq::com::Registry::instance().add(QStringLiteral("ZqItem_Ikpo.SearchItem"), [&searched] {
+        return new FakeSearch(&searched);
+    });
+    frmExpense w(context());
+    w.load();
+    w.show();
+    auto *g = w.grid->Flex;
+    g->Select(1, Bill::ColNumber);
+    g->setFocus();
+    zqtest::typeIntoGrid(g, QStringLiteral("99"));
+    auto target = [g]() -> QWidget * { return g->isEditing() ? g->editorWidget() : g; };
+    zqtest::sendKey(target(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    zq::com::Registry::instance().remove(QStringLiteral("ZqItem_Ikpo.SearchItem"));
+    EXPECT_EQ(searched, QStringLiteral("99"));
+}
+
 // The print rows as the template printer gets them, and the window's print
 // tool on the seeded template, to PDF.
 TEST_F(ExpenseTest, AnExpenseBillPrintsItsLinesOnTheSeededTemplate)
@@ -539,3 +578,5 @@ TEST_F(ExpenseTest, TheListCopiesACheckedBillIntoANewOneAndChangesAnother)
               QStringLiteral("改"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from CashBill")).toInt(), 2);
 }
+
+#include "expense_test.moc"
