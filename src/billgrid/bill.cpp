@@ -333,6 +333,17 @@ bool Bill::takeTypedOnSizedQty()
     return true;
 }
 
+bool Bill::takeTypedInput()
+{
+    if (m_typedOnSizedQty.trimmed().isEmpty()) return true;
+    try {
+        return !takeTypedOnSizedQty();
+    } catch (const Error &e) {
+        ui::showError(e);
+        return false;
+    }
+}
+
 void Bill::onKeyPressEdit(int, int c, int &keyAscii)
 {
     if (m_flex->ColKey(c).toLower() != QLatin1String("fprice")) return;

@@ -46,6 +46,11 @@ public:
                           bool DisEditPrice = false);
     Q_INVOKABLE void Reinit(int TranType, const QString &NewPromptString, int New_UserID, const QString &tmp_BillID);
     Q_INVOKABLE void HideFlexCol();
+    // Before a press (ui::takeTypedEdits): what was typed on a sized line's
+    // 数量 and still waits for its Enter is taken as that Enter takes it; the
+    // press then stops, so the clerk sees what it became (the dialog, the
+    // scanned line, the refusal). True when nothing waited.
+    Q_INVOKABLE bool takeTypedInput();
 
     Q_INVOKABLE QObject *BillGrid() const;
     Q_INVOKABLE QObject *BillTotal() const;

@@ -4,9 +4,11 @@
 // size, and leaving with or without rows.
 
 #include "billgrid/frmInputBarcode.h"
+#include "billgrid/frmItemDetail_SelColor.h"
 #include "billgrid_fixture.h"
 #include "keyboard.h"
 #include "modal.h"
+#include "ui/typededits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +150,41 @@ TEST_F(Scanning, AScanTypedIntoASizedLinesQuantityIsItsOwnLine)
             EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QString::fromUtf8(c.refusal));
             EXPECT_EQ(cell(2, "FItemID"), QString());
         }
+    }
+}
+
+// Keys typed on a sized line's 数量 and a press (a tool, 保存) before their
+// Enter: the press takes them as Enter would and stops there; a quantity
+// opens the colour by size dialog, a scan is its own line, and nothing is
+// dropped unseen.
+TEST_F(Scanning, APressTakesWhatWasTypedOnASizedQuantityFirst)
+{
+    cn->Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values (?, '8811003', '黑', ?)"),
+                {item, size31});
+    const struct {
+        const char *typed;
+        bool dialog;
+        const char *newLine;   // the item of line 2
+    } cases[] = {{"2", true, ""}, {"8811003", false, "item"}, {"", false, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        makeBill(112);
+        typeProductNo(1, QStringLiteral("A100"));
+        grid()->Select(1, col("FQty"));
+        zq::ui::MsgBoxHook::clear();
+        zqtest::typeIntoGrid(grid(), QLatin1String(c.typed));
+        int dialogs = 0;
+        zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+            ++dialogs;
+            d->reject();
+        });
+        EXPECT_EQ(zq::ui::takeTypedEdits(grid()), !*c.typed);
+        EXPECT_EQ(dialogs, c.dialog ? 1 : 0);
+        EXPECT_EQ(cell(2, "FItemID"), *c.newLine ? QString::number(item) : QString());
+        EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+        zqtest::dropPendingModals();
+        // Taken once: a second press goes on.
+        EXPECT_TRUE(zq::ui::takeTypedEdits(grid()));
     }
 }
 

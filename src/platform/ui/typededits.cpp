@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
@@ -138,6 +139,19 @@ bool takeTypedEdits(QObject *from)
     const QList<SuperTextbox *> boxes = scope->findChildren<SuperTextbox *>();
     for (SuperTextbox *box : boxes)
         if (box->isVisible() && box->isEnabled() && !box->takeTypedDate()) return false;
+    // A part of the window that keeps typed keys of its own (a bill's sized
+    // 数量, which opens no editor) takes them through its takeTypedInput().
+    auto takesOwn = [](QWidget *w) {
+        const int at = w->metaObject()->indexOfMethod("takeTypedInput()");
+        if (at < 0) return true;
+        bool taken = true;
+        w->metaObject()->method(at).invoke(w, Qt::DirectConnection, Q_RETURN_ARG(bool, taken));
+        return taken;
+    };
+    if (!takesOwn(scope)) return false;
+    const QList<QWidget *> parts = scope->findChildren<QWidget *>();
+    for (QWidget *part : parts)
+        if (!takesOwn(part)) return false;
     return true;
 }
 
