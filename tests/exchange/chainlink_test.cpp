@@ -300,6 +300,22 @@ TEST_F(ChainLink, AnUploadOverASlowLinkStoresEachSaleOnce)
     zq::db::closeIdleConnections();
 }
 
+// A session opened over a link slower than half a second each way proves
+// itself the program's own in one round trip, without a second session to
+// see what keeps that proof waiting (over TLS far away that alone took
+// seconds of an upload).
+TEST_F(ChainLink, ASessionOverASlowLinkProvesItselfWithoutASecondOne)
+{
+    SlowLink slow(400);
+    zq::db::closeIdleConnections();
+    {
+        zq::db::Connection cn(hoVia(slow.server()));
+        EXPECT_EQ(zqtest::scalar(cn, QStringLiteral("select 1")).toInt(), 1);
+    }
+    EXPECT_EQ(slow.opened(), 1);
+    zq::db::closeIdleConnections();
+}
+
 // Twenty member sales of the counter uploaded over a link of 300 ms each
 // way while the store's till sells to the same member, straight to the
 // store's server, every half second: the upload ends within a bound of

@@ -55,6 +55,8 @@ public:
     QString server() const { return m_server; }
     // Every open link closed, and new ones refused, from now on.
     void cut() { m_cut = true; }
+    // The links opened through the relay so far.
+    int opened() const { return m_opened; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -103,7 +105,7 @@ private:
                     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
                     to.sin_port = htons(quint16(m_upstreamPort));
                     if (::connect(l.server, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) l.close();
-                    else m_links.push_back(std::move(l));
+                    else m_links.push_back(std::move(l)), ++m_opened;
                 }
             }
             const auto now = Clock::now();
@@ -140,6 +142,7 @@ private:
     QString m_server;
     std::vector<Link> m_links;
     std::atomic<bool> m_stop{false}, m_cut{false};
+    std::atomic<int> m_opened{0};
     std::thread m_thread;
 };
 

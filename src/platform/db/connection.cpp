@@ -610,10 +610,21 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
     // set up for it has no function: nothing to prove. The secret goes as
     // a value, never in the statement's text, which sessions of the same
     // login may read.
+    // The proof itself has nothing to look at: over a link slower than the
+    // first look's half second it would otherwise open a second session
+    // (seconds over TLS far away) for every new one.
     if (!lacksLookAtWait(text)) try {
         QElapsedTimer trip;
         trip.start();
-        exec(QStringLiteral("select zq_server.prove_session(?)"), {secret});
+        const bool looking = t_lookingAtWait;
+        t_lookingAtWait = true;
+        try {
+            exec(QStringLiteral("select zq_server.prove_session(?)"), {secret});
+        } catch (...) {
+            t_lookingAtWait = looking;
+            throw;
+        }
+        t_lookingAtWait = looking;
         t_sessionRoundTrip.insert(m_name, trip.elapsed());
     } catch (const Error &e) {
         const QString &state = e.sqlState();
