@@ -124,7 +124,7 @@ void frmClearData::cmdOK_Click()
         ui::MsgBox(QStringLiteral("清除数据完成！%1删除之前的备份在%2上：“%3”。%4")
                        .arg(recovered ? QStringLiteral("（与数据库服务器的连接在清除时中断，经核实已经清除。）") : QString(),
                             where, m_backupFile, howToRestore(GetConnString(), GetAcctName())),
-                   ui::mb::Exclamation);
+                   ui::mb::Information);
         accept();
     } catch (const Error &e) {
         wait.restore();

@@ -185,6 +185,8 @@ TEST_F(ClearOldData, NothingIsRemovedWithoutABackup)
             EXPECT_EQ(got.value(3), QStringLiteral("清除数据完成！删除之前的备份在本机（服务器电脑）上：“%1”。要用它恢复帐套，"
                                                    "在本机运行 scripts/acctset restore %2 备份文件。")
                                         .arg(dlg.lastBackupFile(), acctName));
+            // Done as asked: told as news, not as a warning.
+            EXPECT_EQ(zq::ui::mb::iconOf(MsgBoxHook::messages().value(3).buttons), zq::ui::mb::Information);
         } else if (!c.backupFails) {
             EXPECT_TRUE(filesIn(folder).isEmpty());
         }
