@@ -259,6 +259,72 @@ TEST_F(StoreOverTls, TheHeadOfficeHoldsTheStoresStockAsTheStoreDoes)
     EXPECT_EQ(scalar(ho, sales).toString(), taken);
 }
 
+// Socks of one colour (黑) and no sizes, 01.003 at 40.6667, in both sets:
+// an opening typed without a colour in the opening window, an other
+// receipt and a stock take's loss without one, a till's sale in the
+// barcode's colour and a return typed by code. The store holds them in one
+// cell; the first upload takes the opening along, and the head office then
+// holds the store's one cell too. Half a piece is refused at the till and
+// by the other receipt, naming the line, and stores nothing.
+TEST_F(StoreOverTls, AProductOfOneColourIsStockedInOneCellAtTheStoreAndTheHeadOffice)
+{
+    constexpr int Plain = 102, HoPlain = 5102;
+    exec(store, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FPurPrice, FRetailPrice_1) "
+                               "values (?, '01.003', '单色袜', 0, 40.6667, 115.12)"),
+         {Plain});
+    exec(ho, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FPurPrice, FRetailPrice_1) "
+                            "values (?, '01.003', '单色袜', 0, 40.6667, 115.12)"),
+         {HoPlain});
+    exec(store, QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '黑')"), {Plain});
+    exec(ho, QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '黑')"), {HoPlain});
+    for (const QString &cs : {store, ho})
+        exec(cs, QStringLiteral("select zq_SetSetting('StartYear', '2026'), zq_SetSetting('StartPeriod', '1')"));
+    exec(ho, QStringLiteral("select zq_SetSetting('Closed', '1')"));
+    exec(store, QStringLiteral("insert into ICInitData (FStockID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, "
+                               "FZkRate, FRetailPrice, FRetailAmount) values (?, 1, ?, 'k1', 20, 40.6667, 813.334, 100, "
+                               "115.12, 2302.4)"),
+         {Shop, Plain});
+    exec(store, QStringLiteral("insert into ICInitData_Entry (FStockID, FItemID, FRowKey, FSizeID, FColor, FColorEntryID, "
+                               "FQty) values (?, ?, 'k1', 0, '', 0, 20)"),
+         {Shop, Plain});
+    exec(store, QStringLiteral("select zq_CloseInit()"));
+    storebills::stockTake(115, "赠品入库", QDate(2026, 1, 3), Shop, {Plain, "", 0, "12", "40.6667"}, Clerk);
+    sale("2026-01-05", Shop, {{Plain, "黑", 0, "7", "115.12"}});
+    sale("2026-01-06", Shop, {{Plain, "", 0, "-1", "115.12"}});
+    stockTake(125, "盘亏出库", Shop, {Plain, "", 0, "3", "40.6667"});
+
+    // Half a piece goes nowhere.
+    const QVariant bills = scalar(store, QStringLiteral("select count(*) from ICStockBill"));
+    QString why;
+    EXPECT_NE(zqtest::errorNumberOf([&] { sale("2026-01-07", Shop, {{Plain, "黑", 0, "1.5", "115.12"}}); }, &why), 0);
+    EXPECT_TRUE(why.contains(QStringLiteral("第1行的数量“1.5”不是整数：数量以件计！"))) << why.toStdString();
+    EXPECT_NE(zqtest::errorNumberOf(
+                  [&] { storebills::stockTake(115, "赠品入库", QDate(2026, 1, 7), Shop, {Plain, "", 0, "1.5", "10"}, Clerk); },
+                  &why),
+              0);
+    EXPECT_TRUE(why.contains(QStringLiteral("“1.5”不是整数：数量以件计！"))) << why.toStdString();
+    EXPECT_EQ(scalar(store, QStringLiteral("select count(*) from ICStockBill")), bills);
+
+    const auto cells = [](const QString &cs, int product, const QVariant &at) {
+        return zqtest::column(zqtest::testConnection(cs),
+                              QStringLiteral("select FColor || '/' || FSizeID || '/' || trim_scale(sum(FQty)) "
+                                             "from zq_StockAt('2026-01-31', ?, ?) group by FColor, FSizeID order by 1"),
+                              {at, product});
+    };
+    ASSERT_EQ(cells(store, Plain, Shop), QStringList{"黑/0/23"});   // 20 + 12 - 7 + 1 - 3
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(store),
+                             QStringLiteral("select distinct FColor from ICStockBillEntry_1 where FItemID = ? "
+                                            "union select FColor from ICInitData_Entry where FItemID = ?"),
+                             {Plain, Plain}),
+              QStringList{"黑"});
+
+    const auto sent = zq::exchange::uploadStoreBills(store, ho, QStringLiteral("A"), false, {});
+    EXPECT_TRUE(sent.openingSent) << sent.openingNotSent.toStdString();
+    EXPECT_EQ(sent.sent, 4);
+    EXPECT_EQ(cells(ho, HoPlain, HoStoreA), cells(store, Plain, Shop));
+    EXPECT_EQ(balance(ho, QStringLiteral("店A")), balance(store, QString()));
+}
+
 // The member's sale saved by a till over TLS is her last purchase; her
 // return of a later day leaves it, and she is credited what she paid.
 TEST_F(StoreOverTls, AMembersSaleAtATillIsHerLastPurchase)
