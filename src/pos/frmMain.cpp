@@ -32,6 +32,7 @@
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
+#include "ui/typededits.h"
 #include "ui/twips.h"
 #include "ui/windowplace.h"
 #include "vb/vb.h"
@@ -1049,8 +1050,10 @@ bool frmMain::handleKey(QKeyEvent *key)
     const QString text = key->text();
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
     try {
+        // Settling and holding act on the lines as shown: a cell still
+        // being typed is taken first, and one refused stops the key.
         if (key->key() == Qt::Key_F2 || text == QLatin1String("+")) {
-            SettleBill();
+            if (ui::takeTypedEdits(this)) SettleBill();
         } else if (text == QLatin1String("*")) {
             InputVipCard();
         } else if (text == QLatin1String("/")) {
@@ -1062,7 +1065,7 @@ bool frmMain::handleKey(QKeyEvent *key)
             }
             if (ui::MsgBox(QStringLiteral("是否放弃本单？"), ui::mb::YesNo | ui::mb::Question) == ui::mb::Yes) ClearBill();
         } else if (key->key() == Qt::Key_F8) {
-            HoldBill();
+            if (ui::takeTypedEdits(this)) HoldBill();
         } else if (key->key() == Qt::Key_F9) {
             frmRegBill list(this);
             list.init(heldBillNames());

@@ -947,6 +947,52 @@ TEST_P(SettleKeys, OnePressSettlesOnce)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), 1);
 }
 
+// The quantity typed into a line and the sale settled at once, the cell
+// still open: the sale is what the line shows (3 pieces, 30), and half a
+// piece is refused naming the line, with nothing stored.
+TEST_P(SettleKeys, SettleTakesTheQuantityStillBeingTyped)
+{
+    setTill();
+    open();
+    screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
+    zq::ui::FlexGrid *g = lines();
+    const int qty = g->ColIndex(QStringLiteral("FQty"));
+    const struct {
+        const char *typed, *stored, *refusal;
+    } cases[] = {{"3", "3/30", ""}, {"1.5", "", "第1行的数量“1.5”不是整数：数量以件计！"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        exec(QStringLiteral("delete from ICStockBillEntry_1; delete from ICStockBillEntry; delete from ICStockBill"));
+        zq::ui::MsgBoxHook::clear();
+        scan(QStringLiteral("690A1"));
+        if (g->isEditing()) g->FinishEditing(true);
+        g->Select(1, qty);
+        g->setFocus();
+        zqtest::typeIntoGrid(g, QLatin1String(c.typed));
+        ASSERT_TRUE(g->isEditing());
+        bool paymentAsked = false;
+        if (*c.refusal)
+            zqtest::whenModal<frmSettle>([&paymentAsked](frmSettle *w) {
+                paymentAsked = true;
+                w->reject();
+            });
+        else
+            payWith("50");
+        press(GetParam().key, GetParam().mods, QString::fromLatin1(GetParam().text));
+        zqtest::dropPendingModals();
+        EXPECT_EQ(paymentAsked, false);
+        EXPECT_EQ(scalar(QStringLiteral("select coalesce(string_agg(trim_scale(FSumQty) || '/' || trim_scale(FSumAmount), "
+                                        "','), '') from ICStockBill"))
+                      .toString(),
+                  QString::fromLatin1(c.stored));
+        if (*c.refusal) {
+            EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QString::fromUtf8(c.refusal));
+            if (g->isEditing()) g->FinishEditing(true);
+            EXPECT_EQ(g->TextMatrix(1, qty), QStringLiteral("1"));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Keys, SettleKeys,
                          ::testing::Values(SettleKey{"F2", Qt::Key_F2, Qt::NoModifier, ""},
                                            SettleKey{"keypadPlus", Qt::Key_Plus, Qt::KeypadModifier, "+"},
