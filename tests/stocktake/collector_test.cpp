@@ -14,10 +14,12 @@
 #include "core/textcodec.h"
 #include "stocktake/frmImpBarCode.h"
 #include "stocktake/frmImpData.h"
+#include "stocktake/PdData.h"
 #include "stocktake/PdSystem.h"
 #include "stocktake/frmPd_PdData.h"
 #include "stocktake/module.h"
 #include "ui/flexgrid.h"
+#include "ui/toolband.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -384,6 +386,29 @@ TEST_F(Collector, AProductOfOneColourIsCountedInItsOneCell)
     ASSERT_TRUE(w->SaveData(false));
     EXPECT_EQ(rows(QStringLiteral("select FItemID, FColor, FSizeID, FQty from ICPD_DataEntry where FInterID = ?"), {id}),
               QStringList{"200|黑|0|4"});
+}
+
+// The same socks scanned in the count window's 采集条形码, which shows them
+// in their colour code's name, then counted and the result booked: the
+// count is stored in the one cell, and the stock after the result is that
+// cell at the count.
+TEST_F(Collector, AProductOfOneColourScannedInTheCountWindowEndsInItsOneCell)
+{
+    exec(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (200, '01', '黑')"));
+    const int id = freeze(Store2, QStringLiteral("门店盘点"));
+    auto *w = countWindow(id);
+    zqtest::whenModal<zq::billgrid::frmInputBarcode>([](zq::billgrid::frmInputBarcode *d) {
+        for (const char *code : {"B2000100", "B2000100", "B2000100"}) d->Scan(QString::fromLatin1(code));
+        d->cmdSave_Click();
+    });
+    w->actBar->clickTool(QStringLiteral("barcode"));
+    ASSERT_TRUE(w->SaveData(false));
+    EXPECT_EQ(rows(QStringLiteral("select FItemID, FColor, FSizeID, FQty from ICPD_DataEntry where FInterID = ?"), {id}),
+              QStringList{"200|黑|0|3"});
+    ASSERT_TRUE(zq::stocktake::PdData().GenPyPkd(QStringLiteral("门店盘点"), QDate(2026, 12, 17), 1, 0, 1));
+    EXPECT_EQ(rows(QStringLiteral("select FColor, FSizeID, FQty from zq_StockAt('2100-01-01', ?, 200) where FQty <> 0"),
+                   {Store2}),
+              QStringList{"黑|0|3"});
 }
 
 TEST_F(Collector, NoAtTheOverwriteQuestionKeepsTheGridAndItsColourRows)
