@@ -83,12 +83,19 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
     const QStringList after{QStringLiteral("pos-2"), QStringLiteral("pos-3")};
 
     // Refused, the set untouched: a till still in it (named), a file that is
-    // no backup, another set's backup.
+    // no backup or a backup cut short, another set's backup.
     const QString notADump = folder + QStringLiteral("/notes.txt");
     {
         QFile f(notADump);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a backup\n");
+    }
+    // The backup's first kilobytes only, as a copy cut short on a USB stick.
+    const QString cutDump = folder + QStringLiteral("/cut-short.dump");
+    {
+        QFile whole(dump), cut(cutDump);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(2000));
     }
     {
         // A till, and the server PC's own program, which is no till: as the
@@ -116,6 +123,8 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
         QString says;
     } refused[] = {
         {"not a backup", notADump, QStringLiteral("不是帐套的备份文件")},
+        {"a backup cut short", cutDump,
+         QStringLiteral("备份文件“%1”不完整或已损坏（比如复制时中断），没有恢复；请重新复制一份完整的备份文件，再恢复。").arg(cutDump)},
         {"another set's backup", otherDump,
          QStringLiteral("是帐套“另一个帐套”（数据库 %1）的备份，不是帐套“%2”的，没有恢复：两个帐套不能是同一个帐套。").arg(other, name)},
         {"no such set", dump, QStringLiteral("帐套“没有这个帐套”不存在")},
