@@ -107,23 +107,22 @@ void frmClosePeriod::cmdStart_Click()
         const int year = GetCurYear(), period = GetCurPeriod();
         const QDate first(year, period, 1);
         const QDate before = first.isValid() ? first.addMonths(-1) : QDate();
-        QString question;
+        const QString month = monthText(year, period);
         const QString back = before.isValid() ? monthText(before.year(), before.month()) : QStringLiteral("上月");
-        if (reopen && !m_unsettled.isEmpty())
-            question = QStringLiteral("上次%3没有核实是否完成，现在的当前月份是%1。\n是否返回上月？%1将回到%2，"
-                                      "%2的结帐余额将被删除。")
-                           .arg(monthText(year, period), back, m_unsettled);
-        else if (reopen)
-            question = QStringLiteral("是否返回上月？\n当前月份%1将回到%2，%2的结帐余额将被删除。").arg(monthText(year, period), back);
-        else if (!m_unsettled.isEmpty())
-            question = QStringLiteral("上次%2没有核实是否完成，现在的当前月份是%1。\n是否结帐%1？")
-                           .arg(monthText(year, period), m_unsettled);
+        // After an answer that could not be checked, every press asks.
+        QString question = m_unsettled.isEmpty()
+                               ? QString()
+                               : QStringLiteral("上次%1没有核实是否完成，现在的当前月份是%2。\n").arg(m_unsettled, month);
+        if (reopen)
+            question += QStringLiteral("是否返回上月？\n当前月份%1将回到%2，%2的结帐余额将被删除。").arg(month, back);
         // A month closed before its end takes every later bill of it out
         // of reach: asked first.
         else if (common::monthNotOver(GetServerDate(), year, period))
-            question = QStringLiteral("本月（%1）尚未结束，是否结帐%1？\n结帐后，到下个月开始之前，所有收银机都不能销售；"
-                                      "开着销售界面的收银机要到下一次结算时才被告知（那一笔没有保存，留在屏幕上）。")
-                           .arg(monthText(year, period));
+            question += QStringLiteral("本月（%1）尚未结束，是否结帐%1？\n结帐后，到下个月开始之前，所有收银机都不能销售；"
+                                       "开着销售界面的收银机要到下一次结算时才被告知（那一笔没有保存，留在屏幕上）。")
+                            .arg(month);
+        else if (!question.isEmpty())
+            question += QStringLiteral("是否结帐%1？").arg(month);
         if (!question.isEmpty()
             && ui::MsgBox(question, ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes)
             return;
