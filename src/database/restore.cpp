@@ -285,8 +285,16 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
 
     RestoredSet set;
     {
+        std::vector<AccountSet> sets;
+        try {
+            sets = listAccountSets(superuser);
+        } catch (const Error &e) {
+            // A server stopped or crashed: what brings it back.
+            if (e.kind() != DbErrorKind::Unreachable) throw;
+            raise(QStringLiteral("%1没有恢复；请先运行 scripts/server start，再恢复。").arg(e.description()));
+        }
         QStringList matches;
-        for (const AccountSet &a : listAccountSets(superuser))
+        for (const AccountSet &a : sets)
             if (a.name == name || a.database == name) {
                 matches << a.database;
                 set = {a.name, a.database, {}};

@@ -11,6 +11,7 @@
 #include "billdata/module.h"
 #include "core/error.h"
 #include "database/accountsets.h"
+#include "database/restore.h"
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/localserver.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -519,6 +521,28 @@ TEST(Restore, TheSetsIdentityDecidesWhichBackupItTakes)
     EXPECT_EQ(bills(again), QStringList{QStringLiteral("pos-1")});
     dropAccountSet(till, QStringLiteral("留下的"));
     dropAccountSet(till, name);
+}
+
+// A server PC whose server is down (stopped, or crashed a moment ago): the
+// restore says so in Chinese, with no path of the machine's, and names what
+// brings the server back.
+TEST(Restore, AServerThatIsDownIsToldWithWhatStartsIt)
+{
+    const QString folder = zqtest::tempDir() + QStringLiteral("/restore-down");
+    const QString dump = zq::app::backupAccountSet(zqtest::freshAccountSet(), folder);
+    const QByteArray before = qgetenv("ZQ_PGDATA");
+    QTemporaryDir down(zqtest::tempDir() + QStringLiteral("/down-XXXXXX"));
+    qputenv("ZQ_PGDATA", QFile::encodeName(down.path()));
+    QString said;
+    try {
+        restoreAccountSet(QStringLiteral("门店一店"), dump);
+        ADD_FAILURE() << "restored";
+    } catch (const zq::Error &e) {
+        said = e.description();
+    }
+    if (before.isEmpty()) qunsetenv("ZQ_PGDATA");
+    else qputenv("ZQ_PGDATA", before);
+    EXPECT_EQ(said, QStringLiteral("无法连接数据库服务器“本机”：服务器没有运行。没有恢复；请先运行 scripts/server start，再恢复。"));
 }
 
 // 清除历史数据 on a back-office PC, its set on the store's server over TLS:
