@@ -309,6 +309,8 @@ TEST_F(ClosePeriodLostAnswerTest, EachWayTheWindowSaysWhatTheBooksSayAndTheMonth
         bool made;
         const char *said;
     } cases[] = {
+        {"close, cut before its statement", false, zqtest::Cut::BeforeStatement, false,
+         "没有结帐（与数据库服务器的连接在结帐时中断，经核实没有结帐），当前月份：2011年9月。可以再次结帐。"},
         {"close, COMMIT dropped", false, zqtest::Cut::AfterStatement, false,
          "没有结帐（与数据库服务器的连接在结帐时中断，经核实没有结帐），当前月份：2011年9月。可以再次结帐。"},
         {"close, its answer withheld", false, zqtest::Cut::AfterCommit, true,
