@@ -206,14 +206,17 @@ TEST_F(ClearOldData, ALostAnswerIsSettledAndTheWindowSaysWhich)
     const struct {
         const char *what;
         zqtest::Cut cut;
+        bool unreachable;   // the server out of reach after the cut, past the look-up
         bool made;
         const char *said;
     } cases[] = {
-        {"COMMIT dropped", zqtest::Cut::AfterStatement, false,
+        {"COMMIT dropped", zqtest::Cut::AfterStatement, false, false,
          "没有清除数据（与数据库服务器的连接在清除时中断，经核实没有清除），可以再次清除。"},
-        {"its answer withheld", zqtest::Cut::AfterCommit, true,
+        {"its answer withheld", zqtest::Cut::AfterCommit, false, true,
          "清除数据完成！（与数据库服务器的连接在清除时中断，经核实已经清除。）删除之前的备份在本机（服务器电脑）上：“%1”。"
          "要用它恢复帐套，在本机运行 scripts/acctset restore %2 备份文件。"},
+        {"its answer withheld, not checked", zqtest::Cut::AfterCommit, true, true,
+         "不知道是否已经清除数据：与数据库服务器的连接在清除时中断，一直没能核实。再次清除同一日期之前的单据不会多删。"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -223,6 +226,7 @@ TEST_F(ClearOldData, ALostAnswerIsSettledAndTheWindowSaysWhich)
         setBackupFolder(folder);
         zq::db::closeIdleConnections();
         zqtest::CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
+        if (c.unreachable) proxy.onCut([&proxy] { proxy.refuseNewLinks(true); });
         zq::app::SetConnString(proxy.connString(cn));
         zq::app::frmClearData dlg;
         dlg.findChild<QDateEdit *>(QStringLiteral("dtpDate"))->setDate(QDate::currentDate());
@@ -243,9 +247,12 @@ TEST_F(ClearOldData, ALostAnswerIsSettledAndTheWindowSaysWhich)
         EXPECT_EQ(got[1], QStringLiteral("删除之前先把帐套备份到%1的备份文件夹，再删除单据。是否现在就备份并删除？").arg(here));
         EXPECT_EQ(got[2], QStringLiteral("帐套已备份到%1上的文件“%2”。现在删除“%3”之前的单据。").arg(here, dlg.lastBackupFile(), day));
         EXPECT_TRUE(isCustomDump(dlg.lastBackupFile()));
-        EXPECT_EQ(got[3], c.made ? QString::fromUtf8(c.said).arg(dlg.lastBackupFile(), acctName) : QString::fromUtf8(c.said));
+        const bool told = c.made && !c.unreachable;
+        EXPECT_EQ(got[3], told ? QString::fromUtf8(c.said).arg(dlg.lastBackupFile(), acctName) : QString::fromUtf8(c.said));
+        proxy.refuseNewLinks(false);
         EXPECT_EQ(clearCalls(), c.made ? 1 : 0);
-        EXPECT_EQ(dlg.isVisible(), !c.made);
+        // Told done, the window is gone; else it stays for another press.
+        EXPECT_EQ(dlg.isVisible(), !told);
         if (!c.made) {
             pressOK();
             EXPECT_TRUE(prompts().value(3).startsWith(QStringLiteral("清除数据完成！删除之前的备份在"))) << prompts().value(3).toStdString();
