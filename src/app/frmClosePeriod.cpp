@@ -103,22 +103,26 @@ void frmClosePeriod::cmdStart_Click()
     try {
         // After an answer that could not be checked, the month open now is
         // what the question names.
-        if (m_unsettled) readMonthBack(cn);
+        if (!m_unsettled.isEmpty()) readMonthBack(cn);
         const int year = GetCurYear(), period = GetCurPeriod();
         const QDate first(year, period, 1);
         const QDate before = first.isValid() ? first.addMonths(-1) : QDate();
-        QString question;
+        const QString month = monthText(year, period);
+        const QString back = before.isValid() ? monthText(before.year(), before.month()) : QStringLiteral("上月");
+        // After an answer that could not be checked, every press asks.
+        QString question = m_unsettled.isEmpty()
+                               ? QString()
+                               : QStringLiteral("上次%1没有核实是否完成，现在的当前月份是%2。\n").arg(m_unsettled, month);
         if (reopen)
-            question = QStringLiteral("是否返回上月？\n当前月份%1将回到%2，%2的结帐余额将被删除。")
-                           .arg(monthText(year, period), before.isValid() ? monthText(before.year(), before.month())
-                                                                          : QStringLiteral("上月"));
-        else if (m_unsettled)
-            question = QStringLiteral("上次结帐没有核实是否完成，现在的当前月份是%1。\n是否结帐%1？").arg(monthText(year, period));
+            question += QStringLiteral("是否返回上月？\n当前月份%1将回到%2，%2的结帐余额将被删除。").arg(month, back);
         // A month closed before its end takes every later bill of it out
         // of reach: asked first.
         else if (common::monthNotOver(GetServerDate(), year, period))
-            question = QStringLiteral("本月尚未结束，是否结账？\n结账后，到下个月开始之前，所有收银机都不能销售；开着销售界面的收银机"
-                                       "要到下一次结算时才被告知（那一笔没有保存，留在屏幕上）。");
+            question += QStringLiteral("本月（%1）尚未结束，是否结帐%1？\n结帐后，到下个月开始之前，所有收银机都不能销售；"
+                                       "开着销售界面的收银机要到下一次结算时才被告知（那一笔没有保存，留在屏幕上）。")
+                            .arg(month);
+        else if (!question.isEmpty())
+            question += QStringLiteral("是否结帐%1？").arg(month);
         if (!question.isEmpty()
             && ui::MsgBox(question, ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes)
             return;
@@ -136,7 +140,7 @@ void frmClosePeriod::cmdStart_Click()
         wait.restore();
         if (m_tipPanel) m_tipPanel(QString());
         if (data::monthChangeUndecided(e)) {
-            m_unsettled = true;
+            m_unsettled = done;
             ui::MsgBox(QStringLiteral("不知道是否已经%1：与数据库服务器的连接在%1时中断，一直没能核实。"
                                       "请先查看当前月份；再按“开始”时，会先问要%1的月份。")
                            .arg(done),
@@ -147,6 +151,7 @@ void frmClosePeriod::cmdStart_Click()
             // The month as the books have it, when they can be read.
             try {
                 readMonthBack(cn);
+                m_unsettled.clear();
             } catch (const Error &) {
             }
             ui::MsgBox(QStringLiteral("没有%1（与数据库服务器的连接在%1时中断，经核实没有%1），当前月份：%2。可以再次%1。")
@@ -157,7 +162,7 @@ void frmClosePeriod::cmdStart_Click()
         ui::showError(e);
         return;
     }
-    m_unsettled = false;
+    m_unsettled.clear();
     try {
         try {
             readMonthBack(cn);

@@ -39,8 +39,9 @@ private:
     QPushButton *cmdCancel = nullptr;
     StatusText m_periodPanel;
     StatusText m_tipPanel;
-    // The last change's answer was lost and could not be checked.
-    bool m_unsettled = false;
+    // The change ("结帐", "返回上月") whose answer was lost and could not
+    // be checked; empty once one was told.
+    QString m_unsettled;
 };
 
 }  // namespace zq::app

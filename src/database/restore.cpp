@@ -7,6 +7,7 @@
 #include "db/localserver.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -272,6 +273,11 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
                                               QRegularExpression::MultilineOption);
     if (listed.code != 0 || !userTable.match(listed.output).hasMatch()) {
         if (listed.code != 0) qWarning("zq: pg_restore --list: %s", qPrintable(listed.output.simplified()));
+        // A dump's own mark with no listing: a copy cut short on its way.
+        QFile head(info.absoluteFilePath());
+        if (listed.code != 0 && head.open(QIODevice::ReadOnly) && head.read(5) == "PGDMP")
+            raise(QStringLiteral("备份文件“%1”不完整或已损坏（比如复制时中断），没有恢复；请重新复制一份完整的备份文件，再恢复。")
+                      .arg(file));
         raise(QStringLiteral("“%1”不是帐套的备份文件（清除历史数据时做的备份是这种文件），没有恢复。").arg(file));
     }
     const QString dumped = dbnameLine.match(listed.output).captured(1).trimmed();
@@ -279,8 +285,16 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
 
     RestoredSet set;
     {
+        std::vector<AccountSet> sets;
+        try {
+            sets = listAccountSets(superuser);
+        } catch (const Error &e) {
+            // A server stopped or crashed: what brings it back.
+            if (e.kind() != DbErrorKind::Unreachable) throw;
+            raise(QStringLiteral("%1没有恢复；请先运行 scripts/server start，再恢复。").arg(e.description()));
+        }
         QStringList matches;
-        for (const AccountSet &a : listAccountSets(superuser))
+        for (const AccountSet &a : sets)
             if (a.name == name || a.database == name) {
                 matches << a.database;
                 set = {a.name, a.database, {}};

@@ -197,10 +197,13 @@ TEST_F(ClosePeriodTest, ClosingBeforeTheMonthsEndAsksFirst)
         zq::app::frmClosePeriod dlg({}, {});
         dlg.cmdStart_Click();
         ASSERT_FALSE(MsgBoxHook::messages().isEmpty());
-        // The question says what the tills will do until the new month.
+        // The question names the month it closes and says what the tills
+        // will do until the new month.
         EXPECT_EQ(MsgBoxHook::messages().first().prompt,
-                  QStringLiteral("本月尚未结束，是否结账？\n结账后，到下个月开始之前，所有收银机都不能销售；开着销售界面的收银机"
-                                 "要到下一次结算时才被告知（那一笔没有保存，留在屏幕上）。"));
+                  QStringLiteral("本月（%1年%2月）尚未结束，是否结帐%1年%2月？\n结帐后，到下个月开始之前，所有收银机都不能销售；"
+                                 "开着销售界面的收银机要到下一次结算时才被告知（那一笔没有保存，留在屏幕上）。")
+                      .arg(today.year())
+                      .arg(today.month()));
         EXPECT_EQ(mb::defaultOf(MsgBoxHook::messages().first().buttons), mb::DefaultButton2);
         EXPECT_EQ(dlg.result() == QDialog::Accepted, answer == mb::Yes);
         EXPECT_EQ(zq::app::GetCurPeriod(), answer == mb::Yes ? today.addMonths(1).month() : today.month());
@@ -270,20 +273,35 @@ protected:
         zq::app::SetCurPeriod(period);
     }
     int openPeriod() { return scalar(QStringLiteral("select zq_SettingInt('CurrentPeriod')")).toInt(); }
-    // Whether a press on `dlg` closed it, the month change asked first
-    // answered Yes.
-    bool press(zq::app::frmClosePeriod &dlg, bool reopen)
+    // Whether a press on `dlg` closed it: the box ticked or not and 开始
+    // clicked by mouse, on the window shown, the question asked first (a
+    // reopen's, or the one after an unchecked answer) answered `answer`.
+    bool press(zq::app::frmClosePeriod &dlg, bool reopen, int answer = mb::Yes)
     {
-        dlg.findChild<QCheckBox *>(QStringLiteral("chkRev"))->setChecked(reopen);
+        if (!dlg.isVisible()) {
+            dlg.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        }
+        auto *box = dlg.findChild<QCheckBox *>(QStringLiteral("chkRev"));
+        if (box->isChecked() != reopen) QTest::mouseClick(box, Qt::LeftButton);
+        EXPECT_EQ(box->isChecked(), reopen);
         MsgBoxHook::clear();
-        if (reopen) MsgBoxHook::enqueue(mb::Yes);
-        dlg.cmdStart_Click();
+        MsgBoxHook::enqueue(answer);
+        auto *start = dlg.findChild<QPushButton *>(QStringLiteral("cmdStart"));
+        QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {}, start->mapTo(&dlg, start->rect().center()));
         return dlg.result() == QDialog::Accepted;
+    }
+    QStringList said()
+    {
+        QStringList out;
+        for (const auto &m : MsgBoxHook::messages()) out << m.prompt;
+        return out;
     }
 };
 
 TEST_F(ClosePeriodLostAnswerTest, EachWayTheWindowSaysWhatTheBooksSayAndTheMonthMovesOnce)
 {
+    const QString askReopen = QStringLiteral("是否返回上月？\n当前月份2011年10月将回到2011年9月，2011年9月的结帐余额将被删除。");
     const struct {
         const char *what;
         bool reopen;
@@ -291,6 +309,8 @@ TEST_F(ClosePeriodLostAnswerTest, EachWayTheWindowSaysWhatTheBooksSayAndTheMonth
         bool made;
         const char *said;
     } cases[] = {
+        {"close, cut before its statement", false, zqtest::Cut::BeforeStatement, false,
+         "没有结帐（与数据库服务器的连接在结帐时中断，经核实没有结帐），当前月份：2011年9月。可以再次结帐。"},
         {"close, COMMIT dropped", false, zqtest::Cut::AfterStatement, false,
          "没有结帐（与数据库服务器的连接在结帐时中断，经核实没有结帐），当前月份：2011年9月。可以再次结帐。"},
         {"close, its answer withheld", false, zqtest::Cut::AfterCommit, true,
@@ -308,16 +328,27 @@ TEST_F(ClosePeriodLostAnswerTest, EachWayTheWindowSaysWhatTheBooksSayAndTheMonth
         zqtest::CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
         zq::app::SetConnString(proxy.connString(cn));
         {
-            zq::app::frmClosePeriod dlg({}, {});
+            QStringList panel;
+            zq::app::frmClosePeriod dlg([&panel](const QString &t) { panel << t; }, {});
             EXPECT_EQ(press(dlg, c.reopen), c.made);
             EXPECT_TRUE(proxy.didCut());
-            EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(c.said));
+            // A reopen asked first, naming both months; then what the books say.
+            QStringList expected;
+            if (c.reopen) expected << askReopen;
+            expected << QString::fromUtf8(c.said);
+            EXPECT_EQ(said(), expected);
             EXPECT_EQ(openPeriod(), c.made ? to : from);
             EXPECT_EQ(zq::app::GetCurPeriod(), c.made ? to : from);
-            // Not made: pressed again, it is made once.
-            if (!c.made) {
+            EXPECT_EQ(panel.value(0), QStringLiteral("当前月份：2011年%1月").arg(c.made ? to : from));
+            if (c.made) {
+                // Made: the window is gone, no 开始 left to press a second time.
+                EXPECT_FALSE(dlg.isVisible());
+            } else {
+                // Not made: the window stays, pressed again it is made once.
+                EXPECT_TRUE(dlg.isVisible());
                 EXPECT_TRUE(press(dlg, c.reopen));
-                EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("操作成功，当前月份：2011年%1月").arg(to));
+                EXPECT_EQ(said().last(), QStringLiteral("操作成功，当前月份：2011年%1月").arg(to));
+                EXPECT_FALSE(dlg.isVisible());
             }
         }
         zq::app::SetConnString(cn);
@@ -331,32 +362,48 @@ TEST_F(ClosePeriodLostAnswerTest, EachWayTheWindowSaysWhatTheBooksSayAndTheMonth
 
 // An answer that cannot be checked (the server out of reach past the
 // look-up's seconds) is said so; the next press reads the open month and
-// asks about it, and No leaves it: the month closed once, never twice.
+// asks about it, naming it, and No leaves it: the month moved once, never
+// twice.
 TEST_F(ClosePeriodLostAnswerTest, AnUncheckedAnswerMakesTheNextPressAskWhichMonth)
 {
-    atPeriod(9);
-    zq::db::closeIdleConnections();
-    zqtest::CuttingProxy proxy(zqtest::Cut::AfterCommit, QByteArray("zq_SaveKey (FKey"));
-    proxy.onCut([&proxy] { proxy.refuseNewLinks(true); });
-    zq::app::SetConnString(proxy.connString(cn));
-    zq::app::frmClosePeriod dlg({}, {});
-    EXPECT_FALSE(press(dlg, false));
-    EXPECT_TRUE(proxy.didCut());
-    EXPECT_EQ(MsgBoxHook::last().prompt,
-              QStringLiteral("不知道是否已经结帐：与数据库服务器的连接在结帐时中断，一直没能核实。"
-                             "请先查看当前月份；再按“开始”时，会先问要结帐的月份。"));
-    EXPECT_EQ(openPeriod(), 10) << "the COMMIT went through";
-    proxy.refuseNewLinks(false);
-    MsgBoxHook::clear();
-    MsgBoxHook::enqueue(mb::No);
-    dlg.cmdStart_Click();
-    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
-    EXPECT_EQ(MsgBoxHook::last().prompt,
-              QStringLiteral("上次结帐没有核实是否完成，现在的当前月份是2011年10月。\n是否结帐2011年10月？"));
-    EXPECT_EQ(zq::app::GetCurPeriod(), 10);
-    EXPECT_EQ(openPeriod(), 10);
-    zq::app::SetConnString(cn);
-    zq::db::closeIdleConnections();
+    const struct {
+        bool reopen;
+        int from, to;
+        const char *unchecked;
+        const char *asked;
+    } cases[] = {
+        {false, 9, 10,
+         "不知道是否已经结帐：与数据库服务器的连接在结帐时中断，一直没能核实。请先查看当前月份；再按“开始”时，会先问要结帐的月份。",
+         "上次结帐没有核实是否完成，现在的当前月份是2011年10月。\n是否结帐2011年10月？"},
+        {true, 10, 9,
+         "不知道是否已经返回上月：与数据库服务器的连接在返回上月时中断，一直没能核实。请先查看当前月份；再按“开始”时，"
+         "会先问要返回上月的月份。",
+         "上次返回上月没有核实是否完成，现在的当前月份是2011年9月。\n是否返回上月？\n当前月份2011年9月将回到2011年8月，"
+         "2011年8月的结帐余额将被删除。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reopen ? "reopen" : "close");
+        atPeriod(c.from);
+        zq::db::closeIdleConnections();
+        zqtest::CuttingProxy proxy(zqtest::Cut::AfterCommit, QByteArray("zq_SaveKey (FKey"));
+        proxy.onCut([&proxy] { proxy.refuseNewLinks(true); });
+        zq::app::SetConnString(proxy.connString(cn));
+        {
+            zq::app::frmClosePeriod dlg({}, {});
+            EXPECT_FALSE(press(dlg, c.reopen));
+            EXPECT_TRUE(proxy.didCut());
+            EXPECT_EQ(said().value(c.reopen ? 1 : 0), QString::fromUtf8(c.unchecked));
+            EXPECT_EQ(openPeriod(), c.to) << "the COMMIT went through";
+            proxy.refuseNewLinks(false);
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_FALSE(press(dlg, c.reopen, mb::No));
+            EXPECT_EQ(said(), QStringList{QString::fromUtf8(c.asked)});
+            EXPECT_EQ(zq::app::GetCurPeriod(), c.to);
+            EXPECT_EQ(openPeriod(), c.to);
+        }
+        zq::app::SetConnString(cn);
+        zq::db::closeIdleConnections();
+    }
 }
 
 // A press made with a month the books have left (a window that never

@@ -1,6 +1,7 @@
 // Clearing old data only behind a backup, backups that never share a
 // name, and the checkpoint-and-vacuum run kept to managers.
 
+#include "cuttingproxy.h"
 #include "dbcheck.h"
 #include "roguetls.h"
 #include "secondserver.h"
@@ -26,8 +27,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +193,76 @@ TEST_F(ClearOldData, NothingIsRemovedWithoutABackup)
         } else if (!c.backupFails) {
             EXPECT_TRUE(filesIn(folder).isEmpty());
         }
+    }
+}
+
+// 清除数据 through a proxy that drops its COMMIT or withholds COMMIT's
+// answer, 确定 clicked on the window: its key settles the lost answer, the
+// window says which, the bills go once (dropped: not at all until 确定 is
+// pressed again; withheld: once, and the window is gone).
+TEST_F(ClearOldData, ALostAnswerIsSettledAndTheWindowSaysWhich)
+{
+    list();
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString here = QStringLiteral("本机（服务器电脑）");
+    const struct {
+        const char *what;
+        zqtest::Cut cut;
+        bool unreachable;   // the server out of reach after the cut, past the look-up
+        bool made;
+        const char *said;
+    } cases[] = {
+        {"COMMIT dropped", zqtest::Cut::AfterStatement, false, false,
+         "没有清除数据（与数据库服务器的连接在清除时中断，经核实没有清除），可以再次清除。"},
+        {"its answer withheld", zqtest::Cut::AfterCommit, false, true,
+         "清除数据完成！（与数据库服务器的连接在清除时中断，经核实已经清除。）删除之前的备份在本机（服务器电脑）上：“%1”。"
+         "要用它恢复帐套，在本机运行 scripts/acctset restore %2 备份文件。"},
+        {"its answer withheld, not checked", zqtest::Cut::AfterCommit, true, true,
+         "不知道是否已经清除数据：与数据库服务器的连接在清除时中断，一直没能核实。再次清除同一日期之前的单据不会多删。"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(cn, QStringLiteral("delete from clear_calls"));
+        const QString folder = zqtest::tempDir() + QStringLiteral("/clear-cut-%1").arg(++n);
+        setBackupFolder(folder);
+        zq::db::closeIdleConnections();
+        zqtest::CuttingProxy proxy(c.cut, QByteArray("zq_SaveKey (FKey"));
+        if (c.unreachable) proxy.onCut([&proxy] { proxy.refuseNewLinks(true); });
+        zq::app::SetConnString(proxy.connString(cn));
+        zq::app::frmClearData dlg;
+        dlg.findChild<QDateEdit *>(QStringLiteral("dtpDate"))->setDate(QDate::currentDate());
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        auto *ok = dlg.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        const auto pressOK = [&] {
+            MsgBoxHook::clear();
+            MsgBoxHook::enqueue(mb::Yes);
+            MsgBoxHook::enqueue(mb::Yes);
+            QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {}, ok->mapTo(&dlg, ok->rect().center()));
+        };
+        pressOK();
+        EXPECT_TRUE(proxy.didCut());
+        const QStringList got = prompts();
+        ASSERT_EQ(got.size(), 4) << got.join(QLatin1Char('|')).toStdString();
+        // Asked that a backup is made, and the dump named before anything goes.
+        EXPECT_EQ(got[1], QStringLiteral("删除之前先把帐套备份到%1的备份文件夹，再删除单据。是否现在就备份并删除？").arg(here));
+        EXPECT_EQ(got[2], QStringLiteral("帐套已备份到%1上的文件“%2”。现在删除“%3”之前的单据。").arg(here, dlg.lastBackupFile(), day));
+        EXPECT_TRUE(isCustomDump(dlg.lastBackupFile()));
+        const bool told = c.made && !c.unreachable;
+        EXPECT_EQ(got[3], told ? QString::fromUtf8(c.said).arg(dlg.lastBackupFile(), acctName) : QString::fromUtf8(c.said));
+        proxy.refuseNewLinks(false);
+        EXPECT_EQ(clearCalls(), c.made ? 1 : 0);
+        // Told done, the window is gone; else it stays for another press.
+        EXPECT_EQ(dlg.isVisible(), !told);
+        if (!c.made) {
+            pressOK();
+            EXPECT_TRUE(prompts().value(3).startsWith(QStringLiteral("清除数据完成！删除之前的备份在"))) << prompts().value(3).toStdString();
+            EXPECT_FALSE(dlg.isVisible());
+            EXPECT_EQ(clearCalls(), 1);
+        }
+        zq::app::SetConnString(cn);
+        zq::db::closeIdleConnections();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "billdata/module.h"
 #include "core/error.h"
 #include "database/accountsets.h"
+#include "database/restore.h"
 #include "db/connection.h"
 #include "db/dberror.h"
 #include "db/localserver.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -83,12 +85,19 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
     const QStringList after{QStringLiteral("pos-2"), QStringLiteral("pos-3")};
 
     // Refused, the set untouched: a till still in it (named), a file that is
-    // no backup, another set's backup.
+    // no backup or a backup cut short, another set's backup.
     const QString notADump = folder + QStringLiteral("/notes.txt");
     {
         QFile f(notADump);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a backup\n");
+    }
+    // The backup's first kilobytes only, as a copy cut short on a USB stick.
+    const QString cutDump = folder + QStringLiteral("/cut-short.dump");
+    {
+        QFile whole(dump), cut(cutDump);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(2000));
     }
     {
         // A till, and the server PC's own program, which is no till: as the
@@ -116,6 +125,8 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
         QString says;
     } refused[] = {
         {"not a backup", notADump, QStringLiteral("不是帐套的备份文件")},
+        {"a backup cut short", cutDump,
+         QStringLiteral("备份文件“%1”不完整或已损坏（比如复制时中断），没有恢复；请重新复制一份完整的备份文件，再恢复。").arg(cutDump)},
         {"another set's backup", otherDump,
          QStringLiteral("是帐套“另一个帐套”（数据库 %1）的备份，不是帐套“%2”的，没有恢复：两个帐套不能是同一个帐套。").arg(other, name)},
         {"no such set", dump, QStringLiteral("帐套“没有这个帐套”不存在")},
@@ -510,6 +521,28 @@ TEST(Restore, TheSetsIdentityDecidesWhichBackupItTakes)
     EXPECT_EQ(bills(again), QStringList{QStringLiteral("pos-1")});
     dropAccountSet(till, QStringLiteral("留下的"));
     dropAccountSet(till, name);
+}
+
+// A server PC whose server is down (stopped, or crashed a moment ago): the
+// restore says so in Chinese, with no path of the machine's, and names what
+// brings the server back.
+TEST(Restore, AServerThatIsDownIsToldWithWhatStartsIt)
+{
+    const QString folder = zqtest::tempDir() + QStringLiteral("/restore-down");
+    const QString dump = zq::app::backupAccountSet(zqtest::freshAccountSet(), folder);
+    const QByteArray before = qgetenv("ZQ_PGDATA");
+    QTemporaryDir down(zqtest::tempDir() + QStringLiteral("/down-XXXXXX"));
+    qputenv("ZQ_PGDATA", QFile::encodeName(down.path()));
+    QString said;
+    try {
+        restoreAccountSet(QStringLiteral("门店一店"), dump);
+        ADD_FAILURE() << "restored";
+    } catch (const zq::Error &e) {
+        said = e.description();
+    }
+    if (before.isEmpty()) qunsetenv("ZQ_PGDATA");
+    else qputenv("ZQ_PGDATA", before);
+    EXPECT_EQ(said, QStringLiteral("无法连接数据库服务器“本机”：服务器没有运行。没有恢复；请先运行 scripts/server start，再恢复。"));
 }
 
 // 清除历史数据 on a back-office PC, its set on the store's server over TLS:
