@@ -8,6 +8,7 @@
 #include "cash/cashheader.h"
 #include "core/error.h"
 #include "database/accountsets.h"
+#include "database/schema.h"
 #include "db/connection.h"
 #include "db/localserver.h"
 #include "pos/takings.h"
@@ -1206,6 +1207,146 @@ INSTANTIATE_TEST_SUITE_P(Holders, SlowSaves,
                          ::testing::Values(SlowSave{"EndingWhileTheSaleWaits", 5, true},
                                            SlowSave{"OutlastingTheSalesBound", 12, false}),
                          [](const ::testing::TestParamInfo<SlowSave> &info) { return std::string(info.param.name); });
+
+// A vacuum of the server's own at work on the sale lines (autovacuum,
+// slowed by its cost delay so that it runs through the whole save) is no
+// client and nobody's holder: a sale waiting 3 s on a row the program's own
+// slow save keeps is saved once that save commits, never refused as kept by
+// a session of "本机" that cannot be ended.
+TEST_F(PeriodsOverTls, AVacuumOnTheLineTableIsNoHolderOfASale)
+{
+    zq::billdata::PosData pos;
+    pos.Init(cs, 2011, 9);
+    sellOne(pos, QDate(2011, 9, 20));
+    const int sales = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
+    const QString server = zq::database::connectionString(
+        {zqtest::secondServer().superuser, zq::db::LocalServer::superUser(), QString()}, QStringLiteral("postgres"));
+    // Dead rows on many pages of the line table, and a vacuum asked of it at
+    // once that sleeps at every page it cleans.
+    exec("alter table ICStockBillEntry set (autovacuum_vacuum_threshold = 0, autovacuum_vacuum_scale_factor = 0, "
+         "autovacuum_vacuum_insert_threshold = 0, autovacuum_vacuum_insert_scale_factor = 0, "
+         "autovacuum_analyze_threshold = 100000000, autovacuum_vacuum_cost_delay = 100, "
+         "autovacuum_vacuum_cost_limit = 1, vacuum_truncate = false)");
+    exec("insert into ICStockBillEntry (FInterID, FEntryID, FRowKey, FItemID, FQty) "
+         "select 95000, g, g::text, 1131, 1 from generate_series(1, 6000) g");
+    exec("delete from ICStockBillEntry where FInterID = 95000");
+    zqtest::exec(server, QStringLiteral("alter system set autovacuum_naptime = 1"));
+    zqtest::exec(server, QStringLiteral("select pg_reload_conf()"));
+    const QString vacuuming = QStringLiteral(
+        "select pid from pg_stat_activity where backend_type = 'autovacuum worker' and datname = ? "
+        "and query ilike '%icstockbillentry%'");
+    const auto asked = std::chrono::steady_clock::now();
+    QVariant worker;
+    while (!(worker = zqtest::scalar(server, vacuuming, {setName})).isValid() && since(asked) < 40)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto stopVacuum = [&] {
+        exec("alter table ICStockBillEntry set (autovacuum_enabled = false)");
+        zqtest::exec(server, QStringLiteral("alter system reset autovacuum_naptime"));
+        zqtest::exec(server, QStringLiteral("select pg_reload_conf()"));
+        zqtest::exec(server, QStringLiteral("select pg_cancel_backend(pid) from pg_stat_activity "
+                                            "where backend_type = 'autovacuum worker' and datname = ?"),
+                     {setName});
+    };
+    if (!worker.isValid()) {
+        stopVacuum();
+        GTEST_SKIP() << "autovacuum did not take the line table within 40 s (autovacuum off on this server?)";
+    }
+
+    // The program's own slow save keeps the bill counter 3 s.
+    QString slowError = QStringLiteral("not run");
+    std::atomic<bool> holding{false};
+    std::thread slow([&] {
+        try {
+            zq::db::Connection cn(cs);
+            zq::db::Transaction t(cn);
+            cn.Execute(QStringLiteral("select 1 from ICBillNo for update"));
+            holding = true;
+            cn.Execute(QStringLiteral("select pg_sleep(3), count(*) from ICBillNo"));
+            t.commit();
+            slowError.clear();
+        } catch (const zq::Error &e) {
+            slowError = e.description();
+        }
+    });
+    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto from = std::chrono::steady_clock::now();
+    QString saveError;
+    try {
+        sellOne(pos, QDate(2011, 9, 20));
+    } catch (const zq::Error &e) {
+        saveError = e.description();
+    }
+    const double waited = since(from);
+    slow.join();
+    const bool stillVacuuming = zqtest::scalar(server, vacuuming, {setName}) == worker;
+    stopVacuum();
+    EXPECT_TRUE(stillVacuuming) << "the vacuum ended before the sale did: nothing shown";
+    EXPECT_EQ(slowError, QString());
+    EXPECT_EQ(saveError, QString());
+    EXPECT_LT(waited, 8.0);
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + 1);
+}
+
+// The upgrade the server PC runs (at a manager's login, scripts/run) is the
+// program's own work, done by the server's work login, which is no
+// superuser: a member's sale waiting on the member's row it mends, while a
+// big set's slower step keeps it seconds more, never has it ended. The sale
+// is saved after it or told within its bound.
+TEST_F(PeriodsOverTls, TheUpgradeBesideAWaitingSaleIsNeverEnded)
+{
+    exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
+         "values (1, 'V001', '王五', 100, 50, 50, 1)");
+    zq::billdata::PosData pos;
+    pos.Init(cs, 2011, 9);
+    sellOne(pos, QDate(2011, 9, 20), 1);
+    const int sales = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
+    // What the upgrade mends (the member's last sale) and records (the
+    // version, here slowed 4 s as in a big set).
+    exec("update Vip set FLastSaleDate = null");
+    exec("update t_SystemProfile set FValue = '6.0' where lower(FKey) = 'ver'");
+    exec("create function zq_test_busy() returns trigger language plpgsql as $$ begin "
+         "while clock_timestamp() < statement_timestamp() + interval '4 seconds' loop end loop; return null; end $$");
+    exec("create trigger zq_test_busy before update on t_SystemProfile for each statement "
+         "execute function zq_test_busy()");
+    zq::db::closeIdleConnections(setName);
+
+    QString upgradeError = QStringLiteral("not run");
+    std::thread upgrade([&] {
+        try {
+            zq::database::upgradeAccountSet(
+                {zqtest::secondServer().superuser, zq::db::LocalServer::superUser(), QString()}, setName);
+            upgradeError.clear();
+        } catch (const zq::Error &e) {
+            upgradeError = e.description();
+        }
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until
+           && zqtest::scalar(superuserSet(), QStringLiteral("select count(*) from pg_locks l join pg_stat_activity a "
+                                                            "on a.pid = l.pid where a.usename = ? "
+                                                            "and l.relation = 't_systemprofile'::regclass "
+                                                            "and l.mode = 'RowExclusiveLock'"),
+                             {zq::db::LocalServer::workUser()})
+                      .toInt() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto from = std::chrono::steady_clock::now();
+    QString saveError;
+    try {
+        sellOne(pos, QDate(2011, 9, 20), 1);
+    } catch (const zq::Error &e) {
+        saveError = e.description();
+    }
+    const double waited = since(from);
+    upgrade.join();
+    EXPECT_EQ(upgradeError, QString()) << "the upgrade was ended";
+    EXPECT_EQ(scalar("select FValue from t_SystemProfile where lower(FKey) = 'ver'").toString(),
+              zq::database::databaseVersion());
+    EXPECT_LT(waited, 8.0);
+    if (saveError.isEmpty())
+        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + 1);
+    else
+        EXPECT_TRUE(saveError.startsWith(QStringLiteral("未保存："))) << saveError.toStdString();
+}
 
 // The server's function ends nothing for a till login that asks without
 // the waiting session's own secret: not through a waiting session's pid
