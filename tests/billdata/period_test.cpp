@@ -1035,7 +1035,7 @@ INSTANTIATE_TEST_SUITE_P(
 // it holds (a row, a table, an advisory key of the program's) and whatever
 // its statement's text says. A slow save of the program's own that keeps
 // the bill counter is waited for and never ended.
-enum class HoldSaver { MemberSale, Takings, CatalogueCopy };
+enum class HoldSaver { MemberSale, Sale, Purchase, Takings, CatalogueCopy };
 
 struct HandHold {
     const char *name;
@@ -1066,6 +1066,7 @@ TEST_P(HandHolds, AMemberSaleAndTheCloseAfterItAreDoneWithinSeconds)
     // The day's counters made, and a sale for the takings to take.
     sellOne(pos, QDate(2011, 9, 20), 1);
     const int sales = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
+    const int purchases = scalar("select count(*) from ICStockBill where FTranType = 112").toInt();
 
     const zqtest::SecondServer &server = zqtest::secondServer();
     zqtest::HandSession holder({server.server, server.user, server.password}, setName);
@@ -1099,6 +1100,10 @@ TEST_P(HandHolds, AMemberSaleAndTheCloseAfterItAreDoneWithinSeconds)
         if (hold.save == HoldSaver::Takings) {
             const zq::pos::TakingsState state = zq::pos::loadTakings(cs, 1, QStringLiteral("一号机"));
             zq::pos::saveTakings(cs, state, state.drawerCash(), {}, 1);
+        } else if (hold.save == HoldSaver::Purchase) {
+            savePurchase(cs, QDate(2011, 9, 20));
+        } else if (hold.save == HoldSaver::Sale) {
+            sellOne(pos, QDate(2011, 9, 20));
         } else if (hold.save == HoldSaver::CatalogueCopy) {
             // The receiver's first step of a catalogue copy, then a sale.
             zq::db::Connection receiver(cs);
@@ -1122,6 +1127,8 @@ TEST_P(HandHolds, AMemberSaleAndTheCloseAfterItAreDoneWithinSeconds)
     EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
     if (hold.save == HoldSaver::Takings)
         EXPECT_EQ(scalar("select count(*) from Qt_GetMoney").toInt(), 1);
+    else if (hold.save == HoldSaver::Purchase)
+        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 112").toInt(), purchases + 1);
     else
         EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + 1);
     EXPECT_TRUE(holder.ended()) << "the holder was left";
@@ -1134,6 +1141,10 @@ INSTANTIATE_TEST_SUITE_P(
         HandHold{"TheMembersRowByABusyStatement", {"select 1 from Vip where FVipID = 1 for update"}, BusyStatement},
         HandHold{"TheCostingLockByABusyStatement", {"select pg_advisory_xact_lock(hashtext('zq_costing'))"},
                  BusyStatement},
+        HandHold{"TheCostingLockBeforeAPurchaseReceipt", {"select pg_advisory_xact_lock(hashtext('zq_costing'))"},
+                 BusyStatement, HoldSaver::Purchase},
+        HandHold{"TheBillCounterBeforeASaleWithoutAMember", {"select 1 from ICBillNo for update"}, BusyStatement,
+                 HoldSaver::Sale},
         HandHold{"TheMonthSharedByABusyStatement", {"select pg_advisory_xact_lock_shared(10130, 0)"}, BusyStatement},
         HandHold{"TheMonthByAStatementThatReadsAsTheClose", {"select pg_advisory_xact_lock(10130, 0)"}, BusyAsTheClose},
         HandHold{"ThePointsHistoryTableLocked", {"lock table VipJf_History"}, nullptr},
@@ -1352,38 +1363,50 @@ TEST_F(PeriodsOverTls, TheUpgradeBesideAWaitingSaleIsNeverEnded)
 // the waiting session's own secret: not through a waiting session's pid
 // with a secret made up, not for its own session that waits on nothing;
 // the function of old (what holds a save's tables) only tells a session
-// what was found while it waited. Given the waiting session's secret, it
-// ends the holder.
+// what was found while it waited. Nor does it name any holder to such a
+// caller (a superuser's session among them). Given the waiting session's
+// secret, it ends the holder, or names the superuser's it cannot end.
 TEST_F(PeriodsOverTls, TheServersFunctionEndsNothingForACallerNotWaiting)
 {
     const zqtest::SecondServer &server = zqtest::secondServer();
     const zq::database::ServerLogin till{server.server, server.user, server.password};
     exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
-         "values (1, 'V001', '王五', 100, 50, 50, 1)");
+         "values (1, 'V001', '王五', 100, 50, 50, 1), (2, 'V002', '赵六', 100, 50, 50, 1)");
     zqtest::HandSession holder(till, setName);
     holder.exec("begin");
     holder.exec("select 1 from Vip where FVipID = 1 for update");
+    // A superuser's session, which no till may learn of, holding another.
+    zqtest::HandSession superuser({server.superuser, zq::db::LocalServer::superUser(), QString()}, setName);
+    superuser.exec("begin");
+    superuser.exec("select 1 from Vip where FVipID = 2 for update");
     zqtest::HandSession waiter(till, setName);
     EXPECT_EQ(waiter.value("select zq_server.prove_session(repeat('a', 32))"), QStringLiteral("t"));
     waiter.exec("set lock_timeout = '20s'");
     waiter.start("select 1 from Vip where FVipID = 1 for update");
+    zqtest::HandSession waiterOnTheSuperuser(till, setName);
+    EXPECT_EQ(waiterOnTheSuperuser.value("select zq_server.prove_session(repeat('b', 32))"), QStringLiteral("t"));
+    waiterOnTheSuperuser.exec("set lock_timeout = '20s'");
+    waiterOnTheSuperuser.start("select 1 from Vip where FVipID = 2 for update");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     zqtest::HandSession asker(till, setName);
-    const QByteArray withMadeUpSecret =
-        QStringLiteral("select ended from zq_server.end_blockers(%1, repeat('0', 32))").arg(waiter.pid()).toUtf8();
-    EXPECT_EQ(asker.value(withMadeUpSecret.constData()), QStringLiteral("0"));
-    EXPECT_EQ(asker.value("select ended from zq_server.end_blockers(pg_backend_pid(), repeat('0', 32))"),
-              QStringLiteral("0"));
+    // What each call answers: the sessions ended and the holder named.
+    const auto ask = [&](const QString &call) {
+        return asker.value(QStringLiteral("select ended || '/' || coalesce(kept, '') from %1").arg(call).toUtf8().constData());
+    };
+    for (const int pid : {waiter.pid(), waiterOnTheSuperuser.pid()})
+        EXPECT_EQ(ask(QStringLiteral("zq_server.end_blockers(%1, repeat('0', 32))").arg(pid)), QStringLiteral("0/"));
+    EXPECT_EQ(ask(QStringLiteral("zq_server.end_blockers(pg_backend_pid(), repeat('0', 32))")), QStringLiteral("0/"));
     EXPECT_EQ(asker.value("select zq_server.prove_session(repeat('1', 32))"), QStringLiteral("t"));
-    EXPECT_EQ(asker.value("select ended from zq_server.end_blockers(pg_backend_pid(), repeat('1', 32))"),
-              QStringLiteral("0"));
-    EXPECT_EQ(asker.value("select ended from zq_server.end_lock_holders('rows')"), QStringLiteral("0"));
-    EXPECT_EQ(asker.value("select ended from zq_EndLockHolders('rows')"), QStringLiteral("0"));
+    EXPECT_EQ(ask(QStringLiteral("zq_server.end_blockers(pg_backend_pid(), repeat('1', 32))")), QStringLiteral("0/"));
+    EXPECT_EQ(ask(QStringLiteral("zq_server.end_lock_holders('rows')")), QStringLiteral("0/"));
+    EXPECT_EQ(ask(QStringLiteral("zq_EndLockHolders('rows')")), QStringLiteral("0/"));
     EXPECT_FALSE(holder.ended(0)) << "a caller not waiting had the holder ended";
-    const QByteArray withItsSecret =
-        QStringLiteral("select ended from zq_server.end_blockers(%1, repeat('a', 32))").arg(waiter.pid()).toUtf8();
-    EXPECT_EQ(asker.value(withItsSecret.constData()), QStringLiteral("1"));
+    EXPECT_EQ(ask(QStringLiteral("zq_server.end_blockers(%1, repeat('a', 32))").arg(waiter.pid())), QStringLiteral("1/"));
     EXPECT_TRUE(holder.ended(0));
+    // The waiting session's own secret: its holder named, not ended.
+    EXPECT_EQ(ask(QStringLiteral("zq_server.end_blockers(%1, repeat('b', 32))").arg(waiterOnTheSuperuser.pid())),
+              QStringLiteral("0/用户 %1，本机").arg(zq::db::LocalServer::superUser()));
+    superuser.exec("rollback");
 }
 
 // A save that cannot have the month within seconds because a month change
