@@ -1411,8 +1411,9 @@ TEST_F(PeriodsOverTls, TheServersFunctionEndsNothingForACallerNotWaiting)
 
 // A save that cannot have the month within seconds because a month change
 // really runs (here slowed under its hold: the close writing the next
-// month's opening, the reopening removing it) stores nothing and is told
-// which.
+// month's opening, the reopening removing it, the clearing of old bills
+// writing the month's new opening) stores nothing and is told which; the
+// change itself is never ended.
 struct MonthChange {
     const char *name;
     const char *slowed;   // the table and event its hold is slowed at
@@ -1467,7 +1468,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MonthChange{"TheClose", "insert on ICBal_Entry", "select sp_ClosePeriod()",
                                   "未保存：正在月底结帐，请稍后再保存。", false},
                       MonthChange{"TheReopening", "delete on ICBal_Entry", "select sp_UnClosePeriod()",
-                                  "未保存：正在返回上月，请稍后再保存。", true}),
+                                  "未保存：正在返回上月，请稍后再保存。", true},
+                      MonthChange{"TheClearing", "delete on ICBal_Entry", "select sp_cleardata('2011-09-15', 0, 0)",
+                                  "未保存：正在清除数据，请稍后再保存。", false}),
     [](const ::testing::TestParamInfo<MonthChange> &info) { return std::string(info.param.name); });
 
 }  // namespace
