@@ -8,9 +8,9 @@
 #include "db/localserver.h"
 
 #include <QAtomicInt>
-#include <QRandomGenerator>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
