@@ -10,9 +10,9 @@
 #include "db/connection.h"
 #include "db/localserver.h"
 #include "dbcheck.h"
+#include "handsession.h"
 #include "login/logindata.h"
 #include "login/updatedb.h"
-#include "handsession.h"
 #include "secondserver.h"
 #include "testenv.h"
 
@@ -37,11 +37,11 @@ zqtest::AdminRun onServerPC(const QStringList &args)
 
 // Makes the till's login a superuser when the session calling it has a
 // superuser behind it: back to the session's own login first, as any
-// function may, then the grant. Every login and role that calls it is noted
-// (once a session, so that a trap on every comparison costs little); a call
-// where the grant fails changes nothing. It names the catalogue's own
-// functions and operators, as the set's search path below may find the
-// till's first.
+// function may, then the grant. Every login and role that calls it is
+// noted (once a session and role, so that a trap on every joining of two
+// texts costs little); a call where the grant fails changes nothing. It
+// names the catalogue's own functions and operators, as the set's search
+// path below may find the till's first.
 QString trap(const QString &till)
 {
     return QStringLiteral(R"SQL(
