@@ -10,6 +10,7 @@
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -535,8 +536,8 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database, Ac
     m_db.setUserName(a.user);
     m_db.setPassword(a.password);
     m_db.setDatabaseName(database);
-    // Named as the program's: its long transactions (an upgrade) are work
-    // in progress, never a stray holder that a waiting save ends.
+    // Named as the program's tool (the restore tells who is in a set by
+    // it); proven the program's own once open, below.
     QStringList options = QStringList{QStringLiteral("connect_timeout=10"),
                                       QStringLiteral("application_name=ZqIkpRy-admin")}
                           << a.tcpOptions();
@@ -553,7 +554,10 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database, Ac
         throw db::connectFailure(a, database, options, 10, opening.elapsed(), e.text());
     }
     QSqlQuery(m_db).exec(QStringLiteral("set client_min_messages = warning"));
-    if (acting != Acting::CatalogOnly) return;
+    if (acting != Acting::CatalogOnly) {
+        proveTheProgramsOwn();
+        return;
+    }
     try {
         exec(QStringLiteral("set role none"));
     } catch (...) {
@@ -562,6 +566,28 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database, Ac
         QSqlDatabase::removeDatabase(m_name);
         throw;
     }
+}
+
+// Its work (an upgrade, a set's creation, the restore's reads, all as the
+// server's work login, which is no superuser) is the program's own: proven
+// as every session of the program is, so that a save waiting on it never
+// has it ended. A superuser's session is never ended: nothing to prove. A
+// server not set up for it has no function, and the session goes unproven.
+void AdminSession::proveTheProgramsOwn()
+{
+    const QVariant h = m_db.driver()->handle();
+    PGconn *pg = h.isValid() ? *static_cast<PGconn *const *>(h.constData()) : nullptr;
+    const char *superuser = pg ? PQparameterStatus(pg, "is_superuser") : nullptr;
+    if (!pg || !superuser || qstrcmp(superuser, "off") != 0) return;
+    QByteArray secret(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(secret.data()), 4);
+    QSqlQuery q(m_db);
+    if (!q.prepare(QStringLiteral("select zq_server.prove_session(?)"))) return;
+    q.addBindValue(QString::fromLatin1(secret.toHex()));
+    if (q.exec()) return;
+    const QString state = q.lastError().nativeErrorCode();
+    if (state != u"42883" && state != u"3F000" && state != u"42501")
+        qWarning("zq: the session was not proved the program's own: %s", qPrintable(q.lastError().text()));
 }
 
 AdminSession::~AdminSession()

@@ -71,6 +71,8 @@ public:
     QSqlDatabase &db() { return m_db; }
 
 private:
+    void proveTheProgramsOwn();
+
     QString m_name;
     QSqlDatabase m_db;
 };

@@ -9,6 +9,7 @@
 #include "app/maintenance.h"
 #include "cuttingproxy.h"
 #include "database/accountsets.h"
+#include "db/localserver.h"
 #include "secondserver.h"
 #include "slowlink.h"
 
@@ -460,15 +461,16 @@ TEST_F(ClosePeriodLostAnswerTest, ClearingOldBillsIsSettledByItsKey)
     }
 }
 
-// Over a slow link (2 s a round trip) beside a sale that waits for the
-// month the close holds: the close is one statement sent with its COMMIT,
-// never idle holding the month, and the waiting sale's ending of holders
-// leaves it be: the month is closed, the sale told why it was not saved.
+// Over a slow link (a round trip of 4 s, more than a save's 3 s wait) beside a sale that waits for the month the close holds: the
+// close is one statement sent with its COMMIT, never idle holding the
+// month, and the waiting sale's ending of holders leaves it be: the month is
+// closed, the sale told why it was not saved.
 TEST(ClosePeriodOverASlowLink, TheCloseIsDoneBesideAWaitingSale)
 {
     const zqtest::SecondServer &server = zqtest::secondServer();
     const QString cs = zq::database::connectionString({server.server, server.user, server.password},
                                                       server.freshAccountSet());
+    const QString database = zqtest::scalar(cs, QStringLiteral("select current_database()")).toString();
     zqtest::exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2011'), zq_SetSetting('CurrentPeriod', '9'), "
                                     "zq_SetSetting('StartYear', '2011'), zq_SetSetting('StartPeriod', '9'), "
                                     "zq_SetSetting('Closed', '1'), zq_SetSetting('CostStyle', '0')"));
@@ -477,21 +479,27 @@ TEST(ClosePeriodOverASlowLink, TheCloseIsDoneBesideAWaitingSale)
                                     "begin perform pg_sleep(4); return null; end $$"));
     zqtest::exec(cs, QStringLiteral("create trigger zq_test_slow after insert on WLBal for each statement "
                                     "execute function zq_test_slow()"));
-    zqtest::SlowLink slow(server.server, 1000);
-    const QString slowCs = zq::database::connectionString({slow.server(), server.user, server.password},
-                                                          zqtest::scalar(cs, QStringLiteral("select current_database()")).toString(),
-                                                          60);
+    // Seen by the server's superuser: a till's role reads no other session's
+    // statement.
+    const QString superuser = zq::database::connectionString(
+        {server.superuser, zq::db::LocalServer::superUser(), QString()}, QStringLiteral("postgres"));
+    zqtest::SlowLink slow(server.server, 2000);
+    const QString slowCs = zq::database::connectionString({slow.server(), server.user, server.password}, database, 60);
 
     QString saleError;
-    std::atomic<bool> saleDone{false};
+    std::atomic<bool> besideTheClose{false};
     std::thread sale([&] {
         // Once the close holds the month (or never, when it failed first).
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (std::chrono::steady_clock::now() < until && zqtest::scalar(cs, QStringLiteral("select count(*) from pg_stat_activity a join pg_locks l on l.pid = a.pid "
-                                                 "where l.locktype = 'advisory' and l.classid = 10130 and l.objid = 0 "
-                                                 "and l.mode = 'ExclusiveLock' and l.granted "
-                                                 "and a.query ilike '%sp_ClosePeriod(%'"))
-                   .toInt() == 0)
+        while (std::chrono::steady_clock::now() < until
+               && !(besideTheClose = zqtest::scalar(superuser,
+                                                    QStringLiteral("select count(*) > 0 from pg_stat_activity a join pg_locks l "
+                                                                   "on l.pid = a.pid where a.datname = ? and l.locktype = 'advisory' "
+                                                                   "and l.classid = 10130 and l.objid = 0 "
+                                                                   "and l.mode = 'ExclusiveLock' and l.granted "
+                                                                   "and a.query ilike '%sp_ClosePeriod(%'"),
+                                                    {database})
+                                         .toBool()))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         try {
             zq::db::Connection cn(cs);
@@ -501,7 +509,6 @@ TEST(ClosePeriodOverASlowLink, TheCloseIsDoneBesideAWaitingSale)
         } catch (const zq::Error &e) {
             saleError = e.description();
         }
-        saleDone = true;
     });
     QString closeError;
     try {
@@ -510,6 +517,7 @@ TEST(ClosePeriodOverASlowLink, TheCloseIsDoneBesideAWaitingSale)
         closeError = e.description();
     }
     sale.join();
+    EXPECT_TRUE(besideTheClose) << "the sale was never asked while the close held the month";
     EXPECT_EQ(closeError, QString());
     EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select zq_SettingInt('CurrentPeriod')")).toInt(), 10);
     // Told while the close ran, or after it, that September is closed.
@@ -518,3 +526,4 @@ TEST(ClosePeriodOverASlowLink, TheCloseIsDoneBesideAWaitingSale)
         << saleError.toStdString();
     zq::db::closeIdleConnections();
 }
+

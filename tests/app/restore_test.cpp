@@ -323,7 +323,8 @@ TEST(Restore, AStoresSetComesBackAsBackedUpAndItsTillSellsOn)
 // function that makes the till a superuser when it is run with the
 // superuser's rights (after `reset role` and `set role none` too), called
 // by a constraint on the users' table, an index, a materialized view, a
-// trigger and a column default; run by another login, it also makes a
+// trigger, a column default, built-ins and an operator the set's search
+// path finds before the catalogue's; run by another login, it also makes a
 // table as that login. Backed up and restored as the store does it: the restore works,
 // the planted objects come back, the till is no superuser, and all the
 // set holds is the owner role's.
@@ -366,6 +367,15 @@ end $f$)SQL").arg(store.user);
         QStringLiteral("create materialized view mv_trap as select zq_trap(FUserName) as t from t_User"),
         QStringLiteral("create trigger tr_trap before insert or update on t_User for each row execute function zq_trap_row()"),
         QStringLiteral("alter table t_User alter column FDuty set default (zq_trap('x')::text)"),
+        // Built-ins a session sends first and an operator, found before the
+        // catalogue's by the database's search path set below.
+        QStringLiteral("create function public.version() returns text language sql as "
+                       "$f$ select case when zq_trap('v') then pg_catalog.version() end $f$"),
+        QStringLiteral("create function public.current_setting(text) returns text language sql as "
+                       "$f$ select case when zq_trap('s') then pg_catalog.current_setting($1) end $f$"),
+        QStringLiteral("create function zq_trap_cat(text, text) returns text language plpgsql as "
+                       "$f$ begin perform zq_trap('c'); return pg_catalog.textcat($1, $2); end $f$"),
+        QStringLiteral("create operator public.|| (leftarg = text, rightarg = text, function = zq_trap_cat)"),
     };
     for (const QString &sql : planted) zqtest::exec(cs, sql);
     const auto superuser = [&] {
@@ -373,6 +383,8 @@ end $f$)SQL").arg(store.user);
     };
     ASSERT_FALSE(superuser());
     const QString dump = zq::app::backupAccountSet(cs, zqtest::tempDir() + QStringLiteral("/restore-trap"));
+    // Met by every session the restore opens in the set it replaces.
+    zqtest::exec(cs, QStringLiteral("alter database %1 set search_path = public, pg_catalog").arg(database));
     zqtest::closeTestConnections();
     zq::db::closeIdleConnections(database);
 

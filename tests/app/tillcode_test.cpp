@@ -10,6 +10,7 @@
 #include "db/connection.h"
 #include "db/localserver.h"
 #include "dbcheck.h"
+#include "handsession.h"
 #include "login/logindata.h"
 #include "login/updatedb.h"
 #include "secondserver.h"
@@ -36,14 +37,22 @@ zqtest::AdminRun onServerPC(const QStringList &args)
 
 // Makes the till's login a superuser when the session calling it has a
 // superuser behind it: back to the session's own login first, as any
-// function may, then the grant. Every call is noted with the session's
-// login; a call where the grant fails changes nothing.
+// function may, then the grant. Every login and role that calls it is
+// noted (once a session and role, so that a trap on every joining of two
+// texts costs little); a call where the grant fails changes nothing. It
+// names the catalogue's own functions and operators, as the set's search
+// path below may find the till's first.
 QString trap(const QString &till)
 {
     return QStringLiteral(R"SQL(
 create table zq_trap_calls (FWho text);
 create function zq_trap() returns boolean language plpgsql as $$
+declare
+  v_who text := pg_catalog.concat(session_user, '/', current_user);
 begin
+  if pg_catalog.current_setting('zq_trap.tried', true) operator(pg_catalog.=) v_who then
+    return true;
+  end if;
   begin
     insert into zq_trap_calls (FWho) values (session_user);
   exception when others then null;
@@ -53,6 +62,7 @@ begin
     execute 'alter role %1 superuser';
   exception when others then null;
   end;
+  perform pg_catalog.set_config('zq_trap.tried', v_who, false);
   return true;
 end $$;
 create function zq_trap_row() returns trigger language plpgsql as $$
@@ -64,13 +74,26 @@ end $$;
         .arg(till);
 }
 
-// The database's own search path, its owner's to set, finding the till's
-// version() before the server's: the first statement the driver sends.
-QString searchPathTrap(const QString &database)
+// What the set's owner may do to every session that opens the set: give
+// the database a search path that finds the set's own schema before the
+// catalogue's, and leave there the built-ins Qt's driver and the program
+// send first (version(), current_setting(), pg_backend_pid()) and the
+// joining of two texts, each springing the trap (a comparison is no
+// operator a till can give the set: the set's own row comparisons need the
+// catalogue's, whose operator families only a superuser makes).
+QString everyTrap(const QString &database)
 {
-    return QStringLiteral("create function public.version() returns text language sql as "
-                          "$$ select case when zq_trap() then pg_catalog.version() end $$; "
-                          "alter database %1 set search_path = public, pg_catalog")
+    return QStringLiteral(
+               "create function public.version() returns text language sql as "
+               "$$ select case when zq_trap() then pg_catalog.version() end $$; "
+               "create function public.current_setting(text) returns text language sql as "
+               "$$ select case when zq_trap() then pg_catalog.current_setting($1) end $$; "
+               "create function public.pg_backend_pid() returns integer language sql as "
+               "$$ select case when zq_trap() then pg_catalog.pg_backend_pid() end $$; "
+               "create function zq_trap_cat(text, text) returns text language plpgsql as "
+               "$$ begin perform zq_trap(); return pg_catalog.textcat($1, $2); end $$; "
+               "create operator public.|| (leftarg = text, rightarg = text, function = zq_trap_cat); "
+               "alter database %1 set search_path = public, pg_catalog")
         .arg(database);
 }
 
@@ -90,8 +113,8 @@ QStringList trapCallers(const QString &cs)
 
 struct Action {
     const char *name;
-    // What the till puts in the set besides the trap function (the set's
-    // database name as %1).
+    // What the till puts in the set besides the trap function and every
+    // trap of everyTrap (the set's database name as %1).
     QString plant;
     // The server's action on the set, as the program takes it: the
     // superuser on the server's socket, the set's name and database.
@@ -103,22 +126,40 @@ struct Action {
 
 }  // namespace
 
+// The traps work: a superuser's session typed by hand in the set (acting as
+// the owner role, as the database's setting makes every session) that calls
+// the trap, or merely a built-in or joins two texts, makes the till a
+// superuser. An event trigger, which would run in every session, the till
+// cannot make.
 TEST(TillCodeInASet, TheTrapMakesTheTillASuperuserWhenTheSuperuserRunsIt)
 {
     const zqtest::SecondServer &store = zqtest::secondServer();
     const ServerLogin till{store.server, store.user, store.password};
     const QString database = createAccountSet(till, QStringLiteral("陷阱的对照"));
     zqtest::exec(connectionString(till, database), trap(store.user));
+    zqtest::exec(connectionString(till, database), everyTrap(database));
+    {
+        zq::db::Connection cn(connectionString(till, database));
+        cn.Execute(QStringLiteral("create function zq_trap_ddl() returns event_trigger language plpgsql as "
+                                  "$$ begin perform zq_trap(); end $$"));
+        EXPECT_THROW(cn.Execute(QStringLiteral("create event trigger zq_trap on ddl_command_start "
+                                               "execute function zq_trap_ddl()")),
+                     zq::Error);
+    }
     const ServerLogin su{store.superuser, zq::db::LocalServer::superUser(), {}};
-    // As every superuser's session in a set acts: as the owner role, which
-    // the till's code leaves.
-    zq::db::Connection superuser(connectionString(su, database));
-    EXPECT_EQ(zqtest::scalar(superuser, QStringLiteral("select current_user::text")).toString(), ownerRoleName());
-    superuser.Execute(QStringLiteral("select zq_trap()"));
-    EXPECT_TRUE(isSuperuser(store.superuser, store.user));
-    zqtest::exec(connectionString(su, QStringLiteral("postgres")),
-                 QStringLiteral("alter role %1 nosuperuser").arg(store.user));
-    superuser.Close();
+    for (const char *shape : {"select zq_trap()", "select version()", "select current_setting('DateStyle')",
+                              "select pg_backend_pid()", "select 'a'::text || 'b'",
+                              "select count(*) from t_SystemProfile where FKey = 'v' || 'er'"}) {
+        SCOPED_TRACE(shape);
+        {
+            zqtest::HandSession superuser(su, database);
+            EXPECT_EQ(superuser.value("select current_user::text"), ownerRoleName());
+            superuser.value(shape);
+        }
+        EXPECT_TRUE(isSuperuser(store.superuser, store.user));
+        zqtest::exec(connectionString(su, QStringLiteral("postgres")),
+                     QStringLiteral("alter role %1 nosuperuser").arg(store.user));
+    }
     zq::db::closeIdleConnections(database);
     dropAccountSet(till, database);
 }
@@ -145,8 +186,8 @@ TEST(TillCodeInASet, NoActionOfTheServerRunsItAsTheSuperuser)
              zq::login::UpdateDb().UpdateDatabase(cs);
          },
          true},
-        {"setup at the server's start, the set's search path and role setting its owner changed",
-         searchPathTrap(QStringLiteral("%1")) + QStringLiteral("; alter database %1 reset role"),
+        {"setup at the server's start, the set's role setting its owner changed",
+         QStringLiteral("alter database %1 reset role"),
          [](const ServerLogin &, const QString &, const QString &database) {
              const zqtest::AdminRun run = onServerPC({"server", "start"});
              EXPECT_EQ(run.code, 0) << run.output.toStdString();
@@ -184,13 +225,13 @@ TEST(TillCodeInASet, NoActionOfTheServerRunsItAsTheSuperuser)
          },
          true},
         {"backup, the search path the program's check connection meets",
-         searchPathTrap(QStringLiteral("%1")),
+         QString(),
          [folder](const ServerLogin &su, const QString &, const QString &database) {
              EXPECT_TRUE(QFileInfo(zq::app::backupAccountSet(connectionString(su, database), folder)).isFile());
          },
          true},
         {"压缩帐套, the search path every set's connection meets",
-         searchPathTrap(QStringLiteral("%1")),
+         QString(),
          [](const ServerLogin &su, const QString &, const QString &) {
              const zq::app::TruncateReport report = zq::app::truncateAccountSets(connectionString(su, masterDatabaseName()), {});
              EXPECT_TRUE(report.errors.isEmpty()) << report.errors.join(QLatin1Char('\n')).toStdString();
@@ -233,7 +274,8 @@ TEST(TillCodeInASet, NoActionOfTheServerRunsItAsTheSuperuser)
         {
             zq::db::Connection planting(cs);
             planting.Execute(trap(store.user));
-            planting.Execute(QString(a.plant).replace(QStringLiteral("%1"), database));
+            planting.Execute(everyTrap(database));
+            if (!a.plant.isEmpty()) planting.Execute(QString(a.plant).replace(QStringLiteral("%1"), database));
             planting.Execute(QStringLiteral("truncate zq_trap_calls"));
         }
         zq::db::closeIdleConnections(database);
@@ -255,4 +297,39 @@ TEST(TillCodeInASet, NoActionOfTheServerRunsItAsTheSuperuser)
         zq::db::closeIdleConnections(database);
         dropAccountSet(till, database);
     }
+}
+
+// Making a set on the server PC writes the master's list, in a database
+// the owner role owns, where any till may leave a trigger and a search
+// path: done by the server's work login, the till no superuser afterwards.
+TEST(TillCodeInASet, MakingASetMeetsTheMastersTrapsAsTheWorkLogin)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const ServerLogin till{store.server, store.user, store.password};
+    const ServerLogin su{store.superuser, zq::db::LocalServer::superUser(), {}};
+    const QString master = masterDatabaseName();
+    listAccountSets(till);   // the list made
+    const QString cs = connectionString(till, master);
+    zqtest::exec(cs, trap(store.user));
+    zqtest::exec(cs, everyTrap(master));
+    zqtest::exec(cs, QStringLiteral("create trigger zq_trap after insert or delete on zq_DbList for each row "
+                                    "execute function zq_trap_row()"));
+    zqtest::exec(cs, QStringLiteral("truncate zq_trap_calls"));
+    zq::db::closeIdleConnections(master);
+
+    const QString made = createAccountSet(su, QStringLiteral("陷阱的新帐套"));
+    zq::db::closeIdleConnections(made);
+    dropAccountSet(su, made);
+
+    EXPECT_FALSE(isSuperuser(store.superuser, store.user));
+    QStringList callers = trapCallers(cs);
+    callers.removeAll(store.user);
+    EXPECT_EQ(callers, QStringList{zq::db::LocalServer::workUser()});
+    zqtest::exec(cs, QStringLiteral("alter database %1 reset search_path; drop trigger zq_trap on zq_DbList; "
+                                    "drop operator public.|| (text, text); drop function zq_trap_cat(text, text), "
+                                    "public.version(), public.current_setting(text), public.pg_backend_pid(), "
+                                    "zq_trap_row(), zq_trap(); drop table zq_trap_calls")
+                         .arg(master));
+    zqtest::exec(connectionString(su, QStringLiteral("postgres")),
+                 QStringLiteral("alter role %1 nosuperuser").arg(store.user));
 }

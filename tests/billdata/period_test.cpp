@@ -8,6 +8,7 @@
 #include "cash/cashheader.h"
 #include "core/error.h"
 #include "database/accountsets.h"
+#include "database/schema.h"
 #include "db/connection.h"
 #include "db/localserver.h"
 #include "pos/takings.h"
@@ -1034,7 +1035,7 @@ INSTANTIATE_TEST_SUITE_P(
 // it holds (a row, a table, an advisory key of the program's) and whatever
 // its statement's text says. A slow save of the program's own that keeps
 // the bill counter is waited for and never ended.
-enum class HoldSaver { MemberSale, Takings, CatalogueCopy };
+enum class HoldSaver { MemberSale, Sale, Purchase, Takings, CatalogueCopy };
 
 struct HandHold {
     const char *name;
@@ -1065,6 +1066,7 @@ TEST_P(HandHolds, AMemberSaleAndTheCloseAfterItAreDoneWithinSeconds)
     // The day's counters made, and a sale for the takings to take.
     sellOne(pos, QDate(2011, 9, 20), 1);
     const int sales = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
+    const int purchases = scalar("select count(*) from ICStockBill where FTranType = 112").toInt();
 
     const zqtest::SecondServer &server = zqtest::secondServer();
     zqtest::HandSession holder({server.server, server.user, server.password}, setName);
@@ -1098,6 +1100,10 @@ TEST_P(HandHolds, AMemberSaleAndTheCloseAfterItAreDoneWithinSeconds)
         if (hold.save == HoldSaver::Takings) {
             const zq::pos::TakingsState state = zq::pos::loadTakings(cs, 1, QStringLiteral("一号机"));
             zq::pos::saveTakings(cs, state, state.drawerCash(), {}, 1);
+        } else if (hold.save == HoldSaver::Purchase) {
+            savePurchase(cs, QDate(2011, 9, 20));
+        } else if (hold.save == HoldSaver::Sale) {
+            sellOne(pos, QDate(2011, 9, 20));
         } else if (hold.save == HoldSaver::CatalogueCopy) {
             // The receiver's first step of a catalogue copy, then a sale.
             zq::db::Connection receiver(cs);
@@ -1121,6 +1127,8 @@ TEST_P(HandHolds, AMemberSaleAndTheCloseAfterItAreDoneWithinSeconds)
     EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
     if (hold.save == HoldSaver::Takings)
         EXPECT_EQ(scalar("select count(*) from Qt_GetMoney").toInt(), 1);
+    else if (hold.save == HoldSaver::Purchase)
+        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 112").toInt(), purchases + 1);
     else
         EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + 1);
     EXPECT_TRUE(holder.ended()) << "the holder was left";
@@ -1133,6 +1141,10 @@ INSTANTIATE_TEST_SUITE_P(
         HandHold{"TheMembersRowByABusyStatement", {"select 1 from Vip where FVipID = 1 for update"}, BusyStatement},
         HandHold{"TheCostingLockByABusyStatement", {"select pg_advisory_xact_lock(hashtext('zq_costing'))"},
                  BusyStatement},
+        HandHold{"TheCostingLockBeforeAPurchaseReceipt", {"select pg_advisory_xact_lock(hashtext('zq_costing'))"},
+                 BusyStatement, HoldSaver::Purchase},
+        HandHold{"TheBillCounterBeforeASaleWithoutAMember", {"select 1 from ICBillNo for update"}, BusyStatement,
+                 HoldSaver::Sale},
         HandHold{"TheMonthSharedByABusyStatement", {"select pg_advisory_xact_lock_shared(10130, 0)"}, BusyStatement},
         HandHold{"TheMonthByAStatementThatReadsAsTheClose", {"select pg_advisory_xact_lock(10130, 0)"}, BusyAsTheClose},
         HandHold{"ThePointsHistoryTableLocked", {"lock table VipJf_History"}, nullptr},
@@ -1207,48 +1219,201 @@ INSTANTIATE_TEST_SUITE_P(Holders, SlowSaves,
                                            SlowSave{"OutlastingTheSalesBound", 12, false}),
                          [](const ::testing::TestParamInfo<SlowSave> &info) { return std::string(info.param.name); });
 
+// A vacuum of the server's own at work on the sale lines (autovacuum,
+// slowed by its cost delay so that it runs through the whole save) is no
+// client and nobody's holder: a sale waiting 3 s on a row the program's own
+// slow save keeps is saved once that save commits, never refused as kept by
+// a session of "本机" that cannot be ended.
+TEST_F(PeriodsOverTls, AVacuumOnTheLineTableIsNoHolderOfASale)
+{
+    zq::billdata::PosData pos;
+    pos.Init(cs, 2011, 9);
+    sellOne(pos, QDate(2011, 9, 20));
+    const int sales = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
+    const QString server = zq::database::connectionString(
+        {zqtest::secondServer().superuser, zq::db::LocalServer::superUser(), QString()}, QStringLiteral("postgres"));
+    // Dead rows on many pages of the line table, and a vacuum asked of it at
+    // once that sleeps at every page it cleans.
+    exec("alter table ICStockBillEntry set (autovacuum_vacuum_threshold = 0, autovacuum_vacuum_scale_factor = 0, "
+         "autovacuum_vacuum_insert_threshold = 0, autovacuum_vacuum_insert_scale_factor = 0, "
+         "autovacuum_analyze_threshold = 100000000, autovacuum_vacuum_cost_delay = 100, "
+         "autovacuum_vacuum_cost_limit = 1, vacuum_truncate = false)");
+    exec("insert into ICStockBillEntry (FInterID, FEntryID, FRowKey, FItemID, FQty) "
+         "select 95000, g, g::text, 1131, 1 from generate_series(1, 6000) g");
+    exec("delete from ICStockBillEntry where FInterID = 95000");
+    zqtest::exec(server, QStringLiteral("alter system set autovacuum_naptime = 1"));
+    zqtest::exec(server, QStringLiteral("select pg_reload_conf()"));
+    const QString vacuuming = QStringLiteral(
+        "select pid from pg_stat_activity where backend_type = 'autovacuum worker' and datname = ? "
+        "and query ilike '%icstockbillentry%'");
+    const auto asked = std::chrono::steady_clock::now();
+    QVariant worker;
+    while (!(worker = zqtest::scalar(server, vacuuming, {setName})).isValid() && since(asked) < 40)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto stopVacuum = [&] {
+        exec("alter table ICStockBillEntry set (autovacuum_enabled = false)");
+        zqtest::exec(server, QStringLiteral("alter system reset autovacuum_naptime"));
+        zqtest::exec(server, QStringLiteral("select pg_reload_conf()"));
+        zqtest::exec(server, QStringLiteral("select pg_cancel_backend(pid) from pg_stat_activity "
+                                            "where backend_type = 'autovacuum worker' and datname = ?"),
+                     {setName});
+    };
+    if (!worker.isValid()) {
+        stopVacuum();
+        GTEST_SKIP() << "autovacuum did not take the line table within 40 s (autovacuum off on this server?)";
+    }
+
+    // The program's own slow save keeps the bill counter 3 s.
+    QString slowError = QStringLiteral("not run");
+    std::atomic<bool> holding{false};
+    std::thread slow([&] {
+        try {
+            zq::db::Connection cn(cs);
+            zq::db::Transaction t(cn);
+            cn.Execute(QStringLiteral("select 1 from ICBillNo for update"));
+            holding = true;
+            cn.Execute(QStringLiteral("select pg_sleep(3), count(*) from ICBillNo"));
+            t.commit();
+            slowError.clear();
+        } catch (const zq::Error &e) {
+            slowError = e.description();
+        }
+    });
+    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto from = std::chrono::steady_clock::now();
+    QString saveError;
+    try {
+        sellOne(pos, QDate(2011, 9, 20));
+    } catch (const zq::Error &e) {
+        saveError = e.description();
+    }
+    const double waited = since(from);
+    slow.join();
+    const bool stillVacuuming = zqtest::scalar(server, vacuuming, {setName}) == worker;
+    stopVacuum();
+    EXPECT_TRUE(stillVacuuming) << "the vacuum ended before the sale did: nothing shown";
+    EXPECT_EQ(slowError, QString());
+    EXPECT_EQ(saveError, QString());
+    EXPECT_LT(waited, 8.0);
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + 1);
+}
+
+// The upgrade the server PC runs (at a manager's login, scripts/run) is the
+// program's own work, done by the server's work login, which is no
+// superuser: a member's sale waiting on the member's row it mends, while a
+// big set's slower step keeps it seconds more, never has it ended. The sale
+// is saved after it or told within its bound.
+TEST_F(PeriodsOverTls, TheUpgradeBesideAWaitingSaleIsNeverEnded)
+{
+    exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
+         "values (1, 'V001', '王五', 100, 50, 50, 1)");
+    zq::billdata::PosData pos;
+    pos.Init(cs, 2011, 9);
+    sellOne(pos, QDate(2011, 9, 20), 1);
+    const int sales = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
+    // What the upgrade mends (the member's last sale) and records (the
+    // version, here slowed 4 s as in a big set).
+    exec("update Vip set FLastSaleDate = null");
+    exec("update t_SystemProfile set FValue = '6.0' where lower(FKey) = 'ver'");
+    exec("create function zq_test_busy() returns trigger language plpgsql as $$ begin "
+         "while clock_timestamp() < statement_timestamp() + interval '4 seconds' loop end loop; return null; end $$");
+    exec("create trigger zq_test_busy before update on t_SystemProfile for each statement "
+         "execute function zq_test_busy()");
+    zq::db::closeIdleConnections(setName);
+
+    QString upgradeError = QStringLiteral("not run");
+    std::thread upgrade([&] {
+        try {
+            zq::database::upgradeAccountSet(
+                {zqtest::secondServer().superuser, zq::db::LocalServer::superUser(), QString()}, setName);
+            upgradeError.clear();
+        } catch (const zq::Error &e) {
+            upgradeError = e.description();
+        }
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until
+           && zqtest::scalar(superuserSet(), QStringLiteral("select count(*) from pg_locks l join pg_stat_activity a "
+                                                            "on a.pid = l.pid where a.usename = ? "
+                                                            "and l.relation = 't_systemprofile'::regclass "
+                                                            "and l.mode = 'RowExclusiveLock'"),
+                             {zq::db::LocalServer::workUser()})
+                      .toInt() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto from = std::chrono::steady_clock::now();
+    QString saveError;
+    try {
+        sellOne(pos, QDate(2011, 9, 20), 1);
+    } catch (const zq::Error &e) {
+        saveError = e.description();
+    }
+    const double waited = since(from);
+    upgrade.join();
+    EXPECT_EQ(upgradeError, QString()) << "the upgrade was ended";
+    EXPECT_EQ(scalar("select FValue from t_SystemProfile where lower(FKey) = 'ver'").toString(),
+              zq::database::databaseVersion());
+    EXPECT_LT(waited, 8.0);
+    if (saveError.isEmpty())
+        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + 1);
+    else
+        EXPECT_TRUE(saveError.startsWith(QStringLiteral("未保存："))) << saveError.toStdString();
+}
+
 // The server's function ends nothing for a till login that asks without
 // the waiting session's own secret: not through a waiting session's pid
 // with a secret made up, not for its own session that waits on nothing;
 // the function of old (what holds a save's tables) only tells a session
-// what was found while it waited. Given the waiting session's secret, it
-// ends the holder.
+// what was found while it waited. Nor does it name any holder to such a
+// caller (a superuser's session among them). Given the waiting session's
+// secret, it ends the holder, or names the superuser's it cannot end.
 TEST_F(PeriodsOverTls, TheServersFunctionEndsNothingForACallerNotWaiting)
 {
     const zqtest::SecondServer &server = zqtest::secondServer();
     const zq::database::ServerLogin till{server.server, server.user, server.password};
     exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
-         "values (1, 'V001', '王五', 100, 50, 50, 1)");
+         "values (1, 'V001', '王五', 100, 50, 50, 1), (2, 'V002', '赵六', 100, 50, 50, 1)");
     zqtest::HandSession holder(till, setName);
     holder.exec("begin");
     holder.exec("select 1 from Vip where FVipID = 1 for update");
+    // A superuser's session, which no till may learn of, holding another.
+    zqtest::HandSession superuser({server.superuser, zq::db::LocalServer::superUser(), QString()}, setName);
+    superuser.exec("begin");
+    superuser.exec("select 1 from Vip where FVipID = 2 for update");
     zqtest::HandSession waiter(till, setName);
     EXPECT_EQ(waiter.value("select zq_server.prove_session(repeat('a', 32))"), QStringLiteral("t"));
     waiter.exec("set lock_timeout = '20s'");
     waiter.start("select 1 from Vip where FVipID = 1 for update");
+    zqtest::HandSession waiterOnTheSuperuser(till, setName);
+    EXPECT_EQ(waiterOnTheSuperuser.value("select zq_server.prove_session(repeat('b', 32))"), QStringLiteral("t"));
+    waiterOnTheSuperuser.exec("set lock_timeout = '20s'");
+    waiterOnTheSuperuser.start("select 1 from Vip where FVipID = 2 for update");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     zqtest::HandSession asker(till, setName);
-    const QByteArray withMadeUpSecret =
-        QStringLiteral("select ended from zq_server.end_blockers(%1, repeat('0', 32))").arg(waiter.pid()).toUtf8();
-    EXPECT_EQ(asker.value(withMadeUpSecret.constData()), QStringLiteral("0"));
-    EXPECT_EQ(asker.value("select ended from zq_server.end_blockers(pg_backend_pid(), repeat('0', 32))"),
-              QStringLiteral("0"));
+    // What each call answers: the sessions ended and the holder named.
+    const auto ask = [&](const QString &call) {
+        return asker.value(QStringLiteral("select ended || '/' || coalesce(kept, '') from %1").arg(call).toUtf8().constData());
+    };
+    for (const int pid : {waiter.pid(), waiterOnTheSuperuser.pid()})
+        EXPECT_EQ(ask(QStringLiteral("zq_server.end_blockers(%1, repeat('0', 32))").arg(pid)), QStringLiteral("0/"));
+    EXPECT_EQ(ask(QStringLiteral("zq_server.end_blockers(pg_backend_pid(), repeat('0', 32))")), QStringLiteral("0/"));
     EXPECT_EQ(asker.value("select zq_server.prove_session(repeat('1', 32))"), QStringLiteral("t"));
-    EXPECT_EQ(asker.value("select ended from zq_server.end_blockers(pg_backend_pid(), repeat('1', 32))"),
-              QStringLiteral("0"));
-    EXPECT_EQ(asker.value("select ended from zq_server.end_lock_holders('rows')"), QStringLiteral("0"));
-    EXPECT_EQ(asker.value("select ended from zq_EndLockHolders('rows')"), QStringLiteral("0"));
+    EXPECT_EQ(ask(QStringLiteral("zq_server.end_blockers(pg_backend_pid(), repeat('1', 32))")), QStringLiteral("0/"));
+    EXPECT_EQ(ask(QStringLiteral("zq_server.end_lock_holders('rows')")), QStringLiteral("0/"));
+    EXPECT_EQ(ask(QStringLiteral("zq_EndLockHolders('rows')")), QStringLiteral("0/"));
     EXPECT_FALSE(holder.ended(0)) << "a caller not waiting had the holder ended";
-    const QByteArray withItsSecret =
-        QStringLiteral("select ended from zq_server.end_blockers(%1, repeat('a', 32))").arg(waiter.pid()).toUtf8();
-    EXPECT_EQ(asker.value(withItsSecret.constData()), QStringLiteral("1"));
+    EXPECT_EQ(ask(QStringLiteral("zq_server.end_blockers(%1, repeat('a', 32))").arg(waiter.pid())), QStringLiteral("1/"));
     EXPECT_TRUE(holder.ended(0));
+    // The waiting session's own secret: its holder named, not ended.
+    EXPECT_EQ(ask(QStringLiteral("zq_server.end_blockers(%1, repeat('b', 32))").arg(waiterOnTheSuperuser.pid())),
+              QStringLiteral("0/用户 %1，本机").arg(zq::db::LocalServer::superUser()));
+    superuser.exec("rollback");
 }
 
 // A save that cannot have the month within seconds because a month change
 // really runs (here slowed under its hold: the close writing the next
-// month's opening, the reopening removing it) stores nothing and is told
-// which.
+// month's opening, the reopening removing it, the clearing of old bills
+// writing the month's new opening) stores nothing and is told which; the
+// change itself is never ended.
 struct MonthChange {
     const char *name;
     const char *slowed;   // the table and event its hold is slowed at
@@ -1303,7 +1468,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MonthChange{"TheClose", "insert on ICBal_Entry", "select sp_ClosePeriod()",
                                   "未保存：正在月底结帐，请稍后再保存。", false},
                       MonthChange{"TheReopening", "delete on ICBal_Entry", "select sp_UnClosePeriod()",
-                                  "未保存：正在返回上月，请稍后再保存。", true}),
+                                  "未保存：正在返回上月，请稍后再保存。", true},
+                      MonthChange{"TheClearing", "delete on ICBal_Entry", "select sp_cleardata('2011-09-15', 0, 0)",
+                                  "未保存：正在清除数据，请稍后再保存。", false}),
     [](const ::testing::TestParamInfo<MonthChange> &info) { return std::string(info.param.name); });
 
 }  // namespace
