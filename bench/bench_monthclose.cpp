@@ -731,55 +731,10 @@ private:
     std::mutex m_mutex;
 };
 
-// When the month lock (10130, 0) is held exclusively, sampled every
-// millisecond or so from a connection of its own until stopped: the spans
-// of consecutive samples that found it held.
-class ExclusiveHold {
-public:
+// The month's lock sampled from a connection of its own while it lives.
+struct ExclusiveHold : zqbench::ExclusiveHold {
     using Clock = TimedTills::Clock;
-    ExclusiveHold()
-        : m_thread([this] {
-              Connection cn(g_server->connString);
-              bool was = false;
-              while (!m_stop) {
-                  const auto at = Clock::now();
-                  const bool held = cn.OpenRecordset(QStringLiteral(
-                                                         "select exists (select 1 from pg_locks where locktype = "
-                                                         "'advisory' and classid = 10130 and objid = 0 and objsubid = 2 "
-                                                         "and mode = 'ExclusiveLock' and granted)"))
-                                        ->value(0)
-                                        .toBool();
-                  if (held && !was) m_spans.push_back({at, Clock::now()});
-                  else if (held) m_spans.back().second = Clock::now();
-                  was = held;
-                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
-              }
-          })
-    {
-    }
-    ~ExclusiveHold() { stop(); }
-    // The whole time held, in ms.
-    double stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable()) m_thread.join();
-        return heldDuring(Clock::time_point::min(), Clock::time_point::max());
-    }
-    // How long, in ms, it was held within [from, to] (after stop()).
-    double heldDuring(Clock::time_point from, Clock::time_point to) const
-    {
-        double ms = 0;
-        for (const auto &[a, b] : m_spans) {
-            const auto lo = std::max(a, from), hi = std::min(b, to);
-            if (hi > lo) ms += std::chrono::duration<double, std::milli>(hi - lo).count();
-        }
-        return ms;
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::vector<std::pair<Clock::time_point, Clock::time_point>> m_spans;
-    std::thread m_thread;
+    ExclusiveHold() : zqbench::ExclusiveHold(g_server->connString) {}
 };
 
 // A save waits 3 s for the month before it is told the close holds it; the
