@@ -629,6 +629,13 @@ language sql stable parallel safe as $$
       and (p_item is null or e.FItemID = p_item)
       and (p_items is null or e.FItemID = any(p_items))
       and (coalesce(e.FEntryID, 0) >= 0 or (k.side = 'I' and zq_CostStyle() = 1))
+      -- One store's bills taken first, by what their header says (or the
+      -- price adjustments of the store, which count under last purchase
+      -- price only): filtered by the leg's store alone, every line of the
+      -- chain was read and worked out before most were dropped.
+      and (p_stock is null or h.FInStockID = p_stock or h.FOutStockID = p_stock
+           or h.FInterID = any(array(select a.FInterID from ICStockBillEntry a
+                                     where a.FEntryID < 0 and a.FTjStockID = p_stock and zq_CostStyle() = 1)))
   ) x
   where x.stock is not null and x.FItemID is not null and (p_stock is null or x.stock = p_stock)
 $$)SQL"),
