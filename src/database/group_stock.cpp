@@ -782,9 +782,12 @@ begin
                 else 0 end,
            l.FDetailRows is null or (d.FInterID is not null and l.FDetailQty <> l.FNetQty and l.FDetailRows > 1)
     from zq_StockLegs(p_base, p_end, p_stock, p_item, p_skip_bill, p_before_bill, p_items) l
-    -- Only lines whose rows carry quantity are split over them.
+    -- Only lines whose rows carry quantity are split over them, found by
+    -- their line (the product tested, not searched: for one store's few
+    -- lines the planner went through the product index, every row of each
+    -- product sold all month).
     left join ICStockBillEntry_1 d
-      on l.FDetailQty <> 0 and d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
+      on l.FDetailQty <> 0 and d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID + 0 = l.FItemID
     -- Price adjustments move no quantity.
     where l.FEntryID >= 0
   ) r
