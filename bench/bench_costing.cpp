@@ -341,48 +341,12 @@ void BM_ReceiptBigAgainstSmall(benchmark::State &state)
         });
 }
 
-template <class Run>
-void timedManually(benchmark::State &state, Run run)
-{
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        run();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-}
-
-void BM_OneReceipt(benchmark::State &state)
-{
-    onSet(g->big);
-    timedManually(state, saveReceipt);
-}
-
-void BM_TenReceiptsAtOnce(benchmark::State &state)
-{
-    onSet(g->big);
-    timedManually(state, [] {
-        std::vector<std::thread> clerks;
-        for (int c = 0; c < kClerks; ++c) clerks.emplace_back(saveReceipt);
-        for (auto &c : clerks) c.join();
-    });
-}
-
-void BM_OneUpload(benchmark::State &state)
-{
-    for (auto _ : state) {
-        resetUploads();
-        const auto t0 = std::chrono::steady_clock::now();
-        upload(0);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-}
-
 // ZQ_BENCH_EXPLAIN=1: what the big set's busy sessions wait on while the
-// four uploads run, sampled every few milliseconds (no wait: on a processor
+// four uploads (or the ten receipts) run, sampled every few milliseconds (no wait: on a processor
 // or ready for one), with the statement they run; the counts printed after.
 class WaitSampler {
 public:
-    WaitSampler()
+    explicit WaitSampler(const char *what) : m_what(what)
     {
         if (!qEnvironmentVariableIsSet("ZQ_BENCH_EXPLAIN")) return;
         m_thread = std::thread([this] {
@@ -405,20 +369,58 @@ public:
         std::vector<std::pair<int, QString>> top;
         for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it) top.push_back({it.value(), it.key()});
         std::sort(top.rbegin(), top.rend());
-        std::printf("\nwhat the uploads' sessions waited on (samples, wait, statement):\n");
+        std::printf("\nwhat the %s' sessions waited on (samples, wait, statement):\n", m_what);
         for (size_t i = 0; i < top.size() && i < 20; ++i)
             std::printf("  %6d  %s\n", top[i].first, qPrintable(top[i].second));
     }
 
 private:
+    const char *m_what;
     std::atomic<bool> m_stop{false};
     QHash<QString, int> m_counts;
     std::thread m_thread;
 };
 
+template <class Run>
+void timedManually(benchmark::State &state, Run run)
+{
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        run();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+
+void BM_OneReceipt(benchmark::State &state)
+{
+    onSet(g->big);
+    timedManually(state, saveReceipt);
+}
+
+void BM_TenReceiptsAtOnce(benchmark::State &state)
+{
+    onSet(g->big);
+    WaitSampler waits("receipts");
+    timedManually(state, [] {
+        std::vector<std::thread> clerks;
+        for (int c = 0; c < kClerks; ++c) clerks.emplace_back(saveReceipt);
+        for (auto &c : clerks) c.join();
+    });
+}
+
+void BM_OneUpload(benchmark::State &state)
+{
+    for (auto _ : state) {
+        resetUploads();
+        const auto t0 = std::chrono::steady_clock::now();
+        upload(0);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+
 void BM_FourUploadsAtOnce(benchmark::State &state)
 {
-    WaitSampler waits;
+    WaitSampler waits("uploads");
     for (auto _ : state) {
         resetUploads();
         const auto t0 = std::chrono::steady_clock::now();
