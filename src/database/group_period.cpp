@@ -217,19 +217,21 @@ end $$)SQL"),
         // rows are taken in the products' order first, as a receipt's save
         // takes them: a costing and a save writing the same two products in
         // opposite orders waited for each other until the server aborted the
-        // costing.
+        // costing. The products are looked up hashed: tested by = any() on
+        // each month's price row, the array was searched row by row (2.4 s
+        // for 2 000 products over a year of prices, under the close's hold).
         QStringLiteral(R"SQL(
 create or replace function zq_SetAverageCosts(p_items integer[]) returns void language sql as $$
   select 1 from t_ICItem i
   join (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
-        where p_items is null or k.FItemID = any(p_items)
+        where p_items is null or k.FItemID in (select unnest(p_items))
         order by k.FItemID, k.FYear desc, k.FPeriod desc) c on c.FItemID = i.FItemID
   where i.FPjCost is distinct from c.FPrice
   order by i.FItemID
   for no key update of i;
   update t_ICItem i set FPjCost = c.FPrice
   from (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
-        where p_items is null or k.FItemID = any(p_items)
+        where p_items is null or k.FItemID in (select unnest(p_items))
         order by k.FItemID, k.FYear desc, k.FPeriod desc) c
   where i.FItemID = c.FItemID and i.FPjCost is distinct from c.FPrice
 $$)SQL"),
