@@ -4,17 +4,24 @@
 // on header and lines, colour and size rows), 100 stores and 10 000
 // products, one open month with its opening and 200 purchase receipts,
 // costed once whole, statistics as a vacuum after the load leaves them.
+// ZQ_BENCH_CHAIN=1 takes the chain's size instead: 300 stores, 20 000
+// products and a big month of 1 000 000 sale lines (its fill alone takes
+// minutes, so it is asked for).
 //
 // Pairs, in one run: a purchase receipt of 5 lines saved as the receipt
-// window saves it into a month of 200 000 sale lines against one of 2 000
+// window saves it into a month of 200 000 (or 1 000 000) sale lines against one of 2 000
 // (the same products and receipts; by turns, medians); ten receipts saved at
 // once into the big month against one alone (the last one costed); four
 // stores' uploads of 50 sales at once into the big month against one alone
-// (the slowest of the four). Before anything is timed, a receipt and an
+// (the slowest of the four); one store's stock balance against its bare
+// aggregate; then the big month closed as the window closes it, three
+// times (reopened between), with the month's lock sampled: its exclusive
+// hold against the 3 s a save waits for it. Before anything is timed, a receipt and an
 // upload into the big month are checked to leave every cost figure as the
 // month costed whole makes it; after the runs the same is checked again,
 // and no save may have been told its costing failed.
 
+#include "app/appdata.h"
 #include "benchsupport.h"
 #include "billdata/PurRkd.h"
 #include "billdata/module.h"
@@ -24,8 +31,10 @@
 #include "exchange/billcopy.h"
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -38,11 +47,20 @@ using namespace zq::db;
 
 namespace {
 
-constexpr int kProducts = 10000;
-constexpr int kStores = 100;
+struct Size {
+    int products, stores, bigLines;
+    const char *bigText;
+};
+const Size &size()
+{
+    static const Size chain{20000, 300, 1000000, "1 000 000"}, office{10000, 100, 200000, "200 000"};
+    return qEnvironmentVariableIsSet("ZQ_BENCH_CHAIN") ? chain : office;
+}
 constexpr int kLinesPerSale = 4;
 constexpr int kSmallLines = 2000;
-constexpr int kBigLines = 200000;
+// The store whose stock balance is read, chosen by name as the window passes it.
+constexpr int kBalanceStore = 7;
+constexpr int kCloses = 3;
 constexpr int kClerks = 10;
 constexpr int kUploaders = 4;
 constexpr int kUploadSales = 50;
@@ -128,8 +146,8 @@ void fill(Connection &cn, const char *const *statements, size_t count, int saleL
 {
     for (size_t i = 0; i < count; ++i) {
         QString sql = QString::fromUtf8(statements[i]);
-        sql.replace(QStringLiteral("%PRODUCTS%"), QString::number(kProducts))
-            .replace(QStringLiteral("%STORES%"), QString::number(kStores))
+        sql.replace(QStringLiteral("%PRODUCTS%"), QString::number(size().products))
+            .replace(QStringLiteral("%STORES%"), QString::number(size().stores))
             .replace(QStringLiteral("%SALES%"), QString::number(saleLines / kLinesPerSale))
             .replace(QStringLiteral("%PERSALE%"), QString::number(kLinesPerSale))
             .replace(QStringLiteral("%UPLOADS%"), QString::number(kUploadSales))
@@ -148,7 +166,7 @@ struct Setup : zqbench::PrivateServer {
     {
         built.start();
         for (const auto &[name, lines, into] : {std::tuple{"zq_bench_cost_small", kSmallLines, &small},
-                                                std::tuple{"zq_bench_cost_big", kBigLines, &big}}) {
+                                                std::tuple{"zq_bench_cost_big", size().bigLines, &big}}) {
             zq::database::createDatabaseWithSchema({}, QString::fromLatin1(name));
             *into = zq::database::connectionString({}, QString::fromLatin1(name));
             Connection cn(*into);
@@ -169,7 +187,7 @@ struct Setup : zqbench::PrivateServer {
         bigCn->setCommandTimeout(0);
         std::printf("fixture: %d products, %d stores, months of %d and %d sale lines, %d stores of %d sales to upload, "
                     "built in %.1f s\n",
-                    kProducts, kStores, kSmallLines, kBigLines, kUploaders, kUploadSales, built.elapsed() / 1000.0);
+                    size().products, size().stores, kSmallLines, size().bigLines, kUploaders, kUploadSales, built.elapsed() / 1000.0);
     }
     ~Setup() { bigCn.reset(); }
 };
@@ -193,7 +211,7 @@ void saveReceipt()
     auto [lines, cells] = zqbench::emptyReceiptLines();
     zq::Currency sumQty, sumAmount;
     for (int e = 0; e < 5; ++e) {
-        const int item = 1 + (n * 31 + e * 1999) % kProducts;
+        const int item = 1 + (n * 31 + e * 1999) % size().products;
         const zq::Currency qty(3 + e), price = zq::Currency::fromString(QStringLiteral("40.6667"));
         lines->AddNew();
         lines->setValue("FItemID", item);
@@ -214,7 +232,7 @@ void saveReceipt()
         zq::billdata::PurRkd purchase;
         QString billNo;
         int id = 0;
-        purchase.SaveData(112, QDate::currentDate(), billNo, 1 + n % kStores, 9, 0, {}, 1, 0, id, lines, sumQty,
+        purchase.SaveData(112, QDate::currentDate(), billNo, 1 + n % size().stores, 9, 0, {}, 1, 0, id, lines, sumQty,
                           sumAmount, cells);
     } catch (const zq::Error &e) {
         failed(e.description());
@@ -278,9 +296,28 @@ bool noFailures()
     return g_failures.isEmpty();
 }
 
+// One store's stock balance as the stock balance window asks it, and the
+// bare aggregate of that store's opening and moves.
+QString oneStoreBalance()
+{
+    return QStringLiteral("select FStockID, FItemID, FColor, FSizeID, FQty from "
+                          "sp_GetICInventory('2100-01-01'::date, '店%1', 0, 0, 0)")
+        .arg(kBalanceStore);
+}
+QString bareOneStore()
+{
+    const QDate today = QDate::currentDate();
+    return QStringLiteral("select x.st as FStockID, x.it as FItemID, x.co as FColor, x.sz as FSizeID, sum(x.q) as FQty "
+                          "from (%1) x group by 1, 2, 3, 4 having sum(x.q) <> 0")
+        .arg(zqbench::bareStockMoves(kBalanceStore, "2100-01-01", {}, today.year(), today.month()));
+}
+
 bool agreeFirst(Setup &setup)
 {
     g = &setup;
+    const qint64 diff = zqbench::differences(*setup.bigCn, oneStoreBalance(), bareOneStore());
+    std::printf("one store's stock balance and its bare aggregate differ in %lld rows\n", static_cast<long long>(diff));
+    if (diff != 0) return false;
     onSet(setup.big);
     saveReceipt();
     bool ok = asCostedWhole("a receipt");
@@ -304,6 +341,46 @@ void BM_ReceiptBigAgainstSmall(benchmark::State &state)
         });
 }
 
+// ZQ_BENCH_EXPLAIN=1: what the big set's busy sessions wait on while the
+// four uploads (or the ten receipts) run, sampled every few milliseconds (no wait: on a processor
+// or ready for one), with the statement they run; the counts printed after.
+class WaitSampler {
+public:
+    explicit WaitSampler(const char *what) : m_what(what)
+    {
+        if (!qEnvironmentVariableIsSet("ZQ_BENCH_EXPLAIN")) return;
+        m_thread = std::thread([this] {
+            Connection cn(g->big);
+            while (!m_stop) {
+                auto rs = cn.OpenRecordset(QStringLiteral(
+                    "select coalesce(wait_event_type || ':' || wait_event, 'running') || '  ' || "
+                    "regexp_replace(left(query, 90), '\\s+', ' ', 'g') from pg_stat_activity "
+                    "where datname = current_database() and pid <> pg_backend_pid() and state = 'active'"));
+                for (; !rs->Eof(); rs->MoveNext()) ++m_counts[rs->value(0).toString()];
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            }
+        });
+    }
+    ~WaitSampler()
+    {
+        if (!m_thread.joinable()) return;
+        m_stop = true;
+        m_thread.join();
+        std::vector<std::pair<int, QString>> top;
+        for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it) top.push_back({it.value(), it.key()});
+        std::sort(top.rbegin(), top.rend());
+        std::printf("\nwhat the %s' sessions waited on (samples, wait, statement):\n", m_what);
+        for (size_t i = 0; i < top.size() && i < 20; ++i)
+            std::printf("  %6d  %s\n", top[i].first, qPrintable(top[i].second));
+    }
+
+private:
+    const char *m_what;
+    std::atomic<bool> m_stop{false};
+    QHash<QString, int> m_counts;
+    std::thread m_thread;
+};
+
 template <class Run>
 void timedManually(benchmark::State &state, Run run)
 {
@@ -323,6 +400,7 @@ void BM_OneReceipt(benchmark::State &state)
 void BM_TenReceiptsAtOnce(benchmark::State &state)
 {
     onSet(g->big);
+    WaitSampler waits("receipts");
     timedManually(state, [] {
         std::vector<std::thread> clerks;
         for (int c = 0; c < kClerks; ++c) clerks.emplace_back(saveReceipt);
@@ -342,6 +420,7 @@ void BM_OneUpload(benchmark::State &state)
 
 void BM_FourUploadsAtOnce(benchmark::State &state)
 {
+    WaitSampler waits("uploads");
     for (auto _ : state) {
         resetUploads();
         const auto t0 = std::chrono::steady_clock::now();
@@ -352,32 +431,89 @@ void BM_FourUploadsAtOnce(benchmark::State &state)
     }
 }
 
+void BM_OneStoreBalance(benchmark::State &state)
+{
+    const QString engine = oneStoreBalance(), bare = bareOneStore();
+    zqbench::byTurns(
+        state, [&] { benchmark::DoNotOptimize(zqbench::readAll(*g->bigCn, engine, state)); },
+        [&] { benchmark::DoNotOptimize(zqbench::readAll(*g->bigCn, bare, state)); });
+}
+
 BENCHMARK(BM_ReceiptBigAgainstSmall)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_OneReceipt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_TenReceiptsAtOnce)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_OneUpload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_FourUploadsAtOnce)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_OneStoreBalance)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct Close {
+    double closeMs = 0, heldMs = 0;
+};
+
+// The big month closed as the month-close window closes it, with the
+// month's lock sampled, then reopened as its window reopens it; kCloses
+// times, by the median hold. False when a close or reopening failed.
+bool timeCloses(Close &median)
+{
+    const QDate today = QDate::currentDate(), next = today.addMonths(1);
+    std::vector<Close> closes;
+    try {
+        for (int i = 0; i < kCloses; ++i) {
+            Close c;
+            zqbench::ExclusiveHold hold(g->big);
+            QElapsedTimer t;
+            t.start();
+            zq::app::data::closeMonth(g->big, today.year(), today.month());
+            c.closeMs = t.nsecsElapsed() / 1e6;
+            c.heldMs = hold.stop();
+            std::printf("the month of %s sale lines closed in %.0f ms, held exclusively %.0f ms\n", size().bigText,
+                        c.closeMs, c.heldMs);
+            closes.push_back(c);
+            zq::app::data::reopenMonth(g->big, next.year(), next.month());
+        }
+    } catch (const zq::Error &e) {
+        std::fprintf(stderr, "the big month's close failed: %s\n", qPrintable(e.description()));
+        return false;
+    }
+    std::sort(closes.begin(), closes.end(), [](const Close &a, const Close &b) { return a.heldMs < b.heldMs; });
+    median = closes[closes.size() / 2];
+    return true;
+}
 
 void printRatios(const zqbench::RatioReporter &reporter)
 {
-    reporter.byTurns("a receipt of 5 lines into a month of 200 000 sale lines / of 2 000",
+    const std::string big = size().bigText;
+    reporter.byTurns(("a receipt of 5 lines into a month of " + big + " sale lines / of 2 000").c_str(),
                      "BM_ReceiptBigAgainstSmall/iterations:9", "within 2x");
-    // Reported: ten clerks' receipts are costed one after the other under
-    // the costing lock, each in the time of its own products.
-    reporter.ratio("ten receipts saved at once, the last costed / one alone, 200 000 sale lines",
+    // Reported: ten clerks' receipts are costed side by side, each in the
+    // time of its own products.
+    reporter.ratio(("ten receipts saved at once, the last costed / one alone, " + big + " sale lines").c_str(),
                    "BM_TenReceiptsAtOnce/iterations:3/manual_time", "BM_OneReceipt/iterations:3/manual_time");
-    reporter.ratio("four stores' uploads of 50 sales at once, the slowest / one alone, 200 000 sale lines",
+    reporter.ratio(("four stores' uploads of 50 sales at once, the slowest / one alone, " + big + " sale lines").c_str(),
                    "BM_FourUploadsAtOnce/iterations:3/manual_time", "BM_OneUpload/iterations:3/manual_time",
                    "within 2x");
-    if (!g) return;
-    const bool same = asCostedWhole("every run");
-    const bool told = noFailures();
-    if (!same || !told) {
-        std::fprintf(stderr, "a save was told its costing failed, or left figures a whole costing changes\n");
-        zqbench::summarise("every save costed, as the month costed whole", same && told ? 1.0 : 2.0, "within 1x", 1.0);
-    } else {
-        zqbench::summarise("every save costed, as the month costed whole", 1.0, "within 1x", 1.0);
+    reporter.byTurns(("one store's stock balance / its bare aggregate, " + big + " sale lines").c_str(),
+                     "BM_OneStoreBalance/iterations:3", "within 1.5x");
+    const std::string closePair = "the month held exclusively by the close of a month of " + big + " sale lines / 3 s";
+    if (!g) {
+        zqbench::RatioReporter::summariseNotRun(closePair.c_str(), "within 1x", reporter.notRun.c_str());
+        return;
     }
+    bool same = asCostedWhole("every run");
+    Close close;
+    if (timeCloses(close)) {
+        std::printf("%s: %.2fx, held %.0f ms of a close of %.0f ms at the median of %d (target: within 1x)\n",
+                    closePair.c_str(), close.heldMs / 3000.0, close.heldMs, close.closeMs, kCloses);
+        zqbench::summarise(closePair, close.heldMs / 3000.0, "within 1x", 1.0);
+        same = asCostedWhole("the closes") && same;
+    } else {
+        zqbench::RatioReporter::summariseNotRun(closePair.c_str(), "within 1x", "its close failed (see above)");
+        same = false;
+    }
+    const bool told = noFailures();
+    if (!same || !told)
+        std::fprintf(stderr, "a save was told its costing failed, or left figures a whole costing changes\n");
+    zqbench::summarise("every save costed, as the month costed whole", same && told ? 1.0 : 2.0, "within 1x", 1.0);
 }
 
 }  // namespace

@@ -731,55 +731,10 @@ private:
     std::mutex m_mutex;
 };
 
-// When the month lock (10130, 0) is held exclusively, sampled every
-// millisecond or so from a connection of its own until stopped: the spans
-// of consecutive samples that found it held.
-class ExclusiveHold {
-public:
+// The month's lock sampled from a connection of its own while it lives.
+struct ExclusiveHold : zqbench::ExclusiveHold {
     using Clock = TimedTills::Clock;
-    ExclusiveHold()
-        : m_thread([this] {
-              Connection cn(g_server->connString);
-              bool was = false;
-              while (!m_stop) {
-                  const auto at = Clock::now();
-                  const bool held = cn.OpenRecordset(QStringLiteral(
-                                                         "select exists (select 1 from pg_locks where locktype = "
-                                                         "'advisory' and classid = 10130 and objid = 0 and objsubid = 2 "
-                                                         "and mode = 'ExclusiveLock' and granted)"))
-                                        ->value(0)
-                                        .toBool();
-                  if (held && !was) m_spans.push_back({at, Clock::now()});
-                  else if (held) m_spans.back().second = Clock::now();
-                  was = held;
-                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
-              }
-          })
-    {
-    }
-    ~ExclusiveHold() { stop(); }
-    // The whole time held, in ms.
-    double stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable()) m_thread.join();
-        return heldDuring(Clock::time_point::min(), Clock::time_point::max());
-    }
-    // How long, in ms, it was held within [from, to] (after stop()).
-    double heldDuring(Clock::time_point from, Clock::time_point to) const
-    {
-        double ms = 0;
-        for (const auto &[a, b] : m_spans) {
-            const auto lo = std::max(a, from), hi = std::min(b, to);
-            if (hi > lo) ms += std::chrono::duration<double, std::milli>(hi - lo).count();
-        }
-        return ms;
-    }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::vector<std::pair<Clock::time_point, Clock::time_point>> m_spans;
-    std::thread m_thread;
+    ExclusiveHold() : zqbench::ExclusiveHold(g_server->connString) {}
 };
 
 // A save waits 3 s for the month before it is told the close holds it; the
@@ -994,7 +949,39 @@ bool timeStaleClose(BusyClose &stale, BusyClose &bare)
     // would not have: vacuumed, their statistics left as they were.
     for (const char *table : {"ICStockBill", "ICStockBillEntry", "ICStockBillEntry_1", "t_ICItem"})
         cn.Execute(QStringLiteral("vacuum %1").arg(QLatin1String(table)));
-    stale = closeBesideTimedTills(13, mix);
+    // ZQ_BENCH_EXPLAIN=1: the close run on this benchmark's own connection
+    // (the window's call takes one from the pool, which a setting made now
+    // would not reach) with its functions timed and the plans of its
+    // statements over 200 ms logged; both printed after it.
+    const bool explain = qEnvironmentVariableIsSet("ZQ_BENCH_EXPLAIN");
+    QFile log(g_server->dir.path() + QStringLiteral("/pg/server.log"));
+    const qint64 logFrom = log.size();
+    if (explain)
+        cn.Execute(QStringLiteral("set role postgres; select pg_stat_reset(); set track_functions = 'all'; "
+                                  "load 'auto_explain'; set auto_explain.log_min_duration = 200; "
+                                  "set auto_explain.log_nested_statements = on; reset role"));
+    stale = explain ? besideTimedTills(13, mix,
+                                       [&] {
+                                           cn.Execute(QStringLiteral("call zq_PrepareClose()"));
+                                           cn.Execute(QStringLiteral("select sp_ClosePeriod()"));
+                                       })
+                    : closeBesideTimedTills(13, mix);
+    if (explain) {
+        cn.Execute(QStringLiteral("select pg_stat_force_next_flush()"));
+        cn.Execute(QStringLiteral("reset all"));
+        // The statistics flushed and the plans written by then.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        Recordset rs;
+        rs.Open(QStringLiteral("select funcname, calls, round(total_time)::bigint, round(self_time)::bigint "
+                               "from pg_stat_user_functions order by total_time desc limit 25"),
+                cn, {}, LockType::ReadOnly);
+        std::printf("\nwhere the time of the busy month's close goes (ms): function, calls, total, own\n");
+        for (; !rs.Eof(); rs.MoveNext())
+            std::printf("  %-28s %6lld %9lld %9lld\n", qPrintable(rs.value(0).toString()), rs.value(1).toLongLong(),
+                        rs.value(2).toLongLong(), rs.value(3).toLongLong());
+        if (log.open(QIODevice::ReadOnly) && log.seek(logFrom))
+            std::printf("\nits statements over 200 ms:\n%s\n", log.readAll().constData());
+    }
     cn.Execute(QStringLiteral("select sp_UnClosePeriod()"));
     for (const QString &f : fillFailures) std::fprintf(stderr, "  a till failed while filling the month: %s\n", qPrintable(f));
     bool ok = fillFailures.isEmpty();

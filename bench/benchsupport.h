@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -292,6 +293,58 @@ int run(int argc, char **argv, Setup *&current, Agree agree, Ratios ratios)
     return agreed ? 0 : 1;
 }
 
+// When the month lock (10130, 0) is held exclusively (the month close
+// holds it so), sampled every millisecond or so from a connection of its
+// own to `connString` until stopped: the spans of consecutive samples that
+// found it held.
+class ExclusiveHold {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit ExclusiveHold(const QString &connString)
+        : m_thread([this, connString] {
+              zq::db::Connection cn(connString);
+              bool was = false;
+              while (!m_stop) {
+                  const auto at = Clock::now();
+                  const bool held = cn.OpenRecordset(QStringLiteral(
+                                                         "select exists (select 1 from pg_locks where locktype = "
+                                                         "'advisory' and classid = 10130 and objid = 0 and objsubid = 2 "
+                                                         "and mode = 'ExclusiveLock' and granted)"))
+                                        ->value(0)
+                                        .toBool();
+                  if (held && !was) m_spans.push_back({at, Clock::now()});
+                  else if (held) m_spans.back().second = Clock::now();
+                  was = held;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          })
+    {
+    }
+    ~ExclusiveHold() { stop(); }
+    // The whole time held, in ms.
+    double stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        return heldDuring(Clock::time_point::min(), Clock::time_point::max());
+    }
+    // How long, in ms, it was held within [from, to] (after stop()).
+    double heldDuring(Clock::time_point from, Clock::time_point to) const
+    {
+        double ms = 0;
+        for (const auto &[a, b] : m_spans) {
+            const auto lo = std::max(a, from), hi = std::min(b, to);
+            if (hi > lo) ms += std::chrono::duration<double, std::milli>(hi - lo).count();
+        }
+        return ms;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> m_spans;
+    std::thread m_thread;
+};
+
 // A figure as its shortest text; null empty.
 inline QString figure(const QVariant &v) { return v.isNull() ? QString() : zq::Currency::fromVariant(v).toString(); }
 
@@ -487,13 +540,15 @@ struct StockServer : AccountSetServer {
 // (store), it, co, sz, q; only `store`'s when it is given, only bills dated
 // up to `until` when it is; with `items`, a statement of product ids, only
 // those products' rows, the ids gathered first so that the lines are found
-// through their product index before anything is summed.
-inline QString bareStockMoves(int store = 0, const char *until = nullptr, const QString &items = {})
+// through their product index before anything is summed. The base month is
+// January 2026 unless given.
+inline QString bareStockMoves(int store = 0, const char *until = nullptr, const QString &items = {},
+                              int baseYear = 2026, int basePeriod = 1)
 {
     QString sql = QStringLiteral(R"SQL(
   select e.FStockID as st, e.FItemID as it, coalesce(e.FColor, '') as co, coalesce(e.FSizeID, 0) as sz,
          e.FBegQty as q
-  from ICBal_Entry e where e.FYear = 2026 and e.FPeriod = 1%1%4
+  from ICBal_Entry e where e.FYear = %6 and e.FPeriod = %7%1%4
   union all
   select case when k.side = 'I' then h.FInStockID else h.FOutStockID end, d.FItemID, coalesce(d.FColor, ''),
          coalesce(d.FSizeID, 0),
@@ -515,7 +570,8 @@ inline QString bareStockMoves(int store = 0, const char *until = nullptr, const 
                    items.isEmpty() ? QString() : QStringLiteral(" and e.FItemID = any(array(%1))").arg(items),
                    items.isEmpty() ? QString()
                                    : QStringLiteral(" and l.FItemID = any(array(%1)) and d.FItemID = any(array(%1))")
-                                         .arg(items));
+                                         .arg(items),
+                   QString::number(baseYear), QString::number(basePeriod));
 }
 
 // The cash fixture of an account set: January 2026 open with opening

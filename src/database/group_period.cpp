@@ -217,19 +217,21 @@ end $$)SQL"),
         // rows are taken in the products' order first, as a receipt's save
         // takes them: a costing and a save writing the same two products in
         // opposite orders waited for each other until the server aborted the
-        // costing.
+        // costing. The products are looked up hashed: tested by = any() on
+        // each month's price row, the array was searched row by row (2.4 s
+        // for 2 000 products over a year of prices, under the close's hold).
         QStringLiteral(R"SQL(
 create or replace function zq_SetAverageCosts(p_items integer[]) returns void language sql as $$
   select 1 from t_ICItem i
   join (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
-        where p_items is null or k.FItemID = any(p_items)
+        where p_items is null or k.FItemID in (select unnest(p_items))
         order by k.FItemID, k.FYear desc, k.FPeriod desc) c on c.FItemID = i.FItemID
   where i.FPjCost is distinct from c.FPrice
   order by i.FItemID
   for no key update of i;
   update t_ICItem i set FPjCost = c.FPrice
   from (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
-        where p_items is null or k.FItemID = any(p_items)
+        where p_items is null or k.FItemID in (select unnest(p_items))
         order by k.FItemID, k.FYear desc, k.FPeriod desc) c
   where i.FItemID = c.FItemID and i.FPjCost is distinct from c.FPrice
 $$)SQL"),
@@ -578,8 +580,9 @@ create or replace function zq_ClosePrepDone() returns void language sql as $$
 $$)SQL"),
         // The month close's work that needs no hold of the month, before the
         // close (called on its own, not in a transaction): the statistics,
-        // the month's prices, its lines costed a few hundred products at a
-        // time and the next month's stock balances (by colour and size, and
+        // the month's prices, the lines of the products with something to
+        // write costed a few hundred products at a time and the next month's
+        // stock balances (by colour and size, and
         // by store with value) written, each step committed, so no save waits
         // on it for long. A moment's hold of the month first lets the saves
         // in flight end; every later change by another session notes its
@@ -598,7 +601,8 @@ declare
   v_nperiod integer;
   v_priced integer[];
   v_chunk integer[];
-  v_last integer := -2147483648;
+  v_todo integer[];
+  v_at integer := 1;
 begin
   if v_year is null or v_year not between 1 and 9998 or v_period is null or v_period not between 1 and 12
      or coalesce((select FValue from t_systemprofile where lower(FKey) = 'closed' order by FKey limit 1), '') <> '1' then
@@ -627,12 +631,31 @@ begin
     perform zq_LockCosting('有单据正在保存，请稍后再结帐。');
     v_priced := coalesce(zq_CostMonthPrices(v_year, v_period), '{}');
     commit;
-    loop
-      v_chunk := array(select c.FItemID from t_icitem_cost c
-                       where c.FYear = v_year and c.FPeriod = v_period and c.FItemID > v_last
-                       order by c.FItemID limit 500);
-      exit when cardinality(v_chunk) = 0;
-      v_last := v_chunk[cardinality(v_chunk)];
+    -- Only the products a costing would write for: a line of the month off
+    -- its price, a price that moved, or marked waiting. Costing every
+    -- product a chunk at a time went through the month's lines once more,
+    -- line by line (most of the preparation), to write next to nothing in a
+    -- month its saves had costed. One read that locks nothing (the bills
+    -- in force written so the statistics judge them: through coalesce()
+    -- the month looked a few hundred bills, and was read bill by bill);
+    -- what another session changes after it is noted and settled under
+    -- the hold.
+    v_todo := array(
+      select e.FItemID
+      from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
+      join t_icitem_cost c on c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
+      where h.FYear = v_year and h.FPeriod = v_period and (h.FDeleted = 0 or h.FDeleted is null)
+        and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0
+        and (e.FUnitCost is distinct from c.FPrice or e.FCost is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4)
+             or (h.FTranType in (31, 125, 25)
+                 and (e.FPrice is distinct from c.FPrice
+                      or e.FAmount is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4))))
+      union select unnest(v_priced)
+      union select w.FItemID from t_icitem_cost_wait w where w.FItemID is not null
+      order by 1);
+    while v_at <= cardinality(v_todo) loop
+      v_chunk := v_todo[v_at:v_at + 499];
+      v_at := v_at + 500;
       perform sp_CacuCost(v_chunk, true);
       perform zq_SetAverageCosts(array(select unnest(v_chunk) intersect select unnest(v_priced)));
       commit;

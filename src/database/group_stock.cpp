@@ -629,6 +629,13 @@ language sql stable parallel safe as $$
       and (p_item is null or e.FItemID = p_item)
       and (p_items is null or e.FItemID = any(p_items))
       and (coalesce(e.FEntryID, 0) >= 0 or (k.side = 'I' and zq_CostStyle() = 1))
+      -- One store's bills taken first, by what their header says (or the
+      -- price adjustments of the store, which count under last purchase
+      -- price only): filtered by the leg's store alone, every line of the
+      -- chain was read and worked out before most were dropped.
+      and (p_stock is null or h.FInStockID = p_stock or h.FOutStockID = p_stock
+           or h.FInterID = any(array(select a.FInterID from ICStockBillEntry a
+                                     where a.FEntryID < 0 and a.FTjStockID = p_stock and zq_CostStyle() = 1)))
   ) x
   where x.stock is not null and x.FItemID is not null and (p_stock is null or x.stock = p_stock)
 $$)SQL"),
@@ -775,9 +782,12 @@ begin
                 else 0 end,
            l.FDetailRows is null or (d.FInterID is not null and l.FDetailQty <> l.FNetQty and l.FDetailRows > 1)
     from zq_StockLegs(p_base, p_end, p_stock, p_item, p_skip_bill, p_before_bill, p_items) l
-    -- Only lines whose rows carry quantity are split over them.
+    -- Only lines whose rows carry quantity are split over them, found by
+    -- their line (the product tested, not searched: for one store's few
+    -- lines the planner went through the product index, every row of each
+    -- product sold all month).
     left join ICStockBillEntry_1 d
-      on l.FDetailQty <> 0 and d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID
+      on l.FDetailQty <> 0 and d.FInterID = l.FInterID and d.FRowKey = l.FRowKey and d.FItemID + 0 = l.FItemID
     -- Price adjustments move no quantity.
     where l.FEntryID >= 0
   ) r

@@ -393,6 +393,7 @@ TEST(MonthClose, PreparedFirstItMakesWhatTheCloseAloneMakes)
     const struct {
         const char *what;
         const char *change;   // by another session, between the preparation and the close
+        const char *before = nullptr;   // before the preparation (or the close alone)
     } cases[] = {
         {"nothing", nullptr},
         {"a sale added",
@@ -416,6 +417,18 @@ TEST(MonthClose, PreparedFirstItMakesWhatTheCloseAloneMakes)
         {"a price typed in the cost window",
          "insert into t_icitem_cost (FYear, FPeriod, FItemID, FPrice, FCorrected) values (2024, 3, 100, 10.5, 1) "
          "on conflict (FYear, FPeriod, FItemID) do update set FPrice = excluded.FPrice, FCorrected = 1"},
+        // The preparation costs only the products with something to write:
+        // one costed already is left to the hold when a change comes.
+        {"the month costed in part, then a receipt of the product costed",
+         "insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FInStockID, FSumAmount, FDeleted) "
+         "values (31, 112, '2024-03-27', 2024, 3, 1, 122, 0); "
+         "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+         "values (31, 1, 100, 'k1', 3, 40.6667, 122); "
+         "insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+         "values (31, 100, 'k1', 'red', 1, 3)",
+         "select sp_CacuCost(array[100])"},
+        {"the month costed whole, then a sale blanked out", "update ICStockBill set FDeleted = 1 where FInterID = 5",
+         "select sp_CacuCost()"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -424,6 +437,7 @@ TEST(MonthClose, PreparedFirstItMakesWhatTheCloseAloneMakes)
             QString cs;
             const QString db = fixtureDb(&cs);
             AdminSession s({}, db);
+            if (c.before) s.exec(QString::fromUtf8(c.before));
             if (prepared) {
                 zq::db::Connection cn(cs);
                 cn.Execute(QStringLiteral("call zq_PrepareClose()"));
