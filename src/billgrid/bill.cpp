@@ -92,6 +92,7 @@ bool Bill::hasProduct(int row) const
 }
 
 bool Bill::asksSize(int row) const { return m_flex->ValueMatrix(row, col("FAskSize")) > 0; }
+bool Bill::choosesColour(int row) const { return m_flex->ValueMatrix(row, col("FAskSize")) == 2; }
 
 QString Bill::formatKey() const
 {
@@ -481,13 +482,23 @@ void Bill::scanIntoNewLine(const ScannedCell &scan)
     g->Select(r, productCol);
     if (g->Row() != r) return;
     g->ShowCell(r, productCol);
+    takeScanOnLine(r, scan);
+}
+
+void Bill::takeScanOnLine(int r, const ScannedCell &scan)
+{
+    ui::FlexGrid *g = m_flex;
+    const int productCol = col("FProductNo");
     g->setTextMatrix(r, productCol, QLatin1Char('@') + QString::number(scan.itemId));
     AfterCellEdit(r, productCol);
-    // A sized product's barcode names one cell of it: the line holds that
-    // piece, in the split beside the grid, as the scanning window gives it.
-    if (!hasProduct(r) || !asksSize(r) || scan.sizeId <= 0) return;
+    // A barcode that names one cell of a sized product (or the colour of one
+    // that chooses its colour): the line holds that piece, in the split
+    // beside the grid, as the scanning window gives it.
+    if (!hasProduct(r) || !asksSize(r)) return;
+    if (choosesColour(r) ? scan.color.trimmed().isEmpty() : scan.sizeId <= 0) return;
     const Currency qty(1);
-    AddDetailRecord(*m_detail, g->TextMatrix(r, col("FRowKey")), scan.itemId, scan.color, 1, scan.sizeId, qty);
+    AddDetailRecord(*m_detail, g->TextMatrix(r, col("FRowKey")), scan.itemId, scan.color, 1,
+                    choosesColour(r) ? 0 : scan.sizeId, qty);
     g->setTextMatrix(r, col("FQty"), PlainNumber(qty));
     g->setTextMatrix(r, col("FAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(r, col("FPrice"))));
     g->setTextMatrix(r, col("FRetailAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(r, col("FRetailPrice_1"))));

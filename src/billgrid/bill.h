@@ -129,7 +129,16 @@ protected:
 private:
     int col(const char *key) const;
     bool hasProduct(int row) const;
+    // The line's quantity is split in the colour by size dialog: FAskSize 1
+    // for a sized product, 2 for one without sizes that chooses its colour
+    // (ChoosesColourSql), whose rows are of size 0.
     bool asksSize(int row) const;
+    bool choosesColour(int row) const;
+    // Loaded lines of products that choose their colour are marked so.
+    void markColourLines();
+    // A line of such a product whose pieces are not all in colours is
+    // refused naming its line and 数量, the cursor on it.
+    void refuseUnchosenColours();
     QString formatKey() const;
     void setUpGrid(bool disEditPrice);
     void readSettings();
@@ -176,6 +185,8 @@ private:
     // A scan typed into another line's cell: entered on the first empty line,
     // one piece in the barcode's colour and size when it names a size.
     void scanIntoNewLine(const ScannedCell &scan);
+    // The scanned product on line `r`, holding the barcode's cell.
+    void takeScanOnLine(int r, const ScannedCell &scan);
     void onDblClick();
     void onMouseDown(int button, int shift, int x, int y);
 
