@@ -182,6 +182,9 @@ void Bill::AddProductForLine()
             m_flex->setTextMatrix(row, productCol,
                                   QLatin1Char('@') + QString::number(spitem->property("newItemID").toInt()));
             AfterCellEdit(row, productCol);
+        } else {
+            // No card saved: the typed code goes to the search, never away unseen.
+            SearchProductForLine();
         }
     } catch (const Error &e) {
         ui::showError(e);
