@@ -291,6 +291,25 @@ TEST_F(BillGridTest, UnknownStyleNumberAsksOrSearches)
     EXPECT_TRUE(cell(1, "FProductNo").isEmpty());
 }
 
+// Yes to adding the product, then its card closed unsaved: the search
+// opens with the code, which never goes unseen.
+TEST_F(BillGridTest, AnUnsavedNewProductCardLeadsToTheSearch)
+{
+    makeBill(112);
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    QStringList opened;
+    std::function<void(QDialog *)> close = [&](QDialog *d) {
+        opened << d->metaObject()->className();
+        if (opened.size() == 1) zqtest::whenModal<QDialog>(close);
+        d->reject();
+    };
+    zqtest::whenModal<QDialog>(close);
+    typeProductNo(1, QStringLiteral("ZZ9"));
+    ASSERT_EQ(opened.size(), 2) << opened.join(QLatin1Char(',')).toStdString();
+    EXPECT_NE(opened[0], opened[1]);
+    EXPECT_TRUE(cell(1, "FProductNo").isEmpty());   // the search was cancelled
+}
+
 TEST_F(BillGridTest, AddItemToBillReplacesTheLineAndItsKey)
 {
     const int a = addProduct(QStringLiteral("A1"), QStringLiteral("10"));
