@@ -156,7 +156,7 @@ QString OrderBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo
                         AcctID});
 
             // 4. The colour and size rows kept in the grid; one row of the line's
-            // quantity for a product without a size group.
+            // quantity for a product without a size group handed none.
             for (const QVariantList &d : details) {
                 if (d[6].toInt() != 0) continue;
                 cn.Execute(QStringLiteral("insert into ICOrderEntry_1 (FInterID, FItemID, FRowKey, FSizeID, FColor, "
@@ -167,7 +167,10 @@ QString OrderBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo
                                       "FColorEntryID, FQty) "
                                       "select e.FInterID, e.FItemID, e.FRowKey, 0, '', 0, e.FQty from ICOrderEntry e "
                                       "left join t_ICItem i on i.FItemID = e.FItemID "
-                                      "where e.FInterID = ? and coalesce(i.FSizeID, 0) = 0"),
+                                      "where e.FInterID = ? and coalesce(i.FSizeID, 0) = 0 "
+                                      // A line handed its colours keeps them.
+                                      "and not exists (select 1 from ICOrderEntry_1 d where d.FInterID = e.FInterID "
+                                      "and d.FRowKey = e.FRowKey and d.FItemID = e.FItemID)"),
                        {interId});
 
             // 5. The deposit, in the same transaction: no order without it.

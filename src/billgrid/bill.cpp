@@ -11,6 +11,7 @@
 #include "ui/msgbox.h"
 #include "vb/vb.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
 
@@ -92,6 +93,7 @@ bool Bill::hasProduct(int row) const
 }
 
 bool Bill::asksSize(int row) const { return m_flex->ValueMatrix(row, col("FAskSize")) > 0; }
+bool Bill::choosesColour(int row) const { return m_flex->ValueMatrix(row, col("FAskSize")) == 2; }
 
 QString Bill::formatKey() const
 {
@@ -237,6 +239,12 @@ void Bill::onBeforeRowColChange(int oldRow, int, int newRow, int newCol, bool &c
 void Bill::onAfterRowColChange(int oldRow, int oldCol, int newRow, int newCol)
 {
     emit AfterRowColChange(oldRow, oldCol, newRow, newCol);
+    // Keys kept on a cell the cursor left are dropped in sight.
+    if (m_typedRow >= 0 && (newRow != m_typedRow || newCol != m_typedCol)) {
+        m_typedKeys.clear();
+        m_typedRow = m_typedCol = -1;
+        showTypedKeys();
+    }
     try {
         const bool oldIsLine = oldRow > 0 && oldRow < m_flex->Rows() - 1;
         if (oldIsLine && !hasProduct(oldRow)) m_flex->setTextMatrix(oldRow, col("FProductNo"), QString());
@@ -255,16 +263,21 @@ void Bill::onAfterRowColChange(int oldRow, int oldCol, int newRow, int newCol)
     }
 }
 
-void Bill::onBeforeEdit(int row, int c, bool &cancel)
+bool Bill::opensEditor(int row, int c) const
 {
     const bool product = hasProduct(row);
     const int productCol = col("FProductNo");
-    if (c < 0 || c >= int(m_editable.size()) || !m_editable[size_t(c)]) cancel = true;
-    if (m_disableEdit) cancel = true;
-    if (row > 1 && !hasProduct(row - 1)) cancel = true;
-    if (product && c == productCol) cancel = true;
-    if (!product && c != productCol) cancel = true;
-    if (asksSize(row) && c == col("FQty")) cancel = true;
+    if (c < 0 || c >= int(m_editable.size()) || !m_editable[size_t(c)]) return false;
+    if (m_disableEdit) return false;
+    if (row > 1 && !hasProduct(row - 1)) return false;
+    if (product && c == productCol) return false;
+    if (!product && c != productCol) return false;
+    return !(asksSize(row) && c == col("FQty"));
+}
+
+void Bill::onBeforeEdit(int row, int c, bool &cancel)
+{
+    if (!opensEditor(row, c)) cancel = true;
     if (c == col("FMemo")) TurnOffIme();
 }
 
@@ -273,7 +286,7 @@ void Bill::onKey(int &keyCode)
     try {
         const int row = m_flex->Row();
         if (keyCode == 13) {
-            if (takeTypedOnSizedQty()) {
+            if (takeTypedKeys()) {
                 keyCode = 0;
                 return;
             }
@@ -295,30 +308,78 @@ void Bill::onKey(int &keyCode)
 
 void Bill::onKeyPress(int &keyAscii)
 {
-    const int row = m_flex->Row();
-    if (keyAscii < 32 || m_flex->isEditing() || m_disableEdit || !hasProduct(row) || !asksSize(row)
-        || m_flex->Col() != col("FQty"))
+    ui::FlexGrid *g = m_flex;
+    const int row = g->Row(), c = g->Col(), productCol = col("FProductNo");
+    if (g->isEditing() || m_disableEdit || row < 1 || row >= g->Rows() - 1) return;
+    if (!hasProduct(row)) {
+        // An empty line takes what is typed in 货号, whatever cell of it
+        // the cursor stands in (商品代码 opens no editor of its own).
+        if (keyAscii < 32 || c == productCol || (row > 1 && !hasProduct(row - 1))) return;
+        const QChar first(keyAscii);
+        keyAscii = 0;
+        g->Select(row, productCol);
+        g->ShowCell(row, productCol);
+        g->EditCell();
+        if (!g->isEditing()) return;
+        g->setEditText(first);
+        g->setEditSelStart(1);
         return;
-    if (m_typedRow != row) m_typedOnSizedQty.clear();
+    }
+    if (opensEditor(row, c)) return;
+    if (m_typedRow != row || m_typedCol != c) m_typedKeys.clear();
+    if (keyAscii == 8) {
+        m_typedKeys.chop(1);
+    } else if (keyAscii == 27) {
+        m_typedKeys.clear();
+    } else if (keyAscii >= 32) {
+        m_typedKeys += QChar(keyAscii);
+    } else {
+        return;
+    }
     m_typedRow = row;
-    m_typedOnSizedQty += QChar(keyAscii);
+    m_typedCol = c;
     keyAscii = 0;
+    showTypedKeys();
 }
 
-// What was typed on a sized line's 数量, at its Enter: a quantity opens
-// the dialog where the pieces are typed; anything else that is a code of a
-// product is that product's line, in the code's colour and size, as the
-// scanning window gives it, and the rest is refused naming the line and
-// the cell.
-bool Bill::takeTypedOnSizedQty()
+void Bill::showTypedKeys()
 {
-    const QString typed = m_typedOnSizedQty.trimmed();
-    const int row = m_typedRow;
-    m_typedOnSizedQty.clear();
-    m_typedRow = -1;
-    if (typed.isEmpty() || row != m_flex->Row() || m_flex->Col() != col("FQty")) return false;
-    const QString caption = m_flex->TextMatrix(0, col("FQty")).trimmed();
-    const QString refusal = common::figureRefusal(caption, typed, common::Figure::Quantity);
+    if (m_typedKeys.isEmpty()) {
+        if (m_typedShown) m_typedShown->hide();
+        return;
+    }
+    if (!m_typedShown) {
+        m_typedShown = new QLabel(m_flex->viewport());
+        m_typedShown->setObjectName(QStringLiteral("typedKeys"));
+        m_typedShown->setAutoFillBackground(true);
+        m_typedShown->setFrameShape(QFrame::Box);
+        m_typedShown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_typedShown->setText(m_typedKeys);
+    const QRect cell = m_flex->cellRectPx(m_typedRow, m_typedCol);
+    m_typedShown->setGeometry(cell.isEmpty() ? QRect(0, 0, 120, 20) : cell);
+    m_typedShown->show();
+    m_typedShown->raise();
+}
+
+// What was typed where no editor opens, at its Enter: on a sized line's
+// 数量 a quantity opens the dialog where the pieces are typed; anything
+// else that is a code of a product is that product's line, in the code's
+// colour and size, as the scanning window gives it, and the rest is
+// refused naming the line and the cell.
+bool Bill::takeTypedKeys()
+{
+    const QString typed = m_typedKeys.trimmed();
+    const int row = m_typedRow, c = m_typedCol;
+    m_typedKeys.clear();
+    m_typedRow = m_typedCol = -1;
+    showTypedKeys();
+    if (typed.isEmpty() || row != m_flex->Row() || c != m_flex->Col()) return false;
+    const int qtyCol = col("FQty");
+    const QString caption = m_flex->TextMatrix(0, c).trimmed();
+    const bool sizedQty = c == qtyCol && asksSize(row);
+    const QString refusal = sizedQty ? common::figureRefusal(caption, typed, common::Figure::Quantity)
+                                     : QStringLiteral("%1“%2”未被接受：这一格不能输入！").arg(caption, typed);
     if (!refusal.isEmpty()) {
         const ScannedCell scan = productOfScan(typed);
         if (scan.itemId > 0)
@@ -335,9 +396,9 @@ bool Bill::takeTypedOnSizedQty()
 
 bool Bill::takeTypedInput()
 {
-    if (m_typedOnSizedQty.trimmed().isEmpty()) return true;
+    if (m_typedKeys.trimmed().isEmpty()) return true;
     try {
-        return !takeTypedOnSizedQty();
+        return !takeTypedKeys();
     } catch (const Error &e) {
         ui::showError(e);
         return false;
@@ -481,13 +542,23 @@ void Bill::scanIntoNewLine(const ScannedCell &scan)
     g->Select(r, productCol);
     if (g->Row() != r) return;
     g->ShowCell(r, productCol);
+    takeScanOnLine(r, scan);
+}
+
+void Bill::takeScanOnLine(int r, const ScannedCell &scan)
+{
+    ui::FlexGrid *g = m_flex;
+    const int productCol = col("FProductNo");
     g->setTextMatrix(r, productCol, QLatin1Char('@') + QString::number(scan.itemId));
     AfterCellEdit(r, productCol);
-    // A sized product's barcode names one cell of it: the line holds that
-    // piece, in the split beside the grid, as the scanning window gives it.
-    if (!hasProduct(r) || !asksSize(r) || scan.sizeId <= 0) return;
+    // A barcode that names one cell of a sized product (or the colour of one
+    // that chooses its colour): the line holds that piece, in the split
+    // beside the grid, as the scanning window gives it.
+    if (!hasProduct(r) || !asksSize(r)) return;
+    if (choosesColour(r) ? scan.color.trimmed().isEmpty() : scan.sizeId <= 0) return;
     const Currency qty(1);
-    AddDetailRecord(*m_detail, g->TextMatrix(r, col("FRowKey")), scan.itemId, scan.color, 1, scan.sizeId, qty);
+    AddDetailRecord(*m_detail, g->TextMatrix(r, col("FRowKey")), scan.itemId, scan.color, 1,
+                    choosesColour(r) ? 0 : scan.sizeId, qty);
     g->setTextMatrix(r, col("FQty"), PlainNumber(qty));
     g->setTextMatrix(r, col("FAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(r, col("FPrice"))));
     g->setTextMatrix(r, col("FRetailAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(r, col("FRetailPrice_1"))));

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
 class QMenu;
 
 namespace zq::ui { class FlexGrid; }
@@ -129,7 +130,16 @@ protected:
 private:
     int col(const char *key) const;
     bool hasProduct(int row) const;
+    // The line's quantity is split in the colour by size dialog: FAskSize 1
+    // for a sized product, 2 for one without sizes that chooses its colour
+    // (ChoosesColourSql), whose rows are of size 0.
     bool asksSize(int row) const;
+    bool choosesColour(int row) const;
+    // Loaded lines of products that choose their colour are marked so.
+    void markColourLines();
+    // A line of such a product whose pieces are not all in colours is
+    // refused naming its line and 数量, the cursor on it.
+    void refuseUnchosenColours();
     QString formatKey() const;
     void setUpGrid(bool disEditPrice);
     void readSettings();
@@ -157,11 +167,16 @@ private:
     void onBeforeEdit(int row, int col, bool &cancel);
     void onKey(int &keyCode);
     void onKeyPressEdit(int row, int col, int &keyAscii);
-    // A sized line's 数量 opens no editor (its pieces are split in the
-    // colour by size dialog), so what a scanner types there is kept here
-    // until its Enter, then taken as a scan (takeTypedOnSizedQty).
+    // Whether the cell takes typing in an editor of its own.
+    bool opensEditor(int row, int c) const;
+    // A cell of a line that opens no editor (a sized line's 数量, whose
+    // pieces are split in the colour by size dialog; 商品代码, 货号 once
+    // the line has its product) keeps what is typed there, shown over the
+    // cell, until its Enter, then takes it (takeTypedKeys); on an empty
+    // line the keys go to 货号.
     void onKeyPress(int &keyAscii);
-    bool takeTypedOnSizedQty();
+    void showTypedKeys();
+    bool takeTypedKeys();
     void onValidateEdit(int row, int col, bool &cancel);
     // What a scanned code names, decoded as the scanning window decodes it
     // (the split rule, the barcode table, the product barcode), else one
@@ -176,6 +191,8 @@ private:
     // A scan typed into another line's cell: entered on the first empty line,
     // one piece in the barcode's colour and size when it names a size.
     void scanIntoNewLine(const ScannedCell &scan);
+    // The scanned product on line `r`, holding the barcode's cell.
+    void takeScanOnLine(int r, const ScannedCell &scan);
     void onDblClick();
     void onMouseDown(int button, int shift, int x, int y);
 
@@ -203,8 +220,9 @@ private:
     // The open edit was a scan taken to a new line, or was refused: the
     // Enter that ended it walks nowhere.
     bool m_editTaken = false;
-    QString m_typedOnSizedQty;
-    int m_typedRow = -1;
+    QString m_typedKeys;
+    int m_typedRow = -1, m_typedCol = -1;
+    QLabel *m_typedShown = nullptr;
 };
 
 }  // namespace zq::billgrid

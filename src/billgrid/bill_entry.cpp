@@ -81,6 +81,15 @@ void Bill::AfterCellEdit(int row, int c)
             SearchProductForLine();
             return;
         }
+        if (count == 0 && !byId) {
+            // A barcode scanned into the cell is its product's line, in the
+            // colour and size it names, as the scanning window reads it.
+            const ScannedCell scan = productOfScan(text);
+            if (scan.itemId > 0) {
+                takeScanOnLine(row, scan);
+                return;
+            }
+        }
         if (count == 0) {
             if (m_tranType != 114 && m_canAddProduct
                 && ui::MsgBox(QStringLiteral("货号“") + text + QStringLiteral("”不存在，是否立即增加？"),
@@ -105,8 +114,10 @@ void Bill::fillProduct(int row, int itemId)
     RunDataStep([&] {
         db::Connection cn(GetConnString());
         item = cn.OpenRecordset(QStringLiteral("select FItemID, FProductNo, FName, FNumber, FPurYear, FQuarter, "
-                                               "FRetailPrice_1, FPurPrice, FPjCost, FUnit, FSizeID from t_icitem "
-                                               "where FItemID = ? and coalesce(FDel, 0) = 0"),
+                                               "FRetailPrice_1, FPurPrice, FPjCost, FUnit, "
+                                               "case when coalesce(FSizeID, 0) > 0 then 1 when %1 then 2 else 0 end "
+                                               "as FAsk from t_icitem where FItemID = ? and coalesce(FDel, 0) = 0")
+                                    .arg(ChoosesColourSql(QStringLiteral("t_icitem.FItemID"))),
                                 {itemId});
     });
     const int productCol = col("FProductNo");
@@ -136,7 +147,7 @@ void Bill::fillProduct(int row, int itemId)
     g->setTextMatrix(row, col("FAmount"), FormatAmount(Currency()));
     g->setTextMatrix(row, col("FUnit"), text("FUnit"));
     g->setTextMatrix(row, col("FItemID"), text("FItemID"));
-    if (item->value("FSizeID").toInt() > 0) g->setTextMatrix(row, col("FAskSize"), QStringLiteral("1"));
+    if (const int ask = item->value("FAsk").toInt()) g->setTextMatrix(row, col("FAskSize"), QString::number(ask));
     g->setTextMatrix(row, col("FRowKey"), GetNewRowKey(itemId, g));
     TotalAmount();
 }
@@ -171,6 +182,9 @@ void Bill::AddProductForLine()
             m_flex->setTextMatrix(row, productCol,
                                   QLatin1Char('@') + QString::number(spitem->property("newItemID").toInt()));
             AfterCellEdit(row, productCol);
+        } else {
+            // No card saved: the typed code goes to the search, never away unseen.
+            SearchProductForLine();
         }
     } catch (const Error &e) {
         ui::showError(e);

@@ -13,6 +13,8 @@
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 
+#include <QSet>
+
 namespace zq::billgrid {
 
 namespace {
@@ -47,6 +49,16 @@ QString splitTable(const QString &name)
     for (const QString &k : known)
         if (k.compare(name, Qt::CaseInsensitive) == 0) return k;
     throw Error(err::DataLayer, QStringLiteral("不能读取表“%1”的尺码明细！").arg(name));
+}
+
+// The split rows a loaded line keeps beside the grid (d): a sized product's,
+// and those in a colour of a product that chooses its colour; a row
+// without colour of such a product is no choice, and its line is refused
+// at the save until the clerk splits it.
+QString keptCells()
+{
+    return QStringLiteral("(d.FSizeID > 0 or (coalesce(d.FColor, '') <> '' and %1))")
+        .arg(ChoosesColourSql(QStringLiteral("d.FItemID")));
 }
 
 }  // namespace
@@ -206,11 +218,12 @@ void Bill::FillData(db::RecordsetPtr &rs, const QString &TableName, bool DisDel)
     });
     rs.reset();
     if (!DisDel) {
-        loadDetail(QStringLiteral("select FRowKey, FItemID, FColor, FColorEntryID, FSizeID, FQty from %1 "
-                                  "where FInterID = ? and FSizeID > 0 order by FRowKey, FColorEntryID")
-                       .arg(table),
+        loadDetail(QStringLiteral("select FRowKey, FItemID, FColor, FColorEntryID, FSizeID, FQty from %1 d "
+                                  "where FInterID = ? and %2 order by FRowKey, FColorEntryID")
+                       .arg(table, keptCells()),
                    {m_modifyInterId});
     }
+    markColourLines();
     finishLoad(n);
 }
 
@@ -236,14 +249,73 @@ void Bill::FillData_Init(int StockID)
             ++n;
         }
     });
-    loadDetail(QStringLiteral("select FRowKey, FItemID, FColor, FColorEntryID, FSizeID, FQty from ICInitData_Entry "
-                              "where FStockID = ? and FSizeID > 0 order by FRowKey, FColorEntryID"),
+    loadDetail(QStringLiteral("select FRowKey, FItemID, FColor, FColorEntryID, FSizeID, FQty from ICInitData_Entry d "
+                              "where FStockID = ? and %1 order by FRowKey, FColorEntryID")
+                   .arg(keptCells()),
                {StockID});
+    markColourLines();
     finishLoad(n);
+}
+
+void Bill::markColourLines()
+{
+    ui::FlexGrid *g = m_flex;
+    const int itemCol = col("FItemID"), askCol = col("FAskSize");
+    QStringList ids;
+    for (int r = 1; r <= g->Rows() - 2; ++r)
+        if (hasProduct(r) && !asksSize(r)) ids << QString::number(int(g->ValueMatrix(r, itemCol)));
+    if (ids.isEmpty()) return;
+    QSet<int> choosing;
+    RunDataStep([&] {
+        choosing.clear();
+        db::Connection cn(GetConnString());
+        for (auto rs = cn.OpenRecordset(QStringLiteral("select i.FItemID from t_ICItem i "
+                                                       "where i.FItemID = any(?::integer[]) and %1")
+                                            .arg(ChoosesColourSql(QStringLiteral("i.FItemID"))),
+                                        {QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}')});
+             !rs->Eof(); rs->MoveNext())
+            choosing.insert(rs->value(0).toInt());
+    });
+    for (int r = 1; r <= g->Rows() - 2; ++r)
+        if (hasProduct(r) && !asksSize(r) && choosing.contains(int(g->ValueMatrix(r, itemCol))))
+            g->setTextMatrix(r, askCol, QStringLiteral("2"));
+}
+
+void Bill::refuseUnchosenColours()
+{
+    ui::FlexGrid *g = m_flex;
+    const int qtyCol = col("FQty");
+    for (int r = 1; r <= g->Rows() - 2; ++r) {
+        if (!hasProduct(r) || !choosesColour(r)) continue;
+        const Currency qty = g->ValueMatrixCurrency(r, qtyCol);
+        if (qty.isZero()) continue;
+        const QString key = g->TextMatrix(r, col("FRowKey"));
+        Currency inColours;
+        bool without = false;
+        if (m_detail && m_detail->RecordCount() > 0) {
+            auto rows = m_detail->ClonePtr();   // the grid's recordset keeps its position
+            for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+                if (rows->value("FRowKey").toString() != key || rows->value("FDel").toInt() != 0) continue;
+                const Currency q = Currency::fromVariant(rows->value("Fqty"));
+                if (rows->value("FColor").toString().trimmed().isEmpty())
+                    without = without || !q.isZero();
+                else
+                    inColours += q;
+            }
+        }
+        if (!without && inColours == qty) continue;
+        g->Select(r, qtyCol);
+        g->ShowCell(r, qtyCol);
+        throw Error(err::DataLayer,
+                    QStringLiteral("第%1行的%2没有选择颜色：货号“%3”有多种颜色，请在%2上按回车，按颜色输入数量！")
+                        .arg(r)
+                        .arg(g->TextMatrix(0, qtyCol).trimmed(), g->TextMatrix(r, col("FProductNo"))));
+    }
 }
 
 db::RecordsetPtr Bill::BillData()
 {
+    refuseUnchosenColours();
     ui::FlexGrid *g = m_flex;
     auto rs = NewBillLineRs();
     auto value = [&](int r, const char *key) { return g->ValueMatrixCurrency(r, col(key)).toVariant(); };

@@ -5,6 +5,7 @@
 #include "billgrid/module.h"
 #include "common/exactnumber.h"
 #include "core/error.h"
+#include "db/connection.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 
@@ -24,7 +25,7 @@ struct BarcodeColumn {
 };
 constexpr BarcodeColumn kBarcodeColumns[] = {
     {"FProductNo", "货号"}, {"FName", "品名"}, {"FColor", "颜色"}, {"FSize", "尺码"}, {"FQty", "数量"},
-    {"FRetailPrice_1", "零售价"}, {"FSizeID", ""}, {"FItemID", ""}, {"FOK", ""},
+    {"FRetailPrice_1", "零售价"}, {"FSizeID", ""}, {"FItemID", ""}, {"FOK", ""}, {"FChooses", ""},
 };
 
 }  // namespace
@@ -61,7 +62,7 @@ frmInputBarcode::frmInputBarcode(QWidget *parent) : QDialog(parent)
         m_flex->setColKey(c, QLatin1String(kBarcodeColumns[c].key));
         m_flex->setTextMatrix(0, c, QString::fromUtf8(kBarcodeColumns[c].caption));
     }
-    for (const char *hidden : {"FSizeID", "FItemID", "FOK"}) m_flex->setColHidden(col(hidden), true);
+    for (const char *hidden : {"FSizeID", "FItemID", "FOK", "FChooses"}) m_flex->setColHidden(col(hidden), true);
     m_flex->setColAlignment(col("FSize"), ui::FlexGrid::AlignCenterCenter);
     m_flex->setColAlignment(col("FQty"), ui::FlexGrid::AlignCenterCenter);
     m_flex->setColAlignment(col("FRetailPrice_1"), ui::FlexGrid::AlignRightCenter);
@@ -111,7 +112,7 @@ void frmInputBarcode::Scan(const QString &code)
     };
     try {
         if (!m_rules) m_rules = ReadSplitRules();
-        const auto found = DecodeBarCode(code, *m_rules);
+        auto found = DecodeBarCode(code, *m_rules);
         if (!found) {
             ui::MsgBox(QStringLiteral("找不到条码！"), ui::mb::Exclamation);
             backToBox();
@@ -124,6 +125,27 @@ void frmInputBarcode::Scan(const QString &code)
                            + QStringLiteral("”有采用尺码管理，但是扫入的条码不包含尺码信息，被取消！"),
                        ui::mb::Exclamation);
             return;
+        }
+        // A product without sizes of several colours is stocked by colour:
+        // a scan that names none is refused as a sized one without size is,
+        // and equal scans of one colour are counted on one row.
+        bool choosesColour = false;
+        if (found->sizeGroupId <= 0) {
+            RunDataStep([&] {
+                db::Connection cn(GetConnString());
+                choosesColour = !cn.OpenRecordset(QStringLiteral("select 1 where %1").arg(ChoosesColourSql(QStringLiteral("?"))),
+                                                  {found->itemId, found->itemId})
+                                     ->Eof();
+            });
+        }
+        if (choosesColour) {
+            if (found->color.trimmed().isEmpty()) {
+                ui::MsgBox(QStringLiteral("货号“") + found->productNo
+                               + QStringLiteral("”有多种颜色，但是扫入的条码不包含颜色信息，被取消！"),
+                           ui::mb::Exclamation);
+                return;
+            }
+            found->sizeId = 0;
         }
         const int qtyCol = col("FQty");
         int r = 1;
@@ -146,6 +168,7 @@ void frmInputBarcode::Scan(const QString &code)
             m_flex->setTextMatrix(r, col("FRetailPrice_1"), FormatAmount(found->retailPrice));
             m_flex->setTextMatrix(r, col("FSizeID"), found->sizeId ? QString::number(*found->sizeId) : QString());
             m_flex->setTextMatrix(r, col("FItemID"), QString::number(found->itemId));
+            if (choosesColour) m_flex->setTextMatrix(r, col("FChooses"), QStringLiteral("1"));
         }
         m_txtBarCode->clear();
         backToBox();
@@ -188,7 +211,7 @@ void frmInputBarcode::cmdSave_Click()
                 item.qty += qty;
                 handled[size_t(r)] = true;
                 const int sizeId = int(m_flex->ValueMatrix(r, sizeCol));
-                if (sizeId != 0 && m_detail)
+                if ((sizeId != 0 || m_flex->ValueMatrix(r, col("FChooses")) != 0) && m_detail)
                     details.push_back({item.key, m_flex->TextMatrix(r, col("FColor")), itemId, sizeId, qty});
             }
             items.push_back(item);

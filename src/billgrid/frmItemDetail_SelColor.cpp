@@ -219,7 +219,7 @@ void frmItemDetail_SelColor::loadSizes(db::Connection &cn)
 {
     auto rs = cn.OpenRecordset(QStringLiteral("select s.FItemID, s.FName from t_Size s "
                                               "join t_ICItem i on i.FSizeID = s.FParentID "
-                                              "where i.FItemID = ? order by s.FNumber, s.FItemID"),
+                                              "where i.FItemID = ? and i.FSizeID > 0 order by s.FNumber, s.FItemID"),
                                {m_itemId});
     m_flex->setColKey(0, QStringLiteral("FColor"));
     m_flex->setColWidth(0, 1200);
@@ -229,6 +229,17 @@ void frmItemDetail_SelColor::loadSizes(db::Connection &cn)
         m_flex->setColKey(c, QStringLiteral("F_") + rs->value("FItemID").toString());
         m_flex->setTextMatrix(0, c, rs->value("FName").toString());
         m_flex->setColWidth(c, 600);
+    }
+    // A product without sizes that chooses its colour: one column of pieces
+    // (size 0) beside its colours.
+    if (m_flex->Cols() == 1
+        && !cn.OpenRecordset(QStringLiteral("select 1 from t_ICItem where FItemID = ? and coalesce(FSizeID, 0) = 0"),
+                             {m_itemId})
+                ->Eof()) {
+        m_flex->setCols(2);
+        m_flex->setColKey(1, QStringLiteral("F_0"));
+        m_flex->setTextMatrix(0, 1, QString::fromUtf8(kColourOnlyCaption));
+        m_flex->setColWidth(1, 900);
     }
     const int sum = m_flex->Cols();
     m_flex->setCols(sum + 1);

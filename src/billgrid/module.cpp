@@ -229,6 +229,14 @@ void SumAmountRow(ui::FlexGrid *grid, ui::FlexGrid *totalGrid)
     if (totalGrid) totalGrid->setTextMatrix(totalGrid->Rows() - 1, amountCol, text);
 }
 
+QString ChoosesColourSql(const QString &item)
+{
+    return QStringLiteral("(exists (select 1 from t_ICItem zq_i where zq_i.FItemID = %1 and coalesce(zq_i.FSizeID, 0) = 0) "
+                          "and (select count(distinct zq_c.FColor) from t_Color zq_c where zq_c.FItemID = %1 "
+                          "and coalesce(zq_c.FColor, '') <> '') > 1)")
+        .arg(item);
+}
+
 void MarkDetailDeleted(db::Recordset &detail, const QString &rowKey)
 {
     if (detail.RecordCount() == 0) return;

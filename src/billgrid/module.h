@@ -99,6 +99,15 @@ void DeleteGridRow(ui::FlexGrid *grid, ui::FlexGrid *totalGrid);
 // row (a row is appended first when the last one holds a line).
 void SumAmountRow(ui::FlexGrid *grid, ui::FlexGrid *totalGrid);
 
+// A product without sizes but of several colours is stocked by the colour
+// chosen (zq_ItemCell): its line asks that colour as a sized line asks its
+// sizes, in the colour by size dialog. The condition on the product id
+// expression `item` that names these products, said once for every
+// grid, dialog and loader of the library.
+QString ChoosesColourSql(const QString &item);
+// The caption of the one quantity column such a product's dialog shows.
+inline constexpr const char *kColourOnlyCaption = "数量";
+
 // Every record of the line key (exact case) gets FDel = 1.
 void MarkDetailDeleted(db::Recordset &detail, const QString &rowKey);
 

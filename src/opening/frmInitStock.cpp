@@ -169,7 +169,10 @@ void frmInitStock::writeLines(db::Connection &cn)
                               "select d.FStockID, d.FItemID, d.FRowKey, 0, '', 0, d.FQty from ICInitData d "
                               "join t_ICItem i on i.FItemID = d.FItemID "
                               "where d.FStockID = ? and (coalesce(i.FSizeID, 0) = 0 "
-                              "or not exists (select 1 from t_Size s where s.FParentID = i.FSizeID))"),
+                              "or not exists (select 1 from t_Size s where s.FParentID = i.FSizeID)) "
+                              // A line handed its colours keeps them.
+                              "and not exists (select 1 from ICInitData_Entry e where e.FStockID = d.FStockID "
+                              "and e.FRowKey = d.FRowKey and e.FItemID = d.FItemID)"),
                {m_stockId});
 }
 

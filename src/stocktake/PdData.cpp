@@ -179,22 +179,26 @@ bool PdData::SaveData(int PDInteriD, db::RecordsetPtr &RsBill, const db::Records
                                          "coalesce(?::numeric, 0), coalesce(?::numeric, 0))"),
                           {PDInteriD, ++entry, l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8]});
             }
-            // The rows handed for a product without sizes are left out: its
-            // one size-0 row carries the line's quantity.
+            // The rows handed for a product without sizes are left out but
+            // for those in a colour (a product of several colours counted by
+            // colour): its one size-0 row carries the line's quantity.
             for (const QVariantList &d : details) {
                 if (d[6].isNull() || d[6].toInt() != 0) continue;
                 c.Execute(QStringLiteral("insert into ICPD_DataEntry (FInterID, FItemID, FRowKey, FSizeID, FColor, "
                                          "FColorEntryID, FQty) "
                                          "select ?::integer, ?::integer, ?::varchar, coalesce(?::integer, 0), coalesce(?::varchar, ''), "
                                          "coalesce(?::integer, 0), coalesce(?::numeric, 0) "
-                                         "from t_ICItem t where t.FItemID = ?::integer and coalesce(t.FSizeID, 0) > 0"),
-                          {PDInteriD, d[0], d[1], d[2], d[3], d[4], d[5], d[0]});
+                                         "from t_ICItem t where t.FItemID = ?::integer and (coalesce(t.FSizeID, 0) > 0 "
+                                         "or (coalesce(?::integer, 0) = 0 and coalesce(?::varchar, '') <> ''))"),
+                          {PDInteriD, d[0], d[1], d[2], d[3], d[4], d[5], d[0], d[2], d[3]});
             }
             c.Execute(QStringLiteral("insert into ICPD_DataEntry (FInterID, FItemID, FRowKey, FSizeID, FColor, "
                                      "FColorEntryID, FQty) "
                                      "select l.FInterID, l.FItemID, l.FRowKey, 0, '', 0, l.FQty from ICPD_Data l "
                                      "join t_ICItem t on t.FItemID = l.FItemID "
-                                     "where l.FInterID = ? and coalesce(t.FSizeID, 0) = 0"),
+                                     "where l.FInterID = ? and coalesce(t.FSizeID, 0) = 0 "
+                                     "and not exists (select 1 from ICPD_DataEntry d where d.FInterID = l.FInterID "
+                                     "and d.FRowKey = l.FRowKey and d.FItemID = l.FItemID)"),
                       {PDInteriD});
             stamp = touchFreeze(c, PDInteriD);
             c.markSave(0, PDInteriD);

@@ -200,8 +200,9 @@ CountLines BuildCountLineSets(const QString &connString, const std::vector<Impor
         QStringLiteral("select FItemID, coalesce(FSizeID, 0) as FSizeID, FProductNo, FNumber, FName, FUnit, "
                        "FPurYear || FQuarter as FPurYear, coalesce(FPurPrice, 0) as FPurPrice, "
                        "coalesce(FRetailPrice_1, 0) as FRetailPrice_1, "
-                       "zq_PdUnitCost(zq_CostStyle(), FPurPrice, FPjCost) as FCost from t_ICItem where FItemID in (%1) order by FNumber, FItemID")
-            .arg(marks.join(QLatin1Char(','))),
+                       "zq_PdUnitCost(zq_CostStyle(), FPurPrice, FPjCost) as FCost, %2 as FChooses "
+                       "from t_ICItem where FItemID in (%1) order by FNumber, FItemID")
+            .arg(marks.join(QLatin1Char(',')), billgrid::ChoosesColourSql(QStringLiteral("t_ICItem.FItemID"))),
         ids);
     for (; !rs->Eof(); rs->MoveNext()) {
         const int itemId = rs->value("FItemID").toInt();
@@ -229,7 +230,9 @@ CountLines BuildCountLineSets(const QString &connString, const std::vector<Impor
                         (retail.isZero() ? Currency(100) : (price / retail).roundHalfAwayFromZero(4) * Currency(100))
                             .toVariant());
         lines->Update();
-        if (sizeGroup <= 0) continue;
+        // A product without sizes is counted by colour only when it has
+        // several (its other cell is its one colour, or none).
+        if (sizeGroup <= 0 && !rs->value("FChooses").toBool()) continue;
         // One colour entry per colour of the line, numbered from 1: the
         // colour grid shows a colour as one row only when its sizes share
         // the entry (a typed colour included).

@@ -9,6 +9,7 @@
 #include "modal.h"
 
 #include <QDialog>
+#include <QLabel>
 
 namespace billgridtest {
 
@@ -290,6 +291,25 @@ TEST_F(BillGridTest, UnknownStyleNumberAsksOrSearches)
     EXPECT_TRUE(cell(1, "FProductNo").isEmpty());
 }
 
+// Yes to adding the product, then its card closed unsaved: the search
+// opens with the code, which never goes unseen.
+TEST_F(BillGridTest, AnUnsavedNewProductCardLeadsToTheSearch)
+{
+    makeBill(112);
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    QStringList opened;
+    std::function<void(QDialog *)> close = [&](QDialog *d) {
+        opened << d->metaObject()->className();
+        if (opened.size() == 1) zqtest::whenModal<QDialog>(close);
+        d->reject();
+    };
+    zqtest::whenModal<QDialog>(close);
+    typeProductNo(1, QStringLiteral("ZZ9"));
+    ASSERT_EQ(opened.size(), 2) << opened.join(QLatin1Char(',')).toStdString();
+    EXPECT_NE(opened[0], opened[1]);
+    EXPECT_TRUE(cell(1, "FProductNo").isEmpty());   // the search was cancelled
+}
+
 TEST_F(BillGridTest, AddItemToBillReplacesTheLineAndItsKey)
 {
     const int a = addProduct(QStringLiteral("A1"), QStringLiteral("10"));
@@ -550,4 +570,52 @@ TEST_F(BillGridTest, AScanIntoAQuantityIsALineOfTheBarcodesCell)
     }
 }
 
+}  // namespace billgridtest
+
+namespace billgridtest {
+namespace {
+
+// Keys typed where no editor opens are never dropped unseen: on an empty
+// line they go to 货号 (商品代码 takes none of its own); on a line with its
+// product they are kept, shown over the cell, until Enter takes them as a
+// scan (a line of its own) or refuses them naming the line and the cell.
+TEST_F(BillGridTest, KeysTypedWhereNoEditorOpensAreShownThenTakenOrRefused)
+{
+    const int a = addProduct(QStringLiteral("A1"), QStringLiteral("10"));
+    const int b = addProduct(QStringLiteral("B2"), QStringLiteral("10"));
+    const int sized = addProduct(QStringLiteral("C3"), QStringLiteral("10"), {}, {}, sizeGroup);
+    makeBill(112);
+    auto shown = [this] { return bill->findChild<QLabel *>(QStringLiteral("typedKeys")); };
+    typeCell(grid(), 1, col("FNumber"), QStringLiteral("A1"));
+    EXPECT_EQ(cell(1, "FItemID"), QString::number(a));
+
+    grid()->Select(1, col("FProductNo"));
+    zqtest::typeIntoGrid(grid(), QStringLiteral("B2"));
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_TRUE(shown()->isVisible());
+    EXPECT_EQ(shown()->text(), QStringLiteral("B2"));
+    EXPECT_EQ(cell(1, "FProductNo"), QStringLiteral("A1"));
+    pressKey(Qt::Key_Return);
+    EXPECT_FALSE(shown()->isVisible());
+    EXPECT_EQ(cell(1, "FItemID"), QString::number(a));
+    EXPECT_EQ(cell(2, "FItemID"), QString::number(b));
+
+    typeCell(grid(), 1, col("FName"), QStringLiteral("xyz"));
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第1行的商品名称“xyz”未被接受：这一格不能输入！"));
+    EXPECT_EQ(cell(1, "FItemID"), QString::number(a));
+    EXPECT_TRUE(cell(3, "FItemID").isEmpty());
+
+    // A sized line's 数量 shows its keys until their Enter opens the dialog.
+    typeProductNo(3, QStringLiteral("C3"));
+    ASSERT_EQ(cell(3, "FItemID"), QString::number(sized));
+    grid()->Select(3, col("FQty"));
+    zqtest::typeIntoGrid(grid(), QStringLiteral("12"));
+    EXPECT_TRUE(shown()->isVisible());
+    EXPECT_EQ(shown()->text(), QStringLiteral("12"));
+    // Leaving the cell drops them in sight.
+    grid()->Select(3, col("FPrice"));
+    EXPECT_FALSE(shown()->isVisible());
+}
+
+}  // namespace
 }  // namespace billgridtest

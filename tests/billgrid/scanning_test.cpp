@@ -188,6 +188,40 @@ TEST_F(Scanning, APressTakesWhatWasTypedOnASizedQuantityFirst)
     }
 }
 
+// A product without sizes of several colours (C300: 红 01, 蓝 02) is
+// counted by colour in the scanning window: equal scans on one row, each
+// colour a size-0 row of the line's split; its own barcode, which names no
+// colour, is refused as a sized product's code without size is.
+TEST_F(Scanning, AProductOfSeveralColoursIsScannedByColour)
+{
+    const int scarf = addProduct(QStringLiteral("C300"), QStringLiteral("20"), 10);
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '红'), (?, '02', '蓝')"),
+                {scarf, scarf});
+    cn->Execute(QStringLiteral("update t_icitem set FBarCode_Ikpo = '6900000000003' where FItemID = ?"), {scarf});
+    QStringList rows;
+    zqtest::whenModal<zq::billgrid::frmInputBarcode>([&](zq::billgrid::frmInputBarcode *d) {
+        for (const char *code : {"C30001", "C30002", "C30001", "6900000000003"}) scan(d, code);
+        rows << QString::number(d->list()->Rows() - 1);
+        d->cmdSave_Click();
+    });
+    bill->ReadBarCode();
+    EXPECT_EQ(rows, QStringList{QStringLiteral("2")});
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+              QStringLiteral("货号“C300”有多种颜色，但是扫入的条码不包含颜色信息，被取消！"));
+    EXPECT_EQ(cell(1, "FItemID"), QString::number(scarf));
+    EXPECT_EQ(cell(1, "FQty"), QStringLiteral("3"));
+    QStringList cells;
+    auto detail = bill->GetBillDetail();
+    for (detail->MoveFirst(); !detail->Eof(); detail->MoveNext()) {
+        EXPECT_EQ(detail->value("FRowKey").toString(), cell(1, "FRowKey"));
+        cells << QStringLiteral("%1 %2 %3")
+                     .arg(detail->value("FColor").toString(), detail->value("FSizeID").toString(),
+                          zq::Currency::fromVariant(detail->value("Fqty")).toString());
+    }
+    EXPECT_EQ(cells, (QStringList{QStringLiteral("红 0 2"), QStringLiteral("蓝 0 1")}));
+    EXPECT_EQ(bill->BillData()->RecordCount(), 1);   // its colours chosen: no refusal
+}
+
 TEST_F(Scanning, LeavingWithoutRowsAsksNothingAndHandsNothingBack)
 {
     zqtest::whenModal<zq::billgrid::frmInputBarcode>([](zq::billgrid::frmInputBarcode *d) {

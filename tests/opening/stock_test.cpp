@@ -1,12 +1,15 @@
 #include "opening_fixture.h"
 
 #include "billgrid/bill.h"
+#include "billgrid/frmItemDetail_SelColor.h"
 #include "bills/frmBillZkRate.h"
 #include "db/recordset.h"
+#include "keyboard.h"
 #include "modal.h"
 #include "opening/frmInitStock.h"
 #include "ui/toolband.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -165,3 +168,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpeningStockDiscount,
                                            RateCase{"abc", nullptr}));
 
 }  // namespace
+
+// A product without sizes of several colours: the line's 数量 opens the
+// colour by size window, and the opening holds the colours chosen, no row
+// without colour.
+TEST_F(OpeningStock, AProductOfSeveralColoursIsOpenedInTheColoursChosen)
+{
+    const int scarf = addProduct(QStringLiteral("C"), false);
+    exec(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '红'), (?, '02', '蓝')"),
+         {scarf, scarf});
+    frmInitStock w;
+    w.show();
+    choose(w, 0);
+    zq::ui::FlexGrid *g = w.InitBill->flex();
+    auto enter = [](zq::ui::FlexGrid *on) {
+        QWidget *to = on->isEditing() ? on->editorWidget() : on;
+        zqtest::sendKey(to, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    };
+    auto type = [&](zq::ui::FlexGrid *on, int row, int c, const QString &text) {
+        on->Select(row, c);
+        on->setFocus();
+        zqtest::typeIntoGrid(on, text);
+        enter(on);
+    };
+    type(g, 1, g->ColIndex(QStringLiteral("FProductNo")), QStringLiteral("C"));
+    ASSERT_EQ(g->TextMatrix(1, g->ColIndex(QStringLiteral("FItemID"))), QString::number(scarf));
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        type(d->matrix(), 1, 1, QStringLiteral("2"));
+        type(d->matrix(), 2, 1, QStringLiteral("1"));
+        d->findChild<QAction *>(QStringLiteral("save"))->trigger();
+    });
+    g->Select(1, g->ColIndex(QStringLiteral("FQty")));
+    enter(g);
+    w.actBar->clickTool(QStringLiteral("save"));
+    EXPECT_EQ(sorted(QStringLiteral("select concat_ws('/', FColor, FSizeID, trim_scale(FQty)) from ICInitData_Entry "
+                                    "where FStockID = ? and FItemID = ?"),
+                     {w.StockID(), scarf}),
+              (QStringList{"红/0/2", "蓝/0/1"}));
+}

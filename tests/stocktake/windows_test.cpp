@@ -6,6 +6,8 @@
 
 #include "modal.h"
 #include "pdftext.h"
+#include "keyboard.h"
+#include "storebills.h"
 
 #include "billgrid/bill.h"
 #include "billgrid/frmItemDetail_SelColor.h"
@@ -23,6 +25,7 @@
 #include "ui/flexgrid.h"
 #include "ui/toolband.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -490,6 +493,68 @@ TEST_F(Windows, CountWindowConfirmsTheResultThroughItsDialog)
     EXPECT_EQ(rows(QStringLiteral("select FTranType, FDate, FBillerID from ICStockBill where FTranType in (115, 125) "
                                   "and FInterID > 1 order by 1")),
               (QStringList{"115|2026-12-02|1", "125|2026-12-02|1"}));
+}
+
+// A product without sizes of several colours (scarves, 210: 红 and 蓝)
+// received by colour, sold at the till in the colour its barcode names, then
+// counted in the count window by colour (the colour by size window on the
+// line's 数量) and its result confirmed: each colour's cell is its count,
+// none is left without colour.
+TEST_F(Windows, AProductOfSeveralColoursIsCountedAndBookedColourByColour)
+{
+    namespace sb = zqtest::storebills;
+    exec(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                        "values (210, 4, '01.210', '围巾', 0, 1)"));
+    exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FSizeID, FPurPrice, FPjCost, "
+                        "FRetailPrice_1) values (210, '01.210', '围巾', 'B210', '条', 0, 10, 10, 20)"));
+    exec(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (210, '01', '红'), (210, '02', '蓝')"));
+    sb::opening(QDate(2026, 11, 3), Store2, {{210, "红", 0, "5", "10"}, {210, "蓝", 0, "3", "10"}}, 1, 0);
+    sb::counterSale(cs, QDate(2026, 11, 12), Store2, {{210, "红", 0, "2", "20"}}, 1);
+    freeze(Store2, QStringLiteral("围巾盘点"));
+
+    auto *w = openCountWindow();
+    pick(w, QStringLiteral("围巾盘点"));
+    zq::ui::FlexGrid *g = w->PdData->flex();
+    const int itemCol = g->ColIndex(QStringLiteral("FItemID")), qtyCol = g->ColIndex(QStringLiteral("FQty"));
+    auto enter = [](zq::ui::FlexGrid *on) {
+        QWidget *to = on->isEditing() ? on->editorWidget() : on;
+        zqtest::sendKey(to, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    };
+    auto type = [&](zq::ui::FlexGrid *on, int row, int c, const QString &text) {
+        on->Select(row, c);
+        on->setFocus();
+        zqtest::typeIntoGrid(on, text);
+        enter(on);
+    };
+    int line = 1;
+    while (!g->TextMatrix(line, itemCol).isEmpty()) ++line;
+    type(g, line, g->ColIndex(QStringLiteral("FProductNo")), QStringLiteral("B210"));
+    ASSERT_EQ(g->TextMatrix(line, itemCol), QStringLiteral("210"));
+    QStringList frozen;
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        frozen = gridRows(*d->stockGrid(), {QStringLiteral("FColor"), QStringLiteral("F_0")}, 1);
+        type(d->matrix(), 1, 1, QStringLiteral("4"));
+        type(d->matrix(), 2, 1, QStringLiteral("1"));
+        d->findChild<QAction *>(QStringLiteral("save"))->trigger();
+    });
+    g->Select(line, qtyCol);
+    enter(g);
+    EXPECT_EQ(frozen, (QStringList{"红|3", "蓝|3"}));
+    EXPECT_EQ(g->TextMatrix(line, qtyCol), QStringLiteral("5"));
+    w->actBar_ToolClick(QStringLiteral("save"));
+    EXPECT_EQ(prompts().last(), QStringLiteral("保存盘点数据成功！"));
+
+    zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+    zqtest::whenModal<zq::stocktake::frmGenPdBill>([&](zq::stocktake::frmGenPdBill *d) {
+        d->txtDate->setDate(QDate(2026, 12, 2));
+        d->opt[1]->setChecked(true);
+        d->cmdok_Click();
+    });
+    w->actBar_ToolClick(QStringLiteral("genbill"));
+    EXPECT_EQ(prompts().last(), QStringLiteral("生成单据成功！"));
+    EXPECT_EQ(rows(QStringLiteral("select FColor, FQty from zq_StockAt('2100-01-01', 2, 210) where FQty <> 0 "
+                                  "order by FColor")),
+              (QStringList{"红|4", "蓝|1"}));
 }
 
 // The confirm dialog dates the bills on a day their save takes: today in the
