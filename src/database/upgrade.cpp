@@ -360,6 +360,15 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database)
     const QSet<QString> existingTables(existing.keyBegin(), existing.keyEnd());
 
     s.transaction([&] {
+        // The month first, exclusively, as a close takes it: every save holds
+        // it before its rows, so a till selling meanwhile waits here instead
+        // of holding a member or a counter the mends below need while it
+        // waits for one they already changed (a deadlock the server ended
+        // the upgrade for). Bounded, so a session keeping the month makes
+        // the upgrade fail whole rather than wait for ever.
+        s.exec(QStringLiteral("set local lock_timeout = '10s'"));
+        s.exec(QStringLiteral("select pg_advisory_xact_lock(10130, 0)"));
+        s.exec(QStringLiteral("set local lock_timeout to default"));
         for (const QString &stmt : missingTablesScript(existing)) s.exec(stmt);
         const Replacements r = compareWithDeclarations(s, existingTables);
         for (const QString &stmt : r.drops) s.exec(stmt);
