@@ -374,6 +374,7 @@ void Bill::DeleteTableRow()
 
 void Bill::ClearTableData()
 {
+    dropTypedKeys();   // a cleared grid keeps nothing typed on its old lines
     ui::FlexGrid *g = m_flex;
     for (int r = 1; r < g->Rows(); ++r)
         for (int c = 1; c < g->Cols(); ++c) g->setTextMatrix(r, c, QString());
