@@ -352,5 +352,36 @@ TEST_F(Scanning, KeysKeptOnACellAreTakenAsTheCursorLeavesIt)
         }
 }
 
+// The colour by size dialog keeps no keys of its own: a figure typed into a
+// size is committed as the cursor leaves it, by Right, Tab, Down or a click.
+TEST_F(Scanning, AFigureTypedIntoTheColourBySizeDialogStaysAsTheCursorLeaves)
+{
+    typeProductNo(1, QStringLiteral("A100"));
+    grid()->Select(1, col("FQty"));
+    QStringList kept;
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        zq::ui::FlexGrid *m = d->matrix();
+        const struct {
+            const char *typed;
+            Leave way;
+        } ways[] = {{"2", Leave::Right}, {"3", Leave::Tab}, {"4", Leave::Down}, {"5", Leave::Click}};
+        for (const auto &w : ways) {
+            m->Select(1, 1);
+            zqtest::typeIntoGrid(m, QLatin1String(w.typed));
+            if (w.way == Leave::Click)
+                QTest::mouseClick(m->viewport(), Qt::LeftButton, {}, m->cellRectPx(2, 2).center());
+            else
+                pressKey(w.way == Leave::Right ? Qt::Key_Right : w.way == Leave::Tab ? Qt::Key_Tab : Qt::Key_Down,
+                         Qt::NoModifier, m);
+            kept << m->TextMatrix(1, 1) + (m->isEditing() || (m->Row() == 1 && m->Col() == 1) ? "?" : "");
+        }
+        d->reject();
+    });
+    zq::ui::MsgBoxHook::clear();
+    zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_1, Qt::KeypadModifier, QStringLiteral("1"));
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+}
+
 }  // namespace
 }  // namespace billgridtest
