@@ -10,6 +10,7 @@
 #include "modal.h"
 #include "ui/typededits.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -350,6 +351,34 @@ TEST_F(Scanning, KeysKeptOnACellAreTakenAsTheCursorLeavesIt)
             }
             zqtest::dropPendingModals();
         }
+}
+
+// The line menu's 删除行 and 插入行 take kept keys first, as any press does,
+// and stop when they did something: the line the keys were typed on stays.
+TEST_F(Scanning, TheLineMenuTakesKeptKeysFirst)
+{
+    auto action = [this](const char *text) {
+        for (QAction *a : bill->findChildren<QAction *>())
+            if (a->text() == QString::fromUtf8(text)) return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    for (const char *command : {"删除行", "插入行"}) {
+        SCOPED_TRACE(command);
+        makeBill(112);
+        typeProductNo(1, QStringLiteral("A100"));
+        grid()->Select(1, col("FProductNo"));
+        zqtest::typeIntoGrid(grid(), QStringLiteral("xyz"));
+        zq::ui::MsgBoxHook::clear();
+        QAction *a = action(command);
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第1行的商品货号“xyz”未被接受：这一格不能输入！"));
+        EXPECT_EQ(cell(1, "FItemID"), QString::number(item));
+        EXPECT_FALSE(bill->findChild<QLabel *>(QStringLiteral("typedKeys"))->isVisible());
+        // Nothing kept, the command acts.
+        a->trigger();
+        EXPECT_NE(cell(1, "FItemID"), QString::number(item));
+    }
 }
 
 // The colour by size dialog keeps no keys of its own: a figure typed into a
