@@ -76,6 +76,7 @@ Bill::Bill(QWidget *parent) : QWidget(parent)
     connect(m_flex, &ui::FlexGrid::ValidateEdit, this, &Bill::onValidateEdit, Qt::DirectConnection);
     connect(m_flex, &ui::FlexGrid::DblClick, this, &Bill::onDblClick);
     connect(m_flex, &ui::FlexGrid::MouseDown, this, &Bill::onMouseDown);
+    connect(m_flex, &ui::FlexGrid::AfterScroll, this, [this] { showTypedKeys(); });
     FollowLineGrid(m_flex, m_total, true, [this] { SaveGridWidths(m_flex, formatKey(), true); });
     connect(m_flex, &ui::FlexGrid::StartEdit, this, [](int, int, bool &) { TurnOffIme(); });
 }
@@ -222,8 +223,16 @@ void Bill::Reinit(int TranType, const QString &NewPromptString, int New_UserID, 
 
 // ---------------------------------------------------------------- grid events
 
-void Bill::onBeforeRowColChange(int oldRow, int, int newRow, int newCol, bool &cancel)
+void Bill::onBeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool &cancel)
 {
+    if (oldRow == m_typedRow && oldCol == m_typedCol && (newRow != oldRow || newCol != oldCol) &&
+        !m_typedKeys.trimmed().isEmpty()) {
+        // Keys kept on the cell are taken before the cursor leaves it, and
+        // it stays, as after their Enter.
+        cancel = true;
+        takeTypedKeysOnLeaving();
+        return;
+    }
     if (newRow == 1 || hasProduct(newRow - 1)) {
         if (oldRow > 0 && oldRow < m_flex->Rows())
             m_flex->setCellBackColor(oldRow, 0, oldRow, m_flex->Cols() - 1, kWhite);
@@ -239,12 +248,8 @@ void Bill::onBeforeRowColChange(int oldRow, int, int newRow, int newCol, bool &c
 void Bill::onAfterRowColChange(int oldRow, int oldCol, int newRow, int newCol)
 {
     emit AfterRowColChange(oldRow, oldCol, newRow, newCol);
-    // Keys kept on a cell the cursor left are dropped in sight.
-    if (m_typedRow >= 0 && (newRow != m_typedRow || newCol != m_typedCol)) {
-        m_typedKeys.clear();
-        m_typedRow = m_typedCol = -1;
-        showTypedKeys();
-    }
+    // Only blanks were kept (anything else stopped the move): they go.
+    if (m_typedRow >= 0 && (newRow != m_typedRow || newCol != m_typedCol)) dropTypedKeys();
     try {
         const bool oldIsLine = oldRow > 0 && oldRow < m_flex->Rows() - 1;
         if (oldIsLine && !hasProduct(oldRow)) m_flex->setTextMatrix(oldRow, col("FProductNo"), QString());
@@ -356,10 +361,47 @@ void Bill::showTypedKeys()
         m_typedShown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     m_typedShown->setText(m_typedKeys);
+    // Over its cell wherever the grid is scrolled; out of sight with it.
     const QRect cell = m_flex->cellRectPx(m_typedRow, m_typedCol);
-    m_typedShown->setGeometry(cell.isEmpty() ? QRect(0, 0, 120, 20) : cell);
+    if (cell.isEmpty()) {
+        m_typedShown->hide();
+        return;
+    }
+    m_typedShown->setGeometry(cell);
     m_typedShown->show();
     m_typedShown->raise();
+}
+
+void Bill::dropTypedKeys()
+{
+    m_typedKeys.clear();
+    m_typedRow = m_typedCol = -1;
+    showTypedKeys();
+}
+
+// The cursor leaving a cell that kept keys takes them as their Enter would
+// (a code is its own line, anything else is refused naming it), except a
+// quantity on a sized line: its Enter opens the colour by size dialog, which
+// an arrow key or a click elsewhere must not, so it stays kept and named
+// until its Enter or Esc.
+void Bill::takeTypedKeysOnLeaving()
+{
+    try {
+        const QString typed = m_typedKeys.trimmed();
+        const int row = m_typedRow, c = m_typedCol;
+        const QString caption = m_flex->TextMatrix(0, c).trimmed();
+        if (c == col("FQty") && asksSize(row) &&
+            common::figureRefusal(caption, typed, common::Figure::Quantity).isEmpty()) {
+            ui::MsgBox(QStringLiteral("第%1行的%2“%3”还没有分到颜色尺码：按回车键分配，或按Esc键放弃！")
+                           .arg(row)
+                           .arg(caption, typed),
+                       ui::mb::Exclamation);
+            return;
+        }
+        takeTypedKeys();
+    } catch (const Error &e) {
+        ui::showError(e);
+    }
 }
 
 // What was typed where no editor opens, at its Enter: on a sized line's
@@ -371,9 +413,7 @@ bool Bill::takeTypedKeys()
 {
     const QString typed = m_typedKeys.trimmed();
     const int row = m_typedRow, c = m_typedCol;
-    m_typedKeys.clear();
-    m_typedRow = m_typedCol = -1;
-    showTypedKeys();
+    dropTypedKeys();
     if (typed.isEmpty() || row != m_flex->Row() || c != m_flex->Col()) return false;
     const int qtyCol = col("FQty");
     const QString caption = m_flex->TextMatrix(0, c).trimmed();

@@ -172,11 +172,14 @@ private:
     // A cell of a line that opens no editor (a sized line's 数量, whose
     // pieces are split in the colour by size dialog; 商品代码, 货号 once
     // the line has its product) keeps what is typed there, shown over the
-    // cell, until its Enter, then takes it (takeTypedKeys); on an empty
-    // line the keys go to 货号.
+    // cell, until its Enter, then takes it (takeTypedKeys), or until the
+    // cursor would leave it (takeTypedKeysOnLeaving); on an empty line the
+    // keys go to 货号.
     void onKeyPress(int &keyAscii);
     void showTypedKeys();
+    void dropTypedKeys();
     bool takeTypedKeys();
+    void takeTypedKeysOnLeaving();
     void onValidateEdit(int row, int col, bool &cancel);
     // What a scanned code names, decoded as the scanning window decodes it
     // (the split rule, the barcode table, the product barcode), else one

@@ -349,6 +349,8 @@ void Bill::InsertTableRow()
         ui::MsgBox(readOnlyBillText(), ui::mb::Information);
         return;
     }
+    // Keys kept on a cell are taken first, as by any press (the line menu's too).
+    if (!takeTypedInput()) return;
     InsertGridRow(m_flex, m_total);
 }
 
@@ -358,6 +360,7 @@ void Bill::DeleteTableRow()
         ui::MsgBox(readOnlyBillText(), ui::mb::Information);
         return;
     }
+    if (!takeTypedInput()) return;
     try {
         MarkDetailDeleted(*m_detail, m_flex->TextMatrix(m_flex->Row(), col("FRowKey")));
         DeleteGridRow(m_flex, m_total);
@@ -374,6 +377,7 @@ void Bill::DeleteTableRow()
 
 void Bill::ClearTableData()
 {
+    dropTypedKeys();   // a cleared grid keeps nothing typed on its old lines
     ui::FlexGrid *g = m_flex;
     for (int r = 1; r < g->Rows(); ++r)
         for (int c = 1; c < g->Cols(); ++c) g->setTextMatrix(r, c, QString());

@@ -578,7 +578,8 @@ namespace {
 // Keys typed where no editor opens are never dropped unseen: on an empty
 // line they go to 货号 (商品代码 takes none of its own); on a line with its
 // product they are kept, shown over the cell, until Enter takes them as a
-// scan (a line of its own) or refuses them naming the line and the cell.
+// scan (a line of its own) or refuses them naming the line and the cell
+// (leaving the cell: KeysKeptOnACellAreTakenAsTheCursorLeavesIt).
 TEST_F(BillGridTest, KeysTypedWhereNoEditorOpensAreShownThenTakenOrRefused)
 {
     const int a = addProduct(QStringLiteral("A1"), QStringLiteral("10"));
@@ -612,9 +613,14 @@ TEST_F(BillGridTest, KeysTypedWhereNoEditorOpensAreShownThenTakenOrRefused)
     zqtest::typeIntoGrid(grid(), QStringLiteral("12"));
     EXPECT_TRUE(shown()->isVisible());
     EXPECT_EQ(shown()->text(), QStringLiteral("12"));
-    // Leaving the cell drops them in sight.
+    // Leaving the cell keeps them, named; Esc drops them in sight.
     grid()->Select(3, col("FPrice"));
+    EXPECT_EQ(grid()->Col(), col("FQty"));
+    EXPECT_TRUE(shown()->isVisible());
+    pressKey(Qt::Key_Escape);
     EXPECT_FALSE(shown()->isVisible());
+    grid()->Select(3, col("FPrice"));
+    EXPECT_EQ(grid()->Col(), col("FPrice"));
 }
 
 }  // namespace

@@ -216,6 +216,34 @@ TEST_F(SaleEntryTest, LettersInTheQuantityAreRefusedNamingTheLine)
     EXPECT_EQ(scell(1, "FQty"), QStringLiteral("3"));
 }
 
+// A quantity typed and then left by Right, Tab, Down or a click on another
+// cell is the line's, as after its Enter: the sale grid keeps no keys apart.
+TEST_F(SaleEntryTest, AQuantityTypedThenLeftIsTheLines)
+{
+    const struct {
+        const char *name;
+        int key;   // 0: a click on the line's name
+    } ways[] = {{"right", Qt::Key_Right}, {"tab", Qt::Key_Tab}, {"down", Qt::Key_Down}, {"click", 0}};
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.name);
+        makeSale(99);
+        enter(1, QStringLiteral("A100"));
+        ASSERT_EQ(scell(1, "FQty"), QStringLiteral("1"));
+        zq::ui::FlexGrid *g = sale->flex();
+        if (g->isEditing()) g->FinishEditing(true);
+        g->Select(1, scol("FQty"));
+        zqtest::typeIntoGrid(g, QStringLiteral("3"));
+        zq::ui::MsgBoxHook::clear();
+        if (w.key)
+            pressKey(w.key, Qt::NoModifier, g);
+        else
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRectPx(1, scol("FName")).center());
+        EXPECT_EQ(scell(1, "FQty"), QStringLiteral("3"));
+        EXPECT_FALSE(g->isEditing() && g->Row() == 1 && g->Col() == scol("FQty"));
+        EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    }
+}
+
 // With the cursor left on the line after a scan, the next scan typed into
 // the rate cell is a new line, never a rate; a typed rate outside 0-100 is
 // refused naming the line and the cell, and the line keeps its price.

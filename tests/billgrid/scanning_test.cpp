@@ -10,9 +10,14 @@
 #include "modal.h"
 #include "ui/typededits.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <cstring>
 
 namespace billgridtest {
 
@@ -238,4 +243,174 @@ TEST_F(Scanning, LeavingWithoutRowsAsksNothingAndHandsNothingBack)
 
 }  // namespace
 
+}  // namespace billgridtest
+
+namespace billgridtest {
+namespace {
+
+// Keys kept on a cell that opens no editor never vanish as the cursor
+// leaves it: Right, Tab, Down or a click elsewhere takes them as their Enter
+// would and the cursor stays (a code is its own line, anything else refused
+// naming the line and cell), except a sized line's quantity, whose Enter
+// opens the colour by size dialog: it stays kept and named, no dialog
+// opens. Scrolling leaves nothing; the keys' label follows their cell.
+enum class Leave { Right, Tab, Down, Click, Scroll };
+
+TEST_F(Scanning, KeysKeptOnACellAreTakenAsTheCursorLeavesIt)
+{
+    cn->Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values (?, '8811003', '黑', ?)"),
+                {item, size31});
+    const struct {
+        const char *cell, *typed;
+        const char *refusal;   // shown as the cursor would leave; "" none
+        bool kept;             // still shown over the cell afterwards
+        const char *newLine;   // the product of line 2: "item", "plain" or ""
+    } cells[] = {
+        {"FQty", "12", "第1行的数量“12”还没有分到颜色尺码：按回车键分配，或按Esc键放弃！", true, ""},
+        {"FQty", "8811003", "", false, "item"},
+        {"FQty", "1.5", "第1行的数量“1.5”不是整数：数量以件计！", false, ""},
+        {"FProductNo", "B200", "", false, "plain"},
+        {"FProductNo", "xyz", "第1行的商品货号“xyz”未被接受：这一格不能输入！", false, ""},
+    };
+    const struct {
+        const char *name;
+        Leave way;
+    } ways[] = {{"right", Leave::Right}, {"tab", Leave::Tab}, {"down", Leave::Down},
+                {"click", Leave::Click}, {"scroll", Leave::Scroll}};
+    for (const auto &c : cells)
+        for (const auto &w : ways) {
+            SCOPED_TRACE(std::string(c.cell) + " " + c.typed + " " + w.name);
+            makeBill(112);
+            host->resize(420, 300);
+            QApplication::processEvents();
+            typeProductNo(1, QStringLiteral("A100"));
+            ASSERT_EQ(cell(1, "FItemID"), QString::number(item));
+            const int at = col(c.cell);
+            grid()->Select(1, at);
+            grid()->ShowCell(1, at);
+            zqtest::typeIntoGrid(grid(), QLatin1String(c.typed));
+            auto *shown = bill->findChild<QLabel *>(QStringLiteral("typedKeys"));
+            ASSERT_NE(shown, nullptr);
+            ASSERT_TRUE(shown->isVisible());
+            int dialogs = 0;
+            zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+                ++dialogs;
+                d->reject();
+            });
+            zq::ui::MsgBoxHook::clear();
+            switch (w.way) {
+            case Leave::Right: pressKey(Qt::Key_Right); break;
+            case Leave::Tab: pressKey(Qt::Key_Tab); break;
+            case Leave::Down: pressKey(Qt::Key_Down); break;
+            case Leave::Click:
+                QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->cellRectPx(1, col("FPrice")).center());
+                break;
+            case Leave::Scroll: {
+                QScrollBar *bar = grid()->horizontalScrollBar();
+                const int before = bar->value();
+                QWheelEvent wheel(QPointF(10, 40), grid()->viewport()->mapToGlobal(QPointF(10, 40)), {}, QPoint(-120, 0),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(grid()->viewport(), &wheel);
+                ASSERT_NE(bar->value(), before) << "the grid did not scroll";
+                const QRect rect = grid()->cellRectPx(1, at);
+                EXPECT_EQ(shown->isVisible(), !rect.isEmpty());
+                if (!rect.isEmpty()) EXPECT_EQ(shown->geometry(), rect);
+                EXPECT_EQ(shown->text(), QLatin1String(c.typed));
+                EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+                EXPECT_TRUE(cell(2, "FItemID").isEmpty());
+                // Scrolled back, the keys are where they were, still taken by Enter.
+                bar->setValue(before);
+                EXPECT_TRUE(shown->isVisible());
+                EXPECT_EQ(shown->geometry(), grid()->cellRectPx(1, at));
+                zqtest::dropPendingModals();
+                continue;
+            }
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(dialogs, 0);
+            if (*c.refusal)
+                EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QString::fromUtf8(c.refusal));
+            else
+                EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+            const QString second = !std::strcmp(c.newLine, "item")    ? QString::number(item)
+                                   : !std::strcmp(c.newLine, "plain") ? QString::number(plain)
+                                                                      : QString();
+            EXPECT_EQ(cell(2, "FItemID"), second);
+            EXPECT_EQ(shown->isVisible(), c.kept);
+            if (!*c.newLine) {
+                EXPECT_EQ(grid()->Row(), 1);
+                EXPECT_EQ(grid()->Col(), at);
+            }
+            if (c.kept) {
+                EXPECT_EQ(shown->text(), QLatin1String(c.typed));
+                // Their Enter then opens the dialog, as it always did.
+                pressKey(Qt::Key_Return);
+                QApplication::processEvents();
+                EXPECT_EQ(dialogs, 1);
+                EXPECT_FALSE(shown->isVisible());
+            }
+            zqtest::dropPendingModals();
+        }
+}
+
+// The line menu's 删除行 and 插入行 take kept keys first, as any press does,
+// and stop when they did something: the line the keys were typed on stays.
+TEST_F(Scanning, TheLineMenuTakesKeptKeysFirst)
+{
+    auto action = [this](const char *text) {
+        for (QAction *a : bill->findChildren<QAction *>())
+            if (a->text() == QString::fromUtf8(text)) return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    for (const char *command : {"删除行", "插入行"}) {
+        SCOPED_TRACE(command);
+        makeBill(112);
+        typeProductNo(1, QStringLiteral("A100"));
+        grid()->Select(1, col("FProductNo"));
+        zqtest::typeIntoGrid(grid(), QStringLiteral("xyz"));
+        zq::ui::MsgBoxHook::clear();
+        QAction *a = action(command);
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("第1行的商品货号“xyz”未被接受：这一格不能输入！"));
+        EXPECT_EQ(cell(1, "FItemID"), QString::number(item));
+        EXPECT_FALSE(bill->findChild<QLabel *>(QStringLiteral("typedKeys"))->isVisible());
+        // Nothing kept, the command acts.
+        a->trigger();
+        EXPECT_NE(cell(1, "FItemID"), QString::number(item));
+    }
+}
+
+// The colour by size dialog keeps no keys of its own: a figure typed into a
+// size is committed as the cursor leaves it, by Right, Tab, Down or a click.
+TEST_F(Scanning, AFigureTypedIntoTheColourBySizeDialogStaysAsTheCursorLeaves)
+{
+    typeProductNo(1, QStringLiteral("A100"));
+    grid()->Select(1, col("FQty"));
+    QStringList kept;
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        zq::ui::FlexGrid *m = d->matrix();
+        const struct {
+            const char *typed;
+            Leave way;
+        } ways[] = {{"2", Leave::Right}, {"3", Leave::Tab}, {"4", Leave::Down}, {"5", Leave::Click}};
+        for (const auto &w : ways) {
+            m->Select(1, 1);
+            zqtest::typeIntoGrid(m, QLatin1String(w.typed));
+            if (w.way == Leave::Click)
+                QTest::mouseClick(m->viewport(), Qt::LeftButton, {}, m->cellRectPx(2, 2).center());
+            else
+                pressKey(w.way == Leave::Right ? Qt::Key_Right : w.way == Leave::Tab ? Qt::Key_Tab : Qt::Key_Down,
+                         Qt::NoModifier, m);
+            kept << m->TextMatrix(1, 1) + (m->isEditing() || (m->Row() == 1 && m->Col() == 1) ? "?" : "");
+        }
+        d->reject();
+    });
+    zq::ui::MsgBoxHook::clear();
+    zqtest::sendKey(grid(), QEvent::KeyPress, Qt::Key_1, Qt::KeypadModifier, QStringLiteral("1"));
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+}
+
+}  // namespace
 }  // namespace billgridtest
