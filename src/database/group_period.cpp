@@ -419,6 +419,7 @@ declare
   v_fast integer[];
   v_marks tid[];
   v_bills integer[];
+  v_lined integer[];
 begin
   if not pg_try_advisory_xact_lock_shared(hashtext('zq_costing')) then
     perform zq_LockCosting();
@@ -443,6 +444,11 @@ begin
   -- same products before committed, and one after waits for this one.
   perform 1 from t_ICItem where FItemID = any(v_items) order by FItemID for no key update;
 
+  -- The bills' lines are found by the bills, the product tested on them
+  -- (+ 0): through the product index every line of the month of each
+  -- product would be read, which is what this spares.
+  v_lined := array(select distinct e.FItemID from ICStockBillEntry e
+                   where e.FInterID = any(p_bills) and e.FItemID is not null);
   v_slow := array(
     select w.FItemID from t_icitem_cost_wait w
     where w.FItemID = any(v_items)
@@ -457,7 +463,7 @@ begin
     where not exists (select 1 from t_icitem_cost c
                       where c.FYear = v_year and c.FPeriod = v_period and c.FItemID = p.item)
        -- marked by the bills but on none of their lines: an earlier copy's
-       or not exists (select 1 from ICStockBillEntry e where e.FInterID = any(p_bills) and e.FItemID = p.item));
+       or p.item <> all(v_lined));
   v_fast := array(select unnest(v_items) except select unnest(v_slow) order by 1);
 
   if cardinality(v_fast) > 0 then
@@ -471,7 +477,7 @@ begin
         FPrice = case when h.FTranType in (31, 125, 25) then c.FPrice else e.FPrice end,
         FAmount = case when h.FTranType in (31, 125, 25) then round(coalesce(e.FQty, 0) * c.FPrice, 4) else e.FAmount end
     from ICStockBill h, t_icitem_cost c
-    where e.FInterID = any(p_bills) and e.FItemID = any(v_fast) and h.FInterID = e.FInterID
+    where e.FInterID = any(p_bills) and e.FItemID + 0 = any(v_fast) and h.FInterID = e.FInterID
       and h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
       and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0
       and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
