@@ -342,7 +342,7 @@ void BM_ReceiptBigAgainstSmall(benchmark::State &state)
 }
 
 // ZQ_BENCH_EXPLAIN=1: what the big set's busy sessions wait on while the
-// four uploads (or the ten receipts) run, sampled every few milliseconds (no wait: on a processor
+// uploads (one alone, four at once) or the ten receipts run, sampled every few milliseconds (no wait: on a processor
 // or ready for one), with the statement they run; the counts printed after.
 class WaitSampler {
 public:
@@ -410,6 +410,7 @@ void BM_TenReceiptsAtOnce(benchmark::State &state)
 
 void BM_OneUpload(benchmark::State &state)
 {
+    WaitSampler waits("single upload");
     for (auto _ : state) {
         resetUploads();
         const auto t0 = std::chrono::steady_clock::now();

@@ -339,19 +339,15 @@ void costAfterCommit(db::Connection &cn, const QList<int> &bills)
     // marked, a replaced bill's, and those an earlier costing left waiting:
     // marked over 30 s ago, not the fresh marks of other saves, whose own
     // costing follows and would queue behind this one on their rows) gives
-    // what costing the whole month gives, in
-    // the time of their own lines: a month's every line costed after each
-    // receipt grew with the month and ran out the statement limit beside
-    // other clerks' receipts. Totals and average costs only where a line or
-    // a price moved: the rest stand as the bills were saved (an uploaded
-    // sale's header as its till wrote it).
+    // what costing the whole month gives, in the time of their own lines;
+    // a product nothing on the bills moves only has the bills' own lines
+    // costed at its month's price (zq_CostSavedBills). A month's every line
+    // costed after each receipt grew with the month and ran out the
+    // statement limit beside other clerks' receipts. Totals and average
+    // costs only where a line or a price moved: the rest stand as the bills
+    // were saved (an uploaded sale's header as its till wrote it).
     try {
-        cn.Execute(QStringLiteral("select sp_CacuCost(array(select e.FItemID from ICStockBillEntry e "
-                                  "where e.FInterID = any(?::integer[]) and e.FItemID is not null "
-                                  "union select w.FItemID from t_icitem_cost_wait w "
-                                  "where w.FInterID = any(?::integer[]) "
-                                  "or w.FTime < clock_timestamp() - interval '30 seconds'), true)"),
-                   {idArray(bills), idArray(bills)});
+        cn.Execute(QStringLiteral("select zq_CostSavedBills(?::integer[])"), {idArray(bills)});
     } catch (const zq::Error &e) {
         // The products wait for the next costing; a save marks them itself,
         // this covers a writer that did not.

@@ -237,8 +237,9 @@ void moveReferencedQty(db::Connection &cn, int interId, const QString &column, b
 void markCostWaiting(db::Connection &cn, const QList<int> &bills);
 // Under average costing, after a commit, the month's costs of the products
 // of `bills`, of those their saves marked and of those marked waiting for
-// over 30 s are worked out again
-// (sp_CacuCost over those products: the same figures as the whole month's
+// over 30 s are worked out again (zq_CostSavedBills: a product nothing on
+// the bills moves has their lines costed at its month's price, the others
+// are costed over their lines; the same figures as the whole month's
 // costing). Its failure does not undo the save: the products stay marked,
 // and it is raised as "单据已保存，但成本计算出错：" and the description.
 void costAfterCommit(db::Connection &cn, const QList<int> &bills);

@@ -572,6 +572,9 @@ begin
   delete from ICBal where FYear = p_year and FPeriod = p_period;
   delete from ICBal_Entry where FYear = p_year and FPeriod = p_period;
   perform zq_InitStockRows(p_year, p_period);
+  -- A price of the month worked out before the opening came is stale.
+  insert into t_icitem_cost_wait (FItemID)
+  select c.FItemID from t_icitem_cost c where c.FYear = p_year and c.FPeriod = p_period and zq_CostStyle() = 2;
   perform zq_SetInitFlag('ICClosed', '1');
   update t_ICItem i set FPjCost = c.FPrice from zq_InitAveragePrice() c where i.FItemID = c.FItemID;
   update ICStockBillEntry e set FUnitCost = c.FPrice, FCost = round(coalesce(e.FQty, 0) * c.FPrice, 4)

@@ -13,10 +13,13 @@ Group groupPeriod()
         // Products whose bills were saved but not costed yet under average
         // costing: written with the bill, removed by the costing that covers
         // them, so a costing that fails after a save is made up by a later
-        // one. No key: saves in flight never wait for each other's marks.
+        // one. FMoves 0 when the bill's lines of the product leave its
+        // average as it was (issues only), so the month's price stands for
+        // other saves. No key: saves in flight never wait for each other's
+        // marks.
         {QStringLiteral("t_icitem_cost_wait"),
          {col("FItemID", "integer not null", {C::Product}), col("FInterID", "integer"),
-          col("FTime", "timestamp default clock_timestamp()")},
+          col("FTime", "timestamp default clock_timestamp()"), col("FMoves", "smallint not null default 1")},
          {},
          {}},
         // A month close being prepared (zq_PrepareClose): the month, the
@@ -238,12 +241,17 @@ $$)SQL"),
 
         // Notes the products of bills p_bills as waiting for their costing
         // (average costing only), inside the saving transaction, with the
-        // bill that marked them.
+        // bill that marked them and whether its lines of the product enter
+        // the average (zq_CostMonthPrices: a bill of no known kind counts).
+        // A bill saved over is marked before its lines go, as it was.
         QStringLiteral(R"SQL(
 create or replace function zq_MarkCostWaiting(p_bills integer[]) returns void language sql as $$
-  insert into t_icitem_cost_wait (FItemID, FInterID)
-  select distinct e.FItemID, e.FInterID from ICStockBillEntry e
+  insert into t_icitem_cost_wait (FItemID, FInterID, FMoves)
+  select e.FItemID, e.FInterID,
+         max(case when h.FTranType is null or h.FTranType in (112, 114, 115, 12, 14, 15) then 1 else 0 end)
+  from ICStockBillEntry e left join ICStockBill h on h.FInterID = e.FInterID
   where e.FInterID = any(p_bills) and e.FItemID is not null and zq_CostStyle() = 2
+  group by e.FItemID, e.FInterID
 $$)SQL"),
 
         // The open month costed at its average (zq_CostMonthPrices).
@@ -385,6 +393,122 @@ begin
   perform zq_SetAverageCosts(case when p_touched_only then coalesce(v_moved, '{}') else p_items end);
   if v_waiting is not null then
     delete from t_icitem_cost_wait where ctid = any(v_waiting);
+  end if;
+end $$)SQL"),
+
+        // The costing after the commit of saved bills p_bills. Their
+        // products whose average nothing moved since the month was priced
+        // (a price of the open month, every mark on the product of an issue,
+        // none from another save left uncosted over 30 s) have only these
+        // bills' lines costed at that price, and those bills' totals summed
+        // where a line changed: what the whole month costed again gives, as
+        // the month's other lines of them stand at that price already. The
+        // others (a receipt or a return on the bills, a price missing, a
+        // mark of a bill that moves the average or of an earlier costing
+        // that failed) are costed by their products' lines (sp_CacuCost).
+        // An upload of sales re-read every line of the month of every
+        // product it sold, a second beside other stores' uploads.
+        QString::fromUtf8(R"SQL(
+create or replace function zq_CostSavedBills(p_bills integer[]) returns void
+language plpgsql set plan_cache_mode = force_custom_plan as $$
+declare
+  v_year integer;
+  v_period integer;
+  v_items integer[];
+  v_slow integer[];
+  v_fast integer[];
+  v_marks tid[];
+  v_bills integer[];
+  v_lined integer[];
+begin
+  if not pg_try_advisory_xact_lock_shared(hashtext('zq_costing')) then
+    perform zq_LockCosting();
+  end if;
+  v_year := zq_SettingInt('CurrentYear');
+  v_period := zq_SettingInt('CurrentPeriod');
+  if v_year is null or v_year not between 1 and 9999 or v_period is null or v_period not between 1 and 12 then
+    raise exception '当前会计期间设置有误，不能计算成本！';
+  end if;
+  if coalesce(zq_SettingInt('CostStyle'), 0) = 0 then
+    raise exception '系统采用最后进价法重算成本，禁止计算！';
+  end if;
+  v_items := array(select e.FItemID from ICStockBillEntry e
+                   where e.FInterID = any(p_bills) and e.FItemID is not null
+                   union select w.FItemID from t_icitem_cost_wait w
+                   where w.FInterID = any(p_bills) or w.FTime < clock_timestamp() - interval '30 seconds'
+                   order by 1);
+  if cardinality(v_items) = 0 then
+    return;
+  end if;
+  -- As sp_CacuCost takes them: what follows reads what a costing of the
+  -- same products before committed, and one after waits for this one.
+  perform 1 from t_ICItem where FItemID = any(v_items) order by FItemID for no key update;
+
+  -- The bills' lines are found by the bills, the product tested on them
+  -- (+ 0): through the product index every line of the month of each
+  -- product would be read, which is what this spares.
+  v_lined := array(select distinct e.FItemID from ICStockBillEntry e
+                   where e.FInterID = any(p_bills) and e.FItemID is not null);
+  v_slow := array(
+    select w.FItemID from t_icitem_cost_wait w
+    where w.FItemID = any(v_items)
+      and (w.FMoves <> 0 or (not coalesce(w.FInterID = any(p_bills), false)
+                             and w.FTime < clock_timestamp() - interval '30 seconds'))
+    union
+    select e.FItemID from ICStockBillEntry e join ICStockBill h on h.FInterID = e.FInterID
+    where e.FInterID = any(p_bills) and e.FItemID is not null
+      and (h.FTranType is null or h.FTranType in (112, 114, 115, 12, 14, 15))
+    union
+    select p.item from unnest(v_items) p(item)
+    where not exists (select 1 from t_icitem_cost c
+                      where c.FYear = v_year and c.FPeriod = v_period and c.FItemID = p.item)
+       -- marked by the bills but on none of their lines: an earlier copy's
+       or p.item <> all(v_lined));
+  v_fast := array(select unnest(v_items) except select unnest(v_slow) order by 1);
+
+  if cardinality(v_fast) > 0 then
+    select array_agg(w.ctid) into v_marks from t_icitem_cost_wait w
+    where w.FItemID = any(v_fast) and w.FInterID = any(p_bills);
+    perform 1 from ICStockBill where FInterID = any(p_bills) order by FInterID for no key update;
+    with costed as (
+    update ICStockBillEntry e
+    set FUnitCost = c.FPrice,
+        FCost = round(coalesce(e.FQty, 0) * c.FPrice, 4),
+        FPrice = case when h.FTranType in (31, 125, 25) then c.FPrice else e.FPrice end,
+        FAmount = case when h.FTranType in (31, 125, 25) then round(coalesce(e.FQty, 0) * c.FPrice, 4) else e.FAmount end
+    from ICStockBill h, t_icitem_cost c
+    where e.FInterID = any(p_bills) and e.FItemID + 0 = any(v_fast) and h.FInterID = e.FInterID
+      and h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
+      and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0
+      and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
+      and (e.FUnitCost is distinct from c.FPrice or e.FCost is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4)
+           or (h.FTranType in (31, 125, 25)
+               and (e.FPrice is distinct from c.FPrice
+                    or e.FAmount is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4))))
+    returning e.FInterID)
+    select coalesce(array_agg(distinct FInterID), '{}') into v_bills from costed;
+
+    update ICStockBill h
+    set FSumCost = t.cost, FSumProfit = coalesce(h.FSumAmount, 0) - t.cost
+    from (select e.FInterID as id, sum(coalesce(e.FCost, coalesce(e.FQty, 0) * coalesce(e.FUnitCost, 0))) as cost
+          from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
+          where b.FInterID = any(v_bills) and b.FTranType = 99 and coalesce(e.FEntryID, 0) >= 0
+          group by e.FInterID) t
+    where h.FInterID = t.id
+      and (h.FSumCost is distinct from t.cost or h.FSumProfit is distinct from coalesce(h.FSumAmount, 0) - t.cost);
+    update ICStockBill h
+    set FSumAmount = t.amount
+    from (select e.FInterID as id, sum(coalesce(e.FAmount, 0)) as amount
+          from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
+          where b.FInterID = any(v_bills) and b.FTranType in (31, 125, 25) and coalesce(e.FEntryID, 0) >= 0
+          group by e.FInterID) t
+    where h.FInterID = t.id and h.FSumAmount is distinct from t.amount;
+    if v_marks is not null then
+      delete from t_icitem_cost_wait where ctid = any(v_marks);
+    end if;
+  end if;
+  if cardinality(v_slow) > 0 then
+    perform sp_CacuCost(v_slow, true);
   end if;
 end $$)SQL"),
 

@@ -193,13 +193,15 @@ Group groupStock()
          {},
          {QStringLiteral("create index ix_CashBal_period on CashBal (FYear, FPeriod)")}},
         // Weighted average unit cost of a product in a month; FCorrected 1
-        // when a user set it, and then the calculation leaves it alone.
+        // when a user set it, and then the calculation leaves it alone. A
+        // product's latest month found by the product (zq_SetAverageCosts):
+        // by the key alone every month's rows were read for a receipt's few.
         {QStringLiteral("t_icitem_cost"),
          {col("FYear", "integer not null"), col("FPeriod", "integer not null"),
           col("FItemID", "integer not null", {C::Product}), col("FPrice", MoneyZero),
           col("FCorrected", "smallint default 0")},
          QStringLiteral("FYear, FPeriod, FItemID"),
-         {}},
+         {QStringLiteral("create index ix_icitem_cost_item on t_icitem_cost (FItemID, FYear desc, FPeriod desc)")}},
     };
 
     g.functions = {

@@ -435,6 +435,14 @@ void sendOpeningStock(const QString &storeConn, const QString &uploadConn, int h
                           .arg(size->Fields(1).toString(), size->Fields(2).toString(), size->Fields(0).toString()));
         }
         size.reset();
+        // The open month's price of a product whose opening this replaces
+        // no longer stands: the product waits for its costing.
+        const QString markPriced = QStringLiteral(
+            "insert into t_icitem_cost_wait (FItemID) select distinct b.FItemID from ICBal b "
+            "join t_icitem_cost c on c.FYear = b.FYear and c.FPeriod = b.FPeriod and c.FItemID = b.FItemID "
+            "where b.FStockID = ? and b.FYear = zq_SettingInt('CurrentYear') "
+            "and b.FPeriod = zq_SettingInt('CurrentPeriod') and zq_CostStyle() = 2");
+        ho.Execute(markPriced, {hoStockId});
         ho.Execute(QStringLiteral("delete from ICBal where FStockID = ?"), {hoStockId});
         ho.Execute(QStringLiteral("delete from ICBal_Entry where FStockID = ?"), {hoStockId});
         // The start month, by product code (a size by its group's code and
@@ -460,6 +468,7 @@ void sendOpeningStock(const QString &storeConn, const QString &uploadConn, int h
         for (int n = start; n < current; ++n)
             ho.Execute(QStringLiteral("select zq_RederiveStockBalances(make_date(?, ?, 1), array[?]::integer[], 1)"),
                        {(n - 1) / 12, (n - 1) % 12 + 1, hoStockId});
+        ho.Execute(markPriced, {hoStockId});
         t.markSave();
         t.commit();
     }

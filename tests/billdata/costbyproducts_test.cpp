@@ -3,6 +3,7 @@
 #include "billdata/PosData.h"
 #include "billdata/PurRkd.h"
 #include "billdata/components.h"
+#include "billdata/stockbill.h"
 #include "db/connection.h"
 
 #include <functional>
@@ -43,6 +44,8 @@ protected:
     }
 
 public:
+    using BillData::bill;
+    using BillData::exec;
     // Saves a purchase bill of `kind` into `store`; returns its id.
     int save(int kind, int store, const QStringList &rows, int oldId = 0)
     {
@@ -52,6 +55,24 @@ public:
         return oldId;
     }
     PurRkd pur;
+
+    // Saves bill `id` of `kind` from store 1 (into store 2 for a transfer)
+    // as an upload stores it: written and marked in one transaction, costed
+    // after the commit.
+    void issue(int id, int kind, const QStringList &rows)
+    {
+        bill(id, kind, "2011-09-12", kind == 31 ? 2 : 0, 1, rows);
+        exec("update ICStockBill set FYear = 2011, FPeriod = 9, "
+             "FSumAmount = (select sum(FAmount) from ICStockBillEntry where FInterID = ?) where FInterID = ?",
+             {id, id});
+        zq::db::Connection cn(cs);
+        {
+            zq::db::Transaction t(cn);
+            markCostWaiting(cn, {id});
+            t.commit();
+        }
+        costAfterCommit(cn, {id});
+    }
 
 protected:
     // Every cost figure of the month: the issue lines, the bills' totals,
@@ -128,8 +149,55 @@ INSTANTIATE_TEST_SUITE_P(
                  const int id = c.save(112, 1, {"100 k1 5 40.6667 10.5"});
                  c.save(112, 2, {"200 k1 2 10.5 40.6667"}, id);
              },
-             "100:10.5 200:28.6"}),
+             "100:10.5 200:28.6"},
+        Case{"ASaleAndATransfer",
+             [](CostByProducts &c) {
+                 c.issue(70, 99, {"100 1 30", "200 2 50"});
+                 c.issue(71, 31, {"100 1 0"});
+             },
+             "100:10.5 200:40.6667"},
+        // The receipt committed and marked, its costing not run yet: the
+        // month's price of 100 is stale when the sale is costed.
+        Case{"ASaleBesideAReceiptNotCostedYet",
+             [](CostByProducts &c) {
+                 c.bill(70, 112, "2011-09-11", 1, 0, {"100 5 40.6667"});
+                 c.exec("update ICStockBill set FYear = 2011, FPeriod = 9 where FInterID = 70");
+                 c.exec("select zq_MarkCostWaiting(array[70])");
+                 c.issue(71, 99, {"100 1 30", "200 1 50"});
+             },
+             "100:24.2121 200:40.6667"},
+        Case{"ASaleOfAProductWithoutItsMonthsPrice",
+             [](CostByProducts &c) {
+                 c.exec("delete from t_icitem_cost where FItemID = 200");
+                 c.issue(70, 99, {"100 1 30", "200 1 50"});
+             },
+             "100:10.5 200:40.6667"},
+        Case{"ASaleSavedOverAnOtherReceipt",
+             [](CostByProducts &c) {
+                 c.issue(70, 15, {"200 3 10.5"});
+                 c.exec("select zq_MarkCostWaiting(array[70])");
+                 c.exec("delete from ICStockBill where FInterID = 70");
+                 c.issue(70, 99, {"200 1 50"});
+             },
+             "100:10.5 200:40.6667"}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// A save of issues only costs its own lines at the month's price: the
+// month's other lines of the product are not read again.
+TEST_F(CostByProducts, ASaleIsCostedByItsOwnLinesAtTheMonthsPrice)
+{
+    exec("update ICStockBillEntry set FUnitCost = 99 where FInterID = 60 and FItemID = 100");
+    issue(70, 99, {"100 2 30"});
+    EXPECT_EQ(scalar("select trim_scale(FUnitCost)::text from ICStockBillEntry where FInterID = 60 and FItemID = 100")
+                  .toString(),
+              QStringLiteral("99"));
+    EXPECT_EQ(scalar("select concat_ws('/', trim_scale(e.FUnitCost), trim_scale(e.FCost), trim_scale(h.FSumCost), "
+                     "trim_scale(h.FSumProfit)) from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
+                     "where h.FInterID = 70")
+                  .toString(),
+              QStringLiteral("10.5/21/21/39"));
+    EXPECT_EQ(waiting(), 0);
+}
 
 // A costing after the commit that fails leaves the bill saved and its
 // products waiting; the next save's costing covers them.
