@@ -742,10 +742,10 @@ end $$)SQL"),
         // Planned for its arguments on every call, as zq_StockDetail and
         // zq_StockValueAt are: their tests of each argument for null
         // ("p_item is null or ...") leave a plan made for no argument in
-        // particular reading every line of the month, and the cache took such
+        // particular walking every bill of the month, and the cache took such
         // a plan after a few calls of a session, so a clerk's later look-ups
         // of one product read the whole month (1.2 s at a million sale lines
-        // against 13 ms). Planning costs a millisecond or two.
+        // against 15 ms). Planning costs a few milliseconds.
         QStringLiteral(R"SQL(
 create or replace function zq_StockQtyRows(p_base date, p_end date, p_stock integer, p_item integer,
     p_color varchar, p_size integer, p_skip_bill integer, p_before_bill integer, p_items integer[] default null)
