@@ -14,9 +14,10 @@
 // once into the big month against one alone (the last one costed); four
 // stores' uploads of 50 sales at once into the big month against one alone
 // (the slowest of the four); one store's stock balance against its bare
-// aggregate; then the big month closed as the window closes it, three
-// times (reopened between), with the month's lock sampled: its exclusive
-// hold against the 3 s a save waits for it. Before anything is timed, a receipt and an
+// aggregate; products' stock looked up line after line in one session, as
+// the bill grid asks it, against their bare aggregates; then the big month
+// closed as the window closes it, three times (reopened between), with the
+// month's lock sampled: its exclusive hold against the 3 s a save waits for it. Before anything is timed, a receipt and an
 // upload into the big month are checked to leave every cost figure as the
 // month costed whole makes it; after the runs the same is checked again,
 // and no save may have been told its costing failed.
@@ -312,12 +313,40 @@ QString bareOneStore()
         .arg(zqbench::bareStockMoves(kBalanceStore, "2100-01-01", {}, today.year(), today.month()));
 }
 
+// A clerk typing the lines of a bill: the stock of each product by colour
+// and size as the bill grid asks it (every store), kTypedLines products one
+// after another on one connection, and the bare aggregate of each.
+constexpr int kTypedLines = 8;
+int typedProduct(int line) { return 1 + (line * 2417 + 101) % size().products; }
+QString typedLookUp(int item)
+{
+    return QStringLiteral("select FColor, FSizeID, FQty from sp_GetStockQty_EditBill(%1, '', 0, 1)").arg(item);
+}
+QString bareTyped(int item)
+{
+    const QDate today = QDate::currentDate();
+    return QStringLiteral("select x.co as FColor, x.sz as FSizeID, sum(x.q) as FQty from (%1) x "
+                          "group by 1, 2 having sum(x.q) <> 0")
+        .arg(zqbench::bareStockMoves(0, nullptr, QStringLiteral("select %1").arg(item), today.year(), today.month()));
+}
+
 bool agreeFirst(Setup &setup)
 {
     g = &setup;
     const qint64 diff = zqbench::differences(*setup.bigCn, oneStoreBalance(), bareOneStore());
     std::printf("one store's stock balance and its bare aggregate differ in %lld rows\n", static_cast<long long>(diff));
     if (diff != 0) return false;
+    // More look-ups than the plan cache lets go by before it may keep a plan.
+    for (int line = 0; line < 2 * kTypedLines; ++line) {
+        const int item = typedProduct(line);
+        const qint64 d = zqbench::differences(*setup.bigCn, typedLookUp(item), bareTyped(item));
+        if (d != 0) {
+            std::printf("the stock of product %d as the bill grid asks it differs from its bare aggregate in %lld rows\n",
+                        item, static_cast<long long>(d));
+            return false;
+        }
+    }
+    std::printf("the stock of %d products as the bill grid asks it agrees with the bare aggregate\n", 2 * kTypedLines);
     onSet(setup.big);
     saveReceipt();
     bool ok = asCostedWhole("a receipt");
@@ -440,12 +469,37 @@ void BM_OneStoreBalance(benchmark::State &state)
         [&] { benchmark::DoNotOptimize(zqbench::readAll(*g->bigCn, bare, state)); });
 }
 
+// The clerk's look-ups against the bare ones, by turns on the clerk's own
+// connection, so both sides run with the plans its session has cached. The
+// session reads a few stores' balances first, as the back office does
+// before a bill: the plan cache judges a kept plan against what the plans
+// it made so far cost, and those were the stores'.
+void BM_TypedLookUps(benchmark::State &state)
+{
+    Connection clerk(g->big);
+    clerk.setCommandTimeout(0);
+    for (int store = 1; store <= 6; ++store)
+        zqbench::readAll(clerk,
+                         QStringLiteral("select FStockID from sp_GetICInventory('2100-01-01'::date, '店%1', 0, 0, 0)")
+                             .arg(store),
+                         state);
+    std::vector<QString> engine, bare;
+    for (int line = 0; line < kTypedLines; ++line) {
+        engine.push_back(typedLookUp(typedProduct(line)));
+        bare.push_back(bareTyped(typedProduct(line)));
+    }
+    zqbench::byTurns(
+        state, [&] { for (const QString &sql : engine) benchmark::DoNotOptimize(zqbench::readAll(clerk, sql, state)); },
+        [&] { for (const QString &sql : bare) benchmark::DoNotOptimize(zqbench::readAll(clerk, sql, state)); });
+}
+
 BENCHMARK(BM_ReceiptBigAgainstSmall)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_OneReceipt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_TenReceiptsAtOnce)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_OneUpload)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_FourUploadsAtOnce)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_OneStoreBalance)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypedLookUps)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 struct Close {
     double closeMs = 0, heldMs = 0;
@@ -495,6 +549,11 @@ void printRatios(const zqbench::RatioReporter &reporter)
                    "within 2x");
     reporter.byTurns(("one store's stock balance / its bare aggregate, " + big + " sale lines").c_str(),
                      "BM_OneStoreBalance/iterations:3", "within 1.5x");
+    reporter.byTurns(("the stock of " + std::to_string(kTypedLines) +
+                      " products one after another in one session as the bill grid asks it / their bare aggregates, " +
+                      big + " sale lines")
+                         .c_str(),
+                     "BM_TypedLookUps/iterations:5", "within 2x");
     const std::string closePair = "the month held exclusively by the close of a month of " + big + " sale lines / 3 s";
     if (!g) {
         zqbench::RatioReporter::summariseNotRun(closePair.c_str(), "within 1x", reporter.notRun.c_str());

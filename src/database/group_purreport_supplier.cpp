@@ -8,6 +8,10 @@ namespace zq::database {
 // left out. Stock and its movements come from the stock engine alone; a user
 // bound to a store counts that store only; without right 702 every amount is
 // null.
+// The two that read the engine's legs themselves are planned for their
+// dates and store on every call, as the engine's own functions are: the
+// legs test the store for null, so a plan cached for no store in particular
+// cannot narrow the bills by it.
 Group groupPurReportSupplier()
 {
     Group g;
@@ -28,7 +32,7 @@ returns table (FSupplierID integer, FSupNumber varchar, FSupName varchar, FItemI
     FBegQty numeric, FBegAmount numeric, FInQty numeric, FInAmount numeric, FRtnQty numeric, FRtnAmount numeric,
     FTjAmount numeric, FQtInQty numeric, FQtInAmount numeric, FOutQty numeric, FSaleAmount numeric,
     FOutAmount numeric, FQtOutQty numeric, FQtOutAmount numeric, FEndQty numeric, FEndAmount numeric)
-language plpgsql stable as $$
+language plpgsql stable set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 declare
   v_store integer := zq_UserStoreOnly(p_UserID);
@@ -147,7 +151,7 @@ create or replace function rp_supjxcmxb(p_FromDate date, p_ToDate date, p_Suppli
 returns table (FSupplierID integer, FDate date, FBillNo varchar, FNumber varchar, FName varchar,
     FProductNo varchar, FUnit varchar, FRetailPrice_1 numeric, FInQty numeric, FInPrice numeric,
     FInAmount numeric, FOutQty numeric, FOutAmount numeric, FOutPurAmount numeric)
-language plpgsql stable as $$
+language plpgsql stable set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 declare
   v_store integer := zq_UserStoreOnly(p_UserID);

@@ -661,7 +661,7 @@ create or replace function zq_StockDetail(p_from date, p_end date, p_stock integ
 returns table (FInterID integer, FTranType integer, FDate date, FEntryID integer, FStockID integer,
     FItemID integer, FColor varchar, FSizeID integer, FSign integer, FSide char, FQty numeric, FValue numeric,
     FBillAmount numeric, FRowKey varchar)
-language plpgsql stable set work_mem = '64MB' set jit = off as $$
+language plpgsql stable set work_mem = '64MB' set jit = off set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 declare
   v_base date := zq_StockBase(p_end, p_before_bill);
@@ -741,23 +741,23 @@ end $$)SQL"),
         // partly sold) or one whose sums are not filled yet, needs the running
         // sums of zq_StockDetail: FRedo marks the rows it falls in (whatever
         // colour and size was asked for, so that the product is summed there).
+        // Planned for its arguments on every call, as zq_StockDetail and
+        // zq_StockValueAt are: their tests of each argument for null
+        // ("p_item is null or ...") leave a plan made for no argument in
+        // particular walking every bill of the month, and the cache took such
+        // a plan after a few calls of a session, so a clerk's later look-ups
+        // of one product read the whole month (1.2 s at a million sale lines
+        // against 15 ms). Planning costs a few milliseconds.
         QStringLiteral(R"SQL(
 create or replace function zq_StockQtyRows(p_base date, p_end date, p_stock integer, p_item integer,
     p_color varchar, p_size integer, p_skip_bill integer, p_before_bill integer, p_items integer[] default null)
 returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, FQty numeric, FRedo boolean)
-language plpgsql stable set work_mem = '64MB' set jit = off as $$
+language plpgsql stable set work_mem = '64MB' set jit = off set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 declare
   v_year integer := extract(year from p_base)::integer;
   v_period integer := extract(month from p_base)::integer;
-  v_mode text := current_setting('plan_cache_mode');
 begin
-  -- Over every product the plan made for the arguments is several times
-  -- faster than the generic one the cache would switch to after a few
-  -- calls; a single product keeps the cached plan, which saves planning.
-  if p_item is null then
-    perform set_config('plan_cache_mode', 'force_custom_plan', true);
-  end if;
   return query
   select r.st, r.it, r.co, r.sz, sum(r.q), bool_or(r.redo)
   from (
@@ -795,7 +795,6 @@ begin
   ) r
   where (p_color is null or r.co = p_color or r.redo) and (p_size is null or r.sz = p_size or r.redo)
   group by r.st, r.it, r.co, r.sz;
-  perform set_config('plan_cache_mode', v_mode, true);
 end $$)SQL"),
 
         // Stock at the end of p_end by store, product, colour and size: the
@@ -841,7 +840,7 @@ end $$)SQL"),
 create or replace function zq_StockValueAt(p_end date, p_stock integer default null, p_item integer default null,
     p_skip_bill integer default null, p_before_bill integer default null, p_items integer[] default null)
 returns table (FStockID integer, FItemID integer, FQty numeric, FAmount numeric)
-language plpgsql stable as $$
+language plpgsql stable set plan_cache_mode = force_custom_plan as $$
 #variable_conflict use_column
 declare
   v_base date := zq_StockBase(p_end, p_before_bill);
