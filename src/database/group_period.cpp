@@ -254,6 +254,22 @@ create or replace function zq_MarkCostWaiting(p_bills integer[]) returns void la
   group by e.FItemID, e.FInterID
 $$)SQL"),
 
+        // The open month a costing works on, refused when the settings
+        // name no month or the last purchase price stands for the cost.
+        QString::fromUtf8(R"SQL(
+create or replace function zq_CostingPeriod(out p_year integer, out p_period integer)
+language plpgsql as $$
+begin
+  p_year := zq_SettingInt('CurrentYear');
+  p_period := zq_SettingInt('CurrentPeriod');
+  if p_year is null or p_year not between 1 and 9999 or p_period is null or p_period not between 1 and 12 then
+    raise exception '当前会计期间设置有误，不能计算成本！';
+  end if;
+  if coalesce(zq_SettingInt('CostStyle'), 0) = 0 then
+    raise exception '系统采用最后进价法重算成本，禁止计算！';
+  end if;
+end $$)SQL"),
+
         // The open month costed at its average (zq_CostMonthPrices).
         // Then every issue line of the month (99 counter sale, 125 other issue,
         // 27 lent, 17 returned, 31 transfer, 22 and 225 dispatched, 24 returned
@@ -284,14 +300,7 @@ begin
   if p_items is null or not pg_try_advisory_xact_lock_shared(hashtext('zq_costing')) then
     perform zq_LockCosting();
   end if;
-  v_year := zq_SettingInt('CurrentYear');
-  v_period := zq_SettingInt('CurrentPeriod');
-  if v_year is null or v_year not between 1 and 9999 or v_period is null or v_period not between 1 and 12 then
-    raise exception '当前会计期间设置有误，不能计算成本！';
-  end if;
-  if coalesce(zq_SettingInt('CostStyle'), 0) = 0 then
-    raise exception '系统采用最后进价法重算成本，禁止计算！';
-  end if;
+  select c.p_year, c.p_period into v_year, v_period from zq_CostingPeriod() c;
   if p_items is not null then
     -- One costing of a product at a time, and none beside a save writing
     -- its row, in the products' order; what follows reads what the costing
@@ -424,14 +433,7 @@ begin
   if not pg_try_advisory_xact_lock_shared(hashtext('zq_costing')) then
     perform zq_LockCosting();
   end if;
-  v_year := zq_SettingInt('CurrentYear');
-  v_period := zq_SettingInt('CurrentPeriod');
-  if v_year is null or v_year not between 1 and 9999 or v_period is null or v_period not between 1 and 12 then
-    raise exception '当前会计期间设置有误，不能计算成本！';
-  end if;
-  if coalesce(zq_SettingInt('CostStyle'), 0) = 0 then
-    raise exception '系统采用最后进价法重算成本，禁止计算！';
-  end if;
+  select c.p_year, c.p_period into v_year, v_period from zq_CostingPeriod() c;
   v_items := array(select e.FItemID from ICStockBillEntry e
                    where e.FInterID = any(p_bills) and e.FItemID is not null
                    union select w.FItemID from t_icitem_cost_wait w
