@@ -270,6 +270,36 @@ begin
   end if;
 end $$)SQL"),
 
+        // The totals of the month's bills p_bills (null: every one) summed
+        // again from their lines: a counter sale's cost and profit, an other
+        // issue's and a transfer's amount at cost; written only where they
+        // change. Planned for its arguments: for a few bills by their keys,
+        // for the whole month by the month.
+        QStringLiteral(R"SQL(
+create or replace function zq_SumBillCosts(p_year integer, p_period integer, p_bills integer[]) returns void
+language plpgsql set plan_cache_mode = force_custom_plan as $$
+begin
+  update ICStockBill h
+  set FSumCost = t.cost, FSumProfit = coalesce(h.FSumAmount, 0) - t.cost
+  from (select e.FInterID as id, sum(coalesce(e.FCost, coalesce(e.FQty, 0) * coalesce(e.FUnitCost, 0))) as cost
+        from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
+        where b.FYear = p_year and b.FPeriod = p_period and b.FTranType = 99 and coalesce(b.FDeleted, 0) = 0
+          and coalesce(e.FEntryID, 0) >= 0 and (p_bills is null or b.FInterID = any(p_bills))
+        group by e.FInterID) t
+  where h.FInterID = t.id
+    and (h.FSumCost is distinct from t.cost or h.FSumProfit is distinct from coalesce(h.FSumAmount, 0) - t.cost);
+
+  update ICStockBill h
+  set FSumAmount = t.amount
+  from (select e.FInterID as id, sum(coalesce(e.FAmount, 0)) as amount
+        from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
+        where b.FYear = p_year and b.FPeriod = p_period and b.FTranType in (31, 125, 25)
+          and coalesce(b.FDeleted, 0) = 0 and coalesce(e.FEntryID, 0) >= 0
+          and (p_bills is null or b.FInterID = any(p_bills))
+        group by e.FInterID) t
+  where h.FInterID = t.id and h.FSumAmount is distinct from t.amount;
+end $$)SQL"),
+
         // The open month costed at its average (zq_CostMonthPrices).
         // Then every issue line of the month (99 counter sale, 125 other issue,
         // 27 lent, 17 returned, 31 transfer, 22 and 225 dispatched, 24 returned
@@ -379,25 +409,7 @@ begin
     order by FInterID for no key update;
   end if;
 
-  update ICStockBill h
-  set FSumCost = t.cost, FSumProfit = coalesce(h.FSumAmount, 0) - t.cost
-  from (select e.FInterID as id, sum(coalesce(e.FCost, coalesce(e.FQty, 0) * coalesce(e.FUnitCost, 0))) as cost
-        from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
-        where b.FYear = v_year and b.FPeriod = v_period and b.FTranType = 99 and coalesce(b.FDeleted, 0) = 0
-          and coalesce(e.FEntryID, 0) >= 0 and (v_scope is null or b.FInterID = any(v_scope))
-        group by e.FInterID) t
-  where h.FInterID = t.id
-    and (h.FSumCost is distinct from t.cost or h.FSumProfit is distinct from coalesce(h.FSumAmount, 0) - t.cost);
-
-  update ICStockBill h
-  set FSumAmount = t.amount
-  from (select e.FInterID as id, sum(coalesce(e.FAmount, 0)) as amount
-        from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
-        where b.FYear = v_year and b.FPeriod = v_period and b.FTranType in (31, 125, 25)
-          and coalesce(b.FDeleted, 0) = 0 and coalesce(e.FEntryID, 0) >= 0
-          and (v_scope is null or b.FInterID = any(v_scope))
-        group by e.FInterID) t
-  where h.FInterID = t.id and h.FSumAmount is distinct from t.amount;
+  perform zq_SumBillCosts(v_year, v_period, v_scope);
 
   perform zq_SetAverageCosts(case when p_touched_only then coalesce(v_moved, '{}') else p_items end);
   if v_waiting is not null then
@@ -490,21 +502,7 @@ begin
     returning e.FInterID)
     select coalesce(array_agg(distinct FInterID), '{}') into v_bills from costed;
 
-    update ICStockBill h
-    set FSumCost = t.cost, FSumProfit = coalesce(h.FSumAmount, 0) - t.cost
-    from (select e.FInterID as id, sum(coalesce(e.FCost, coalesce(e.FQty, 0) * coalesce(e.FUnitCost, 0))) as cost
-          from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
-          where b.FInterID = any(v_bills) and b.FTranType = 99 and coalesce(e.FEntryID, 0) >= 0
-          group by e.FInterID) t
-    where h.FInterID = t.id
-      and (h.FSumCost is distinct from t.cost or h.FSumProfit is distinct from coalesce(h.FSumAmount, 0) - t.cost);
-    update ICStockBill h
-    set FSumAmount = t.amount
-    from (select e.FInterID as id, sum(coalesce(e.FAmount, 0)) as amount
-          from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
-          where b.FInterID = any(v_bills) and b.FTranType in (31, 125, 25) and coalesce(e.FEntryID, 0) >= 0
-          group by e.FInterID) t
-    where h.FInterID = t.id and h.FSumAmount is distinct from t.amount;
+    perform zq_SumBillCosts(v_year, v_period, v_bills);
     if v_marks is not null then
       delete from t_icitem_cost_wait where ctid = any(v_marks);
     end if;
