@@ -285,7 +285,7 @@ void PdData::genPyPkd(const QString &backName, const QDate &billDate, int biller
         // Cost style 2 (the average) books at the average cost, any other
         // at the purchase price.
         auto diff = c.OpenRecordset(
-            QStringLiteral("select d.FItemID, d.FColor, d.FSizeID, d.FDiffQty, coalesce(t.FSizeID, 0) > 0, "
+            QStringLiteral("select d.FItemID, d.FColor, d.FSizeID, d.FDiffQty, "
                            "zq_PdUnitCost(zq_CostStyle(), t.FPurPrice, t.FPjCost), "
                            "coalesce(t.FRetailPrice_1, 0) "
                            "from zq_PdDiff(?, ?) d join t_ICItem t on t.FItemID = d.FItemID "
@@ -304,8 +304,8 @@ void PdData::genPyPkd(const QString &backName, const QDate &billDate, int biller
                 if (item->itemId == itemId) continue;
                 flush(item == &gainItem ? gains : losses, *item, item == &gainItem ? QStringLiteral("py") : QStringLiteral("pk"));
                 item->itemId = itemId;
-                item->price = Currency::fromVariant(diff->value(5));
-                item->retailPrice = Currency::fromVariant(diff->value(6));
+                item->price = Currency::fromVariant(diff->value(4));
+                item->retailPrice = Currency::fromVariant(diff->value(5));
             }
             DiffItem &target = qty > Currency() ? gainItem : lossItem;
             target.cells.push_back({diff->value(1).toString(), diff->value(2).toInt(),
