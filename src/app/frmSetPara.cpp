@@ -595,14 +595,7 @@ void frmSetPara::FlexJf_AfterRowColChange(int, int, int newRow, int newCol)
         return;
     }
     FlexJf->ShowCell(newRow, newCol);
-    const QRect cell = FlexJf->cellRectPx(newRow, newCol);
-    if (cell.isEmpty()) {
-        dtpDate->hide();
-        return;
-    }
-    dtpDate->setGeometry(cell);
-    dtpDate->show();
-    dtpDate->raise();
+    FlexJf->placeOverCell(dtpDate, newRow, newCol);
 }
 
 void frmSetPara::dtpDate_Change()

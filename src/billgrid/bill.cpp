@@ -362,14 +362,7 @@ void Bill::showTypedKeys()
     }
     m_typedShown->setText(m_typedKeys);
     // Over its cell wherever the grid is scrolled; out of sight with it.
-    const QRect cell = m_flex->cellRectPx(m_typedRow, m_typedCol);
-    if (cell.isEmpty()) {
-        m_typedShown->hide();
-        return;
-    }
-    m_typedShown->setGeometry(cell);
-    m_typedShown->show();
-    m_typedShown->raise();
+    m_flex->placeOverCell(m_typedShown, m_typedRow, m_typedCol);
 }
 
 void Bill::dropTypedKeys()

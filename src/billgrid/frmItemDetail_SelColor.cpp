@@ -89,18 +89,15 @@ frmItemDetail_SelColor::frmItemDetail_SelColor(QWidget *parent) : QDialog(parent
         }
         const QString typed = m_flex->EditText().trimmed();
         const auto qty = Currency::parse(typed);
-        if (qty && !common::inFigureRange(*qty, common::Figure::Quantity)) {
+        const QString why = !qty ? QString()
+                            : !common::inFigureRange(*qty, common::Figure::Quantity)
+                                ? common::figureRangeRefusal(QStringLiteral("数量"), typed, common::Figure::Quantity)
+                            : !common::isWholeQuantity(*qty) ? common::wholeQuantityRefusal(QStringLiteral("数量"), typed)
+                                                             : QString();
+        if (!why.isEmpty()) {
             m_editRefused = true;
             m_flex->FinishEditing(true);   // the cell keeps what it had
-            ui::MsgBox(cell + QStringLiteral("的") + common::figureRangeRefusal(QStringLiteral("数量"), typed, common::Figure::Quantity),
-                       ui::mb::Exclamation);
-            return;
-        }
-        if (qty && !common::isWholeQuantity(*qty)) {
-            m_editRefused = true;
-            m_flex->FinishEditing(true);
-            ui::MsgBox(cell + QStringLiteral("的") + common::wholeQuantityRefusal(QStringLiteral("数量"), typed),
-                       ui::mb::Exclamation);
+            ui::MsgBox(cell + QStringLiteral("的") + why, ui::mb::Exclamation);
             return;
         }
         if (m_tranType == 0 && qty && *qty < Currency()

@@ -2102,6 +2102,19 @@ int FlexGrid::MouseCol() const { return d->mouseCol; }
 
 QRect FlexGrid::cellRectPx(int row, int col) const { return d->cellRect(row, col); }
 
+bool FlexGrid::placeOverCell(QWidget *w, int row, int col) const
+{
+    const QRect cell = cellRectPx(row, col);
+    if (cell.isEmpty()) {
+        w->hide();
+        return false;
+    }
+    w->setGeometry(cell);
+    w->show();
+    w->raise();
+    return true;
+}
+
 // ---------------------------------------------------------------- interaction settings
 
 int FlexGrid::Editable() const { return d->editable; }

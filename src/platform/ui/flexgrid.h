@@ -319,6 +319,9 @@ public:
     QWidget *editorWidget() const;
     // Rect of a cell in viewport pixels (merged cells give the merged rect); empty when not on screen.
     QRect cellRectPx(int row, int col) const;
+    // Lays `w` (a child of the viewport) over the cell and shows it on top;
+    // hides it and answers false when the cell is out of sight.
+    bool placeOverCell(QWidget *w, int row, int col) const;
 
 signals:
     void BeforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool &cancel);
