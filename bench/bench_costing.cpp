@@ -214,19 +214,7 @@ void saveReceipt()
     for (int e = 0; e < 5; ++e) {
         const int item = 1 + (n * 31 + e * 1999) % size().products;
         const zq::Currency qty(3 + e), price = zq::Currency::fromString(QStringLiteral("40.6667"));
-        lines->AddNew();
-        lines->setValue("FItemID", item);
-        lines->setValue("FRowKey", QStringLiteral("k%1").arg(e));
-        lines->setValue("FQty", qty.toVariant());
-        lines->setValue("FZkRate", zq::Currency(100).toVariant());
-        lines->setValue("FPrice", price.toVariant());
-        lines->setValue("FAmount", (price * qty).toVariant());
-        lines->setValue("FRetailPrice", zq::Currency(100).toVariant());
-        lines->setValue("FRetailAmount", (zq::Currency(100) * qty).toVariant());
-        lines->setValue("FHisPrice", zq::Currency(40).toVariant());
-        lines->Update();
-        sumQty += qty;
-        sumAmount += price * qty;
+        zqbench::addReceiptLine(*lines, e, item, qty, price, sumQty, sumAmount);
     }
     lines->MoveFirst();
     try {

@@ -582,19 +582,7 @@ std::pair<RecordsetPtr, RecordsetPtr> receiptLines(int till, int n, zq::Currency
     for (int e = 0; e < 20; ++e) {
         const int item = 20 * (1 + (till * 31 + n * 7 + e * 13) % (kProducts / 20));
         const zq::Currency qty(1 + (n + e) % 4), price = zq::Currency::fromString(QStringLiteral("41.5"));
-        lines->AddNew();
-        lines->setValue("FItemID", item);
-        lines->setValue("FRowKey", QStringLiteral("k%1").arg(e));
-        lines->setValue("FQty", qty.toVariant());
-        lines->setValue("FZkRate", zq::Currency(100).toVariant());
-        lines->setValue("FPrice", price.toVariant());
-        lines->setValue("FAmount", (price * qty).toVariant());
-        lines->setValue("FRetailPrice", zq::Currency(100).toVariant());
-        lines->setValue("FRetailAmount", (zq::Currency(100) * qty).toVariant());
-        lines->setValue("FHisPrice", zq::Currency(40).toVariant());
-        lines->Update();
-        sumQty += qty;
-        sumAmount += price * qty;
+        zqbench::addReceiptLine(*lines, e, item, qty, price, sumQty, sumAmount);
     }
     lines->MoveFirst();
     return {lines, cells};

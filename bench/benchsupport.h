@@ -119,6 +119,27 @@ inline std::pair<std::shared_ptr<zq::db::Recordset>, std::shared_ptr<zq::db::Rec
     return {lines, cells};
 }
 
+// One line of a receipt of product `item` without sizes (the save writes
+// its one row itself), at 100 retail and 40 last cost, added up into the
+// bill's totals as the receipt window does.
+inline void addReceiptLine(zq::db::Recordset &lines, int e, int item, const zq::Currency &qty,
+                           const zq::Currency &price, zq::Currency &sumQty, zq::Currency &sumAmount)
+{
+    lines.AddNew();
+    lines.setValue("FItemID", item);
+    lines.setValue("FRowKey", QStringLiteral("k%1").arg(e));
+    lines.setValue("FQty", qty.toVariant());
+    lines.setValue("FZkRate", zq::Currency(100).toVariant());
+    lines.setValue("FPrice", price.toVariant());
+    lines.setValue("FAmount", (price * qty).toVariant());
+    lines.setValue("FRetailPrice", zq::Currency(100).toVariant());
+    lines.setValue("FRetailAmount", (zq::Currency(100) * qty).toVariant());
+    lines.setValue("FHisPrice", zq::Currency(40).toVariant());
+    lines.Update();
+    sumQty += qty;
+    sumAmount += price * qty;
+}
+
 // One line per pair for the closing table of scripts/bench, appended to the
 // file that ZQ_BENCH_SUMMARY names (nothing when it is unset): the
 // benchmark, the pair, its ratio, its target and whether it held. `bound` is

@@ -435,6 +435,65 @@ protected:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
     }
 
+    // A sale tried as sellOne does, that keeps what it met: empty when it
+    // was saved, else the message; and the seconds it waited.
+    struct TriedSale {
+        QString error;
+        double seconds = 0;
+    };
+    static TriedSale trySale(zq::billdata::PosData &pos, const QDate &day, int member = 0)
+    {
+        const auto from = std::chrono::steady_clock::now();
+        TriedSale tried;
+        try {
+            sellOne(pos, day, member);
+        } catch (const zq::Error &e) {
+            tried.error = e.description();
+        }
+        tried.seconds = since(from);
+        return tried;
+    }
+
+    // The program's own slow save: it keeps the bill counter for the given
+    // seconds from the moment it is made; join() waits for it and gives
+    // empty when it committed, else what ended it.
+    class SlowCounterSave {
+    public:
+        SlowCounterSave(const QString &cs, int seconds)
+            : thread_([this, cs, seconds] {
+                  try {
+                      zq::db::Connection cn(cs);
+                      cn.setCommandTimeout(60);
+                      zq::db::Transaction t(cn);
+                      cn.Execute(QStringLiteral("select 1 from ICBillNo for update"));
+                      holding_ = true;
+                      cn.Execute(QStringLiteral("select pg_sleep(?), count(*) from ICBillNo"), {seconds});
+                      t.commit();
+                      error_.clear();
+                  } catch (const zq::Error &e) {
+                      error_ = e.description();
+                  }
+                  holding_ = true;
+              })
+        {
+            while (!holding_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ~SlowCounterSave()
+        {
+            if (thread_.joinable()) thread_.join();
+        }
+        QString join()
+        {
+            thread_.join();
+            return error_;
+        }
+
+    private:
+        std::atomic<bool> holding_{false};
+        QString error_ = QStringLiteral("not run");
+        std::thread thread_;
+    };
+
     // October as fillStaleOctober leaves it, with 1 000 pieces of product
     // 1131 lent out from store 1 on the 2nd and every product bought on the
     // 3rd, so that the close costs every sale and the lent line again.
@@ -1176,32 +1235,9 @@ TEST_P(SlowSaves, TheProgramsOwnIsNeverEndedAndASaleBesideItWaitsSecondsAtMost)
     pos.Init(cs, 2011, 9);
     sellOne(pos, QDate(2011, 9, 20));
     const int sales = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
-    QString slowError = QStringLiteral("not run");
-    std::atomic<bool> holding{false};
-    std::thread slow([&] {
-        try {
-            zq::db::Connection cn(cs);
-            cn.setCommandTimeout(60);
-            zq::db::Transaction t(cn);
-            cn.Execute(QStringLiteral("select 1 from ICBillNo for update"));
-            holding = true;
-            cn.Execute(QStringLiteral("select pg_sleep(?), count(*) from ICBillNo"), {slowSave.seconds});
-            t.commit();
-            slowError.clear();
-        } catch (const zq::Error &e) {
-            slowError = e.description();
-        }
-    });
-    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const auto from = std::chrono::steady_clock::now();
-    QString saveError;
-    try {
-        sellOne(pos, QDate(2011, 9, 20));
-    } catch (const zq::Error &e) {
-        saveError = e.description();
-    }
-    const double waited = since(from);
-    slow.join();
+    SlowCounterSave slow(cs, slowSave.seconds);
+    const auto [saveError, waited] = trySale(pos, QDate(2011, 9, 20));
+    const QString slowError = slow.join();
     EXPECT_EQ(slowError, QString()) << "the program's own save was ended";
     EXPECT_LT(waited, 8.0) << "the sale waited past the retry's bound";
     if (slowSave.saved) {
@@ -1264,31 +1300,9 @@ TEST_F(PeriodsOverTls, AVacuumOnTheLineTableIsNoHolderOfASale)
     }
 
     // The program's own slow save keeps the bill counter 3 s.
-    QString slowError = QStringLiteral("not run");
-    std::atomic<bool> holding{false};
-    std::thread slow([&] {
-        try {
-            zq::db::Connection cn(cs);
-            zq::db::Transaction t(cn);
-            cn.Execute(QStringLiteral("select 1 from ICBillNo for update"));
-            holding = true;
-            cn.Execute(QStringLiteral("select pg_sleep(3), count(*) from ICBillNo"));
-            t.commit();
-            slowError.clear();
-        } catch (const zq::Error &e) {
-            slowError = e.description();
-        }
-    });
-    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const auto from = std::chrono::steady_clock::now();
-    QString saveError;
-    try {
-        sellOne(pos, QDate(2011, 9, 20));
-    } catch (const zq::Error &e) {
-        saveError = e.description();
-    }
-    const double waited = since(from);
-    slow.join();
+    SlowCounterSave slow(cs, 3);
+    const auto [saveError, waited] = trySale(pos, QDate(2011, 9, 20));
+    const QString slowError = slow.join();
     const bool stillVacuuming = zqtest::scalar(server, vacuuming, {setName}) == worker;
     stopVacuum();
     EXPECT_TRUE(stillVacuuming) << "the vacuum ended before the sale did: nothing shown";
@@ -1340,14 +1354,7 @@ TEST_F(PeriodsOverTls, TheUpgradeBesideAWaitingSaleIsNeverEnded)
                              {zq::db::LocalServer::workUser()})
                       .toInt() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const auto from = std::chrono::steady_clock::now();
-    QString saveError;
-    try {
-        sellOne(pos, QDate(2011, 9, 20), 1);
-    } catch (const zq::Error &e) {
-        saveError = e.description();
-    }
-    const double waited = since(from);
+    const auto [saveError, waited] = trySale(pos, QDate(2011, 9, 20), 1);
     upgrade.join();
     EXPECT_EQ(upgradeError, QString()) << "the upgrade was ended";
     EXPECT_EQ(scalar("select FValue from t_SystemProfile where lower(FKey) = 'ver'").toString(),

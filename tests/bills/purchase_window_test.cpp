@@ -37,6 +37,25 @@ protected:
         addLine(w, 200, QStringLiteral("3"));
         return w;
     }
+    // A new receipt whose one line's quantity is typed and not yet entered,
+    // the cell editor still open, as when the clerk clicks a tool at once.
+    frmPurRkd *receiptStillTyping(bool shown)
+    {
+        frmPurRkd *w = openedBy<frmPurRkd>([] {
+            RunBill run;
+            run.DoJhd();
+        });
+        if (shown) w->show();
+        w->txtDate->setDate(QDate(2011, 9, 20));
+        w->txtStock->setText(QStringLiteral("总仓"));
+        w->txtOrga->setText(QStringLiteral("供应商九"));
+        zq::ui::FlexGrid *g = w->Bill->flex();
+        g->Select(1, col(w, "FProductNo"));
+        w->m_objItem_SelectItem(200);
+        g->Select(1, col(w, "FQty"));
+        zqtest::typeIntoGrid(g, QStringLiteral("3"));
+        return w;
+    }
 };
 
 TEST_F(PurchaseWindow, SavesChecksAndUnchecksReceiptsAndReturnsUnderTheirPrefix)
@@ -523,18 +542,7 @@ TEST_F(PurchaseWindow, CheckAfterSaveChecksTheBillAsShown)
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.step));
         zq::ui::MsgBoxHook::clear();
-        frmPurRkd *w = openedBy<frmPurRkd>([] {
-            RunBill run;
-            run.DoJhd();
-        });
-        w->txtDate->setDate(QDate(2011, 9, 20));
-        w->txtStock->setText(QStringLiteral("总仓"));
-        w->txtOrga->setText(QStringLiteral("供应商九"));
-        zq::ui::FlexGrid *g = w->Bill->flex();
-        g->Select(1, col(w, "FProductNo"));
-        w->m_objItem_SelectItem(200);
-        g->Select(1, col(w, "FQty"));
-        zqtest::typeIntoGrid(g, QStringLiteral("3"));   // no Enter: the tool is clicked at once
+        frmPurRkd *w = receiptStillTyping(false);   // no Enter: the tool is clicked at once
         if (c.step != CheckNew) click(w, "save");
         if (c.step == CheckChanged) w->txtRemark->setText(QStringLiteral("改"));
         click(w, "check");
@@ -550,7 +558,7 @@ TEST_F(PurchaseWindow, CheckAfterSaveChecksTheBillAsShown)
         EXPECT_TRUE(w->Checked());
         EXPECT_TRUE(w->imgCheck->isVisibleTo(w));
         EXPECT_FALSE(w->DataChanged());
-        EXPECT_FALSE(g->isEditing());
+        EXPECT_FALSE(w->Bill->flex()->isEditing());
         delete w;
         exec("delete from ICStockBillEntry_1; delete from ICStockBillEntry; delete from ICStockBill; delete from WLBill");
     }
@@ -588,19 +596,7 @@ TEST_F(PurchaseWindow, SaveDatesTheBillAsTheDateBoxShows)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         zq::ui::MsgBoxHook::clear();
-        frmPurRkd *w = openedBy<frmPurRkd>([] {
-            RunBill run;
-            run.DoJhd();
-        });
-        w->show();
-        w->txtDate->setDate(QDate(2011, 9, 20));
-        w->txtStock->setText(QStringLiteral("总仓"));
-        w->txtOrga->setText(QStringLiteral("供应商九"));
-        zq::ui::FlexGrid *g = w->Bill->flex();
-        g->Select(1, col(w, "FProductNo"));
-        w->m_objItem_SelectItem(200);
-        g->Select(1, col(w, "FQty"));
-        zqtest::typeIntoGrid(g, QStringLiteral("3"));
+        frmPurRkd *w = receiptStillTyping(true);
         c.choose(w->txtDate);
         auto *bar = w->findChild<QToolBar *>();
         QTest::mouseClick(bar->widgetForAction(w->actBar->tool(QStringLiteral("save")).action()), Qt::LeftButton);

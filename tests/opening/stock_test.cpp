@@ -181,25 +181,15 @@ TEST_F(OpeningStock, AProductOfSeveralColoursIsOpenedInTheColoursChosen)
     w.show();
     choose(w, 0);
     zq::ui::FlexGrid *g = w.InitBill->flex();
-    auto enter = [](zq::ui::FlexGrid *on) {
-        QWidget *to = on->isEditing() ? on->editorWidget() : on;
-        zqtest::sendKey(to, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    };
-    auto type = [&](zq::ui::FlexGrid *on, int row, int c, const QString &text) {
-        on->Select(row, c);
-        on->setFocus();
-        zqtest::typeIntoGrid(on, text);
-        enter(on);
-    };
-    type(g, 1, g->ColIndex(QStringLiteral("FProductNo")), QStringLiteral("C"));
+    zqtest::typeIntoCell(g, 1, g->ColIndex(QStringLiteral("FProductNo")), QStringLiteral("C"));
     ASSERT_EQ(g->TextMatrix(1, g->ColIndex(QStringLiteral("FItemID"))), QString::number(scarf));
     zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
-        type(d->matrix(), 1, 1, QStringLiteral("2"));
-        type(d->matrix(), 2, 1, QStringLiteral("1"));
+        zqtest::typeIntoCell(d->matrix(), 1, 1, QStringLiteral("2"));
+        zqtest::typeIntoCell(d->matrix(), 2, 1, QStringLiteral("1"));
         d->findChild<QAction *>(QStringLiteral("save"))->trigger();
     });
     g->Select(1, g->ColIndex(QStringLiteral("FQty")));
-    enter(g);
+    zqtest::pressReturnInGrid(g);
     w.actBar->clickTool(QStringLiteral("save"));
     EXPECT_EQ(sorted(QStringLiteral("select concat_ws('/', FColor, FSizeID, trim_scale(FQty)) from ICInitData_Entry "
                                     "where FStockID = ? and FItemID = ?"),

@@ -516,29 +516,19 @@ TEST_F(Windows, AProductOfSeveralColoursIsCountedAndBookedColourByColour)
     pick(w, QStringLiteral("围巾盘点"));
     zq::ui::FlexGrid *g = w->PdData->flex();
     const int itemCol = g->ColIndex(QStringLiteral("FItemID")), qtyCol = g->ColIndex(QStringLiteral("FQty"));
-    auto enter = [](zq::ui::FlexGrid *on) {
-        QWidget *to = on->isEditing() ? on->editorWidget() : on;
-        zqtest::sendKey(to, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    };
-    auto type = [&](zq::ui::FlexGrid *on, int row, int c, const QString &text) {
-        on->Select(row, c);
-        on->setFocus();
-        zqtest::typeIntoGrid(on, text);
-        enter(on);
-    };
     int line = 1;
     while (!g->TextMatrix(line, itemCol).isEmpty()) ++line;
-    type(g, line, g->ColIndex(QStringLiteral("FProductNo")), QStringLiteral("B210"));
+    zqtest::typeIntoCell(g, line, g->ColIndex(QStringLiteral("FProductNo")), QStringLiteral("B210"));
     ASSERT_EQ(g->TextMatrix(line, itemCol), QStringLiteral("210"));
     QStringList frozen;
     zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
         frozen = gridRows(*d->stockGrid(), {QStringLiteral("FColor"), QStringLiteral("F_0")}, 1);
-        type(d->matrix(), 1, 1, QStringLiteral("4"));
-        type(d->matrix(), 2, 1, QStringLiteral("1"));
+        zqtest::typeIntoCell(d->matrix(), 1, 1, QStringLiteral("4"));
+        zqtest::typeIntoCell(d->matrix(), 2, 1, QStringLiteral("1"));
         d->findChild<QAction *>(QStringLiteral("save"))->trigger();
     });
     g->Select(line, qtyCol);
-    enter(g);
+    zqtest::pressReturnInGrid(g);
     EXPECT_EQ(frozen, (QStringList{"红|3", "蓝|3"}));
     EXPECT_EQ(g->TextMatrix(line, qtyCol), QStringLiteral("5"));
     w->actBar_ToolClick(QStringLiteral("save"));

@@ -38,4 +38,20 @@ inline void typeIntoGrid(zq::ui::FlexGrid *grid, const QString &text)
     typeKeys([grid]() -> QWidget * { return grid->isEditing() ? grid->editorWidget() : grid; }, text);
 }
 
+// Return in a grid, to its cell editor while one is open.
+inline void pressReturnInGrid(zq::ui::FlexGrid *grid)
+{
+    sendKey(grid->isEditing() ? grid->editorWidget() : grid, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+            QStringLiteral("\r"));
+}
+
+// A cell typed as a clerk does it: chosen, typed into and left with Return.
+inline void typeIntoCell(zq::ui::FlexGrid *grid, int row, int col, const QString &text)
+{
+    grid->Select(row, col);
+    grid->setFocus();
+    typeIntoGrid(grid, text);
+    pressReturnInGrid(grid);
+}
+
 }  // namespace zqtest
