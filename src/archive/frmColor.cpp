@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "ui/typededits.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
@@ -66,6 +67,7 @@ int frmColor::rowWith(const QString &code, int except) const
 
 bool frmColor::SaveColors(bool ask)
 {
+    if (!ui::takeTypedEdits(this)) return false;
     if (!m_changed) return true;
     if (ask && ui::MsgBox(QStringLiteral("是否保存修改？"), ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) !=
                    ui::mb::Yes)

@@ -42,8 +42,8 @@ bool frmItem::saveSteps(bool askFirst)
     // there, naming the field, before the edit ends and empties the cell.
     if (!ui::refuseImpossibleDates(this)) return false;
     if (m_flex->isEditing()) m_flex->FinishEditing();
-    if (!m_blnChanged) return true;
     if (m_flexUnit->isEditing()) m_flexUnit->FinishEditing();
+    if (!m_blnChanged) return true;
     const int rows = m_flex->Rows();
     if (rows < 3) return true;   // no grid to save
     if (askFirst) {

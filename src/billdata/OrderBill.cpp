@@ -107,7 +107,7 @@ QString OrderBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo
 {
     // The lines are read once, so a rerun after a deadlock writes the same.
     const RowValues lines = readRows(RsBill.get(), orderLineFields());
-    const RowValues details = readAllRows(rsBillDetail.get(), detailFields());
+    const RowValues details = readLineDetails(rsBillDetail.get(), lines);
     common::refuseBadValues(QStringLiteral("ICOrder"),
                             {{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FBillNo"), BillNo},
                              {QStringLiteral("FRemark"), Remark}, {QStringLiteral("FEarnest"), QVariant::fromValue(Amount)}});

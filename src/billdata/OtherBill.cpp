@@ -56,7 +56,7 @@ bool OtherBill::SaveData(db::Connection *Cn, int TranType, const QDate &BillDate
                          db::RecordsetPtr &RsBill, const db::RecordsetPtr &rsBillDetail)
 {
     const RowValues lines = readRows(RsBill.get(), stockLineFields());
-    const RowValues details = readAllRows(rsBillDetail.get(), detailFields());
+    const RowValues details = readLineDetails(rsBillDetail.get(), lines);
     refuseBadBillValues({{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FBillNo"), BillNo},
                          {QStringLiteral("FCause"), Cause}, {QStringLiteral("FRemark"), Remark}},
                         lines, stockLineFields(), details);

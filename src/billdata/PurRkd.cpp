@@ -95,7 +95,7 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
     // 1. Nothing to save.
     const RowValues lines = readRows(RsBill.get(), stockLineFields());
     if (lines.isEmpty()) zq::raise(QStringLiteral("没有数据可以保存!"));
-    const RowValues details = readAllRows(rsBillDetail.get(), detailFields());
+    const RowValues details = readLineDetails(rsBillDetail.get(), lines);
     refuseBadBillValues({{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FBillNo"), BillNo},
                          {QStringLiteral("FRemark"), Remark}, {QStringLiteral("FSumQty"), QVariant::fromValue(SumQty)},
                          {QStringLiteral("FSumAmount"), QVariant::fromValue(SumAmount)}},

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <QHash>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,6 +45,16 @@ RowValues readAllRows(db::Recordset *rs, const QStringList &names)
     if (!rs || !rs->isOpen() || rs->RecordCount() == 0) return {};
     rs->MoveFirst();
     return readRows(rs, names);
+}
+
+RowValues readLineDetails(db::Recordset *rs, const RowValues &lines)
+{
+    QSet<QPair<QString, int>> held;
+    for (const QVariantList &l : lines) held.insert({l.value(1).toString(), l.value(0).toInt()});
+    RowValues out;
+    for (const QVariantList &d : readAllRows(rs, detailFields()))
+        if (!d[6].isNull() && d[6].toInt() == 0 && held.contains({d[1].toString(), d[0].toInt()})) out << d;
+    return out;
 }
 
 void inOwnTransaction(const std::function<void(db::Connection &)> &work)

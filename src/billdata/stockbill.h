@@ -141,6 +141,12 @@ int takeBillId(db::Connection &cn, int oldId, int kind, const QDate &date, QStri
 int drawBillId(db::Connection &cn, int interId, int kind, const QDate &date, QString &billNo,
                const QString &prefix = {});
 
+// The colour and size rows (detailFields()) a save takes: those not
+// deleted that belong to one of `lines` (FItemID and FRowKey first), so a
+// row left behind by a line deleted, retyped or left empty is neither
+// checked nor stored.
+RowValues readLineDetails(db::Recordset *rs, const RowValues &lines);
+
 // The grid's colour and size rows of the bill (those with FDel 0), then one
 // size-0 row for every line of a product without size group.
 void writeDetailRows(db::Connection &cn, int interId, const RowValues &details);

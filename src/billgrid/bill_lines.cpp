@@ -322,6 +322,9 @@ db::RecordsetPtr Bill::BillData()
     for (int r = 1; r <= g->Rows() - 2; ++r) {
         const int itemId = int(g->ValueMatrix(r, col("FItemID")));
         if (itemId <= 0) continue;
+        // A line left without a quantity is no line: it stores nothing and
+        // sets nothing (no purchase price, no count).
+        if (g->TextMatrix(r, col("FQty")).trimmed().isEmpty()) continue;
         rs->AddNew();
         rs->setValue("FItemID", itemId);
         rs->setValue("FQty", value(r, "FQty"));

@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "db/savescope.h"
 #include "settings/settings.h"
+#include "ui/typededits.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
@@ -346,6 +347,8 @@ void frmCustBill::LookUpMember()
 
 bool frmCustBill::SaveBill(bool Ask)
 {
+    // The close comes by here: a cell still in edit is a change.
+    if (!ui::takeTypedEdits(this)) return false;
     if (!m_changed) return true;
     if (Ask) {
         const int answer = askToSaveChanges();

@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
+#include "ui/typededits.h"
 #include "ui/button.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -303,7 +304,7 @@ void frmPrintBarCode_AddItem::removeColourRow()
 void frmPrintBarCode_AddItem::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier)) {
-        cmdOk_Click();
+        if (ui::takeTypedEdits(this)) cmdOk_Click();
         return;
     }
     // Enter takes the typed product code as Tab does: on to the counts.

@@ -9,6 +9,7 @@
 #include "bills/module.h"
 #include "common/billmonth.h"
 #include "core/error.h"
+#include "ui/typededits.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
 #include "ui/toolband.h"
@@ -316,6 +317,8 @@ void frmSkd::LookUpMember()
 
 bool frmSkd::SaveBill(bool Ask)
 {
+    // The close comes by here: a cell still in edit is a change.
+    if (!ui::takeTypedEdits(this)) return false;
     if (!m_changed) return true;
     if (Ask) {
         const int answer = askToSaveChanges();

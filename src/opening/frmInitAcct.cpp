@@ -7,6 +7,7 @@
 #include "db/recordset.h"
 #include "opening/module.h"
 #include "opening/windowframe.h"
+#include "ui/typededits.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/titlelabel.h"
@@ -191,6 +192,11 @@ void frmInitAcct::actBar_ToolClick(const QString &key)
 
 void frmInitAcct::closeEvent(QCloseEvent *event)
 {
+    // A figure still in edit is a change, and 是 saves what it shows.
+    if (!ui::takeTypedEdits(this)) {
+        event->ignore();
+        return;
+    }
     if (m_changed
         && ui::MsgBox(QStringLiteral("数据已经改变，是否保存改变？"), mb::YesNo | mb::Question) == mb::Yes
         && !SaveData()) {

@@ -7,6 +7,7 @@
 #include "db/recordset.h"
 #include "opening/module.h"
 #include "opening/windowframe.h"
+#include "ui/typededits.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/titlelabel.h"
@@ -110,6 +111,7 @@ void frmInitQk::LoadData()
 
 bool frmInitQk::SaveData(bool askFirst)
 {
+    if (!ui::takeTypedEdits(this)) return false;
     return saveChanges(
         m_changed, askFirst,
         [this](db::Connection &cn) {

@@ -12,6 +12,7 @@
 #include "opening/module.h"
 #include "products/frmItem.h"
 #include "products/spitem.h"
+#include "ui/typededits.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/titlelabel.h"
@@ -124,6 +125,8 @@ void frmInitStock::cmbStock_Click()
 
 bool frmInitStock::SaveData(bool askFirst)
 {
+    // The close and a change of store come by here: what is typed first.
+    if (!ui::takeTypedEdits(this)) return false;
     if (!saveChanges(m_changed, askFirst, [this](db::Connection &cn) { writeLines(cn); },
                      QStringLiteral("保存数据成功！")))
         return false;
@@ -154,16 +157,12 @@ void frmInitStock::writeLines(db::Connection &cn)
                         lines->value("FRetailPrice"), lines->value("FRetailAmount")});
         }
     }
-    if (auto detail = InitBill->GetBillDetail(); detail && detail->RecordCount() > 0) {
-        auto rows = detail->ClonePtr();   // the grid keeps its own position
-        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-            if (rows->value("FDel").toInt() != 0) continue;
-            cn.Execute(QStringLiteral("insert into ICInitData_Entry (FStockID, FItemID, FRowKey, FSizeID, FColor, "
-                                      "FColorEntryID, FQty) values (?, ?, ?, ?, ?, ?, ?)"),
-                       {m_stockId, rows->value("FItemID"), rows->value("FRowKey"), rows->value("FSizeID"),
-                        rows->value("FColor"), rows->value("FColorEntryID"), rows->value("FQty")});
-        }
-    }
+    // Only the rows of a line written: none left by a line deleted or retyped.
+    const billdata::RowValues held = billdata::readAllRows(lines.get(), lineFields);
+    for (const QVariantList &d : billdata::readLineDetails(InitBill->GetBillDetail().get(), held))
+        cn.Execute(QStringLiteral("insert into ICInitData_Entry (FStockID, FItemID, FRowKey, FSizeID, FColor, "
+                                  "FColorEntryID, FQty) values (?, ?, ?, ?, ?, ?, ?)"),
+                   {m_stockId, d[0], d[1], d[2], d[3], d[4], d[5]});
     cn.Execute(QStringLiteral("insert into ICInitData_Entry (FStockID, FItemID, FRowKey, FSizeID, FColor, "
                               "FColorEntryID, FQty) "
                               "select d.FStockID, d.FItemID, d.FRowKey, 0, '', 0, d.FQty from ICInitData d "

@@ -8,6 +8,7 @@
 #include "promotion/pointseditor.h"
 #include "promotion/offerpriceeditor.h"
 #include "promotion/spendeditor.h"
+#include "ui/typededits.h"
 #include "ui/msgbox.h"
 #include "ui/twips.h"
 
@@ -264,6 +265,11 @@ void frmCxStyle::cmdAdd_Click()
 
 void frmCxStyle::closeEvent(QCloseEvent *event)
 {
+    // A cell still in edit is a change, and 是 saves what it shows.
+    if (!ui::takeTypedEdits(this)) {
+        event->ignore();
+        return;
+    }
     SchemeEditor *shown = editor(m_shownKind);
     if (!shown || !shown->changed()) {
         event->accept();

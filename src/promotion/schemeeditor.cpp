@@ -1,5 +1,6 @@
 #include "promotion/schemeeditor.h"
 
+#include "common/exactnumber.h"
 #include "common/gridformat.h"
 #include "core/error.h"
 #include "core/typednumber.h"
@@ -166,7 +167,7 @@ void SchemeEditor::setUpItemGrid(FlexGrid *grid, int formatNumber, bool editable
             if (numberKey && c == col(grid, numberKey)) caption = QStringLiteral("赠送数量");
             if (!numberKey && c == col(grid, "FZkRate")) caption = QStringLiteral("折率(%)");
             if (!numberKey && c == col(grid, "FYhPrice")) caption = QStringLiteral("优惠价");
-            if (!caption.isEmpty()) cancel = !validateNumberCell(grid, caption);
+            if (!caption.isEmpty()) cancel = !validateNumberCell(grid, caption, numberKey != nullptr);
         });
     }
 }
@@ -193,11 +194,18 @@ void SchemeEditor::setUpBandGrid(FlexGrid *grid, const QStringList &headers, con
     });
 }
 
-bool SchemeEditor::validateNumberCell(FlexGrid *grid, const QString &caption)
+bool SchemeEditor::validateNumberCell(FlexGrid *grid, const QString &caption, bool pieces)
 {
     const QString text = grid->EditText().trimmed();
     if (text.isEmpty()) return true;
     const auto value = readTypedNumber(text);
+    // A gift is given in whole pieces, as every grid of pieces takes them.
+    if (pieces && value && *value >= Currency()) {
+        const QString why = common::figureRefusal(caption, text, common::Figure::Quantity);
+        if (why.isEmpty()) return true;
+        ui::MsgBox(QStringLiteral("第%1行的").arg(grid->Row()) + why, mb::Exclamation);
+        return false;
+    }
     if (value && *value >= Currency()) return true;
     ui::MsgBox(value ? QStringLiteral("%1“%2”不能是负数！").arg(caption, text) : typedNumberRefusal(caption, text),
                mb::Exclamation);
@@ -354,6 +362,15 @@ bool SchemeEditor::readGoods(FlexGrid *grid, bool withQty, std::vector<GoodsLine
         Currency id;
         if (!cellNumber(grid, r, col(grid, "FItemID"), QStringLiteral("商品"), id)) return false;
         if (withQty && !cellNumber(grid, r, col(grid, "FQty"), QStringLiteral("赠送数量"), g.qty)) return false;
+        if (withQty && !common::isWholeQuantity(g.qty)) {
+            const int c = col(grid, "FQty");
+            ui::MsgBox(QStringLiteral("第%1行的").arg(r)
+                           + common::wholeQuantityRefusal(QStringLiteral("赠送数量"), grid->TextMatrix(r, c).trimmed()),
+                       mb::Exclamation);
+            grid->Select(r, c);
+            grid->ShowCell(r, c);
+            return false;
+        }
         g.itemId = int(id.toInt64Truncated());
         if (repeatsEarlierLine(grid, r, g.itemId)) return false;
         out.push_back(g);

@@ -96,7 +96,7 @@ protected:
 private:
     QStringList state() const;
     void setStore(const QString &name);
-    bool validateNumberCell(ui::FlexGrid *grid, const QString &caption);
+    bool validateNumberCell(ui::FlexGrid *grid, const QString &caption, bool pieces = false);
 
     const Kind m_kind;
     QStringList m_dateCaptions;

@@ -1,5 +1,6 @@
 #include "promotion/schemes.h"
 
+#include "common/exactnumber.h"
 #include "core/error.h"
 #include "core/fixedpoint.h"
 #include "db/connection.h"
@@ -180,7 +181,12 @@ void SaveGifts(const QString &connString, const QString &name, const GiftScheme 
     if (s.gifts.empty()) raise(QStringLiteral("请选择赠送商品！"));
     if (!s.byAmount && s.buyItems.empty()) raise(QStringLiteral("请选择购买商品！"));
     for (const GoodsLine &g : s.gifts)
+    {
         if (g.qty < Currency()) raise(QStringLiteral("赠送数量不能为负数！"));
+        // The counter gives whole pieces: half a gift is never stored.
+        if (!common::isWholeQuantity(g.qty))
+            raise(common::wholeQuantityRefusal(QStringLiteral("赠送数量"), g.qty.toString()));
+    }
     const QVariantList head{name, s.valid.stockName, s.valid.from, s.valid.to};
     change(connString, Kind::Gifts, name, [&](db::Connection &cn) {
         // The counter reads both variants: only the chosen one stays. A row

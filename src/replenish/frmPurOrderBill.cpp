@@ -232,6 +232,7 @@ void frmPurOrderBill::restoreWorkRows()
 
 bool frmPurOrderBill::SaveOrder(bool ask)
 {
+    if (!ui::takeTypedEdits(this)) return false;
     if (!m_changed) return true;
     if (ask) {
         const int answer = ui::MsgBox(QStringLiteral("数据已经改变，是否保存改变？"),

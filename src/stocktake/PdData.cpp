@@ -157,7 +157,7 @@ bool PdData::SaveData(int PDInteriD, db::RecordsetPtr &RsBill, const db::Records
                       QString &editStamp)
 {
     const billdata::RowValues lines = billdata::readRows(RsBill.get(), countLineFields());
-    const billdata::RowValues details = billdata::readAllRows(rsBillDetail.get(), billdata::detailFields());
+    const billdata::RowValues details = billdata::readLineDetails(rsBillDetail.get(), lines);
     QString stamp;
     dataLayerErrors([&] {
         common::refuseBadRows(QStringLiteral("ICPD_Data"), countLineFields(), lines);

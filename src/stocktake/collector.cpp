@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMap>
 #include <algorithm>
+#include <utility>
 
 namespace zq::stocktake {
 
@@ -79,10 +80,12 @@ void decode(db::Connection &cn, ImportedCode &code, db::Recordset &splitRules)
 
 std::vector<CollectorLine> ParseCollectorText(const QByteArray &bytes, int barCodePosition, int qtyPosition)
 {
-    static const QByteArray mark("\xEF\xBB\xBF");
-    const QString text = bytes.startsWith(mark) ? QString::fromUtf8(bytes.mid(mark.size())) : text::fromGbk(bytes);
+    const std::optional<QString> decoded = text::fromUtf8ElseGbk(bytes);
+    if (!decoded) throw Error(err::DataLayer, QStringLiteral("导入文件既不是UTF-8也不是GB18030编码的文本！"));
+    const QString &text = *decoded;
     std::vector<CollectorLine> out;
     qint64 lineNo = 0;
+    bool first = true;
     qsizetype at = 0;
     const qsizetype n = text.size();
     while (at < n) {
@@ -94,15 +97,20 @@ std::vector<CollectorLine> ParseCollectorText(const QByteArray &bytes, int barCo
         ++lineNo;
         if (!line.contains(QLatin1Char(','))) continue;
         const QStringList fields = line.split(QLatin1Char(','));
+        const bool heading = std::exchange(first, false);
         if (barCodePosition > fields.size() || qtyPosition > fields.size())
             refuseLine(lineNo, line, QStringLiteral("少于%1列").arg(qMax(barCodePosition, qtyPosition)));
         CollectorLine l;
         l.barCode = dropBlanks(fields.at(barCodePosition - 1));
-        if (l.barCode.isEmpty()) refuseLine(lineNo, line, QStringLiteral("条码为空"));
         const QString qty = dropBlanks(fields.at(qtyPosition - 1));
-        const auto value = common::parseExactNumber(qty);
-        if (!value) refuseLine(lineNo, line, QStringLiteral("数量“%1”不是数字").arg(qty));
-        l.qty = *value;
+        // The first line may name the columns ("条码,数量").
+        if (heading && !qty.isEmpty() && !common::parseExactNumber(qty)) continue;
+        if (l.barCode.isEmpty()) refuseLine(lineNo, line, QStringLiteral("条码为空"));
+        // Refused as the count's cell refuses it typed: pieces, whole, in range.
+        if (qty.isEmpty()) refuseLine(lineNo, line, QStringLiteral("数量为空"));
+        const QString why = common::figureRefusal(QStringLiteral("数量"), qty, common::Figure::Quantity);
+        if (!why.isEmpty()) refuseLine(lineNo, line, why);
+        l.qty = *common::parseExactNumber(qty);
         out.push_back(l);
     }
     return out;

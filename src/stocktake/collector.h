@@ -4,13 +4,15 @@
 // product, colour and size, and the count lines built from them for the
 // count-entry grid. Nothing of it is written to the database.
 //
-// The collector file: UTF-8 when it starts with the byte-order mark, else
-// GB18030. A line ends at CR LF, LF or a lone CR. A line without "," is
-// skipped (headers, trailers, empty lines); fields are cut at "," with no
-// quoting, blanks and tabs around a field dropped. A used line holds a
-// non-empty barcode and a quantity that is one decimal number (sign and
-// point, at most four decimals; negative and fractional stand) at the
-// chosen 1-based positions. The first line that does not refuses the file.
+// The collector file: UTF-8 where its bytes are UTF-8 (a byte-order mark
+// dropped), else GB18030. A line ends at CR LF, LF or a lone CR. A line
+// without "," is skipped (trailers, empty lines), and so is a first line
+// with "," whose quantity is no number (a heading, "条码,数量"); fields are
+// cut at "," with no quoting, blanks and tabs around a field dropped. A used
+// line holds a non-empty barcode and a quantity the count's cell would take
+// typed (whole pieces, negative too, inside a quantity's range) at the
+// chosen 1-based positions. The first line that does not refuses the file,
+// naming its line and field, before anything reaches the grid.
 
 #include "core/currency.h"
 #include "db/recordset.h"

@@ -14,6 +14,7 @@
 #include "stocktake/frmQueryUnInputQty.h"
 #include "stocktake/frmQueryYk.h"
 #include "stocktake/module.h"
+#include "ui/typededits.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/titlelabel.h"
@@ -178,6 +179,8 @@ void frmPd_PdData::LoadPdData()
 
 bool frmPd_PdData::SaveData(bool ask)
 {
+    // The close, 转移 and the reports come by here: a count still typed first.
+    if (!ui::takeTypedEdits(this)) return false;
     if (!m_changed) return true;
     if (ask) {
         const int answer = ui::MsgBox(QStringLiteral("数据已经改变，是否保存改变？"), ui::mb::YesNoCancel | ui::mb::Question);

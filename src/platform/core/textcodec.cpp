@@ -1,5 +1,7 @@
 #include "core/textcodec.h"
 
+#include <QStringDecoder>
+
 #include <iconv.h>
 #include <cerrno>
 #include <vector>
@@ -42,6 +44,27 @@ QByteArray toGbk(const QString &s)
 QString fromGbk(const QByteArray &bytes)
 {
     return QString::fromUtf8(convert("UTF-8", "GB18030", bytes));
+}
+
+std::optional<QString> fromUtf8ElseGbk(const QByteArray &bytes)
+{
+    QByteArray data = bytes;
+    if (data.startsWith("\xEF\xBB\xBF")) data.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(data);
+    if (!utf8.hasError()) return text;
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    if (cd == iconv_t(-1)) return std::nullopt;
+    QByteArray out(data.size() * 4 + 4, '\0');
+    char *in = data.data();
+    size_t inLeft = size_t(data.size());
+    char *o = out.data();
+    size_t outLeft = size_t(out.size());
+    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    if (r == size_t(-1)) return std::nullopt;
+    out.truncate(out.size() - qsizetype(outLeft));
+    return QString::fromUtf8(out);
 }
 
 int gbkLength(const QString &s)

@@ -1,16 +1,15 @@
 #include "sheet/sheet.h"
 
 #include "core/error.h"
+#include "core/textcodec.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <freexl.h>
-#include <iconv.h>
 #include <minizip/unzip.h>
 
 #include <cmath>
@@ -53,23 +52,8 @@ Sheet makeSheet(const QString &name, QList<QStringList> rows)
 
 QString decodeText(const QByteArray &bytes)
 {
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF")) data.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(data);
-    if (!utf8.hasError()) return text;
-    iconv_t cd = iconv_open("UTF-8", "GB18030");
-    if (cd == iconv_t(-1)) raise(QStringLiteral("无法识别文件的编码"));
-    QByteArray out(data.size() * 4 + 4, '\0');
-    char *in = data.data();
-    size_t inLeft = size_t(data.size());
-    char *o = out.data();
-    size_t outLeft = size_t(out.size());
-    const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-    iconv_close(cd);
-    if (r == size_t(-1)) raise(QStringLiteral("无法识别文件的编码"));
-    out.truncate(out.size() - int(outLeft));
-    return QString::fromUtf8(out);
+    if (auto text = text::fromUtf8ElseGbk(bytes)) return *text;
+    raise(QStringLiteral("无法识别文件的编码"));
 }
 
 QList<QStringList> splitDelimited(const QString &text, QChar separator)

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaMethod>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -51,6 +52,17 @@ QString bareCaption(QString text)
     return text.trimmed();
 }
 
+// The window a menu entry acts on: the one whose menu (or sub-menu) it is,
+// else the entry's own parent, else the window the menu was opened over.
+QObject *menuOwner(QMenu *menu, QAction *chosen)
+{
+    QWidget *w = menu->parentWidget();
+    while (qobject_cast<QMenu *>(w)) w = w->parentWidget();
+    if (w) return w;
+    if (chosen->parent() && !qobject_cast<QMenu *>(chosen->parent())) return chosen->parent();
+    return QApplication::activeWindow();
+}
+
 class PressWatch : public QObject {
 public:
     using QObject::QObject;
@@ -66,6 +78,31 @@ protected:
         if (auto *shortcut = qobject_cast<QShortcut *>(watched)) {
             if (type != QEvent::Shortcut || !shortcut->isEnabled() || pressOnlyLeaves(shortcut)) return false;
             return !takeTypedEdits(shortcut->parent());
+        }
+        // An action's own short-cut, and an entry chosen in a menu: the menus
+        // are put away first, so a refusal is not shown under an open one.
+        if (auto *action = qobject_cast<QAction *>(watched)) {
+            if (type != QEvent::Shortcut || !action->isEnabled() || action->isCheckable() || pressOnlyLeaves(action))
+                return false;
+            return !takeTypedEdits(action->parent());
+        }
+        if (auto *menu = qobject_cast<QMenu *>(watched)) {
+            QAction *chosen = nullptr;
+            if (type == QEvent::MouseButtonRelease) {
+                const auto *m = static_cast<QMouseEvent *>(event);
+                if (m->button() == Qt::LeftButton) chosen = menu->actionAt(m->position().toPoint());
+            } else if (type == QEvent::KeyPress) {
+                const auto *k = static_cast<QKeyEvent *>(event);
+                if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) chosen = menu->activeAction();
+            }
+            if (!chosen || !chosen->isEnabled() || chosen->menu() || chosen->isSeparator() || chosen->isCheckable()
+                || pressOnlyLeaves(chosen))
+                return false;
+            QPointer<QObject> owner = menuOwner(menu, chosen);
+            QPointer<QAction> entry = chosen;
+            while (QWidget *open = QApplication::activePopupWidget()) open->close();
+            if (entry && (!owner || takeTypedEdits(owner))) entry->trigger();
+            return true;
         }
         auto *button = qobject_cast<QAbstractButton *>(watched);
         // A radio or check box chooses, it does not act.

@@ -8,8 +8,12 @@
 //
 // Tool bands take the edits before ToolClick; the buttons of a window are
 // watched application-wide from the first grid or date box made, so no
-// window has to ask; so are a window's QShortcuts (Ctrl+S). A window acting
-// on a key in its own keyPressEvent calls takeTypedEdits itself.
+// window has to ask; so are a window's QShortcuts (Ctrl+S), an action's own
+// short-cut and an entry chosen in any menu. A window acting on a key in its
+// own keyPressEvent calls takeTypedEdits itself, and so does every close
+// that asks whether to save: what is typed is taken first, so a cell being
+// typed counts as a change and 是 stores what the window shows (or the
+// close is refused naming the cell, and the window stays).
 
 #include <QString>
 
