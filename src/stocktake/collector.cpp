@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <algorithm>
 #include <utility>
 
@@ -103,14 +104,18 @@ std::vector<CollectorLine> ParseCollectorText(const QByteArray &bytes, int barCo
         CollectorLine l;
         l.barCode = dropBlanks(fields.at(barCodePosition - 1));
         const QString qty = dropBlanks(fields.at(qtyPosition - 1));
-        // The first line may name the columns ("条码,数量").
-        if (heading && !qty.isEmpty() && !common::parseExactNumber(qty)) continue;
+        // The first line may name the columns ("条码,数量"): a quantity
+        // without a digit is a heading there, anywhere else a bad count.
+        static const QRegularExpression digit(QStringLiteral("[0-9]"));
+        if (heading && !qty.isEmpty() && !qty.contains(digit)) continue;
         if (l.barCode.isEmpty()) refuseLine(lineNo, line, QStringLiteral("条码为空"));
         // Refused as the count's cell refuses it typed: pieces, whole, in range.
-        if (qty.isEmpty()) refuseLine(lineNo, line, QStringLiteral("数量为空"));
-        const QString why = common::figureRefusal(QStringLiteral("数量"), qty, common::Figure::Quantity);
+        const auto value = common::parseExactNumber(qty);
+        if (!value) refuseLine(lineNo, line, QStringLiteral("数量“%1”不是数字").arg(qty));
+        QString why = common::figureRefusal(QStringLiteral("数量"), qty, common::Figure::Quantity);
+        if (why.endsWith(QChar(0xFF01))) why.chop(1);
         if (!why.isEmpty()) refuseLine(lineNo, line, why);
-        l.qty = *common::parseExactNumber(qty);
+        l.qty = *value;
         out.push_back(l);
     }
     return out;

@@ -7,7 +7,7 @@
 // The collector file: UTF-8 where its bytes are UTF-8 (a byte-order mark
 // dropped), else GB18030. A line ends at CR LF, LF or a lone CR. A line
 // without "," is skipped (trailers, empty lines), and so is a first line
-// with "," whose quantity is no number (a heading, "条码,数量"); fields are
+// with "," whose quantity holds no digit (a heading, "条码,数量"); fields are
 // cut at "," with no quoting, blanks and tabs around a field dropped. A used
 // line holds a non-empty barcode and a quantity the count's cell would take
 // typed (whole pieces, negative too, inside a quantity's range) at the

@@ -391,6 +391,8 @@ TEST_F(BillGridTest, AScanIntoAPriceOrRateIsANewLineOrRefusedNeverAFigure)
     typeCell(grid(), 1, col("FPrice"), QStringLiteral("99999"));
     EXPECT_EQ(cell(1, "FPrice"), QStringLiteral("99999.00"));
 
+    // Lines with their quantities (a line without one is no line).
+    for (int r : {1, 2}) typeCell(grid(), r, col("FQty"), QStringLiteral("1"));
     auto rs = bill->BillData();
     ASSERT_EQ(rs->RecordCount(), 2);
     QStringList prices;

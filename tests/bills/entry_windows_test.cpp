@@ -128,6 +128,58 @@ TEST_F(EntryWindows, ABillWithoutLinesSaysSoAndIsNotSaved)
     }
 }
 
+// A line the clerk left without a quantity is no line, beside a bought
+// one of the same product: nothing of it is stored, and the product's
+// purchase price is the bought line's, not the price offered below it.
+TEST_F(EntryWindows, ALineLeftWithoutAQuantityStoresAndSetsNothing)
+{
+    const std::function<BillEntry *()> opens[] = {
+        [] {
+            auto *w = openedBy<frmPurRkd>([] { RunBill().DoJhd(); });
+            w->txtStock->setText(QStringLiteral("总仓"));
+            w->txtOrga->setText(QStringLiteral("供应商九"));
+            return static_cast<BillEntry *>(w);
+        },
+        [] {
+            auto *w = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(115); });
+            w->txtStock->setText(QStringLiteral("总仓"));
+            w->txtCause->setText(QStringLiteral("盘盈入库"));
+            return static_cast<BillEntry *>(w);
+        },
+    };
+    for (const auto &open : opens) {
+        exec("update t_ICItem set FPurPrice = 10.5 where FItemID = 200");
+        BillEntry *w = open();
+        const bool purchase = qobject_cast<frmPurRkd *>(w) != nullptr;
+        SCOPED_TRACE(purchase ? "purchase" : "other receipt");
+        w->txtDate->setDate(QDate(2011, 9, 20));
+        zq::ui::FlexGrid *g = w->Bill->flex();
+        for (int row : {1, 2}) {
+            g->Select(row, col(w, "FProductNo"));
+            w->m_objItem_SelectItem(200);
+        }
+        ASSERT_EQ(cell(w, 2, "FItemID"), QStringLiteral("200"));
+        zqtest::typeIntoCell(g, 1, col(w, "FQty"), QStringLiteral("3"));
+        zqtest::typeIntoCell(g, 1, col(w, "FPrice"), QStringLiteral("333.3333"));
+        zq::ui::MsgBoxHook::clear();
+        click(w, "save");
+        ASSERT_GT(w->InterID(), 0) << messages().join(QLatin1Char('/')).toStdString();
+        EXPECT_EQ(scalar("select string_agg(trim_scale(FQty) || '@' || trim_scale(FPrice), ',') from ICStockBillEntry "
+                         "where FInterID = ?",
+                         {w->InterID()})
+                      .toString(),
+                  QStringLiteral("3@333.3333"));
+        EXPECT_EQ(scalar("select count(*) from ICStockBillEntry_1 where FInterID = ?", {w->InterID()}).toInt(), 1);
+        EXPECT_EQ(scalar("select trim_scale(FSumQty)::text from ICStockBill where FInterID = ?", {w->InterID()})
+                      .toString(),
+                  QStringLiteral("3"));
+        if (purchase)
+            EXPECT_EQ(scalar("select trim_scale(FPurPrice)::text from t_ICItem where FItemID = 200").toString(),
+                      QStringLiteral("333.3333"));
+        delete w;
+    }
+}
+
 TEST_F(EntryWindows, OtherBillsRefuseAMissingStoreOrCause)
 {
     frmOtherBill *w = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(115); });

@@ -4,6 +4,7 @@
 #include "bills/frmBillZkRate.h"
 #include "com/registry.h"
 #include "datetyping.h"
+#include "dbcheck.h"
 #include "keyboard.h"
 #include "modal.h"
 #include "pageset/formatgrid.h"
@@ -418,6 +419,50 @@ TEST_F(CxStyleWindow, TheSameProductTwiceInAGiftListIsRefused)
     for (int c = 0; c < g->Cols(); ++c) g->setTextMatrix(2, c, g->TextMatrix(1, c));
     w->cmdSave_Click();
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("第2行的商品“G900”与第1行相同，同一商品不能列两次！"));
+    EXPECT_EQ(count(QStringLiteral("t_CxStyle_PreSendItem"), QStringLiteral("搭赠")), 0);
+}
+
+// A gift is whole pieces: half a piece typed is refused naming the line
+// and the cell, and one that reaches the grid otherwise refuses the save,
+// nothing stored (the counter would give two).
+TEST_F(CxStyleWindow, AGiftOfHalfAPieceIsRefusedNamingTheCell)
+{
+    AddScheme(cs, Kind::Gifts, QStringLiteral("搭赠"));
+    frmCxStyle *w = open(cs);
+    w->tvwGroup_NodeClick(w->node(3, QStringLiteral("搭赠")));
+    w->gifts->addGifts({gift});
+    w->gifts->addBuyItems({itemA});
+    FlexGrid *g = w->gifts->FlexGift;
+    const struct {
+        const char *typed, *refusal;
+    } typed[] = {
+        {"1.5", "第1行的赠送数量“1.5”不是整数：数量以件计！"},
+        {"6901234567892", "第1行的赠送数量“6901234567892”超出允许的范围（小于100000）！"},
+        {"-1", "赠送数量“-1”不能是负数！"},
+    };
+    for (const auto &t : typed) {
+        SCOPED_TRACE(t.typed);
+        MsgBoxHook::clear();
+        type(g, 1, "FQty", QString::fromLatin1(t.typed));
+        EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(t.refusal));
+        if (g->isEditing()) g->FinishEditing(true);
+        EXPECT_EQ(cell(g, 1, "FQty"), QStringLiteral("1"));
+    }
+    type(g, 1, "FQty", QStringLiteral("2"));
+    EXPECT_EQ(cell(g, 1, "FQty"), QStringLiteral("2"));
+    g->setTextMatrix(1, g->ColIndex(QStringLiteral("FQty")), QStringLiteral("1.5"));
+    w->cmdSave_Click();
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("第1行的赠送数量“1.5”不是整数：数量以件计！"));
+    EXPECT_EQ(count(QStringLiteral("t_CxStyle_PreSendItem"), QStringLiteral("搭赠")), 0);
+
+    // Nor does the data layer store one a caller hands it.
+    GiftScheme scheme;
+    scheme.valid = {AllStores(), QDate(2026, 1, 1), QDate(2026, 12, 31)};
+    scheme.gifts = {GoodsLine{gift, zq::Currency::fromString(QStringLiteral("1.5"))}};
+    scheme.buyItems = {itemA};
+    QString why;
+    EXPECT_NE(zqtest::errorNumberOf([&] { SaveGifts(cs, QStringLiteral("搭赠"), scheme); }, &why), 0);
+    EXPECT_EQ(why, QStringLiteral("赠送数量“1.5”不是整数：数量以件计！"));
     EXPECT_EQ(count(QStringLiteral("t_CxStyle_PreSendItem"), QStringLiteral("搭赠")), 0);
 }
 

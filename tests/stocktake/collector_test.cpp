@@ -176,7 +176,21 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"trailingEmptyLine", "X1,1\r\n\r\n", 1, 2, {"X1|1"}},
         FileCase{"headerAndTrailerWithoutComma", "BARCODE QTY\nX1,1\nEND 1", 1, 2, {"X1|1"}},
         FileCase{"blanksAndTabsAroundFields", " X1 \t,\t 2 \n", 1, 2, {"X1|2"}},
-        FileCase{"negativeAndFractional", "X1,-1.5\nX2,0.25\nX3,+.5", 1, 2, {"X1|-1.5", "X2|0.25", "X3|0.5"}},
+        FileCase{"negativeAndSigned", "X1,-1\nX2,0\nX3,+2", 1, 2, {"X1|-1", "X2|0", "X3|2"}},
+        // A count is whole pieces, as the count's cell takes it typed.
+        FileCase{"halfPiece", "6911001,1\n6911001,1.5\n", 1, 2,
+                 {QStringLiteral("导入文件第2行格式不正确：6911001,1.5（数量“1.5”不是整数：数量以件计）")}},
+        FileCase{"beyondAQuantity", "X1,6901234567892\n", 1, 2,
+                 {QStringLiteral("导入文件第1行格式不正确：X1,6901234567892（数量“6901234567892”超出允许的范围（小于100000））")}},
+        // A heading names the columns; only the first line may.
+        FileCase{"heading", "\xEF\xBB\xBF条码,数量\r\nX1,2\r\n", 1, 2, {"X1|2"}},
+        FileCase{"headingInGb18030", zq::text::toGbk(QStringLiteral("条码,数量\r\n码乙,3\r\n")), 1, 2,
+                 {QStringLiteral("码乙|3")}},
+        FileCase{"wordsAfterTheFirstLine", "X1,2\n条码,数量\n", 1, 2,
+                 {QStringLiteral("导入文件第2行格式不正确：条码,数量（数量“数量”不是数字）")}},
+        // UTF-8 without its mark is read as UTF-8, its words unharmed.
+        FileCase{"utf8WithoutMark", "条码,数量\n码甲,1\n码甲,x\n", 1, 2,
+                 {QStringLiteral("导入文件第3行格式不正确：码甲,x（数量“x”不是数字）")}},
         FileCase{"oneBarcodeOnThreeLines", "X1,1\nX2,1\nX1,2\nX1,3\n", 1, 2, {"X1|6", "X2|1"}},
         FileCase{"otherPositions", "a,3,X1\nb,4,X1\n", 3, 2, {"X1|7"}},
         FileCase{"shortLine", "X1,1,5\nX2,2\n", 1, 3, {QStringLiteral("导入文件第2行格式不正确：X2,2（少于3列）")}},

@@ -82,6 +82,11 @@ TEST_F(Counts, SaveReplacesTheCountsAndReadsThemBackInOrder)
         lines << rs->Fields(QStringLiteral("FProductNo")).toString() + QLatin1Char(':')
                      + zq::Currency::fromVariant(rs->Fields(QStringLiteral("FQty"))).toString();
     EXPECT_EQ(lines, (QStringList{"B200:4", "A100:3"}));
+    // Rows left by a line deleted (its key gone) or retyped to another
+    // product (its key kept) are neither checked nor stored: a half piece
+    // there never blocks the count.
+    ASSERT_TRUE(save(id, {"200 k2 4", "200 k1 1"}, {"100 k1 301 Red 1.5 0", "100 k9 302 Red 0.5 0"}, editStamp));
+    EXPECT_EQ(stored(id), (QStringList{"200||0|1", "200||0|4"}));
     // Saved again, over its own save: replaced, not added.
     ASSERT_TRUE(save(id, {"200 k2 6"}, {}, editStamp));
     EXPECT_EQ(stored(id), QStringList{QStringLiteral("200||0|6")});
