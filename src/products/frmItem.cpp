@@ -7,6 +7,7 @@
 #include "products/frmColorList.h"
 #include "products/module.h"
 #include "settings/settings.h"
+#include "ui/typededits.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
@@ -446,6 +447,11 @@ void frmItem::closeEvent(QCloseEvent *event)
 {
     // Unsaved edits are offered for saving, as on the other cards; a
     // cancel or a refused save keeps the card open.
+    // A cell still in edit is a change, taken first (or refused, named).
+    if (m_editMode != 0 && !m_busy && isVisible() && !ui::takeTypedEdits(this)) {
+        event->ignore();
+        return;
+    }
     if (m_editMode != 0 && m_changed && !m_busy && isVisible()) {
         if (!SaveProduct(true) && m_changed) {
             event->ignore();
