@@ -64,6 +64,15 @@ public:
         connect(ok, &QPushButton::clicked, this, [this] { read << QStringLiteral("ok:") + shown(); });
         auto *save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
         connect(save, &QShortcut::activated, this, [this] { read << QStringLiteral("ctrl+s:") + shown(); });
+        // A menu of the window's own (a line menu) and an action with a
+        // short-cut of its own, outside the tool bands.
+        menu = new QMenu(this);
+        copy = menu->addAction(QStringLiteral("复制"));
+        connect(copy, &QAction::triggered, this, [this] { read << QStringLiteral("copy:") + shown(); });
+        auto *print = new QAction(QStringLiteral("打印"), this);
+        print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+        addAction(print);
+        connect(print, &QAction::triggered, this, [this] { read << QStringLiteral("print:") + shown(); });
         // A cell with letters is refused by its check, without a word.
         connect(grid, &FlexGrid::ValidateEdit, this, [this](int, int, bool &cancel) {
             if (grid->EditText().contains(QLatin1Char('x'))) cancel = true;
@@ -79,6 +88,8 @@ public:
     FlexGrid *grid = nullptr;
     SuperTextbox *date = nullptr;
     QPushButton *ok = nullptr;
+    QMenu *menu = nullptr;
+    QAction *copy = nullptr;
     QStringList read;
 };
 
@@ -107,6 +118,21 @@ const Press Presses[] = {
      }},
     {"ShortcutKey", "ctrl+s",
      [](EditWindow &w) { QTest::keyClick(w.grid->editorWidget(), Qt::Key_S, Qt::ControlModifier); }},
+    {"ActionShortcut", "print",
+     [](EditWindow &w) { QTest::keyClick(w.grid->editorWidget(), Qt::Key_P, Qt::ControlModifier); }},
+    {"OwnMenuByMouse", "copy",
+     [](EditWindow &w) {
+         w.menu->popup(w.mapToGlobal(QPoint(10, 10)));
+         QTest::mouseClick(w.menu, Qt::LeftButton, {}, w.menu->actionGeometry(w.copy).center());
+         EXPECT_FALSE(w.menu->isVisible());
+     }},
+    {"OwnMenuByEnter", "copy",
+     [](EditWindow &w) {
+         w.menu->popup(w.mapToGlobal(QPoint(10, 10)));
+         w.menu->setActiveAction(w.copy);
+         QTest::keyClick(w.menu, Qt::Key_Return);
+         EXPECT_FALSE(w.menu->isVisible());
+     }},
     {"ButtonByAltKey", "ok",
      [](EditWindow &w) {
          QTest::keyClick(w.grid->editorWidget(), Qt::Key_O, Qt::AltModifier);
