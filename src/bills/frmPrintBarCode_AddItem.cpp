@@ -122,7 +122,8 @@ frmPrintBarCode_AddItem::frmPrintBarCode_AddItem(QWidget *parent) : QDialog(pare
             if (billgrid::TabAcrossSizeRows(*Flex, shift, 1)) code = 0;
         } else if (code == PickerVkAdd) {
             code = 0;
-            cmdOk_Click();
+            // As 确定: the count still typed is taken first, or refused.
+            if (ui::takeTypedEdits(this)) cmdOk_Click();
         }
     };
     connect(Flex, &ui::FlexGrid::KeyDown, this, keys);

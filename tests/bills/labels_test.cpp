@@ -460,6 +460,42 @@ TEST_F(LabelPicker, ProductWithoutSizesHandsItsOwnBarcodeOver)
     EXPECT_EQ(counter(), 41);
 }
 
+// The keypad's "+" confirms as 确定 does, the count still being typed
+// taken first: the labels handed over are the ones the cell shows, and a
+// count the cell refuses stops it, where 2 labels were made behind "2-1".
+TEST_F(LabelPicker, KeypadPlusTakesTheCountStillBeingTyped)
+{
+    frmPrintBarCode_AddItem picker;
+    QStringList handed;
+    QObject::connect(&picker, &frmPrintBarCode_AddItem::AddSuccess,
+                     [&handed](int, const QString &color, const QString &size, const QString &, const zq::Currency &qty) {
+                         handed << QStringLiteral("%1/%2/%3").arg(color, size, qty.toString());
+                     });
+    picker.show();
+    QApplication::setActiveWindow(&picker);
+    pick(&picker, QStringLiteral("02.001"), {{1, 1}});
+    zq::ui::FlexGrid *m = picker.Flex;
+    const struct {
+        const char *typed;
+        QStringList handed;
+        bool refused;
+    } cases[] = {{"2-1", {}, true}, {"3", {QStringLiteral("红/L/3")}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        zq::ui::MsgBoxHook::clear();
+        m->Select(1, 1);
+        m->setFocus();
+        if (!m->isEditing()) m->EditCell();
+        m->setEditText(QString());
+        zqtest::typeIntoGrid(m, QLatin1String(c.typed));
+        ASSERT_TRUE(m->isEditing());
+        zqtest::sendKey(m->editorWidget(), QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+        EXPECT_EQ(handed, c.handed) << messages().join(QLatin1Char('/')).toStdString();
+        EXPECT_EQ(messages().size(), c.refused ? 1 : 0) << messages().join(QLatin1Char('/')).toStdString();
+        if (m->isEditing()) m->FinishEditing(true);
+    }
+}
+
 }  // namespace
 
 namespace {
