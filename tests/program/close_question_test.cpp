@@ -11,6 +11,8 @@
 #include "billgrid/bill.h"
 #include "billgrid/wlinit.h"
 #include "bills/RunBill.h"
+#include "bills/frmCredit.h"
+#include "billgrid/lsbill.h"
 #include "bills/frmPurRkd.h"
 #include "bills/module.h"
 #include "cash/expensegrid.h"
@@ -29,6 +31,9 @@
 #include "promotion/frmCxStyle.h"
 #include "promotion/schemes.h"
 #include "promotion/spendeditor.h"
+#include "replenish/PurOrderBill.h"
+#include "replenish/frmPurOrderBill.h"
+#include "replenish/module.h"
 #include "stocktake/BackupStock.h"
 #include "stocktake/PdSystem.h"
 #include "stocktake/frmPd_PdData.h"
@@ -305,6 +310,65 @@ const CloseCase ProductCard{
     [](const Set &s) { return text(s, "select FName from t_ICItem where FItemID = ?", {s.product}); },
     "品A", "品A改", "数据已经改变，是否保存修改！"};
 
+// ---- 借出单: a member's lending, its line's 数量 typed.
+
+const CloseCase Lending{
+    "LendingBill",
+    [](const Set &s) {
+        zqtest::exec(s.cn, QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner) values (7, 'V007', '张三')"));
+        zqtest::exec(s.cn, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, "
+                                          "FInStockID, FOutStockID, FDeleted) "
+                                          "values (900, 115, date '2026-12-01', 2026, 12, 'R900', ?, 0, 0)"),
+                     {s.store});
+        zqtest::exec(s.cn, QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty) "
+                                          "values (900, 1, ?, 'k', 20)"),
+                     {s.product});
+        zqtest::exec(s.cn, QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, "
+                                          "FQty) values (900, ?, 'k', '', 0, 20)"),
+                     {s.product});
+    },
+    [](const Set &s) {
+        const QSet<QWidget *> before = windowsNow();
+        auto run = zq::com::createObject(QStringLiteral("ZqDj_Ikpnu.RunBill"));
+        zq::com::call(run.get(), "Init", {s.cn, 1, QStringLiteral("管理员")});
+        zq::com::call(run.get(), "DoJcd");
+        auto *w = shownWindow<zq::bills::frmCredit>(before);
+        if (!w) return Closing{};
+        w->txtStock->setText(QStringLiteral("门店"));
+        w->txtVipNo->setText(QStringLiteral("V007"));
+        emit w->txtVipNo->LostFocus();
+        FlexGrid *g = w->LsBill->flex();
+        zqtest::typeIntoCell(g, 1, g->ColIndex(QStringLiteral("FProductNo")), QStringLiteral("A"));
+        return Closing{w, g, 1, g->ColIndex(QStringLiteral("FQty"))};
+    },
+    [](const Set &s) {
+        return text(s, "select coalesce(string_agg(trim_scale(e.FQty)::text, ','), '') from ICStockBillEntry e "
+                       "join ICStockBill b on b.FInterID = e.FInterID where b.FTranType = 27");
+    },
+    "", "3", "数据已经改变，是否保存改变？", "1.5", "第1行的数量“1.5”不是整数：数量以件计！"};
+
+// ---- 补货申请: a store's request to the head office, a line's 数量 typed.
+
+const CloseCase Replenishment{
+    "ReplenishmentRequest",
+    [](const Set &s) {
+        zqtest::StoreBuilder b(zqtest::testConnection(s.cn));
+        const int shop = b.record(1, QStringLiteral("t_Organization"), QStringLiteral("A"), QStringLiteral("A店"));
+        zq::replenish::setEntry(s.cn, shop, QStringLiteral("A店"));
+    },
+    [](const Set &) {
+        auto *w = new zq::replenish::frmPurOrderBill;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        zq::replenish::PurOrderBill &g = *w->orderBill();
+        g.Bill()->Select(1, g.col("FProductNo"));
+        g.Bill()->setTextMatrix(1, g.col("FProductNo"), QStringLiteral("A"));
+        g.AfterCellEdit(1, g.col("FProductNo"));
+        return Closing{w, g.Bill(), 1, g.col("FQty")};
+    },
+    [](const Set &s) { return text(s, "select coalesce(string_agg(trim_scale(FQty)::text, ','), '') from ICOrderEntry"); },
+    "", "2", "数据已经改变，是否保存改变？", "1.5", "第1行的数量“1.5”不是整数：数量以件计！"};
+
 // ---- 资料: a supplier's card, its 名称 typed; a product's colours.
 
 zq::archive::Library &archiveLibrary(const Set &s)
@@ -346,8 +410,8 @@ const CloseCase Colours{
     [](const Set &s) { return text(s, "select string_agg(FColor, ',') from t_Color where FItemID = ?", {s.product}); },
     "红", "蓝", "是否保存修改？"};
 
-const CloseCase Windows[] = {Promotion,       Counts,      Purchase,    Expense, OpeningStock, OpeningCash,
-                             OpeningPayables, ProductCard, ArchiveCard, Colours};
+const CloseCase Windows[] = {Promotion,   Counts,      Purchase,    Lending, Expense,     OpeningStock,
+                             OpeningCash, OpeningPayables, Replenishment, ProductCard, ArchiveCard, Colours};
 
 class CloseWithACellInEdit : public ::testing::TestWithParam<CloseCase> {
 protected:
