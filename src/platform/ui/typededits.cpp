@@ -143,6 +143,13 @@ bool takeGridEdit(FlexGrid *grid)
     if (!grid || !grid->isEditing()) return true;
     const int row = grid->Row(), col = grid->Col();
     const QString typed = grid->EditText();
+    // An editor opened on a cell and left as it was holds nothing typed: it
+    // is put away, not stored, so it is no change (a card that opens its
+    // editors as the cursor moves would otherwise always ask to save).
+    if (typed == grid->TextMatrix(row, col)) {
+        grid->FinishEditing(true);
+        return true;
+    }
     bool stored = false;
     const auto watch = QObject::connect(grid, &FlexGrid::AfterEdit, grid, [&stored] { stored = true; },
                                         Qt::DirectConnection);

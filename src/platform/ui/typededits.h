@@ -28,7 +28,8 @@ class FlexGrid;
 // when nothing was refused and the press may go on.
 bool takeTypedEdits(QObject *from);
 
-// One grid's open editor: true when it was stored (or none was open);
+// One grid's open editor: true when it was stored (or none was open, or it
+// holds the cell's own text and is put away unstored);
 // false when its checks refused it or had a word to say. A refusal nobody
 // explained is named here (the column and the text).
 bool takeGridEdit(FlexGrid *grid);
