@@ -63,12 +63,19 @@ void SchemeEditor::showScheme(const QString &name, bool held)
 QStringList SchemeEditor::state() const
 {
     QStringList out{m_store->currentText()};
+    // A grid's cell editors are no boxes of the page: what it stores is the cell.
+    auto inGrid = [this](const QWidget *w) {
+        for (const QWidget *p = w->parentWidget(); p && p != this; p = p->parentWidget())
+            if (qobject_cast<const FlexGrid *>(p)) return true;
+        return false;
+    };
     for (const QLineEdit *e : findChildren<QLineEdit *>())
-        if (!qobject_cast<QAbstractSpinBox *>(e->parentWidget())) out << e->objectName() + e->text();
+        if (!qobject_cast<QAbstractSpinBox *>(e->parentWidget()) && !inGrid(e)) out << e->objectName() + e->text();
     for (const QAbstractSpinBox *b : findChildren<QAbstractSpinBox *>()) out << b->objectName() + b->text();
     for (const QAbstractButton *b : findChildren<QAbstractButton *>())
         if (b->isCheckable()) out << b->objectName() + (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    for (const QComboBox *c : findChildren<QComboBox *>()) out << c->objectName() + c->currentText();
+    for (const QComboBox *c : findChildren<QComboBox *>())
+        if (!inGrid(c)) out << c->objectName() + c->currentText();
     for (const FlexGrid *g : findChildren<FlexGrid *>()) {
         out << g->objectName() + QString::number(g->Rows());
         for (int r = g->FixedRows(); r < g->Rows(); ++r)

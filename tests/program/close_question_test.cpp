@@ -506,6 +506,22 @@ TEST_P(CloseWithACellInEdit, YesStoresWhatIsShownAndNoStoresNothing)
         EXPECT_EQ(c.stored(s), QString::fromUtf8(answer == mb::No ? c.saved : c.kept ? c.kept : c.typed));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Opened on what it stored, an editor opened and nothing typed: no
+    // change, no question.
+    if (*c.saved) {
+        Closing o = GetParam().open(s);
+        opened << o.window;
+        ASSERT_TRUE(o.window && o.grid);
+        o.grid->Select(o.row, o.col);
+        o.grid->setFocus();
+        o.grid->EditCell();
+        ASSERT_TRUE(o.grid->isEditing());
+        MsgBoxHook::clear();
+        o.window->close();
+        EXPECT_EQ(prompts(), QStringList{});
+        EXPECT_TRUE(!o.window || !o.window->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     if (!c.refused) return;
     // A text the cell refuses: named, the window stays, nothing stored.
     Closing o = typeAndLeaveOpen(QString::fromUtf8(c.refused));
