@@ -500,7 +500,10 @@ BENCHMARK(BM_TypedLookUps)->Unit(benchmark::kMillisecond)->Iterations(5);
 constexpr int kTills = 8;
 // The two products the tills sell and the receipts bring in.
 constexpr int kBusyItems[] = {11, 12};
-constexpr int kBusyReceipts = 10;
+constexpr int kBusyReceipts = 20;
+// A clerk's typing between two receipts: the tills sell on meanwhile, so
+// each receipt finds more of the products' lines than the one before.
+constexpr int kTypingMs = 400;
 constexpr int kFlips = 3;
 
 // Eight tills ringing sales of the two busy products back to back into the
@@ -622,12 +625,20 @@ bool timeBesideTills()
     onSet(g->small);
     std::vector<double> quiet, busy, flips, during;
     int id = 0;
-    for (int i = 0; i < kBusyReceipts; ++i) quiet.push_back(pressBusyReceipt(id));
+    for (int i = 0; i < kBusyReceipts; ++i) {
+        quiet.push_back(pressBusyReceipt(id));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTypingMs));
+    }
     printPresses("on the quiet month of 2 000 lines", quiet);
     onSet(g->big);
     {
         BusyTills tills;
-        for (int i = 0; i < kBusyReceipts; ++i) busy.push_back(pressBusyReceipt(id));
+        QElapsedTimer selling;
+        selling.start();
+        for (int i = 0; i < kBusyReceipts; ++i) {
+            busy.push_back(pressBusyReceipt(id));
+            std::this_thread::sleep_for(std::chrono::milliseconds(kTypingMs));
+        }
         printPresses("beside the tills", busy);
         for (int i = 0; i < kFlips; ++i) {
             QElapsedTimer t;
@@ -643,7 +654,14 @@ bool timeBesideTills()
             }
         }
         printPresses("the last receipt blanked out and restored beside the tills", flips);
-        std::printf("  the tills saved %d sales meanwhile\n", tills.stop());
+        const int sold = tills.stop();
+        std::printf("  the tills saved %d sales meanwhile (%.0f a second); the busy products then had %s lines\n", sold,
+                    sold / (selling.elapsed() / 1000.0),
+                    qPrintable(g->bigCn
+                                   ->OpenRecordset(QStringLiteral("select count(*) from ICStockBillEntry "
+                                                                  "where FItemID in (11, 12)"))
+                                   ->value(0)
+                                   .toString()));
     }
     std::printf("  no mark waiting %.0f ms after the tills stopped\n", untilNoMarkWaits());
     same = asCostedWhole("the receipts, blank-outs and restores beside the tills") && same;

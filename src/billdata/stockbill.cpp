@@ -377,7 +377,13 @@ void costAfterCommit(db::Connection &cn, const QList<int> &bills)
     const int bound = cn.CommandTimeout();
     cn.setCommandTimeout(CostingPressSeconds);
     try {
-        cn.Execute(QStringLiteral("select zq_CostSavedBills(?::integer[])"), {idArray(bills)});
+        // A busy product's costing (every line of it written again) is the
+        // worker's, a moment later.
+        const bool left = cn.OpenRecordset(QStringLiteral("select zq_CostSavedBills(?::integer[], ?)"),
+                                           {idArray(bills), CostingPressLines})
+                              ->value(0)
+                              .toBool();
+        if (left) costSoon(cn.ConnectionString());
     } catch (const zq::Error &e) {
         try {
             cn.setCommandTimeout(bound);

@@ -242,12 +242,16 @@ void markCostWaiting(db::Connection &cn, const QList<int> &bills);
 // the bills moves has their lines costed at its month's price, the others
 // are costed over their lines; the same figures as the whole month's
 // costing). It waits CostingPressSeconds at most: what it cannot cost in
-// that time (another costing of the products, a whole re-costing, a close)
-// stays marked and the worker is woken (costSoon), nothing told. Any other
+// that time (another costing of the products, a whole re-costing, a close),
+// and products whose costing rewrites more than CostingPressLines lines,
+// stay marked and the worker is woken (costSoon), nothing told. Any other
 // failure does not undo the save either: the products stay marked, and it
 // is raised as "单据已保存，但成本计算出错：" and the description.
 void costAfterCommit(db::Connection &cn, const QList<int> &bills);
 inline constexpr int CostingPressSeconds = 2;
+// A press costs products of up to this many lines (all months); a busy
+// product's costing is left to the worker.
+inline constexpr int CostingPressLines = 1000;
 // The same after a removal or restore of bill `interId` committed (its
 // products marked by BillRemoval::settle); a failure is left to the worker.
 void costRemovalAfterCommit(db::Connection &cn, int interId);

@@ -448,8 +448,9 @@ end $$)SQL"),
         // line of the month of every product it sold, a second beside other
         // stores' uploads.
         QString::fromUtf8(R"SQL(
-create or replace function zq_CostProductsOfBills(p_items integer[], p_bills integer[]) returns void
-language plpgsql set plan_cache_mode = force_custom_plan as $$
+create or replace function zq_CostProductsOfBills(p_items integer[], p_bills integer[],
+                                                  p_defer_over integer default null)
+returns boolean language plpgsql set plan_cache_mode = force_custom_plan as $$
 declare
   v_year integer;
   v_period integer;
@@ -510,9 +511,19 @@ begin
     end if;
   end if;
   if cardinality(v_slow) > 0 then
+    -- A press leaves the products of many lines (those the tills sell all
+    -- day) to the worker: every one of their lines is written again when
+    -- their average moves, and the receipts of a busy afternoon grew with
+    -- them, seconds each.
+    if p_defer_over is not null
+       and (select count(*) from (select 1 from ICStockBillEntry e where e.FItemID = any(v_slow)
+                                  limit p_defer_over + 1) x) > p_defer_over then
+      return true;
+    end if;
     perform sp_CacuCost(v_slow, true);
     perform zq_DropOrphanPrices(v_year, v_period, v_slow);
   end if;
+  return false;
 end $$)SQL"),
 
         // A month's price of products p_items with nothing left under it
@@ -572,10 +583,12 @@ end $$)SQL"),
         // is another save's, whose own costing follows), in the products'
         // order (zq_CostProductsOfBills). The costing lock is waited for
         // shared; the caller bounds the wait (billdata::costAfterCommit), so
-        // what it cannot cost at once stays marked for the worker.
+        // what it cannot cost at once stays marked for the worker. With
+        // p_defer_over, products to be costed over more lines than that are
+        // left marked too: true when any was.
         QString::fromUtf8(R"SQL(
-create or replace function zq_CostSavedBills(p_bills integer[]) returns void
-language plpgsql set plan_cache_mode = force_custom_plan as $$
+create or replace function zq_CostSavedBills(p_bills integer[], p_defer_over integer default null)
+returns boolean language plpgsql set plan_cache_mode = force_custom_plan as $$
 declare
   v_items integer[];
 begin
@@ -587,12 +600,12 @@ begin
                    where w.FInterID = any(p_bills) or w.FTime < clock_timestamp() - interval '30 seconds'
                    order by 1);
   if cardinality(v_items) = 0 then
-    return;
+    return false;
   end if;
   -- As sp_CacuCost takes them: what follows reads what a costing of the
   -- same products before committed, and one after waits for this one.
   perform zq_LockCostedProducts(v_items);
-  perform zq_CostProductsOfBills(v_items, p_bills);
+  return zq_CostProductsOfBills(v_items, p_bills, p_defer_over);
 end $$)SQL"),
 
         // The open month's whole re-costing (the 成本计算 window) in steps

@@ -199,6 +199,28 @@ TEST_F(CostEveryKind, AnOtherIssueAndATransferGoAtTheMonthsPrice)
                               : QStringLiteral("23.4286/23.4286/23.4286/23.4286"));
 }
 
+// A receipt of a product sold all day leaves the rewriting of its many
+// lines to the worker, which makes them what the whole month makes them.
+TEST_F(CostEveryKind, AReceiptOfAProductOfManyLinesIsCostedByTheWorker)
+{
+    exec("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FYear, FPeriod, FDeleted, "
+         "FSumAmount) select 1000 + g, 99, '2011-09-05', 'S' || g, 2, 2011, 9, 0, 50 "
+         "from generate_series(1, 1200) g");
+    exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FCost) "
+         "select 1000 + g, 1, 200, '1', 0.001, 50, 50, 40.6667, 0.0407 from generate_series(1, 1200) g");
+    ASSERT_GT(1200, CostingPressLines);
+    purchase(112, 2, {"200 k1 3 10.5 40.6667"});
+    EXPECT_TRUE(drained(20));
+    EXPECT_EQ(prices(), QStringLiteral("100:10.5 200:25.5834"));
+    EXPECT_EQ(scalar("select count(*) from ICStockBillEntry where FItemID = 200 and FInterID > 1000 "
+                     "and FUnitCost <> 25.5834")
+                  .toInt(),
+              0);
+    const QStringList byWorker = figures();
+    exec("select sp_CacuCost()");
+    EXPECT_EQ(figures(), byWorker);
+}
+
 // Another session keeps what the receipt's costing needs for seconds (the
 // costing lock alone, as the close's costing holds it, or the products'
 // rows, as a chunk of a whole re-costing does): the receipt is told saved
