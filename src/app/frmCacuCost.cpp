@@ -274,15 +274,17 @@ void frmCacuCost::CalculateCost()
         m_progress->show();
         // Saves and uploads go on meanwhile: each chunk is its own
         // transaction and holds only its own products.
-        struct Hide {
-            QProgressBar *bar;
-            ~Hide() { bar->hide(); }
-        } hide{m_progress};
-        data::recostMonth(GetConnString(), [this](int done, int total) {
-            m_progress->setMaximum(total);
-            m_progress->setValue(done);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        {
+            struct Hide {
+                QProgressBar *bar;
+                ~Hide() { bar->hide(); }
+            } hide{m_progress};
+            data::recostMonth(GetConnString(), [this](int done, int total) {
+                m_progress->setMaximum(total);
+                m_progress->setValue(done);
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+        }
         // The tables here and every open stock balance show the new costs.
         LoadItemCosts();
         LoadZeroPricePurchases();
