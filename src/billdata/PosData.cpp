@@ -459,7 +459,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                            "and (exists (select 1 from t_icitem_cost_wait w where w.FItemID = s.FItemID and w.FMoves <> 0) "
                            "or exists (select 1 from t_icitem_cost c where c.FYear = ? and c.FPeriod = ? "
                            "and c.FItemID = s.FItemID and c.FPrice is distinct from s.FUnitCost)) "
-                           "returning 1), n as (select pg_notify('zq_cost', '') where exists (select 1 from m))")
+                           "returning 1)")
                            .arg(sold.join(QStringLiteral(" union all ")));
                 values << BillDate.year() << BillDate.month();
             }
@@ -471,8 +471,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                 c.markSave(kind::CounterSale, interId, billNo);
             }
             sql += sold.isEmpty() ? QStringLiteral(" select id, no, 0 as marked from d")
-                                  : QStringLiteral(" select id, no, (select count(*) from m) + (select count(*) from n) "
-                                                   "as marked from d");
+                                  : QStringLiteral(" select id, no, (select count(*) from m) as marked from d");
             auto written = fresh ? transaction.commitWith(sql, values, saleReread()) : c.OpenRecordset(sql, values);
             interId = written->value(0).toInt();
             billNo = written->value(1).toString();

@@ -252,9 +252,7 @@ create or replace function zq_MarkCostWaiting(p_bills integer[]) returns void la
          max(case when h.FTranType is null or h.FTranType in (112, 114, 115, 12, 14, 15) then 1 else 0 end)
   from ICStockBillEntry e left join ICStockBill h on h.FInterID = e.FInterID
   where e.FInterID = any(p_bills) and e.FItemID is not null and zq_CostStyle() = 2
-  group by e.FItemID, e.FInterID;
-  -- The costing worker listens: told at the commit.
-  select pg_notify('zq_cost', '') where zq_CostStyle() = 2;
+  group by e.FItemID, e.FInterID
 $$)SQL"),
 
         // The open month a costing works on, refused when the settings
