@@ -17,14 +17,20 @@
 // aggregate; products' stock looked up line after line in one session, as
 // the bill grid asks it, against their bare aggregates; then the big month
 // closed as the window closes it, three times (reopened between), with the
-// month's lock sampled: its exclusive hold against the 3 s a save waits for it. Before anything is timed, a receipt and an
+// month's lock sampled: its exclusive hold against the 3 s a save waits for it. Before the closes: receipts of two
+// products one after another beside eight tills selling them against on the quiet month (medians, within 3x, none
+// over 5 s), the last of them blanked out and restored beside the tills (none over 5 s), receipts during a whole
+// re-costing of the big month as the 成本计算 window runs it (none over 2 s), each followed by how long until no mark
+// waits and the month costed whole changing nothing. Before anything is timed, a receipt and an
 // upload into the big month are checked to leave every cost figure as the
 // month costed whole makes it; after the runs the same is checked again,
 // and no save may have been told its costing failed.
 
 #include "app/appdata.h"
 #include "benchsupport.h"
+#include "billdata/PosData.h"
 #include "billdata/PurRkd.h"
+#include "billdata/stockbill.h"
 #include "billdata/module.h"
 #include "core/error.h"
 #include "database/accountsets.h"
@@ -489,6 +495,212 @@ BENCHMARK(BM_FourUploadsAtOnce)->Unit(benchmark::kMillisecond)->UseManualTime()-
 BENCHMARK(BM_OneStoreBalance)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TypedLookUps)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// ---------------------------------------------------------------- saves beside busy tills
+
+constexpr int kTills = 8;
+// The two products the tills sell and the receipts bring in.
+constexpr int kBusyItems[] = {11, 12};
+constexpr int kBusyReceipts = 20;
+// A clerk's typing between two receipts: the tills sell on meanwhile, so
+// each receipt finds more of the products' lines than the one before.
+constexpr int kTypingMs = 400;
+constexpr int kFlips = 3;
+
+// Eight tills ringing sales of the two busy products back to back into the
+// set the module is on, until stopped.
+class BusyTills {
+public:
+    BusyTills()
+    {
+        for (int t = 0; t < kTills; ++t)
+            m_threads.emplace_back([this, t] {
+                zq::billdata::PosData pos;
+                for (int n = 0; !m_stop; ++n) {
+                    auto rs = zqbench::emptySaleLines();
+                    for (const int item : kBusyItems) {
+                        rs->AddNew();
+                        rs->setValue("FItemID", item);
+                        rs->setValue("FSizeID", 100100 + (item % 10) * 10 + 1);
+                        rs->setValue("FColor", QStringLiteral("C%1").arg(item % 3));
+                        rs->setValue("FQty", zq::Currency(1).toVariant());
+                        for (const char *name : {"FPrice", "FAmount", "FRetailPrice", "FRetailAmount"})
+                            rs->setValue(name, zq::Currency(100).toVariant());
+                        rs->setValue("FZkRate", zq::Currency(100).toVariant());
+                        rs->setValue("FUnitCost", zq::Currency(40).toVariant());
+                        for (const char *name : {"FSalerID", "FPreSend", "FRefInterID", "FRefEntryID", "FRefTranType"})
+                            rs->setValue(name, 0);
+                        rs->Update();
+                    }
+                    rs->MoveFirst();
+                    try {
+                        pos.SaveData(1 + t, QDate::currentDate(), rs, zq::Currency(200), zq::Currency(200), {}, {}, {},
+                                     {}, QStringLiteral("早班"), {}, 0, 1, zq::Currency(200), {}, {}, RecordsetPtr(), {},
+                                     false, {}, {}, {}, QStringLiteral("%1").arg(t + 1, 3, 10, QLatin1Char('0')), 0,
+                                     {});
+                        ++m_saved;
+                    } catch (const zq::Error &e) {
+                        failed(QStringLiteral("till %1: %2").arg(t + 1).arg(e.description()));
+                    }
+                }
+            });
+        while (m_saved < 4 * kTills) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~BusyTills() { stop(); }
+    int stop()
+    {
+        m_stop = true;
+        for (std::thread &t : m_threads)
+            if (t.joinable()) t.join();
+        return m_saved;
+    }
+
+private:
+    std::vector<std::thread> m_threads;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_saved{0};
+};
+
+// A receipt of the two busy products saved as the receipt window saves it;
+// its press in ms, its id in `id`.
+double pressBusyReceipt(int &id)
+{
+    auto [lines, cells] = zqbench::emptyReceiptLines();
+    zq::Currency sumQty, sumAmount;
+    const int n = g_receipt.fetch_add(1);
+    for (int e = 0; e < 2; ++e)
+        zqbench::addReceiptLine(*lines, e, kBusyItems[e], zq::Currency(20 + n % 7),
+                                zq::Currency::fromString(n % 2 ? QStringLiteral("40.6667") : QStringLiteral("10.5")),
+                                sumQty, sumAmount);
+    lines->MoveFirst();
+    QElapsedTimer t;
+    t.start();
+    try {
+        zq::billdata::PurRkd purchase;
+        QString billNo;
+        id = 0;
+        purchase.SaveData(112, QDate::currentDate(), billNo, 1, 9, 0, {}, 1, 0, id, lines, sumQty, sumAmount, cells);
+    } catch (const zq::Error &e) {
+        failed(e.description());
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Until no mark waits, in ms (the program's worker costs them).
+double untilNoMarkWaits()
+{
+    QElapsedTimer t;
+    t.start();
+    while (g->bigCn->OpenRecordset(QStringLiteral("select count(*) from t_icitem_cost_wait"))->value(0).toInt() > 0) {
+        if (t.elapsed() > 120000) {
+            failed(QStringLiteral("marks still waiting two minutes after the saves"));
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+double slowest(const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+void printPresses(const char *what, const std::vector<double> &ms)
+{
+    std::printf("  %s:", what);
+    for (const double m : ms) std::printf(" %.0f", m);
+    std::printf(" ms (median %.0f, slowest %.0f)\n", median(ms), slowest(ms));
+}
+
+// Receipts of the busy products one after another on a quiet month and
+// beside eight tills selling them; a busy receipt blanked out and restored
+// beside the tills; receipts during a whole re-costing of the big month.
+// Each followed by how long until no mark waits and the whole re-costing.
+bool timeBesideTills()
+{
+    bool same = true;
+    std::printf("\nreceipts of two products one after another, quiet and beside %d tills selling them:\n", kTills);
+    onSet(g->small);
+    std::vector<double> quiet, busy, flips, during;
+    int id = 0;
+    for (int i = 0; i < kBusyReceipts; ++i) {
+        quiet.push_back(pressBusyReceipt(id));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTypingMs));
+    }
+    printPresses("on the quiet month of 2 000 lines", quiet);
+    onSet(g->big);
+    {
+        BusyTills tills;
+        QElapsedTimer selling;
+        selling.start();
+        for (int i = 0; i < kBusyReceipts; ++i) {
+            busy.push_back(pressBusyReceipt(id));
+            std::this_thread::sleep_for(std::chrono::milliseconds(kTypingMs));
+        }
+        printPresses("beside the tills", busy);
+        for (int i = 0; i < kFlips; ++i) {
+            QElapsedTimer t;
+            t.start();
+            try {
+                zq::billdata::PurRkd().DeleteBill(112, id, nullptr, true);
+                flips.push_back(t.nsecsElapsed() / 1e6);
+                t.restart();
+                zq::billdata::PurRkd().UnblankOut(id);
+                flips.push_back(t.nsecsElapsed() / 1e6);
+            } catch (const zq::Error &e) {
+                failed(e.description());
+            }
+        }
+        printPresses("the last receipt blanked out and restored beside the tills", flips);
+        const int sold = tills.stop();
+        std::printf("  the tills saved %d sales meanwhile (%.0f a second); the busy products then had %s lines\n", sold,
+                    sold / (selling.elapsed() / 1000.0),
+                    qPrintable(g->bigCn
+                                   ->OpenRecordset(QStringLiteral("select count(*) from ICStockBillEntry "
+                                                                  "where FItemID in (11, 12)"))
+                                   ->value(0)
+                                   .toString()));
+    }
+    std::printf("  no mark waiting %.0f ms after the tills stopped\n", untilNoMarkWaits());
+    same = asCostedWhole("the receipts, blank-outs and restores beside the tills") && same;
+
+    std::printf("\nreceipts during a whole re-costing of the month of %s sale lines:\n", size().bigText);
+    QElapsedTimer recosting;
+    recosting.start();
+    std::atomic<bool> done{false};
+    double recostMs = 0;
+    std::thread whole([&] {
+        try {
+            zq::app::data::recostMonth(g->big);
+        } catch (const zq::Error &e) {
+            failed(QStringLiteral("the whole re-costing: ") + e.description());
+        }
+        recostMs = recosting.nsecsElapsed() / 1e6;
+        done = true;
+    });
+    while (!done) {
+        during.push_back(pressBusyReceipt(id));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    whole.join();
+    printPresses("receipts while it ran", during);
+    std::printf("  the whole re-costing took %.0f ms; no mark waiting %.0f ms after it\n", recostMs,
+                untilNoMarkWaits());
+    same = asCostedWhole("the receipts during the re-costing") && same;
+
+    zqbench::summarise("receipts of two products beside eight tills selling them / on a quiet month, median",
+                       median(busy) / std::max(1.0, median(quiet)), "within 3x", 3.0);
+    zqbench::summarise("the slowest of those receipts beside the tills / 5 s", slowest(busy) / 5000.0, "within 1x", 1.0);
+    zqbench::summarise("the slowest blank-out or restore of a busy receipt beside eight tills / 5 s",
+                       slowest(flips) / 5000.0, "within 1x", 1.0);
+    zqbench::summarise(std::string("the slowest receipt during a whole re-costing of ") + size().bigText +
+                           " sale lines / 2 s",
+                       slowest(during) / 2000.0, "within 1x", 1.0);
+    return same;
+}
+
 struct Close {
     double closeMs = 0, heldMs = 0;
 };
@@ -548,6 +760,7 @@ void printRatios(const zqbench::RatioReporter &reporter)
         return;
     }
     bool same = asCostedWhole("every run");
+    same = timeBesideTills() && same;
     Close close;
     if (timeCloses(close)) {
         std::printf("%s: %.2fx, held %.0f ms of a close of %.0f ms at the median of %d (target: within 1x)\n",

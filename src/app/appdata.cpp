@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "db/command.h"
 #include "db/connection.h"
+#include "db/dberror.h"
 #include "db/recordset.h"
 #include "vb/vb.h"
 
@@ -140,6 +141,39 @@ QStringList shiftNames(const QString &connString)
             connString);
     for (; !rs.Eof(); rs.MoveNext()) names << rs["FName"].toString();
     return names;
+}
+
+void recostMonth(const QString &connString, const std::function<void(int, int)> &progress)
+{
+    db::Connection cn(connString);
+    cn.setCommandTimeout(RecostChunkSeconds);
+    QList<int> items;
+    for (auto rs = cn.OpenRecordset(QStringLiteral("select unnest(zq_RecostingProducts())")); !rs->Eof(); rs->MoveNext())
+        items << rs->value(0).toInt();
+    // A chunk a receipt of its products waits for at most: about a second
+    // at a million sale lines.
+    constexpr int chunk = 200;
+    const int total = int((items.size() + chunk - 1) / chunk) + 1;
+    int done = 0;
+    if (progress) progress(done, total);
+    for (qsizetype from = 0; from < items.size(); from += chunk) {
+        QStringList ids;
+        for (qsizetype i = from; i < std::min(items.size(), from + chunk); ++i) ids << QString::number(items[i]);
+        db::retry([&] {
+            cn.Execute(QStringLiteral("select sp_CacuCost(?::integer[])"),
+                       {QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}')});
+        });
+        if (progress) progress(++done, total);
+    }
+    db::retry([&] { cn.Execute(QStringLiteral("select zq_FinishRecosting()")); });
+    if (progress) progress(total, total);
+}
+
+int productsWaitingForCost(const QString &connString)
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select count(distinct FItemID) from t_icitem_cost_wait"), connString);
+    return rs.Eof() ? 0 : rs.Fields()[0].Value().toInt();
 }
 
 void runProcedure(const QString &connString, const QString &procedure, int timeoutSeconds)

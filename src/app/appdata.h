@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // What the main window and its small windows read and write in the account
 // set. Every value is a bound parameter; errors go to the caller.
 
@@ -67,6 +68,16 @@ std::optional<Organization> organizationByNumber(const QString &connString, cons
 
 // The distinct work-shift names, in name order.
 QStringList shiftNames(const QString &connString);
+
+// The open month's whole re-costing, a chunk of its products at a time,
+// each chunk its own transaction within RecostChunkSeconds (zq_RecostingProducts,
+// sp_CacuCost of the chunk, zq_FinishRecosting): the same figures as
+// sp_CacuCost() whole, while saves go on. `progress(done, total)` after
+// every step.
+inline constexpr int RecostChunkSeconds = 30;
+void recostMonth(const QString &connString, const std::function<void(int done, int total)> &progress = {});
+// The products marked as waiting for their costing (t_icitem_cost_wait).
+int productsWaitingForCost(const QString &connString);
 
 // Runs a procedure without arguments; `timeoutSeconds` 0 waits as long as it takes.
 void runProcedure(const QString &connString, const QString &procedure, int timeoutSeconds = 0);

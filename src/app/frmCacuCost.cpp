@@ -15,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QApplication>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -151,6 +153,15 @@ frmCacuCost::frmCacuCost(QWidget *parent) : QDialog(parent)
         SSTab1->addTab(Flex[i], QString::fromUtf8(captions[i]));
     }
     box->addWidget(SSTab1, 1);
+    m_waiting = new QLabel(this);
+    m_waiting->setObjectName(QStringLiteral("lblWaiting"));
+    m_waiting->hide();
+    box->addWidget(m_waiting);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("pgbCacu"));
+    m_progress->setFormat(QStringLiteral("正在重新计算成本：%p%"));
+    m_progress->hide();
+    box->addWidget(m_progress);
     connect(actBar, &ui::ToolBands::ToolClick, this, &frmCacuCost::actBar_ToolClick);
     connect(Flex[0], &ui::FlexGrid::BeforeEdit, this, &frmCacuCost::Flex0_BeforeEdit);
     connect(Flex[0], &ui::FlexGrid::AfterEdit, this, &frmCacuCost::Flex0_AfterEdit);
@@ -259,7 +270,21 @@ void frmCacuCost::CalculateCost()
                        ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) == ui::mb::No)
             return;
         ui::WaitCursor wait;
-        data::runProcedure(GetConnString(), QStringLiteral("sp_CacuCost"), 30000);
+        m_progress->setValue(0);
+        m_progress->show();
+        // Saves and uploads go on meanwhile: each chunk is its own
+        // transaction and holds only its own products.
+        {
+            struct Hide {
+                QProgressBar *bar;
+                ~Hide() { bar->hide(); }
+            } hide{m_progress};
+            data::recostMonth(GetConnString(), [this](int done, int total) {
+                m_progress->setMaximum(total);
+                m_progress->setValue(done);
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+        }
         // The tables here and every open stock balance show the new costs.
         LoadItemCosts();
         LoadZeroPricePurchases();
@@ -286,10 +311,19 @@ void frmCacuCost::PrintCostGrid(bool &printNow)
     printNow = args.value(0).toBool();
 }
 
+void frmCacuCost::showWaiting()
+{
+    const int waiting = data::productsWaitingForCost(GetConnString());
+    m_waiting->setText(waiting > 0 ? QStringLiteral("有 %1 个商品的成本正在计算，稍后刷新即可看到。").arg(waiting)
+                                   : QString());
+    m_waiting->setVisible(waiting > 0);
+}
+
 void frmCacuCost::LoadItemCosts()
 {
     ui::WaitCursor wait;
     try {
+        showWaiting();
         auto rs = data::itemCosts(GetConnString(), {GetCurYear(), GetCurPeriod(), FilterProductNo});
         fill(Flex[0], rs, false);
     } catch (const Error &e) {

@@ -13,7 +13,9 @@
 #include <QDialog>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
@@ -54,8 +56,9 @@ public:
     // Toolbar dispatch by tool name: preview, print, pageset, excel (no
     // action), refresh, filter, cacu, exit. Errors are shown.
     void actBar_ToolClick(const QString &key);
-    // Checks CostChangeRight, asks (No is the default), runs sp_CacuCost
-    // and reports; the lists are not reloaded.
+    // Checks CostChangeRight, asks (No is the default), costs the open
+    // month again a chunk of products at a time (data::recostMonth, the
+    // progress bar moving with it) and reports.
     void CalculateCost();
     // Prints (true) or previews (false) the selected tab's grid through
     // XQDPrinter.DoPrint under the layout key "frmCacuCost".
@@ -72,6 +75,9 @@ public:
     QString FilterProductNo;
 
     ui::FlexGrid *grid(int index) const { return Flex[index]; }
+    QProgressBar *progress() const { return m_progress; }
+    // Says how many products still wait for their costing (empty: none).
+    QLabel *waitingNote() const { return m_waiting; }
     QTabWidget *tabs() const { return SSTab1; }
     ui::ToolBands *toolBar() const { return actBar; }
 
@@ -85,6 +91,9 @@ private:
     ui::FlexGrid *Flex[3] = {};
     ui::ToolBands *actBar = nullptr;
     QString m_textBeforeEdit;   // of the price cell being edited
+    QProgressBar *m_progress = nullptr;
+    QLabel *m_waiting = nullptr;
+    void showWaiting();
 };
 
 }  // namespace zq::app

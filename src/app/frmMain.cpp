@@ -7,6 +7,7 @@
 #include "exchange/frmUpLoad_SameAccount.h"
 #include "exchange/headoffice.h"
 #include "app/module1.h"
+#include "billdata/stockbill.h"
 #include "com/registry.h"
 #include "common/notices.h"
 #include "core/error.h"
@@ -525,6 +526,9 @@ void frmMain::Form_Activate()
         ReportGroup = (CurMenuGroup >= 1 && CurMenuGroup <= 4) ? CurMenuGroup : 1;
 
         showBirthdays();
+        // What another program left marked (closed before its costing was
+        // done) is costed in the background, never holding this window.
+        billdata::costSoon(cn);
 
         auto receive = com::createObject(QStringLiteral("zqikpnu_Message.receiveMsg"));
         QVariantList args{cn, GetUserID()};

@@ -21,7 +21,7 @@ BillRemoval otherRemoval()
     how.reapply = how.withdraw;
     // An other receipt is in the month's average cost.
     how.settle = [](db::Connection &cn, int id, int kind) {
-        if (kind == kind::OtherReceipt) costInTransaction(cn, id);
+        if (kind == kind::OtherReceipt) markCostWaiting(cn, {id});
     };
     return how;
 }
@@ -64,7 +64,7 @@ bool OtherBill::SaveData(db::Connection *Cn, int TranType, const QDate &BillDate
 
     int interId = 0;
     QString billNo;
-    onCallersOrOwn(Cn, [&](db::Connection &c) {
+    auto save = [&](db::Connection &c) {
         // The open month held until the commit; a closed month refused.
         common::holdOpenMonth(c, BillDate);
         // A clerk bound to a store saves bills that touch it alone.
@@ -95,11 +95,26 @@ bool OtherBill::SaveData(db::Connection *Cn, int TranType, const QDate &BillDate
 
         writeDetailRows(c, interId, details);
         costOtherSave(c, interId);
-        // An other receipt moves its products' average and an issue is
-        // costed at it: the next costing covers them.
-        markCostWaiting(c, {interId});
         interId = drawBillId(c, interId, TranType, BillDate, billNo);
-    });
+        // An other receipt moves its products' average and an issue is
+        // costed at it: the next costing covers them. Under the bill's own
+        // id, which the costing after the commit names.
+        markCostWaiting(c, {interId});
+    };
+    if (Cn) {
+        // The caller commits and costs (a stock take's gains and losses).
+        save(*Cn);
+    } else {
+        db::Connection own(GetConnString());
+        inTransaction(own, save);
+        OldInterID = interId;
+        BillNo = billNo;
+        RsBill.reset();
+        // An other receipt moves its products' average; an issue and a
+        // transfer go at it.
+        costAfterCommit(own, {interId});
+        return true;
+    }
     OldInterID = interId;
     BillNo = billNo;
     RsBill.reset();

@@ -249,6 +249,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
     m_recoveredBillNo.clear();
     try {
         db::Connection cn(GetConnString());
+        bool marked = false;
         // The last statement goes with the commit in one round trip: the
         // counter rows it takes are held no longer than the commit.
         inTransaction(cn, [&](db::Connection &c, db::Transaction &transaction) {
@@ -402,12 +403,14 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             // for the inserts only.
             QString sources, ready;
             QVariantList values;
-            QStringList inserts;
+            QStringList inserts, sold;
             int part = 0;
             for (const RowBatch *batch : {&rows.lines, &giftLines, &rows.sizes}) {
                 if (batch->rows.isEmpty()) continue;
                 ++part;
                 const QString source = QStringLiteral("s%1").arg(part);
+                if (batch != &rows.sizes)
+                    sold << QStringLiteral("select FItemID, FUnitCost from %1").arg(source);
                 sources += source + QStringLiteral(" as materialized (select * from jsonb_populate_recordset(null::%1, ?::jsonb)), ")
                                         .arg(batch->table);
                 ready += (ready.isEmpty() ? QString() : QStringLiteral(" + ")) + QStringLiteral("(select count(*) from %1)").arg(source);
@@ -444,6 +447,22 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             sql += inserts.join(QString());
             if (fresh && VipID > 0)
                 sql += QStringLiteral(", ") + memberSaleParts(memberSale(0, QString()), AmountBogusToVip, values);
+            // Under average costing a line taken at a unit cost the month's
+            // price no longer has, or of a product whose receipt waits for
+            // its costing, is marked for the costing worker: it then stands
+            // at the price as the whole month costed again gives it.
+            if (!sold.isEmpty()) {
+                sql += QStringLiteral(
+                           ", m as (insert into t_icitem_cost_wait (FItemID, FInterID, FMoves) "
+                           "select distinct s.FItemID, d.id, 0 from d, (%1) s "
+                           "where s.FItemID is not null and zq_CostStyle() = 2 "
+                           "and (exists (select 1 from t_icitem_cost_wait w where w.FItemID = s.FItemID and w.FMoves <> 0) "
+                           "or exists (select 1 from t_icitem_cost c where c.FYear = ? and c.FPeriod = ? "
+                           "and c.FItemID = s.FItemID and c.FPrice is distinct from s.FUnitCost)) "
+                           "returning 1)")
+                           .arg(sold.join(QStringLiteral(" union all ")));
+                values << BillDate.year() << BillDate.month();
+            }
             if (fresh) {
                 sql += QStringLiteral(", k as (insert into zq_SaveKey (FKey, FKind, FInterID, FBillNo) "
                                       "select ?::uuid, 99, id, no from d)");
@@ -451,10 +470,12 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             } else {
                 c.markSave(kind::CounterSale, interId, billNo);
             }
-            sql += QStringLiteral(" select id, no from d");
+            sql += sold.isEmpty() ? QStringLiteral(" select id, no, 0 as marked from d")
+                                  : QStringLiteral(" select id, no, (select count(*) from m) as marked from d");
             auto written = fresh ? transaction.commitWith(sql, values, saleReread()) : c.OpenRecordset(sql, values);
             interId = written->value(0).toInt();
             billNo = written->value(1).toString();
+            marked = written->Fields().Count() > 2 && written->value(2).toInt() > 0;
 
             // 5. The member: purchases, points and the journal.
             if (VipID > 0 && !fresh) applyMemberSale(c, memberSale(interId, billNo), AmountBogusToVip);
@@ -471,6 +492,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             }
             if (transaction.recovered()) m_recoveredBillNo = billNo;
         });
+        if (marked) costSoon(cn.ConnectionString());
     } catch (const zq::Error &e) {
         zq::raise(e.description());
     }

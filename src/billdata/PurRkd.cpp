@@ -49,7 +49,7 @@ BillRemoval purchaseRemoval()
         PublicData().CacuSptjd(cn, id, true);
         settlePurchasePrices(cn, id);
     };
-    how.settle = [](db::Connection &cn, int id, int) { costInTransaction(cn, id); };
+    how.settle = [](db::Connection &cn, int id, int) { markCostWaiting(cn, {id}); };
     return how;
 }
 
@@ -143,10 +143,10 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
         // 6. Its costs: a receipt's purchase prices and supplier, the
         // price adjustments and the cost chain.
         costPurchaseSave(c, interId, TranType == kind::Purchase, TranType == kind::Purchase);
-        markCostWaiting(c, {interId});
 
-        // 7. A new bill's id and number, last.
+        // 7. A new bill's id and number, last; its products marked under it.
         interId = drawBillId(c, interId, TranType, BillDate, billNo);
+        markCostWaiting(c, {interId});
     });
     OldInterID = interId;
     BillNo = billNo;

@@ -166,21 +166,13 @@ void erase(db::Connection &cn, int interId, const BillRemoval &how)
     cn.Execute(QStringLiteral("delete from ICStockBill where FInterID = ?"), {interId});
 }
 
-// A change that costs the month again in its transaction takes the costing
-// lock before it holds the month, in the order of a month close, which costs
-// the month before it takes it: either waits for the other, never both.
-void holdCostingFirst(db::Connection &cn, const BillRemoval &how)
-{
-    if (how.settle)
-        cn.Execute(QStringLiteral("select zq_LockCosting() where zq_CostStyle() <> 1"));
-}
-
 }  // namespace
 
 void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillRemoval &how)
 {
-    onCallersOrOwn(cn, [&](db::Connection &c) {
-        holdCostingFirst(c, how);
+    bool settled = false;
+    auto remove = [&](db::Connection &c) {
+        settled = false;
         // The month before the bill's row, in the order of every save and of
         // the close (the month, then its rows), so that a close holding the
         // month is met within seconds, never waited for on a row it wrote.
@@ -192,9 +184,21 @@ void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillR
         if (!blankOut && bill.uploaded)
             zq::raise(QStringLiteral("单据“%1”已上传总部，不能删除，请作废！").arg(bill.billNo));
         markAndWithdraw(c, interId, bill, how);
-        if (bill.live && how.settle) how.settle(c, interId, bill.kind);
+        if (bill.live && how.settle) {
+            how.settle(c, interId, bill.kind);
+            settled = true;
+        }
         if (!blankOut) erase(c, interId, how);
-    });
+    };
+    if (cn) {
+        remove(*cn);
+        // The caller commits: the worker looks a moment later.
+        if (settled) costSoon(cn->ConnectionString());
+        return;
+    }
+    db::Connection own(GetConnString());
+    inTransaction(own, remove);
+    if (settled) costRemovalAfterCommit(own, interId);
 }
 
 bool holdMonthOfBlankedBill(db::Connection &cn, const QString &table, int interId)
@@ -208,15 +212,21 @@ bool holdMonthOfBlankedBill(db::Connection &cn, const QString &table, int interI
 
 void restoreStockBill(int interId, const BillRemoval &how)
 {
-    inOwnTransaction([&](db::Connection &cn) {
-        holdCostingFirst(cn, how);
+    bool settled = false;
+    db::Connection own(GetConnString());
+    inTransaction(own, [&](db::Connection &cn) {
+        settled = false;
         if (!holdMonthOfBlankedBill(cn, QStringLiteral("ICStockBill"), interId)) return;
         const LockedBill bill = lockStockBill(cn, interId);
         if (!bill.found || bill.live) return;
         cn.Execute(QStringLiteral("update ICStockBill set FDeleted = 0, FUpLoad = 0 where FInterID = ?"), {interId});
         if (how.reapply) how.reapply(cn, interId, bill.kind);
-        if (how.settle) how.settle(cn, interId, bill.kind);
+        if (how.settle) {
+            how.settle(cn, interId, bill.kind);
+            settled = true;
+        }
     });
+    if (settled) costRemovalAfterCommit(own, interId);
 }
 
 void clearForSaveOver(db::Connection &cn, int interId, const BillRemoval &how)
@@ -339,27 +349,61 @@ void markCostWaiting(db::Connection &cn, const QList<int> &bills)
     cn.Execute(QStringLiteral("select zq_MarkCostWaiting(?::integer[])"), {idArray(bills)});
 }
 
+namespace {
+
+// A costing that could not run within the press's bound (the costing lock
+// or its products held by another costing, a whole re-costing, a close):
+// left marked for the worker, never the clerk's failure.
+bool costingWaitedOn(const zq::Error &e)
+{
+    return e.kind() == zq::DbErrorKind::Lock || e.kind() == zq::DbErrorKind::Timeout
+           || e.sqlState() == QLatin1String("57014") || e.sqlState() == QLatin1String("55P03")
+           || e.sqlState() == QLatin1String("40P01") || e.sqlState() == QLatin1String("40001");
+}
+
+bool averageCosting(db::Connection &cn)
+{
+    return cn.OpenRecordset(QStringLiteral("select zq_CostStyle() as FStyle"))->Fields(QStringLiteral("FStyle")).toInt()
+           == 2;
+}
+
+}  // namespace
+
 void costAfterCommit(db::Connection &cn, const QList<int> &bills)
 {
     // The style of the set the bill went to (a received bill's set need not
     // be the module's).
-    if (cn.OpenRecordset(QStringLiteral("select zq_CostStyle() as FStyle"))->Fields(QStringLiteral("FStyle")).toInt() == 1)
-        return;
+    if (bills.isEmpty() || !averageCosting(cn)) return;
     // A product's average is its own opening and receipts over its own
     // quantity, so costing the bills' products (with those the bills
-    // marked, a replaced bill's, and those an earlier costing left waiting:
-    // marked over 30 s ago, not the fresh marks of other saves, whose own
-    // costing follows and would queue behind this one on their rows) gives
-    // what costing the whole month gives, in the time of their own lines;
-    // a product nothing on the bills moves only has the bills' own lines
-    // costed at its month's price (zq_CostSavedBills). A month's every line
-    // costed after each receipt grew with the month and ran out the
-    // statement limit beside other clerks' receipts. Totals and average
-    // costs only where a line or a price moved: the rest stand as the bills
-    // were saved (an uploaded sale's header as its till wrote it).
+    // marked, a replaced or removed bill's, and those an earlier costing
+    // left waiting: marked over 30 s ago, not the fresh marks of other
+    // saves, whose own costing follows and would queue behind this one on
+    // their rows) gives what costing the whole month gives, in the time of
+    // their own lines; a product nothing on the bills moves only has the
+    // bills' own lines costed at its month's price (zq_CostSavedBills).
+    // The press waits a moment for it at most: beside a whole re-costing,
+    // a close or another costing of the same products the marks stay and
+    // the worker costs them within seconds.
+    const int bound = cn.CommandTimeout();
+    cn.setCommandTimeout(CostingPressSeconds);
     try {
-        cn.Execute(QStringLiteral("select zq_CostSavedBills(?::integer[])"), {idArray(bills)});
+        // A busy product's costing (every line of it written again) is the
+        // worker's, a moment later.
+        const bool left = cn.OpenRecordset(QStringLiteral("select zq_CostSavedBills(?::integer[], ?)"),
+                                           {idArray(bills), CostingPressLines})
+                              ->value(0)
+                              .toBool();
+        if (left) costSoon(cn.ConnectionString());
     } catch (const zq::Error &e) {
+        try {
+            cn.setCommandTimeout(bound);
+        } catch (const zq::Error &) {
+        }
+        if (costingWaitedOn(e)) {
+            costSoon(cn.ConnectionString());
+            return;
+        }
         // The products wait for the next costing; a save marks them itself,
         // this covers a writer that did not.
         try {
@@ -368,64 +412,18 @@ void costAfterCommit(db::Connection &cn, const QList<int> &bills)
         }
         zq::raise(QStringLiteral("单据已保存，但成本计算出错：") + e.description());
     }
+    cn.setCommandTimeout(bound);
 }
 
-void costInTransaction(db::Connection &cn, int interId)
+void costRemovalAfterCommit(db::Connection &cn, int interId)
 {
-    if (cn.OpenRecordset(QStringLiteral("select zq_CostStyle() as FStyle"))->Fields(QStringLiteral("FStyle")).toInt() == 1)
-        return;
-    // Only the bill's products change their average: the month's other
-    // lines are not costed again while the month is held, every till and a
-    // month close waiting behind the removal.
-    cn.Execute(QStringLiteral("select sp_CacuCost(array(select distinct e.FItemID from ICStockBillEntry e "
-                              "where e.FInterID = ? and e.FEntryID >= 0 and e.FItemID is not null))"),
-               {interId});
-    // What sp_CacuCost leaves alone: a month's price with nothing left under it.
-    auto orphans = cn.OpenRecordset(QStringLiteral(
-        "with m as (select zq_SettingInt('CurrentYear') as y, zq_SettingInt('CurrentPeriod') as p), "
-        "gone as (delete from t_icitem_cost c using m "
-        "  where c.FYear = m.y and c.FPeriod = m.p and coalesce(c.FCorrected, 0) = 0 "
-        "    and c.FItemID in (select e.FItemID from ICStockBillEntry e where e.FInterID = ? and e.FEntryID >= 0) "
-        "    and not exists (select 1 from ICBal b where b.FYear = m.y and b.FPeriod = m.p and b.FItemID = c.FItemID) "
-        "    and not exists (select 1 from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
-        "      where h.FYear = m.y and h.FPeriod = m.p and coalesce(h.FDeleted, 0) = 0 "
-        "        and h.FTranType in (112, 114, 115, 12, 14, 15) and e.FEntryID >= 0 and e.FItemID = c.FItemID) "
-        "  returning c.FItemID) "
-        "select array_agg(FItemID)::text from gone"),
-        {interId});
-    const QString items = orphans->Fields(0).toString();
-    if (items.isEmpty()) return;
-    cn.Execute(QStringLiteral(
-                   "update t_ICItem i set FPjCost = coalesce((select k.FPrice from t_icitem_cost k where k.FItemID = i.FItemID "
-                   "  order by k.FYear desc, k.FPeriod desc limit 1), 0) "
-                   "where i.FItemID = any(?::integer[])"),
-               {items});
-    cn.Execute(QStringLiteral(
-                   "update ICStockBillEntry e "
-                   "set FUnitCost = c.unit, FCost = round(coalesce(e.FQty, 0) * c.unit, 4), "
-                   "    FPrice = case when c.kind in (31, 125, 25) then c.unit else e.FPrice end, "
-                   "    FAmount = case when c.kind in (31, 125, 25) then round(coalesce(e.FQty, 0) * c.unit, 4) else e.FAmount end "
-                   "from (select l.ctid as tid, h.FTranType as kind, zq_SaleUnitCost(l.FItemID, h.FDate) as unit "
-                   "      from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID "
-                   "      where h.FYear = zq_SettingInt('CurrentYear') and h.FPeriod = zq_SettingInt('CurrentPeriod') "
-                   "        and coalesce(h.FDeleted, 0) = 0 and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) "
-                   "        and l.FEntryID >= 0 and l.FItemID = any(?::integer[])) c "
-                   "where e.FItemID = any(?::integer[]) and e.ctid = c.tid"),
-               {items, items});
-    cn.Execute(QStringLiteral(
-                   "update ICStockBill h "
-                   "set FSumCost = case when h.FTranType = 99 then t.cost else h.FSumCost end, "
-                   "    FSumProfit = case when h.FTranType = 99 then coalesce(h.FSumAmount, 0) - t.cost else h.FSumProfit end, "
-                   "    FSumAmount = case when h.FTranType = 99 then h.FSumAmount else t.amount end "
-                   "from (select l.FInterID as id, sum(coalesce(l.FCost, 0)) as cost, sum(coalesce(l.FAmount, 0)) as amount "
-                   "      from ICStockBillEntry l "
-                   "      where l.FEntryID >= 0 and l.FInterID in (select x.FInterID from ICStockBillEntry x "
-                   "        where x.FItemID = any(?::integer[])) "
-                   "      group by l.FInterID) t "
-                   "where h.FInterID = t.id and h.FTranType in (99, 31, 125, 25) "
-                   "  and h.FYear = zq_SettingInt('CurrentYear') and h.FPeriod = zq_SettingInt('CurrentPeriod') "
-                   "  and coalesce(h.FDeleted, 0) = 0"),
-               {items});
+    // The bill's change is done; a costing that fails leaves its products
+    // marked for the worker and the next costing, as a save's does.
+    try {
+        costAfterCommit(cn, {interId});
+    } catch (const zq::Error &) {
+        costSoon(cn.ConnectionString());
+    }
 }
 
 db::Condition listLimits(const QString &storeSql, int storePlaceholders)

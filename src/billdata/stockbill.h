@@ -82,7 +82,8 @@ struct BillRemoval {
     // Applies them again after a restore.
     std::function<void(db::Connection &, int interId, int kind)> reapply;
     // After a removal or a restore, in its transaction (not for a save
-    // over, whose save costs the month itself): the month's costs again.
+    // over, whose save costs the month itself): marks the products whose
+    // costs it moves (markCostWaiting), costed after the commit.
     std::function<void(db::Connection &, int interId, int kind)> settle;
     // What goes beyond the header and its rows when the bill is deleted.
     std::function<void(db::Connection &, int interId)> erase;
@@ -246,17 +247,30 @@ void markCostWaiting(db::Connection &cn, const QList<int> &bills);
 // over 30 s are worked out again (zq_CostSavedBills: a product nothing on
 // the bills moves has their lines costed at its month's price, the others
 // are costed over their lines; the same figures as the whole month's
-// costing). Its failure does not undo the save: the products stay marked,
-// and it is raised as "单据已保存，但成本计算出错：" and the description.
+// costing). It waits CostingPressSeconds at most: what it cannot cost in
+// that time (another costing of the products, a whole re-costing, a close),
+// and products whose costing rewrites more than CostingPressLines lines,
+// stay marked and the worker is woken (costSoon), nothing told. Any other
+// failure does not undo the save either: the products stay marked, and it
+// is raised as "单据已保存，但成本计算出错：" and the description.
 void costAfterCommit(db::Connection &cn, const QList<int> &bills);
-// The same inside the caller's transaction, for receipt `interId` removed
-// or restored, over the bill's products only: its failure undoes the
-// change. A product of the bill left
-// with nothing to average in the open month (no opening, no receipt in
-// force) loses the month's price it gave (one corrected by hand stays), its
-// average cost goes back to the latest month's left, and the month's issues
-// of it are costed as the till costs a sale (zq_SaleUnitCost).
-void costInTransaction(db::Connection &cn, int interId);
+inline constexpr int CostingPressSeconds = 2;
+// A press costs products of up to this many lines (all months); a busy
+// product's costing is left to the worker.
+inline constexpr int CostingPressLines = 1000;
+// The same after a removal or restore of bill `interId` committed (its
+// products marked by BillRemoval::settle); a failure is left to the worker.
+void costRemovalAfterCommit(db::Connection &cn, int interId);
+// Wakes this program's costing worker for the account set of
+// `connectionString`: a thread of its own that costs the products marked
+// waiting (zq_CostWaiting, a batch at a time, taking only products nobody
+// else holds) until none is left, trying again every moment while the
+// costing lock is held alone, and then keeps looking for a few seconds
+// (marks of a transaction still open when it was woken).
+void costSoon(const QString &connectionString);
+// Waits up to `seconds` until the worker of this program is idle; true when
+// it is (for tests and the benchmarks).
+bool costWorkerIdle(double seconds);
 
 // The day window and bound store of the listing user: t1.FDate within the
 // last FDays days (to tomorrow), and `storeSql` (one "?" per store

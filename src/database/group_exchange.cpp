@@ -153,26 +153,37 @@ begin
   end if;
   raise exception '%', p_refusal using errcode = 'P0001';
 end $$)SQL"),
-        // The costing lock (sp_CacuCost, a receipt's removal, the close's
-        // costing): taken at once when free; else waited for in turns of 3 s,
-        // a session keeping it the program would not keep so ended between
-        // them, one that cannot be ended named. With p_refusal the caller
-        // (the close) waits one turn only and is then refused so.
+        // The costing lock (sp_CacuCost, the close's costing): taken at once
+        // when free; else waited for in turns of 3 s, a session keeping it
+        // the program would not keep so ended between them, one that cannot
+        // be ended named. With p_refusal the caller (the close) waits one
+        // turn only and is then refused so. With p_shared (a costing of
+        // given products) it is waited for shared: asked exclusively, every
+        // costing arriving behind an exclusive holder queued alone and they
+        // went one at a time long after it left.
         QString::fromUtf8(R"SQL(
-create or replace function zq_LockCosting(p_refusal text default null) returns void language plpgsql as $$
+create or replace function zq_LockCosting(p_refusal text default null, p_shared boolean default false)
+returns void language plpgsql as $$
 declare
   v_wait text;
   v_held record;
   v_later text := coalesce(substring(p_refusal from '请稍后.*$'), '请稍后再试。');
 begin
-  if pg_try_advisory_xact_lock(hashtext('zq_costing')) then
+  if p_shared and pg_try_advisory_xact_lock_shared(hashtext('zq_costing')) then
+    return;
+  end if;
+  if not p_shared and pg_try_advisory_xact_lock(hashtext('zq_costing')) then
     return;
   end if;
   v_wait := current_setting('lock_timeout');
   perform set_config('lock_timeout', '3s', true);
   for v_try in 1..20 loop
     begin
-      perform pg_advisory_xact_lock(hashtext('zq_costing'));
+      if p_shared then
+        perform pg_advisory_xact_lock_shared(hashtext('zq_costing'));
+      else
+        perform pg_advisory_xact_lock(hashtext('zq_costing'));
+      end if;
       perform set_config('lock_timeout', v_wait, true);
       return;
     exception when lock_not_available then

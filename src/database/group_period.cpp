@@ -21,7 +21,8 @@ Group groupPeriod()
          {col("FItemID", "integer not null", {C::Product}), col("FInterID", "integer"),
           col("FTime", "timestamp default clock_timestamp()"), col("FMoves", "smallint not null default 1")},
          {},
-         {}},
+         // A till's sale asks whether a receipt of its products waits.
+         {QStringLiteral("create index ix_icitem_cost_wait_item on t_icitem_cost_wait (FItemID)")}},
         // A month close being prepared (zq_PrepareClose): the month, the
         // costing it was prepared under, and FStaged 1 once the next month's
         // stock balances are written. While a row is here, every other
@@ -327,15 +328,12 @@ begin
   -- Costings of given products share the costing lock, so that the stores'
   -- uploads and the clerks' receipts are costed side by side; the month's
   -- whole costing (and a removal, the close) holds it alone.
-  if p_items is null or not pg_try_advisory_xact_lock_shared(hashtext('zq_costing')) then
-    perform zq_LockCosting();
-  end if;
+  perform zq_LockCosting(null, p_items is not null);
   select c.p_year, c.p_period into v_year, v_period from zq_CostingPeriod() c;
   if p_items is not null then
-    -- One costing of a product at a time, and none beside a save writing
-    -- its row, in the products' order; what follows reads what the costing
-    -- before committed.
-    perform 1 from t_ICItem where FItemID = any(p_items) order by FItemID for no key update;
+    -- One costing of a product at a time, in the products' order; what
+    -- follows reads what the costing before committed.
+    perform zq_LockCostedProducts(p_items);
   end if;
 
   select array_agg(w.ctid) into v_waiting from t_icitem_cost_wait w
@@ -417,47 +415,50 @@ begin
   end if;
 end $$)SQL"),
 
-        // The costing after the commit of saved bills p_bills. Their
-        // products whose average nothing moved since the month was priced
-        // (a price of the open month, every mark on the product of an issue,
-        // none from another save left uncosted over 30 s) have only these
-        // bills' lines costed at that price, and those bills' totals summed
-        // where a line changed: what the whole month costed again gives, as
-        // the month's other lines of them stand at that price already. The
-        // others (a receipt or a return on the bills, a price missing, a
-        // mark of a bill that moves the average or of an earlier costing
-        // that failed) are costed by their products' lines (sp_CacuCost).
-        // An upload of sales re-read every line of the month of every
-        // product it sold, a second beside other stores' uploads.
+        // A costing's hold on its products, in their order, to its commit:
+        // one costing of a product at a time. A key of its own, not the
+        // products' rows: a receipt's save writes its products' purchase
+        // price, and with the rows taken by the costing every save of a
+        // product being costed waited for the whole costing.
+        QStringLiteral(R"SQL(
+create or replace function zq_LockCostedProducts(p_items integer[]) returns void language plpgsql as $$
+declare
+  v_item integer;
+begin
+  for v_item in select distinct i from unnest(p_items) i where i is not null order by 1 loop
+    perform pg_advisory_xact_lock(20861, v_item);
+  end loop;
+end $$)SQL"),
+
+        // The costing of products p_items (held in their order by the
+        // caller, zq_LockCostedProducts, under the costing lock shared) after bills p_bills
+        // were saved or marked them. Those whose average nothing moved since
+        // the month was priced (a price of the open month, every mark on the
+        // product of an issue, none from another save left uncosted over
+        // 30 s) have only these bills' lines costed at that price, and those
+        // bills' totals summed where a line changed: what the whole month
+        // costed again gives, as the month's other lines of them stand at
+        // that price already. The others (a receipt or a return on the
+        // bills, a price missing, a mark of a bill that moves the average or
+        // of an earlier costing that failed) are costed by their products'
+        // lines (sp_CacuCost), and a month's price left with nothing under
+        // it (its receipts removed) goes. An upload of sales re-read every
+        // line of the month of every product it sold, a second beside other
+        // stores' uploads.
         QString::fromUtf8(R"SQL(
-create or replace function zq_CostSavedBills(p_bills integer[]) returns void
-language plpgsql set plan_cache_mode = force_custom_plan as $$
+create or replace function zq_CostProductsOfBills(p_items integer[], p_bills integer[],
+                                                  p_defer_over integer default null)
+returns boolean language plpgsql set plan_cache_mode = force_custom_plan as $$
 declare
   v_year integer;
   v_period integer;
-  v_items integer[];
   v_slow integer[];
   v_fast integer[];
   v_marks tid[];
   v_bills integer[];
   v_lined integer[];
 begin
-  if not pg_try_advisory_xact_lock_shared(hashtext('zq_costing')) then
-    perform zq_LockCosting();
-  end if;
   select c.p_year, c.p_period into v_year, v_period from zq_CostingPeriod() c;
-  v_items := array(select e.FItemID from ICStockBillEntry e
-                   where e.FInterID = any(p_bills) and e.FItemID is not null
-                   union select w.FItemID from t_icitem_cost_wait w
-                   where w.FInterID = any(p_bills) or w.FTime < clock_timestamp() - interval '30 seconds'
-                   order by 1);
-  if cardinality(v_items) = 0 then
-    return;
-  end if;
-  -- As sp_CacuCost takes them: what follows reads what a costing of the
-  -- same products before committed, and one after waits for this one.
-  perform 1 from t_ICItem where FItemID = any(v_items) order by FItemID for no key update;
-
   -- The bills' lines are found by the bills, the product tested on them
   -- (+ 0): through the product index every line of the month of each
   -- product would be read, which is what this spares.
@@ -465,20 +466,20 @@ begin
                    where e.FInterID = any(p_bills) and e.FItemID is not null);
   v_slow := array(
     select w.FItemID from t_icitem_cost_wait w
-    where w.FItemID = any(v_items)
+    where w.FItemID = any(p_items)
       and (w.FMoves <> 0 or (not coalesce(w.FInterID = any(p_bills), false)
                              and w.FTime < clock_timestamp() - interval '30 seconds'))
     union
     select e.FItemID from ICStockBillEntry e join ICStockBill h on h.FInterID = e.FInterID
-    where e.FInterID = any(p_bills) and e.FItemID is not null
+    where e.FInterID = any(p_bills) and e.FItemID + 0 = any(p_items)
       and (h.FTranType is null or h.FTranType in (112, 114, 115, 12, 14, 15))
     union
-    select p.item from unnest(v_items) p(item)
+    select p.item from unnest(p_items) p(item)
     where not exists (select 1 from t_icitem_cost c
                       where c.FYear = v_year and c.FPeriod = v_period and c.FItemID = p.item)
        -- marked by the bills but on none of their lines: an earlier copy's
        or p.item <> all(v_lined));
-  v_fast := array(select unnest(v_items) except select unnest(v_slow) order by 1);
+  v_fast := array(select unnest(p_items) except select unnest(v_slow) order by 1);
 
   if cardinality(v_fast) > 0 then
     select array_agg(w.ctid) into v_marks from t_icitem_cost_wait w
@@ -508,8 +509,180 @@ begin
     end if;
   end if;
   if cardinality(v_slow) > 0 then
+    -- A press leaves the products of many lines (those the tills sell all
+    -- day) to the worker: every one of their lines is written again when
+    -- their average moves, and the receipts of a busy afternoon grew with
+    -- them, seconds each.
+    if p_defer_over is not null
+       and (select count(*) from (select 1 from ICStockBillEntry e where e.FItemID = any(v_slow)
+                                  limit p_defer_over + 1) x) > p_defer_over then
+      return true;
+    end if;
     perform sp_CacuCost(v_slow, true);
+    perform zq_DropOrphanPrices(v_year, v_period, v_slow);
   end if;
+  return false;
+end $$)SQL"),
+
+        // A month's price of products p_items with nothing left under it
+        // (no opening, no receipt in force: the receipts removed) goes; the
+        // products' average cost falls back to the latest month's left (0
+        // without one), and the month's issues of them are costed as the
+        // till costs a sale (zq_SaleUnitCost), their bills summed again. A
+        // price typed in the cost window stays.
+        QStringLiteral(R"SQL(
+create or replace function zq_DropOrphanPrices(p_year integer, p_period integer, p_items integer[]) returns void
+language plpgsql as $$
+declare
+  v_gone integer[];
+begin
+  with gone as (
+    delete from t_icitem_cost c
+    where c.FYear = p_year and c.FPeriod = p_period and coalesce(c.FCorrected, 0) = 0
+      and c.FItemID = any(p_items)
+      and not exists (select 1 from ICBal b where b.FYear = p_year and b.FPeriod = p_period and b.FItemID = c.FItemID)
+      and not exists (select 1 from ICStockBillEntry e join ICStockBill h on h.FInterID = e.FInterID
+                      where e.FItemID = c.FItemID and h.FYear = p_year and h.FPeriod = p_period
+                        and coalesce(h.FDeleted, 0) = 0 and h.FTranType in (112, 114, 115, 12, 14, 15)
+                        and e.FEntryID >= 0)
+    returning c.FItemID)
+  select array_agg(FItemID) into v_gone from gone;
+  if v_gone is null then
+    return;
+  end if;
+  update t_ICItem i set FPjCost = coalesce((select k.FPrice from t_icitem_cost k where k.FItemID = i.FItemID
+                                            order by k.FYear desc, k.FPeriod desc limit 1), 0)
+  where i.FItemID = any(v_gone);
+  update ICStockBillEntry e
+  set FUnitCost = c.unit, FCost = round(coalesce(e.FQty, 0) * c.unit, 4),
+      FPrice = case when c.kind in (31, 125, 25) then c.unit else e.FPrice end,
+      FAmount = case when c.kind in (31, 125, 25) then round(coalesce(e.FQty, 0) * c.unit, 4) else e.FAmount end
+  from (select l.ctid as tid, h.FTranType as kind, zq_SaleUnitCost(l.FItemID, h.FDate) as unit
+        from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID
+        where h.FYear = p_year and h.FPeriod = p_period
+          and coalesce(h.FDeleted, 0) = 0 and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25)
+          and l.FEntryID >= 0 and l.FItemID = any(v_gone)) c
+  where e.FItemID = any(v_gone) and e.ctid = c.tid;
+  update ICStockBill h
+  set FSumCost = case when h.FTranType = 99 then t.cost else h.FSumCost end,
+      FSumProfit = case when h.FTranType = 99 then coalesce(h.FSumAmount, 0) - t.cost else h.FSumProfit end,
+      FSumAmount = case when h.FTranType = 99 then h.FSumAmount else t.amount end
+  from (select l.FInterID as id, sum(coalesce(l.FCost, 0)) as cost, sum(coalesce(l.FAmount, 0)) as amount
+        from ICStockBillEntry l
+        where l.FEntryID >= 0 and l.FInterID in (select x.FInterID from ICStockBillEntry x where x.FItemID = any(v_gone))
+        group by l.FInterID) t
+  where h.FInterID = t.id and h.FTranType in (99, 31, 125, 25)
+    and h.FYear = p_year and h.FPeriod = p_period and coalesce(h.FDeleted, 0) = 0;
+end $$)SQL"),
+
+        // The costing after the commit of saved bills p_bills: their
+        // products, those the bills marked (a replaced or removed bill's)
+        // and those an earlier costing left waiting over 30 s (a fresh mark
+        // is another save's, whose own costing follows), in the products'
+        // order (zq_CostProductsOfBills). The costing lock is waited for
+        // shared; the caller bounds the wait (billdata::costAfterCommit), so
+        // what it cannot cost at once stays marked for the worker. With
+        // p_defer_over, products to be costed over more lines than that are
+        // left marked too: true when any was.
+        QString::fromUtf8(R"SQL(
+create or replace function zq_CostSavedBills(p_bills integer[], p_defer_over integer default null)
+returns boolean language plpgsql set plan_cache_mode = force_custom_plan as $$
+declare
+  v_items integer[];
+begin
+  perform zq_LockCosting(null, true);
+  perform zq_CostingPeriod();
+  v_items := array(select e.FItemID from ICStockBillEntry e
+                   where e.FInterID = any(p_bills) and e.FItemID is not null
+                   union select w.FItemID from t_icitem_cost_wait w
+                   where w.FInterID = any(p_bills) or w.FTime < clock_timestamp() - interval '30 seconds'
+                   order by 1);
+  if cardinality(v_items) = 0 then
+    return false;
+  end if;
+  -- As sp_CacuCost takes them: what follows reads what a costing of the
+  -- same products before committed, and one after waits for this one.
+  perform zq_LockCostedProducts(v_items);
+  return zq_CostProductsOfBills(v_items, p_bills, p_defer_over);
+end $$)SQL"),
+
+        // The open month's whole re-costing (the 成本计算 window) in steps
+        // its caller commits one by one: the products the month holds
+        // (opening, lines, prices, marks), in their order, each step's
+        // chunk costed as sp_CacuCost costs given products, so that saves
+        // and uploads meanwhile wait for no more than one chunk of their own
+        // products; then zq_FinishRecosting. Costed whole in one transaction
+        // it held the costing lock alone for the whole month (42 s at
+        // 1 000 000 lines) and every receipt meanwhile was told it failed.
+        QStringLiteral(R"SQL(
+create or replace function zq_RecostingProducts() returns integer[] language plpgsql stable as $$
+declare
+  v_year integer;
+  v_period integer;
+begin
+  select c.p_year, c.p_period into v_year, v_period from zq_CostingPeriod() c;
+  return array(select b.FItemID from ICBal b where b.FYear = v_year and b.FPeriod = v_period
+               union select e.FItemID from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
+               where h.FYear = v_year and h.FPeriod = v_period
+               union select c.FItemID from t_icitem_cost c where c.FYear = v_year and c.FPeriod = v_period
+               union select w.FItemID from t_icitem_cost_wait w
+               except select null
+               order by 1);
+end $$)SQL"),
+        // What the month's whole costing writes beyond its products' lines:
+        // every bill's totals and every product's average cost, where they
+        // differ.
+        QStringLiteral(R"SQL(
+create or replace function zq_FinishRecosting() returns void language plpgsql as $$
+declare
+  v_year integer;
+  v_period integer;
+begin
+  select c.p_year, c.p_period into v_year, v_period from zq_CostingPeriod() c;
+  perform zq_SumBillCosts(v_year, v_period, null);
+  perform zq_SetAverageCosts(null);
+end $$)SQL"),
+
+        // The costing worker's step: up to p_max products marked waiting,
+        // in the products' order, each taken only when no other costing
+        // holds it, so workers and saves never wait on each other; costed as their marks' bills were saved
+        // (zq_CostProductsOfBills). Returns the marks left, or -1 when it
+        // could take nothing (the costing lock held alone, every marked
+        // product busy): the caller tries again a moment later. Marks of
+        // products that are gone are dropped.
+        QString::fromUtf8(R"SQL(
+create or replace function zq_CostWaiting(p_max integer default 200) returns integer
+language plpgsql set plan_cache_mode = force_custom_plan as $$
+declare
+  v_items integer[] := '{}';
+  v_item integer;
+  v_bills integer[];
+begin
+  if zq_CostStyle() <> 2 then
+    delete from t_icitem_cost_wait;
+    return 0;
+  end if;
+  if not exists (select 1 from t_icitem_cost_wait) then
+    return 0;
+  end if;
+  if not pg_try_advisory_xact_lock_shared(hashtext('zq_costing')) then
+    return -1;
+  end if;
+  perform zq_CostingPeriod();
+  delete from t_icitem_cost_wait w where not exists (select 1 from t_ICItem i where i.FItemID = w.FItemID);
+  for v_item in select distinct w.FItemID from t_icitem_cost_wait w order by 1 loop
+    if pg_try_advisory_xact_lock(20861, v_item) then
+      v_items := v_items || v_item;
+      exit when cardinality(v_items) >= p_max;
+    end if;
+  end loop;
+  if cardinality(v_items) = 0 then
+    return -1;
+  end if;
+  v_bills := array(select distinct w.FInterID from t_icitem_cost_wait w
+                   where w.FItemID = any(v_items) and w.FInterID is not null);
+  perform zq_CostProductsOfBills(v_items, v_bills);
+  return (select count(*) from t_icitem_cost_wait);
 end $$)SQL"),
 
         // Every save of a dated bill calls this first in its transaction: the

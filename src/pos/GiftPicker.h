@@ -62,5 +62,8 @@ private:
 // The product, supplier, colour and size joins of a goods list, over the
 // products of `productIds` (a subquery).
 QString goodsQuery(const QString &quantity, const QString &unitCost, const QString &from);
+// A gift goes out at the unit cost a sale of the product takes, so the
+// day's cost of sales holds it as the month's costing does.
+inline const QString SaleUnitCost = QStringLiteral("zq_SaleUnitCost(i.FItemID, current_date)");
 
 }  // namespace zq::pos

@@ -78,7 +78,7 @@ void frmJfExchange::FillList()
     try {
         db::Connection cn(GetConnString());
         auto rs = cn.OpenRecordset(
-            goodsQuery(QStringLiteral("1"), QStringLiteral("i.FPjCost"), QStringLiteral("from t_ICItem i"))
+            goodsQuery(QStringLiteral("1"), SaleUnitCost, QStringLiteral("from t_ICItem i"))
                 + QStringLiteral("where i.FItemID in (select x.FItemID from t_CxStyle_5 x where x.FExchangeJf = ? "
                                  "  and (x.FStockName = ? or x.FStockName = '(全部专卖店)') "
                                  "  and x.FFromDate <= localtimestamp and localtimestamp <= x.FToDate + 1) "

@@ -67,7 +67,7 @@ void frmPreSendItem::FillList()
         else values << m_itemId;
         values << productNoPattern();
         db::Connection cn(GetConnString());
-        auto rs = cn.OpenRecordset(goodsQuery(QStringLiteral("g.FQty"), QStringLiteral("i.FPurPrice"),
+        auto rs = cn.OpenRecordset(goodsQuery(QStringLiteral("g.FQty"), SaleUnitCost,
                                               QStringLiteral("from t_CxStyle_PreSendItem g join t_ICItem i on i.FItemID = g.FItemID"))
                                        + QStringLiteral("where g.FCxStyleName in (%1) and i.FProductNo like ?").arg(schemes),
                                    values);

@@ -255,6 +255,7 @@ bool PdData::GenPyPkd(const QString &backName, const QDate &billDate, int biller
 void PdData::genPyPkd(const QString &backName, const QDate &billDate, int billerId, int genAll, int userId)
 {
     db::Connection cn(GetConnString());
+    QList<int> booked;
     billdata::inTransaction(cn, [&](db::Connection &c) {
         common::CheckRight(GetConnString(), userId, QStringLiteral("383"), true, refusals());
         const Freeze f = lockFreeze(c, QStringLiteral("FBackName = ?"), backName);
@@ -329,7 +330,12 @@ void PdData::genPyPkd(const QString &backName, const QDate &billDate, int biller
         const int pk = book(losses, OtherIssue, QStringLiteral("盘亏出库"));
         c.Execute(QStringLiteral("update ICPD_BackData set FPyStockBillID = ?, FPkStockBillID = ? where FInterID = ?"),
                   {py, pk, f.id});
+        booked.clear();
+        for (const int id : {py, pk})
+            if (id > 0) booked << id;
     });
+    // A gain moves its products' average; the loss goes at it.
+    billdata::costAfterCommit(cn, booked);
 }
 
 }  // namespace zq::stocktake

@@ -10,7 +10,9 @@
 #include "ui/toolband.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -284,6 +286,47 @@ TEST_F(CostWindowTest, CorrectionWritesOnlyTypedPricesAndTheRecalculationKeepsTh
     EXPECT_EQ(rows(QStringLiteral("select FUnitCost::text from ICStockBillEntry where FInterID = 21 order by FEntryID")),
               (QStringList{"5.0000", "1234.5000"}))
         << "sales are costed at the corrected prices";
+}
+
+// The calculation goes a chunk of products at a time, the bar moving with
+// it, and leaves what the month costed whole in one statement leaves; the
+// window says while products still wait for their costing.
+TEST_F(CostWindowTest, TheCalculationInChunksGivesTheWholeMonthsCostsAndShowsItsProgress)
+{
+    // More products than a chunk, each bought and sold in the month.
+    exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FDel) "
+                        "select g, 'P' || g, 'P' || g, 0 from generate_series(100, 549) g"));
+    exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FQty, FPrice, FAmount, FPreSend) "
+                        "select 10, g, g, 2, 10 + g % 7, 2 * (10 + g % 7), 0 from generate_series(100, 549) g"));
+    exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FQty, FPrice, FAmount, FUnitCost, "
+                        "FPreSend) select 21, g, g, 1, 30, 30, 1, 0 from generate_series(100, 549) g"));
+    exec(QStringLiteral("insert into t_icitem_cost_wait (FItemID) values (1), (2)"));
+    const QString figures = QStringLiteral(
+        "select md5(string_agg(x, '|' order by x)) from ("
+        "select concat_ws('/', FInterID, FEntryID, FUnitCost, FCost, FPrice, FAmount) as x from ICStockBillEntry "
+        "union all select concat_ws('/', FInterID, FSumCost, FSumProfit, FSumAmount) from ICStockBill "
+        "union all select concat_ws('/', FYear, FPeriod, FItemID, FPrice) from t_icitem_cost "
+        "union all select concat_ws('/', FItemID, FPjCost) from t_ICItem) q");
+
+    auto w = openAsManager();
+    click(*w, 0, "refresh");
+    EXPECT_TRUE(w->waitingNote()->isVisibleTo(w.get()));
+    EXPECT_EQ(w->waitingNote()->text(), QStringLiteral("有 2 个商品的成本正在计算，稍后刷新即可看到。"));
+    QList<int> shown;
+    QObject::connect(w->progress(), &QProgressBar::valueChanged, [&](int v) { shown << v; });
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::Yes);
+    w->CalculateCost();
+    EXPECT_EQ(prompts(), (QStringList{"是否现在重新计算成本？", "成本计算完成！"}));
+    // 452 products in chunks of 200, and the totals last.
+    EXPECT_EQ(w->progress()->maximum(), 4);
+    EXPECT_EQ(shown, (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(w->progress()->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->waitingNote()->isVisibleTo(w.get()));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_icitem_cost_wait")).toInt(), 0);
+    const QString chunked = scalar(figures).toString();
+    exec(QStringLiteral("select sp_CacuCost()"));
+    EXPECT_EQ(scalar(figures).toString(), chunked);
 }
 
 TEST_F(CostWindowTest, FilterHoldsForOneLoadAndTheCalculationAsksFirst)

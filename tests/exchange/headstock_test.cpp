@@ -226,9 +226,10 @@ TEST_F(StoreStockAtTheHeadOffice, IsTheStoresOwnAfterTheUpload)
     const QStringList atStore = stock(store);
     ASSERT_EQ(atStore, (QStringList{"01.001/红/S/1", "01.001/蓝/M/2"}));
     const QString valueAtStore = value(store);
-    // 3 at 10.5, 2 at 40.6667 and 1 found at 10.5 in; 3 out at the till's
-    // and the loss's 10.5.
-    ASSERT_EQ(valueAtStore, QStringLiteral("91.8334"));
+    // 3 at 10.5, 2 at 40.6667 and 1 found at 10.5 in; the stock take's
+    // bills costed after their save as the month costed whole costs them,
+    // so the 3 out go at the month's 20.5556 (123.3334 for 6).
+    ASSERT_EQ(valueAtStore, QStringLiteral("61.6666"));
 
     const auto sent = zq::exchange::uploadStoreBills(store, ho, QStringLiteral("A"), false, {});
     EXPECT_EQ(sent.sent, 7);

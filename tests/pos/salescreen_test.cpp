@@ -199,6 +199,9 @@ TEST_F(SaleScreen, AnAmountBandGiftIsOfferedOnceAndSavedWithTheSale)
     exec(QStringLiteral("insert into t_CxStyle_PreSendItem (FCxStyleName, FItemID, FQty) values ('满额送', ?, 2), "
                         "('他店', ?, 9)"),
          {itemB, itemA});
+    // The hats' average cost apart from their purchase price: a gift goes at
+    // the cost a sale of it takes.
+    exec(QStringLiteral("update t_ICItem set FPjCost = 52.6087 where FItemID = ?"), {itemB});
     open();
     screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
     scan(QStringLiteral("690A1"));
@@ -225,6 +228,8 @@ TEST_F(SaleScreen, AnAmountBandGiftIsOfferedOnceAndSavedWithTheSale)
     EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FItemID, trim_scale(FQty), FPreSend, trim_scale(FAmount), FMemo) "
                                     "from ICStockBillEntry where FPreSend = 1")),
               QStringList{QStringLiteral("%1/2/1/0/促销赠品").arg(itemB)});
+    EXPECT_EQ(column(QStringLiteral("select trim_scale(FUnitCost)::text from ICStockBillEntry where FPreSend = 1")),
+              (QStringList{QStringLiteral("52.6087")}));
 }
 
 // ---------------------------------------------------------------- the stock panel

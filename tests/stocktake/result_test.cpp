@@ -180,6 +180,37 @@ TEST_F(GainLoss, TheResultIsValuedAsItsBillsBookIt)
     }
 }
 
+// Under average costing a gain moves its products' average: the bills
+// booked are costed after their commit as the other bills' window costs
+// them, and a whole re-costing afterwards changes no figure.
+TEST_F(GainLoss, UnderAverageCostingTheBooksAreCostedAsTheWholeMonthCostsThem)
+{
+    exec(QStringLiteral("update ICStockBill set FYear = 2026, FPeriod = 11 where FInterID = 1"));
+    exec(QStringLiteral("update ICStockBillEntry set FPrice = 10, FAmount = 10 * FQty where FInterID = 1"));
+    exec(QStringLiteral("select zq_SetSetting('CostStyle', '1')"));
+    exec(QStringLiteral("select sp_CacuCost()"));
+    // The gains book at the product's average cost: one left stale moves
+    // the month's.
+    exec(QStringLiteral("update t_ICItem set FPjCost = 16 where FItemID = 100"));
+    ASSERT_TRUE(PdData().GenPyPkd(QStringLiteral("盘点"), QDate(2026, 11, 30), 1, 0, 1));
+    for (int i = 0; i < 100 && scalar(QStringLiteral("select count(*) from t_icitem_cost_wait")).toInt() > 0; ++i)
+        QThread::msleep(100);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_icitem_cost_wait")).toInt(), 0);
+    EXPECT_EQ(rows(QStringLiteral("select FItemID, trim_scale(FPrice) from t_icitem_cost where FYear = 2026 "
+                                  "and FPeriod = 11 order by 1")),
+              // Shirts: 10 at 10 and the one found at 16; caps: the two
+              // found at their 12.
+              (QStringList{"100|10.5455", "160|10", "170|12", "200|10"}));
+    const QString figures = QStringLiteral(
+        "select concat_ws('/', e.FInterID, e.FItemID, trim_scale(e.FUnitCost), trim_scale(e.FCost), "
+        "trim_scale(e.FPrice), trim_scale(e.FAmount)) from ICStockBillEntry e "
+        "union all select concat_ws('/', FItemID, trim_scale(FPrice)) from t_icitem_cost "
+        "union all select concat_ws('/', FItemID, trim_scale(FPjCost)) from t_ICItem order by 1");
+    const QStringList booked = rows(figures);
+    exec(QStringLiteral("select sp_CacuCost()"));
+    EXPECT_EQ(rows(figures), booked);
+}
+
 TEST_F(GainLoss, CountingEverythingLeavesTheCountAsStock)
 {
     ASSERT_TRUE(PdData().GenPyPkd(QStringLiteral("盘点"), QDate(2026, 11, 30), 1, 1, 1));

@@ -1,0 +1,354 @@
+#include "billdata_fixture.h"
+
+#include "billdata/OtherBill.h"
+#include "billdata/PosData.h"
+#include "billdata/PurRkd.h"
+#include "billdata/components.h"
+#include "billdata/stockbill.h"
+#include "db/connection.h"
+
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace billfixture;
+using namespace zq::billdata;
+
+namespace {
+
+// Under average costing, September 2011 open: product 100 opens with 4 at
+// 10.5 in store 1, product 200 with 3 at 40.6667 in store 2; a sale of one
+// 100 from store 1, costed with the month. Every save below goes through
+// its window's own routine, which costs it (or leaves it to the worker).
+class CostEveryKind : public BillData {
+protected:
+    void SetUp() override
+    {
+        BillData::SetUp();
+        registerBillDataComponents();
+        setSetting(cs, "CostStyle", "1");
+        exec("insert into ICBal (FYear, FPeriod, FStockID, FItemID, FBegQty, FBegPrice, FBegBal) values "
+             "(2011, 9, 1, 100, 4, 10.5, 42), (2011, 9, 2, 200, 3, 40.6667, 122.0001)");
+        bill(60, 99, "2011-09-02", 0, 1, {"100 1 30"});
+        exec("update ICStockBill set FYear = 2011, FPeriod = 9, FSumAmount = 30 where FInterID = 60");
+        exec("select sp_CacuCost()");
+        pur.Init(cs, 2011, 9);
+        other.Init(cs, 2011, 9);
+    }
+
+public:
+    using BillData::bill;
+    using BillData::exec;
+    using BillData::scalar;
+    // A purchase receipt (112) or return (114) as the purchase window saves it.
+    int purchase(int kind, int store, const QStringList &rows)
+    {
+        RecordsetPtr rs = lines(rows);
+        QString billNo;
+        int id = 0;
+        pur.SaveData(kind, QDate(2011, 9, 10), billNo, store, 9, 5, {}, 1, 0, id, rs, {}, {}, cells({}));
+        return id;
+    }
+    // An other receipt (115), issue (125) or transfer (31, into store 2) as
+    // the other bills' window saves it.
+    int otherBill(int kind, int store, const QStringList &rows)
+    {
+        RecordsetPtr rs = lines(rows);
+        QString billNo;
+        int id = 0;
+        other.SaveData(kind, QDate(2011, 9, 11), billNo, kind == 31 ? 2 : store, QStringLiteral("其他"),
+                       kind == 31 ? store : 0, {}, 1, id, rs, cells({}));
+        return id;
+    }
+    PurRkd pur;
+    OtherBill other;
+
+    // Every cost figure of the month: the issue lines, the bills' totals,
+    // the month's prices and the products' average costs.
+    QStringList figures()
+    {
+        return column("select concat_ws('/', 'line', e.FInterID, e.FEntryID, e.FItemID, trim_scale(e.FUnitCost), "
+                      "  trim_scale(e.FCost), trim_scale(e.FPrice), trim_scale(e.FAmount)) "
+                      "from ICStockBillEntry e join ICStockBill h on h.FInterID = e.FInterID "
+                      "where h.FTranType not in (112, 114, 115) "
+                      "union all select concat_ws('/', 'bill', FInterID, trim_scale(FSumCost), trim_scale(FSumProfit), "
+                      "  trim_scale(FSumAmount)) from ICStockBill "
+                      "union all select concat_ws('/', 'price', FYear, FPeriod, FItemID, trim_scale(FPrice)) "
+                      "from t_icitem_cost "
+                      "union all select concat_ws('/', 'average', FItemID, trim_scale(FPjCost)) from t_ICItem "
+                      "order by 1");
+    }
+    QString prices()
+    {
+        return scalar("select string_agg(FItemID || ':' || trim_scale(FPrice), ' ' order by FItemID) "
+                      "from t_icitem_cost where FYear = 2011 and FPeriod = 9")
+            .toString();
+    }
+    int waiting() { return scalar("select count(*) from t_icitem_cost_wait").toInt(); }
+    // Until the worker has costed every mark, `seconds` at most.
+    bool drained(double seconds)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (waiting() > 0) {
+            if (t.elapsed() > seconds * 1000) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
+    }
+    QString saleCost(int id)
+    {
+        return scalar("select string_agg(trim_scale(FUnitCost)::text, ' ' order by FEntryID) from ICStockBillEntry "
+                      "where FInterID = ?",
+                      {id})
+            .toString();
+    }
+};
+
+struct KindCase {
+    const char *name;
+    std::function<void(CostEveryKind &)> saves;
+    const char *prices;   // the month's price of each product afterwards
+    const char *sale;     // the unit cost of the month's sale (bill 60) afterwards
+};
+
+class EveryKind : public CostEveryKind, public ::testing::WithParamInterface<KindCase> {};
+
+// Each kind's save (and a removal or restore) leaves the costs a whole
+// re-costing gives: the month's price, the sale costed at it, and nothing
+// left waiting.
+TEST_P(EveryKind, ItsWindowsSaveLeavesTheCostsOfTheWholeMonthCostedAgain)
+{
+    GetParam().saves(*this);
+    EXPECT_TRUE(drained(10)) << "marks still waiting";
+    EXPECT_EQ(prices(), QString::fromLatin1(GetParam().prices));
+    EXPECT_EQ(saleCost(60), QString::fromLatin1(GetParam().sale));
+    const QStringList byKind = figures();
+    exec("select sp_CacuCost()");
+    EXPECT_EQ(figures(), byKind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EveryKind,
+    ::testing::Values(
+        KindCase{"APurchaseReceipt", [](CostEveryKind &f) { f.purchase(112, 1, {"100 k1 5 40.6667 10.5"}); },
+                 "100:27.2593 200:40.6667", "27.2593"},
+        KindCase{"AReturnToTheSupplier",
+                 [](CostEveryKind &f) {
+                     f.purchase(112, 1, {"100 k1 5 40.6667 10.5"});
+                     f.purchase(114, 1, {"100 k1 2 40.6667 40.6667"});
+                 },
+                 "100:23.4286 200:40.6667", "23.4286"},
+        KindCase{"AnOtherReceipt", [](CostEveryKind &f) { f.otherBill(115, 1, {"100 k1 3 40.6667"}); },
+                 "100:23.4286 200:40.6667", "23.4286"},
+        KindCase{"AnOtherReceiptIntoTheOtherStore",
+                 [](CostEveryKind &f) { f.otherBill(115, 2, {"100 k1 3 40.6667", "200 k2 2 10.5"}); },
+                 "100:23.4286 200:28.6", "23.4286"},
+        KindCase{"AnOtherReceiptBlankedOut",
+                 [](CostEveryKind &f) {
+                     const int id = f.otherBill(115, 1, {"100 k1 3 40.6667"});
+                     f.other.DeleteBill(115, id, nullptr, true);
+                 },
+                 "100:10.5 200:40.6667", "10.5"},
+        KindCase{"AnOtherReceiptBlankedOutAndRestored",
+                 [](CostEveryKind &f) {
+                     const int id = f.otherBill(115, 1, {"100 k1 3 40.6667"});
+                     f.other.DeleteBill(115, id, nullptr, true);
+                     f.other.UnblankOut(id);
+                 },
+                 "100:23.4286 200:40.6667", "23.4286"},
+        KindCase{"APurchaseReceiptDeleted",
+                 [](CostEveryKind &f) {
+                     const int id = f.purchase(112, 1, {"100 k1 5 40.6667 10.5"});
+                     f.purchase(112, 2, {"200 k2 2 10.5 40.6667"});
+                     f.pur.DeleteBill(112, id, nullptr, false);
+                 },
+                 "100:10.5 200:28.6", "10.5"},
+        // Issues go at the month's price, which they leave as it was.
+        KindCase{"AnOtherIssueAfterAReceipt",
+                 [](CostEveryKind &f) {
+                     f.otherBill(115, 1, {"100 k1 3 40.6667"});
+                     f.otherBill(125, 1, {"100 k1 2 99"});
+                 },
+                 "100:23.4286 200:40.6667", "23.4286"},
+        KindCase{"ATransferAtCostAfterAReceipt",
+                 [](CostEveryKind &f) {
+                     f.otherBill(115, 1, {"100 k1 3 40.6667"});
+                     f.otherBill(31, 1, {"100 k1 2 0"});
+                 },
+                 "100:23.4286 200:40.6667", "23.4286"}),
+    [](const ::testing::TestParamInfo<KindCase> &info) { return std::string(info.param.name); });
+
+// The issues an other bill saves stand at the month's price right after
+// the save, its amount with them.
+TEST_F(CostEveryKind, AnOtherIssueAndATransferGoAtTheMonthsPrice)
+{
+    otherBill(115, 1, {"100 k1 3 40.6667"});
+    const int issue = otherBill(125, 1, {"100 k1 2 99"});
+    const int transfer = otherBill(31, 1, {"100 k1 1 0"});
+    ASSERT_TRUE(drained(10));
+    for (const int id : {issue, transfer})
+        EXPECT_EQ(scalar("select concat_ws('/', trim_scale(e.FUnitCost), trim_scale(e.FPrice), trim_scale(e.FAmount), "
+                         "trim_scale(h.FSumAmount)) from ICStockBillEntry e join ICStockBill h on h.FInterID = e.FInterID "
+                         "where e.FInterID = ?",
+                         {id})
+                      .toString(),
+                  id == issue ? QStringLiteral("23.4286/23.4286/46.8572/46.8572")
+                              : QStringLiteral("23.4286/23.4286/23.4286/23.4286"));
+}
+
+// A receipt of a product sold all day leaves the rewriting of its many
+// lines to the worker, which makes them what the whole month makes them.
+TEST_F(CostEveryKind, AReceiptOfAProductOfManyLinesIsCostedByTheWorker)
+{
+    exec("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FYear, FPeriod, FDeleted, "
+         "FSumAmount) select 1000 + g, 99, '2011-09-05', 'S' || g, 2, 2011, 9, 0, 50 "
+         "from generate_series(1, 1200) g");
+    exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FCost) "
+         "select 1000 + g, 1, 200, '1', 0.001, 50, 50, 40.6667, 0.0407 from generate_series(1, 1200) g");
+    ASSERT_GT(1200, CostingPressLines);
+    purchase(112, 2, {"200 k1 3 10.5 40.6667"});
+    EXPECT_TRUE(drained(20));
+    EXPECT_EQ(prices(), QStringLiteral("100:10.5 200:25.5834"));
+    EXPECT_EQ(scalar("select count(*) from ICStockBillEntry where FItemID = 200 and FInterID > 1000 "
+                     "and FUnitCost <> 25.5834")
+                  .toInt(),
+              0);
+    const QStringList byWorker = figures();
+    exec("select sp_CacuCost()");
+    EXPECT_EQ(figures(), byWorker);
+}
+
+// Another session keeps what the receipt's costing needs for seconds (the
+// costing lock alone, as the close's costing holds it, or the products'
+// rows, as a chunk of a whole re-costing does): the receipt is told saved
+// within the press's bound, nothing alarming, its products stay marked and
+// the worker costs them once the other is done.
+struct Holder {
+    const char *name;
+    const char *sql;
+};
+
+class BesideACosting : public CostEveryKind, public ::testing::WithParamInterface<Holder> {};
+
+TEST_P(BesideACosting, AReceiptIsToldSavedInSecondsAndCostedAfter)
+{
+    std::atomic<bool> holding{false};
+    QString holderError;
+    std::thread holder([&] {
+        try {
+            zq::db::Connection cn(cs);
+            cn.setCommandTimeout(0);
+            zq::db::Transaction t(cn);
+            cn.Execute(QString::fromLatin1(GetParam().sql));
+            holding = true;
+            cn.Execute(QStringLiteral("select pg_sleep(5)"));
+            t.commit();
+        } catch (const zq::Error &e) {
+            holderError = e.description();
+        }
+        holding = true;
+    });
+    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    QElapsedTimer press;
+    press.start();
+    QString told;
+    try {
+        purchase(112, 1, {"100 k1 5 40.6667 10.5"});
+    } catch (const zq::Error &e) {
+        told = e.description();
+    }
+    const qint64 pressed = press.elapsed();
+    const int markedMeanwhile = waiting();
+    holder.join();
+    EXPECT_EQ(holderError, QString()) << "the holder was ended";
+    EXPECT_EQ(told, QString());
+    EXPECT_LT(pressed, 3500) << "the press waited on the costing";
+    EXPECT_GT(markedMeanwhile, 0);
+    EXPECT_TRUE(drained(10)) << "the worker left the receipt uncosted";
+    EXPECT_EQ(prices(), QStringLiteral("100:27.2593 200:40.6667"));
+    const QStringList byWorker = figures();
+    exec("select sp_CacuCost()");
+    EXPECT_EQ(figures(), byWorker);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, BesideACosting,
+    ::testing::Values(Holder{"TheCostingLockHeldAlone", "select pg_advisory_xact_lock(hashtext('zq_costing'))"},
+                      Holder{"ItsProductCostedByAnother",
+                             "select pg_advisory_xact_lock_shared(hashtext('zq_costing')), "
+                             "zq_LockCostedProducts(array[100])"}),
+    [](const ::testing::TestParamInfo<Holder> &info) { return std::string(info.param.name); });
+
+// A till's sale: `gift` adds a gift line of one 100 at `giftCost` (the
+// unit cost its picker gave).
+int sell(const QString &cs, const QStringList &rows, const char *giftCost = nullptr)
+{
+    PosData pos;
+    pos.Init(cs, 2011, 9);
+    RecordsetPtr rs = retailLines(rows);
+    RecordsetPtr gifts;
+    if (giftCost) {
+        gifts = newGiftRecordset();
+        gifts->AddNew();
+        (*gifts)["FItemID"] = 100;
+        (*gifts)["FColor"] = QString();
+        (*gifts)["FSizeID"] = 0;
+        (*gifts)["FQty"] = QVariant::fromValue(zq::Currency(1));
+        (*gifts)["FRetailPrice"] = QVariant::fromValue(zq::Currency(30));
+        (*gifts)["FUnitCost"] = QVariant::fromValue(zq::Currency::fromString(QString::fromLatin1(giftCost)));
+        (*gifts)["FMemo"] = QStringLiteral("满就送");
+        gifts->Update();
+        gifts->MoveFirst();
+    }
+    return pos.SaveData(1, QDate(2011, 9, 12), rs, zq::Currency(30), zq::Currency(30), {}, {}, {}, QString(),
+                        QStringLiteral("早班"), {}, 0, 1, zq::Currency(30), {}, {}, gifts, {}, false, {}, {}, {},
+                        QStringLiteral("一号机"), 0, QString());
+}
+
+// A sale the till costed at a unit cost the month's price no longer has
+// (a receipt of it committed and not costed yet, or a gift at its
+// purchase price) is marked and ends at the price the whole month gives.
+struct SaleCase {
+    const char *name;
+    std::function<void(CostEveryKind &)> before;
+    const char *giftCost;   // a gift line at this unit cost, or none
+};
+
+class TillSales : public CostEveryKind, public ::testing::WithParamInterface<SaleCase> {};
+
+TEST_P(TillSales, EndAtTheMonthsPrice)
+{
+    GetParam().before(*this);
+    const int sale = sell(cs, {"100 1 30 10.5 0 0 0"}, GetParam().giftCost);
+    EXPECT_TRUE(drained(10));
+    const QString price = scalar("select trim_scale(FPrice)::text from t_icitem_cost where FItemID = 100").toString();
+    const QString expected = GetParam().giftCost ? price + QLatin1Char(' ') + price : price;
+    EXPECT_EQ(saleCost(sale), expected);
+    const QStringList byTill = figures();
+    exec("select sp_CacuCost()");
+    EXPECT_EQ(figures(), byTill);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sales, TillSales,
+    ::testing::Values(
+        // The receipt's save committed and marked; its costing has not run.
+        SaleCase{"BesideAReceiptNotCostedYet",
+                 [](CostEveryKind &f) {
+                     f.bill(70, 112, "2011-09-11", 1, 0, {"100 5 40.6667"});
+                     f.exec("update ICStockBill set FYear = 2011, FPeriod = 9 where FInterID = 70");
+                     f.exec("select zq_MarkCostWaiting(array[70])");
+                 },
+                 nullptr},
+        // The receipt costed already: the till still had the old price.
+        SaleCase{"AfterAReceiptTheTillHadNotSeen",
+                 [](CostEveryKind &f) { f.purchase(112, 1, {"100 k1 5 40.6667 10.5"}); }, nullptr},
+        SaleCase{"WithAGiftAtItsPurchasePrice",
+                 [](CostEveryKind &f) { f.purchase(112, 1, {"100 k1 5 40.6667 10.5"}); }, "10.5"}),
+    [](const ::testing::TestParamInfo<SaleCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
