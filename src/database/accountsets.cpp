@@ -204,13 +204,14 @@ $$)",
     R"(create table if not exists zq_server.seen (pid integer primary key, started timestamptz not null,
     xact timestamptz, since timestamptz not null))",
     // A month change in flight (the close, its reopening, the clearing of
-    // old bills, an upgrade) holds the lock of its table, which only
+    // old bills, an upgrade, the month's whole costing) holds the lock of its table, which only
     // zq_server.mark_change may take in that mode: the owner role may only
     // read the tables, so no session says it is a change by what it writes.
     R"(create table if not exists zq_server.change_close ())",
     R"(create table if not exists zq_server.change_reopen ())",
     R"(create table if not exists zq_server.change_clear ())",
     R"(create table if not exists zq_server.change_upgrade ())",
+    R"(create table if not exists zq_server.change_cost ())",
     R"SQL(create or replace function zq_server.mark_change(p_kind text) returns void
 language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
 begin
@@ -219,6 +220,7 @@ begin
     when 'reopen' then lock table zq_server.change_reopen in row exclusive mode;
     when 'clear' then lock table zq_server.change_clear in row exclusive mode;
     when 'upgrade' then lock table zq_server.change_upgrade in row exclusive mode;
+    when 'cost' then lock table zq_server.change_cost in row exclusive mode;
     else raise exception 'unknown change %', p_kind;
   end case;
 end $$)SQL",
@@ -309,12 +311,14 @@ begin
                      when 'zq_server.change_close' then 'sp_closeperiod'
                      when 'zq_server.change_reopen' then 'sp_uncloseperiod'
                      when 'zq_server.change_clear' then 'sp_cleardata'
-                     when 'zq_server.change_upgrade' then 'upgrade' end
+                     when 'zq_server.change_upgrade' then 'upgrade'
+                     when 'zq_server.change_cost' then 'sp_cacucost' end
             from pg_locks l
             where l.pid = a.pid and l.granted and l.locktype = 'relation' and l.mode = 'RowExclusiveLock'
               and l.database = (select d.oid from pg_database d where d.datname = current_database())
               and l.relation in ('zq_server.change_close'::regclass, 'zq_server.change_reopen'::regclass,
-                                 'zq_server.change_clear'::regclass, 'zq_server.change_upgrade'::regclass)) as change
+                                 'zq_server.change_clear'::regclass, 'zq_server.change_upgrade'::regclass,
+                                 'zq_server.change_cost'::regclass)) as change
     from pg_stat_activity a left join pg_roles r on r.oid = a.usesysid
     where a.pid = any(pg_blocking_pids(p_pid))
   loop
@@ -401,8 +405,8 @@ const char *const ActivityFunctionNames[] = {"zq_server.session_start()",
                                              "zq_server.end_lock_holders(text)",
                                              "zq_server.mark_change(text)"};
 // The server's own tables of the schema zq_server: the role writes them.
-const char *const ActivityTableNames[] = {"proven",        "found",        "seen",          "change_close",
-                                          "change_reopen", "change_clear", "change_upgrade"};
+const char *const ActivityTableNames[] = {"proven",       "found",          "seen",       "change_close", "change_reopen",
+                                          "change_clear", "change_upgrade", "change_cost"};
 
 }  // namespace
 

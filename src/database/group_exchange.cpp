@@ -29,7 +29,7 @@ Group groupExchange()
         // zq_server.end_lock_holders, in every database once the server is
         // set up): the sessions ended, the month change running (told by
         // the lock it took through zq_server.mark_change: sp_closeperiod,
-        // sp_uncloseperiod, sp_cleardata, upgrade), a holder that could not
+        // sp_uncloseperiod, sp_cleardata, upgrade, sp_cacucost), a holder that could not
         // be ended (a superuser) and one let be for now (`watched`, busy in
         // a statement or not), named. Read by name, so that a server set up
         // by an earlier build, which tells less, still answers. Nothing
@@ -77,6 +77,8 @@ begin
     raise exception '未保存：正在返回上月，请稍后再保存。' using errcode = 'P0001';
   elsif p_closing = 'sp_cleardata' then
     raise exception '未保存：正在清除数据，请稍后再保存。' using errcode = 'P0001';
+  elsif p_closing = 'sp_cacucost' then
+    raise exception '未保存：正在计算成本，请稍后再保存。' using errcode = 'P0001';
   elsif p_closing = 'upgrade' then
     raise exception '未保存：正在升级帐套，请稍后再保存。' using errcode = 'P0001';
   elsif p_closing is not null then

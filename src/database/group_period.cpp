@@ -330,6 +330,11 @@ begin
   if p_items is null or not pg_try_advisory_xact_lock_shared(hashtext('zq_costing')) then
     perform zq_LockCosting();
   end if;
+  -- The month's whole costing is no save: the saves waiting on it, for
+  -- however long it runs, are told so and never end it.
+  if p_items is null then
+    perform zq_MarkMonthChange('cost');
+  end if;
   select c.p_year, c.p_period into v_year, v_period from zq_CostingPeriod() c;
   if p_items is not null then
     -- One costing of a product at a time, and none beside a save writing

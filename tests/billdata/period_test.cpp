@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -1317,8 +1318,8 @@ INSTANTIATE_TEST_SUITE_P(
 // backup's reads (a read-only transaction holding its tables' share locks,
 // which only a table's exclusive lock waits for, and no save asks that), a
 // session of the server's work login (the restore's reads, the server PC's
-// own windows and tools) left idle in its transaction, and a month close run
-// by hand, which the waiting session is told of.
+// own windows and tools) left idle in its transaction, and a month close or
+// the month's whole costing run by hand, which the waiting session is told of.
 struct ServersWork {
     const char *name;
     bool workLogin;                 // the holder the server's work login's (else the till login's)
@@ -1327,6 +1328,7 @@ struct ServersWork {
     const char *waits;              // the till's waiting statement
     const char *told;               // what the look answers at once: ended/closing/kept
     const char *toldLater;          // and past every bound a holder is given
+    const char *gate = nullptr;     // a superuser's lock the work waits for meanwhile
 };
 
 class ServersOwnWork : public PeriodsOverTls, public ::testing::WithParamInterface<ServersWork> {};
@@ -1334,6 +1336,8 @@ class ServersOwnWork : public PeriodsOverTls, public ::testing::WithParamInterfa
 TEST_P(ServersOwnWork, IsNeverEndedOnATillLoginsCall)
 {
     const ServersWork &work = GetParam();
+    // Average costing: the month is costed whole.
+    setSetting(cs, "CostStyle", 2);
     exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
          "values (1, 'V001', '王五', 100, 50, 50, 1)");
     // A close that runs 12 s under its hold.
@@ -1342,6 +1346,11 @@ TEST_P(ServersOwnWork, IsNeverEndedOnATillLoginsCall)
     exec("create trigger zq_test_slow after insert on ICBal_Entry for each statement execute function zq_test_slow()");
     const zqtest::SecondServer &server = zqtest::secondServer();
     const zq::database::ServerLogin till{server.server, server.user, server.password};
+    zqtest::HandSession gate({server.superuser, zq::db::LocalServer::superUser(), QString()}, setName);
+    if (work.gate) {
+        gate.exec("begin");
+        gate.exec(work.gate);
+    }
     zqtest::HandSession holder(work.workLogin ? zq::database::ServerLogin{server.superuser,
                                                                           zq::db::LocalServer::workUser(), QString()}
                                               : till,
@@ -1366,10 +1375,12 @@ TEST_P(ServersOwnWork, IsNeverEndedOnATillLoginsCall)
     EXPECT_EQ(asker.value(call.toUtf8().constData()), QString::fromUtf8(work.told));
     std::this_thread::sleep_for(std::chrono::seconds(7));
     EXPECT_EQ(asker.value(call.toUtf8().constData()), QString::fromUtf8(work.toldLater));
+    if (work.gate) gate.exec("rollback");
     if (work.runsOn) {
-        // The close ran through.
+        // It ran through.
         EXPECT_FALSE(holder.ended(20000)) << "the work was ended";
-        EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
+        if (std::string_view(work.held.back()).find("sp_ClosePeriod") != std::string_view::npos)
+            EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
     } else {
         EXPECT_FALSE(holder.ended(0)) << "the work was ended";
         holder.exec("rollback");
@@ -1390,7 +1401,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"begin", "select 1 from Vip where FVipID = 1 for update"}, false,
                     "select 1 from Vip where FVipID = 1 for update", "0//", "0//用户 zq_local，本机"},
         ServersWork{"AMonthCloseTypedByHand", false, {"select sp_ClosePeriod()"}, true,
-                    "select pg_advisory_xact_lock_shared(10130, 0)", "0/sp_closeperiod/", "0/sp_closeperiod/"}),
+                    "select pg_advisory_xact_lock_shared(10130, 0)", "0/sp_closeperiod/", "0/sp_closeperiod/"},
+        // The month's whole costing typed by hand, kept waiting meanwhile on
+        // a table it reads.
+        ServersWork{"TheMonthsWholeCostingTypedByHand", false, {"select sp_CacuCost()"}, true,
+                    "select pg_advisory_xact_lock(hashtext('zq_costing'))", "0/sp_cacucost/", "0/sp_cacucost/",
+                    "lock table t_icitem_cost_wait in access exclusive mode"}),
     [](const ::testing::TestParamInfo<ServersWork> &info) { return std::string(info.param.name); });
 
 // The program's own save, slow while it keeps the bill counter (a statement
