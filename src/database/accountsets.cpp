@@ -266,7 +266,7 @@ end $$)SQL",
     // server PC's windows, the restore and the upgrade there), the server's
     // processes (autovacuum gives way by itself), and a month change in
     // flight, told by the lock of zq_server.mark_change and named in
-    // `closing` while its statement runs. Ended: a session idle with a lock
+    // `closing` while its statements run. Ended: a session idle with a lock
     // for 1 s; one idle in a transaction for 6 s at a stretch or, seen
     // keeping others waiting for 5 s, idle in it now (the program's saves
     // send their statements one after the other, never leaving what they
@@ -323,7 +323,10 @@ begin
     where a.pid = any(pg_blocking_pids(p_pid))
   loop
     continue when h.backend_type is distinct from 'client backend';
-    if h.state = 'active' and h.change is not null then
+    -- A change's statements go one after the other (an upgrade's too):
+    -- idle in its transaction for longer than a round trip it is none.
+    if h.change is not null and (h.state = 'active' or (h.state like 'idle in transaction%'
+                                                         and h.state_change >= v_now - interval '6 seconds')) then
       closing := coalesce(closing, h.change);
       continue;
     end if;

@@ -1318,8 +1318,9 @@ INSTANTIATE_TEST_SUITE_P(
 // backup's reads (a read-only transaction holding its tables' share locks,
 // which only a table's exclusive lock waits for, and no save asks that), a
 // session of the server's work login (the restore's reads, the server PC's
-// own windows and tools) left idle in its transaction, and a month close or
-// the month's whole costing run by hand, which the waiting session is told of.
+// own windows and tools) left idle in its transaction, a month close or the
+// month's whole costing run by hand and an upgrade from a till's PC, which
+// the waiting session is told of.
 struct ServersWork {
     const char *name;
     bool workLogin;                 // the holder the server's work login's (else the till login's)
@@ -1329,6 +1330,7 @@ struct ServersWork {
     const char *told;               // what the look answers at once: ended/closing/kept
     const char *toldLater;          // and past every bound a holder is given
     const char *gate = nullptr;     // a superuser's lock the work waits for meanwhile
+    bool stirs = false;             // a statement of it every second meanwhile
 };
 
 class ServersOwnWork : public PeriodsOverTls, public ::testing::WithParamInterface<ServersWork> {};
@@ -1373,7 +1375,10 @@ TEST_P(ServersOwnWork, IsNeverEndedOnATillLoginsCall)
                              .arg(waiter.pid());
     // Asked at once and again past every bound a holder is given.
     EXPECT_EQ(asker.value(call.toUtf8().constData()), QString::fromUtf8(work.told));
-    std::this_thread::sleep_for(std::chrono::seconds(7));
+    for (int second = 0; second < 7; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (work.stirs) holder.exec("select 1");
+    }
     EXPECT_EQ(asker.value(call.toUtf8().constData()), QString::fromUtf8(work.toldLater));
     if (work.gate) gate.exec("rollback");
     if (work.runsOn) {
@@ -1406,7 +1411,12 @@ INSTANTIATE_TEST_SUITE_P(
         // a table it reads.
         ServersWork{"TheMonthsWholeCostingTypedByHand", false, {"select sp_CacuCost()"}, true,
                     "select pg_advisory_xact_lock(hashtext('zq_costing'))", "0/sp_cacucost/", "0/sp_cacucost/",
-                    "lock table t_icitem_cost_wait in access exclusive mode"}),
+                    "lock table t_icitem_cost_wait in access exclusive mode"},
+        // An upgrade run from a till's PC at its login, between its
+        // statements: it marks itself so as it begins.
+        ServersWork{"AnUpgradeFromATillsPC", false,
+                    {"begin", "select zq_server.mark_change('upgrade')", "select pg_advisory_xact_lock(10130, 0)"}, false,
+                    "select pg_advisory_xact_lock_shared(10130, 0)", "0/upgrade/", "0/upgrade/", nullptr, true}),
     [](const ::testing::TestParamInfo<ServersWork> &info) { return std::string(info.param.name); });
 
 // The program's own save, slow while it keeps the bill counter (a statement
