@@ -267,8 +267,9 @@ end $$)SQL",
     // processes (autovacuum gives way by itself), and a month change in
     // flight, told by the lock of zq_server.mark_change and named in
     // `closing` while its statements run. Ended: a session idle with a lock
-    // for 1 s; one idle in a transaction for 6 s at a stretch or, seen
-    // keeping others waiting for 5 s, idle in it now (the program's saves
+    // for 1 s at a stretch, or seen keeping others 5 s; one idle in a
+    // transaction for 6 s at a stretch or, seen keeping others waiting for
+    // 5 s, idle in it now (the program's saves
     // send their statements one after the other, never leaving what they
     // hold for longer: a statement every few seconds keeps nothing so);
     // one whose statement, or whose transaction seen keeping others, has run
@@ -339,7 +340,8 @@ begin
           started = excluded.started, xact = excluded.xact
     returning s.since into v_since;
     if h.proven or h.rolsuper or h.work then
-      v_end := (h.state = 'idle' and h.state_change < v_now - interval '1 second')
+      v_end := (h.state = 'idle' and (h.state_change < v_now - interval '1 second'
+                                      or v_since < v_now - interval '5 seconds'))
                or (h.state like 'idle in transaction%'
                    and (h.state_change < v_now - interval '6 seconds' or v_since < v_now - interval '5 seconds'))
                or (h.state = 'active'

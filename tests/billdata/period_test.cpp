@@ -1219,8 +1219,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A till login's session typed by hand that proves itself the program's
 // with a secret it made up (anyone with the tills' password can) and keeps
 // what the sales need as long as it likes: by a statement that runs on, or
-// in a transaction kept alive by a statement every 4 s, so that it is never
-// idle long at a stretch. The proof buys it no more than the bounds of the
+// in a transaction kept alive by a statement every 4 s (every half second
+// for a lock of the session's own), so that it is never idle long at a
+// stretch. The proof buys it no more than the bounds of the
 // program's own saves: every sale beside it is saved or refused within
 // seconds naming its login, and it is ended. Its statement's text naming
 // the close tells no sale that a close runs.
@@ -1232,6 +1233,7 @@ struct ProvenHold {
     Keeping keeping;
     int member = 0;   // the sales' member
     const char *busy = nullptr;
+    bool bySession = false;   // held by the session, no transaction open
 };
 
 // Runs on for a minute, longer than any save of the program keeps a lock.
@@ -1252,27 +1254,36 @@ TEST_P(ProvenHolds, EverySaleIsSavedOrToldWhoHoldsItAndTheHolderIsEnded)
 
     const zqtest::SecondServer &server = zqtest::secondServer();
     std::atomic<bool> holding{false}, gone{false}, stop{false};
+    std::atomic<int> holderPid{0};
     std::thread holder([&] {
         zqtest::HandSession hand({server.server, server.user, server.password}, setName);
+        holderPid = hand.pid();
         EXPECT_EQ(hand.value("select zq_server.prove_session(md5('made up'))"), QStringLiteral("t"));
         hand.exec("set statement_timeout = 0");
         hand.exec("set idle_in_transaction_session_timeout = 0");
-        hand.exec("begin");
+        if (!hold.bySession) hand.exec("begin");
         hand.exec(hold.held);
         if (hold.keeping == Keeping::Busy) hand.start(hold.busy ? hold.busy : BusyForAMinute);
         holding = true;
         for (int tick = 0; !stop && !gone; ++tick) {
             // Busy: whether it was ended; kept alive: a statement every 4 s.
-            if (hold.keeping == Keeping::Busy ? hand.ended(100) : (tick % 40 == 0 && hand.ended(0))) gone = true;
+            const int every = hold.bySession ? 5 : 40;   // ticks of 0.1 s
+            if (hold.keeping == Keeping::Busy ? hand.ended(100) : (tick % every == 0 && hand.ended(0))) gone = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
     while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
+    const auto alive = [&] {
+        return zqtest::scalar(cs, QStringLiteral("select count(*) from pg_stat_activity where pid = ?"),
+                              {holderPid.load()})
+                   .toInt()
+               > 0;
+    };
     const auto from = std::chrono::steady_clock::now();
     int saved = 0;
-    while (!gone && since(from) < 50) {
+    while (!gone && alive() && since(from) < 50) {
         const auto [error, waited] = trySale(pos, QDate(2011, 9, 20), hold.member);
         EXPECT_LT(waited, 8.0) << "the sale waited past its bound";
         if (error.isEmpty()) {
@@ -1284,7 +1295,9 @@ TEST_P(ProvenHolds, EverySaleIsSavedOrToldWhoHoldsItAndTheHolderIsEnded)
         EXPECT_FALSE(error.contains(QStringLiteral("月底结帐"))) << "no close runs: " << error.toStdString();
     }
     const double heldFor = since(from);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The holder finds it was ended at its next statement.
+    const auto told = std::chrono::steady_clock::now();
+    while (!gone && since(told) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const bool ended = gone;
     stop = true;
     holder.join();
@@ -1309,7 +1322,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProvenHold{"TheMembersRowByABusyStatement", "select 1 from Vip where FVipID = 1 for update", Keeping::Busy, 1},
         ProvenHold{"TheMembersRowKeptAlive", "select 1 from Vip where FVipID = 1 for update", Keeping::KeptAlive, 1},
         ProvenHold{"TheBillCounterByABusyStatement", "select 1 from ICBillNo for update", Keeping::Busy},
-        ProvenHold{"TheBillCounterKeptAlive", "select 1 from ICBillNo for update", Keeping::KeptAlive}),
+        ProvenHold{"TheBillCounterKeptAlive", "select 1 from ICBillNo for update", Keeping::KeptAlive},
+        // Outside a transaction, a statement now and then.
+        ProvenHold{"TheMonthHeldBySessionKeptAlive", "select pg_advisory_lock(10130, 0)", Keeping::KeptAlive, 0,
+                   nullptr, true}),
     [](const ::testing::TestParamInfo<ProvenHold> &info) { return std::string(info.param.name); });
 
 // What the server runs as its own work, or a backup a back-office PC makes
