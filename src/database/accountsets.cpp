@@ -665,11 +665,12 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database, Ac
     }
 }
 
-// Its work (an upgrade, a set's creation, the restore's reads, all as the
-// server's work login, which is no superuser) is the program's own: proven
-// as every session of the program is, so that a save waiting on it never
-// has it ended. A superuser's session is never ended: nothing to prove. A
-// server not set up for it has no function, and the session goes unproven.
+// Its work (an upgrade, a set's creation, the restore's reads) proves itself
+// as every session of the program does, so that a save waiting on it gives
+// it the bounds of the program's own work rather than ending it at once (the
+// server's work login and the superuser are never ended; an upgrade marks
+// itself besides). A server not set up for it has no function, and the
+// session goes unproven.
 void AdminSession::proveTheProgramsOwn()
 {
     const QVariant h = m_db.driver()->handle();

@@ -610,7 +610,8 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
     t_sessionSecret.insert(m_name, secret);
     // The session proves itself the program's own to the server (the secret
     // stays with the server's function, which keeps its hash), so that a
-    // save waiting on it never has it ended while it works. A server not
+    // save waiting on it gives it the bounds of the program's own saves
+    // rather than ending it at once, and so that its own waits are looked at. A server not
     // set up for it has no function: nothing to prove. The secret goes as
     // a value, never in the statement's text, which sessions of the same
     // login may read.
