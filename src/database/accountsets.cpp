@@ -196,6 +196,34 @@ $$)",
     // for its own statement to tell once its wait ran out.
     R"(create table if not exists zq_server.found (pid integer primary key, started timestamptz not null,
     at timestamptz not null, ended integer not null, closing text, kept text))",
+    R"(alter table zq_server.found add column if not exists watched text,
+    add column if not exists watched_busy boolean)",
+    // When a look first found a session's transaction keeping a waiting
+    // session from its lock: how long it has kept others waiting, which a
+    // statement now and then (a keep-alive) does not reset.
+    R"(create table if not exists zq_server.seen (pid integer primary key, started timestamptz not null,
+    xact timestamptz, since timestamptz not null))",
+    // A month change in flight (the close, its reopening, the clearing of
+    // old bills, an upgrade, the month's whole costing) holds the lock of its table, which only
+    // zq_server.mark_change may take in that mode: the owner role may only
+    // read the tables, so no session says it is a change by what it writes.
+    R"(create table if not exists zq_server.change_close ())",
+    R"(create table if not exists zq_server.change_reopen ())",
+    R"(create table if not exists zq_server.change_clear ())",
+    R"(create table if not exists zq_server.change_upgrade ())",
+    R"(create table if not exists zq_server.change_cost ())",
+    R"SQL(create or replace function zq_server.mark_change(p_kind text) returns void
+language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  case p_kind
+    when 'close' then lock table zq_server.change_close in row exclusive mode;
+    when 'reopen' then lock table zq_server.change_reopen in row exclusive mode;
+    when 'clear' then lock table zq_server.change_clear in row exclusive mode;
+    when 'upgrade' then lock table zq_server.change_upgrade in row exclusive mode;
+    when 'cost' then lock table zq_server.change_cost in row exclusive mode;
+    else raise exception 'unknown change %', p_kind;
+  end case;
+end $$)SQL",
     R"SQL(create or replace function zq_server.prove_session(p_secret text) returns boolean
 language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
 declare
@@ -212,34 +240,54 @@ begin
       select f.pid from zq_server.found f
       where not exists (select 1 from pg_stat_activity a where a.pid = f.pid and a.backend_start = f.started)
       for update skip locked);
+  delete from zq_server.seen where pid in (
+      select f.pid from zq_server.seen f
+      where not exists (select 1 from pg_stat_activity a where a.pid = f.pid and a.backend_start = f.started)
+      for update skip locked);
   insert into zq_server.proven as p (pid, started, mark)
   values (pg_backend_pid(), v_start, encode(sha256(convert_to(p_secret, 'UTF8')), 'hex'))
   on conflict (pid) do update set started = excluded.started, mark = excluded.mark;
   return true;
 end $$)SQL",
     // Ends the sessions that keep a waiting session of the caller's login
-    // from its lock (the server's own list of what blocks it: rows, tables,
-    // every advisory key) and that do none of the program's work with it.
-    // The caller speaks for the waiting session by its secret, so it runs on
-    // a second connection of the same program while that one waits; for a
-    // session that does not wait it does nothing. Kept: the program's own
-    // sessions (proven) while a statement of theirs runs or waits, or idle
-    // in a transaction within the program's own limit of 5 s; the server's
-    // own processes (autovacuum and the like give way by themselves). Ended:
-    // every other client's session (within 2 s of its statement's start a
-    // busy one is let be: a till of an earlier build at its save), and the
-    // program's own found idle outside a transaction with a lock for 1 s, or
-    // idle in one for 6 s (past its own limit: it lifted it). A
-    // superuser's session the role cannot end: named in `kept`. A running
-    // month change of the program's own is named in `closing`.
+    // from what a save waits for (a row, an advisory key such as the month,
+    // a table in a mode a save takes) and that do with it what no save of
+    // the program does. The caller speaks for the waiting session by its
+    // secret, so it runs on a second connection of the same program while
+    // that one waits; for a session that does not wait, or waits for what
+    // no save asks (a table's exclusive lock, which a backup's reads keep,
+    // another transaction's end), it does nothing.
+    //
+    // A holder is judged by what it does: a session proves itself the
+    // program's with a secret its PC made, which anyone with the login's
+    // password can do as well, so proof buys no more than the bounds the
+    // program's own saves keep. Never ended: the server's own logins (the
+    // superuser, which the role cannot end, and the work login of the
+    // server PC's windows, the restore and the upgrade there), the server's
+    // processes (autovacuum gives way by itself), and a month change in
+    // flight, told by the lock of zq_server.mark_change and named in
+    // `closing` while its statements run. Ended: a session idle with a lock
+    // for 1 s at a stretch, or seen keeping others 5 s; one idle in a
+    // transaction for 6 s at a stretch or, seen keeping others waiting for
+    // 5 s, idle in it now (the program's saves
+    // send their statements one after the other, never leaving what they
+    // hold for longer: a statement every few seconds keeps nothing so);
+    // one whose statement, or whose transaction seen keeping others, has run
+    // for 20 s, longer than any save of the program. A session that did not
+    // prove itself gets none of these: ended when idle, asleep or busy 2 s
+    // (a till of an earlier build at its save). One that cannot be ended is
+    // named in `kept`; one let be for now in `watched` (its statement
+    // running: `watched_busy`).
     R"SQL(create or replace function zq_server.end_blockers(p_pid integer, p_secret text,
-    out ended integer, out closing text, out kept text)
+    out ended integer, out closing text, out kept text, out watched text, out watched_busy boolean)
 language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
 declare
   v_now timestamptz := clock_timestamp();
   v_start timestamptz;
   v_change text;
   v_end boolean;
+  v_since timestamptz;
+  v_name text;
   h record;
 begin
   ended := 0;
@@ -248,33 +296,75 @@ begin
   where a.pid = p_pid and a.pid <> pg_backend_pid() and a.datname = current_database()
     and a.wait_event_type = 'Lock' and length(p_secret) >= 32
     and p.mark = encode(sha256(convert_to(p_secret, 'UTF8')), 'hex')
-    and a.usesysid = (select r.oid from pg_roles r where r.rolname = session_user);
+    and a.usesysid = (select r.oid from pg_roles r where r.rolname = session_user)
+    and exists (select 1 from pg_locks l where l.pid = a.pid and not l.granted
+                and (l.locktype in ('advisory', 'tuple', 'transactionid')
+                     or (l.locktype = 'relation' and l.mode <> 'AccessExclusiveLock')));
   if v_start is null then
     return;
   end if;
   for h in
-    select a.pid, a.state, a.query, a.query_start, a.wait_event, a.application_name, a.usename, a.client_addr,
-           a.state_change, a.backend_type, coalesce(r.rolsuper, false) as rolsuper,
-           exists (select 1 from zq_server.proven p where p.pid = a.pid and p.started = a.backend_start) as proven
+    select a.pid, a.state, a.query_start, a.xact_start, a.backend_start, a.wait_event, a.application_name,
+           a.usename, a.client_addr, a.state_change, a.backend_type, coalesce(r.rolsuper, false) as rolsuper,
+           a.usename = '@work@' as work,
+           exists (select 1 from zq_server.proven p where p.pid = a.pid and p.started = a.backend_start) as proven,
+           (select case min(l.relation::regclass::text)
+                     when 'zq_server.change_close' then 'sp_closeperiod'
+                     when 'zq_server.change_reopen' then 'sp_uncloseperiod'
+                     when 'zq_server.change_clear' then 'sp_cleardata'
+                     when 'zq_server.change_upgrade' then 'upgrade'
+                     when 'zq_server.change_cost' then 'sp_cacucost' end
+            from pg_locks l
+            where l.pid = a.pid and l.granted and l.locktype = 'relation' and l.mode = 'RowExclusiveLock'
+              and l.database = (select d.oid from pg_database d where d.datname = current_database())
+              and l.relation in ('zq_server.change_close'::regclass, 'zq_server.change_reopen'::regclass,
+                                 'zq_server.change_clear'::regclass, 'zq_server.change_upgrade'::regclass,
+                                 'zq_server.change_cost'::regclass)) as change
     from pg_stat_activity a left join pg_roles r on r.oid = a.usesysid
     where a.pid = any(pg_blocking_pids(p_pid))
   loop
     continue when h.backend_type is distinct from 'client backend';
-    if h.proven then
-      if h.state = 'active' then
-        v_change := substring(lower(h.query) from '(sp_closeperiod|sp_uncloseperiod|sp_cleardata)"?\s*\(');
-        closing := coalesce(closing, v_change);
-        continue;
-      end if;
-      v_end := (h.state = 'idle' and h.state_change < v_now - interval '1 second')
-               or (h.state like 'idle in transaction%' and h.state_change < v_now - interval '6 seconds');
+    -- A change's statements go one after the other (an upgrade's too):
+    -- idle in its transaction for longer than a round trip it is none.
+    if h.change is not null and (h.state = 'active' or (h.state like 'idle in transaction%'
+                                                         and h.state_change >= v_now - interval '6 seconds')) then
+      closing := coalesce(closing, h.change);
+      continue;
+    end if;
+    -- Since when it has kept others waiting, in this transaction.
+    insert into zq_server.seen as s (pid, started, xact, since)
+    values (h.pid, h.backend_start, h.xact_start, v_now)
+    on conflict (pid) do update
+      set since = case when s.started = excluded.started and s.xact is not distinct from excluded.xact
+                       then s.since else excluded.since end,
+          started = excluded.started, xact = excluded.xact
+    returning s.since into v_since;
+    if h.proven or h.rolsuper or h.work then
+      v_end := (h.state = 'idle' and (h.state_change < v_now - interval '1 second'
+                                      or v_since < v_now - interval '5 seconds'))
+               or (h.state like 'idle in transaction%'
+                   and (h.state_change < v_now - interval '6 seconds' or v_since < v_now - interval '5 seconds'))
+               or (h.state = 'active'
+                   and (h.query_start < v_now - interval '20 seconds' or v_since < v_now - interval '20 seconds'));
     else
       v_end := h.state is distinct from 'active' or h.wait_event = 'PgSleep'
                or h.query_start < v_now - interval '2 seconds';
     end if;
-    -- A superuser's the role cannot end, whatever it does: named.
-    continue when not v_end and not h.rolsuper;
-    if not h.rolsuper then
+    v_name := concat_ws('，', '用户 ' || h.usename,
+        -- What it calls itself (a proof is no more than that) and where from.
+        nullif(split_part(h.application_name, '/', 1), ''),
+        coalesce(host(h.client_addr), '本机'));
+    if not v_end then
+      -- A superuser's the role cannot end, whatever it does: named.
+      if h.rolsuper then
+        kept := coalesce(kept, v_name);
+      elsif watched is null then
+        watched := v_name;
+        watched_busy := h.state = 'active';
+      end if;
+      continue;
+    end if;
+    if not h.rolsuper and not h.work then
       begin
         if pg_terminate_backend(h.pid, 2000) then
           ended := ended + 1;
@@ -284,30 +374,31 @@ begin
         null;
       end;
     end if;
-    kept := coalesce(kept, concat_ws('，', '用户 ' || h.usename,
-        case when h.proven then '本程序' else nullif(h.application_name, '') end,
-        coalesce(host(h.client_addr), '本机')));
+    kept := coalesce(kept, v_name);
   end loop;
-  insert into zq_server.found as f (pid, started, at, ended, closing, kept)
-  values (p_pid, v_start, v_now, ended, closing, kept)
+  insert into zq_server.found as f (pid, started, at, ended, closing, kept, watched, watched_busy)
+  values (p_pid, v_start, v_now, ended, closing, kept, watched, watched_busy)
   on conflict (pid) do update
     set ended = case when f.started = excluded.started and f.at > v_now - interval '10 seconds'
                      then f.ended + excluded.ended else excluded.ended end,
-        started = excluded.started, at = excluded.at, closing = excluded.closing, kept = excluded.kept;
+        started = excluded.started, at = excluded.at, closing = excluded.closing, kept = excluded.kept,
+        watched = excluded.watched, watched_busy = excluded.watched_busy;
 end $$)SQL",
     // What the last look found for the caller's own session while it waited
-    // (within 10 s), taken once: the sessions ended, a month change running,
-    // a holder that could not be ended. Ends nothing itself; `p_lock` is
-    // what the caller waited for, as it tells it.
+    // (within 10 s): the sessions ended, a month change running, a holder
+    // that could not be ended, one let be for now. Ends nothing itself, and
+    // only reads: a row the caller's transaction changed would keep the
+    // looks of its next wait from writing what they found until it ends.
+    // `p_lock` is what the caller waited for, as it tells it.
     R"SQL(create or replace function zq_server.end_lock_holders(p_lock text,
-    out ended integer, out closing text, out kept text)
+    out ended integer, out closing text, out kept text, out watched text, out watched_busy boolean)
 language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
 begin
   ended := 0;
-  delete from zq_server.found f
+  select f.ended, f.closing, f.kept, f.watched, f.watched_busy into ended, closing, kept, watched, watched_busy
+  from zq_server.found f
   where f.pid = pg_backend_pid() and f.at > clock_timestamp() - interval '10 seconds'
-    and f.started = (select backend_start from pg_stat_activity where pid = pg_backend_pid())
-  returning f.ended, f.closing, f.kept into ended, closing, kept;
+    and f.started = (select backend_start from pg_stat_activity where pid = pg_backend_pid());
   ended := coalesce(ended, 0);
 end $$)SQL",
 };
@@ -316,9 +407,11 @@ const char *const ActivityFunctionNames[] = {"zq_server.session_start()",
                                              "zq_server.open_since()",
                                              "zq_server.prove_session(text)",
                                              "zq_server.end_blockers(integer, text)",
-                                             "zq_server.end_lock_holders(text)"};
+                                             "zq_server.end_lock_holders(text)",
+                                             "zq_server.mark_change(text)"};
 // The server's own tables of the schema zq_server: the role writes them.
-const char *const ActivityTableNames[] = {"proven", "found"};
+const char *const ActivityTableNames[] = {"proven",       "found",          "seen",       "change_close", "change_reopen",
+                                          "change_clear", "change_upgrade", "change_cost"};
 
 }  // namespace
 
@@ -384,7 +477,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
     const QString role = QString::fromLatin1(SessionEndRole);
     // Its value is bumped when what each database is given changes: every
     // database is then set up again at the next start.
-    const QString mark = QStringLiteral("zq.session_ends=7");
+    const QString mark = QStringLiteral("zq.session_ends=8");
     struct Database {
         QString name;
         bool staysOpen;   // takes connections before and after its setup
@@ -438,7 +531,11 @@ void setUpSessionEnds(const ServerLogin &superuser)
                 s.exec(QStringLiteral("revoke execute on function pg_cancel_backend(integer) from public"));
                 // Made before the month's holders were ended by what they hold.
                 s.exec(QStringLiteral("drop function if exists zq_server.end_month_holders()"));
-                for (const char *sql : ActivityFunctions) s.exec(QString::fromUtf8(sql));
+                // Their answers grew: a function's result is not replaced.
+                s.exec(QStringLiteral("drop function if exists zq_server.end_blockers(integer, text)"));
+                s.exec(QStringLiteral("drop function if exists zq_server.end_lock_holders(text)"));
+                for (const char *sql : ActivityFunctions)
+                    s.exec(QString::fromUtf8(sql).replace(QStringLiteral("@work@"), db::LocalServer::workUser()));
                 s.exec(QStringLiteral("grant usage on schema zq_server to ") + QString::fromLatin1(OwnerRole));
                 s.exec(QStringLiteral("grant usage on schema zq_server to ") + role);
                 // Read by the owner role too, so that a backup of the whole
@@ -568,11 +665,12 @@ AdminSession::AdminSession(const ServerLogin &login, const QString &database, Ac
     }
 }
 
-// Its work (an upgrade, a set's creation, the restore's reads, all as the
-// server's work login, which is no superuser) is the program's own: proven
-// as every session of the program is, so that a save waiting on it never
-// has it ended. A superuser's session is never ended: nothing to prove. A
-// server not set up for it has no function, and the session goes unproven.
+// Its work (an upgrade, a set's creation, the restore's reads) proves itself
+// as every session of the program does, so that a save waiting on it gives
+// it the bounds of the program's own work rather than ending it at once (the
+// server's work login and the superuser are never ended; an upgrade marks
+// itself besides). A server not set up for it has no function, and the
+// session goes unproven.
 void AdminSession::proveTheProgramsOwn()
 {
     const QVariant h = m_db.driver()->handle();

@@ -27,38 +27,66 @@ Group groupExchange()
         // the looks from the program's second connection found it while the
         // caller waited (zq_server.end_blockers, read back through
         // zq_server.end_lock_holders, in every database once the server is
-        // set up): the sessions ended, the program's month change running
-        // (sp_closeperiod, sp_uncloseperiod, sp_cleardata) and a holder that
-        // could not be ended (a superuser), named. Nothing known where the
-        // server lacks the function.
+        // set up): the sessions ended, the month change running (told by
+        // the lock it took through zq_server.mark_change: sp_closeperiod,
+        // sp_uncloseperiod, sp_cleardata, upgrade, sp_cacucost), a holder that could not
+        // be ended (a superuser) and one let be for now (`watched`, busy in
+        // a statement or not), named. Read by name, so that a server set up
+        // by an earlier build, which tells less, still answers. Nothing
+        // known where the server lacks the function.
         QStringLiteral(R"SQL(
-create or replace function zq_EndLockHolders(p_lock text, out ended integer, out closing text, out kept text)
+create or replace function zq_EndLockHolders(p_lock text, out ended integer, out closing text, out kept text,
+    out watched text, out watched_busy boolean)
 language plpgsql as $$
+declare
+  v jsonb;
 begin
   ended := 0;
   if to_regprocedure('zq_server.end_lock_holders(text)') is null
      or not has_function_privilege('zq_server.end_lock_holders(text)', 'execute') then
     return;
   end if;
-  select h.ended, h.closing, h.kept into ended, closing, kept
-  from zq_server.end_lock_holders(p_lock) h;
+  select to_jsonb(h) into v from zq_server.end_lock_holders(p_lock) h;
+  ended := coalesce((v ->> 'ended')::integer, 0);
+  closing := v ->> 'closing';
+  kept := v ->> 'kept';
+  watched := v ->> 'watched';
+  watched_busy := coalesce((v ->> 'watched_busy')::boolean, false);
 exception when others then
   ended := 0;
 end $$)SQL"),
+        // A month change in flight marks itself so for the looks of the
+        // waiting saves, by a lock no session can take but through the
+        // server's function (a server not set up for it has none).
+        QStringLiteral(R"SQL(
+create or replace function zq_MarkMonthChange(p_kind text) returns void language plpgsql as $$
+begin
+  if to_regprocedure('zq_server.mark_change(text)') is not null
+     and has_function_privilege('zq_server.mark_change(text)', 'execute') then
+    perform zq_server.mark_change(p_kind);
+  end if;
+end $$)SQL"),
         // A save's refusal when the month is kept from it: the month change
-        // that runs, named, or the session that keeps it and cannot be ended
-        // (SQLSTATE ZQHLD, its own: no retry helps).
+        // that runs, named, or the session that keeps it, named, whether it
+        // can be ended (SQLSTATE ZQHLD, its own: no retry helps).
         QString::fromUtf8(R"SQL(
-create or replace function zq_RefuseMonthHeld(p_closing text, p_kept text) returns void language plpgsql as $$
+create or replace function zq_RefuseMonthHeld(p_closing text, p_kept text, p_watched text default null)
+returns void language plpgsql as $$
 begin
   if p_closing = 'sp_uncloseperiod' then
     raise exception '未保存：正在返回上月，请稍后再保存。' using errcode = 'P0001';
   elsif p_closing = 'sp_cleardata' then
     raise exception '未保存：正在清除数据，请稍后再保存。' using errcode = 'P0001';
+  elsif p_closing = 'sp_cacucost' then
+    raise exception '未保存：正在计算成本，请稍后再保存。' using errcode = 'P0001';
+  elsif p_closing = 'upgrade' then
+    raise exception '未保存：正在升级帐套，请稍后再保存。' using errcode = 'P0001';
   elsif p_closing is not null then
     raise exception '未保存：正在月底结帐，请稍后再保存。' using errcode = 'P0001';
   elsif p_kept is not null then
     raise exception '未保存：另一个连接（%）占用本月，不能结束它，请稍后再保存。', p_kept using errcode = 'ZQHLD';
+  elsif p_watched is not null then
+    raise exception '未保存：另一个连接（%）占用本月，请稍后再保存。', p_watched using errcode = 'ZQHLD';
   end if;
   raise exception '未保存：另一个连接占用本月，请稍后再保存。' using errcode = 'ZQHLD';
 end $$)SQL"),
@@ -100,16 +128,18 @@ begin
       exit;
     exception when lock_not_available then
       -- A session keeping the month or its rows the program would not
-      -- keep so is ended and the month asked for once more; a close is
-      -- waited for no longer.
+      -- keep so is ended and the month asked for once more, and so is one
+      -- watched (it may end, or be ended, meanwhile); a close is waited for
+      -- no longer.
       v_held := zq_EndLockHolders('month');
-      if v_try = 2 or v_held.ended = 0 or v_held.closing is not null or v_held.kept is not null then
+      if v_try = 2 or (v_held.ended = 0 and v_held.watched is null) or v_held.closing is not null
+         or v_held.kept is not null then
         if v_held.closing is null and v_held.kept is null
            and to_regprocedure('zq_server.end_lock_holders(text)') is null then
           -- A server not set up tells nothing of who holds it.
           raise exception '未保存：正在月底结帐，请稍后再保存。' using errcode = 'P0001';
         end if;
-        perform zq_RefuseMonthHeld(v_held.closing, v_held.kept);
+        perform zq_RefuseMonthHeld(v_held.closing, v_held.kept, v_held.watched);
       end if;
     end;
   end loop;
@@ -150,6 +180,10 @@ begin
   end loop;
   if v_held.closing = 'sp_closeperiod' then
     raise exception '另一个连接正在月底结帐，%', v_later using errcode = 'P0001';
+  end if;
+  -- Idle in its transaction it is saving nothing.
+  if v_held.watched is not null and not v_held.watched_busy then
+    raise exception '另一个连接（%）占用本月，%', v_held.watched, v_later using errcode = 'ZQHLD';
   end if;
   raise exception '%', p_refusal using errcode = 'P0001';
 end $$)SQL"),

@@ -329,6 +329,11 @@ begin
   -- uploads and the clerks' receipts are costed side by side; the month's
   -- whole costing (and a removal, the close) holds it alone.
   perform zq_LockCosting(null, p_items is not null);
+  -- The month's whole costing is no save: the saves waiting on it, for
+  -- however long it runs, are told so and never end it.
+  if p_items is null then
+    perform zq_MarkMonthChange('cost');
+  end if;
   select c.p_year, c.p_period into v_year, v_period from zq_CostingPeriod() c;
   if p_items is not null then
     -- One costing of a product at a time, in the products' order; what
@@ -915,6 +920,7 @@ begin
   perform zq_ClosePrepDone();
   insert into zq_ClosePrep (FYear, FPeriod, FCostStyle) values (v_year, v_period, zq_CostStyle());
   commit;
+  perform zq_MarkMonthChange('close');
   perform zq_LockOpenMonthForChange('有单据正在保存，请稍后再结帐。');
   if zq_SettingInt('CurrentYear') is distinct from v_year or zq_SettingInt('CurrentPeriod') is distinct from v_period then
     perform zq_ClosePrepDone();
@@ -1000,6 +1006,9 @@ declare
   v_staged boolean;
   v_touched integer[];
 begin
+  -- What the saves it keeps waiting are told, by a lock no statement's
+  -- text can stand for.
+  perform zq_MarkMonthChange('close');
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
   if v_year is null or v_year not between 1 and 9998 or v_period is null or v_period not between 1 and 12 then
@@ -1171,6 +1180,7 @@ declare
   v_prev date;
   v_cleared date;
 begin
+  perform zq_MarkMonthChange('reopen');
   perform zq_LockOpenMonthForChange('有单据正在保存，请稍后再返回上月。');
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');
@@ -1226,6 +1236,7 @@ begin
   if EndDate is null then
     raise exception '请指定删除日期！';
   end if;
+  perform zq_MarkMonthChange('clear');
   perform zq_LockOpenMonthForChange('有单据正在保存，请稍后再清除数据。');
   v_year := zq_SettingInt('CurrentYear');
   v_period := zq_SettingInt('CurrentPeriod');

@@ -367,6 +367,12 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database)
         // the upgrade for). Bounded, so a session keeping the month makes
         // the upgrade fail whole rather than wait for ever.
         s.exec(QStringLiteral("set local lock_timeout = '10s'"));
+        // Marked as the set's change in flight first (a set of an earlier
+        // version has no zq_MarkMonthChange yet), so that no till's call
+        // ends it and the saves it keeps waiting are told what runs.
+        s.exec(QStringLiteral("do $$ begin if pg_catalog.to_regprocedure('zq_server.mark_change(text)') is not null "
+                              "and pg_catalog.has_function_privilege('zq_server.mark_change(text)', 'execute') then "
+                              "perform zq_server.mark_change('upgrade'); end if; end $$"));
         s.exec(QStringLiteral("select pg_advisory_xact_lock(10130, 0)"));
         s.exec(QStringLiteral("set local lock_timeout to default"));
         for (const QString &stmt : missingTablesScript(existing)) s.exec(stmt);

@@ -478,13 +478,15 @@ Currency adjustPoints(const Actor &who, const QString &vipNo, const Currency &de
         const int id = member->Fields(QStringLiteral("FVipID")).toInt();
         const Currency balance = member->Fields(QStringLiteral("FSumJf_Un")).toCurrency() + delta;
         if (balance < Currency()) raise(QStringLiteral("调整后可用积分不能小于0！"));
-        cn.Execute(QStringLiteral("update Vip set FSumJf_Un = ?, FEditTime = localtimestamp(0) where FVipID = ?"),
-                   {money(balance), id});
-        writeJournal(cn, id, delta, QStringLiteral("积分调整"), who.userName);
-        // Each member change is marked, so an answer lost at the commit is
-        // looked up: saved, or not and safe to press again, never twice.
-        t.markSave();
-        t.commit();
+        // The balance and its journal line go with the commit, so the member
+        // is held no longer than one round trip; the save is marked by it,
+        // so an answer lost at the commit is looked up: saved, or not and
+        // safe to press again, never twice.
+        t.commitWith(QStringLiteral("with changed as (update Vip set FSumJf_Un = ?, FEditTime = localtimestamp(0) "
+                                    "where FVipID = ? returning FVipID) "
+                                    "insert into VipJf_History (FBillInterID, FVipID, FDeleted, FDate, Fjf, FMemo, FBiller) "
+                                    "select 0, FVipID, 0, localtimestamp(0), ?, ?, ? from changed"),
+                     {money(balance), id, money(delta), QStringLiteral("积分调整"), who.userName});
         return balance;
     });
 }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -1215,6 +1216,225 @@ INSTANTIATE_TEST_SUITE_P(
                  HoldSaver::MemberSale, true}),
     [](const ::testing::TestParamInfo<HandHold> &info) { return std::string(info.param.name); });
 
+// A till login's session typed by hand that proves itself the program's
+// with a secret it made up (anyone with the tills' password can) and keeps
+// what the sales need as long as it likes: by a statement that runs on, or
+// in a transaction kept alive by a statement every 4 s (every half second
+// for a lock of the session's own), so that it is never idle long at a
+// stretch. The proof buys it no more than the bounds of the
+// program's own saves: every sale beside it is saved or refused within
+// seconds naming its login, and it is ended. Its statement's text naming
+// the close tells no sale that a close runs.
+enum class Keeping { Busy, KeptAlive };
+
+struct ProvenHold {
+    const char *name;
+    const char *held;
+    Keeping keeping;
+    int member = 0;   // the sales' member
+    const char *busy = nullptr;
+    bool bySession = false;   // held by the session, no transaction open
+};
+
+// Runs on for a minute, longer than any save of the program keeps a lock.
+const char *const BusyForAMinute =
+    "do $$ begin while clock_timestamp() < statement_timestamp() + interval '60 seconds' loop end loop; end $$";
+
+class ProvenHolds : public PeriodsOverTls, public ::testing::WithParamInterface<ProvenHold> {};
+
+TEST_P(ProvenHolds, EverySaleIsSavedOrToldWhoHoldsItAndTheHolderIsEnded)
+{
+    const ProvenHold &hold = GetParam();
+    exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
+         "values (1, 'V001', '王五', 100, 50, 50, 1)");
+    zq::billdata::PosData pos;
+    pos.Init(cs, 2011, 9);
+    sellOne(pos, QDate(2011, 9, 20), hold.member);
+    const int sales = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
+
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    std::atomic<bool> holding{false}, gone{false}, stop{false};
+    std::atomic<int> holderPid{0};
+    std::thread holder([&] {
+        zqtest::HandSession hand({server.server, server.user, server.password}, setName);
+        holderPid = hand.pid();
+        EXPECT_EQ(hand.value("select zq_server.prove_session(md5('made up'))"), QStringLiteral("t"));
+        hand.exec("set statement_timeout = 0");
+        hand.exec("set idle_in_transaction_session_timeout = 0");
+        if (!hold.bySession) hand.exec("begin");
+        hand.exec(hold.held);
+        if (hold.keeping == Keeping::Busy) hand.start(hold.busy ? hold.busy : BusyForAMinute);
+        holding = true;
+        for (int tick = 0; !stop && !gone; ++tick) {
+            // Busy: whether it was ended; kept alive: a statement every 4 s.
+            const int every = hold.bySession ? 5 : 40;   // ticks of 0.1 s
+            if (hold.keeping == Keeping::Busy ? hand.ended(100) : (tick % every == 0 && hand.ended(0))) gone = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    const auto alive = [&] {
+        return zqtest::scalar(cs, QStringLiteral("select count(*) from pg_stat_activity where pid = ?"),
+                              {holderPid.load()})
+                   .toInt()
+               > 0;
+    };
+    const auto from = std::chrono::steady_clock::now();
+    int saved = 0;
+    while (!gone && alive() && since(from) < 50) {
+        const auto [error, waited] = trySale(pos, QDate(2011, 9, 20), hold.member);
+        EXPECT_LT(waited, 8.0) << "the sale waited past its bound";
+        if (error.isEmpty()) {
+            ++saved;
+            continue;
+        }
+        EXPECT_TRUE(error.startsWith(QStringLiteral("未保存：另一个连接（用户 %1，").arg(server.user)))
+            << "the holder not named: " << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("月底结帐"))) << "no close runs: " << error.toStdString();
+    }
+    const double heldFor = since(from);
+    // The holder finds it was ended at its next statement.
+    const auto told = std::chrono::steady_clock::now();
+    while (!gone && since(told) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool ended = gone;
+    stop = true;
+    holder.join();
+    std::printf("%s: ended after %.1f s, %d sales saved meanwhile\n", hold.name, heldFor, saved);
+    EXPECT_TRUE(ended) << "the holder was left";
+    // With it gone, the next sale goes through at once.
+    const auto [error, waited] = trySale(pos, QDate(2011, 9, 20), hold.member);
+    EXPECT_EQ(error, QString());
+    EXPECT_LT(waited, 3.0);
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + saved + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, ProvenHolds,
+    ::testing::Values(
+        ProvenHold{"TheMonthByABusyStatement", "select pg_advisory_xact_lock(10130, 0)", Keeping::Busy},
+        ProvenHold{"TheMonthKeptAlive", "select pg_advisory_xact_lock(10130, 0)", Keeping::KeptAlive},
+        ProvenHold{"TheMonthByAStatementThatReadsAsTheClose", "select pg_advisory_xact_lock(10130, 0)",
+                   Keeping::Busy, 0,
+                   "do $$ begin while clock_timestamp() < statement_timestamp() + interval '60 seconds' loop end loop; "
+                   "end $$ /* select sp_closeperiod() */"},
+        ProvenHold{"TheMembersRowByABusyStatement", "select 1 from Vip where FVipID = 1 for update", Keeping::Busy, 1},
+        ProvenHold{"TheMembersRowKeptAlive", "select 1 from Vip where FVipID = 1 for update", Keeping::KeptAlive, 1},
+        ProvenHold{"TheBillCounterByABusyStatement", "select 1 from ICBillNo for update", Keeping::Busy},
+        ProvenHold{"TheBillCounterKeptAlive", "select 1 from ICBillNo for update", Keeping::KeptAlive},
+        // Outside a transaction, a statement now and then.
+        ProvenHold{"TheMonthHeldBySessionKeptAlive", "select pg_advisory_lock(10130, 0)", Keeping::KeptAlive, 0,
+                   nullptr, true}),
+    [](const ::testing::TestParamInfo<ProvenHold> &info) { return std::string(info.param.name); });
+
+// What the server runs as its own work, or a backup a back-office PC makes
+// with the till login, is never ended on a till login's call, whatever the
+// waiting session it speaks for proved and however long it waits: the
+// backup's reads (a read-only transaction holding its tables' share locks,
+// which only a table's exclusive lock waits for, and no save asks that), a
+// session of the server's work login (the restore's reads, the server PC's
+// own windows and tools) left idle in its transaction, a month close or the
+// month's whole costing run by hand and an upgrade from a till's PC, which
+// the waiting session is told of.
+struct ServersWork {
+    const char *name;
+    bool workLogin;                 // the holder the server's work login's (else the till login's)
+    std::vector<const char *> held;
+    bool runsOn;                    // the last statement runs on
+    const char *waits;              // the till's waiting statement
+    const char *told;               // what the look answers at once: ended/closing/kept
+    const char *toldLater;          // and past every bound a holder is given
+    const char *gate = nullptr;     // a superuser's lock the work waits for meanwhile
+    bool stirs = false;             // a statement of it every second meanwhile
+};
+
+class ServersOwnWork : public PeriodsOverTls, public ::testing::WithParamInterface<ServersWork> {};
+
+TEST_P(ServersOwnWork, IsNeverEndedOnATillLoginsCall)
+{
+    const ServersWork &work = GetParam();
+    // Average costing: the month is costed whole.
+    setSetting(cs, "CostStyle", 2);
+    exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
+         "values (1, 'V001', '王五', 100, 50, 50, 1)");
+    // A close that runs 12 s under its hold.
+    exec("create function zq_test_slow() returns trigger language plpgsql as $$ "
+         "begin perform pg_sleep(12); return null; end $$");
+    exec("create trigger zq_test_slow after insert on ICBal_Entry for each statement execute function zq_test_slow()");
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    const zq::database::ServerLogin till{server.server, server.user, server.password};
+    zqtest::HandSession gate({server.superuser, zq::db::LocalServer::superUser(), QString()}, setName);
+    if (work.gate) {
+        gate.exec("begin");
+        gate.exec(work.gate);
+    }
+    zqtest::HandSession holder(work.workLogin ? zq::database::ServerLogin{server.superuser,
+                                                                          zq::db::LocalServer::workUser(), QString()}
+                                              : till,
+                               setName);
+    for (size_t i = 0; i < work.held.size(); ++i) {
+        if (work.runsOn && i + 1 == work.held.size())
+            holder.start(work.held[i]);
+        else
+            holder.exec(work.held[i]);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    zqtest::HandSession waiter(till, setName);
+    EXPECT_EQ(waiter.value("select zq_server.prove_session(md5('made up'))"), QStringLiteral("t"));
+    waiter.exec("set lock_timeout = '30s'");
+    waiter.start(work.waits);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    zqtest::HandSession asker(till, setName);
+    const QString call = QStringLiteral("select ended || '/' || coalesce(closing, '') || '/' || coalesce(kept, '') "
+                                        "from zq_server.end_blockers(%1, md5('made up'))")
+                             .arg(waiter.pid());
+    // Asked at once and again past every bound a holder is given.
+    EXPECT_EQ(asker.value(call.toUtf8().constData()), QString::fromUtf8(work.told));
+    for (int second = 0; second < 7; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (work.stirs) holder.exec("select 1");
+    }
+    EXPECT_EQ(asker.value(call.toUtf8().constData()), QString::fromUtf8(work.toldLater));
+    if (work.gate) gate.exec("rollback");
+    if (work.runsOn) {
+        // It ran through.
+        EXPECT_FALSE(holder.ended(20000)) << "the work was ended";
+        if (std::string_view(work.held.back()).find("sp_ClosePeriod") != std::string_view::npos)
+            EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
+    } else {
+        EXPECT_FALSE(holder.ended(0)) << "the work was ended";
+        holder.exec("rollback");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, ServersOwnWork,
+    ::testing::Values(
+        // Its statements as pg_dump sends them; a big table's copy keeps
+        // it at work for minutes.
+        ServersWork{"ABackupsReads", false,
+                    {"set application_name = 'pg_dump'", "set idle_in_transaction_session_timeout = 0",
+                     "begin isolation level repeatable read, read only", "lock table t_ICItem in access share mode",
+                     "lock table Vip in access share mode"},
+                    false, "lock table Vip", "0//", "0//"},
+        ServersWork{"TheServersWorkLoginIdleInItsTransaction", true,
+                    {"begin", "select 1 from Vip where FVipID = 1 for update"}, false,
+                    "select 1 from Vip where FVipID = 1 for update", "0//", "0//用户 zq_local，本机"},
+        ServersWork{"AMonthCloseTypedByHand", false, {"select sp_ClosePeriod()"}, true,
+                    "select pg_advisory_xact_lock_shared(10130, 0)", "0/sp_closeperiod/", "0/sp_closeperiod/"},
+        // The month's whole costing typed by hand, kept waiting meanwhile on
+        // a table it reads.
+        ServersWork{"TheMonthsWholeCostingTypedByHand", false, {"select sp_CacuCost()"}, true,
+                    "select pg_advisory_xact_lock(hashtext('zq_costing'))", "0/sp_cacucost/", "0/sp_cacucost/",
+                    "lock table t_icitem_cost_wait in access exclusive mode"},
+        // An upgrade run from a till's PC at its login, between its
+        // statements: it marks itself so as it begins.
+        ServersWork{"AnUpgradeFromATillsPC", false,
+                    {"begin", "select zq_server.mark_change('upgrade')", "select pg_advisory_xact_lock(10130, 0)"}, false,
+                    "select pg_advisory_xact_lock_shared(10130, 0)", "0/upgrade/", "0/upgrade/", nullptr, true}),
+    [](const ::testing::TestParamInfo<ServersWork> &info) { return std::string(info.param.name); });
+
 // The program's own save, slow while it keeps the bill counter (a statement
 // that runs for seconds), is its work: it commits, never ended. A sale
 // beside it waits for it within the retry's bound (no try begun after 4 s,
@@ -1244,7 +1464,8 @@ TEST_P(SlowSaves, TheProgramsOwnIsNeverEndedAndASaleBesideItWaitsSecondsAtMost)
         EXPECT_EQ(saveError, QString());
         EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + 1);
     } else {
-        EXPECT_TRUE(saveError.startsWith(QStringLiteral("未保存：")) && saveError.contains(QStringLiteral("锁")))
+        EXPECT_TRUE(saveError.startsWith(QStringLiteral("未保存：")) && (saveError.contains(QStringLiteral("锁"))
+                                                                       || saveError.contains(QStringLiteral("占用着"))))
             << saveError.toStdString();
         EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales);
     }

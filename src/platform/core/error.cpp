@@ -26,15 +26,15 @@ namespace {
 // No try of a lock error's retry begins after this.
 constexpr qint64 RetryNoLaterThanMs = 4000;
 
-std::function<void(const Error &)> &onLockErrorStep()
+std::function<void(const Error &, bool)> &onLockErrorStep()
 {
-    static std::function<void(const Error &)> step;
+    static std::function<void(const Error &, bool)> step;
     return step;
 }
 
 }  // namespace
 
-void setOnLockError(std::function<void(const Error &)> onLockError) { onLockErrorStep() = std::move(onLockError); }
+void setOnLockError(std::function<void(const Error &, bool)> onLockError) { onLockErrorStep() = std::move(onLockError); }
 
 void retryOnLock(const std::function<void()> &step, int tries, int pauseMs)
 {
@@ -49,8 +49,9 @@ void retryOnLock(const std::function<void()> &step, int tries, int pauseMs)
         } catch (const Error &e) {
             const bool lock = e.isLock() || describesLock(e.description());
             if (!lock) throw;
-            if (const auto &onLockError = onLockErrorStep()) onLockError(e);
-            if (attempt >= tries || since.elapsed() >= RetryNoLaterThanMs) throw;
+            const bool last = attempt >= tries || since.elapsed() >= RetryNoLaterThanMs;
+            if (const auto &onLockError = onLockErrorStep()) onLockError(e, last);
+            if (last) throw;
         }
         QThread::msleep(static_cast<unsigned long>(pauseMs));
     }

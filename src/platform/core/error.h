@@ -68,9 +68,9 @@ void retryOnLock(const std::function<void()> &step, int tries = 5, int pauseMs =
 
 // What retryOnLock does with a lock error before the next try (or before
 // letting the last go), after `step` has unwound: the data layer's, which
-// ends the stray holders of a save's rows (db::endRowHoldersAfter). Set once
-// at start-up.
-void setOnLockError(std::function<void(const Error &)> onLockError);
+// ends the stray holders of a save's rows (db::endRowHoldersAfter); `last`
+// tells that no try follows. Set once at start-up.
+void setOnLockError(std::function<void(const Error &, bool last)> onLockError);
 
 // True when an error's description marks a lock, as callers that only hold
 // the text test it.

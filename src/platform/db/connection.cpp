@@ -53,6 +53,10 @@ thread_local QString t_rowsKeptOn;
 // lock_timeout: what endRowHoldersAfter names.
 thread_local QString t_lookKept;
 thread_local QString t_rowsKeptBy;
+// Who the looks found keeping it and let be for now (it may end its work,
+// or be ended, before the next try): named once no try is left.
+thread_local QString t_lookWatched;
+thread_local QString t_rowsWatchedBy;
 }
 
 QuickSaveCheck::QuickSaveCheck(int seconds) : m_before(t_quickCheck) { t_quickCheck = std::max(0, seconds); }
@@ -606,7 +610,8 @@ void ConnectionImpl::open(const QString &text, int connectionTimeout)
     t_sessionSecret.insert(m_name, secret);
     // The session proves itself the program's own to the server (the secret
     // stays with the server's function, which keeps its hash), so that a
-    // save waiting on it never has it ended while it works. A server not
+    // save waiting on it gives it the bounds of the program's own saves
+    // rather than ending it at once, and so that its own waits are looked at. A server not
     // set up for it has no function: nothing to prove. The secret goes as
     // a value, never in the statement's text, which sessions of the same
     // login may read.
@@ -706,6 +711,7 @@ void ConnectionImpl::fail(const QSqlError &e, qint64 elapsedMs)
     if (error.sqlState() == u"55P03") {
         t_rowsKeptOn = connectionString;
         t_rowsKeptBy = t_lookKept;
+        t_rowsWatchedBy = t_lookWatched;
     }
     // Not "未保存" outside a transaction even in a save when the link went: a
     // statement whose answer was lost may have committed on its own.
@@ -722,6 +728,7 @@ void ConnectionImpl::failInTransaction(const Error &e)
     if (e.sqlState() == u"55P03") {
         t_rowsKeptOn = connectionString;
         t_rowsKeptBy = t_lookKept;
+        t_rowsWatchedBy = t_lookWatched;
     }
     if (e.kind() == DbErrorKind::Unreachable) failBeforeCommit(e);
     if (e.sqlState() == u"25P02" && m_abortCause) throw notSaved(*m_abortCause);
@@ -798,6 +805,7 @@ std::function<void()> ConnectionImpl::lookAtWait()
     m_lookAfterMs = 0;
     if (t_lookingAtWait || m_closing) return {};
     t_lookKept.clear();
+    t_lookWatched.clear();
     if (!m_pg || lacksLookAtWait(connectionString)) return {};
     const QString secret = t_sessionSecret.value(m_name);
     if (secret.isEmpty()) return {};
@@ -815,9 +823,14 @@ std::function<void()> ConnectionImpl::lookAtWait()
         try {
             ConnectionImpl side;
             side.open(connectionString, std::clamp(m_connectTimeout, 2, 5));
-            Result r = side.exec(QStringLiteral("select ended, closing, kept from zq_server.end_blockers(?, ?)"),
+            // By name: a server set up by an earlier build tells no watched holder.
+            Result r = side.exec(QStringLiteral("select b.ended, b.closing, b.kept, to_jsonb(b) ->> 'watched' "
+                                                "from zq_server.end_blockers(?, ?) b"),
                                  {PQbackendPID(m_pg), secret});
-            if (r.next()) t_lookKept = r.value(2).toString();
+            if (r.next()) {
+                t_lookKept = r.value(2).toString();
+                t_lookWatched = r.value(3).toString();
+            }
             if (r.value(0).toInt() > 0 || !t_lookKept.isEmpty())
                 qWarning("zq::db: what kept a statement waiting: %d ended, kept %s", r.value(0).toInt(),
                          qPrintable(r.value(2).toString()));
@@ -1437,11 +1450,12 @@ void ConnectionImpl::rollback()
 
 }  // namespace detail
 
-void endRowHoldersAfter(const Error &e)
+void endRowHoldersAfter(const Error &e, bool last)
 {
     if (e.sqlState() != u"55P03") return;
     const QString on = std::exchange(t_rowsKeptOn, QString());
     const QString keptBy = std::exchange(t_rowsKeptBy, QString());
+    const QString watchedBy = std::exchange(t_rowsWatchedBy, QString());
     if (on.isEmpty()) return;
     // What kept the statement waiting and could not be ended, as the looks
     // during its wait found it (the next try would only wait for it again).
@@ -1453,7 +1467,12 @@ void endRowHoldersAfter(const Error &e)
         // The failed transaction has been rolled back by now; its connection
         // may be the pool's again.
         Connection cn(on);
-        cn.Execute(QStringLiteral("select zq_EndRowHolders()"));
+        const int ended = cn.OpenRecordset(QStringLiteral("select zq_EndRowHolders()"))->value(0).toInt();
+        // No try left and the holder still there: named, as it was seen.
+        if (last && ended == 0 && !watchedBy.isEmpty())
+            throw Error(err::Database,
+                        QStringLiteral("未保存：另一个连接（%1）占用着这张单据要用的数据，请稍后再保存。").arg(watchedBy),
+                        DbErrorKind::Other, QStringLiteral("ZQHLD"));
     } catch (const Error &f) {
         // Its own refusal (ZQHLD, the holder named) is the answer; a failure
         // of the look itself (a set without the function) leaves the lock

@@ -100,8 +100,9 @@ QString reportState(const QString &verboseReport);
 // through zq_EndRowHolders() on a connection of that set, so that the next
 // try goes through; one that cannot be ended (a superuser's) is named:
 // "未保存：另一个连接（…）占用着这张单据要用的数据，…" (ZQHLD), thrown in the
-// lock error's place.
-void endRowHoldersAfter(const Error &e);
+// lock error's place; so is, once no try is left (`last`), one the server
+// let be for now, named as the looks saw it.
+void endRowHoldersAfter(const Error &e, bool last = false);
 
 // Runs `step` and runs it again while it fails on a lock, at most `tries`
 // times with a short pause, then lets the error go. Wrap a whole
