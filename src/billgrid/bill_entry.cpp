@@ -60,7 +60,8 @@ void Bill::AfterCellEdit(int row, int c)
         const QString text = g->TextMatrix(row, productCol);
         if (text == m_enteredCellText) return;
 
-        // Counting the matches of the typed text.
+        // Counting the matches of the typed text; a style number is found
+        // whatever the case it is typed in, as the archive keeps it unique.
         const bool byId = text.startsWith(QLatin1Char('@'));
         int count = 0, itemId = 0;
         RunDataStep([&] {
@@ -71,7 +72,7 @@ void Bill::AfterCellEdit(int row, int c)
                 count = rs->value(0).toInt();
             } else {
                 auto rs = cn.OpenRecordset(QStringLiteral("select FItemID from t_icitem where "
-                                                          "(FProductNo = ? or FBarCode_Ikpo = ?) and coalesce(FDel, 0) = 0"),
+                                                          "(lower(FProductNo) = lower(?) or FBarCode_Ikpo = ?) and coalesce(FDel, 0) = 0"),
                                            {text, text});
                 count = rs->RecordCount();
                 if (count == 1) itemId = rs->value(0).toInt();

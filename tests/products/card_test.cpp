@@ -238,7 +238,8 @@ TEST_F(ProductCard, CloseAsksToSaveChanges)
 }
 
 // A negative price is refused naming its box; a style number another
-// product holds is refused naming that product. Nothing is written.
+// product holds, in whatever case, is refused naming that product. Nothing
+// is written.
 TEST_F(ProductCard, SaveRefusesNegativePricesAndNamesTheStyleHolder)
 {
     setProfile("ProductNoAlone", "1");
@@ -249,6 +250,7 @@ TEST_F(ProductCard, SaveRefusesNegativePricesAndNamesTheStyleHolder)
         {"FRetailPrice_1", "-1", "“零售价”不能为负数！"},
         {"FPurPrice", "-0.5", "“进价”不能为负数！"},
         {"FProductNo", "A100", "禁止货号重复！货号“A100”已是商品“01.02.001 白衬衫”的货号。"},
+        {"FProductNo", "a100", "禁止货号重复！货号“a100”已是商品“01.02.001 白衬衫”的货号。"},
     };
     for (const auto &c : cases) {
         frmItem card;
