@@ -544,7 +544,7 @@ void frmVipAttrib::SaveVip()
     }
     const auto rate = common::parseExactNumber(txtZkRate->text());
     if (!rate) {
-        ui::refuseNumber(QStringLiteral("享受折率"));
+        ui::refuseNumber(QStringLiteral("享受折率"), txtZkRate->text());
         txtZkRate->setFocus();
         return;
     }
@@ -552,7 +552,7 @@ void frmVipAttrib::SaveVip()
     if (m_mode == NewCard && !txtSumJf_un->text().trimmed().isEmpty()) {
         const auto points = common::parseExactNumber(txtSumJf_un->text());
         if (!points) {
-            ui::refuseNumber(QStringLiteral("可用积分"));
+            ui::refuseNumber(QStringLiteral("可用积分"), txtSumJf_un->text());
             txtSumJf_un->setFocus();
             return;
         }
