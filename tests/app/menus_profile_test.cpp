@@ -174,6 +174,8 @@ TEST_F(ProfileTest, EachKeyGoesToItsPlace)
 
     // A link set in the settings while logged in shows the exchange items
     // at the next reading, taken away hides them again.
+    for (const char *k : keys)
+        exec(QStringLiteral("delete from t_systemprofile where lower(FKey) = lower(?)"), {QString::fromLatin1(k)});
     for (const char *server : {"192.168.1.9", ""}) {
         SCOPED_TRACE(server);
         setSetting(QStringLiteral("Pos.Server"), zq::outside::StringCipher().EncryptStr(QString::fromLatin1(server)));

@@ -226,11 +226,16 @@ TEST_F(ProductCard, CloseAsksToSaveChanges)
         EXPECT_EQ(card.isVisible(), c.open) << c.answer;
         EXPECT_EQ(scalar("select FName from t_ICItem where FItemID = ?", {id}).toString(), QString::fromUtf8(c.stored));
     }
-    // Nothing changed: it closes without a word.
+    // Nothing changed, rows only chosen by clicks: it closes without a word.
     frmItem card;
     card.init(id, 0, {}, products::EditForModify, {});
     card.prepare();
     card.show();
+    for (const char *field : {"FName", "FProductNo"}) {
+        card.fieldGrid()->Select(card.rowOf(field), 0);
+        card.clickGrid();
+        if (card.fieldGrid()->isEditing()) card.fieldGrid()->FinishEditing(true);
+    }
     MsgBoxHook::clear();
     card.close();
     EXPECT_TRUE(MsgBoxHook::messages().isEmpty());
