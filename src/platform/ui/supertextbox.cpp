@@ -169,7 +169,6 @@ void SuperTextbox::applyType()
         m_edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         break;
     }
-    m_lastGoodDate = m_dataType == DateType ? m_edit->text() : QString();
 }
 
 void SuperTextbox::setItemClassID(int classId)
@@ -194,7 +193,6 @@ void SuperTextbox::updateButtons()
 void SuperTextbox::setShownText(const QString &text)
 {
     m_edit->setText(text);
-    if (m_dataType == DateType) m_lastGoodDate = text;
 }
 
 QVariant SuperTextbox::Text() const
@@ -312,10 +310,7 @@ void SuperTextbox::normalizeDate()
 {
     if (m_dataType != DateType) return;
     const QString t = m_edit->text();
-    if (t.isEmpty()) {
-        m_lastGoodDate.clear();
-        return;
-    }
+    if (t.isEmpty()) return;
     const QDate d = parseDate(t);
     if (d.isValid()) {
         setShownText(d.toString(DateFormat));

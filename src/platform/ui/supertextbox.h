@@ -223,7 +223,6 @@ private:
     QString m_ikpoSoft;
     QString m_remoteCnstr;
     QStringList m_items;
-    QString m_lastGoodDate;
     QPointer<QWidget> m_calendar;   // the open calendar, while it is open
     ItemFinder m_finder;
 
