@@ -113,17 +113,17 @@ void frmClearData::cmdOK_Click()
         // bills, whatever happens next.
         const QString where = backupPC(GetConnString());
         wait.restore();
-        ui::MsgBox(QStringLiteral("帐套已备份到%1上的文件“%2”。现在删除“%3”之前的单据。")
-                       .arg(where, m_backupFile, dateText(picked)),
+        ui::MsgBox(QStringLiteral("帐套已备份到%1上%2。现在删除“%3”之前的单据。")
+                       .arg(where, backupFileNamed(m_backupFile), dateText(picked)),
                    ui::mb::Information);
         bool recovered = false;
         {
             ui::WaitCursor clearing;
             recovered = ClearData();
         }
-        ui::MsgBox(QStringLiteral("清除数据完成！%1删除之前的备份在%2上：“%3”。%4")
+        ui::MsgBox(QStringLiteral("清除数据完成！%1删除之前的备份在%2上%3。%4")
                        .arg(recovered ? QStringLiteral("（与数据库服务器的连接在清除时中断，经核实已经清除。）") : QString(),
-                            where, m_backupFile, howToRestore(GetConnString(), GetAcctName())),
+                            where, backupFileNamed(m_backupFile), howToRestore(GetConnString(), GetAcctName())),
                    ui::mb::Information);
         accept();
     } catch (const Error &e) {

@@ -643,12 +643,11 @@ void frmMain::LoadSystemProfile()
                 const QString server = vb::isNull(value) || value.toString().isEmpty()
                                            ? QString()
                                            : outside::StringCipher().UnEncryptStr(value.toString());
-                if (server.trimmed().isEmpty()) {
-                    m_actBar->tool(QStringLiteral("MnuUpLoad")).setVisible(false);
-                    m_actBar->tool(QStringLiteral("MnuDownLoad")).setVisible(false);
-                } else {
-                    HeadOfficeLinked = true;
-                }
+                // Read again after the settings are saved: a link set or
+                // taken away shows in 工具箱 at once, not at the next login.
+                HeadOfficeLinked = !server.trimmed().isEmpty();
+                m_actBar->tool(QStringLiteral("MnuUpLoad")).setVisible(HeadOfficeLinked);
+                m_actBar->tool(QStringLiteral("MnuDownLoad")).setVisible(HeadOfficeLinked);
             } else if (key == QLatin1String("birthday_actiondays")) {
                 BirthdayDays = settingNumber(value);
             } else if (key == QLatin1String("coststyle")) {

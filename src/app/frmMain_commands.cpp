@@ -371,6 +371,7 @@ void frmMain::RunFunction(int code)
                              QStringLiteral("当前月份：") + QString::number(result.curYear) + QStringLiteral("年")
                                  + QString::number(result.curPeriod) + QStringLiteral("月"));
                 LoadSystemProfile();
+                LoadMenuButtons();
             }
             break;
         }

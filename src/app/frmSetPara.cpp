@@ -28,7 +28,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +43,9 @@
 namespace zq::app {
 
 namespace {
+
+// A link test that takes this long says so with its answer.
+constexpr qint64 SlowTestMs = 3000;
 
 // ------------------------------------------------------------ data routines
 
@@ -343,6 +348,10 @@ void frmSetPara::buildLinkTab(QWidget *page)
         grid->addWidget(rows[i].second, i, 1);
     }
     grid->addWidget(cmdTest, 0, 2);
+    lblTest = new QLabel(server);
+    lblTest->setObjectName(QStringLiteral("lblTest"));
+    lblTest->setWordWrap(true);
+    grid->addWidget(lblTest, 1, 2, 2, 1);
     layout->addWidget(server);
 
     m_currentPage = page;
@@ -789,6 +798,13 @@ void frmSetPara::cmdTest_Click()
     cs.setValue(QStringLiteral("Server"), ResolveServerName(server));
     cs.setValue(QStringLiteral("User ID"), txtUser->text());
     cs.setValue(QStringLiteral("PassWord"), txtPwd->text());
+    // Over a slow link each step waits on the network: the window says what
+    // it waits for, and the answer how long it took.
+    QElapsedTimer took;
+    took.start();
+    lblTest->setText(QStringLiteral("正在测试与服务器“%1”的连接，网络慢时需要等一会儿……").arg(server));
+    lblTest->repaint();
+    const auto clearNote = qScopeGuard([this] { lblTest->clear(); });
     try {
         // A head office reached for the first time, or showing another root
         // than the one registered: its root is confirmed first.
@@ -815,7 +831,10 @@ void frmSetPara::cmdTest_Click()
         cn.Open(cs.toString());
         cn.Close();
         wait.restore();
-        ui::MsgBox(QStringLiteral("连接服务器“") + server + QStringLiteral("”成功！"), ui::mb::Information);
+        QString said = QStringLiteral("连接服务器“") + server + QStringLiteral("”成功！");
+        if (took.elapsed() >= SlowTestMs)
+            said += QStringLiteral("\n用时 %1 秒：网络很慢，上传下载也会很慢。").arg(double(took.elapsed()) / 1000, 0, 'f', 1);
+        ui::MsgBox(said, ui::mb::Information);
     } catch (const Error &e) {
         // A server that answered (unknown database, login refused, starting)
         // gave the reason's SQLSTATE; anything else never reached it.

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -92,6 +93,7 @@ private:
     QLineEdit *txtUpLoadDb = nullptr;
     QLineEdit *txtDownLoadPp = nullptr;
     QPushButton *cmdTest = nullptr;
+    QLabel *lblTest = nullptr;   // what 测试 is doing while it waits on the link
     QPushButton *cmdOK = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command1 = nullptr;

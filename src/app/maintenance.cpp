@@ -176,6 +176,12 @@ bool onThisServer(const QString &connString)
 }
 }  // namespace
 
+QString backupFileNamed(const QString &path)
+{
+    const QFileInfo file(path);
+    return QStringLiteral("%1中的文件“%2”").arg(folderAsSet(file.absolutePath()), file.fileName());
+}
+
 QString backupPC(const QString &connString)
 {
     return onThisServer(connString) ? QStringLiteral("本机（服务器电脑）") : QStringLiteral("这台电脑");

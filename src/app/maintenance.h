@@ -42,6 +42,10 @@ QString backupAccountSet(const QString &connString, const QString &folder = back
 // server, else "这台电脑" (the backup is made where the window runs). And
 // what takes it to the restore, which runs on the server PC only.
 QString backupPC(const QString &connString);
+// A backup file as a clerk is told of it: its name in the folder's words
+// ("默认的备份文件夹（本程序数据文件夹中的 backup）中的文件“x.dump”"), never the
+// data folder's path.
+QString backupFileNamed(const QString &path);
 QString howToRestore(const QString &connString, const QString &acctName);
 
 // The database file name (FDbFileName) of an account set in the server's

@@ -178,8 +178,7 @@ void frmItem::afterRowColChange(int newRow)
 
 void frmItem::ToggleBitValue()
 {
-    m_grid.toggleBit(m_flex->Row());
-    m_blnChanged = true;
+    if (m_grid.toggleBit(m_flex->Row())) m_blnChanged = true;
 }
 
 void frmItem::afterEdit(int row, int col)

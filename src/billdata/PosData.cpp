@@ -147,8 +147,11 @@ QString memberSaleParts(const MemberSale &sale, const Currency &amountBogusToVip
     const Currency amount = sale.sumAmount, jf = sale.points - sale.jfExchange;
     values << saleValue(amount) << saleValue(jf) << saleValue(jf) << sale.buys << sale.date << saleValue(amount)
            << saleValue(amountBogusToVip) << sale.vipId;
+    // A return takes its points back: its journal says so, with what came back.
+    const bool returned = sale.sumAmount < Currency();
     values << sale.vipId << sale.date << saleValue(sale.points) << sale.biller
-           << QStringLiteral("消费增加积分,消费金额：") + sale.sumAmount.roundHalfAwayFromZero(2).toString(2);
+           << (returned ? QStringLiteral("退货扣减积分,退货金额：") + (-sale.sumAmount).roundHalfAwayFromZero(2).toString(2)
+                        : QStringLiteral("消费增加积分,消费金额：") + sale.sumAmount.roundHalfAwayFromZero(2).toString(2));
     QString rows = QStringLiteral("select d.id, ?::integer, ?::date, ?::numeric, ?::varchar, ?::varchar from d");
     if (!sale.jfExchange.isZero()) {
         rows += QStringLiteral(" union all select d.id, ?::integer, ?::date, ?::numeric, ?::varchar, ?::varchar || coalesce(d.no, '') from d");

@@ -204,7 +204,7 @@ db::RecordsetPtr ReadSaleScan(const QString &code, const QString &productCode, c
     const QString sql = QStringLiteral(
         "with b as (%1), "
         "p as (select i.FItemID from t_ICItem i where not exists (select 1 from b) "
-        "and (i.FBarCode_Ikpo = ? or i.FProductNo = ?) and coalesce(i.FDel, 0) = 0 limit 2), "
+        "and (i.FBarCode_Ikpo = ? or lower(i.FProductNo) = lower(?)) and coalesce(i.FDel, 0) = 0 limit 2), "
         "h as (select 1 as FKind, 1::bigint as FCount, b.FItemID, coalesce(b.FColor, '')::text as FColor, "
         "b.FSize::text as FSize from b "
         "union all select 2, count(*) over (), p.FItemID, "

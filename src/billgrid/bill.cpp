@@ -546,7 +546,7 @@ Bill::ScannedCell Bill::productOfScan(const QString &code)
                            "0 as FFromTable from t_ICItem_BarCode b join t_icitem i on i.FItemID = b.FItemID "
                            "where b.FBarCode = ? and coalesce(i.FDel, 0) = 0 "
                            "union all select FItemID, '', 0, 1 from t_icitem "
-                           "where (FProductNo = ? or FBarCode_Ikpo = ?) and coalesce(FDel, 0) = 0 "
+                           "where (lower(FProductNo) = lower(?) or FBarCode_Ikpo = ?) and coalesce(FDel, 0) = 0 "
                            "order by 4"),
             {code, code, code});
         for (; !rs->Eof(); rs->MoveNext()) {

@@ -60,7 +60,8 @@ void Bill::AfterCellEdit(int row, int c)
         const QString text = g->TextMatrix(row, productCol);
         if (text == m_enteredCellText) return;
 
-        // Counting the matches of the typed text.
+        // Counting the matches of the typed text; a style number is found
+        // whatever the case it is typed in, as the archive keeps it unique.
         const bool byId = text.startsWith(QLatin1Char('@'));
         int count = 0, itemId = 0;
         RunDataStep([&] {
@@ -70,10 +71,15 @@ void Bill::AfterCellEdit(int row, int c)
                 auto rs = cn.OpenRecordset(QStringLiteral("select count(*) from t_icitem where FItemID = ?"), {itemId});
                 count = rs->value(0).toInt();
             } else {
-                auto rs = cn.OpenRecordset(QStringLiteral("select FItemID from t_icitem where "
-                                                          "(FProductNo = ? or FBarCode_Ikpo = ?) and coalesce(FDel, 0) = 0"),
-                                           {text, text});
+                // Codes of older data that differ by case alone: the one
+                // typed exactly is meant.
+                auto rs = cn.OpenRecordset(QStringLiteral("select FItemID, count(*) filter (where FProductNo = ?) over () "
+                                                          "as FExact, FProductNo = ? as FIsExact from t_icitem where "
+                                                          "(lower(FProductNo) = lower(?) or FBarCode_Ikpo = ?) and coalesce(FDel, 0) = 0 "
+                                                          "order by 3 desc"),
+                                           {text, text, text, text});
                 count = rs->RecordCount();
+                if (count > 1 && rs->value(1).toInt() == 1) count = 1;
                 if (count == 1) itemId = rs->value(0).toInt();
             }
         });

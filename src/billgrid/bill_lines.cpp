@@ -80,6 +80,9 @@ void Bill::TotalAmount()
         const int last = g->Rows() - 1;
         g->setTextMatrix(last, amountCol, FormatHeldAmount(amount));
         g->setTextMatrix(last, qtyCol, PlainNumber(qty));
+        // The grid's own totals row is what a printed sheet ends with: the
+        // retail total too, as the totals bar shows it.
+        if (retailCol >= 0) g->setTextMatrix(last, retailCol, FormatHeldAmount(retailAmount));
         HideTotalsRow(g);
         SyncTotalGrid(g, m_total);
         m_total->setTextMatrix(last, 1, QStringLiteral("合计"));

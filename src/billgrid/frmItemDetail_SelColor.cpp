@@ -563,7 +563,9 @@ bool frmItemDetail_SelColor::onKey(int keyCode, int shift)
             return true;
         }
         if (keyCode == 9) return TabAcrossSizeRows(*m_flex, shift, freeColors() ? 0 : 1);
-        if (keyCode == 107) {
+        // "+" saves, the keypad's and the main keyboard's alike (Shift and
+        // the = key), as the hint under the grid says: no cell takes a "+".
+        if (keyCode == 107 || (keyCode == 187 && (shift & 1))) {
             SaveDetail();
             return true;
         }

@@ -101,7 +101,14 @@ void LsBill::onValidateEdit(int row, int c, bool &)
     bool scanned = false;
     try {
         scanned = isProductCode(text);
-    } catch (const Error &) {
+    } catch (const Error &e) {
+        // The look-up failed (a server gone, or back with this connection
+        // lost): said, so a scan never goes without a word and no text is
+        // taken for a figure it was not meant as.
+        m_editTaken = true;
+        m_flex->FinishEditing(true);
+        ui::showError(e);
+        return;
     }
     if (scanned) {
         m_editTaken = true;

@@ -40,6 +40,16 @@ bool wholeMonths(ui::SuperTextbox *box, int &value)
     return true;
 }
 
+// Whether `typed` is the code or name of a category of expense items.
+bool expenseGroupNamed(const QString &connString, const QString &typed)
+{
+    db::Connection cn(connString);
+    return !cn.OpenRecordset(QStringLiteral("select 1 from t_Item where FItemClassID = 3 and FDetail = 0 "
+                                            "and coalesce(FDeleted, 0) = 0 and (FNumber = ? or FName = ?) limit 1"),
+                             {typed, typed})
+                ->Eof();
+}
+
 }  // namespace
 
 int saveDeferred(const CashContext &ctx, int modifyId, const DeferredBill &bill, QString *billNo)
@@ -240,7 +250,23 @@ void frmAssets::SaveBill()
         return;
     }
     if (txtExpense->ItemID() == 0) {
-        refuse(txtExpense, QStringLiteral("请输入摊销费项目！"), mb::Information);
+        // What was typed is answered for itself: a category of expense items
+        // takes no share, a code nobody has names no item.
+        const QString typed = txtExpense->text().trimmed();
+        bool group = false;
+        try {
+            group = !typed.isEmpty() && expenseGroupNamed(m_ctx.connString, typed);
+        } catch (const Error &e) {
+            ui::showError(e);
+            return;
+        }
+        if (typed.isEmpty()) {
+            refuse(txtExpense, QStringLiteral("请输入摊销费项目！"), mb::Information);
+        } else if (group) {
+            refuse(txtExpense, QStringLiteral("“%1”是费用项目的类别，请选择它下面的明细费用项目！").arg(typed), mb::Exclamation);
+        } else {
+            refuse(txtExpense, QStringLiteral("摊入费用项目“%1”不存在，请重新输入或选择！").arg(typed), mb::Exclamation);
+        }
         return;
     }
     int periods = 0;

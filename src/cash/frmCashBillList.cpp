@@ -566,7 +566,7 @@ void frmCashBillList::BatchCheck(bool check)
     else data.UnCheckBill(m_kind, ids.join(QLatin1Char(',')), m_ctx.userId);
     checking.reset();
     FillList();
-    ui::MsgBox(QStringLiteral("批量审核完成！"), mb::Information);
+    ui::MsgBox(check ? QStringLiteral("批量审核完成！") : QStringLiteral("批量反审核完成！"), mb::Information);
 }
 
 void frmCashBillList::BlankOut(bool blankOut)

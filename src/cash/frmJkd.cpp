@@ -71,6 +71,9 @@ void frmJkd::setEditable(bool editable)
 void frmJkd::cmdOk_Click()
 {
     const bool loan = m_kind == 103;
+    // A date typed as no date is refused naming its box, never stored as
+    // none or as the date shown before.
+    if (!txtDate->takeTypedDate() || (loan && !txtEstimate->takeTypedDate())) return;
     if (txtEmp->ItemID() == 0) {
         refuse(txtEmp, loan ? QStringLiteral("请输入借款人！") : QStringLiteral("请输入还款人！"), mb::Exclamation);
         return;

@@ -6,6 +6,15 @@ namespace zq::common {
 
 QString moneyText(const Currency &value) { return vb::Format(value.toVariant(), QStringLiteral("#,0.00")); }
 
+QString priceText(const Currency &value)
+{
+    const Currency held = value.roundHalfAwayFromZero(4);
+    QString text = held.toString();
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = point < 0 ? 0 : text.size() - point - 1;
+    return decimals >= 2 ? text : held.toString(2);
+}
+
 BalanceRow BalanceCut::next(const BalanceRow &exact)
 {
     auto cut = [](const Currency &v, Currency &run) {

@@ -10,6 +10,11 @@ namespace zq::common {
 
 QString moneyText(const Currency &value);
 
+// A price as it is stored: two decimals at least, up to the four a price
+// keeps ("33.3333", "40.50"), so that quantity × the price printed is the
+// amount printed beside it.
+QString priceText(const Currency &value);
+
 // The figures of rows opening + in + adjustment − out = closing as a
 // reader sees them, in cents, one row after the other: each column cut from
 // the running sum of the exact figures (the running sum so far rounded less

@@ -69,8 +69,7 @@ bool trustServerRoot(const QString &server, const QString &rootFile)
         }
         ui::MsgBox(QStringLiteral("服务器“%1”出示的证书与本机登记的根证书不符，已拒绝，没有注册，也没有向它发送密码。\n"
                                   "可能有别的电脑占用了这台服务器的地址。若服务器确实更换了证书，请从服务器电脑复制它的"
-                                  "根证书文件（scripts/server status 显示它的位置），在“注册服务器”的“根证书文件”中选择它，"
-                                  "或用 scripts/acctset trust %1 --root-file 文件 登记。")
+                                  "门店根证书文件（zq_root.crt），在“注册服务器”的“根证书文件”中选择它。")
                        .arg(name),
                    ui::mb::Exclamation);
         return false;
@@ -80,7 +79,7 @@ bool trustServerRoot(const QString &server, const QString &rootFile)
     if (!root.isNull()) db::serverChain(a, root, &signedByRoot);
     if (!signedByRoot) {
         ui::MsgBox(QStringLiteral("服务器“%1”出示的证书不是由商店的根证书签发的，没有注册。\n"
-                                  "请在服务器电脑上用 scripts/server start --listen 开放服务器，或选择它的根证书文件。")
+                                  "请让管理服务器电脑的人员开放服务器的网络连接，或选择它的门店根证书文件（zq_root.crt）。")
                        .arg(name),
                    ui::mb::Exclamation);
         return false;
@@ -88,7 +87,7 @@ bool trustServerRoot(const QString &server, const QString &rootFile)
     // Only a server this PC never registered is taken by its fingerprint.
     const QString prompt =
         QStringLiteral("本机第一次注册服务器“%1”。它的根证书指纹（SHA-256）是：\n\n%2\n\n"
-                       "请与服务器电脑上 scripts/server status 显示的指纹逐字核对。\n一致才选“是”，信任这台服务器。");
+                       "请与管理服务器电脑的人员提供的指纹逐字核对。\n一致才选“是”，信任这台服务器。");
     if (ui::MsgBox(prompt.arg(name, shownFingerprint(root)), ui::mb::YesNo + ui::mb::Exclamation + ui::mb::DefaultButton2)
         != ui::mb::Yes)
         return false;

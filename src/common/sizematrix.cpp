@@ -211,12 +211,10 @@ private:
         g.setRows(g.Rows() + 1);
         const int at = g.Rows() - 1;
         const bool perBill = o.subtotals == Subtotals::PerBill;
-        if (last && o.subtotals == Subtotals::PerProduct) {
-            g.setTextMatrix(at, colColor, QStringLiteral("(小计)"));
-        } else {
-            const int colLabel = g.ColIndex(perBill ? QStringLiteral("FBillNo") : QStringLiteral("FProductNo"));
-            g.setTextMatrix(at, colLabel, g.TextMatrix(above, colLabel) + QStringLiteral("(小计)"));
-        }
+        // Every subtotal, the last too, names what it sums: "(小计)" alone
+        // under 颜色 read as a colour's.
+        const int colLabel = g.ColIndex(perBill ? QStringLiteral("FBillNo") : QStringLiteral("FProductNo"));
+        g.setTextMatrix(at, colLabel, g.TextMatrix(above, colLabel) + QStringLiteral("(小计)"));
         if (perBill) {
             if (const int colId = g.ColIndex(QStringLiteral("FInterID")); colId >= 0)
                 g.setTextMatrix(at, colId, g.TextMatrix(above, colId));

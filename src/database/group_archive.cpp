@@ -356,7 +356,9 @@ Group groupArchive()
                     {QStringLiteral("fpresenditem"), QStringLiteral("smallint default 0")},
                     // Not 0: left out of the stock-management build's stock balance.
                     {QStringLiteral("FUnSaler"), QStringLiteral("integer default 0")}}),
+                    // A typed style number finds its product whatever the case.
                     {QStringLiteral("create index ix_t_ICItem_productno on t_ICItem (FProductNo)"),
+                     QStringLiteral("create index ix_t_ICItem_productno_ci on t_ICItem (lower(FProductNo))"),
                      QStringLiteral("create index ix_t_ICItem_barcode on t_ICItem (FBarCode_Ikpo)")}),
         classTable(QStringLiteral("t_Stock"), {{QStringLiteral("FVirtual"), QStringLiteral("smallint default 0")},
                                                category(), text("FBegChar", 20)}),

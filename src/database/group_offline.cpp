@@ -221,7 +221,9 @@ begin
        where v.FVipID = m.vip;
       update VipJf_History set FDeleted = 0 where FBillInterID = r.id;
       insert into VipJf_History (FBillInterID, FVipID, FDate, Fjf, FBiller, FMemo)
-      values (r.id, m.vip, m.date, m.points, m.biller, '消费增加积分,消费金额：' || round(m.amount, 2)::text);
+      values (r.id, m.vip, m.date, m.points, m.biller,
+              case when m.amount < 0 then '退货扣减积分,退货金额：' || round(-m.amount, 2)::text
+                   else '消费增加积分,消费金额：' || round(m.amount, 2)::text end);
       if m.spent <> 0 then
         insert into VipJf_History (FBillInterID, FVipID, FDate, Fjf, FBiller, FMemo)
         values (r.id, m.vip, m.date, -m.spent, m.biller, '积分兑换金额：' || round(m.paid, 2)::text || ',单号:' || m.no);

@@ -217,6 +217,10 @@ QStringList tdKindSeed(const TdSeedKind &k)
     tdLabelled(objects, 4, 4200, 9400, QStringLiteral("合计金额"), QStringLiteral("合计金额"), QStringLiteral("#,0.00"));
     tdLabelled(objects, 4, 600, 9800, QStringLiteral("制单人"), QStringLiteral("制单人"));
     tdLabelled(objects, 4, 4200, 9800, QStringLiteral("审核人"), QStringLiteral("审核人"));
+    // The bill's total in capitals, as a paper bill carries it; wide enough
+    // for nine whole digits.
+    objects.push_back({4, 0, 600, 10200, 1100, 300, QStringLiteral("金额大写："), false, 10, false, 0, {}});
+    objects.push_back({4, 0, 1700, 10200, 8700, 300, QStringLiteral("金额大写"), true, 10, false, 0, {}});
     QStringList values;
     for (const TdSeedObject &o : objects) values << tdObjectValues(o);
 

@@ -29,6 +29,24 @@ QString countDownText(int seconds)
 
 }  // namespace
 
+QString exchangeSummary(bool uploadDone, int sent, bool openingSent, int stored, int replaced)
+{
+    QString up;
+    if (!uploadDone) up = QStringLiteral("上传未完成");
+    else if (sent > 0) up = QStringLiteral("已上传%1 %2 张单据").arg(openingSent ? QStringLiteral("期初库存和") : QString()).arg(sent);
+    else if (openingSent) up = QStringLiteral("已上传期初库存");
+    else up = QStringLiteral("没有需要上传的单据");
+    // A bill an earlier run brought down and could not mark is no new one.
+    const int fresh = stored - replaced;
+    QString down = fresh > 0 ? QStringLiteral("已下载 %1 张进货单").arg(fresh) : QStringLiteral("没有新的进货单");
+    if (replaced > 0) down += QStringLiteral("（%1 张上次已下载的进货单补上了总部的下载标记）").arg(replaced);
+    return QStringLiteral("交互完成：%1，%2。").arg(up, down);
+}
+
+namespace {
+
+}  // namespace
+
 frmDownLoad::frmDownLoad(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDownLoad"));
@@ -139,11 +157,12 @@ void frmDownLoad::ExchangeData()
     // office refuses leaves the upload undone, not the download.
     QString uploadRefused;
     QStringList afterCommit;
+    UploadOutcome up;
     try {
         // The upload always comes first.
         Frame2->PlayAvi->Open();
         Frame2->showRun();
-        const UploadOutcome up = uploadStoreBills(store, headOfficeConnString(m_link, m_server, m_link.uploadDb),
+        up = uploadStoreBills(store, headOfficeConnString(m_link, m_server, m_link.uploadDb),
                                                   m_link.uploadOrgaNo, false, Frame2->billProgress());
         if (!up.markError.isEmpty()) afterCommit << uploadMarkText(up.sent);
         if (!up.openingNotSent.isEmpty()) afterCommit << up.openingNotSent;
@@ -182,6 +201,7 @@ void frmDownLoad::ExchangeData()
                                        QApplication::processEvents();
                                    });
         m_dispatched = down.stored;
+        m_replaced = down.replaced;
         // The bills are in the store's books: the window says so, and what
         // the head office still has to be told.
         if (!down.markError.isEmpty())
@@ -200,14 +220,16 @@ void frmDownLoad::ExchangeData()
     }
     QApplication::restoreOverrideCursor();
     m_running = false;
-    lblCaption->setText(QStringLiteral("下载完成，共下载 %1 张进货单！ ").arg(m_dispatched));
+    // What went up and what came down, both.
+    const QString summary = exchangeSummary(uploadRefused.isEmpty(), up.sent, up.openingSent, m_dispatched, m_replaced);
+    lblCaption->setText(summary);
     Frame2->PlayAvi->Stop();
     QStringList notes = afterCommit;
     if (!uploadRefused.isEmpty()) notes << uploadRefused;
     if (notes.isEmpty())
-        ui::MsgBox(QStringLiteral("下载数据完成！"), ui::mb::Information);
+        ui::MsgBox(summary, ui::mb::Information);
     else
-        ui::MsgBox(QStringLiteral("下载数据完成！\n\n") + notes.join(QStringLiteral("\n\n")), ui::mb::Exclamation);
+        ui::MsgBox(summary + QStringLiteral("\n\n") + notes.join(QStringLiteral("\n\n")), ui::mb::Exclamation);
     Frame2->hidePictures();
     Frame2->PlayAvi->hide();
     // An exchange counts as done only with both directions.

@@ -16,6 +16,10 @@ namespace zq::exchange {
 
 class CopyPanel;
 
+// The words a run ends with: what went up to the head office and what came
+// down ("交互完成：已上传 6 张单据，没有新的进货单。").
+QString exchangeSummary(bool uploadDone, int sent, bool openingSent, int stored, int replaced);
+
 class frmDownLoad : public QDialog {
     Q_OBJECT
 public:
@@ -57,6 +61,7 @@ private:
     bool m_loaded = false;
     bool m_running = false;
     int m_dispatched = 0;
+    int m_replaced = 0;
 };
 
 }  // namespace zq::exchange

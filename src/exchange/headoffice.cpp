@@ -335,6 +335,7 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
         write.commit();
         committed = true;
         out.stored = bills->result().stored;
+        out.replaced = bills->result().replaced;
         out.leftInClosedMonths = bills->result().leftInClosedMonths;
 
         // 3. The store has the bills: the head office's marks and the cost

@@ -123,6 +123,7 @@ struct DownloadChoice {
 // failure of the head office's marks or of the cost run is in the outcome.
 struct DownloadOutcome {
     int stored = 0;        // dispatch bills now in the store's books
+    int replaced = 0;      // of them, copies an earlier run left unmarked, taken again
     QString markError;     // the head office's marks failed: made at the next run
     QString costError;     // the cost run after the commit failed
     // Dispatch bills dated in a month the store has closed: not taken, not

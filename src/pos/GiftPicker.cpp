@@ -17,16 +17,21 @@ namespace zq::pos {
 
 namespace {
 const char *const GoodsCols[][2] = {{"FName", "品名"},       {"FProductNo", "货号"}, {"FColor", "颜色"},
-                                    {"FSize", "尺码"},       {"FRetailPrice", "零售价"}, {"FQty", "库存数"},
+                                    {"FSize", "尺码"},       {"FRetailPrice", "零售价"}, {"FQty", "赠送数量"},
+                                    {"FStockQty", "库存数"},
                                     {"FSupplier", "供应商"}, {"FPp", "品牌"},        {"FPurYear", "采购年度"},
                                     {"FItemID", ""},         {"FUnitCost", ""},      {"FSize_ID", ""}};
 }  // namespace
 
 QString goodsQuery(const QString &quantity, const QString &unitCost, const QString &from)
 {
+    // 库存数 is what the store holds of the colour and size, beside what
+    // the scheme gives: a clerk picks a gift the shelf has.
     return QStringLiteral("select i.FItemID, i.FProductNo, i.FName, i.Fpp, sp.FName as FSupplier, i.FPurYear, i.FQuarter, "
                           "i.FRetailPrice_1, %1 as FQty, %2 as FUnitCost, c.FColor, sz.FItemID as FSize_ID, "
-                          "sz.FName as FSize %3 "
+                          "sz.FName as FSize, (select coalesce(sum(q.FQty), 0) from t_Stock st, "
+                          "zq_StockAt(current_date, st.FItemID, i.FItemID, c.FColor, sz.FItemID) q "
+                          "where st.FName = ?) as FStockQty %3 "
                           "left join t_Supplier sp on sp.FItemID = i.FSupplierID "
                           "left join t_Color c on c.FItemID = i.FItemID "
                           "left join t_Size sz on sz.FParentID > 0 and sz.FParentID = i.FSizeID ")
@@ -104,6 +109,7 @@ void GiftPicker::showGoods(db::Recordset &rs)
         if (!rs.value(QStringLiteral("FRetailPrice_1")).isNull())
             put("FRetailPrice", vb::Format(rs.value(QStringLiteral("FRetailPrice_1")), QStringLiteral("#,0.00")));
         put("FQty", plainNumber(Currency::fromVariant(rs.value(QStringLiteral("FQty")))));
+        put("FStockQty", plainNumber(Currency::fromVariant(rs.value(QStringLiteral("FStockQty")))));
         put("FUnitCost", plainNumber(Currency::fromVariant(rs.value(QStringLiteral("FUnitCost")))));
     }
     if (Flex->Rows() > 1) Flex->Select(1, 0);

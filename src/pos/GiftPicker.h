@@ -60,7 +60,8 @@ private:
 };
 
 // The product, supplier, colour and size joins of a goods list, over the
-// products of `productIds` (a subquery).
+// products of `from`; its first placeholder is the store's name, whose stock
+// of each colour and size is the list's 库存数.
 QString goodsQuery(const QString &quantity, const QString &unitCost, const QString &from);
 // A gift goes out at the unit cost a sale of the product takes, so the
 // day's cost of sales holds it as the month's costing does.

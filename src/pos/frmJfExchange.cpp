@@ -83,7 +83,7 @@ void frmJfExchange::FillList()
                                  "  and (x.FStockName = ? or x.FStockName = '(全部专卖店)') "
                                  "  and x.FFromDate <= localtimestamp and localtimestamp <= x.FToDate + 1) "
                                  "and coalesce(i.FProductNo, '') like ? order by i.FProductNo, c.FColor, sz.FNumber"),
-            {points.toVariant(), m_stockName, productNoPattern()});
+            {m_stockName, points.toVariant(), m_stockName, productNoPattern()});
         showGoods(*rs);
     } catch (const Error &e) {
         ui::showError(e);

@@ -62,7 +62,7 @@ void frmPreSendItem::FillList()
             amountMode ? QStringLiteral("select FCxStyleName from t_CxStyle_4 where %1 and FMinAmount <= ? and ? <= FMaxAmount")
                              .arg(QString::fromUtf8(ValidNow))
                        : QStringLiteral("select FCxStyleName from t_CxStyle_3 where %1 and FItemID = ?").arg(QString::fromUtf8(ValidNow));
-        QVariantList values{m_stockName};
+        QVariantList values{m_stockName, m_stockName};
         if (amountMode) values << m_sumAmount.toVariant() << m_sumAmount.toVariant();
         else values << m_itemId;
         values << productNoPattern();

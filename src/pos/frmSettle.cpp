@@ -390,7 +390,16 @@ bool frmSettle::eventFilter(QObject *watched, QEvent *event)
     if ((watched == txtAmount || watched == txtBillAmount) && !key->text().isEmpty() && !editingKey) {
         const QChar c = key->text().at(0);
         const bool allowed = !c.isPrint() || c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-');
-        if (!allowed) return true;
+        if (!allowed) {
+            // Refused where it is typed, naming the box: a key dropped
+            // without a word left the box empty for a refusal about the sum.
+            auto *edit = static_cast<QLineEdit *>(watched);
+            QString would = edit->text();
+            if (edit->hasSelectedText()) would.replace(edit->selectionStart(), edit->selectedText().size(), key->text());
+            else would.insert(edit->cursorPosition(), key->text());
+            ui::MsgBox(typedNumberRefusal(caption(edit), would), ui::mb::Exclamation);
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

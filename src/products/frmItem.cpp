@@ -182,8 +182,7 @@ QWidget *frmItem::buildFieldPage()
     });
     connect(m_flex, &ui::FlexGrid::KeyPress, this, [this](int &ascii) {
         if (ascii != ' ') return;
-        m_grid.toggleBit(m_flex->Row());
-        m_changed = true;
+        if (m_grid.toggleBit(m_flex->Row())) m_changed = true;
     });
     connect(m_flex, &ui::FlexGrid::Click, this, &frmItem::clickGrid);
     connect(m_flex, &ui::FlexGrid::EnterCell, this, [this] {

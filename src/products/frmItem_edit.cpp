@@ -21,8 +21,9 @@ const QString kNone = QStringLiteral("(无)");
 
 void frmItem::clickGrid()
 {
-    m_grid.toggleBit(m_flex->Row());
-    m_changed = true;
+    // Only a tick box changes by a click; a click that merely chooses a
+    // row changes nothing and asks nothing at the close.
+    if (m_grid.toggleBit(m_flex->Row())) m_changed = true;
     if (m_grid.refClass(m_flex->Row()) == 0) m_flex->EditCell();
 }
 

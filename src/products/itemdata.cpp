@@ -64,7 +64,7 @@ QString ItemData::negativePriceMessage(const QString &caption)
 
 QString ItemData::styleNumberTaken(db::Connection &cn, const QString &styleNumber, int selfId)
 {
-    auto rs = cn.OpenRecordset(QStringLiteral("select FNumber, FName from t_ICItem where FProductNo = ? and FItemID <> ? "
+    auto rs = cn.OpenRecordset(QStringLiteral("select FNumber, FName from t_ICItem where lower(FProductNo) = lower(?) and FItemID <> ? "
                                               "order by FNumber collate \"C\" limit 1"),
                                {styleNumber, selfId});
     if (rs->Eof()) return {};

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -97,6 +98,10 @@ void frmCxStyle::buildUi()
     connect(cmdAdd, &QPushButton::clicked, this, &frmCxStyle::cmdAdd_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmCxStyle::cmdSave_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmCxStyle::cmdDelete_Click);
+    // The keyboard's save acts as the button would, and only where it may.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this, [this] {
+        if (cmdSave->isEnabled()) cmdSave_Click();
+    });
     connect(tvwGroup, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) { tvwGroup_NodeClick(item); });
 
     m_pages = new QStackedWidget(this);
@@ -214,7 +219,7 @@ void frmCxStyle::cmdSave_Click()
         const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("促销方案"));
         if (editor(m_shownKind)->save()) {
             editor(m_shownKind)->markUnchanged();
-            ui::MsgBox(QStringLiteral("保存数据成功！"), mb::Exclamation);
+            ui::MsgBox(QStringLiteral("保存数据成功！"), mb::Information);
         }
     } catch (const Error &e) {
         ui::MsgBox(e.description(), mb::Information);

@@ -40,6 +40,9 @@ SchemeEditor::SchemeEditor(Kind kind, const char *toCaption, const QString &conn
     m_page = new QVBoxLayout(this);
     auto *dates = new QHBoxLayout;
     m_dateCaptions = {QStringLiteral("促销起始日期"), QString::fromUtf8(toCaption)};
+    // Every refusal of a date names its box, the one before any press too.
+    static_cast<ui::DateEdit *>(dtpFromDate)->setCaption(m_dateCaptions[0]);
+    static_cast<ui::DateEdit *>(dtpToDate)->setCaption(m_dateCaptions[1]);
     dates->addWidget(new QLabel(QStringLiteral("促销起始日期："), this));
     dates->addWidget(dtpFromDate);
     dates->addWidget(new QLabel(QString::fromUtf8(toCaption), this));

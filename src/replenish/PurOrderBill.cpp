@@ -421,7 +421,7 @@ void PurOrderBill::lookUpProduct(int row)
                         ->value(0)
                         .toInt();
         } else {
-            auto rs = cn.OpenRecordset(QStringLiteral("select FItemID from t_icitem where (FProductNo = ? or "
+            auto rs = cn.OpenRecordset(QStringLiteral("select FItemID from t_icitem where (lower(FProductNo) = lower(?) or "
                                                       "FBarCode_Ikpo = ?) and FDel = 0"),
                                        {text, text});
             count = rs->RecordCount();

@@ -83,49 +83,19 @@ void sfcFill(SummaryWindow &w, const SummaryCriteria &c)
     const int cols = grid.Cols();
     const int firstFigure = w.leftColumns();
     std::vector<Currency> totals(static_cast<size_t>(cols));
-    // The amounts as shown: each product's row cut to cents so that the
-    // rows add up on screen and to the exact total rounded (the closing the
-    // stock balance's), and a category's subtotal the sum of its rows as
-    // shown. prefixes[p] sums the rows of the categories of levels 1..p.
-    common::BalanceCut cut;
-    struct Prefix {
-        QString key;
-        common::BalanceRow sums;
-    };
-    std::vector<Prefix> prefixes(byCategory ? size_t(c.QueryLevel) : 0);
+    // Each figure is the stored one rounded once, as the ledger shows the
+    // same product; a category's subtotal and the total are the exact sums
+    // rounded (the closing the stock balance's), never cents moved between
+    // rows to make them add up.
     for (; !rs->Eof(); rs->MoveNext()) {
         const int row = grid.Rows();
         grid.setRows(row + 1);
         bool subtotal = false;
-        const int rolledUp = byCategory ? std::popcount(unsigned(rs->value("FRollup").toInt())) : 0;
-        common::BalanceRow shown;
-        if (rolledUp == 0) {
-            shown = cut.next({Currency::fromVariant(rs->value("FBegBal")), Currency::fromVariant(rs->value("FInBal")),
-                              Currency(), Currency::fromVariant(rs->value("FOutBal")),
-                              Currency::fromVariant(rs->value("FEndBal"))});
-            QString key;
-            for (size_t p = 0; p < prefixes.size(); ++p) {
-                if (prefixes[p].key != key) prefixes[p] = {key, {}};
-                common::BalanceRow &sums = prefixes[p].sums;
-                sums.opening += shown.opening;
-                sums.in += shown.in;
-                sums.out += shown.out;
-                sums.closing += shown.closing;
-                const QVariant level = rs->value(QStringLiteral("FLevel%1").arg(p + 1));
-                key += (level.isNull() ? QStringLiteral("\x1f") : level.toString()) + QChar(0x1e);
-            }
-        } else {
-            shown = prefixes.at(prefixes.size() - size_t(rolledUp)).sums;
-        }
-        const std::pair<const char *, Currency> amountsShown[] = {
-            {"FBegBal", shown.opening}, {"FInBal", shown.in}, {"FOutBal", shown.out}, {"FEndBal", shown.closing}};
         for (int col = 0; col < cols; ++col) {
             const QString key = grid.ColKey(col);
             const QVariant v = rs->value(key);
             if (col >= firstFigure) {
-                Currency n = Currency::fromVariant(v);
-                for (const auto &[amountKey, value] : amountsShown)
-                    if (key == QLatin1String(amountKey)) n = value;
+                const Currency n = Currency::fromVariant(v);
                 totals[size_t(col)] += n;
                 if (n.isZero()) continue;
                 if (key.endsWith(QLatin1String("Qty"))) grid.setTextMatrix(row, col, quantityText(n));

@@ -212,7 +212,6 @@ void sfcFill(SummaryWindow &w, const SummaryCriteria &c)
         Flex->setTextMatrix(row, col, amount ? common::moneyText(v) : v.toString());
     };
     std::vector<Currency> group(static_cast<size_t>(cols)), total(static_cast<size_t>(cols));
-    common::BalanceCut cut;
     int groupRows = 0;
     QString lastTotal1;
     bool first = true;
@@ -241,17 +240,10 @@ void sfcFill(SummaryWindow &w, const SummaryCriteria &c)
             magnitude += figures[size_t(col)].abs();
         }
         if (magnitude.isZero()) continue;
-        // The amounts as shown, so that the row adds up on screen, the
-        // subtotals and total are the sums of what the rows show and the
-        // total is the exact one rounded: the closing the stock balance's.
-        auto amount = [&](const char *key) -> Currency & { return figures[size_t(Flex->ColIndex(QLatin1String(key)))]; };
-        const common::BalanceRow shown = cut.next(
-            {amount("FBegAmount"), amount("FInAmount"), amount("FTjAmount"), amount("FOutAmount"), amount("FEndAmount")});
-        amount("FBegAmount") = shown.opening;
-        amount("FInAmount") = shown.in;
-        amount("FTjAmount") = shown.adjustment;
-        amount("FOutAmount") = shown.out;
-        amount("FEndAmount") = shown.closing;
+        // Each figure is the stored one rounded once, as the ledger shows the
+        // same product; subtotals and the total are the exact sums rounded,
+        // the closing the stock balance's. A cent moved between rows to make
+        // them add up would show a row the ledger does not.
         Flex->setRows(Flex->Rows() + 1);
         const int row = Flex->Rows() - 1;
         ++groupRows;

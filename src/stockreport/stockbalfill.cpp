@@ -1,4 +1,5 @@
 #include "stockreport/stockbalfill.h"
+#include "common/money.h"
 
 #include "ui/flexgrid.h"
 #include "vb/vb.h"
@@ -12,7 +13,8 @@ const char *const productKeys[] = {"FNumber", "FName", "FShortName", "FPp", "FPu
 const char *const productCaptions[] = {"商品代码", "商品名称", "简称", "品牌", "采购年度", "仓库", "货号", "颜色"};
 const int productWidths[] = {1000, 1400, 900, 900, 900, 1000, 1300, 800};
 
-QString priceText(const QVariant &v) { return vb::Format(v, QStringLiteral("0.00")); }
+// An average cost shows the four decimals it is kept with where it has them.
+QString priceText(const QVariant &v) { return common::priceText(Currency::fromVariant(v)); }
 bool shownPrice(const QVariant &v) { return !v.isNull() && !Currency::fromVariant(v).isZero(); }
 
 // A row per product, store and colour (colours told apart without their

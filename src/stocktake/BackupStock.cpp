@@ -40,11 +40,20 @@ QDate readDate(const QString &text)
 
 }  // namespace
 
+QString BackupStock::currentStockDesc() { return QStringLiteral("扎帐时已录入的全部单据"); }
+
+QString BackupStock::storedDesc(const QString &stockDateDesc)
+{
+    const QDate cutOff = cutOffOf(stockDateDesc);
+    if (cutOff == QDate(2100, 1, 1)) return currentStockDesc();
+    return cutOff.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 当天及以前的单据");
+}
+
 QDate BackupStock::cutOffOf(const QString &stockDateDesc)
 {
     const QString text = stockDateDesc.trimmed();
     const QDate current(2100, 1, 1);
-    if (text.isEmpty()) return current;
+    if (text.isEmpty() || text == currentStockDesc()) return current;
     // The window's "current stock" text: the moment it was proposed.
     static const QString currentSuffix = QStringLiteral(" 以前的单据");
     const bool currentStock = text.endsWith(currentSuffix);
@@ -71,7 +80,7 @@ int BackupStock::BackData(int StockID, const QString &BackDate, const QString &S
             throw Error(err::DataLayer, QStringLiteral("扎帐库存截止时间“%1”在今天（%2）之后，不能扎帐！")
                                             .arg(StockDate_Desc.trimmed(), today.toString(QStringLiteral("yyyy-MM-dd"))));
         auto rs = cn.OpenRecordset(QStringLiteral("select sp_BackupStock(?, ?, ?, ?, ?, ?)"),
-                                   {StockID, BackDate, cutOff, StockDate_Desc, BackName, GetUserID()});
+                                   {StockID, BackDate, cutOff, storedDesc(StockDate_Desc), BackName, GetUserID()});
         id = rs->value(0).toInt();
         transaction.markSave();
         transaction.commit();

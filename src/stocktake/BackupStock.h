@@ -21,10 +21,17 @@ public:
     explicit BackupStock(QObject *parent = nullptr) : QObject(parent) {}
 
     // The cut-off a text stands for: the date it reads as (with or without
-    // a time); 2100-01-01 (every bill so far) for an empty text or the
-    // window's "<moment> 以前的单据". Any other text is refused, naming the
-    // cell.
+    // a time: the whole day counts); 2100-01-01 (every bill so far) for an
+    // empty text, currentStockDesc() or an older "<moment> 以前的单据". Any
+    // other text is refused, naming the cell.
     static QDate cutOffOf(const QString &stockDateDesc);
+    // The "current stock" cut-off as the window shows it. No moment: the
+    // freeze takes every bill entered when it runs, not those before the
+    // window opened.
+    static QString currentStockDesc();
+    // What a freeze stores as its cut-off: a date as "2026-12-30 当天及以前的
+    // 单据", since a time typed with it freezes the whole day all the same.
+    static QString storedDesc(const QString &stockDateDesc);
 
     // Freezes the store's stock under the name in one transaction; returns
     // the freeze's id. The database refuses an empty, long or taken name,

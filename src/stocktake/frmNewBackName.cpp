@@ -92,7 +92,7 @@ void frmNewBackName::cmdok_Click()
             return;
         }
         PdData().MoveData(m_interId, rs->Fields(QStringLiteral("FInterID")).toInt());
-        ui::MsgBox(QStringLiteral("转移成功！"), ui::mb::Exclamation);
+        ui::MsgBox(QStringLiteral("转移成功！"), ui::mb::Information);
         m_ok = true;
         accept();
     } catch (const Error &e) {
@@ -164,7 +164,7 @@ void frmGenPdBill::cmdok_Click()
             booked = PdData().GenPyPkd(m_backName, txtDate->date(), GetUserID(), opt[1]->isChecked() ? 1 : 0,
                                        GetUserID());
         }
-        if (booked) ui::MsgBox(QStringLiteral("生成单据成功！"), ui::mb::Exclamation);
+        if (booked) ui::MsgBox(QStringLiteral("生成单据成功！"), ui::mb::Information);
         m_ok = true;
         accept();
     } catch (const Error &e) {

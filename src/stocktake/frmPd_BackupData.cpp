@@ -162,10 +162,7 @@ frmPd_BackupData::~frmPd_BackupData()
     disconnect(qApp, &QApplication::focusChanged, this, &frmPd_BackupData::followFocus);
 }
 
-QString frmPd_BackupData::currentStockText(const QDateTime &at)
-{
-    return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" 以前的单据");
-}
+QString frmPd_BackupData::currentStockText() { return BackupStock::currentStockDesc(); }
 
 QString frmPd_BackupData::defaultName(const QString &storeName, const QDate &day)
 {
@@ -223,7 +220,7 @@ void frmPd_BackupData::loadWindow()
         FlexNew->setEditable(ui::FlexGrid::EditKeyboardMouse);
         FlexNew->setColComboList(1, QStringLiteral("..."));
         const QDate today = QDate::currentDate();
-        const QString cutOff = currentStockText(QDateTime::currentDateTime());
+        const QString cutOff = currentStockText();
         for (auto rs = m_data->GetStock(); !rs->Eof(); rs->MoveNext()) {
             const QString name = textOf(rs->Fields(QStringLiteral("FName")));
             const int r = FlexNew->Rows();
@@ -255,7 +252,7 @@ void frmPd_BackupData::chooseCutOff(int row)
     if (!dialog.isok()) return;
     FlexNew->setTextMatrix(row, 1, dialog.EndDate() != QDate(2100, 1, 1)
                                        ? dialog.EndDate().toString(DateFormat)
-                                       : currentStockText(QDateTime::currentDateTime()));
+                                       : currentStockText());
 }
 
 void frmPd_BackupData::tBar_ButtonClick(const QString &key)

@@ -53,8 +53,8 @@ public:
     ui::ToolBands *tBar = nullptr;
 
     void tBar_ButtonClick(const QString &key);
-    // The cut-off text of "current stock" at a moment.
-    static QString currentStockText(const QDateTime &at);
+    // The cut-off text of "current stock".
+    static QString currentStockText();
     // A store's proposed name: its name, the month and the day without
     // leading zeros.
     static QString defaultName(const QString &storeName, const QDate &day);

@@ -1,5 +1,6 @@
 #include "tdprint/bodytable.h"
 
+#include "common/money.h"
 #include "db/dberror.h"
 #include "db/recordset.h"
 #include "settings/settings.h"
@@ -12,7 +13,6 @@ namespace zq::tdprint {
 
 namespace {
 
-const QString PriceFormat = QStringLiteral("0.00");
 const QString AmountFormat = QStringLiteral("#,0.00");
 
 QString quantityText(Currency q) { return q.toString(); }
@@ -155,10 +155,10 @@ BodyTable buildBodyTable(db::Recordset &rows, const QList<BillSize> &sizes, cons
         a.sized = sized;
         if (!rs["FPrice"].isNull()) {
             a.price = rs["FPrice"].toCurrency();
-            if (options.printAmount) row[cPrice] = vb::Format(QVariant::fromValue(*a.price), PriceFormat);
+            if (options.printAmount) row[cPrice] = common::priceText(*a.price);
         }
         if (cRetail >= 0 && !rs["FRetailPrice"].isNull())
-            row[cRetail] = vb::Format(QVariant::fromValue(rs["FRetailPrice"].toCurrency()), PriceFormat);
+            row[cRetail] = common::priceText(rs["FRetailPrice"].toCurrency());
         if (!rs["FRetailPrice"].isNull()) a.retailPrice = rs["FRetailPrice"].toCurrency();
         t.cells.append(row);
         t.figures.append(RowFigures{});

@@ -1,5 +1,7 @@
 #include "tdprint_garment/garmentbody.h"
 
+#include "common/money.h"
+
 #include "db/recordset.h"
 #include "settings/settings.h"
 #include "vb/vb.h"
@@ -13,7 +15,6 @@ namespace zq::tdprint::garment {
 
 namespace {
 
-const QString PriceFormat = QStringLiteral("0.00");
 const QString AmountFormat = QStringLiteral("#,0.00");
 constexpr double DefaultWidth = 1000;
 
@@ -172,7 +173,7 @@ BodyTable buildGarmentBody(db::Recordset &rows, const QList<BillSize> &sizes, co
             row[cMemo] = rows["FMemo"].toString();
             for (const auto &[col, field] : {std::pair{cRetailPrice, "FRetailPrice"}, std::pair{cPrice, "FPrice"}}) {
                 const db::Field &f = rows[QString::fromLatin1(field)];
-                if (!f.isNull() && !f.toCurrency().isZero()) row[col] = money(f.toCurrency(), PriceFormat);
+                if (!f.isNull() && !f.toCurrency().isZero()) row[col] = common::priceText(f.toCurrency());
             }
             b.cells.append(row);
             Sums x;

@@ -65,7 +65,7 @@ frmUserAtt::frmUserAtt(QWidget *parent) : QDialog(parent)
         fields->addWidget(w);
     fields->addStretch();
 
-    cmdOK = new QPushButton(QStringLiteral("保存(S)"), this);
+    cmdOK = new QPushButton(QStringLiteral("保存(&S)"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setAutoDefault(false);
     cmdExit = new QPushButton(QStringLiteral("关闭(&C)"), this);

@@ -106,7 +106,7 @@ void frmVipGroup::cmdOK_Click()
                               ? std::optional<Currency>(Currency())
                               : common::parseExactNumber(txtZkRate->text());
         if (!rate) {
-            ui::refuseNumber(QStringLiteral("享受折率"));
+            ui::refuseNumber(QStringLiteral("享受折率"), txtZkRate->text());
             txtZkRate->setFocus();
             return;
         }
@@ -187,7 +187,7 @@ void frmGenVipCard::cmdOK_Click()
             return;
         }
         if (!common::parseExactNumber(text)) {
-            ui::refuseNumber(QString::fromUtf8(c.caption));
+            ui::refuseNumber(QString::fromUtf8(c.caption), text);
             c.box->setFocus();
             return;
         }
@@ -359,7 +359,7 @@ void frmVipJf::cmdOK_Click()
     }
     const auto delta = common::parseExactNumber(txtJf->text());
     if (!delta) {
-        ui::refuseNumber(QStringLiteral("调整积分"));
+        ui::refuseNumber(QStringLiteral("调整积分"), txtJf->text());
         txtJf->setFocus();
         return;
     }

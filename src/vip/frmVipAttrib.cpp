@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -88,6 +89,15 @@ frmVipAttrib::frmVipAttrib(QWidget *parent) : QDialog(parent)
         try {
             if (key == QLatin1String("save")) SaveVip();
             else if (key == QLatin1String("exit")) reject();
+        } catch (const Error &e) {
+            ui::showError(e);
+        }
+    });
+
+    // The keyboard's save, as on the bills.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this, [this] {
+        try {
+            SaveVip();
         } catch (const Error &e) {
             ui::showError(e);
         }
@@ -454,11 +464,19 @@ void frmVipAttrib::LoadVip()
 void frmVipAttrib::ClearVip()
 {
     m_vipId = 0;
-    // What is the member's own never goes on to the next card: her name,
-    // birthday, phones, address and opening points. The type and rate stay
-    // in sight for quick entry.
+    // Nothing of one member goes on to the next card, her type and rate
+    // neither: a clerk who types only a number and a name must not store the
+    // last member's discount without having seen it chosen.
     for (QLineEdit *e : {txtVipNo, txtOwner, txtPhone, txtMovePhone, txtCompany, txtPostCode, txtEmail}) e->clear();
     if (m_mode == NewCard) txtSumJf_un->clear();
+    cmbSex->setCurrentIndex(-1);
+    m_loading = true;
+    cmbVipGroup->setCurrentIndex(-1);
+    m_loading = false;
+    txtZkRate->setText(QStringLiteral("100"));
+    dtpUseDate->setDate(QDate::currentDate());
+    chkAllowQk->setChecked(false);
+    ChkManualInput->setChecked(false);
     dtpBirthdate->setText(QVariant());
     txtAddress->clear();
     for (int r = 1; r < FlexSize->Rows(); ++r) FlexSize->setTextMatrix(r, 1, QString());
@@ -526,7 +544,7 @@ void frmVipAttrib::SaveVip()
     }
     const auto rate = common::parseExactNumber(txtZkRate->text());
     if (!rate) {
-        ui::refuseNumber(QStringLiteral("享受折率"));
+        ui::refuseNumber(QStringLiteral("享受折率"), txtZkRate->text());
         txtZkRate->setFocus();
         return;
     }
@@ -534,7 +552,7 @@ void frmVipAttrib::SaveVip()
     if (m_mode == NewCard && !txtSumJf_un->text().trimmed().isEmpty()) {
         const auto points = common::parseExactNumber(txtSumJf_un->text());
         if (!points) {
-            ui::refuseNumber(QStringLiteral("可用积分"));
+            ui::refuseNumber(QStringLiteral("可用积分"), txtSumJf_un->text());
             txtSumJf_un->setFocus();
             return;
         }

@@ -59,13 +59,8 @@ TEST(ProgramHelp, EveryScriptPrintsItsHelpAndEnds)
         ASSERT_TRUE(p.waitForFinished(30000));
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        // The store's own tools speak as the program's windows do.
-        const bool storeTool = qstrcmp(name, "acctset") == 0 || qstrcmp(name, "server") == 0 ||
-                               qstrcmp(name, "run") == 0 || qstrcmp(name, "till") == 0 ||
-                               qstrcmp(name, "setup") == 0;
-        EXPECT_TRUE(out.startsWith((storeTool ? QStringLiteral("用法：scripts/") : QStringLiteral("Usage: scripts/"))
-                                   + QString::fromLatin1(name)))
-            << out.toStdString();
+        // Every script speaks as the program's windows do.
+        EXPECT_TRUE(out.startsWith(QStringLiteral("用法：scripts/") + QString::fromLatin1(name))) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("--help"))) << out.toStdString();
     }
 }

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +57,12 @@ void setBackupFolder(const QString &folder)
     zq::settings::SaveSetting(QString::fromLatin1(zq::app::BackupFolderApp),
                               QString::fromLatin1(zq::app::BackupFolderSection),
                               QString::fromLatin1(zq::app::BackupFolderKey), folder);
+}
+
+// A dump as the clerk is told of it: by its name in the folder as set.
+QString namedIn(const QString &folder, const QString &path)
+{
+    return QStringLiteral("备份文件夹“%1”中的文件“%2”").arg(folder, QFileInfo(path).fileName());
 }
 
 QStringList filesIn(const QString &folder)
@@ -183,11 +190,12 @@ TEST_F(ClearOldData, NothingIsRemovedWithoutABackup)
             EXPECT_TRUE(isCustomDump(dlg.lastBackupFile()));
             EXPECT_EQ(scalar(cn, QStringLiteral("select FDelItem * 10 + FClsBal from clear_calls")).toInt(), 11);
             EXPECT_EQ(scalar(cn, QStringLiteral("select FEndDate from clear_calls")).toDate(), QDate::currentDate());
-            EXPECT_EQ(got.value(2), QStringLiteral("帐套已备份到本机（服务器电脑）上的文件“%1”。现在删除“%2”之前的单据。")
-                                        .arg(dlg.lastBackupFile(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
-            EXPECT_EQ(got.value(3), QStringLiteral("清除数据完成！删除之前的备份在本机（服务器电脑）上：“%1”。要用它恢复帐套，"
+            EXPECT_EQ(got.value(2), QStringLiteral("帐套已备份到本机（服务器电脑）上%1。现在删除“%2”之前的单据。")
+                                        .arg(namedIn(folder, dlg.lastBackupFile()),
+                                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+            EXPECT_EQ(got.value(3), QStringLiteral("清除数据完成！删除之前的备份在本机（服务器电脑）上%1。要用它恢复帐套，"
                                                    "在本机运行 scripts/acctset restore %2 备份文件。")
-                                        .arg(dlg.lastBackupFile(), acctName));
+                                        .arg(namedIn(folder, dlg.lastBackupFile()), acctName));
             // Done as asked: told as news, not as a warning.
             EXPECT_EQ(zq::ui::mb::iconOf(MsgBoxHook::messages().value(3).buttons), zq::ui::mb::Information);
         } else if (!c.backupFails) {
@@ -215,7 +223,7 @@ TEST_F(ClearOldData, ALostAnswerIsSettledAndTheWindowSaysWhich)
         {"COMMIT dropped", zqtest::Cut::AfterStatement, false, false,
          "没有清除数据（与数据库服务器的连接在清除时中断，经核实没有清除），可以再次清除。"},
         {"its answer withheld", zqtest::Cut::AfterCommit, false, true,
-         "清除数据完成！（与数据库服务器的连接在清除时中断，经核实已经清除。）删除之前的备份在本机（服务器电脑）上：“%1”。"
+         "清除数据完成！（与数据库服务器的连接在清除时中断，经核实已经清除。）删除之前的备份在本机（服务器电脑）上%1。"
          "要用它恢复帐套，在本机运行 scripts/acctset restore %2 备份文件。"},
         {"its answer withheld, not checked", zqtest::Cut::AfterCommit, true, true,
          "不知道是否已经清除数据：与数据库服务器的连接在清除时中断，一直没能核实。再次清除同一日期之前的单据不会多删。"},
@@ -247,10 +255,10 @@ TEST_F(ClearOldData, ALostAnswerIsSettledAndTheWindowSaysWhich)
         ASSERT_EQ(got.size(), 4) << got.join(QLatin1Char('|')).toStdString();
         // Asked that a backup is made, and the dump named before anything goes.
         EXPECT_EQ(got[1], QStringLiteral("删除之前先把帐套备份到%1的备份文件夹，再删除单据。是否现在就备份并删除？").arg(here));
-        EXPECT_EQ(got[2], QStringLiteral("帐套已备份到%1上的文件“%2”。现在删除“%3”之前的单据。").arg(here, dlg.lastBackupFile(), day));
+        EXPECT_EQ(got[2], QStringLiteral("帐套已备份到%1上%2。现在删除“%3”之前的单据。").arg(here, namedIn(folder, dlg.lastBackupFile()), day));
         EXPECT_TRUE(isCustomDump(dlg.lastBackupFile()));
         const bool told = c.made && !c.unreachable;
-        EXPECT_EQ(got[3], told ? QString::fromUtf8(c.said).arg(dlg.lastBackupFile(), acctName) : QString::fromUtf8(c.said));
+        EXPECT_EQ(got[3], told ? QString::fromUtf8(c.said).arg(namedIn(folder, dlg.lastBackupFile()), acctName) : QString::fromUtf8(c.said));
         proxy.refuseNewLinks(false);
         EXPECT_EQ(clearCalls(), c.made ? 1 : 0);
         // Told done, the window is gone; else it stays for another press.

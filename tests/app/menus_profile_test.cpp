@@ -172,6 +172,20 @@ TEST_F(ProfileTest, EachKeyGoesToItsPlace)
         }
     }
 
+    // A link set in the settings while logged in shows the exchange items
+    // at the next reading, taken away hides them again.
+    for (const char *k : keys)
+        exec(QStringLiteral("delete from t_systemprofile where lower(FKey) = lower(?)"), {QString::fromLatin1(k)});
+    for (const char *server : {"192.168.1.9", ""}) {
+        SCOPED_TRACE(server);
+        setSetting(QStringLiteral("Pos.Server"), zq::outside::StringCipher().EncryptStr(QString::fromLatin1(server)));
+        for (const char *t : {"MnuUpLoad", "MnuDownLoad"}) w.actBar()->tool(QString::fromLatin1(t)).setVisible(!*server);
+        w.LoadSystemProfile();
+        EXPECT_EQ(w.HeadOfficeLinked, *server != 0);
+        for (const char *t : {"MnuUpLoad", "MnuDownLoad"})
+            EXPECT_EQ(w.actBar()->tool(QString::fromLatin1(t)).Visible(), *server != 0) << t;
+    }
+
     // An empty table fails on its first row and sets nothing.
     exec(QStringLiteral("delete from t_systemprofile"));
     zq::app::SetCurYear(0);

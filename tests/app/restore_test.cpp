@@ -22,6 +22,7 @@
 
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -145,6 +146,9 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("帐套“%1”（数据库 %2）已恢复成备份文件").arg(name, database)))
         << run.output.toStdString();
+    // The logins come back with the backup: said, since a manager on a new
+    // server PC logs in with the old PC's password.
+    EXPECT_TRUE(run.output.contains(QStringLiteral("操作员的密码也是备份时的密码"))) << run.output.toStdString();
 
     // As at the backup, the same set (its identity), listed once.
     EXPECT_EQ(bills(cs), (QStringList{QStringLiteral("pos-1"), QStringLiteral("pos-2")}));
@@ -606,11 +610,13 @@ TEST(Restore, TheClearDataWindowOnAnotherPCSaysWhereItsDumpIsAndHowItComesBack)
 
     ASSERT_EQ(said.size(), 4) << said.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(said[1], QStringLiteral("删除之前先把帐套备份到这台电脑的备份文件夹，再删除单据。是否现在就备份并删除？"));
-    EXPECT_EQ(said[2], QStringLiteral("帐套已备份到这台电脑上的文件“%1”。现在删除“%2”之前的单据。")
-                           .arg(dump, today.toString(QStringLiteral("yyyy-MM-dd"))));
-    EXPECT_EQ(said[3], QStringLiteral("清除数据完成！删除之前的备份在这台电脑上：“%1”。这台电脑不是服务器电脑：要用它恢复帐套，"
+    // The dump by its name in the folder as set, not by the machine's path.
+    const QString named = QStringLiteral("备份文件夹“%1”中的文件“%2”").arg(folder, QFileInfo(dump).fileName());
+    EXPECT_EQ(said[2], QStringLiteral("帐套已备份到这台电脑上%1。现在删除“%2”之前的单据。")
+                           .arg(named, today.toString(QStringLiteral("yyyy-MM-dd"))));
+    EXPECT_EQ(said[3], QStringLiteral("清除数据完成！删除之前的备份在这台电脑上%1。这台电脑不是服务器电脑：要用它恢复帐套，"
                                       "请把这个文件复制到服务器电脑上，在那里运行 scripts/acctset restore %2 备份文件。")
-                           .arg(dump, name));
+                           .arg(named, name));
     EXPECT_TRUE(dump.startsWith(folder + QLatin1Char('/'))) << dump.toStdString();
 
     // Copied to the server PC and restored there as told.

@@ -301,7 +301,8 @@ TEST_F(BarcodeImport, TheWizardReadsTheColumnsAndImports)
     zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
     zq::ui::MsgBoxHook::enqueue(zq::ui::mb::OK);
     EXPECT_TRUE(w.importRows());
-    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("引入成功！"));
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("引入成功，共引入3个条形码！"));
+    EXPECT_EQ(zq::ui::mb::iconOf(zq::ui::MsgBoxHook::last().buttons), zq::ui::mb::Information);
     EXPECT_EQ(w.lblComplete->text(), QStringLiteral("3"));
     // A refused sheet says that nothing went in.
     QTemporaryDir bad;

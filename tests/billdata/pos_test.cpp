@@ -325,6 +325,10 @@ TEST_F(Sales, AMembersLastPurchaseDateIsHerLatestPurchase)
                   QString::fromLatin1(s.last))
             << s.name;
     }
+    // The member's journal tells a return as one, with what came back.
+    EXPECT_EQ(column("select j.FMemo from VipJf_History j join ICStockBill b on b.FInterID = j.FBillInterID "
+                     "where b.FDate in ('2011-09-10', '2011-09-15') order by b.FDate"),
+              (QStringList{"消费增加积分,消费金额：80.00", "退货扣减积分,退货金额：80.00"}));
 }
 
 TEST_F(Sales, RefusesPointsAndPiecesThatAreNotThere)

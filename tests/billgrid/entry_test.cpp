@@ -291,6 +291,21 @@ TEST_F(BillGridTest, UnknownStyleNumberAsksOrSearches)
     EXPECT_TRUE(cell(1, "FProductNo").isEmpty());
 }
 
+// A style number typed in another case is the stored product's line, shown
+// as the archive holds it: no question to add a second of the same code.
+TEST_F(BillGridTest, AStyleNumberIsFoundWhateverItsCase)
+{
+    const int id = addProduct(QStringLiteral("A001"), QStringLiteral("10"));
+    for (const char *typed : {"a001", "A001"}) {
+        makeBill(112);
+        zq::ui::MsgBoxHook::clear();
+        typeProductNo(1, QString::fromLatin1(typed));
+        EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << typed;
+        EXPECT_EQ(cell(1, "FItemID"), QString::number(id)) << typed;
+        EXPECT_EQ(cell(1, "FProductNo"), QStringLiteral("A001")) << typed;
+    }
+}
+
 // Yes to adding the product, then its card closed unsaved: the search
 // opens with the code, which never goes unseen.
 TEST_F(BillGridTest, AnUnsavedNewProductCardLeadsToTheSearch)

@@ -158,6 +158,36 @@ INSTANTIATE_TEST_SUITE_P(
         ColourRuleCase{"inStockAsksNothing", 22, "0", "红", 0, "红", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// "+" saves as the hint says, from the keypad or the main keyboard (Shift
+// and =), with the size cell still being typed: its figure is taken, never
+// a "+" in it.
+TEST_F(FreeColour, EitherPlusKeySavesWithTheTypedCell)
+{
+    const struct {
+        const char *name;
+        Qt::KeyboardModifiers mods;
+    } pluses[] = {{"keypad", Qt::KeypadModifier}, {"main keyboard", Qt::ShiftModifier}};
+    for (const auto &p : pluses) {
+        SCOPED_TRACE(p.name);
+        openLine(112);
+        bool open = true;
+        zqtest::whenModal<frmItemDetail>([&](frmItemDetail *d) {
+            zq::ui::FlexGrid *m = d->matrix();
+            typeAt(m, 1, 0, QStringLiteral("红"));
+            m->Select(1, 1);
+            m->EditCell();
+            m->setEditText(QString());
+            zqtest::typeIntoGrid(m, QStringLiteral("4"));
+            key(m, Qt::Key_Plus, p.mods, QStringLiteral("+"));
+            open = d->isVisible();
+            if (open) d->reject();
+        });
+        bill->ShowColorSizeDialog();
+        EXPECT_FALSE(open);
+        EXPECT_EQ(cell(1, "FQty"), QStringLiteral("4"));
+    }
+}
+
 TEST_F(FreeColour, CapitalsCompleteFromTheColoursInStock)
 {
     tools("1", "0", "0");

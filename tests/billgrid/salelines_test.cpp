@@ -282,6 +282,18 @@ TEST_F(SaleEntryTest, AScanIntoTheRateCellIsANewLineAndARateStaysWithin0To100)
     EXPECT_EQ(scell(2, "FProductNo"), QStringLiteral("A100"));
     typeCell(g, 1, scol("FZkRate"), QStringLiteral("85"));
     EXPECT_EQ(scell(1, "FPrice"), QStringLiteral("85.00"));
+
+    // A scan whose look-up fails is said, never dropped without a word nor
+    // taken as a rate.
+    cn->Execute(QStringLiteral("alter table t_ICItem_BarCode rename to t_ICItem_BarCode_away"));
+    zq::ui::MsgBoxHook::clear();
+    typeCell(g, 1, scol("FZkRate"), QStringLiteral("690001"));
+    if (g->isEditing()) g->FinishEditing(true);
+    cn->Execute(QStringLiteral("alter table t_ICItem_BarCode_away rename to t_ICItem_BarCode"));
+    ASSERT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
+    EXPECT_FALSE(zq::ui::MsgBoxHook::last().prompt.contains(QStringLiteral("折率"))) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    EXPECT_EQ(scell(1, "FPrice"), QStringLiteral("85.00"));
+    EXPECT_EQ(scell(3, "FItemID"), QString());
 }
 
 // A scan that lands in the price cell is a new line too; a price no grid

@@ -176,8 +176,8 @@ TEST_F(PurchaseWindow, AnAccountThatNamesNoneIsRefusedNamingItsBox)
 }
 
 // An impossible date typed in 进货日期 is refused naming the box, whether
-// the save comes while it is still typed or the box was left; no bill is
-// saved under another date.
+// the save comes while it is still typed or the box was left; the text
+// stays to be mended and no bill is saved, under another date neither.
 TEST_F(PurchaseWindow, AnImpossibleDateIsRefusedNamingItsBox)
 {
     for (const char *typed : {"2026-13-45", "2026-12-32"}) {
@@ -197,15 +197,11 @@ TEST_F(PurchaseWindow, AnImpossibleDateIsRefusedNamingItsBox)
             }
             click(w, "save");
             ASSERT_FALSE(messages().isEmpty());
-            EXPECT_EQ(messages().first(), QStringLiteral("“进货日期”不是有效的日期！"));
-            if (left) {
-                // Back to the date it had; the save may then go on with it.
-                EXPECT_EQ(w->txtDate->date(), QDate(2011, 9, 20));
-            } else {
-                EXPECT_EQ(messages().size(), 1);
-                EXPECT_EQ(w->InterID(), 0);
-                EXPECT_EQ(scalar("select count(*) from ICStockBill").toInt(), before);
-            }
+            EXPECT_EQ(messages().last(), QStringLiteral("“进货日期”不是有效的日期！"));
+            EXPECT_EQ(messages().size(), left ? 2 : 1);   // on leaving, and at the save
+            EXPECT_EQ(w->txtDate->text(), QString::fromLatin1(typed));
+            EXPECT_EQ(w->InterID(), 0);
+            EXPECT_EQ(scalar("select count(*) from ICStockBill").toInt(), before);
             delete w;
         }
     }

@@ -74,6 +74,34 @@ TEST_F(DeferredTest, ANewDeferredExpenseShowsAndStoresItsMonthlyShare)
               QStringList{QStringLiteral("120/FX111105-001/1000/3/333.33/0/0/3/1000/t/t/9002/1/0")});
 }
 
+// What is typed in 摊入费用项目 and names no item is answered for itself:
+// a category's code or name is no item to charge, an unknown code is
+// named; nothing is stored.
+TEST_F(DeferredTest, AnExpenseItemThatIsNoneIsAnsweredForWhatWasTyped)
+{
+    const struct {
+        const char *typed, *said;
+    } cases[] = {
+        {"", "请输入摊销费项目！"},
+        {"01", "“01”是费用项目的类别，请选择它下面的明细费用项目！"},
+        {"管理费用", "“管理费用”是费用项目的类别，请选择它下面的明细费用项目！"},
+        {"99", "摊入费用项目“99”不存在，请重新输入或选择！"},
+    };
+    frmAssets w(context());
+    w.load();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        fill(w, QStringLiteral("1000"), QStringLiteral("3"));
+        w.txtExpense->setItem(ItemRecord{});
+        w.txtExpense->setText(QString::fromUtf8(c.typed));
+        ASSERT_EQ(w.txtExpense->ItemID(), 0);
+        MsgBoxHook::clear();
+        w.SaveBill();
+        EXPECT_EQ(prompts(), QStringList{QString::fromUtf8(c.said)});
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from Fx_Assets")).toInt(), 0);
+}
+
 TEST_F(DeferredTest, AChangeSpreadsTheRestAndKeepsWhatWasCharged)
 {
     exec(QStringLiteral("insert into Fx_Assets (FInterID, FTranType, FDate, FNumber, FName, FDeptID, FAmount, "

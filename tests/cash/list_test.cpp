@@ -236,6 +236,14 @@ TEST_F(CashTest, BatchCheckChangesOnlyTheBillsInForceInTheOtherState)
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("批量审核完成！")});
     EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FInterID, FCheckerID) from CashBill order by FInterID")),
               (QStringList{"961/1", "962/0", "963/2"}));
+    // Unchecked, it says so.
+    zq::ui::MsgBoxHook::clear();
+    list.Flex->Select(1, 0);
+    for (int r = 1; r <= 3; ++r) list.Flex->setIsSelected(r, true);
+    list.actBar->clickTool(QStringLiteral("uncheck"));
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("批量反审核完成！")});
+    EXPECT_EQ(column(QStringLiteral("select concat_ws('/', FInterID, coalesce(FCheckerID, 0)) from CashBill order by FInterID")),
+              (QStringList{"961/0", "962/0", "963/0"}));
     // A clerk without the right is refused before anything changes.
     zq::ui::MsgBoxHook::clear();
     frmCashBillList clerk(context(2));

@@ -611,6 +611,7 @@ TEST_F(DataMoveTest, WindowRunsAndKeepsItsBoxes)
     EXPECT_FALSE(closedDuringRun);
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("迁移数据完成！"));
+    EXPECT_EQ(zq::ui::mb::iconOf(MsgBoxHook::last().buttons), zq::ui::mb::Information);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(rows(dst, QStringLiteral("select FItemID from t_ICItem order by 1")),
               (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}))

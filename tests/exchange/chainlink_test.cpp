@@ -227,7 +227,7 @@ TEST_F(ChainLink, ANewStoresFirstDownloadBringsTheWholeCatalogue)
         for (int i = 0; i < 6 && !w.AllowClose; ++i) w.Timer2_Timer();
     }
     host = saved;
-    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("下载数据完成！"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("交互完成：没有需要上传的单据，已下载 3 张进货单。"));
     EXPECT_EQ(catalogueHeld(store), QStringLiteral("300/300 600/600 300 600"));
     EXPECT_EQ(dispatchHeld(), ThreeBills);
 
@@ -451,14 +451,16 @@ TEST_F(ChainLink, ADownloadCutAfterTheStoresCommitSaysTheBillsCame)
     zq::db::closeIdleConnections();
     host = saved;
     EXPECT_EQ(MsgBoxHook::last().prompt,
-              QStringLiteral("下载数据完成！\n\n3 张进货单已下载到本店，已记入帐和库存；与总部服务器“%1”的连接中断，"
+              QStringLiteral("交互完成：没有需要上传的单据，已下载 3 张进货单。\n\n3 张进货单已下载到本店，已记入帐和库存；与总部服务器“%1”的连接中断，"
                              "总部的下载标记将在下次交互时补上，单据不会重复。")
                   .arg(slow.server()));
     EXPECT_EQ(dispatchHeld(), ThreeBills);
     EXPECT_EQ(marked(), 0);
 
-    // The next run takes them again in place and marks them.
-    EXPECT_EQ(zq::exchange::downloadFromHeadOffice(store, ho(), link(), {false, false, 1}, {}).stored, 3);
+    // The next run takes them again in place and marks them: no new bill.
+    const zq::exchange::DownloadOutcome again = zq::exchange::downloadFromHeadOffice(store, ho(), link(), {false, false, 1}, {});
+    EXPECT_EQ(again.stored, 3);
+    EXPECT_EQ(again.replaced, 3);
     EXPECT_EQ(dispatchHeld(), ThreeBills);
     EXPECT_EQ(marked(), 3);
 }

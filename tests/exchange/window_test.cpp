@@ -166,6 +166,28 @@ TEST_F(Exchange, TheReceivingSupplierByCodeOrOneName)
     EXPECT_NE(zqtest::errorNumberOf([&] { find("同名"); }), 0);
 }
 
+// A run's last words say what went up and what came down: bills sent with
+// or without the opening stock, nothing to send, an upload left undone, and
+// bills an earlier run brought down that only got their marks now.
+TEST(ExchangeWords, SayWhatWentUpAndWhatCameDown)
+{
+    const struct {
+        bool uploadDone;
+        int sent;
+        bool opening;
+        int stored, replaced;
+        const char *said;
+    } cases[] = {
+        {true, 6, true, 0, 0, "交互完成：已上传期初库存和 6 张单据，没有新的进货单。"},
+        {true, 0, true, 0, 0, "交互完成：已上传期初库存，没有新的进货单。"},
+        {true, 0, false, 2, 0, "交互完成：没有需要上传的单据，已下载 2 张进货单。"},
+        {true, 0, false, 1, 1, "交互完成：没有需要上传的单据，没有新的进货单（1 张上次已下载的进货单补上了总部的下载标记）。"},
+        {false, 0, false, 3, 1, "交互完成：上传未完成，已下载 2 张进货单（1 张上次已下载的进货单补上了总部的下载标记）。"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(zq::exchange::exchangeSummary(c.uploadDone, c.sent, c.opening, c.stored, c.replaced), QString::fromUtf8(c.said));
+}
+
 // The whole run against a head office on another server, reached over TCP
 // with the enciphered link: the sale goes up, the dispatch bill comes down
 // as a purchase receipt, the date is kept.
@@ -179,8 +201,8 @@ TEST_F(Exchange, ARunAgainstAHeadOfficeOnAnotherServer)
     writeLink(store, {remote.server, remote.user, remote.password, hoDb, hoDb});
     frmDownLoad w;
     run(w);
-    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("下载数据完成！"));
-    EXPECT_EQ(w.lblCaption->text(), QStringLiteral("下载完成，共下载 1 张进货单！ "));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("交互完成：已上传 1 张单据，已下载 1 张进货单。"));
+    EXPECT_EQ(w.lblCaption->text(), MsgBoxHook::last().prompt);
     EXPECT_TRUE(w.chkDownLoadAll->isHidden());
     EXPECT_EQ(downDate(), QDate::currentDate().toString(Qt::ISODate));
     EXPECT_EQ(zqtest::column(zqtest::testConnection(ho), QStringLiteral("select FBillNo from ICStockBill where FTranType = 99")),
@@ -217,14 +239,14 @@ TEST_F(Exchange, ARunSaysWhatItLeftBehindAndSendsTheRest)
     run(w);
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(MsgBoxHook::last().prompt,
-              QStringLiteral("下载数据完成！\n\n本店的期初数据没有上传到总部：总部帐套没有启用年度和期间，不能上传期初数据！\n"
+              QStringLiteral("交互完成：已上传 1 张单据，没有新的进货单。\n\n本店的期初数据没有上传到总部：总部帐套没有启用年度和期间，不能上传期初数据！\n"
                              "总部的本店库存暂时只含已上传的单据，下次交互时将再次上传期初数据。\n\n"
                              "以下单据的日期在本店已结账的月份，本次没有下载：\nD1（%1）\n"
                              "请总部把这些单据的日期改到%2年%3月或以后，改后下次交互时自动下载。")
                   .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))
                   .arg(open.year())
                   .arg(open.month()));
-    EXPECT_EQ(w.lblCaption->text(), QStringLiteral("下载完成，共下载 0 张进货单！ "));
+    EXPECT_EQ(w.lblCaption->text(), QStringLiteral("交互完成：已上传 1 张单据，没有新的进货单。"));
     EXPECT_EQ(downDate(), QDate::currentDate().toString(Qt::ISODate));
     EXPECT_EQ(zqtest::column(zqtest::testConnection(ho),
                              QStringLiteral("select FBillNo || ':' || coalesce(FDownLoad, 0) from ICStockBill order by FTranType")),
@@ -250,7 +272,7 @@ TEST_F(Exchange, AHeadOfficeClosingItsMonthLeavesTheDownloadToRun)
     closing.reset();
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(MsgBoxHook::last().prompt,
-              QStringLiteral("下载数据完成！\n\n未上传：服务器“本机”上正在月底结帐（正在上传单据），本次没有上传任何单据，请稍后再上传。"));
+              QStringLiteral("交互完成：上传未完成，已下载 1 张进货单。\n\n未上传：服务器“本机”上正在月底结帐（正在上传单据），本次没有上传任何单据，请稍后再上传。"));
     EXPECT_EQ(zqtest::column(zqtest::testConnection(store),
                              QStringLiteral("select FTranType || ':' || FBillNo || ':' || coalesce(FUpLoad, 0) from ICStockBill "
                                             "order by FBillNo")),
@@ -279,9 +301,9 @@ TEST_F(Exchange, ARefusedStoreBillLeavesTheDownloadToRun)
     run(w);
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(MsgBoxHook::last().prompt,
-              QStringLiteral("下载数据完成！\n\n上传未完成，本次没有上传任何单据：接收帐套中没有代码为“09.999”的商品，"
+              QStringLiteral("交互完成：上传未完成，已下载 1 张进货单。\n\n上传未完成，本次没有上传任何单据：接收帐套中没有代码为“09.999”的商品，"
                              "单据“P2”未能上传/下载！"));
-    EXPECT_EQ(w.lblCaption->text(), QStringLiteral("下载完成，共下载 1 张进货单！ "));
+    EXPECT_EQ(w.lblCaption->text(), QStringLiteral("交互完成：上传未完成，已下载 1 张进货单。"));
     EXPECT_EQ(zqtest::column(zqtest::testConnection(store),
                              QStringLiteral("select FTranType || ':' || FBillNo from ICStockBill order by FBillNo")),
               (QStringList{"112:D1", "99:P1", "99:P2"}));

@@ -126,8 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "刷卡金额“6901234567892”超出允许的范围（小于10000000000）！", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The cash and amount-due boxes drop letters but take the editing keys:
-// "1000, Ctrl+A, 500" is 500, not 1000500.
+// The cash and amount-due boxes refuse letters as they are typed, naming
+// the box, but take the editing keys: "1000, Ctrl+A, 500" is 500, not
+// 1000500.
 TEST_F(PosTest, PaymentBoxesTakeTheEditingKeys)
 {
     using Step = std::function<void(QLineEdit *)>;
@@ -139,22 +140,30 @@ TEST_F(PosTest, PaymentBoxesTakeTheEditingKeys)
         const char *name;
         std::vector<Step> steps;
         const char *text;
+        QStringList refused;   // %1 the box
     };
     const KeyCase cases[] = {
         {"selectAllThenType", {type("1000"), key(Qt::Key_A, Qt::ControlModifier), type("500")}, "500"},
         {"delete", {type("1000"), key(Qt::Key_Home), key(Qt::Key_Delete)}, "000"},
         {"cutAndPaste", {type("1000"), key(Qt::Key_A, Qt::ControlModifier), key(Qt::Key_X, Qt::ControlModifier),
                          type("7"), key(Qt::Key_V, Qt::ControlModifier)}, "71000"},
-        {"lettersDropped", {type("12a.5x")}, "12.5"},
+        {"lettersRefused", {type("12a.5x")}, "12.5", {"%1“12a”不是数字！", "%1“12.5x”不是数字！"}},
+        {"abc", {type("abc")}, "", {"%1“a”不是数字！", "%1“b”不是数字！", "%1“c”不是数字！"}},
     };
-    for (const char *boxName : {"txtAmount", "txtBillAmount"}) {
+    for (const auto &[boxName, caption] : {std::pair{"txtAmount", "客付现金"}, std::pair{"txtBillAmount", "折后实收"}}) {
         for (const KeyCase &c : cases) {
             zq::pos::frmSettle w;
             w.init(cur("97"), cur("0"), cur("1"), cur("0"), 0, false, QStringLiteral("一店"));
             auto *box = w.findChild<QLineEdit *>(QLatin1String(boxName));
             box->clear();
+            zq::ui::MsgBoxHook::clear();
             for (const Step &step : c.steps) step(box);
             EXPECT_EQ(box->text(), QLatin1String(c.text)) << boxName << " " << c.name;
+            QStringList said;
+            for (const auto &m : zq::ui::MsgBoxHook::messages()) said << m.prompt;
+            QStringList expected;
+            for (const QString &r : c.refused) expected << r.arg(QString::fromUtf8(caption));
+            EXPECT_EQ(said, expected) << boxName << " " << c.name;
         }
     }
     // The sale of the report: 1000, Ctrl+A, 500, "+" pays 500 with 403 change.

@@ -202,6 +202,16 @@ TEST_F(SaleScreen, AnAmountBandGiftIsOfferedOnceAndSavedWithTheSale)
     // The hats' average cost apart from their purchase price: a gift goes at
     // the cost a sale of it takes.
     exec(QStringLiteral("update t_ICItem set FPjCost = 52.6087 where FItemID = ?"), {itemB});
+    // The store holds 27 of the gift.
+    exec(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FDeleted) "
+                        "values (9001, 115, current_date - 1, 'QR9001', ?, 0)"),
+         {store});
+    exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                        "values (9001, 1, ?, 'g', 27, 4, 108)"),
+         {itemB});
+    exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                        "values (9001, ?, 'g', '红', 0, 27)"),
+         {itemB});
     open();
     screen->toolBands()->tool(QStringLiteral("noprint")).setChecked(true);
     scan(QStringLiteral("690A1"));
@@ -210,6 +220,10 @@ TEST_F(SaleScreen, AnAmountBandGiftIsOfferedOnceAndSavedWithTheSale)
         zqtest::whenModal<zq::pos::frmPreSendItem>(
             [](zq::pos::frmPreSendItem *w) {
                 EXPECT_EQ(w->flex()->Rows(), 2);   // B2 in red, of this store's scheme only
+                // What the scheme gives beside what the store holds.
+                auto shown = [w](const char *key) { return w->flex()->TextMatrix(1, w->flex()->ColIndex(QLatin1String(key))); };
+                EXPECT_EQ(shown("FQty"), QStringLiteral("2"));
+                EXPECT_EQ(shown("FStockQty"), QStringLiteral("27"));
                 w->cmdGet_Click();
             },
             [](zq::pos::frmPreSendItem *w) { return w->flex()->Rows() > 1; });

@@ -153,7 +153,7 @@ TEST_F(StockQueryTest, TheSizeMatrixOfTheStylesFound)
         {"a quote that would end a literal finds nothing", "x' or '1'='1", "", {none}},
         {"one colour, no subtotal", "P1", "", {letters, "P1|红|1|2||3", "合计|||||3"}},
         {"three colours: one subtotal under the third; a size outside the group still counts", "P3", "",
-         {letters, "P3|白|||1|1", "P3|红|2|||2", "P3|蓝|3|4||12", "|(小计)|5|4|1|15", "合计|||||15"}},
+         {letters, "P3|白|||1|1", "P3|红|2|||2", "P3|蓝|3|4||12", "P3(小计)||5|4|1|15", "合计|||||15"}},
         {"a subtotal before the next style; the shorter group's cells stay empty", "P", "",
          {letters, "货号|颜色|38|39||库存数", "P1|红|1|2||3", "P3|白|||1|1", "P3|红|2|||2", "P3|蓝|3|4||12",
           "P3(小计)||5|4|1|15", "P4|黑||6||6", "合计|||||24"}},
@@ -198,7 +198,7 @@ TEST_F(StockQueryTest, SubtotalsAndTotalInTheirColoursAndTheFocusOnAResult)
         int row;
         const char *text;   // of the first two columns
         qint64 color;
-    } shaded[] = {{3, "P3(小计)", rgb(240, 244, 255)}, {6, "(小计)", rgb(0, 128, 0)}, {7, "合计", rgb(192, 255, 255)}};
+    } shaded[] = {{3, "P3(小计)", rgb(240, 244, 255)}, {6, "P4(小计)", rgb(0, 128, 0)}, {7, "合计", rgb(192, 255, 255)}};
     for (const auto &s : shaded) {
         EXPECT_EQ(g->TextMatrix(s.row, 0) + g->TextMatrix(s.row, 1), QString::fromUtf8(s.text));
         for (int c = 0; c < g->Cols(); ++c)

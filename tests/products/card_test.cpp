@@ -226,11 +226,16 @@ TEST_F(ProductCard, CloseAsksToSaveChanges)
         EXPECT_EQ(card.isVisible(), c.open) << c.answer;
         EXPECT_EQ(scalar("select FName from t_ICItem where FItemID = ?", {id}).toString(), QString::fromUtf8(c.stored));
     }
-    // Nothing changed: it closes without a word.
+    // Nothing changed, rows only chosen by clicks: it closes without a word.
     frmItem card;
     card.init(id, 0, {}, products::EditForModify, {});
     card.prepare();
     card.show();
+    for (const char *field : {"FName", "FProductNo"}) {
+        card.fieldGrid()->Select(card.rowOf(field), 0);
+        card.clickGrid();
+        if (card.fieldGrid()->isEditing()) card.fieldGrid()->FinishEditing(true);
+    }
     MsgBoxHook::clear();
     card.close();
     EXPECT_TRUE(MsgBoxHook::messages().isEmpty());
@@ -238,7 +243,8 @@ TEST_F(ProductCard, CloseAsksToSaveChanges)
 }
 
 // A negative price is refused naming its box; a style number another
-// product holds is refused naming that product. Nothing is written.
+// product holds, in whatever case, is refused naming that product. Nothing
+// is written.
 TEST_F(ProductCard, SaveRefusesNegativePricesAndNamesTheStyleHolder)
 {
     setProfile("ProductNoAlone", "1");
@@ -249,6 +255,7 @@ TEST_F(ProductCard, SaveRefusesNegativePricesAndNamesTheStyleHolder)
         {"FRetailPrice_1", "-1", "“零售价”不能为负数！"},
         {"FPurPrice", "-0.5", "“进价”不能为负数！"},
         {"FProductNo", "A100", "禁止货号重复！货号“A100”已是商品“01.02.001 白衬衫”的货号。"},
+        {"FProductNo", "a100", "禁止货号重复！货号“a100”已是商品“01.02.001 白衬衫”的货号。"},
     };
     for (const auto &c : cases) {
         frmItem card;

@@ -195,6 +195,7 @@ TEST_F(CxStyleWindow, SpecialPriceLinesFollowTheRateAndSave)
     w->special->dtpToTime->setTime(QTime(18, 30));
     w->cmdSave_Click();
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("保存数据成功！"));
+    EXPECT_EQ(zq::ui::mb::iconOf(MsgBoxHook::last().buttons), zq::ui::mb::Information);
     EXPECT_EQ(rows(QStringLiteral("select FEntryID || '|' || FZkRate || '|' || FYhPrice || '|' || FStockName || '|' || "
                                   "FFromTime || '|' || coalesce(FSelectItemID::text, '') from t_CxStyle_1 order by FEntryID")),
               (QStringList{QStringLiteral("1|0.0000|66.500000|一店|9:5|"), QStringLiteral("2|88.0000|87.100000|一店|9:5|")}));

@@ -123,8 +123,8 @@ TEST(SizeMatrix, EachPresetPlacesItsSubtotalsAndTotal)
         bool empty;
         QStringList expected;
     } cases[] = {
-        {"products: the last subtotal in the colour column", MatrixOptions::products(), false, false,
-         {head, body[0], body[1], "|A(小计)||1|2|3|30.00|", body[2], body[3], "||(小计)|1|1|2|10.00|",
+        {"products: every subtotal under its style number, the last too", MatrixOptions::products(), false, false,
+         {head, body[0], body[1], "|A(小计)||1|2|3|30.00|", body[2], body[3], "|C(小计)||1|1|2|10.00|",
           "合计|||||5|40.00|"}},
         {"orders: every subtotal under its style number", MatrixOptions::orders(), false, false,
          {head, body[0], body[1], "|A(小计)||1|2|3|30.00|", body[2], body[3], "|C(小计)||1|1|2|10.00|",

@@ -537,9 +537,10 @@ TEST_F(Summaries, TheAnalysisAddsTwoProductsOfOneStyleInAStore)
     EXPECT_EQ(g.TextMatrix(g.Rows() - 1, 0), QStringLiteral("合计"));
 }
 
-// Amounts of four decimals (a price of 24.6765) show rounded; each row's
-// shown figures still add up, and the total is the sum of the rows shown.
-TEST_F(Summaries, ReceiveIssueBalanceRowsAddUpAsShown)
+// Amounts of four decimals (a price of 24.6765) show each rounded once, as
+// the ledger shows them: 246.765 in, 49.353 out and 197.412 left show as
+// 246.77, 49.35 and 197.41, though the shown in less out is 197.42.
+TEST_F(Summaries, ReceiveIssueBalanceRowsShowTheirOwnFiguresRounded)
 {
     login(Manager);
     AdminSession s({}, dbName);
@@ -566,21 +567,20 @@ TEST_F(Summaries, ReceiveIssueBalanceRowsAddUpAsShown)
         return Currency::fromString(g.TextMatrix(row, g.ColIndex(QLatin1String(key))).remove(QLatin1Char(',')));
     };
     ASSERT_GT(g.Rows(), 3);
-    Currency sumOut;
-    for (int r = 2; r < g.Rows(); ++r) {
-        SCOPED_TRACE(r);
-        EXPECT_EQ((shown(r, "FBegBal") + shown(r, "FInBal") - shown(r, "FOutBal")).toString(),
-                  shown(r, "FEndBal").toString());
-        if (r < g.Rows() - 1) sumOut += shown(r, "FOutBal");
-    }
-    EXPECT_EQ(shown(g.Rows() - 1, "FOutBal").toString(), sumOut.toString());
+    int bought = 0;
+    for (int r = 2; r < g.Rows() - 1; ++r)
+        if (shown(r, "FInBal") == Currency::fromString(QStringLiteral("246.77"))) bought = r;
+    ASSERT_GT(bought, 0);
+    EXPECT_EQ(shown(bought, "FOutBal").toString(), QStringLiteral("49.35"));
+    EXPECT_EQ(shown(bought, "FEndBal") - shown(bought, "FBegBal"), Currency::fromString(QStringLiteral("197.41")));
 }
 
 // At purchase prices of 40.6667 and 10.5 the summary closes at the stock
 // balance's total to the cent under every grouping, where the products'
 // values rounded one by one make a cent more (406.667 + 162.6668 + 210 +
-// 94.5 is 873.8338; 406.67 + 162.67 + 210 + 94.5 is 873.84): each row adds up across, each category's
-// subtotal is the sum of its rows and the total the sum of the rows.
+// 94.5 is 873.8338; 406.67 + 162.67 + 210 + 94.5 is 873.84): each row shows
+// its own figures rounded once (by style they sum to 873.84), the total is
+// the exact sum rounded.
 TEST_F(Summaries, ReceiveIssueBalanceClosesAtTheStockBalancesTotal)
 {
     login(Manager);
@@ -653,25 +653,11 @@ TEST_F(Summaries, ReceiveIssueBalanceClosesAtTheStockBalancesTotal)
         };
         const size_t totalRow = grid.size() - 1;
         EXPECT_EQ(zq::common::moneyText(shown(totalRow, "FEndBal")), balance);
-        // A category's subtotal row (holding "<小计>") sums the rows since
-        // the one before it; the total sums every row that is no subtotal.
-        std::map<std::string, Currency> rows, sinceSubtotal;
-        for (size_t r = 2; r < grid.size(); ++r) {
-            SCOPED_TRACE(r);
-            EXPECT_EQ((shown(r, "FBegBal") + shown(r, "FInBal") - shown(r, "FOutBal")).toString(), shown(r, "FEndBal").toString());
-            if (r == totalRow) break;
-            const bool subtotal = !grid[r].filter(QStringLiteral("<小计>")).isEmpty();
-            for (const char *key : amountKeys) {
-                if (subtotal) {
-                    EXPECT_EQ(shown(r, key).toString(), sinceSubtotal[key].toString()) << key;
-                    sinceSubtotal[key] = Currency();
-                } else {
-                    rows[key] += shown(r, key);
-                    sinceSubtotal[key] += shown(r, key);
-                }
-            }
-        }
-        for (const char *key : amountKeys) EXPECT_EQ(shown(totalRow, key).toString(), rows[key].toString()) << key;
+        if (name != "货号") continue;
+        std::map<std::string, Currency> rows;
+        for (size_t r = 2; r < totalRow; ++r)
+            for (const char *key : amountKeys) rows[key] += shown(r, key);
+        EXPECT_EQ(zq::common::moneyText(rows["FEndBal"]), zq::common::moneyText(roundedOneByOne));
     }
 }
 

@@ -184,7 +184,7 @@ TEST_F(BillSummary, WindowLaysTheSizeMatrixAndHidesCostWithoutTheRight)
                             "01.01.001|A'%_1|red|2|||30.00|2|" + amount + "|",
                             "03.001|S400|black|2||1|50.00|4|" + (cost ? QStringLiteral("80.00") : QString()) + "|180.00",
                             "03.001|S400|white||4||50.00|4|" + (cost ? QStringLiteral("80.00") : QString()) + "|180.00",
-                            "||(小计)|2|4|1||8|" + (cost ? QStringLiteral("160.00") : QString()) + "|360.00",
+                            "|S400(小计)||2|4|1||8|" + (cost ? QStringLiteral("160.00") : QString()) + "|360.00",
                             "合计|||||||10|" + (cost ? QStringLiteral("180.00") : QString()) + "|360.00",
                         }));
     }

@@ -60,7 +60,7 @@ TEST(StockBalGrid, FillsRowsThatAddUpToTheirSubtotalAndTheExactTotal)
         // second row shows what is left of it.
         {"two colours: the last item's subtotal, its rows adding up to it",
          {rec("A", "red", 50, "S", "2", "20.005", "60"), rec("A", "blue", 50, "M", "1", "10.005", "30")}, true,
-         {"A|PA|red|2||2|20.01|60.00", "A|PA|blue||1|1|10.00|30.00", "||(小计)|2|1|3|30.01|90.00",
+         {"A|PA|red|2||2|20.01|60.00", "A|PA|blue||1|1|10.00|30.00", "|PA(小计)||2|1|3|30.01|90.00",
           "合计|||||3|30.01|90.00"}},
         {"a running subtotal before the next item",
          {rec("A", "red", 50, "S", "2", "20", "60"), rec("A", "blue", 50, "S", "1", "10", "30"),
@@ -78,7 +78,7 @@ TEST(StockBalGrid, FillsRowsThatAddUpToTheirSubtotalAndTheExactTotal)
          {"C|PC|black|4||4|40.00|80.00", "合计|||||4|40.00|80.00"}},
         {"without the cost right no cost anywhere",
          {rec("A", "red", 50, "S", "2", "20", "60"), rec("A", "blue", 50, "S", "1", "10", "30")}, false,
-         {"A|PA|red|2||2||60.00", "A|PA|blue|1||1||30.00", "||(小计)|3||3||90.00", "合计|||||3||90.00"}},
+         {"A|PA|red|2||2||60.00", "A|PA|blue|1||1||30.00", "|PA(小计)||3||3||90.00", "合计|||||3||90.00"}},
         {"an empty result", {}, true, {}},
     };
     const std::vector<SizeName> sizes{{50, QStringLiteral("S")}, {50, QStringLiteral("M")}, {60, QStringLiteral("38")}};

@@ -177,9 +177,9 @@ TEST_P(StockValue, LedgerBalanceReceiveIssueAndCloseAgree)
 
 // The receive-issue-balance summary closes at the stock balance's total to
 // the cent under every grouping, though its rows are valued at 40.6667 a
-// shirt (3118.6666 and 1476.6665 rounded one by one would make a cent more):
-// each column of the rows adds up to its total, each row across, and each
-// subtotal is the sum of its rows.
+// shirt (3118.6666 and 1476.6665 rounded one by one make a cent more): each
+// row shows its own figures rounded once, so a row or a column of rows may
+// miss its sum by the cents of its roundings, never by more.
 TEST_P(StockValue, TheReceiveIssueSummaryClosesAtTheBalancesTotal)
 {
     Report report;
@@ -215,23 +215,33 @@ TEST_P(StockValue, TheReceiveIssueSummaryClosesAtTheBalancesTotal)
         auto shown = [&](int row, const char *key) {
             return zq::Currency::fromString(g.TextMatrix(row, g.ColIndex(QLatin1String(key))).remove(QLatin1Char(',')));
         };
+        // Within a cent per rounding: four roundings across a row, one a row
+        // down a column.
+        const auto near = [](const zq::Currency &a, const zq::Currency &b, int roundings) {
+            return (a - b).abs() <= zq::Currency::fromString(QStringLiteral("0.005")) * zq::Currency(roundings);
+        };
         std::map<std::string, zq::Currency> rowSums, groupSums;
+        int rows = 0, groupRows = 0;
         for (int r = 2; r < totalRow; ++r) {
             SCOPED_TRACE(r);
-            EXPECT_EQ((shown(r, "FBegAmount") + shown(r, "FInAmount") + shown(r, "FTjAmount") - shown(r, "FOutAmount")).toString(),
-                      shown(r, "FEndAmount").toString());
+            EXPECT_TRUE(near(shown(r, "FBegAmount") + shown(r, "FInAmount") + shown(r, "FTjAmount") - shown(r, "FOutAmount"),
+                             shown(r, "FEndAmount"), 5));
             const bool subtotal = g.TextMatrix(r, g.ColIndex(QStringLiteral("FTotal2"))).endsWith(QStringLiteral("(小计)"));
+            const bool sameGroup = r > 2 && g.TextMatrix(r, 0) == g.TextMatrix(r - 1, 0);
+            if (!subtotal) {
+                ++rows;
+                groupRows = sameGroup ? groupRows + 1 : 1;
+            }
             for (const char *key : amountKeys) {
                 if (subtotal) {
-                    EXPECT_EQ(shown(r, key).toString(), groupSums[key].toString()) << key;
+                    EXPECT_TRUE(near(shown(r, key), groupSums[key], groupRows + 1)) << key;
                     continue;
                 }
                 rowSums[key] += shown(r, key);
-                groupSums[key] = (r > 2 && g.TextMatrix(r, 0) == g.TextMatrix(r - 1, 0) ? groupSums[key] : zq::Currency())
-                                 + shown(r, key);
+                groupSums[key] = (sameGroup ? groupSums[key] : zq::Currency()) + shown(r, key);
             }
         }
-        for (const char *key : amountKeys) EXPECT_EQ(shown(totalRow, key).toString(), rowSums[key].toString()) << key;
+        for (const char *key : amountKeys) EXPECT_TRUE(near(shown(totalRow, key), rowSums[key], rows + 1)) << key;
     }
 }
 

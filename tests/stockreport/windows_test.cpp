@@ -448,44 +448,62 @@ TEST_F(StockReportWindows, ReceiveIssueBalanceAgreesWithTheEngineByGrouping)
     EXPECT_EQ(rows(s, QStringLiteral("select concat_ws('/', FItemID, FGroup1, FGroup2) from t_ICItem")), itemsBefore);
 }
 
-// An issue valued at 246.765 shows as 246.77; the row's shown figures still
-// add up, and the total row is the sum of what the rows show.
-TEST_F(StockReportWindows, ReceiveIssueBalanceRowsAddUpAsShown)
+// Each row of the receive-issue-balance shows its own figures rounded once,
+// as the ledger shows the same product to the cent: two issues valued at
+// 1.006 show 1.01 each (cents cut from the running sum would show the second
+// as 1.00, its closing a cent more), and the total is the exact sum rounded.
+TEST_F(StockReportWindows, ReceiveIssueBalanceRowsEqualTheLedgerToTheCent)
 {
     AdminSession s({}, dbName);
     insertBills(s,
-                {{.id = 951, .kind = 112, .date = "2024-05-03", .inStock = 1, .sumAmount = "1700"},
+                {{.id = 951, .kind = 112, .date = "2024-05-03", .inStock = 1, .sumAmount = "3400"},
                  {.id = 952, .kind = 125, .date = "2024-05-05", .outStock = 1}},
-                {{951, 1, 200, "k951", "10", "170", "1700"}, {952, 1, 200, "k952", "1", "246.765", "246.765"}}, {});
-    s.exec(QStringLiteral("update ICStockBillEntry set FCost = 246.765 where FInterID = 952"));
+                {{951, 1, 200, "k951", "10", "170", "1700"}, {951, 2, 300, "k951b", "10", "170", "1700"},
+                 {952, 1, 200, "k952", "1", "1.006", "1.006"}, {952, 2, 300, "k952b", "1", "1.006", "1.006"}},
+                {});
+    s.exec(QStringLiteral("update ICStockBillEntry set FCost = 1.006 where FInterID = 952"));
     SetConnString(connString);
     SetUserID(Manager);
+    const QDate from(2024, 5, 1), to(2024, 5, 31);
     SummaryWindow w(sfcOptions());
-    w.takeCriteria({.FromDate = QDate(2024, 5, 1),
-                    .ToDate = QDate(2024, 5, 31),
+    w.takeCriteria({.FromDate = from,
+                    .ToDate = to,
                     .StockName = QStringLiteral("(全部仓库)"),
                     .TotalName1 = QStringLiteral("货号"),
                     .PriceName = QStringLiteral("进价"),
                     .FieldName = QStringLiteral("FPurPrice")});
     w.FillData();
+    const struct {
+        int id;
+        const char *number, *productNo;
+    } products[] = {{200, "01.02.001", "B1x"}, {300, "02.001", "C2"}};
+    std::vector<std::unique_ptr<FrmRp_StockMxz>> ledgers;
+    for (const auto &p : products) {
+        ledgers.push_back(std::make_unique<FrmRp_StockMxz>());
+        ledgers.back()->Init(p.id, QString::fromLatin1(p.number), QString::fromLatin1(p.productNo), QString(), QString(),
+                             from, to, QString());
+        ledgers.back()->FillData();
+    }
     s.exec(QStringLiteral("delete from ICStockBillEntry where FInterID in (951, 952)"));
     s.exec(QStringLiteral("delete from ICStockBill where FInterID in (951, 952)"));
     const zq::ui::FlexGrid &g = *w.Flex;
-    auto shown = [&](int row, const char *key) {
-        return zq::Currency::fromString(column(g, row, key).remove(QLatin1Char(',')));
-    };
     ASSERT_GT(g.Rows(), 3);
-    int issued = 0;
-    zq::Currency sumOut;
-    for (int r = 2; r < g.Rows(); ++r) {
-        SCOPED_TRACE(r);
-        EXPECT_EQ(shown(r, "FBegAmount") + shown(r, "FInAmount") + shown(r, "FTjAmount") - shown(r, "FOutAmount"),
-                  shown(r, "FEndAmount"));
-        if (column(g, r, "FTotal1") == QStringLiteral("B1x")) issued = r;
-        if (r < g.Rows() - 1) sumOut += shown(r, "FOutAmount");
+    for (size_t i = 0; i < std::size(products); ++i) {
+        SCOPED_TRACE(products[i].productNo);
+        int row = 0;
+        for (int r = 2; r < g.Rows(); ++r)
+            if (column(g, r, "FTotal1") == QLatin1String(products[i].productNo)) row = r;
+        ASSERT_GT(row, 0);
+        const zq::ui::FlexGrid &l = *ledgers[i]->Flex;
+        const int month = l.Rows() - 1;
+        ASSERT_EQ(column(l, month, "FTranType"), QStringLiteral("本月合计"));
+        EXPECT_EQ(column(g, row, "FOutAmount"), QStringLiteral("1.01"));
+        EXPECT_EQ(column(g, row, "FOutAmount"), column(l, month, "FOutBal"));
+        EXPECT_EQ(column(g, row, "FInAmount"), column(l, month, "FInBal"));
     }
-    ASSERT_GT(issued, 0);
-    EXPECT_EQ(shown(g.Rows() - 1, "FOutAmount"), sumOut);
+    const int total = g.Rows() - 1;
+    ASSERT_EQ(g.TextMatrix(total, 0), QStringLiteral("合计"));
+    EXPECT_EQ(column(g, total, "FOutAmount"), QStringLiteral("2.01"));
 }
 
 TEST_F(StockReportWindows, ReceiveIssueBalanceWindowSubtotalsEachFirstGrouping)

@@ -50,15 +50,21 @@ protected:
 
 TEST_F(Freeze, FrozenRowsAreTheStoresStockAtTheCutOff)
 {
+    // The cut-off is stored as what it freezes: a time typed with a date
+    // freezes the whole day, and says so.
     struct Case {
         const char *cutOff;
         const char *engineDate;
         QStringList expected;
+        const char *stored;
     } cases[] = {
-        {"2026-11-10", "2026-11-10", {"100|Red|301|5", "100|Red|302|3", "200||0|11"}},
-        {"2026-11-10 08:30:00", "2026-11-10", {"100|Red|301|5", "100|Red|302|3", "200||0|11"}},
-        {"2026-12-17 09:00:00 以前的单据", "2100-01-01", {"100|Red|301|3", "100|Red|302|3", "200||0|11"}},
-        {"", "2100-01-01", {"100|Red|301|3", "100|Red|302|3", "200||0|11"}},
+        {"2026-11-10", "2026-11-10", {"100|Red|301|5", "100|Red|302|3", "200||0|11"}, "2026-11-10 当天及以前的单据"},
+        {"2026-11-10 08:30:00", "2026-11-10", {"100|Red|301|5", "100|Red|302|3", "200||0|11"},
+         "2026-11-10 当天及以前的单据"},
+        {"扎帐时已录入的全部单据", "2100-01-01", {"100|Red|301|3", "100|Red|302|3", "200||0|11"}, "扎帐时已录入的全部单据"},
+        {"2026-12-17 09:00:00 以前的单据", "2100-01-01", {"100|Red|301|3", "100|Red|302|3", "200||0|11"},
+         "扎帐时已录入的全部单据"},
+        {"", "2100-01-01", {"100|Red|301|3", "100|Red|302|3", "200||0|11"}, "扎帐时已录入的全部单据"},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -69,7 +75,7 @@ TEST_F(Freeze, FrozenRowsAreTheStoresStockAtTheCutOff)
                                                   "order by 1, 2, 3"),
                                    {QLatin1String(c.engineDate), Store2}));
         EXPECT_EQ(scalar(QStringLiteral("select FStockDate from ICPD_BackData where FInterID = ?"), {id}).toString(),
-                  QString::fromUtf8(c.cutOff));
+                  QString::fromUtf8(c.stored));
     }
 }
 
@@ -203,8 +209,7 @@ TEST(FreezeNames, DefaultNameAndCutOffText)
     EXPECT_EQ(frmPd_BackupData::defaultName(QStringLiteral("门店"), QDate(2026, 11, 1)),
               frmPd_BackupData::defaultName(QStringLiteral("门店"), QDate(2026, 1, 11)));
     EXPECT_EQ(BackupStock::cutOffOf(QStringLiteral("2026-11-10")), QDate(2026, 11, 10));
-    EXPECT_EQ(BackupStock::cutOffOf(frmPd_BackupData::currentStockText(QDateTime(QDate(2026, 12, 1), QTime(9, 0)))),
-              QDate(2100, 1, 1));
+    EXPECT_EQ(BackupStock::cutOffOf(frmPd_BackupData::currentStockText()), QDate(2100, 1, 1));
 }
 
 // The menu's road: PdSystem.BackupStock with the login, the window modal.
@@ -217,7 +222,8 @@ TEST_F(Freeze, TheMenuOpensTheWindowWhichFreezesTheChosenStore)
         ASSERT_EQ(w->FlexHis->Rows(), 2);
         ASSERT_EQ(w->FlexNew->Rows(), 3);
         EXPECT_EQ(w->FlexNew->TextMatrix(2, 0), QStringLiteral("门店"));
-        EXPECT_TRUE(w->FlexNew->TextMatrix(2, 1).endsWith(QStringLiteral(" 以前的单据")));
+        // No moment the freeze does not keep to.
+        EXPECT_EQ(w->FlexNew->TextMatrix(2, 1), QStringLiteral("扎帐时已录入的全部单据"));
         w->FlexNew->setRow(2);
         w->FlexNew->setTextMatrix(2, 3, QStringLiteral("已有"));
         w->tBar_ButtonClick(QStringLiteral("backdata"));
@@ -231,7 +237,7 @@ TEST_F(Freeze, TheMenuOpensTheWindowWhichFreezesTheChosenStore)
     EXPECT_TRUE(sawDuplicate);
     EXPECT_TRUE(prompts().contains(QStringLiteral("扎账库存数据完成！")));
     EXPECT_EQ(rows(QStringLiteral("select FStockID, FStockDate from ICPD_BackData where FBackName = '门店新'")),
-              QStringList{QStringLiteral("2|2026-11-10")});
+              QStringList{QStringLiteral("2|2026-11-10 当天及以前的单据")});
     zq::ui::MsgBoxHook::uninstall();
 }
 
@@ -356,7 +362,7 @@ TEST_F(Freeze, TheToolBarFreezesAtTheCutOffStillBeingTyped)
         const char *stored;   // the freeze's cut-off, or nothing made
         const char *refusal;
     } cases[] = {
-        {"2026-11-10 10:00:00", "2026-11-10 10:00:00", ""},
+        {"2026-11-10 10:00:00", "2026-11-10 当天及以前的单据", ""},
         {"2026-02-30 10:00:00", "", "扎帐库存截止时间“2026-02-30 10:00:00”不是正确的日期！"},
     };
     zq::ui::MsgBoxHook::install();

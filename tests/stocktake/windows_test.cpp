@@ -435,6 +435,11 @@ TEST_F(Windows, TheCountSheetEndsWithTheTotalOfTheCounts)
     const qsizetype total = lines.indexOf(QStringLiteral("合计"));
     ASSERT_GE(total, 0) << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("16"))) << lines.join(QLatin1Char('|')).toStdString();
+    // The retail total too, as the totals bar shows it.
+    zq::ui::FlexGrid *totals = w->PdData->flexTotal();
+    const QString retail = totals->TextMatrix(totals->Rows() - 1, grid->ColIndex(QStringLiteral("FRetailAmount")));
+    ASSERT_FALSE(retail.isEmpty());
+    EXPECT_TRUE(lines.mid(total).contains(retail)) << retail.toStdString() << " in " << lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(grid->Rows(), rows);
     EXPECT_TRUE(grid->RowHidden(grid->Rows() - 1));
 }
@@ -490,6 +495,8 @@ TEST_F(Windows, CountWindowConfirmsTheResultThroughItsDialog)
     EXPECT_TRUE(shown);
     EXPECT_TRUE(prompts().contains(QStringLiteral("是否要结束本次盘点,由系统自动生成盘盈盘亏单?")));
     EXPECT_EQ(prompts().last(), QStringLiteral("生成单据成功！"));
+    // A success is no warning.
+    EXPECT_EQ(zq::ui::mb::iconOf(zq::ui::MsgBoxHook::last().buttons), zq::ui::mb::Information);
     EXPECT_EQ(rows(QStringLiteral("select FTranType, FDate, FBillerID from ICStockBill where FTranType in (115, 125) "
                                   "and FInterID > 1 order by 1")),
               (QStringList{"115|2026-12-02|1", "125|2026-12-02|1"}));

@@ -135,8 +135,8 @@ TEST_F(GarmentPrint, OneRowPerStyleAndColourClosedFromExactSumsWithSubtotalsAndT
                             "A100(小计)||||3|3||||10||200.00|||100.00",
                             // Both lines of one colour of an unsized product.
                             "B200|袜子|双|无||||||5|8.00|40.00|100|5.00|25.00",
-                            // 9.996 × 3 exactly, not the printed 10.00 × 3.
-                            "C300|皮鞋|双|黑|1|1|1|||3|30.00|90.00||10.00|29.99",
+                            // 9.996 × 3 exactly, the price printed as stored.
+                            "C300|皮鞋|双|黑|1|1|1|||3|30.00|90.00||9.996|29.99",
                             "总合计|||||||||18||330.00|||154.99",
                         }));
 }

@@ -395,8 +395,11 @@ TEST_P(LongRemark, PrintsPricesTheBillsTotalAndTheWholeRemarkClearOfTheTable)
     const QFileInfoList printed = QDir(pdfDir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
     ASSERT_FALSE(printed.isEmpty());
     ASSERT_GE(printed.first().lastModified(), before) << messages().join(QLatin1Char('\n')).toStdString();
-    const QString text = zqtest::pdfText(printed.first().filePath()).remove(QLatin1Char('\n'));
-    for (const QString &part : {Remark, QStringLiteral("40.67"), QStringLiteral("81.33")})
+    const QString text = zqtest::pdfText(printed.first().filePath()).remove(QLatin1Char('\n')).remove(QLatin1Char(' '));
+    // The price as stored (quantity × price is the amount printed) and the
+    // total in capitals.
+    for (const QString &part : {Remark, QStringLiteral("40.6667"), QStringLiteral("40.67"), QStringLiteral("81.33"),
+                                QStringLiteral("金额大写：捌拾壹元叁角叁分整")})
         EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("81.34"))) << text.toStdString();
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();

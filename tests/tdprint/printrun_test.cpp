@@ -118,13 +118,14 @@ TEST_F(PrintRun, TheDispatchSwitchHidesThePricesOfDispatchBillsOnly)
     exec("update TDBill set FTranType = 9121 where FTDBillName = '测试' and FTranType in (12, 115, 221)");
 }
 
-// Two lines at 40.6667 show 40.67 each; the page's total is the bill's
-// 81.33, not the 81.34 of the shown amounts.
+// Two lines at 40.6667 show that price whole and 40.67 as each amount; the
+// page's total is the bill's 81.33, not the 81.34 of the shown amounts.
 TEST_F(PrintRun, ThePageTotalIsTheSumOfTheExactAmounts)
 {
     auto w = run(printRows({"A100 衬衫 红 S 500 0 1 40.6667 20", "A100 衬衫 蓝 S 500 1 1 40.6667 20"}));
     EXPECT_EQ(bandsOf(w->document()), QStringList{"2 81.33"});
-    EXPECT_EQ(texts(w->document().page(1), PageItem::Cell).count(QStringLiteral("40.67")), 4);
+    EXPECT_EQ(texts(w->document().page(1), PageItem::Cell).count(QStringLiteral("40.67")), 2);
+    EXPECT_EQ(texts(w->document().page(1), PageItem::Cell).count(QStringLiteral("40.6667")), 2);
 }
 
 TEST_F(PrintRun, AFullLastPageLeavesNoEmptyPageAndCaptionsStandBelowTheLowestObject)

@@ -256,7 +256,13 @@ TEST_F(UsersTest, ManagerAddsAndChangesUsers)
         type(card, "txtUserName", QStringLiteral("李四"));
         type(card, "txtStock", QString());
         card.findChild<QCheckBox *>(QStringLiteral("chkManager"))->setChecked(true);
-        save(card);
+        // Saved by Alt+S from the name box, which takes no "s".
+        QLineEdit *name = card.findChild<SuperTextbox *>(QStringLiteral("txtUserName"))->editor();
+        QApplication::setActiveWindow(&card);
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_S, Qt::AltModifier);
+        QTest::qWait(300);   // the button's animated click
+        EXPECT_EQ(shown(card, "txtUserName"), QString());
     });
 
     const int zhang = userId(QStringLiteral("张三")), li = userId(QStringLiteral("李四"));

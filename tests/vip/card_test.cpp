@@ -8,11 +8,13 @@
 #include "vip/frmVipAttrib.h"
 #include "vip_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace viptest {
 
@@ -146,35 +148,52 @@ TEST_F(Card, SavesWriteTheModesReserveFlagAndReportThemselves)
     EXPECT_EQ(reported[1][14].toInt(), reported[0][14].toInt() + 1);
 }
 
-// Cards entered one after another: what is the member's own (name,
-// birthday, phones, opening points) starts empty on the next card and is
-// never stored with it; her type and rate stay in sight.
+// Whatever one member was given (her name, birthday, phones, opening points,
+// her type and its rate, her sex) starts empty on the next card and is never
+// stored with it: a card typed with only a number and a name is a plain one.
 TEST_F(Card, TheNextNewCardCarriesNothingOfTheLastMember)
 {
     frmVipAttrib c;
     c.Init(NewCard, 0);
     c.Form_Load();
     auto *birthday = c.findChild<zq::ui::SuperTextbox *>(QStringLiteral("dtpBirthdate"));
+    auto *group = c.findChild<QComboBox *>(QStringLiteral("cmbVipGroup"));
+    auto *sex = c.findChild<QComboBox *>(QStringLiteral("cmbSex"));
     box(c, "txtVipNo")->setText(QStringLiteral("V0003"));
     box(c, "txtOwner")->setText(QStringLiteral("三号"));
     box(c, "txtPhone")->setText(QStringLiteral("555"));
     box(c, "txtMovePhone")->setText(QStringLiteral("13900000000"));
     box(c, "txtSumJf_un")->setText(QStringLiteral("20"));
-    box(c, "txtZkRate")->setText(QStringLiteral("90"));
+    sex->setCurrentIndex(1);
+    group->setCurrentIndex(group->findText(QStringLiteral("金卡")));
+    EXPECT_EQ(box(c, "txtZkRate")->text(), QStringLiteral("88"));
+    box(c, "txtZkRate")->setText(QStringLiteral("85"));
+    check(c, "chkAllowQk")->setChecked(true);
     birthday->setDate(QDate(1990, 5, 6));
     c.SaveVip();
     for (const char *name : {"txtVipNo", "txtOwner", "txtPhone", "txtMovePhone", "txtSumJf_un"})
         EXPECT_EQ(box(c, name)->text(), QString()) << name;
     EXPECT_EQ(birthday->text().trimmed(), QString());
-    EXPECT_EQ(box(c, "txtZkRate")->text(), QStringLiteral("90"));
+    EXPECT_EQ(group->currentText(), QString());
+    EXPECT_EQ(sex->currentText(), QString());
+    EXPECT_EQ(box(c, "txtZkRate")->text(), QStringLiteral("100"));
+    EXPECT_FALSE(check(c, "chkAllowQk")->isChecked());
     box(c, "txtVipNo")->setText(QStringLiteral("V0004"));
     box(c, "txtOwner")->setText(QStringLiteral("四号"));
-    c.SaveVip();
-    EXPECT_EQ(scalar(QStringLiteral("select string_agg(FVipNo || ':' || coalesce(FBirthDate::text, '-') || ':' || "
-                                    "coalesce(FPhone, '') || ':' || trim_scale(coalesce(FSumJf_Un, 0)), ',' order by FVipNo) "
-                                    "from Vip where FVipNo like 'V000%'"))
+    // The second by the keyboard's save.
+    c.show();
+    QApplication::setActiveWindow(&c);
+    box(c, "txtOwner")->setFocus();
+    QTest::keyClick(box(c, "txtOwner"), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(box(c, "txtVipNo")->text(), QString());
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(v.FVipNo || ':' || coalesce(v.FBirthDate::text, '-') || ':' || "
+                                    "coalesce(v.FPhone, '') || ':' || trim_scale(coalesce(v.FSumJf_Un, 0)) || ':' || "
+                                    "coalesce(g.FGroupName, '-') || ':' || trim_scale(v.FZkRate::numeric) || ':' || "
+                                    "coalesce(nullif(v.FSex, ''), '-') || ':' || coalesce(v.FAllowQk, 0), ',' order by v.FVipNo) "
+                                    "from Vip v left join VipGroup g on g.FGroupID = v.FVipGroupID "
+                                    "where v.FVipNo like 'V000%'"))
                   .toString(),
-              QStringLiteral("V0003:1990-05-06:555:20,V0004:-::0"));
+              QStringLiteral("V0003:1990-05-06:555:20:金卡:85:女:1,V0004:-::0:-:100:-:0"));
 }
 
 // A birthday is stored only once typed: a new member, or a stored one saved

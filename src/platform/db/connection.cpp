@@ -1311,11 +1311,13 @@ Result ConnectionImpl::settleLostSave(const SaveMark &mark, int backendPid, cons
                         QStringLiteral("未%1：%2，经核实%3没有%1，可以再次%1。").arg(word, lost, SaveScope::what()),
                         DbErrorKind::Unreachable);
         }
+        // The cause is a sentence of its own (a server's refusal): its full
+        // stop gives way to the one the words close with.
+        cause = cause.trimmed();
+        if (cause.endsWith(u'。')) cause.chop(1);
         if (found == LookUp::Refused)
             throw undecided(QStringLiteral("未能核实是否已保存：%1，核实时%2。").arg(lost, cause));
         const int seconds = int(waited.elapsed() / 1000);
-        cause = cause.trimmed();
-        if (cause.endsWith(u'。')) cause.chop(1);
         const QString status = lost + QStringLiteral("，正在核实是否已保存（%1）。").arg(cause);
         SaveCheckAnswer answer = SaveCheckAnswer::LookAgain;
         if (quick >= 0) {

@@ -164,7 +164,7 @@ QString unregisteredServerMessage(const ServerAddress &a)
 {
     return QStringLiteral("本机还没有登记数据库服务器“%1”的证书，没有向它发送密码。请先登记它（本店服务器在登录窗口的"
                           "“注册服务器”中，总部服务器在系统参数设置的“测试”中）：选择从服务器电脑复制来的根证书文件，"
-                          "或核对服务器电脑上 scripts/server status 显示的指纹。")
+                          "或与管理服务器电脑的人员核对服务器的根证书指纹。")
         .arg(a.displayName());
 }
 
@@ -176,7 +176,7 @@ QString unverifiedServerMessage(const ServerAddress &a, const QString &database,
     case ServerStanding::NotRegistered: return unregisteredServerMessage(a);
     case ServerStanding::OtherRoot:
         return QStringLiteral("数据库服务器“%1”出示的证书与本机登记的不符，已拒绝连接，没有向它发送密码。"
-                              "若服务器确实更换了证书，请从服务器电脑复制它的根证书文件（scripts/server status 显示的位置），"
+                              "若服务器确实更换了证书，请从服务器电脑复制它的门店根证书文件（zq_root.crt），"
                               "用它重新注册服务器。")
             .arg(name);
     case ServerStanding::NoTls:

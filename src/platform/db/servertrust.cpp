@@ -263,7 +263,7 @@ QSslCertificate readRootFile(const QString &path)
     if (certs.isEmpty()) certs = QSslCertificate::fromData(data, QSsl::Der);
     for (const QSslCertificate &c : certs)
         if (c.isSelfSigned()) return c;
-    throw Error(err::Database, QStringLiteral("文件“%1”中没有根证书（请复制服务器电脑上 scripts/server status 显示的根证书文件）")
+    throw Error(err::Database, QStringLiteral("文件“%1”中没有根证书（请复制服务器电脑上的门店根证书文件 zq_root.crt）")
                                    .arg(path));
 }
 

@@ -90,12 +90,12 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
         return;
     }
     // Money prints as the screens show it, thousands grouped.
-    enum class TdKind { Text, Number, Money };
+    enum class TdKind { Text, Number, Money, Price };
     struct TdColumn { const char *key, *caption; int width; TdKind kind; };
     static const TdColumn stockColumns[] = {
         {"FProductNo", "货号", 1400, TdKind::Text}, {"FProductName|FItemName", "商品名称", 2000, TdKind::Text},
         {"FColor", "颜色", 900, TdKind::Text},      {"FSize", "尺码", 700, TdKind::Text},
-        {"FQty", "数量", 900, TdKind::Number},      {"FPrice", "单价", 1000, TdKind::Money},
+        {"FQty", "数量", 900, TdKind::Number},      {"FPrice", "单价", 1000, TdKind::Price},
         {"FAmount", "金额", 1200, TdKind::Money},
     };
     // Expense bills (102) print their lines: item, object, text, amount.
@@ -196,6 +196,13 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
     Currency sumQty, sumAmount;
     std::optional<Currency> billQty, billAmount;
     auto money = [](const Currency &c) { return vb::Format(c.toVariant(), QStringLiteral("#,0.00")); };
+    // A price prints the decimals it is stored with (two at least), so the
+    // quantity times the printed price is the amount beside it.
+    auto price = [](const Currency &c) {
+        const QString whole = c.roundHalfAwayFromZero(4).toString();
+        const qsizetype point = whole.indexOf(QLatin1Char('.'));
+        return point >= 0 && whole.size() - point - 1 > 2 ? whole : c.toString(2);
+    };
     for (; !rows.Eof(); rows.MoveNext()) {
         print::TableRow row{{}, TdLine};
         for (const auto &c : columns) {
@@ -205,6 +212,7 @@ void TdPrinter::DoPrint(bool doPrint, const QString &connString, int tranType, b
             QString text = v.toString();
             if (c.kind == TdKind::Number) text = Currency::fromVariant(v).toString(2);
             else if (c.kind == TdKind::Money) text = money(Currency::fromVariant(v));
+            else if (c.kind == TdKind::Price) text = v.isNull() ? QString() : price(Currency::fromVariant(v));
             row.cells.append({text, 1});
         }
         doc.printTable(body, {row});

@@ -66,6 +66,21 @@ bool DateEdit::eventFilter(QObject *watched, QEvent *event)
             watched->event(event);
             return true;
         }
+    } else if (m_calendar && t == QEvent::KeyPress && m_calendar->isAncestorOf(qobject_cast<QWidget *>(watched))) {
+        // A date typed over the calendar goes into the box, where a text
+        // that is no date stays as typed: the calendar's own typing reads
+        // one as a day thousands of years away.
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && text.size() == 1 && text[0].isDigit() && text[0].unicode() < 128) {
+            m_calendar->hide();
+            setFocus(Qt::PopupFocusReason);
+            restart();
+            lineEdit()->setCursorPosition(0);
+            typeDigit(text[0]);
+            return true;
+        }
     } else if (m_calendar && watched == m_calendar && t == QEvent::Hide) {
         // The calendar closed without a pick sets the date it opened on
         // again, which shows it over the text.
@@ -80,8 +95,14 @@ void DateEdit::watchCalendar()
     if (m_calendar || !calendarPopup()) return;
     if (QCalendarWidget *calendar = calendarWidget()) {
         m_calendar = calendar->window();
-        if (m_calendar == window()) m_calendar = nullptr;
-        else m_calendar->installEventFilter(this);
+        if (m_calendar == window()) {
+            m_calendar = nullptr;
+            return;
+        }
+        calendar->setDateEditEnabled(false);
+        m_calendar->installEventFilter(this);
+        for (QWidget *part : calendar->findChildren<QWidget *>()) part->installEventFilter(this);
+        calendar->installEventFilter(this);
     }
 }
 

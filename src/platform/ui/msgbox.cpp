@@ -1,6 +1,7 @@
 #include "ui/msgbox.h"
 
 #include "core/error.h"
+#include "core/typednumber.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQueue>
+#include <QRegularExpression>
 #include <QSpacerItem>
 #include <optional>
 
@@ -228,8 +230,17 @@ void MsgBoxHook::clear()
     h.messages.clear();
 }
 
-void refuseNumber(const QString &caption)
+void refuseNumber(const QString &caption, const QString &typed)
 {
+    const QString t = typed.trimmed();
+    static const QRegularExpression number(QStringLiteral(R"(^[-+]?(\d+\.?\d*|\.\d+)$)"));
+    if (!t.isEmpty() && number.match(t).hasMatch()) {
+        const QString why = typedNumberRefusal(caption, t);
+        if (!why.isEmpty()) {
+            MsgBox(why, mb::Information);
+            return;
+        }
+    }
     MsgBox(QStringLiteral("“%1”非法的数字格式!").arg(caption), mb::Information);
 }
 

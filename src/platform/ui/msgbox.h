@@ -69,7 +69,9 @@ QString InputBox(const QString &prompt, const QString &title = {}, const QString
 // The common catch of a window: the error's description in an information box.
 void showError(const zq::Error &error, const QString &title = {});
 // The one answer to a typed number that does not parse, naming its field.
-void refuseNumber(const QString &caption);
+// With the text typed: a number that has more decimals than a figure keeps
+// (or lies beyond its range) says so, which "非法的数字格式" does not.
+void refuseNumber(const QString &caption, const QString &typed = {});
 // The one answer to a typed date that is none (2026-13-45), naming its
 // field; a caption's closing colon is left out.
 void refuseDate(const QString &caption);

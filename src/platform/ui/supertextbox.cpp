@@ -6,6 +6,7 @@
 #include "core/typednumber.h"
 #include "ui/msgbox.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCompleter>
 #include <QDateTime>
@@ -168,7 +169,6 @@ void SuperTextbox::applyType()
         m_edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         break;
     }
-    m_lastGoodDate = m_dataType == DateType ? m_edit->text() : QString();
 }
 
 void SuperTextbox::setItemClassID(int classId)
@@ -193,7 +193,6 @@ void SuperTextbox::updateButtons()
 void SuperTextbox::setShownText(const QString &text)
 {
     m_edit->setText(text);
-    if (m_dataType == DateType) m_lastGoodDate = text;
 }
 
 QVariant SuperTextbox::Text() const
@@ -311,17 +310,15 @@ void SuperTextbox::normalizeDate()
 {
     if (m_dataType != DateType) return;
     const QString t = m_edit->text();
-    if (t.isEmpty()) {
-        m_lastGoodDate.clear();
-        return;
-    }
+    if (t.isEmpty()) return;
     const QDate d = parseDate(t);
     if (d.isValid()) {
         setShownText(d.toString(DateFormat));
         return;
     }
-    // A text that is no date is refused and the last good one comes back.
-    setShownText(m_lastGoodDate);
+    // A text that is no date is refused naming the box and stays in sight
+    // to be mended: putting another date there (the last good one, today's)
+    // would let the next press store a date nobody typed.
     refuseDate(Caption().isEmpty() ? accessibleName() : Caption());
 }
 
@@ -329,9 +326,14 @@ bool SuperTextbox::takeTypedDate()
 {
     if (m_dataType != DateType || m_locked) return true;
     const QString t = m_edit->text();
-    const bool good = t.isEmpty() || parseDate(t).isValid();
+    if (t.isEmpty() || parseDate(t).isValid()) {
+        normalizeDate();
+        return true;
+    }
     normalizeDate();
-    return good;
+    m_edit->setFocus(Qt::OtherFocusReason);
+    m_edit->selectAll();
+    return false;
 }
 
 // --- archive record ----------------------------------------------------------
@@ -562,17 +564,27 @@ void SuperTextbox::showCalendar()
     auto *cal = new QCalendarWidget(this);
     cal->setWindowFlags(Qt::Popup);
     cal->setAttribute(Qt::WA_DeleteOnClose);
+    // The calendar's own typing reads a text that is no date as a day
+    // thousands of years away: a date is typed into the box, where it stays
+    // as typed and is refused naming the box.
+    cal->setDateEditEnabled(false);
+    cal->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
     if (date().isValid()) cal->setSelectedDate(date());
-    // The day the calendar shows chosen is the box's, by the arrows or a
-    // date typed into it as much as by a click: the clerk who goes on to a
-    // press sees that date and no other. A click or Enter also closes it.
-    connect(cal, &QCalendarWidget::selectionChanged, this, [this, cal] { setDate(cal->selectedDate()); });
+    // The day the calendar shows chosen is the box's, by the arrows as much
+    // as by a click: the clerk who goes on to a press sees that date and no
+    // other. A click or Enter also closes it.
+    connect(cal, &QCalendarWidget::selectionChanged, this, [this, cal] {
+        if (cal->selectedDate().isValid()) setDate(cal->selectedDate());
+    });
     auto take = [this, cal](QDate d) {
         setDate(d);
         cal->close();
     };
     connect(cal, &QCalendarWidget::clicked, this, take);
     connect(cal, &QCalendarWidget::activated, this, take);
+    m_calendar = cal;
+    cal->installEventFilter(this);
+    for (QWidget *part : cal->findChildren<QWidget *>()) part->installEventFilter(this);
     cal->move(m_edit->mapToGlobal(QPoint(0, m_edit->height())));
     cal->show();
     // A pop-up gets the keyboard but no focus of its own: without it the
@@ -587,8 +599,28 @@ void SuperTextbox::SetFocus()
 
 // --- keys and focus ----------------------------------------------------------
 
+bool SuperTextbox::typedIntoCalendar(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !m_calendar) return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QString t = key->text();
+    const bool dateKey = t.size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                         && ((t[0].isDigit() && t[0].unicode() < 128) || t[0] == QLatin1Char('-') || t[0] == QLatin1Char('/'));
+    if (!dateKey) return false;
+    // The first key of a date typed over the calendar starts the box's text
+    // afresh; the keys after it go to the box.
+    m_calendar->close();
+    m_edit->setFocus(Qt::PopupFocusReason);
+    m_edit->selectAll();
+    QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), t);
+    QApplication::sendEvent(m_edit, &typed);
+    return true;
+}
+
 bool SuperTextbox::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_calendar && watched != m_edit && (watched == m_calendar || m_calendar->isAncestorOf(qobject_cast<QWidget *>(watched))))
+        return typedIntoCalendar(event) || QWidget::eventFilter(watched, event);
     if (watched != m_edit) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress: {

@@ -32,6 +32,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -171,7 +172,7 @@ public:
 
     Q_INVOKABLE void SetFocus();
     // A press takes what a date box shows: false, after refusing it naming
-    // the box (the last good date back), when the text is no date.
+    // the box (the text kept to be mended), when the text is no date.
     bool takeTypedDate();
     // Opens the picker (see above); true when a record was picked.
     Q_INVOKABLE bool Lookup();
@@ -196,6 +197,7 @@ private:
     void updateButtons();
     void showList();
     void showCalendar();
+    bool typedIntoCalendar(QEvent *event);
     void resetDate();
     void setShownText(const QString &text);
     void normalizeDate();
@@ -221,7 +223,7 @@ private:
     QString m_ikpoSoft;
     QString m_remoteCnstr;
     QStringList m_items;
-    QString m_lastGoodDate;
+    QPointer<QWidget> m_calendar;   // the open calendar, while it is open
     ItemFinder m_finder;
 
     mutable ItemRecord m_item;

@@ -372,7 +372,8 @@ int main(int argc, char **argv)
             out() << "帐套“" << set.name << "”（数据库 " << set.database << "）已恢复成备份文件 " << rest[1]
                   << " 中的样子"
                   << (set.dumpedAt.isEmpty() ? QString() : QStringLiteral("（备份于 %1）").arg(set.dumpedAt))
-                  << "，备份之后的改动已不在帐套中。收银机现在可以重新登录。\n";
+                  << "，备份之后的改动已不在帐套中。操作员的密码也是备份时的密码：管理员和店员请用备份时的密码登录"
+                     "（在新的服务器电脑上恢复时，是原来那台电脑上的密码）。收银机现在可以重新登录。\n";
         } else {
             return usage();
         }

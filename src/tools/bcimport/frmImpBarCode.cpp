@@ -220,9 +220,10 @@ bool frmImpBarCode::importRows()
         }
         lblComplete->setText(QString::number(done));
         lblUnComplete->setText(QString::number(s.rows.size() - done));
-        ui::MsgBox(passedOver == 0 ? QStringLiteral("引入成功！")
-                                   : QStringLiteral("引入成功！\n条形码为空的%1行未引入。").arg(passedOver),
-                   ui::mb::Exclamation);
+        // Says how many went in; rows passed over are a warning.
+        const QString imported = QStringLiteral("引入成功，共引入%1个条形码！").arg(done - passedOver);
+        if (passedOver == 0) ui::MsgBox(imported, ui::mb::Information);
+        else ui::MsgBox(imported + QStringLiteral("\n条形码为空的%1行未引入。").arg(passedOver), ui::mb::Exclamation);
         return true;
     } catch (const Error &e) {
         // The import is one transaction: after any refusal nothing is in. A

@@ -183,7 +183,7 @@ void frmImportBill::cmdOK_Click()
         ui::MsgBox(e.description(), ui::mb::Information);
         return;
     }
-    ui::MsgBox(QStringLiteral("迁移数据完成！"), ui::mb::Exclamation);
+    ui::MsgBox(QStringLiteral("迁移数据完成！"), ui::mb::Information);
     close();
 }
 

@@ -7,6 +7,7 @@
 #include "ui/dateedit.h"
 #include "ui/msgbox.h"
 
+#include <QCalendarWidget>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +143,36 @@ TEST(DateEdit, AnImpossibleTextKeepsTheDateFromBeforeTheTyping)
                 EXPECT_EQ(w.box->impossibleText(), typed.isValid() ? QString() : shown);
                 if (l.leave == Leave::Tab || l.leave == Leave::ClickAway) EXPECT_TRUE(w.other->hasFocus());
             }
+}
+
+// A date typed over the box's calendar goes into the box as typed: one that
+// does not exist stays in sight (never a day thousands of years away) and
+// the box keeps its date; one that exists is taken.
+TEST(DateEdit, ADateTypedOverTheCalendarIsTheBoxsText)
+{
+    const struct {
+        const char *keys, *shown;
+        QDate date;
+    } cases[] = {{"2026-02-30", "2026-02-30", QDate(2026, 12, 29)}, {"2027-2-28", "2027-02-28", QDate(2027, 2, 28)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        Window w;
+        QTest::mouseClick(w.box, Qt::LeftButton, {}, QPoint(w.box->width() - 5, w.box->height() / 2));
+        QWidget *popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        auto *calendar = popup->findChild<QCalendarWidget *>();
+        ASSERT_NE(calendar, nullptr);
+        QWidget *days = calendar->focusProxy() ? calendar->focusProxy() : calendar;
+        zqtest::typeKeys([&]() -> QWidget * { return QApplication::activePopupWidget() ? days : QApplication::focusWidget(); },
+                         QString::fromLatin1(c.keys));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(w.box->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(w.box->date(), c.date);
+        QTest::mouseClick(w.other, Qt::LeftButton);
+        EXPECT_EQ(w.box->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(zq::ui::impossibleDateRefusal(w.box, QStringLiteral("进货日期：")),
+                  c.date.year() == 2026 ? QStringLiteral("进货日期“2026-02-30”不是有效的日期！") : QString());
+    }
 }
 
 // The date from before the typing is the one set last by other means (the

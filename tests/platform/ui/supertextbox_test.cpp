@@ -150,9 +150,9 @@ TEST_F(SuperTextboxTest, DateBoxTakesTypedDatesAndRefusesOthers)
     } cases[] = {
         {"20120306", "2012-03-06", false},
         {"2012/3/7", "2012-03-07", false},
-        {"2012-13-45", "2012-03-07", true},   // no date: back to the last good one
-        {"2012-12-32", "2012-03-07", true},
-        {"2012ab", "2012-03-07", true},       // letters never get in; "2012" is no date
+        {"2012-13-45", "2012-13-45", true},   // no date: kept as typed, to be mended
+        {"2012-12-32", "2012-12-32", true},
+        {"2012ab", "2012", true},             // letters never get in; "2012" is no date
         {"", "", false},
     };
     for (const auto &c : cases) {

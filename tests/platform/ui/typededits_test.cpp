@@ -200,12 +200,15 @@ TEST_F(TypedEditsAlone, ADateBoxWithNoDateStopsThePressAndTheCloseTakesNothing)
     EXPECT_TRUE(w.read.isEmpty());
     ASSERT_EQ(prompts().size(), 1);
     EXPECT_TRUE(prompts().first().contains(QStringLiteral("日期"))) << prompts().first().toStdString();
-    EXPECT_EQ(w.date->text(), QStringLiteral("2026-03-01"));
+    EXPECT_EQ(w.date->text(), QStringLiteral("2026-02-30"));   // kept to be mended
 
+    // Leaving the box says it again, naming it.
     MsgBoxHook::clear();
     typeInCell(QStringLiteral("15x"));
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("“日期”不是有效的日期！")});
+    MsgBoxHook::clear();
     QTest::mouseClick(w.toolButton(QStringLiteral("exit")), Qt::LeftButton);
-    EXPECT_EQ(w.read, QStringList{QStringLiteral("exit:100.00/2026-03-01")});
+    EXPECT_EQ(w.read, QStringList{QStringLiteral("exit:100.00/2026-02-30")});
     EXPECT_TRUE(prompts().isEmpty());
 }
 
@@ -261,6 +264,49 @@ TEST_F(TypedEditsAlone, TheCalendarsChosenDayIsTheBoxs)
         if (cal) cal->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(cal.isNull());
+    }
+}
+
+
+// A date typed over the calendar goes into the box as typed: a day that does
+// not exist is refused naming the box at the press and stays in sight until
+// mended, never read as another day; Esc leaves the box as it was.
+TEST_F(TypedEditsAlone, ADateTypedOverTheCalendarStaysAsTypedUntilMended)
+{
+    const struct {
+        const char *keys;
+        bool escape;
+        const char *shown, *read;   // read: what the press reads, nullptr refused
+    } cases[] = {
+        {"2026-02-30", false, "2026-02-30", nullptr},
+        {"2026-02-28", false, "2026-02-28", "save:100.00/2026-02-28"},
+        {"", true, "2026-03-01", "save:100.00/2026-03-01"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        w.read.clear();
+        MsgBoxHook::clear();
+        w.date->setDate(QDate(2026, 3, 1));
+        QTest::mouseDClick(w.date->editor(), Qt::LeftButton);
+        QPointer<QCalendarWidget> cal = w.date->findChildren<QCalendarWidget *>().value(0);
+        ASSERT_TRUE(cal && cal->isVisible());
+        QWidget *days = cal->focusProxy() ? cal->focusProxy() : cal.data();
+        zqtest::typeKeys([&]() -> QWidget * { return cal && cal->isVisible() ? days : QApplication::focusWidget(); },
+                         QString::fromLatin1(c.keys));
+        if (c.escape) QTest::keyClick(days, Qt::Key_Escape);
+        EXPECT_TRUE(!cal || !cal->isVisible());
+        EXPECT_EQ(w.date->text(), QString::fromLatin1(c.shown));
+        w.bands->clickTool(QStringLiteral("save"));
+        if (c.read) {
+            EXPECT_EQ(w.read, QStringList{QString::fromLatin1(c.read)});
+            EXPECT_TRUE(prompts().isEmpty()) << prompts().join('|').toStdString();
+        } else {
+            EXPECT_TRUE(w.read.isEmpty());
+            EXPECT_EQ(prompts(), QStringList{QStringLiteral("“日期”不是有效的日期！")});
+            EXPECT_EQ(w.date->text(), QString::fromLatin1(c.shown));
+            EXPECT_TRUE(w.date->editor()->hasFocus());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
