@@ -397,7 +397,8 @@ void costInTransaction(db::Connection &cn, int interId)
                    "from (select l.ctid as tid, h.FTranType as kind, zq_SaleUnitCost(l.FItemID, h.FDate) as unit "
                    "      from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID "
                    "      where h.FYear = zq_SettingInt('CurrentYear') and h.FPeriod = zq_SettingInt('CurrentPeriod') "
-                   "        and coalesce(h.FDeleted, 0) = 0 and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) "
+                   "        and coalesce(h.FDeleted, 0) = 0 and coalesce(h.FCostsKept, 0) = 0 "
+                   "        and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) "
                    "        and l.FEntryID >= 0 and l.FItemID = any(?::integer[])) c "
                    "where e.FItemID = any(?::integer[]) and e.ctid = c.tid"),
                {items, items});
@@ -411,7 +412,7 @@ void costInTransaction(db::Connection &cn, int interId)
                    "      where l.FEntryID >= 0 and l.FInterID in (select x.FInterID from ICStockBillEntry x "
                    "        where x.FItemID = any(?::integer[])) "
                    "      group by l.FInterID) t "
-                   "where h.FInterID = t.id and h.FTranType in (99, 31, 125, 25) "
+                   "where h.FInterID = t.id and h.FTranType in (99, 31, 125, 25) and coalesce(h.FCostsKept, 0) = 0 "
                    "  and h.FYear = zq_SettingInt('CurrentYear') and h.FPeriod = zq_SettingInt('CurrentPeriod') "
                    "  and coalesce(h.FDeleted, 0) = 0"),
                {items});

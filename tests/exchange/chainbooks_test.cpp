@@ -1,0 +1,284 @@
+// The chain's books over TLS: a head office on a second server and two
+// stores, each running its exchange as the store's window does (upload,
+// then download). What the head office holds of a store (its stock by
+// colour, its value, its sales' costs, the stock the replenishment grid
+// shows) is the store's own after the store's run, whatever came down to it
+// or was sold in a month the head office has already closed.
+
+#include "billdata/PosData.h"
+#include "billdata/PurRkd.h"
+#include "billdata/module.h"
+#include "common/headoffice.h"
+#include "core/currency.h"
+#include "core/decimal6.h"
+#include "crypto/crypto.h"
+#include "database/accountsets.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "exchange/exchangehost.h"
+#include "exchange/frmDownLoad.h"
+#include "exchange/frmUpLoad.h"
+#include "exchange/headoffice.h"
+#include "outside/stringcipher.h"
+#include "ui/msgbox.h"
+
+#include "dbcheck.h"
+#include "salelines.h"
+#include "secondserver.h"
+#include "testenv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zq::Currency;
+using zq::ui::MsgBoxHook;
+using zqtest::exec;
+using zqtest::scalar;
+
+// One store of the chain: its own set, its number (the head office's store
+// row) and customer there.
+struct Store {
+    QString set;
+    const char *number;     // UpLoadOrgaNo: t_Stock at the head office
+    const char *customer;   // DownLoadOrgaNo: t_Organization there
+    int hoStock = 0;        // that t_Stock's id
+};
+
+// A head office with 总仓 (1), 门店一店 (7, customer C30) and 新店 (8, C31);
+// each store with 门店 (2) as its receiving store, 总部 (9) as its supplier.
+// One product P00007 in one colour (红) without sizes, under other ids in
+// each set. Every set costs at the monthly average, December 2026 open.
+class ChainBooks : public ::testing::Test {
+protected:
+    static constexpr int HoItem = 5007, Item = 107, Shop = 2, Clerk = 1;
+
+    void SetUp() override
+    {
+        hoDb = zqtest::secondServer().freshAccountSet();
+        a = {zqtest::freshAccountSet(), "A", "C30", 7};
+        b = {zqtest::freshAccountSet(), "B", "C31", 8};
+        MsgBoxHook::clear();
+        for (const QString &cs : {ho(), a.set, b.set})
+            exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '12'), "
+                                    "zq_SetSetting('CostStyle', '1')"));
+        exec(ho(), QStringLiteral("select zq_SetSetting('StartYear', '2026'), zq_SetSetting('StartPeriod', '12'), "
+                                  "zq_SetSetting('Closed', '1')"));
+        exec(ho(), QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values "
+                                  "(1, '00', '总仓'), (7, 'A', '门店一店'), (8, 'B', '新店')"));
+        exec(ho(), QStringLiteral("insert into t_Organization (FItemID, FNumber, FName) values "
+                                  "(30, 'C30', '门店一店'), (31, 'C31', '新店')"));
+        product(ho(), HoItem);
+        for (const Store *s : {&a, &b}) {
+            product(s->set, Item);
+            exec(s->set, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'HQ', '总部')"));
+            exec(s->set, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (2, '02', '门店')"));
+            exec(s->set, QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'clerk', 1)"));
+        }
+    }
+    void TearDown() override { zq::billdata::moduleState() = {}; }
+
+    QString ho() const
+    {
+        const zqtest::SecondServer &remote = zqtest::secondServer();
+        return zq::database::connectionString({remote.server, remote.user, remote.password}, hoDb);
+    }
+
+    static void product(const QString &cs, int id)
+    {
+        exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FPurPrice) values (?, 'P00007', '袜子', 10.5)"),
+             {id});
+        exec(cs, QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '红')"), {id});
+    }
+
+    // A bill the head office writes: one line of `qty` at `price`, its one
+    // colour row.
+    void hoBill(int id, int kind, const char *no, int orga, int out, int in, const char *qty, const char *price)
+    {
+        exec(ho(), QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FYear, FPeriod, FOrgaID, "
+                                  "FOutStockID, FInStockID, FSumQty, FSumAmount, FDeleted) "
+                                  "values (?, ?, ?, '2026-12-03', 2026, 12, ?, nullif(?, 0), nullif(?, 0), ?::numeric, "
+                                  "round(?::numeric * ?::numeric, 4), 0)"),
+             {id, kind, QString::fromLatin1(no), orga, out, in, QString::fromLatin1(qty), QString::fromLatin1(qty),
+              QString::fromLatin1(price)});
+        exec(ho(), QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, "
+                                  "FRetailPrice, FRetailAmount) values (?, 1, ?, 'k', ?::numeric, ?::numeric, "
+                                  "round(?::numeric * ?::numeric, 4), 99, ?::numeric * 99)"),
+             {id, HoItem, QString::fromLatin1(qty), QString::fromLatin1(price), QString::fromLatin1(qty),
+              QString::fromLatin1(price), QString::fromLatin1(qty)});
+        exec(ho(), QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                                  "values (?, ?, 'k', '红', 0, ?::numeric)"),
+             {id, HoItem, QString::fromLatin1(qty)});
+    }
+
+    // The store's own windows and till work on its set.
+    static void at(const Store &s)
+    {
+        zq::billdata::moduleState() = {};
+        zq::billdata::InitModule(s.set, 2026, 12);
+    }
+
+    // The store's opening entered as its purchase window saves it.
+    void opening(const Store &s, const char *qty, const char *price)
+    {
+        at(s);
+        using zq::db::DataType;
+        auto lines = std::make_shared<zq::db::Recordset>(), cells = std::make_shared<zq::db::Recordset>();
+        const auto money = [](zq::db::Recordset &rs, const char *name, int scale) {
+            rs.Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, zq::db::FieldAttribute::MayBeNull, 18, scale);
+        };
+        lines->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+        lines->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+        for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FHisPrice"}) money(*lines, name, 4);
+        money(*lines, "FPrice", 6);
+        lines->Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
+        lines->Open();
+        cells->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+        cells->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+        cells->Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
+        cells->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+        cells->Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
+        money(*cells, "FQty", 4);
+        cells->Fields().Append(QStringLiteral("FDel"), DataType::Integer);
+        cells->Open();
+        const Currency q = Currency::fromString(QString::fromLatin1(qty));
+        const zq::Decimal6 p = zq::Decimal6::fromString(QString::fromLatin1(price));
+        lines->AddNew();
+        (*lines)["FItemID"] = Item;
+        (*lines)["FRowKey"] = QStringLiteral("0");
+        (*lines)["FQty"] = QVariant::fromValue(q);
+        (*lines)["FZkRate"] = QVariant::fromValue(Currency(100));
+        (*lines)["FPrice"] = QVariant::fromValue(p);
+        (*lines)["FAmount"] = QVariant::fromValue(q * p.toCurrency());
+        (*lines)["FRetailPrice"] = QVariant::fromValue(Currency(99));
+        (*lines)["FRetailAmount"] = QVariant::fromValue(q * Currency(99));
+        (*lines)["FHisPrice"] = QVariant::fromValue(p.toCurrency());
+        lines->Update();
+        cells->AddNew();
+        (*cells)["FItemID"] = Item;
+        (*cells)["FRowKey"] = QStringLiteral("0");
+        (*cells)["FSizeID"] = 0;
+        (*cells)["FColor"] = QStringLiteral("红");
+        (*cells)["FColorEntryID"] = 1;
+        (*cells)["FQty"] = QVariant::fromValue(q);
+        (*cells)["FDel"] = 0;
+        cells->Update();
+        lines->MoveFirst();
+        QString billNo;
+        int id = 0;
+        zq::billdata::PurRkd().SaveData(112, QDate(2026, 12, 2), billNo, Shop, 9, 0, QStringLiteral("期初库存"), Clerk, 0,
+                                        id, lines, Currency(), Currency(), cells);
+    }
+
+    // A till's sale of `qty` at 99, at the unit cost the till reads.
+    void sale(const Store &s, const QDate &day, int qty)
+    {
+        at(s);
+        const Currency unit = Currency::fromVariant(
+            scalar(s.set, QStringLiteral("select zq_SaleUnitCost(?, ?::date)"), {Item, day.toString(Qt::ISODate)}));
+        auto lines = exchangetest::saleLine(Item, Currency(qty), Currency(99), unit);
+        const Currency amount = Currency(qty) * Currency(99);
+        zq::billdata::PosData().SaveData(Shop, day, lines, amount, amount, {}, {}, {}, QString(), QString(), {}, 0, Clerk,
+                                         amount, {}, {}, zq::billdata::newGiftRecordset(), {}, false, {}, {}, {},
+                                         QStringLiteral("一号机"), 0, QString());
+    }
+
+    zq::common::HeadOfficeLink link(const Store &s) const
+    {
+        zq::common::HeadOfficeLink l;
+        l.downloadOrgaNo = QString::fromLatin1(s.customer);
+        l.uploadOrgaNo = QString::fromLatin1(s.number);
+        l.acceptSupplier = QStringLiteral("HQ");
+        l.acceptStock = QStringLiteral("02");
+        return l;
+    }
+
+    // The store's exchange as its window runs it: its bills up, then what
+    // the head office sends down.
+    zq::exchange::UploadOutcome run(const Store &s)
+    {
+        const auto up = zq::exchange::uploadStoreBills(s.set, ho(), QString::fromLatin1(s.number), false, {});
+        const auto down = zq::exchange::downloadFromHeadOffice(s.set, ho(), link(s), {false, false, Clerk}, {});
+        EXPECT_TRUE(down.markError.isEmpty()) << down.markError.toStdString();
+        EXPECT_TRUE(down.costError.isEmpty()) << down.costError.toStdString();
+        return up;
+    }
+
+    // The stock by product code, colour and quantity, its value and the
+    // cost of its sales at `end`: in the store's set, or of its row at the
+    // head office.
+    static QString books(const QString &cs, int stock, const char *end = "2026-12-31")
+    {
+        return scalar(cs, QStringLiteral(
+                              "with p as (select ?::date as d, ?::integer as s) "
+                              "select concat_ws(' ', "
+                              " (select string_agg(i.FNumber || '/' || z.FColor || '/' || trim_scale(z.q), ',' order by 1) "
+                              "  from (select FItemID, FColor, sum(FQty) as q from p, zq_StockAt(p.d, p.s) "
+                              "        group by 1, 2 having sum(FQty) <> 0) z join t_ICItem i on i.FItemID = z.FItemID), "
+                              " 'value ' || (select coalesce(trim_scale(sum(FAmount)), 0) from p, zq_StockValueAt(p.d, p.s)), "
+                              " 'cost ' || (select coalesce(trim_scale(sum(FSumCost)), 0) from p, ICStockBill h "
+                              "             where h.FTranType = 99 and h.FDate <= p.d and h.FOutStockID = p.s "
+                              "             and coalesce(h.FDeleted, 0) = 0))"),
+                      {QString::fromLatin1(end), stock})
+            .toString();
+    }
+    QString storeBooks(const Store &s, const char *end = "2026-12-31") const { return books(s.set, Shop, end); }
+    QString hoBooks(const Store &s, const char *end = "2026-12-31") const { return books(ho(), s.hoStock, end); }
+
+    QString hoDb;
+    Store a, b;
+};
+
+// The head office buys 10 at 10.5 into 总仓 and dispatches 3 at 40.6667 to
+// 门店一店 (a bill written without the store it goes to, as by hand) and
+// 6 at 45 to 新店 (naming it, as the dispatch window writes it). 门店一店
+// holds 4 of its own at 10.5, so its average is 23.4286; each store sells,
+// then runs its exchange. At the head office the goods have left 总仓 once,
+// each store holds what it holds at home, at its value and with its sales
+// costed as it costed them, whatever the head office's own average; a whole
+// re-costing there changes none of it. The replenishment grid's stock of a
+// store is that store's.
+TEST_F(ChainBooks, ADispatchIsTheStoresReceiptAtTheHeadOffice)
+{
+    hoBill(600, 112, "J1", 0, 0, 1, "10", "10.5");
+    hoBill(601, 22, "FH1", 30, 1, 0, "3", "40.6667");
+    hoBill(602, 22, "FH2", 31, 1, 8, "6", "45");
+    exec(ho(), QStringLiteral("select sp_CacuCost()"));
+    opening(a, "4", "10.5");
+
+    for (const Store *s : {&a, &b}) run(*s);
+    sale(a, QDate(2026, 12, 20), 2);
+    sale(b, QDate(2026, 12, 21), 1);
+    for (const Store *s : {&a, &b}) EXPECT_GE(run(*s).sent, 1);
+
+    EXPECT_EQ(storeBooks(a), QStringLiteral("P00007/红/5 value 117.1429 cost 46.8572"));
+    EXPECT_EQ(storeBooks(b), QStringLiteral("P00007/红/5 value 225 cost 45"));
+    for (const Store *s : {&a, &b}) EXPECT_EQ(hoBooks(*s), storeBooks(*s)) << s->number;
+    EXPECT_EQ(books(ho(), 1), QStringLiteral("P00007/红/1 value 10.5 cost 0"));
+
+    exec(ho(), QStringLiteral("select sp_CacuCost()"));
+    for (const Store *s : {&a, &b}) EXPECT_EQ(hoBooks(*s), storeBooks(*s)) << s->number;
+    // Each dispatch is in one store's books at the head office: the store's
+    // received copy stays home.
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(ho()),
+                             QStringLiteral("select FBillNo || ':' || FInStockID || ':' || FDownLoad from ICStockBill "
+                                            "where FTranType = 22 order by 1")),
+              (QStringList{"FH1:7:1", "FH2:8:1"}));
+    EXPECT_EQ(scalar(ho(), QStringLiteral("select count(*) from ICStockBill where FTranType in (12, 112) "
+                                          "and FOriginSet is not null and FRemark is distinct from '期初库存'"))
+                  .toInt(),
+              0);
+    // The replenishment request's colour window at the head office, for
+    // each store: the store's own stock.
+    for (const Store *s : {&a, &b}) {
+        const QString name = scalar(ho(), QStringLiteral("select FName from t_Stock where FItemID = ?"), {s->hoStock}).toString();
+        EXPECT_EQ(zqtest::column(zqtest::testConnection(ho()),
+                                 QStringLiteral("select FColor || '/' || trim_scale(FQty) "
+                                                "from sp_GetStockQty_EditBill(?, ?, 0, 0)"),
+                                 {HoItem, name}),
+                  QStringList{"红/5"})
+            << s->number;
+    }
+}
+
+}  // namespace
