@@ -388,8 +388,14 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
         out.markError = bills->result().markError;
         out.costError = bills->result().costError;
         if (out.markError.isEmpty()) {
-            stage.doing = QStringLiteral("正在把配货单记入总部的本店库存");
-            dispatchesIntoStore(ho, customerId, link.uploadOrgaNo);
+            // The store has the bills either way; what a month held by a
+            // close or a link lost leaves here, the next run does.
+            try {
+                dispatchesIntoStore(ho, customerId, link.uploadOrgaNo);
+            } catch (const Error &e) {
+                qWarning("zq: the dispatches taken were not yet put into the store's row at the head office: %s",
+                         qPrintable(e.description()));
+            }
         }
     } catch (const Error &e) {
         if (!committed) throw runFailure(e, stage, left);

@@ -222,6 +222,83 @@ protected:
                       {QString::fromLatin1(end), stock})
             .toString();
     }
+    // The link as the settings dialog stores it, for the windows.
+    void storeLink(const Store &s) const
+    {
+        const zqtest::SecondServer &remote = zqtest::secondServer();
+        const auto secret = [](const QString &plain) {
+            return zq::crypto::encryptShared(plain, zq::outside::StringCipher::keyText());
+        };
+        const QList<QPair<QString, QString>> settings{
+            {QStringLiteral("Pos.Server"), secret(remote.server)},   {QStringLiteral("Pos.User"), secret(remote.user)},
+            {QStringLiteral("Pos.Pwd"), secret(remote.password)},    {QStringLiteral("Pos.DownLoadDb"), secret(hoDb)},
+            {QStringLiteral("Pos.UpLoadDb"), secret(hoDb)},          {QStringLiteral("DownLoadPp"), secret(QString())},
+            {QStringLiteral("DownLoadOrgaNo"), QString::fromLatin1(s.customer)},
+            {QStringLiteral("UpLoadOrgaNo"), QString::fromLatin1(s.number)},
+            {QStringLiteral("AcceptSupplier"), QStringLiteral("HQ")}, {QStringLiteral("AcceptStock"), QStringLiteral("02")},
+            {QStringLiteral("DontDownLoadInPrice"), QStringLiteral("0")}, {QStringLiteral("UpLoadInitDataOk"), QStringLiteral("1")}};
+        for (const auto &[key, value] : settings) exec(s.set, QStringLiteral("select zq_SetSetting(?, ?)"), {key, value});
+    }
+
+    // What the store's window says at the end of its run: 上传数据 (the
+    // manual upload) or the exchange at login.
+    QString window(const Store &s, bool manual)
+    {
+        storeLink(s);
+        auto &host = zq::exchange::exchangeHost();
+        const zq::exchange::ExchangeHost saved = host;
+        host.connString = [&s] { return s.set; };
+        host.userId = [] { return Clerk; };
+        host.startYear = [] { return 2026; };
+        host.startPeriod = [] { return 12; };
+        host.askForSettings = [](QWidget *) {};
+        host.quitProgram = [] {};
+        MsgBoxHook::clear();
+        if (manual) {
+            zq::exchange::frmUpLoad w;
+            w.Form_Load();
+            w.cmdOK_Click();
+        } else {
+            zq::exchange::frmDownLoad w;
+            w.Form_Load();
+            for (int i = 0; i < 8 && !w.AllowClose; ++i) w.Timer2_Timer();
+        }
+        host = saved;
+        return MsgBoxHook::last().prompt;
+    }
+
+    // The store's sales not yet sent, by number and date, as the run names them.
+    static QStringList unsent(const Store &s)
+    {
+        return zqtest::column(zqtest::testConnection(s.set),
+                              QStringLiteral("select FBillNo || '（' || to_char(FDate, 'YYYY-MM-DD') || '）' from ICStockBill "
+                                             "where FTranType = 99 and coalesce(FUpLoad, 0) = 0 order by FBillNo, FInterID"));
+    }
+
+    // The head office's balances of a month for the store's row there, by
+    // colour and with their value.
+    QString hoBalances(const Store &s, int year, int month) const
+    {
+        return scalar(ho(), QStringLiteral(
+                                "select concat_ws(' ', (select string_agg(FColor || '/' || trim_scale(FBegQty), ',' order by FColor) "
+                                "from ICBal_Entry where FStockID = ? and FYear = ? and FPeriod = ? and FBegQty <> 0), "
+                                "'value ' || (select coalesce(trim_scale(sum(FBegBal)), 0) from ICBal "
+                                "where FStockID = ? and FYear = ? and FPeriod = ?))"),
+                      {s.hoStock, year, month, s.hoStock, year, month})
+            .toString();
+    }
+    // The store's own stock at the end of the day before, in the same form.
+    static QString storeBalances(const Store &s, const char *before)
+    {
+        return scalar(s.set, QStringLiteral(
+                                 "select concat_ws(' ', (select string_agg(FColor || '/' || trim_scale(q), ',' order by FColor) "
+                                 "from (select FColor, sum(FQty) as q from zq_StockAt(?::date - 1, ?) group by 1 "
+                                 "having sum(FQty) <> 0) z), 'value ' || (select coalesce(trim_scale(sum(FAmount)), 0) "
+                                 "from zq_StockValueAt(?::date - 1, ?)))"),
+                      {QString::fromLatin1(before), Shop, QString::fromLatin1(before), Shop})
+            .toString();
+    }
+
     QString storeBooks(const Store &s, const char *end = "2026-12-31") const { return books(s.set, Shop, end); }
     QString hoBooks(const Store &s, const char *end = "2026-12-31") const { return books(ho(), s.hoStock, end); }
 
@@ -279,6 +356,41 @@ TEST_F(ChainBooks, ADispatchIsTheStoresReceiptAtTheHeadOffice)
                   QStringList{"红/5"})
             << s->number;
     }
+}
+
+// The head office closes December and January while its stores still hold
+// December's sales: 门店一店 twenty of them (its opening went up before),
+// 新店 one of the goods sent to it. Each store's next run takes them all:
+// the head office's balances of January and February for the store are
+// the store's own stock and value, and each window says which bills went
+// into the closed months and from which month the store's balances were
+// carried again, the first fifteen of a long list and the count.
+TEST_F(ChainBooks, AStoresSalesOfMonthsTheHeadOfficeClosedAreTakenAndCarried)
+{
+    hoBill(602, 22, "FH2", 31, 1, 8, "6", "45");
+    opening(a, "30", "10.5");
+    for (const Store *s : {&a, &b}) run(*s);
+    for (int day = 1; day <= 20; ++day) sale(a, QDate(2026, 12, 5 + day % 20), 1);
+    sale(b, QDate(2026, 12, 29), 1);
+    exec(ho(), QStringLiteral("select sp_ClosePeriod()"));
+    exec(ho(), QStringLiteral("select sp_ClosePeriod()"));
+    ASSERT_EQ(scalar(ho(), QStringLiteral("select zq_SettingInt('CurrentPeriod')")).toInt(), 2);
+
+    const QStringList named = unsent(a);
+    ASSERT_EQ(named.size(), 20);
+    const QString carried = QStringLiteral("以下单据的日期在总部已结账的月份，已上传到总部，总部已从2026年12月起重算本店各月的库存结存：\n");
+    EXPECT_EQ(window(a, true), QStringLiteral("上传数据完成！\n\n") + carried + named.mid(0, 15).join(QLatin1Char('\n'))
+                                   + QStringLiteral("\n……共 20 张（以上列出前 15 张）"));
+    const QStringList one = unsent(b);
+    EXPECT_EQ(window(b, false), QStringLiteral("下载数据完成！\n\n") + carried + one.join(QLatin1Char('\n')));
+    for (const Store *s : {&a, &b}) {
+        EXPECT_TRUE(unsent(*s).isEmpty()) << s->number;
+        EXPECT_EQ(hoBalances(*s, 2027, 1), storeBalances(*s, "2027-01-01")) << s->number;
+        EXPECT_EQ(hoBalances(*s, 2027, 2), storeBalances(*s, "2027-02-01")) << s->number;
+        EXPECT_EQ(hoBooks(*s, "2027-02-28"), storeBooks(*s, "2027-02-28")) << s->number;
+    }
+    EXPECT_EQ(hoBalances(a, 2027, 2), QStringLiteral("红/10 value 105"));
+    EXPECT_EQ(hoBalances(b, 2027, 2), QStringLiteral("红/5 value 225"));
 }
 
 }  // namespace
