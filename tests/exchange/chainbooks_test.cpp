@@ -5,9 +5,11 @@
 // shows) is the store's own after the store's run, whatever came down to it
 // or was sold in a month the head office has already closed.
 
+#include "billdata/OtherBill.h"
 #include "billdata/PosData.h"
 #include "billdata/PurRkd.h"
 #include "billdata/module.h"
+#include "billgrid/frmItemDetail_SelColor.h"
 #include "common/headoffice.h"
 #include "core/currency.h"
 #include "core/decimal6.h"
@@ -20,12 +22,16 @@
 #include "exchange/frmUpLoad.h"
 #include "exchange/headoffice.h"
 #include "outside/stringcipher.h"
+#include "replenish/module.h"
+#include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 
 #include "dbcheck.h"
 #include "salelines.h"
 #include "secondserver.h"
 #include "testenv.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +75,7 @@ protected:
         exec(ho(), QStringLiteral("insert into t_Organization (FItemID, FNumber, FName) values "
                                   "(30, 'C30', '门店一店'), (31, 'C31', '新店')"));
         product(ho(), HoItem);
+        exec(ho(), QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'clerk', 1)"));
         for (const Store *s : {&a, &b}) {
             product(s->set, Item);
             exec(s->set, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'HQ', '总部')"));
@@ -118,56 +125,84 @@ protected:
         zq::billdata::InitModule(s.set, 2026, 12);
     }
 
+    // A bill's grid as its window hands it in: one line of `item` in 红,
+    // its colour row.
+    struct Grid {
+        zq::db::RecordsetPtr lines, cells;
+    };
+    static Grid grid(int item, const char *qty, const char *price)
+    {
+        using zq::db::DataType;
+        Grid g{std::make_shared<zq::db::Recordset>(), std::make_shared<zq::db::Recordset>()};
+        const auto money = [](zq::db::Recordset &rs, const char *name, int scale) {
+            rs.Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, zq::db::FieldAttribute::MayBeNull, 18, scale);
+        };
+        zq::db::Recordset &l = *g.lines, &c = *g.cells;
+        l.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+        l.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+        for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FHisPrice"}) money(l, name, 4);
+        money(l, "FPrice", 6);
+        l.Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
+        l.Open();
+        c.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+        c.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+        c.Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
+        c.Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+        c.Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
+        money(c, "FQty", 4);
+        c.Fields().Append(QStringLiteral("FDel"), DataType::Integer);
+        c.Open();
+        const Currency q = Currency::fromString(QString::fromLatin1(qty));
+        const zq::Decimal6 p = zq::Decimal6::fromString(QString::fromLatin1(price));
+        l.AddNew();
+        l["FItemID"] = item;
+        l["FRowKey"] = QStringLiteral("0");
+        l["FQty"] = QVariant::fromValue(q);
+        l["FZkRate"] = QVariant::fromValue(Currency(100));
+        l["FPrice"] = QVariant::fromValue(p);
+        l["FAmount"] = QVariant::fromValue(q * p.toCurrency());
+        l["FRetailPrice"] = QVariant::fromValue(Currency(99));
+        l["FRetailAmount"] = QVariant::fromValue(q * Currency(99));
+        l["FHisPrice"] = QVariant::fromValue(p.toCurrency());
+        l.Update();
+        c.AddNew();
+        c["FItemID"] = item;
+        c["FRowKey"] = QStringLiteral("0");
+        c["FSizeID"] = 0;
+        c["FColor"] = QStringLiteral("红");
+        c["FColorEntryID"] = 1;
+        c["FQty"] = QVariant::fromValue(q);
+        c["FDel"] = 0;
+        c.Update();
+        l.MoveFirst();
+        return g;
+    }
+
     // The store's opening entered as its purchase window saves it.
     void opening(const Store &s, const char *qty, const char *price)
     {
         at(s);
-        using zq::db::DataType;
-        auto lines = std::make_shared<zq::db::Recordset>(), cells = std::make_shared<zq::db::Recordset>();
-        const auto money = [](zq::db::Recordset &rs, const char *name, int scale) {
-            rs.Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, zq::db::FieldAttribute::MayBeNull, 18, scale);
-        };
-        lines->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-        lines->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-        for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FHisPrice"}) money(*lines, name, 4);
-        money(*lines, "FPrice", 6);
-        lines->Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
-        lines->Open();
-        cells->Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-        cells->Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-        cells->Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
-        cells->Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
-        cells->Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
-        money(*cells, "FQty", 4);
-        cells->Fields().Append(QStringLiteral("FDel"), DataType::Integer);
-        cells->Open();
-        const Currency q = Currency::fromString(QString::fromLatin1(qty));
-        const zq::Decimal6 p = zq::Decimal6::fromString(QString::fromLatin1(price));
-        lines->AddNew();
-        (*lines)["FItemID"] = Item;
-        (*lines)["FRowKey"] = QStringLiteral("0");
-        (*lines)["FQty"] = QVariant::fromValue(q);
-        (*lines)["FZkRate"] = QVariant::fromValue(Currency(100));
-        (*lines)["FPrice"] = QVariant::fromValue(p);
-        (*lines)["FAmount"] = QVariant::fromValue(q * p.toCurrency());
-        (*lines)["FRetailPrice"] = QVariant::fromValue(Currency(99));
-        (*lines)["FRetailAmount"] = QVariant::fromValue(q * Currency(99));
-        (*lines)["FHisPrice"] = QVariant::fromValue(p.toCurrency());
-        lines->Update();
-        cells->AddNew();
-        (*cells)["FItemID"] = Item;
-        (*cells)["FRowKey"] = QStringLiteral("0");
-        (*cells)["FSizeID"] = 0;
-        (*cells)["FColor"] = QStringLiteral("红");
-        (*cells)["FColorEntryID"] = 1;
-        (*cells)["FQty"] = QVariant::fromValue(q);
-        (*cells)["FDel"] = 0;
-        cells->Update();
-        lines->MoveFirst();
+        Grid g = grid(Item, qty, price);
         QString billNo;
         int id = 0;
         zq::billdata::PurRkd().SaveData(112, QDate(2026, 12, 2), billNo, Shop, 9, 0, QStringLiteral("期初库存"), Clerk, 0,
-                                        id, lines, Currency(), Currency(), cells);
+                                        id, g.lines, Currency(), Currency(), g.cells);
+    }
+
+    // The head office's dispatch as its 配货发货单 window saves it: out of
+    // 总仓 to the store's customer, into its row there.
+    void dispatch(const Store &s, const char *qty, const char *price)
+    {
+        zq::billdata::moduleState() = {};
+        zq::billdata::InitModule(ho(), 2026, 12);
+        Grid g = grid(HoItem, qty, price);
+        const int customer = scalar(ho(), QStringLiteral("select FItemID from t_Organization where FNumber = ?"),
+                                    {QString::fromLatin1(s.customer)})
+                                 .toInt();
+        QString billNo;
+        int id = 0;
+        zq::billdata::OtherBill().SaveData(22, QDate(2026, 12, 3), billNo, s.hoStock, QString(), 1, QString(), Clerk, id,
+                                           g.lines, g.cells, customer);
     }
 
     // A till's sale of `qty` at 99, at the unit cost the till reads.
@@ -299,6 +334,29 @@ protected:
             .toString();
     }
 
+    // What the request's colour window shows under its grid, opened as the
+    // store's request opens it on its own connection to the head office:
+    // colour and pieces of each cell.
+    QStringList replenishWindowFigure(const Store &s) const
+    {
+        zq::replenish::setEntry(ho(), 0, QString(), QString::fromLatin1(s.number));
+        const auto work = zq::replenish::openWorkConnection();
+        zq::billgrid::frmItemDetail_SelColor d;
+        d.init(21, 0, QStringLiteral("袜子"), HoItem, QStringLiteral("1"), true,
+               zq::replenish::storeNameAtHeadOffice(*work), nullptr);
+        d.setShortStockKinds({});
+        d.keepInWorkTable(work.get(), QStringLiteral("k"));
+        d.show();
+        QApplication::processEvents();
+        const zq::ui::FlexGrid &g = *d.stockGrid();
+        QStringList cells;
+        for (int r = 1; r < g.Rows(); ++r)
+            for (int c = 1; c < g.Cols(); ++c)
+                if (!g.TextMatrix(r, c).isEmpty()) cells << g.TextMatrix(r, 0) + QLatin1Char('/') + g.TextMatrix(r, c);
+        d.hide();
+        return cells;
+    }
+
     QString storeBooks(const Store &s, const char *end = "2026-12-31") const { return books(s.set, Shop, end); }
     QString hoBooks(const Store &s, const char *end = "2026-12-31") const { return books(ho(), s.hoStock, end); }
 
@@ -308,7 +366,7 @@ protected:
 
 // The head office buys 10 at 10.5 into 总仓 and dispatches 3 at 40.6667 to
 // 门店一店 (a bill written without the store it goes to, as by hand) and
-// 6 at 45 to 新店 (naming it, as the dispatch window writes it). 门店一店
+// 6 at 45 to 新店 (in its 配货发货单 window, naming the store). 门店一店
 // holds 4 of its own at 10.5, so its average is 23.4286; each store sells,
 // then runs its exchange. At the head office the goods have left 总仓 once,
 // each store holds what it holds at home, at its value and with its sales
@@ -319,7 +377,7 @@ TEST_F(ChainBooks, ADispatchIsTheStoresReceiptAtTheHeadOffice)
 {
     hoBill(600, 112, "J1", 0, 0, 1, "10", "10.5");
     hoBill(601, 22, "FH1", 30, 1, 0, "3", "40.6667");
-    hoBill(602, 22, "FH2", 31, 1, 8, "6", "45");
+    dispatch(b, "6", "45");
     exec(ho(), QStringLiteral("select sp_CacuCost()"));
     opening(a, "4", "10.5");
 
@@ -339,23 +397,17 @@ TEST_F(ChainBooks, ADispatchIsTheStoresReceiptAtTheHeadOffice)
     // received copy stays home.
     EXPECT_EQ(zqtest::column(zqtest::testConnection(ho()),
                              QStringLiteral("select FBillNo || ':' || FInStockID || ':' || FDownLoad from ICStockBill "
-                                            "where FTranType = 22 order by 1")),
-              (QStringList{"FH1:7:1", "FH2:8:1"}));
+                                            "where FTranType = 22 order by FInterID")),
+              (QStringList{"FH1:7:1", scalar(ho(), QStringLiteral("select FBillNo from ICStockBill where FTranType = 22 "
+                                                                  "and FOrgaID = 31")).toString() + ":8:1"}));
     EXPECT_EQ(scalar(ho(), QStringLiteral("select count(*) from ICStockBill where FTranType in (12, 112) "
                                           "and FOriginSet is not null and FRemark is distinct from '期初库存'"))
                   .toInt(),
               0);
-    // The replenishment request's colour window at the head office, for
-    // each store: the store's own stock.
-    for (const Store *s : {&a, &b}) {
-        const QString name = scalar(ho(), QStringLiteral("select FName from t_Stock where FItemID = ?"), {s->hoStock}).toString();
-        EXPECT_EQ(zqtest::column(zqtest::testConnection(ho()),
-                                 QStringLiteral("select FColor || '/' || trim_scale(FQty) "
-                                                "from sp_GetStockQty_EditBill(?, ?, 0, 0)"),
-                                 {HoItem, name}),
-                  QStringList{"红/5"})
-            << s->number;
-    }
+    // The replenishment request's colour window at the head office, as the
+    // request of each store opens it: the store's own stock, not the
+    // chain's 11 with 总仓's.
+    for (const Store *s : {&a, &b}) EXPECT_EQ(replenishWindowFigure(*s), QStringList{"红/5"}) << s->number;
 }
 
 // The head office closes December and January while its stores still hold
