@@ -10,6 +10,7 @@
 #include "billdata/PurRkd.h"
 #include "billdata/module.h"
 #include "billgrid/frmItemDetail_SelColor.h"
+#include "common/boxlist.h"
 #include "common/headoffice.h"
 #include "core/currency.h"
 #include "core/decimal6.h"
@@ -443,6 +444,24 @@ TEST_F(ChainBooks, AStoresSalesOfMonthsTheHeadOfficeClosedAreTakenAndCarried)
     }
     EXPECT_EQ(hoBalances(a, 2027, 2), QStringLiteral("红/10 value 105"));
     EXPECT_EQ(hoBalances(b, 2027, 2), QStringLiteral("红/5 value 225"));
+}
+
+// A box lists at most fifteen bills and then their count, in the program's
+// words and in the refusals the server raises alike.
+TEST(BoxList, ShowsAScreenfulAndTheCount)
+{
+    const QString cs = zqtest::freshAccountSet();
+    for (const int n : {1, 15, 16, 53}) {
+        QStringList bills;
+        for (int i = 1; i <= n; ++i) bills << QStringLiteral("pos261230-%1").arg(i, 3, 10, QLatin1Char('0'));
+        const QString shown = zq::common::boxList(bills);
+        EXPECT_EQ(shown.count(QLatin1Char('\n')) + 1, n <= 15 ? n : 16) << n;
+        EXPECT_EQ(shown.endsWith(QStringLiteral("……共 %1 张（以上列出前 15 张）").arg(n)), n > 15) << n;
+        EXPECT_EQ(scalar(cs, QStringLiteral("select zq_BoxList(string_to_array(?, ','))"), {bills.join(QLatin1Char(','))})
+                      .toString(),
+                  shown)
+            << n;
+    }
 }
 
 }  // namespace
