@@ -11,8 +11,7 @@ const QList<QPair<int, QString>> &numberedBillKinds()
         {125, QStringLiteral("QC")}, {99, QStringLiteral("pos")}, {112, QStringLiteral("ZP")},
         {114, QStringLiteral("ZT")}, {50, QStringLiteral("Tj")},  {101, QStringLiteral("SR")},
         {102, QStringLiteral("FY")}, {103, QStringLiteral("JK")}, {104, QStringLiteral("HK")},
-        {105, QStringLiteral("ZD")}, {120, QStringLiteral("FX")}, {22, QStringLiteral("FH")},
-        {24, QStringLiteral("FT")}};
+        {105, QStringLiteral("ZD")}, {120, QStringLiteral("FX")}};
     return kinds;
 }
 

@@ -162,7 +162,7 @@ TEST_F(EntryWindows, ADispatchNamesItsCustomerAndBothStores)
     w->txtStock->setText(QStringLiteral("门店"));
     click(w, "save");
     ASSERT_EQ(messages(), QStringList{QStringLiteral("保存数据成功!")});
-    EXPECT_TRUE(w->txtBillNo->text().startsWith(QLatin1String("FH110920"))) << w->txtBillNo->text().toStdString();
+    EXPECT_TRUE(w->txtBillNo->text().startsWith(QLatin1String("110920-"))) << w->txtBillNo->text().toStdString();
     EXPECT_EQ(scalar("select concat_ws('/', h.FOrgaID, h.FOutStockID, h.FInStockID, trim_scale(e.FAmount), "
                      "trim_scale(e.FCost)) from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
                      "where h.FInterID = ?",
